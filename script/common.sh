@@ -1,0 +1,43 @@
+# Shared by the scripts in this folder: source it, don't run it.
+# Every step is named; the first failing one stops the script with its name.
+
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+JOBS="${JOBS:-$(nproc)}"
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=true
+
+step() {
+    local name="$1"; shift
+    echo "==> $name"
+    if ! "$@"; then
+        echo "FAILED: $name" >&2
+        exit 1
+    fi
+}
+
+# npm ci only when the lock file changed since the last install.
+peers_install() {
+    local dir="$ROOT/tests/peers" stamp hash
+    stamp="$dir/node_modules/.lock-hash"
+    hash="$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ]; then
+        return 0
+    fi
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) || return 1
+    echo "$hash" > "$stamp"
+}
+
+# configure DIR [cmake args...]: configures once; later runs let ninja re-run cmake as needed.
+configure() {
+    local dir="$1"; shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$ROOT" -B "$dir" -G Ninja "$@" || return 1
+    fi
+}
+
+build() {
+    local dir="$1"; shift
+    cmake --build "$dir" -j "$JOBS" "$@"
+}

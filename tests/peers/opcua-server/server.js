@@ -1,0 +1,198 @@
+#!/usr/bin/env node
+// OPC UA test server for the project's tests. Listens on 127.0.0.1 only, prints
+// "READY opc.tcp://127.0.0.1:<port>" once it accepts connections, and ends on
+// SIGTERM or when the process named by --parent-pid is gone.
+"use strict";
+
+const net = require("net");
+const path = require("path");
+const os = require("os");
+const fs = require("fs");
+const {
+    OPCUAServer, Variant, DataType, StatusCodes, VariantArrayType,
+    SecurityPolicy, MessageSecurityMode, OPCUACertificateManager, nodesets,
+    coerceNodeId, makeExpandedNodeId, QualifiedName, LocalizedText,
+} = require("node-opcua");
+
+function parseArgs(argv) {
+    const opts = {
+        port: 0, parentPid: 0, pkiDir: "", maxNodesPerRead: 0, maxNodesPerBrowse: 0,
+    };
+    for (let i = 0; i < argv.length; i++) {
+        const a = argv[i];
+        const next = () => {
+            if (i + 1 >= argv.length) throw new Error(`option ${a} needs a value`);
+            return argv[++i];
+        };
+        switch (a) {
+        case "--port": opts.port = parseInt(next(), 10); break;
+        case "--parent-pid": opts.parentPid = parseInt(next(), 10); break;
+        case "--pki-dir": opts.pkiDir = next(); break;
+        case "--max-nodes-per-read": opts.maxNodesPerRead = parseInt(next(), 10); break;
+        case "--max-nodes-per-browse": opts.maxNodesPerBrowse = parseInt(next(), 10); break;
+        default: throw new Error(`unknown option ${a}`);
+        }
+    }
+    return opts;
+}
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const s = net.createServer();
+        s.once("error", reject);
+        s.listen(0, "127.0.0.1", () => {
+            const port = s.address().port;
+            s.close(() => resolve(port));
+        });
+    });
+}
+
+// One writable scalar and one array per built-in type, with a sample value each.
+const kScalars = [
+    ["Boolean", DataType.Boolean, true],
+    ["SByte", DataType.SByte, -5],
+    ["Byte", DataType.Byte, 200],
+    ["Int16", DataType.Int16, -1234],
+    ["UInt16", DataType.UInt16, 54321],
+    ["Int32", DataType.Int32, -123456],
+    ["UInt32", DataType.UInt32, 4000000000],
+    ["Int64", DataType.Int64, [0xffffffff, 0xfffffff0]],
+    ["UInt64", DataType.UInt64, [0x1, 0x2]],
+    ["Float", DataType.Float, 1.5],
+    ["Double", DataType.Double, 3.25],
+    ["String", DataType.String, "Hello"],
+    ["DateTime", DataType.DateTime, new Date(Date.UTC(2024, 2, 1, 12, 0, 0))],
+    ["Guid", DataType.Guid, "72962B91-FA75-4AE6-8D28-B404DC7DAF63"],
+    ["ByteString", DataType.ByteString, Buffer.from([1, 2, 3])],
+    ["XmlElement", DataType.XmlElement, "<a>1</a>"],
+    ["NodeId", DataType.NodeId, coerceNodeId("ns=1;s=Demo")],
+    ["ExpandedNodeId", DataType.ExpandedNodeId, makeExpandedNodeId(42, 1)],
+    ["StatusCode", DataType.StatusCode, StatusCodes.BadNodeIdUnknown],
+    ["QualifiedName", DataType.QualifiedName, new QualifiedName({ namespaceIndex: 1, name: "Name" })],
+    ["LocalizedText", DataType.LocalizedText, new LocalizedText({ locale: "en", text: "Text" })],
+];
+
+function addDemo(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const demo = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Demo", nodeId: "s=Demo" });
+
+    for (const [name, dataType, sample] of kScalars) {
+        ns.addVariable({
+            componentOf: demo, browseName: name, nodeId: `s=Demo.${name}`,
+            dataType: DataType[dataType], accessLevel: "CurrentRead | CurrentWrite",
+            userAccessLevel: "CurrentRead | CurrentWrite",
+            value: new Variant({ dataType, arrayType: VariantArrayType.Scalar, value: sample }),
+        });
+        ns.addVariable({
+            componentOf: demo, browseName: `${name}Array`, nodeId: `s=Demo.${name}Array`,
+            dataType: DataType[dataType], valueRank: 1, arrayDimensions: [3],
+            accessLevel: "CurrentRead | CurrentWrite", userAccessLevel: "CurrentRead | CurrentWrite",
+            value: new Variant({ dataType, arrayType: VariantArrayType.Array, value: [sample, sample, sample] }),
+        });
+    }
+
+    ns.addVariable({
+        componentOf: demo, browseName: "Matrix", nodeId: "s=Demo.Matrix",
+        dataType: "Double", valueRank: 2, arrayDimensions: [2, 3],
+        accessLevel: "CurrentRead | CurrentWrite", userAccessLevel: "CurrentRead | CurrentWrite",
+        value: new Variant({
+            dataType: DataType.Double, arrayType: VariantArrayType.Matrix,
+            dimensions: [2, 3], value: new Float64Array([1, 2, 3, 4, 5, 6]),
+        }),
+    });
+
+    let counter = 0;
+    const changing = ns.addVariable({
+        componentOf: demo, browseName: "Counter", nodeId: "s=Demo.Counter",
+        dataType: "UInt32", accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({ dataType: DataType.UInt32, value: 0 }),
+    });
+    const timer = setInterval(() => {
+        counter = (counter + 1) >>> 0;
+        changing.setValueFromSource(new Variant({ dataType: DataType.UInt32, value: counter }));
+    }, 100);
+    timer.unref();
+
+    // Add(a, b) -> (sum, text of the sum)
+    const method = ns.addMethod(demo, {
+        browseName: "Add", nodeId: "s=Demo.Add",
+        inputArguments: [
+            { name: "a", dataType: DataType.Int32, description: "first operand" },
+            { name: "b", dataType: DataType.Int32, description: "second operand" },
+        ],
+        outputArguments: [
+            { name: "sum", dataType: DataType.Int32, description: "a + b" },
+            { name: "text", dataType: DataType.String, description: "the sum as text" },
+        ],
+    });
+    method.bindMethod((inputArguments, _context, callback) => {
+        const sum = (inputArguments[0].value + inputArguments[1].value) | 0;
+        callback(null, {
+            statusCode: StatusCodes.Good,
+            outputArguments: [
+                { dataType: DataType.Int32, value: sum },
+                { dataType: DataType.String, value: String(sum) },
+            ],
+        });
+    });
+}
+
+function watchParent(pid, stop) {
+    if (!pid) return;
+    const t = setInterval(() => {
+        try { process.kill(pid, 0); } catch (e) { if (e.code === "ESRCH") stop("parent gone"); }
+    }, 1000);
+    t.unref();
+}
+
+async function main() {
+    const opts = parseArgs(process.argv.slice(2));
+    const port = opts.port || await freePort();
+    const pkiDir = opts.pkiDir || fs.mkdtempSync(path.join(os.tmpdir(), "ua-peer-pki-"));
+
+    const serverCertificateManager = new OPCUACertificateManager({
+        automaticallyAcceptUnknownCertificate: true, rootFolder: path.join(pkiDir, "server"),
+    });
+    const userCertificateManager = new OPCUACertificateManager({
+        automaticallyAcceptUnknownCertificate: true, rootFolder: path.join(pkiDir, "user"),
+    });
+
+    const serverCapabilities = { operationLimits: {} };
+    if (opts.maxNodesPerRead) serverCapabilities.operationLimits.maxNodesPerRead = opts.maxNodesPerRead;
+    if (opts.maxNodesPerBrowse) serverCapabilities.operationLimits.maxNodesPerBrowse = opts.maxNodesPerBrowse;
+
+    const server = new OPCUAServer({
+        port, host: "127.0.0.1", hostname: "127.0.0.1",
+        nodeset_filename: [nodesets.standard],
+        securityPolicies: [SecurityPolicy.None],
+        securityModes: [MessageSecurityMode.None],
+        serverCertificateManager, userCertificateManager,
+        serverCapabilities,
+        buildInfo: { productName: "quenvale test server" },
+    });
+
+    let stopping = false;
+    const stop = async (why) => {
+        if (stopping) return;
+        stopping = true;
+        process.stderr.write(`stopping: ${why}\n`);
+        const force = setTimeout(() => process.exit(0), 3000);
+        force.unref();
+        try { await server.shutdown(0); } catch (e) { /* exiting anyway */ }
+        process.exit(0);
+    };
+    process.on("SIGTERM", () => stop("SIGTERM"));
+    process.on("SIGINT", () => stop("SIGINT"));
+    watchParent(opts.parentPid, stop);
+
+    await server.initialize();
+    addDemo(server);
+    await server.start();
+    process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
+}
+
+main().catch((err) => {
+    process.stderr.write(`server failed: ${err && err.stack ? err.stack : err}\n`);
+    process.exit(1);
+});

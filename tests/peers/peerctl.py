@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Starts and stops one named test-server instance for CTest fixtures.
+
+start: launches the server detached in its own process group, waits for its READY
+line, writes NAME.url and NAME.pid into --dir and returns. The server watches the
+ctest process (our parent) and ends when it is gone, so a killed ctest leaves no
+node process behind.
+stop: ends the instance's process group by the recorded pid.
+"""
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+
+READY_TIMEOUT_S = 30
+
+
+def paths(args):
+    base = os.path.join(args.dir, args.name)
+    return base + ".url", base + ".pid", base + ".log"
+
+
+def stop_group(pid):
+    try:
+        os.killpg(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        try:
+            os.killpg(pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.05)
+    try:
+        os.killpg(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def start(args, server_args):
+    os.makedirs(args.dir, exist_ok=True)
+    url_file, pid_file, log_file = paths(args)
+    for f in (url_file, pid_file):
+        if os.path.exists(f):
+            os.remove(f)
+    if os.path.exists(pid_file):
+        os.remove(pid_file)
+    cmd = ["node", args.script, "--port", "0", "--parent-pid", str(os.getppid()),
+           "--pki-dir", os.path.join(args.dir, args.name + "-pki")] + server_args
+    with open(log_file, "wb") as log:
+        proc = subprocess.Popen(cmd, stdout=log, stderr=subprocess.STDOUT,
+                                stdin=subprocess.DEVNULL, start_new_session=True,
+                                cwd=os.path.dirname(os.path.dirname(args.script)))
+    deadline = time.monotonic() + READY_TIMEOUT_S
+    url = None
+    while time.monotonic() < deadline and url is None:
+        with open(log_file, "r", errors="replace") as log:
+            for line in log:
+                if line.startswith("READY "):
+                    url = line.split(None, 1)[1].strip()
+                    break
+        if url is None:
+            if proc.poll() is not None:
+                break
+            time.sleep(0.1)
+    if url is None:
+        stop_group(proc.pid)
+        with open(log_file, "r", errors="replace") as log:
+            output = log.read()
+        why = "exited with code %s" % proc.returncode if proc.poll() is not None \
+            else "gave no READY line within %d s" % READY_TIMEOUT_S
+        sys.stderr.write("test server '%s' did not start: it %s.\n--- server output ---\n%s\n"
+                         % (args.name, why, output))
+        return 1
+    with open(pid_file, "w") as f:
+        f.write("%d\n" % proc.pid)
+    with open(url_file, "w") as f:
+        f.write(url + "\n")
+    print("test server '%s' ready at %s (pid %d)" % (args.name, url, proc.pid))
+    return 0
+
+
+def stop(args):
+    url_file, pid_file, _ = paths(args)
+    try:
+        with open(pid_file) as f:
+            pid = int(f.read().strip())
+    except (OSError, ValueError):
+        print("test server '%s' was not running" % args.name)
+        return 0
+    stop_group(pid)
+    for f in (url_file, pid_file):
+        if os.path.exists(f):
+            os.remove(f)
+    print("test server '%s' stopped" % args.name)
+    return 0
+
+
+def main():
+    argv = sys.argv[1:]
+    server_args = []
+    if "--" in argv:
+        i = argv.index("--")
+        argv, server_args = argv[:i], argv[i + 1:]
+    p = argparse.ArgumentParser()
+    p.add_argument("action", choices=["start", "stop"])
+    p.add_argument("--name", required=True)
+    p.add_argument("--dir", required=True)
+    p.add_argument("--script")
+    args = p.parse_args(argv)
+    if args.action == "start":
+        if not args.script:
+            p.error("start needs --script")
+        return start(args, server_args)
+    return stop(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
