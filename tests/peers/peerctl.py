@@ -46,8 +46,7 @@ def start(args, server_args):
     for f in (url_file, pid_file):
         if os.path.exists(f):
             os.remove(f)
-    if os.path.exists(pid_file):
-        os.remove(pid_file)
+    args.script = os.path.abspath(args.script)
     cmd = ["node", args.script, "--port", "0", "--parent-pid", str(os.getppid()),
            "--pki-dir", os.path.join(args.dir, args.name + "-pki")] + server_args
     with open(log_file, "wb") as log:
