@@ -1,0 +1,131 @@
+/* SysSemLinux.c: semaphores as recursive POSIX mutexes.
+ *
+ * Owner and depth are kept beside the mutex so that deleting a held semaphore is refused
+ * without handing a locked mutex to pthread_mutex_destroy, and so that a leave by a thread
+ * that does not hold it is refused before it reaches the mutex. */
+#define _GNU_SOURCE
+#include "SysSem.h"
+#include "SysSemLinux.h"
+
+#include <pthread.h>
+#include <stdlib.h>
+
+typedef struct
+{
+    pthread_mutex_t mutex;
+    pthread_t owner; /* atomic; 0 while nobody holds it (glibc thread ids are never 0) */
+    int depth;       /* entries of the holder; touched only by the holder */
+} SysSem_;
+
+static const SysSemOsCalls s_defaultCalls = {malloc, free};
+static const SysSemOsCalls *s_pCalls = &s_defaultCalls;
+
+const SysSemOsCalls *SysSemOsDefaultCalls(void)
+{
+    return &s_defaultCalls;
+}
+
+const SysSemOsCalls *SysSemOsSetCalls(const SysSemOsCalls *pCalls)
+{
+    const SysSemOsCalls *pOld = s_pCalls;
+    s_pCalls = pCalls != NULL ? pCalls : &s_defaultCalls;
+    return pOld;
+}
+
+static int HeldByCaller(SysSem_ *s)
+{
+    return __atomic_load_n(&s->owner, __ATOMIC_ACQUIRE) == pthread_self();
+}
+
+static void Entered(SysSem_ *s)
+{
+    if (s->depth++ == 0)
+        __atomic_store_n(&s->owner, pthread_self(), __ATOMIC_RELEASE);
+}
+
+RTS_HANDLE SysSemCreate(RTS_RESULT *pResult)
+{
+    pthread_mutexattr_t attr;
+    SysSem_ *s = (SysSem_ *)s_pCalls->pfMalloc(sizeof(SysSem_));
+    if (s == NULL)
+    {
+        if (pResult != NULL)
+            *pResult = ERR_NOMEMORY;
+        return RTS_INVALID_HANDLE;
+    }
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&s->mutex, &attr);
+    pthread_mutexattr_destroy(&attr);
+    s->owner = 0;
+    s->depth = 0;
+    if (pResult != NULL)
+        *pResult = ERR_OK;
+    return (RTS_HANDLE)s;
+}
+
+RTS_RESULT SysSemDelete(RTS_HANDLE hSem)
+{
+    SysSem_ *s = (SysSem_ *)hSem;
+    if (RTS_HANDLE_IS_BAD(hSem))
+        return ERR_PARAMETER;
+    if (pthread_mutex_trylock(&s->mutex) != 0)
+        return ERR_FAILED; /* another thread holds it */
+    if (s->depth > 0)
+    {
+        pthread_mutex_unlock(&s->mutex); /* the caller itself holds it */
+        return ERR_FAILED;
+    }
+    pthread_mutex_unlock(&s->mutex);
+    pthread_mutex_destroy(&s->mutex);
+    s_pCalls->pfFree(s);
+    return ERR_OK;
+}
+
+RTS_RESULT SysSemTry(RTS_HANDLE hSem)
+{
+    SysSem_ *s = (SysSem_ *)hSem;
+    if (RTS_HANDLE_IS_BAD(hSem))
+        return ERR_PARAMETER;
+    if (pthread_mutex_trylock(&s->mutex) != 0)
+        return ERR_FAILED;
+    Entered(s);
+    return ERR_OK;
+}
+
+RTS_RESULT SysSemEnter(RTS_HANDLE hSem)
+{
+    SysSem_ *s = (SysSem_ *)hSem;
+    if (RTS_HANDLE_IS_BAD(hSem))
+        return ERR_PARAMETER;
+    if (pthread_mutex_lock(&s->mutex) != 0)
+        return ERR_FAILED;
+    Entered(s);
+    return ERR_OK;
+}
+
+RTS_RESULT SysSemLeave(RTS_HANDLE hSem)
+{
+    SysSem_ *s = (SysSem_ *)hSem;
+    if (RTS_HANDLE_IS_BAD(hSem) || !HeldByCaller(s))
+        return ERR_FAILED;
+    if (--s->depth == 0)
+        __atomic_store_n(&s->owner, (pthread_t)0, __ATOMIC_RELEASE);
+    if (pthread_mutex_unlock(&s->mutex) != 0)
+        return ERR_FAILED;
+    return ERR_OK;
+}
+
+RTS_RESULT SysSemOSInit(INIT_STRUCT *pInit)
+{
+    (void)pInit; /* keeps nothing */
+    return ERR_OK;
+}
+
+RTS_RESULT SysSemOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2)
+{
+    (void)ulParam1;
+    (void)ulParam2;
+    RTS_OS_HOOK_REACHED(CMPID_SysSem, ulHook);
+    return ERR_OK;
+}

@@ -1,0 +1,34 @@
+// Process.h: run a body in a forked child, or in a child inside a new network namespace.
+#pragma once
+
+#include <functional>
+
+namespace rtstest {
+
+struct ChildResult
+{
+    bool exited = false;  // ended by exit: code holds its status
+    int code = -1;
+    int signal = 0;       // ended by this signal
+};
+
+// Forks; the child runs body and exits with its answer (an escaping exception: 99). Tests that
+// use it carry the CTest label "fork".
+ChildResult runForked(const std::function<int()> &body);
+
+// Forks; the child enters a new network namespace and runs body. Answers false (and leaves
+// *result alone) when the namespace is refused for lack of privilege. Label "root".
+bool runInNewNetNamespace(const std::function<int()> &body, ChildResult *result);
+
+} // namespace rtstest
+
+// Skips the test when the machine gives no network namespace.
+#define RTS_RUN_IN_NETNS(body)                                                                               \
+    do                                                                                                       \
+    {                                                                                                        \
+        ::rtstest::ChildResult rts_child_;                                                                   \
+        if (!::rtstest::runInNewNetNamespace((body), &rts_child_))                                           \
+            GTEST_SKIP() << "no permission for a network namespace";                                        \
+        ASSERT_TRUE(rts_child_.exited) << "child signal " << rts_child_.signal;                             \
+        ASSERT_EQ(rts_child_.code, 0);                                                                       \
+    } while (0)
