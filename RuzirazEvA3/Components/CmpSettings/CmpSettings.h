@@ -1,0 +1,57 @@
+/* Settings of the runtime components: values addressed by section and key,
+ * kept in a master INI file and the files it references. */
+#ifndef CMPSETTINGS_H
+#define CMPSETTINGS_H
+
+#include "CmpFrame.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Settings interface. */
+RTS_RESULT SettgSetDatabaseName(const char *pszName);
+RTS_RESULT SettgGetDatabaseName(char *pszName, RTS_I32 nNameLen);
+RTS_RESULT SettgBeginUpdate(void);
+RTS_RESULT SettgEndUpdate(void);
+RTS_I32 SettgGetAccessCounter_(RTS_RESULT *pResult);
+RTS_RESULT SettgGetIntValue(const char *pszComponent, const char *pszKey, RTS_I32 *piValue, RTS_I32 iDefault,
+                            int bCached);
+RTS_RESULT SettgSetIntValue(const char *pszComponent, const char *pszKey, RTS_I32 iValue, RTS_I32 iBase);
+RTS_RESULT SettgGetStringValue(const char *pszComponent, const char *pszKey, char *pszValue, RTS_I32 *piLen,
+                               const char *pszDefault, int bCached);
+RTS_RESULT SettgSetStringValue(const char *pszComponent, const char *pszKey, const char *pszValue, RTS_I32 iLen);
+RTS_RESULT SettgGetWStringValue(const char *pszComponent, const char *pszKey, RTS_WCHAR *pwszValue, RTS_I32 *piLen,
+                                const RTS_WCHAR *pwszDefault, int bCached);
+RTS_RESULT SettgSetWStringValue(const char *pszComponent, const char *pszKey, const RTS_WCHAR *pwszValue,
+                                RTS_I32 iLen);
+RTS_RESULT SettgRemoveKey(const char *pszComponent, const char *pszKey);
+RTS_RESULT SettgClearComponent(const char *pszComponent);
+
+/* INI file level. A file handle is the address of the file's record. */
+#define INI_OPEN_CREATE 0x1  /* create an empty file when it is missing */
+#define INI_OPEN_DELETE 0x2  /* delete the file before loading it */
+#define INI_OPEN_APPEND 0x4  /* open in append mode when it is missing */
+
+RTS_HANDLE IniOpen(const char *pszFileName, RTS_UI32 options, RTS_RESULT *pResult);
+RTS_HANDLE IniOpen2(const char *pszFileName, const char *pIniContent, RTS_SIZE iniContentSize, RTS_RESULT *pResult);
+RTS_RESULT IniClose(RTS_HANDLE hIniFile);
+RTS_RESULT IniDelete(RTS_HANDLE hIniFile);
+RTS_RESULT IniReadValue(RTS_HANDLE hIniFile, const char *pszSection, const char *pszKey, char *pszValue,
+                        RTS_I32 *piMaxLen);
+RTS_RESULT IniReadValue2(RTS_HANDLE hIniFile, const char *pszSection, const char *pszKey, char **ppszValue);
+RTS_RESULT IniWriteValue(RTS_HANDLE hIniFile, const char *pszSection, const char *pszKey, const char *pszValue,
+                         RTS_I32 iLen);
+RTS_RESULT IniRemoveKey(RTS_HANDLE hIniFile, const char *pszSection, const char *pszKey);
+RTS_RESULT IniRemoveAllKeys(RTS_HANDLE hIniFile, const char *pszSection);
+RTS_BOOL IniIsWriteProtected(RTS_HANDLE hIniFile, RTS_RESULT *pResult);
+RTS_RESULT IniSetFilter(RTS_HANDLE hIniFile, const char *pszFilter);
+RTS_RESULT IniCheckFilter(RTS_HANDLE hIniFile, const char *pszSection);
+/* Position of the first counting header of the section in the file's cache, or null. */
+char *IniFindSection(RTS_HANDLE hIniFile, const char *pszSection);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* CMPSETTINGS_H */

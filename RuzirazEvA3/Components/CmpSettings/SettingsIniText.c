@@ -1,0 +1,154 @@
+/* Reading rules of the INI text. */
+#include "SettingsIniText.h"
+
+#include <ctype.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+void IniTextBracketShort(char *pszOut, const char *pszSection)
+{
+    size_t len = strlen(pszSection);
+    pszOut[0] = '[';
+    if (len <= 31) {
+        memcpy(pszOut + 1, pszSection, len);
+        pszOut[len + 1] = ']';
+        pszOut[len + 2] = '\0';
+    } else {
+        memcpy(pszOut + 1, pszSection, 32);
+        pszOut[33] = '\0';
+    }
+}
+
+void IniTextBracketLong(char *pszOut, size_t size, const char *pszSection, int bKeepSemicolon)
+{
+    size_t len = strlen(pszSection);
+    if (pszSection[0] == '[' || (bKeepSemicolon && pszSection[0] == ';')) {
+        size_t n = len < size - 1 ? len : size - 1;
+        memcpy(pszOut, pszSection, n);
+        pszOut[n] = '\0';
+        return;
+    }
+    size_t n = len < size - 3 ? len : size - 3;
+    pszOut[0] = '[';
+    memcpy(pszOut + 1, pszSection, n);
+    pszOut[n + 1] = ']';
+    pszOut[n + 2] = '\0';
+}
+
+static const char *FindNoCase(const char *pHay, const char *pEnd, const char *pszNeedle)
+{
+    size_t n = strlen(pszNeedle);
+    if (n == 0)
+        return NULL;
+    for (const char *p = pHay; p + n <= pEnd && *p != '\0'; ++p)
+        if (strncasecmp(p, pszNeedle, n) == 0)
+            return p;
+    return NULL;
+}
+
+const char *IniTextFindSection(const char *pszText, const char *pszBracketed)
+{
+    const char *end = pszText + strlen(pszText);
+    for (const char *p = pszText; (p = FindNoCase(p, end, pszBracketed)) != NULL; ++p) {
+        const char *q = p;
+        while (q > pszText && (q[-1] == ' ' || q[-1] == '\t'))
+            --q;
+        if (q > pszText && q[-1] == ';')
+            continue;
+        return p;
+    }
+    return NULL;
+}
+
+const char *IniTextBodyEnd(const char *pBody)
+{
+    const char *p = pBody;
+    while ((p = strchr(p, '[')) != NULL) {
+        const char *q = p;
+        int commented = 0;
+        while (q > pBody && q[-1] != '\n') {
+            --q;
+            if (*q == ';') {
+                commented = 1;
+                break;
+            }
+        }
+        if (!commented)
+            return p;
+        ++p;
+    }
+    return pBody + strlen(pBody);
+}
+
+const char *IniTextFindKey(const char *pFrom, const char *pTo, const char *pszKey)
+{
+    size_t n = strlen(pszKey);
+    for (const char *p = pFrom; (p = FindNoCase(p, pTo, pszKey)) != NULL; ++p) {
+        const char *q = p;
+        while (q > pFrom && (q[-1] == ' ' || q[-1] == '\t'))
+            --q;
+        /* pFrom always lies behind a header's ']', so q[-1] exists. */
+        if (q[-1] != '\n')
+            continue;
+        const char *r = p + n;
+        while (r < pTo && (*r == ' ' || *r == '\t'))
+            ++r;
+        if (r < pTo && *r == '=')
+            return p;
+    }
+    return NULL;
+}
+
+const char *IniTextValue(const char *pAfterKey, size_t *pLen)
+{
+    const char *p = pAfterKey;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '=')
+        ++p;
+    while (*p == ' ' || *p == '\t' || *p == '"')
+        ++p;
+    size_t len = strcspn(p, "\r\n\";");
+    while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == '\t'))
+        --len;
+    *pLen = len;
+    return p;
+}
+
+int IniTextIsValidName(const char *pszName)
+{
+    if (pszName == NULL || pszName[0] == '\0')
+        return 0;
+    for (const unsigned char *p = (const unsigned char *)pszName; *p != '\0'; ++p)
+        if (iscntrl(*p) || *p == '=' || *p == '[' || *p == ']' || *p == ';')
+            return 0;
+    return 1;
+}
+
+int IniTextIsValidValue(const char *pszValue, size_t len)
+{
+    for (size_t i = 0; i < len; ++i) {
+        unsigned char c = (unsigned char)pszValue[i];
+        if (iscntrl(c) || c == '[' || c == ']' || c == ';' || c == '"')
+            return 0;
+    }
+    return 1;
+}
+
+RTS_I32 IniTextToInt(const char *pszText)
+{
+    if (strstr(pszText, "0x") != NULL) {
+        unsigned long v = strtoul(pszText, NULL, 16);
+        if (v > 0xFFFFFFFFul)
+            v = 0xFFFFFFFFul;
+        return (RTS_I32)(RTS_UI32)v;
+    }
+    long v = strtol(pszText, NULL, 10);
+    if (v > INT_MAX)
+        v = INT_MAX;
+    if (v < INT_MIN)
+        v = INT_MIN;
+    return (RTS_I32)v;
+}

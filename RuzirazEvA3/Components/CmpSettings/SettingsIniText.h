@@ -1,0 +1,49 @@
+/* Reading rules of the INI text (internal). The text is zero-terminated. */
+#ifndef SETTINGSINITEXT_H
+#define SETTINGSINITEXT_H
+
+#include "CmpFrame.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* "[name]" for names up to 31 characters; a longer name keeps 32 characters and
+   no closing bracket, so it matches every header that begins with them. */
+enum { IniTextShortBracketSize = 34 };
+void IniTextBracketShort(char *pszOut, const char *pszSection);
+
+/* "[name]" in a buffer of the given size, unless the name begins with '['
+   (or with ';' when bKeepSemicolon is set). */
+void IniTextBracketLong(char *pszOut, size_t size, const char *pszSection, int bKeepSemicolon);
+
+/* First header matching the bracketed name (letter case ignored) that is not
+   commented out by a ';' before it on its line; null when none. */
+const char *IniTextFindSection(const char *pszText, const char *pszBracketed);
+
+/* End of a section body: the next '[' that has no ';' before it on its line. */
+const char *IniTextBodyEnd(const char *pBody);
+
+/* Start of the key name within [pFrom, pTo): only blanks before it on its
+   line, only blanks between it and '='. Null when none. */
+const char *IniTextFindKey(const char *pFrom, const char *pTo, const char *pszKey);
+
+/* Value after the key name: leading blanks, '=' and quotes skipped; it ends at
+   CR, LF, '"', ';' or the end; trailing blanks are not counted. */
+const char *IniTextValue(const char *pAfterKey, size_t *pLen);
+
+/* Section and key names that cannot inject INI lines. */
+int IniTextIsValidName(const char *pszName);
+
+/* Values that read back as written: no control character, bracket, ';' or '"'. */
+int IniTextIsValidValue(const char *pszValue, size_t len);
+
+/* The integer rule: hexadecimal when the text contains "0x", else decimal;
+   both saturate. */
+RTS_I32 IniTextToInt(const char *pszText);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

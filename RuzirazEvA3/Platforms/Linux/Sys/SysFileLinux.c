@@ -1,0 +1,301 @@
+/* Linux half of the file component: resolved paths and stream handles. */
+#define _GNU_SOURCE
+#include "SysFile.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static unsigned DefaultGetEuid(void) { return (unsigned)geteuid(); }
+static size_t DefaultFread(void *p, size_t s, size_t n, void *f) { return fread(p, s, n, (FILE *)f); }
+static size_t DefaultFwrite(const void *p, size_t s, size_t n, void *f) { return fwrite(p, s, n, (FILE *)f); }
+
+SysFileOsSeam g_sysFileOs = { DefaultGetEuid, DefaultFread, DefaultFwrite };
+
+void SysFileOsSeamReset(void)
+{
+    g_sysFileOs.geteuid = DefaultGetEuid;
+    g_sysFileOs.fread = DefaultFread;
+    g_sysFileOs.fwrite = DefaultFwrite;
+}
+
+static int IsInvalid(RTS_HANDLE h)
+{
+    return h == NULL || h == RTS_INVALID_HANDLE;
+}
+
+static void SetResult(RTS_RESULT *pResult, RTS_RESULT r)
+{
+    if (pResult != NULL)
+        *pResult = r;
+}
+
+RTS_HANDLE SysFileOpen_(const char *pszFile, RTS_UI32 am, RTS_RESULT *pResult)
+{
+    static const char *const modes[] = { "rb", "wb", "ab", "rb+", "wb+", "ab+" };
+    if (pszFile == NULL || am > AM_APPEND_PLUS) {
+        SetResult(pResult, ERR_PARAMETER);
+        return RTS_INVALID_HANDLE;
+    }
+    struct stat st;
+    int exists = stat(pszFile, &st) == 0;
+    /* The kernel lets root write anything; a file without any write bit is
+     * still meant to be read-only, so the layer decides that case itself. */
+    int readOnly = exists && g_sysFileOs.geteuid() == 0
+                   && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    int mustExist = am == AM_READ || am == AM_APPEND || am == AM_READ_PLUS;
+    if (!exists && mustExist) {
+        SetResult(pResult, ERR_NO_OBJECT);
+        return RTS_INVALID_HANDLE;
+    }
+    if (readOnly && am != AM_READ) {
+        SetResult(pResult, ERR_NO_WRITE_PERMISSION);
+        return RTS_INVALID_HANDLE;
+    }
+    FILE *f = fopen(pszFile, modes[am]);
+    if (f == NULL) {
+        int e = errno;
+        SetResult(pResult, (e == EPERM || e == EACCES || e == EROFS) ? ERR_NO_WRITE_PERMISSION
+                           : e == ENOENT                             ? ERR_NO_OBJECT
+                                                                     : ERR_FAILED);
+        return RTS_INVALID_HANDLE;
+    }
+    setvbuf(f, NULL, _IONBF, 0);
+    SetResult(pResult, ERR_OK);
+    return (RTS_HANDLE)f;
+}
+
+RTS_RESULT SysFileClose_(RTS_HANDLE hFile)
+{
+    if (IsInvalid(hFile))
+        return ERR_PARAMETER;
+    return fclose((FILE *)hFile) == 0 ? ERR_OK : ERR_FAILED;
+}
+
+RTS_RESULT SysFileGetStatus(RTS_HANDLE hFile, RTS_RESULT *pResult)
+{
+    if (IsInvalid(hFile)) {
+        SetResult(pResult, ERR_PARAMETER);
+        return ERR_FAILED;
+    }
+    return ERR_OK;
+}
+
+char *SysFileGetName(RTS_HANDLE hFile, RTS_RESULT *pResult)
+{
+    (void)hFile;
+    SetResult(pResult, ERR_NOTIMPLEMENTED);
+    return NULL;
+}
+
+RTS_SIZE SysFileRead(RTS_HANDLE hFile, unsigned char *pbyBuffer, RTS_SIZE uiSize, RTS_RESULT *pResult)
+{
+    if (IsInvalid(hFile) || pbyBuffer == NULL) {
+        SetResult(pResult, ERR_PARAMETER);
+        return 0;
+    }
+    FILE *f = (FILE *)hFile;
+    clearerr(f);
+    size_t n = g_sysFileOs.fread(pbyBuffer, 1, uiSize, f);
+    SetResult(pResult, ferror(f) ? ERR_FAILED : ERR_OK);
+    return n;
+}
+
+RTS_SIZE SysFileWrite(RTS_HANDLE hFile, const unsigned char *pbyBuffer, RTS_SIZE uiSize, RTS_RESULT *pResult)
+{
+    if (IsInvalid(hFile) || pbyBuffer == NULL || uiSize == 0) {
+        SetResult(pResult, ERR_PARAMETER);
+        return 0;
+    }
+    errno = 0;
+    size_t n = g_sysFileOs.fwrite(pbyBuffer, 1, uiSize, (FILE *)hFile);
+    if (n < uiSize)
+        SetResult(pResult, errno == ENOSPC ? ERR_DEVICE_FULL : ERR_FAILED);
+    else
+        SetResult(pResult, ERR_OK);
+    return n;
+}
+
+RTS_RESULT SysFileDelete_(const char *pszFile)
+{
+    if (pszFile == NULL || pszFile[0] == '\0')
+        return ERR_NO_OBJECT;
+    return unlink(pszFile) == 0 ? ERR_OK : ERR_FAILED;
+}
+
+RTS_RESULT SysFileDeleteByHandle(RTS_HANDLE hFile)
+{
+    (void)hFile;
+    return ERR_NOTIMPLEMENTED;
+}
+
+RTS_RESULT SysFileRename_(const char *pszOldFile, const char *pszNewFile)
+{
+    if (pszOldFile == NULL || pszNewFile == NULL)
+        return ERR_PARAMETER;
+    if (rename(pszOldFile, pszNewFile) != 0)
+        return ERR_FAILED;
+    sync();
+    return ERR_OK;
+}
+
+RTS_RESULT SysFileSetPos(RTS_HANDLE hFile, RTS_SIZE ulOffset)
+{
+    if (IsInvalid(hFile))
+        return ERR_PARAMETER;
+    if ((off_t)ulOffset < 0)
+        return ERR_FAILED;
+    return fseeko((FILE *)hFile, (off_t)ulOffset, SEEK_SET) == 0 ? ERR_OK : ERR_FAILED;
+}
+
+RTS_RESULT SysFileGetPos(RTS_HANDLE hFile, RTS_SIZE *puiPos)
+{
+    if (IsInvalid(hFile) || puiPos == NULL)
+        return ERR_PARAMETER;
+    off_t pos = ftello((FILE *)hFile);
+    if (pos < 0)
+        return ERR_FAILED;
+    *puiPos = (RTS_SIZE)pos;
+    return ERR_OK;
+}
+
+RTS_SIZE SysFileGetSize_(const char *pszFile, RTS_RESULT *pResult)
+{
+    struct stat st;
+    if (pszFile == NULL || stat(pszFile, &st) != 0 || S_ISDIR(st.st_mode)) {
+        SetResult(pResult, ERR_NO_OBJECT);
+        return 0;
+    }
+    SetResult(pResult, ERR_OK);
+    return (RTS_SIZE)st.st_size;
+}
+
+RTS_SIZE SysFileGetSizeByHandle(RTS_HANDLE hFile, RTS_RESULT *pResult)
+{
+    int fd = IsInvalid(hFile) ? -1 : fileno((FILE *)hFile);
+    if (fd < 0) {
+        SetResult(pResult, ERR_PARAMETER);
+        return 0;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        SetResult(pResult, ERR_NO_OBJECT);
+        return 0;
+    }
+    SetResult(pResult, ERR_OK);
+    return (RTS_SIZE)st.st_size;
+}
+
+RTS_RESULT SysFileGetTime_(const char *pszFile, SYS_FILETIME *pftFileTime)
+{
+    if (pszFile == NULL || pszFile[0] == '\0' || pftFileTime == NULL)
+        return ERR_PARAMETER;
+    struct stat st;
+    if (stat(pszFile, &st) != 0)
+        return ERR_NO_OBJECT;
+    pftFileTime->tCreation = (RTS_UI32)st.st_ctime;
+    pftFileTime->tLastAccess = (RTS_UI32)st.st_atime;
+    pftFileTime->tLastModification = (RTS_UI32)st.st_mtime;
+    return ERR_OK;
+}
+
+RTS_RESULT SysFileEOF(RTS_HANDLE hFile)
+{
+    if (IsInvalid(hFile))
+        return ERR_PARAMETER;
+    return feof((FILE *)hFile) ? ERR_OK : ERR_FAILED;
+}
+
+/* Copies in-process: no shell ever sees the names, an existing destination is
+ * replaced, and a copy that stops short leaves no partial destination behind. */
+RTS_RESULT SysFileCopy_(const char *pszDestFile, const char *pszSourceFile, RTS_SIZE *puiCopied)
+{
+    RTS_RESULT r;
+    struct stat srcSt, dstSt;
+    if (pszDestFile == NULL || pszSourceFile == NULL)
+        return ERR_PARAMETER;
+    SysFileGetSize_(pszSourceFile, &r);
+    if (r != ERR_OK)
+        return ERR_NO_OBJECT;
+    if (strlen(pszSourceFile) > 255 || strlen(pszDestFile) > 255)
+        return ERR_PARAMETER;
+    /* Copying a file onto itself would truncate the source first. */
+    if (stat(pszSourceFile, &srcSt) == 0 && stat(pszDestFile, &dstSt) == 0
+        && srcSt.st_dev == dstSt.st_dev && srcSt.st_ino == dstSt.st_ino) {
+        if (puiCopied != NULL)
+            *puiCopied = (RTS_SIZE)dstSt.st_size;
+        return ERR_OK;
+    }
+    RTS_HANDLE hSrc = SysFileOpen_(pszSourceFile, AM_READ, &r);
+    if (r != ERR_OK)
+        return ERR_FAILED;
+    RTS_HANDLE hDst = SysFileOpen_(pszDestFile, AM_WRITE, &r);
+    if (r != ERR_OK) {
+        SysFileClose_(hSrc);
+        return ERR_FAILED;
+    }
+    unsigned char buf[8192];
+    RTS_RESULT result = ERR_OK;
+    for (;;) {
+        RTS_RESULT rr, rw;
+        RTS_SIZE n = SysFileRead(hSrc, buf, sizeof buf, &rr);
+        if (rr != ERR_OK) {
+            result = ERR_FAILED;
+            break;
+        }
+        if (n == 0)
+            break;
+        RTS_SIZE w = SysFileWrite(hDst, buf, n, &rw);
+        if (rw != ERR_OK || w != n) {
+            result = ERR_FAILED;
+            break;
+        }
+    }
+    if (result == ERR_OK && SysFileFlush(hDst) != ERR_OK)
+        result = ERR_FAILED;
+    if (SysFileClose_(hDst) != ERR_OK)
+        result = ERR_FAILED;
+    SysFileClose_(hSrc);
+    if (result == ERR_OK) {
+        RTS_SIZE srcSize = SysFileGetSize_(pszSourceFile, NULL);
+        RTS_SIZE dstSize = SysFileGetSize_(pszDestFile, &r);
+        if (r != ERR_OK || dstSize != srcSize)
+            result = ERR_FAILED;
+        else if (puiCopied != NULL)
+            *puiCopied = dstSize;
+    }
+    if (result != ERR_OK)
+        SysFileDelete_(pszDestFile);
+    return result;
+}
+
+RTS_RESULT SysFileFlush(RTS_HANDLE hFile)
+{
+    if (IsInvalid(hFile))
+        return ERR_PARAMETER;
+    FILE *f = (FILE *)hFile;
+    if (fflush(f) != 0)
+        return ERR_FAILED;
+    if (fdatasync(fileno(f)) != 0 && errno != EINVAL && errno != EROFS)
+        return ERR_FAILED;
+    return ERR_OK;
+}
+
+RTS_RESULT SysFileTruncate(RTS_HANDLE hFile, RTS_SIZE sSizeNew)
+{
+    if (IsInvalid(hFile))
+        return ERR_PARAMETER;
+    FILE *f = (FILE *)hFile;
+    fflush(f);
+    return ftruncate(fileno(f), (off_t)sSizeNew) == 0 ? ERR_OK : ERR_FAILED;
+}
+
+RTS_RESULT SysFileGenerateCRC2_(const char *pszFile, RTS_SIZE ulSize, RTS_UI32 *pulCRC)
+{
+    (void)pszFile;
+    (void)ulSize;
+    (void)pulCRC;
+    return ERR_NOTIMPLEMENTED;
+}
