@@ -5,7 +5,7 @@
  * Until file-path configuration exists they hand the name on unchanged. */
 #pragma once
 
-#include "RtsShim.h"
+#include "CmpFrame.h"
 
 #ifdef __cplusplus
 extern "C" {
