@@ -1,0 +1,20 @@
+/* The whole C API of the stack layer. */
+#ifndef UASTACK_OPCUA_H_
+#define UASTACK_OPCUA_H_
+
+#include <uastack/opcua_platformdefs.h>
+#include <opcua_statuscodes.h>
+#include <opcua_identifiers.h>
+#include <uastack/opcua_builtintypes.h>
+#include <uastack/opcua_encodeabletype.h>
+#include <uastack/opcua_memory.h>
+#include <uastack/opcua_string.h>
+#include <uastack/opcua_datetime.h>
+#include <uastack/opcua_guid.h>
+#include <uastack/opcua_thread.h>
+#include <uastack/opcua_mutex.h>
+#include <uastack/opcua_semaphore.h>
+#include <uastack/opcua_trace.h>
+#include <uastack/opcua_proxystub.h>
+
+#endif /* UASTACK_OPCUA_H_ */
