@@ -1,7 +1,10 @@
 // The frame that every component shares: one generic test walks every component's entry,
 // export tables and hooks; the runtime fixture starts and stops them all.
 #include "CmpChecksum.h"
+#include "SysCpuHandling.h"
+#include "SysMem.h"
 #include "SysSem.h"
+#include "SysTime.h"
 
 #include "rtstest/RuntimeFixture.h"
 
@@ -26,7 +29,10 @@ struct ComponentRow
 
 // Ids and versions as the component table fixes them.
 const ComponentRow kComponents[] = {
+    {"SysMem", &SysMem__Info, 264, 0x0305110A, true},
     {"SysSem", &SysSem__Info, 271, 0x0305110A, true},
+    {"SysTime", &SysTime__Info, 277, 0x0305110A, true},
+    {"SysCpuHandling", &SysCpuHandling__Info, 257, 0x03051114, true},
     {"CmpChecksum", &CmpChecksum__Info, 11, 0x0305110A, false},
 };
 
