@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <string>
 
 namespace {
 
@@ -190,9 +189,17 @@ const OpcUa_CharA* OpcUa_P_GetVersion(void)
 
 const OpcUa_CharA* OpcUa_P_GetConfigString(void)
 {
-    static const std::string text = std::string("OpenSSL=") + OpenSSL_version(OPENSSL_VERSION) +
-                                    "\\Threads=POSIX\\Sockets=BSD\\IPv6=yes\\Clock=CLOCK_MONOTONIC";
-    return text.c_str();
+    struct Text
+    {
+        Text()
+        {
+            std::snprintf(value, sizeof(value), "OpenSSL=%s\\Threads=POSIX\\Sockets=BSD\\IPv6=yes\\Clock=CLOCK_MONOTONIC",
+                          OpenSSL_version(OPENSSL_VERSION));
+        }
+        char value[256];
+    };
+    static const Text text;
+    return text.value;
 }
 
 OpcUa_StatusCode OpcUa_ProxyStub_InitConfiguration(OpcUa_ProxyStubConfiguration* pConfiguration)
@@ -279,9 +286,8 @@ const OpcUa_CharA* OpcUa_ProxyStub_GetVersion(void)
 
 const OpcUa_CharA* OpcUa_ProxyStub_GetStaticConfigString(void)
 {
-    State& s = initializedState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.staticConfig;
+    // The buffer itself never moves; only Initialize and ReInitialize rewrite it.
+    return initializedState().staticConfig;
 }
 
 } // extern "C"

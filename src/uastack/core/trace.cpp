@@ -40,7 +40,11 @@ OpcUa_Void OpcUa_Trace_Imp(OpcUa_UInt32 level, const OpcUa_CharA* pFormat, ...)
     va_list args;
     va_start(args, pFormat);
     if (hook != nullptr) {
-        hook(level, pFormat, args);
+        try {
+            hook(level, pFormat, args);
+        } catch (...) {
+            // A throwing hook loses its line; the exception must not reach C callers.
+        }
     } else {
         std::vfprintf(stderr, pFormat, args);
     }
