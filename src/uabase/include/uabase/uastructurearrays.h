@@ -1,0 +1,59 @@
+#pragma once
+
+// Array classes of the standard structures that the services take and return.
+
+#include <uabase/uaarraytemplate.h>
+
+UA_STRUCTURE_ARRAY_TRAITS(UaAddNodesResultsTraits, AddNodesResult, 483);
+UA_STRUCTURE_ARRAY_TRAITS(UaBrowseDescriptionsTraits, BrowseDescription, 514);
+UA_STRUCTURE_ARRAY_TRAITS(UaBrowsePathsTraits, BrowsePath, 543);
+UA_STRUCTURE_ARRAY_TRAITS(UaBrowsePathResultsTraits, BrowsePathResult, 549);
+UA_STRUCTURE_ARRAY_TRAITS(UaBrowsePathTargetsTraits, BrowsePathTarget, 546);
+UA_STRUCTURE_ARRAY_TRAITS(UaBrowseResultsTraits, BrowseResult, 522);
+UA_STRUCTURE_ARRAY_TRAITS(UaCallMethodRequestsTraits, CallMethodRequest, 704);
+UA_STRUCTURE_ARRAY_TRAITS(UaCallMethodResultsTraits, CallMethodResult, 707);
+UA_STRUCTURE_ARRAY_TRAITS(UaEventFieldListsTraits, EventFieldList, 917);
+UA_STRUCTURE_ARRAY_TRAITS(UaHistoryReadResultsTraits, HistoryReadResult, 638);
+UA_STRUCTURE_ARRAY_TRAITS(UaHistoryReadValueIdsTraits, HistoryReadValueId, 635);
+UA_STRUCTURE_ARRAY_TRAITS(UaHistoryUpdateResultsTraits, HistoryUpdateResult, 695);
+UA_STRUCTURE_ARRAY_TRAITS(UaModificationInfosTraits, ModificationInfo, 11216);
+UA_STRUCTURE_ARRAY_TRAITS(UaMonitoredItemCreateRequestsTraits, MonitoredItemCreateRequest, 743);
+UA_STRUCTURE_ARRAY_TRAITS(UaMonitoredItemCreateResultsTraits, MonitoredItemCreateResult, 746);
+UA_STRUCTURE_ARRAY_TRAITS(UaMonitoredItemModifyRequestsTraits, MonitoredItemModifyRequest, 755);
+UA_STRUCTURE_ARRAY_TRAITS(UaMonitoredItemModifyResultsTraits, MonitoredItemModifyResult, 758);
+UA_STRUCTURE_ARRAY_TRAITS(UaMonitoredItemNotificationsTraits, MonitoredItemNotification, 806);
+UA_STRUCTURE_ARRAY_TRAITS(UaNodeTypeDescriptionsTraits, NodeTypeDescription, 573);
+UA_STRUCTURE_ARRAY_TRAITS(UaParsingResultsTraits, ParsingResult, 610);
+UA_STRUCTURE_ARRAY_TRAITS(UaQueryDataSetsTraits, QueryDataSet, 577);
+UA_STRUCTURE_ARRAY_TRAITS(UaReadValueIdsTraits, ReadValueId, 626);
+UA_STRUCTURE_ARRAY_TRAITS(UaReferenceDescriptionsTraits, ReferenceDescription, 518);
+UA_STRUCTURE_ARRAY_TRAITS(UaRelativePathElementsTraits, RelativePathElement, 537);
+UA_STRUCTURE_ARRAY_TRAITS(UaSimpleAttributeOperandsTraits, SimpleAttributeOperand, 601);
+UA_STRUCTURE_ARRAY_TRAITS(UaWriteValuesTraits, WriteValue, 668);
+
+UA_DECLARE_ARRAY_CLASS(UaAddNodesResults, UaAddNodesResultsTraits);
+UA_DECLARE_ARRAY_CLASS(UaBrowseDescriptions, UaBrowseDescriptionsTraits);
+UA_DECLARE_ARRAY_CLASS(UaBrowsePaths, UaBrowsePathsTraits);
+UA_DECLARE_ARRAY_CLASS(UaBrowsePathResults, UaBrowsePathResultsTraits);
+UA_DECLARE_ARRAY_CLASS(UaBrowsePathTargets, UaBrowsePathTargetsTraits);
+UA_DECLARE_ARRAY_CLASS(UaBrowseResults, UaBrowseResultsTraits);
+UA_DECLARE_ARRAY_CLASS(UaCallMethodRequests, UaCallMethodRequestsTraits);
+UA_DECLARE_ARRAY_CLASS(UaCallMethodResults, UaCallMethodResultsTraits);
+UA_DECLARE_ARRAY_CLASS(UaEventFieldLists, UaEventFieldListsTraits);
+UA_DECLARE_ARRAY_CLASS(UaHistoryReadResults, UaHistoryReadResultsTraits);
+UA_DECLARE_ARRAY_CLASS(UaHistoryReadValueIds, UaHistoryReadValueIdsTraits);
+UA_DECLARE_ARRAY_CLASS(UaHistoryUpdateResults, UaHistoryUpdateResultsTraits);
+UA_DECLARE_ARRAY_CLASS(UaModificationInfos, UaModificationInfosTraits);
+UA_DECLARE_ARRAY_CLASS(UaMonitoredItemCreateRequests, UaMonitoredItemCreateRequestsTraits);
+UA_DECLARE_ARRAY_CLASS(UaMonitoredItemCreateResults, UaMonitoredItemCreateResultsTraits);
+UA_DECLARE_ARRAY_CLASS(UaMonitoredItemModifyRequests, UaMonitoredItemModifyRequestsTraits);
+UA_DECLARE_ARRAY_CLASS(UaMonitoredItemModifyResults, UaMonitoredItemModifyResultsTraits);
+UA_DECLARE_ARRAY_CLASS(UaMonitoredItemNotifications, UaMonitoredItemNotificationsTraits);
+UA_DECLARE_ARRAY_CLASS(UaNodeTypeDescriptions, UaNodeTypeDescriptionsTraits);
+UA_DECLARE_ARRAY_CLASS(UaParsingResults, UaParsingResultsTraits);
+UA_DECLARE_ARRAY_CLASS(UaQueryDataSets, UaQueryDataSetsTraits);
+UA_DECLARE_ARRAY_CLASS(UaReadValueIds, UaReadValueIdsTraits);
+UA_DECLARE_ARRAY_CLASS(UaReferenceDescriptions, UaReferenceDescriptionsTraits);
+UA_DECLARE_ARRAY_CLASS(UaRelativePathElements, UaRelativePathElementsTraits);
+UA_DECLARE_ARRAY_CLASS(UaSimpleAttributeOperands, UaSimpleAttributeOperandsTraits);
+UA_DECLARE_ARRAY_CLASS(UaWriteValues, UaWriteValuesTraits);
