@@ -5,6 +5,7 @@ import importlib
 MODULES = [
     "statuscodes",
     "identifiers",
+    "uabase_statusnames",
 ]
 
 
