@@ -19,6 +19,7 @@ class UaArrayTemplate
 {
 public:
     typedef typename Traits::Type ElementType;
+    typedef Traits ElementTraits;
 
     UaArrayTemplate() : m_noOfElements(0), m_data(nullptr) {}
     UaArrayTemplate(OpcUa_Int32 length, const ElementType* data) : m_noOfElements(0), m_data(nullptr)
@@ -147,7 +148,7 @@ public:
         OpcUa_Variant_Clear(&variant);
         variant.ArrayType = 1;
         variant.Value.Array.Length = static_cast<OpcUa_Int32>(m_noOfElements);
-        if (Traits::Kind == UaArrayKind::Structure) {
+        if constexpr (Traits::Kind == UaArrayKind::Structure) {
             variant.Datatype = 22;
             OpcUa_ExtensionObject* objects = static_cast<OpcUa_ExtensionObject*>(
                 OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(m_noOfElements * sizeof(OpcUa_ExtensionObject))));
@@ -219,7 +220,7 @@ public:
         const OpcUa_Int32 count = variant.Value.Array.Length > 0 ? variant.Value.Array.Length : 0;
         void* elements = variant.Value.Array.Value.Array;
 
-        if (Traits::Kind != UaArrayKind::Structure) {
+        if constexpr (Traits::Kind != UaArrayKind::Structure) {
             if (detach) {
                 m_data = static_cast<ElementType*>(elements);
                 m_noOfElements = elements ? static_cast<OpcUa_UInt32>(count) : 0;
@@ -236,11 +237,21 @@ public:
                 Traits::copy(&source[i], &m_data[i]);
             m_noOfElements = static_cast<OpcUa_UInt32>(count);
             return OpcUa_Good;
+        } else {
+            return moveFromExtensionObjects(static_cast<OpcUa_ExtensionObject*>(elements), count, detach);
         }
+    }
 
-        if (count == 0 || !elements)
+    OpcUa_StatusCode setFromVariant(const OpcUa_Variant& variant)
+    {
+        return setFromVariant(const_cast<OpcUa_Variant&>(variant), false);
+    }
+
+protected:
+    OpcUa_StatusCode moveFromExtensionObjects(OpcUa_ExtensionObject* objects, OpcUa_Int32 count, bool detach)
+    {
+        if (count == 0 || !objects)
             return OpcUa_Good;
-        OpcUa_ExtensionObject* objects = static_cast<OpcUa_ExtensionObject*>(elements);
         for (OpcUa_Int32 i = 0; i < count; ++i) {
             if (!holdsElement(objects[i]))
                 return OpcUa_BadTypeMismatch;
@@ -261,12 +272,6 @@ public:
         return OpcUa_Good;
     }
 
-    OpcUa_StatusCode setFromVariant(const OpcUa_Variant& variant)
-    {
-        return setFromVariant(const_cast<OpcUa_Variant&>(variant), false);
-    }
-
-protected:
     static OpcUa_UInt32 bytesFor(OpcUa_UInt32 length)
     {
         return static_cast<OpcUa_UInt32>(static_cast<unsigned long long>(length) * sizeof(ElementType));
@@ -319,7 +324,8 @@ template <typename T, OpcUa_Byte BuiltInType>
 struct UaValueArrayTraits
 {
     typedef T Type;
-    enum { Kind = UaArrayKind::Value, VariantType = BuiltInType };
+    static constexpr int Kind = UaArrayKind::Value;
+    static constexpr OpcUa_Byte VariantType = BuiltInType;
     static void init(T* p) { std::memset(static_cast<void*>(p), 0, sizeof(T)); }
     static void clear(T*) {}
     static void copy(const T* source, T* destination) { *destination = *source; }
@@ -340,7 +346,8 @@ struct UaBytewiseArrayTraits : UaValueArrayTraits<T, BuiltInType>
     struct TraitsName                                                                                        \
     {                                                                                                        \
         typedef OpcUa_##StackType Type;                                                                      \
-        enum { Kind = UaArrayKind::BuiltIn, VariantType = BuiltInType };                                     \
+        static constexpr int Kind = UaArrayKind::BuiltIn;                                                   \
+        static constexpr OpcUa_Byte VariantType = BuiltInType;                                               \
         static void init(Type* p) { OpcUa_##StackType##_Initialize(p); }                                     \
         static void clear(Type* p) { OpcUa_##StackType##_Clear(p); }                                         \
         static void copy(const Type* source, Type* destination) { OpcUa_##StackType##_CopyTo(source, destination); } \
@@ -354,7 +361,9 @@ struct UaBytewiseArrayTraits : UaValueArrayTraits<T, BuiltInType>
     struct TraitsName                                                                                        \
     {                                                                                                        \
         typedef OpcUa_##StackType Type;                                                                      \
-        enum { Kind = UaArrayKind::Structure, VariantType = 22, TypeId = DataTypeId };                       \
+        static constexpr int Kind = UaArrayKind::Structure;                                                 \
+        static constexpr OpcUa_Byte VariantType = 22;                                                        \
+        static constexpr OpcUa_UInt32 TypeId = DataTypeId;                                                   \
         static void init(Type* p) { OpcUa_##StackType##_Initialize(p); }                                     \
         static void clear(Type* p) { OpcUa_##StackType##_Clear(p); }                                         \
         static void copy(const Type* source, Type* destination) { OpcUa_##StackType##_CopyTo(source, destination); } \
