@@ -190,6 +190,8 @@ TEST(StringAttach, BorrowedBufferIsNotFreed)
         << "no NUL at text[length]";
     ASSERT_EQ(OpcUa_String_AttachToString(kText, 11, 5, OpcUa_False, OpcUa_False, &t.s), OpcUa_BadInvalidArgument)
         << "buffer smaller than the text";
+    ASSERT_EQ(OpcUa_String_AttachToString(kText, 11, 11, OpcUa_False, OpcUa_False, &t.s), OpcUa_Good)
+        << "buffer size of the text alone";
     ASSERT_EQ(OpcUa_String_AttachToString(kText, 11, 0, OpcUa_False, OpcUa_False, &t.s), OpcUa_Good);
     EXPECT_EQ(OpcUa_String_GetRawString(&t.s), kText);
     OpcUa_String_Clear(&t.s);   // must not free static memory (ASan reports it otherwise)

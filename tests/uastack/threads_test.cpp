@@ -2,6 +2,7 @@
 #include <uastack/opcua_mutex.h>
 #include <uastack/opcua_semaphore.h>
 #include <uastack/opcua_thread.h>
+#include <uastack/opcua_trace.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -77,14 +80,29 @@ TEST(Thread, WaitingOnItselfIsRefused)
     OpcUa_Thread_Delete(&self.thread);
 }
 
-TEST(Thread, DeletingARunningThreadDetachesIt)
+std::vector<std::pair<OpcUa_UInt32, std::string>> g_traced;
+
+OpcUa_Void recordFormat(OpcUa_UInt32 level, const OpcUa_CharA* format, va_list)
+{
+    g_traced.emplace_back(level, format);
+}
+
+TEST(Thread, DeletingARunningThreadDetachesItWithAnError)
 {
     static Gate gate;   // outlives the detached thread
     OpcUa_Thread thread = nullptr;
     ASSERT_EQ(OpcUa_Thread_Create(&thread, waitAtGate, &gate), OpcUa_Good);
     ASSERT_EQ(OpcUa_Thread_Start(thread), OpcUa_Good);
+    g_OpcUa_P_TraceHook = recordFormat;
+    OpcUa_Trace_ChangeTraceLevel(OPCUA_TRACE_LEVEL_ERROR);
+    OpcUa_Trace_Toggle(OpcUa_True);
     OpcUa_Thread_Delete(&thread);
+    OpcUa_Trace_Toggle(OpcUa_False);
+    g_OpcUa_P_TraceHook = nullptr;
     EXPECT_EQ(thread, nullptr);
+    ASSERT_EQ(g_traced.size(), 1u);
+    EXPECT_EQ(g_traced[0].first, OPCUA_TRACE_LEVEL_ERROR);
+    EXPECT_EQ(g_traced[0].second.back(), '\n') << "every format of the layer ends the line";
     gate.open();   // the thread ends and frees its record (LSan reports it otherwise)
 }
 

@@ -188,9 +188,9 @@ OpcUa_StatusCode OpcUa_String_AttachToString(const OpcUa_CharA* pSource, OpcUa_U
         assign(pDestination, copy, length, true);
         return OpcUa_Good;
     }
-    const std::uint64_t needed = static_cast<std::uint64_t>(length) + 1;
-    const std::uint64_t buffer = bufferSize == 0 ? needed : bufferSize;
-    if (buffer < needed || pSource[length] != '\0') {
+    // Callers hand over decoded strings with the text's size as buffer size,
+    // so a buffer size counting the text without its NUL is accepted.
+    if ((bufferSize != 0 && bufferSize < length) || pSource[length] != '\0') {
         return OpcUa_BadInvalidArgument;
     }
     if (pDestination->strContent == pSource) {

@@ -31,8 +31,9 @@ OPCUA_EXPORT OpcUa_StatusCode OpcUa_String_AttachCopy(OpcUa_String* pDestination
 
 /* Takes length bytes of pSource (OPCUA_STRING_LENDONTCARE: up to its NUL).
  * With doCopy the text is copied. Without, the string takes the caller's buffer,
- * which must hold a NUL at pSource[length] within bufferSize (0: length + 1),
- * and frees it with OpcUa_Memory_Free on Clear when freeOnClear is set. */
+ * which must hold a NUL at pSource[length] (bufferSize, unless 0, must cover the
+ * text), and frees it with OpcUa_Memory_Free on Clear when freeOnClear is set.
+ * On failure the destination is unchanged. */
 OPCUA_EXPORT OpcUa_StatusCode OpcUa_String_AttachToString(const OpcUa_CharA* pSource, OpcUa_UInt32 length,
                                                           OpcUa_UInt32 bufferSize, OpcUa_Boolean doCopy,
                                                           OpcUa_Boolean freeOnClear, OpcUa_String* pDestination);
