@@ -1027,12 +1027,12 @@ OpcUa_Int32 OpcUa_DiagnosticInfo_Compare(const OpcUa_DiagnosticInfo* pValue1, co
 
 OpcUa_Int32 OpcUa_Float_Compare(const OpcUa_Float* pValue1, const OpcUa_Float* pValue2)
 {
-    OpcUa_Double value1 = pValue1 ? *pValue1 : 0.0;
-    OpcUa_Double value2 = pValue2 ? *pValue2 : 0.0;
     OpcUa_Int32 result = 0;
     if (comparePointers(pValue1, pValue2, &result)) {
         return result;
     }
+    const OpcUa_Double value1 = *pValue1;
+    const OpcUa_Double value2 = *pValue2;
     return OpcUa_Double_Compare(&value1, &value2);
 }
 
