@@ -1,6 +1,7 @@
 // The frame that every component shares: one generic test walks every component's entry,
 // export tables and hooks; the runtime fixture starts and stops them all.
 #include "CmpChecksum.h"
+#include "CmpMemPool.h"
 #include "SysCpuHandling.h"
 #include "SysMem.h"
 #include "SysSem.h"
@@ -34,6 +35,7 @@ const ComponentRow kComponents[] = {
     {"SysTime", &SysTime__Info, 277, 0x0305110A, true},
     {"SysCpuHandling", &SysCpuHandling__Info, 257, 0x03051114, true},
     {"CmpChecksum", &CmpChecksum__Info, 11, 0x0305110A, false},
+    {"CmpMemPool", &CmpMemPool__Info, 30, 0x0305110A, false},
 };
 
 std::vector<const RTS_COMPONENT_INFO *> allComponents()

@@ -1,0 +1,47 @@
+// A block from a pool and back, against malloc and free of the same size, on one thread.
+#include "CmpMemPool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void poolGetPut(benchmark::State &state, RTS_UI32 options)
+{
+    const RTS_SIZE size = static_cast<RTS_SIZE>(state.range(0));
+    MemPoolConfiguration cfg{};
+    cfg.options = MEM_POOL_DYNAMIC | options;
+    cfg.config.dynamic = {"Bench", 16, size};
+    RTS_RESULT r;
+    RTS_HANDLE h = MemPoolCreate(&cfg, &r);
+    for (auto _ : state)
+    {
+        void *p = MemPoolGetBlock(h, nullptr);
+        benchmark::DoNotOptimize(p);
+        MemPoolPutBlock(p);
+    }
+    MemPoolDelete(h, "Bench");
+}
+
+void BM_MemPoolGetPut(benchmark::State &state)
+{
+    poolGetPut(state, MEM_POOL_NO_SEMAPHORE);
+}
+
+void BM_MallocFree(benchmark::State &state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    for (auto _ : state)
+    {
+        void *p = std::malloc(size);
+        benchmark::DoNotOptimize(p);
+        std::free(p);
+    }
+}
+
+BENCHMARK(BM_MemPoolGetPut)->Arg(64)->Arg(512);
+BENCHMARK(BM_MallocFree)->Arg(64)->Arg(512);
+
+} // namespace
