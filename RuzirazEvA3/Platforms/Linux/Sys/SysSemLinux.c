@@ -27,9 +27,7 @@ const SysSemOsCalls *SysSemOsDefaultCalls(void)
 
 const SysSemOsCalls *SysSemOsSetCalls(const SysSemOsCalls *pCalls)
 {
-    const SysSemOsCalls *pOld = s_pCalls;
-    s_pCalls = pCalls != NULL ? pCalls : &s_defaultCalls;
-    return pOld;
+    return __atomic_exchange_n(&s_pCalls, pCalls != NULL ? pCalls : &s_defaultCalls, __ATOMIC_ACQ_REL);
 }
 
 static int HeldByCaller(SysSem_ *s)
@@ -46,7 +44,7 @@ static void Entered(SysSem_ *s)
 RTS_HANDLE SysSemCreate(RTS_RESULT *pResult)
 {
     pthread_mutexattr_t attr;
-    SysSem_ *s = (SysSem_ *)s_pCalls->pfMalloc(sizeof(SysSem_));
+    SysSem_ *s = (SysSem_ *)__atomic_load_n(&s_pCalls, __ATOMIC_ACQUIRE)->pfMalloc(sizeof(SysSem_));
     if (s == NULL)
     {
         if (pResult != NULL)
@@ -78,7 +76,7 @@ RTS_RESULT SysSemDelete(RTS_HANDLE hSem)
     }
     pthread_mutex_unlock(&s->mutex);
     pthread_mutex_destroy(&s->mutex);
-    s_pCalls->pfFree(s);
+    __atomic_load_n(&s_pCalls, __ATOMIC_ACQUIRE)->pfFree(s);
     return ERR_OK;
 }
 

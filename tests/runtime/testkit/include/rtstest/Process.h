@@ -22,12 +22,13 @@ bool runInNewNetNamespace(const std::function<int()> &body, ChildResult *result)
 
 } // namespace rtstest
 
-// Skips the test when the machine gives no network namespace.
-#define RTS_RUN_IN_NETNS(body)                                                                               \
+// Runs a body (a callable answering 0 for success) in a new network namespace; skips the test
+// when the machine gives no network namespace.
+#define RTS_RUN_IN_NETNS(...)                                                                               \
     do                                                                                                       \
     {                                                                                                        \
         ::rtstest::ChildResult rts_child_;                                                                   \
-        if (!::rtstest::runInNewNetNamespace((body), &rts_child_))                                           \
+        if (!::rtstest::runInNewNetNamespace((__VA_ARGS__), &rts_child_))                                           \
             GTEST_SKIP() << "no permission for a network namespace";                                        \
         ASSERT_TRUE(rts_child_.exited) << "child signal " << rts_child_.signal;                             \
         ASSERT_EQ(rts_child_.code, 0);                                                                       \
