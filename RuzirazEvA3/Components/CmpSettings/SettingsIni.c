@@ -36,7 +36,7 @@ static struct {
     INI_SERDEV *pIniMaster;
     char delimiter;
     MEMPOOL_STATIC_BUFFER(1, INI_SERDEV) poolBuffer;
-} s_ini = { RTS_INVALID_HANDLE, NULL, '\n', { 0 } };
+} s_ini = { .hIniPool = RTS_INVALID_HANDLE, .delimiter = '\n' };
 
 RTS_I32 g_settgAccessCounter;
 
@@ -44,6 +44,14 @@ static void SetResult(RTS_RESULT *pResult, RTS_RESULT r)
 {
     if (pResult != NULL)
         *pResult = r;
+}
+
+static size_t BoundedLen(const char *psz, size_t max)
+{
+    size_t n = 0;
+    while (n < max && psz[n] != '\0')
+        ++n;
+    return n;
 }
 
 static int PoolExists(void)
@@ -333,15 +341,17 @@ static RTS_RESULT AppendSection(INI_SERDEV *pIni, const char *pszSection)
     size_t len = 0;
     RecLock(pIni);
     const char *text = CacheText(pIni);
-    size_t textLen = strlen(text);
+    size_t textLen = pIni->Cache.pbyFile != NULL ? pIni->Cache.lSize : 0;
     if (textLen > 0 && text[textLen - 1] != '\n')
         header[len++] = s_ini.delimiter, header[len++] = s_ini.delimiter;
     else if (textLen == 1 || (textLen > 1 && text[textLen - 2] != '\n'))
         header[len++] = s_ini.delimiter;
+    header[len] = '\0';
     if (pszSection[0] == '[' || pszSection[0] == ';')
-        len += (size_t)snprintf(header + len, sizeof header - len, "%.*s", INI_NAME_LEN - 1, pszSection);
+        CMUtlsnprintf(header + len, sizeof header - len, "%.*s", INI_NAME_LEN - 1, pszSection);
     else
-        len += (size_t)snprintf(header + len, sizeof header - len, "[%.*s]", INI_NAME_LEN - 3, pszSection);
+        CMUtlsnprintf(header + len, sizeof header - len, "[%.*s]", INI_NAME_LEN - 3, pszSection);
+    len = strlen(header);
     if (len < sizeof header - 1)
         header[len++] = s_ini.delimiter;
     RTS_RESULT r = Splice(pIni, textLen, 0, header, len);
@@ -758,7 +768,7 @@ RTS_RESULT IniWriteValue(RTS_HANDLE hIniFile, const char *pszSection, const char
     }
     if (pszKey == NULL || pszValue == NULL || iLen < 0)
         return ERR_PARAMETER;
-    size_t valueLen = strnlen(pszValue, (size_t)iLen);
+    size_t valueLen = BoundedLen(pszValue, (size_t)iLen);
     if (!IniTextIsValidName(pszSection) || !IniTextIsValidName(pszKey)
         || !IniTextIsValidValue(pszValue, valueLen))
         return ERR_NOT_SUPPORTED;
@@ -1035,7 +1045,7 @@ RTS_RESULT SettgBeSetStringValue(const char *pszSection, const char *pszKey, con
         return ERR_NOTINITIALIZED;
     if (pszSection == NULL || pszKey == NULL || pszValue == NULL)
         return ERR_PARAMETER;
-    size_t valueLen = iLen > 0 ? strnlen(pszValue, (size_t)iLen) : 0;
+    size_t valueLen = iLen > 0 ? BoundedLen(pszValue, (size_t)iLen) : 0;
     if (!IniTextIsValidName(pszSection) || !IniTextIsValidName(pszKey) || strpbrk(pszValue, "[]") != NULL
         || !IniTextIsValidValue(pszValue, valueLen))
         return ERR_NOT_SUPPORTED;
