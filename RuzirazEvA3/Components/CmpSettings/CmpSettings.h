@@ -54,4 +54,38 @@ char *IniFindSection(RTS_HANDLE hIniFile, const char *pszSection);
 }
 #endif
 
+#define CmpSettings_ITF(X)                                                                                   \
+    X(SettgClearComponent) X(SettgRemoveKey) X(SettgSetWStringValue) X(SettgGetWStringValue)                 \
+    X(SettgSetStringValue) X(SettgGetStringValue) X(SettgSetIntValue) X(SettgGetIntValue)                    \
+    X(SettgGetAccessCounter_) X(SettgEndUpdate) X(SettgBeginUpdate) X(SettgGetDatabaseName)                  \
+    X(SettgSetDatabaseName) X(IniCheckFilter) X(IniSetFilter) X(IniIsWriteProtected) X(IniRemoveAllKeys)     \
+    X(IniRemoveKey) X(IniWriteValue) X(IniReadValue2) X(IniReadValue) X(IniDelete) X(IniClose) X(IniOpen2)   \
+    X(IniOpen)
+
+#define SETTG_EXT_VERSION 0x03051100u
+#define CmpSettings_EXT(X)                                                                                   \
+    X(FWD, settggetintvalue, SettgGetIntValue, 0, SETTG_EXT_VERSION, RTS_IEC_RESULT,                         \
+      (RTS_IEC_STRING *, pszComponent)(RTS_IEC_STRING *, pszKey)(RTS_IEC_DINT *, piValue)                    \
+      (RTS_IEC_DINT, iDefault)(RTS_IEC_DINT, bCached))                                                       \
+    X(FWD, settgsetintvalue, SettgSetIntValue, 0, SETTG_EXT_VERSION, RTS_IEC_RESULT,                         \
+      (RTS_IEC_STRING *, pszComponent)(RTS_IEC_STRING *, pszKey)(RTS_IEC_DINT, iValue)(RTS_IEC_DINT, iBase)) \
+    X(FWD, settggetstringvalue, SettgGetStringValue, 0, SETTG_EXT_VERSION, RTS_IEC_RESULT,                   \
+      (RTS_IEC_STRING *, pszComponent)(RTS_IEC_STRING *, pszKey)(RTS_IEC_STRING *, pszValue)                 \
+      (RTS_IEC_DINT *, piLen)(RTS_IEC_STRING *, pszDefault)(RTS_IEC_DINT, bCached))                          \
+    X(FWD, settgsetstringvalue, SettgSetStringValue, 0, SETTG_EXT_VERSION, RTS_IEC_RESULT,                   \
+      (RTS_IEC_STRING *, pszComponent)(RTS_IEC_STRING *, pszKey)(RTS_IEC_STRING *, pszValue)                 \
+      (RTS_IEC_DINT, iLen))                                                                                  \
+    X(FWD, settggetwstringvalue, SettgGetWStringValue, 0, SETTG_EXT_VERSION, RTS_IEC_RESULT,                 \
+      (RTS_IEC_STRING *, pszComponent)(RTS_IEC_STRING *, pszKey)(RTS_WCHAR *, pwszValue)                     \
+      (RTS_IEC_DINT *, piLen)(RTS_WCHAR *, pwszDefault)(RTS_IEC_DINT, bCached))                              \
+    X(FWD, settgsetwstringvalue, SettgSetWStringValue, 0, SETTG_EXT_VERSION, RTS_IEC_RESULT,                 \
+      (RTS_IEC_STRING *, pszComponent)(RTS_IEC_STRING *, pszKey)(RTS_WCHAR *, pwszValue)(RTS_IEC_DINT, iLen)) \
+    X(FWD, settgremovekey, SettgRemoveKey, 0, SETTG_EXT_VERSION, RTS_IEC_RESULT,                             \
+      (RTS_IEC_STRING *, pszComponent)(RTS_IEC_STRING *, pszKey))                                            \
+    X(OWN, settgbeginupdate, SettgBeginUpdate, 0x8767D13E, SETTG_EXT_VERSION, RTS_IEC_RESULT, )            \
+    X(OWN, settgendupdate, SettgEndUpdate, 0x460858D3, SETTG_EXT_VERSION, RTS_IEC_RESULT, )
+
+RTS_DECLARE_TWINS(CmpSettings_EXT)
+RTS_DECLARE_COMPONENT(CmpSettings)
+
 #endif /* CMPSETTINGS_H */
