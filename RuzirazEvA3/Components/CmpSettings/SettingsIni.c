@@ -93,16 +93,6 @@ static INI_SERDEV *NextFile(INI_SERDEV *pIni)
     return (INI_SERDEV *)MemPoolGetNextBlock(s_ini.hIniPool, pIni, NULL);
 }
 
-static int IsLiveRecord(RTS_HANDLE h)
-{
-    if (RTS_HANDLE_IS_BAD(h) || !PoolExists())
-        return 0;
-    for (INI_SERDEV *p = FirstFile(); p != NULL; p = NextFile(p))
-        if (p == (INI_SERDEV *)h)
-            return 1;
-    return 0;
-}
-
 static int CacheEmpty(const INI_SERDEV *pIni)
 {
     return pIni->Cache.pbyFile == NULL || pIni->Cache.lSize == 0;

@@ -1,6 +1,7 @@
 /* Start-up and shutdown of the runtime. */
 #include "CMInternal.h"
 
+#include "CMLock.h"
 #include "CMUtils.h"
 #include "CmpEventMgr.h"
 #include "CmpSettings.h"
@@ -42,6 +43,7 @@ static RTS_HANDLE CreatePool(RTS_SIZE blockSize, RTS_SIZE size, void *pMemory, R
 static RTS_RESULT InitLocals(const StaticComponent *pStatic)
 {
     RTS_RESULT r, result = ERR_OK;
+    CMLockSetEnabled(0);
     g_cm.pStaticList = pStatic;
     g_cm.options = 0;
     g_cm.bStartupIncomplete = 1;
@@ -103,7 +105,8 @@ static RTS_RESULT LoadSystemComponents(void)
             rec.iType = CM_TYPE_STATIC | CM_TYPE_SYSTEM;
         }
         if (rec.pfEntry == NULL) {
-            r = CMLoaderLoad(name, NULL, &rec.hModule, &rec.pfEntry);
+            /* The system names are the manager's own, never taken from outside. */
+            r = g_cm.pfLoad != NULL ? g_cm.pfLoad(name, NULL, &rec.hModule, &rec.pfEntry) : ERR_FAILED;
             if (r != ERR_OK) {
                 Keep(&result, r);
                 continue;
@@ -137,7 +140,7 @@ static RTS_RESULT LoadStaticList(int bSystemPass)
             rec.pfEntry = s->pfCmpEntry;
             rec.iType = bSystemPass ? (CM_TYPE_STATIC | CM_TYPE_SYSTEM) : CM_TYPE_STATIC;
         } else {
-            r = CMLoaderLoad(s->pszCmpName, NULL, &rec.hModule, &rec.pfEntry);
+            r = g_cm.pfLoad != NULL ? g_cm.pfLoad(s->pszCmpName, NULL, &rec.hModule, &rec.pfEntry) : ERR_FAILED;
             if (r != ERR_OK || rec.pfEntry == NULL) {
                 Keep(&result, r != ERR_OK ? r : ERR_FAILED);
                 continue;

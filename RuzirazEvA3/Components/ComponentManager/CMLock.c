@@ -2,6 +2,15 @@
 #include "CMLock.h"
 #include "SysSem.h"
 
+/* The manager switches its locks off outside CH_INIT_SYSTEM..CH_EXIT_SYSTEM (start-up and
+   shutdown run on one thread then); before any start-up they work. */
+static int s_bLocksOff;
+
+void CMLockSetEnabled(int bEnabled)
+{
+    __atomic_store_n(&s_bLocksOff, !bEnabled, __ATOMIC_RELEASE);
+}
+
 RTS_HANDLE CMLockCreate(RTS_RESULT *pResult)
 {
     if (pResult != NULL)
@@ -18,6 +27,8 @@ RTS_RESULT CMLockDelete(RTS_HANDLE hLock)
 
 RTS_RESULT CMLockEnter(RTS_HANDLE hLock)
 {
+    if (__atomic_load_n(&s_bLocksOff, __ATOMIC_ACQUIRE))
+        return ERR_NOTINITIALIZED;
     if (hLock == RTS_INVALID_HANDLE)
         return ERR_NOT_SUPPORTED;
     return SysSemEnter(hLock);
@@ -25,6 +36,8 @@ RTS_RESULT CMLockEnter(RTS_HANDLE hLock)
 
 RTS_RESULT CMLockLeave(RTS_HANDLE hLock)
 {
+    if (__atomic_load_n(&s_bLocksOff, __ATOMIC_ACQUIRE))
+        return ERR_NOTINITIALIZED;
     if (hLock == RTS_INVALID_HANDLE)
         return ERR_NOT_SUPPORTED;
     return SysSemLeave(hLock);

@@ -15,6 +15,8 @@ RTS_RESULT CMLockDelete(RTS_HANDLE hLock);
 /* The invalid handle answers 24. */
 RTS_RESULT CMLockEnter(RTS_HANDLE hLock);
 RTS_RESULT CMLockLeave(RTS_HANDLE hLock);
+/* Outside the window Enter and Leave answer 3 and lock nothing (set by the manager's hooks). */
+void CMLockSetEnabled(int bEnabled);
 
 #ifdef __cplusplus
 }
