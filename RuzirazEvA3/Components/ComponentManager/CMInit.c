@@ -448,6 +448,8 @@ RTS_RESULT CMExit(void)
     g_cm.hInstancePool = RTS_INVALID_HANDLE;
     g_cm.hClassPool = RTS_INVALID_HANDLE;
     g_cm.nComponents = 0;
+    g_cm.pfHookCallback = NULL;
+    g_cm.pHookUserParameter = NULL;
     CMLookupExit();
     return ERR_OK;
 }
