@@ -45,12 +45,10 @@ void EventMgrReset(void)
     g_evt.hAppStop = g_evt.hAppDelete = RTS_INVALID_HANDLE;
 }
 
+/* A pool made after the memory pools are up has its lock from the start. */
 static RTS_HANDLE CreateStatic(RTS_SIZE blockSize, RTS_SIZE size, void *pMemory, RTS_RESULT *pResult)
 {
-    RTS_HANDLE h = MemPoolCreateStatic(blockSize, size, pMemory, pResult);
-    if (PoolOk(h))
-        MemPoolCreateSyncObject(h);
-    return h;
+    return MemPoolCreateStatic(blockSize, size, pMemory, pResult);
 }
 
 static RTS_RESULT CreateResources(void)

@@ -10,7 +10,7 @@
 typedef struct tagEventDesc {
     RTS_UI32 EventId;
     RTS_HANDLE hCallbackPool;
-    MEMPOOL_STATIC_BUFFER(0, RTS_UI8) CallbackPool;
+    RTS_UI8 CallbackPool[MEMPOOL_STATIC_BUFFER(0, RTS_UI8)];
     CMPID CmpIdProvider;
     RTS_UI32 nCallbacksPossible;
     RTS_UI32 nCallbacks;
@@ -39,10 +39,10 @@ typedef struct {
     RTS_HANDLE hEventCreate, hEventDelete, hEventOpen, hEventClose, hEventCommCycle;
     RTS_HANDLE hAppStop, hAppDelete;
     int bCheckForLeak;
-    MEMPOOL_STATIC_BUFFER(50, EventDesc) eventBuffer;
-    MEMPOOL_STATIC_BUFFER(1, EventDesc) eventAllBuffer;
-    MEMPOOL_STATIC_BUFFER(10, EventCallbackDesc) callbackBuffer;
-    MEMPOOL_STATIC_BUFFER(5, EventIecCallback) iecBuffer;
+    RTS_UI8 eventBuffer[MEMPOOL_STATIC_BUFFER(50, EventDesc)];
+    RTS_UI8 eventAllBuffer[MEMPOOL_STATIC_BUFFER(1, EventDesc)];
+    RTS_UI8 callbackBuffer[MEMPOOL_STATIC_BUFFER(10, EventCallbackDesc)];
+    RTS_UI8 iecBuffer[MEMPOOL_STATIC_BUFFER(5, EventIecCallback)];
 } EventMgrState;
 
 extern EventMgrState g_evt;

@@ -34,7 +34,7 @@ typedef struct {
     LogEntry logNotifyUser;
     RTS_I32 iStdLogEntries;
     LogEntry stdLogEntries[LOG_STD_MAX_ENTRIES];
-    MEMPOOL_STATIC_BUFFER(1, Logger) loggerBuffer;
+    RTS_UI8 loggerBuffer[MEMPOOL_STATIC_BUFFER(1, Logger)];
 } LogState;
 
 extern LogState g_log;

@@ -764,7 +764,6 @@ RTS_RESULT LogHookInitSystem2(void)
             MemPoolCreateStatic(sizeof(Logger), sizeof g_log.loggerBuffer, &g_log.loggerBuffer, &r);
         if (!PoolOk())
             return r != ERR_OK ? r : ERR_NOMEMORY;
-        MemPoolCreateSyncObject(g_log.hLoggerPool);
     }
     if (RTS_HANDLE_IS_BAD(g_log.hStdLogger)) {
         LogOptions o;

@@ -35,7 +35,7 @@ static struct {
     RTS_HANDLE hIniPool;
     INI_SERDEV *pIniMaster;
     char delimiter;
-    MEMPOOL_STATIC_BUFFER(1, INI_SERDEV) poolBuffer;
+    RTS_UI8 poolBuffer[MEMPOOL_STATIC_BUFFER(1, INI_SERDEV)];
 } s_ini = { .hIniPool = RTS_INVALID_HANDLE, .delimiter = '\n' };
 
 RTS_I32 g_settgAccessCounter;
@@ -508,7 +508,6 @@ static RTS_RESULT CreatePool(void)
     s_ini.hIniPool = MemPoolCreateStatic(sizeof(INI_SERDEV), sizeof s_ini.poolBuffer, &s_ini.poolBuffer, &r);
     if (s_ini.hIniPool == RTS_INVALID_HANDLE)
         return ERR_NOTINITIALIZED;
-    MemPoolCreateSyncObject(s_ini.hIniPool);
     return ERR_OK;
 }
 

@@ -58,9 +58,9 @@ typedef struct {
     PF_CM_LOAD_COMPONENT pfLoad;
     PF_CM_UNLOAD_COMPONENT pfUnload;
 
-    MEMPOOL_STATIC_BUFFER(5, ClassEntry) classBuffer;
-    MEMPOOL_STATIC_BUFFER(5, InstanceEntry) instanceBuffer;
-    MEMPOOL_STATIC_BUFFER(45, COMPONENT_ENTRY) componentBuffer;
+    RTS_UI8 classBuffer[MEMPOOL_STATIC_BUFFER(5, ClassEntry)];
+    RTS_UI8 instanceBuffer[MEMPOOL_STATIC_BUFFER(5, InstanceEntry)];
+    RTS_UI8 componentBuffer[MEMPOOL_STATIC_BUFFER(45, COMPONENT_ENTRY)];
 } CMState;
 
 extern CMState g_cm;

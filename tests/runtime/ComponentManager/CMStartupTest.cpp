@@ -64,8 +64,8 @@ TEST_F(CMStartup, ImportantComponentsLeaveLast)
     running = true;
     ASSERT_EQ(CMInit4(nullptr, rows.data(), CM_INIT_SETTINGS_OPTIONAL, record, nullptr), ERR_OK);
     stopCm();
-    // CM, CmpLog, SysCpuHandling and SysMem are important; everything else leaves before them.
-    const std::vector<std::string> important = {"CM", "CmpLog", "SysCpuHandling", "SysMem"};
+    // CM, CmpLog, CmpMemPool, SysCpuHandling and SysMem are important; everything else leaves before them.
+    const std::vector<std::string> important = {"CM", "CmpLog", "CmpMemPool", "SysCpuHandling", "SysMem"};
     ASSERT_GE(leaving.size(), important.size() + 2);
     std::vector<std::string> tail(leaving.end() - static_cast<long>(important.size()), leaving.end());
     std::sort(tail.begin(), tail.end());

@@ -2,6 +2,7 @@
 
 #include "CmpEventMgr.h"
 #include "CmpLog.h"
+#include "CmpMemPool.h"
 #include "CmpSettings.h"
 #include "SysCpuHandling.h"
 #include "SysMem.h"
@@ -158,6 +159,7 @@ std::vector<StaticComponent> coreComponents()
 {
     return {
         {"SysMem", SysMem__Entry, 0},
+        {"CmpMemPool", CmpMemPool__Entry, 0},
         {"SysSem", SysSem__Entry, 0},
         {"SysTime", SysTime__Entry, 0},
         {"CmpLog", CmpLog__Entry, 0},
