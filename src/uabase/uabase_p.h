@@ -12,6 +12,9 @@ struct UaStringPrivate
 {
     OpcUa_String str;
     std::atomic<int32_t> refs;
+    // The text lives in the same allocation, right after the private; the
+    // string does not own it, and moving it out copies it.
+    bool inlineText;
 };
 
 struct UaByteBufferPrivate
@@ -41,6 +44,10 @@ inline bool unshare(P* p)
 }
 
 UaStringPrivate* emptyStringPrivate();
+// A private with room for len bytes of inline text plus the terminator, which the
+// caller fills; null when memory runs out.
+UaStringPrivate* newInlineStringPrivate(OpcUa_UInt32 len, char** text);
+void releaseStringPrivate(UaStringPrivate* p);
 // A new private that takes over buf (OpcUa_Memory_Alloc, NUL at buf[len]); frees buf
 // and gives the empty private when the string cannot be set up.
 UaStringPrivate* stringPrivateFromBuffer(char* buf, OpcUa_UInt32 len);

@@ -5,6 +5,8 @@
 #include <uabase/uabytestring.h>
 
 #include <cinttypes>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,17 +17,64 @@ namespace uabase {
 UaStringPrivate* emptyStringPrivate()
 {
     // The process holds one count, so the empty private is never freed.
-    static UaStringPrivate empty{{0, 0, nullptr}, {1}};
+    static UaStringPrivate empty{{0, 0, nullptr}, {1}, false};
     return &empty;
+}
+
+namespace {
+
+UaStringPrivate* allocPrivate(size_t extra)
+{
+    void* mem = std::malloc(sizeof(UaStringPrivate) + extra);
+    if (!mem)
+        return nullptr;
+    UaStringPrivate* p = new (mem) UaStringPrivate;
+    OpcUa_String_Initialize(&p->str);
+    p->refs.store(1, std::memory_order_relaxed);
+    p->inlineText = false;
+    return p;
+}
+
+void freePrivate(UaStringPrivate* p)
+{
+    p->~UaStringPrivate();
+    std::free(p);
+}
+
+} // namespace
+
+UaStringPrivate* newInlineStringPrivate(OpcUa_UInt32 len, char** text)
+{
+    UaStringPrivate* p = allocPrivate(static_cast<size_t>(len) + 1);
+    if (!p)
+        return nullptr;
+    char* buf = reinterpret_cast<char*>(p + 1);
+    buf[len] = 0;
+    // Not owned by the string: the text goes with the private.
+    if (OpcUa_IsBad(OpcUa_String_AttachToString(buf, len, 0, OpcUa_False, OpcUa_False, &p->str))) {
+        freePrivate(p);
+        return nullptr;
+    }
+    p->inlineText = true;
+    *text = buf;
+    return p;
+}
+
+void releaseStringPrivate(UaStringPrivate* p)
+{
+    if (unshare(p)) {
+        OpcUa_String_Clear(&p->str);
+        freePrivate(p);
+    }
 }
 
 UaStringPrivate* stringPrivateFromBuffer(char* buf, OpcUa_UInt32 len)
 {
-    UaStringPrivate* p = new UaStringPrivate{{0, 0, nullptr}, {1}};
-    OpcUa_String_Initialize(&p->str);
-    if (OpcUa_IsBad(OpcUa_String_AttachToString(buf, len, 0, OpcUa_False, OpcUa_True, &p->str))) {
+    UaStringPrivate* p = allocPrivate(0);
+    if (!p || OpcUa_IsBad(OpcUa_String_AttachToString(buf, len, 0, OpcUa_False, OpcUa_True, &p->str))) {
         OpcUa_Memory_Free(buf);
-        delete p;
+        if (p)
+            freePrivate(p);
         return share(emptyStringPrivate());
     }
     return p;
@@ -33,13 +82,13 @@ UaStringPrivate* stringPrivateFromBuffer(char* buf, OpcUa_UInt32 len)
 
 UaStringPrivate* stringPrivateCopy(const char* text, OpcUa_UInt32 len)
 {
-    char* buf = static_cast<char*>(OpcUa_Memory_Alloc(len + 1));
-    if (!buf)
+    char* buf = nullptr;
+    UaStringPrivate* p = newInlineStringPrivate(len, &buf);
+    if (!p)
         return share(emptyStringPrivate());
     if (len)
         std::memcpy(buf, text, len);
-    buf[len] = 0;
-    return stringPrivateFromBuffer(buf, len);
+    return p;
 }
 
 UaString stringFromBytes(const char* data, size_t len)
@@ -70,16 +119,19 @@ namespace {
 
 void releasePrivate(UaStringPrivate* p)
 {
-    if (uabase::unshare(p)) {
-        OpcUa_String_Clear(&p->str);
-        delete p;
-    }
+    uabase::releaseStringPrivate(p);
 }
 
 UaStringPrivate* newStringPrivate()
 {
-    UaStringPrivate* p = new UaStringPrivate{{0, 0, nullptr}, {1}};
+    // A private without text yet; a string function fills it.
+    UaStringPrivate* p = static_cast<UaStringPrivate*>(std::malloc(sizeof(UaStringPrivate)));
+    if (!p)
+        throw std::bad_alloc();
+    new (p) UaStringPrivate;
     OpcUa_String_Initialize(&p->str);
+    p->refs.store(1, std::memory_order_relaxed);
+    p->inlineText = false;
     return p;
 }
 
@@ -93,15 +145,16 @@ UaString::UaString(const char* utf8)
         d = share(emptyStringPrivate());
         return;
     }
-    d = newStringPrivate();
-    OpcUa_String_AttachCopy(&d->str, utf8);
+    d = uabase::stringPrivateCopy(utf8, static_cast<OpcUa_UInt32>(std::strlen(utf8)));
 }
 
 UaString::UaString(const OpcUa_String* other)
 {
-    d = newStringPrivate();
-    if (other)
-        OpcUa_String_StrnCpy(&d->str, other, 0xFFFFFFFFu);
+    if (!other || OpcUa_String_IsNull(other)) {
+        d = share(emptyStringPrivate());
+        return;
+    }
+    d = uabase::stringPrivateCopy(OpcUa_String_GetRawString(other), OpcUa_String_StrSize(other));
 }
 
 UaString::UaString(const UaString& other) : d(share(other.d)) {}
@@ -220,6 +273,14 @@ OpcUa_String* UaString::detach(OpcUa_String* destination)
 {
     if (!destination || d->refs.load(std::memory_order_acquire) > 1)
         return nullptr;
+    if (d->inlineText) {
+        // The text shares the private's allocation: the caller gets its own copy.
+        OpcUa_String_Initialize(destination);
+        OpcUa_String_StrnCpy(destination, &d->str, 0xFFFFFFFFu);
+        releasePrivate(d);
+        d = share(emptyStringPrivate());
+        return destination;
+    }
     std::memcpy(destination, &d->str, sizeof(OpcUa_String));
     OpcUa_String_Initialize(&d->str);
     releasePrivate(d);
@@ -314,57 +375,75 @@ UaString UaString::operator+(const UaString& other) const
 
 // --- marker substitution ---
 
-UaString UaString::substitute(const char* text, int textSize, int fieldWidth, const UaUtf8Char& fillChar) const
+namespace {
+
+// Scans for the next marker from pos: '%' and one or two digits. Returns its
+// position (or -1) and sets value and len.
+int nextMarker(const char* s, int n, int pos, int& value, int& len)
 {
-    const char* s = toUtf8();
-    const int n = size();
-    struct Marker { int pos; int len; };
-    std::vector<Marker> markers;
-    int lowest = 100;
-    for (int i = 0; i < n; ++i) {
-        if (s[i] != '%' || i + 1 >= n || s[i + 1] < '0' || s[i + 1] > '9')
+    for (int i = pos; i + 1 < n; ++i) {
+        if (s[i] != '%' || s[i + 1] < '0' || s[i + 1] > '9')
             continue;
-        int value = s[i + 1] - '0';
-        int len = 2;
+        value = s[i + 1] - '0';
+        len = 2;
         if (i + 2 < n && s[i + 2] >= '0' && s[i + 2] <= '9') {
             value = value * 10 + (s[i + 2] - '0');
             len = 3;
         }
+        return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+UaString UaString::substitute(const char* text, int textSize, int fieldWidth, const UaUtf8Char& fillChar) const
+{
+    const char* s = toUtf8();
+    const int n = size();
+    // First pass: the lowest marker value, how often it occurs and its bytes.
+    int lowest = 100;
+    size_t occurrences = 0;
+    size_t markerBytes = 0;
+    int value = 0, len = 0;
+    for (int i = nextMarker(s, n, 0, value, len); i >= 0; i = nextMarker(s, n, i + len, value, len)) {
         if (value < lowest) {
             lowest = value;
-            markers.clear();
+            occurrences = 0;
+            markerBytes = 0;
         }
-        if (value == lowest)
-            markers.push_back({i, len});
-        i += len - 1;
+        if (value == lowest) {
+            ++occurrences;
+            markerBytes += static_cast<size_t>(len);
+        }
     }
-    if (markers.empty())
+    if (occurrences == 0)
         return *this;
 
     const int width = fieldWidth < 0 ? -fieldWidth : fieldWidth;
     const int padCount = width > textSize ? width - textSize : 0;
     const int fillSize = fillChar.count() > 0 ? fillChar.count() : 1;
     const size_t pieceSize = static_cast<size_t>(textSize) + static_cast<size_t>(padCount) * fillSize;
-    size_t markerBytes = 0;
-    for (const Marker& m : markers)
-        markerBytes += static_cast<size_t>(m.len);
-    const size_t total = static_cast<size_t>(n) - markerBytes + markers.size() * pieceSize;
-    if (total >= 0xFFFFFFFFu)
+    const size_t total = static_cast<size_t>(n) - markerBytes + occurrences * pieceSize;
+    if (total >= 0x7FFFFFFFu)
         return UaString();
-    char* buf = static_cast<char*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(total + 1)));
-    if (!buf)
+    char* out = nullptr;
+    UaStringPrivate* p = uabase::newInlineStringPrivate(static_cast<OpcUa_UInt32>(total), &out);
+    if (!p)
         return UaString();
-    char* out = buf;
     auto pad = [&] {
         for (int k = 0; k < padCount; ++k) {
             std::memcpy(out, fillChar.bytes(), static_cast<size_t>(fillSize));
             out += fillSize;
         }
     };
+    // Second pass: copy the text with each lowest marker replaced.
     int pos = 0;
-    for (const Marker& m : markers) {
-        std::memcpy(out, s + pos, static_cast<size_t>(m.pos - pos));
-        out += m.pos - pos;
+    for (int i = nextMarker(s, n, 0, value, len); i >= 0; i = nextMarker(s, n, i + len, value, len)) {
+        if (value != lowest)
+            continue;
+        std::memcpy(out, s + pos, static_cast<size_t>(i - pos));
+        out += i - pos;
         if (fieldWidth > 0)
             pad();
         if (textSize > 0)
@@ -372,12 +451,10 @@ UaString UaString::substitute(const char* text, int textSize, int fieldWidth, co
         out += textSize;
         if (fieldWidth < 0)
             pad();
-        pos = m.pos + m.len;
+        pos = i + len;
     }
     std::memcpy(out, s + pos, static_cast<size_t>(n - pos));
-    out += n - pos;
-    *out = 0;
-    return UaString(uabase::stringPrivateFromBuffer(buf, static_cast<OpcUa_UInt32>(total)));
+    return UaString(p);
 }
 
 UaString UaString::arg(const UaString& a, int fieldWidth, const UaUtf8Char& fillChar) const

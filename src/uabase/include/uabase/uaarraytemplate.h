@@ -188,14 +188,10 @@ public:
             m_noOfElements = 0;
             return;
         }
-        ElementType* copy = allocate(m_noOfElements);
+        ElementType* copy = copyElements(m_data, m_noOfElements);
         variant.Value.Array.Value.Array = copy;
-        if (!copy) {
+        if (!copy)
             variant.Value.Array.Length = 0;
-            return;
-        }
-        for (OpcUa_UInt32 i = 0; i < m_noOfElements; ++i)
-            Traits::copy(&m_data[i], &copy[i]);
     }
 
     void toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps) const
@@ -229,12 +225,9 @@ public:
             }
             if (count == 0 || !elements)
                 return OpcUa_Good;
-            const ElementType* source = static_cast<const ElementType*>(elements);
-            m_data = allocate(static_cast<OpcUa_UInt32>(count));
+            m_data = copyElements(static_cast<const ElementType*>(elements), static_cast<OpcUa_UInt32>(count));
             if (!m_data)
                 return OpcUa_BadOutOfMemory;
-            for (OpcUa_Int32 i = 0; i < count; ++i)
-                Traits::copy(&source[i], &m_data[i]);
             m_noOfElements = static_cast<OpcUa_UInt32>(count);
             return OpcUa_Good;
         } else {
@@ -289,16 +282,35 @@ protected:
         return static_cast<ElementType*>(p);
     }
 
+    // n elements from source into a new buffer; null when memory runs out.
+    static ElementType* copyElements(const ElementType* source, OpcUa_UInt32 n)
+    {
+        if constexpr (Traits::Trivial) {
+            // Plain values: one pass, no zeroing first.
+            const unsigned long long bytes = static_cast<unsigned long long>(n) * sizeof(ElementType);
+            if (bytes > 0xFFFFFFFFull)
+                return nullptr;
+            ElementType* copy = static_cast<ElementType*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(bytes)));
+            if (copy && bytes)
+                std::memcpy(static_cast<void*>(copy), source, static_cast<size_t>(bytes));
+            return copy;
+        } else {
+            ElementType* copy = allocate(n);
+            if (copy) {
+                for (OpcUa_UInt32 i = 0; i < n; ++i)
+                    Traits::copy(&source[i], &copy[i]);
+            }
+            return copy;
+        }
+    }
+
     void copyFrom(OpcUa_Int32 length, const ElementType* data)
     {
         if (length <= 0 || !data)
             return;
-        m_data = allocate(static_cast<OpcUa_UInt32>(length));
-        if (!m_data)
-            return;
-        m_noOfElements = static_cast<OpcUa_UInt32>(length);
-        for (OpcUa_UInt32 i = 0; i < m_noOfElements; ++i)
-            Traits::copy(&data[i], &m_data[i]);
+        m_data = copyElements(data, static_cast<OpcUa_UInt32>(length));
+        if (m_data)
+            m_noOfElements = static_cast<OpcUa_UInt32>(length);
     }
 
     static bool holdsElement(const OpcUa_ExtensionObject& object)
@@ -326,6 +338,7 @@ struct UaValueArrayTraits
     typedef T Type;
     static constexpr int Kind = UaArrayKind::Value;
     static constexpr OpcUa_Byte VariantType = BuiltInType;
+    static constexpr bool Trivial = true;  // copied and initialised as plain bytes
     static void init(T* p) { std::memset(static_cast<void*>(p), 0, sizeof(T)); }
     static void clear(T*) {}
     static void copy(const T* source, T* destination) { *destination = *source; }
@@ -347,6 +360,7 @@ struct UaBytewiseArrayTraits : UaValueArrayTraits<T, BuiltInType>
     {                                                                                                        \
         typedef OpcUa_##StackType Type;                                                                      \
         static constexpr int Kind = UaArrayKind::BuiltIn;                                                   \
+        static constexpr bool Trivial = false;                                                               \
         static constexpr OpcUa_Byte VariantType = BuiltInType;                                               \
         static void init(Type* p) { OpcUa_##StackType##_Initialize(p); }                                     \
         static void clear(Type* p) { OpcUa_##StackType##_Clear(p); }                                         \
@@ -362,6 +376,7 @@ struct UaBytewiseArrayTraits : UaValueArrayTraits<T, BuiltInType>
     {                                                                                                        \
         typedef OpcUa_##StackType Type;                                                                      \
         static constexpr int Kind = UaArrayKind::Structure;                                                 \
+        static constexpr bool Trivial = false;                                                               \
         static constexpr OpcUa_Byte VariantType = 22;                                                        \
         static constexpr OpcUa_UInt32 TypeId = DataTypeId;                                                   \
         static void init(Type* p) { OpcUa_##StackType##_Initialize(p); }                                     \
