@@ -36,6 +36,22 @@ static void AtomicAdd(RTS_I32 *p, RTS_I32 v)
     SysCpuAtomicAdd(p, v, NULL);
 }
 
+/* Flags and counts that posts read without a lock. */
+static RTS_UI32 CbFlags(const EventCallbackDesc *pCb)
+{
+    return __atomic_load_n(&pCb->flags, __ATOMIC_ACQUIRE);
+}
+
+static RTS_UI32 Callbacks(const EventDesc *pEvent)
+{
+    return __atomic_load_n(&pEvent->nCallbacks, __ATOMIC_ACQUIRE);
+}
+
+static void SetCheckForLeak(int b)
+{
+    __atomic_store_n(&g_evt.bCheckForLeak, b, __ATOMIC_RELEASE);
+}
+
 void EventMgrReset(void)
 {
     memset(&g_evt, 0, sizeof g_evt);
@@ -95,9 +111,9 @@ static void DeleteCallback(EventDesc *pEvent, EventCallbackDesc *pCb)
             MemPoolPutBlock(pCb->pICallback->pBase);
         }
     }
-    if (pEvent->nCallbacks != 0)
+    if (Callbacks(pEvent) != 0)
         AtomicAdd((RTS_I32 *)&pEvent->nCallbacks, -1);
-    if (pCb->flags & CB_FLAG_UNREGISTERED)
+    if (CbFlags(pCb) & CB_FLAG_UNREGISTERED)
         AtomicAdd(&pEvent->nCallbacksToDelete, -1);
 }
 
@@ -112,11 +128,11 @@ static RTS_RESULT ReleaseCallback(EventDesc *pEvent, EventCallbackDesc *pCb)
     }
     if (r != ERR_PENDING)
         return r;
-    if (!(pCb->flags & CB_FLAG_UNREGISTERED)) {
+    if (!(CbFlags(pCb) & CB_FLAG_UNREGISTERED)) {
         AtomicAdd(&pEvent->nCallbacksToDelete, 1);
-        pCb->flags |= CB_FLAG_UNREGISTERED;
+        __atomic_or_fetch(&pCb->flags, CB_FLAG_UNREGISTERED, __ATOMIC_ACQ_REL);
         if (__atomic_load_n(&pCb->nCallsInProgress, __ATOMIC_ACQUIRE) == 0)
-            g_evt.bCheckForLeak = 1;
+            SetCheckForLeak(1);
     }
     return ERR_PENDING;
 }
@@ -130,7 +146,7 @@ static void RemoveMarkedCallbacks(EventDesc *pEvent)
         again = 0;
         for (EventCallbackDesc *cb = MemPoolGetFirstBlock(pEvent->hCallbackPool, NULL); cb != NULL;
              cb = MemPoolGetNextBlock(pEvent->hCallbackPool, cb, NULL)) {
-            if ((cb->flags & CB_FLAG_UNREGISTERED) && ReleaseCallback(pEvent, cb) == ERR_OK) {
+            if ((CbFlags(cb) & CB_FLAG_UNREGISTERED) && ReleaseCallback(pEvent, cb) == ERR_OK) {
                 again = 1;
                 break;
             }
@@ -141,7 +157,7 @@ static void RemoveMarkedCallbacks(EventDesc *pEvent)
 
 static void CallCallback(const EventDesc *pEvent, EventCallbackDesc *pCb, EventParam *pParam)
 {
-    if (pCb->flags & CB_FLAG_UNREGISTERED)
+    if (CbFlags(pCb) & CB_FLAG_UNREGISTERED)
         return;
     if (pParam != NULL) {
         RTS_UI16 num = EventGetEvent(pEvent->EventId), cls = EventGetClass(pEvent->EventId);
@@ -168,7 +184,7 @@ static void CallAll(EventDesc *pEvent, EventParam *pParam)
     for (EventCallbackDesc *cb = MemPoolGetFirstBlock(pEvent->hCallbackPool, NULL); cb != NULL;
          cb = MemPoolGetNextBlock(pEvent->hCallbackPool, cb, NULL)) {
         CallCallback(pEvent, cb, pParam);
-        marked |= (cb->flags & CB_FLAG_UNREGISTERED) != 0;
+        marked |= (CbFlags(cb) & CB_FLAG_UNREGISTERED) != 0;
     }
     MemPoolReleaseRef_LF(pEvent->hCallbackPool);
     if (marked)
@@ -352,7 +368,7 @@ RTS_RESULT EventDelete(RTS_HANDLE hEvent)
     PostOwnEvent(g_evt.hEventDelete, e->EventId, e->CmpIdProvider);
     RTS_RESULT r = MemPoolRemoveUsedBlock_LF(e);
     if (r == ERR_PENDING) {
-        e->bDeleted = 1;
+        __atomic_store_n(&e->bDeleted, 1, __ATOMIC_RELEASE);
         MemPoolUnlock(hPool);
         return ERR_PENDING;
     }
@@ -397,13 +413,13 @@ static RTS_RESULT Register(RTS_HANDLE hEvent, PFEVENTCALLBACKFUNCTION pf, ICmpEv
     r = ERR_OK;
     for (EventCallbackDesc *cb = MemPoolGetFirstBlock(e->hCallbackPool, NULL); cb != NULL;
          cb = MemPoolGetNextBlock(e->hCallbackPool, cb, NULL)) {
-        if (!(cb->flags & CB_FLAG_UNREGISTERED) && cb->pfCallbackFunction == pf && cb->pICallback == pItf
+        if (!(CbFlags(cb) & CB_FLAG_UNREGISTERED) && cb->pfCallbackFunction == pf && cb->pICallback == pItf
             && cb->pUserParameter == pUserParameter) {
             r = ERR_DUPLICATE;
             break;
         }
     }
-    if (r == ERR_OK && e->nCallbacks == e->nCallbacksPossible)
+    if (r == ERR_OK && Callbacks(e) == e->nCallbacksPossible)
         r = ERR_OVERFLOW;
     if (r == ERR_OK) {
         EventCallbackDesc *cb = MemPoolGetBlock2(g_evt.hCallbackPool, 1, EVT_CMP_NAME, &r);
@@ -466,7 +482,7 @@ static RTS_RESULT Unregister(RTS_HANDLE hEvent, PFEVENTCALLBACKFUNCTION pf, ICmp
     MemPoolLock(e->hCallbackPool);
     for (EventCallbackDesc *cb = MemPoolGetFirstBlock(e->hCallbackPool, NULL); cb != NULL;
          cb = MemPoolGetNextBlock(e->hCallbackPool, cb, NULL)) {
-        if (cb->flags & CB_FLAG_UNREGISTERED)
+        if (CbFlags(cb) & CB_FLAG_UNREGISTERED)
             continue;
         if ((pf != NULL && cb->pfCallbackFunction != pf) || (pItf != NULL && cb->pICallback != pItf))
             continue;
@@ -510,7 +526,7 @@ RTS_UI32 EventRegisteredCallbacks2(RTS_HANDLE hEvent, int bCheckEvent, RTS_RESUL
             SetResult(pResult, ERR_PARAMETER);
             return 0;
         }
-        RTS_UI32 n = ((EventDesc *)hEvent)->nCallbacks;
+        RTS_UI32 n = Callbacks((EventDesc *)hEvent);
         MemPoolUnlock(hPool);
         SetResult(pResult, ERR_OK);
         return n;
@@ -520,7 +536,7 @@ RTS_UI32 EventRegisteredCallbacks2(RTS_HANDLE hEvent, int bCheckEvent, RTS_RESUL
         return 0;
     }
     SetResult(pResult, ERR_OK);
-    return ((EventDesc *)hEvent)->nCallbacks;
+    return Callbacks((EventDesc *)hEvent);
 }
 
 RTS_UI32 EventRegisteredCallbacks(RTS_HANDLE hEvent, RTS_RESULT *pResult)
@@ -549,7 +565,7 @@ static void PostWildcards(EventParam *pParam)
         return;
     for (EventDesc *w = MemPoolGetFirstBlock(g_evt.hEventAllPool, NULL); w != NULL;
          w = MemPoolGetNextBlock(g_evt.hEventAllPool, w, NULL)) {
-        if (!w->bDeleted && w->nCallbacks > 0)
+        if (!__atomic_load_n(&w->bDeleted, __ATOMIC_ACQUIRE) && Callbacks(w) > 0)
             CallAll(w, pParam);
     }
     MemPoolReleaseRef_LF(g_evt.hEventAllPool);
@@ -557,7 +573,7 @@ static void PostWildcards(EventParam *pParam)
 
 static RTS_RESULT PostValidated(EventDesc *e, EventParam *pParam)
 {
-    if (e->nCallbacks > 0)
+    if (Callbacks(e) > 0)
         CallAll(e, pParam);
     PostWildcards(pParam);
     return ERR_OK;
@@ -626,16 +642,15 @@ static void SweepPool(RTS_HANDLE hPool)
     if (!PoolOk(hPool) || MemPoolAddRef_LF(hPool) != ERR_OK)
         return;
     for (EventDesc *e = MemPoolGetFirstBlock(hPool, NULL); e != NULL; e = MemPoolGetNextBlock(hPool, e, NULL))
-        if (e->nCallbacksToDelete > 0 && PoolOk(e->hCallbackPool))
+        if (__atomic_load_n(&e->nCallbacksToDelete, __ATOMIC_ACQUIRE) > 0 && PoolOk(e->hCallbackPool))
             RemoveMarkedCallbacks(e);
     MemPoolReleaseRef_LF(hPool);
 }
 
 void EventReleaseAllCallbacks(void)
 {
-    if (!g_evt.bCheckForLeak)
+    if (!__atomic_exchange_n(&g_evt.bCheckForLeak, 0, __ATOMIC_ACQ_REL))
         return;
-    g_evt.bCheckForLeak = 0;
     SweepPool(g_evt.hEventPool);
     SweepPool(g_evt.hEventAllPool);
 }
@@ -689,7 +704,7 @@ void EventMgrCommCycle(void)
 
 void EventMgrExit3(void)
 {
-    g_evt.bCheckForLeak = 1;
+    SetCheckForLeak(1);
     EventReleaseAllCallbacks();
     if (PoolOk(g_evt.hAppStop))
         EventUnregisterCallbackFunction(g_evt.hAppStop, CBAppEvent);
