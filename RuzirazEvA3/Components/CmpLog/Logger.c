@@ -694,12 +694,16 @@ static RTS_RESULT ReadSettings(Logger *pLog)
     }
 }
 
-/* Grows the ring to the configured size; a smaller size keeps the larger ring. */
+/* Grows the ring to the configured size; a smaller size uses part of the ring it has. */
 static void ApplyRingSize(Logger *pLog, RTS_I32 oldMax)
 {
     RTS_RESULT r;
     if (pLog->lo.iMaxEntries <= oldMax) {
-        pLog->lo.iMaxEntries = oldMax;
+        LockEntries();
+        pLog->iIndex %= pLog->lo.iMaxEntries;
+        if (pLog->iFirstIndex >= 0)
+            pLog->iFirstIndex %= pLog->lo.iMaxEntries;
+        UnlockEntries();
         return;
     }
     LogEntry *ring = SysMemAllocData(LOG_CMP_NAME, sizeof(LogEntry) * (size_t)pLog->lo.iMaxEntries, &r);
