@@ -30,6 +30,17 @@ void BM_MemPoolGetPut(benchmark::State &state)
     poolGetPut(state, MEM_POOL_NO_SEMAPHORE);
 }
 
+// The same with the pool's own lock, as pools have once the component is up.
+void BM_MemPoolGetPutLocked(benchmark::State &state)
+{
+    INIT_STRUCT init{};
+    CmpMemPool__Entry(&init);
+    init.pfHookFunction(CH_INIT_SYSTEM, 0, 0);
+    poolGetPut(state, 0);
+    init.pfHookFunction(CH_EXIT, 0, 0);
+    init.pfHookFunction(CH_EXIT_SYSTEM, 0, 0);
+}
+
 void BM_MallocFree(benchmark::State &state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
@@ -42,6 +53,7 @@ void BM_MallocFree(benchmark::State &state)
 }
 
 BENCHMARK(BM_MemPoolGetPut)->Arg(64)->Arg(512);
+BENCHMARK(BM_MemPoolGetPutLocked)->Arg(64)->Arg(512);
 BENCHMARK(BM_MallocFree)->Arg(64)->Arg(512);
 
 } // namespace

@@ -1,8 +1,9 @@
-/* SysSemLinux.c: semaphores as recursive POSIX mutexes.
+/* SysSemLinux.c: semaphores as recursive locks over a POSIX mutex.
  *
- * Owner and depth are kept beside the mutex so that deleting a held semaphore is refused
- * without handing a locked mutex to pthread_mutex_destroy, and so that a leave by a thread
- * that does not hold it is refused before it reaches the mutex. */
+ * The lock keeps its holder and entry depth beside the mutex: re-entry by the holder is a plain
+ * count (the pools take their lock on every get and put), a leave by a thread that does not
+ * hold it is refused before it reaches the mutex, and deleting a held semaphore is refused
+ * without handing a locked mutex to pthread_mutex_destroy. */
 #define _GNU_SOURCE
 #include "SysSem.h"
 #include "SysSemLinux.h"
@@ -35,15 +36,15 @@ static int HeldByCaller(SysSem_ *s)
     return __atomic_load_n(&s->owner, __ATOMIC_ACQUIRE) == pthread_self();
 }
 
+/* First entry: the mutex was just taken. */
 static void Entered(SysSem_ *s)
 {
-    if (s->depth++ == 0)
-        __atomic_store_n(&s->owner, pthread_self(), __ATOMIC_RELEASE);
+    s->depth = 1;
+    __atomic_store_n(&s->owner, pthread_self(), __ATOMIC_RELEASE);
 }
 
 RTS_HANDLE SysSemCreate(RTS_RESULT *pResult)
 {
-    pthread_mutexattr_t attr;
     SysSem_ *s = (SysSem_ *)__atomic_load_n(&s_pCalls, __ATOMIC_ACQUIRE)->pfMalloc(sizeof(SysSem_));
     if (s == NULL)
     {
@@ -51,10 +52,7 @@ RTS_HANDLE SysSemCreate(RTS_RESULT *pResult)
             *pResult = ERR_NOMEMORY;
         return RTS_INVALID_HANDLE;
     }
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&s->mutex, &attr);
-    pthread_mutexattr_destroy(&attr);
+    pthread_mutex_init(&s->mutex, NULL);
     s->owner = 0;
     s->depth = 0;
     if (pResult != NULL)
@@ -67,13 +65,8 @@ RTS_RESULT SysSemDelete(RTS_HANDLE hSem)
     SysSem_ *s = (SysSem_ *)hSem;
     if (RTS_HANDLE_IS_BAD(hSem))
         return ERR_PARAMETER;
-    if (pthread_mutex_trylock(&s->mutex) != 0)
-        return ERR_FAILED; /* another thread holds it */
-    if (s->depth > 0)
-    {
-        pthread_mutex_unlock(&s->mutex); /* the caller itself holds it */
-        return ERR_FAILED;
-    }
+    if (HeldByCaller(s) || pthread_mutex_trylock(&s->mutex) != 0)
+        return ERR_FAILED; /* held by the caller or by another thread */
     pthread_mutex_unlock(&s->mutex);
     pthread_mutex_destroy(&s->mutex);
     __atomic_load_n(&s_pCalls, __ATOMIC_ACQUIRE)->pfFree(s);
@@ -85,6 +78,11 @@ RTS_RESULT SysSemTry(RTS_HANDLE hSem)
     SysSem_ *s = (SysSem_ *)hSem;
     if (RTS_HANDLE_IS_BAD(hSem))
         return ERR_PARAMETER;
+    if (HeldByCaller(s))
+    {
+        s->depth++;
+        return ERR_OK;
+    }
     if (pthread_mutex_trylock(&s->mutex) != 0)
         return ERR_FAILED;
     Entered(s);
@@ -96,6 +94,11 @@ RTS_RESULT SysSemEnter(RTS_HANDLE hSem)
     SysSem_ *s = (SysSem_ *)hSem;
     if (RTS_HANDLE_IS_BAD(hSem))
         return ERR_PARAMETER;
+    if (HeldByCaller(s))
+    {
+        s->depth++;
+        return ERR_OK;
+    }
     if (pthread_mutex_lock(&s->mutex) != 0)
         return ERR_FAILED;
     Entered(s);
@@ -107,8 +110,9 @@ RTS_RESULT SysSemLeave(RTS_HANDLE hSem)
     SysSem_ *s = (SysSem_ *)hSem;
     if (RTS_HANDLE_IS_BAD(hSem) || !HeldByCaller(s))
         return ERR_FAILED;
-    if (--s->depth == 0)
-        __atomic_store_n(&s->owner, (pthread_t)0, __ATOMIC_RELEASE);
+    if (--s->depth > 0)
+        return ERR_OK;
+    __atomic_store_n(&s->owner, (pthread_t)0, __ATOMIC_RELEASE);
     if (pthread_mutex_unlock(&s->mutex) != 0)
         return ERR_FAILED;
     return ERR_OK;
