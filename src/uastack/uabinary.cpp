@@ -1,0 +1,1177 @@
+#include "uabinary_p.h"
+
+#include "uaencodeable_p.h"
+#include "uastream_p.h"
+
+#include <uastack/opcua_memory.h>
+#include <uastack/opcua_trace.h>
+
+#include <opcua_types.h>
+
+#include <cstring>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the wire is little-endian and copied as it stands");
+
+namespace uastack {
+
+namespace {
+
+const OpcUa_UInt32 kDefaultMaxArrayLength = 65536;
+const OpcUa_UInt32 kDefaultMaxStringLength = 16646145;
+const OpcUa_UInt32 kDefaultMaxMessageLength = 16u * 1024 * 1024;
+const OpcUa_UInt32 kDefaultMaxAlloc = 16u * 1024 * 1024;
+const OpcUa_UInt32 kDefaultMaxRecursionDepth = 100;
+const size_t kStagingSize = 8192;
+const OpcUa_UInt16 kStringOwned = 1;
+char g_emptyText[1] = {0};
+
+// The fewest bytes one element of a kind takes on the wire: a count may not
+// promise more elements than the bytes left can hold.
+size_t minWireSize(OpcUa_Byte kind)
+{
+    switch (kind) {
+    case OpcUa_Types_Int16:
+    case OpcUa_Types_UInt16:
+    case OpcUa_Types_NodeId:
+    case OpcUa_Types_ExpandedNodeId: return 2;
+    case OpcUa_Types_Int32:
+    case OpcUa_Types_UInt32:
+    case OpcUa_Types_Float:
+    case OpcUa_Types_String:
+    case OpcUa_Types_ByteString:
+    case OpcUa_Types_XmlElement:
+    case OpcUa_Types_StatusCode: return 4;
+    case OpcUa_Types_Int64:
+    case OpcUa_Types_UInt64:
+    case OpcUa_Types_Double:
+    case OpcUa_Types_DateTime: return 8;
+    case OpcUa_Types_Guid: return 16;
+    case OpcUa_Types_QualifiedName: return 6;
+    case OpcUa_Types_ExtensionObject: return 3;
+    default: return 1;
+    }
+}
+
+// Kinds whose in-memory array is the wire array byte for byte.
+bool isBlittable(OpcUa_Byte kind)
+{
+    switch (kind) {
+    case OpcUa_Types_SByte:
+    case OpcUa_Types_Byte:
+    case OpcUa_Types_Int16:
+    case OpcUa_Types_UInt16:
+    case OpcUa_Types_Int32:
+    case OpcUa_Types_UInt32:
+    case OpcUa_Types_Int64:
+    case OpcUa_Types_UInt64:
+    case OpcUa_Types_Float:
+    case OpcUa_Types_Double:
+    case OpcUa_Types_DateTime:
+    case OpcUa_Types_StatusCode: return true;
+    default: return false;
+    }
+}
+
+// Variant scalars of these kinds are held by pointer.
+bool isPointerScalar(OpcUa_Byte kind)
+{
+    switch (kind) {
+    case OpcUa_Types_Guid:
+    case OpcUa_Types_NodeId:
+    case OpcUa_Types_ExpandedNodeId:
+    case OpcUa_Types_QualifiedName:
+    case OpcUa_Types_LocalizedText:
+    case OpcUa_Types_ExtensionObject:
+    case OpcUa_Types_DataValue:
+    case OpcUa_Types_DiagnosticInfo: return true;
+    default: return false;
+    }
+}
+
+inline bool isLimit(OpcUa_StatusCode s)
+{
+    return s == OpcUa_BadEncodingLimitsExceeded || s == OpcUa_BadOutOfMemory;
+}
+
+inline const char* text(const OpcUa_String& s)
+{
+    return s.strContent;
+}
+
+} // namespace
+
+CodecContext resolveContext(const OpcUa_MessageContext* c)
+{
+    CodecContext r{};
+    r.NamespaceUris = c && c->NamespaceUris ? c->NamespaceUris : &OpcUa_ProxyStub_g_NamespaceUris;
+    r.KnownTypes = c && c->KnownTypes ? c->KnownTypes : &OpcUa_ProxyStub_g_EncodeableTypes;
+    r.MaxArrayLength = c && c->MaxArrayLength ? c->MaxArrayLength : kDefaultMaxArrayLength;
+    r.MaxStringLength = c && c->MaxStringLength ? c->MaxStringLength : kDefaultMaxStringLength;
+    r.MaxByteStringLength = c && c->MaxByteStringLength ? c->MaxByteStringLength : kDefaultMaxStringLength;
+    r.MaxMessageLength = c && c->MaxMessageLength ? c->MaxMessageLength : kDefaultMaxMessageLength;
+    r.MaxAlloc = c && c->MaxAlloc ? c->MaxAlloc : kDefaultMaxAlloc;
+    r.MaxRecursionDepth = c && c->MaxRecursionDepth ? c->MaxRecursionDepth : kDefaultMaxRecursionDepth;
+    return r;
+}
+
+OpcUa_Int32 namespaceIndexOf(const OpcUa_StringTable* table, const char* uri)
+{
+    if (!uri || !*uri || std::strcmp(uri, kStandardNamespaceUri) == 0)
+        return 0;
+    const size_t n = std::strlen(uri);
+    for (OpcUa_UInt32 i = 0; table && i < table->Count; ++i) {
+        const OpcUa_String& s = table->Values[i];
+        if (s.strContent && s.uLength == n && std::memcmp(s.strContent, uri, n) == 0)
+            return OpcUa_Int32(i);
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+BinaryWriter::BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_UInt64 alreadyWritten)
+    : m_ctx(ctx), m_mode(Mode::Count), m_stream(stream)
+{
+    m_memory = memoryStreamOf(stream);
+    if (m_memory) {
+        if (m_memory->Closed || stream->Type != OpcUa_StreamType_Output) {
+            fail(OpcUa_BadInvalidState);
+            return;
+        }
+        m_mode = Mode::Memory;
+        OpcUa_Buffer& b = m_memory->Buffer;
+        m_base = b.Data;
+        m_cur = b.Data + b.Position;
+        m_end = b.Data + b.Size;
+        m_start = b.Position;
+    } else {
+        m_mode = stream ? Mode::Stream : Mode::Count;
+        m_own = static_cast<unsigned char*>(OpcUa_Memory_Alloc(kStagingSize));
+        if (!m_own) {
+            fail(OpcUa_BadOutOfMemory);
+            return;
+        }
+        m_ownSize = kStagingSize;
+        m_base = m_cur = m_own;
+        m_end = m_own + m_ownSize;
+    }
+    m_start -= alreadyWritten;
+}
+
+BinaryWriter::~BinaryWriter()
+{
+    OpcUa_Memory_Free(m_own);
+}
+
+void BinaryWriter::fail(OpcUa_StatusCode status)
+{
+    if (OpcUa_IsGood(m_status))
+        m_status = status;
+    m_end = m_cur;   // every later write takes the slow path and stops there
+}
+
+bool BinaryWriter::grow(size_t need)
+{
+    if (OpcUa_IsBad(m_status))
+        return false;
+    const OpcUa_UInt64 used = m_flushed + OpcUa_UInt64(m_cur - m_base);
+    if (used + need - m_start > m_ctx.MaxMessageLength) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return false;
+    }
+    if (m_mode == Mode::Memory) {
+        OpcUa_Buffer& b = m_memory->Buffer;
+        const size_t pos = size_t(m_cur - m_base);
+        OpcUa_StatusCode s = reserveBuffer(b, pos + need);
+        if (OpcUa_IsBad(s)) {
+            fail(s);
+            return false;
+        }
+        m_base = b.Data;
+        m_cur = b.Data + pos;
+        m_end = b.Data + b.Size;
+        return true;
+    }
+    const size_t held = size_t(m_cur - m_base);
+    if (m_mode == Mode::Count || m_pendingPatches == 0) {
+        if (m_mode == Mode::Stream && held) {
+            OpcUa_StatusCode s = m_stream->Write(m_stream, m_base, OpcUa_UInt32(held));
+            if (OpcUa_IsBad(s)) {
+                fail(s);
+                return false;
+            }
+        }
+        m_flushed += held;
+        m_cur = m_base;
+        if (need <= m_ownSize) {
+            m_end = m_base + m_ownSize;
+            return true;
+        }
+    }
+    // Keep the bytes a length still has to be patched into.
+    size_t size = m_ownSize * 2;
+    const size_t kept = size_t(m_cur - m_base);
+    while (size < kept + need)
+        size *= 2;
+    if (size > 0xFFFFFFFFu) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return false;
+    }
+    void* p = OpcUa_Memory_ReAlloc(m_own, OpcUa_UInt32(size));
+    if (!p) {
+        fail(OpcUa_BadOutOfMemory);
+        return false;
+    }
+    m_own = m_base = static_cast<unsigned char*>(p);
+    m_cur = m_base + kept;
+    m_ownSize = size;
+    m_end = m_base + size;
+    return true;
+}
+
+OpcUa_StatusCode BinaryWriter::finish()
+{
+    if (m_mode == Mode::Memory && OpcUa_IsGood(m_status)) {
+        OpcUa_Buffer& b = m_memory->Buffer;
+        b.Position = OpcUa_UInt32(m_cur - m_base);
+        if (b.Position > b.EndOfData)
+            b.EndOfData = b.Position;
+    } else if (m_mode == Mode::Stream && OpcUa_IsGood(m_status) && m_cur != m_base) {
+        OpcUa_StatusCode s = m_stream->Write(m_stream, m_base, OpcUa_UInt32(m_cur - m_base));
+        if (OpcUa_IsBad(s))
+            fail(s);
+        m_flushed += OpcUa_UInt64(m_cur - m_base);
+        m_cur = m_base;
+    }
+    return m_status;
+}
+
+OpcUa_UInt64 BinaryWriter::mark()
+{
+    ++m_pendingPatches;
+    const OpcUa_UInt64 at = m_flushed + OpcUa_UInt64(m_cur - m_base);
+    writeScalar<OpcUa_Int32>(0);
+    return at;
+}
+
+void BinaryWriter::patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value)
+{
+    --m_pendingPatches;
+    if (OpcUa_IsGood(m_status) && at >= m_flushed)   // counting drops what it has seen
+        std::memcpy(m_base + (at - m_flushed), &value, sizeof(value));
+}
+
+bool BinaryWriter::enter()
+{
+    if (m_depth >= m_ctx.MaxRecursionDepth) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return false;
+    }
+    ++m_depth;
+    return true;
+}
+
+void BinaryWriter::writeString(const OpcUa_String* s)
+{
+    if (!s || !s->strContent) {
+        writeScalar<OpcUa_Int32>(-1);
+        return;
+    }
+    if (s->uLength > m_ctx.MaxStringLength) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return;
+    }
+    writeScalar<OpcUa_Int32>(OpcUa_Int32(s->uLength));
+    writeBytes(s->strContent, s->uLength);
+}
+
+void BinaryWriter::writeByteString(const OpcUa_ByteString* b, OpcUa_UInt32 limit)
+{
+    if (!b || b->Length < 0) {
+        writeScalar<OpcUa_Int32>(-1);
+        return;
+    }
+    if (OpcUa_UInt32(b->Length) > limit) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return;
+    }
+    if (b->Length > 0 && !b->Data) {
+        fail(OpcUa_BadInvalidArgument);
+        return;
+    }
+    writeScalar<OpcUa_Int32>(b->Length);
+    writeBytes(b->Data, size_t(b->Length));
+}
+
+void BinaryWriter::writeNodeIdNumeric(OpcUa_UInt16 ns, OpcUa_UInt32 id)
+{
+    if (ns == 0 && id <= 0xFF) {
+        unsigned char b[2] = {0x00, static_cast<unsigned char>(id)};
+        writeBytes(b, 2);
+    } else if (ns <= 0xFF && id <= 0xFFFF) {
+        unsigned char b[4] = {0x01, static_cast<unsigned char>(ns), static_cast<unsigned char>(id),
+                              static_cast<unsigned char>(id >> 8)};
+        writeBytes(b, 4);
+    } else {
+        writeScalar<OpcUa_Byte>(0x02);
+        writeScalar<OpcUa_UInt16>(ns);
+        writeScalar<OpcUa_UInt32>(id);
+    }
+}
+
+void BinaryWriter::writeNodeId(const OpcUa_NodeId* id, OpcUa_Byte extraFlags)
+{
+    static const OpcUa_NodeId kNull{};
+    if (!id)
+        id = &kNull;
+    switch (id->IdentifierType) {
+    case 0:   // numeric, in the shortest form
+        if (extraFlags == 0) {
+            writeNodeIdNumeric(id->NamespaceIndex, id->Identifier.Numeric);
+        } else if (id->NamespaceIndex == 0 && id->Identifier.Numeric <= 0xFF) {
+            writeScalar<OpcUa_Byte>(OpcUa_Byte(0x00 | extraFlags));
+            writeScalar<OpcUa_Byte>(OpcUa_Byte(id->Identifier.Numeric));
+        } else if (id->NamespaceIndex <= 0xFF && id->Identifier.Numeric <= 0xFFFF) {
+            writeScalar<OpcUa_Byte>(OpcUa_Byte(0x01 | extraFlags));
+            writeScalar<OpcUa_Byte>(OpcUa_Byte(id->NamespaceIndex));
+            writeScalar<OpcUa_UInt16>(OpcUa_UInt16(id->Identifier.Numeric));
+        } else {
+            writeScalar<OpcUa_Byte>(OpcUa_Byte(0x02 | extraFlags));
+            writeScalar<OpcUa_UInt16>(id->NamespaceIndex);
+            writeScalar<OpcUa_UInt32>(id->Identifier.Numeric);
+        }
+        break;
+    case 1:
+        writeScalar<OpcUa_Byte>(OpcUa_Byte(0x03 | extraFlags));
+        writeScalar<OpcUa_UInt16>(id->NamespaceIndex);
+        writeString(&id->Identifier.String);
+        break;
+    case 2: {
+        writeScalar<OpcUa_Byte>(OpcUa_Byte(0x04 | extraFlags));
+        writeScalar<OpcUa_UInt16>(id->NamespaceIndex);
+        static const OpcUa_Guid kNullGuid{};
+        writeValue(OpcUa_Types_Guid, nullptr, id->Identifier.Guid ? id->Identifier.Guid : &kNullGuid);
+        break;
+    }
+    case 3:
+        writeScalar<OpcUa_Byte>(OpcUa_Byte(0x05 | extraFlags));
+        writeScalar<OpcUa_UInt16>(id->NamespaceIndex);
+        writeByteString(&id->Identifier.ByteString, m_ctx.MaxByteStringLength);
+        break;
+    default: fail(OpcUa_BadEncodingError); break;
+    }
+}
+
+void BinaryWriter::writeExpandedNodeId(const OpcUa_ExpandedNodeId* id)
+{
+    static const OpcUa_ExpandedNodeId kNull{};
+    if (!id)
+        id = &kNull;
+    const bool hasUri = id->NamespaceUri.strContent && id->NamespaceUri.uLength > 0;
+    const OpcUa_Byte flags = OpcUa_Byte((hasUri ? 0x80 : 0) | (id->ServerIndex ? 0x40 : 0));
+    writeNodeId(&id->NodeId, flags);
+    if (hasUri)
+        writeString(&id->NamespaceUri);
+    if (id->ServerIndex)
+        writeScalar<OpcUa_UInt32>(id->ServerIndex);
+}
+
+void BinaryWriter::writeLocalizedText(const OpcUa_LocalizedText* t)
+{
+    static const OpcUa_LocalizedText kNull{};
+    if (!t)
+        t = &kNull;
+    const bool locale = t->Locale.strContent && t->Locale.uLength > 0;
+    const bool txt = t->Text.strContent && t->Text.uLength > 0;
+    writeScalar<OpcUa_Byte>(OpcUa_Byte((locale ? 1 : 0) | (txt ? 2 : 0)));
+    if (locale)
+        writeString(&t->Locale);
+    if (txt)
+        writeString(&t->Text);
+}
+
+void BinaryWriter::writeExtensionObject(const OpcUa_ExtensionObject* e)
+{
+    static const OpcUa_ExtensionObject kNull{};
+    if (!e)
+        e = &kNull;
+    switch (e->Encoding) {
+    case OpcUa_ExtensionObjectEncoding_EncodeableObject: {
+        const OpcUa_EncodeableType* type = e->Body.EncodeableObject.Type;
+        if (!type || !e->Body.EncodeableObject.Object) {
+            fail(OpcUa_BadEncodingError);
+            return;
+        }
+        const OpcUa_Int32 ns = namespaceIndexOf(m_ctx.NamespaceUris, type->NamespaceUri);
+        if (ns < 0 || ns > 0xFFFF) {
+            fail(OpcUa_BadEncodingError);
+            return;
+        }
+        writeNodeIdNumeric(OpcUa_UInt16(ns), type->BinaryEncodingTypeId);
+        writeScalar<OpcUa_Byte>(1);
+        const OpcUa_UInt64 at = mark();
+        const OpcUa_UInt64 before = m_flushed + OpcUa_UInt64(m_cur - m_base);
+        writeStruct(type, e->Body.EncodeableObject.Object);
+        const OpcUa_UInt64 length = m_flushed + OpcUa_UInt64(m_cur - m_base) - before;
+        patchInt32(at, OpcUa_Int32(length));
+        return;
+    }
+    case OpcUa_ExtensionObjectEncoding_None:
+    case OpcUa_ExtensionObjectEncoding_Binary:
+    case OpcUa_ExtensionObjectEncoding_Xml: {
+        OpcUa_NodeId typeId = e->TypeId.NodeId;
+        if (e->TypeId.NamespaceUri.strContent && e->TypeId.NamespaceUri.uLength > 0) {
+            const OpcUa_Int32 ns = namespaceIndexOf(m_ctx.NamespaceUris, text(e->TypeId.NamespaceUri));
+            if (ns < 0 || ns > 0xFFFF) {
+                fail(OpcUa_BadEncodingError);
+                return;
+            }
+            typeId.NamespaceIndex = OpcUa_UInt16(ns);
+        }
+        writeNodeId(&typeId, 0);
+        writeScalar<OpcUa_Byte>(OpcUa_Byte(e->Encoding));
+        if (e->Encoding == OpcUa_ExtensionObjectEncoding_Binary)
+            writeByteString(&e->Body.Binary, m_ctx.MaxByteStringLength);
+        else if (e->Encoding == OpcUa_ExtensionObjectEncoding_Xml)
+            writeByteString(&e->Body.Xml, m_ctx.MaxStringLength);
+        return;
+    }
+    default: fail(OpcUa_BadEncodingError); return;
+    }
+}
+
+void BinaryWriter::writeDataValue(const OpcUa_DataValue* dv)
+{
+    if (!dv) {
+        writeScalar<OpcUa_Byte>(0);
+        return;
+    }
+    if (!enter())
+        return;
+    const auto ticks = [](const OpcUa_DateTime& d) { return (OpcUa_UInt64(d.dwHighDateTime) << 32) | d.dwLowDateTime; };
+    const OpcUa_UInt64 source = ticks(dv->SourceTimestamp), server = ticks(dv->ServerTimestamp);
+    OpcUa_Byte mask = 0;
+    if (dv->Value.Datatype != 0)
+        mask |= 0x01;
+    if (dv->StatusCode != 0)
+        mask |= 0x02;
+    if (source)
+        mask |= 0x04;
+    if (server)
+        mask |= 0x08;
+    if (dv->SourcePicoseconds)
+        mask |= 0x10;
+    if (dv->ServerPicoseconds)
+        mask |= 0x20;
+    writeScalar<OpcUa_Byte>(mask);
+    if (mask & 0x01)
+        writeVariant(&dv->Value);
+    if (mask & 0x02)
+        writeScalar<OpcUa_UInt32>(dv->StatusCode);
+    if (mask & 0x04)
+        writeScalar<OpcUa_UInt64>(source);
+    if (mask & 0x10)
+        writeScalar<OpcUa_UInt16>(dv->SourcePicoseconds);
+    if (mask & 0x08)
+        writeScalar<OpcUa_UInt64>(server);
+    if (mask & 0x20)
+        writeScalar<OpcUa_UInt16>(dv->ServerPicoseconds);
+    --m_depth;
+}
+
+void BinaryWriter::writeDiagnosticInfo(const OpcUa_DiagnosticInfo* d)
+{
+    if (!d) {
+        writeScalar<OpcUa_Byte>(0);
+        return;
+    }
+    if (!enter())
+        return;
+    OpcUa_Byte mask = 0;
+    if (d->SymbolicId != -1)
+        mask |= 0x01;
+    if (d->NamespaceUri != -1)
+        mask |= 0x02;
+    if (d->LocalizedText != -1)
+        mask |= 0x04;
+    if (d->Locale != -1)
+        mask |= 0x08;
+    if (d->AdditionalInfo.strContent)
+        mask |= 0x10;
+    if (d->InnerStatusCode != 0)
+        mask |= 0x20;
+    if (d->InnerDiagnosticInfo)
+        mask |= 0x40;
+    writeScalar<OpcUa_Byte>(mask);
+    if (mask & 0x01)
+        writeScalar<OpcUa_Int32>(d->SymbolicId);
+    if (mask & 0x02)
+        writeScalar<OpcUa_Int32>(d->NamespaceUri);
+    if (mask & 0x08)
+        writeScalar<OpcUa_Int32>(d->Locale);
+    if (mask & 0x04)
+        writeScalar<OpcUa_Int32>(d->LocalizedText);
+    if (mask & 0x10)
+        writeString(&d->AdditionalInfo);
+    if (mask & 0x20)
+        writeScalar<OpcUa_UInt32>(d->InnerStatusCode);
+    if (mask & 0x40)
+        writeDiagnosticInfo(d->InnerDiagnosticInfo);
+    --m_depth;
+}
+
+void BinaryWriter::writeVariantScalarPointer(OpcUa_Byte kind, const void* p)
+{
+    // A NULL pointer reads as the type's null value.
+    switch (kind) {
+    case OpcUa_Types_Guid: {
+        static const OpcUa_Guid kNull{};
+        writeValue(kind, nullptr, p ? p : &kNull);
+        break;
+    }
+    case OpcUa_Types_NodeId: writeNodeId(static_cast<const OpcUa_NodeId*>(p), 0); break;
+    case OpcUa_Types_ExpandedNodeId: writeExpandedNodeId(static_cast<const OpcUa_ExpandedNodeId*>(p)); break;
+    case OpcUa_Types_QualifiedName: {
+        static const OpcUa_QualifiedName kNull{};
+        writeValue(kind, nullptr, p ? p : &kNull);
+        break;
+    }
+    case OpcUa_Types_LocalizedText: writeLocalizedText(static_cast<const OpcUa_LocalizedText*>(p)); break;
+    case OpcUa_Types_ExtensionObject: writeExtensionObject(static_cast<const OpcUa_ExtensionObject*>(p)); break;
+    case OpcUa_Types_DataValue: writeDataValue(static_cast<const OpcUa_DataValue*>(p)); break;
+    case OpcUa_Types_DiagnosticInfo: writeDiagnosticInfo(static_cast<const OpcUa_DiagnosticInfo*>(p)); break;
+    default: fail(OpcUa_BadEncodingError); break;
+    }
+}
+
+void BinaryWriter::writeVariant(const OpcUa_Variant* v)
+{
+    if (!v || v->Datatype == 0) {
+        writeScalar<OpcUa_Byte>(0);
+        return;
+    }
+    if (v->Datatype > OpcUa_Types_DiagnosticInfo || !enter()) {
+        fail(OpcUa_BadEncodingError);
+        return;
+    }
+    const OpcUa_Byte kind = v->Datatype;
+    if (v->ArrayType == OpcUa_VariantArrayType_Scalar) {
+        if (kind == OpcUa_Types_Variant) {
+            fail(OpcUa_BadEncodingError);
+        } else {
+            writeScalar<OpcUa_Byte>(kind);
+            if (isPointerScalar(kind))
+                writeVariantScalarPointer(kind, *reinterpret_cast<void* const*>(&v->Value));
+            else
+                writeValue(kind, nullptr, &v->Value);
+        }
+    } else if (v->ArrayType == OpcUa_VariantArrayType_Array) {
+        writeScalar<OpcUa_Byte>(OpcUa_Byte(kind | 0x80));
+        writeArray(kind, nullptr, v->Value.Array.Value.Array, v->Value.Array.Length);
+    } else if (v->ArrayType == OpcUa_VariantArrayType_Matrix) {
+        const OpcUa_VariantMatrixValue& m = v->Value.Matrix;
+        OpcUa_UInt64 product = 1;
+        bool valid = m.NoOfDimensions > 0 && m.Dimensions;
+        for (OpcUa_Int32 i = 0; valid && i < m.NoOfDimensions; ++i) {
+            valid = m.Dimensions[i] >= 0;
+            product *= OpcUa_UInt64(valid ? m.Dimensions[i] : 0);
+            valid = valid && product <= m_ctx.MaxArrayLength;
+        }
+        if (!valid) {
+            fail(OpcUa_BadEncodingError);
+        } else {
+            writeScalar<OpcUa_Byte>(OpcUa_Byte(kind | 0xC0));
+            writeArray(kind, nullptr, m.Value.Array, OpcUa_Int32(product));
+            writeArray(OpcUa_Types_Int32, nullptr, m.Dimensions, m.NoOfDimensions);
+        }
+    } else {
+        fail(OpcUa_BadEncodingError);
+    }
+    --m_depth;
+}
+
+void BinaryWriter::writeValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, const void* v)
+{
+    switch (kind) {
+    case OpcUa_Types_Boolean: writeScalar<OpcUa_Byte>(*static_cast<const OpcUa_Boolean*>(v) ? 1 : 0); break;
+    case OpcUa_Types_SByte:
+    case OpcUa_Types_Byte: writeBytes(v, 1); break;
+    case OpcUa_Types_Int16:
+    case OpcUa_Types_UInt16: writeBytes(v, 2); break;
+    case OpcUa_Types_Int32:
+    case OpcUa_Types_UInt32:
+    case OpcUa_Types_Float:
+    case OpcUa_Types_StatusCode: writeBytes(v, 4); break;
+    case OpcUa_Types_Int64:
+    case OpcUa_Types_UInt64:
+    case OpcUa_Types_Double:
+    case OpcUa_Types_DateTime: writeBytes(v, 8); break;   // DateTime: low word first, as on the wire
+    case OpcUa_Types_String: writeString(static_cast<const OpcUa_String*>(v)); break;
+    case OpcUa_Types_Guid: {
+        const auto* g = static_cast<const OpcUa_Guid*>(v);
+        writeScalar<OpcUa_UInt32>(g->Data1);
+        writeScalar<OpcUa_UInt16>(g->Data2);
+        writeScalar<OpcUa_UInt16>(g->Data3);
+        writeBytes(g->Data4, 8);
+        break;
+    }
+    case OpcUa_Types_ByteString:
+        writeByteString(static_cast<const OpcUa_ByteString*>(v), m_ctx.MaxByteStringLength);
+        break;
+    case OpcUa_Types_XmlElement:
+        writeByteString(static_cast<const OpcUa_ByteString*>(v), m_ctx.MaxStringLength);
+        break;
+    case OpcUa_Types_NodeId: writeNodeId(static_cast<const OpcUa_NodeId*>(v), 0); break;
+    case OpcUa_Types_ExpandedNodeId: writeExpandedNodeId(static_cast<const OpcUa_ExpandedNodeId*>(v)); break;
+    case OpcUa_Types_QualifiedName: {
+        const auto* q = static_cast<const OpcUa_QualifiedName*>(v);
+        writeScalar<OpcUa_UInt16>(q->NamespaceIndex);
+        writeString(&q->Name);
+        break;
+    }
+    case OpcUa_Types_LocalizedText: writeLocalizedText(static_cast<const OpcUa_LocalizedText*>(v)); break;
+    case OpcUa_Types_ExtensionObject: writeExtensionObject(static_cast<const OpcUa_ExtensionObject*>(v)); break;
+    case OpcUa_Types_DataValue: writeDataValue(static_cast<const OpcUa_DataValue*>(v)); break;
+    case OpcUa_Types_Variant: writeVariant(static_cast<const OpcUa_Variant*>(v)); break;
+    case OpcUa_Types_DiagnosticInfo: writeDiagnosticInfo(static_cast<const OpcUa_DiagnosticInfo*>(v)); break;
+    case OpcUa_FieldKind_Structure: writeStruct(type, v); break;
+    default: fail(OpcUa_BadEncodingError); break;
+    }
+}
+
+void BinaryWriter::writeArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, const void* array,
+                              OpcUa_Int32 count)
+{
+    if (count < 0) {
+        writeScalar<OpcUa_Int32>(-1);
+        return;
+    }
+    if (count > 0 && !array) {
+        fail(OpcUa_BadInvalidArgument);
+        return;
+    }
+    if (OpcUa_UInt32(count) > m_ctx.MaxArrayLength) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return;
+    }
+    writeScalar<OpcUa_Int32>(count);
+    const size_t size = EncodeableEngine::elementSize(kind, type);
+    if (isBlittable(kind)) {
+        writeBytes(array, size * size_t(count));
+        return;
+    }
+    const auto* p = static_cast<const unsigned char*>(array);
+    for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
+        writeValue(kind, type, p + size_t(i) * size);
+}
+
+void BinaryWriter::writeStruct(const OpcUa_EncodeableType* type, const void* object)
+{
+    if (!type || !object) {
+        fail(OpcUa_BadInvalidArgument);
+        return;
+    }
+    if (!enter())
+        return;
+    const auto* base = static_cast<const unsigned char*>(object);
+    for (OpcUa_Int32 i = 0; i < type->NoOfFields && OpcUa_IsGood(m_status); ++i) {
+        const OpcUa_FieldDescriptor& f = type->Fields[i];
+        if (f.IsArray)
+            writeArray(f.Kind, f.StructType, *reinterpret_cast<void* const*>(base + f.Offset),
+                       *reinterpret_cast<const OpcUa_Int32*>(base + f.CountOffset));
+        else
+            writeValue(f.Kind, f.StructType, base + f.Offset);
+    }
+    --m_depth;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+BinaryReader::BinaryReader(const CodecContext& ctx, const unsigned char* data, size_t length, OpcUa_Int64* budget)
+    : m_ctx(ctx), m_cur(data), m_end(data + length), m_budget(budget)
+{
+}
+
+void BinaryReader::fail(OpcUa_StatusCode status)
+{
+    if (OpcUa_IsGood(m_status))
+        m_status = status;
+    m_cur = m_end;   // nothing more is read from a desynchronised stream
+}
+
+void* BinaryReader::allocate(size_t bytes)
+{
+    if (OpcUa_IsBad(m_status))
+        return nullptr;
+    if (bytes > m_ctx.MaxAlloc || OpcUa_Int64(bytes) > *m_budget) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return nullptr;
+    }
+    *m_budget -= OpcUa_Int64(bytes);
+    void* p = OpcUa_Memory_Alloc(OpcUa_UInt32(bytes));
+    if (!p)
+        fail(OpcUa_BadOutOfMemory);
+    return p;
+}
+
+bool BinaryReader::enter()
+{
+    if (m_depth >= m_ctx.MaxRecursionDepth) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return false;
+    }
+    ++m_depth;
+    return true;
+}
+
+bool BinaryReader::checkCount(OpcUa_Int32 count, size_t minElementSize)
+{
+    if (count < -1) {
+        fail(OpcUa_BadDecodingError);
+        return false;
+    }
+    if (count > 0 && OpcUa_UInt32(count) > m_ctx.MaxArrayLength) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return false;
+    }
+    if (count > 0 && size_t(count) > remaining() / minElementSize) {
+        fail(OpcUa_BadDecodingError);
+        return false;
+    }
+    return OpcUa_IsGood(m_status);
+}
+
+void BinaryReader::readString(OpcUa_String* s)
+{
+    const OpcUa_Int32 length = readScalar<OpcUa_Int32>();
+    if (OpcUa_IsBad(m_status) || length == -1)
+        return;
+    if (length < -1) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    if (OpcUa_UInt32(length) > m_ctx.MaxStringLength) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return;
+    }
+    if (size_t(length) > remaining()) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    if (length == 0) {
+        s->strContent = g_emptyText;   // empty, not null; nothing to free
+        s->uLength = 0;
+        s->flags = 0;
+        return;
+    }
+    auto* p = static_cast<char*>(allocate(size_t(length) + 1));
+    if (!p)
+        return;
+    std::memcpy(p, m_cur, size_t(length));
+    p[length] = 0;
+    m_cur += length;
+    s->strContent = p;
+    s->uLength = OpcUa_UInt32(length);
+    s->flags = kStringOwned;
+}
+
+void BinaryReader::readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit)
+{
+    const OpcUa_Int32 length = readScalar<OpcUa_Int32>();
+    if (OpcUa_IsBad(m_status))
+        return;
+    if (length < -1) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    if (length > 0 && OpcUa_UInt32(length) > limit) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return;
+    }
+    if (length > 0 && size_t(length) > remaining()) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    b->Length = length;
+    b->Data = nullptr;
+    if (length <= 0)
+        return;
+    b->Data = static_cast<OpcUa_Byte*>(allocate(size_t(length)));
+    if (!b->Data) {
+        b->Length = -1;
+        return;
+    }
+    std::memcpy(b->Data, m_cur, size_t(length));
+    m_cur += length;
+}
+
+void BinaryReader::readNodeId(OpcUa_NodeId* id, bool expanded, OpcUa_Byte* flags)
+{
+    const OpcUa_Byte encoding = readScalar<OpcUa_Byte>();
+    if (OpcUa_IsBad(m_status))
+        return;
+    if (!expanded && (encoding & 0xC0)) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    if (flags)
+        *flags = OpcUa_Byte(encoding & 0xC0);
+    switch (encoding & 0x3F) {
+    case 0x00:
+        id->Identifier.Numeric = readScalar<OpcUa_Byte>();
+        break;
+    case 0x01:
+        id->NamespaceIndex = readScalar<OpcUa_Byte>();
+        id->Identifier.Numeric = readScalar<OpcUa_UInt16>();
+        break;
+    case 0x02:
+        id->NamespaceIndex = readScalar<OpcUa_UInt16>();
+        id->Identifier.Numeric = readScalar<OpcUa_UInt32>();
+        break;
+    case 0x03:
+        id->NamespaceIndex = readScalar<OpcUa_UInt16>();
+        id->IdentifierType = 1;
+        readString(&id->Identifier.String);
+        break;
+    case 0x04: {
+        id->NamespaceIndex = readScalar<OpcUa_UInt16>();
+        if (remaining() < 16) {
+            fail(OpcUa_BadDecodingError);
+            return;
+        }
+        auto* g = static_cast<OpcUa_Guid*>(allocate(sizeof(OpcUa_Guid)));
+        if (!g)
+            return;
+        std::memset(g, 0, sizeof(*g));
+        readValue(OpcUa_Types_Guid, nullptr, g);
+        id->IdentifierType = 2;
+        id->Identifier.Guid = g;
+        break;
+    }
+    case 0x05:
+        id->NamespaceIndex = readScalar<OpcUa_UInt16>();
+        id->IdentifierType = 3;
+        readByteString(&id->Identifier.ByteString, m_ctx.MaxByteStringLength);
+        break;
+    default: fail(OpcUa_BadDecodingError); break;
+    }
+}
+
+void BinaryReader::readExpandedNodeId(OpcUa_ExpandedNodeId* id)
+{
+    OpcUa_Byte flags = 0;
+    readNodeId(&id->NodeId, true, &flags);
+    if (flags & 0x80)
+        readString(&id->NamespaceUri);
+    if (flags & 0x40)
+        id->ServerIndex = readScalar<OpcUa_UInt32>();
+}
+
+void BinaryReader::readLocalizedText(OpcUa_LocalizedText* t)
+{
+    const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+    if (mask & 0x01)
+        readString(&t->Locale);
+    if (mask & 0x02)
+        readString(&t->Text);
+}
+
+void BinaryReader::readExtensionObject(OpcUa_ExtensionObject* e)
+{
+    readNodeId(&e->TypeId.NodeId, false, nullptr);
+    const OpcUa_Byte encoding = readScalar<OpcUa_Byte>();
+    if (OpcUa_IsBad(m_status))
+        return;
+    if (encoding == 0)
+        return;
+    if (encoding != 1 && encoding != 2) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    if (encoding == 2) {
+        e->Encoding = OpcUa_ExtensionObjectEncoding_Xml;
+        readByteString(&e->Body.Xml, m_ctx.MaxStringLength);
+        e->BodySize = e->Body.Xml.Length > 0 ? e->Body.Xml.Length : 0;
+        return;
+    }
+    // A known type is decoded in place, bounded by the length field.
+    OpcUa_EncodeableType* type = nullptr;
+    if (e->TypeId.NodeId.IdentifierType == 0 && e->TypeId.NodeId.NamespaceIndex < m_ctx.NamespaceUris->Count) {
+        const OpcUa_String& uri = m_ctx.NamespaceUris->Values[e->TypeId.NodeId.NamespaceIndex];
+        OpcUa_EncodeableTypeTable_Find(m_ctx.KnownTypes, e->TypeId.NodeId.Identifier.Numeric,
+                                       e->TypeId.NodeId.NamespaceIndex == 0 ? nullptr : uri.strContent, &type);
+    }
+    const unsigned char* lengthAt = m_cur;
+    const OpcUa_Int32 length = readScalar<OpcUa_Int32>();
+    if (OpcUa_IsBad(m_status))
+        return;
+    if (length < -1 || (length > 0 && size_t(length) > remaining())) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    if (length > 0 && OpcUa_UInt32(length) > m_ctx.MaxByteStringLength) {
+        fail(OpcUa_BadEncodingLimitsExceeded);
+        return;
+    }
+    if (type && length >= 0) {
+        void* object = allocate(type->AllocationSize);
+        if (!object)
+            return;
+        EncodeableEngine::initialize(type, object);
+        const unsigned char* end = m_end;
+        const unsigned char* bodyEnd = m_cur + length;
+        m_end = bodyEnd;
+        readStruct(type, object);
+        m_end = end;
+        if (OpcUa_IsGood(m_status)) {
+            e->Encoding = OpcUa_ExtensionObjectEncoding_EncodeableObject;
+            e->Body.EncodeableObject.Object = object;
+            e->Body.EncodeableObject.Type = type;
+            e->BodySize = length;
+            m_cur = bodyEnd;   // fields a newer edition appended are skipped
+            return;
+        }
+        EncodeableEngine::clear(type, object);
+        OpcUa_Memory_Free(object);
+        if (isLimit(m_status))
+            return;
+        // Any other failure keeps the body as bytes for the caller to inspect.
+        OpcUa_Trace_Imp(0x10, "Body of %s (binary id %u) does not decode (0x%08X); kept as bytes\n", type->TypeName,
+                        type->BinaryEncodingTypeId, m_status);
+        m_status = OpcUa_Good;
+        m_cur = lengthAt;
+    } else {
+        m_cur = lengthAt;
+    }
+    e->Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    readByteString(&e->Body.Binary, m_ctx.MaxByteStringLength);
+    e->BodySize = length > 0 ? length : 0;
+}
+
+void BinaryReader::readDataValue(OpcUa_DataValue* dv)
+{
+    if (!enter())
+        return;
+    const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+    const auto readTime = [this](OpcUa_DateTime& d) {
+        const OpcUa_UInt64 t = readScalar<OpcUa_UInt64>();
+        d.dwLowDateTime = OpcUa_UInt32(t);
+        d.dwHighDateTime = OpcUa_UInt32(t >> 32);
+    };
+    if (mask & 0x01)
+        readVariant(&dv->Value);
+    if (mask & 0x02)
+        dv->StatusCode = readScalar<OpcUa_UInt32>();
+    if (mask & 0x04)
+        readTime(dv->SourceTimestamp);
+    if (mask & 0x10)
+        dv->SourcePicoseconds = readScalar<OpcUa_UInt16>();
+    if (mask & 0x08)
+        readTime(dv->ServerTimestamp);
+    if (mask & 0x20)
+        dv->ServerPicoseconds = readScalar<OpcUa_UInt16>();
+    --m_depth;
+}
+
+void BinaryReader::readDiagnosticInfo(OpcUa_DiagnosticInfo* d)
+{
+    if (!enter())
+        return;
+    const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+    if (mask & 0x01)
+        d->SymbolicId = readScalar<OpcUa_Int32>();
+    if (mask & 0x02)
+        d->NamespaceUri = readScalar<OpcUa_Int32>();
+    if (mask & 0x08)
+        d->Locale = readScalar<OpcUa_Int32>();
+    if (mask & 0x04)
+        d->LocalizedText = readScalar<OpcUa_Int32>();
+    if (mask & 0x10)
+        readString(&d->AdditionalInfo);
+    if (mask & 0x20)
+        d->InnerStatusCode = readScalar<OpcUa_UInt32>();
+    if ((mask & 0x40) && OpcUa_IsGood(m_status)) {
+        auto* inner = static_cast<OpcUa_DiagnosticInfo*>(allocate(sizeof(OpcUa_DiagnosticInfo)));
+        if (inner) {
+            OpcUa_DiagnosticInfo_Initialize(inner);
+            d->InnerDiagnosticInfo = inner;
+            readDiagnosticInfo(inner);
+        }
+    }
+    --m_depth;
+}
+
+void BinaryReader::readVariant(OpcUa_Variant* v)
+{
+    const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+    if (OpcUa_IsBad(m_status) || mask == 0)
+        return;
+    const OpcUa_Byte kind = mask & 0x3F;
+    if (kind == 0 || kind > OpcUa_Types_DiagnosticInfo || (mask & 0xC0) == 0x40) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    if (!enter())
+        return;
+    if (!(mask & 0x80)) {
+        if (kind == OpcUa_Types_Variant) {
+            fail(OpcUa_BadDecodingError);
+        } else if (isPointerScalar(kind)) {
+            const size_t size = EncodeableEngine::elementSize(kind, nullptr);
+            void* p = allocate(size);
+            if (p) {
+                std::memset(p, 0, size);
+                EncodeableEngine::initializeElements(kind, nullptr, p, 1);
+                v->Datatype = kind;
+                *reinterpret_cast<void**>(&v->Value) = p;
+                readValue(kind, nullptr, p);
+            }
+        } else {
+            v->Datatype = kind;
+            readValue(kind, nullptr, &v->Value);
+        }
+        --m_depth;
+        return;
+    }
+    v->Datatype = kind;
+    v->ArrayType = OpcUa_VariantArrayType_Array;
+    readArray(kind, nullptr, &v->Value.Array.Value.Array, &v->Value.Array.Length);
+    if ((mask & 0x40) && OpcUa_IsGood(m_status)) {
+        OpcUa_Int32* dims = nullptr;
+        OpcUa_Int32 noOfDims = 0;
+        readArray(OpcUa_Types_Int32, nullptr, reinterpret_cast<void**>(&dims), &noOfDims);
+        if (OpcUa_IsGood(m_status) && noOfDims > 0) {
+            // The flat block must hold exactly the product of the dimensions.
+            OpcUa_UInt64 product = 1;
+            bool valid = true;
+            for (OpcUa_Int32 i = 0; valid && i < noOfDims; ++i) {
+                valid = dims[i] >= 0;
+                product *= OpcUa_UInt64(valid ? dims[i] : 0);
+                valid = valid && product <= 0xFFFFFFFFu;
+            }
+            const OpcUa_UInt64 count = v->Value.Array.Length > 0 ? OpcUa_UInt64(v->Value.Array.Length) : 0;
+            if (!valid || product != count) {
+                OpcUa_Memory_Free(dims);
+                fail(OpcUa_BadDecodingError);
+            } else {
+                void* block = v->Value.Array.Value.Array;
+                v->ArrayType = OpcUa_VariantArrayType_Matrix;
+                v->Value.Matrix.NoOfDimensions = noOfDims;
+                v->Value.Matrix.Dimensions = dims;
+                v->Value.Matrix.Value.Array = block;
+            }
+        } else {
+            OpcUa_Memory_Free(dims);   // no dimensions: a plain array
+        }
+    }
+    --m_depth;
+}
+
+void BinaryReader::readValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void* v)
+{
+    switch (kind) {
+    case OpcUa_Types_Boolean: *static_cast<OpcUa_Boolean*>(v) = readScalar<OpcUa_Byte>() ? 1 : 0; break;
+    case OpcUa_Types_SByte:
+    case OpcUa_Types_Byte: readBytes(v, 1); break;
+    case OpcUa_Types_Int16:
+    case OpcUa_Types_UInt16: readBytes(v, 2); break;
+    case OpcUa_Types_Int32:
+    case OpcUa_Types_UInt32:
+    case OpcUa_Types_Float:
+    case OpcUa_Types_StatusCode: readBytes(v, 4); break;
+    case OpcUa_Types_Int64:
+    case OpcUa_Types_UInt64:
+    case OpcUa_Types_Double:
+    case OpcUa_Types_DateTime: readBytes(v, 8); break;
+    case OpcUa_Types_String: readString(static_cast<OpcUa_String*>(v)); break;
+    case OpcUa_Types_Guid: {
+        if (remaining() < 16) {
+            fail(OpcUa_BadDecodingError);
+            break;
+        }
+        auto* g = static_cast<OpcUa_Guid*>(v);
+        g->Data1 = readScalar<OpcUa_UInt32>();
+        g->Data2 = readScalar<OpcUa_UInt16>();
+        g->Data3 = readScalar<OpcUa_UInt16>();
+        readBytes(g->Data4, 8);
+        break;
+    }
+    case OpcUa_Types_ByteString:
+        readByteString(static_cast<OpcUa_ByteString*>(v), m_ctx.MaxByteStringLength);
+        break;
+    case OpcUa_Types_XmlElement: readByteString(static_cast<OpcUa_ByteString*>(v), m_ctx.MaxStringLength); break;
+    case OpcUa_Types_NodeId: readNodeId(static_cast<OpcUa_NodeId*>(v), false, nullptr); break;
+    case OpcUa_Types_ExpandedNodeId: readExpandedNodeId(static_cast<OpcUa_ExpandedNodeId*>(v)); break;
+    case OpcUa_Types_QualifiedName: {
+        auto* q = static_cast<OpcUa_QualifiedName*>(v);
+        q->NamespaceIndex = readScalar<OpcUa_UInt16>();
+        readString(&q->Name);
+        break;
+    }
+    case OpcUa_Types_LocalizedText: readLocalizedText(static_cast<OpcUa_LocalizedText*>(v)); break;
+    case OpcUa_Types_ExtensionObject: {
+        if (enter()) {
+            readExtensionObject(static_cast<OpcUa_ExtensionObject*>(v));
+            --m_depth;
+        }
+        break;
+    }
+    case OpcUa_Types_DataValue: readDataValue(static_cast<OpcUa_DataValue*>(v)); break;
+    case OpcUa_Types_Variant: readVariant(static_cast<OpcUa_Variant*>(v)); break;
+    case OpcUa_Types_DiagnosticInfo: readDiagnosticInfo(static_cast<OpcUa_DiagnosticInfo*>(v)); break;
+    case OpcUa_FieldKind_Structure: readStruct(type, v); break;
+    default: fail(OpcUa_BadDecodingError); break;
+    }
+}
+
+void BinaryReader::readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void** pArray, OpcUa_Int32* pCount)
+{
+    const OpcUa_Int32 count = readScalar<OpcUa_Int32>();
+    if (!checkCount(count, minWireSize(kind)))
+        return;
+    *pCount = count;
+    if (count <= 0)
+        return;
+    const size_t size = EncodeableEngine::elementSize(kind, type);
+    void* block = allocate(size * size_t(count));
+    if (!block) {
+        *pCount = 0;
+        return;
+    }
+    auto* p = static_cast<unsigned char*>(block);
+    if (isBlittable(kind)) {
+        std::memcpy(p, m_cur, size * size_t(count));   // checkCount proved the bytes are there
+        m_cur += size * size_t(count);
+        *pArray = block;
+        return;
+    }
+    std::memset(p, 0, size * size_t(count));
+    EncodeableEngine::initializeElements(kind, type, p, size_t(count));
+    *pArray = block;
+    for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
+        readValue(kind, type, p + size_t(i) * size);
+}
+
+void BinaryReader::readStruct(const OpcUa_EncodeableType* type, void* object)
+{
+    if (!type || !object) {
+        fail(OpcUa_BadInvalidArgument);
+        return;
+    }
+    if (!enter())
+        return;
+    auto* base = static_cast<unsigned char*>(object);
+    for (OpcUa_Int32 i = 0; i < type->NoOfFields && OpcUa_IsGood(m_status); ++i) {
+        const OpcUa_FieldDescriptor& f = type->Fields[i];
+        if (f.IsArray)
+            readArray(f.Kind, f.StructType, reinterpret_cast<void**>(base + f.Offset),
+                      reinterpret_cast<OpcUa_Int32*>(base + f.CountOffset));
+        else
+            readValue(f.Kind, f.StructType, base + f.Offset);
+    }
+    --m_depth;
+}
+
+} // namespace uastack

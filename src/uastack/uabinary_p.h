@@ -1,0 +1,170 @@
+// OPC UA Binary: a writer and a reader that walk built-in values and descriptor
+// field tables directly over contiguous bytes; the encoder and decoder records,
+// EncodeableObject_Encode/Decode and the channels all go through these two.
+#pragma once
+
+#include <uastack/opcua_encodeable.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace uastack {
+
+struct MemoryStream;
+
+// Effective limits of one encoding or decoding: a context's zero values replaced
+// by the defaults, tables resolved to the process tables.
+struct CodecContext
+{
+    const OpcUa_StringTable* NamespaceUris;
+    OpcUa_EncodeableTypeTable* KnownTypes;
+    OpcUa_UInt32 MaxArrayLength;
+    OpcUa_UInt32 MaxStringLength;
+    OpcUa_UInt32 MaxByteStringLength;
+    OpcUa_UInt32 MaxMessageLength;
+    OpcUa_UInt32 MaxAlloc;
+    OpcUa_UInt32 MaxRecursionDepth;
+};
+
+CodecContext resolveContext(const OpcUa_MessageContext* ctx);
+
+// Index of uri in the table; NULL, "" and the standard URI are namespace 0. -1 when absent.
+OpcUa_Int32 namespaceIndexOf(const OpcUa_StringTable* table, const char* uri);
+
+class BinaryWriter
+{
+public:
+    // stream NULL: only counts bytes. alreadyWritten counts against MaxMessageLength.
+    BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_UInt64 alreadyWritten = 0);
+    ~BinaryWriter();
+    BinaryWriter(const BinaryWriter&) = delete;
+    BinaryWriter& operator=(const BinaryWriter&) = delete;
+
+    // Hands the bytes to the stream; the first failure of the writer, else Good.
+    OpcUa_StatusCode finish();
+    OpcUa_StatusCode status() const { return m_status; }
+    OpcUa_UInt64 written() const { return m_flushed + OpcUa_UInt64(m_cur - m_base) - m_start; }
+    void fail(OpcUa_StatusCode status);
+
+    // A value of the kind as a structure holds it (Guid by value); kind 26 uses type.
+    void writeValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, const void* value);
+    void writeArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, const void* array, OpcUa_Int32 count);
+    void writeStruct(const OpcUa_EncodeableType* type, const void* object);
+    void writeNodeIdNumeric(OpcUa_UInt16 ns, OpcUa_UInt32 id);
+    void writeVariantScalarPointer(OpcUa_Byte kind, const void* pointer);
+
+    void writeBytes(const void* data, size_t n)
+    {
+        if (size_t(m_end - m_cur) < n && !grow(n))
+            return;
+        if (n)
+            std::memcpy(m_cur, data, n);
+        m_cur += n;
+    }
+    template <typename T>
+    void writeScalar(T v)
+    {
+        if (size_t(m_end - m_cur) < sizeof(T) && !grow(sizeof(T)))
+            return;
+        std::memcpy(m_cur, &v, sizeof(T));
+        m_cur += sizeof(T);
+    }
+
+private:
+    bool grow(size_t need);
+    OpcUa_UInt64 mark();
+    void patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value);
+    bool enter();
+    void writeString(const OpcUa_String* s);
+    void writeByteString(const OpcUa_ByteString* b, OpcUa_UInt32 limit);
+    void writeNodeId(const OpcUa_NodeId* id, OpcUa_Byte extraFlags);
+    void writeExpandedNodeId(const OpcUa_ExpandedNodeId* id);
+    void writeExtensionObject(const OpcUa_ExtensionObject* e);
+    void writeDataValue(const OpcUa_DataValue* dv);
+    void writeVariant(const OpcUa_Variant* v);
+    void writeDiagnosticInfo(const OpcUa_DiagnosticInfo* d);
+    void writeLocalizedText(const OpcUa_LocalizedText* t);
+
+    enum class Mode { Memory, Stream, Count };
+    const CodecContext& m_ctx;
+    Mode m_mode;
+    OpcUa_Stream* m_stream;
+    MemoryStream* m_memory = nullptr;
+    unsigned char* m_base = nullptr;
+    unsigned char* m_cur = nullptr;
+    unsigned char* m_end = nullptr;
+    unsigned char* m_own = nullptr;  // staging or counting buffer
+    size_t m_ownSize = 0;
+    OpcUa_UInt64 m_flushed = 0;      // bytes before m_base
+    OpcUa_UInt64 m_start = 0;        // position where this writer began, minus earlier message bytes
+    OpcUa_UInt32 m_pendingPatches = 0;
+    OpcUa_UInt32 m_depth = 0;
+    OpcUa_StatusCode m_status = OpcUa_Good;
+};
+
+class BinaryReader
+{
+public:
+    // budget: bytes the decoding may still allocate (shared by nested readers).
+    BinaryReader(const CodecContext& ctx, const unsigned char* data, size_t length, OpcUa_Int64* budget);
+
+    OpcUa_StatusCode status() const { return m_status; }
+    const unsigned char* position() const { return m_cur; }
+    size_t remaining() const { return size_t(m_end - m_cur); }
+    void fail(OpcUa_StatusCode status);
+
+    // target is initialised; on failure it stays clearable (and is not cleared here).
+    void readValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void* target);
+    // *pArray/*pCount are set as soon as the block exists, so a failure leaves them clearable.
+    void readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void** pArray, OpcUa_Int32* pCount);
+    void readStruct(const OpcUa_EncodeableType* type, void* object);
+    void readNodeId(OpcUa_NodeId* id, bool expanded, OpcUa_Byte* flags);
+
+    bool readBytes(void* out, size_t n)
+    {
+        if (size_t(m_end - m_cur) < n) {
+            fail(OpcUa_BadDecodingError);
+            return false;
+        }
+        if (n)
+            std::memcpy(out, m_cur, n);
+        m_cur += n;
+        return true;
+    }
+    template <typename T>
+    T readScalar()
+    {
+        T v{};
+        readBytes(&v, sizeof(T));
+        return v;
+    }
+
+private:
+    void* allocate(size_t bytes);
+    bool enter();
+    void readString(OpcUa_String* s);
+    void readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit);
+    void readExpandedNodeId(OpcUa_ExpandedNodeId* id);
+    void readExtensionObject(OpcUa_ExtensionObject* e);
+    void readDataValue(OpcUa_DataValue* dv);
+    void readVariant(OpcUa_Variant* v);
+    void readDiagnosticInfo(OpcUa_DiagnosticInfo* d);
+    void readLocalizedText(OpcUa_LocalizedText* t);
+    bool checkCount(OpcUa_Int32 count, size_t minElementSize);
+
+    const CodecContext& m_ctx;
+    const unsigned char* m_cur;
+    const unsigned char* m_end;
+    OpcUa_Int64* m_budget;
+    OpcUa_UInt32 m_depth = 0;
+    OpcUa_StatusCode m_status = OpcUa_Good;
+};
+
+// The allocation budget of decoding a message of this length.
+inline OpcUa_Int64 allocationBudget(size_t length)
+{
+    return OpcUa_Int64(length) * 64 + (OpcUa_Int64(1) << 20);
+}
+
+} // namespace uastack
