@@ -6,6 +6,7 @@ MODULES = [
     "statuscodes",
     "identifiers",
     "uabase_statusnames",
+    "types",
 ]
 
 

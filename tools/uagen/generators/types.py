@@ -217,8 +217,6 @@ def generate():
     w("")
     w("#include <cstddef>")
     w("")
-    w("using uastack::EncodeableEngine;")
-    w("")
     for s in structs:
         n = s.name
         if s.fields:
@@ -236,13 +234,13 @@ def generate():
           % (n, n, ids.get(n, 0), ids.get(n + "_Encoding_DefaultBinary", 0),
              ids.get(n + "_Encoding_DefaultXml", 0), n, len(s.fields), fields))
         t = "&OpcUa_%s_EncodeableType" % n
-        w("OpcUa_Void OpcUa_%s_Initialize(OpcUa_%s* p) { EncodeableEngine::initialize(%s, p); }" % (n, n, t))
-        w("OpcUa_Void OpcUa_%s_Clear(OpcUa_%s* p) { EncodeableEngine::clear(%s, p); }" % (n, n, t))
-        w("OpcUa_StatusCode OpcUa_%s_CopyTo(const OpcUa_%s* s, OpcUa_%s* d) { return EncodeableEngine::copyTo(%s, s, d); }"
+        w("OpcUa_Void OpcUa_%s_Initialize(OpcUa_%s* p) { uastack::initializeStruct(%s, p); }" % (n, n, t))
+        w("OpcUa_Void OpcUa_%s_Clear(OpcUa_%s* p) { uastack::clearStruct(%s, p); }" % (n, n, t))
+        w("OpcUa_StatusCode OpcUa_%s_CopyTo(const OpcUa_%s* s, OpcUa_%s* d) { return uastack::copyStruct(%s, s, d); }"
           % (n, n, n, t))
-        w("OpcUa_StatusCode OpcUa_%s_Copy(const OpcUa_%s* s, OpcUa_%s** pp) { return EncodeableEngine::copy(%s, s, (OpcUa_Void**)pp); }"
+        w("OpcUa_StatusCode OpcUa_%s_Copy(const OpcUa_%s* s, OpcUa_%s** pp) { return uastack::copyStructNew(%s, s, reinterpret_cast<void**>(pp)); }"
           % (n, n, n, t))
-        w("OpcUa_Int32 OpcUa_%s_Compare(const OpcUa_%s* a, const OpcUa_%s* b) { return EncodeableEngine::compare(%s, a, b); }"
+        w("OpcUa_Int32 OpcUa_%s_Compare(const OpcUa_%s* a, const OpcUa_%s* b) { return uastack::compareStruct(%s, a, b); }"
           % (n, n, n, t))
         w("")
     w("static OpcUa_EncodeableType* const g_types[] = {")

@@ -16,5 +16,9 @@
 #include <uastack/opcua_semaphore.h>
 #include <uastack/opcua_trace.h>
 #include <uastack/opcua_proxystub.h>
+#include <uastack/opcua_stream.h>
+#include <uastack/opcua_encodeable.h>
+#include <uastack/opcua_encoder.h>
+#include <opcua_types.h>
 
 #endif /* UASTACK_OPCUA_H_ */

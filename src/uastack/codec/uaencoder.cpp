@@ -5,6 +5,8 @@
 #include "uabinary_p.h"
 #include "uaencodeable_p.h"
 #include "uastream_p.h"
+#include "builtins_p.h"
+#include "memory_p.h"
 
 #include <uastack/opcua_memory.h>
 
@@ -18,7 +20,44 @@
 using uastack::BinaryReader;
 using uastack::BinaryWriter;
 using uastack::CodecContext;
-using uastack::EncodeableEngine;
+
+namespace uastack {
+
+const char* const kStandardNamespaceUri = "http://opcfoundation.org/UA/";
+
+OpcUa_StatusCode copyStructNew(const OpcUa_EncodeableType* type, const void* source, void** ppCopy)
+{
+    if (!type || !source || !ppCopy)
+        return OpcUa_BadInvalidArgument;
+    *ppCopy = nullptr;
+    void* p = OpcUa_Memory_Alloc(type->AllocationSize);
+    if (!p)
+        return OpcUa_BadOutOfMemory;
+    const OpcUa_StatusCode status = copyStruct(type, source, p);
+    if (OpcUa_IsBad(status)) {
+        OpcUa_Memory_Free(p);
+        return status;
+    }
+    *ppCopy = p;
+    return OpcUa_Good;
+}
+
+void initializeElements(unsigned kind, const OpcUa_EncodeableType* type, void* first, std::size_t count)
+{
+    const std::size_t size = elementSize(kind, type);
+    std::memset(first, 0, size * count);
+    // Every empty state is all-zero except DiagnosticInfo's absent indexes.
+    if (kind == OpcUa_Types_DiagnosticInfo) {
+        auto* p = static_cast<OpcUa_DiagnosticInfo*>(first);
+        for (std::size_t i = 0; i < count; ++i)
+            OpcUa_DiagnosticInfo_Initialize(&p[i]);
+    } else if (kind == OpcUa_FieldKind_Structure) {
+        for (std::size_t i = 0; i < count; ++i)
+            initializeStruct(type, static_cast<char*>(first) + i * size);
+    }
+}
+
+} // namespace uastack
 
 namespace {
 
@@ -239,11 +278,14 @@ OpcUa_StatusCode decodeCall(OpcUa_Handle h, Fn&& fn)
     return decodeWith(static_cast<DecoderContext*>(h), std::forward<Fn>(fn));
 }
 
-void resetValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void* value)
+void resetValue(OpcUa_Byte kind, void* value)
 {
-    const size_t size = EncodeableEngine::elementSize(kind, type);
-    std::memset(value, 0, size);
-    EncodeableEngine::initializeElements(kind, type, value, 1);
+    uastack::builtinOps(kind)->initialize(value);
+}
+
+void clearValue(OpcUa_Byte kind, void* value)
+{
+    uastack::builtinOps(kind)->clear(value);
 }
 
 #define QV_DECODER_READ(T)                                                                                      \
@@ -251,10 +293,10 @@ void resetValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void* value)
     {                                                                                                           \
         if (!value)                                                                                             \
             return OpcUa_BadInvalidArgument;                                                                    \
-        resetValue(OpcUa_Types_##T, nullptr, value);                                                            \
+        resetValue(OpcUa_Types_##T, value);                                                                      \
         OpcUa_StatusCode s = decodeCall(h, [&](BinaryReader& r) { r.readValue(OpcUa_Types_##T, nullptr, value); }); \
         if (OpcUa_IsBad(s))                                                                                     \
-            EncodeableEngine::clearValue(OpcUa_Types_##T, nullptr, value);                                      \
+            clearValue(OpcUa_Types_##T, value);                                                                     \
         return s;                                                                                               \
     }                                                                                                           \
     OpcUa_StatusCode read##T##Array(OpcUa_Handle h, const OpcUa_CharA*, OpcUa_##T** pArray, OpcUa_Int32* pCount) \
@@ -271,7 +313,7 @@ OpcUa_StatusCode readArrayOf(OpcUa_Handle h, OpcUa_Byte kind, const OpcUa_Encode
     *pCount = 0;
     OpcUa_StatusCode s = decodeCall(h, [&](BinaryReader& r) { r.readArray(kind, type, pArray, pCount); });
     if (OpcUa_IsBad(s)) {
-        EncodeableEngine::clearArray(kind, type, *pArray, *pCount);
+        uastack::clearArray(kind, type, *pArray, *pCount);
         *pArray = nullptr;
         *pCount = 0;
     }
@@ -284,10 +326,10 @@ OpcUa_StatusCode readEncodeable(OpcUa_Handle h, const OpcUa_CharA*, OpcUa_Encode
 {
     if (!type || !value)
         return OpcUa_BadInvalidArgument;
-    EncodeableEngine::initialize(type, value);
+    uastack::initializeStruct(type, value);
     OpcUa_StatusCode s = decodeCall(h, [&](BinaryReader& r) { r.readStruct(type, value); });
     if (OpcUa_IsBad(s))
-        EncodeableEngine::clear(type, value);
+        uastack::clearStruct(type, value);
     return s;
 }
 
@@ -341,12 +383,12 @@ OpcUa_StatusCode readMessage(OpcUa_Handle h, OpcUa_EncodeableType** ppType, OpcU
             r.fail(OpcUa_BadOutOfMemory);
             return;
         }
-        EncodeableEngine::initialize(type, message);
+        uastack::initializeStruct(type, message);
         r.readStruct(type, message);
     });
     if (OpcUa_IsBad(s)) {
         if (message) {
-            EncodeableEngine::clear(type, message);
+            uastack::clearStruct(type, message);
             OpcUa_Memory_Free(message);
         }
         return s;
@@ -639,7 +681,7 @@ OpcUa_StatusCode OpcUa_EncodeableObject_Create(OpcUa_EncodeableType* type, OpcUa
     *ppObject = OpcUa_Memory_Alloc(type->AllocationSize);
     if (!*ppObject)
         return OpcUa_BadOutOfMemory;
-    EncodeableEngine::initialize(type, *ppObject);
+    uastack::initializeStruct(type, *ppObject);
     return OpcUa_Good;
 }
 
@@ -647,7 +689,7 @@ OpcUa_Void OpcUa_EncodeableObject_Delete(OpcUa_EncodeableType* type, OpcUa_Void*
 {
     if (!type || !ppObject || !*ppObject)
         return;
-    EncodeableEngine::clear(type, *ppObject);
+    uastack::clearStruct(type, *ppObject);
     OpcUa_Memory_Free(*ppObject);
     *ppObject = nullptr;
 }
@@ -712,7 +754,7 @@ OpcUa_StatusCode OpcUa_EncodeableObject_Decode(OpcUa_EncodeableType* type, OpcUa
             status = decodeWith(&c, [&](BinaryReader& r) { r.readStruct(type, obj); });
         closeDecoder(&c);
         if (OpcUa_IsBad(status))
-            EncodeableEngine::clear(type, obj);
+            uastack::clearStruct(type, obj);
         return status;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "uaencodeable_p.h"
 #include "uastream_p.h"
+#include "proxystub_p.h"
 
 #include <uastack/opcua_memory.h>
 #include <uastack/opcua_trace.h>
@@ -16,10 +17,6 @@ namespace uastack {
 
 namespace {
 
-const OpcUa_UInt32 kDefaultMaxArrayLength = 65536;
-const OpcUa_UInt32 kDefaultMaxStringLength = 16646145;
-const OpcUa_UInt32 kDefaultMaxMessageLength = 16u * 1024 * 1024;
-const OpcUa_UInt32 kDefaultMaxAlloc = 16u * 1024 * 1024;
 const OpcUa_UInt32 kDefaultMaxRecursionDepth = 100;
 const size_t kStagingSize = 8192;
 const OpcUa_UInt16 kStringOwned = 1;
@@ -103,13 +100,14 @@ inline const char* text(const OpcUa_String& s)
 CodecContext resolveContext(const OpcUa_MessageContext* c)
 {
     CodecContext r{};
+    const EffectiveLimits limits = currentLimits();
     r.NamespaceUris = c && c->NamespaceUris ? c->NamespaceUris : &OpcUa_ProxyStub_g_NamespaceUris;
     r.KnownTypes = c && c->KnownTypes ? c->KnownTypes : &OpcUa_ProxyStub_g_EncodeableTypes;
-    r.MaxArrayLength = c && c->MaxArrayLength ? c->MaxArrayLength : kDefaultMaxArrayLength;
-    r.MaxStringLength = c && c->MaxStringLength ? c->MaxStringLength : kDefaultMaxStringLength;
-    r.MaxByteStringLength = c && c->MaxByteStringLength ? c->MaxByteStringLength : kDefaultMaxStringLength;
-    r.MaxMessageLength = c && c->MaxMessageLength ? c->MaxMessageLength : kDefaultMaxMessageLength;
-    r.MaxAlloc = c && c->MaxAlloc ? c->MaxAlloc : kDefaultMaxAlloc;
+    r.MaxArrayLength = c && c->MaxArrayLength ? c->MaxArrayLength : limits.maxArrayLength;
+    r.MaxStringLength = c && c->MaxStringLength ? c->MaxStringLength : limits.maxStringLength;
+    r.MaxByteStringLength = c && c->MaxByteStringLength ? c->MaxByteStringLength : limits.maxByteStringLength;
+    r.MaxMessageLength = c && c->MaxMessageLength ? c->MaxMessageLength : limits.maxMessageSize;
+    r.MaxAlloc = c && c->MaxAlloc ? c->MaxAlloc : limits.maxAlloc;
     r.MaxRecursionDepth = c && c->MaxRecursionDepth ? c->MaxRecursionDepth : kDefaultMaxRecursionDepth;
     return r;
 }
@@ -656,7 +654,7 @@ void BinaryWriter::writeArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type,
         return;
     }
     writeScalar<OpcUa_Int32>(count);
-    const size_t size = EncodeableEngine::elementSize(kind, type);
+    const size_t size = uastack::elementSize(kind, type);
     if (isBlittable(kind)) {
         writeBytes(array, size * size_t(count));
         return;
@@ -919,7 +917,7 @@ void BinaryReader::readExtensionObject(OpcUa_ExtensionObject* e)
         void* object = allocate(type->AllocationSize);
         if (!object)
             return;
-        EncodeableEngine::initialize(type, object);
+        uastack::initializeStruct(type, object);
         const unsigned char* end = m_end;
         const unsigned char* bodyEnd = m_cur + length;
         m_end = bodyEnd;
@@ -933,7 +931,7 @@ void BinaryReader::readExtensionObject(OpcUa_ExtensionObject* e)
             m_cur = bodyEnd;   // fields a newer edition appended are skipped
             return;
         }
-        EncodeableEngine::clear(type, object);
+        uastack::clearStruct(type, object);
         OpcUa_Memory_Free(object);
         if (isLimit(m_status))
             return;
@@ -1019,11 +1017,10 @@ void BinaryReader::readVariant(OpcUa_Variant* v)
         if (kind == OpcUa_Types_Variant) {
             fail(OpcUa_BadDecodingError);
         } else if (isPointerScalar(kind)) {
-            const size_t size = EncodeableEngine::elementSize(kind, nullptr);
+            const size_t size = uastack::elementSize(kind, nullptr);
             void* p = allocate(size);
             if (p) {
-                std::memset(p, 0, size);
-                EncodeableEngine::initializeElements(kind, nullptr, p, 1);
+                uastack::initializeElements(kind, nullptr, p, 1);
                 v->Datatype = kind;
                 *reinterpret_cast<void**>(&v->Value) = p;
                 readValue(kind, nullptr, p);
@@ -1134,7 +1131,7 @@ void BinaryReader::readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, 
     *pCount = count;
     if (count <= 0)
         return;
-    const size_t size = EncodeableEngine::elementSize(kind, type);
+    const size_t size = uastack::elementSize(kind, type);
     void* block = allocate(size * size_t(count));
     if (!block) {
         *pCount = 0;
@@ -1147,8 +1144,7 @@ void BinaryReader::readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, 
         *pArray = block;
         return;
     }
-    std::memset(p, 0, size * size_t(count));
-    EncodeableEngine::initializeElements(kind, type, p, size_t(count));
+    uastack::initializeElements(kind, type, p, size_t(count));
     *pArray = block;
     for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
         readValue(kind, type, p + size_t(i) * size);
