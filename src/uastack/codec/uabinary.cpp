@@ -324,16 +324,11 @@ void BinaryWriter::writeNodeId(const OpcUa_NodeId* id, OpcUa_Byte extraFlags)
     if (!id)
         id = &kNull;
     switch (id->IdentifierType) {
-    case 0:   // numeric, in the shortest form
+    case 0:
+        // The shortest form; an expanded id with a URI or server index keeps the full
+        // numeric form, which is what peers write there (any form decodes).
         if (extraFlags == 0) {
             writeNodeIdNumeric(id->NamespaceIndex, id->Identifier.Numeric);
-        } else if (id->NamespaceIndex == 0 && id->Identifier.Numeric <= 0xFF) {
-            writeScalar<OpcUa_Byte>(OpcUa_Byte(0x00 | extraFlags));
-            writeScalar<OpcUa_Byte>(OpcUa_Byte(id->Identifier.Numeric));
-        } else if (id->NamespaceIndex <= 0xFF && id->Identifier.Numeric <= 0xFFFF) {
-            writeScalar<OpcUa_Byte>(OpcUa_Byte(0x01 | extraFlags));
-            writeScalar<OpcUa_Byte>(OpcUa_Byte(id->NamespaceIndex));
-            writeScalar<OpcUa_UInt16>(OpcUa_UInt16(id->Identifier.Numeric));
         } else {
             writeScalar<OpcUa_Byte>(OpcUa_Byte(0x02 | extraFlags));
             writeScalar<OpcUa_UInt16>(id->NamespaceIndex);

@@ -4,6 +4,7 @@
 // kind is a built-in type name or a structure name. Every value is fixed, so the
 // output only changes when node-opcua's encoding does.
 //   node codec-vectors.js [output]        (default: stdout)
+//   node codec-vectors.js --check FILE    exit 1 when FILE differs from what node-opcua writes now
 //   node codec-vectors.js --bench N M     time node-opcua on the benchmark messages
 "use strict";
 
@@ -265,7 +266,15 @@ if (args[0] === "--bench") {
     process.stdout.write(JSON.stringify(bench(Number(args[1] || 10000), Number(args[2] || 1000))) + "\n");
 } else {
     const text = vectors.map((v) => v.join(" ")).join("\n") + "\n";
-    if (args[0])
+    if (args[0] === "--check") {
+        const current = fs.readFileSync(args[1], "utf8");
+        if (current !== text) {
+            process.stderr.write(args[1] + " differs from node-opcua's encoding: regenerate it with " +
+                                 "node tests/peers/golden/codec-vectors.js " + args[1] + "\n");
+            process.exit(1);
+        }
+        process.stdout.write(vectors.length + " vectors match\n");
+    } else if (args[0])
         fs.writeFileSync(args[0], text);
     else
         process.stdout.write(text);

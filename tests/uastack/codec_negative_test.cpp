@@ -1,0 +1,238 @@
+// Malformed input ends in a Bad status, with nothing leaked (LSan) and nothing read
+// past the input (ASan: the decoder reads an exact-size heap copy).
+#include "codec_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace codectest;
+
+namespace {
+
+std::string repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// A Variant nesting `depth` Variant arrays of one element around an Int32.
+std::string nestedVariants(int depth)
+{
+    return repeat("9801000000", depth - 1) + "0601000000";
+}
+
+TEST(Truncation, EveryPrefixOfEveryVectorIsRefused)
+{
+    for (const Vector& v : loadVectors()) {
+        const Kind k = kindByName(v.kind);
+        const Bytes full = fromHex(v.hex);
+        for (size_t n = 0; n < full.size(); ++n) {
+            Value value(k);
+            const Decoded d = decode(k, Bytes(full.begin(), full.begin() + long(n)), value.get());
+            EXPECT_TRUE(OpcUa_IsBad(d.status)) << v.name << " cut at " << n;
+        }
+    }
+}
+
+struct BadInput
+{
+    const char* name;
+    const char* kind;
+    std::string hex;
+    OpcUa_StatusCode expected;
+    OpcUa_UInt32 maxStringLength = 0;   // 0: default context
+};
+
+const BadInput kBadInputs[] = {
+    {"string_longer_than_input", "String", "0a0000006162", OpcUa_BadDecodingError},
+    {"string_negative_length", "String", "feffffff", OpcUa_BadDecodingError},
+    {"string_over_limit", "String", "050000006162636465", OpcUa_BadEncodingLimitsExceeded, 4},
+    {"bytestring_longer_than_input", "ByteString", "1000000000", OpcUa_BadDecodingError},
+    {"array_count_over_limit", "Variant", "8601000100", OpcUa_BadEncodingLimitsExceeded},
+    {"array_count_beyond_bytes", "Variant", "861000000001000000", OpcUa_BadDecodingError},
+    {"array_count_below_null", "Variant", "86feffffff", OpcUa_BadDecodingError},
+    {"struct_array_beyond_bytes", "ReadRequest", std::string(82, '0') + "ffff0000", OpcUa_BadDecodingError},
+    {"nodeid_flag_80", "NodeId", "8005", OpcUa_BadDecodingError},
+    {"nodeid_flag_40", "NodeId", "4005", OpcUa_BadDecodingError},
+    {"nodeid_unknown_form", "NodeId", "060000", OpcUa_BadDecodingError},
+    {"extensionobject_typeid_flags", "ExtensionObject", "800000", OpcUa_BadDecodingError},
+    {"variant_scalar_of_variant", "Variant", "1800", OpcUa_BadDecodingError},
+    {"variant_type_26", "Variant", "1a00000000", OpcUa_BadDecodingError},
+    {"variant_type_63_array", "Variant", "bf00000000", OpcUa_BadDecodingError},
+    {"variant_dimensions_without_array", "Variant", "4601000000", OpcUa_BadDecodingError},
+    {"matrix_product_too_small", "Variant",
+     "c606000000" + repeat("01000000", 6) + "02000000" "02000000" "02000000", OpcUa_BadDecodingError},
+    {"matrix_product_too_large", "Variant",
+     "c602000000" "0100000002000000" "02000000" "ffffff7f" "ffffff7f", OpcUa_BadDecodingError},
+    {"matrix_negative_dimension", "Variant",
+     "c602000000" "0100000002000000" "02000000" "feffffff" "ffffffff", OpcUa_BadDecodingError},
+    {"extensionobject_length_overruns_input", "ExtensionObject", "00010110000000ffff", OpcUa_BadDecodingError},
+    {"extensionobject_encoding_3", "ExtensionObject", "000003", OpcUa_BadDecodingError},
+    {"extensionobject_known_body_over_limit", "ExtensionObject",
+     "0100790301" "10000000" "0c000000" "687474703a2f2f782f792f7a", OpcUa_BadEncodingLimitsExceeded, 8},
+    {"datavalue_truncated_timestamp", "DataValue", "04000000", OpcUa_BadDecodingError},
+    {"depth_101_variants", "Variant", nestedVariants(101), OpcUa_BadEncodingLimitsExceeded},
+    {"depth_101_diagnostic_infos", "DiagnosticInfo", repeat("40", 100) + "00", OpcUa_BadEncodingLimitsExceeded},
+};
+
+class Refused : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(Refused, EndsBad)
+{
+    const BadInput& in = GetParam();
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    if (in.maxStringLength)
+        ctx.MaxStringLength = in.maxStringLength;
+    const Kind k = kindByName(in.kind);
+    Value value(k);
+    const Decoded d = decode(k, fromHex(in.hex), value.get(), &ctx);
+    EXPECT_EQ(d.status, in.expected);
+    // A failed read leaves the target initialised.
+    Value empty(k);
+    EXPECT_EQ(value.compare(empty), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, Refused, ::testing::ValuesIn(kBadInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Depth, OneHundredLevelsStillDecode)
+{
+    const Kind k = kindByName("Variant");
+    Value value(k);
+    EXPECT_EQ(decode(k, fromHex(nestedVariants(100)), value.get()).status, OpcUa_Good);
+    const Kind di = kindByName("DiagnosticInfo");
+    Value info(di);
+    EXPECT_EQ(decode(di, fromHex(repeat("40", 99) + "00"), info.get()).status, OpcUa_Good);
+}
+
+TEST(Depth, TheEncoderRefusesTooDeepValues)
+{
+    // 101 nested Variant arrays built by hand.
+    OpcUa_Variant root;
+    OpcUa_Variant_Initialize(&root);
+    OpcUa_Variant* at = &root;
+    for (int i = 0; i < 101; ++i) {
+        at->Datatype = OpcUa_Types_Variant;
+        at->ArrayType = OpcUa_VariantArrayType_Array;
+        at->Value.Array.Length = 1;
+        at->Value.Array.Value.VariantArray = static_cast<OpcUa_Variant*>(OpcUa_Memory_Alloc(sizeof(OpcUa_Variant)));
+        OpcUa_Variant_Initialize(at->Value.Array.Value.VariantArray);
+        at = at->Value.Array.Value.VariantArray;
+    }
+    EXPECT_EQ(encode(kindByName("Variant"), &root).status, OpcUa_BadEncodingLimitsExceeded);
+    OpcUa_Variant_Clear(&root);
+}
+
+TEST(ExtensionObjects, AKnownBodyThatDoesNotDecodeStaysBinary)
+{
+    // EUInformation (binary id 889) whose body ends inside its first string.
+    const Kind k = kindByName("ExtensionObject");
+    Value value(k);
+    const Decoded d = decode(k, fromHex("010079030105000000" "0a00000041"), value.get());
+    ASSERT_EQ(d.status, OpcUa_Good);
+    EXPECT_EQ(d.consumed, 14u);
+    const auto* e = value.as<OpcUa_ExtensionObject>();
+    EXPECT_EQ(e->Encoding, OpcUa_ExtensionObjectEncoding_Binary);
+    ASSERT_EQ(e->Body.Binary.Length, 5);
+    EXPECT_EQ(e->Body.Binary.Data[4], 0x41);
+    EXPECT_EQ(e->TypeId.NodeId.Identifier.Numeric, 889u);
+}
+
+TEST(ExtensionObjects, TrailingBytesOfAKnownBodyAreSkipped)
+{
+    // A Range (binary id 886) with two doubles and two bytes a newer edition might add.
+    const Kind k = kindByName("ExtensionObject");
+    Value value(k);
+    const Decoded d = decode(k, fromHex("010076030112000000" + std::string(32, '0') + "abcd" "01"), value.get());
+    ASSERT_EQ(d.status, OpcUa_Good);
+    EXPECT_EQ(d.consumed, 27u);
+    EXPECT_EQ(value.as<OpcUa_ExtensionObject>()->Encoding, OpcUa_ExtensionObjectEncoding_EncodeableObject);
+}
+
+TEST(Decoder, TheFirstFailureSticks)
+{
+    OpcUa_Decoder* d = nullptr;
+    OpcUa_InputStream* s = nullptr;
+    OpcUa_Handle h = nullptr;
+    OpcUa_Byte data[] = {0x01, 0x02, 0x03, 0xe7, 0x03, 0x00, 0x00};
+    ASSERT_EQ(OpcUa_BinaryDecoder_Create(&d), OpcUa_Good);
+    ASSERT_EQ(OpcUa_MemoryStream_CreateReadable(data, 3, OpcUa_False, &s), OpcUa_Good);
+    ASSERT_EQ(d->Open(d, s, nullptr, &h), OpcUa_Good);
+    OpcUa_Int32 i = 5;
+    EXPECT_EQ(d->ReadInt32(h, "i", &i), OpcUa_BadDecodingError);
+    EXPECT_EQ(i, 0);
+    OpcUa_Byte b = 9;
+    EXPECT_EQ(d->ReadByte(h, "b", &b), OpcUa_BadDecodingError);   // a byte is there, but the stream is lost
+    OpcUa_String* strings = nullptr;
+    OpcUa_Int32 count = 7;
+    EXPECT_EQ(d->ReadStringArray(h, "s", &strings, &count), OpcUa_BadDecodingError);
+    EXPECT_EQ(strings, nullptr);
+    EXPECT_EQ(count, 0);
+    OpcUa_Decoder_Close(d, &h);
+    OpcUa_Stream_Delete(&s);
+
+    // Enumerations pass values this edition does not know.
+    ASSERT_EQ(OpcUa_MemoryStream_CreateReadable(data + 3, 4, OpcUa_False, &s), OpcUa_Good);
+    ASSERT_EQ(d->Open(d, s, nullptr, &h), OpcUa_Good);
+    OpcUa_Int32 e = 0;
+    EXPECT_EQ(d->ReadEnumerated(h, "e", &e), OpcUa_Good);
+    EXPECT_EQ(e, 999);
+    OpcUa_Decoder_Close(d, &h);
+    OpcUa_Stream_Delete(&s);
+    OpcUa_Decoder_Delete(&d);
+}
+
+TEST(Decoder, ArrayFailuresLeaveNothing)
+{
+    // Three strings, the third cut short: the first two are freed again.
+    OpcUa_Decoder* d = nullptr;
+    OpcUa_InputStream* s = nullptr;
+    OpcUa_Handle h = nullptr;
+    Bytes bytes = fromHex("03000000" "0100000061" "0100000062" "05000000");
+    ASSERT_EQ(OpcUa_BinaryDecoder_Create(&d), OpcUa_Good);
+    ASSERT_EQ(OpcUa_MemoryStream_CreateReadable(bytes.data(), OpcUa_UInt32(bytes.size()), OpcUa_False, &s),
+              OpcUa_Good);
+    ASSERT_EQ(d->Open(d, s, nullptr, &h), OpcUa_Good);
+    OpcUa_String* strings = nullptr;
+    OpcUa_Int32 count = 0;
+    EXPECT_EQ(d->ReadStringArray(h, "s", &strings, &count), OpcUa_BadDecodingError);
+    EXPECT_EQ(strings, nullptr);
+    EXPECT_EQ(count, 0);
+    OpcUa_Decoder_Close(d, &h);
+    OpcUa_Stream_Delete(&s);
+    OpcUa_Decoder_Delete(&d);
+}
+
+TEST(Encoder, RefusesWhatCannotBeWritten)
+{
+    struct Case { const char* name; std::function<void(OpcUa_Variant*)> build; };
+    const Case cases[] = {
+        {"scalar_of_variant", [](OpcUa_Variant* v) { v->Datatype = OpcUa_Types_Variant; }},
+        {"type_above_25", [](OpcUa_Variant* v) { v->Datatype = 26; }},
+        {"count_without_block", [](OpcUa_Variant* v) {
+             v->Datatype = OpcUa_Types_Int32;
+             v->ArrayType = OpcUa_VariantArrayType_Array;
+             v->Value.Array.Length = 3;
+         }},
+    };
+    for (const Case& c : cases) {
+        OpcUa_Variant v{};
+        c.build(&v);
+        EXPECT_TRUE(OpcUa_IsBad(encode(kindByName("Variant"), &v).status)) << c.name;
+    }
+    // A string beyond the context's limit.
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    ctx.MaxStringLength = 2;
+    OpcUa_String s;
+    OpcUa_String_Initialize(&s);
+    OpcUa_String_AttachCopy(&s, "abc");
+    EXPECT_EQ(encode(kindByName("String"), &s, &ctx).status, OpcUa_BadEncodingLimitsExceeded);
+    OpcUa_String_Clear(&s);
+}
+
+} // namespace
