@@ -23,3 +23,7 @@ endif()
 if(QV_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QV_FUZZ needs clang")
 endif()
+if(QV_FUZZ)
+    # Coverage feedback from the libraries under test, not only from the fuzz targets.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

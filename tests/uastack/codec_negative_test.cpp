@@ -69,6 +69,7 @@ const BadInput kBadInputs[] = {
      "c602000000" "0100000002000000" "02000000" "ffffff7f" "ffffff7f", OpcUa_BadDecodingError},
     {"matrix_negative_dimension", "Variant",
      "c602000000" "0100000002000000" "02000000" "feffffff" "ffffffff", OpcUa_BadDecodingError},
+    {"matrix_dimension_over_limit", "Variant", "c600000000" "02000000" "00001000" "00000000", OpcUa_BadDecodingError},
     {"extensionobject_length_overruns_input", "ExtensionObject", "00010110000000ffff", OpcUa_BadDecodingError},
     {"extensionobject_encoding_3", "ExtensionObject", "000003", OpcUa_BadDecodingError},
     {"extensionobject_known_body_over_limit", "ExtensionObject",

@@ -246,6 +246,7 @@ struct Vector
     std::string hex;
 };
 
+#ifdef CODEC_VECTORS_FILE
 inline std::vector<Vector> loadVectors()
 {
     std::ifstream in(CODEC_VECTORS_FILE);
@@ -257,6 +258,7 @@ inline std::vector<Vector> loadVectors()
         out.push_back(v);
     return out;
 }
+#endif
 
 // --- seeded filler -----------------------------------------------------------------------------
 

@@ -90,6 +90,28 @@ inline bool isLimit(OpcUa_StatusCode s)
     return s == OpcUa_BadEncodingLimitsExceeded || s == OpcUa_BadOutOfMemory;
 }
 
+// Elements of a matrix: every dimension in [0, max], the product in 64 bits and
+// at most max. Encoder and decoder share the rule so that what decodes encodes.
+bool matrixElements(const OpcUa_Int32* dims, OpcUa_Int32 n, OpcUa_UInt32 max, OpcUa_UInt64* out)
+{
+    if (n <= 0 || !dims)
+        return false;
+    OpcUa_UInt64 product = 1;
+    for (OpcUa_Int32 i = 0; i < n; ++i) {
+        if (dims[i] < 0 || OpcUa_UInt32(dims[i]) > max)
+            return false;
+        if (dims[i] == 0)
+            product = 0;
+    }
+    for (OpcUa_Int32 i = 0; i < n && product != 0; ++i) {
+        product *= OpcUa_UInt64(dims[i]);
+        if (product > max)
+            return false;
+    }
+    *out = product;
+    return true;
+}
+
 inline const char* text(const OpcUa_String& s)
 {
     return s.strContent;
@@ -564,13 +586,8 @@ void BinaryWriter::writeVariant(const OpcUa_Variant* v)
         writeArray(kind, nullptr, v->Value.Array.Value.Array, v->Value.Array.Length);
     } else if (v->ArrayType == OpcUa_VariantArrayType_Matrix) {
         const OpcUa_VariantMatrixValue& m = v->Value.Matrix;
-        OpcUa_UInt64 product = 1;
-        bool valid = m.NoOfDimensions > 0 && m.Dimensions;
-        for (OpcUa_Int32 i = 0; valid && i < m.NoOfDimensions; ++i) {
-            valid = m.Dimensions[i] >= 0;
-            product *= OpcUa_UInt64(valid ? m.Dimensions[i] : 0);
-            valid = valid && product <= m_ctx.MaxArrayLength;
-        }
+        OpcUa_UInt64 product = 0;
+        const bool valid = matrixElements(m.Dimensions, m.NoOfDimensions, m_ctx.MaxArrayLength, &product);
         if (!valid) {
             fail(OpcUa_BadEncodingError);
         } else {
@@ -1036,13 +1053,8 @@ void BinaryReader::readVariant(OpcUa_Variant* v)
         readArray(OpcUa_Types_Int32, nullptr, reinterpret_cast<void**>(&dims), &noOfDims);
         if (OpcUa_IsGood(m_status) && noOfDims > 0) {
             // The flat block must hold exactly the product of the dimensions.
-            OpcUa_UInt64 product = 1;
-            bool valid = true;
-            for (OpcUa_Int32 i = 0; valid && i < noOfDims; ++i) {
-                valid = dims[i] >= 0;
-                product *= OpcUa_UInt64(valid ? dims[i] : 0);
-                valid = valid && product <= 0xFFFFFFFFu;
-            }
+            OpcUa_UInt64 product = 0;
+            const bool valid = matrixElements(dims, noOfDims, m_ctx.MaxArrayLength, &product);
             const OpcUa_UInt64 count = v->Value.Array.Length > 0 ? OpcUa_UInt64(v->Value.Array.Length) : 0;
             if (!valid || product != count) {
                 OpcUa_Memory_Free(dims);

@@ -1,0 +1,17 @@
+// Decoder fuzzing over the built-in types: the first byte picks the type, the rest is
+// decoded; whatever decodes must encode again.
+#include "../codec_support.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const codectest::Kind k{OpcUa_Byte(1 + data[0] % 25), nullptr};
+    codectest::Value value(k);
+    const codectest::Decoded d = codectest::decode(k, codectest::Bytes(data + 1, data + size), value.get());
+    if (OpcUa_IsGood(d.status) && OpcUa_IsBad(codectest::encode(k, value.get()).status))
+        std::abort();
+    return 0;
+}
