@@ -42,6 +42,20 @@ OpcUa_StatusCode copyStructNew(const OpcUa_EncodeableType* type, const void* sou
     return OpcUa_Good;
 }
 
+// True when the empty state of the type is not all-zero (a DiagnosticInfo held by value).
+static bool needsInitialization(const OpcUa_EncodeableType* type)
+{
+    for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
+        const OpcUa_FieldDescriptor& f = type->Fields[i];
+        if (f.IsArray)
+            continue;
+        if (f.Kind == OpcUa_Types_DiagnosticInfo
+            || (f.Kind == OpcUa_FieldKind_Structure && needsInitialization(f.StructType)))
+            return true;
+    }
+    return false;
+}
+
 void initializeElements(unsigned kind, const OpcUa_EncodeableType* type, void* first, std::size_t count)
 {
     const std::size_t size = elementSize(kind, type);
@@ -51,7 +65,7 @@ void initializeElements(unsigned kind, const OpcUa_EncodeableType* type, void* f
         auto* p = static_cast<OpcUa_DiagnosticInfo*>(first);
         for (std::size_t i = 0; i < count; ++i)
             OpcUa_DiagnosticInfo_Initialize(&p[i]);
-    } else if (kind == OpcUa_FieldKind_Structure) {
+    } else if (kind == OpcUa_FieldKind_Structure && needsInitialization(type)) {
         for (std::size_t i = 0; i < count; ++i)
             initializeStruct(type, static_cast<char*>(first) + i * size);
     }
