@@ -236,4 +236,29 @@ TEST(Encoder, RefusesWhatCannotBeWritten)
     OpcUa_String_Clear(&s);
 }
 
+TEST(Encoder, TheMessageLimitCountsEveryCallAndSticks)
+{
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    ctx.MaxMessageLength = 10;
+    OpcUa_Encoder* e = nullptr;
+    OpcUa_OutputStream* s = nullptr;
+    OpcUa_Handle h = nullptr;
+    ASSERT_EQ(OpcUa_BinaryEncoder_Create(&e), OpcUa_Good);
+    ASSERT_EQ(OpcUa_MemoryStream_CreateWriteable(0, 0, &s), OpcUa_Good);
+    ASSERT_EQ(e->Open(e, s, &ctx, &h), OpcUa_Good);
+    const OpcUa_Int32 v = 1;
+    EXPECT_EQ(e->WriteInt32(h, "a", &v, nullptr), OpcUa_Good);
+    EXPECT_EQ(e->WriteInt32(h, "b", &v, nullptr), OpcUa_Good);
+    EXPECT_EQ(e->WriteInt32(h, "c", &v, nullptr), OpcUa_BadEncodingLimitsExceeded);
+    const OpcUa_Byte b = 1;
+    EXPECT_EQ(e->WriteByte(h, "d", &b, nullptr), OpcUa_BadEncodingLimitsExceeded);   // sticks
+    OpcUa_UInt32 pos = 0;
+    OpcUa_Stream_GetPosition(s, &pos);
+    EXPECT_EQ(pos, 8u);
+    OpcUa_Encoder_Close(e, &h);
+    OpcUa_Encoder_Delete(&e);
+    OpcUa_Stream_Delete(&s);
+}
+
 } // namespace

@@ -153,6 +153,7 @@ OpcUa_Int32 namespaceIndexOf(const OpcUa_StringTable* table, const char* uri)
 BinaryWriter::BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_UInt64 alreadyWritten)
     : m_ctx(ctx), m_mode(Mode::Count), m_stream(stream)
 {
+    m_earlier = alreadyWritten;
     m_memory = memoryStreamOf(stream);
     if (m_memory) {
         if (m_memory->Closed || stream->Type != OpcUa_StreamType_Output) {
@@ -163,8 +164,8 @@ BinaryWriter::BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_
         OpcUa_Buffer& b = m_memory->Buffer;
         m_base = b.Data;
         m_cur = b.Data + b.Position;
-        m_end = b.Data + b.Size;
         m_start = b.Position;
+        setEnd(b.Data + b.Size);
     } else {
         m_mode = stream ? Mode::Stream : Mode::Count;
         m_own = static_cast<unsigned char*>(OpcUa_Memory_Alloc(kStagingSize));
@@ -174,9 +175,17 @@ BinaryWriter::BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_
         }
         m_ownSize = kStagingSize;
         m_base = m_cur = m_own;
-        m_end = m_own + m_ownSize;
+        setEnd(m_own + m_ownSize);
     }
-    m_start -= alreadyWritten;
+}
+
+void BinaryWriter::setEnd(unsigned char* bufferEnd)
+{
+    // The fast path stops at the message limit as well: grow() decides beyond it.
+    const OpcUa_UInt64 limit = m_ctx.MaxMessageLength > m_earlier ? m_ctx.MaxMessageLength - m_earlier : 0;
+    const OpcUa_UInt64 used = m_flushed + OpcUa_UInt64(m_cur - m_base) - m_start;
+    const OpcUa_UInt64 left = limit > used ? limit - used : 0;
+    m_end = OpcUa_UInt64(bufferEnd - m_cur) > left ? m_cur + left : bufferEnd;
 }
 
 BinaryWriter::~BinaryWriter()
@@ -196,7 +205,7 @@ bool BinaryWriter::grow(size_t need)
     if (OpcUa_IsBad(m_status))
         return false;
     const OpcUa_UInt64 used = m_flushed + OpcUa_UInt64(m_cur - m_base);
-    if (used + need - m_start > m_ctx.MaxMessageLength) {
+    if (m_earlier + (used - m_start) + need > m_ctx.MaxMessageLength) {
         fail(OpcUa_BadEncodingLimitsExceeded);
         return false;
     }
@@ -210,7 +219,7 @@ bool BinaryWriter::grow(size_t need)
         }
         m_base = b.Data;
         m_cur = b.Data + pos;
-        m_end = b.Data + b.Size;
+        setEnd(b.Data + b.Size);
         return true;
     }
     const size_t held = size_t(m_cur - m_base);
@@ -225,7 +234,7 @@ bool BinaryWriter::grow(size_t need)
         m_flushed += held;
         m_cur = m_base;
         if (need <= m_ownSize) {
-            m_end = m_base + m_ownSize;
+            setEnd(m_base + m_ownSize);
             return true;
         }
     }
@@ -246,7 +255,7 @@ bool BinaryWriter::grow(size_t need)
     m_own = m_base = static_cast<unsigned char*>(p);
     m_cur = m_base + kept;
     m_ownSize = size;
-    m_end = m_base + size;
+    setEnd(m_base + size);
     return true;
 }
 

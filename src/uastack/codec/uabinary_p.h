@@ -35,7 +35,8 @@ OpcUa_Int32 namespaceIndexOf(const OpcUa_StringTable* table, const char* uri);
 class BinaryWriter
 {
 public:
-    // stream NULL: only counts bytes. alreadyWritten counts against MaxMessageLength.
+    // stream NULL: only counts bytes. alreadyWritten (earlier parts of the message)
+    // counts against MaxMessageLength.
     BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_UInt64 alreadyWritten = 0);
     ~BinaryWriter();
     BinaryWriter(const BinaryWriter&) = delete;
@@ -73,6 +74,7 @@ public:
 
 private:
     bool grow(size_t need);
+    void setEnd(unsigned char* bufferEnd);
     OpcUa_UInt64 mark();
     void patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value);
     bool enter();
@@ -97,7 +99,8 @@ private:
     unsigned char* m_own = nullptr;  // staging or counting buffer
     size_t m_ownSize = 0;
     OpcUa_UInt64 m_flushed = 0;      // bytes before m_base
-    OpcUa_UInt64 m_start = 0;        // position where this writer began, minus earlier message bytes
+    OpcUa_UInt64 m_start = 0;        // position where this writer began
+    OpcUa_UInt64 m_earlier = 0;      // bytes of the message written before this writer
     OpcUa_UInt32 m_pendingPatches = 0;
     OpcUa_UInt32 m_depth = 0;
     OpcUa_StatusCode m_status = OpcUa_Good;
