@@ -1,0 +1,7 @@
+/* A library for the module tests to load. */
+int RtsProbeAnswer(void);
+
+int RtsProbeAnswer(void)
+{
+    return 42;
+}
