@@ -595,9 +595,9 @@ RTS_RESULT SysTaskJoin(RTS_HANDLE hTaskToJoin, RTS_UI32 ulTimeoutMs)
         rc = pthread_join(os->thread, NULL);
     else
     {
-        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        clock_gettime(CLOCK_REALTIME, &deadline);
         AddNs(&deadline, (long long)ulTimeoutMs * 1000000LL);
-        rc = pthread_clockjoin_np(os->thread, NULL, CLOCK_MONOTONIC, &deadline);
+        rc = pthread_timedjoin_np(os->thread, NULL, &deadline);
     }
     if (rc == 0)
     {
