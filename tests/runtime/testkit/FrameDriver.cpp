@@ -192,8 +192,10 @@ void FrameDriver::commCycle(int n)
 
 void FrameDriver::stop()
 {
+    // Forward like the manager; a component answering 10 gets the same hook again.
     for (size_t i = 0; i < kExitHookCount; ++i)
-        callHook(kExitHooks[i], 0, 0, true);
+        for (int round = 0; round < 1000 && callHook(kExitHooks[i]) == ERR_PENDING; ++round)
+            ;
     m_running = false;
 }
 

@@ -45,7 +45,7 @@ public:
     RTS_RESULT start(const std::vector<const RTS_COMPONENT_INFO *> &components, bool runHooks = true);
     // CH_COMM_CYCLE, n times.
     void commCycle(int n = 1);
-    // Every exit hook, in reverse component order.
+    // Every exit hook, in list order, repeated while a component answers 10.
     void stop();
     bool running() const { return m_running; }
 
