@@ -104,7 +104,7 @@ RTS_RESULT CMGetAPI3(const char *pszAPIName, RTS_VOID_FCTPTR *ppfAPIFunction, in
     if (CMListExists()) {
         MemPoolLock(g_cm.hComponentPool);
         for (COMPONENT_ENTRY *c = CMFirst(); c != NULL && !done; c = CMNext(c)) {
-            if (c->iState == CM_STATE_UNLOADED)
+            if (CMGetState(c) == CM_STATE_UNLOADED)
                 continue;
             g_cm.bMatch = 0;
             if (c->pfExportFunctions != NULL)

@@ -51,7 +51,7 @@ static int IsLive(const COMPONENT_ENTRY *p)
 COMPONENT_ENTRY *CMFindLoaded(const char *pszName)
 {
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c))
-        if ((c->iState == CM_STATE_LOADED || c->iState == CM_STATE_INITIALIZED) && c->pszName != NULL
+        if ((CMGetState(c) == CM_STATE_LOADED || CMGetState(c) == CM_STATE_INITIALIZED) && c->pszName != NULL
             && strcmp(c->pszName, pszName) == 0)
             return c;
     return NULL;
@@ -105,7 +105,7 @@ RTS_HANDLE CMGetComponentByName(const char *pszCmpName, RTS_RESULT *pResult)
     }
     MemPoolLock(g_cm.hComponentPool);
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c)) {
-        if (c->iState != CM_STATE_UNLOADED && c->pszName != NULL && strcmp(c->pszName, pszCmpName) == 0) {
+        if (CMGetState(c) != CM_STATE_UNLOADED && c->pszName != NULL && strcmp(c->pszName, pszCmpName) == 0) {
             MemPoolUnlock(g_cm.hComponentPool);
             SetResult(pResult, ERR_OK);
             return c;
@@ -155,7 +155,7 @@ RTS_HANDLE CMGetComponent(CMPID CmpId)
     MemPoolLock(g_cm.hComponentPool);
     COMPONENT_ENTRY *found = NULL;
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c))
-        if (c->Id == CmpId && c->iState != CM_STATE_UNLOADED) {
+        if (c->Id == CmpId && CMGetState(c) != CM_STATE_UNLOADED) {
             found = c;
             break;
         }
@@ -165,17 +165,17 @@ RTS_HANDLE CMGetComponent(CMPID CmpId)
 
 int CMGetNumOfComponents(void)
 {
-    return CMListExists() ? g_cm.nComponents : 0;
+    return CMListExists() ? __atomic_load_n(&g_cm.nComponents, __ATOMIC_ACQUIRE) : 0;
 }
 
 RTS_HANDLE CMGetComponentByIndex(int iIndex)
 {
-    if (!CMListExists() || iIndex < 0 || iIndex >= g_cm.nComponents)
+    if (!CMListExists() || iIndex < 0 || iIndex >= CMGetNumOfComponents())
         return NULL;
     MemPoolLock(g_cm.hComponentPool);
     COMPONENT_ENTRY *c = CMFirst();
     for (int i = 0; c != NULL;) {
-        if (c->iState != CM_STATE_UNLOADED) {
+        if (CMGetState(c) != CM_STATE_UNLOADED) {
             if (i == iIndex)
                 break;
             ++i;
@@ -189,7 +189,7 @@ RTS_HANDLE CMGetComponentByIndex(int iIndex)
 RTS_HANDLE CMGetFirstComponent(RTS_RESULT *pResult)
 {
     COMPONENT_ENTRY *c = CMFirst();
-    while (c != NULL && c->iState == CM_STATE_UNLOADED)
+    while (c != NULL && CMGetState(c) == CM_STATE_UNLOADED)
         c = CMNext(c);
     SetResult(pResult, c != NULL ? ERR_OK : ERR_NO_OBJECT);
     return c;
@@ -202,7 +202,7 @@ RTS_HANDLE CMGetNextComponent(RTS_HANDLE hComponent, RTS_RESULT *pResult)
         return NULL;
     }
     COMPONENT_ENTRY *c = CMNext((COMPONENT_ENTRY *)hComponent);
-    while (c != NULL && c->iState == CM_STATE_UNLOADED)
+    while (c != NULL && CMGetState(c) == CM_STATE_UNLOADED)
         c = CMNext(c);
     SetResult(pResult, c != NULL ? ERR_OK : ERR_NO_OBJECT);
     return c;
@@ -240,7 +240,7 @@ RTS_HANDLE CMAddComponent(COMPONENT_ENTRY *pComponent, RTS_RESULT *pResult)
     }
     MemPoolLock(g_cm.hComponentPool);
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c)) {
-        if (c->iState == CM_STATE_LOADED && c->pszName != NULL && strcmp(c->pszName, pComponent->pszName) == 0) {
+        if (CMGetState(c) == CM_STATE_LOADED && c->pszName != NULL && strcmp(c->pszName, pComponent->pszName) == 0) {
             MemPoolUnlock(g_cm.hComponentPool);
             SetResult(pResult, ERR_DUPLICATE);
             return RTS_INVALID_HANDLE;
@@ -268,7 +268,7 @@ RTS_HANDLE CMAddComponent(COMPONENT_ENTRY *pComponent, RTS_RESULT *pResult)
         rec->pszName = copy;
     }
     MemPoolAppendUsedBlock(rec);
-    g_cm.nComponents++;
+    __atomic_add_fetch(&g_cm.nComponents, 1, __ATOMIC_ACQ_REL);
     MemPoolUnlock(g_cm.hComponentPool);
     SetResult(pResult, ERR_OK);
     return rec;
@@ -304,8 +304,8 @@ RTS_RESULT CMRemoveComponent(RTS_HANDLE hComponent)
     }
     /* A broadcast walking the list keeps the record until it is done; the
      * record is out of the list's count and queries at once. */
-    c->iState = CM_STATE_UNLOADED;
-    g_cm.nComponents--;
+    CMSetState(c, CM_STATE_UNLOADED);
+    __atomic_sub_fetch(&g_cm.nComponents, 1, __ATOMIC_ACQ_REL);
     RTS_RESULT r = MemPoolRemoveUsedBlock_LF(c);
     FreeRecord(c);
     if (r == ERR_OK)
@@ -322,7 +322,7 @@ RTS_RESULT CMRemoveComponentById(CMPID CmpId)
         return ERR_PARAMETER;
     MemPoolLock(g_cm.hComponentPool);
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c)) {
-        if (c->Id == CmpId && c->iState >= CM_STATE_LOADED && c->iState <= CM_STATE_RUNNING) {
+        if (c->Id == CmpId && CMGetState(c) >= CM_STATE_LOADED && CMGetState(c) <= CM_STATE_RUNNING) {
             RTS_RESULT r = CMRemoveComponent(c);
             MemPoolUnlock(g_cm.hComponentPool);
             return r;
@@ -353,7 +353,7 @@ RTS_RESULT CMRunEntry(COMPONENT_ENTRY *pCmp, int bLog)
     init.pfCMGetAPI2 = CMGetAPI2;
     init.pfCMDeleteInstance2 = CMDeleteInstance2;
     if (pCmp->pfEntry(&init) != 0) {
-        pCmp->iState = CM_STATE_DISABLED;
+        CMSetState(pCmp, CM_STATE_DISABLED);
         if (bLog)
             LogAdd(NULL, CMPID_CM, LOG_ERROR, ERR_FAILED, 16, "Init function failed of <cmp>%s</cmp>", pCmp->pszName);
         return ERR_FAILED;
@@ -379,9 +379,9 @@ void CMLogComponent(const COMPONENT_ENTRY *pCmp, RTS_I32 iClass)
 {
     char prefix[60];
     prefix[0] = '\0';
-    if (pCmp->iState == CM_STATE_DISABLED)
+    if (CMGetState(pCmp) == CM_STATE_DISABLED)
         CMUtlSafeStrCat(prefix, sizeof prefix, "[DISABLED] ");
-    else if (pCmp->iState == CM_STATE_UNLOADED)
+    else if (CMGetState(pCmp) == CM_STATE_UNLOADED)
         CMUtlSafeStrCat(prefix, sizeof prefix, "[UNLOADED] ");
     int dyn = (pCmp->iType & CM_TYPE_DYNAMIC) != 0;
     if (dyn && (pCmp->iType & CM_TYPE_SYSTEM))
@@ -414,10 +414,10 @@ RTS_RESULT CMImportFunctions2(RTS_UI16 mask)
         return ERR_FAILED;
     MemPoolLock(g_cm.hComponentPool);
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c)) {
-        if (c->iState == CM_STATE_UNLOADED || c->pfImportFunctions == NULL || !TypeMatches(c->iType, mask))
+        if (CMGetState(c) == CM_STATE_UNLOADED || c->pfImportFunctions == NULL || !TypeMatches(c->iType, mask))
             continue;
         if (c->pfImportFunctions() != 0) {
-            c->iState = CM_STATE_DISABLED;
+            CMSetState(c, CM_STATE_DISABLED);
             LogAdd(NULL, CMPID_CM, LOG_ERROR, ERR_FAILED, 22, "Import function(s) failed of <name>%s</name>",
                    c->pszName);
             result = ERR_FAILED;
@@ -497,7 +497,7 @@ RTS_RESULT CMInitComponent(RTS_HANDLE hComponent)
     if (RTS_HANDLE_IS_BAD(hComponent))
         return ERR_PARAMETER;
     COMPONENT_ENTRY *c = hComponent;
-    if (c->iState != CM_STATE_LOADED)
+    if (CMGetState(c) != CM_STATE_LOADED)
         return ERR_FAILED;
     LogAdd(NULL, CMPID_CM, LOG_INFO, 0, 49, "Call <cmp>%s</cmp> init hooks", c->pszName);
     CMSetClassOwners(c);
@@ -508,9 +508,9 @@ RTS_RESULT CMInitComponent(RTS_HANDLE hComponent)
         if (result == ERR_OK && r != ERR_OK)
             result = r;
     }
-    c->iState = CM_STATE_INITIALIZED;
+    CMSetState(c, CM_STATE_INITIALIZED);
     CMCallHook(CH_ON_IMPORT, (RTS_UINTPTR)c->pszName, 0, 0);
-    c->iState = CM_STATE_RUNNING;
+    CMSetState(c, CM_STATE_RUNNING);
     return result;
 }
 
@@ -520,11 +520,11 @@ RTS_RESULT CMExitComponent(RTS_HANDLE hComponent)
     if (RTS_HANDLE_IS_BAD(hComponent))
         return ERR_PARAMETER;
     COMPONENT_ENTRY *c = hComponent;
-    if (c->iState < CM_STATE_DISABLED || c->iState > CM_STATE_RUNNING)
+    if (CMGetState(c) < CM_STATE_DISABLED || CMGetState(c) > CM_STATE_RUNNING)
         return ERR_FAILED;
     LogAdd(NULL, CMPID_CM, LOG_INFO, 0, 50, "Call <cmp>%s</cmp> exit hooks", c->pszName);
     CMCallHook(CH_ON_IMPORT_RELEASE, (RTS_UINTPTR)c->pszName, 0, 0);
-    c->iState = CM_STATE_LOADED;
+    CMSetState(c, CM_STATE_LOADED);
     RTS_RESULT result = ERR_OK;
     for (size_t i = 0; i < sizeof hooks / sizeof hooks[0]; ++i) {
         RTS_RESULT r = CMComponentCallHook(c, hooks[i], 0, 0);
@@ -539,14 +539,14 @@ RTS_RESULT CMUnloadComponent(RTS_HANDLE hComponent)
     if (RTS_HANDLE_IS_BAD(hComponent))
         return ERR_PARAMETER;
     COMPONENT_ENTRY *c = hComponent;
-    if (c->iState != CM_STATE_LOADED)
+    if (CMGetState(c) != CM_STATE_LOADED)
         return ERR_FAILED;
     CMCallHook(CH_ON_IMPORT_RELEASE, (RTS_UINTPTR)c->pszName, 0, 0);
     if ((c->iType & CM_TYPE_DYNAMIC) && g_cm.pfUnload != NULL)
         g_cm.pfUnload(c->pszName, c->hModule);
     c->hModule = RTS_INVALID_HANDLE;
-    c->iState = CM_STATE_UNLOADED;
-    if (g_cm.cmState == CH_COMM_CYCLE)
+    CMSetState(c, CM_STATE_UNLOADED);
+    if (__atomic_load_n(&g_cm.cmState, __ATOMIC_ACQUIRE) == CH_COMM_CYCLE)
         CMLogComponent(c, LOG_DEBUG);
     return CMRemoveComponent(c);
 }
@@ -623,7 +623,7 @@ void cmremovecomponent(cmremovecomponent_struct *p)
     }
     if (!RTS_HANDLE_IS_BAD(p->hComponent)) {
         COMPONENT_ENTRY *c = p->hComponent;
-        c->iState = CM_STATE_UNLOADED;
+        CMSetState(c, CM_STATE_UNLOADED);
         CMLogComponent(c, LOG_DEBUG);
     }
     p->CMRemoveComponent = CMRemoveComponent(p->hComponent);

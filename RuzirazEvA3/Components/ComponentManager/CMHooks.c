@@ -56,9 +56,9 @@ static int IsInstanceHook(RTS_UI32 hook)
 
 RTS_RESULT CMComponentCallHook(COMPONENT_ENTRY *pCmp, RTS_UI32 ulHook, RTS_UINTPTR p1, RTS_UINTPTR p2)
 {
-    if (pCmp->iState != CM_STATE_LOADED && pCmp->iState != CM_STATE_INITIALIZED && pCmp->iState != CM_STATE_RUNNING)
+    if (CMGetState(pCmp) != CM_STATE_LOADED && CMGetState(pCmp) != CM_STATE_INITIALIZED && CMGetState(pCmp) != CM_STATE_RUNNING)
         return ERR_FAILED;
-    if (ulHook == CH_COMM_CYCLE && pCmp->iState != CM_STATE_RUNNING)
+    if (ulHook == CH_COMM_CYCLE && CMGetState(pCmp) != CM_STATE_RUNNING)
         return ERR_FAILED;
     if (pCmp->pfHookFunction == NULL)
         return ERR_FAILED;
@@ -100,9 +100,9 @@ RTS_RESULT CMCallHook(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam
     if (g_cm.pfHookCallback != NULL)
         g_cm.pfHookCallback(ulHook, ulParam1, ulParam2, g_cm.pHookUserParameter);
     if (ulHook == CH_COMM_CYCLE)
-        g_cm.lastCommCycle = SysTimeGetMs();
+        __atomic_store_n(&g_cm.lastCommCycle, SysTimeGetMs(), __ATOMIC_RELEASE);
     if (ulHook < 23 || ulHook > 40)
-        g_cm.currentHook = ulHook;
+        __atomic_store_n(&g_cm.currentHook, ulHook, __ATOMIC_RELEASE);
     RTS_HANDLE *marker = IsInstanceHook(ulHook) ? NULL : (RTS_HANDLE *)ulParam2;
     RTS_HANDLE pending = (marker != NULL && *marker != NULL) ? *marker : NULL;
 
@@ -125,7 +125,7 @@ RTS_RESULT CMCallHook(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam
         if (pending != NULL) {
             if ((RTS_HANDLE)c == pending)
                 pending = NULL;
-        } else if (c->iState != CM_STATE_UNLOADED) {
+        } else if (CMGetState(c) != CM_STATE_UNLOADED) {
             RTS_RESULT r = CMComponentCallHook(c, ulHook, ulParam1, ulParam2);
             if (r == ERR_PENDING) {
                 result = ERR_PENDING;
@@ -144,7 +144,7 @@ RTS_RESULT CMCallHook(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam
     CMReleaseRemoved();
 
     if (ulHook != CH_SAFEMODE)
-        g_cm.cmState = ulHook;
+        __atomic_store_n(&g_cm.cmState, ulHook, __ATOMIC_RELEASE);
     HandleFailedComponents(ulHook);
     return result;
 }
@@ -158,7 +158,7 @@ RTS_RESULT CMCallHook2(RTS_UI16 usComponentTypeMask, RTS_UI32 ulHook, RTS_UINTPT
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c)) {
         int match = usComponentTypeMask == 0x300 ? (c->iType & 0x300) != 0
                                                  : (c->iType & usComponentTypeMask) == usComponentTypeMask;
-        if (!match || c->iState == CM_STATE_UNLOADED)
+        if (!match || CMGetState(c) == CM_STATE_UNLOADED)
             continue;
         RTS_RESULT r = CMComponentCallHook(c, ulHook, ulParam1, ulParam2);
         if (r == ERR_PENDING) {
@@ -315,12 +315,12 @@ RTS_RESULT CMExitSequence(const RTS_ID_TO_NAME *paHookTable, int nTableEntries)
 
 RTS_UI32 CMGetCurrentHook(void)
 {
-    return g_cm.currentHook;
+    return __atomic_load_n(&g_cm.currentHook, __ATOMIC_ACQUIRE);
 }
 
 RTS_UI32 CMGetLastCommCycle(void)
 {
-    return g_cm.lastCommCycle;
+    return __atomic_load_n(&g_cm.lastCommCycle, __ATOMIC_ACQUIRE);
 }
 
 RTS_RESULT CMInitCommCycle(void)
@@ -340,11 +340,11 @@ RTS_RESULT CMExitCommCycle(void)
 
 RTS_RESULT CMCallExtraCommCycleHook(RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2)
 {
-    if (g_cm.currentHook != CH_COMM_CYCLE || g_cm.bExtraCycleRunning)
+    if (CMGetCurrentHook() != CH_COMM_CYCLE || g_cm.bExtraCycleRunning)
         return ERR_FAILED;
     g_cm.bExtraCycleRunning = 1;
     RTS_RESULT r = ERR_OK;
-    if (SysTimeGetMs() - g_cm.lastCommCycle >= (RTS_UI32)g_cm.minimalCommCycleInterval)
+    if (SysTimeGetMs() - CMGetLastCommCycle() >= (RTS_UI32)g_cm.minimalCommCycleInterval)
         r = CMCallHook(CH_COMM_CYCLE, ulParam1, ulParam2, 0);
     g_cm.bExtraCycleRunning = 0;
     return r;

@@ -199,14 +199,14 @@ static RTS_RESULT InitComponents(void)
     COMPONENT_ENTRY *c = CMFirst();
     while (c != NULL) {
         COMPONENT_ENTRY *next = CMNext(c);
-        if (c->iState == CM_STATE_LOADED) {
+        if (CMGetState(c) == CM_STATE_LOADED) {
             if (c->pfEntry == NULL) {
                 CMUnloadComponent(c);
             } else if (CMRunEntry(c, 0) != ERR_OK) {
                 result = ERR_FAILED;
             } else {
                 CMSetClassOwners(c);
-                c->iState = CM_STATE_INITIALIZED;
+                CMSetState(c, CM_STATE_INITIALIZED);
             }
         }
         c = next;
@@ -368,8 +368,8 @@ RTS_RESULT CMInitEnd(void)
     rows = CMGetHookEntries(CH_INIT_SYSTEM_TASKS, CH_COMM_CYCLE, &n);
     CMInitSequence(rows, n);
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c))
-        if (c->iState == CM_STATE_INITIALIZED)
-            c->iState = CM_STATE_RUNNING;
+        if (CMGetState(c) == CM_STATE_INITIALIZED)
+            CMSetState(c, CM_STATE_RUNNING);
     CMInitCommCycle();
     LogAdd(NULL, CMPID_CM, LOG_INFO, 0, 34, "%s ready", CM_PRODUCT);
     g_cm.bStartupIncomplete = 0;
@@ -383,7 +383,7 @@ static void UnloadWhere(int (*match)(const COMPONENT_ENTRY *))
     while (again) {
         again = 0;
         for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c)) {
-            if (c->iState == CM_STATE_LOADED && match(c) && CMUnloadComponent(c) == ERR_OK) {
+            if (CMGetState(c) == CM_STATE_LOADED && match(c) && CMUnloadComponent(c) == ERR_OK) {
                 again = 1;
                 break;
             }
@@ -433,8 +433,8 @@ RTS_RESULT CMExit(void)
     rows = CMGetHookEntries(CH_EXIT_SYSTEM2, CH_EXIT_GARBAGEMEMORY, &n);
     CMCallExitHooks(rows, n, NULL, NULL);
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c))
-        if (c->iState >= CM_STATE_DISABLED && c->iState <= CM_STATE_RUNNING)
-            c->iState = CM_STATE_LOADED;
+        if (CMGetState(c) >= CM_STATE_DISABLED && CMGetState(c) <= CM_STATE_RUNNING)
+            CMSetState(c, CM_STATE_LOADED);
     UnloadWhere(DynamicPlain);
     UnloadWhere(StaticPlain);
     UnloadWhere(SystemPlain);

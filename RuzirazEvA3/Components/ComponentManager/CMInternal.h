@@ -65,6 +65,17 @@ typedef struct {
 
 extern CMState g_cm;
 
+/* Broadcasts read component states while late loading changes them. */
+static inline RTS_I16 CMGetState(const COMPONENT_ENTRY *p)
+{
+    return __atomic_load_n(&p->iState, __ATOMIC_ACQUIRE);
+}
+
+static inline void CMSetState(COMPONENT_ENTRY *p, RTS_I16 state)
+{
+    __atomic_store_n(&p->iState, state, __ATOMIC_RELEASE);
+}
+
 /* CMComponents.c */
 int CMListExists(void);
 COMPONENT_ENTRY *CMFirst(void);
