@@ -68,9 +68,10 @@ RTS_RESULT LogCreateBackends(RTS_HANDLE hLog)
             CreateFor(pLog);
         return ERR_OK;
     }
+    /* A class that nobody offers (the standard logger's default 267) leaves its own slot
+     * failed; it does not keep the other loggers from their backends. */
     for (Logger *p = FirstLogger(); p != NULL; p = NextLogger(p))
-        if (!CreateFor(p))
-            break;
+        CreateFor(p);
     return ERR_OK;
 }
 

@@ -179,6 +179,34 @@ TEST_F(LogBackend, EntriesOfComponentZeroNeverReachABackend)
     EXPECT_EQ(backend().texts, std::vector<std::string>{"e1"});
 }
 
+class LogBackendSettings : public CmRuntimeFixture {};
+
+TEST_F(LogBackendSettings, BackendClassFromSettings)
+{
+    backend() = BackendRecord();
+    char dir[] = "/tmp/logbackend_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string ini = std::string(dir) + "/log.ini";
+    FILE *f = fopen(ini.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("[CmpLog]\nLogger.0.Name=PlcLog\nLogger.1.Name=Second\nLogger.1.Backend.0.ClassId=28673\n", f);
+    fclose(f);
+    std::vector<StaticComponent> rows = coreComponents();
+    rows.push_back({"BackendCmp", BackendCmp__Entry, 0});
+    ASSERT_EQ(startCm(rows, CM_INIT_SETTINGS_OPTIONAL, ini.c_str()), ERR_OK);
+    EXPECT_EQ(backend().created, 1);
+    RTS_RESULT r;
+    RTS_HANDLE second = LogOpen("Second", &r);
+    ASSERT_EQ(r, ERR_OK);
+    LogAdd(second, 0x3100, LOG_INFO, 0, 0, "to the backend");
+    commCycle();
+    EXPECT_EQ(backend().texts, std::vector<std::string>{"to the backend"});
+    stopCm();
+    EXPECT_EQ(backend().deleted, 1);
+    std::string rm = std::string("rm -rf ") + dir;
+    EXPECT_EQ(system(rm.c_str()), 0);
+}
+
 TEST_F(LogBackend, DumpAlwaysHandsEveryAddAtOnce)
 {
     LogOptions *o = nullptr;

@@ -201,6 +201,33 @@ TEST_F(CMStartup, FailedEntryKeepsComponentDisabled)
     EXPECT_TRUE(hooksOf(0).empty());
 }
 
+TEST_F(CMStartup, MissingSettingsFileFailsWithoutOptionOne)
+{
+    EXPECT_EQ(startCm(probeList(0), 0, "/nonexistent/none.ini"), ERR_FAILED);
+    EXPECT_TRUE(log.contains("Cannot find configuration <file>/nonexistent/none.ini</file>"));
+    stopCm();
+    EXPECT_EQ(startCm(probeList(0), CM_INIT_SETTINGS_OPTIONAL, "/nonexistent/none.ini"), ERR_OK);
+}
+
+TEST_F(CMStartup, SettingsTurnTheDisablingQueryOffAndWarnOfSplitDatabases)
+{
+    char dir[] = "/tmp/cmdisable_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string ini = std::string(dir) + "/d.ini";
+    FILE *f = fopen(ini.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("[ComponentManager]\nDisablingOperations=0\n[CmpSettings]\nSplitDatabases=1\n", f);
+    fclose(f);
+    ASSERT_EQ(startCm(probeList(0), CM_INIT_SETTINGS_OPTIONAL, ini.c_str()), ERR_OK);
+    CMPID by = 7;
+    EXPECT_EQ(CMIsOperationDisabled(1, 2, &by), ERR_NOT_SUPPORTED);
+    EXPECT_EQ(by, 7u);
+    EXPECT_EQ(log.count("Setting SplitDatabases is no longer supported."), 1u);
+    stopCm();
+    std::string rm = std::string("rm -rf ") + dir;
+    EXPECT_EQ(system(rm.c_str()), 0);
+}
+
 TEST_F(CMStartup, LocksWorkOnlyBetweenInitSystemAndExitSystem)
 {
     static RTS_RESULT s_beforeInitSystem = 0;
