@@ -128,12 +128,26 @@ TEST(Depth, TheEncoderRefusesTooDeepValues)
     OpcUa_Variant_Clear(&root);
 }
 
+std::vector<OpcUa_UInt32> g_traceLevels;
+
+void recordLevel(OpcUa_UInt32 level, const OpcUa_CharA*, va_list)
+{
+    g_traceLevels.push_back(level);
+}
+
 TEST(ExtensionObjects, AKnownBodyThatDoesNotDecodeStaysBinary)
 {
+    g_traceLevels.clear();
+    g_OpcUa_P_TraceHook = recordLevel;
+    OpcUa_Trace_Toggle(OpcUa_True);
+    OpcUa_Trace_ChangeTraceLevel(0x30);
     // EUInformation (binary id 889) whose body ends inside its first string.
     const Kind k = kindByName("ExtensionObject");
     Value value(k);
     const Decoded d = decode(k, fromHex("010079030105000000" "0a00000041"), value.get());
+    g_OpcUa_P_TraceHook = nullptr;
+    OpcUa_Trace_Toggle(OpcUa_False);
+    EXPECT_EQ(g_traceLevels, std::vector<OpcUa_UInt32>{OPCUA_TRACE_LEVEL_WARNING});
     ASSERT_EQ(d.status, OpcUa_Good);
     EXPECT_EQ(d.consumed, 14u);
     const auto* e = value.as<OpcUa_ExtensionObject>();

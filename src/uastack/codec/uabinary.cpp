@@ -957,7 +957,7 @@ void BinaryReader::readExtensionObject(OpcUa_ExtensionObject* e)
         if (isLimit(m_status))
             return;
         // Any other failure keeps the body as bytes for the caller to inspect.
-        OpcUa_Trace_Imp(0x10, "Body of %s (binary id %u) does not decode (0x%08X); kept as bytes\n", type->TypeName,
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING, "Body of %s (binary id %u) does not decode (0x%08X); kept as bytes\n", type->TypeName,
                         type->BinaryEncodingTypeId, m_status);
         m_status = OpcUa_Good;
         m_cur = lengthAt;
