@@ -44,6 +44,7 @@ struct BadInput
     std::string hex;
     OpcUa_StatusCode expected;
     OpcUa_UInt32 maxStringLength = 0;   // 0: default context
+    OpcUa_UInt32 maxAlloc = 0;
 };
 
 const BadInput kBadInputs[] = {
@@ -74,6 +75,8 @@ const BadInput kBadInputs[] = {
     {"extensionobject_encoding_3", "ExtensionObject", "000003", OpcUa_BadDecodingError},
     {"extensionobject_known_body_over_limit", "ExtensionObject",
      "0100790301" "10000000" "0c000000" "687474703a2f2f782f792f7a", OpcUa_BadEncodingLimitsExceeded, 8},
+    {"allocation_over_limit", "Variant", "862c010000" + std::string(2400, '0'), OpcUa_BadEncodingLimitsExceeded, 0,
+     1000},
     {"datavalue_truncated_timestamp", "DataValue", "04000000", OpcUa_BadDecodingError},
     {"depth_101_variants", "Variant", nestedVariants(101), OpcUa_BadEncodingLimitsExceeded},
     {"depth_101_diagnostic_infos", "DiagnosticInfo", repeat("40", 100) + "00", OpcUa_BadEncodingLimitsExceeded},
@@ -88,6 +91,8 @@ TEST_P(Refused, EndsBad)
     OpcUa_MessageContext_Initialize(&ctx);
     if (in.maxStringLength)
         ctx.MaxStringLength = in.maxStringLength;
+    if (in.maxAlloc)
+        ctx.MaxAlloc = in.maxAlloc;
     const Kind k = kindByName(in.kind);
     Value value(k);
     const Decoded d = decode(k, fromHex(in.hex), value.get(), &ctx);

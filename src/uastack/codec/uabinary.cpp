@@ -19,8 +19,6 @@ namespace {
 
 const OpcUa_UInt32 kDefaultMaxRecursionDepth = 100;
 const size_t kStagingSize = 8192;
-const OpcUa_UInt16 kStringOwned = 1;
-char g_emptyText[1] = {0};
 
 // The fewest bytes one element of a kind takes on the wire: a count may not
 // promise more elements than the bytes left can hold.
@@ -779,21 +777,17 @@ void BinaryReader::readString(OpcUa_String* s)
         fail(OpcUa_BadDecodingError);
         return;
     }
-    if (length == 0) {
-        s->strContent = g_emptyText;   // empty, not null; nothing to free
-        s->uLength = 0;
-        s->flags = 0;
-        return;
-    }
+    // Empty strings get their own "" like any other content, so every decoded string is owned.
     auto* p = static_cast<char*>(allocate(size_t(length) + 1));
     if (!p)
         return;
-    std::memcpy(p, m_cur, size_t(length));
+    if (length)
+        std::memcpy(p, m_cur, size_t(length));
     p[length] = 0;
     m_cur += length;
     s->strContent = p;
     s->uLength = OpcUa_UInt32(length);
-    s->flags = kStringOwned;
+    s->flags = OPCUA_STRING_FLAG_OWNED;
 }
 
 void BinaryReader::readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit)
