@@ -1156,6 +1156,11 @@ void BinaryReader::readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, 
     }
     uastack::initializeElements(kind, type, p, size_t(count));
     *pArray = block;
+    if (kind == OpcUa_FieldKind_Structure) {
+        for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
+            readStruct(type, p + size_t(i) * size);
+        return;
+    }
     for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
         readValue(kind, type, p + size_t(i) * size);
 }
