@@ -450,7 +450,11 @@ struct FailingHeap
 
 TEST_F(Pool, HashFailuresLoseNothing)
 {
-    static const SysMemOsCalls heap = {FailingHeap::calloc_, realloc, free, mmap, munmap, mlockall, munlockall};
+    static const SysMemOsCalls heap = [] {
+        SysMemOsCalls c = *SysMemOsDefaultCalls();
+        c.pfCalloc = FailingHeap::calloc_;
+        return c;
+    }();
     const SysMemOsCalls *old = SysMemOsSetCalls(&heap);
     RTS_RESULT r;
     RTS_HANDLE pool = MemPoolCreateDynamic("Test", 2, 16, &r);

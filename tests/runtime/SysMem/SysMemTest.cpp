@@ -50,9 +50,20 @@ struct OsFake
         ++munlockCalls;
         return 0;
     }
+    static inline std::atomic<bool> failPipe{false};
+    static int pipe2_(int fds[2], int flags) { return failPipe ? -1 : SysMemOsDefaultCalls()->pfPipe2(fds, flags); }
     static const SysMemOsCalls *table()
     {
-        static const SysMemOsCalls t = {calloc_, realloc_, free, mmap_, munmap, mlockall_, munlockall_};
+        static const SysMemOsCalls t = [] {
+            SysMemOsCalls c = *SysMemOsDefaultCalls();
+            c.pfCalloc = calloc_;
+            c.pfRealloc = realloc_;
+            c.pfMmap = mmap_;
+            c.pfMlockall = mlockall_;
+            c.pfMunlockall = munlockall_;
+            c.pfPipe2 = pipe2_;
+            return c;
+        }();
         return &t;
     }
 };
@@ -63,7 +74,7 @@ protected:
     void SetUp() override
     {
         OsFake::reallocCalls = 0;
-        OsFake::failRealloc = OsFake::failCalloc = OsFake::failMmap = false;
+        OsFake::failRealloc = OsFake::failCalloc = OsFake::failMmap = OsFake::failPipe = false;
         OsFake::mlockFlags = -1;
         OsFake::munlockCalls = 0;
         m_old = SysMemOsSetCalls(OsFake::table());
@@ -192,6 +203,15 @@ TEST(SysMemValidPointer, AnswersWithoutFaulting)
     EXPECT_EQ(SysMemIsValidPointer(edge.lastByte(), 2, 0), static_cast<RTS_RESULT>(ERR_FAILED)) << "last byte unmapped";
     EXPECT_EQ(SysMemIsValidPointer(edge.lastByte(), 0, 0), kOk) << "size 0 tests the first byte only";
     EXPECT_EQ(SysMemIsValidPointer(edge.unmapped(), 0, 0), static_cast<RTS_RESULT>(ERR_FAILED));
+}
+
+TEST_F(SysMemTest, PointerTestWithoutAPipeAnswersNotValid)
+{
+    int local = 5;
+    OsFake::failPipe = true;
+    EXPECT_EQ(SysMemIsValidPointer(&local, 1, 0), static_cast<RTS_RESULT>(ERR_FAILED));
+    OsFake::failPipe = false;
+    EXPECT_EQ(SysMemIsValidPointer(&local, 1, 0), kOk);
 }
 
 TEST(SysMemValidPointer, UnmappedPageOnAPlainThreadAnswers1)

@@ -29,7 +29,14 @@ typedef struct tagArealistElem
     struct tagArealistElem *next;
 } ArealistElem;
 
-static const SysMemOsCalls s_defaultCalls = {calloc, realloc, free, mmap, munmap, mlockall, munlockall};
+/* The raw system call keeps sanitizer interceptors out of the pointer test. */
+static long WriteByte(int fd, const void *p)
+{
+    return syscall(SYS_write, fd, p, (size_t)1);
+}
+
+static const SysMemOsCalls s_defaultCalls = {calloc,     realloc, free,      mmap, munmap,
+                                             mlockall,   munlockall, pipe2, WriteByte, close};
 static const SysMemOsCalls *s_pCalls = &s_defaultCalls;
 
 /* The area list outlives start and stop (areas live until freed), so it is not part of the
@@ -180,12 +187,12 @@ RTS_RESULT SysMemFreeCode(const char *pszComponentName, void *pCode)
     return ERR_FAILED;
 }
 
-/* 1 when the kernel cannot read the byte. The raw system call keeps sanitizer interceptors out. */
+/* 1 when the kernel cannot read the byte. */
 static int ByteUnreadable(int fd, const void *p)
 {
     long n;
     do
-        n = syscall(SYS_write, fd, p, (size_t)1);
+        n = Os()->pfWriteByte(fd, p);
     while (n < 0 && errno == EINTR);
     return n != 1;
 }
@@ -197,13 +204,13 @@ RTS_RESULT SysMemIsValidPointer(void *ptr, RTS_SIZE ulSize, RTS_BOOL bWrite)
     (void)bWrite; /* a readable page counts as valid for writing too */
     if ((RTS_UINTPTR)ptr <= 0xFFFFu)
         return ERR_FAILED;
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return ERR_FAILED;
+    if (Os()->pfPipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return ERR_FAILED; /* cannot tell: not valid */
     bad = ByteUnreadable(fds[1], ptr);
     if (!bad && ulSize > 1)
         bad = ByteUnreadable(fds[1], (const RTS_UI8 *)ptr + (ulSize - 1));
-    close(fds[0]);
-    close(fds[1]);
+    (void)Os()->pfClose(fds[0]);
+    (void)Os()->pfClose(fds[1]);
     return bad ? ERR_FAILED : ERR_OK;
 }
 

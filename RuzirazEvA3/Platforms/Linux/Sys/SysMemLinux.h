@@ -19,6 +19,10 @@ typedef struct tagSysMemOsCalls
     int (*pfMunmap)(void *addr, size_t length);
     int (*pfMlockall)(int flags);
     int (*pfMunlockall)(void);
+    /* the pointer test: a pipe, and a raw write of one byte that answers -1/EFAULT */
+    int (*pfPipe2)(int fds[2], int flags);
+    long (*pfWriteByte)(int fd, const void *p);
+    int (*pfClose)(int fd);
 } SysMemOsCalls;
 
 /* Installs a table (null: the libc default); answers the previous one. */
