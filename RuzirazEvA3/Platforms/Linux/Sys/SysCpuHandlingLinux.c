@@ -283,11 +283,22 @@ RTS_RESULT SysCpuWriteValueAtomic(void *pDest, const void *pSrc, RTS_SIZE nLen)
 
 /* ---- call stacks ---- */
 
-static RTS_UINTPTR ReadWord(RTS_UINTPTR address)
+/* Stack walks read words between other frames' variables on purpose: the address sanitizer
+   must not take them for overflows (the pages are checked readable first). */
+#if defined(__SANITIZE_ADDRESS__)
+#define STACK_READER __attribute__((no_sanitize_address, noinline))
+#else
+#define STACK_READER
+#endif
+
+STACK_READER static RTS_UINTPTR ReadWord(RTS_UINTPTR address)
 {
-    RTS_UINTPTR v;
-    memcpy(&v, (const void *)address, sizeof(v));
-    return v;
+    return *(const volatile RTS_UINTPTR *)address;
+}
+
+STACK_READER static RTS_UI32 ReadWord32(RTS_UINTPTR address)
+{
+    return *(const volatile RTS_UI32 *)address;
 }
 
 __attribute__((noinline)) RTS_RESULT SysCpuGetContext(RegContext *pContext)
@@ -351,7 +362,7 @@ void *SysCpuSearchOnStack_(RTS_UINTPTR pSP, RTS_UI32 pattern, RTS_RESULT *pResul
             }
             readableEnd = end;
         }
-        memcpy(&v, (const void *)p, sizeof(v));
+        v = ReadWord32(p);
         if (v == pattern)
         {
             SetResult(pResult, ERR_OK);
