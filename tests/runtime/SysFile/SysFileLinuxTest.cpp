@@ -100,6 +100,15 @@ TEST_F(SysFileTest, ReadOnlyFileRefusedForRealRoot)
     EXPECT_EQ(r, ERR_NO_WRITE_PERMISSION);
 }
 
+TEST_F(SysFileTest, FolderIsNoFile)
+{
+    RTS_RESULT r = 0;
+    EXPECT_EQ(SysFileOpen(dir.c_str(), AM_READ, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, ERR_NO_OBJECT);
+    EXPECT_EQ(SysFileOpen(dir.c_str(), AM_APPEND_PLUS, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, ERR_NO_OBJECT);
+}
+
 TEST_F(SysFileTest, EofOnlyAfterReadingPastTheEnd)
 {
     write("f", "abc");

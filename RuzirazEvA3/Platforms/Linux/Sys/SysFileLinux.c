@@ -46,7 +46,8 @@ RTS_HANDLE SysFileOpen_(const char *pszFile, RTS_UI32 am, RTS_RESULT *pResult)
     int readOnly = exists && g_sysFileOs.geteuid() == 0
                    && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     int mustExist = am == AM_READ || am == AM_APPEND || am == AM_READ_PLUS;
-    if (!exists && mustExist) {
+    /* A folder is never a file, whatever the mode. */
+    if ((!exists && mustExist) || (exists && S_ISDIR(st.st_mode))) {
         SetResult(pResult, ERR_NO_OBJECT);
         return RTS_INVALID_HANDLE;
     }
