@@ -38,7 +38,8 @@ TEST(DataValue, CopyOnWrite)
     EXPECT_EQ(c.sourceTimestamp().dwLowDateTime, a.sourceTimestamp().dwLowDateTime);
 
     UaDataValue self = a;
-    self = self;
+    UaDataValue& alias = self;
+    self = alias;
     EXPECT_TRUE(self == a);
 }
 

@@ -487,7 +487,8 @@ TEST(VariantAccess, IndexAndQueries)
     EXPECT_EQ(emptyMatrix.matrixElementCount(), 0);
 
     UaVariant self = a;
-    self = self;
+    UaVariant& alias = self;
+    self = alias;
     EXPECT_TRUE(self == a);
 }
 
