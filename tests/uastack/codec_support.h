@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -253,9 +254,15 @@ inline std::vector<Vector> loadVectors()
     if (!in)
         throw std::runtime_error("cannot read " CODEC_VECTORS_FILE);
     std::vector<Vector> out;
-    Vector v;
-    while (in >> v.name >> v.kind >> v.hex)
-        out.push_back(v);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Vector v;
+        if (fields >> v.name >> v.kind) {   // structures without fields have no bytes
+            fields >> v.hex;
+            out.push_back(v);
+        }
+    }
     return out;
 }
 #endif

@@ -215,6 +215,43 @@ struct("service_fault", new types.ServiceFault({
 struct("channel_security_token", new types.ChannelSecurityToken({
     channelId: 1, tokenId: 2, createdAt: T0, revisedLifetime: 3600000 }));
 
+// Every v1.04 structure whose fields node-opcua (built on a later schema) lays out the
+// same way, with node-opcua's default field values: field order and widths across the schema.
+const path = require("path");
+const bsd = fs.readFileSync(path.join(__dirname, "../../../tools/uagen/schema/v1.04/Opc.Ua.Types.bsd"), "utf8");
+const pseudo = new Set(["XmlElement", "NodeId", "ExpandedNodeId", "DiagnosticInfo", "QualifiedName", "LocalizedText",
+                        "DataValue", "ExtensionObject", "Variant", "TwoByteNodeId", "FourByteNodeId", "NumericNodeId",
+                        "StringNodeId", "GuidNodeId", "ByteStringNodeId"]);
+
+const aliases = { NumericRange: "String" };   // same bytes on the wire
+
+function nodeFields(name) {
+    const schema = types[name] && types[name].schema;
+    if (!schema)
+        return null;
+    const base = schema.baseType && types[schema.baseType] ? nodeFields(schema.baseType) : [];
+    return base.concat(schema.fields.map((f) => f.name.toLowerCase() + ":" + (aliases[f.fieldType] || f.fieldType)));
+}
+
+for (const m of bsd.matchAll(/<opc:StructuredType Name="([A-Za-z0-9]+)"[^>]*>([\s\S]*?)<\/opc:StructuredType>/g)) {
+    const name = m[1];
+    if (pseudo.has(name) || typeof types[name] !== "function")
+        continue;
+    const counts = new Set([...m[2].matchAll(/LengthField="([A-Za-z0-9]+)"/g)].map((x) => x[1]));
+    const fields = [...m[2].matchAll(/<opc:Field Name="([A-Za-z0-9]+)" TypeName="[a-z]+:([A-Za-z0-9]+)"/g)]
+        .filter((x) => !counts.has(x[1])).map((x) => x[1].toLowerCase() + ":" + x[2]);
+    const theirs = nodeFields(name);
+    if (!theirs || theirs.join(",") !== fields.join(","))
+        continue;   // a layout the later schema changed
+    let hex;
+    try {
+        hex = hexOf((s) => new types[name]().encode(s));
+    } catch (e) {
+        continue;   // abstract in node-opcua
+    }
+    vectors.push(["default_" + name, name, hex]);
+}
+
 // --- benchmark anchor -----------------------------------------------------------------------
 function benchMessages(dataValues, references) {
     const results = [];

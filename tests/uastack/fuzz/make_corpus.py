@@ -35,7 +35,8 @@ def main():
         os.makedirs(os.path.join(HERE, "corpus", sub), exist_ok=True)
     with open(os.path.join(HERE, "..", "vectors", "codec_vectors.txt")) as f:
         for line in f:
-            name, kind, hexdata = line.split()
+            parts = line.split()
+            name, kind, hexdata = parts[0], parts[1], parts[2] if len(parts) > 2 else ""
             body = bytes.fromhex(hexdata)
             if kind in BUILTINS:
                 out, data = "builtins", bytes([BUILTINS.index(kind) - 1]) + body
