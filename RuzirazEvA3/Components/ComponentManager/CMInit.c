@@ -438,12 +438,13 @@ RTS_RESULT CMExit(void)
     UnloadWhere(DynamicPlain);
     UnloadWhere(StaticPlain);
     UnloadWhere(SystemPlain);
-    MemPoolCleanup(g_cm.hComponentPool, CM_CMP_NAME, 1);
     MemPoolCleanup(g_cm.hInstancePool, CM_CMP_NAME, 1);
     MemPoolCleanup(g_cm.hClassPool, CM_CMP_NAME, 1);
     rows = CMGetHookEntries(CH_EXIT_GARBAGEMEMORY, CH_EXIT_GARBAGEMEMORY, &n);
     CMCallExitHooks(rows, n, NULL, NULL);
     UnloadWhere(Important);
+    /* The component list goes last: records in its heap extensions are walked until here. */
+    MemPoolCleanup(g_cm.hComponentPool, CM_CMP_NAME, 1);
     g_cm.hComponentPool = RTS_INVALID_HANDLE;
     g_cm.hInstancePool = RTS_INVALID_HANDLE;
     g_cm.hClassPool = RTS_INVALID_HANDLE;

@@ -250,6 +250,28 @@ TEST_F(CMLookup, IecComponentsGetIdsFrom0x8000)
     EXPECT_EQ(again.CMAddComponent2, rec.CMAddComponent2);
 }
 
+TEST_F(CMLookup, ListGrowsPastItsStaticRoomAndShutsDownClean)
+{
+    ASSERT_EQ(startCm(probes(0)), ERR_OK);
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i)
+        names.push_back("Lib" + std::to_string(i));
+    int before = CMGetNumOfComponents();
+    for (std::string &n : names) {
+        RTS_UI32 id = 0;
+        RTS_RESULT r = 99;
+        cmaddcomponent2_struct rec{n.data(), 1, &id, &r, nullptr};
+        cmaddcomponent2(&rec);
+        ASSERT_EQ(r, ERR_OK) << n;
+    }
+    EXPECT_EQ(CMGetNumOfComponents(), before + 60);
+    RTS_RESULT r;
+    EXPECT_NE(CMGetComponentByName("Lib59", &r), RTS_INVALID_HANDLE);
+    stopCm();
+    EXPECT_EQ(CMGetNumOfComponents(), 0);
+    EXPECT_EQ(log.count("Pool leak"), 0u);
+}
+
 TEST_F(CMLookup, ClassesAndInstances)
 {
     ASSERT_EQ(startCm(probes(0)), ERR_OK);
