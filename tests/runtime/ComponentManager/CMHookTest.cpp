@@ -1,4 +1,5 @@
 // Hook dispatch: the hook table, the walk, the communication cycle and exit retries.
+#include "CmpEventMgr.h"
 #include "rtstest/CmRuntime.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,62 @@ TEST_F(CMHooks, ExitHookAskingAgainIsGivenUpAfterTenSeconds)
     stopCm();
     EXPECT_EQ(s_calls, 10);
     EXPECT_TRUE(log.contains("RUVOZAV Control shutdown done"));
+}
+
+int g_furtherCalls;
+int g_lastCalls;
+void onExitCommProcessing(EventParam *p)
+{
+    auto *rec = static_cast<EVTPARAM_CmpMgr_PrepareExitCommProcessing *>(p->pParameter);
+    if (rec->bLastCall) {
+        ++g_lastCalls;
+        return;
+    }
+    if (g_furtherCalls > 0) {
+        --g_furtherCalls;
+        rec->bFurtherCallNecessary = 1;
+    }
+}
+
+TEST_F(CMHooks, ExitCommunicationProcessingRunsExtraCycles)
+{
+    ASSERT_EQ(startCm(probes(1)), ERR_OK);
+    RTS_RESULT r;
+    RTS_HANDLE ev = EventOpen(EVT_CmpMgr_PrepareExitCommProcessing, CMPID_CM, &r);
+    ASSERT_EQ(r, ERR_OK);
+    ASSERT_EQ(EventRegisterCallbackFunction(ev, onExitCommProcessing, 0), ERR_OK);
+    g_furtherCalls = 2;
+    g_lastCalls = 0;
+    clearHookLog();
+    stopCm();
+    std::vector<RTS_UI32> seen = hooksOf(0);
+    auto exitComm = std::find(seen.begin(), seen.end(), (RTS_UI32)CH_EXIT_COMM);
+    ASSERT_NE(exitComm, seen.end());
+    EXPECT_EQ(std::count(seen.begin(), exitComm, (RTS_UI32)CH_COMM_CYCLE), 2);
+    EXPECT_EQ(g_lastCalls, 1);
+}
+
+EVTPARAM_CmpMgr_DisableOperation g_asked;
+void disableEverything(EventParam *p)
+{
+    auto *rec = static_cast<EVTPARAM_CmpMgr_DisableOperation *>(p->pParameter);
+    g_asked = *rec;
+    rec->cmpIdDisabled = 0x55;
+    rec->bDisable = 1;
+}
+
+TEST_F(CMHooks, OperationDisabledByAHandler)
+{
+    ASSERT_EQ(startCm(probes(0)), ERR_OK);
+    RTS_RESULT r;
+    RTS_HANDLE ev = EventOpen(EVT_CmpMgr_DisableOperation, CMPID_CM, &r);
+    ASSERT_EQ(EventRegisterCallbackFunction(ev, disableEverything, 0), ERR_OK);
+    CMPID by = 0;
+    EXPECT_EQ(CMIsOperationDisabled(0x33, 7, &by), ERR_OK);
+    EXPECT_EQ(by, 0x55u);
+    EXPECT_EQ(g_asked.cmpId, 0x33u);
+    EXPECT_EQ(g_asked.ulOperation, 7u);
+    EXPECT_EQ(EventUnregisterCallbackFunction(ev, disableEverything), ERR_OK);
 }
 
 TEST_F(CMHooks, TaskOptionsCountAsNotGiven)
