@@ -168,6 +168,34 @@ TEST_F(Logger, TimestampsFromTheRealTimeClock)
     EXPECT_EQ(r, ERR_NOT_SUPPORTED);
 }
 
+TEST_F(Logger, ComponentFilterFromSettings)
+{
+    TempDir dir;
+    std::string ini = IniWriter().section("CmpLog").key("CmpEventMgr.Filter", "0x1").key("CmpEventMgr.Mask", 6).writeTo(
+        dir, "filter.ini");
+    ASSERT_EQ(startCm(coreComponents(), CM_INIT_SETTINGS_OPTIONAL, ini.c_str()), ERR_OK);
+    RTS_RESULT r;
+    LogFilter f = LogGetFilter2(nullptr, CMPID_CmpEventMgr, &r);
+    EXPECT_EQ(r, ERR_OK);
+    EXPECT_EQ(f.iClassFilter, 1u);
+    EXPECT_EQ(f.iMask, 6u);
+    EXPECT_TRUE(log.contains(
+        "Component <CmpEventMgr> could log more info with additional setting CmpEventMgr.Filter=0xFFFFFFFF!"));
+    f = LogGetFilter2(nullptr, CMPID_CmpSettings, &r);
+    EXPECT_EQ(f.iClassFilter, 0x1002Fu);
+    EXPECT_EQ(f.iMask, 0x7FFFFFFFu);
+    // Warnings, errors and exceptions pass any component filter.
+    LogFilter narrow{nullptr, 0x10, 1, 2};
+    RTS_I32 before = static_cast<RTS_I32>(walk(nullptr).size());
+    EXPECT_EQ(LogAdd3(narrow, LOG_INFO, 4, 0, 0, "masked out"), ERR_OK);
+    EXPECT_EQ(LogAdd3(narrow, LOG_INFO, 2, 0, 0, "mask matches"), ERR_OK);
+    EXPECT_EQ(LogAdd3(narrow, LOG_WARNING, 4, 0, 0, "warning"), ERR_OK);
+    std::vector<std::string> entries = walk(nullptr);
+    ASSERT_EQ(static_cast<RTS_I32>(entries.size()), before + 2);
+    EXPECT_EQ(entries[entries.size() - 2], "mask matches");
+    EXPECT_EQ(entries.back(), "warning");
+}
+
 TEST_F(Logger, OptionsDump)
 {
     ASSERT_EQ(startCm(coreComponents()), ERR_OK);
