@@ -198,13 +198,15 @@ OpcUa_StatusCode UaThreadPool::addJob(UaThreadPoolJob* job, OpcUa_Boolean blocki
         guard.relock(&d->mutex);
         if (d->stopping)
             return OpcUa_BadInvalidState;
-        if (allowQueue && d->queue.size() < d->maxQueuedJobs()) {
-            d->enqueue(job);
-            return OpcUa_Good;
-        }
+        // An idle worker first: a job queued while every worker is idle would
+        // wait for ever, since only busy workers look at the queue.
         for (OpcUa_UInt32 i = 0; i < d->startedThreads; ++i) {
             if (!d->workers[i]->isBusy())
                 return d->workers[i]->assignJob(job);
+        }
+        if (allowQueue && d->queue.size() < d->maxQueuedJobs()) {
+            d->enqueue(job);
+            return OpcUa_Good;
         }
     }
 }
