@@ -110,6 +110,8 @@ public:
 
 TEST(UaThreadPoolTest, LimitsAndStartedWorkers)
 {
+    // Sanitizer runtimes start a helper thread with the first thread created.
+    std::thread([] {}).join();
     const int before = threadsOfProcess();
     {
         UaThreadPool pool(0, 0);
