@@ -1,0 +1,235 @@
+#include <uabase/uabinarydecoder.h>
+
+#include <uabase/uabytebuffer.h>
+#include <uabase/uabytestring.h>
+#include <uabase/uadatavalue.h>
+#include <uabase/uadatetime.h>
+#include <uabase/uadiagnosticinfo.h>
+#include <uabase/uaextensionobject.h>
+#include <uabase/uaguid.h>
+#include <uabase/ualocalizedtext.h>
+#include <uabase/uanodeid.h>
+#include <uabase/uaqualifiedname.h>
+#include <uabase/uastring.h>
+#include <uabase/uavariant.h>
+
+UaBinaryDecoder::UaBinaryDecoder()
+    : m_pStream(nullptr), m_pDecoder(nullptr), m_hContext(nullptr), ownsNamespaceTable(false)
+{
+    OpcUa_MessageContext_Initialize(&m_context);
+}
+
+UaBinaryDecoder::~UaBinaryDecoder()
+{
+    close();
+}
+
+UaStatus UaBinaryDecoder::open(const OpcUa_ByteString& buffer)
+{
+    close();
+    return openWith(&OpcUa_ProxyStub_g_NamespaceUris, false, buffer);
+}
+
+UaStatus UaBinaryDecoder::open(const UaByteString& buffer)
+{
+    return open(*buffer.toOpcUaByteString());
+}
+
+UaStatus UaBinaryDecoder::open(const OpcUa_ByteString& buffer, const UaStringArray& namespaceUris)
+{
+    close();
+    OpcUa_StringTable* table = static_cast<OpcUa_StringTable*>(OpcUa_Memory_Alloc(sizeof(OpcUa_StringTable)));
+    if (!table)
+        return OpcUa_BadOutOfMemory;
+    OpcUa_StringTable_Initialize(table);
+    const OpcUa_StatusCode status = OpcUa_StringTable_AddStrings(table, namespaceUris.rawData(), namespaceUris.length());
+    if (OpcUa_IsBad(status)) {
+        OpcUa_StringTable_Clear(table);
+        OpcUa_Memory_Free(table);
+        return status;
+    }
+    return openWith(table, true, buffer);
+}
+
+UaStatus UaBinaryDecoder::open(const UaByteString& buffer, const UaStringArray& namespaceUris)
+{
+    return open(*buffer.toOpcUaByteString(), namespaceUris);
+}
+
+UaStatus UaBinaryDecoder::openWith(OpcUa_StringTable* namespaceTable, bool owned, const OpcUa_ByteString& buffer)
+{
+    OpcUa_MessageContext_Initialize(&m_context);
+    m_context.NamespaceUris = namespaceTable;
+    m_context.KnownTypes = &OpcUa_ProxyStub_g_EncodeableTypes;
+    ownsNamespaceTable = owned;
+    OpcUa_StatusCode status = OpcUa_BinaryDecoder_Create(&m_pDecoder);
+    if (OpcUa_IsGood(status))
+        status = OpcUa_MemoryStream_CreateReadable(buffer.Data,
+                                                   static_cast<OpcUa_UInt32>(buffer.Length > 0 ? buffer.Length : 0),
+                                                   OpcUa_False, &m_pStream);
+    if (OpcUa_IsGood(status)) {
+        m_hContext = nullptr;
+        status = m_pDecoder->Open(m_pDecoder, m_pStream, &m_context, &m_hContext);
+    }
+    if (OpcUa_IsBad(status))
+        close();
+    return status;
+}
+
+void UaBinaryDecoder::close()
+{
+    if (m_pDecoder) {
+        OpcUa_Decoder_Close(m_pDecoder, &m_hContext);
+        OpcUa_Decoder_Delete(&m_pDecoder);
+    }
+    if (m_pStream) {
+        OpcUa_Stream_Close(m_pStream);
+        OpcUa_Stream_Delete(&m_pStream);
+    }
+    m_pDecoder = nullptr;
+    m_pStream = nullptr;
+    m_hContext = nullptr;
+    if (ownsNamespaceTable && m_context.NamespaceUris) {
+        OpcUa_StringTable_Clear(m_context.NamespaceUris);
+        OpcUa_Memory_Free(m_context.NamespaceUris);
+    }
+    ownsNamespaceTable = false;
+    OpcUa_MessageContext_Clear(&m_context);
+}
+
+OpcUa_StatusCode UaBinaryDecoder::getPosition(OpcUa_UInt32& position)
+{
+    return m_pStream ? OpcUa_Stream_GetPosition(m_pStream, &position) : OpcUa_BadInvalidState;
+}
+
+OpcUa_StatusCode UaBinaryDecoder::setPosition(OpcUa_UInt32 position)
+{
+    return m_pStream ? OpcUa_Stream_SetPosition(m_pStream, position) : OpcUa_BadInvalidState;
+}
+
+#define UA_DECODER_READY()          \
+    if (!m_pDecoder || !m_hContext) \
+    return OpcUa_BadInvalidState
+
+#define UA_DECODE_NUMBER(Name, CType)                                        \
+    OpcUa_StatusCode UaBinaryDecoder::decode##Name(const UaString&, CType& value) \
+    {                                                                        \
+        UA_DECODER_READY();                                                  \
+        return m_pDecoder->Read##Name(m_hContext, nullptr, &value);          \
+    }
+UA_DECODE_NUMBER(Boolean, OpcUa_Boolean)
+UA_DECODE_NUMBER(SByte, OpcUa_SByte)
+UA_DECODE_NUMBER(Byte, OpcUa_Byte)
+UA_DECODE_NUMBER(Int16, OpcUa_Int16)
+UA_DECODE_NUMBER(UInt16, OpcUa_UInt16)
+UA_DECODE_NUMBER(Int32, OpcUa_Int32)
+UA_DECODE_NUMBER(UInt32, OpcUa_UInt32)
+UA_DECODE_NUMBER(Int64, OpcUa_Int64)
+UA_DECODE_NUMBER(UInt64, OpcUa_UInt64)
+UA_DECODE_NUMBER(Float, OpcUa_Float)
+UA_DECODE_NUMBER(Double, OpcUa_Double)
+#undef UA_DECODE_NUMBER
+
+// Reads into a local stack value; the target takes it over only on Good.
+#define UA_DECODE_OBJECT(Name, Class, StackType, Take)                                \
+    OpcUa_StatusCode UaBinaryDecoder::decode##Name(const UaString&, Class& value)    \
+    {                                                                                \
+        UA_DECODER_READY();                                                          \
+        OpcUa_##StackType local;                                                     \
+        OpcUa_##StackType##_Initialize(&local);                                      \
+        const OpcUa_StatusCode status = m_pDecoder->Read##Name(m_hContext, nullptr, &local); \
+        if (status & 0xC0000000u) {                                                  \
+            OpcUa_##StackType##_Clear(&local);                                       \
+            return status;                                                           \
+        }                                                                            \
+        Take;                                                                        \
+        return status;                                                               \
+    }
+UA_DECODE_OBJECT(ByteString, UaByteString, ByteString, value.attach(&local))
+UA_DECODE_OBJECT(XmlElement, UaByteString, XmlElement, value.attach(&local))
+UA_DECODE_OBJECT(DataValue, UaDataValue, DataValue, value.attach(&local))
+UA_DECODE_OBJECT(ExpandedNodeId, UaExpandedNodeId, ExpandedNodeId, value.attach(&local))
+UA_DECODE_OBJECT(Guid, UaGuid, Guid, value = local)
+UA_DECODE_OBJECT(LocalizedText, UaLocalizedText, LocalizedText, value.attach(&local))
+UA_DECODE_OBJECT(NodeId, UaNodeId, NodeId, value.attach(&local))
+UA_DECODE_OBJECT(QualifiedName, UaQualifiedName, QualifiedName, value.attach(&local))
+UA_DECODE_OBJECT(String, UaString, String, value = &local)
+UA_DECODE_OBJECT(Variant, UaVariant, Variant, value.attach(&local))
+UA_DECODE_OBJECT(ExtensionObject, UaExtensionObject, ExtensionObject, value.attach(&local))
+UA_DECODE_OBJECT(DiagnosticInfo, UaDiagnosticInfo, DiagnosticInfo,
+                 value.innerStatus = UaStatus(local.InnerStatusCode);
+                 value.additionalInfo = UaString(&local.AdditionalInfo); OpcUa_DiagnosticInfo_Clear(&local))
+#undef UA_DECODE_OBJECT
+
+OpcUa_StatusCode UaBinaryDecoder::decodeDateTime(const UaString&, UaDateTime& value)
+{
+    UA_DECODER_READY();
+    OpcUa_DateTime local{};
+    const OpcUa_StatusCode status = m_pDecoder->ReadDateTime(m_hContext, nullptr, &local);
+    if (!(status & 0xC0000000u))
+        value = local;
+    return status;
+}
+
+OpcUa_StatusCode UaBinaryDecoder::decodeStatusCode(const UaString&, UaStatusCode& value)
+{
+    UA_DECODER_READY();
+    OpcUa_StatusCode local = 0;
+    const OpcUa_StatusCode status = m_pDecoder->ReadStatusCode(m_hContext, nullptr, &local);
+    if (!(status & 0xC0000000u))
+        value = local;
+    return status;
+}
+
+// The array reads hand their element block to the array whatever the status: the
+// stack returns no block and count 0 after a failure, so the array is then empty.
+#define UA_DECODE_ARRAY(Name, ArrayClass, StackType)                                     \
+    OpcUa_StatusCode UaBinaryDecoder::decode##Name##Array(const UaString&, ArrayClass& value) \
+    {                                                                                   \
+        UA_DECODER_READY();                                                             \
+        StackType* data = nullptr;                                                      \
+        OpcUa_Int32 count = 0;                                                          \
+        const OpcUa_StatusCode status = m_pDecoder->Read##Name##Array(m_hContext, nullptr, &data, &count); \
+        value.attach(data ? count : 0, data);                                           \
+        return status;                                                                  \
+    }
+UA_DECODE_ARRAY(Boolean, UaBooleanArray, OpcUa_Boolean)
+UA_DECODE_ARRAY(ByteString, UaByteStringArray, OpcUa_ByteString)
+UA_DECODE_ARRAY(XmlElement, UaByteStringArray, OpcUa_XmlElement)
+UA_DECODE_ARRAY(DataValue, UaDataValues, OpcUa_DataValue)
+UA_DECODE_ARRAY(DateTime, UaDateTimeArray, OpcUa_DateTime)
+UA_DECODE_ARRAY(DiagnosticInfo, UaDiagnosticInfos, OpcUa_DiagnosticInfo)
+UA_DECODE_ARRAY(ExpandedNodeId, UaExpandedNodeIdArray, OpcUa_ExpandedNodeId)
+UA_DECODE_ARRAY(Guid, UaGuidArray, OpcUa_Guid)
+UA_DECODE_ARRAY(LocalizedText, UaLocalizedTextArray, OpcUa_LocalizedText)
+UA_DECODE_ARRAY(NodeId, UaNodeIdArray, OpcUa_NodeId)
+UA_DECODE_ARRAY(Double, UaDoubleArray, OpcUa_Double)
+UA_DECODE_ARRAY(Float, UaFloatArray, OpcUa_Float)
+UA_DECODE_ARRAY(Int16, UaInt16Array, OpcUa_Int16)
+UA_DECODE_ARRAY(Int32, UaInt32Array, OpcUa_Int32)
+UA_DECODE_ARRAY(Int64, UaInt64Array, OpcUa_Int64)
+UA_DECODE_ARRAY(SByte, UaSByteArray, OpcUa_SByte)
+UA_DECODE_ARRAY(UInt16, UaUInt16Array, OpcUa_UInt16)
+UA_DECODE_ARRAY(UInt32, UaUInt32Array, OpcUa_UInt32)
+UA_DECODE_ARRAY(UInt64, UaUInt64Array, OpcUa_UInt64)
+UA_DECODE_ARRAY(QualifiedName, UaQualifiedNameArray, OpcUa_QualifiedName)
+UA_DECODE_ARRAY(StatusCode, UaStatusCodeArray, OpcUa_StatusCode)
+UA_DECODE_ARRAY(String, UaStringArray, OpcUa_String)
+UA_DECODE_ARRAY(Variant, UaVariantArray, OpcUa_Variant)
+UA_DECODE_ARRAY(ExtensionObject, UaExtensionObjectArray, OpcUa_ExtensionObject)
+#undef UA_DECODE_ARRAY
+
+OpcUa_StatusCode UaBinaryDecoder::decodeByteArray(const UaString&, UaByteBuffer& value)
+{
+    UA_DECODER_READY();
+    OpcUa_Byte* data = nullptr;
+    OpcUa_Int32 count = 0;
+    const OpcUa_StatusCode status = m_pDecoder->ReadByteArray(m_hContext, nullptr, &data, &count);
+    if (data && count > 0)
+        value.attach(count, reinterpret_cast<char*>(data));
+    else {
+        OpcUa_Memory_Free(data);
+        value = UaByteBuffer();
+    }
+    return status;
+}
