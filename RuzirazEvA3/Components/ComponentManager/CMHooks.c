@@ -74,6 +74,35 @@ static void MarkFailed(COMPONENT_ENTRY *pCmp, RTS_UI32 ulHook)
            pCmp->pszName != NULL ? pCmp->pszName : "", (long)ulHook);
 }
 
+void CMMarkFailedComponent(COMPONENT_ENTRY *pCmp, RTS_UI32 ulHook)
+{
+    MarkFailed(pCmp, ulHook);
+}
+
+/* List references this thread's broadcasts hold: an exception that jumps out of a walk leaves
+   its reference behind, and the protected callers give it back. */
+static __thread int t_walkRefs;
+
+static int WalkRef(void)
+{
+    if (MemPoolAddRef_LF(g_cm.hComponentPool) != ERR_OK)
+        return 0;
+    t_walkRefs++;
+    return 1;
+}
+
+static void WalkRelease(void)
+{
+    t_walkRefs--;
+    MemPoolReleaseRef_LF(g_cm.hComponentPool);
+}
+
+void CMReleaseAbandonedWalks(void)
+{
+    while (t_walkRefs > 0)
+        WalkRelease();
+}
+
 static void HandleFailedComponents(RTS_UI32 ulHook)
 {
     if (IsInitHook(ulHook) && g_cm.failedComponents > 0)
@@ -108,14 +137,14 @@ RTS_RESULT CMCallHook(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam
 
     /* Before the memory-pool component is up no reference can be taken; start-up
      * runs on one thread then and removes nothing. */
-    int ref = MemPoolAddRef_LF(g_cm.hComponentPool) == ERR_OK;
+    int ref = WalkRef();
     COMPONENT_ENTRY *c = bReverse ? NULL : CMFirst();
     if (bReverse) {
         for (COMPONENT_ENTRY *x = CMFirst(); x != NULL; x = CMNext(x))
             c = x;
         if (c == NULL) {
             if (ref)
-                MemPoolReleaseRef_LF(g_cm.hComponentPool);
+                WalkRelease();
             return ERR_FAILED;
         }
     }
@@ -140,7 +169,7 @@ RTS_RESULT CMCallHook(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam
         c = bReverse ? CMPrev(c) : CMNext(c);
     }
     if (ref)
-        MemPoolReleaseRef_LF(g_cm.hComponentPool);
+        WalkRelease();
     CMReleaseRemoved();
 
     if (ulHook != CH_SAFEMODE)
@@ -154,7 +183,7 @@ RTS_RESULT CMCallHook2(RTS_UI16 usComponentTypeMask, RTS_UI32 ulHook, RTS_UINTPT
     RTS_RESULT result = ERR_OK;
     if (!CMListExists())
         return ERR_FAILED;
-    int ref = MemPoolAddRef_LF(g_cm.hComponentPool) == ERR_OK;
+    int ref = WalkRef();
     for (COMPONENT_ENTRY *c = CMFirst(); c != NULL; c = CMNext(c)) {
         int match = usComponentTypeMask == 0x300 ? (c->iType & 0x300) != 0
                                                  : (c->iType & usComponentTypeMask) == usComponentTypeMask;
@@ -169,7 +198,7 @@ RTS_RESULT CMCallHook2(RTS_UI16 usComponentTypeMask, RTS_UI32 ulHook, RTS_UINTPT
         }
     }
     if (ref)
-        MemPoolReleaseRef_LF(g_cm.hComponentPool);
+        WalkRelease();
     CMReleaseRemoved();
     HandleFailedComponents(ulHook);
     return result;
@@ -300,17 +329,23 @@ RTS_RESULT CMCallExitHooks(const RTS_ID_TO_NAME *pRows, int n, RTS_HANDLE *pMark
     return ERR_OK;
 }
 
-/* The hooks task is not available: sequences run on the caller's thread. */
+/* With option 4 (16) the sequence runs on the hooks task; when that task cannot be made, here. */
 RTS_RESULT CMInitSequence(const RTS_ID_TO_NAME *paHookTable, int nTableEntries)
 {
+    RTS_RESULT created = ERR_OK;
+    if ((g_cm.options & CM_INIT_HOOKS_TASK) && CMHooksTaskRun(paHookTable, nTableEntries, 1, &created) == ERR_OK)
+        return ERR_OK;
     CMCallInitHooks(paHookTable, nTableEntries, NULL, NULL);
-    return ERR_OK;
+    return created;
 }
 
 RTS_RESULT CMExitSequence(const RTS_ID_TO_NAME *paHookTable, int nTableEntries)
 {
+    RTS_RESULT created = ERR_OK;
+    if ((g_cm.options & CM_EXIT_HOOKS_TASK) && CMHooksTaskRun(paHookTable, nTableEntries, 0, &created) == ERR_OK)
+        return ERR_OK;
     CMCallExitHooks(paHookTable, nTableEntries, NULL, NULL);
-    return ERR_OK;
+    return created;
 }
 
 RTS_UI32 CMGetCurrentHook(void)
@@ -330,11 +365,14 @@ RTS_RESULT CMInitCommCycle(void)
     if (v > 10000)
         v = 10000;
     g_cm.commCycleInterval = v;
+    if (g_cm.options & CM_INIT_COMMCYCLE_TASK)
+        return CMCommCycleTaskStart();
     return ERR_OK;
 }
 
 RTS_RESULT CMExitCommCycle(void)
 {
+    CMCommCycleTaskStop();
     return ERR_OK;
 }
 

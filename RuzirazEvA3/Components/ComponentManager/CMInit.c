@@ -5,6 +5,7 @@
 #include "CMUtils.h"
 #include "CmpEventMgr.h"
 #include "CmpSettings.h"
+#include "SysTask.h"
 #include "SysTime.h"
 
 #include <stdio.h>
@@ -303,7 +304,7 @@ RTS_RESULT CMInit3(const char *pszSettingsFile, const StaticComponent *pStaticCo
         LogAdd(NULL, CMPID_CM, LOG_ERROR, ERR_FAILED, 2, "RtsBasicChecks failed. Cannot start the runtime system");
         return ERR_FAILED;
     }
-    g_cm.options = options & ~(RTS_UI32)CM_TASK_OPTIONS;
+    g_cm.options = options;
     Keep(&load, LoadStaticList(0));
     Keep(&init, InitComponents());
     Keep(&init, CMCallHook(CH_INIT_SYSTEM, 0, 0, 0) == ERR_FAILED ? ERR_FAILED : ERR_OK);
@@ -318,6 +319,8 @@ RTS_RESULT CMInit3(const char *pszSettingsFile, const StaticComponent *pStaticCo
     CMImportFunctions2(CM_TYPE_SYSTEM);
     Keep(&init, CMCallHook2(CM_TYPE_DYNAMIC, CH_INIT_SYSTEM, 0, 0) == ERR_FAILED ? ERR_FAILED : ERR_OK);
     Keep(&init, CMCallHook(CH_INIT_SYSTEM2, 0, 0, 0) == ERR_FAILED ? ERR_FAILED : ERR_OK);
+    if (!SysTaskPoolExists())
+        g_cm.options &= ~(RTS_UI32)CM_TASK_OPTIONS;
     LogComponents();
     import = CMImportFunctions2(0x300);
     if (import != ERR_OK)
@@ -429,6 +432,8 @@ RTS_RESULT CMExit(void)
     DeleteEvents();
     rows = CMGetHookEntries(CH_EXIT, CH_EXIT, &n);
     CMExitSequence(rows, n);
+    /* the last sequence that may run on the hooks task; the task pool goes at CH_EXIT_SYSTEM2 */
+    CMHooksTaskStop();
     LogAdd(NULL, CMPID_CM, LOG_INFO, 0, 36, "%s shutdown done", CM_PRODUCT);
     rows = CMGetHookEntries(CH_EXIT_SYSTEM2, CH_EXIT_GARBAGEMEMORY, &n);
     CMCallExitHooks(rows, n, NULL, NULL);

@@ -98,6 +98,15 @@ RTS_RESULT CMInitCommCycle(void);
 RTS_RESULT CMExitCommCycle(void);
 RTS_RESULT CMComponentCallHook(COMPONENT_ENTRY *pCmp, RTS_UI32 ulHook, RTS_UINTPTR p1, RTS_UINTPTR p2);
 void CMPostEvent(int index, RTS_UI16 paramId, void *pParam);
+void CMMarkFailedComponent(COMPONENT_ENTRY *pCmp, RTS_UI32 ulHook);
+/* An exception that left broadcasts of this thread half-way: their list references go. */
+void CMReleaseAbandonedWalks(void);
+
+/* CMTasks.c: the hooks task and the communication-cycle task */
+RTS_RESULT CMHooksTaskRun(const RTS_ID_TO_NAME *paHookTable, int nTableEntries, int bInit, RTS_RESULT *pCreateResult);
+void CMHooksTaskStop(void);
+RTS_RESULT CMCommCycleTaskStart(void);
+void CMCommCycleTaskStop(void);
 
 /* CMApi.c */
 void CMLookupInit(void);
