@@ -4,6 +4,7 @@
 #include "CmpSettings.h"
 #include "SysTimeRtc.h"
 #include "rtstest/CmRuntime.h"
+#include "rtstest/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -65,5 +66,45 @@ TEST_P(ServiceFrame, EntryTablesAndLookups)
 
 INSTANTIATE_TEST_SUITE_P(CM, ServiceFrame, ::testing::ValuesIn(kFrames),
                          [](const auto &info) { return std::string(info.param.name); });
+
+class ServiceTwins : public CmRuntimeFixture {};
+
+TEST_F(ServiceTwins, RecordsReachTheFunctions)
+{
+    TempDir dir;
+    std::string ini = IniWriter().section("A").key("k", "0x10").writeTo(dir, "twins.ini");
+    ASSERT_EQ(startCm(coreComponents(), CM_INIT_SETTINGS_OPTIONAL, ini.c_str()), ERR_OK);
+
+    RTS_IEC_DINT v = 0;
+    settggetintvalue_struct get{const_cast<char *>("A"), const_cast<char *>("k"), &v, 3, 0, 99};
+    settggetintvalue(&get);
+    EXPECT_EQ(get.SettgGetIntValue, ERR_OK);
+    EXPECT_EQ(v, 16);
+    settgbeginupdate_struct begin{99};
+    settgbeginupdate(&begin);
+    EXPECT_EQ(begin.SettgBeginUpdate, ERR_OK);
+    settgendupdate_struct end{99};
+    settgendupdate(&end);
+    EXPECT_EQ(end.SettgEndUpdate, ERR_OK);
+
+    RTS_RESULT r = 99;
+    logopen_struct open{const_cast<char *>("PlcLog"), &r, nullptr};
+    logopen(&open);
+    EXPECT_EQ(r, ERR_OK);
+    logadd2_struct add{open.LogOpen, 0x10, LOG_ERROR, 5, 6, const_cast<char *>("from a twin 100%"), 99};
+    logadd2(&add);
+    EXPECT_EQ(add.LogAdd2, ERR_OK);
+    EXPECT_TRUE(log.contains("from a twin 100%"));
+
+    eventcreate_struct create{0x10050, 0x77, &r, nullptr};
+    eventcreate(&create);
+    ASSERT_EQ(r, ERR_OK);
+    eventpost2_struct post{create.EventCreate, 1, 1, nullptr, 99};
+    eventpost2(&post);
+    EXPECT_EQ(post.EventPost2, ERR_OK);
+    eventdelete_struct del{create.EventCreate, 99};
+    eventdelete(&del);
+    EXPECT_EQ(del.EventDelete, ERR_OK);
+}
 
 } // namespace
