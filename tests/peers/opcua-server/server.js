@@ -16,7 +16,7 @@ const {
 
 function parseArgs(argv) {
     const opts = {
-        port: 0, parentPid: 0, pkiDir: "", maxNodesPerRead: 0, maxNodesPerBrowse: 0,
+        port: 0, parentPid: 0, pkiDir: "", maxNodesPerRead: 0, maxNodesPerBrowse: 0, bigValueBytes: 0,
     };
     for (let i = 0; i < argv.length; i++) {
         const a = argv[i];
@@ -30,6 +30,7 @@ function parseArgs(argv) {
         case "--pki-dir": opts.pkiDir = next(); break;
         case "--max-nodes-per-read": opts.maxNodesPerRead = parseInt(next(), 10); break;
         case "--max-nodes-per-browse": opts.maxNodesPerBrowse = parseInt(next(), 10); break;
+        case "--big-value-bytes": opts.bigValueBytes = parseInt(next(), 10); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -72,7 +73,7 @@ const kScalars = [
     ["LocalizedText", DataType.LocalizedText, new LocalizedText({ locale: "en", text: "Text" })],
 ];
 
-function addDemo(server) {
+function addDemo(server, opts) {
     const addressSpace = server.engine.addressSpace;
     const ns = addressSpace.getOwnNamespace();
     const demo = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Demo", nodeId: "s=Demo" });
@@ -101,6 +102,17 @@ function addDemo(server) {
             dimensions: [2, 3], value: new Float64Array([1, 2, 3, 4, 5, 6]),
         }),
     });
+
+    // A ByteString big enough that reading it needs several chunks (--big-value-bytes).
+    if (opts.bigValueBytes) {
+        const big = Buffer.alloc(opts.bigValueBytes);
+        for (let i = 0; i < big.length; i++) big[i] = i & 0xff;
+        ns.addVariable({
+            componentOf: demo, browseName: "Big", nodeId: "s=Demo.Big",
+            dataType: "ByteString", accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+            value: new Variant({ dataType: DataType.ByteString, value: big }),
+        });
+    }
 
     let counter = 0;
     const changing = ns.addVariable({
@@ -187,7 +199,7 @@ async function main() {
     watchParent(opts.parentPid, stop);
 
     await server.initialize();
-    addDemo(server);
+    addDemo(server, opts);
     await server.start();
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
 }

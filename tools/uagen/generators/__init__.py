@@ -7,6 +7,7 @@ MODULES = [
     "identifiers",
     "uabase_statusnames",
     "types",
+    "clientapi",
 ]
 
 

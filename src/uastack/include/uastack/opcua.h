@@ -20,5 +20,7 @@
 #include <uastack/opcua_encodeable.h>
 #include <uastack/opcua_encoder.h>
 #include <opcua_types.h>
+#include <uastack/opcua_channel.h>
+#include <opcua_clientapi.h>
 
 #endif /* UASTACK_OPCUA_H_ */

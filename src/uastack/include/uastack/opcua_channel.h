@@ -1,0 +1,92 @@
+/* Client channels: the opc.tcp transport with UA Secure Conversation. */
+#ifndef UASTACK_OPCUA_CHANNEL_H_
+#define UASTACK_OPCUA_CHANNEL_H_
+
+#include <uastack/opcua_encodeable.h>
+#include <opcua_types.h>
+
+OPCUA_BEGIN_EXTERN_C
+
+typedef OpcUa_Void* OpcUa_Channel;
+
+typedef enum _OpcUa_Channel_SerializerType {
+    OpcUa_Channel_SerializerType_Binary = 1
+} OpcUa_Channel_SerializerType;
+
+typedef enum _OpcUa_Channel_Event {
+    OpcUa_Channel_Event_Invalid = 0,
+    OpcUa_Channel_Event_Connected = 1,
+    OpcUa_Channel_Event_Disconnected = 2,
+    OpcUa_Channel_Event_Renewed = 3,
+    OpcUa_Channel_Event_VerifyCertificate = 4
+} OpcUa_Channel_Event;
+
+/* eTokenType 1: pToken is an OpcUa_ChannelSecurityToken*. */
+typedef struct _OpcUa_Channel_SecurityToken {
+    OpcUa_UInt32 eTokenType;
+    OpcUa_Void* pToken;
+} OpcUa_Channel_SecurityToken;
+
+#ifndef OPCUA_KEY_DEFINED
+#define OPCUA_KEY_DEFINED
+/* Type 5: an RSA private key as PKCS#1 DER. */
+typedef struct _OpcUa_Key {
+    OpcUa_UInt32 Type;
+    OpcUa_ByteString Key;
+} OpcUa_Key;
+OpcUa_Void OpcUa_Key_Initialize(OpcUa_Key* key);
+OpcUa_Void OpcUa_Key_Clear(OpcUa_Key* key);
+#endif
+
+/* Settings of a TLS transport's certificate store; unused by opc.tcp. */
+typedef struct _OpcUa_CertificateStoreConfiguration OpcUa_CertificateStoreConfiguration;
+
+#define OpcUa_TransportProfile_UaTcp "http://opcfoundation.org/UA-Profile/Transport/uatcp-uasc-uabinary"
+#define OpcUa_TransportProfile_HttpsBinary "http://opcfoundation.org/UA-Profile/Transport/https-uabinary"
+#define OpcUa_SecurityPolicy_None "http://opcfoundation.org/UA/SecurityPolicy#None"
+
+/* Runs on the channel's dispatcher thread; arg depends on the event (token, or NULL). */
+typedef OpcUa_StatusCode (*OpcUa_Channel_PfnConnectionStateChanged)(OpcUa_Channel hChannel, OpcUa_Void* pCallbackData,
+                                                                   OpcUa_Channel_Event eEvent, OpcUa_StatusCode uStatus,
+                                                                   OpcUa_Void* pArg);
+
+/* Completion of a Begin call, on the dispatcher thread. response and responseType are
+ * NULL with a Bad status on time-out, disconnect or loss; the callback owns response
+ * (OpcUa_EncodeableObject_Delete). */
+typedef OpcUa_StatusCode (*OpcUa_Channel_PfnRequestComplete)(OpcUa_Channel hChannel, OpcUa_Void* pResponse,
+                                                            OpcUa_EncodeableType* pResponseType,
+                                                            OpcUa_Void* pCallbackData, OpcUa_StatusCode uStatus);
+
+/* Starts the channel's receive and dispatcher threads. Other serializers: BadNotSupported. */
+OpcUa_StatusCode OpcUa_Channel_Create(OpcUa_Channel* phChannel, OpcUa_Channel_SerializerType eSerializerType);
+
+/* Synchronous: Good means open and usable. networkTimeout (ms, 0 = 10000) bounds all
+ * steps. *ppSecurityToken (NULL allowed) is channel-owned until the next Connect,
+ * Disconnect or Delete. A failure leaves the channel Disconnected and raises no event. */
+OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA* sUrl,
+                                       const OpcUa_CharA* sTransportProfileUri,
+                                       OpcUa_Channel_PfnConnectionStateChanged pfCallback, OpcUa_Void* pCallbackData,
+                                       const OpcUa_ByteString* pClientCertificate, const OpcUa_Key* pClientPrivateKey,
+                                       const OpcUa_ByteString* pServerCertificate,
+                                       OpcUa_CertificateStoreConfiguration* pPkiConfig,
+                                       const OpcUa_String* pSecurityPolicyUri, OpcUa_UInt32 nRequestedLifetime,
+                                       OpcUa_MessageSecurityMode eMessageSecurityMode,
+                                       const OpcUa_String* pAuditEntryId,
+                                       OpcUa_Channel_SecurityToken** ppSecurityToken, OpcUa_UInt32 nNetworkTimeout);
+
+/* Fails every outstanding request with BadDisconnect, closes the connection, raises no
+ * event. BadInvalidState when there was nothing to disconnect. */
+OpcUa_StatusCode OpcUa_Channel_Disconnect(OpcUa_Channel hChannel);
+
+/* Disconnects, delivers what is queued, ends the threads and frees; *phChannel = NULL.
+ * No callback of the channel runs afterwards. From one of the channel's own callbacks
+ * it returns at once and the channel goes after that callback and the queued ones. */
+OpcUa_StatusCode OpcUa_Channel_Delete(OpcUa_Channel* phChannel);
+
+/* Copies the NULL-terminated list (always, whatever bCopy says). */
+OpcUa_StatusCode OpcUa_Channel_SetNamespaceUris(OpcUa_Channel hChannel, OpcUa_CharA** psNamespaceUris,
+                                                OpcUa_Boolean bCopy);
+
+OPCUA_END_EXTERN_C
+
+#endif /* UASTACK_OPCUA_CHANNEL_H_ */

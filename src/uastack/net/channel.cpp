@@ -1,0 +1,1297 @@
+#include "channel_p.h"
+
+#include <uastack/opcua_encoder.h>
+#include <uastack/opcua_memory.h>
+#include <uastack/opcua_proxystub.h>
+#include <uastack/opcua_string.h>
+#include <uastack/opcua_trace.h>
+#include <uastack/opcua_datetime.h>
+
+#include "apiguard.h"
+#include "proxystub_p.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace uastack {
+namespace net {
+
+namespace {
+
+constexpr std::uint32_t kMinBufferSize = 8192;
+constexpr std::size_t kMaxUrlLength = 4096;
+constexpr std::size_t kTimedOutKept = 1024;
+constexpr std::uint32_t kSymmetricHeader = 8 + 4 + 4 + 8;   // header, channel, token, sequence header
+constexpr std::uint32_t kRequestTypeIssue = 0;
+constexpr std::uint32_t kRequestTypeRenew = 1;
+constexpr std::uint32_t kNoneUriLength = sizeof(OpcUa_SecurityPolicy_None) - 1;
+
+void put32(Bytes& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void putAt32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::uint32_t get32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void putHeader(Bytes& b, const char* type, char chunk)
+{
+    b.insert(b.end(), type, type + 3);
+    b.push_back(static_cast<unsigned char>(chunk));
+    put32(b, 0);   // size, patched
+}
+
+int msLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+        return 0;
+    return left > 60000 ? 60000 : int(left) + 1;
+}
+
+bool writeAll(int fd, const unsigned char* data, std::size_t n)
+{
+    while (n) {
+        const ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += w;
+        n -= std::size_t(w);
+    }
+    return true;
+}
+
+// Reads exactly n bytes before the deadline (used while connecting).
+OpcUa_StatusCode readAll(int fd, unsigned char* out, std::size_t n, Clock::time_point deadline)
+{
+    while (n) {
+        pollfd p{fd, POLLIN, 0};
+        const int left = msLeft(deadline);
+        if (left == 0)
+            return OpcUa_BadTimeout;
+        const int r = ::poll(&p, 1, left);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0)
+            return OpcUa_BadTimeout;
+        const ssize_t got = ::recv(fd, out, n, MSG_DONTWAIT);
+        if (got == 0)
+            return OpcUa_BadConnectionClosed;
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            return OpcUa_BadCommunicationError;
+        }
+        out += got;
+        n -= std::size_t(got);
+    }
+    return OpcUa_Good;
+}
+
+struct ParsedUrl
+{
+    std::string host;
+    std::string port;
+};
+
+OpcUa_StatusCode parseUrl(const char* url, ParsedUrl& out)
+{
+    static const char kScheme[] = "opc.tcp://";
+    const std::size_t len = std::strlen(url);
+    if (len > kMaxUrlLength || std::strncmp(url, kScheme, sizeof(kScheme) - 1) != 0)
+        return OpcUa_BadTcpEndpointUrlInvalid;
+    std::string rest(url + sizeof(kScheme) - 1);
+    rest = rest.substr(0, rest.find('/'));
+    std::string host, port = "4840";
+    if (!rest.empty() && rest[0] == '[') {
+        const auto close = rest.find(']');
+        if (close == std::string::npos)
+            return OpcUa_BadTcpEndpointUrlInvalid;
+        host = rest.substr(1, close - 1);
+        rest = rest.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest[0] != ':')
+                return OpcUa_BadTcpEndpointUrlInvalid;
+            port = rest.substr(1);
+        }
+    } else {
+        const auto colon = rest.find(':');
+        host = rest.substr(0, colon);
+        if (colon != std::string::npos)
+            port = rest.substr(colon + 1);
+    }
+    if (host.empty() || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos
+        || std::stoul(port) == 0 || std::stoul(port) > 65535)
+        return OpcUa_BadTcpEndpointUrlInvalid;
+    out.host = host;
+    out.port = port;
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode tcpConnect(const ParsedUrl& url, Clock::time_point deadline, int& fdOut)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo(url.host.c_str(), url.port.c_str(), &hints, &list) != 0 || !list)
+        return OpcUa_BadHostUnknown;
+    OpcUa_StatusCode result = OpcUa_BadConnectionRejected;
+    for (addrinfo* a = list; a; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
+        if (rc < 0 && errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            rc = -1;
+            int pr;
+            do {
+                pr = ::poll(&p, 1, msLeft(deadline));
+            } while (pr < 0 && errno == EINTR);
+            if (pr == 0) {
+                result = OpcUa_BadTimeout;
+            } else if (pr > 0) {
+                int err = 0;
+                socklen_t l = sizeof(err);
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &l);
+                rc = err == 0 ? 0 : -1;
+            }
+        }
+        if (rc == 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+            ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof(one));
+            fdOut = fd;
+            result = OpcUa_Good;
+            break;
+        }
+        ::close(fd);
+        if (result == OpcUa_BadTimeout)
+            break;
+    }
+    ::freeaddrinfo(list);
+    return result;
+}
+
+// "ERR": Error (4) and Reason (String); any Good code in it is still a failure.
+OpcUa_StatusCode errCode(const unsigned char* body, std::uint32_t length)
+{
+    if (length < 4)
+        return OpcUa_BadTcpMessageTypeInvalid;
+    const OpcUa_StatusCode code = get32(body);
+    return OpcUa_IsBad(code) ? code : OpcUa_BadTcpInternalError;
+}
+
+} // namespace
+
+Channel::Channel()
+{
+    OpcUa_StringTable_Initialize(&m_namespaceTable);
+}
+
+Channel::~Channel()
+{
+    OpcUa_StringTable_Clear(&m_namespaceTable);
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+OpcUa_StatusCode Channel::start()
+{
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0)
+        return OpcUa_BadResourceUnavailable;
+    static const OpcUa_String kStandard = {0, sizeof("http://opcfoundation.org/UA/") - 1,
+                                           const_cast<char*>("http://opcfoundation.org/UA/")};
+    OpcUa_StatusCode s = OpcUa_StringTable_AddStrings(&m_namespaceTable, &kStandard, 1);
+    if (OpcUa_IsBad(s))
+        return s;
+    m_io = std::thread([this] { ioMain(); });
+    m_dispatcher = std::thread([this] { dispatcherMain(); });
+    m_dispatcherId = m_dispatcher.get_id();
+    return OpcUa_Good;
+}
+
+void Channel::wakeIo()
+{
+    const std::uint64_t one = 1;
+    ssize_t r = ::write(m_wakeFd, &one, sizeof(one));
+    (void)r;
+}
+
+std::uint32_t Channel::nextRequestId()
+{
+    if (++m_requestCounter == 0)
+        m_requestCounter = 1;
+    return m_requestCounter;
+}
+
+// --- encoding ------------------------------------------------------------------------------------
+
+OpcUa_StatusCode Channel::encodeBody(const OpcUa_EncodeableType* type, const void* object, Bytes& out)
+{
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    ctx.NamespaceUris = &m_namespaceTable;
+    OpcUa_OutputStream* stream = nullptr;
+    OpcUa_Encoder* encoder = nullptr;
+    OpcUa_Handle h = nullptr;
+    OpcUa_StatusCode s = OpcUa_MemoryStream_CreateWriteable(0, ctx.MaxMessageLength, &stream);
+    if (OpcUa_IsGood(s))
+        s = OpcUa_BinaryEncoder_Create(&encoder);
+    if (OpcUa_IsGood(s))
+        s = encoder->Open(encoder, stream, &ctx, &h);
+    if (OpcUa_IsGood(s))
+        s = encoder->WriteMessage(h, object, const_cast<OpcUa_EncodeableType*>(type));
+    if (h)
+        OpcUa_Encoder_Close(encoder, &h);
+    OpcUa_Encoder_Delete(&encoder);
+    if (OpcUa_IsGood(s)) {
+        OpcUa_Byte* data = nullptr;
+        OpcUa_UInt32 length = 0;
+        s = OpcUa_MemoryStream_DetachBuffer(stream, &data, &length);
+        if (OpcUa_IsGood(s))
+            out.assign(data, data + length);
+        OpcUa_Memory_Free(data);
+    }
+    OpcUa_Stream_Delete(&stream);
+    if (s == OpcUa_BadEncodingLimitsExceeded)
+        return OpcUa_BadRequestTooLarge;
+    return s;
+}
+
+OpcUa_StatusCode Channel::decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
+                                     void** object)
+{
+    *type = nullptr;
+    *object = nullptr;
+    if (length > 0xFFFFFFFFu)
+        return OpcUa_BadResponseTooLarge;
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    ctx.NamespaceUris = &m_namespaceTable;
+    OpcUa_InputStream* stream = nullptr;
+    OpcUa_Decoder* decoder = nullptr;
+    OpcUa_Handle h = nullptr;
+    // The readable stream reads the bytes in place and never writes them.
+    OpcUa_StatusCode s = OpcUa_MemoryStream_CreateReadable(const_cast<unsigned char*>(data), OpcUa_UInt32(length),
+                                                           OpcUa_False, &stream);
+    if (OpcUa_IsGood(s))
+        s = OpcUa_BinaryDecoder_Create(&decoder);
+    if (OpcUa_IsGood(s))
+        s = decoder->Open(decoder, stream, &ctx, &h);
+    if (OpcUa_IsGood(s))
+        s = decoder->ReadMessage(h, type, object);
+    if (h)
+        OpcUa_Decoder_Close(decoder, &h);
+    OpcUa_Decoder_Delete(&decoder);
+    OpcUa_Stream_Delete(&stream);
+    if (OpcUa_IsBad(s)) {
+        if (*object)
+            OpcUa_EncodeableObject_Delete(*type, object);
+        *type = nullptr;
+        if (s != OpcUa_BadEncodingLimitsExceeded && s != OpcUa_BadOutOfMemory)
+            s = OpcUa_BadDecodingError;
+    }
+    return s;
+}
+
+// --- sending -------------------------------------------------------------------------------------
+
+OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requestId, const Bytes& body)
+{
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    if (m_sendFd < 0)
+        return OpcUa_BadConnectionClosed;
+    const std::uint32_t room = m_limits.sendChunkSize - kSymmetricHeader;
+    const std::size_t chunks = body.empty() ? 1 : (body.size() + room - 1) / room;
+    if ((m_limits.peerMaxChunkCount && chunks > m_limits.peerMaxChunkCount)
+        || (m_limits.peerMaxMessageSize && body.size() > m_limits.peerMaxMessageSize))
+        return OpcUa_BadRequestTooLarge;
+    Bytes chunk;
+    chunk.reserve(m_limits.sendChunkSize);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        const std::size_t n = std::min<std::size_t>(room, body.size() - at);
+        chunk.clear();
+        putHeader(chunk, messageType, i + 1 == chunks ? 'F' : 'C');
+        put32(chunk, m_channelId);
+        put32(chunk, m_sendTokenId);
+        put32(chunk, ++m_sendSequence);
+        put32(chunk, requestId);
+        chunk.insert(chunk.end(), body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + n));
+        putAt32(chunk, 4, std::uint32_t(chunk.size()));
+        at += n;
+        if (!writeAll(m_sendFd, chunk.data(), chunk.size()))
+            return OpcUa_BadRequestInterrupted;
+    }
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_DEBUG, "Channel: sent %s request %u in %zu chunk(s), %zu bytes\n", messageType,
+                    requestId, chunks, body.size());
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode Channel::sendOpen(int fd, std::uint32_t requestId, std::uint32_t requestType,
+                                   std::uint32_t lifetime, const OpcUa_String* auditEntryId)
+{
+    OpcUa_OpenSecureChannelRequest request;
+    OpcUa_OpenSecureChannelRequest_Initialize(&request);
+    request.RequestHeader.Timestamp = OpcUa_DateTime_UtcNow();
+    request.RequestHeader.TimeoutHint = 10000;
+    if (auditEntryId && auditEntryId->strContent)
+        request.RequestHeader.AuditEntryId = *auditEntryId;   // borrowed for encoding only
+    request.ClientProtocolVersion = 0;
+    request.RequestType = OpcUa_SecurityTokenRequestType(requestType);
+    request.SecurityMode = OpcUa_MessageSecurityMode_None;
+    request.RequestedLifetime = lifetime;
+    Bytes body;
+    const OpcUa_StatusCode s = encodeBody(&OpcUa_OpenSecureChannelRequest_EncodeableType, &request, body);
+    if (OpcUa_IsBad(s))
+        return s;
+    Bytes chunk;
+    putHeader(chunk, "OPN", 'F');
+    put32(chunk, m_channelId);
+    put32(chunk, kNoneUriLength);
+    chunk.insert(chunk.end(), OpcUa_SecurityPolicy_None, OpcUa_SecurityPolicy_None + kNoneUriLength);
+    put32(chunk, 0xFFFFFFFFu);   // no sender certificate
+    put32(chunk, 0xFFFFFFFFu);   // no receiver thumbprint
+    put32(chunk, ++m_sendSequence);
+    put32(chunk, requestId);
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    if (chunk.size() > m_limits.sendChunkSize)
+        return OpcUa_BadRequestTooLarge;
+    putAt32(chunk, 4, std::uint32_t(chunk.size()));
+    return writeAll(fd, chunk.data(), chunk.size()) ? OpcUa_Good : OpcUa_BadCommunicationError;
+}
+
+// --- connect -------------------------------------------------------------------------------------
+
+OpcUa_StatusCode Channel::handshake(int fd, const char* url, Clock::time_point deadline,
+                                    std::uint32_t requestedLifetime, const OpcUa_String* auditEntryId)
+{
+    const EffectiveLimits limits = currentLimits();
+    TransportLimits t;
+    t.receiveBufferSize = limits.connectionChunkSize;
+    t.maxMessageSize = limits.maxMessageLength;
+    t.maxChunkCount = limits.maxChunkCount;
+
+    Bytes hel;
+    putHeader(hel, "HEL", 'F');
+    put32(hel, 0);
+    put32(hel, t.receiveBufferSize);
+    put32(hel, t.receiveBufferSize);
+    put32(hel, t.maxMessageSize);
+    put32(hel, t.maxChunkCount);
+    const std::uint32_t urlLength = std::uint32_t(std::strlen(url));
+    put32(hel, urlLength);
+    hel.insert(hel.end(), url, url + urlLength);
+    putAt32(hel, 4, std::uint32_t(hel.size()));
+    if (!writeAll(fd, hel.data(), hel.size()))
+        return OpcUa_BadCommunicationError;
+
+    unsigned char header[8];
+    OpcUa_StatusCode s = readAll(fd, header, 8, deadline);
+    if (OpcUa_IsBad(s))
+        return s;
+    std::uint32_t size = get32(header + 4);
+    if (size < 8 || size > t.receiveBufferSize)
+        return OpcUa_BadTcpMessageTooLarge;
+    Bytes body(size - 8);
+    s = readAll(fd, body.data(), body.size(), deadline);
+    if (OpcUa_IsBad(s))
+        return s;
+    if (std::memcmp(header, "ERRF", 4) == 0)
+        return errCode(body.data(), std::uint32_t(body.size()));
+    if (std::memcmp(header, "ACKF", 4) != 0 || body.size() < 20)
+        return OpcUa_BadTcpMessageTypeInvalid;
+    const std::uint32_t peerReceive = get32(body.data() + 4);
+    const std::uint32_t peerSend = get32(body.data() + 8);
+    if (peerReceive < kMinBufferSize || peerSend < kMinBufferSize)
+        return OpcUa_BadCommunicationError;
+    t.sendChunkSize = std::min(t.receiveBufferSize, peerReceive);
+    t.peerMaxMessageSize = get32(body.data() + 12);
+    t.peerMaxChunkCount = get32(body.data() + 16);
+    {
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        m_limits = t;
+        m_channelId = 0;
+        m_sendTokenId = 0;
+        m_sendSequence = 0;
+    }
+
+    std::uint32_t requestId;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        requestId = nextRequestId();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        s = sendOpen(fd, requestId, kRequestTypeIssue, requestedLifetime, auditEntryId);
+    }
+    if (OpcUa_IsBad(s))
+        return s;
+    s = readAll(fd, header, 8, deadline);
+    if (OpcUa_IsBad(s))
+        return s;
+    size = get32(header + 4);
+    if (size < 8 || size > t.receiveBufferSize)
+        return OpcUa_BadTcpMessageTooLarge;
+    Bytes chunk(size);
+    std::memcpy(chunk.data(), header, 8);
+    s = readAll(fd, chunk.data() + 8, size - 8, deadline);
+    if (OpcUa_IsBad(s))
+        return s;
+    if (std::memcmp(header, "ERRF", 4) == 0)
+        return errCode(chunk.data() + 8, size - 8);
+    if (std::memcmp(header, "OPNF", 4) != 0)
+        return OpcUa_BadTcpMessageTypeInvalid;
+    m_renewRequestId = requestId;
+    m_requestedLifetime = requestedLifetime;
+    return processOpenResponse(chunk.data(), size);
+}
+
+// An OPN response chunk: the first one while connecting, later ones renewals.
+OpcUa_StatusCode Channel::processOpenResponse(const unsigned char* chunk, std::uint32_t size)
+{
+    std::uint32_t at = 8;
+    auto need = [&](std::uint32_t n) { return size >= at && size - at >= n; };
+    if (!need(8))
+        return OpcUa_BadTcpMessageTypeInvalid;
+    const std::uint32_t channelId = get32(chunk + at);
+    at += 4;
+    const std::uint32_t uriLength = get32(chunk + at);
+    at += 4;
+    if (uriLength != kNoneUriLength || !need(uriLength)
+        || std::memcmp(chunk + at, OpcUa_SecurityPolicy_None, kNoneUriLength) != 0)
+        return OpcUa_BadSecurityChecksFailed;
+    at += uriLength;
+    for (int i = 0; i < 2; ++i) {   // sender certificate and receiver thumbprint: none under None
+        if (!need(4))
+            return OpcUa_BadTcpMessageTypeInvalid;
+        const std::uint32_t n = get32(chunk + at);
+        at += 4;
+        if (n != 0xFFFFFFFFu && n != 0)
+            return OpcUa_BadSecurityChecksFailed;
+    }
+    if (!need(8))
+        return OpcUa_BadTcpMessageTypeInvalid;
+    const std::uint32_t sequence = get32(chunk + at);
+    const std::uint32_t requestId = get32(chunk + at + 4);
+    at += 8;
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        first = m_state == State::Connecting;
+        if (!first && sequence != m_lastReceivedSequence + 1
+            && !(m_lastReceivedSequence > 0xFFFFFFFFu - 1024 && sequence < 1024))
+            return OpcUa_BadSequenceNumberInvalid;
+        m_lastReceivedSequence = sequence;
+        if (requestId != m_renewRequestId)
+            return OpcUa_BadUnknownResponse;
+        m_renewRequestId = 0;
+    }
+    OpcUa_EncodeableType* type = nullptr;
+    void* object = nullptr;
+    OpcUa_StatusCode s = decodeBody(chunk + at, size - at, &type, &object);
+    if (OpcUa_IsBad(s))
+        return s;
+    if (type == &OpcUa_ServiceFault_EncodeableType) {
+        s = static_cast<OpcUa_ServiceFault*>(object)->ResponseHeader.ServiceResult;
+        OpcUa_EncodeableObject_Delete(type, &object);
+        return OpcUa_IsBad(s) ? s : OpcUa_BadUnknownResponse;
+    }
+    if (type != &OpcUa_OpenSecureChannelResponse_EncodeableType) {
+        OpcUa_EncodeableObject_Delete(type, &object);
+        return OpcUa_BadUnknownResponse;
+    }
+    auto* response = static_cast<OpcUa_OpenSecureChannelResponse*>(object);
+    s = response->ResponseHeader.ServiceResult;
+    OpcUa_ChannelSecurityToken token = response->SecurityToken;
+    OpcUa_EncodeableObject_Delete(type, &object);
+    if (OpcUa_IsBad(s))
+        return s;
+    if (!first && token.ChannelId != m_channelId)
+        return OpcUa_BadSecureChannelIdInvalid;
+    (void)channelId;
+    if (token.RevisedLifetime == 0)
+        token.RevisedLifetime = m_requestedLifetime;
+    const Clock::time_point now = Clock::now();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_previousTokenId = m_token.TokenId;
+        m_previousTokenEnd = m_tokenEnd + scaled(m_token.RevisedLifetime / 4);
+        m_token = token;
+        m_tokenEnd = now + scaled(token.RevisedLifetime);
+        m_renewAt = now + scaled(std::uint64_t(token.RevisedLifetime) * 3 / 4);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        m_channelId = token.ChannelId;
+        m_sendTokenId = token.TokenId;
+    }
+    if (!first) {
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: security token %u renewed, lifetime %u ms\n",
+                        token.TokenId, token.RevisedLifetime);
+        Item item;
+        item.event = true;
+        item.ev = OpcUa_Channel_Event_Renewed;
+        item.hasToken = true;
+        item.token = token;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        item.stateCb = m_stateCb;
+        item.cbData = m_stateCbData;
+        if (item.stateCb)
+            enqueue(std::move(item));
+    }
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData,
+                                  std::uint32_t requestedLifetime, const OpcUa_String* auditEntryId,
+                                  OpcUa_Channel_SecurityToken** ppToken, std::uint32_t networkTimeout,
+                                  int preparedFd)
+{
+    if (ppToken)
+        *ppToken = nullptr;
+    ParsedUrl parsed;
+    OpcUa_StatusCode s = OpcUa_Good;
+    if (preparedFd < 0) {
+        s = parseUrl(url, parsed);
+        if (OpcUa_IsBad(s))
+            return s;
+    }
+    const Clock::time_point deadline = Clock::now() + scaled(networkTimeout ? networkTimeout : 10000);
+    std::uint64_t generation;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_state == State::Connecting || m_state == State::Connected)
+            return OpcUa_BadInvalidState;
+        // The I/O thread lets go of the previous connection's socket first.
+        m_ioCv.wait(lock, [&] { return m_ioFd < 0; });
+        m_state = State::Connecting;
+        generation = ++m_generation;
+        m_stateCb = cb;
+        m_stateCbData = cbData;
+        m_token = OpcUa_ChannelSecurityToken{};
+        m_previousTokenId = 0;
+        m_lastReceivedSequence = 0;
+        m_timedOut.clear();
+        m_timedOutSet.clear();
+    }
+    const EffectiveLimits limits = currentLimits();
+    std::uint32_t lifetime = requestedLifetime;
+    if (lifetime < limits.minRevisedSecureChannelLifetime)
+        lifetime = limits.minRevisedSecureChannelLifetime;
+    if (lifetime > limits.maxRevisedSecureChannelLifetime)
+        lifetime = limits.maxRevisedSecureChannelLifetime;
+
+    int fd = preparedFd;
+    if (fd < 0)
+        s = tcpConnect(parsed, deadline, fd);
+    if (OpcUa_IsGood(s)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_generation != generation) {
+            s = OpcUa_BadDisconnect;
+        } else {
+            m_connectFd = fd;
+        }
+    }
+    if (OpcUa_IsGood(s))
+        s = handshake(fd, url, deadline, lifetime, auditEntryId);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_connectFd = -1;
+    if (m_generation != generation)
+        s = OpcUa_BadDisconnect;
+    if (OpcUa_IsBad(s)) {
+        if (m_generation == generation)
+            m_state = State::Disconnected;
+        lock.unlock();
+        if (fd >= 0)
+            ::close(fd);
+        std::lock_guard<std::mutex> sendLock(m_sendMutex);
+        m_sendFd = -1;
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: connect to %s failed: 0x%08X\n", url, s);
+        return s;
+    }
+    m_state = State::Connected;
+    m_ioFd = fd;
+    m_tokenRecord.eTokenType = 1;
+    m_tokenRecord.pToken = &m_token;
+    if (ppToken)
+        *ppToken = &m_tokenRecord;
+    {
+        std::lock_guard<std::mutex> sendLock(m_sendMutex);
+        m_sendFd = fd;
+    }
+    m_ioCv.notify_all();
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: connected to %s, channel %u token %u lifetime %u ms\n", url,
+                    m_token.ChannelId, m_token.TokenId, m_token.RevisedLifetime);
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode Channel::disconnect()
+{
+    int fd;
+    bool sendClose;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state == State::Connecting) {
+            ++m_generation;
+            m_state = State::Disconnected;
+            if (m_connectFd >= 0)
+                ::shutdown(m_connectFd, SHUT_RDWR);
+            return OpcUa_Good;
+        }
+        if (m_state != State::Connected)
+            return OpcUa_BadInvalidState;
+        ++m_generation;
+        m_state = State::Disconnected;
+        failAllLocked(OpcUa_BadDisconnect);
+        fd = m_ioFd;
+        sendClose = true;
+    }
+    if (sendClose) {
+        OpcUa_CloseSecureChannelRequest request;
+        OpcUa_CloseSecureChannelRequest_Initialize(&request);
+        request.RequestHeader.Timestamp = OpcUa_DateTime_UtcNow();
+        Bytes body;
+        std::uint32_t id;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            id = nextRequestId();
+        }
+        if (OpcUa_IsGood(encodeBody(&OpcUa_CloseSecureChannelRequest_EncodeableType, &request, body)))
+            (void)sendChunks("CLO", id, body);   // best effort
+    }
+    {
+        std::lock_guard<std::mutex> sendLock(m_sendMutex);
+        if (m_sendFd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+        m_sendFd = -1;
+    }
+    wakeIo();
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: disconnected by the caller\n");
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode Channel::setNamespaceUris(char** uris)
+{
+    OpcUa_StringTable table;
+    OpcUa_StringTable_Initialize(&table);
+    std::vector<OpcUa_String> strings;
+    if (uris) {
+        for (char** u = uris; *u; ++u)
+            strings.push_back(OpcUa_String{0, OpcUa_UInt32(std::strlen(*u)), *u});
+    }
+    if (strings.empty()) {
+        static const char* kStandard = "http://opcfoundation.org/UA/";
+        strings.push_back(OpcUa_String{0, OpcUa_UInt32(std::strlen(kStandard)), const_cast<char*>(kStandard)});
+    }
+    OpcUa_StatusCode s = OpcUa_StringTable_AddStrings(&table, strings.data(), OpcUa_UInt32(strings.size()));
+    if (OpcUa_IsBad(s))
+        return s;
+    // Encoding and decoding read the table without a lock: swap only while idle.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pending.empty() || m_state == State::Connecting) {
+        OpcUa_StringTable_Clear(&table);
+        return OpcUa_BadInvalidState;
+    }
+    std::swap(table, m_namespaceTable);
+    OpcUa_StringTable_Clear(&table);
+    return OpcUa_Good;
+}
+
+// --- requests ------------------------------------------------------------------------------------
+
+OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType,
+                                          void* request)
+{
+    Bytes body;
+    OpcUa_StatusCode s = encodeBody(requestType, request, body);
+    if (OpcUa_IsBad(s))
+        return s;
+    const std::uint32_t hint = static_cast<const OpcUa_RequestHeader*>(request)->TimeoutHint;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state != State::Connected)
+            return OpcUa_BadConnectionClosed;
+        {
+            std::lock_guard<std::mutex> sendLock(m_sendMutex);
+            const std::uint32_t room = m_limits.sendChunkSize - kSymmetricHeader;
+            const std::size_t chunks = body.empty() ? 1 : (body.size() + room - 1) / room;
+            if ((m_limits.peerMaxChunkCount && chunks > m_limits.peerMaxChunkCount)
+                || (m_limits.peerMaxMessageSize && body.size() > m_limits.peerMaxMessageSize))
+                return OpcUa_BadRequestTooLarge;
+        }
+        p->id = nextRequestId();
+        p->deadline = Clock::now() + scaled(std::uint64_t(hint ? hint : 600000) + 1000);
+        m_pending[p->id] = p;
+    }
+    wakeIo();   // the I/O thread plans its next wake-up with the new deadline
+    s = sendChunks("MSG", p->id, body);
+    if (OpcUa_IsBad(s)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_pending.find(p->id);
+        if (it != m_pending.end())
+            completeLocked(p, OpcUa_BadRequestInterrupted, nullptr, nullptr);
+    }
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode Channel::call(const OpcUa_EncodeableType* requestType, void* request,
+                               const OpcUa_EncodeableType* responseType, void** response,
+                               OpcUa_EncodeableType** actualType)
+{
+    auto p = std::make_shared<Pending>();
+    p->sync = true;
+    p->responseType = responseType;
+    OpcUa_StatusCode s = registerAndSend(p, requestType, request);
+    if (OpcUa_IsBad(s))
+        return s;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    p->cv.wait(lock, [&] { return p->done; });
+    *response = p->response;
+    *actualType = p->type;
+    return p->status;
+}
+
+OpcUa_StatusCode Channel::begin(const OpcUa_EncodeableType* requestType, void* request,
+                                const OpcUa_EncodeableType* responseType, OpcUa_Channel_PfnRequestComplete cb,
+                                void* cbData)
+{
+    if (!cb)
+        return OpcUa_BadInvalidArgument;
+    auto p = std::make_shared<Pending>();
+    p->responseType = responseType;
+    p->cb = cb;
+    p->cbData = cbData;
+    return registerAndSend(p, requestType, request);
+}
+
+void Channel::completeLocked(const PendingPtr& p, OpcUa_StatusCode status, void* response,
+                             OpcUa_EncodeableType* type)
+{
+    m_pending.erase(p->id);
+    if (p->sync) {
+        p->status = status;
+        p->response = response;
+        p->type = type;
+        p->done = true;
+        p->cv.notify_all();
+        return;
+    }
+    Item item;
+    item.cb = p->cb;
+    item.cbData = p->cbData;
+    item.response = response;
+    item.type = type;
+    item.status = status;
+    enqueue(std::move(item));
+}
+
+void Channel::failAllLocked(OpcUa_StatusCode status)
+{
+    while (!m_pending.empty()) {
+        PendingPtr p = m_pending.begin()->second;
+        completeLocked(p, status, nullptr, nullptr);
+    }
+}
+
+void Channel::loseLocked(OpcUa_StatusCode cause)
+{
+    ++m_generation;
+    m_state = State::Disconnected;
+    failAllLocked(OpcUa_BadCommunicationError);
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: connection lost: 0x%08X\n", cause);
+    if (m_stateCb) {
+        Item item;
+        item.event = true;
+        item.stateCb = m_stateCb;
+        item.cbData = m_stateCbData;
+        item.ev = OpcUa_Channel_Event_Disconnected;
+        item.status = cause;
+        enqueue(std::move(item));
+    }
+}
+
+void Channel::expireLocked(Clock::time_point now)
+{
+    std::vector<PendingPtr> expired;
+    for (auto& e : m_pending)
+        if (e.second->deadline <= now)
+            expired.push_back(e.second);
+    for (auto& p : expired) {
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING, "Channel: request %u timed out\n", p->id);
+        m_timedOut.push_back(p->id);
+        m_timedOutSet.insert(p->id);
+        if (m_timedOut.size() > kTimedOutKept) {
+            m_timedOutSet.erase(m_timedOut.front());
+            m_timedOut.pop_front();
+        }
+        completeLocked(p, OpcUa_BadTimeout, nullptr, nullptr);
+    }
+}
+
+Clock::time_point Channel::nextWakeLocked() const
+{
+    Clock::time_point next = m_renewRequestId ? m_tokenEnd : m_renewAt;
+    for (auto& e : m_pending)
+        if (e.second->deadline < next)
+            next = e.second->deadline;
+    return next;
+}
+
+// --- receiving -----------------------------------------------------------------------------------
+
+void Channel::ioMain()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_ioCv.wait(lock, [&] { return m_stop || m_ioFd >= 0; });
+        if (m_ioFd < 0)
+            break;
+        const int fd = m_ioFd;
+        const std::uint64_t generation = m_generation;
+        lock.unlock();
+        m_assembly.clear();
+        const OpcUa_StatusCode cause = receiveLoop(fd, generation);
+        m_assembly.clear();
+        lock.lock();
+        if (m_generation == generation && m_state == State::Connected)
+            loseLocked(cause);
+        lock.unlock();
+        {
+            std::lock_guard<std::mutex> sendLock(m_sendMutex);
+            if (m_sendFd == fd)
+                m_sendFd = -1;
+            ::close(fd);
+        }
+        lock.lock();
+        m_ioFd = -1;
+        m_ioCv.notify_all();
+    }
+}
+
+OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
+{
+    Bytes buffer;
+    std::size_t filled = 0;
+    const std::uint32_t maxChunk = m_limits.receiveBufferSize;
+    buffer.resize(maxChunk);
+    for (;;) {
+        Clock::time_point wake;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop || m_generation != generation)
+                return OpcUa_Good;
+            const Clock::time_point now = Clock::now();
+            expireLocked(now);
+            if (m_renewRequestId && now >= m_tokenEnd)
+                return OpcUa_BadTimeout;   // no renewal before the token ended
+            if (!m_renewRequestId && now >= m_renewAt) {
+                m_renewRequestId = nextRequestId();
+                const std::uint32_t id = m_renewRequestId;
+                const std::uint32_t lifetime = m_requestedLifetime;
+                std::lock_guard<std::mutex> sendLock(m_sendMutex);
+                if (m_sendFd >= 0 && OpcUa_IsBad(sendOpen(m_sendFd, id, kRequestTypeRenew, lifetime, nullptr)))
+                    return OpcUa_BadCommunicationError;
+            }
+            wake = nextWakeLocked();
+        }
+        pollfd p[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        const int r = ::poll(p, 2, msLeft(wake));
+        if (r < 0 && errno != EINTR)
+            return OpcUa_BadCommunicationError;
+        if (r <= 0)
+            continue;
+        if (p[1].revents) {
+            std::uint64_t v;
+            ssize_t n = ::read(m_wakeFd, &v, sizeof(v));
+            (void)n;
+        }
+        if (!p[0].revents)
+            continue;
+        const ssize_t got = ::recv(fd, buffer.data() + filled, buffer.size() - filled, MSG_DONTWAIT);
+        if (got == 0)
+            return OpcUa_BadConnectionClosed;
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            return OpcUa_BadCommunicationError;
+        }
+        filled += std::size_t(got);
+        std::size_t at = 0;
+        while (filled - at >= 8) {
+            const unsigned char* chunk = buffer.data() + at;
+            const std::uint32_t size = get32(chunk + 4);
+            if (size < 8 || size > maxChunk)
+                return OpcUa_BadTcpMessageTooLarge;
+            if (filled - at < size)
+                break;
+            const OpcUa_StatusCode s = processChunk(chunk, size);
+            if (OpcUa_IsBad(s))
+                return s;
+            at += size;
+        }
+        if (at) {
+            std::memmove(buffer.data(), buffer.data() + at, filled - at);
+            filled -= at;
+        }
+    }
+}
+
+OpcUa_StatusCode Channel::processChunk(const unsigned char* chunk, std::uint32_t size)
+{
+    const char kind = char(chunk[3]);
+    if (std::memcmp(chunk, "ERR", 3) == 0) {
+        const OpcUa_StatusCode code = errCode(chunk + 8, size - 8);
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: the server sent an error 0x%08X\n", code);
+        return code;
+    }
+    if (kind != 'F' && kind != 'C' && kind != 'A')
+        return OpcUa_BadTcpMessageTypeInvalid;
+    if (std::memcmp(chunk, "OPN", 3) == 0) {
+        if (kind != 'F')
+            return OpcUa_BadTcpMessageTypeInvalid;
+        return processOpenResponse(chunk, size);
+    }
+    const bool isClose = std::memcmp(chunk, "CLO", 3) == 0;
+    if (!isClose && std::memcmp(chunk, "MSG", 3) != 0)
+        return OpcUa_BadTcpMessageTypeInvalid;
+    if (size < kSymmetricHeader)
+        return OpcUa_BadTcpMessageTypeInvalid;
+    const std::uint32_t channelId = get32(chunk + 8);
+    const std::uint32_t tokenId = get32(chunk + 12);
+    const std::uint32_t sequence = get32(chunk + 16);
+    const std::uint32_t requestId = get32(chunk + 20);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (channelId != m_token.ChannelId)
+            return OpcUa_BadSecureChannelIdInvalid;
+        if (tokenId != m_token.TokenId
+            && !(tokenId == m_previousTokenId && m_previousTokenId != 0 && Clock::now() < m_previousTokenEnd))
+            return OpcUa_BadSecureChannelTokenUnknown;
+        if (sequence != m_lastReceivedSequence + 1
+            && !(m_lastReceivedSequence > 0xFFFFFFFFu - 1024 && sequence < 1024))
+            return OpcUa_BadSequenceNumberInvalid;
+        m_lastReceivedSequence = sequence;
+    }
+    if (isClose)
+        return OpcUa_BadSecureChannelClosed;
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_DEBUG, "Channel: chunk '%c' of %u bytes for request %u\n", kind, size,
+                    requestId);
+
+    Assembly& a = m_assembly[requestId];
+    if (kind == 'A') {
+        OpcUa_StatusCode code = size >= kSymmetricHeader + 4 ? get32(chunk + kSymmetricHeader) : OpcUa_BadTcpInternalError;
+        if (!OpcUa_IsBad(code))
+            code = OpcUa_BadTcpInternalError;
+        m_assembly.erase(requestId);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_pending.find(requestId);
+        if (it != m_pending.end())
+            completeLocked(it->second, code, nullptr, nullptr);
+        return OpcUa_Good;
+    }
+    if (!a.dropped) {
+        ++a.chunks;
+        const std::size_t bodySize = size - kSymmetricHeader;
+        if ((m_limits.maxChunkCount && a.chunks > m_limits.maxChunkCount)
+            || a.body.size() + bodySize > m_limits.maxMessageSize) {
+            a.dropped = true;
+            a.body.clear();
+            a.body.shrink_to_fit();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = m_pending.find(requestId);
+            if (it != m_pending.end()) {
+                OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: response %u exceeds the message limits\n",
+                                requestId);
+                completeLocked(it->second, OpcUa_BadResponseTooLarge, nullptr, nullptr);
+            }
+        } else {
+            a.body.insert(a.body.end(), chunk + kSymmetricHeader, chunk + size);
+        }
+    }
+    if (kind == 'C')
+        return OpcUa_Good;
+    Assembly done = std::move(a);
+    m_assembly.erase(requestId);
+    if (done.dropped)
+        return OpcUa_Good;
+    return finishMessage(requestId, done);
+}
+
+OpcUa_StatusCode Channel::finishMessage(std::uint32_t requestId, Assembly& a)
+{
+    PendingPtr p;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_pending.find(requestId);
+        if (it == m_pending.end()) {
+            if (m_timedOutSet.count(requestId)) {
+                OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING,
+                                "Channel: late response to timed-out request %u dropped\n", requestId);
+                return OpcUa_Good;
+            }
+            OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: response to unknown request %u\n", requestId);
+            return OpcUa_BadUnknownResponse;
+        }
+        p = it->second;
+    }
+    OpcUa_EncodeableType* type = nullptr;
+    void* object = nullptr;
+    OpcUa_StatusCode s = decodeBody(a.body.data(), a.body.size(), &type, &object);
+    if (OpcUa_IsGood(s) && type != p->responseType && type != &OpcUa_ServiceFault_EncodeableType) {
+        OpcUa_EncodeableObject_Delete(type, &object);
+        type = nullptr;
+        s = OpcUa_BadUnknownResponse;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pending.count(requestId) == 0) {   // failed meanwhile (Disconnect)
+        if (object)
+            OpcUa_EncodeableObject_Delete(type, &object);
+        return OpcUa_Good;
+    }
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_INFO, "Channel: response %u: %s 0x%08X\n", requestId,
+                    type ? type->TypeName : "none", s);
+    completeLocked(p, s, object, type);
+    return OpcUa_Good;
+}
+
+// --- dispatcher ----------------------------------------------------------------------------------
+
+void Channel::enqueue(Item&& item)
+{
+    std::lock_guard<std::mutex> lock(m_dispatchMutex);
+    m_queue.push_back(std::move(item));
+    m_dispatchCv.notify_one();
+}
+
+void Channel::deliver(Item& item)
+{
+    if (item.event) {
+        item.stateCb(this, item.cbData, item.ev, item.status, item.hasToken ? &item.token : nullptr);
+        return;
+    }
+    item.cb(this, item.response, item.type, item.cbData, item.status);
+}
+
+void Channel::dispatcherMain()
+{
+    std::unique_lock<std::mutex> lock(m_dispatchMutex);
+    for (;;) {
+        m_dispatchCv.wait(lock, [&] { return !m_queue.empty() || m_dispatchStop || m_deferredDelete; });
+        if (m_queue.empty()) {
+            if (m_deferredDelete)
+                break;
+            if (m_dispatchStop)
+                return;
+            continue;
+        }
+        Item item = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        deliver(item);
+        lock.lock();
+        if (m_deferredDelete && m_queue.empty())
+            break;
+    }
+    // Deferred Delete: the I/O thread goes first, then what it queued is delivered.
+    lock.unlock();
+    teardownThreads(true);
+    lock.lock();
+    while (!m_queue.empty()) {
+        Item item = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        deliver(item);
+        lock.lock();
+    }
+    lock.unlock();
+    m_dispatcher.detach();
+    channelDeleted();
+    delete this;
+}
+
+void Channel::teardownThreads(bool fromDispatcher)
+{
+    (void)disconnect();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_ioCv.notify_all();
+    }
+    wakeIo();
+    if (m_io.joinable())
+        m_io.join();
+    if (!fromDispatcher) {
+        {
+            std::lock_guard<std::mutex> lock(m_dispatchMutex);
+            m_dispatchStop = true;
+            m_dispatchCv.notify_all();
+        }
+        if (m_dispatcher.joinable())
+            m_dispatcher.join();
+    }
+}
+
+bool Channel::prepareDelete()
+{
+    if (std::this_thread::get_id() == m_dispatcherId) {
+        std::lock_guard<std::mutex> lock(m_dispatchMutex);
+        m_deferredDelete = true;
+        return false;
+    }
+    teardownThreads(false);
+    return true;
+}
+
+OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* url, std::uint32_t networkTimeout)
+{
+    if (!channel)
+        return OpcUa_BadInvalidArgument;
+    return static_cast<Channel*>(channel)->connect(url, nullptr, nullptr, 60000, nullptr, nullptr, networkTimeout,
+                                                   fd);
+}
+
+} // namespace net
+} // namespace uastack
+
+using uastack::apiGuard;
+using uastack::net::Channel;
+
+OpcUa_Void OpcUa_Key_Initialize(OpcUa_Key* key)
+{
+    if (!key)
+        return;
+    key->Type = 0;
+    OpcUa_ByteString_Initialize(&key->Key);
+}
+
+OpcUa_Void OpcUa_Key_Clear(OpcUa_Key* key)
+{
+    if (!key)
+        return;
+    OpcUa_ByteString_Clear(&key->Key);
+    key->Type = 0;
+}
+
+OpcUa_StatusCode OpcUa_Channel_Create(OpcUa_Channel* phChannel, OpcUa_Channel_SerializerType eSerializerType)
+{
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (!phChannel)
+            return OpcUa_BadInvalidArgument;
+        *phChannel = nullptr;
+        if (eSerializerType != OpcUa_Channel_SerializerType_Binary)
+            return OpcUa_BadNotSupported;
+        if (!uastack::proxyStubInitialized())
+            return OpcUa_BadInvalidState;
+        auto* channel = new Channel();
+        const OpcUa_StatusCode s = channel->start();
+        if (OpcUa_IsBad(s)) {
+            channel->prepareDelete();
+            delete channel;
+            return s;
+        }
+        uastack::channelCreated();
+        *phChannel = channel;
+        return OpcUa_Good;
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA* sUrl,
+                                       const OpcUa_CharA* sTransportProfileUri,
+                                       OpcUa_Channel_PfnConnectionStateChanged pfCallback, OpcUa_Void* pCallbackData,
+                                       const OpcUa_ByteString* pClientCertificate, const OpcUa_Key* pClientPrivateKey,
+                                       const OpcUa_ByteString* pServerCertificate,
+                                       OpcUa_CertificateStoreConfiguration* pPkiConfig,
+                                       const OpcUa_String* pSecurityPolicyUri, OpcUa_UInt32 nRequestedLifetime,
+                                       OpcUa_MessageSecurityMode eMessageSecurityMode,
+                                       const OpcUa_String* pAuditEntryId,
+                                       OpcUa_Channel_SecurityToken** ppSecurityToken, OpcUa_UInt32 nNetworkTimeout)
+{
+    (void)pClientCertificate;
+    (void)pClientPrivateKey;
+    (void)pServerCertificate;
+    (void)pPkiConfig;
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (ppSecurityToken)
+            *ppSecurityToken = nullptr;
+        if (!hChannel || !sUrl || !pSecurityPolicyUri)
+            return OpcUa_BadInvalidArgument;
+        if (!uastack::proxyStubInitialized())
+            return OpcUa_BadInvalidState;
+        if (sTransportProfileUri && std::strcmp(sTransportProfileUri, OpcUa_TransportProfile_HttpsBinary) == 0) {
+            OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "https-uabinary transport is not supported\n");
+            return OpcUa_BadNotSupported;
+        }
+        if (sTransportProfileUri && *sTransportProfileUri
+            && std::strcmp(sTransportProfileUri, OpcUa_TransportProfile_UaTcp) != 0)
+            return OpcUa_BadInvalidArgument;
+        const char* policy = pSecurityPolicyUri->strContent ? pSecurityPolicyUri->strContent : "";
+        if (std::strcmp(policy, OpcUa_SecurityPolicy_None) != 0)
+            return OpcUa_BadSecurityPolicyRejected;
+        if (eMessageSecurityMode != OpcUa_MessageSecurityMode_None)
+            return OpcUa_BadSecurityModeRejected;
+        return static_cast<Channel*>(hChannel)->connect(sUrl, pfCallback, pCallbackData, nRequestedLifetime,
+                                                        pAuditEntryId, ppSecurityToken, nNetworkTimeout, -1);
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_Disconnect(OpcUa_Channel hChannel)
+{
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (!hChannel)
+            return OpcUa_BadInvalidArgument;
+        return static_cast<Channel*>(hChannel)->disconnect();
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_Delete(OpcUa_Channel* phChannel)
+{
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (!phChannel || !*phChannel)
+            return OpcUa_BadInvalidArgument;
+        auto* channel = static_cast<Channel*>(*phChannel);
+        *phChannel = nullptr;
+        if (channel->prepareDelete()) {
+            delete channel;
+            uastack::channelDeleted();
+        }
+        return OpcUa_Good;
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_SetNamespaceUris(OpcUa_Channel hChannel, OpcUa_CharA** psNamespaceUris,
+                                                OpcUa_Boolean bCopy)
+{
+    (void)bCopy;
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (!hChannel)
+            return OpcUa_BadInvalidArgument;
+        return static_cast<Channel*>(hChannel)->setNamespaceUris(psNamespaceUris);
+    });
+}

@@ -1,0 +1,189 @@
+// A client channel: opc.tcp connection, UA Secure Conversation under policy None,
+// one receive (I/O) thread and one dispatcher thread.
+#pragma once
+
+#include <uastack/opcua_channel.h>
+
+#include "netclock_p.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace uastack {
+namespace net {
+
+using Bytes = std::vector<unsigned char>;
+
+// Negotiated by HEL and ACK.
+struct TransportLimits
+{
+    std::uint32_t receiveBufferSize = 0;   // ours: the largest chunk we accept
+    std::uint32_t maxMessageSize = 0;      // ours: the largest response
+    std::uint32_t maxChunkCount = 0;       // ours
+    std::uint32_t sendChunkSize = 0;       // what we send in
+    std::uint32_t peerMaxMessageSize = 0;  // 0 = no limit
+    std::uint32_t peerMaxChunkCount = 0;   // 0 = no limit
+};
+
+class Channel
+{
+public:
+    Channel();
+    ~Channel();
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    OpcUa_StatusCode start();
+    OpcUa_StatusCode connect(const char* url, OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData,
+                             std::uint32_t requestedLifetime, const OpcUa_String* auditEntryId,
+                             OpcUa_Channel_SecurityToken** ppToken, std::uint32_t networkTimeout, int preparedFd);
+    OpcUa_StatusCode disconnect();
+    // Returns true when the caller frees the channel, false when deletion is deferred
+    // to the dispatcher (called from one of the channel's callbacks).
+    bool prepareDelete();
+    OpcUa_StatusCode setNamespaceUris(char** uris);
+
+    // Encodes and sends a request; sync waits for the response. Owned response
+    // and its type on Good (a ServiceFault included).
+    OpcUa_StatusCode call(const OpcUa_EncodeableType* requestType, void* request,
+                          const OpcUa_EncodeableType* responseType, void** response,
+                          OpcUa_EncodeableType** actualType);
+    OpcUa_StatusCode begin(const OpcUa_EncodeableType* requestType, void* request,
+                           const OpcUa_EncodeableType* responseType, OpcUa_Channel_PfnRequestComplete cb,
+                           void* cbData);
+
+private:
+    enum class State { Created, Connecting, Connected, Disconnected };
+
+    struct Pending
+    {
+        std::uint32_t id = 0;
+        const OpcUa_EncodeableType* responseType = nullptr;
+        Clock::time_point deadline;
+        OpcUa_Channel_PfnRequestComplete cb = nullptr;
+        void* cbData = nullptr;
+        bool sync = false;
+        bool done = false;
+        OpcUa_StatusCode status = OpcUa_Good;
+        void* response = nullptr;
+        OpcUa_EncodeableType* type = nullptr;
+        std::condition_variable cv;
+    };
+    using PendingPtr = std::shared_ptr<Pending>;
+
+    struct Assembly
+    {
+        Bytes body;
+        std::uint32_t chunks = 0;
+        bool dropped = false;
+        OpcUa_StatusCode dropStatus = OpcUa_Good;
+    };
+
+    struct Item
+    {
+        bool event = false;
+        OpcUa_Channel_PfnRequestComplete cb = nullptr;
+        void* cbData = nullptr;
+        void* response = nullptr;
+        OpcUa_EncodeableType* type = nullptr;
+        OpcUa_StatusCode status = OpcUa_Good;
+        OpcUa_Channel_PfnConnectionStateChanged stateCb = nullptr;
+        OpcUa_Channel_Event ev = OpcUa_Channel_Event_Invalid;
+        bool hasToken = false;
+        OpcUa_ChannelSecurityToken token{};
+    };
+
+    OpcUa_StatusCode encodeBody(const OpcUa_EncodeableType* type, const void* object, Bytes& out);
+    OpcUa_StatusCode decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
+                                void** object);
+    OpcUa_StatusCode registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType, void* request);
+    OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const Bytes& body);
+    OpcUa_StatusCode sendOpen(int fd, std::uint32_t requestId, std::uint32_t requestType, std::uint32_t lifetime,
+                              const OpcUa_String* auditEntryId);
+    std::uint32_t nextRequestId();
+
+    OpcUa_StatusCode handshake(int fd, const char* url, Clock::time_point deadline, std::uint32_t requestedLifetime,
+                               const OpcUa_String* auditEntryId);
+
+    void ioMain();
+    OpcUa_StatusCode receiveLoop(int fd, std::uint64_t generation);
+    OpcUa_StatusCode processChunk(const unsigned char* chunk, std::uint32_t size);
+    OpcUa_StatusCode processOpenResponse(const unsigned char* chunk, std::uint32_t size);
+    OpcUa_StatusCode finishMessage(std::uint32_t requestId, Assembly& a);
+    void expireLocked(Clock::time_point now);
+    Clock::time_point nextWakeLocked() const;
+
+    void completeLocked(const PendingPtr& p, OpcUa_StatusCode status, void* response, OpcUa_EncodeableType* type);
+    void failAllLocked(OpcUa_StatusCode status);
+    void loseLocked(OpcUa_StatusCode cause);
+    void wakeIo();
+
+    void enqueue(Item&& item);
+    void dispatcherMain();
+    void deliver(Item& item);
+    void teardownThreads(bool fromDispatcher);
+
+    // State, pending requests, token: m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_ioCv;
+    State m_state = State::Created;
+    std::uint64_t m_generation = 0;
+    bool m_stop = false;
+    int m_connectFd = -1;         // during Connect, so that Disconnect can break it
+    int m_ioFd = -1;              // while connected: read by the I/O thread
+    std::map<std::uint32_t, PendingPtr> m_pending;
+    std::deque<std::uint32_t> m_timedOut;   // bounded, oldest first
+    std::set<std::uint32_t> m_timedOutSet;
+    OpcUa_Channel_PfnConnectionStateChanged m_stateCb = nullptr;
+    void* m_stateCbData = nullptr;
+    OpcUa_ChannelSecurityToken m_token{};
+    OpcUa_Channel_SecurityToken m_tokenRecord{};
+    std::uint32_t m_previousTokenId = 0;
+    Clock::time_point m_previousTokenEnd;
+    Clock::time_point m_renewAt;
+    Clock::time_point m_tokenEnd;
+    std::uint32_t m_renewRequestId = 0;
+    std::uint32_t m_requestedLifetime = 0;
+    std::uint32_t m_lastReceivedSequence = 0;
+    TransportLimits m_limits;
+    std::vector<std::string> m_namespaceUris;
+    OpcUa_StringTable m_namespaceTable{};
+
+    // Sending: m_sendMutex; chunks of different messages never interleave.
+    std::mutex m_sendMutex;
+    int m_sendFd = -1;
+    std::uint32_t m_sendSequence = 0;
+    std::uint32_t m_sendTokenId = 0;
+    std::uint32_t m_channelId = 0;
+
+    std::uint32_t m_requestCounter = 0;   // m_mutex
+
+    int m_wakeFd = -1;   // eventfd: wakes the I/O thread's poll
+    std::thread m_io;
+
+    // Dispatcher: m_dispatchMutex.
+    std::mutex m_dispatchMutex;
+    std::condition_variable m_dispatchCv;
+    std::deque<Item> m_queue;
+    bool m_dispatchStop = false;
+    bool m_deferredDelete = false;
+    std::thread m_dispatcher;
+    std::thread::id m_dispatcherId;
+
+    // I/O thread only.
+    std::map<std::uint32_t, Assembly> m_assembly;
+};
+
+// Connects over an already connected stream socket (the fuzz target's in-memory
+// socket); the URL is only sent in HEL.
+OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* url, std::uint32_t networkTimeout);
+
+} // namespace net
+} // namespace uastack

@@ -1,0 +1,164 @@
+#include "serviceengine_p.h"
+
+#include <uastack/opcua_memory.h>
+
+#include "apiguard.h"
+#include "channel_p.h"
+#include "typeengine.h"
+
+#include <cstring>
+
+namespace uastack {
+namespace net {
+
+namespace {
+
+unsigned char* fieldAt(void* object, std::uint32_t offset)
+{
+    return static_cast<unsigned char*>(object) + offset;
+}
+
+// An initialised request whose fields borrow the caller's values: it is encoded,
+// then freed without clearing.
+OpcUa_StatusCode borrowRequest(const OpcUa_EncodeableType* type, const void* const* in, void** ppRequest)
+{
+    *ppRequest = nullptr;
+    if (!in[0])
+        return OpcUa_BadInvalidArgument;   // the request header
+    void* request = nullptr;
+    OpcUa_StatusCode s = OpcUa_EncodeableObject_Create(const_cast<OpcUa_EncodeableType*>(type), &request);
+    if (OpcUa_IsBad(s))
+        return s;
+    std::size_t slot = 0;
+    for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
+        const OpcUa_FieldDescriptor& f = type->Fields[i];
+        if (f.IsArray) {
+            const OpcUa_Int32 count = *static_cast<const OpcUa_Int32*>(in[slot]);
+            const void* array = in[slot + 1];
+            slot += 2;
+            if (count > 0 && !array) {
+                OpcUa_Memory_Free(request);
+                return OpcUa_BadInvalidArgument;
+            }
+            std::memcpy(fieldAt(request, f.CountOffset), &count, sizeof(count));
+            std::memcpy(fieldAt(request, f.Offset), &array, sizeof(array));
+        } else {
+            if (in[slot])
+                std::memcpy(fieldAt(request, f.Offset), in[slot], elementSize(f.Kind, f.StructType));
+            ++slot;
+        }
+    }
+    *ppRequest = request;
+    return OpcUa_Good;
+}
+
+// Moves the response's fields into the caller's variables and frees the response.
+// Outputs the caller left NULL are cleared with the rest.
+void moveResponse(const OpcUa_EncodeableType* type, void* response, void* const* out)
+{
+    void* blank = nullptr;
+    if (OpcUa_IsBad(OpcUa_EncodeableObject_Create(const_cast<OpcUa_EncodeableType*>(type), &blank)))
+        blank = nullptr;
+    std::size_t slot = 0;
+    for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
+        const OpcUa_FieldDescriptor& f = type->Fields[i];
+        if (f.IsArray) {
+            if (out[slot] && out[slot + 1]) {
+                std::memcpy(out[slot], fieldAt(response, f.CountOffset), sizeof(OpcUa_Int32));
+                std::memcpy(out[slot + 1], fieldAt(response, f.Offset), sizeof(void*));
+                const OpcUa_Int32 zero = 0;
+                const void* none = nullptr;
+                std::memcpy(fieldAt(response, f.CountOffset), &zero, sizeof(zero));
+                std::memcpy(fieldAt(response, f.Offset), &none, sizeof(none));
+            }
+            slot += 2;
+        } else {
+            const std::size_t size = elementSize(f.Kind, f.StructType);
+            if (out[slot] && blank) {
+                std::memcpy(out[slot], fieldAt(response, f.Offset), size);
+                std::memcpy(fieldAt(response, f.Offset), fieldAt(blank, f.Offset), size);
+            }
+            ++slot;
+        }
+    }
+    OpcUa_EncodeableObject_Delete(const_cast<OpcUa_EncodeableType*>(type), &response);
+    OpcUa_EncodeableObject_Delete(const_cast<OpcUa_EncodeableType*>(type), &blank);
+}
+
+// Initialised outputs; the header's ServiceResult carries `status`.
+void failOutputs(const OpcUa_EncodeableType* type, void* const* out, OpcUa_StatusCode status,
+                 OpcUa_ResponseHeader* faultHeader)
+{
+    void* response = nullptr;
+    if (OpcUa_IsBad(OpcUa_EncodeableObject_Create(const_cast<OpcUa_EncodeableType*>(type), &response))) {
+        // Out of memory: at least the header says why.
+        if (out[0]) {
+            OpcUa_ResponseHeader_Initialize(static_cast<OpcUa_ResponseHeader*>(out[0]));
+            static_cast<OpcUa_ResponseHeader*>(out[0])->ServiceResult = status;
+        }
+        return;
+    }
+    auto* header = static_cast<OpcUa_ResponseHeader*>(response);   // every response begins with it
+    if (faultHeader) {
+        *header = *faultHeader;
+        OpcUa_ResponseHeader_Initialize(faultHeader);
+    } else {
+        header->ServiceResult = status;
+    }
+    moveResponse(type, response, out);
+}
+
+} // namespace
+
+OpcUa_StatusCode invokeService(OpcUa_Channel channel, const OpcUa_EncodeableType* requestType, const void* const* in,
+                               const OpcUa_EncodeableType* responseType, void* const* out)
+{
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (!out[0])
+            return OpcUa_BadInvalidArgument;
+        if (!channel) {
+            failOutputs(responseType, out, OpcUa_BadInvalidArgument, nullptr);
+            return OpcUa_BadInvalidArgument;
+        }
+        void* request = nullptr;
+        OpcUa_StatusCode s = borrowRequest(requestType, in, &request);
+        void* response = nullptr;
+        OpcUa_EncodeableType* type = nullptr;
+        if (OpcUa_IsGood(s)) {
+            s = static_cast<Channel*>(channel)->call(requestType, request, responseType, &response, &type);
+            OpcUa_Memory_Free(request);
+        }
+        if (OpcUa_IsBad(s)) {
+            failOutputs(responseType, out, s, nullptr);
+            return s;
+        }
+        if (type != responseType) {   // a ServiceFault: its header, empty outputs
+            auto* fault = static_cast<OpcUa_ServiceFault*>(response);
+            failOutputs(responseType, out, OpcUa_Good, &fault->ResponseHeader);
+            OpcUa_EncodeableObject_Delete(type, &response);
+            return OpcUa_Good;
+        }
+        moveResponse(responseType, response, out);
+        return OpcUa_Good;
+    });
+}
+
+OpcUa_StatusCode beginService(OpcUa_Channel channel, const OpcUa_EncodeableType* requestType, const void* const* in,
+                              const OpcUa_EncodeableType* responseType, OpcUa_Channel_PfnRequestComplete callback,
+                              void* callbackData)
+{
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (!channel || !callback)
+            return OpcUa_BadInvalidArgument;
+        void* request = nullptr;
+        OpcUa_StatusCode s = borrowRequest(requestType, in, &request);
+        if (OpcUa_IsBad(s))
+            return s;
+        s = static_cast<Channel*>(channel)->begin(requestType, request, responseType, callback, callbackData);
+        OpcUa_Memory_Free(request);
+        return s;
+    });
+}
+
+} // namespace net
+} // namespace uastack
