@@ -3,9 +3,16 @@
 #include "CmpChecksum.h"
 #include "CmpMemPool.h"
 #include "SysCpuHandling.h"
+#include "SysEvent.h"
+#include "SysExcept.h"
 #include "SysMem.h"
+#include "SysModule.h"
+#include "SysProcess.h"
 #include "SysSem.h"
+#include "SysSemProcess.h"
+#include "SysTask.h"
 #include "SysTime.h"
+#include "SysTimeRtc.h"
 
 #include "rtstest/RuntimeFixture.h"
 
@@ -181,6 +188,21 @@ TEST_P(Component, UnhandledHookReachesLinuxHalfAndAnswers0)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Component, ::testing::ValuesIn(kComponents),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The OS layer's tasks, events, clock, modules, exceptions, processes and process semaphores:
+// the frame checks only (starting the task component installs signal handlers, which the
+// forked tests of each component do).
+const ComponentRow kOsComponents[] = {
+    {"SysEvent", &SysEvent__Info, 258, 0x0305110A, true},
+    {"SysExcept", &SysExcept__Info, 259, 0x0305110A, true},
+    {"SysModule", &SysModule__Info, 265, 0x03051114, true},
+    {"SysProcess", &SysProcess__Info, 270, 0x0305110A, true},
+    {"SysTask", &SysTask__Info, 276, 0x03051114, true},
+    {"SysSemProcess", &SysSemProcess__Info, 281, 0x0305110A, true},
+    {"SysTimeRtc", &SysTimeRtc__Info, 295, 0x0305110A, true},
+};
+INSTANTIATE_TEST_SUITE_P(Os, Component, ::testing::ValuesIn(kOsComponents),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Frame, PackAndUnpackVersions)
