@@ -5,6 +5,7 @@
 #include "TaskTestSupport.h"
 
 #include "rtstest/Process.h"
+#include "rtstest/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -225,5 +226,32 @@ TEST_P(LostCycles, CountAndWakeUpOnTheGrid)
 }
 INSTANTIATE_TEST_SUITE_P(Fifo, LostCycles, ::testing::ValuesIn(kLost),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(TaskDiagnostics, SystemInfoNamesMachineResolutionAndKernel)
+{
+    rtstest::TempDir dir;
+    std::string out = dir.file("info");
+    rtstest::ChildResult child = rtstest::runForked([&] {
+        if (std::freopen(out.c_str(), "w", stdout) == nullptr)
+            return 2;
+        getSystemInfo();
+        return determine_clock_period() > 0 ? 0 : 3;
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.code, 0);
+    std::FILE *f = std::fopen(out.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[512] = {};
+    size_t n = std::fread(buf, 1, sizeof(buf) - 1, f);
+    std::fclose(f);
+    std::string text(buf, n);
+    EXPECT_EQ(text.rfind("machine: ", 0), 0u) << text;
+    EXPECT_NE(text.find("timer resolution: "), std::string::npos);
+    EXPECT_NE(text.find("nsec\nLinux version"), std::string::npos) << text;
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 // Setting the clock through the OS seam (the host's clock is never touched), "rtc-set", zones
 // (forked children: they change TZ), ISO 8601 text, dates and the hardware clock's status.
+#include "CmpEventMgr.h"
 #include "SysTimeRtc.h"
 #include "SysTimeRtcLinux.h"
 
@@ -229,6 +230,23 @@ TEST_F(RtcSeam, ShellReplyNamesTheFailingStep)
     char reply[64] = "";
     EXPECT_EQ(SysTimeRtcShellSet(&args[0], reply, sizeof(reply)), kOk);
     EXPECT_STREQ(reply, "SysTimeRtcHighResSet failed: result=25\r\n");
+}
+
+TEST_F(RtcSeam, ShellHandlerActsOnlyOnRtcSetWithArguments)
+{
+    char args[] = "2024-02-30T10:00:00";
+    EVTPARAM_PlcShellCommand cmd{const_cast<char *>("rtc-get"), args, 0, 0};
+    EventParam ep{0, 0, 1, 1, &cmd, nullptr};
+    PlcCmdRtcGet(&ep);
+    PlcCmdRtcSet(&ep);
+    EXPECT_TRUE(Seam::calls.empty()) << "another command word";
+    cmd.pszCommand = const_cast<char *>("rtc-set");
+    cmd.pszArguments = nullptr;
+    PlcCmdRtcSet(&ep);
+    EXPECT_TRUE(Seam::calls.empty()) << "no arguments";
+    cmd.pszArguments = args;
+    PlcCmdRtcSet(&ep);
+    EXPECT_EQ(Seam::setTo.tv_sec, 1709287200);
 }
 
 struct ControlCase

@@ -13,13 +13,17 @@
 #include "SysTaskInternal.h"
 #include "SysTaskLinux.h"
 
+#include "rts_system.h"
+
 #include <errno.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <sys/utsname.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -745,6 +749,34 @@ RTS_RESULT SysTaskCheckStack(RTS_HANDLE hTask, RTS_UI32 *pulStackDepth)
     (void)hTask;
     (void)pulStackDepth;
     return ERR_NOTIMPLEMENTED;
+}
+
+/* ---- diagnostics ---- */
+
+static long s_tClockPeriod;
+
+void getSystemInfo(void)
+{
+    struct utsname u;
+    struct timespec res;
+    memset(&u, 0, sizeof(u));
+    (void)uname(&u);
+    res.tv_sec = 0;
+    res.tv_nsec = 0;
+    (void)clock_getres(CLOCK_MONOTONIC, &res);
+    printf("machine: %s\ntimer resolution: %ldnsec\n", u.machine, res.tv_nsec + (long)res.tv_sec * 1000000000L);
+    fflush(stdout);
+    (void)rts_system("cat /proc/version");
+    printf("\n");
+    fflush(stdout);
+}
+
+long determine_clock_period(void)
+{
+    struct timespec res;
+    if (clock_getres(CLOCK_REALTIME, &res) == 0)
+        s_tClockPeriod = res.tv_nsec + (long)res.tv_sec * 1000000000L;
+    return s_tClockPeriod;
 }
 
 /* ---- frame ---- */

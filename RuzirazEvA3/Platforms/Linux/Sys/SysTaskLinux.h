@@ -29,6 +29,11 @@ RTS_UI32 SysTaskOsLostCycles(RTS_HANDLE hTask);
 /* Bytes of each task's alternate signal stack. */
 RTS_SIZE SysTaskOsSignalStackSize(void);
 
+/* Diagnostics the system does not call: the machine name, the monotonic clock's resolution and
+   the kernel version on standard output; the real-time clock's resolution in nanoseconds. */
+void getSystemInfo(void);
+long determine_clock_period(void);
+
 #ifdef __cplusplus
 }
 #endif
