@@ -6,7 +6,9 @@
 #include <uabase/uanodeid.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastring.h>
+#include <uabase/uastructurearrays.h>
 #include "uaarrays_fill.h"
+#include "uaarrays_structfill.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +29,18 @@ protected:
         C c;
         c.create(n);
         for (OpcUa_UInt32 i = 0; i < n; ++i)
-            uatest::fill(c[i], seed + static_cast<int>(i));
+            fillOne(c[i], seed + static_cast<int>(i));
         return c;
+    }
+
+    static void fillOne(T& e, int seed)
+    {
+        if constexpr (Traits::Kind == UaArrayKind::Structure) {
+            Traits::clear(&e);
+            EXPECT_TRUE(uatest::fillFirstField(&e, Traits::encodeableType(), seed));
+        } else {
+            uatest::fill(e, seed);
+        }
     }
 
     static OpcUa_Byte variantType()
@@ -41,7 +53,14 @@ typedef ::testing::Types<UaBooleanArray, UaSByteArray, UaInt16Array, UaUInt16Arr
                          UaInt64Array, UaUInt64Array, UaFloatArray, UaDoubleArray, UaDateTimeArray, UaGuidArray,
                          UaStatusCodeArray, UaStringArray, UaByteStringArray, UaNodeIdArray, UaExpandedNodeIdArray,
                          UaQualifiedNameArray, UaLocalizedTextArray, UaExtensionObjectArray, UaDataValues,
-                         UaVariantArray UA_STRUCTURE_ARRAY_TYPES>
+                         UaVariantArray, UaAddNodesResults, UaBrowseDescriptions, UaBrowsePaths,
+                         UaBrowsePathResults, UaBrowsePathTargets, UaBrowseResults, UaCallMethodRequests,
+                         UaCallMethodResults, UaEventFieldLists, UaHistoryReadResults, UaHistoryReadValueIds,
+                         UaHistoryUpdateResults, UaModificationInfos, UaMonitoredItemCreateRequests,
+                         UaMonitoredItemCreateResults, UaMonitoredItemModifyRequests, UaMonitoredItemModifyResults,
+                         UaMonitoredItemNotifications, UaNodeTypeDescriptions, UaParsingResults, UaQueryDataSets,
+                         UaReadValueIds, UaReferenceDescriptions, UaRelativePathElements, UaSimpleAttributeOperands,
+                         UaWriteValues>
     Members;
 TYPED_TEST_SUITE(UaArrayFamily, Members);
 
@@ -55,7 +74,7 @@ TYPED_TEST(UaArrayFamily, ConstructAssignCompare)
     C b(a);
     EXPECT_EQ(b, a);
     EXPECT_NE(b.rawData(), a.rawData());
-    uatest::fill(b[2], 99);
+    TestFixture::fillOne(b[2], 99);
     EXPECT_NE(b, a);
     b = a;
     EXPECT_EQ(b, a);
@@ -239,6 +258,70 @@ TYPED_TEST(UaArrayFamily, WrongVariantsAreRefused)
     EXPECT_EQ(target.length(), 0u);
     v.Value.Array.Length = length;
     OpcUa_Variant_Clear(&v);
+}
+
+TYPED_TEST(UaArrayFamily, StructureElementsInVariants)
+{
+    typedef TypeParam C;
+    typedef typename TestFixture::Traits Traits;
+    if constexpr (Traits::Kind == UaArrayKind::Structure) {
+        // The member table's data type id is the descriptor's.
+        EXPECT_EQ(Traits::encodeableType()->TypeId, Traits::TypeId);
+        const C expected = TestFixture::make(3);
+        C a = TestFixture::make(3);
+        OpcUa_Variant v;
+        OpcUa_Variant_Initialize(&v);
+        a.toVariant(v, true);
+        ASSERT_EQ(v.Value.Array.Length, 3);
+        OpcUa_ExtensionObject* objects = v.Value.Array.Value.ExtensionObjectArray;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(objects[i].Encoding, OpcUa_ExtensionObjectEncoding_EncodeableObject);
+            EXPECT_EQ(objects[i].Body.EncodeableObject.Type, Traits::encodeableType());
+        }
+
+        // A mismatch at element 2 leaves the variant as it was, also with detach.
+        OpcUa_EncodeableType* right = objects[2].Body.EncodeableObject.Type;
+        OpcUa_EncodeableType other = *right;
+        other.TypeId = right->TypeId + 1;
+        objects[2].Body.EncodeableObject.Type = &other;
+        C b = TestFixture::make(1);
+        EXPECT_EQ(b.setFromVariant(v, true), OpcUa_BadTypeMismatch);
+        EXPECT_EQ(b.length(), 0u);
+        objects[2].Body.EncodeableObject.Type = right;
+        C check;
+        EXPECT_EQ(check.setFromVariant(v), OpcUa_Good);
+        EXPECT_EQ(check, expected);
+
+        // Other refusals: a binary body and a namespace URI on the type.
+        other = *right;
+        other.NamespaceUri = "urn:other";
+        objects[1].Body.EncodeableObject.Type = &other;
+        EXPECT_EQ(b.setFromVariant(v), OpcUa_BadTypeMismatch);
+        objects[1].Body.EncodeableObject.Type = right;
+
+        // Moving out leaves an empty object of the type in each extension object.
+        EXPECT_EQ(b.setFromVariant(v, true), OpcUa_Good);
+        EXPECT_EQ(b, expected);
+        C empties;
+        EXPECT_EQ(empties.setFromVariant(v), OpcUa_Good);
+        C init;
+        init.create(3);
+        EXPECT_EQ(empties, init);
+        OpcUa_Variant_Clear(&v);
+
+        // The extension object array takes any extension objects.
+        b.toVariant(v);
+        UaExtensionObjectArray any;
+        EXPECT_EQ(any.setFromVariant(v), OpcUa_Good);
+        EXPECT_EQ(any.length(), 3u);
+        OpcUa_ExtensionObject_Clear(&any[0]);
+        any[0].Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+        any[0].Body.Binary.Length = 0;
+        OpcUa_Variant_Clear(&v);
+        any.toVariant(v);
+        EXPECT_EQ(b.setFromVariant(v), OpcUa_BadTypeMismatch);
+        OpcUa_Variant_Clear(&v);
+    }
 }
 
 } // namespace
