@@ -35,6 +35,13 @@ inline bool fillFirstField(void* object, const OpcUa_EncodeableType* type, int s
             n->Identifier.Numeric = static_cast<OpcUa_UInt32>(seed) + 100u;
             return true;
         }
+        case 18: {  // ExpandedNodeId
+            OpcUa_ExpandedNodeId* e = reinterpret_cast<OpcUa_ExpandedNodeId*>(at);
+            OpcUa_ExpandedNodeId_Clear(e);
+            e->NodeId.NamespaceIndex = 2;
+            e->NodeId.Identifier.Numeric = static_cast<OpcUa_UInt32>(seed) + 200u;
+            return true;
+        }
         case 26:
             if (field.StructType && fillFirstField(at, field.StructType, seed))
                 return true;
