@@ -414,3 +414,58 @@ TEST_F(ServerChannel, SynchronousCallsPassABlockedCompletion)
 }
 
 } // namespace
+
+namespace {
+
+class LimitedChannel : public ChannelFixture
+{
+protected:
+    void configure(OpcUa_ProxyStubConfiguration& cfg) override
+    {
+        cfg.iTcpTransport_MaxMessageLength = 100000;
+        cfg.iSerializer_MaxMessageSize = 100000;
+    }
+};
+
+// Over-long messages fail only their own request; the channel stays open.
+TEST_F(LimitedChannel, MessagesAboveTheLimitsFailTheirRequestOnly)
+{
+    const std::string url = qvtest::peerUrl("QV_PEER_BIGVALUES_URL_FILE");
+    ASSERT_EQ(connect(url), OpcUa_Good);
+    ASSERT_NO_FATAL_FAILURE(openSession(url));
+    OpcUa_NodeId big = stringId("Demo.Big");
+    OpcUa_DataValue value;
+    OpcUa_StatusCode serviceResult = OpcUa_Good;
+    // The server keeps to the message size our HEL announced and answers with a fault.
+    EXPECT_EQ(readValue(big, &value, 10000, &serviceResult), OpcUa_Good);
+    EXPECT_TRUE(OpcUa_IsBad(serviceResult));
+    EXPECT_EQ(value.Value.Datatype, 0);
+
+    // A request above the limit is refused before anything is sent.
+    OpcUa_RequestHeader h = header();
+    OpcUa_WriteValue w;
+    OpcUa_WriteValue_Initialize(&w);
+    w.NodeId = big;
+    w.AttributeId = 13;
+    w.Value.Value.Datatype = OpcUa_Types_ByteString;
+    std::vector<OpcUa_Byte> bytes(150000, 1);
+    w.Value.Value.Value.ByteString.Length = OpcUa_Int32(bytes.size());
+    w.Value.Value.Value.ByteString.Data = bytes.data();
+    OpcUa_ResponseHeader rh;
+    OpcUa_Int32 n = 5, nd = 5;
+    OpcUa_StatusCode* results = nullptr;
+    OpcUa_DiagnosticInfo* diags = nullptr;
+    EXPECT_EQ(OpcUa_ClientApi_Write(channel, &h, 1, &w, &rh, &n, &results, &nd, &diags), OpcUa_BadRequestTooLarge);
+    EXPECT_EQ(rh.ServiceResult, OpcUa_BadRequestTooLarge);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(results, nullptr);
+    OpcUa_ResponseHeader_Clear(&rh);
+
+    EXPECT_EQ(readValue(numeric(OpcUaId_Server_ServerStatus_CurrentTime), &value), OpcUa_Good);
+    EXPECT_EQ(value.StatusCode, OpcUa_Good);
+    OpcUa_DataValue_Clear(&value);
+    EXPECT_EQ(events.count(OpcUa_Channel_Event_Disconnected), 0);
+    OpcUa_NodeId_Clear(&big);
+}
+
+} // namespace

@@ -791,7 +791,8 @@ OpcUa_StatusCode Channel::begin(const OpcUa_EncodeableType* requestType, void* r
     return registerAndSend(p, requestType, request);
 }
 
-void Channel::completeLocked(const PendingPtr& p, OpcUa_StatusCode status, void* response,
+// p by value: callers may pass the map entry that this erases.
+void Channel::completeLocked(PendingPtr p, OpcUa_StatusCode status, void* response,
                              OpcUa_EncodeableType* type)
 {
     m_pending.erase(p->id);
@@ -1169,12 +1170,14 @@ bool Channel::prepareDelete()
     return true;
 }
 
-OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* url, std::uint32_t networkTimeout)
+OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* url, std::uint32_t networkTimeout,
+                                   OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData)
 {
-    if (!channel)
+    if (!channel || fd < 0 || !url)
         return OpcUa_BadInvalidArgument;
-    return static_cast<Channel*>(channel)->connect(url, nullptr, nullptr, 60000, nullptr, nullptr, networkTimeout,
-                                                   fd);
+    return apiGuard([&] {
+        return static_cast<Channel*>(channel)->connect(url, cb, cbData, 60000, nullptr, nullptr, networkTimeout, fd);
+    });
 }
 
 } // namespace net

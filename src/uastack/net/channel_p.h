@@ -120,7 +120,7 @@ private:
     void expireLocked(Clock::time_point now);
     Clock::time_point nextWakeLocked() const;
 
-    void completeLocked(const PendingPtr& p, OpcUa_StatusCode status, void* response, OpcUa_EncodeableType* type);
+    void completeLocked(PendingPtr p, OpcUa_StatusCode status, void* response, OpcUa_EncodeableType* type);
     void failAllLocked(OpcUa_StatusCode status);
     void loseLocked(OpcUa_StatusCode cause);
     void wakeIo();
@@ -182,8 +182,9 @@ private:
 };
 
 // Connects over an already connected stream socket (the fuzz target's in-memory
-// socket); the URL is only sent in HEL.
-OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* url, std::uint32_t networkTimeout);
+// socket), which the channel then owns; the URL is only sent in HEL.
+OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* url, std::uint32_t networkTimeout,
+                                   OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData);
 
 } // namespace net
 } // namespace uastack
