@@ -586,14 +586,6 @@ OpcUa_StatusCode OpcUa_StringTable_AddStrings(OpcUa_StringTable* t, const OpcUa_
     return OpcUa_Good;
 }
 
-OpcUa_StatusCode OpcUa_StringTable_FindIndex(const OpcUa_StringTable* t, const OpcUa_CharA* uri, OpcUa_Int32* pIndex)
-{
-    if (!pIndex)
-        return OpcUa_BadInvalidArgument;
-    *pIndex = uastack::namespaceIndexOf(t, uri);
-    return *pIndex < 0 ? OpcUa_BadNotFound : OpcUa_Good;
-}
-
 OpcUa_Void OpcUa_EncodeableTypeTable_Initialize(OpcUa_EncodeableTypeTable* t)
 {
     if (t && t != &OpcUa_ProxyStub_g_EncodeableTypes)

@@ -41,8 +41,6 @@ OpcUa_Void OpcUa_StringTable_Initialize(OpcUa_StringTable* t);
 OpcUa_Void OpcUa_StringTable_Clear(OpcUa_StringTable* t);
 /* Appends copies; on failure the table is unchanged. */
 OpcUa_StatusCode OpcUa_StringTable_AddStrings(OpcUa_StringTable* t, const OpcUa_String* strings, OpcUa_UInt32 count);
-/* Index of uri (NULL and "" mean namespace 0); BadNotFound when absent. */
-OpcUa_StatusCode OpcUa_StringTable_FindIndex(const OpcUa_StringTable* t, const OpcUa_CharA* uri, OpcUa_Int32* pIndex);
 
 OpcUa_Void OpcUa_EncodeableTypeTable_Initialize(OpcUa_EncodeableTypeTable* t);
 OpcUa_Void OpcUa_EncodeableTypeTable_Clear(OpcUa_EncodeableTypeTable* t);
