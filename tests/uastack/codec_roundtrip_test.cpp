@@ -248,3 +248,75 @@ TEST(Streams, LimitsAndClosedStreams)
 }
 
 } // namespace
+
+namespace {
+
+// A stream of another kind than the memory stream: the codec only sees Read and Write.
+struct VectorStream
+{
+    OpcUa_Stream stream;
+    Bytes bytes;
+    size_t position = 0;
+
+    explicit VectorStream(OpcUa_UInt32 type)
+    {
+        std::memset(&stream, 0, sizeof(stream));
+        stream.Type = type;
+        stream.Handle = this;
+        stream.Write = [](OpcUa_Stream* s, const OpcUa_Byte* buf, OpcUa_UInt32 count) -> OpcUa_StatusCode {
+            auto* self = static_cast<VectorStream*>(s->Handle);
+            self->bytes.insert(self->bytes.end(), buf, buf + count);
+            return OpcUa_Good;
+        };
+        stream.Read = [](OpcUa_Stream* s, OpcUa_Byte* buf, OpcUa_UInt32* count) -> OpcUa_StatusCode {
+            auto* self = static_cast<VectorStream*>(s->Handle);
+            const size_t n = std::min<size_t>(*count, std::min<size_t>(1000, self->bytes.size() - self->position));
+            if (n == 0 && *count > 0)
+                return OpcUa_BadEndOfStream;
+            std::memcpy(buf, self->bytes.data() + self->position, n);
+            self->position += n;
+            *count = OpcUa_UInt32(n);
+            return OpcUa_Good;
+        };
+    }
+};
+
+TEST(OtherStreams, EncodeAndDecodeGiveTheMemoryStreamBytes)
+{
+    // Large enough to flush the staging buffer while an extension object's length is pending.
+    const Kind k{OpcUa_FieldKind_Structure, &OpcUa_PublishResponse_EncodeableType};
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        Value value(k);
+        Filler(seed).fill(k, value.get());
+        auto* p = value.as<OpcUa_PublishResponse>();
+        if (p->NotificationMessage.NoOfNotificationData <= 0)
+            continue;
+        // Put a 20 KiB byte string into the first notification, whatever it holds.
+        OpcUa_ExtensionObject& n = p->NotificationMessage.NotificationData[0];
+        OpcUa_ExtensionObject_Clear(&n);
+        void* body = nullptr;
+        ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_StatusChangeNotification_EncodeableType, &n, &body),
+                  OpcUa_Good);
+        auto* change = static_cast<OpcUa_StatusChangeNotification*>(body);
+        change->Status = OpcUa_BadTimeout;
+        std::string big(20000, 'x');
+        OpcUa_String_AttachCopy(&change->DiagnosticInfo.AdditionalInfo, big.c_str());
+
+        const Encoded viaMemory = encode(k, value.get());
+        ASSERT_EQ(viaMemory.status, OpcUa_Good);
+
+        VectorStream out(OpcUa_StreamType_Output);
+        ASSERT_EQ(OpcUa_EncodeableObject_Encode(k.type, value.get(), nullptr, &out.stream), OpcUa_Good);
+        EXPECT_EQ(toHex(out.bytes), toHex(viaMemory.bytes));
+
+        VectorStream in(OpcUa_StreamType_Input);
+        in.bytes = out.bytes;
+        Value decoded(k);
+        ASSERT_EQ(OpcUa_EncodeableObject_Decode(k.type, &in.stream, nullptr, decoded.get()), OpcUa_Good);
+        EXPECT_EQ(value.compare(decoded), 0);
+        return;
+    }
+    FAIL() << "no seed gave a notification";
+}
+
+} // namespace
