@@ -3,6 +3,7 @@
 #include "SysFile.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -12,13 +13,14 @@ static unsigned DefaultGetEuid(void) { return (unsigned)geteuid(); }
 static size_t DefaultFread(void *p, size_t s, size_t n, void *f) { return fread(p, s, n, (FILE *)f); }
 static size_t DefaultFwrite(const void *p, size_t s, size_t n, void *f) { return fwrite(p, s, n, (FILE *)f); }
 
-SysFileOsSeam g_sysFileOs = { DefaultGetEuid, DefaultFread, DefaultFwrite };
+SysFileOsSeam g_sysFileOs = { DefaultGetEuid, DefaultFread, DefaultFwrite, rename };
 
 void SysFileOsSeamReset(void)
 {
     g_sysFileOs.geteuid = DefaultGetEuid;
     g_sysFileOs.fread = DefaultFread;
     g_sysFileOs.fwrite = DefaultFwrite;
+    g_sysFileOs.rename = rename;
 }
 
 static int IsInvalid(RTS_HANDLE h)
@@ -61,6 +63,33 @@ RTS_HANDLE SysFileOpen_(const char *pszFile, RTS_UI32 am, RTS_RESULT *pResult)
         SetResult(pResult, (e == EPERM || e == EACCES || e == EROFS) ? ERR_NO_WRITE_PERMISSION
                            : e == ENOENT                             ? ERR_NO_OBJECT
                                                                      : ERR_FAILED);
+        return RTS_INVALID_HANDLE;
+    }
+    setvbuf(f, NULL, _IONBF, 0);
+    SetResult(pResult, ERR_OK);
+    return (RTS_HANDLE)f;
+}
+
+/* A link planted at the path is refused (O_NOFOLLOW), so a truncating open cannot be
+ * redirected to another file. */
+RTS_HANDLE SysFileOpenNoFollow_(const char *pszFile, RTS_RESULT *pResult)
+{
+    if (pszFile == NULL || pszFile[0] == '\0') {
+        SetResult(pResult, ERR_PARAMETER);
+        return RTS_INVALID_HANDLE;
+    }
+    int fd = open(pszFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int e = errno;
+        SetResult(pResult, (e == EPERM || e == EACCES || e == EROFS) ? ERR_NO_WRITE_PERMISSION
+                           : e == ENOENT                             ? ERR_NO_OBJECT
+                                                                     : ERR_FAILED);
+        return RTS_INVALID_HANDLE;
+    }
+    FILE *f = fdopen(fd, "wb");
+    if (f == NULL) {
+        close(fd);
+        SetResult(pResult, ERR_FAILED);
         return RTS_INVALID_HANDLE;
     }
     setvbuf(f, NULL, _IONBF, 0);
@@ -136,7 +165,7 @@ RTS_RESULT SysFileRename_(const char *pszOldFile, const char *pszNewFile)
 {
     if (pszOldFile == NULL || pszNewFile == NULL)
         return ERR_PARAMETER;
-    if (rename(pszOldFile, pszNewFile) != 0)
+    if (g_sysFileOs.rename(pszOldFile, pszNewFile) != 0)
         return ERR_FAILED;
     sync();
     return ERR_OK;
@@ -299,4 +328,18 @@ RTS_RESULT SysFileGenerateCRC2_(const char *pszFile, RTS_SIZE ulSize, RTS_UI32 *
     (void)ulSize;
     (void)pulCRC;
     return ERR_NOTIMPLEMENTED;
+}
+
+RTS_RESULT SysFileOSInit(INIT_STRUCT *pInit)
+{
+    (void)pInit;
+    return ERR_OK;
+}
+
+RTS_RESULT SysFileOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2)
+{
+    (void)ulParam1;
+    (void)ulParam2;
+    RTS_OS_HOOK_REACHED(CMPID_SysFile, ulHook);
+    return ERR_OK;
 }

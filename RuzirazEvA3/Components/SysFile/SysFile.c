@@ -1,0 +1,255 @@
+/* SysFile.c: the file component's frame: entry, the instance of class 260 with the file
+ * interface (260) and the log backend interface (22), the hooks that build and remove the
+ * path configuration, and the reset of all applications. */
+#include "SysFileInternal.h"
+
+#include "CmpEventMgr.h"
+#include "CmpLog.h"
+#include "CmpSettings.h"
+#include "SysDir.h"
+#include "SysMem.h"
+
+#include <string.h>
+
+static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2);
+static int EntryInit(INIT_STRUCT *pInit);
+static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult);
+static RTS_RESULT DeleteInstance(IBase *pBase);
+RTS_DEFAULT_IMPORT
+RTS_COMPONENT_ENTRY(SysFile, CMPID_SysFile, 0x0305110A, SYSFILE_CLASS)
+
+/* Interface 260: the base pointer, then one slot per file function. */
+typedef struct {
+    IBase *pBase;
+    void *slots[48];
+} ISysFile;
+
+/* Slots of ISysFile in interface order; only the 17 served ones are filled. */
+enum {
+    S_Open, S_Open_, S_Close, S_Close_, S_GetStatus, S_GetName, S_Read, S_Write, S_Delete, S_Delete_,
+    S_DeleteByHandle, S_Rename, S_Rename_, S_SetPos, S_GetPos, S_GetSize, S_GetSize_, S_GetSizeByHandle,
+    S_GetTime, S_GetTime_, S_EOF, S_Copy, S_Copy_, S_GetPath
+};
+
+typedef struct {
+    IBase Base;
+    ISysFile File;
+    ICmpLogBackend Log;
+} IAllSysFile;
+
+static RTS_UI32 AddRef(IBase *pBase)
+{
+    return pBase == NULL ? 0 : (RTS_UI32)++pBase->iRefCount;
+}
+
+static RTS_UI32 Release(IBase *pBase)
+{
+    return pBase == NULL ? 0 : (RTS_UI32)--pBase->iRefCount;
+}
+
+static void *QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
+{
+    (void)pResult;
+    if (pBase == NULL)
+        return NULL;
+    IAllSysFile *p = (IAllSysFile *)pBase;
+    switch (iid) {
+    case 0:
+        pBase->iRefCount++;
+        return pBase;
+    case LOG_ITF_BACKEND:
+        p->Log.pBase = pBase;
+        p->Log.ILogBackendCreate = LogBackendCreate;
+        p->Log.ILogBackendDelete = LogBackendDelete;
+        p->Log.ILogBackendAdd = LogBackendAdd;
+        pBase->iRefCount++;
+        return &p->Log;
+    case SYSFILE_ITF: {
+        void **s = p->File.slots;
+        memset(&p->File, 0, sizeof p->File);
+        p->File.pBase = pBase;
+        s[S_Open] = (void *)SysFileOpen;
+        s[S_Close] = (void *)SysFileClose;
+        s[S_GetStatus] = (void *)SysFileGetStatus;
+        s[S_GetName] = (void *)SysFileGetName;
+        s[S_Read] = (void *)SysFileRead;
+        s[S_Write] = (void *)SysFileWrite;
+        s[S_Delete] = (void *)SysFileDelete;
+        s[S_DeleteByHandle] = (void *)SysFileDeleteByHandle;
+        s[S_Rename] = (void *)SysFileRename;
+        s[S_SetPos] = (void *)SysFileSetPos;
+        s[S_GetPos] = (void *)SysFileGetPos;
+        s[S_GetSize] = (void *)SysFileGetSize;
+        s[S_GetSizeByHandle] = (void *)SysFileGetSizeByHandle;
+        s[S_GetTime] = (void *)SysFileGetTime;
+        s[S_EOF] = (void *)SysFileEOF;
+        s[S_Copy] = (void *)SysFileCopy;
+        s[S_GetPath] = (void *)SysFileGetPath;
+        pBase->iRefCount++;
+        return &p->File;
+    }
+    default:
+        return NULL;
+    }
+}
+
+static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
+{
+    if (cid != SYSFILE_CLASS)
+        return NULL;
+    RTS_RESULT r;
+    IAllSysFile *p = (IAllSysFile *)SysMemAllocData("SysFile", sizeof(IAllSysFile), &r);
+    if (p == NULL) {
+        if (pResult != NULL)
+            *pResult = ERR_NOMEMORY;
+        return NULL;
+    }
+    memset(p, 0, sizeof *p);
+    p->Base.AddRef = AddRef;
+    p->Base.Release = Release;
+    p->Base.QueryInterface = QueryInterface;
+    p->Base.ClassId = SYSFILE_CLASS;
+    if (pResult != NULL)
+        *pResult = ERR_OK;
+    return &p->Base;
+}
+
+static RTS_RESULT DeleteInstance(IBase *pBase)
+{
+    if (pBase != NULL)
+        SysMemFreeData("SysFile", pBase);
+    return ERR_OK;
+}
+
+static int EntryInit(INIT_STRUCT *pInit)
+{
+    SysFileStateReset();
+    SysFileLogReset();
+    return (int)SysFileOSInit(pInit);
+}
+
+/* ---- reset of all applications ---- */
+
+static void ResetAllApplicationsCallBack(EventParam *pEventParam)
+{
+    if (pEventParam == NULL || pEventParam->CmpIdProvider != CMPID_CmpApp
+        || pEventParam->EventId != EVT_ResetAllApplications || pEventParam->pParameter == NULL)
+        return;
+    if (((const EVTPARAM_CmpAppReset *)pEventParam->pParameter)->usResetOption != 3)
+        return;
+    SysDirDelete2("$visu$", 1, 1);
+    SysDirDelete2("$PlcLogic$", 1, 1);
+    RTS_I32 prefix = -1;
+    SettgGetIntValue("SysFile", "PlcLogicPrefix", &prefix, -1, 0);
+    if (prefix == 0) {
+        SysFileCfgWrite();
+        ClearConfiguration();
+        SettgSetIntValue("SysFile", "PlcLogicPrefix", 1, 10);
+        MainConfiguration();
+        SysFileCfgDone();
+    }
+    SettgClearComponent("SysFileMap");
+}
+
+static void RegisterResetAllApplications(void)
+{
+    RTS_RESULT r;
+    g_sf.hEventReset = EventOpen(EVT_ResetAllApplications, CMPID_CmpApp, &r);
+    if (RTS_HANDLE_IS_BAD(g_sf.hEventReset)) {
+        g_sf.hEventReset = RTS_INVALID_HANDLE;
+        return;
+    }
+    EventRegisterCallbackFunction(g_sf.hEventReset, ResetAllApplicationsCallBack, 0);
+}
+
+static void UnRegisterResetAllApplications(void)
+{
+    if (RTS_HANDLE_IS_BAD(g_sf.hEventReset))
+        return;
+    EventUnregisterCallbackFunction(g_sf.hEventReset, ResetAllApplicationsCallBack);
+    EventClose(g_sf.hEventReset);
+    g_sf.hEventReset = RTS_INVALID_HANDLE;
+}
+
+/* ---- hooks ---- */
+
+static RTS_RESULT OnInit(void)
+{
+    ImportFunctions();
+    SysFileCfgWrite();
+    RTS_RESULT r = MainConfiguration();
+    g_sf.bLogFileRenameTrans = 1;
+    if (r == ERR_OK && g_sf.pBlacklist == NULL) {
+        RTS_RESULT ra;
+        g_sf.pBlacklist = (StrList *)SysMemAllocData("SysFile", sizeof(StrList), &ra);
+        if (g_sf.pBlacklist != NULL)
+            memset(g_sf.pBlacklist, 0, sizeof *g_sf.pBlacklist);
+        else
+            r = ERR_NOMEMORY;
+    }
+    SysFileCfgDone();
+    return r;
+}
+
+static void OnInit2(void)
+{
+    RTS_RESULT r;
+    g_sf.hEventOpen = EventCreate2(EVT_SysFileOpen, CMPID_SysFile, 1, &r);
+    if (RTS_HANDLE_IS_BAD(g_sf.hEventOpen))
+        g_sf.hEventOpen = RTS_INVALID_HANDLE;
+    g_sf.hEventClose = EventCreate2(EVT_SysFileClose, CMPID_SysFile, 1, &r);
+    if (RTS_HANDLE_IS_BAD(g_sf.hEventClose))
+        g_sf.hEventClose = RTS_INVALID_HANDLE;
+}
+
+static void OnExit2(void)
+{
+    if (!RTS_HANDLE_IS_BAD(g_sf.hEventOpen))
+        EventDelete(g_sf.hEventOpen);
+    if (!RTS_HANDLE_IS_BAD(g_sf.hEventClose))
+        EventDelete(g_sf.hEventClose);
+    g_sf.hEventOpen = RTS_INVALID_HANDLE;
+    g_sf.hEventClose = RTS_INVALID_HANDLE;
+}
+
+static void OnExit(void)
+{
+    LogUnregisterBackend(RTS_INVALID_HANDLE, SYSFILE_CLASS);
+    SysFileCfgWrite();
+    ClearConfiguration();
+    StrListFree(g_sf.pBlacklist);
+    g_sf.pBlacklist = NULL;
+    SysFileCfgDone();
+}
+
+static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2)
+{
+    RTS_RESULT r = ERR_OK;
+    switch (ulHook) {
+    case CH_INIT:
+        r = OnInit();
+        break;
+    case CH_INIT2:
+        OnInit2();
+        break;
+    case CH_INIT3:
+        SysFileMapRegisterFileCache();
+        RegisterResetAllApplications();
+        break;
+    case CH_EXIT3:
+        UnRegisterResetAllApplications();
+        SysFileMapUnregisterFileCache();
+        break;
+    case CH_EXIT2:
+        OnExit2();
+        break;
+    case CH_EXIT:
+        OnExit();
+        break;
+    default:
+        break;
+    }
+    if (r != ERR_OK)
+        return r;
+    return SysFileOSHookFunction(ulHook, ulParam1, ulParam2);
+}
