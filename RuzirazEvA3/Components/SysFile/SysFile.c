@@ -142,11 +142,9 @@ static void ResetAllApplicationsCallBack(EventParam *pEventParam)
     RTS_I32 prefix = -1;
     SettgGetIntValue("SysFile", "PlcLogicPrefix", &prefix, -1, 0);
     if (prefix == 0) {
-        SysFileCfgWrite();
-        ClearConfiguration();
+        /* The settings write reaches files, so it runs before the lists are swapped. */
         SettgSetIntValue("SysFile", "PlcLogicPrefix", 1, 10);
-        MainConfiguration();
-        SysFileCfgDone();
+        RebuildConfiguration();
     }
     SettgClearComponent("SysFileMap");
 }
@@ -176,8 +174,8 @@ static void UnRegisterResetAllApplications(void)
 static RTS_RESULT OnInit(void)
 {
     ImportFunctions();
+    RTS_RESULT r = RebuildConfiguration();
     SysFileCfgWrite();
-    RTS_RESULT r = MainConfiguration();
     g_sf.bLogFileRenameTrans = 1;
     if (r == ERR_OK && g_sf.pBlacklist == NULL) {
         RTS_RESULT ra;
@@ -215,11 +213,12 @@ static void OnExit2(void)
 static void OnExit(void)
 {
     LogUnregisterBackend(RTS_INVALID_HANDLE, SYSFILE_CLASS);
-    SysFileCfgWrite();
     ClearConfiguration();
-    StrListFree(g_sf.pBlacklist);
+    SysFileCfgWrite();
+    StrList *blacklist = g_sf.pBlacklist;
     g_sf.pBlacklist = NULL;
     SysFileCfgDone();
+    StrListFree(blacklist);
 }
 
 static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2)

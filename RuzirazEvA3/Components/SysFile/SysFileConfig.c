@@ -16,6 +16,10 @@
 
 SysFileState g_sf;
 
+/* The state a configuration is built into: a staging record while MainConfiguration reads the
+ * settings (which read files, so resolve names, so take the read lock), the live one otherwise. */
+static SysFileState *s_cfg = &g_sf;
+
 /* ---- lists ---- */
 
 static FpList *FpListCreate(RTS_RESULT *pResult)
@@ -217,7 +221,7 @@ static void IecParsed(FilePath *pFp, const char *pszBase, int index, void *pCtx)
     (void)pszBase;
     (void)index;
     if (pFp->szWildcards[0] == '\0') {
-        CMUtlSafeStrCpy(g_sf.szStandardIecFilePath, SF_PATH, pFp->szPath);
+        CMUtlSafeStrCpy(s_cfg->szStandardIecFilePath, SF_PATH, pFp->szPath);
         *(int *)pCtx = 1;
     }
 }
@@ -258,7 +262,7 @@ static void PlaceholderParsed(FilePath *pFp, const char *pszBase, int index, voi
         if (strcmp(pFp->szWildcards, s_builtinNames[i]) != 0)
             continue;
         ctx->flags[i] = 0;
-        if (TakesPlcLogicParent(i) && !hasParent && g_sf.szPlcLogicPrefix[0] != '\0')
+        if (TakesPlcLogicParent(i) && !hasParent && s_cfg->szPlcLogicPrefix[0] != '\0')
             AddVParent(pFp, PLCLOGIC);
     }
 }
@@ -268,19 +272,19 @@ RTS_RESULT CheckPlaceholderCreate(int bFlag, const char *pszFolder, const char *
 {
     if (!bFlag)
         return ERR_OK;
-    if (g_sf.pPlaceholders == NULL)
+    if (s_cfg->pPlaceholders == NULL)
         return ERR_NOTINITIALIZED;
     RTS_RESULT r;
     FpNode *n = FpNodeNew(&r);
     if (n == NULL)
         return ERR_NOMEMORY;
     char text[SF_PATH + SF_WILD];
-    int prefixed = pszFlatName != NULL && g_sf.szPlcLogicPrefix[0] != '\0';
+    int prefixed = pszFlatName != NULL && s_cfg->szPlcLogicPrefix[0] != '\0';
     if (pszFlatName != NULL) {
         if (prefixed) {
-            size_t pl = strlen(g_sf.szPlcLogicPrefix);
-            snprintf(text, sizeof text, "%s%s%s, %s", g_sf.szPlcLogicPrefix,
-                     (pl > 0 && g_sf.szPlcLogicPrefix[pl - 1] == '/') ? "" : "/", pszFolder, pszPlaceholder);
+            size_t pl = strlen(s_cfg->szPlcLogicPrefix);
+            snprintf(text, sizeof text, "%s%s%s, %s", s_cfg->szPlcLogicPrefix,
+                     (pl > 0 && s_cfg->szPlcLogicPrefix[pl - 1] == '/') ? "" : "/", pszFolder, pszPlaceholder);
         } else {
             snprintf(text, sizeof text, "%s, %s", pszFlatName, pszPlaceholder);
         }
@@ -291,7 +295,7 @@ RTS_RESULT CheckPlaceholderCreate(int bFlag, const char *pszFolder, const char *
     n->fp.visible = attribute;
     if (prefixed)
         AddVParent(&n->fp, PLCLOGIC);
-    FpListAppend(g_sf.pPlaceholders, n);
+    FpListAppend(s_cfg->pPlaceholders, n);
     return ERR_OK;
 }
 
@@ -305,7 +309,7 @@ static void ReadConfigFiles(void)
                 continue;
             break;
         }
-        if (g_sf.pConfigFiles == NULL && (g_sf.pConfigFiles = StrListCreate()) == NULL)
+        if (s_cfg->pConfigFiles == NULL && (s_cfg->pConfigFiles = StrListCreate()) == NULL)
             return;
         RTS_RESULT r;
         StrNode *n = (StrNode *)SysMemAllocData(SF_OWNER, sizeof(StrNode), &r);
@@ -319,11 +323,11 @@ static void ReadConfigFiles(void)
         for (char *p = n->sz; *p != '\0'; p++)
             if (*p == '\\')
                 *p = '/';
-        if (g_sf.pConfigFiles->pTail != NULL)
-            g_sf.pConfigFiles->pTail->pNext = n;
+        if (s_cfg->pConfigFiles->pTail != NULL)
+            s_cfg->pConfigFiles->pTail->pNext = n;
         else
-            g_sf.pConfigFiles->pHead = n;
-        g_sf.pConfigFiles->pTail = n;
+            s_cfg->pConfigFiles->pHead = n;
+        s_cfg->pConfigFiles->pTail = n;
     }
 }
 
@@ -333,43 +337,43 @@ RTS_RESULT MainConfiguration(void)
     PlaceholderCtx ctx;
     for (size_t i = 0; i < BUILTIN_COUNT; i++)
         ctx.flags[i] = 1;
-    g_sf.szStandardIecFilePath[0] = '\0';
-    g_sf.szPlcLogicPrefix[0] = '\0';
+    s_cfg->szStandardIecFilePath[0] = '\0';
+    s_cfg->szPlcLogicPrefix[0] = '\0';
 
-    if (g_sf.pFilePaths == NULL)
-        g_sf.pFilePaths = FpListCreate(&r);
-    if (g_sf.pIecFilePaths == NULL)
-        g_sf.pIecFilePaths = FpListCreate(&r);
-    if (g_sf.pPlaceholders == NULL)
-        g_sf.pPlaceholders = FpListCreate(&r);
-    if (g_sf.pFilePaths == NULL || g_sf.pIecFilePaths == NULL || g_sf.pPlaceholders == NULL)
+    if (s_cfg->pFilePaths == NULL)
+        s_cfg->pFilePaths = FpListCreate(&r);
+    if (s_cfg->pIecFilePaths == NULL)
+        s_cfg->pIecFilePaths = FpListCreate(&r);
+    if (s_cfg->pPlaceholders == NULL)
+        s_cfg->pPlaceholders = FpListCreate(&r);
+    if (s_cfg->pFilePaths == NULL || s_cfg->pIecFilePaths == NULL || s_cfg->pPlaceholders == NULL)
         err = ERR_NOMEMORY;
 
-    if (g_sf.pFilePaths != NULL && (r = ReadFamily(g_sf.pFilePaths, "FilePath", NULL, NULL)) != ERR_OK && !err)
+    if (s_cfg->pFilePaths != NULL && (r = ReadFamily(s_cfg->pFilePaths, "FilePath", NULL, NULL)) != ERR_OK && !err)
         err = r;
     int haveIecDefault = 0;
-    if (g_sf.pIecFilePaths != NULL
-        && (r = ReadFamily(g_sf.pIecFilePaths, "IecFilePath", IecParsed, &haveIecDefault)) != ERR_OK && !err)
+    if (s_cfg->pIecFilePaths != NULL
+        && (r = ReadFamily(s_cfg->pIecFilePaths, "IecFilePath", IecParsed, &haveIecDefault)) != ERR_OK && !err)
         err = r;
 
     RTS_I32 prefix = ReadInt("PlcLogicPrefix", -1);
     if (prefix > 0)
-        CMUtlSafeStrCpy(g_sf.szPlcLogicPrefix, SF_PATH, PLCLOGIC);
+        CMUtlSafeStrCpy(s_cfg->szPlcLogicPrefix, SF_PATH, PLCLOGIC);
 
-    if (!haveIecDefault && g_sf.pIecFilePaths != NULL) {
-        FpNode *n = FpListAppendNew(g_sf.pIecFilePaths, &r);
+    if (!haveIecDefault && s_cfg->pIecFilePaths != NULL) {
+        FpNode *n = FpListAppendNew(s_cfg->pIecFilePaths, &r);
         if (n == NULL) {
             if (!err)
                 err = ERR_NOMEMORY;
         } else if (prefix > 0) {
             SeparateWildcards(&n->fp, PLCLOGIC);
-            CMUtlSafeStrCpy(g_sf.szStandardIecFilePath, SF_PATH, n->fp.szPath);
+            CMUtlSafeStrCpy(s_cfg->szStandardIecFilePath, SF_PATH, n->fp.szPath);
         }
     }
 
     ctx.allView = ReadInt("PlaceholderFilePath.All.View", 0);
-    if (g_sf.pPlaceholders != NULL
-        && (r = ReadFamily(g_sf.pPlaceholders, "PlaceholderFilePath", PlaceholderParsed, &ctx)) != ERR_OK && !err)
+    if (s_cfg->pPlaceholders != NULL
+        && (r = ReadFamily(s_cfg->pPlaceholders, "PlaceholderFilePath", PlaceholderParsed, &ctx)) != ERR_OK && !err)
         err = r;
 
     RTS_UI8 attr = ctx.allView != 0 ? FP_VIEW : 0;
@@ -382,7 +386,7 @@ RTS_RESULT MainConfiguration(void)
         { "ac_persistence/", "", 0 }, { "TBF/", NULL, FP_CREATE_ON_WRITE }, { "_cnc/", "_cnc/", 0 },
         { "", NULL, 0 },
     };
-    if (g_sf.pPlaceholders != NULL) {
+    if (s_cfg->pPlaceholders != NULL) {
         for (size_t i = 0; i < BUILTIN_COUNT; i++) {
             r = CheckPlaceholderCreate(ctx.flags[i], builtins[i].folder, s_builtinNames[i], builtins[i].flat,
                                        (RTS_UI8)(attr | builtins[i].extra));
@@ -390,12 +394,12 @@ RTS_RESULT MainConfiguration(void)
                 err = r;
         }
         RTS_I32 iecView = ReadInt("IecFilePath.View", ctx.allView);
-        FpNode *n = FpListAppendNew(g_sf.pPlaceholders, &r);
+        FpNode *n = FpListAppendNew(s_cfg->pPlaceholders, &r);
         if (n == NULL) {
             if (!err)
                 err = ERR_NOMEMORY;
         } else {
-            CMUtlSafeStrCpy(n->fp.szPath, SF_PATH, g_sf.szStandardIecFilePath);
+            CMUtlSafeStrCpy(n->fp.szPath, SF_PATH, s_cfg->szStandardIecFilePath);
             CMUtlSafeStrCpy(n->fp.szWildcards, SF_WILD, "$IecFilePath$");
             n->fp.visible = iecView != 0 ? FP_VIEW : 0;
         }
@@ -404,21 +408,57 @@ RTS_RESULT MainConfiguration(void)
 
     ReadConfigFiles();
 
-    g_sf.bForceIecFilePath = ReadInt("ForceIecFilePath", 0) != 0;
-    g_sf.bForceFilePath = ReadInt("ForceFilePath", 0) != 0;
-    g_sf.bForceOnlineFilePath = ReadInt("ForceOnlineFilePath", 1) != 0;
-    g_sf.bDenyOnlineAccessCfgFile = ReadInt("DenyOnlineAccessCfgFile", 1) != 0;
+    s_cfg->bForceIecFilePath = ReadInt("ForceIecFilePath", 0) != 0;
+    s_cfg->bForceFilePath = ReadInt("ForceFilePath", 0) != 0;
+    s_cfg->bForceOnlineFilePath = ReadInt("ForceOnlineFilePath", 1) != 0;
+    s_cfg->bDenyOnlineAccessCfgFile = ReadInt("DenyOnlineAccessCfgFile", 1) != 0;
     return err;
 }
 
+/* Unlinks the lists under the write lock; they are freed after it is released. */
 RTS_RESULT ClearConfiguration(void)
 {
-    FpListFree(&g_sf.pFilePaths);
-    FpListFree(&g_sf.pIecFilePaths);
-    FpListFree(&g_sf.pPlaceholders);
-    StrListFree(g_sf.pConfigFiles);
+    SysFileCfgWrite();
+    FpList *a = g_sf.pFilePaths, *b = g_sf.pIecFilePaths, *c = g_sf.pPlaceholders;
+    StrList *d = g_sf.pConfigFiles;
+    g_sf.pFilePaths = NULL;
+    g_sf.pIecFilePaths = NULL;
+    g_sf.pPlaceholders = NULL;
     g_sf.pConfigFiles = NULL;
+    SysFileCfgDone();
+    FpListFree(&a);
+    FpListFree(&b);
+    FpListFree(&c);
+    StrListFree(d);
     return ERR_OK;
+}
+
+RTS_RESULT RebuildConfiguration(void)
+{
+    SysFileState build;
+    memset(&build, 0, sizeof build);
+    s_cfg = &build;
+    RTS_RESULT r = MainConfiguration();
+    s_cfg = &g_sf;
+    SysFileCfgWrite();
+    FpList *a = g_sf.pFilePaths, *b = g_sf.pIecFilePaths, *c = g_sf.pPlaceholders;
+    StrList *d = g_sf.pConfigFiles;
+    g_sf.pFilePaths = build.pFilePaths;
+    g_sf.pIecFilePaths = build.pIecFilePaths;
+    g_sf.pPlaceholders = build.pPlaceholders;
+    g_sf.pConfigFiles = build.pConfigFiles;
+    memcpy(g_sf.szStandardIecFilePath, build.szStandardIecFilePath, sizeof g_sf.szStandardIecFilePath);
+    memcpy(g_sf.szPlcLogicPrefix, build.szPlcLogicPrefix, sizeof g_sf.szPlcLogicPrefix);
+    g_sf.bForceFilePath = build.bForceFilePath;
+    g_sf.bForceIecFilePath = build.bForceIecFilePath;
+    g_sf.bForceOnlineFilePath = build.bForceOnlineFilePath;
+    g_sf.bDenyOnlineAccessCfgFile = build.bDenyOnlineAccessCfgFile;
+    SysFileCfgDone();
+    FpListFree(&a);
+    FpListFree(&b);
+    FpListFree(&c);
+    StrListFree(d);
+    return r;
 }
 
 void SysFileStateReset(void)

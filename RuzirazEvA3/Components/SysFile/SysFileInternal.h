@@ -75,9 +75,12 @@ void SysFileCfgDone(void);
 
 void SysFileStateReset(void);
 
-/* Configuration (callers hold the write lock). */
+/* Configuration. MainConfiguration builds into the record RebuildConfiguration stages, which
+ * then swaps the lists in under the write lock; ClearConfiguration takes the lock itself. */
 RTS_RESULT MainConfiguration(void);
+RTS_RESULT RebuildConfiguration(void);
 RTS_RESULT ClearConfiguration(void);
+/* Appends to the live placeholder list (the write lock is held by the caller). */
 RTS_RESULT CheckPlaceholderCreate(int bFlag, const char *pszFolder, const char *pszPlaceholder,
                                   const char *pszFlatName, RTS_UI8 attribute);
 RTS_RESULT SeparateWildcards(FilePath *pFp, const char *pszValue);
