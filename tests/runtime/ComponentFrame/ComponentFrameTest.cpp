@@ -3,6 +3,7 @@
 #include "CmpChecksum.h"
 #include "CmpMemPool.h"
 #include "SysCpuHandling.h"
+#include "SysDir.h"
 #include "SysEvent.h"
 #include "SysExcept.h"
 #include "SysMem.h"
@@ -43,6 +44,7 @@ const ComponentRow kComponents[] = {
     {"SysCpuHandling", &SysCpuHandling__Info, 257, 0x03051114, true},
     {"CmpChecksum", &CmpChecksum__Info, 11, 0x0305110A, false},
     {"CmpMemPool", &CmpMemPool__Info, 30, 0x0305110A, false},
+    {"SysDir", &SysDir__Info, 283, 0x0305110A, true},
 };
 
 std::vector<const RTS_COMPONENT_INFO *> allComponents()
