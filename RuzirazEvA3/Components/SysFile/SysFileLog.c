@@ -304,27 +304,25 @@ RTS_RESULT LogBackendDelete(RTS_HANDLE hBackend)
     return ERR_OK;
 }
 
-static void FormatIso(RTS_SYSTIMEDATE *d, char *psz, size_t size)
-{
-    if (d->wMilliseconds == 0)
-        snprintf(psz, size, "%04u-%02u-%02uT%02u:%02u:%02uZ", d->wYear, d->wMonth, d->wDay, d->wHour, d->wMinute,
-                 d->wSecond);
-    else
-        snprintf(psz, size, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", d->wYear, d->wMonth, d->wDay, d->wHour,
-                 d->wMinute, d->wSecond, d->wMilliseconds);
-}
-
-static void FormatTimestamp(const LogOptions *o, const LogEntry *e, char *psz, size_t size)
+/* The standard format always shows UTC; the plain one local time when the logger asks. */
+static void FormatTimestamp(const LogOptions *o, const LogEntry *e, char *psz, size_t size, int bPlain)
 {
     RTS_SYSTIMEDATE d;
     memset(&d, 0, sizeof d);
+    psz[0] = '\0';
     if (o->iType & 0x2000) {
         RTS_SYSTIME t = e->tTimestamp.ullTs;
-        SysTimeRtcConvertHighResToDate(&t, &d);
-        FormatIso(&d, psz, size);
+        RTS_I32 offset = 0;
+        TimezoneInformation tz;
+        if (bPlain && (o->iType & LT_LOCALTIME) && SysTimeRtcConvertHighResToLocal(&t, &d) == ERR_OK
+            && SysTimeRtcGetTimezone(&tz) == ERR_OK)
+            offset = -tz.iBias;
+        else
+            SysTimeRtcConvertHighResToDate(&t, &d);
+        SysTimeRtcConvertDateToISO8601(d, psz, size, offset);
     } else if (o->iType & 0x10) {
         SysTimeRtcConvertUtcToDate(e->tTimestamp.ulTs, &d);
-        FormatIso(&d, psz, size);
+        SysTimeRtcConvertDateToISO8601(d, psz, size, 0);
     } else if (o->iType & (0x40 | 0x80)) {
         snprintf(psz, size, "%014llu", (unsigned long long)e->tTimestamp.ullTs);
     } else {
@@ -344,13 +342,14 @@ RTS_HANDLE LogBackendAdd(RTS_HANDLE hBackend, LogOptions *pOptions, LogEntry *pE
     if (RTS_HANDLE_IS_BAD(h))
         h = ReopenOrCreate(pOptions);
 
-    char line[255], ts[64];
+    char line[600], ts[255]; /* built wide, then cut to 254 characters with the newline */
     const char *prefix = pEntry->iClassID == LOG_ERROR       ? "**** ERROR: "
                          : pEntry->iClassID == LOG_EXCEPTION ? "#### Exception: "
                          : pEntry->iClassID == LOG_WARNING   ? "!!!! Warning: "
                                                              : "";
-    FormatTimestamp(pOptions, pEntry, ts, sizeof ts);
-    if (pOptions->iType & LT_PLAIN)
+    int plain = (pOptions->iType & LT_PLAIN) != 0;
+    FormatTimestamp(pOptions, pEntry, ts, plain ? sizeof ts : 64, plain);
+    if (plain)
         snprintf(line, sizeof line, "%s, %s", ts, prefix);
     else
         snprintf(line, sizeof line, "%s, 0x%08x, %d, %d, %u, %s", ts, (unsigned)pEntry->CmpId,
@@ -362,6 +361,8 @@ RTS_HANDLE LogBackendAdd(RTS_HANDLE hBackend, LogOptions *pOptions, LogEntry *pE
     while (il > 0 && (info[il - 1] == '\r' || info[il - 1] == '\n'))
         info[--il] = '\0';
     size_t used = strlen(line);
+    if (used > 253)
+        used = 253;
     size_t room = used < 253 ? 253 - used : 0; /* line and "\n" in at most 254 characters */
     if (il > room)
         il = room;

@@ -106,6 +106,21 @@ TEST_F(SysFileLog, PlainHeaderAndLines)
     EXPECT_EQ(file(), std::string(kPlainHeader) + "00001234, **** ERROR: broken\n00001234, x\n");
 }
 
+TEST_F(SysFileLog, HighResolutionStampsAreIsoTexts)
+{
+    opt.iType = 0x2000;
+    h = LogBackendCreate(nullptr, SYSFILE_CLASS, &opt);
+    LogEntry e;
+    memset(&e, 0, sizeof e);
+    e.tTimestamp.ullTs = 1709647629000ull; // 2024-03-05 14:07:09 UTC
+    e.iClassID = LOG_INFO;
+    strcpy(e.szInfo, "iso");
+    RTS_RESULT r;
+    h = LogBackendAdd(h, &opt, &e, &r);
+    EXPECT_EQ(r, ERR_OK);
+    EXPECT_NE(file().find("\n2024-03-05T14:07:09Z, 0x00000000, 1, 0, 0, iso\n"), std::string::npos) << file();
+}
+
 TEST_F(SysFileLog, LongTextIsCutToTheLine)
 {
     opt.iType = 0x4000 | 0x20;
