@@ -322,9 +322,16 @@ OpcUa_StatusCode Channel::decodeBody(const unsigned char* data, std::size_t leng
 
 // --- sending -------------------------------------------------------------------------------------
 
-OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requestId, const Bytes& body)
+OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requestId, const Bytes& body,
+                                     bool tryOnly)
 {
-    std::lock_guard<std::mutex> lock(m_sendMutex);
+    std::unique_lock<std::mutex> lock(m_sendMutex, std::defer_lock);
+    if (tryOnly) {
+        if (!lock.try_lock())
+            return OpcUa_BadRequestInterrupted;
+    } else {
+        lock.lock();
+    }
     if (m_sendFd < 0)
         return OpcUa_BadConnectionClosed;
     const std::uint32_t room = m_limits.sendChunkSize - kSymmetricHeader;
@@ -612,27 +619,31 @@ OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionSt
     if (fd < 0)
         s = tcpConnect(parsed, deadline, fd);
     if (OpcUa_IsGood(s)) {
+        std::lock_guard<std::mutex> fdLock(m_fdMutex);
+        m_openFd = fd;
+    }
+    if (OpcUa_IsGood(s)) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_generation != generation) {
+        if (m_generation != generation)
             s = OpcUa_BadDisconnect;
-        } else {
-            m_connectFd = fd;
-        }
     }
     if (OpcUa_IsGood(s))
         s = handshake(fd, url, deadline, lifetime, auditEntryId);
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_connectFd = -1;
     if (m_generation != generation)
         s = OpcUa_BadDisconnect;
     if (OpcUa_IsBad(s)) {
         if (m_generation == generation)
             m_state = State::Disconnected;
         lock.unlock();
-        if (fd >= 0)
-            ::close(fd);
         std::lock_guard<std::mutex> sendLock(m_sendMutex);
         m_sendFd = -1;
+        {
+            std::lock_guard<std::mutex> fdLock(m_fdMutex);
+            m_openFd = -1;
+            if (fd >= 0)
+                ::close(fd);
+        }
         OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: connect to %s failed: 0x%08X\n", url, s);
         return s;
     }
@@ -654,15 +665,14 @@ OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionSt
 
 OpcUa_StatusCode Channel::disconnect()
 {
-    int fd;
-    bool sendClose;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_state == State::Connecting) {
             ++m_generation;
             m_state = State::Disconnected;
-            if (m_connectFd >= 0)
-                ::shutdown(m_connectFd, SHUT_RDWR);
+            std::lock_guard<std::mutex> fdLock(m_fdMutex);
+            if (m_openFd >= 0)
+                ::shutdown(m_openFd, SHUT_RDWR);
             return OpcUa_Good;
         }
         if (m_state != State::Connected)
@@ -670,10 +680,8 @@ OpcUa_StatusCode Channel::disconnect()
         ++m_generation;
         m_state = State::Disconnected;
         failAllLocked(OpcUa_BadDisconnect);
-        fd = m_ioFd;
-        sendClose = true;
     }
-    if (sendClose) {
+    {
         OpcUa_CloseSecureChannelRequest request;
         OpcUa_CloseSecureChannelRequest_Initialize(&request);
         request.RequestHeader.Timestamp = OpcUa_DateTime_UtcNow();
@@ -684,13 +692,12 @@ OpcUa_StatusCode Channel::disconnect()
             id = nextRequestId();
         }
         if (OpcUa_IsGood(encodeBody(&OpcUa_CloseSecureChannelRequest_EncodeableType, &request, body)))
-            (void)sendChunks("CLO", id, body);   // best effort
+            (void)sendChunks("CLO", id, body, true);   // best effort, never behind a blocked sender
     }
     {
-        std::lock_guard<std::mutex> sendLock(m_sendMutex);
-        if (m_sendFd >= 0)
-            ::shutdown(fd, SHUT_RDWR);
-        m_sendFd = -1;
+        std::lock_guard<std::mutex> fdLock(m_fdMutex);
+        if (m_openFd >= 0)
+            ::shutdown(m_openFd, SHUT_RDWR);
     }
     wakeIo();
     OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: disconnected by the caller\n");
@@ -738,14 +745,6 @@ OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_Encod
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_state != State::Connected)
             return OpcUa_BadConnectionClosed;
-        {
-            std::lock_guard<std::mutex> sendLock(m_sendMutex);
-            const std::uint32_t room = m_limits.sendChunkSize - kSymmetricHeader;
-            const std::size_t chunks = body.empty() ? 1 : (body.size() + room - 1) / room;
-            if ((m_limits.peerMaxChunkCount && chunks > m_limits.peerMaxChunkCount)
-                || (m_limits.peerMaxMessageSize && body.size() > m_limits.peerMaxMessageSize))
-                return OpcUa_BadRequestTooLarge;
-        }
         p->id = nextRequestId();
         p->deadline = Clock::now() + scaled(std::uint64_t(hint ? hint : 600000) + 1000);
         m_pending[p->id] = p;
@@ -754,9 +753,13 @@ OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_Encod
     s = sendChunks("MSG", p->id, body);
     if (OpcUa_IsBad(s)) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_pending.find(p->id);
-        if (it != m_pending.end())
-            completeLocked(p, OpcUa_BadRequestInterrupted, nullptr, nullptr);
+        if (m_pending.count(p->id) == 0)
+            return OpcUa_Good;   // already failed (Disconnect, loss): that is its one completion
+        if (s == OpcUa_BadRequestTooLarge) {
+            m_pending.erase(p->id);   // refused before any byte went out: no completion
+            return s;
+        }
+        completeLocked(p, OpcUa_BadRequestInterrupted, nullptr, nullptr);
     }
     return OpcUa_Good;
 }
@@ -888,6 +891,8 @@ void Channel::ioMain()
             std::lock_guard<std::mutex> sendLock(m_sendMutex);
             if (m_sendFd == fd)
                 m_sendFd = -1;
+            std::lock_guard<std::mutex> fdLock(m_fdMutex);
+            m_openFd = -1;
             ::close(fd);
         }
         lock.lock();
@@ -902,6 +907,8 @@ OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
     std::size_t filled = 0;
     const std::uint32_t maxChunk = m_limits.receiveBufferSize;
     buffer.resize(maxChunk);
+    std::uint32_t renewId = 0;
+    std::uint32_t lifetime = 0;
     for (;;) {
         Clock::time_point wake;
         {
@@ -914,13 +921,16 @@ OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
                 return OpcUa_BadTimeout;   // no renewal before the token ended
             if (!m_renewRequestId && now >= m_renewAt) {
                 m_renewRequestId = nextRequestId();
-                const std::uint32_t id = m_renewRequestId;
-                const std::uint32_t lifetime = m_requestedLifetime;
-                std::lock_guard<std::mutex> sendLock(m_sendMutex);
-                if (m_sendFd >= 0 && OpcUa_IsBad(sendOpen(m_sendFd, id, kRequestTypeRenew, lifetime, nullptr)))
-                    return OpcUa_BadCommunicationError;
+                renewId = m_renewRequestId;
+                lifetime = m_requestedLifetime;
             }
             wake = nextWakeLocked();
+        }
+        if (renewId) {   // sent without m_mutex: a blocked send must not stall the callers
+            std::lock_guard<std::mutex> sendLock(m_sendMutex);
+            if (m_sendFd >= 0 && OpcUa_IsBad(sendOpen(m_sendFd, renewId, kRequestTypeRenew, lifetime, nullptr)))
+                return OpcUa_BadCommunicationError;
+            renewId = 0;
         }
         pollfd p[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         const int r = ::poll(p, 2, msLeft(wake));

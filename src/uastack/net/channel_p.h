@@ -104,7 +104,9 @@ private:
     OpcUa_StatusCode decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
                                 void** object);
     OpcUa_StatusCode registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType, void* request);
-    OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const Bytes& body);
+    // tryOnly: give up (BadRequestInterrupted) rather than wait behind another sender.
+    OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const Bytes& body,
+                                bool tryOnly = false);
     OpcUa_StatusCode sendOpen(int fd, std::uint32_t requestId, std::uint32_t requestType, std::uint32_t lifetime,
                               const OpcUa_String* auditEntryId);
     std::uint32_t nextRequestId();
@@ -136,7 +138,6 @@ private:
     State m_state = State::Created;
     std::uint64_t m_generation = 0;
     bool m_stop = false;
-    int m_connectFd = -1;         // during Connect, so that Disconnect can break it
     int m_ioFd = -1;              // while connected: read by the I/O thread
     std::map<std::uint32_t, PendingPtr> m_pending;
     std::deque<std::uint32_t> m_timedOut;   // bounded, oldest first
@@ -155,6 +156,12 @@ private:
     TransportLimits m_limits;
     std::vector<std::string> m_namespaceUris;
     OpcUa_StringTable m_namespaceTable{};
+
+    // The open socket, so that Disconnect can shut it down even while a sender is
+    // blocked in it: m_fdMutex, a leaf lock (nothing is taken while holding it).
+    // Closing takes m_sendMutex too, so no sender ever writes to a reused number.
+    std::mutex m_fdMutex;
+    int m_openFd = -1;
 
     // Sending: m_sendMutex; chunks of different messages never interleave.
     std::mutex m_sendMutex;
