@@ -235,6 +235,30 @@ TEST(Streams, LimitsAndClosedStreams)
     OpcUa_Stream_Delete(&out);
     EXPECT_EQ(out, nullptr);
 
+    // A written buffer handed from an output stream to an input stream.
+    ASSERT_EQ(OpcUa_MemoryStream_CreateWriteable(0, 0, &out), OpcUa_Good);
+    const OpcUa_Byte abc[3] = {'a', 'b', 'c'};
+    ASSERT_EQ(OpcUa_Stream_Write(out, abc, 3), OpcUa_Good);
+    OpcUa_Buffer buffer;
+    ASSERT_EQ(OpcUa_Stream_DetachBuffer(out, &buffer), OpcUa_Good);
+    EXPECT_EQ(buffer.EndOfData, 3u);
+    OpcUa_InputStream* reader = nullptr;
+    ASSERT_EQ(OpcUa_MemoryStream_CreateReadable(nullptr, 0, OpcUa_False, &reader), OpcUa_Good);
+    buffer.Position = 0;
+    ASSERT_EQ(OpcUa_Stream_AttachBuffer(reader, &buffer), OpcUa_Good);
+    EXPECT_EQ(buffer.Data, nullptr);   // taken over
+    OpcUa_Byte got[3] = {};
+    OpcUa_UInt32 n = 3;
+    EXPECT_EQ(OpcUa_Stream_Read(reader, got, &n), OpcUa_Good);
+    EXPECT_EQ(std::memcmp(got, abc, 3), 0);
+    OpcUa_Stream_Delete(&reader);   // frees the attached bytes
+    OpcUa_Stream_Delete(&out);
+
+    OpcUa_Buffer owned;
+    ASSERT_EQ(OpcUa_Buffer_Initialize(&owned, nullptr, 64, 0, 0, OpcUa_False), OpcUa_Good);
+    EXPECT_TRUE(owned.FreeBuffer);   // allocated here, so owned
+    OpcUa_Buffer_Clear(&owned);
+
     OpcUa_Byte source[3] = {1, 2, 3};
     OpcUa_InputStream* in = nullptr;
     ASSERT_EQ(OpcUa_MemoryStream_CreateReadable(source, 3, OpcUa_False, &in), OpcUa_Good);
