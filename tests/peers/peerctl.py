@@ -40,13 +40,7 @@ def stop_group(pid):
         pass
 
 
-def start(args, server_args):
-    os.makedirs(args.dir, exist_ok=True)
-    url_file, pid_file, log_file = paths(args)
-    for f in (url_file, pid_file):
-        if os.path.exists(f):
-            os.remove(f)
-    args.script = os.path.abspath(args.script)
+def launch(args, server_args, log_file):
     cmd = ["node", args.script, "--port", "0", "--parent-pid", str(os.getppid()),
            "--pki-dir", os.path.join(args.dir, args.name + "-pki")] + server_args
     with open(log_file, "wb") as log:
@@ -54,17 +48,33 @@ def start(args, server_args):
                                 stdin=subprocess.DEVNULL, start_new_session=True,
                                 cwd=os.path.dirname(os.path.dirname(args.script)))
     deadline = time.monotonic() + READY_TIMEOUT_S
-    url = None
-    while time.monotonic() < deadline and url is None:
+    while time.monotonic() < deadline:
         with open(log_file, "r", errors="replace") as log:
             for line in log:
                 if line.startswith("READY "):
-                    url = line.split(None, 1)[1].strip()
-                    break
-        if url is None:
-            if proc.poll() is not None:
+                    return proc, line.split(None, 1)[1].strip()
+        if proc.poll() is not None:
+            return proc, None
+        time.sleep(0.1)
+    return proc, None
+
+
+def start(args, server_args):
+    os.makedirs(args.dir, exist_ok=True)
+    url_file, pid_file, log_file = paths(args)
+    for f in (url_file, pid_file):
+        if os.path.exists(f):
+            os.remove(f)
+    args.script = os.path.abspath(args.script)
+    # A port taken by another process between the server's check and its listen
+    # is the one failure worth a new attempt.
+    for _attempt in range(3):
+        proc, url = launch(args, server_args, log_file)
+        if url is not None or proc.poll() is None:
+            break
+        with open(log_file, "r", errors="replace") as log:
+            if "EADDRINUSE" not in log.read():
                 break
-            time.sleep(0.1)
     if url is None:
         stop_group(proc.pid)
         with open(log_file, "r", errors="replace") as log:

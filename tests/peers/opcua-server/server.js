@@ -37,15 +37,24 @@ function parseArgs(argv) {
     return opts;
 }
 
-function freePort() {
-    return new Promise((resolve, reject) => {
-        const s = net.createServer();
-        s.once("error", reject);
-        s.listen(0, "127.0.0.1", () => {
-            const port = s.address().port;
-            s.close(() => resolve(port));
+// A free port below the kernel's ephemeral range, so the ports that client sockets
+// of parallel tests get from the kernel never take it between this check and the
+// server's own listen.
+async function freePort() {
+    const [low] = fs.readFileSync("/proc/sys/net/ipv4/ip_local_port_range", "utf8")
+        .trim().split(/\s+/).map(Number);
+    const top = Math.max(2048, Math.min(low || 32768, 65536)) - 1;
+    const bottom = Math.max(1024, top - 12000);
+    for (let attempt = 0; attempt < 50; attempt++) {
+        const port = bottom + Math.floor(Math.random() * (top - bottom));
+        const ok = await new Promise((resolve) => {
+            const s = net.createServer();
+            s.once("error", () => resolve(false));
+            s.listen(port, "127.0.0.1", () => s.close(() => resolve(true)));
         });
-    });
+        if (ok) return port;
+    }
+    throw new Error("no free port found");
 }
 
 // One writable scalar and one array per built-in type, with a sample value each.
