@@ -44,9 +44,12 @@ UaStatus& UaStatus::operator=(const UaStatusCode& code)
 
 void UaStatus::setDiagnosticInfo(UaDiagnosticInfo* info)
 {
-    if (m_pDiagnosticInfo && m_pDiagnosticInfo != info)
-        m_pDiagnosticInfo->release();
+    // The caller hands over one reference to info, also when it is the record
+    // this status holds already; the previous reference goes.
+    UaDiagnosticInfo* previous = m_pDiagnosticInfo;
     m_pDiagnosticInfo = info;
+    if (previous)
+        previous->release();
 }
 
 UaDiagnosticInfo* UaStatus::writableRecord()

@@ -298,6 +298,20 @@ TEST(UaStatusTest, AssigningACodeDropsTheRecord)
     EXPECT_EQ(self.diagnosticInfo()->refCount(), 1);
 }
 
+TEST(UaStatusTest, SetDiagnosticInfoTakesTheCallersReference)
+{
+    UaStatus a;
+    a.setAdditionalInfo(UaString("x"));
+    UaDiagnosticInfo* record = a.diagnosticInfo();
+    UaStatus keep(a);
+    EXPECT_EQ(record->refCount(), 2);
+    record->addRef();
+    a.setDiagnosticInfo(record);  // hands over the new reference, drops the old one
+    EXPECT_EQ(record->refCount(), 2);
+    a.setDiagnosticInfo(nullptr);
+    EXPECT_EQ(record->refCount(), 1);
+}
+
 TEST(UaStatusTest, InnerStatusSharesItsRecord)
 {
     UaStatus inner(0x80340000u);
