@@ -14,6 +14,7 @@ class UaExtensionObject;
 class UaGuid;
 class UaLocalizedText;
 class UaNodeId;
+class UaNumericRange;
 class UaQualifiedName;
 
 // Thrown only by the OLE VARIANT conversions: code 1 for every failure, 0 when a
@@ -98,6 +99,11 @@ public:
     static OpcUa_Variant* clone(const OpcUa_Variant* value);
     static void copyVariant(const OpcUa_Variant* source, OpcUa_Variant* destination);
     static OpcUa_UInt32 elementSize(OpcUa_Int32 builtInType);
+
+    // Index ranges (uavariant_indexrange.cpp). result is untouched for an invalid
+    // range and empty after any other failure; a failed write changes nothing.
+    OpcUa_StatusCode readIndexRange(const UaNumericRange& range, UaVariant& result) const;
+    OpcUa_StatusCode writeIndexRange(const UaNumericRange& range, const UaVariant& source);
 
     // Scalar setters: each clears first.
     void setBool(OpcUa_Boolean value);
