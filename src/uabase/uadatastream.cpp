@@ -17,6 +17,7 @@
 
 #include "uavariant_p.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -26,7 +27,7 @@ namespace {
 // Nesting of variants (in variant arrays and data values) and diagnostic infos.
 const int kMaxDepth = 100;
 // Bytes per chunk when fixed-size elements are turned around for the byte order.
-const size_t kChunk = 4096;
+const size_t kChunk = 65536;
 
 constexpr bool kHostBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
@@ -79,14 +80,41 @@ size_t swapWidth(OpcUa_Byte type)
     }
 }
 
+// Copies bytes from source to destination (which may be the same), turning
+// each unit around on the way.
+template <typename T, T (*swap)(T)>
+void swapAll(char* destination, const char* source, size_t bytes)
+{
+    const size_t n = bytes / sizeof(T);
+    for (size_t i = 0; i < n; ++i) {
+        T v;
+        std::memcpy(&v, source + i * sizeof(T), sizeof(T));
+        v = swap(v);
+        std::memcpy(destination + i * sizeof(T), &v, sizeof(T));
+    }
+}
+
+uint16_t swap16(uint16_t v) { return __builtin_bswap16(v); }
+uint32_t swap32(uint32_t v) { return __builtin_bswap32(v); }
+uint64_t swap64(uint64_t v) { return __builtin_bswap64(v); }
+
+// Turns around each width-byte unit while copying (destination may be source).
+void reverseCopy(char* destination, const char* source, size_t bytes, size_t width)
+{
+    switch (width) {
+    case 2: swapAll<uint16_t, swap16>(destination, source, bytes); break;
+    case 4: swapAll<uint32_t, swap32>(destination, source, bytes); break;
+    case 8: swapAll<uint64_t, swap64>(destination, source, bytes); break;
+    default:
+        if (destination != source)
+            std::memmove(destination, source, bytes);
+        break;
+    }
+}
+
 void reverseEach(char* data, size_t bytes, size_t width)
 {
-    if (width < 2)
-        return;
-    for (size_t at = 0; at + width <= bytes; at += width) {
-        for (size_t i = 0; i < width / 2; ++i)
-            std::swap(data[at + i], data[at + width - 1 - i]);
-    }
+    reverseCopy(data, data, bytes, width);
 }
 
 } // namespace
@@ -349,12 +377,11 @@ public:
             const size_t total = size * static_cast<size_t>(count);
             if (width < 2 || !swapIntegers())
                 return put(p, total);
-            char chunk[kChunk];
+            std::vector<char> chunk(total < kChunk ? total : kChunk);
             for (size_t at = 0; at < total; at += kChunk) {
                 const size_t n = total - at < kChunk ? total - at : kChunk;
-                std::memcpy(chunk, p + at, n);
-                reverseEach(chunk, n, width);
-                if (!put(chunk, n))
+                reverseCopy(chunk.data(), p + at, n, width);
+                if (!put(chunk.data(), n))
                     return false;
             }
             return true;
@@ -723,16 +750,25 @@ public:
         if (!checkCount(static_cast<OpcUa_UInt64>(noOfDimensions), 4, 4))
             return false;
         std::vector<OpcUa_Int32> dims(static_cast<size_t>(noOfDimensions));
-        OpcUa_UInt64 product = noOfDimensions > 0 ? 1 : 0;
+        // The positive lengths multiply within 31 bits even when another length
+        // empties the matrix, as every other user of matrices requires.
+        OpcUa_UInt64 product = 1;
+        bool empty = noOfDimensions == 0;
         for (OpcUa_Int32& d : dims) {
             if (!getInt(d))
                 return false;
             if (d < -1)
                 return fail(OpcUa_BadDecodingError);
-            product = d <= 0 ? 0 : product * static_cast<OpcUa_UInt64>(d);
+            if (d <= 0) {
+                empty = true;
+                continue;
+            }
+            product *= static_cast<OpcUa_UInt64>(d);
             if (product > 0x7FFFFFFFULL)
                 return fail(OpcUa_BadEncodingLimitsExceeded);
         }
+        if (empty)
+            product = 0;
         if (!known)
             return true;
         if (!checkCount(product, minWireSize(type), size))

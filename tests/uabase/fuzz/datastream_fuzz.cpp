@@ -1,6 +1,8 @@
 // The data stream's readers on arbitrary bytes: byte 0 picks the item (variant,
-// data value, diagnostic info) and the byte order, the rest is the device. Whatever
-// reads without failure writes back and reads to an equal value.
+// data value, diagnostic info) and the byte order, the rest is the device.
+// Whatever reads without failure must write, read back and write again to the
+// same bytes. (The bytes, not the values, are compared: an ExtensionObject
+// named by its data type id comes back named by its encoding id.)
 #include <uabase/uadatastream.h>
 #include <uabase/uadatavalue.h>
 #include <uabase/uavariant.h>
@@ -13,8 +15,37 @@
 
 namespace {
 
-template <typename Item, typename Check>
-void roundTrip(const std::string& bytes, int order, Check check)
+struct Diagnostic
+{
+    Diagnostic() { OpcUa_DiagnosticInfo_Initialize(&info); }
+    ~Diagnostic() { OpcUa_DiagnosticInfo_Clear(&info); }
+    OpcUa_DiagnosticInfo info;
+};
+
+UaDataStream& operator>>(UaDataStream& s, Diagnostic& d)
+{
+    return s >> d.info;
+}
+
+UaDataStream& operator<<(UaDataStream& s, const Diagnostic& d)
+{
+    return s << d.info;
+}
+
+template <typename Item>
+std::string written(const Item& item, int order)
+{
+    UaMemoryDevice device;
+    UaDataStream writer(&device);
+    writer.setByteOrder(order);
+    writer << item;
+    if (writer.hasFailed())
+        std::abort();
+    return device.bytes();
+}
+
+template <typename Item>
+void roundTrip(const std::string& bytes, int order)
 {
     UaMemoryDevice device(bytes);
     UaDataStream reader(&device);
@@ -23,16 +54,13 @@ void roundTrip(const std::string& bytes, int order, Check check)
     reader >> first;
     if (reader.hasFailed())
         return;
-    UaMemoryDevice again;
-    UaDataStream writer(&again);
-    writer.setByteOrder(order);
-    writer << first;
-    if (writer.hasFailed())
-        std::abort();
-    again.rewind();
+    const std::string once = written(first, order);
+    UaMemoryDevice again(once);
+    UaDataStream rereader(&again);
+    rereader.setByteOrder(order);
     Item second;
-    writer >> second;
-    if (writer.hasFailed() || !check(first, second))
+    rereader >> second;
+    if (rereader.hasFailed() || written(second, order) != once)
         std::abort();
 }
 
@@ -42,43 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    const int kind = data[0] % 3;
     const int order = (data[0] >> 2) & 1;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (kind) {
-    case 0:
-        roundTrip<UaVariant>(bytes, order, [](const UaVariant& a, const UaVariant& b) {
-            return OpcUa_Variant_Compare(a.toOpcUaVariant(), b.toOpcUaVariant()) == 0;
-        });
-        break;
-    case 1:
-        roundTrip<UaDataValue>(bytes, order, [](const UaDataValue& a, const UaDataValue& b) {
-            return OpcUa_DataValue_Compare(a.toOpcUaDataValue(), b.toOpcUaDataValue()) == 0;
-        });
-        break;
-    default: {
-        UaMemoryDevice device(bytes);
-        UaDataStream reader(&device);
-        reader.setByteOrder(order);
-        OpcUa_DiagnosticInfo first;
-        OpcUa_DiagnosticInfo_Initialize(&first);
-        reader >> first;
-        if (!reader.hasFailed()) {
-            UaMemoryDevice again;
-            UaDataStream writer(&again);
-            writer.setByteOrder(order);
-            writer << first;
-            again.rewind();
-            OpcUa_DiagnosticInfo second;
-            OpcUa_DiagnosticInfo_Initialize(&second);
-            writer >> second;
-            if (writer.hasFailed() || OpcUa_DiagnosticInfo_Compare(&first, &second) != 0)
-                std::abort();
-            OpcUa_DiagnosticInfo_Clear(&second);
-        }
-        OpcUa_DiagnosticInfo_Clear(&first);
-        break;
-    }
+    switch (data[0] % 3) {
+    case 0: roundTrip<UaVariant>(bytes, order); break;
+    case 1: roundTrip<UaDataValue>(bytes, order); break;
+    default: roundTrip<Diagnostic>(bytes, order); break;
     }
     return 0;
 }
