@@ -10,6 +10,7 @@
 #include "SysModule.h"
 #include "SysProcess.h"
 #include "SysSem.h"
+#include "SysCom.h"
 #include "SysSemProcess.h"
 #include "SysTask.h"
 #include "SysTime.h"
@@ -203,6 +204,7 @@ const ComponentRow kOsComponents[] = {
     {"SysTask", &SysTask__Info, 276, 0x03051114, true},
     {"SysSemProcess", &SysSemProcess__Info, 281, 0x0305110A, true},
     {"SysTimeRtc", &SysTimeRtc__Info, 295, 0x0305110A, true},
+    {"SysCom", &SysCom__Info, 256, 0x0305110A, true},
 };
 INSTANTIATE_TEST_SUITE_P(Os, Component, ::testing::ValuesIn(kOsComponents),
                          [](const auto &info) { return std::string(info.param.name); });

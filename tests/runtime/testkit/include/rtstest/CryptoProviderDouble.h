@@ -1,0 +1,31 @@
+// CryptoProviderDouble.h: a recording CryptoRegisterProvider for components that offer random
+// bytes, until the cryptography component is linked. Like the real one it keeps the first
+// provider and answers 1 to later ones. Using any function here links the double in.
+#pragma once
+
+#include "CmpFrame.h"
+
+#include <vector>
+
+extern "C" {
+struct tagCryptoProvider;
+}
+
+namespace rtstest {
+
+struct CryptoRegistration
+{
+    RTS_UI32 structSize;
+    RTS_UI32 cmpId;
+    RTS_HANDLE hProvider;
+    RTS_UI32 providerInterfaceSize;
+    RTS_UI32 providerVersion;
+    RTS_UI32 providerCapabilities;
+    RTS_UI32 providerFlags;
+};
+
+// Every call, in order (the record as it was at the call).
+const std::vector<CryptoRegistration> &cryptoRegistrations();
+void resetCryptoRegistrations();
+
+} // namespace rtstest
