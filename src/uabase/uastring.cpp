@@ -382,7 +382,11 @@ namespace {
 int nextMarker(const char* s, int n, int pos, int& value, int& len)
 {
     for (int i = pos; i + 1 < n; ++i) {
-        if (s[i] != '%' || s[i + 1] < '0' || s[i + 1] > '9')
+        const void* hit = std::memchr(s + i, '%', static_cast<size_t>(n - 1 - i));
+        if (!hit)
+            return -1;
+        i = static_cast<int>(static_cast<const char*>(hit) - s);
+        if (s[i + 1] < '0' || s[i + 1] > '9')
             continue;
         value = s[i + 1] - '0';
         len = 2;
@@ -406,6 +410,10 @@ UaString UaString::substitute(const char* text, int textSize, int fieldWidth, co
     size_t occurrences = 0;
     size_t markerBytes = 0;
     int value = 0, len = 0;
+    // The first few positions are kept, so the usual text is scanned once.
+    const size_t kKept = 8;
+    int kept[kKept];
+    int keptLen[kKept];
     for (int i = nextMarker(s, n, 0, value, len); i >= 0; i = nextMarker(s, n, i + len, value, len)) {
         if (value < lowest) {
             lowest = value;
@@ -413,6 +421,10 @@ UaString UaString::substitute(const char* text, int textSize, int fieldWidth, co
             markerBytes = 0;
         }
         if (value == lowest) {
+            if (occurrences < kKept) {
+                kept[occurrences] = i;
+                keptLen[occurrences] = len;
+            }
             ++occurrences;
             markerBytes += static_cast<size_t>(len);
         }
@@ -437,11 +449,22 @@ UaString UaString::substitute(const char* text, int textSize, int fieldWidth, co
             out += fillSize;
         }
     };
-    // Second pass: copy the text with each lowest marker replaced.
+    // Copy the text with each lowest marker replaced.
     int pos = 0;
-    for (int i = nextMarker(s, n, 0, value, len); i >= 0; i = nextMarker(s, n, i + len, value, len)) {
-        if (value != lowest)
-            continue;
+    for (size_t k = 0; k < occurrences; ++k) {
+        int i;
+        int mlen;
+        if (k < kKept) {
+            i = kept[k];
+            mlen = keptLen[k];
+        } else {
+            // Past the kept positions: scan on from the previous marker.
+            int scan = pos;
+            do {
+                i = nextMarker(s, n, scan, value, mlen);
+                scan = i + mlen;
+            } while (value != lowest);
+        }
         std::memcpy(out, s + pos, static_cast<size_t>(i - pos));
         out += i - pos;
         if (fieldWidth > 0)
@@ -451,7 +474,7 @@ UaString UaString::substitute(const char* text, int textSize, int fieldWidth, co
         out += textSize;
         if (fieldWidth < 0)
             pad();
-        pos = i + len;
+        pos = i + mlen;
     }
     std::memcpy(out, s + pos, static_cast<size_t>(n - pos));
     return UaString(p);

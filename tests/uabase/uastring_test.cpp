@@ -51,6 +51,10 @@ const ArgCase kArg[] = {
     {"number_padding", "%1", [](const UaString& s) { return s.arg(7, 3, 10, UaUtf8Char('0')); }, "007"},
     {"double", "%1", [](const UaString& s) { return s.arg(1.5); }, "1.500000"},
     {"double_large_keeps_digits", "%1", [](const UaString& s) { return s.arg(1e15); }, "1000000000000000.000000"},
+    {"many_occurrences", "%1%2%1%1%1%1%1%1%1%1%3%1", [](const UaString& s) { return s.arg(UaString("x")); },
+     "x%2xxxxxxxx%3x"},
+    {"lower_marker_later", "%5%5%5%5%5%5%5%5%5%5%2%5%2", [](const UaString& s) { return s.arg(UaString("y")); },
+     "%5%5%5%5%5%5%5%5%5%5y%5y"},
     {"chained", "ns=%1|%2", [](const UaString& s) { return s.arg(3).arg(UaString("Temp")); }, "ns=3|Temp"},
 };
 
