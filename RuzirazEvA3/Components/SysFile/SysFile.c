@@ -178,11 +178,8 @@ static RTS_RESULT OnInit(void)
     SysFileCfgWrite();
     g_sf.bLogFileRenameTrans = 1;
     if (r == ERR_OK && g_sf.pBlacklist == NULL) {
-        RTS_RESULT ra;
-        g_sf.pBlacklist = (StrList *)SysMemAllocData("SysFile", sizeof(StrList), &ra);
-        if (g_sf.pBlacklist != NULL)
-            memset(g_sf.pBlacklist, 0, sizeof *g_sf.pBlacklist);
-        else
+        g_sf.pBlacklist = StrListCreate();
+        if (g_sf.pBlacklist == NULL)
             r = ERR_NOMEMORY;
     }
     SysFileCfgDone();

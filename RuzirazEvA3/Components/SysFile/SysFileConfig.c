@@ -77,7 +77,6 @@ FpNode *FpListAppendNew(FpList *pList, RTS_RESULT *pResult)
     return n;
 }
 
-StrList *StrListCreate(void);
 StrList *StrListCreate(void)
 {
     RTS_RESULT r;

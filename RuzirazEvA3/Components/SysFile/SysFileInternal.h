@@ -85,6 +85,7 @@ RTS_RESULT CheckPlaceholderCreate(int bFlag, const char *pszFolder, const char *
                                   const char *pszFlatName, RTS_UI8 attribute);
 RTS_RESULT SeparateWildcards(FilePath *pFp, const char *pszValue);
 FpNode *FpListAppendNew(FpList *pList, RTS_RESULT *pResult);
+StrList *StrListCreate(void);
 void StrListFree(StrList *pList);
 const char *FpVParent(const FilePath *pFp);
 

@@ -274,6 +274,7 @@ TEST_F(SysDirRuntime, TwinsSetAndGetTheIecDirectory)
 // ---- reset of all applications ----
 
 RTS_HANDLE g_resetEvent = RTS_INVALID_HANDLE;
+RTS_HANDLE g_transferEvent = RTS_INVALID_HANDLE;
 
 class SysDirReset : public SysDirRuntime
 {
@@ -282,11 +283,16 @@ protected:
     {
         probe(0).onHook = [](RTS_UI32 hook, RTS_UINTPTR, RTS_UINTPTR) -> RTS_RESULT {
             RTS_RESULT r = ERR_OK;
-            if (hook == CH_INIT2)
+            if (hook == CH_INIT2) {
                 g_resetEvent = EventCreate(EVT_ResetAllApplications, CMPID_CmpApp, &r);
-            if (hook == CH_EXIT2 && !RTS_HANDLE_IS_BAD(g_resetEvent)) {
-                EventDelete(g_resetEvent);
-                g_resetEvent = RTS_INVALID_HANDLE;
+                g_transferEvent = EventCreate(EVT_CmpFileTransfer, CMPID_CmpFileTransfer, &r);
+            }
+            if (hook == CH_EXIT2) {
+                for (RTS_HANDLE *h : {&g_resetEvent, &g_transferEvent}) {
+                    if (!RTS_HANDLE_IS_BAD(*h))
+                        EventDelete(*h);
+                    *h = RTS_INVALID_HANDLE;
+                }
             }
             return ERR_OK;
         };
@@ -340,6 +346,23 @@ TEST_F(SysDirReset, WithoutPrefixKeyOnlyEmpties)
     RTS_I32 v = 0;
     EXPECT_NE(SettgGetIntValue("SysFile", "PlcLogicPrefix", &v, -1, 0), ERR_OK);
     EXPECT_NE(SysFileMapGetCRCFromFileCache("/x/a.txt", 3, &crc), ERR_OK);
+}
+
+// An ended transfer of type 1 feeds the map under the resolved name; others are ignored.
+TEST_F(SysDirReset, FileTransferFeedsTheMap)
+{
+    startWithResetEvent("");
+    ASSERT_FALSE(RTS_HANDLE_IS_BAD(g_transferEvent));
+    FileInfo info{0xCAFE, 17};
+    EVTPARAM_CmpFileTransfer begin{"t.bin", &info, 1, 1, nullptr};
+    EXPECT_EQ(EventPost2(g_transferEvent, 1, 1, &begin), ERR_OK);
+    RTS_UI32 crc = 0;
+    EXPECT_NE(SysFileMapGetCRCFromFileCache((stdDir() + "t.bin").c_str(), 17, &crc), ERR_OK);
+    EVTPARAM_CmpFileTransfer end{"t.bin", &info, 1, 0, nullptr};
+    EXPECT_EQ(EventPost2(g_transferEvent, 1, 1, &end), ERR_OK);
+    EXPECT_EQ(SysFileMapGetCRCFromFileCache((stdDir() + "t.bin").c_str(), 17, &crc), ERR_OK);
+    EXPECT_EQ(crc, 0xCAFEu);
+    EXPECT_NE(SysFileMapGetCRCFromFileCache((stdDir() + "t.bin").c_str(), 16, &crc), ERR_OK);
 }
 
 } // namespace

@@ -192,6 +192,22 @@ TEST_P(SysFileForced, RefusesOutsideTheWhiteList)
 INSTANTIATE_TEST_SUITE_P(Rows, SysFileForced, ::testing::ValuesIn(kForced),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A referenced configuration file is found by its bare name (or backup name) and kept where it
+// is listed; any other spelling is an ordinary name.
+TEST_F(SysFileConfig, ReferencedConfigurationFiles)
+{
+    std::string extra = dir.write("extra.cfg", "[X]\n");
+    startWith("FilePath=/opt/rt/\nForceFilePath=1\n", "[CmpSettings]\nFileReference.0=" + extra + ", SysFile\n");
+    EXPECT_EQ(resolve("extra.cfg"), extra);
+    EXPECT_EQ(resolve("EXTRA.CF_"), extra.substr(0, extra.size() - 1) + "_");
+    EXPECT_EQ(resolve(extra), extra);
+    RTS_RESULT r;
+    resolve("/etc/extra.cfg", &r);
+    EXPECT_EQ(r, ERR_NOT_ALLOWED);
+    EXPECT_EQ(SysFileIsOnlineAccessDenied("sub/extra.cfg"), ERR_OK);
+    EXPECT_EQ(resolve(ini), ini); // the settings database itself
+}
+
 TEST_F(SysFileConfig, IecForcedModeOnlyForIecNames)
 {
     startWith("FilePath=/opt/rt/\nForceIecFilePath=1\n");
