@@ -115,6 +115,54 @@ TEST_F(SysFileOps, NamesAndSizesGoThroughTheStandardDirectory)
     EXPECT_FALSE(exists(stdDir() + "t.bin"));
 }
 
+// The IEC twins: the IEC list first, the blacklist on every name, results in the record.
+TEST_F(SysFileOps, IecTwins)
+{
+    start("IecFilePath=" + stdDir() + "iec/\n");
+    mkdirs("std/iec");
+    dir.write("std/iec/a.txt", "abc");
+    ASSERT_EQ(SysFileAddToBlacklist("secret"), ERR_OK);
+
+    RTS_RESULT r = 99;
+    sysfilegetsize_struct gs{const_cast<char *>("a.txt"), &r, 0};
+    sysfilegetsize(&gs);
+    EXPECT_EQ(gs.SysFileGetSize, 3u);
+    EXPECT_EQ(r, ERR_OK);
+    sysfilegetsize_struct bl{const_cast<char *>("secret.txt"), &r, 7};
+    sysfilegetsize(&bl);
+    EXPECT_EQ(bl.SysFileGetSize, 0u);
+    EXPECT_EQ(r, ERR_NOT_ALLOWED);
+
+    sysfilerename_struct rn{const_cast<char *>("a.txt"), const_cast<char *>("secret.txt"), 0};
+    sysfilerename(&rn);
+    EXPECT_EQ(rn.SysFileRename, ERR_NOT_ALLOWED);
+    EXPECT_TRUE(exists(stdDir() + "iec/a.txt"));
+
+    RTS_IEC_XWORD copied = 0;
+    sysfilecopy_struct cp{const_cast<char *>("b.txt"), const_cast<char *>("a.txt"), &copied, 99};
+    sysfilecopy(&cp);
+    EXPECT_EQ(cp.SysFileCopy, ERR_OK);
+    EXPECT_EQ(copied, 3u);
+    EXPECT_EQ(read(stdDir() + "iec/b.txt"), "abc");
+
+    char path[255];
+    sysfilegetpath_struct gp{const_cast<char *>("a.txt"), path, sizeof path, 99};
+    sysfilegetpath(&gp);
+    EXPECT_EQ(gp.SysFileGetPath, ERR_OK);
+    EXPECT_EQ(std::string(path), stdDir() + "iec/");
+
+    RTS_IEC_XWORD pos = 0;
+    sysfilegetpos_struct bad{RTS_INVALID_HANDLE, &pos, 0};
+    sysfilegetpos(&bad);
+    EXPECT_EQ(bad.SysFileGetPos, ERR_PARAMETER);
+    EXPECT_EQ(pos, ~static_cast<RTS_IEC_XWORD>(0));
+
+    sysfiledelete_struct del{const_cast<char *>("b.txt"), 99};
+    sysfiledelete(&del);
+    EXPECT_EQ(del.SysFileDelete, ERR_OK);
+    EXPECT_FALSE(exists(stdDir() + "iec/b.txt"));
+}
+
 TEST(SysFileInvisible, Names)
 {
     EXPECT_EQ(SysFileIsInvisible("a/.x"), ERR_OK);
