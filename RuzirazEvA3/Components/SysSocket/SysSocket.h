@@ -1,0 +1,186 @@
+/* SysSocket.h: IPv4 sockets with the runtime's handles, address records, option codes and
+ * result codes, over BSD sockets. A handle is the descriptor itself; 0 and -1 are no socket and
+ * creation never hands out descriptor 0. Host lookups fill per-thread storage: an entry stays
+ * valid until the same thread's next lookup. */
+#ifndef SYSSOCKET_H
+#define SYSSOCKET_H
+
+#include "CmpFrame.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Socket results */
+#define ERR_SOCK_NOTSOCKET 0x202u
+#define ERR_SOCK_PROTOTYPE 0x204u
+#define ERR_SOCK_WOULDBLOCK 0x206u
+#define ERR_SOCK_ADDRINUSE 0x207u
+#define ERR_SOCK_ADDRNOTAVAILABLE 0x208u
+#define ERR_SOCK_CONNREFUSED 0x209u
+#define ERR_SOCK_TIMEDOUT 0x20Au
+#define ERR_SOCK_HOSTUNREACHABLE 0x20Cu
+#define ERR_SOCK_ISCONNECTED 0x20Du
+#define ERR_SOCK_NOTCONNECTED 0x20Eu
+#define ERR_SOCK_SHUTDOWN 0x20Fu
+#define ERR_SOCK_MSGSIZE 0x210u
+#define ERR_SOCK_CLOSED 0x211u
+
+/* Levels and options of the runtime */
+#define SOCKET_SOL 0xFFFF
+#define SOCKET_IPPROTO_IP 0
+#define SOCKET_IPPROTO_TCP 6
+#define SOCKET_SO_DEBUG 0x0001
+#define SOCKET_SO_ACCEPTCONN 0x0002
+#define SOCKET_SO_REUSEADDR 0x0004
+#define SOCKET_SO_KEEPALIVE 0x0008
+#define SOCKET_SO_DONTROUTE 0x0010
+#define SOCKET_SO_BROADCAST 0x0020
+#define SOCKET_SO_LINGER 0x0080
+#define SOCKET_SO_OOBINLINE 0x0100
+#define SOCKET_SO_SNDBUF 0x1001
+#define SOCKET_SO_RCVBUF 0x1002
+#define SOCKET_SO_SNDLOWAT 0x1003
+#define SOCKET_SO_RCVLOWAT 0x1004
+#define SOCKET_SO_SNDTIMEO 0x1005
+#define SOCKET_SO_RCVTIMEO 0x1006
+#define SOCKET_SO_ERROR 0x1007
+#define SOCKET_SO_TYPE 0x1008
+#define SOCKET_IP_MULTICAST_IF 9
+#define SOCKET_IP_MULTICAST_TTL 10
+#define SOCKET_IP_MULTICAST_LOOP 11
+#define SOCKET_IP_ADD_MEMBERSHIP 12
+#define SOCKET_IP_DROP_MEMBERSHIP 13
+#define SOCKET_IP_DONTFRAGMENT 14
+#define SOCKET_TCP_NODELAY 1
+#define SOCKET_TCP_MAXSEG 2
+
+/* Flags */
+#define SOCKET_MSG_OOB 0x1
+#define SOCKET_MSG_PEEK 0x2
+#define SOCKET_MSG_DONTROUTE 0x4
+#define SOCKET_MSG_DONTWAIT 0x8
+
+#define SOCKET_FIONREAD 1
+#define SOCKET_FIONBIO 2
+
+#define SOCKET_FD_SETSIZE 64
+#define SOCKET_OS_FD_LIMIT 1024
+
+typedef struct
+{
+    union {
+        struct { RTS_UI8 s_b1, s_b2, s_b3, s_b4; } S_un_b;
+        struct { RTS_UI16 s_w1, s_w2; } S_un_w;
+        RTS_UI32 S_addr;
+    } S_un;
+} INADDR;
+
+typedef struct
+{
+    RTS_I16 sin_family;
+    RTS_UI16 sin_port;
+    INADDR sin_addr;
+    char sin_zero[8];
+} SOCKADDRESS;
+
+typedef struct
+{
+    RTS_UI32 fd_count;
+    RTS_HANDLE fd_array[SOCKET_FD_SETSIZE];
+} SOCKET_FD_SET;
+
+typedef struct
+{
+    RTS_I32 tv_sec;
+    RTS_I32 tv_usec;
+} SOCKET_TIMEVAL;
+
+typedef struct
+{
+    char *h_name;
+    char **h_aliases;
+    RTS_I16 h_addrtype;
+    RTS_I16 h_length;
+    char **h_addr_list;
+} SOCK_HOSTENT;
+
+typedef struct
+{
+    RTS_UI16 l_onoff;
+    RTS_UI16 l_linger;
+} SOCKOPT_LINGER;
+
+/* An option value of this length (28) is the keep-alive record; times in milliseconds. */
+typedef struct
+{
+    RTS_UI32 bOn;
+    RTS_UI32 probes;
+    RTS_RESULT probesResult;
+    RTS_UI32 timeout;
+    RTS_RESULT timeoutResult;
+    RTS_UI32 interval;
+    RTS_RESULT intervalResult;
+} RTS_SOCKET_SO_VALUE_TCP_KEEPALIVE;
+
+RTS_HANDLE SysSockCreate(int iAddressFamily, int iType, int iProtocol, RTS_RESULT *pResult);
+RTS_RESULT SysSockClose(RTS_HANDLE hSocket);
+RTS_RESULT SysSockSetOption(RTS_HANDLE hSocket, int iLevel, int iOption, const char *pcOptionValue, int iOptionLen);
+RTS_RESULT SysSockGetOption(RTS_HANDLE hSocket, int iLevel, int iOption, char *pcOptionValue, int *piOptionLen);
+RTS_RESULT SysSockBind(RTS_HANDLE hSocket, SOCKADDRESS *pSockAddr, int iSockAddrSize);
+RTS_RESULT SysSockConnect(RTS_HANDLE hSocket, SOCKADDRESS *pSockAddr, int iSockAddrSize);
+RTS_RESULT SysSockListen(RTS_HANDLE hSocket, int iMaxConnections);
+RTS_HANDLE SysSockAccept(RTS_HANDLE hSocket, SOCKADDRESS *pSockAddr, int *piSockAddrSize, RTS_RESULT *pResult);
+RTS_RESULT SysSockShutdown(RTS_HANDLE hSocket, int iHow);
+RTS_RESULT SysSockIoctl(RTS_HANDLE hSocket, int iCommand, int *piParameter);
+RTS_INTPTR SysSockRecv(RTS_HANDLE hSocket, char *pbyBuffer, int iBufferSize, int iFlags, RTS_RESULT *pResult);
+RTS_INTPTR SysSockSend(RTS_HANDLE hSocket, const char *pbyBuffer, int iBufferSize, int iFlags, RTS_RESULT *pResult);
+RTS_INTPTR SysSockRecvFrom(RTS_HANDLE hSocket, char *pbyBuffer, int iBufferSize, int iFlags, SOCKADDRESS *pSockAddr,
+                           int iSockAddrSize, RTS_RESULT *pResult);
+RTS_INTPTR SysSockSendTo(RTS_HANDLE hSocket, const char *pbyBuffer, int iBufferSize, int iFlags,
+                         SOCKADDRESS *pSockAddr, int iSockAddrSize, RTS_RESULT *pResult);
+RTS_RESULT SysSockGetSockName(RTS_HANDLE hSocket, SOCKADDRESS *pSockAddr, int *piSockAddrSize);
+RTS_RESULT SysSockGetPeerName(RTS_HANDLE hSocket, SOCKADDRESS *pSockAddr, int *piSockAddrSize);
+/* 0 something ready (sets reduced to it); 522 time-out; 2 a descriptor of 1024 or more; 1. */
+RTS_RESULT SysSockSelect(int iWidth, SOCKET_FD_SET *fdRead, SOCKET_FD_SET *fdWrite, SOCKET_FD_SET *fdExcept,
+                         SOCKET_TIMEVAL *ptvTimeout, int *pnReady);
+RTS_RESULT SysSockFdZero(SOCKET_FD_SET *pfs);
+RTS_RESULT SysSockFdInit(RTS_HANDLE hSocket, SOCKET_FD_SET *pfs);
+int SysSockFdIsset(RTS_HANDLE hSocket, SOCKET_FD_SET *pfs);
+RTS_RESULT SysSockGetHostName(char *pszHostName, int iNameLength);
+RTS_RESULT SysSockGetHostByName(char *pszHostName, SOCK_HOSTENT *pHost);
+RTS_RESULT SysSockInetNtoa(INADDR *pInAddr, char *pszIPAddr, int iIPAddrSize);
+RTS_RESULT SysSockInetAddr(const char *pszIPAddress, RTS_UI32 *pInAddr);
+RTS_UI16 SysSockHtons(RTS_UI16 usHost);
+RTS_UI32 SysSockHtonl(RTS_UI32 ulHost);
+RTS_UI16 SysSockNtohs(RTS_UI16 usNet);
+RTS_UI32 SysSockNtohl(RTS_UI32 ulNet);
+/* One ICMP echo: 0 reply, 5 time-out (also for time-out 0), 16 name not resolved, 2, 1. */
+RTS_RESULT SysSockPing(const char *pszIPAddress, RTS_UI32 ulTimeout, RTS_UI32 *pulReplyTime);
+
+/* errno to result code. */
+RTS_RESULT SysSockErrnoToResult(int iErrno);
+/* RFC 1071 sum of the bytes as stored. */
+RTS_UI16 SysSockInCksum(const void *pData, int iLen);
+
+RTS_RESULT SysSockOSInit(INIT_STRUCT *pInit);
+RTS_RESULT SysSockOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2);
+
+#ifdef __cplusplus
+}
+#endif
+
+#define SysSocket_ITF(X)                                                                                     \
+    X(SysSockCreate) X(SysSockClose) X(SysSockSetOption) X(SysSockGetOption) X(SysSockBind)                 \
+    X(SysSockGetHostName) X(SysSockGetHostByName) X(SysSockInetNtoa) X(SysSockInetAddr) X(SysSockHtons)     \
+    X(SysSockHtonl) X(SysSockNtohs) X(SysSockNtohl) X(SysSockListen) X(SysSockAccept) X(SysSockConnect)     \
+    X(SysSockSelect) X(SysSockShutdown) X(SysSockIoctl) X(SysSockRecv) X(SysSockSend) X(SysSockRecvFrom)   \
+    X(SysSockSendTo) X(SysSockPing) X(SysSockFdIsset) X(SysSockFdInit) X(SysSockFdZero)                     \
+    X(SysSockGetPeerName) X(SysSockGetSockName)
+
+#define SysSocket_EXT(X)
+
+RTS_DECLARE_TWINS(SysSocket_EXT)
+RTS_DECLARE_COMPONENT(SysSocket)
+
+#endif /* SYSSOCKET_H */
