@@ -208,6 +208,13 @@ TEST_F(SysFileLog, WithoutFolderTheLogGoesToLogfiles)
     opt.pszPath = nullptr;
     h = LogBackendCreate(nullptr, SYSFILE_CLASS, &opt); // "$logfiles$" has no path: the standard dir
     EXPECT_TRUE(exists(stdDir() + "PlcLog.log"));
+    LogBackendDelete(h);
+    // An empty folder counts as none (not as the root directory).
+    opt.pszPath = const_cast<char *>("");
+    strcpy(opt.szName, "Other");
+    h = LogBackendCreate(nullptr, SYSFILE_CLASS, &opt);
+    EXPECT_FALSE(RTS_HANDLE_IS_BAD(h));
+    EXPECT_TRUE(exists(stdDir() + "Other.log"));
 }
 
 } // namespace
