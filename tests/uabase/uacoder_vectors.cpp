@@ -1,6 +1,7 @@
 // Our side of the node-opcua coder check (tests/peers/uabase_coder_check.js).
 //   uabase_coder_vectors write        prints "name hex" lines of our encodings
 //   uabase_coder_vectors read FILE    decodes node-opcua's lines and checks the values
+//   uabase_coder_vectors seeds DIR    writes the fuzz targets' seed corpora
 
 #include <uabase/uabinarydecoder.h>
 #include <uabase/uabinaryencoder.h>
@@ -8,6 +9,7 @@
 #include <uabase/uaextensionobject.h>
 #include <uabase/uastring.h>
 #include <uabase/uavariant.h>
+#include <uabase/uadatavalue.h>
 #include "uaendpoint_fixture.h"
 
 #include <cstdio>
@@ -140,12 +142,78 @@ int readVectors(const char* file)
     return checked == 4 && failed == 0 ? 0 : 1;
 }
 
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string raw(const UaByteString& b)
+{
+    return std::string(reinterpret_cast<const char*>(b.data()), b.length() > 0 ? static_cast<size_t>(b.length()) : 0);
+}
+
+// Seed corpora of the two fuzz targets (tests/uabase/fuzz/corpus), written from the
+// same values as the vectors.
+int writeSeeds(const std::string& dir)
+{
+    const UaString none;
+    UaExtensionObject eo = endpoint();
+    if (eo.changeEncoding(OpcUa_ExtensionObjectEncoding_Binary).isBad())
+        return 1;
+    const std::string body = raw(UaByteString(*eo.binaryBody()));
+    for (OpcUa_Int32 i = 0; i < OpcUa_ProxyStub_g_EncodeableTypes.Count; ++i) {
+        if (OpcUa_ProxyStub_g_EncodeableTypes.Types[i] == &OpcUa_EndpointDescription_EncodeableType) {
+            const std::string pick{static_cast<char>(i & 0xFF), static_cast<char>(i >> 8)};
+            writeFile(dir + "/changeencoding/endpoint_description", pick + body);
+            writeFile(dir + "/changeencoding/endpoint_truncated", pick + body.substr(0, body.size() / 2));
+        }
+    }
+    writeFile(dir + "/changeencoding/first_type_empty", std::string(2, '\0'));
+    auto encodedRaw = [](auto&& write) {
+        UaBinaryEncoder encoder;
+        encoder.open(0);
+        write(encoder);
+        UaByteString bytes;
+        encoder.getBuffer(bytes);
+        return raw(bytes);
+    };
+    writeFile(dir + "/binarydecoder/variant_int32_array",
+              std::string(1, '\0') + encodedRaw([&](UaBinaryEncoder& e) { e.encodeVariant(none, int32Array()); }));
+    UaDataValue dv;
+    UaVariant value(UaString("text"));
+    dv.setValue(value, false, true);
+    writeFile(dir + "/binarydecoder/datavalue_string",
+              std::string(1, '\1') + encodedRaw([&](UaBinaryEncoder& e) { e.encodeDataValue(none, dv); }));
+    writeFile(dir + "/binarydecoder/extension_object",
+              std::string(1, '\2') + encodedRaw([&](UaBinaryEncoder& e) { e.encodeExtensionObject(none, eo); }));
+    UaVariantArray items;
+    items.create(2);
+    int32Array().copyTo(&items[0]);
+    OpcUa_Variant_Clear(&items[1]);
+    UaVariant(1.5).copyTo(&items[1]);
+    writeFile(dir + "/binarydecoder/variant_array",
+              std::string(1, '\3') + encodedRaw([&](UaBinaryEncoder& e) { e.encodeVariantArray(none, items); }));
+    UaDoubleArray m;
+    m.create(6);
+    UaInt32Array dims;
+    dims.create(2);
+    dims[0] = 2;
+    dims[1] = 3;
+    UaVariant matrix;
+    matrix.setDoubleMatrix(m, dims, true);
+    writeFile(dir + "/binarydecoder/variant_matrix",
+              std::string(1, '\0') + encodedRaw([&](UaBinaryEncoder& e) { e.encodeVariant(none, matrix); }));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::string(argv[1]) == "write")
         return writeVectors();
+    if (argc >= 3 && std::string(argv[1]) == "seeds")
+        return writeSeeds(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "read")
         return readVectors(argv[2]);
     std::cerr << "usage: uabase_coder_vectors write | read FILE\n";

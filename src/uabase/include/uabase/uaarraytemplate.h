@@ -9,6 +9,8 @@
 #include <uastack/opcua.h>
 
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace UaArrayKind {
 enum Kind { Value = 0, BuiltIn = 1, Structure = 2 };
@@ -238,6 +240,46 @@ public:
     OpcUa_StatusCode setFromVariant(const OpcUa_Variant& variant)
     {
         return setFromVariant(const_cast<OpcUa_Variant&>(variant), false);
+    }
+
+    // The same on the stack variant that a UaVariant wraps, and into a UaDataValue
+    // (status Good, one clock reading for both timestamps). Templates, so that this
+    // header needs neither class.
+    template <typename V, typename = decltype(std::declval<V&>().toOpcUaVariant())>
+    void toVariant(V& variant) const
+    {
+        toVariant(*variant.toOpcUaVariant());
+    }
+    template <typename V, typename = decltype(std::declval<V&>().toOpcUaVariant())>
+    void toVariant(V& variant, bool detach)
+    {
+        toVariant(*variant.toOpcUaVariant(), detach);
+    }
+    template <typename D, typename = decltype(std::declval<D&>().toOpcUaDataValue())>
+    void toDataValue(D& dataValue, bool updateTimeStamps) const
+    {
+        OpcUa_Variant temporary;
+        OpcUa_Variant_Initialize(&temporary);
+        toVariant(temporary);
+        dataValue.setValue(temporary, true, updateTimeStamps);
+    }
+    template <typename D, typename = decltype(std::declval<D&>().toOpcUaDataValue())>
+    void toDataValue(D& dataValue, bool detach, bool updateTimeStamps)
+    {
+        OpcUa_Variant temporary;
+        OpcUa_Variant_Initialize(&temporary);
+        toVariant(temporary, detach);
+        dataValue.setValue(temporary, true, updateTimeStamps);
+    }
+    template <typename V, typename = decltype(std::declval<V&>().toOpcUaVariant())>
+    OpcUa_StatusCode setFromVariant(V& variant, bool detach)
+    {
+        return setFromVariant(*variant.toOpcUaVariant(), detach);
+    }
+    template <typename V, typename = decltype(std::declval<const V&>().toOpcUaVariant())>
+    OpcUa_StatusCode setFromVariant(const V& variant)
+    {
+        return setFromVariant(*variant.toOpcUaVariant());
     }
 
 protected:

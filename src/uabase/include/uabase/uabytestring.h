@@ -2,6 +2,9 @@
 
 #include <uastack/opcua.h>
 
+class UaDataValue;
+class UaVariant;
+
 class UaByteBuffer;
 class UaString;
 
@@ -56,6 +59,18 @@ public:
     // groups are skipped. BadInvalidArgument leaves out unchanged.
     static OpcUa_StatusCode decodeBase64(const char* text, UaByteString& out, int length = -1);
     static int removeWhitespace(char** text);
+
+    // Into variants and data values: a scalar of the class's type. Data values keep
+    // their status and picoseconds; the UaDataValue forms set Good and one timestamp.
+    void toVariant(OpcUa_Variant& variant) const;
+    void toVariant(UaVariant& variant) const;
+    void toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps) const;
+    void toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
+    // detach moves the content in and leaves this object empty.
+    void toVariant(OpcUa_Variant& variant, bool detach);
+    void toVariant(UaVariant& variant, bool detach);
+    void toDataValue(OpcUa_DataValue& dataValue, bool detach, bool updateTimeStamps);
+    void toDataValue(UaDataValue& dataValue, bool detach, bool updateTimeStamps);
 
 private:
     OpcUa_ByteString m_impl;

@@ -4,6 +4,9 @@
 
 #include <ctime>
 
+class UaDataValue;
+class UaVariant;
+
 class UaString;
 
 // Two 32-bit halves of a date-time, low first.
@@ -55,6 +58,13 @@ public:
     UaString toTimeString() const;
     // The null time when the text does not parse.
     static UaDateTime fromString(const UaString& text);
+
+    // Into variants and data values: a scalar of the class's type. Data values keep
+    // their status and picoseconds; the UaDataValue forms set Good and one timestamp.
+    void toVariant(OpcUa_Variant& variant) const;
+    void toVariant(UaVariant& variant) const;
+    void toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps) const;
+    void toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
 
 private:
     OpcUa_UInt64 ticks() const;

@@ -2,6 +2,9 @@
 
 #include <uastack/opcua.h>
 
+class UaDataValue;
+class UaVariant;
+
 class UaString;
 
 // Guid value laid out exactly as OpcUa_Guid.
@@ -35,6 +38,13 @@ public:
     // The 16 bytes in memory order, unsigned.
     bool operator<=(const UaGuid& other) const;
     bool operator>=(const UaGuid& other) const;
+
+    // Into variants and data values: a scalar of the class's type. Data values keep
+    // their status and picoseconds; the UaDataValue forms set Good and one timestamp.
+    void toVariant(OpcUa_Variant& variant) const;
+    void toVariant(UaVariant& variant) const;
+    void toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps) const;
+    void toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
 
 private:
     OpcUa_Guid m_impl;

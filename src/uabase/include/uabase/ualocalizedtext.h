@@ -2,6 +2,9 @@
 
 #include <uastack/opcua.h>
 
+class UaDataValue;
+class UaVariant;
+
 class UaString;
 
 // LocalizedText value laid out exactly as OpcUa_LocalizedText. Copies are deep.
@@ -40,6 +43,18 @@ public:
 
     bool operator==(const UaLocalizedText& other) const;
     bool operator!=(const UaLocalizedText& other) const { return !(*this == other); }
+
+    // Into variants and data values: a scalar of the class's type. Data values keep
+    // their status and picoseconds; the UaDataValue forms set Good and one timestamp.
+    void toVariant(OpcUa_Variant& variant) const;
+    void toVariant(UaVariant& variant) const;
+    void toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps) const;
+    void toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
+    // detach moves the content in and leaves this object empty.
+    void toVariant(OpcUa_Variant& variant, bool detach);
+    void toVariant(UaVariant& variant, bool detach);
+    void toDataValue(OpcUa_DataValue& dataValue, bool detach, bool updateTimeStamps);
+    void toDataValue(UaDataValue& dataValue, bool detach, bool updateTimeStamps);
 
 private:
     OpcUa_LocalizedText m_impl;

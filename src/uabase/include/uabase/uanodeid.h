@@ -2,6 +2,9 @@
 
 #include <uastack/opcua.h>
 
+class UaDataValue;
+class UaVariant;
+
 class UaByteString;
 class UaGuid;
 class UaString;
@@ -62,6 +65,18 @@ public:
 
     static bool compareOpcUaNodeIds(const OpcUa_NodeId& a, const OpcUa_NodeId& b);
 
+    // Into variants and data values: a scalar of the class's type. Data values keep
+    // their status and picoseconds; the UaDataValue forms set Good and one timestamp.
+    void toVariant(OpcUa_Variant& variant) const;
+    void toVariant(UaVariant& variant) const;
+    void toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps) const;
+    void toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
+    // detach moves the content in and leaves this object empty.
+    void toVariant(OpcUa_Variant& variant, bool detach);
+    void toVariant(UaVariant& variant, bool detach);
+    void toDataValue(OpcUa_DataValue& dataValue, bool detach, bool updateTimeStamps);
+    void toDataValue(UaDataValue& dataValue, bool detach, bool updateTimeStamps);
+
 private:
     void release();
     UaNodeIdPrivate* d;
@@ -99,6 +114,18 @@ public:
     UaString toString() const;
     UaString toFullString() const;
     UaString identifierToString() const;
+
+    // Into variants and data values: a scalar of the class's type. Data values keep
+    // their status and picoseconds; the UaDataValue forms set Good and one timestamp.
+    void toVariant(OpcUa_Variant& variant) const;
+    void toVariant(UaVariant& variant) const;
+    void toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps) const;
+    void toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
+    // detach moves the content in and leaves this object empty.
+    void toVariant(OpcUa_Variant& variant, bool detach);
+    void toVariant(UaVariant& variant, bool detach);
+    void toDataValue(OpcUa_DataValue& dataValue, bool detach, bool updateTimeStamps);
+    void toDataValue(UaDataValue& dataValue, bool detach, bool updateTimeStamps);
 
 private:
     OpcUa_ExpandedNodeId m_impl;

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+class UaDataValue;
+class UaVariant;
+
 class UaString;
 struct _OpcUa_RequestHeader;
 struct _OpcUa_ResponseHeader;
@@ -65,6 +68,13 @@ public:
 
     // The generated name table: sorted by code, lookups take no lock.
     static const UaStatusCodeName* nameTable(size_t* count);
+
+    // Into variants and data values: a scalar of the class's type. Data values keep
+    // their status and picoseconds; the UaDataValue forms set Good and one timestamp.
+    void toVariant(OpcUa_Variant& variant) const;
+    void toVariant(UaVariant& variant) const;
+    void toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps) const;
+    void toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
 
 protected:
     OpcUa_StatusCode m_statusCode;

@@ -3,6 +3,9 @@
 #include <uabase/uautf8char.h>
 #include <uabase/uabytebuffer.h>
 
+class UaDataValue;
+class UaVariant;
+
 class UaByteString;
 struct UaStringPrivate;
 
@@ -66,6 +69,18 @@ public:
     UaByteBuffer toUtf16() const;
     UaByteBuffer toLocal8Bit() const;
     static UaString fromLocal8Bit(const char* text);
+
+    // Into variants and data values: a scalar of the class's type. Data values keep
+    // their status and picoseconds; the UaDataValue forms set Good and one timestamp.
+    void toVariant(OpcUa_Variant& variant) const;
+    void toVariant(UaVariant& variant) const;
+    void toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps) const;
+    void toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
+    // detach moves the content in and leaves this object empty.
+    void toVariant(OpcUa_Variant& variant, bool detach);
+    void toVariant(UaVariant& variant, bool detach);
+    void toDataValue(OpcUa_DataValue& dataValue, bool detach, bool updateTimeStamps);
+    void toDataValue(UaDataValue& dataValue, bool detach, bool updateTimeStamps);
 
 private:
     explicit UaString(UaStringPrivate* p) : d(p) {}
