@@ -72,7 +72,7 @@ def main():
         "two_chunks": seed(hs, msg(2, 2, body[:half], b"C") + msg(3, 2, body[half:])),
         "service_fault": seed(hs, msg(2, 3, service_fault()) + msg(3, 2, read_response())),
         "abort_chunk": seed(hs, msg(2, 2, u32(0x80850000) + u32(0), b"A")),
-        "renewal": seed(hs, opn(2, 4, token=2) + msg(3, 2, read_response(), token=2)),
+        "unsolicited_open": seed(hs, opn(2, 4, token=2) + msg(3, 2, read_response(), token=2)),
         "close": seed(hs, msg(2, 0, b"", typ=b"CLO")),
         "server_error": seed(hs, err(0x807D0000)),
         "ack_error": seed(err(0x80820000)),
@@ -80,6 +80,8 @@ def main():
         "wrong_sequence": seed(hs, msg(5, 2, read_response())),
         "small_ack": seed(ack(receive=1024) + opn(1, 1)),
         "truncated": seed(hs, msg(2, 2, read_response())[:20]),
+        # 1200 bytes of body in two chunks (above a 1000-byte message limit), then the Publish's answer
+        "too_large": seed(hs, msg(2, 2, bytes(600), b"C") + msg(3, 2, bytes(600)) + msg(4, 3, service_fault())),
     }
     for name, data in seeds.items():
         with open(os.path.join(OUT, name), "wb") as f:
