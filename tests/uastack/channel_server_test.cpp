@@ -341,8 +341,9 @@ INSTANTIATE_TEST_SUITE_P(Channel, ConnectUrl, ::testing::ValuesIn(kUrls),
 class RenewingChannel : public ChannelFixture
 {
 protected:
-    // The server's shortest token (2.5 s) renews after a few hundred milliseconds.
-    std::uint32_t timeScalePerMille() const override { return 100; }
+    // The server's shortest token (2.5 s) renews after 750 ms, leaving the answer
+    // 250 ms before the token ends.
+    std::uint32_t timeScalePerMille() const override { return 400; }
 };
 
 TEST_F(RenewingChannel, RenewsAndKeepsWorking)
@@ -351,12 +352,14 @@ TEST_F(RenewingChannel, RenewsAndKeepsWorking)
     EXPECT_LE(tokenLifetime, 5000u);
     ASSERT_NO_FATAL_FAILURE(openSession(defaultUrl()));
     ASSERT_TRUE(events.waitFor(OpcUa_Channel_Event_Renewed, std::chrono::seconds(5)));
-    for (int i = 0; i < 20; ++i) {
+    // Requests keep working across the next renewal.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (events.count(OpcUa_Channel_Event_Renewed) < 2 && std::chrono::steady_clock::now() < end) {
         OpcUa_DataValue value;
         ASSERT_EQ(readValue(numeric(OpcUaId_Server_ServerStatus_CurrentTime), &value), OpcUa_Good);
         EXPECT_EQ(value.StatusCode, OpcUa_Good);
         OpcUa_DataValue_Clear(&value);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_GE(events.count(OpcUa_Channel_Event_Renewed), 2);
     EXPECT_EQ(events.count(OpcUa_Channel_Event_Disconnected), 0);
@@ -391,7 +394,6 @@ TEST_F(ServerChannel, SynchronousCallsPassABlockedCompletion)
     while (!blocker.entered)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
-    const auto start = std::chrono::steady_clock::now();
     std::atomic<int> good{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 30; ++t)
@@ -407,8 +409,7 @@ TEST_F(ServerChannel, SynchronousCallsPassABlockedCompletion)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(good.load(), 90);
-    EXPECT_FALSE(blocker.finished.load());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    EXPECT_FALSE(blocker.finished.load());   // all done while the completion still blocks
     while (!blocker.finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
