@@ -470,3 +470,32 @@ TEST_F(LimitedChannel, MessagesAboveTheLimitsFailTheirRequestOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The session hands over the server's namespace table while requests are under way.
+TEST_F(ServerChannel, NamespaceTableChangesWhileRequestsRun)
+{
+    ASSERT_EQ(connect(defaultUrl()), OpcUa_Good);
+    ASSERT_NO_FATAL_FAILURE(openSession(defaultUrl()));
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            OpcUa_DataValue value;
+            EXPECT_EQ(readValue(numeric(OpcUaId_Server_NamespaceArray), &value), OpcUa_Good);
+            EXPECT_EQ(value.Value.ArrayType, 1);
+            OpcUa_DataValue_Clear(&value);
+        }
+    });
+    char standard[] = "http://opcfoundation.org/UA/";
+    char own[] = "urn:quenvale:test";
+    char* uris[] = {standard, own, nullptr};
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(OpcUa_Channel_SetNamespaceUris(channel, i % 2 ? uris : nullptr, OpcUa_True), OpcUa_Good);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop = true;
+    reader.join();
+}
+
+} // namespace

@@ -208,14 +208,30 @@ OpcUa_StatusCode errCode(const unsigned char* body, std::uint32_t length)
 
 } // namespace
 
-Channel::Channel()
+namespace {
+
+std::shared_ptr<OpcUa_StringTable> newTable()
 {
-    OpcUa_StringTable_Initialize(&m_namespaceTable);
+    auto* t = new OpcUa_StringTable;
+    OpcUa_StringTable_Initialize(t);
+    return std::shared_ptr<OpcUa_StringTable>(t, [](OpcUa_StringTable* p) {
+        OpcUa_StringTable_Clear(p);
+        delete p;
+    });
+}
+
+} // namespace
+
+Channel::Channel() = default;
+
+std::shared_ptr<OpcUa_StringTable> Channel::namespaces()
+{
+    std::lock_guard<std::mutex> lock(m_namespaceMutex);
+    return m_namespaces;
 }
 
 Channel::~Channel()
 {
-    OpcUa_StringTable_Clear(&m_namespaceTable);
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
 }
@@ -227,7 +243,8 @@ OpcUa_StatusCode Channel::start()
         return OpcUa_BadResourceUnavailable;
     static const OpcUa_String kStandard = {0, sizeof("http://opcfoundation.org/UA/") - 1,
                                            const_cast<char*>("http://opcfoundation.org/UA/")};
-    OpcUa_StatusCode s = OpcUa_StringTable_AddStrings(&m_namespaceTable, &kStandard, 1);
+    m_namespaces = newTable();
+    OpcUa_StatusCode s = OpcUa_StringTable_AddStrings(m_namespaces.get(), &kStandard, 1);
     if (OpcUa_IsBad(s))
         return s;
     m_io = std::thread([this] { ioMain(); });
@@ -256,7 +273,8 @@ OpcUa_StatusCode Channel::encodeBody(const OpcUa_EncodeableType* type, const voi
 {
     OpcUa_MessageContext ctx;
     OpcUa_MessageContext_Initialize(&ctx);
-    ctx.NamespaceUris = &m_namespaceTable;
+    const std::shared_ptr<OpcUa_StringTable> table = namespaces();
+    ctx.NamespaceUris = table.get();
     OpcUa_OutputStream* stream = nullptr;
     OpcUa_Encoder* encoder = nullptr;
     OpcUa_Handle h = nullptr;
@@ -293,7 +311,8 @@ OpcUa_StatusCode Channel::decodeBody(const unsigned char* data, std::size_t leng
         return OpcUa_BadResponseTooLarge;
     OpcUa_MessageContext ctx;
     OpcUa_MessageContext_Initialize(&ctx);
-    ctx.NamespaceUris = &m_namespaceTable;
+    const std::shared_ptr<OpcUa_StringTable> table = namespaces();
+    ctx.NamespaceUris = table.get();
     OpcUa_InputStream* stream = nullptr;
     OpcUa_Decoder* decoder = nullptr;
     OpcUa_Handle h = nullptr;
@@ -706,8 +725,7 @@ OpcUa_StatusCode Channel::disconnect()
 
 OpcUa_StatusCode Channel::setNamespaceUris(char** uris)
 {
-    OpcUa_StringTable table;
-    OpcUa_StringTable_Initialize(&table);
+    std::shared_ptr<OpcUa_StringTable> table = newTable();
     std::vector<OpcUa_String> strings;
     if (uris) {
         for (char** u = uris; *u; ++u)
@@ -717,17 +735,11 @@ OpcUa_StatusCode Channel::setNamespaceUris(char** uris)
         static const char* kStandard = "http://opcfoundation.org/UA/";
         strings.push_back(OpcUa_String{0, OpcUa_UInt32(std::strlen(kStandard)), const_cast<char*>(kStandard)});
     }
-    OpcUa_StatusCode s = OpcUa_StringTable_AddStrings(&table, strings.data(), OpcUa_UInt32(strings.size()));
+    const OpcUa_StatusCode s = OpcUa_StringTable_AddStrings(table.get(), strings.data(), OpcUa_UInt32(strings.size()));
     if (OpcUa_IsBad(s))
         return s;
-    // Encoding and decoding read the table without a lock: swap only while idle.
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_pending.empty() || m_state == State::Connecting) {
-        OpcUa_StringTable_Clear(&table);
-        return OpcUa_BadInvalidState;
-    }
-    std::swap(table, m_namespaceTable);
-    OpcUa_StringTable_Clear(&table);
+    std::lock_guard<std::mutex> lock(m_namespaceMutex);
+    m_namespaces = std::move(table);
     return OpcUa_Good;
 }
 

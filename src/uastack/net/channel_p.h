@@ -155,7 +155,10 @@ private:
     std::uint32_t m_lastReceivedSequence = 0;
     TransportLimits m_limits;
     std::vector<std::string> m_namespaceUris;
-    OpcUa_StringTable m_namespaceTable{};
+    // Replaced whole by SetNamespaceUris; encoders and decoders keep the one they started with.
+    std::shared_ptr<OpcUa_StringTable> namespaces();
+    std::mutex m_namespaceMutex;
+    std::shared_ptr<OpcUa_StringTable> m_namespaces;
 
     // The open socket, so that Disconnect can shut it down even while a sender is
     // blocked in it: m_fdMutex, a leaf lock (nothing is taken while holding it).
