@@ -158,6 +158,33 @@ RTS_UI32 SysSockNtohl(RTS_UI32 ulNet);
 /* One ICMP echo: 0 reply, 5 time-out (also for time-out 0), 16 name not resolved, 2, 1. */
 RTS_RESULT SysSockPing(const char *pszIPAddress, RTS_UI32 ulTimeout, RTS_UI32 *pulReplyTime);
 
+/* ---- UDP helper sockets ---- */
+typedef struct
+{
+    RTS_UI32 ulSourceAddress;  /* network order */
+    char szSourceAddress[32];
+    RTS_INTPTR iRecv;
+    RTS_UI16 usRecvPort;       /* host order */
+} UDP_REPLY;
+
+/* A broadcast-capable datagram socket, bound to iRecvPort on all addresses when that is not 0;
+   failure: the invalid handle with 1. */
+RTS_HANDLE SysSockCreateUdp(int iSendPort, int iRecvPort, RTS_RESULT *pResult);
+RTS_RESULT SysSockCloseUdp(RTS_HANDLE hSocket);
+/* A destination text that does not parse gives 2 and sends nothing. */
+RTS_INTPTR SysSockSendToUdp(RTS_HANDLE hSocket, int iPort, const char *pszDestAddress, const char *pbyData,
+                            int iDataSize, RTS_RESULT *pResult);
+RTS_INTPTR SysSockRecvFromUdp(RTS_HANDLE hSocket, char *pbyData, int iDataSize, UDP_REPLY *pReply,
+                              RTS_RESULT *pResult);
+/* Bytes ready; iTimeout 0 asks at once, -1 waits without limit, else milliseconds (522). */
+RTS_INTPTR SysSockGetRecvSizeUdp(RTS_HANDLE hSocket, int iTimeout, RTS_RESULT *pResult);
+RTS_HANDLE SysSockGetOSHandle(RTS_HANDLE hSocket);
+
+/* Syslog priority of a log class: its severity, plus facility 1 (8) for bit 0x1000 of cmpID. */
+RTS_UI8 MapLogClassToSysLogSeverity(RTS_UI32 logClass, CMPID cmpID);
+/* Nothing is sent on this platform: 24. */
+RTS_RESULT AddSysLog(RTS_HANDLE hLog, void *pLog);
+
 /* errno to result code. */
 RTS_RESULT SysSockErrnoToResult(int iErrno);
 /* RFC 1071 sum of the bytes as stored. */
@@ -176,9 +203,27 @@ RTS_RESULT SysSockOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINT
     X(SysSockHtonl) X(SysSockNtohs) X(SysSockNtohl) X(SysSockListen) X(SysSockAccept) X(SysSockConnect)     \
     X(SysSockSelect) X(SysSockShutdown) X(SysSockIoctl) X(SysSockRecv) X(SysSockSend) X(SysSockRecvFrom)   \
     X(SysSockSendTo) X(SysSockPing) X(SysSockFdIsset) X(SysSockFdInit) X(SysSockFdZero)                     \
-    X(SysSockGetPeerName) X(SysSockGetSockName)
+    X(SysSockGetPeerName) X(SysSockGetSockName) X(SysSockCreateUdp) X(SysSockCloseUdp) X(SysSockSendToUdp)   \
+    X(SysSockRecvFromUdp) X(SysSockGetRecvSizeUdp) X(SysSockGetOSHandle)
 
-#define SysSocket_EXT(X)
+#define SysSocket_EXT(X)                                                                                     \
+    X(FWD, syssockcreateudp, SysSockCreateUdp, 0x7A3C1E01, RTS_EXT_VERSION, RTS_IEC_HANDLE,                  \
+      (RTS_IEC_DINT, diSendPort)(RTS_IEC_DINT, diRecvPort)(RTS_IEC_RESULT *, pResult))                       \
+    X(FWD, syssockcloseudp, SysSockCloseUdp, 0x7A3C1E02, RTS_EXT_VERSION, RTS_IEC_RESULT,                    \
+      (RTS_IEC_HANDLE, hSocket))                                                                             \
+    X(FWD, syssocksendtoudp, SysSockSendToUdp, 0x7A3C1E03, RTS_EXT_VERSION, RTS_INTPTR,                      \
+      (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diPort)(RTS_IEC_STRING *, pszDestAddress)                      \
+      (RTS_IEC_STRING *, pbyData)(RTS_IEC_DINT, diDataSize)(RTS_IEC_RESULT *, pResult))                      \
+    X(OWN, syssockrecvfromudp, SysSockRecvFromUdp, 0x7A3C1E04, RTS_EXT_VERSION, RTS_INTPTR,                  \
+      (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyData)(RTS_IEC_DINT, diDataSize)                         \
+      (UDP_REPLY *, pRecvParams)(RTS_IEC_RESULT *, pResult))                                                 \
+    X(FWD, syssockrecvfromudp2, SysSockRecvFromUdp, 0x7A3C1E05, RTS_EXT_VERSION, RTS_INTPTR,                 \
+      (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyData)(RTS_IEC_DINT, diDataSize)                         \
+      (UDP_REPLY *, pRecvParams)(RTS_IEC_RESULT *, pResult))                                                 \
+    X(FWD, syssockgetrecvsizeudp, SysSockGetRecvSizeUdp, 0x7A3C1E06, RTS_EXT_VERSION, RTS_INTPTR,            \
+      (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diTimeout)(RTS_IEC_RESULT *, pResult))                         \
+    X(FWD, syssockgetoshandle, SysSockGetOSHandle, 0x7A3C1E07, RTS_EXT_VERSION, RTS_IEC_HANDLE,              \
+      (RTS_IEC_HANDLE, hSocket))
 
 RTS_DECLARE_TWINS(SysSocket_EXT)
 RTS_DECLARE_COMPONENT(SysSocket)
