@@ -28,7 +28,8 @@ UaThreadPoolJob* UaThreadPoolPrivate::takeQueuedJob()
 UaThreadPoolJob* UaThreadPoolPrivate::takeQueuedJobOrIdle(UaJobThread* worker)
 {
     UaMutexGuard guard(&mutex);
-    if (queue.empty()) {
+    // Once the pool is stopping, queued jobs are the destructor's to delete unexecuted.
+    if (stopping || queue.empty()) {
         UaMutexGuard workerGuard(&worker->m_mutex);
         worker->m_busy = false;
         return nullptr;
