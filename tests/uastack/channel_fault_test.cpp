@@ -81,8 +81,9 @@ struct Completions
 class FaultChannel : public ChannelFixture
 {
 protected:
-    // Request deadlines (TimeoutHint + 1 s) run at a tenth of real time.
-    std::uint32_t timeScalePerMille() const override { return 100; }
+    // Request deadlines (TimeoutHint + 1 s) run at a quarter of real time: a stall
+    // times out quickly, ordinary requests keep seconds of slack on a loaded machine.
+    std::uint32_t timeScalePerMille() const override { return 250; }
 
     void SetUp() override
     {
@@ -157,12 +158,12 @@ TEST_F(FaultChannel, StallTimesOutAndTheLateResponseIsDropped)
     OpcUa_DataValue value;
     OpcUa_StatusCode serviceResult = OpcUa_Good;
     const auto start = std::chrono::steady_clock::now();
-    // TimeoutHint 1000 ms: the local deadline is 2000 ms of layer time, 200 ms here.
+    // TimeoutHint 1000 ms: the local deadline is 2000 ms of layer time, 500 ms here.
     EXPECT_EQ(readValue(numeric(2258), &value, 1000, &serviceResult), OpcUa_BadTimeout);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(serviceResult, OpcUa_BadTimeout);
-    EXPECT_GE(took, Ms(190));
-    EXPECT_LT(took, Ms(1500));
+    EXPECT_GE(took, Ms(490));
+    EXPECT_LT(took, Ms(2000));
     proxy->pass();
     // The late answer is dropped with a warning; the channel stays usable.
     for (int i = 0; i < 100 && TraceLog::count("late response") == 0; ++i)
