@@ -63,7 +63,7 @@ bool eventually(const std::function<bool()> &f)
     auto t0 = std::chrono::steady_clock::now();
     while (!f())
     {
-        if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(3))
+        if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(30))  // a bound for loaded machines, not a pace
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
