@@ -1,5 +1,6 @@
 #include "uanodesetreader.h"
 
+#include <uabase/uabytestring.h>
 #include <uabase/uatrace.h>
 
 #include <gtest/gtest.h>
@@ -272,6 +273,42 @@ TEST_P(InjectedFailure, ErrorTextAndMaps)
 
 INSTANTIATE_TEST_SUITE_P(Steps, InjectedFailure, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A dictionary value that is not a document is skipped with a warning naming the
+// node; the other sources are still read.
+class GarbledDictionary : public UaNodeSetReader
+{
+public:
+    UaStatus readValues(const UaNodeIdArray& nodes, UaDataValues& values) override
+    {
+        UaStatus status = UaNodeSetReader::readValues(nodes, values);
+        for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
+            if (UaNodeId(nodes[i]) == UaNodeId(6435, 1)) {
+                UaVariant garbled;
+                UaByteString bytes(9, reinterpret_cast<const OpcUa_Byte*>("<opc:Type"));
+                garbled.setByteString(bytes, true);
+                OpcUa_Variant_Clear(&values[i].Value);
+                garbled.copyTo(&values[i].Value);
+            }
+        }
+        return status;
+    }
+};
+
+TEST(DictionaryValues, UnparsableDictionaryIsSkipped)
+{
+    GarbledDictionary reader;
+    ASSERT_TRUE(reader.addNodeSet((kSchema + "/v1.05/Opc.Ua.Di.NodeSet2.xml").c_str()));
+    UaStructureDefinitionMap structures;
+    UaEnumDefinitionMap enumerations;
+    UaOptionSetDefinitionMap optionSets;
+    TraceLines trace;
+    EXPECT_TRUE(reader.readDictionaries(reader.namespaceTable(), structures, enumerations, optionSets, false).isGood());
+    EXPECT_TRUE(trace.has("Dictionary ns=1;i=6435 cannot be parsed and is skipped: ")) << trace.all();
+    EXPECT_TRUE(structures.empty());
+    EXPECT_EQ(enumerations.size(), 2u);
+    EXPECT_EQ(optionSets.size(), 1u);
+}
 
 // ---- browse operations over a small graph
 
