@@ -264,16 +264,20 @@ void nodeClientRead(benchmark::State& state)
                             + Server::instance().url() + " " + std::to_string(state.range(0)) + " 3";
     double reads = 0, cpu = 0;
     for (auto _ : state) {
-        FILE* p = ::popen(cmd.c_str(), "r");
-        char line[256] = {};
-        if (!p || !std::fgets(line, sizeof(line), p)
-            || std::sscanf(line, "{\"reads\":%lf,\"cpuSeconds\":%lf}", &reads, &cpu) != 2) {
+        // The node client now and then dies on a socket error of its own: try again.
+        bool ok = false;
+        for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+            FILE* p = ::popen(cmd.c_str(), "r");
+            char line[256] = {};
+            ok = p && std::fgets(line, sizeof(line), p)
+                 && std::sscanf(line, "{\"reads\":%lf,\"cpuSeconds\":%lf}", &reads, &cpu) == 2;
             if (p)
                 ::pclose(p);
+        }
+        if (!ok) {
             state.SkipWithError("the node-opcua client failed");
             return;
         }
-        ::pclose(p);
     }
     state.counters["per_cpu_second"] = cpu > 0 ? reads / cpu : 0;
 }
