@@ -173,6 +173,16 @@ TEST(NamespaceZeroReading, StandardDictionaryAndEnumValues)
     EXPECT_EQ(UaString("Mandatory"), naming.enumValue(1).name());
     EXPECT_FALSE(naming.enumValue(1).documentation().text().isEmpty());
 
+    // The dictionary's own ServerState matches the address space's value for value,
+    // so structures refer to the definition that carries the DataType NodeId.
+    const UaStructureDefinition status = structures[UaNodeId(OpcUaId_ServerStatusDataType, 0)];
+    ASSERT_EQ(status.childrenCount(), 6) << status.name().toUtf8();
+    const UaStructureField state = status.child(2);
+    ASSERT_EQ(UaString("State"), state.name());
+    EXPECT_TRUE(state.enumDefinition() == enumerations[UaNodeId(OpcUaId_ServerState, 0)]);
+    EXPECT_EQ(state.dataTypeId(), UaNodeId(OpcUaId_ServerState, 0));
+    EXPECT_EQ(state.valueType(), OpcUa_Types_Int32);
+
     // The DI dictionary read beside it finds its namespace-0 types in the standard one.
     const UaStructureDefinition di = structures[UaNodeId(diId("TransferResultDataDataType"), 1)];
     EXPECT_EQ(di.childrenCount(), 3);
