@@ -1,12 +1,18 @@
-/* SysSocket.c: the socket component's frame and its socket sets; the sockets are in the Linux
- * half. */
+/* SysSocket.c: the socket component's frame, its socket sets and the socket class 309 with its
+ * twins; the sockets are in the Linux half. */
 #include "SysSocket.h"
+
+#include "CmpLog.h"
+#include "SysMem.h"
+
+#include <string.h>
 
 static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2);
 static int EntryInit(INIT_STRUCT *pInit);
+static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult);
+static RTS_RESULT DeleteInstance(IBase *pBase);
 RTS_DEFAULT_IMPORT
-RTS_NO_INSTANCES
-RTS_COMPONENT_ENTRY(SysSocket, CMPID_SysSocket, 0x03051114)
+RTS_COMPONENT_ENTRY(SysSocket, CMPID_SysSocket, 0x03051114, SYSSOCKET_CLASS)
 
 static int EntryInit(INIT_STRUCT *pInit)
 {
@@ -54,7 +60,7 @@ RTS_UI16 SysSockInCksum(const void *pData, int iLen)
     int i;
     for (i = 0; i + 1 < iLen; i += 2) {
         RTS_UI16 w;
-        __builtin_memcpy(&w, p + i, 2);
+        memcpy(&w, p + i, 2);
         sum += w;
     }
     if (i < iLen)
@@ -62,4 +68,238 @@ RTS_UI16 SysSockInCksum(const void *pData, int iLen)
     sum = (sum >> 16) + (sum & 0xFFFF);
     sum += sum >> 16;
     return (RTS_UI16)~sum;
+}
+
+/* ---- the socket class 309: one OS socket per instance, interface 304 and the syslog backend ---- */
+
+typedef struct {
+    IBase Base;
+    ISysSocket2 Socket;
+    ICmpLogBackend Log;
+} CSysSocket;
+
+static int s_iInstances;
+
+int SysSock2InstanceCount(void)
+{
+    return s_iInstances;
+}
+
+static RTS_HANDLE SysSock2Create(RTS_HANDLE hISysSocket, CLASSID ClassId, SysSock_Parameter *pParameter,
+                                 RTS_RESULT *pResult)
+{
+    (void)hISysSocket;
+    if ((ClassId != CMPID_SysSocket && ClassId != SYSSOCKET_CLASS) || pParameter == NULL || pParameter->ui32Type != 1)
+        return RTS_INVALID_HANDLE;
+    return SysSockCreate(pParameter->specific.stdSockets.i32AddressFamily, pParameter->specific.stdSockets.i32Type,
+                         pParameter->specific.stdSockets.i32Protocol, pResult);
+}
+
+static RTS_RESULT SysSock2Close(RTS_HANDLE hSocket)
+{
+    return hSocket == RTS_INVALID_HANDLE ? ERR_PARAMETER : SysSockClose(hSocket);
+}
+
+static RTS_HANDLE SysSock2Accept(RTS_HANDLE hISysSocket, CLASSID ClassId, RTS_HANDLE hSocket, SOCKADDRESS *pSockAddr,
+                                 int *piSockAddrSize, RTS_RESULT *pResult)
+{
+    (void)hISysSocket;
+    (void)ClassId;
+    return SysSockAccept(hSocket, pSockAddr, piSockAddrSize, pResult);
+}
+
+static RTS_RESULT SysSock2Select(RTS_HANDLE hSocket, int iWidth, SOCKET_FD_SET *fdRead, SOCKET_FD_SET *fdWrite,
+                                 SOCKET_FD_SET *fdExcept, SOCKET_TIMEVAL *ptvTimeout, int *pnReady)
+{
+    (void)hSocket;
+    return SysSockSelect(iWidth, fdRead, fdWrite, fdExcept, ptvTimeout, pnReady);
+}
+
+static CLASSID SysSock2GetClassId(RTS_HANDLE hSocket, RTS_RESULT *pResult)
+{
+    if (hSocket == RTS_INVALID_HANDLE || hSocket == NULL) {
+        if (pResult != NULL)
+            *pResult = ERR_PARAMETER;
+        return 0;
+    }
+    if (pResult != NULL)
+        *pResult = ERR_OK;
+    return SYSSOCKET_CLASS;
+}
+
+/* The syslog backend: every entry is accepted; nothing is sent on this platform. */
+static RTS_HANDLE SysLogBackendCreate(RTS_HANDLE hICmpLogBackend, CLASSID Class, LogOptions *pOptions)
+{
+    (void)hICmpLogBackend;
+    (void)Class;
+    (void)pOptions;
+    return (RTS_HANDLE)1;
+}
+
+static RTS_RESULT SysLogBackendDelete(RTS_HANDLE hLogOut)
+{
+    (void)hLogOut;
+    return ERR_OK;
+}
+
+static RTS_HANDLE SysLogBackendAdd(RTS_HANDLE hLogOut, LogOptions *pOptions, LogEntry *pLog, RTS_RESULT *pResult)
+{
+    RTS_RESULT r;
+    char name[33];
+    if (pOptions == NULL)
+        return hLogOut;
+    memcpy(name, pOptions->szName, 32);
+    name[32] = '\0';
+    RTS_HANDLE hLog = LogOpen(name, &r);
+    r = AddSysLog(hLog, pLog);
+    if (pResult != NULL)
+        *pResult = r;
+    if (!RTS_HANDLE_IS_BAD(hLog))
+        LogClose(hLog);
+    return hLogOut;
+}
+
+static RTS_UI32 AddRef(IBase *pBase)
+{
+    return pBase == NULL ? 0 : (RTS_UI32)++pBase->iRefCount;
+}
+
+static RTS_UI32 Release(IBase *pBase)
+{
+    return pBase == NULL ? 0 : (RTS_UI32)--pBase->iRefCount;
+}
+
+static void *QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
+{
+    CSysSocket *p = (CSysSocket *)pBase;
+    if (pResult != NULL)
+        *pResult = ERR_OK;
+    if (pBase != NULL && iid == 0) {
+        pBase->bIEC = 0;
+        pBase->AddRef = AddRef;
+        pBase->Release = Release;
+        pBase->QueryInterface = QueryInterface;
+        pBase->iRefCount++;
+        return pBase;
+    }
+    if (pBase != NULL && iid == SYSSOCKET_ITF2) {
+        ISysSocket2 *s = &p->Socket;
+        s->pBase = pBase;
+        s->ISysSock2Create = SysSock2Create;
+        s->ISysSock2Close = SysSock2Close;
+        s->ISysSock2SetOption = SysSockSetOption;
+        s->ISysSock2GetOption = SysSockGetOption;
+        s->ISysSock2Bind = SysSockBind;
+        s->ISysSock2Listen = SysSockListen;
+        s->ISysSock2Accept = SysSock2Accept;
+        s->ISysSock2Connect = SysSockConnect;
+        s->ISysSock2Select = SysSock2Select;
+        s->ISysSock2Shutdown = SysSockShutdown;
+        s->ISysSock2Ioctl = SysSockIoctl;
+        s->ISysSock2FdIsset = SysSockFdIsset;
+        s->ISysSock2FdInit = SysSockFdInit;
+        s->ISysSock2Recv = SysSockRecv;
+        s->ISysSock2Send = SysSockSend;
+        s->ISysSock2RecvFrom = SysSockRecvFrom;
+        s->ISysSock2SendTo = SysSockSendTo;
+        s->ISysSock2GetPeerName = SysSockGetPeerName;
+        s->ISysSock2GetSockName = SysSockGetSockName;
+        s->ISysSock2GetClassId = SysSock2GetClassId;
+        return s;
+    }
+    if (pBase != NULL && iid == LOG_ITF_BACKEND) {
+        p->Log.pBase = pBase;
+        p->Log.ILogBackendCreate = SysLogBackendCreate;
+        p->Log.ILogBackendDelete = SysLogBackendDelete;
+        p->Log.ILogBackendAdd = SysLogBackendAdd;
+        return &p->Log;
+    }
+    if (pResult != NULL)
+        *pResult = ERR_NOT_SUPPORTED;
+    return NULL;
+}
+
+static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
+{
+    RTS_RESULT r;
+    if (cid != SYSSOCKET_CLASS)
+        return NULL;
+    CSysSocket *p = (CSysSocket *)SysMemAllocData("SysSocket", sizeof(CSysSocket), &r);
+    if (p == NULL) {
+        if (pResult != NULL)
+            *pResult = ERR_NOMEMORY;
+        return NULL;
+    }
+    memset(p, 0, sizeof *p);
+    p->Base.ClassId = SYSSOCKET_CLASS;
+    p->Base.hInstance = RTS_INVALID_HANDLE;
+    s_iInstances++;
+    return (IBase *)QueryInterface(&p->Base, 0, pResult);
+}
+
+static RTS_RESULT DeleteInstance(IBase *pBase)
+{
+    if (pBase == NULL)
+        return ERR_PARAMETER;
+    pBase->iRefCount--;
+    s_iInstances--;
+    return SysMemFreeData("SysSocket", pBase);
+}
+
+/* ---- the syssock2 twins: the IEC handle is an instance's interface 304 ---- */
+
+void syssock2create(syssock2create_struct *p)
+{
+    SysSock_Parameter par;
+    CLASSID cid;
+    if (p == NULL || p->pParameter == NULL || p->pResult == NULL)
+        return;
+    memset(&par, 0, sizeof par);
+    if (p->pParameter->parameterType == 1) {
+        cid = SYSSOCKET_CLASS;
+        par.ui32Type = 1;
+        par.specific.stdSockets.i32AddressFamily = p->pParameter->specific.stdSockets.i32AddressFamily;
+        par.specific.stdSockets.i32Type = p->pParameter->specific.stdSockets.i32Type;
+        par.specific.stdSockets.i32Protocol = p->pParameter->specific.stdSockets.i32Protocol;
+    } else if (p->pParameter->parameterType == 2 || p->pParameter->parameterType == 3) {
+        cid = SYSSOCKET_CLASS_TLS;
+        par.ui32Type = (RTS_UI32)p->pParameter->parameterType;
+        par.specific.tlsSockets.hTlsContext = p->pParameter->specific.tlsSockets.hTlsContext;
+    } else {
+        return;
+    }
+    RTS_RESULT r;
+    IBase *inst = s_Init.pfCMCreateInstance != NULL ? s_Init.pfCMCreateInstance(cid, &r) : NULL;
+    if (inst == NULL) {
+        p->SysSock2Create = RTS_INVALID_HANDLE;
+        return;
+    }
+    inst->ClassId = cid;
+    ISysSocket2 *itf = (ISysSocket2 *)inst->QueryInterface(inst, SYSSOCKET_ITF2, &r);
+    RTS_HANDLE os = itf != NULL ? itf->ISysSock2Create((RTS_HANDLE)inst, cid, &par, p->pResult) : RTS_INVALID_HANDLE;
+    inst->hInstance = os;
+    if (os == RTS_INVALID_HANDLE) {
+        if (s_Init.pfCMDeleteInstance2 != NULL)
+            s_Init.pfCMDeleteInstance2(cid, inst);
+        p->SysSock2Create = RTS_INVALID_HANDLE;
+        return;
+    }
+    p->SysSock2Create = (RTS_HANDLE)inst->QueryInterface(inst, SYSSOCKET_ITF2, &r);
+}
+
+void syssock2close(syssock2close_struct *p)
+{
+    if (p == NULL)
+        return;
+    if (RTS_HANDLE_IS_BAD(p->hSocket)) {
+        p->SysSock2Close = ERR_PARAMETER;
+        return;
+    }
+    ISysSocket2 *itf = (ISysSocket2 *)p->hSocket;
+    IBase *inst = itf->pBase;
+    if (itf->ISysSock2Close(inst->hInstance) != ERR_OK) {
+        p->SysSock2Close = ERR_FAILED;
+        return;
+    }
+    p->SysSock2Close = s_Init.pfCMDeleteInstance2 != NULL ? s_Init.pfCMDeleteInstance2(inst->ClassId, inst) : ERR_FAILED;
 }

@@ -185,6 +185,61 @@ RTS_UI8 MapLogClassToSysLogSeverity(RTS_UI32 logClass, CMPID cmpID);
 /* Nothing is sent on this platform: 24. */
 RTS_RESULT AddSysLog(RTS_HANDLE hLog, void *pLog);
 
+/* ---- the socket class 309 and its interface 304 ---- */
+#define SYSSOCKET_CLASS 309
+#define SYSSOCKET_ITF2 304
+#define SYSSOCKET_CLASS_TLS 103
+
+typedef struct
+{
+    RTS_UI32 ui32Type;  /* 1 plain socket; 2, 3 TLS sockets */
+    union {
+        struct { RTS_I32 i32AddressFamily, i32Type, i32Protocol; } stdSockets;
+        struct { RTS_HANDLE hTlsContext; } tlsSockets;
+    } specific;
+} SysSock_Parameter;
+
+typedef struct
+{
+    RTS_I16 parameterType;
+    union {
+        struct { RTS_I16 i32AddressFamily; RTS_I32 i32Type; RTS_I32 i32Protocol; } stdSockets;
+        struct { RTS_HANDLE hTlsContext; } tlsSockets;
+    } specific;
+} SysSocket2_Parameter;
+
+/* hSocket in every slot is the OS handle kept in the instance's hInstance. */
+typedef struct
+{
+    IBase *pBase;
+    RTS_HANDLE (*ISysSock2Create)(RTS_HANDLE hISysSocket, CLASSID ClassId, SysSock_Parameter *pParameter,
+                                  RTS_RESULT *pResult);
+    RTS_RESULT (*ISysSock2Close)(RTS_HANDLE hSocket);
+    RTS_RESULT (*ISysSock2SetOption)(RTS_HANDLE, int, int, const char *, int);
+    RTS_RESULT (*ISysSock2GetOption)(RTS_HANDLE, int, int, char *, int *);
+    RTS_RESULT (*ISysSock2Bind)(RTS_HANDLE, SOCKADDRESS *, int);
+    RTS_RESULT (*ISysSock2Listen)(RTS_HANDLE, int);
+    RTS_HANDLE (*ISysSock2Accept)(RTS_HANDLE hISysSocket, CLASSID ClassId, RTS_HANDLE hSocket, SOCKADDRESS *,
+                                  int *, RTS_RESULT *);
+    RTS_RESULT (*ISysSock2Connect)(RTS_HANDLE, SOCKADDRESS *, int);
+    RTS_RESULT (*ISysSock2Select)(RTS_HANDLE, int, SOCKET_FD_SET *, SOCKET_FD_SET *, SOCKET_FD_SET *,
+                                  SOCKET_TIMEVAL *, int *);
+    RTS_RESULT (*ISysSock2Shutdown)(RTS_HANDLE, int);
+    RTS_RESULT (*ISysSock2Ioctl)(RTS_HANDLE, int, int *);
+    int (*ISysSock2FdIsset)(RTS_HANDLE, SOCKET_FD_SET *);
+    RTS_RESULT (*ISysSock2FdInit)(RTS_HANDLE, SOCKET_FD_SET *);
+    RTS_INTPTR (*ISysSock2Recv)(RTS_HANDLE, char *, int, int, RTS_RESULT *);
+    RTS_INTPTR (*ISysSock2Send)(RTS_HANDLE, const char *, int, int, RTS_RESULT *);
+    RTS_INTPTR (*ISysSock2RecvFrom)(RTS_HANDLE, char *, int, int, SOCKADDRESS *, int, RTS_RESULT *);
+    RTS_INTPTR (*ISysSock2SendTo)(RTS_HANDLE, const char *, int, int, SOCKADDRESS *, int, RTS_RESULT *);
+    RTS_RESULT (*ISysSock2GetPeerName)(RTS_HANDLE, SOCKADDRESS *, int *);
+    RTS_RESULT (*ISysSock2GetSockName)(RTS_HANDLE, SOCKADDRESS *, int *);
+    CLASSID (*ISysSock2GetClassId)(RTS_HANDLE hSocket, RTS_RESULT *pResult);
+} ISysSocket2;
+
+/* Instances of class 309 alive now; for tests and diagnostics. */
+int SysSock2InstanceCount(void);
+
 /* errno to result code. */
 RTS_RESULT SysSockErrnoToResult(int iErrno);
 /* RFC 1071 sum of the bytes as stored. */
@@ -223,6 +278,10 @@ RTS_RESULT SysSockOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINT
     X(FWD, syssockgetrecvsizeudp, SysSockGetRecvSizeUdp, 0x7A3C1E06, RTS_EXT_VERSION, RTS_INTPTR,            \
       (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diTimeout)(RTS_IEC_RESULT *, pResult))                         \
     X(FWD, syssockgetoshandle, SysSockGetOSHandle, 0x7A3C1E07, RTS_EXT_VERSION, RTS_IEC_HANDLE,              \
+      (RTS_IEC_HANDLE, hSocket))                                                                             \
+    X(OWN, syssock2create, SysSock2Create, 0x7A3C1E10, RTS_EXT_VERSION, RTS_IEC_HANDLE,                      \
+      (SysSocket2_Parameter *, pParameter)(RTS_IEC_RESULT *, pResult))                                       \
+    X(OWN, syssock2close, SysSock2Close, 0x7A3C1E11, RTS_EXT_VERSION, RTS_IEC_RESULT,                        \
       (RTS_IEC_HANDLE, hSocket))
 
 RTS_DECLARE_TWINS(SysSocket_EXT)

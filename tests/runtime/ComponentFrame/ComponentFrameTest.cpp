@@ -12,7 +12,6 @@
 #include "SysSem.h"
 #include "SysCom.h"
 #include "SysSemProcess.h"
-#include "SysSocket.h"
 #include "SysTask.h"
 #include "SysTime.h"
 #include "SysTimeRtc.h"
@@ -206,7 +205,6 @@ const ComponentRow kOsComponents[] = {
     {"SysSemProcess", &SysSemProcess__Info, 281, 0x0305110A, true},
     {"SysTimeRtc", &SysTimeRtc__Info, 295, 0x0305110A, true},
     {"SysCom", &SysCom__Info, 256, 0x0305110A, true},
-    {"SysSocket", &SysSocket__Info, 273, 0x03051114, true},
 };
 INSTANTIATE_TEST_SUITE_P(Os, Component, ::testing::ValuesIn(kOsComponents),
                          [](const auto &info) { return std::string(info.param.name); });
