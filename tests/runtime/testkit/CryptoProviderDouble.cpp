@@ -7,7 +7,8 @@ namespace {
 std::vector<rtstest::CryptoRegistration> g_calls;
 }
 
-extern "C" RTS_RESULT CryptoRegisterProvider(struct tagCryptoProvider *pProvider)
+// Weak: a test that links the cryptography component gets the real registration.
+extern "C" __attribute__((weak)) RTS_RESULT CryptoRegisterProvider(struct tagCryptoProvider *pProvider)
 {
     if (pProvider == nullptr)
         return ERR_PARAMETER;

@@ -1,0 +1,243 @@
+// The cryptography component under the real manager with the real entropy component (the
+// kernel's pool behind its seam): running only with entropy from the provider, the error state
+// and its messages, one registration, a restart in one process, the result maps and random
+// numbers, also as the XML parser's salt source.
+#include "RorIredOZE.h"
+
+#include "CmpXMLParser.h"
+#include "SysCrypto.h"
+#include "SysCryptoLinux.h"
+
+#include "rtstest/CmRuntime.h"
+#include "rtstest/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/random.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_status = -1; // -1: OpenSSL's own answer
+
+ssize_t seamGetRandom(void *p, size_t n, unsigned int flags)
+{
+    return getrandom(p, n, flags);
+}
+int seamEntropyCount()
+{
+    return 4096;
+}
+int seamAddEntropy(int, const void *, int)
+{
+    return 0;
+}
+const SysCryptoOsCalls kPool = {seamGetRandom, seamEntropyCount, seamAddEntropy};
+
+int testStatus()
+{
+    return g_status;
+}
+
+class Crypto : public rtstest::CmRuntimeFixture
+{
+protected:
+    void SetUp() override
+    {
+        g_status = -1;
+        SysCryptoOsSetCalls(&kPool);
+        SysCryptoOsSetDefaultSource(dir.file("hwrng").c_str());
+    }
+    void TearDown() override
+    {
+        CmRuntimeFixture::TearDown();
+        SysCryptoOsSetCalls(nullptr);
+        SysCryptoOsSetDefaultSource(nullptr);
+        RorIredOZESetRandStatus(nullptr);
+    }
+    void start(bool withProvider = true)
+    {
+        std::string ini = dir.write("rt.cfg", "[SysCrypto]\n");
+        auto rows = rtstest::coreComponents();
+        if (withProvider)
+            rows.push_back({"SysCrypto", SysCrypto__Entry, 0});
+        rows.push_back({"RorIredOZE", RorIredOZE__Entry, 0});
+        rows.push_back({"CmpXMLParser", CmpXMLParser__Entry, 0});
+        (void)startCm(rows, CM_INIT_SETTINGS_OPTIONAL, ini.c_str());
+    }
+    static RTS_RESULT random(RTS_UI32 count, std::vector<RTS_UI8> &buf, RTS_UI32 capacity)
+    {
+        buf.assign(capacity, 0);
+        RtsByteString bs{0, capacity, buf.data(), 0};
+        RTS_RESULT r = CryptoGenerateRandomNumber(count, &bs);
+        if (r == ERR_OK) {
+            EXPECT_EQ(bs.ui32Len, count);
+        }
+        return r;
+    }
+    // Safe mode is announced at CH_PRE_INIT2 when no provider came; a failed seed check has
+    // already disabled the component, whose hooks then do nothing.
+    void expectErrorState(bool safeModeMessage)
+    {
+        EXPECT_EQ(RorIredOZEGetState() & RORIREDOZE_STATE_ERROR, RORIREDOZE_STATE_ERROR);
+        EXPECT_EQ(log.contains("Component not correctly initialized. Switching to safe mode."), safeModeMessage);
+        std::vector<RTS_UI8> buf;
+        EXPECT_EQ(random(4, buf, 4), (RTS_RESULT)ERR_FAILED);
+        EXPECT_TRUE(
+            log.contains("CryptoGenerateRandomNumber: RorIredOZE in error state. Not allowed to call this function."));
+    }
+
+    rtstest::TempDir dir;
+};
+
+TEST_F(Crypto, RunsWithTheEntropyProviderAndAgainAfterARestart)
+{
+    start();
+    EXPECT_EQ(RorIredOZEGetState(), RORIREDOZE_STATE_RUNNING);
+    EXPECT_FALSE(RTS_HANDLE_IS_BAD(GetCryptoBackend()));
+    std::vector<RTS_UI8> a, b;
+    ASSERT_EQ(random(32, a, 32), (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(random(32, b, 32), (RTS_RESULT)ERR_OK);
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(log.contains("safe mode"));
+    stopCm();
+    EXPECT_EQ(RorIredOZEGetState(), RORIREDOZE_STATE_SHUTDOWN);
+    EXPECT_EQ(random(4, a, 4), (RTS_RESULT)ERR_FAILED); // shut down: not a state for it
+    start();
+    EXPECT_EQ(RorIredOZEGetState(), RORIREDOZE_STATE_RUNNING);
+    EXPECT_EQ(random(16, a, 16), (RTS_RESULT)ERR_OK);
+}
+
+TEST_F(Crypto, ASecondRegistrationIsRefusedAndKeepsTheFirst)
+{
+    start();
+    RTS_HANDLE first = GetCryptoBackend();
+    CryptoProvider other = *SysCryptoGetProvider();
+    other.hProvider = &other;
+    EXPECT_EQ(CryptoRegisterProvider(&other), (RTS_RESULT)ERR_FAILED);
+    EXPECT_EQ(GetCryptoBackend(), first);
+    EXPECT_EQ(RorIredOZEGetState(), RORIREDOZE_STATE_RUNNING);
+}
+
+TEST_F(Crypto, WithoutAProviderTheComponentSwitchesToSafeMode)
+{
+    start(false);
+    expectErrorState(true);
+}
+
+RTS_RESULT noBytes(RTS_HANDLE, RTS_UI8 *, RTS_UI32 *pSize, RTS_UI32 *pEntropy)
+{
+    *pSize = 0;
+    *pEntropy = 0;
+    return ERR_FAILED;
+}
+
+TEST_F(Crypto, AProviderWithoutEntropyDisablesTheComponent)
+{
+    static ICmpCryptoProvider itf = {nullptr, noBytes};
+    static CryptoProvider provider = {sizeof(CryptoProvider), 0x3000, &itf, sizeof itf, 1, 1, 0};
+    rtstest::probe(0).onHook = [](RTS_UI32 hook, RTS_UINTPTR, RTS_UINTPTR) {
+        if (hook == CH_POST_INIT) {
+            EXPECT_EQ(CryptoRegisterProvider(&provider), (RTS_RESULT)ERR_OK); // registered, although unusable
+        }
+        return (RTS_RESULT)ERR_OK;
+    };
+    std::string ini = dir.write("rt.cfg", "");
+    auto rows = rtstest::coreComponents();
+    rows.push_back({"RorIredOZE", RorIredOZE__Entry, 0});
+    rows.push_back({"Probe0", rtstest::probeEntry(0), 0});
+    (void)startCm(rows, CM_INIT_SETTINGS_OPTIONAL, ini.c_str());
+    EXPECT_TRUE(log.contains("RorIredOZEInitRand: There is no initial seed available. Disabling RorIredOZE."));
+    expectErrorState(false);
+}
+
+TEST_F(Crypto, AnUnseededGeneratorDisablesTheComponent)
+{
+    g_status = 0;
+    RorIredOZESetRandStatus(testStatus);
+    start();
+    EXPECT_TRUE(log.contains("RorIredOZEInitRand: There is no initial seed available. Disabling RorIredOZE."));
+    expectErrorState(false);
+}
+
+TEST_F(Crypto, RandomNumberRefusesUnfitByteStrings)
+{
+    start();
+    std::vector<RTS_UI8> buf(16, 0xEE);
+    RtsByteString s{0, 16, buf.data(), 0};
+    EXPECT_EQ(CryptoGenerateRandomNumber(32, &s), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(s.ui32Len, 0u);
+    EXPECT_EQ(buf, std::vector<RTS_UI8>(16, 0xEE));
+    EXPECT_EQ(CryptoGenerateRandomNumber(0, &s), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoGenerateRandomNumber(4, nullptr), (RTS_RESULT)ERR_PARAMETER);
+    RtsByteString none{0, 16, nullptr, 0};
+    EXPECT_EQ(CryptoGenerateRandomNumber(4, &none), (RTS_RESULT)ERR_PARAMETER);
+    RtsByteString empty{0, 0, buf.data(), 0};
+    EXPECT_EQ(CryptoGenerateRandomNumber(4, &empty), (RTS_RESULT)ERR_PARAMETER);
+}
+
+TEST_F(Crypto, TheXmlParsersSaltComesFromHere)
+{
+    start();
+    unsigned char salt[4];
+    RTS_SIZE len = sizeof salt;
+    EXPECT_EQ(XMLParserGetRandomNumber(salt, &len), 1);
+    EXPECT_EQ(len, sizeof salt);
+    stopCm();
+    start(false);
+    len = sizeof salt;
+    EXPECT_EQ(XMLParserGetRandomNumber(salt, &len), 0);
+}
+
+struct MapRow
+{
+    const char *name;
+    int sslError;
+    long verify;
+    RTS_RESULT expected;
+};
+
+class IoMap : public ::testing::TestWithParam<MapRow>
+{
+};
+
+TEST_P(IoMap, MapsTheCode)
+{
+    const MapRow &row = GetParam();
+    EXPECT_EQ(RorIredOZEMapIoError(row.sslError, row.verify), row.expected);
+}
+
+const MapRow kIoRows[] = {
+    {"None", 0, 0, 0},
+    {"LibraryErrorWithOkVerificationFails", 1, 0, 1},
+    {"LibraryErrorTakesTheVerification", 1, 6, 1797},
+    {"LookupTakesTheVerification", 4, 50, 1845},
+    {"WantRead", 2, 0, 1555},
+    {"WantWrite", 3, 0, 1556},
+    {"SysCall", 5, 0, 1554},
+    {"Closed", 6, 0, 1552},
+    {"WantConnect", 7, 0, 1553},
+    {"WantAccept", 8, 0, 1553},
+    {"Other", 9, 0, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, IoMap, ::testing::ValuesIn(kIoRows),
+                         [](const ::testing::TestParamInfo<MapRow> &i) { return std::string(i.param.name); });
+
+TEST(VerifyMap, RowsAndNullResult)
+{
+    const std::pair<long, RTS_RESULT> rows[] = {{0, 0},     {2, 1793},  {6, 1797},  {49, 1840}, {50, 1845},
+                                                {51, 1841}, {54, 1844}, {1, 1847},  {55, 1847}, {-1, 1847}};
+    for (const auto &row : rows) {
+        RTS_RESULT r = 12345;
+        RorIredOZEMatchVerifyErrors(row.first, &r);
+        EXPECT_EQ(r, row.second) << row.first;
+    }
+    RorIredOZEMatchVerifyErrors(6, nullptr); // no result pointer: nothing written, no crash
+    RTS_RESULT r = 0;
+    RorIredOZEMatchIoErrors(nullptr, -1, &r); // no connection: a failure, never success
+    EXPECT_EQ(r, (RTS_RESULT)1);
+}
+
+} // namespace
