@@ -1,0 +1,23 @@
+#pragma once
+
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <uapkicpp/uapkirecords.h>
+#include <uapkicpp/uapkierrors.h>
+#include <uabase/uabytebuffer.h>
+
+namespace uapki {
+
+// Name built from the parts in the order DC, C, ST, L, O, OU, CN, empty parts
+// skipped; null when a part cannot be added.
+X509_NAME* buildName(const UaPkiNameParts& parts, UaPkiErrorList& errors);
+UaPkiNameParts readName(const X509_NAME* name);
+// Digest of a signature algorithm number; null (with a text) outside 1..5.
+const EVP_MD* digest(int signatureAlgorithm, UaPkiErrorList& errors);
+// "URI:..,DNS:..,IP:..,email:.."; empty when no entry is present.
+UaString subjectAltNameText(const UaPkiExtensionData& info);
+// Random positive serial of 64 bits.
+bool setRandomSerial(ASN1_INTEGER* serial);
+UaByteBuffer bioContent(BIO* bio);
+
+} // namespace uapki

@@ -1,0 +1,140 @@
+#include "uapki_p.h"
+
+#include <openssl/err.h>
+#include <openssl/rand.h>
+#include <string>
+
+void UaPkiErrorList::addError(const UaString& text)
+{
+    m_errors.push_back(text);
+    trim();
+}
+
+void UaPkiErrorList::addOpenSslErrors()
+{
+    unsigned long code;
+    char text[256];
+    while ((code = ERR_get_error()) != 0) {
+        ERR_error_string_n(code, text, sizeof(text));
+        m_errors.push_back(UaString(text));
+    }
+    ERR_clear_error();
+    trim();
+}
+
+void UaPkiErrorList::trim()
+{
+    while (m_errors.size() > MaxErrors)
+        m_errors.pop_front();
+}
+
+namespace uapki {
+
+X509_NAME* buildName(const UaPkiNameParts& parts, UaPkiErrorList& errors)
+{
+    struct Part { int nid; const UaString* value; };
+    const Part order[] = {
+        {NID_domainComponent, &parts.domainComponent}, {NID_countryName, &parts.country},
+        {NID_stateOrProvinceName, &parts.state},       {NID_localityName, &parts.locality},
+        {NID_organizationName, &parts.organization},   {NID_organizationalUnitName, &parts.organizationUnit},
+        {NID_commonName, &parts.commonName}};
+    X509_NAME* name = X509_NAME_new();
+    if (!name) {
+        errors.addOpenSslErrors();
+        return nullptr;
+    }
+    for (const Part& p : order) {
+        if (p.value->isEmpty())
+            continue;
+        if (!X509_NAME_add_entry_by_NID(name, p.nid, MBSTRING_UTF8,
+                                        reinterpret_cast<const unsigned char*>(p.value->toUtf8()), -1, -1, 0)) {
+            errors.addOpenSslErrors();
+            X509_NAME_free(name);
+            return nullptr;
+        }
+    }
+    return name;
+}
+
+static UaString nameEntry(const X509_NAME* name, int nid)
+{
+    int index = X509_NAME_get_index_by_NID(name, nid, -1);
+    if (index < 0)
+        return UaString();
+    ASN1_STRING* data = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, index));
+    unsigned char* utf8 = nullptr;
+    int length = ASN1_STRING_to_UTF8(&utf8, data);
+    if (length < 0)
+        return UaString();
+    UaString result(std::string(reinterpret_cast<char*>(utf8), length).c_str());
+    OPENSSL_free(utf8);
+    return result;
+}
+
+UaPkiNameParts readName(const X509_NAME* name)
+{
+    UaPkiNameParts parts;
+    if (!name)
+        return parts;
+    parts.organization = nameEntry(name, NID_organizationName);
+    parts.organizationUnit = nameEntry(name, NID_organizationalUnitName);
+    parts.locality = nameEntry(name, NID_localityName);
+    parts.state = nameEntry(name, NID_stateOrProvinceName);
+    parts.country = nameEntry(name, NID_countryName);
+    parts.commonName = nameEntry(name, NID_commonName);
+    parts.domainComponent = nameEntry(name, NID_domainComponent);
+    return parts;
+}
+
+const EVP_MD* digest(int signatureAlgorithm, UaPkiErrorList& errors)
+{
+    switch (signatureAlgorithm) {
+    case 1: return EVP_sha1();
+    case 2: return EVP_sha224();
+    case 3: return EVP_sha256();
+    case 4: return EVP_sha384();
+    case 5: return EVP_sha512();
+    default:
+        errors.addError("Unknown SignatureAlgorithm");
+        return nullptr;
+    }
+}
+
+UaString subjectAltNameText(const UaPkiExtensionData& info)
+{
+    std::string text;
+    auto add = [&text](const char* prefix, const UaString& value) {
+        if (!text.empty())
+            text += ",";
+        text += prefix;
+        text += value.toUtf8();
+    };
+    if (!info.uri.isEmpty())
+        add("URI:", info.uri);
+    for (OpcUa_UInt32 i = 0; i < info.dnsNames.length(); ++i)
+        add("DNS:", UaString(&info.dnsNames[i]));
+    for (OpcUa_UInt32 i = 0; i < info.ipAddresses.length(); ++i)
+        add("IP:", UaString(&info.ipAddresses[i]));
+    if (!info.eMail.isEmpty())
+        add("email:", info.eMail);
+    return UaString(text.c_str());
+}
+
+bool setRandomSerial(ASN1_INTEGER* serial)
+{
+    BIGNUM* bn = BN_new();
+    bool ok = bn && BN_rand(bn, 64, BN_RAND_TOP_ONE, BN_RAND_BOTTOM_ANY) && BN_to_ASN1_INTEGER(bn, serial);
+    BN_free(bn);
+    return ok;
+}
+
+UaByteBuffer bioContent(BIO* bio)
+{
+    char* data = nullptr;
+    long length = BIO_get_mem_data(bio, &data);
+    if (length <= 0)
+        return UaByteBuffer();
+    return UaByteBuffer(data, static_cast<OpcUa_Int32>(length));
+}
+
+} // namespace uapki

@@ -1,0 +1,465 @@
+#include <uapkicpp/uapkicertificate.h>
+#include <uapkicpp/certificatevalidationcallback.h>
+
+#include <gtest/gtest.h>
+#include <openssl/asn1.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct CommandResult
+{
+    int status;
+    std::string output;
+};
+
+// Runs the openssl command; only its exit status and printed fields are compared.
+CommandResult openssl(const std::string& args)
+{
+    std::string command = std::string(QV_OPENSSL) + " " + args + " 2>/dev/null";
+    CommandResult result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        char templ[] = "/tmp/uapkiXXXXXX";
+        m_path = mkdtemp(templ);
+    }
+    ~TempFolder() { std::system(("rm -rf " + m_path).c_str()); }
+    std::string file(const char* name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+UaPkiNameParts names(const char* commonName)
+{
+    UaPkiNameParts parts;
+    parts.commonName = commonName;
+    parts.organization = "Quenvale Test";
+    parts.country = "DE";
+    return parts;
+}
+
+UaPkiExtensionData extensionData(const char* uri = "urn:host:app")
+{
+    UaPkiExtensionData info;
+    info.uri = uri;
+    info.validTime = 3600 * 24 * 365;
+    return info;
+}
+
+void addText(UaStringArray& array, const char* text)
+{
+    OpcUa_UInt32 n = array.length();
+    array.resize(n + 1);
+    UaString(text).copyTo(&array[n]);
+}
+
+std::string toString(const UaString& text)
+{
+    return text.toUtf8() ? text.toUtf8() : "";
+}
+
+class PkiTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_keys = new UaPkiRsaKeyPair(2048);
+        s_otherKeys = new UaPkiRsaKeyPair(2048);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_keys;
+        delete s_otherKeys;
+    }
+    static UaPkiRsaKeyPair* s_keys;
+    static UaPkiRsaKeyPair* s_otherKeys;
+    TempFolder m_folder;
+};
+
+UaPkiRsaKeyPair* PkiTest::s_keys = nullptr;
+UaPkiRsaKeyPair* PkiTest::s_otherKeys = nullptr;
+
+size_t positionOf(const std::string& text, const char* what)
+{
+    return text.find(what);
+}
+
+TEST_F(PkiTest, SelfSignedEndEntityCarriesTheProfileInOrder)
+{
+    UaPkiExtensionData info = extensionData();
+    addText(info.dnsNames, "host.example");
+    addText(info.ipAddresses, "10.0.0.1");
+    info.eMail = "ops@example.org";
+    UaPkiCertificate cert(info, names("Server A"), *s_keys, false, UaPkiCertificate::SignatureAlgorithm_Sha256);
+    ASSERT_FALSE(cert.isNull());
+    ASSERT_EQ(0, cert.toDERFile(m_folder.file("a.der").c_str()));
+
+    CommandResult r = openssl("x509 -inform DER -text -noout -in " + m_folder.file("a.der"));
+    ASSERT_EQ(0, r.status);
+    const char* order[] = {"X509v3 Basic Constraints: critical", "Netscape Comment", "X509v3 Subject Key Identifier",
+                           "X509v3 Authority Key Identifier", "X509v3 Key Usage: critical",
+                           "X509v3 Extended Key Usage: critical", "X509v3 Subject Alternative Name"};
+    size_t last = 0;
+    for (const char* name : order) {
+        size_t at = positionOf(r.output, name);
+        ASSERT_NE(std::string::npos, at) << name;
+        EXPECT_GT(at, last) << name;
+        last = at;
+    }
+    EXPECT_NE(std::string::npos, r.output.find("CA:FALSE"));
+    EXPECT_NE(std::string::npos, r.output.find("URI:urn:host:app, DNS:host.example, IP Address:10.0.0.1, email:ops@example.org"));
+    EXPECT_NE(std::string::npos, r.output.find("Signature Algorithm: sha256WithRSAEncryption"));
+    EXPECT_TRUE(cert.isSelfSigned());
+    EXPECT_TRUE(cert.isTimeValid());
+    EXPECT_EQ(7, X509_get_ext_count(cert.opensslCertificate()));
+}
+
+TEST_F(PkiTest, CaProfileHasNoAlternativeName)
+{
+    UaPkiExtensionData info = extensionData("");
+    UaPkiCertificate ca(info, names("Test CA"), *s_keys, true, UaPkiCertificate::SignatureAlgorithm_Sha256);
+    ASSERT_FALSE(ca.isNull());
+    EXPECT_TRUE(ca.hasExtension(NID_basic_constraints));
+    EXPECT_FALSE(ca.hasExtension(NID_subject_alt_name));
+    EXPECT_FALSE(ca.hasExtension(NID_authority_key_identifier));
+    EXPECT_EQ("CA:TRUE", toString(ca.extensionValue(NID_basic_constraints)));
+    ASSERT_EQ(0, ca.toPEMFile(m_folder.file("ca.pem").c_str()));
+    CommandResult r = openssl("x509 -text -noout -in " + m_folder.file("ca.pem"));
+    ASSERT_EQ(0, r.status);
+    EXPECT_NE(std::string::npos, r.output.find("CRL Sign"));
+
+    // The same data as an end-entity certificate has no alternative-name entry: refused.
+    UaPkiCertificate leaf(info, names("No Names"), *s_keys, false, UaPkiCertificate::SignatureAlgorithm_Sha256);
+    EXPECT_TRUE(leaf.isNull());
+    EXPECT_FALSE(leaf.getErrors().empty());
+}
+
+TEST_F(PkiTest, CaIssuedCertificateVerifiesAgainstItsCa)
+{
+    UaPkiCertificate ca(extensionData(""), names("Issuing CA"), *s_keys, true, UaPkiCertificate::SignatureAlgorithm_Sha256);
+    ASSERT_FALSE(ca.isNull());
+    UaPkiCertificate leaf(extensionData(), names("Leaf"), s_otherKeys->publicKey(), ca, s_keys->privateKey(), false,
+                          UaPkiCertificate::SignatureAlgorithm_Sha256);
+    ASSERT_FALSE(leaf.isNull());
+    EXPECT_FALSE(leaf.isSelfSigned());
+    EXPECT_TRUE(leaf.verifySignature(ca.publicKey()));
+    EXPECT_EQ("Issuing CA", toString(leaf.issuer().commonName));
+    ASSERT_EQ(0, ca.toPEMFile(m_folder.file("ca.pem").c_str()));
+    ASSERT_EQ(0, leaf.toPEMFile(m_folder.file("leaf.pem").c_str()));
+    EXPECT_EQ(0, openssl("verify -CAfile " + m_folder.file("ca.pem") + " " + m_folder.file("leaf.pem")).status);
+    // A different CA does not verify it.
+    UaPkiCertificate other(extensionData(""), names("Issuing CA"), *s_otherKeys, true, UaPkiCertificate::SignatureAlgorithm_Sha256);
+    ASSERT_EQ(0, other.toPEMFile(m_folder.file("other.pem").c_str()));
+    EXPECT_NE(0, openssl("verify -CAfile " + m_folder.file("other.pem") + " " + m_folder.file("leaf.pem")).status);
+
+    // An address OpenSSL cannot read fails the CA-issued form as it fails the self-signed one.
+    UaPkiExtensionData bad = extensionData();
+    addText(bad.ipAddresses, "not-an-address");
+    UaPkiCertificate refused(bad, names("Leaf"), s_otherKeys->publicKey(), ca, s_keys->privateKey(), false,
+                             UaPkiCertificate::SignatureAlgorithm_Sha256);
+    EXPECT_TRUE(refused.isNull());
+}
+
+TEST_F(PkiTest, SeparateIssuerNameSignsWithSha256)
+{
+    UaPkiCertificate cert(extensionData(), names("Subject"), s_otherKeys->publicKey(), names("Elsewhere"),
+                          s_keys->privateKey());
+    ASSERT_FALSE(cert.isNull());
+    EXPECT_EQ(UaPkiCertificate::SignatureAlgorithm_Sha256, cert.signatureAlgorithm());
+    EXPECT_EQ("Elsewhere", toString(cert.issuer().commonName));
+    EXPECT_TRUE(cert.verifySignature(s_keys->publicKey()));
+}
+
+TEST_F(PkiTest, SerialNumbers)
+{
+    UaPkiExtensionData info = extensionData();
+    info.serialNumber = 1234;
+    UaPkiCertificate fixed(info, names("S"), *s_keys);
+    EXPECT_EQ("04D2", toString(fixed.serialNumber()));
+    EXPECT_EQ(1234, fixed.info().serialNumber);
+
+    // 0: random, positive, 64 bits, different each time.
+    info.serialNumber = 0;
+    UaPkiCertificate a(info, names("S"), *s_keys);
+    UaPkiCertificate b(info, names("S"), *s_keys);
+    EXPECT_EQ(16, a.serialNumber().length());
+    EXPECT_NE(toString(a.serialNumber()), toString(b.serialNumber()));
+    EXPECT_EQ(0, ASN1_STRING_type(X509_get0_serialNumber(a.opensslCertificate())) & V_ASN1_NEG);
+}
+
+TEST_F(PkiTest, InfoReadsBackAddressesAndValidity)
+{
+    UaPkiExtensionData info = extensionData();
+    info.validTime = 157680000;
+    addText(info.ipAddresses, "2001:db8::1");
+    addText(info.ipAddresses, "192.168.1.20");
+    addText(info.dnsNames, "a.example");
+    UaPkiCertificate cert(info, names("Info"), *s_keys);
+    ASSERT_FALSE(cert.isNull());
+    UaPkiExtensionData back = cert.info();
+    EXPECT_EQ(157680000, back.validTime);
+    EXPECT_EQ("urn:host:app", toString(back.uri));
+    ASSERT_EQ(2u, back.ipAddresses.length());
+    EXPECT_EQ("2001:0DB8:0000:0000:0000:0000:0000:0001", toString(UaString(&back.ipAddresses[0])));
+    EXPECT_EQ("192.168.1.20", toString(UaString(&back.ipAddresses[1])));
+    ASSERT_EQ(1u, back.dnsNames.length());
+    EXPECT_EQ(0, back.startTimeOffset);
+}
+
+struct TimeRow
+{
+    const char* name;
+    const char* text;
+    int type;
+    const char* expected; // UaDateTime::toString
+};
+
+class PkiTimeTest : public ::testing::TestWithParam<TimeRow> {};
+
+TEST_P(PkiTimeTest, Converts)
+{
+    const TimeRow& row = GetParam();
+    ASN1_TIME* time = ASN1_STRING_type_new(row.type);
+    ASN1_STRING_set(time, row.text, -1);
+    UaDateTime fallback = UaDateTime::fromTime_t(0);
+    UaDateTime value = UaPkiCertificate::asn1TimeToDateTime(time, fallback);
+    EXPECT_EQ(row.expected, toString(value.toString()));
+    ASN1_TIME_free(time);
+}
+
+const TimeRow timeRows[] = {
+    {"UtcYear49", "491231235959Z", V_ASN1_UTCTIME, "2049-12-31T23:59:59.000Z"},
+    {"UtcYear50", "500101000000Z", V_ASN1_UTCTIME, "1950-01-01T00:00:00.000Z"},
+    {"UtcYear70", "700101000000Z", V_ASN1_UTCTIME, "1970-01-01T00:00:00.000Z"},
+    {"GeneralizedWithFraction", "20301231120000.123Z", V_ASN1_GENERALIZEDTIME, "2030-12-31T12:00:00.123Z"},
+    {"GeneralizedShortFraction", "20301231120000.5Z", V_ASN1_GENERALIZEDTIME, "2030-12-31T12:00:00.500Z"},
+    {"GarbageKeepsDefault", "20xx1231120000Z", V_ASN1_GENERALIZEDTIME, "1970-01-01T00:00:00.000Z"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Times, PkiTimeTest, ::testing::ValuesIn(timeRows),
+                         [](const ::testing::TestParamInfo<TimeRow>& info) { return std::string(info.param.name); });
+
+struct AlgorithmRow
+{
+    const char* name;
+    int algorithm;
+    const char* opensslName;
+};
+
+class PkiAlgorithmTest : public PkiTest, public ::testing::WithParamInterface<AlgorithmRow> {};
+
+TEST_P(PkiAlgorithmTest, SignsAndReadsBack)
+{
+    const AlgorithmRow& row = GetParam();
+    UaPkiCertificate cert(extensionData(), names("Alg"), *s_keys, false, row.algorithm);
+    if (row.algorithm < 1 || row.algorithm > 5) {
+        EXPECT_TRUE(cert.isNull());
+        ASSERT_FALSE(cert.getErrors().empty());
+        EXPECT_EQ("Unknown SignatureAlgorithm", toString(cert.getErrors().back()));
+        return;
+    }
+    ASSERT_FALSE(cert.isNull());
+    EXPECT_EQ(row.algorithm, cert.signatureAlgorithm());
+    EXPECT_EQ(row.opensslName, toString(cert.signatureAlgorithmName()));
+    ASSERT_EQ(0, cert.toDERFile(m_folder.file("c.der").c_str()));
+    CommandResult r = openssl("x509 -inform DER -text -noout -in " + m_folder.file("c.der"));
+    EXPECT_NE(std::string::npos, r.output.find(std::string("Signature Algorithm: ") + row.opensslName));
+}
+
+const AlgorithmRow algorithmRows[] = {
+    {"Sha1", 1, "sha1WithRSAEncryption"},     {"Sha224", 2, "sha224WithRSAEncryption"},
+    {"Sha256", 3, "sha256WithRSAEncryption"}, {"Sha384", 4, "sha384WithRSAEncryption"},
+    {"Sha512", 5, "sha512WithRSAEncryption"}, {"Zero", 0, ""},
+    {"Six", 6, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Algorithms, PkiAlgorithmTest, ::testing::ValuesIn(algorithmRows),
+                         [](const ::testing::TestParamInfo<AlgorithmRow>& info) { return std::string(info.param.name); });
+
+TEST_F(PkiTest, FileNameReplacesReservedCharacters)
+{
+    UaPkiCertificate cert(extensionData(), names("a/b:c*d?e\"f<g>h|i\\j"), *s_keys);
+    ASSERT_FALSE(cert.isNull());
+    std::string hex = toString(cert.thumbPrint().toHex(false));
+    ASSERT_EQ(40u, hex.size());
+    EXPECT_EQ("/pki/certs/a_b_c_d_e_f_g_h_i_j [" + hex + "].der", toString(cert.fileName("/pki/certs")));
+    EXPECT_EQ("/pki/certs/a_b_c_d_e_f_g_h_i_j [" + hex + "].der", toString(cert.fileName("\\pki\\certs\\")));
+    // The thumbprint is the SHA-1 fingerprint openssl prints.
+    ASSERT_EQ(0, cert.toDERFile(m_folder.file("c.der").c_str()));
+    CommandResult r = openssl("x509 -inform DER -noout -fingerprint -sha1 -in " + m_folder.file("c.der"));
+    std::string colons;
+    for (size_t i = 0; i < hex.size(); i += 2)
+        colons += (i ? ":" : "") + hex.substr(i, 2);
+    EXPECT_NE(std::string::npos, r.output.find(colons));
+}
+
+TEST_F(PkiTest, DerAndPemRoundTrip)
+{
+    UaPkiCertificate cert(extensionData(), names("Round"), *s_keys);
+    UaPkiCertificate fromDer = UaPkiCertificate::fromDER(cert.toDER());
+    EXPECT_TRUE(fromDer == cert);
+    EXPECT_TRUE(UaPkiCertificate::fromDER(cert.toByteString()) == cert);
+    ASSERT_EQ(0, cert.toPEMFile(m_folder.file("r.pem").c_str()));
+    ASSERT_EQ(0, cert.toDERFile(m_folder.file("r.der").c_str()));
+    EXPECT_TRUE(UaPkiCertificate::fromPEMFile(m_folder.file("r.pem").c_str()) == cert);
+    EXPECT_TRUE(UaPkiCertificate::fromDERFile(m_folder.file("r.der").c_str()) == cert);
+    // The public key is the certificate's SubjectPublicKeyInfo.
+    EXPECT_EQ(toString(s_keys->publicKey().toDER().toHex(false)), toString(cert.publicKey().toDER().toHex(false)));
+    EXPECT_EQ(2048, cert.publicKey().keySize());
+    EXPECT_EQ(6, cert.publicKey().keyType());
+
+    UaPkiCertificate empty = UaPkiCertificate::fromDER(UaByteBuffer());
+    EXPECT_TRUE(empty.isNull());
+    EXPECT_EQ("Error in fromDER: empty ByteString in argument DERdata", toString(empty.getErrors().back()));
+    EXPECT_TRUE(UaPkiCertificate::fromDER(UaByteBuffer("\x30\x03\x02\x01", 4)).isNull());
+    EXPECT_TRUE(UaPkiCertificate::fromPEMFile(m_folder.file("r.der").c_str()).isNull());
+    EXPECT_TRUE(UaPkiCertificate::fromDERFile(m_folder.file("missing.der").c_str()).isNull());
+}
+
+TEST_F(PkiTest, NullCertificateQueries)
+{
+    UaPkiCertificate cert;
+    EXPECT_FALSE(cert == cert);
+    EXPECT_EQ(-1, cert.signatureAlgorithmNid());
+    EXPECT_EQ(0u, cert.subjectNameHash());
+    EXPECT_EQ(0, cert.thumbPrint().size());
+    EXPECT_FALSE(cert.isTimeValid());
+    EXPECT_EQ(-1, cert.toDERFile(m_folder.file("x.der").c_str()));
+    EXPECT_EQ("The certificate is NULL", toString(cert.getErrors().back()));
+}
+
+TEST_F(PkiTest, ResigningACopyChangesTheSharedCertificate)
+{
+    UaPkiCertificate ca(extensionData(""), names("Resign CA"), *s_otherKeys, true);
+    UaPkiCertificate cert(extensionData(), names("Resigned"), *s_keys);
+    EXPECT_FALSE(cert.sign(ca, s_otherKeys->privateKey(), 9));
+    EXPECT_EQ("Unknown SignatureAlgorithm", toString(cert.getErrors().back()));
+    UaPkiCertificate copy(cert);
+    EXPECT_TRUE(copy.getErrors().empty());
+    ASSERT_TRUE(copy.sign(ca, s_otherKeys->privateKey(), UaPkiCertificate::SignatureAlgorithm_Sha256));
+    EXPECT_TRUE(cert.verifySignature(ca.publicKey()));
+    EXPECT_FALSE(cert.isSelfSigned());
+    EXPECT_EQ("Resign CA", toString(cert.issuer().commonName));
+    ASSERT_EQ(0, ca.toPEMFile(m_folder.file("ca.pem").c_str()));
+    ASSERT_EQ(0, cert.toPEMFile(m_folder.file("c.pem").c_str()));
+    EXPECT_EQ(0, openssl("verify -CAfile " + m_folder.file("ca.pem") + " " + m_folder.file("c.pem")).status);
+}
+
+TEST_F(PkiTest, KeyFilesAreOwnerOnlyAndPasswordProtected)
+{
+    std::string path = m_folder.file("key.pem");
+    {
+        std::ofstream existing(path);
+        existing << "old";
+    }
+    chmod(path.c_str(), 0644);
+    ASSERT_EQ(0, s_keys->toPEMFile(path.c_str(), "secret"));
+    struct stat st;
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    EXPECT_EQ(0, openssl("pkey -noout -in " + path + " -passin pass:secret").status);
+    EXPECT_NE(0, openssl("pkey -noout -in " + path + " -passin pass:wrong").status);
+    CommandResult r = openssl("asn1parse -in " + path);
+    EXPECT_NE(std::string::npos, r.output.find("PBKDF2"));
+    EXPECT_NE(std::string::npos, r.output.find("aes-256-cbc"));
+
+    UaPkiRsaKeyPair back = UaPkiRsaKeyPair::fromPEMFile(path.c_str(), "secret");
+    EXPECT_TRUE(UaPkiRsaKeyPair::checkKeyPair(back.publicKey(), s_keys->privateKey()));
+    UaPkiRsaKeyPair wrong = UaPkiRsaKeyPair::fromPEMFile(path.c_str(), "wrong");
+    EXPECT_EQ(0, wrong.toDER().size());
+    EXPECT_FALSE(wrong.getErrors().empty());
+
+    std::string plain = m_folder.file("plain.pem");
+    ASSERT_EQ(0, s_keys->toPEMFile(plain.c_str(), nullptr));
+    ASSERT_EQ(0, stat(plain.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    std::ifstream in(plain);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ("-----BEGIN RSA PRIVATE KEY-----", first);
+    EXPECT_EQ(0, openssl("rsa -check -noout -in " + plain).status);
+    EXPECT_TRUE(UaPkiRsaKeyPair::checkKeyPair(UaPkiRsaKeyPair::fromPEMFile(plain.c_str(), nullptr).publicKey(),
+                                              s_keys->privateKey()));
+}
+
+TEST_F(PkiTest, KeysInMemory)
+{
+    EXPECT_TRUE(UaPkiRsaKeyPair::checkKeyPair(s_keys->publicKey(), s_keys->privateKey()));
+    EXPECT_FALSE(UaPkiRsaKeyPair::checkKeyPair(s_otherKeys->publicKey(), s_keys->privateKey()));
+    EXPECT_FALSE(UaPkiRsaKeyPair::checkKeyPair(UaPkiPublicKey(), s_keys->privateKey()));
+
+    UaPkiPrivateKey fromDer = UaPkiPrivateKey::fromDER(s_keys->toDER(), EVP_PKEY_RSA);
+    EXPECT_TRUE(UaPkiRsaKeyPair::checkKeyPair(s_keys->publicKey(), fromDer));
+    UaPkiPrivateKey fromPem = UaPkiPrivateKey::fromPEM(s_keys->toPEM("pw"), "pw");
+    EXPECT_TRUE(UaPkiRsaKeyPair::checkKeyPair(s_keys->publicKey(), fromPem));
+    EXPECT_EQ(0, UaPkiPrivateKey::fromPEM(s_keys->toPEM("pw"), "bad").toDER().size());
+
+    UaPkiPublicKey pub = UaPkiPublicKey::fromDER(s_keys->publicKey().toDER());
+    EXPECT_EQ(2048, pub.keySize());
+    EXPECT_EQ(-1, UaPkiPublicKey().keySize());
+    EXPECT_EQ(0, UaPkiPublicKey().keyType());
+
+    // Assigning a value without key leaves an empty, usable key.
+    UaPkiPrivateKey key = s_keys->privateKey();
+    key = UaPkiPrivateKey();
+    EXPECT_EQ(0, key.toDER().size());
+    key = fromDer;
+    EXPECT_GT(key.toDER().size(), 0);
+}
+
+TEST(PkiErrorList, KeepsTheLastTen)
+{
+    UaPkiErrorList errors;
+    for (int i = 1; i <= 11; ++i)
+        errors.addError(UaString("e%1").arg(i));
+    std::list<UaString> list = errors.getErrors();
+    ASSERT_EQ(10u, list.size());
+    EXPECT_EQ("e2", toString(list.front()));
+    EXPECT_EQ("e11", toString(list.back()));
+}
+
+class AcceptAll : public UaClientSdk::CertificateValidationCallback
+{
+public:
+    bool verificationError(UaClientSdk::SessionSecurityInfo*, OpcUa_Void*, const UaByteString&, OpcUa_StatusCode,
+                           OpcUa_Int32 depth) override
+    {
+        lastDepth = depth;
+        return true;
+    }
+    int lastDepth = -1;
+};
+
+TEST(PkiCallback, CalledThroughTheInterface)
+{
+    AcceptAll accept;
+    UaClientSdk::CertificateValidationCallback* callback = &accept;
+    EXPECT_TRUE(callback->verificationError(nullptr, nullptr, UaByteString(), OpcUa_BadCertificateUntrusted, 2));
+    EXPECT_EQ(2, accept.lastDepth);
+}
+
+} // namespace
