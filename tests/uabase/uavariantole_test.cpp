@@ -6,6 +6,7 @@
 #include <uabase/uanodeid.h>
 #include <uabase/uastring.h>
 #include <uabase/uavariant.h>
+#include <uabase/uawidestring.h>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,22 @@ TEST(OleWrite, TextsDatesAndRefusals)
     bad.vt = VT_DATE;
     bad.date = 1e300;
     EXPECT_THROW(UaVariant v(bad), UaVariantException);
+}
+
+TEST(OleText, WideStringCopies)
+{
+    const UaWideString text(u"Gr\u00fc\u00dfe");
+    BSTR b = text.toBstr();
+    EXPECT_EQ(SysStringLen(b), 5u);
+    EXPECT_EQ(std::u16string(b), u"Gr\u00fc\u00dfe");
+    SysFreeString(b);
+    char16_t* c = text.toCoTaskMemString();
+    EXPECT_EQ(std::u16string(c), u"Gr\u00fc\u00dfe");
+    CoTaskMemFree(c);
+    BSTR empty = UaWideString().toBstr();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(SysStringLen(empty), 0u);
+    SysFreeString(empty);
 }
 
 } // namespace
