@@ -8,6 +8,7 @@ MODULES = [
     "uabase_statusnames",
     "types",
     "clientapi",
+    "builtintypes",
 ]
 
 
