@@ -279,6 +279,35 @@ RTS_RESULT SysSockOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINT
       (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diTimeout)(RTS_IEC_RESULT *, pResult))                         \
     X(FWD, syssockgetoshandle, SysSockGetOSHandle, 0x7A3C1E07, RTS_EXT_VERSION, RTS_IEC_HANDLE,              \
       (RTS_IEC_HANDLE, hSocket))                                                                             \
+    X(FWD, syssockcreate, SysSockCreate, 0x7A3C2000, RTS_EXT_VERSION, RTS_IEC_HANDLE, (RTS_IEC_DINT, diAddressFamily)(RTS_IEC_DINT, diType)(RTS_IEC_DINT, diProtocol)(RTS_IEC_RESULT *, pResult)) \
+    X(FWD, syssockclose, SysSockClose, 0x7A3C2001, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)) \
+    X(FWD, syssocksetoption, SysSockSetOption, 0x7A3C2002, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diLevel)(RTS_IEC_DINT, diOption)(RTS_IEC_STRING *, pcOptionValue)(RTS_IEC_DINT, diOptionLen)) \
+    X(FWD, syssockgetoption, SysSockGetOption, 0x7A3C2003, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diLevel)(RTS_IEC_DINT, diOption)(RTS_IEC_STRING *, pcOptionValue)(RTS_IEC_DINT *, pdiOptionLen)) \
+    X(FWD, syssockbind, SysSockBind, 0x7A3C2004, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT, diSockAddrSize)) \
+    X(FWD, syssockconnect, SysSockConnect, 0x7A3C2005, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT, diSockAddrSize)) \
+    X(FWD, syssocklisten, SysSockListen, 0x7A3C2006, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diMaxConnections)) \
+    X(FWD, syssockaccept, SysSockAccept, 0x7A3C2007, RTS_EXT_VERSION, RTS_IEC_HANDLE, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT *, pdiSockAddrSize)(RTS_IEC_RESULT *, pResult)) \
+    X(FWD, syssockshutdown, SysSockShutdown, 0x7A3C2008, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diHow)) \
+    X(FWD, syssockioctl, SysSockIoctl, 0x7A3C2009, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diCommand)(RTS_IEC_DINT *, pdiParameter)) \
+    X(FWD, syssockrecv, SysSockRecv, 0x7A3C200A, RTS_EXT_VERSION, RTS_INTPTR, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyBuffer)(RTS_IEC_DINT, diBufferSize)(RTS_IEC_DINT, diFlags)(RTS_IEC_RESULT *, pResult)) \
+    X(FWD, syssocksend, SysSockSend, 0x7A3C200B, RTS_EXT_VERSION, RTS_INTPTR, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyBuffer)(RTS_IEC_DINT, diBufferSize)(RTS_IEC_DINT, diFlags)(RTS_IEC_RESULT *, pResult)) \
+    X(FWD, syssockrecvfrom, SysSockRecvFrom, 0x7A3C200C, RTS_EXT_VERSION, RTS_INTPTR, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyBuffer)(RTS_IEC_DINT, diBufferSize)(RTS_IEC_DINT, diFlags)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT, diSockAddrSize)(RTS_IEC_RESULT *, pResult)) \
+    X(FWD, syssocksendto, SysSockSendTo, 0x7A3C200D, RTS_EXT_VERSION, RTS_INTPTR, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyBuffer)(RTS_IEC_DINT, diBufferSize)(RTS_IEC_DINT, diFlags)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT, diSockAddrSize)(RTS_IEC_RESULT *, pResult)) \
+    X(FWD, syssockgetsockname, SysSockGetSockName, 0x7A3C200E, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT *, pdiSockAddrSize)) \
+    X(FWD, syssockgetpeername, SysSockGetPeerName, 0x7A3C200F, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT *, pdiSockAddrSize)) \
+    X(FWD, syssockselect, SysSockSelect, 0x7A3C2010, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_DINT, diWidth)(SOCKET_FD_SET *, fdRead)(SOCKET_FD_SET *, fdWrite)(SOCKET_FD_SET *, fdExcept)(SOCKET_TIMEVAL *, ptvTimeout)(RTS_IEC_DINT *, pnReady)) \
+    X(OWN, syssockfdzero, SysSockFdZero, 0x7A3C2011, RTS_EXT_VERSION, RTS_IEC_RESULT, (SOCKET_FD_SET *, pfs)) \
+    X(FWD, syssockfdinit, SysSockFdInit, 0x7A3C2012, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKET_FD_SET *, pfs)) \
+    X(FWD, syssockfdisset, SysSockFdIsset, 0x7A3C2013, RTS_EXT_VERSION, RTS_IEC_BOOL, (RTS_IEC_HANDLE, hSocket)(SOCKET_FD_SET *, pfs)) \
+    X(FWD, syssockgethostname, SysSockGetHostName, 0x7A3C2014, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_STRING *, pszHostName)(RTS_IEC_DINT, diNameLength)) \
+    X(FWD, syssockgethostbyname, SysSockGetHostByName, 0x7A3C2015, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_STRING *, pszHostName)(SOCK_HOSTENT *, pHost)) \
+    X(FWD, syssockinetntoa, SysSockInetNtoa, 0x7A3C2016, RTS_EXT_VERSION, RTS_IEC_RESULT, (INADDR *, pInAddr)(RTS_IEC_STRING *, pszIPAddr)(RTS_IEC_DINT, diIPAddrSize)) \
+    X(FWD, syssockinetaddr, SysSockInetAddr, 0x7A3C2017, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_STRING *, pszIPAddress)(RTS_IEC_UDINT *, pInAddr)) \
+    X(FWD, syssockhtons, SysSockHtons, 0x7A3C2018, RTS_EXT_VERSION, RTS_IEC_WORD, (RTS_IEC_WORD, wHost)) \
+    X(FWD, syssockhtonl, SysSockHtonl, 0x7A3C2019, RTS_EXT_VERSION, RTS_IEC_UDINT, (RTS_IEC_UDINT, ulHost)) \
+    X(FWD, syssockntohs, SysSockNtohs, 0x7A3C201A, RTS_EXT_VERSION, RTS_IEC_WORD, (RTS_IEC_WORD, wNet)) \
+    X(FWD, syssockntohl, SysSockNtohl, 0x7A3C201B, RTS_EXT_VERSION, RTS_IEC_UDINT, (RTS_IEC_UDINT, ulNet)) \
+    X(FWD, syssockping, SysSockPing, 0x7A3C201C, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_STRING *, pszIPAddress)(RTS_IEC_UDINT, ulTimeout)(RTS_IEC_UDINT *, pulReplyTime)) \
     X(OWN, syssock2create, SysSock2Create, 0x7A3C1E10, RTS_EXT_VERSION, RTS_IEC_HANDLE,                      \
       (SysSocket2_Parameter *, pParameter)(RTS_IEC_RESULT *, pResult))                                       \
     X(OWN, syssock2close, SysSock2Close, 0x7A3C1E11, RTS_EXT_VERSION, RTS_IEC_RESULT,                        \

@@ -135,6 +135,14 @@ void syssockrecvfromudp(syssockrecvfromudp_struct *p)
     }
 }
 
+void syssockfdzero(syssockfdzero_struct *p)
+{
+    if (p == NULL)
+        return;
+    SysSockFdZero(p->pfs);
+    p->SysSockFdZero = ERR_OK;
+}
+
 static const struct {
     RTS_UI32 logClass;
     RTS_UI8 sysLogSeverity;

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -417,6 +418,48 @@ TEST(SocketPing, ChecksumMatchesAnIndependentSum)
     RTS_UI32 t = 7;
     EXPECT_EQ(SysSockPing("127.0.0.1", 0, &t), (RTS_RESULT)ERR_TIMEOUT);
     EXPECT_EQ(SysSockPing(nullptr, 100, &t), (RTS_RESULT)ERR_PARAMETER);
+}
+
+TEST(SocketTwins, RecordsCarryArgumentsAndResultsAndEachRowHasItsOwnSignature)
+{
+    RTS_RESULT r = 99;
+    syssockcreate_struct c{AF_INET, SOCK_STREAM, 0, &r, nullptr};
+    syssockcreate(&c);
+    ASSERT_EQ(r, kOk);
+    SOCKADDRESS a = loopback(0);
+    syssockbind_struct b{c.SysSockCreate, &a, sizeof a, 99};
+    syssockbind(&b);
+    EXPECT_EQ(b.SysSockBind, kOk);
+    RTS_IEC_DINT len = sizeof a;
+    syssockgetsockname_struct n{c.SysSockCreate, &a, &len, 99};
+    syssockgetsockname(&n);
+    EXPECT_EQ(n.SysSockGetSockName, kOk);
+    EXPECT_NE(a.sin_port, 0);
+    SOCKET_FD_SET set;
+    set.fd_count = 5;
+    syssockfdzero_struct z{&set, 99};
+    syssockfdzero(&z);
+    EXPECT_EQ(z.SysSockFdZero, kOk);
+    EXPECT_EQ(set.fd_count, 0u);
+    syssockhtons_struct h{0x1234, 0};
+    syssockhtons(&h);
+    EXPECT_EQ(h.SysSockHtons, 0x3412);
+    RTS_IEC_UDINT addr = 0;
+    syssockinetaddr_struct ia{const_cast<char *>("10.0.0.1"), &addr, 99};
+    syssockinetaddr(&ia);
+    EXPECT_EQ(ia.SysSockInetAddr, kOk);
+    EXPECT_EQ(addr, 0x0100000Au);
+    syssockclose_struct cl{c.SysSockCreate, 99};
+    syssockclose(&cl);
+    EXPECT_EQ(cl.SysSockClose, kOk);
+
+    std::set<RTS_UI32> signatures;
+    size_t rows = 0;
+    for (const CMP_EXT_FUNCTION_REF *e = SysSocket__Info.pExternals; e->pfExtCall != nullptr; e++, rows++) {
+        EXPECT_EQ(e->version, RTS_EXT_VERSION) << e->pszExtCallName;
+        signatures.insert(e->signature);
+    }
+    EXPECT_EQ(signatures.size(), rows) << "fixed and distinct per function";
 }
 
 int loopbackUp()
