@@ -61,15 +61,37 @@ void RorIredOZEMatchVerifyErrors(long verifyCode, RTS_RESULT *pResult);
 /* Running only: 2 no buffer, capacity 0, count 0 or above the capacity; 1 no random bytes. */
 RTS_RESULT CryptoGenerateRandomNumber(RTS_UI32 ui32NumOfRandomBytes, RtsByteString *pRandom);
 
+/* Byte strings: over the caller's buffer (full, or empty when bEmptyBuffer), or owning a new one
+   (empty, size above 0). 2 for other combinations or a null record; 17 no memory. */
+RTS_RESULT CryptoRtsByteStringInit(RtsByteString *pByteString);
+RTS_RESULT CryptoRtsByteStringInit2(RtsByteString *pByteString, RTS_UI32 ui32BufferSize, RTS_UI8 *pBuffer);
+RTS_RESULT CryptoRtsByteStringInit3(RtsByteString *pByteString, RTS_UI32 ui32BufferSize, RTS_UI8 *pBuffer,
+                                    RTS_BOOL bEmptyBuffer);
+RTS_RESULT CryptoRtsByteStringExit(RtsByteString *pByteString);
+
+/* Base64 without line breaks, running only. Encoding needs room for the terminating zero it
+   writes (not counted); decoding counts only data bytes, not the padding. 2 null or empty input
+   or no output buffer; 15 output too small; 54 text that is not Base64 (length 0). */
+RTS_RESULT CryptoBase64Encode(RtsByteString *pInput, RtsByteString *pBase64Output);
+RTS_RESULT CryptoBase64Decode(RtsByteString *pBase64Input, RtsByteString *pOutput);
+
 #ifdef __cplusplus
 }
 #endif
 
-#define RorIredOZE_ITF(X) X(CryptoRegisterProvider) X(CryptoGenerateRandomNumber)
+#define RorIredOZE_ITF(X)                                                                                    \
+    X(CryptoRegisterProvider) X(CryptoBase64Decode) X(CryptoBase64Encode) X(CryptoGenerateRandomNumber)      \
+    X(CryptoRtsByteStringExit) X(CryptoRtsByteStringInit3) X(CryptoRtsByteStringInit2) X(CryptoRtsByteStringInit)
 
 #define RorIredOZE_EXT(X)                                                                                    \
     X(FWD, cryptogeneraterandomnumber, CryptoGenerateRandomNumber, 0x8F2A61C4, RTS_EXT_VERSION, RTS_IEC_RESULT,       \
-      (RTS_IEC_UDINT, ui32NumOfRandomBytes)(RtsByteString *, pRandom))
+      (RTS_IEC_UDINT, ui32NumOfRandomBytes)(RtsByteString *, pRandom))                                      \
+    X(FWD, cryptortsbytestringinit2, CryptoRtsByteStringInit2, 0x51C7D2A9, RTS_EXT_VERSION, RTS_IEC_RESULT,   \
+      (RtsByteString *, pByteString)(RTS_IEC_UDINT, ui32BufferSize)(RTS_IEC_BYTE *, pBuffer))                \
+    X(FWD, cryptortsbytestringinit, CryptoRtsByteStringInit, 0x2E9B4F13, RTS_EXT_VERSION, RTS_IEC_RESULT,     \
+      (RtsByteString *, pByteString))                                                                        \
+    X(FWD, cryptortsbytestringexit, CryptoRtsByteStringExit, 0x7A3360E5, RTS_EXT_VERSION, RTS_IEC_RESULT,     \
+      (RtsByteString *, pByteString))
 
 RTS_DECLARE_TWINS(RorIredOZE_EXT)
 RTS_DECLARE_COMPONENT(RorIredOZE)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/random.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -189,6 +190,106 @@ TEST_F(Crypto, TheXmlParsersSaltComesFromHere)
     start(false);
     len = sizeof salt;
     EXPECT_EQ(XMLParserGetRandomNumber(salt, &len), 0);
+}
+
+// Base64 against the base64 command, one running component for the whole table.
+std::string shellBase64(const std::string &data)
+{
+    std::string hex;
+    char b[8];
+    for (unsigned char c : data) {
+        snprintf(b, sizeof b, "\\%03o", c); // octal: the shell is a plain sh
+        hex += b;
+    }
+    std::string cmd = "printf '" + hex + "' | base64 -w0";
+    std::string out;
+    FILE *f = popen(cmd.c_str(), "r");
+    if (f == nullptr)
+        return out;
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    pclose(f);
+    return out;
+}
+
+TEST_F(Crypto, Base64AgreesWithTheBase64CommandBothWays)
+{
+    start();
+    for (std::string data : {std::string("A"), std::string("AB"), std::string("ABC"), std::string("\0\xff\x10z", 4),
+                             std::string(100, '\x7f')}) {
+        std::string want = shellBase64(data);
+        ASSERT_FALSE(want.empty());
+        std::vector<RTS_UI8> in(data.begin(), data.end()), text(want.size() + 1), back(want.size());
+        RtsByteString i{(RTS_UI32)in.size(), (RTS_UI32)in.size(), in.data(), 0};
+        RtsByteString t{0, (RTS_UI32)text.size(), text.data(), 0};
+        ASSERT_EQ(CryptoBase64Encode(&i, &t), (RTS_RESULT)ERR_OK);
+        EXPECT_EQ(std::string(text.begin(), text.begin() + t.ui32Len), want);
+        RtsByteString o{0, (RTS_UI32)back.size(), back.data(), 0};
+        ASSERT_EQ(CryptoBase64Decode(&t, &o), (RTS_RESULT)ERR_OK);
+        EXPECT_EQ(std::string(back.begin(), back.begin() + o.ui32Len), data);
+    }
+}
+
+TEST_F(Crypto, Base64CapacitiesPaddingAndRejectedText)
+{
+    start();
+    RTS_UI8 three[] = {'A', 'B', 'C'};
+    RTS_UI8 out[16] = {};
+    RtsByteString in{3, 3, three, 0};
+    RtsByteString small{0, 4, out, 0};
+    EXPECT_EQ(CryptoBase64Encode(&in, &small), (RTS_RESULT)ERR_BUFFERSIZE); // the terminating zero needs room
+    RtsByteString fits{0, 5, out, 0};
+    EXPECT_EQ(CryptoBase64Encode(&in, &fits), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(fits.ui32Len, 4u);
+
+    RTS_UI8 qui[] = {'Q', 'U', 'I', '='};
+    RtsByteString text{4, 4, qui, 0};
+    RtsByteString dec{0, 3, out, 0};
+    EXPECT_EQ(CryptoBase64Decode(&text, &dec), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(dec.ui32Len, 2u); // "AB": the padding is no data
+    EXPECT_EQ(std::string((char *)out, 2), "AB");
+    RtsByteString tooSmall{0, 2, out, 0};
+    EXPECT_EQ(CryptoBase64Decode(&text, &tooSmall), (RTS_RESULT)ERR_BUFFERSIZE);
+
+    RTS_UI8 bad[] = {'Q', '!', 'I', '='};
+    RtsByteString badText{4, 4, bad, 0};
+    RtsByteString badOut{7, 3, out, 0};
+    EXPECT_EQ(CryptoBase64Decode(&badText, &badOut), (RTS_RESULT)ERR_INVALID_INPUT);
+    EXPECT_EQ(badOut.ui32Len, 0u);
+
+    RtsByteString empty{0, 3, qui, 0};
+    EXPECT_EQ(CryptoBase64Encode(&empty, &fits), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoBase64Decode(nullptr, &fits), (RTS_RESULT)ERR_PARAMETER);
+    RtsByteString noBuffer{0, 16, nullptr, 0};
+    EXPECT_EQ(CryptoBase64Encode(&in, &noBuffer), (RTS_RESULT)ERR_PARAMETER);
+}
+
+TEST(ByteString, BorrowedAndOwnedBuffers)
+{
+    RTS_UI8 buf[60];
+    RtsByteString s;
+    EXPECT_EQ(CryptoRtsByteStringInit3(&s, 60, buf, 0), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(s.ui32Len, 60u);
+    EXPECT_EQ(s.ui32MaxLen, 60u);
+    EXPECT_EQ(s.xDynamic, 0);
+    EXPECT_EQ(CryptoRtsByteStringExit(&s), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(s.pByData, nullptr);
+
+    EXPECT_EQ(CryptoRtsByteStringInit2(&s, 256, nullptr), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(s.ui32Len, 0u);
+    EXPECT_EQ(s.ui32MaxLen, 256u);
+    EXPECT_EQ(s.xDynamic, 1);
+    ASSERT_NE(s.pByData, nullptr);
+    s.pByData[255] = 1; // the whole capacity is usable
+    EXPECT_EQ(CryptoRtsByteStringExit(&s), (RTS_RESULT)ERR_OK); // freed: the leak check sees it
+
+    EXPECT_EQ(CryptoRtsByteStringInit3(&s, 0, nullptr, 1), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoRtsByteStringInit3(&s, 16, nullptr, 0), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(s.pByData, nullptr);
+    EXPECT_EQ(CryptoRtsByteStringInit(nullptr), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoRtsByteStringExit(nullptr), (RTS_RESULT)ERR_PARAMETER);
 }
 
 struct MapRow
