@@ -8,6 +8,12 @@
 
 namespace uapki {
 
+struct ExtensionEntry { const char* name; const char* value; };
+enum { EndEntityProfileSize = 6, CaProfileSize = 5 };
+// Built in this order by OpenSSL's configuration-string extension builder.
+extern const ExtensionEntry EndEntityProfile[EndEntityProfileSize];
+extern const ExtensionEntry CaProfile[CaProfileSize];
+
 // Name built from the parts in the order DC, C, ST, L, O, OU, CN, empty parts
 // skipped; null when a part cannot be added.
 X509_NAME* buildName(const UaPkiNameParts& parts, UaPkiErrorList& errors);

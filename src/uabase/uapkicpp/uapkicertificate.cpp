@@ -1,6 +1,7 @@
 #include "uapki_p.h"
 
 #include <uapkicpp/uapkicertificate.h>
+#include <uapkicpp/uapkisigningrequest.h>
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -8,11 +9,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace uapki {
 
-struct ExtensionEntry { const char* name; const char* value; };
-
-const ExtensionEntry EndEntityProfile[] = {
+const ExtensionEntry EndEntityProfile[EndEntityProfileSize] = {
     {"basicConstraints", "critical, CA:FALSE"},
     {"nsComment", "\"Generated with Tarrowind UA Base Library using OpenSSL\""},
     {"subjectKeyIdentifier", "hash"},
@@ -21,13 +20,21 @@ const ExtensionEntry EndEntityProfile[] = {
     {"extendedKeyUsage", "critical, serverAuth,clientAuth"},
 };
 
-const ExtensionEntry CaProfile[] = {
+const ExtensionEntry CaProfile[CaProfileSize] = {
     {"basicConstraints", "critical, CA:TRUE"},
     {"nsComment", "\"CA certificate generated with Tarrowind UA Base Library using OpenSSL\""},
     {"keyUsage", "critical, nonRepudiation, digitalSignature, keyEncipherment, keyCertSign, cRLSign"},
     {"extendedKeyUsage", "critical, serverAuth,clientAuth"},
     {"subjectKeyIdentifier", "hash"},
 };
+
+} // namespace uapki
+
+using uapki::ExtensionEntry;
+using uapki::EndEntityProfile;
+using uapki::CaProfile;
+
+namespace {
 
 const ExtensionEntry ResignProfile[] = {
     {"subjectKeyIdentifier", "hash"},
@@ -180,8 +187,10 @@ void appendString(UaStringArray& array, const UaString& text)
 BIO* openFile(const UaString& fileName, const char* mode, UaPkiErrorList& errors)
 {
     BIO* bio = BIO_new_file(fileName.toUtf8(), mode);
-    if (!bio)
+    if (!bio) {
         errors.addOpenSslErrors();
+        errors.addError(UaString("Cannot open %1").arg(fileName));
+    }
     return bio;
 }
 
@@ -650,4 +659,101 @@ bool UaPkiCertificate::sign(const UaPkiCertificate& issuer, const UaPkiPrivateKe
         X509_EXTENSION_free(ext);
     }
     return ok && signWith(m_cert, issuerKey, signatureAlgorithm, m_errors);
+}
+
+// ---- signing requests
+
+UaPkiSigningRequest UaPkiCertificate::toSigningRequest(const UaPkiPrivateKey& key, int signatureAlgorithm) const
+{
+    UaPkiSigningRequest result;
+    if (!nullCheck())
+        return result;
+    UaPkiErrorList& errors = result.m_errors;
+    X509_REQ* request = X509_to_X509_REQ(m_cert, nullptr, nullptr);
+    if (!request) {
+        errors.addOpenSslErrors();
+        return result;
+    }
+    STACK_OF(X509_EXTENSION)* extensions = sk_X509_EXTENSION_new_null();
+    bool ok = extensions != nullptr;
+    for (int i = 0; ok && i < X509_get_ext_count(m_cert); ++i) {
+        X509_EXTENSION* ext = X509_get_ext(m_cert, i);
+        int nid = OBJ_obj2nid(X509_EXTENSION_get_object(ext));
+        if (nid == NID_authority_key_identifier || nid == NID_netscape_comment)
+            continue;
+        X509_EXTENSION* copy = X509_EXTENSION_dup(ext);
+        if (!copy || !sk_X509_EXTENSION_push(extensions, copy)) {
+            X509_EXTENSION_free(copy);
+            ok = false;
+        }
+    }
+    ok = ok && X509_REQ_add_extensions(request, extensions) == 1;
+    sk_X509_EXTENSION_pop_free(extensions, X509_EXTENSION_free);
+    const EVP_MD* md = uapki::digest(signatureAlgorithm, errors);
+    ok = ok && md && X509_REQ_sign(request, key.opensslKey(), md) > 0;
+    ok = ok && X509_REQ_verify(request, X509_REQ_get0_pubkey(request)) == 1;
+    if (!ok) {
+        errors.addOpenSslErrors();
+        X509_REQ_free(request);
+        return result;
+    }
+    result.m_request = request;
+    return result;
+}
+
+UaPkiCertificate UaPkiCertificate::fromSigningRequest(const UaPkiSigningRequest& request,
+                                                      const UaPkiCertificate& issuer,
+                                                      const UaPkiPrivateKey& issuerKey, int validitySeconds,
+                                                      int serialNumber, int signatureAlgorithm)
+{
+    UaPkiCertificate result;
+    UaPkiErrorList& errors = result.m_errors;
+    X509_REQ* req = request.opensslRequest();
+    if (!req) {
+        errors.addError("The CSR is NULL");
+        return result;
+    }
+    if (issuer.isNull()) {
+        errors.addError("The issuer certificate is NULL");
+        return result;
+    }
+    if (!uapki::digest(signatureAlgorithm, errors))
+        return result;
+    // A request whose signature does not verify was not made by the key it names.
+    EVP_PKEY* requestKey = X509_REQ_get0_pubkey(req);
+    if (!requestKey || X509_REQ_verify(req, requestKey) != 1) {
+        errors.addOpenSslErrors();
+        errors.addError("The CSR signature does not verify");
+        return result;
+    }
+    X509* cert = X509_new();
+    bool ok = cert && X509_set_version(cert, 2) == 1 && setSerial(cert, serialNumber) &&
+              X509_set_subject_name(cert, X509_REQ_get_subject_name(req)) == 1 &&
+              X509_set_issuer_name(cert, X509_get_subject_name(issuer.m_cert)) == 1 &&
+              X509_set_pubkey(cert, requestKey) == 1 && setValidity(cert, 0, validitySeconds);
+    if (ok) {
+        // The end-entity profile decides; the request contributes its alternative name only.
+        X509V3_CTX ctx;
+        X509V3_set_ctx(&ctx, issuer.m_cert, cert, req, nullptr, 0);
+        for (const ExtensionEntry& entry : EndEntityProfile) {
+            const char* value = strcmp(entry.name, "authorityKeyIdentifier") == 0 ? "keyid, issuer:always" : entry.value;
+            ok = addExtension(cert, &ctx, entry.name, value, errors) && ok;
+        }
+        STACK_OF(X509_EXTENSION)* requested = X509_REQ_get_extensions(req);
+        for (int i = 0; requested && i < sk_X509_EXTENSION_num(requested); ++i) {
+            X509_EXTENSION* ext = sk_X509_EXTENSION_value(requested, i);
+            if (OBJ_obj2nid(X509_EXTENSION_get_object(ext)) == NID_subject_alt_name)
+                ok = X509_add_ext(cert, ext, -1) == 1 && ok;
+        }
+        sk_X509_EXTENSION_pop_free(requested, X509_EXTENSION_free);
+    }
+    ok = ok && signWith(cert, issuerKey, signatureAlgorithm, errors);
+    ok = ok && X509_verify(cert, X509_get0_pubkey(issuer.m_cert)) == 1;
+    if (!ok) {
+        errors.addOpenSslErrors();
+        X509_free(cert);
+        return result;
+    }
+    result.m_cert = cert;
+    return result;
 }

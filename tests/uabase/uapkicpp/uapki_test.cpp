@@ -1,4 +1,6 @@
 #include <uapkicpp/uapkicertificate.h>
+#include <uapkicpp/uapkirevocationlist.h>
+#include <uapkicpp/uapkisigningrequest.h>
 #include <uapkicpp/certificatevalidationcallback.h>
 
 #include <gtest/gtest.h>
@@ -460,6 +462,133 @@ TEST(PkiCallback, CalledThroughTheInterface)
     UaClientSdk::CertificateValidationCallback* callback = &accept;
     EXPECT_TRUE(callback->verificationError(nullptr, nullptr, UaByteString(), OpcUa_BadCertificateUntrusted, 2));
     EXPECT_EQ(2, accept.lastDepth);
+}
+
+TEST_F(PkiTest, SigningRequestsVerifyWithOpenssl)
+{
+    UaPkiExtensionData info = extensionData();
+    addText(info.dnsNames, "req.example");
+    UaPkiSigningRequest request = UaPkiSigningRequest::create(info, names("Requester"), *s_keys, 3, false);
+    ASSERT_FALSE(request.isNull());
+    ASSERT_EQ(0, request.toDERFile(m_folder.file("r.der").c_str()));
+    CommandResult r = openssl("req -inform DER -verify -noout -text -in " + m_folder.file("r.der"));
+    ASSERT_EQ(0, r.status);
+    const char* order[] = {"X509v3 Basic Constraints: critical", "X509v3 Subject Key Identifier",
+                           "X509v3 Key Usage: critical", "X509v3 Extended Key Usage: critical",
+                           "X509v3 Subject Alternative Name"};
+    size_t last = 0;
+    for (const char* name : order) {
+        size_t at = r.output.find(name);
+        ASSERT_NE(std::string::npos, at) << name;
+        EXPECT_GT(at, last) << name;
+        last = at;
+    }
+    EXPECT_EQ(std::string::npos, r.output.find("Netscape Comment"));
+
+    UaPkiCertificate cert(info, names("From Cert"), *s_keys);
+    UaPkiSigningRequest fromCert = cert.toSigningRequest(s_keys->privateKey(), 3);
+    ASSERT_FALSE(fromCert.isNull());
+    ASSERT_EQ(0, fromCert.toDERFile(m_folder.file("c.der").c_str()));
+    r = openssl("req -inform DER -verify -noout -text -in " + m_folder.file("c.der"));
+    ASSERT_EQ(0, r.status);
+    EXPECT_EQ(std::string::npos, r.output.find("Authority Key Identifier"));
+    EXPECT_EQ(std::string::npos, r.output.find("Netscape Comment"));
+    EXPECT_NE(std::string::npos, r.output.find("URI:urn:host:app"));
+
+    UaPkiSigningRequest none;
+    EXPECT_EQ(0, none.toDER().size());
+    EXPECT_EQ("The CSR is NULL", toString(none.getErrors().back()));
+    EXPECT_EQ(9, UaPkiSigningRequest::create(info, names("R"), *s_keys, 9, false).isNull() ? 9 : 0);
+}
+
+TEST_F(PkiTest, IssuingFromARequest)
+{
+    UaPkiCertificate ca(extensionData(""), names("Request CA"), *s_keys, true);
+    ASSERT_EQ(0, ca.toPEMFile(m_folder.file("ca.pem").c_str()));
+    ASSERT_EQ(0, s_otherKeys->toPEMFile(m_folder.file("key.pem").c_str(), nullptr));
+
+    // A request made elsewhere that asks for a CA certificate.
+    CommandResult made = openssl("req -new -key " + m_folder.file("key.pem") +
+                                 " -subj /CN=Asker -addext basicConstraints=critical,CA:TRUE"
+                                 " -addext subjectAltName=URI:urn:asker -outform DER -out " + m_folder.file("ask.der"));
+    ASSERT_EQ(0, made.status);
+    UaPkiSigningRequest request = UaPkiSigningRequest::fromDERFile(m_folder.file("ask.der").c_str());
+    ASSERT_FALSE(request.isNull());
+    UaPkiCertificate issued = UaPkiCertificate::fromSigningRequest(request, ca, s_keys->privateKey(), 86400, 0, 3);
+    ASSERT_FALSE(issued.isNull());
+    EXPECT_EQ("CA:FALSE", toString(issued.extensionValue(NID_basic_constraints)));
+    EXPECT_EQ("urn:asker", toString(issued.info().uri));
+    EXPECT_EQ(86400, issued.info().validTime);
+    EXPECT_TRUE(issued.hasExtension(NID_authority_key_identifier));
+    EXPECT_EQ("Asker", toString(issued.commonName()));
+    ASSERT_EQ(0, issued.toPEMFile(m_folder.file("issued.pem").c_str()));
+    EXPECT_EQ(0, openssl("verify -CAfile " + m_folder.file("ca.pem") + " " + m_folder.file("issued.pem")).status);
+
+    // The same request with a damaged signature is refused.
+    UaByteBuffer der = request.toDER();
+    der[der.size() - 1] = static_cast<char>(der.at(der.size() - 1) ^ 0x01);
+    UaPkiSigningRequest broken = UaPkiSigningRequest::fromDER(der);
+    ASSERT_FALSE(broken.isNull());
+    UaPkiCertificate refused = UaPkiCertificate::fromSigningRequest(broken, ca, s_keys->privateKey(), 86400, 0, 3);
+    EXPECT_TRUE(refused.isNull());
+    EXPECT_EQ("The CSR signature does not verify", toString(refused.getErrors().back()));
+}
+
+TEST_F(PkiTest, RevocationListRevokesWithOpenssl)
+{
+    UaPkiCertificate ca(extensionData(""), names("Revoking CA"), *s_keys, true);
+    UaPkiCertificate leaf(extensionData(), names("Revoked Leaf"), s_otherKeys->publicKey(), ca, s_keys->privateKey());
+    ASSERT_FALSE(leaf.isNull());
+    ASSERT_EQ(0, ca.toPEMFile(m_folder.file("ca.pem").c_str()));
+    ASSERT_EQ(0, leaf.toPEMFile(m_folder.file("leaf.pem").c_str()));
+
+    UaPkiRevocationList crl(3600, names("Revoking CA"), 7);
+    ASSERT_FALSE(crl.isNull());
+    EXPECT_EQ(3600, (crl.nextUpdate().toInt64() - crl.lastUpdate().toInt64()) / 10000000);
+    EXPECT_TRUE(crl.isTimeValid());
+    ASSERT_TRUE(crl.sign(s_keys->privateKey()));
+    EXPECT_TRUE(crl.verify(s_keys->privateKey()));
+    EXPECT_FALSE(crl.verify(s_otherKeys->privateKey()));
+    ASSERT_EQ(1, crl.toDERFile(m_folder.file("crl.der").c_str()));
+    CommandResult r = openssl("crl -inform DER -text -noout -in " + m_folder.file("crl.der"));
+    ASSERT_EQ(0, r.status);
+    EXPECT_NE(std::string::npos, r.output.find("X509v3 CRL Number"));
+    EXPECT_NE(std::string::npos, r.output.find("Signature Algorithm: sha256WithRSAEncryption"));
+
+    std::string verify = "verify -crl_check -CAfile " + m_folder.file("ca.pem") + " -CRLfile " +
+                         m_folder.file("crl.pem") + " " + m_folder.file("leaf.pem");
+    ASSERT_EQ(1, crl.toPEMFile(m_folder.file("crl.pem").c_str()));
+    EXPECT_EQ(0, openssl(verify).status);
+
+    UaByteBuffer before = crl.toDER();
+    crl.addRevoked(leaf, UaDateTime::now());
+    ASSERT_TRUE(crl.sign(s_keys->privateKey()));
+    EXPECT_NE(toString(before.toHex(false)), toString(crl.toDER().toHex(false)));
+    EXPECT_EQ(7, crl.crlNumber());
+    ASSERT_EQ(1, crl.toPEMFile(m_folder.file("crl.pem").c_str()));
+    EXPECT_NE(0, openssl(verify).status);
+    r = openssl("crl -text -noout -in " + m_folder.file("crl.pem"));
+    EXPECT_NE(std::string::npos, r.output.find("Serial Number: " + toString(leaf.serialNumber())));
+
+    // Both forms read back to equal lists; an older version of the list is not equal.
+    ASSERT_EQ(1, crl.toDERFile(m_folder.file("crl.der").c_str()));
+    UaPkiRevocationList fromPem = UaPkiRevocationList::fromFile(m_folder.file("crl.pem").c_str());
+    UaPkiRevocationList fromDer = UaPkiRevocationList::fromFile(m_folder.file("crl.der").c_str());
+    ASSERT_FALSE(fromPem.isNull());
+    ASSERT_FALSE(fromDer.isNull());
+    EXPECT_TRUE(fromPem == fromDer);
+    EXPECT_FALSE(fromPem == UaPkiRevocationList::fromDER(before));
+    EXPECT_EQ("Revoking CA", toString(fromDer.issuer().commonName));
+    std::string hex = toString(crl.thumbPrint().toHex(false));
+    EXPECT_EQ("/pki/crl/Revoking CA [" + hex + "].crl", toString(crl.fileName("/pki/crl")));
+
+    UaPkiRevocationList missing = UaPkiRevocationList::fromFile(m_folder.file("none.crl").c_str());
+    EXPECT_TRUE(missing.isNull());
+    EXPECT_FALSE(missing.getErrors().empty());
+    UaPkiRevocationList none;
+    EXPECT_EQ(-1, none.crlNumber());
+    EXPECT_EQ(0, none.thumbPrint().size());
+    EXPECT_EQ("The CRL is NULL", toString(none.getErrors().back()));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <uapkicpp/uapkirecords.h>
 #include <uapkicpp/uapkirsakeypair.h>
 
+class UaPkiSigningRequest;
+
 class UaPkiCertificate
 {
 public:
@@ -21,6 +23,8 @@ public:
 
     UaPkiCertificate();
     UaPkiCertificate(const UaPkiCertificate& other);
+    // Returned values keep the texts of their making.
+    UaPkiCertificate(UaPkiCertificate&& other) : UaPkiCertificate(static_cast<const UaPkiCertificate&>(other)) { m_errors = std::move(other.m_errors); }
     explicit UaPkiCertificate(X509* certificate);
     // Self-signed.
     UaPkiCertificate(const UaPkiExtensionData& info, const UaPkiNameParts& subject,
@@ -79,6 +83,16 @@ public:
 
     bool sign(const UaPkiCertificate& issuer, const UaPkiPrivateKey& issuerKey,
               int signatureAlgorithm = SignatureAlgorithm_Sha256);
+
+    // A request for this subject and public key, with every extension but the
+    // authority key identifier and the comment.
+    UaPkiSigningRequest toSigningRequest(const UaPkiPrivateKey& key,
+                                         int signatureAlgorithm = SignatureAlgorithm_Sha256) const;
+    // Issues an end-entity certificate for a request whose signature verifies;
+    // only its subject alternative name is taken over. serialNumber 0: random.
+    static UaPkiCertificate fromSigningRequest(const UaPkiSigningRequest& request, const UaPkiCertificate& issuer,
+                                               const UaPkiPrivateKey& issuerKey, int validitySeconds,
+                                               int serialNumber, int signatureAlgorithm = SignatureAlgorithm_Sha256);
 
     std::list<UaString> getErrors() const { return m_errors.getErrors(); }
 

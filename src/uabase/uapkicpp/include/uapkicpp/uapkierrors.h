@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <utility>
 #include <uabase/uastring.h>
 
 // The error texts of one PKI value: the last ten, oldest first. Never copied

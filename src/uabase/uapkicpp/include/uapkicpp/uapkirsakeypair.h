@@ -14,6 +14,8 @@ public:
     UaPkiPublicKey();
     explicit UaPkiPublicKey(EVP_PKEY* key);
     UaPkiPublicKey(const UaPkiPublicKey& other);
+    // Returned values keep the texts of their making.
+    UaPkiPublicKey(UaPkiPublicKey&& other) : UaPkiPublicKey(static_cast<const UaPkiPublicKey&>(other)) { m_errors = std::move(other.m_errors); }
     ~UaPkiPublicKey();
     UaPkiPublicKey& operator=(const UaPkiPublicKey& other);
 
@@ -36,6 +38,8 @@ public:
     UaPkiPrivateKey();
     explicit UaPkiPrivateKey(EVP_PKEY* key);
     UaPkiPrivateKey(const UaPkiPrivateKey& other);
+    // Returned values keep the texts of their making.
+    UaPkiPrivateKey(UaPkiPrivateKey&& other) : UaPkiPrivateKey(static_cast<const UaPkiPrivateKey&>(other)) { m_errors = std::move(other.m_errors); }
     ~UaPkiPrivateKey();
     UaPkiPrivateKey& operator=(const UaPkiPrivateKey& other);
 
@@ -59,6 +63,8 @@ public:
     explicit UaPkiRsaKeyPair(int bits);
     explicit UaPkiRsaKeyPair(EVP_PKEY* key);
     UaPkiRsaKeyPair(const UaPkiRsaKeyPair& other);
+    // Returned values keep the texts of their making.
+    UaPkiRsaKeyPair(UaPkiRsaKeyPair&& other) : UaPkiRsaKeyPair(static_cast<const UaPkiRsaKeyPair&>(other)) { m_errors = std::move(other.m_errors); }
     ~UaPkiRsaKeyPair();
     UaPkiRsaKeyPair& operator=(const UaPkiRsaKeyPair& other);
 
