@@ -1,0 +1,79 @@
+#pragma once
+
+#include <clientsdk/uaclientsdk.h>
+#include <clientsdk/uasessioncallback.h>
+
+#include <uabase/uaarrays.h>
+#include <uabase/uabytestring.h>
+#include <uabase/uanodeid.h>
+#include <uabase/uastring.h>
+#include <uabase/uastructurewrappers.h>
+
+namespace UaClientSdk {
+
+class UaSessionPrivate;
+
+// The application's handle to one session. Copies share the state; only the
+// handle made by the default constructor owns the connection.
+class UaSession
+{
+public:
+    UaSession();
+    UaSession(const UaSession& other);
+    // For the SDK's own temporary handles: shares the given state.
+    explicit UaSession(UaSessionPrivate* sessionPrivate);
+    virtual ~UaSession();
+
+    bool isConnected() const;
+    UaClient::ServerStatus serverStatus() const;
+    OpcUa_Int32 serverState() const;
+    UaString endpointUrl() const;
+    UaNodeId sessionId() const;
+
+    OpcUa_UInt32 connectTimeout() const;
+    void setConnectTimeout(OpcUa_UInt32 connectTimeout);
+    OpcUa_UInt32 maxOperationsPerServiceCall() const;
+    // 0 and values above the process maximum array length give that maximum.
+    void setMaxOperationsPerServiceCall(OpcUa_UInt32 maxOperations);
+
+    OpcUa_UInt32 maxNodesPerBrowse() const;
+    OpcUa_UInt32 maxNodesPerHistoryReadData() const;
+    OpcUa_UInt32 maxNodesPerHistoryReadEvents() const;
+    OpcUa_UInt32 maxNodesPerHistoryUpdateData() const;
+    OpcUa_UInt32 maxNodesPerHistoryUpdateEvents() const;
+    OpcUa_UInt32 maxNodesPerMethodCall() const;
+    OpcUa_UInt32 maxNodesPerNodeManagement() const;
+    OpcUa_UInt32 maxNodesPerRead() const;
+    OpcUa_UInt32 maxNodesPerRegisterNodes() const;
+    OpcUa_UInt32 maxNodesPerTranslateBrowsePathsToNodeIds() const;
+    OpcUa_UInt32 maxNodesPerWrite() const;
+
+    OpcUa_UInt32 maxArrayLength() const;
+    OpcUa_UInt32 maxStringLength() const;
+    OpcUa_UInt32 maxByteStringLength() const;
+    OpcUa_UInt32 maxBrowseContinuationPoints() const;
+    OpcUa_UInt32 maxHistoryContinuationPoints() const;
+    OpcUa_UInt32 maxQueryContinuationPoints() const;
+    OpcUa_Double minSupportedSampleRate() const;
+
+    OpcUa_UInt32 watchdogTime() const;
+    // At least 1000 ms, at most half the session timeout.
+    void setWatchdogTime(OpcUa_UInt32 watchdogTime);
+    OpcUa_UInt32 watchdogTimeout() const;
+    void setWatchdogTimeout(OpcUa_UInt32 watchdogTimeout);
+
+    OpcUa_UInt32 revisedSecureChannelLifetime() const;
+    OpcUa_Double revisedSessionTimeout() const;
+    UaStringArray getNamespaceTable() const;
+    UaEndpointDescriptions serverEndpoints() const;
+    UaString serverUri() const;
+    UaString serverProductUri() const;
+
+private:
+    UaSession& operator=(const UaSession&) = delete;
+
+    UaSessionPrivate* d;
+    bool m_isOwner;
+};
+
+} // namespace UaClientSdk

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <clientsdk/uaclientsdk.h>
+#include <clientsdk/uasessioncallback.h>
+
+#include <uabase/referencecounter.h>
+#include <uabase/uaarrays.h>
+#include <uabase/uabytestring.h>
+#include <uabase/uadatetime.h>
+#include <uabase/uamutex.h>
+#include <uabase/uanodeid.h>
+#include <uabase/uastring.h>
+#include <uabase/uastructurewrappers.h>
+#include <uastack/opcua_channel.h>
+
+class UaThreadPool;
+
+namespace UaClientSdk {
+
+// The shared state of a session. Every member is guarded by m_mutex, which the
+// owning thread may take again.
+class UaSessionPrivate : public ReferenceCounter
+{
+public:
+    UaSessionPrivate();
+    ~UaSessionPrivate() override;
+
+    // Returns once no service call of this session is in progress. No time limit.
+    void waitForTransactionCompletion();
+    void beginTransaction();
+    void endTransaction();
+
+    // The pool of callback threads shared by all live sessions; null when none lives.
+    static UaThreadPool* callbackThreadPool();
+    static OpcUa_UInt32 liveSessionCount();
+
+    mutable UaMutex m_mutex;
+    UaSessionCallback* m_pSessionCallback = nullptr;
+    OpcUa_UInt32 m_sessionNumber = 0;
+    bool m_isConnected = false;
+    UaClient::ServerStatus m_serverStatus = UaClient::Disconnected;
+    OpcUa_Int32 m_serverState = 7; // Unknown
+    UaString m_applicationUri;
+    UaString m_applicationName;
+    UaString m_productUri;
+    UaString m_sessionName;
+    OpcUa_UInt32 m_applicationType = 1; // Client
+    OpcUa_UInt32 m_clientConnectionId = 0;
+    OpcUa_Double m_sessionTimeout = 1200000.0;
+    UaStringArray m_localeIds;
+    OpcUa_UInt32 m_secureChannelLifetime = 3600000;
+    OpcUa_UInt32 m_connectTimeout = 5000;
+    OpcUa_UInt32 m_internalServiceCallTimeout = 5000;
+    OpcUa_UInt32 m_publishTimeout = 60000;
+
+    OpcUa_UInt32 m_maxArrayLength;
+    OpcUa_UInt32 m_maxBrowseContinuationPoints = 100;
+    OpcUa_UInt32 m_maxByteStringLength;
+    OpcUa_UInt32 m_maxHistoryContinuationPoints = 100;
+    OpcUa_UInt32 m_maxQueryContinuationPoints = 100;
+    OpcUa_UInt32 m_maxStringLength;
+    OpcUa_Double m_minSupportedSampleRate = 0.0;
+
+    OpcUa_UInt32 m_maxOperationsPerServiceCall;
+    OpcUa_UInt32 m_maxMonitoredItemsPerCall;
+    OpcUa_UInt32 m_maxNodesPerBrowse;
+    OpcUa_UInt32 m_maxNodesPerHistoryReadData;
+    OpcUa_UInt32 m_maxNodesPerHistoryReadEvents;
+    OpcUa_UInt32 m_maxNodesPerHistoryUpdateData;
+    OpcUa_UInt32 m_maxNodesPerHistoryUpdateEvents;
+    OpcUa_UInt32 m_maxNodesPerMethodCall;
+    OpcUa_UInt32 m_maxNodesPerNodeManagement;
+    OpcUa_UInt32 m_maxNodesPerRead;
+    OpcUa_UInt32 m_maxNodesPerRegisterNodes;
+    OpcUa_UInt32 m_maxNodesPerTranslateBrowsePathsToNodeIds;
+    OpcUa_UInt32 m_maxNodesPerWrite;
+
+    OpcUa_UInt32 m_watchdogTime = 5000;
+    OpcUa_UInt32 m_watchdogTimeout = 5000;
+    bool m_automaticReconnect = true;
+    bool m_retryInitialConnect = false;
+    OpcUa_Int32 m_reverseConnectState = 0;
+    UaString m_clientEndpointUrl;
+    UaStringArray m_alternativeEndpointUrls;
+    UaString m_urlInUse;
+    UaString m_serverUri;
+    UaNodeId m_sessionId;
+    bool m_sessionCreated = false;
+    bool m_initialConnectPending = false;
+    bool m_reconnectNow = false;
+    OpcUa_Int32 m_reconnectFailures = 0;
+    UaNodeId m_authenticationToken;
+    OpcUa_UInt32 m_requestHandle = 1000000;
+    OpcUa_Channel m_hChannel = nullptr;
+    UaString m_endpointUrl;
+    OpcUa_UInt32 m_subscriptionCount = 0;
+    OpcUa_UInt32 m_publishSetPoint = 0;
+    OpcUa_UInt32 m_publishSetPointLimit = 100;
+    OpcUa_UInt32 m_outstandingPublishRequests = 0;
+    UaDateTime m_lastWatchdogTime;
+    OpcUa_UInt32 m_maxMessageSize;
+    UaByteString m_serverCertificate;
+    bool m_securityEnabled = true;
+    UaByteString m_serverNonce;
+    UaEndpointDescriptions m_serverEndpoints;
+    bool m_channelConnected = false;
+    bool m_channelDisconnected = true;
+    OpcUa_UInt32 m_transactionCount = 0;
+    UaStringArray m_namespaceTable;
+    TypeDictionaryMode m_typeDictionaryMode = FirstUse;
+    bool m_dictionariesLoaded = false;
+    UaString m_auditEntryId;
+};
+
+} // namespace UaClientSdk
