@@ -234,6 +234,7 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
         memset(&s.cryptoProvider, 0, sizeof s.cryptoProvider);
         s.cryptoProvider.hProvider = RTS_INVALID_HANDLE;
         (void)pthread_once(&s_openSslOnce, OpenSslInitOnce);
+        RorIredOZELoadCryptoAlgorithms();
         RorIredOZESetState(RORIREDOZE_STATE_INITIALIZED);
         break;
     case CH_PRE_INIT2:

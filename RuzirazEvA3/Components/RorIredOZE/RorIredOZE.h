@@ -75,12 +75,86 @@ RTS_RESULT CryptoRtsByteStringExit(RtsByteString *pByteString);
 RTS_RESULT CryptoBase64Encode(RtsByteString *pInput, RtsByteString *pBase64Output);
 RTS_RESULT CryptoBase64Decode(RtsByteString *pBase64Input, RtsByteString *pOutput);
 
+/* ---- the algorithm table: handles are the addresses of its 27 entries ---- */
+#define RORIREDOZE_NUM_ALGOS 27
+enum
+{
+    RTS_CRYPTO_SYMMETRIC = 0x1000,
+    RTS_CRYPTO_ASYMMETRIC = 0x2000,
+    RTS_CRYPTO_HASH = 0x3000,
+    RTS_CRYPTO_HMAC = 0x4000,
+    RTS_CRYPTO_SIGNATURE = 0x5000,
+    RTS_CRYPTO_KDF = 0x6000
+};
+
+typedef struct tagRtsCryptoInfo
+{
+    RTS_UI32 ui32CryptoType;
+    RTS_UI32 ui32CryptoId;
+    const char *pszCryptoName;
+    union {
+        struct
+        {
+            RTS_UI32 ui32KeyLen;
+            RTS_UI32 ui32BlockSize;
+            RTS_UI32 ui32InitVLen;
+        } symmetric;
+        struct
+        {
+            RTS_UI32 ui32DigestLen;
+        } digest;
+        struct
+        {
+            RTS_UI32 ui32DigestLen;
+        } HMAC;
+    } info;
+} RtsCryptoInfo;
+
+typedef union tagRtsCryptoKeyStorage {
+    RtsByteString byteString; /* keyType 0 */
+    RTS_UINTPTR hCert;        /* keyType 1: the key table's handle */
+} RtsCryptoKeyStorage;
+
+typedef struct tagRtsCryptoKey
+{
+    RTS_I32 keyType;
+    RtsCryptoKeyStorage key;
+} RtsCryptoKey;
+
+typedef struct tagRtsScryptParameter
+{
+    RTS_UI32 iterations;
+    RTS_UI32 blockSize;
+    RTS_UI32 parallelismFactor;
+} RtsScryptParameter;
+
+typedef union tagRtsKdfParameter {
+    RtsScryptParameter scrypt;
+} RtsKdfParameter;
+
+void RorIredOZELoadCryptoAlgorithms(void);
+/* 0 for the address of a table entry (of this type unless 0), else 20. */
+RTS_RESULT RorIredOZECheckAlgoHandle(RTS_HANDLE hAlgo, RTS_UI32 ui32CryptoType);
+/* Running only. Unknown id: the invalid handle and 24. */
+RTS_HANDLE CryptoGetAlgorithmById(RTS_UI32 ui32CryptoID, RTS_RESULT *pResult);
+RtsCryptoInfo *CryptoGetAlgorithmInfo(RTS_HANDLE hCrypto, RTS_RESULT *pResult);
+
+/* Digests, HMAC and key derivation, running only: 2 parameters, 15/2 output too small, 17 no
+   context, 20 wrong algorithm, 30 HMAC mismatch, 1 library failure. Outputs are zeroed on failure. */
+RTS_RESULT CryptoGenerateHash(RTS_HANDLE hAlgo, RtsByteString *pData, RtsByteString *pHash);
+RTS_RESULT CryptoHMACSign(RTS_HANDLE hAlgo, RtsByteString *pData, RtsCryptoKey key, RtsByteString *pSignature);
+RTS_RESULT CryptoHMACVerify(RTS_HANDLE hAlgo, RtsByteString *pData, RtsCryptoKey key, RtsByteString *pSignature);
+/* Derives as many bytes as the empty pDerivedKey holds. */
+RTS_RESULT CryptoDeriveKey(RTS_HANDLE hAlgo, RtsByteString *pKey, RtsByteString *pSalt,
+                           RtsKdfParameter *pSpecificParameters, RtsByteString *pDerivedKey);
+
 #ifdef __cplusplus
 }
 #endif
 
 #define RorIredOZE_ITF(X)                                                                                    \
-    X(CryptoRegisterProvider) X(CryptoBase64Decode) X(CryptoBase64Encode) X(CryptoGenerateRandomNumber)      \
+    X(CryptoRegisterProvider) X(CryptoDeriveKey) X(CryptoHMACVerify) X(CryptoHMACSign) X(CryptoGenerateHash)  \
+    X(CryptoGetAlgorithmInfo) X(CryptoGetAlgorithmById) X(CryptoBase64Decode) X(CryptoBase64Encode) X(CryptoGenerateRandomNumber)      \
     X(CryptoRtsByteStringExit) X(CryptoRtsByteStringInit3) X(CryptoRtsByteStringInit2) X(CryptoRtsByteStringInit)
 
 #define RorIredOZE_EXT(X)                                                                                    \

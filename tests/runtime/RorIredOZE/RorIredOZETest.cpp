@@ -292,6 +292,159 @@ TEST(ByteString, BorrowedAndOwnedBuffers)
     EXPECT_EQ(CryptoRtsByteStringExit(nullptr), (RTS_RESULT)ERR_PARAMETER);
 }
 
+std::string run(const std::string &cmd)
+{
+    std::string out;
+    FILE *f = popen(cmd.c_str(), "r");
+    if (f == nullptr)
+        return out;
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    pclose(f);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+std::string hex(const RTS_UI8 *p, size_t n)
+{
+    std::string s;
+    char b[4];
+    for (size_t i = 0; i < n; i++) {
+        snprintf(b, sizeof b, "%02x", p[i]);
+        s += b;
+    }
+    return s;
+}
+
+RtsByteString view(std::string &s)
+{
+    return RtsByteString{(RTS_UI32)s.size(), (RTS_UI32)s.size(), (RTS_UI8 *)&s[0], 0};
+}
+
+RtsCryptoKey bytesKey(std::string &s)
+{
+    RtsCryptoKey k;
+    memset(&k, 0, sizeof k);
+    k.keyType = 0;
+    k.key.byteString = view(s);
+    return k;
+}
+
+RTS_HANDLE algo(RTS_UI32 id)
+{
+    RTS_RESULT r = ERR_FAILED;
+    RTS_HANDLE h = CryptoGetAlgorithmById(id, &r);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_OK) << std::hex << id;
+    return h;
+}
+
+TEST_F(Crypto, AlgorithmTableByIdAndInfo)
+{
+    start();
+    RTS_RESULT r = ERR_OK;
+    EXPECT_EQ(CryptoGetAlgorithmById(0x2005, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_NOT_SUPPORTED);
+    RtsCryptoInfo *aes = CryptoGetAlgorithmInfo(algo(0x1001), &r);
+    ASSERT_NE(aes, nullptr);
+    EXPECT_STREQ(aes->pszCryptoName, "AES-128-CBC");
+    EXPECT_EQ(aes->info.symmetric.ui32KeyLen, 16u);
+    EXPECT_EQ(aes->info.symmetric.ui32BlockSize, 16u);
+    EXPECT_EQ(aes->info.symmetric.ui32InitVLen, 16u);
+    RtsCryptoInfo *sha1 = CryptoGetAlgorithmInfo(algo(0x3002), &r);
+    ASSERT_NE(sha1, nullptr);
+    EXPECT_STREQ(sha1->pszCryptoName, "SHA1");
+    EXPECT_EQ(sha1->info.digest.ui32DigestLen, 20u);
+    EXPECT_STREQ(CryptoGetAlgorithmInfo(algo(0x2004), &r)->pszCryptoName, "RSA-OAEP-SHA256");
+    EXPECT_STREQ(CryptoGetAlgorithmInfo(algo(0x1005), &r)->pszCryptoName, "AES-256-CTR");
+    // Handles are entry addresses only.
+    EXPECT_EQ(CryptoGetAlgorithmInfo((RTS_HANDLE)((char *)algo(0x1001) + 4), &r), nullptr);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_INVALID_HANDLE);
+    EXPECT_EQ(CryptoGetAlgorithmInfo(RTS_INVALID_HANDLE, &r), nullptr);
+    EXPECT_EQ(RorIredOZECheckAlgoHandle(algo(0x3004), RTS_CRYPTO_HMAC), (RTS_RESULT)ERR_INVALID_HANDLE);
+}
+
+TEST_F(Crypto, HmacMatchesTheKnownVectorsAndTheOpensslCommand)
+{
+    start();
+    std::string key = "Jefe", data = "what do ya want for nothing?";
+    const std::pair<RTS_UI32, const char *> rows[] = {
+        {0x4004, "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {0x4003, nullptr}, {0x4005, nullptr}, {0x4006, nullptr}, {0x4002, nullptr}, {0x4001, nullptr}};
+    for (const auto &row : rows) {
+        RTS_UI8 out[64];
+        RtsByteString d = view(data), sig{0, sizeof out, out, 0};
+        ASSERT_EQ(CryptoHMACSign(algo(row.first), &d, bytesKey(key), &sig), (RTS_RESULT)ERR_OK);
+        std::string got = hex(out, sig.ui32Len);
+        if (row.second != nullptr) {
+            EXPECT_EQ(got, row.second);
+        }
+        std::string md = CryptoGetAlgorithmInfo(algo(row.first), nullptr)->pszCryptoName;
+        std::string oracle = run("printf '" + data + "' | openssl dgst -" + md + " -hmac " + key + " -r | cut -d' ' -f1");
+        EXPECT_EQ(got, oracle) << md;
+        EXPECT_EQ(CryptoHMACVerify(algo(row.first), &d, bytesKey(key), &sig), (RTS_RESULT)ERR_OK);
+        out[0] ^= 1;
+        EXPECT_EQ(CryptoHMACVerify(algo(row.first), &d, bytesKey(key), &sig), (RTS_RESULT)ERR_SIGNATURE_MISMATCH);
+    }
+}
+
+TEST_F(Crypto, HmacAndDigestRefuseUnfitArguments)
+{
+    start();
+    std::string key = "k", data = "abc";
+    RTS_UI8 out[64] = {};
+    RtsByteString d = view(data);
+    RtsCryptoKey handleKey = bytesKey(key);
+    handleKey.keyType = 1;
+    RtsByteString sig{0, sizeof out, out, 0};
+    EXPECT_EQ(CryptoHMACSign(algo(0x4002), &d, handleKey, &sig), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoHMACSign(algo(0x3002), &d, bytesKey(key), &sig), (RTS_RESULT)ERR_INVALID_HANDLE);
+    ASSERT_EQ(CryptoHMACSign(algo(0x4002), &d, bytesKey(key), &sig), (RTS_RESULT)ERR_OK);
+    RtsByteString short19{19, 64, out, 0}, long21{21, 64, out, 0};
+    EXPECT_EQ(CryptoHMACVerify(algo(0x4002), &d, bytesKey(key), &short19), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoHMACVerify(algo(0x4002), &d, bytesKey(key), &long21), (RTS_RESULT)ERR_OK);
+
+    RTS_UI8 h[64];
+    memset(h, 0x55, sizeof h);
+    RtsByteString h31{0, 31, h, 0}, h64{0, 64, h, 0};
+    EXPECT_EQ(CryptoGenerateHash(algo(0x3004), &d, &h31), (RTS_RESULT)ERR_PARAMETER);
+    ASSERT_EQ(CryptoGenerateHash(algo(0x3004), &d, &h64), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(h64.ui32Len, 32u);
+    EXPECT_EQ(hex(h, 32), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    RtsByteString e{0, 0, (RTS_UI8 *)"x", 0};
+    EXPECT_EQ(CryptoGenerateHash(algo(0x3004), &e, &h64), (RTS_RESULT)ERR_PARAMETER);
+}
+
+TEST_F(Crypto, PSha256AgreesWithOpensslKdfAndScryptWithTheRfcVector)
+{
+    start();
+    std::string secret = "secret-bytes", seed = "seed-bytes";
+    RTS_UI8 out[48];
+    RtsByteString k = view(secret), sd = view(seed), dk{0, sizeof out, out, 0};
+    ASSERT_EQ(CryptoDeriveKey(algo(0x6002), &k, &sd, nullptr, &dk), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(dk.ui32Len, 48u);
+    std::string oracle = run("openssl kdf -keylen 48 -kdfopt digest:SHA256 -kdfopt hexsecret:" +
+                             hex((RTS_UI8 *)secret.data(), secret.size()) + " -kdfopt hexseed:" +
+                             hex((RTS_UI8 *)seed.data(), seed.size()) + " TLS1-PRF | tr -d ':' | tr A-F a-f");
+    EXPECT_EQ(hex(out, 48), oracle);
+    RtsByteString used{1, sizeof out, out, 0};
+    EXPECT_EQ(CryptoDeriveKey(algo(0x6002), &k, &sd, nullptr, &used), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoDeriveKey(algo(0x3004), &k, &sd, nullptr, &dk), (RTS_RESULT)ERR_INVALID_HANDLE);
+
+    std::string pw = "password", salt = "NaCl";
+    RTS_UI8 sc[64];
+    RtsByteString p = view(pw), s = view(salt), sdk{0, sizeof sc, sc, 0};
+    RtsKdfParameter params;
+    params.scrypt = {1024, 8, 16};
+    EXPECT_EQ(CryptoDeriveKey(algo(0x6003), &p, &s, nullptr, &sdk), (RTS_RESULT)ERR_PARAMETER);
+    memset(sc, 0, sizeof sc);
+    ASSERT_EQ(CryptoDeriveKey(algo(0x6003), &p, &s, &params, &sdk), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(hex(sc, 64), "fdbabe1c9d3472007856e7190d01e9fe7c6ad7cbc8237830e77376634b373162"
+                           "2eaf30d92e22a3886ff109279d9830dac727afb94a83ee6d8360cbdfa2cc0640");
+}
+
 struct MapRow
 {
     const char *name;
