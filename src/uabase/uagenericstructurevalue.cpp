@@ -1,0 +1,872 @@
+#include <uabase/uagenericstructurevalue.h>
+
+#include <uabase/uaarrays.h>
+#include <uabase/uabinarydecoder.h>
+#include <uabase/uabinaryencoder.h>
+#include <uabase/uabytebuffer.h>
+#include <uabase/uadatavalue.h>
+#include <uabase/uadatetime.h>
+#include <uabase/uaguid.h>
+#include <uabase/ualocalizedtext.h>
+#include <uabase/uaqualifiedname.h>
+#include <uabase/uaoptionsetdefinition.h>
+#include <uabase/uastatuscode.h>
+
+namespace {
+
+const OpcUa_StatusCode kBadDecodingError = 0x80070000;
+const OpcUa_StatusCode kBadEncodingLimitsExceeded = 0x80080000;
+const OpcUa_StatusCode kBadTypeMismatch = 0x80740000;
+const OpcUa_StatusCode kBadNotSupported = 0x803D0000;
+const OpcUa_StatusCode kBadInvalidArgument = 0x80AB0000;
+const OpcUa_StatusCode kBadNoData = 0x809B0000;
+const int kMaxMaskBits = 32;
+
+bool isBad(OpcUa_StatusCode code) { return (code & 0x80000000u) != 0; }
+
+// A read failure other than a limit is a broken body.
+OpcUa_StatusCode readFailure(OpcUa_StatusCode code)
+{
+    return code == kBadEncodingLimitsExceeded ? code : kBadDecodingError;
+}
+
+bool isAbstractStructure(const UaStructureField& field)
+{
+    return field.dataTypeId() == UaNodeId(22, 0);
+}
+
+// Fields that travel inline as nested generic values.
+bool isNestedField(const UaStructureField& field)
+{
+    return field.valueType() == OpcUa_Types_ExtensionObject && !isAbstractStructure(field);
+}
+
+bool isArrayField(const UaStructureField& field) { return field.arrayType() == UaStructureField::ArrayType_Array; }
+
+// Does a variant fit a field of a built-in type? A matrix never does.
+bool variantFits(const UaStructureField& field, const UaVariant& value)
+{
+    int valueType = field.valueType();
+    if (valueType == OpcUa_Types_Variant)
+        return !isArrayField(field) || value.isArray();
+    if (valueType == OpcUa_Types_DiagnosticInfo && value.isEmpty())
+        return true;
+    if (value.arrayType() != (isArrayField(field) ? OpcUa_VariantArrayType_Array : OpcUa_VariantArrayType_Scalar))
+        return false;
+    return static_cast<int>(value.type()) == valueType;
+}
+
+
+} // namespace
+
+// ---- holder ----------------------------------------------------------------------------------
+
+UaStructureFieldData::UaStructureFieldData(const UaVariant& value)
+    : m_kind(UaStructureFieldDataKind::Variant), m_variant(std::make_shared<UaVariant>(value))
+{
+}
+
+UaStructureFieldData::UaStructureFieldData(const UaGenericStructureValue& value)
+    : m_kind(UaStructureFieldDataKind::GenericValue), m_structure(std::make_shared<UaGenericStructureValue>(value))
+{
+}
+
+UaStructureFieldData::UaStructureFieldData(const UaGenericUnionValue& value)
+    : m_kind(UaStructureFieldDataKind::GenericUnion), m_union(std::make_shared<UaGenericUnionValue>(value))
+{
+}
+
+const UaVariant& UaStructureFieldData::variant() const
+{
+    static const UaVariant empty;
+    return m_variant ? *m_variant : empty;
+}
+
+UaGenericStructureValue UaStructureFieldData::genericStructure() const
+{
+    return m_structure ? *m_structure : UaGenericStructureValue();
+}
+
+UaGenericUnionValue UaStructureFieldData::genericUnion() const
+{
+    return m_union ? *m_union : UaGenericUnionValue();
+}
+
+bool UaStructureFieldData::operator==(const UaStructureFieldData& other) const
+{
+    if (m_kind != other.m_kind)
+        return false;
+    switch (m_kind) {
+    case UaStructureFieldDataKind::Variant:
+        return variant() == other.variant();
+    case UaStructureFieldDataKind::GenericValue:
+        return genericStructure() == other.genericStructure();
+    case UaStructureFieldDataKind::GenericUnion:
+        return genericUnion() == other.genericUnion();
+    default:
+        return true;
+    }
+}
+
+namespace {
+
+UaVariant defaultVariant(const UaStructureField& field)
+{
+    UaVariant value;
+    if (isArrayField(field))
+        return value;
+    switch (field.valueType()) {
+    case OpcUa_Types_Boolean: value.setBool(OpcUa_False); break;
+    case OpcUa_Types_SByte: value.setSByte(0); break;
+    case OpcUa_Types_Byte: value.setByte(0); break;
+    case OpcUa_Types_Int16: value.setInt16(0); break;
+    case OpcUa_Types_UInt16: value.setUInt16(0); break;
+    case OpcUa_Types_Int32: value.setInt32(0); break;
+    case OpcUa_Types_UInt32: value.setUInt32(0); break;
+    case OpcUa_Types_Int64: value.setInt64(0); break;
+    case OpcUa_Types_UInt64: value.setUInt64(0); break;
+    case OpcUa_Types_Float: value.setFloat(0); break;
+    case OpcUa_Types_Double: value.setDouble(0); break;
+    case OpcUa_Types_StatusCode: value.setStatusCode(0); break;
+    default: break;
+    }
+    return value;
+}
+
+} // namespace
+
+// ---- field codec -----------------------------------------------------------------------------
+
+#define QV_SCALAR_ENCODE(TYPEID, CTYPE, TOFN, ENCFN)                                                            \
+    case TYPEID: {                                                                                                 \
+        CTYPE v{};                                                                                                 \
+        if (isBad(value.TOFN(v)))                                                                                  \
+            return kBadTypeMismatch;                                                                               \
+        return encoder->ENCFN(name, v);                                                                            \
+    }
+#define QV_ARRAY_ENCODE(TYPEID, ATYPE, TOFN, ENCFN)                                                             \
+    case TYPEID: {                                                                                                 \
+        ATYPE v;                                                                                                   \
+        if (isBad(value.TOFN(v)))                                                                                  \
+            return kBadTypeMismatch;                                                                               \
+        return encoder->ENCFN(name, v);                                                                            \
+    }
+
+UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const UaStructureField& field,
+                                             const UaStructureFieldData& data)
+{
+    const UaString name = field.name();
+    const bool array = isArrayField(field);
+    if (!field.optionSetDefinition().isNull())
+        return kBadNotSupported;
+    if (isNestedField(field)) {
+        if (array)
+            return kBadNotSupported;
+        if (data.kind() == UaStructureFieldDataKind::GenericValue) {
+            UaGenericStructureValue nested = data.genericStructure();
+            if (!(nested.definition() == field.structureDefinition()))
+                return kBadTypeMismatch;
+            return nested.encode(encoder);
+        }
+        if (data.kind() == UaStructureFieldDataKind::GenericUnion) {
+            UaGenericUnionValue nested = data.genericUnion();
+            if (!(nested.definition() == field.structureDefinition()))
+                return kBadTypeMismatch;
+            return nested.encode(encoder);
+        }
+        return kBadTypeMismatch;
+    }
+    // A value that does not fit writes nothing: a peer reading half a field loses step.
+    if (data.kind() != UaStructureFieldDataKind::Variant)
+        return kBadTypeMismatch;
+    const UaVariant& value = data.variant();
+    if (!variantFits(field, value))
+        return kBadTypeMismatch;
+    if (field.valueType() == OpcUa_Types_Variant && !array)
+        return encoder->encodeVariant(name, value);
+    if (!array) {
+        switch (field.valueType()) {
+            QV_SCALAR_ENCODE(OpcUa_Types_Boolean, OpcUa_Boolean, toBool, encodeBoolean)
+            QV_SCALAR_ENCODE(OpcUa_Types_SByte, OpcUa_SByte, toSByte, encodeSByte)
+            QV_SCALAR_ENCODE(OpcUa_Types_Byte, OpcUa_Byte, toByte, encodeByte)
+            QV_SCALAR_ENCODE(OpcUa_Types_Int16, OpcUa_Int16, toInt16, encodeInt16)
+            QV_SCALAR_ENCODE(OpcUa_Types_UInt16, OpcUa_UInt16, toUInt16, encodeUInt16)
+            QV_SCALAR_ENCODE(OpcUa_Types_Int32, OpcUa_Int32, toInt32, encodeInt32)
+            QV_SCALAR_ENCODE(OpcUa_Types_UInt32, OpcUa_UInt32, toUInt32, encodeUInt32)
+            QV_SCALAR_ENCODE(OpcUa_Types_Int64, OpcUa_Int64, toInt64, encodeInt64)
+            QV_SCALAR_ENCODE(OpcUa_Types_UInt64, OpcUa_UInt64, toUInt64, encodeUInt64)
+            QV_SCALAR_ENCODE(OpcUa_Types_Float, OpcUa_Float, toFloat, encodeFloat)
+            QV_SCALAR_ENCODE(OpcUa_Types_Double, OpcUa_Double, toDouble, encodeDouble)
+            QV_SCALAR_ENCODE(OpcUa_Types_DateTime, UaDateTime, toDateTime, encodeDateTime)
+            QV_SCALAR_ENCODE(OpcUa_Types_Guid, UaGuid, toGuid, encodeGuid)
+            QV_SCALAR_ENCODE(OpcUa_Types_ByteString, UaByteString, toByteString, encodeByteString)
+            QV_SCALAR_ENCODE(OpcUa_Types_NodeId, UaNodeId, toNodeId, encodeNodeId)
+            QV_SCALAR_ENCODE(OpcUa_Types_ExpandedNodeId, UaExpandedNodeId, toExpandedNodeId, encodeExpandedNodeId)
+            QV_SCALAR_ENCODE(OpcUa_Types_QualifiedName, UaQualifiedName, toQualifiedName, encodeQualifiedName)
+            QV_SCALAR_ENCODE(OpcUa_Types_LocalizedText, UaLocalizedText, toLocalizedText, encodeLocalizedText)
+            QV_SCALAR_ENCODE(OpcUa_Types_ExtensionObject, UaExtensionObject, toExtensionObject, encodeExtensionObject)
+            QV_SCALAR_ENCODE(OpcUa_Types_DataValue, UaDataValue, toDataValue, encodeDataValue)
+        case OpcUa_Types_String:
+            return encoder->encodeString(name, value.toString());
+        case OpcUa_Types_StatusCode: {
+            OpcUa_StatusCode code = 0;
+            if (isBad(value.toStatusCode(code)))
+                return kBadTypeMismatch;
+            return encoder->encodeStatusCode(name, UaStatusCode(code));
+        }
+        case OpcUa_Types_XmlElement:
+            return encoder->encodeXmlElement(name, UaByteString(value.toOpcUaVariant()->Value.XmlElement));
+        case OpcUa_Types_DiagnosticInfo:
+            if (!value.isEmpty())
+                return kBadNotSupported;
+            return encoder->encodeByte(name, 0);
+        default:
+            return kBadNotSupported;
+        }
+    }
+    switch (field.valueType()) {
+        QV_ARRAY_ENCODE(OpcUa_Types_Boolean, UaBooleanArray, toBoolArray, encodeBooleanArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_SByte, UaSByteArray, toSByteArray, encodeSByteArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_Byte, UaByteBuffer, toByteArray, encodeByteArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_Int16, UaInt16Array, toInt16Array, encodeInt16Array)
+        QV_ARRAY_ENCODE(OpcUa_Types_UInt16, UaUInt16Array, toUInt16Array, encodeUInt16Array)
+        QV_ARRAY_ENCODE(OpcUa_Types_Int32, UaInt32Array, toInt32Array, encodeInt32Array)
+        QV_ARRAY_ENCODE(OpcUa_Types_UInt32, UaUInt32Array, toUInt32Array, encodeUInt32Array)
+        QV_ARRAY_ENCODE(OpcUa_Types_Int64, UaInt64Array, toInt64Array, encodeInt64Array)
+        QV_ARRAY_ENCODE(OpcUa_Types_UInt64, UaUInt64Array, toUInt64Array, encodeUInt64Array)
+        QV_ARRAY_ENCODE(OpcUa_Types_Float, UaFloatArray, toFloatArray, encodeFloatArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_Double, UaDoubleArray, toDoubleArray, encodeDoubleArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_String, UaStringArray, toStringArray, encodeStringArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_DateTime, UaDateTimeArray, toDateTimeArray, encodeDateTimeArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_Guid, UaGuidArray, toGuidArray, encodeGuidArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_ByteString, UaByteStringArray, toByteStringArray, encodeByteStringArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_XmlElement, UaByteStringArray, toXmlElementArray, encodeXmlElementArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_NodeId, UaNodeIdArray, toNodeIdArray, encodeNodeIdArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_ExpandedNodeId, UaExpandedNodeIdArray, toExpandedNodeIdArray,
+                        encodeExpandedNodeIdArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_StatusCode, UaStatusCodeArray, toStatusCodeArray, encodeStatusCodeArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_QualifiedName, UaQualifiedNameArray, toQualifiedNameArray,
+                        encodeQualifiedNameArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_LocalizedText, UaLocalizedTextArray, toLocalizedTextArray,
+                        encodeLocalizedTextArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_ExtensionObject, UaExtensionObjectArray, toExtensionObjectArray,
+                        encodeExtensionObjectArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_DataValue, UaDataValues, toDataValueArray, encodeDataValueArray)
+        QV_ARRAY_ENCODE(OpcUa_Types_Variant, UaVariantArray, toVariantArray, encodeVariantArray)
+    default:
+        return kBadNotSupported;
+    }
+}
+
+#define QV_SCALAR_DECODE(TYPEID, CTYPE, DECFN, SETEXPR)                                                         \
+    case TYPEID: {                                                                                                 \
+        CTYPE v{};                                                                                                 \
+        OpcUa_StatusCode rc = decoder->DECFN(name, v);                                                             \
+        if (isBad(rc))                                                                                             \
+            return readFailure(rc);                                                                                \
+        SETEXPR;                                                                                                   \
+        break;                                                                                                     \
+    }
+
+UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
+                                             UaStructureFieldData& data)
+{
+    return decodeField(decoder, field, data, 0);
+}
+
+UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
+                                             UaStructureFieldData& data, int depth)
+{
+    const UaString name = field.name();
+    const bool array = isArrayField(field);
+    if (!field.optionSetDefinition().isNull())
+        return kBadNotSupported;
+    if (isNestedField(field)) {
+        if (array)
+            return kBadNotSupported;
+        UaStructureDefinition nested = field.structureDefinition();
+        if (nested.isNull())
+            return kBadNotSupported;
+        if (nested.isUnion()) {
+            UaGenericUnionValue value(nested);
+            UaStatus rc = value.decodeAt(decoder, depth + 1);
+            if (rc.isBad())
+                return rc;
+            data = UaStructureFieldData(value);
+        } else {
+            UaGenericStructureValue value;
+            value.d->definition = nested;
+            UaStatus rc = value.decodeAt(decoder, depth + 1);
+            if (rc.isBad())
+                return rc;
+            data = UaStructureFieldData(value);
+        }
+        return OpcUa_Good;
+    }
+    UaVariant value;
+    if (!array) {
+        switch (field.valueType()) {
+            QV_SCALAR_DECODE(OpcUa_Types_Boolean, OpcUa_Boolean, decodeBoolean, value.setBool(v))
+            QV_SCALAR_DECODE(OpcUa_Types_SByte, OpcUa_SByte, decodeSByte, value.setSByte(v))
+            QV_SCALAR_DECODE(OpcUa_Types_Byte, OpcUa_Byte, decodeByte, value.setByte(v))
+            QV_SCALAR_DECODE(OpcUa_Types_Int16, OpcUa_Int16, decodeInt16, value.setInt16(v))
+            QV_SCALAR_DECODE(OpcUa_Types_UInt16, OpcUa_UInt16, decodeUInt16, value.setUInt16(v))
+            QV_SCALAR_DECODE(OpcUa_Types_Int32, OpcUa_Int32, decodeInt32, value.setInt32(v))
+            QV_SCALAR_DECODE(OpcUa_Types_UInt32, OpcUa_UInt32, decodeUInt32, value.setUInt32(v))
+            QV_SCALAR_DECODE(OpcUa_Types_Int64, OpcUa_Int64, decodeInt64, value.setInt64(v))
+            QV_SCALAR_DECODE(OpcUa_Types_UInt64, OpcUa_UInt64, decodeUInt64, value.setUInt64(v))
+            QV_SCALAR_DECODE(OpcUa_Types_Float, OpcUa_Float, decodeFloat, value.setFloat(v))
+            QV_SCALAR_DECODE(OpcUa_Types_Double, OpcUa_Double, decodeDouble, value.setDouble(v))
+            QV_SCALAR_DECODE(OpcUa_Types_String, UaString, decodeString, value.setString(v))
+            QV_SCALAR_DECODE(OpcUa_Types_DateTime, UaDateTime, decodeDateTime, value.setDateTime(v))
+            QV_SCALAR_DECODE(OpcUa_Types_Guid, UaGuid, decodeGuid, value.setGuid(v))
+            QV_SCALAR_DECODE(OpcUa_Types_ByteString, UaByteString, decodeByteString, value.setByteString(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_XmlElement, UaByteString, decodeXmlElement, value.setXmlElement(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_NodeId, UaNodeId, decodeNodeId, value.setNodeId(v))
+            QV_SCALAR_DECODE(OpcUa_Types_ExpandedNodeId, UaExpandedNodeId, decodeExpandedNodeId,
+                             value.setExpandedNodeId(v))
+            QV_SCALAR_DECODE(OpcUa_Types_StatusCode, UaStatusCode, decodeStatusCode, value.setStatusCode(v.statusCode()))
+            QV_SCALAR_DECODE(OpcUa_Types_QualifiedName, UaQualifiedName, decodeQualifiedName, value.setQualifiedName(v))
+            QV_SCALAR_DECODE(OpcUa_Types_LocalizedText, UaLocalizedText, decodeLocalizedText,
+                             value.setLocalizedText(v))
+            QV_SCALAR_DECODE(OpcUa_Types_ExtensionObject, UaExtensionObject, decodeExtensionObject,
+                             value.setExtensionObject(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_DataValue, UaDataValue, decodeDataValue, value.setDataValue(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_Variant, UaVariant, decodeVariant, value = v)
+        case OpcUa_Types_DiagnosticInfo: {
+            // Only the empty DiagnosticInfo can be held; content is refused, not dropped.
+            OpcUa_Byte mask = 0;
+            OpcUa_StatusCode rc = decoder->decodeByte(name, mask);
+            if (isBad(rc))
+                return readFailure(rc);
+            if (mask != 0)
+                return kBadNotSupported;
+            break;
+        }
+        default:
+            return kBadNotSupported;
+        }
+    } else {
+        switch (field.valueType()) {
+            QV_SCALAR_DECODE(OpcUa_Types_Boolean, UaBooleanArray, decodeBooleanArray, value.setBoolArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_SByte, UaSByteArray, decodeSByteArray, value.setSByteArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_Byte, UaByteBuffer, decodeByteArray, value.setByteArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_Int16, UaInt16Array, decodeInt16Array, value.setInt16Array(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_UInt16, UaUInt16Array, decodeUInt16Array, value.setUInt16Array(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_Int32, UaInt32Array, decodeInt32Array, value.setInt32Array(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_UInt32, UaUInt32Array, decodeUInt32Array, value.setUInt32Array(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_Int64, UaInt64Array, decodeInt64Array, value.setInt64Array(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_UInt64, UaUInt64Array, decodeUInt64Array, value.setUInt64Array(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_Float, UaFloatArray, decodeFloatArray, value.setFloatArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_Double, UaDoubleArray, decodeDoubleArray, value.setDoubleArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_String, UaStringArray, decodeStringArray, value.setStringArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_DateTime, UaDateTimeArray, decodeDateTimeArray,
+                             value.setDateTimeArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_Guid, UaGuidArray, decodeGuidArray, value.setGuidArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_ByteString, UaByteStringArray, decodeByteStringArray,
+                             value.setByteStringArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_XmlElement, UaByteStringArray, decodeXmlElementArray,
+                             value.setXmlElementArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_NodeId, UaNodeIdArray, decodeNodeIdArray, value.setNodeIdArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_ExpandedNodeId, UaExpandedNodeIdArray, decodeExpandedNodeIdArray,
+                             value.setExpandedNodeIdArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_StatusCode, UaStatusCodeArray, decodeStatusCodeArray,
+                             value.setStatusCodeArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_QualifiedName, UaQualifiedNameArray, decodeQualifiedNameArray,
+                             value.setQualifiedNameArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_LocalizedText, UaLocalizedTextArray, decodeLocalizedTextArray,
+                             value.setLocalizedTextArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_ExtensionObject, UaExtensionObjectArray, decodeExtensionObjectArray,
+                             value.setExtensionObjectArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_DataValue, UaDataValues, decodeDataValueArray, value.setDataValueArray(v, true))
+            QV_SCALAR_DECODE(OpcUa_Types_Variant, UaVariantArray, decodeVariantArray, value.setVariantArray(v, true))
+        default:
+            return kBadNotSupported;
+        }
+    }
+    data = UaStructureFieldData(value);
+    return OpcUa_Good;
+}
+
+// ---- common ----------------------------------------------------------------------------------
+
+UaStatus UaAbstractGenericValue::toExtensionObject(UaExtensionObject& extensionObject) const
+{
+    UaBinaryEncoder encoder;
+    UaStatus rc = encoder.open(0);
+    if (rc.isBad())
+        return rc;
+    rc = encode(&encoder);
+    if (rc.isBad())
+        return rc;
+    UaByteString body;
+    rc = encoder.getBuffer(body);
+    if (rc.isBad())
+        return rc;
+    UaExtensionObject result;
+    OpcUa_ExtensionObject* raw = result.toOpcUaExtensionObject();
+    encodingId().copyTo(&raw->TypeId.NodeId);
+    raw->Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    raw->BodySize = body.length();
+    *static_cast<OpcUa_ByteString*>(&raw->Body.Binary) = *body.toOpcUaByteString();
+    body.detach();
+    extensionObject = result;
+    return OpcUa_Good;
+}
+
+UaStatus UaAbstractGenericValue::toVariant(UaVariant& variant) const
+{
+    UaExtensionObject extensionObject;
+    UaStatus rc = toExtensionObject(extensionObject);
+    if (rc.isBad())
+        return rc;
+    variant.setExtensionObject(extensionObject, true);
+    return OpcUa_Good;
+}
+
+UaStatus UaAbstractGenericValue::decodeBody(const OpcUa_ByteString& body)
+{
+    UaBinaryDecoder decoder;
+    UaStatus rc = decoder.open(body);
+    if (rc.isBad())
+        return rc;
+    rc = decode(&decoder);
+    if (rc.isBad())
+        return rc;
+    OpcUa_UInt32 position = 0;
+    if (isBad(decoder.getPosition(position)) || position != static_cast<OpcUa_UInt32>(body.Length < 0 ? 0 : body.Length))
+        return kBadDecodingError;
+    return OpcUa_Good;
+}
+
+// ---- structure -------------------------------------------------------------------------------
+
+UaGenericStructureValue::UaGenericStructureValue() : d(std::make_shared<Data>()) {}
+
+UaGenericStructureValue::UaGenericStructureValue(const UaStructureDefinition& definition)
+    : d(std::make_shared<Data>())
+{
+    if (!definition.isUnion())
+        setDefinition(definition, true);
+}
+
+void UaGenericStructureValue::clear() { d = std::make_shared<Data>(); }
+
+UaStructureDefinition UaGenericStructureValue::definition() const { return d->definition; }
+
+void UaGenericStructureValue::createFields(Data& data, std::vector<UaStructureDefinition>& path)
+{
+    path.push_back(data.definition);
+    data.fields.clear();
+    data.fields.reserve(data.definition.childrenCount());
+    for (int i = 0; i < data.definition.childrenCount(); ++i) {
+        UaStructureField field = data.definition.child(i);
+        if (field.isOptional()) {
+            data.fields.emplace_back();
+            continue;
+        }
+        if (!isNestedField(field) || isArrayField(field)) {
+            data.fields.emplace_back(defaultVariant(field));
+            continue;
+        }
+        UaStructureDefinition nested = field.structureDefinition();
+        bool onPath = nested.isNull();
+        for (const UaStructureDefinition& seen : path)
+            onPath = onPath || seen == nested;
+        if (onPath) {
+            data.fields.emplace_back();
+        } else if (nested.isUnion()) {
+            data.fields.emplace_back(UaGenericUnionValue(nested));
+        } else {
+            UaGenericStructureValue value;
+            value.d->definition = nested;
+            createFields(*value.d, path);
+            data.fields.emplace_back(value);
+        }
+    }
+    path.pop_back();
+}
+
+void UaGenericStructureValue::setDefinition(const UaStructureDefinition& definition, bool createFields_)
+{
+    Data& data = detachPrivate();
+    data.definition = definition;
+    if (createFields_) {
+        std::vector<UaStructureDefinition> path;
+        createFields(data, path);
+    }
+}
+
+UaGenericStructureValue::Data& UaGenericStructureValue::detachPrivate()
+{
+    if (d.use_count() > 1)
+        d = std::make_shared<Data>(*d);
+    return *d;
+}
+
+int UaGenericStructureValue::indexOf(const UaString& name) const
+{
+    for (int i = 0; i < d->definition.childrenCount() && i < static_cast<int>(d->fields.size()); ++i)
+        if (d->definition.child(i).name() == name)
+            return i;
+    return -1;
+}
+
+UaStatus UaGenericStructureValue::setField(const UaString& name, const UaVariant& value)
+{
+    return setField(indexOf(name), value);
+}
+
+UaStatus UaGenericStructureValue::setField(int index, const UaVariant& value)
+{
+    if (index < 0 || index >= static_cast<int>(d->fields.size()))
+        return kBadInvalidArgument;
+    UaStructureField field = d->definition.child(index);
+    if (isNestedField(field) || !field.optionSetDefinition().isNull() || !variantFits(field, value))
+        return kBadTypeMismatch;
+    detachPrivate().fields[index] = UaStructureFieldData(value);
+    return OpcUa_Good;
+}
+
+UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericStructureValue& value)
+{
+    int index = indexOf(name);
+    if (index < 0)
+        return kBadInvalidArgument;
+    UaStructureField field = d->definition.child(index);
+    if (!isNestedField(field) || isArrayField(field) || !(field.structureDefinition() == value.definition()))
+        return kBadTypeMismatch;
+    detachPrivate().fields[index] = UaStructureFieldData(value);
+    return OpcUa_Good;
+}
+
+UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericUnionValue& value)
+{
+    int index = indexOf(name);
+    if (index < 0)
+        return kBadInvalidArgument;
+    UaStructureField field = d->definition.child(index);
+    if (!isNestedField(field) || isArrayField(field) || !(field.structureDefinition() == value.definition()))
+        return kBadTypeMismatch;
+    detachPrivate().fields[index] = UaStructureFieldData(value);
+    return OpcUa_Good;
+}
+
+UaStatus UaGenericStructureValue::clearField(const UaString& name)
+{
+    int index = indexOf(name);
+    if (index < 0 || !d->definition.child(index).isOptional())
+        return kBadInvalidArgument;
+    detachPrivate().fields[index] = UaStructureFieldData();
+    return OpcUa_Good;
+}
+
+UaVariant UaGenericStructureValue::value(const UaString& name, UaStatus* status) const
+{
+    return value(indexOf(name), status);
+}
+
+UaVariant UaGenericStructureValue::value(int index, UaStatus* status) const
+{
+    UaVariant result;
+    OpcUa_StatusCode rc = OpcUa_Good;
+    if (index < 0 || index >= static_cast<int>(d->fields.size())) {
+        rc = kBadInvalidArgument;
+    } else {
+        const UaStructureFieldData& data = d->fields[index];
+        if (data.isEmpty() && d->definition.child(index).isOptional())
+            rc = kBadNoData;
+        else if (data.kind() == UaStructureFieldDataKind::Variant)
+            result = data.variant();
+        else if (data.kind() == UaStructureFieldDataKind::GenericValue)
+            data.genericStructure().toVariant(result);
+        else if (data.kind() == UaStructureFieldDataKind::GenericUnion)
+            data.genericUnion().toVariant(result);
+    }
+    if (status)
+        *status = rc;
+    return result;
+}
+
+UaGenericStructureValue UaGenericStructureValue::genericStructure(const UaString& name, UaStatus* status) const
+{
+    int index = indexOf(name);
+    OpcUa_StatusCode rc = OpcUa_Good;
+    UaGenericStructureValue result;
+    if (index < 0)
+        rc = kBadInvalidArgument;
+    else if (d->fields[index].kind() == UaStructureFieldDataKind::GenericValue)
+        result = d->fields[index].genericStructure();
+    else if (d->fields[index].isEmpty() && d->definition.child(index).isOptional())
+        rc = kBadNoData;
+    else
+        rc = kBadTypeMismatch;
+    if (status)
+        *status = rc;
+    return result;
+}
+
+bool UaGenericStructureValue::isFieldSet(const UaString& name) const
+{
+    int index = indexOf(name);
+    return index >= 0 && !d->fields[index].isEmpty();
+}
+
+UaStructureFieldData UaGenericStructureValue::field(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(d->fields.size()))
+        return UaStructureFieldData();
+    return d->fields[index];
+}
+
+OpcUa_UInt32 UaGenericStructureValue::encodingMask() const
+{
+    OpcUa_UInt32 mask = 0;
+    int bit = 0;
+    for (int i = 0; i < d->definition.childrenCount(); ++i) {
+        if (!d->definition.child(i).isOptional())
+            continue;
+        if (bit < kMaxMaskBits && i < static_cast<int>(d->fields.size()) && !d->fields[i].isEmpty())
+            mask |= 1u << bit;
+        ++bit;
+    }
+    return mask;
+}
+
+UaNodeId UaGenericStructureValue::encodingId() const { return d->definition.binaryEncodingId(); }
+
+UaStatus UaGenericStructureValue::encode(UaAbstractEncoder* encoder) const
+{
+    const UaStructureDefinition& definition = d->definition;
+    if (static_cast<int>(d->fields.size()) != definition.childrenCount())
+        return kBadTypeMismatch;
+    encoder->pushNamespace(definition.namespaceUri());
+    OpcUa_StatusCode rc = OpcUa_Good;
+    const bool optional = definition.hasOptionalFields();
+    OpcUa_UInt32 mask = 0;
+    if (optional) {
+        int count = 0;
+        for (int i = 0; i < definition.childrenCount(); ++i)
+            if (definition.child(i).isOptional() && ++count > kMaxMaskBits)
+                rc = kBadNotSupported;
+        mask = encodingMask();
+        if (!isBad(rc))
+            rc = encoder->encodeUInt32("EncodingMask", mask);
+    }
+    OpcUa_UInt32 bit = 1;
+    for (int i = 0; i < definition.childrenCount() && !isBad(rc); ++i) {
+        UaStructureField field = definition.child(i);
+        if (field.isOptional()) {
+            bool set = (mask & bit) != 0;
+            bit <<= 1;
+            if (!set)
+                continue;
+        }
+        rc = encodeField(encoder, field, d->fields[i]).statusCode();
+    }
+    encoder->popNamespace();
+    return rc;
+}
+
+UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder) { return decodeAt(decoder, 0); }
+
+UaStatus UaGenericStructureValue::decodeAt(UaAbstractDecoder* decoder, int depth)
+{
+    if (depth > MaxDecodeDepth)
+        return kBadEncodingLimitsExceeded;
+    UaStructureDefinition definition = d->definition;
+    // Built aside so that a failure keeps no half-filled fields.
+    auto fresh = std::make_shared<Data>();
+    fresh->definition = definition;
+    fresh->fields.resize(definition.childrenCount());
+    decoder->pushNamespace(definition.namespaceUri());
+    OpcUa_StatusCode rc = OpcUa_Good;
+    OpcUa_UInt32 mask = 0;
+    const bool optional = definition.hasOptionalFields();
+    if (optional) {
+        int count = 0;
+        for (int i = 0; i < definition.childrenCount(); ++i)
+            if (definition.child(i).isOptional() && ++count > kMaxMaskBits)
+                rc = kBadNotSupported;
+        if (!isBad(rc)) {
+            OpcUa_StatusCode read = decoder->decodeUInt32("EncodingMask", mask);
+            if (isBad(read))
+                rc = readFailure(read);
+        }
+    }
+    OpcUa_UInt32 bit = 1;
+    for (int i = 0; i < definition.childrenCount() && !isBad(rc); ++i) {
+        UaStructureField field = definition.child(i);
+        if (field.isOptional()) {
+            bool set = (mask & bit) != 0;
+            bit <<= 1;
+            if (!set)
+                continue;
+        }
+        rc = decodeField(decoder, field, fresh->fields[i], depth).statusCode();
+    }
+    decoder->popNamespace();
+    if (isBad(rc)) {
+        d = std::make_shared<Data>();
+        d->definition = definition;
+        return rc;
+    }
+    d = fresh;
+    return OpcUa_Good;
+}
+
+UaStatus UaGenericStructureValue::setFromByteString(const UaByteString& body, const UaStructureDefinition& definition)
+{
+    if (definition.isUnion())
+        return kBadInvalidArgument;
+    d = std::make_shared<Data>();
+    d->definition = definition;
+    UaStatus rc = decodeBody(*body.toOpcUaByteString());
+    if (rc.isBad()) {
+        d = std::make_shared<Data>();
+        d->definition = definition;
+    }
+    return rc;
+}
+
+UaStatus UaGenericStructureValue::setFromExtensionObject(const UaExtensionObject& extensionObject,
+                                                         const UaStructureDefinition& definition)
+{
+    if (definition.isUnion())
+        return kBadInvalidArgument;
+    if (extensionObject.encoding() != OpcUa_ExtensionObjectEncoding_Binary)
+        return kBadNotSupported;
+    if (!(extensionObject.encodingTypeId() == definition.binaryEncodingId()))
+        return kBadTypeMismatch;
+    return setFromByteString(UaByteString(*extensionObject.binaryBody()), definition);
+}
+
+bool UaGenericStructureValue::operator==(const UaGenericStructureValue& other) const
+{
+    if (d == other.d)
+        return true;
+    return d->definition == other.d->definition && d->fields == other.d->fields;
+}
+
+// ---- union -----------------------------------------------------------------------------------
+
+UaGenericUnionValue::UaGenericUnionValue() : d(std::make_shared<Data>()) {}
+
+UaGenericUnionValue::UaGenericUnionValue(const UaStructureDefinition& definition) : d(std::make_shared<Data>())
+{
+    if (definition.isUnion())
+        d->definition = definition;
+}
+
+void UaGenericUnionValue::clear() { d = std::make_shared<Data>(); }
+UaStructureDefinition UaGenericUnionValue::definition() const { return d->definition; }
+int UaGenericUnionValue::switchValue() const { return d->switchValue; }
+UaStructureFieldData UaGenericUnionValue::field() const { return d->field; }
+UaNodeId UaGenericUnionValue::encodingId() const { return d->definition.binaryEncodingId(); }
+
+UaVariant UaGenericUnionValue::value() const
+{
+    if (d->field.kind() == UaStructureFieldDataKind::Variant)
+        return d->field.variant();
+    UaVariant result;
+    if (d->field.kind() == UaStructureFieldDataKind::GenericValue)
+        d->field.genericStructure().toVariant(result);
+    return result;
+}
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaVariant& value)
+{
+    for (int i = 0; i < d->definition.childrenCount(); ++i) {
+        UaStructureField field = d->definition.child(i);
+        if (!(field.name() == name))
+            continue;
+        if (isNestedField(field) || !field.optionSetDefinition().isNull() || !variantFits(field, value))
+            return kBadTypeMismatch;
+        auto fresh = std::make_shared<Data>();
+        fresh->definition = d->definition;
+        fresh->switchValue = i + 1;
+        fresh->field = UaStructureFieldData(value);
+        d = fresh;
+        return OpcUa_Good;
+    }
+    return kBadInvalidArgument;
+}
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericStructureValue& value)
+{
+    for (int i = 0; i < d->definition.childrenCount(); ++i) {
+        UaStructureField field = d->definition.child(i);
+        if (!(field.name() == name))
+            continue;
+        if (!isNestedField(field) || isArrayField(field) || !(field.structureDefinition() == value.definition()))
+            return kBadTypeMismatch;
+        auto fresh = std::make_shared<Data>();
+        fresh->definition = d->definition;
+        fresh->switchValue = i + 1;
+        fresh->field = UaStructureFieldData(value);
+        d = fresh;
+        return OpcUa_Good;
+    }
+    return kBadInvalidArgument;
+}
+
+UaStatus UaGenericUnionValue::encode(UaAbstractEncoder* encoder) const
+{
+    int count = d->definition.childrenCount();
+    if (d->switchValue < 0 || d->switchValue > count)
+        return kBadTypeMismatch;
+    OpcUa_StatusCode rc = encoder->encodeUInt32("SwitchField", static_cast<OpcUa_UInt32>(d->switchValue));
+    if (!isBad(rc) && d->switchValue > 0)
+        rc = encodeField(encoder, d->definition.child(d->switchValue - 1), d->field).statusCode();
+    return rc;
+}
+
+UaStatus UaGenericUnionValue::decode(UaAbstractDecoder* decoder) { return decodeAt(decoder, 0); }
+
+UaStatus UaGenericUnionValue::decodeAt(UaAbstractDecoder* decoder, int depth)
+{
+    if (depth > MaxDecodeDepth)
+        return kBadEncodingLimitsExceeded;
+    auto fresh = std::make_shared<Data>();
+    fresh->definition = d->definition;
+    OpcUa_UInt32 switchValue = 0;
+    OpcUa_StatusCode rc = decoder->decodeUInt32("SwitchField", switchValue);
+    if (isBad(rc))
+        rc = readFailure(rc);
+    else if (switchValue > static_cast<OpcUa_UInt32>(fresh->definition.childrenCount()))
+        rc = kBadDecodingError;
+    else if (switchValue > 0)
+        rc = decodeField(decoder, fresh->definition.child(static_cast<int>(switchValue) - 1), fresh->field, depth)
+                 .statusCode();
+    if (isBad(rc)) {
+        auto empty = std::make_shared<Data>();
+        empty->definition = fresh->definition;
+        d = empty;
+        return rc;
+    }
+    fresh->switchValue = static_cast<int>(switchValue);
+    d = fresh;
+    return OpcUa_Good;
+}
+
+UaStatus UaGenericUnionValue::setFromByteString(const UaByteString& body, const UaStructureDefinition& definition)
+{
+    if (!definition.isUnion())
+        return kBadInvalidArgument;
+    d = std::make_shared<Data>();
+    d->definition = definition;
+    UaStatus rc = decodeBody(*body.toOpcUaByteString());
+    if (rc.isBad()) {
+        d = std::make_shared<Data>();
+        d->definition = definition;
+    }
+    return rc;
+}
+
+bool UaGenericUnionValue::operator==(const UaGenericUnionValue& other) const
+{
+    if (d == other.d)
+        return true;
+    return d->definition == other.d->definition && d->switchValue == other.d->switchValue &&
+           d->field == other.d->field;
+}

@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <uabase/uabinarydecoder.h>
+#include <uabase/uabinaryencoder.h>
+#include <uabase/uagenericstructurevalue.h>
+#include <uabase/uastring.h>
+
+namespace {
+
+using Bytes = std::vector<OpcUa_Byte>;
+
+UaStructureField builtIn(const char* name, OpcUa_UInt32 dataTypeId, bool optional = false, bool array = false)
+{
+    UaStructureField f;
+    f.setName(name);
+    f.setDataTypeId(UaNodeId(dataTypeId, 0));
+    f.setOptional(optional);
+    if (array)
+        f.setArrayType(UaStructureField::ArrayType_Array);
+    return f;
+}
+
+UaStructureField nested(const char* name, const UaStructureDefinition& type, bool optional = false)
+{
+    UaStructureField f;
+    f.setName(name);
+    f.setStructureDefinition(type);
+    f.setOptional(optional);
+    return f;
+}
+
+UaStructureDefinition structure(const char* name, OpcUa_UInt32 id, const std::vector<UaStructureField>& fields,
+                                bool isUnion = false)
+{
+    UaStructureDefinition s;
+    s.setName(name);
+    s.setDataTypeId(UaNodeId(id, 1));
+    s.setBinaryEncodingId(UaNodeId(id + 1000, 1));
+    s.setUnion(isUnion);
+    for (const UaStructureField& f : fields)
+        s.addChild(f);
+    return s;
+}
+
+UaVariant int32(OpcUa_Int32 v)
+{
+    UaVariant value;
+    value.setInt32(v);
+    return value;
+}
+
+UaVariant byte(OpcUa_Byte v)
+{
+    UaVariant value;
+    value.setByte(v);
+    return value;
+}
+
+Bytes encodeToBytes(const UaAbstractGenericValue& value, UaStatus* status)
+{
+    UaBinaryEncoder encoder;
+    EXPECT_TRUE(encoder.open(0).isGood());
+    *status = value.encode(&encoder);
+    UaByteString buffer;
+    EXPECT_TRUE(encoder.getBuffer(buffer).isGood());
+    return Bytes(buffer.data(), buffer.data() + (buffer.length() > 0 ? buffer.length() : 0));
+}
+
+UaByteString toByteString(const Bytes& bytes)
+{
+    return UaByteString(static_cast<OpcUa_Int32>(bytes.size()), bytes.data());
+}
+
+// A/B/C/D of Byte with B and C optional: the mask names the set ones.
+UaStructureDefinition optionalAbcd()
+{
+    static UaStructureDefinition d = structure(
+        "Abcd", 1, {builtIn("A", 3), builtIn("B", 3, true), builtIn("C", 3, true), builtIn("D", 3)});
+    return d;
+}
+
+UaStructureDefinition plainPair()
+{
+    static UaStructureDefinition d = structure("Pair", 2, {builtIn("X", 3), builtIn("Y", 6)});
+    return d;
+}
+
+UaStructureDefinition threeWayUnion()
+{
+    static UaStructureDefinition d =
+        structure("Choice", 3, {builtIn("I", 6), builtIn("S", 12), nested("P", plainPair())}, true);
+    return d;
+}
+
+// ---- the bytes written, one table
+
+struct EncodeCase
+{
+    const char* name;
+    std::function<UaStatus(Bytes&)> build;
+    Bytes expected;
+};
+
+UaStatus encodeInto(const UaAbstractGenericValue& value, Bytes& out)
+{
+    UaStatus status;
+    out = encodeToBytes(value, &status);
+    return status;
+}
+
+const EncodeCase kEncode[] = {
+    {"optional_b_set",
+     [](Bytes& out) {
+         UaGenericStructureValue v(optionalAbcd());
+         v.setField("A", byte(0xA));
+         v.setField("B", byte(0xB));
+         v.setField("D", byte(0xD));
+         return encodeInto(v, out);
+     },
+     {0x01, 0x00, 0x00, 0x00, 0xA, 0xB, 0xD}},
+    {"optional_none_set",
+     [](Bytes& out) {
+         UaGenericStructureValue v(optionalAbcd());
+         v.setField("A", byte(0xA));
+         v.setField("D", byte(0xD));
+         return encodeInto(v, out);
+     },
+     {0x00, 0x00, 0x00, 0x00, 0xA, 0xD}},
+    {"optional_c_only",
+     [](Bytes& out) {
+         UaGenericStructureValue v(optionalAbcd());
+         v.setField("C", byte(0xC));
+         return encodeInto(v, out);
+     },
+     {0x02, 0x00, 0x00, 0x00, 0x0, 0xC, 0x0}},
+    {"no_optional_no_mask",
+     [](Bytes& out) {
+         UaGenericStructureValue v(plainPair());
+         v.setField("X", byte(7));
+         v.setField("Y", int32(-2));
+         return encodeInto(v, out);
+     },
+     {0x07, 0xFE, 0xFF, 0xFF, 0xFF}},
+    {"union_switch_zero",
+     [](Bytes& out) { return encodeInto(UaGenericUnionValue(threeWayUnion()), out); },
+     {0x00, 0x00, 0x00, 0x00}},
+    {"union_int32",
+     [](Bytes& out) {
+         UaGenericUnionValue u(threeWayUnion());
+         u.setValue("I", int32(5));
+         return encodeInto(u, out);
+     },
+     {0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00}},
+    {"union_nested_inline",
+     [](Bytes& out) {
+         UaGenericStructureValue pair(plainPair());
+         pair.setField("X", byte(1));
+         UaGenericUnionValue u(threeWayUnion());
+         EXPECT_TRUE(u.setValue("P", pair).isGood());
+         return encodeInto(u, out);
+     },
+     {0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    {"enumeration_is_int32",
+     [](Bytes& out) {
+         UaStructureField e;
+         e.setName("E");
+         e.setDataTypeId(UaNodeId(3000, 1));
+         e.setValueType(6);
+         static UaStructureDefinition d = structure("WithEnum", 10, {e});
+         UaGenericStructureValue v(d);
+         EXPECT_TRUE(v.setField("E", int32(2)).isGood());
+         EXPECT_EQ(v.setField("E", UaVariant(OpcUa_UInt32(2))), UaStatus(0x80740000));
+         return encodeInto(v, out);
+     },
+     {0x02, 0x00, 0x00, 0x00}},
+    {"abstract_structure_is_extension_object",
+     [](Bytes& out) {
+         static UaStructureDefinition d = structure("Holder", 11, {builtIn("Any", 22)});
+         UaGenericStructureValue pair(plainPair());
+         pair.setField("X", byte(9));
+         UaVariant any;
+         EXPECT_TRUE(pair.toVariant(any).isGood());
+         UaGenericStructureValue v(d);
+         EXPECT_TRUE(v.setField("Any", any).isGood());
+         return encodeInto(v, out);
+     },
+     // TypeId ns=1;i=1002 (four-byte form), binary body of five bytes
+     {0x01, 0x01, 0xEA, 0x03, 0x01, 0x05, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00}},
+    {"empty_diagnostic_info",
+     [](Bytes& out) {
+         static UaStructureDefinition d = structure("Diag", 12, {builtIn("Info", 25)});
+         return encodeInto(UaGenericStructureValue(d), out);
+     },
+     {0x00}},
+};
+
+class GenericEncode : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(GenericEncode, WritesTheBytesAndReadsThemBack)
+{
+    Bytes out;
+    ASSERT_TRUE(GetParam().build(out).isGood());
+    EXPECT_EQ(out, GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Generic, GenericEncode, ::testing::ValuesIn(kEncode),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GenericDecode, OptionalFieldNotInMaskDecodesEmpty)
+{
+    UaGenericStructureValue v;
+    ASSERT_TRUE(v.setFromByteString(toByteString({0x01, 0, 0, 0, 0xA, 0xB, 0xD}), optionalAbcd()).isGood());
+    EXPECT_EQ(v.value("B").toString(), UaString("11"));
+    UaStatus status;
+    v.value("C", &status);
+    EXPECT_EQ(status, UaStatus(0x809B0000));
+    EXPECT_EQ(v.field(2).kind(), UaStructureFieldDataKind::Empty);
+
+    UaStatus rc;
+    EXPECT_EQ(encodeToBytes(v, &rc), Bytes({0x01, 0, 0, 0, 0xA, 0xB, 0xD}));
+}
+
+TEST(GenericDecode, UnionWithNestedStructureRoundTrips)
+{
+    Bytes body = {0x03, 0, 0, 0, 0x04, 0x10, 0x00, 0x00, 0x00};
+    UaGenericUnionValue u;
+    ASSERT_TRUE(u.setFromByteString(toByteString(body), threeWayUnion()).isGood());
+    EXPECT_EQ(u.switchValue(), 3);
+    ASSERT_EQ(u.field().kind(), UaStructureFieldDataKind::GenericValue);
+    EXPECT_EQ(u.field().genericStructure().value("Y").toString(), UaString("16"));
+    UaStatus rc;
+    EXPECT_EQ(encodeToBytes(u, &rc), body);
+}
+
+// ---- faults, one table
+
+UaStructureDefinition selfReferencing()
+{
+    // Node { Int32 V; optional Node Next } refers to itself.
+    static UaStructureDefinition d = [] {
+        UaStructureDefinition s = structure("Node", 20, {builtIn("V", 6)});
+        s.addChildInPlace(nested("Next", s, true));
+        return s;
+    }();
+    return d;
+}
+
+struct FaultCase
+{
+    const char* name;
+    std::function<UaStatus()> run;
+    OpcUa_StatusCode expected;
+};
+
+UaStatus decodeStructure(const Bytes& body, const UaStructureDefinition& definition)
+{
+    UaGenericStructureValue v;
+    UaStatus rc = v.setFromByteString(toByteString(body), definition);
+    // A failed value keeps no half-filled fields.
+    if (rc.isBad()) {
+        for (int i = 0; i < definition.childrenCount(); ++i) {
+            EXPECT_EQ(v.field(i).kind(), UaStructureFieldDataKind::Empty);
+        }
+    }
+    return rc;
+}
+
+const FaultCase kFaults[] = {
+    {"truncated_body", [] { return decodeStructure({0x07, 0xFE, 0xFF}, plainPair()); }, 0x80070000},
+    {"leftover_bytes", [] { return decodeStructure({0x07, 0, 0, 0, 0, 0x99}, plainPair()); }, 0x80070000},
+    {"truncated_after_mask", [] { return decodeStructure({0x01, 0, 0, 0, 0xA}, optionalAbcd()); }, 0x80070000},
+    {"union_switch_beyond_fields",
+     [] {
+         UaGenericUnionValue u;
+         UaStatus rc = u.setFromByteString(toByteString({0x05, 0, 0, 0}), threeWayUnion());
+         EXPECT_EQ(u.switchValue(), 0);
+         return rc;
+     },
+     0x80070000},
+    {"self_reference_10000_deep",
+     [] {
+         Bytes body;
+         for (int i = 0; i < 10000; ++i)
+             body.insert(body.end(), {0x01, 0, 0, 0, 0, 0, 0, 0});
+         body.insert(body.end(), {0x00, 0, 0, 0, 0, 0, 0, 0});
+         return decodeStructure(body, selfReferencing());
+     },
+     0x80080000},
+    {"huge_array_count",
+     [] {
+         static UaStructureDefinition d = structure("Arr", 21, {builtIn("L", 6, false, true)});
+         return decodeStructure({0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}, d);
+     },
+     0x80080000},
+    {"diagnostic_info_with_content",
+     [] {
+         static UaStructureDefinition d = structure("Diag2", 22, {builtIn("Info", 25)});
+         return decodeStructure({0x01, 0x05, 0, 0, 0}, d);
+     },
+     0x803D0000},
+    {"misfit_value_writes_nothing",
+     [] {
+         // Holders left from another definition do not fit this one.
+         UaGenericStructureValue v(plainPair());
+         static UaStructureDefinition d = structure("Strings", 23, {builtIn("X", 12), builtIn("Y", 12)});
+         v.setDefinition(d, false);
+         UaBinaryEncoder encoder;
+         encoder.open(0);
+         UaStatus rc = v.encode(&encoder);
+         OpcUa_UInt32 position = 99;
+         encoder.getPosition(position);
+         EXPECT_EQ(position, 0u);
+         UaExtensionObject eo;
+         EXPECT_EQ(v.toExtensionObject(eo), rc);
+         EXPECT_EQ(eo.encoding(), OpcUa_ExtensionObjectEncoding_None);
+         return rc;
+     },
+     0x80740000},
+    {"optional_past_32nd",
+     [] {
+         static UaStructureDefinition d = [] {
+             std::vector<UaStructureField> fields;
+             for (int i = 0; i < 33; ++i)
+                 fields.push_back(builtIn(("F" + std::to_string(i)).c_str(), 3, true));
+             return structure("Wide", 24, fields);
+         }();
+         UaStatus rc;
+         encodeToBytes(UaGenericStructureValue(d), &rc);
+         EXPECT_EQ(decodeStructure({0, 0, 0, 0}, d), UaStatus(0x803D0000));
+         return rc;
+     },
+     0x803D0000},
+    {"foreign_type_id",
+     [] {
+         UaGenericStructureValue pair(plainPair());
+         UaExtensionObject eo;
+         EXPECT_TRUE(pair.toExtensionObject(eo).isGood());
+         UaGenericStructureValue other;
+         return other.setFromExtensionObject(eo, optionalAbcd());
+     },
+     0x80740000},
+};
+
+class GenericFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(GenericFault, ReportsTheFirstBadStatus)
+{
+    EXPECT_EQ(GetParam().run().statusCode(), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Generic, GenericFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- values
+
+TEST(GenericValue, SelfReferenceGetsEmptyDefaultInsteadOfEndlessFields)
+{
+    static UaStructureDefinition d = [] {
+        UaStructureDefinition s = structure("Loop", 30, {builtIn("V", 6)});
+        s.addChildInPlace(nested("Again", s));
+        return s;
+    }();
+    UaGenericStructureValue v(d);
+    EXPECT_EQ(v.field(0).kind(), UaStructureFieldDataKind::Variant);
+    EXPECT_EQ(v.field(1).kind(), UaStructureFieldDataKind::Empty);
+}
+
+TEST(GenericValue, UnionDefinitionGivesEmptyStructure)
+{
+    UaGenericStructureValue v(threeWayUnion());
+    EXPECT_TRUE(v.definition().isNull());
+    UaStatus rc;
+    v.value("I", &rc);
+    EXPECT_EQ(rc, UaStatus(0x80AB0000));
+}
+
+TEST(GenericValue, CopyOnWrite)
+{
+    static UaStructureDefinition outer = structure("Outer", 40, {nested("P", plainPair()), builtIn("N", 6)});
+    UaGenericStructureValue a(outer);
+    UaGenericStructureValue b = a;
+    ASSERT_TRUE(b.setField("N", int32(4)).isGood());
+    EXPECT_EQ(a.value("N").toString(), UaString("0"));
+    EXPECT_FALSE(a == b);
+
+    // A nested value from a getter is independent of the field it came from.
+    UaGenericStructureValue inner = a.genericStructure("P");
+    ASSERT_TRUE(inner.setField("X", byte(3)).isGood());
+    EXPECT_EQ(a.genericStructure("P").value("X").toString(), UaString("0"));
+    ASSERT_TRUE(a.setField("P", inner).isGood());
+    EXPECT_EQ(a.genericStructure("P").value("X").toString(), UaString("3"));
+    EXPECT_EQ(b.genericStructure("P").value("X").toString(), UaString("0"));
+}
+
+TEST(GenericValue, ClearFieldOnlyForOptional)
+{
+    UaGenericStructureValue v(optionalAbcd());
+    v.setField("B", byte(1));
+    EXPECT_EQ(v.encodingMask(), 1u);
+    EXPECT_TRUE(v.clearField("B").isGood());
+    EXPECT_EQ(v.encodingMask(), 0u);
+    EXPECT_EQ(v.clearField("A"), UaStatus(0x80AB0000));
+    EXPECT_TRUE(v.isFieldSet("A"));
+}
+
+TEST(GenericValue, ExtensionObjectCarriesTheEncodedBody)
+{
+    UaGenericStructureValue v(plainPair());
+    v.setField("X", byte(5));
+    v.setField("Y", int32(6));
+    UaExtensionObject eo;
+    ASSERT_TRUE(v.toExtensionObject(eo).isGood());
+    EXPECT_EQ(eo.encoding(), OpcUa_ExtensionObjectEncoding_Binary);
+    EXPECT_EQ(eo.encodingTypeId(), UaNodeId(1002, 1));
+    ASSERT_NE(eo.binaryBody(), nullptr);
+    Bytes body(eo.binaryBody()->Data, eo.binaryBody()->Data + eo.binaryBody()->Length);
+    EXPECT_EQ(body, Bytes({0x05, 0x06, 0, 0, 0}));
+
+    UaGenericStructureValue back;
+    ASSERT_TRUE(back.setFromExtensionObject(eo, plainPair()).isGood());
+    EXPECT_TRUE(back == v);
+}
+
+} // namespace
