@@ -87,6 +87,13 @@ RTS_RESULT RorIredOZECheckAlgoHandle(RTS_HANDLE hAlgo, RTS_UI32 ui32CryptoType)
     return ERR_OK;
 }
 
+const EVP_CIPHER *RorIredOZEGetCipher(RTS_HANDLE hAlgo);
+const EVP_CIPHER *RorIredOZEGetCipher(RTS_HANDLE hAlgo)
+{
+    const CRYPTO_ALGO *a = (const CRYPTO_ALGO *)hAlgo;
+    return a->pCipher != NULL ? a->pCipher() : NULL;
+}
+
 static void SetResult(RTS_RESULT *pResult, RTS_RESULT r)
 {
     if (pResult != NULL)

@@ -148,12 +148,21 @@ RTS_RESULT CryptoHMACVerify(RTS_HANDLE hAlgo, RtsByteString *pData, RtsCryptoKey
 RTS_RESULT CryptoDeriveKey(RTS_HANDLE hAlgo, RtsByteString *pKey, RtsByteString *pSalt,
                            RtsKdfParameter *pSpecificParameters, RtsByteString *pDerivedKey);
 
+/* Symmetric ciphers of the table with a keyType-0 key of the cipher's length and an IV of its
+   length (running only): 2 parameters, 20 wrong algorithm, 1 output too small or library failure
+   (a wrong padding too). An output without a buffer gets the needed length. */
+RTS_RESULT CryptoSymmetricEncrypt(RTS_HANDLE hAlgo, RtsByteString *pPlainText, RtsCryptoKey key,
+                                  RtsByteString *pInitVector, RTS_BOOL bEnablePadding, RtsByteString *pCipherText);
+RTS_RESULT CryptoSymmetricDecrypt(RTS_HANDLE hAlgo, RtsByteString *pCipherText, RtsCryptoKey key,
+                                  RtsByteString *pInitVector, RTS_BOOL bEnablePadding, RtsByteString *pPlainText);
+
 #ifdef __cplusplus
 }
 #endif
 
 #define RorIredOZE_ITF(X)                                                                                    \
-    X(CryptoRegisterProvider) X(CryptoDeriveKey) X(CryptoHMACVerify) X(CryptoHMACSign) X(CryptoGenerateHash)  \
+    X(CryptoRegisterProvider) X(CryptoSymmetricDecrypt) X(CryptoSymmetricEncrypt) X(CryptoDeriveKey)       \
+    X(CryptoHMACVerify) X(CryptoHMACSign) X(CryptoGenerateHash)  \
     X(CryptoGetAlgorithmInfo) X(CryptoGetAlgorithmById) X(CryptoBase64Decode) X(CryptoBase64Encode) X(CryptoGenerateRandomNumber)      \
     X(CryptoRtsByteStringExit) X(CryptoRtsByteStringInit3) X(CryptoRtsByteStringInit2) X(CryptoRtsByteStringInit)
 

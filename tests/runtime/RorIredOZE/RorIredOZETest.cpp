@@ -445,6 +445,105 @@ TEST_F(Crypto, PSha256AgreesWithOpensslKdfAndScryptWithTheRfcVector)
                            "2eaf30d92e22a3886ff109279d9830dac727afb94a83ee6d8360cbdfa2cc0640");
 }
 
+// Ciphers against "openssl enc" with the same key, IV and padding.
+struct CipherRow
+{
+    const char *name;
+    RTS_UI32 id;
+    const char *enc; // openssl enc cipher option and provider options
+    size_t plainLen;
+    bool padding;
+    size_t cipherLen;
+};
+
+class Cipher : public Crypto, public ::testing::WithParamInterface<CipherRow>
+{
+};
+
+TEST_P(Cipher, EqualsOpensslEncAndDecryptsBack)
+{
+    const CipherRow &row = GetParam();
+    start();
+    RTS_HANDLE h = algo(row.id);
+    RtsCryptoInfo *info = CryptoGetAlgorithmInfo(h, nullptr);
+    ASSERT_NE(info, nullptr);
+    std::string key, iv, plain;
+    for (RTS_UI32 i = 0; i < info->info.symmetric.ui32KeyLen; i++)
+        key += (char)(0x10 + i * 7);
+    for (RTS_UI32 i = 0; i < info->info.symmetric.ui32InitVLen; i++)
+        iv += (char)(0xA0 + i);
+    for (size_t i = 0; i < row.plainLen; i++)
+        plain += (char)('a' + i % 26);
+    std::string in = dir.write("plain.bin", plain);
+    std::string oracle = run(std::string("openssl enc ") + row.enc + " -e -K " + hex((RTS_UI8 *)key.data(), key.size()) +
+                             " -iv " + hex((RTS_UI8 *)iv.data(), iv.size()) + (row.padding ? "" : " -nopad") + " -in " +
+                             in + " | od -An -tx1 -v | tr -d ' \\n'");
+    RtsByteString p = view(plain), v = view(iv), sizeQuery{0, 0, nullptr, 0};
+    ASSERT_EQ(CryptoSymmetricEncrypt(h, &p, bytesKey(key), &v, row.padding, &sizeQuery), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(sizeQuery.ui32Len, row.cipherLen);
+    std::vector<RTS_UI8> out(row.cipherLen + 16);
+    RtsByteString c{0, (RTS_UI32)out.size(), out.data(), 0};
+    ASSERT_EQ(CryptoSymmetricEncrypt(h, &p, bytesKey(key), &v, row.padding, &c), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(c.ui32Len, row.cipherLen);
+    EXPECT_EQ(hex(out.data(), c.ui32Len), oracle);
+    std::vector<RTS_UI8> back(c.ui32Len);
+    RtsByteString b{0, (RTS_UI32)back.size(), back.data(), 0};
+    ASSERT_EQ(CryptoSymmetricDecrypt(h, &c, bytesKey(key), &v, row.padding, &b), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(std::string(back.begin(), back.begin() + b.ui32Len), plain);
+}
+
+const CipherRow kCipherRows[] = {
+    {"Aes128CbcFullBlockGetsAPaddingBlock", 0x1001, "-aes-128-cbc", 16, true, 32},
+    {"Aes128CbcSeventeenBytes", 0x1001, "-aes-128-cbc", 17, true, 32},
+    {"Aes128CbcEmpty", 0x1001, "-aes-128-cbc", 0, true, 16},
+    {"Aes128CbcNoPadding", 0x1001, "-aes-128-cbc", 32, false, 32},
+    {"Aes128Cfb", 0x1002, "-aes-128-cfb", 21, true, 21},
+    {"Aes256Cbc", 0x1003, "-aes-256-cbc", 40, true, 48},
+    {"Aes256Ctr", 0x1005, "-aes-256-ctr", 21, false, 21},
+    {"DesCbc", 0x1004, "-des-cbc -provider legacy -provider default", 20, true, 24},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, Cipher, ::testing::ValuesIn(kCipherRows),
+                         [](const ::testing::TestParamInfo<CipherRow> &i) { return std::string(i.param.name); });
+
+TEST_F(Crypto, CipherRefusalsWipeTheOutput)
+{
+    start();
+    RTS_HANDLE h = algo(0x1001);
+    std::string key(16, 'k'), iv(16, 'i'), plain(17, 'p');
+    RtsByteString p = view(plain), v = view(iv);
+    RTS_UI8 out[32];
+    memset(out, 0x77, sizeof out);
+    RtsByteString c{5, sizeof out, out, 0};
+    EXPECT_EQ(CryptoSymmetricEncrypt(h, &p, bytesKey(key), &v, 0, &c), (RTS_RESULT)ERR_FAILED); // 17 bytes, no padding
+    EXPECT_EQ(c.ui32Len, 0u);
+    EXPECT_EQ(hex(out, sizeof out), std::string(64, '0'));
+    std::string shortKey(15, 'k'), shortIv(12, 'i');
+    RtsByteString sv = view(shortIv);
+    EXPECT_EQ(CryptoSymmetricEncrypt(h, &p, bytesKey(shortKey), &v, 1, &c), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoSymmetricEncrypt(h, &p, bytesKey(key), &sv, 1, &c), (RTS_RESULT)ERR_PARAMETER);
+    RtsCryptoKey handleKey = bytesKey(key);
+    handleKey.keyType = 1;
+    EXPECT_EQ(CryptoSymmetricEncrypt(h, &p, handleKey, &v, 1, &c), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoSymmetricEncrypt(algo(0x3004), &p, bytesKey(key), &v, 1, &c), (RTS_RESULT)ERR_INVALID_HANDLE);
+    RtsByteString small{0, 16, out, 0};
+    EXPECT_EQ(CryptoSymmetricEncrypt(h, &p, bytesKey(key), &v, 1, &small), (RTS_RESULT)ERR_FAILED);
+    // A wrong padding on decryption is a failure, and nothing of the plaintext remains.
+    std::string plain16(16, 'q');
+    RtsByteString p16 = view(plain16);
+    RtsByteString enc{0, sizeof out, out, 0};
+    ASSERT_EQ(CryptoSymmetricEncrypt(h, &p16, bytesKey(key), &v, 1, &enc), (RTS_RESULT)ERR_OK);
+    std::string otherKey(16, 'x');
+    RTS_UI8 dec[32];
+    RtsByteString d{0, sizeof dec, dec, 0};
+    RTS_RESULT r = CryptoSymmetricDecrypt(h, &enc, bytesKey(otherKey), &v, 1, &d);
+    if (r != ERR_OK) { // a wrong key usually breaks the padding
+        EXPECT_EQ(r, (RTS_RESULT)ERR_FAILED);
+        EXPECT_EQ(d.ui32Len, 0u);
+    }
+    RtsByteString odd{15, sizeof out, out, 0};
+    EXPECT_EQ(CryptoSymmetricDecrypt(h, &odd, bytesKey(key), &v, 1, &d), (RTS_RESULT)ERR_PARAMETER);
+}
+
 struct MapRow
 {
     const char *name;
