@@ -204,9 +204,16 @@ TEST(BuiltInTable, SecondFillKeepsCountsAndContents)
     UaStructureDefinitionByNameMap sn;
     UaEnumDefinitionByNameMap en;
     fillNamespaceZeroDefinitionsByName(sn, en);
+    std::string namesBefore;
+    for (const auto& x : sn)
+        namesBefore += describe(x.second);
     fillNamespaceZeroDefinitionsByName(sn, en);
+    std::string namesAfter;
+    for (const auto& x : sn)
+        namesAfter += describe(x.second);
     EXPECT_EQ(sn.size(), 258u);
     EXPECT_EQ(en.size(), 43u);
+    EXPECT_EQ(namesBefore, namesAfter);
 }
 
 // Worked examples: one field of one structure.
@@ -444,6 +451,17 @@ TEST(BuiltInTable, TotalsOfTheTable)
     for (const auto& e : byId().enums)
         values += e.second.childrenCount();
     EXPECT_EQ(values, 296);
+
+    // The dictionary's documentation texts, typos included: ten enumerations and 86 structures.
+    int documentedEnums = 0, documentedStructures = 0;
+    for (const auto& e : byName().enums)
+        documentedEnums += e.second.documentation().text().isEmpty() ? 0 : 1;
+    for (const auto& e : byName().structures)
+        documentedStructures += e.second.documentation().text().isEmpty() ? 0 : 1;
+    EXPECT_EQ(documentedEnums, 10);
+    EXPECT_EQ(documentedStructures, 86);
+    EXPECT_EQ(str(byName().structures.at(UaQualifiedName("EndpointDescription", 0)).documentation().text()),
+              "The description of a endpoint that can be used to access a server.");
 
     ASSERT_EQ(str(UaString(structures[54].name)), "DataTypeNode");
     const Totals second = totals(54, 67);
