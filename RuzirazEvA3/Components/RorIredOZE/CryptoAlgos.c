@@ -116,6 +116,57 @@ RTS_HANDLE CryptoGetAlgorithmById(RTS_UI32 ui32CryptoID, RTS_RESULT *pResult)
     return RTS_INVALID_HANDLE;
 }
 
+/* From entry 'from' on, the first of the type: its id and name (bounded, zero-filled, no
+   terminator when the name fills the buffer). */
+static RTS_HANDLE Walk(int from, RTS_UI32 type, char *pszName, RTS_I32 i32MaxNameLen, RTS_UI32 *pui32CryptoID)
+{
+    int i;
+    for (i = from; i < RORIREDOZE_NUM_ALGOS; i++) {
+        const CRYPTO_ALGO *a = &g_aCryptoAlgos[i];
+        if (a->info.ui32CryptoType != type)
+            continue;
+        if (pui32CryptoID != NULL)
+            *pui32CryptoID = a->info.ui32CryptoId;
+        if (pszName != NULL && i32MaxNameLen > 0)
+            strncpy(pszName, a->info.pszCryptoName != NULL ? a->info.pszCryptoName : "", (size_t)i32MaxNameLen);
+        return (RTS_HANDLE)a;
+    }
+    return RTS_INVALID_HANDLE;
+}
+
+RTS_HANDLE CryptoGetFirstAlgorithm(RTS_UI32 ui32CryptoType, char *pszName, RTS_I32 i32MaxNameLen,
+                                   RTS_UI32 *pui32CryptoID, RTS_RESULT *pResult)
+{
+    RTS_HANDLE h;
+    if (RorIredOZECheckIfValidState("CryptoGetFirstAlgorithm", RORIREDOZE_STATE_RUNNING) != ERR_OK) {
+        SetResult(pResult, ERR_FAILED);
+        return RTS_INVALID_HANDLE;
+    }
+    h = Walk(0, ui32CryptoType, pszName, i32MaxNameLen, pui32CryptoID);
+    SetResult(pResult, h != RTS_INVALID_HANDLE ? ERR_OK : ERR_FAILED);
+    return h;
+}
+
+RTS_HANDLE CryptoGetNextAlgorithm(RTS_HANDLE hCrypto, RTS_UI32 ui32CryptoType, char *pszName, RTS_I32 i32MaxNameLen,
+                                  RTS_UI32 *pui32CryptoID, RTS_RESULT *pResult)
+{
+    RTS_RESULT r;
+    RTS_HANDLE h;
+    if (RorIredOZECheckIfValidState("CryptoGetNextAlgorithm", RORIREDOZE_STATE_RUNNING) != ERR_OK) {
+        SetResult(pResult, ERR_FAILED);
+        return RTS_INVALID_HANDLE;
+    }
+    r = RorIredOZECheckAlgoHandle(hCrypto, ui32CryptoType);
+    if (r != ERR_OK) {
+        SetResult(pResult, r);
+        return RTS_INVALID_HANDLE;
+    }
+    h = Walk((int)((const CRYPTO_ALGO *)hCrypto - g_aCryptoAlgos) + 1, ui32CryptoType, pszName, i32MaxNameLen,
+             pui32CryptoID);
+    SetResult(pResult, h != RTS_INVALID_HANDLE ? ERR_OK : ERR_INVALID_HANDLE);
+    return h;
+}
+
 RtsCryptoInfo *CryptoGetAlgorithmInfo(RTS_HANDLE hCrypto, RTS_RESULT *pResult)
 {
     RTS_RESULT r = RorIredOZECheckIfValidState("CryptoGetAlgorithmInfo", RORIREDOZE_STATE_RUNNING);

@@ -102,3 +102,23 @@ RTS_RESULT CryptoBase64Decode(RtsByteString *pBase64Input, RtsByteString *pOutpu
     pOutput->ui32Len = (RTS_UI32)n >= pad ? (RTS_UI32)n - pad : 0;
     return ERR_OK;
 }
+
+RTS_RESULT CryptoKeyInit(RtsCryptoKey *pKey, RtsCryptoKeyStorage key, RTS_I32 keyType)
+{
+    if (pKey == NULL || (keyType != 0 && keyType != 1))
+        return ERR_PARAMETER;
+    pKey->keyType = keyType;
+    pKey->key = key; /* key bytes stay the caller's */
+    return ERR_OK;
+}
+
+RTS_RESULT CryptoKeyExit(RtsCryptoKey *pKey)
+{
+    if (pKey == NULL)
+        return ERR_PARAMETER;
+    if (pKey->keyType == 0)
+        (void)CryptoRtsByteStringExit(&pKey->key.byteString);
+    /* keyType 1: no key table yet, so no handle can be in it. */
+    memset(pKey, 0, sizeof *pKey);
+    return ERR_OK;
+}

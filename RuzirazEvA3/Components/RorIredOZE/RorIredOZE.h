@@ -138,6 +138,15 @@ RTS_RESULT RorIredOZECheckAlgoHandle(RTS_HANDLE hAlgo, RTS_UI32 ui32CryptoType);
 /* Running only. Unknown id: the invalid handle and 24. */
 RTS_HANDLE CryptoGetAlgorithmById(RTS_UI32 ui32CryptoID, RTS_RESULT *pResult);
 RtsCryptoInfo *CryptoGetAlgorithmInfo(RTS_HANDLE hCrypto, RTS_RESULT *pResult);
+/* Walks the entries of one type in table order: none (more) gives the invalid handle with 1
+   (first) or 20 (next; also for a handle of another type). */
+RTS_HANDLE CryptoGetFirstAlgorithm(RTS_UI32 ui32CryptoType, char *pszName, RTS_I32 i32MaxNameLen,
+                                   RTS_UI32 *pui32CryptoID, RTS_RESULT *pResult);
+RTS_HANDLE CryptoGetNextAlgorithm(RTS_HANDLE hCrypto, RTS_UI32 ui32CryptoType, char *pszName, RTS_I32 i32MaxNameLen,
+                                  RTS_UI32 *pui32CryptoID, RTS_RESULT *pResult);
+/* keyType 0 (bytes, not copied) or 1 (handle); 2 otherwise. Exit frees only owned bytes. */
+RTS_RESULT CryptoKeyInit(RtsCryptoKey *pKey, RtsCryptoKeyStorage key, RTS_I32 keyType);
+RTS_RESULT CryptoKeyExit(RtsCryptoKey *pKey);
 
 /* Digests, HMAC and key derivation, running only: 2 parameters, 15/2 output too small, 17 no
    context, 20 wrong algorithm, 30 HMAC mismatch, 1 library failure. Outputs are zeroed on failure. */
@@ -163,6 +172,7 @@ RTS_RESULT CryptoSymmetricDecrypt(RTS_HANDLE hAlgo, RtsByteString *pCipherText, 
 #define RorIredOZE_ITF(X)                                                                                    \
     X(CryptoRegisterProvider) X(CryptoSymmetricDecrypt) X(CryptoSymmetricEncrypt) X(CryptoDeriveKey)       \
     X(CryptoHMACVerify) X(CryptoHMACSign) X(CryptoGenerateHash)  \
+    X(CryptoKeyExit) X(CryptoKeyInit) X(CryptoGetNextAlgorithm) X(CryptoGetFirstAlgorithm)                   \
     X(CryptoGetAlgorithmInfo) X(CryptoGetAlgorithmById) X(CryptoBase64Decode) X(CryptoBase64Encode) X(CryptoGenerateRandomNumber)      \
     X(CryptoRtsByteStringExit) X(CryptoRtsByteStringInit3) X(CryptoRtsByteStringInit2) X(CryptoRtsByteStringInit)
 

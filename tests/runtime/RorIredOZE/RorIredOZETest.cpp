@@ -366,6 +366,59 @@ TEST_F(Crypto, AlgorithmTableByIdAndInfo)
     EXPECT_EQ(RorIredOZECheckAlgoHandle(algo(0x3004), RTS_CRYPTO_HMAC), (RTS_RESULT)ERR_INVALID_HANDLE);
 }
 
+TEST_F(Crypto, AlgorithmWalksFollowTableOrderPerType)
+{
+    start();
+    const std::pair<RTS_UI32, std::vector<RTS_UI32>> walks[] = {
+        {0x3000, {0x3001, 0x3002, 0x3003, 0x3004, 0x3005, 0x3006}},
+        {0x1000, {0x1001, 0x1002, 0x1003, 0x1004, 0x1005}},
+        {0x5000, {0x5001, 0x5002, 0x5005}},
+        {0x2000, {0x2001, 0x2002, 0x2003, 0x2004}},
+    };
+    for (const auto &walk : walks) {
+        std::vector<RTS_UI32> ids;
+        RTS_UI32 id = 0;
+        RTS_RESULT r = ERR_FAILED;
+        RTS_HANDLE h = CryptoGetFirstAlgorithm(walk.first, nullptr, 0, &id, &r);
+        while (h != RTS_INVALID_HANDLE) {
+            EXPECT_EQ(r, (RTS_RESULT)ERR_OK);
+            ids.push_back(id);
+            h = CryptoGetNextAlgorithm(h, walk.first, nullptr, 0, &id, &r);
+        }
+        EXPECT_EQ(r, (RTS_RESULT)ERR_INVALID_HANDLE);
+        EXPECT_EQ(ids, walk.second) << std::hex << walk.first;
+    }
+    char name[8];
+    memset(name, 'X', sizeof name);
+    RTS_RESULT r = ERR_FAILED;
+    RTS_HANDLE md5 = CryptoGetFirstAlgorithm(0x3000, name, 4, nullptr, &r);
+    EXPECT_EQ(std::string(name, 5), std::string("MD5\0X", 5)); // bounded and zero-filled
+    EXPECT_EQ(CryptoGetNextAlgorithm(md5, 0x1000, nullptr, 0, nullptr, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_INVALID_HANDLE);
+    EXPECT_EQ(CryptoGetFirstAlgorithm(0x7000, nullptr, 0, nullptr, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_FAILED);
+    memset(name, 'X', sizeof name);
+    CryptoGetFirstAlgorithm(0x1000, name, 3, nullptr, &r); // "AES-128-CBC" fills it: no terminator
+    EXPECT_EQ(std::string(name, 4), "AESX");
+}
+
+TEST(CryptoKey, InitRefusesUnknownTypesAndExitFreesOnlyOwnedBytes)
+{
+    RtsCryptoKey k;
+    memset(&k, 0x5A, sizeof k);
+    RtsCryptoKeyStorage st;
+    memset(&st, 0, sizeof st);
+    EXPECT_EQ(CryptoKeyInit(&k, st, 2), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(k.keyType, 0x5A5A5A5A); // untouched
+    ASSERT_EQ(CryptoRtsByteStringInit2(&st.byteString, 32, nullptr), (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(CryptoKeyInit(&k, st, 0), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(k.key.byteString.pByData, st.byteString.pByData); // no copy
+    EXPECT_EQ(CryptoKeyExit(&k), (RTS_RESULT)ERR_OK);           // frees the owned buffer
+    EXPECT_EQ(k.key.byteString.pByData, nullptr);
+    EXPECT_EQ(CryptoKeyInit(nullptr, st, 0), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(CryptoKeyExit(nullptr), (RTS_RESULT)ERR_PARAMETER);
+}
+
 TEST_F(Crypto, HmacMatchesTheKnownVectorsAndTheOpensslCommand)
 {
     start();
