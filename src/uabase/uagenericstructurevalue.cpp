@@ -1,5 +1,7 @@
 #include <uabase/uagenericstructurevalue.h>
 
+#include <uabase/uagenericoptionsetvalue.h>
+
 #include <uabase/uaarrays.h>
 #include <uabase/uabinarydecoder.h>
 #include <uabase/uabinaryencoder.h>
@@ -76,6 +78,17 @@ UaStructureFieldData::UaStructureFieldData(const UaGenericUnionValue& value)
 {
 }
 
+UaStructureFieldData::UaStructureFieldData(const UaGenericOptionSetValue& value)
+    : m_kind(UaStructureFieldDataKind::GenericOptionSet),
+      m_optionSet(std::make_shared<UaGenericOptionSetValue>(value))
+{
+}
+
+UaGenericOptionSetValue UaStructureFieldData::genericOptionSet() const
+{
+    return m_optionSet ? *m_optionSet : UaGenericOptionSetValue();
+}
+
 const UaVariant& UaStructureFieldData::variant() const
 {
     static const UaVariant empty;
@@ -103,6 +116,8 @@ bool UaStructureFieldData::operator==(const UaStructureFieldData& other) const
         return genericStructure() == other.genericStructure();
     case UaStructureFieldDataKind::GenericUnion:
         return genericUnion() == other.genericUnion();
+    case UaStructureFieldDataKind::GenericOptionSet:
+        return genericOptionSet() == other.genericOptionSet();
     default:
         return true;
     }
@@ -157,8 +172,32 @@ UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const U
 {
     const UaString name = field.name();
     const bool array = isArrayField(field);
-    if (!field.optionSetDefinition().isNull())
-        return kBadNotSupported;
+    if (!field.optionSetDefinition().isNull()) {
+        if (array)
+            return kBadNotSupported;
+        if (data.kind() != UaStructureFieldDataKind::GenericOptionSet)
+            return kBadTypeMismatch;
+        UaGenericOptionSetValue optionSet = data.genericOptionSet();
+        if (!(optionSet.optionSetDefinition() == field.optionSetDefinition()))
+            return kBadTypeMismatch;
+        OpcUa_Int32 base = optionSet.optionSetDefinition().baseType();
+        if (base == 4 && field.valueType() == OpcUa_Types_ExtensionObject)
+            return optionSet.encode(encoder);
+        static const int kIntegerType[] = {OpcUa_Types_Byte, OpcUa_Types_UInt16, OpcUa_Types_UInt32,
+                                           OpcUa_Types_UInt64};
+        if (base < 0 || base > 3 || field.valueType() != kIntegerType[base])
+            return kBadTypeMismatch;
+        UaVariant bits;
+        optionSet.toVariant(bits);
+        OpcUa_UInt64 v = 0;
+        bits.toUInt64(v);
+        switch (base) {
+        case 0: return encoder->encodeByte(name, static_cast<OpcUa_Byte>(v));
+        case 1: return encoder->encodeUInt16(name, static_cast<OpcUa_UInt16>(v));
+        case 2: return encoder->encodeUInt32(name, static_cast<OpcUa_UInt32>(v));
+        default: return encoder->encodeUInt64(name, v);
+        }
+    }
     if (isNestedField(field)) {
         if (array)
             return kBadNotSupported;
@@ -279,8 +318,36 @@ UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const U
 {
     const UaString name = field.name();
     const bool array = isArrayField(field);
-    if (!field.optionSetDefinition().isNull())
-        return kBadNotSupported;
+    if (!field.optionSetDefinition().isNull()) {
+        if (array)
+            return kBadNotSupported;
+        UaOptionSetDefinition definition = field.optionSetDefinition();
+        if (field.valueType() == OpcUa_Types_ExtensionObject) {
+            UaGenericOptionSetValue optionSet(definition);
+            UaStatus rc = optionSet.decode(decoder);
+            if (rc.isBad())
+                return rc;
+            data = UaStructureFieldData(optionSet);
+            return OpcUa_Good;
+        }
+        UaVariant bits;
+        OpcUa_StatusCode rc = OpcUa_Good;
+        switch (field.valueType()) {
+        case OpcUa_Types_Byte: { OpcUa_Byte v = 0; rc = decoder->decodeByte(name, v); bits.setByte(v); break; }
+        case OpcUa_Types_UInt16: { OpcUa_UInt16 v = 0; rc = decoder->decodeUInt16(name, v); bits.setUInt16(v); break; }
+        case OpcUa_Types_UInt32: { OpcUa_UInt32 v = 0; rc = decoder->decodeUInt32(name, v); bits.setUInt32(v); break; }
+        case OpcUa_Types_UInt64: { OpcUa_UInt64 v = 0; rc = decoder->decodeUInt64(name, v); bits.setUInt64(v); break; }
+        default: return kBadNotSupported;
+        }
+        if (isBad(rc))
+            return readFailure(rc);
+        UaGenericOptionSetValue optionSet;
+        rc = optionSet.setFromVariant(bits, definition).statusCode();
+        if (isBad(rc))
+            return rc;
+        data = UaStructureFieldData(optionSet);
+        return OpcUa_Good;
+    }
     if (isNestedField(field)) {
         if (array)
             return kBadNotSupported;
@@ -465,6 +532,10 @@ void UaGenericStructureValue::createFields(Data& data, std::vector<UaStructureDe
             data.fields.emplace_back();
             continue;
         }
+        if (!field.optionSetDefinition().isNull() && !isArrayField(field)) {
+            data.fields.emplace_back(UaGenericOptionSetValue(field.optionSetDefinition()));
+            continue;
+        }
         if (!isNestedField(field) || isArrayField(field)) {
             data.fields.emplace_back(defaultVariant(field));
             continue;
@@ -552,6 +623,35 @@ UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGeneric
     return OpcUa_Good;
 }
 
+UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericOptionSetValue& value)
+{
+    int index = indexOf(name);
+    if (index < 0)
+        return kBadInvalidArgument;
+    if (!(d->definition.child(index).optionSetDefinition() == value.optionSetDefinition()))
+        return kBadTypeMismatch;
+    detachPrivate().fields[index] = UaStructureFieldData(value);
+    return OpcUa_Good;
+}
+
+UaGenericOptionSetValue UaGenericStructureValue::genericOptionSet(const UaString& name, UaStatus* status) const
+{
+    int index = indexOf(name);
+    OpcUa_StatusCode rc = OpcUa_Good;
+    UaGenericOptionSetValue result;
+    if (index < 0)
+        rc = kBadInvalidArgument;
+    else if (d->fields[index].kind() == UaStructureFieldDataKind::GenericOptionSet)
+        result = d->fields[index].genericOptionSet();
+    else if (d->fields[index].isEmpty() && d->definition.child(index).isOptional())
+        rc = kBadNoData;
+    else
+        rc = kBadTypeMismatch;
+    if (status)
+        *status = rc;
+    return result;
+}
+
 UaStatus UaGenericStructureValue::clearField(const UaString& name)
 {
     int index = indexOf(name);
@@ -582,6 +682,8 @@ UaVariant UaGenericStructureValue::value(int index, UaStatus* status) const
             data.genericStructure().toVariant(result);
         else if (data.kind() == UaStructureFieldDataKind::GenericUnion)
             data.genericUnion().toVariant(result);
+        else if (data.kind() == UaStructureFieldDataKind::GenericOptionSet)
+            data.genericOptionSet().toVariant(result);
     }
     if (status)
         *status = rc;

@@ -15,6 +15,7 @@
 
 class UaGenericStructureValue;
 class UaGenericUnionValue;
+class UaGenericOptionSetValue;
 
 enum class UaStructureFieldDataKind
 {
@@ -37,12 +38,14 @@ public:
     explicit UaStructureFieldData(const UaVariant& value);
     explicit UaStructureFieldData(const UaGenericStructureValue& value);
     explicit UaStructureFieldData(const UaGenericUnionValue& value);
+    explicit UaStructureFieldData(const UaGenericOptionSetValue& value);
 
     UaStructureFieldDataKind kind() const { return m_kind; }
     bool isEmpty() const { return m_kind == UaStructureFieldDataKind::Empty; }
     const UaVariant& variant() const;
     UaGenericStructureValue genericStructure() const;
     UaGenericUnionValue genericUnion() const;
+    UaGenericOptionSetValue genericOptionSet() const;
 
     bool operator==(const UaStructureFieldData& other) const;
     bool operator!=(const UaStructureFieldData& other) const { return !(*this == other); }
@@ -52,6 +55,7 @@ private:
     std::shared_ptr<const UaVariant> m_variant;
     std::shared_ptr<const UaGenericStructureValue> m_structure;
     std::shared_ptr<const UaGenericUnionValue> m_union;
+    std::shared_ptr<const UaGenericOptionSetValue> m_optionSet;
 };
 
 class UaAbstractGenericValue
@@ -101,10 +105,12 @@ public:
     UaStatus setField(int index, const UaVariant& value);
     UaStatus setField(const UaString& name, const UaGenericStructureValue& value);
     UaStatus setField(const UaString& name, const UaGenericUnionValue& value);
+    UaStatus setField(const UaString& name, const UaGenericOptionSetValue& value);
     UaStatus clearField(const UaString& name);
     UaVariant value(const UaString& name, UaStatus* status = nullptr) const;
     UaVariant value(int index, UaStatus* status = nullptr) const;
     UaGenericStructureValue genericStructure(const UaString& name, UaStatus* status = nullptr) const;
+    UaGenericOptionSetValue genericOptionSet(const UaString& name, UaStatus* status = nullptr) const;
     bool isFieldSet(const UaString& name) const;
     UaStructureFieldData field(int index) const;
     OpcUa_UInt32 encodingMask() const;
