@@ -1,6 +1,7 @@
 #pragma once
 
 #include <clientsdk/uaclientsdk.h>
+#include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessioncallback.h>
 
 #include <uabase/referencecounter.h>
@@ -29,6 +30,15 @@ public:
     void waitForTransactionCompletion();
     void beginTransaction();
     void endTransaction();
+
+    // With m_mutex held.
+    void fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader);
+    // After the stack call, without the mutex.
+    void finishServiceCall(ServiceSettings& serviceSettings, OpcUa_ResponseHeader& responseHeader, UaStatus& status);
+
+    // Test seam until connect exists: takes over a channel and an activated
+    // session that the caller opened on m_hChannel.
+    void attachActivatedSession(const UaNodeId& authenticationToken);
 
     // The pool of callback threads shared by all live sessions; null when none lives.
     static UaThreadPool* callbackThreadPool();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <clientsdk/uaclientsdk.h>
+#include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessioncallback.h>
 
 #include <uabase/uaarrays.h>
@@ -68,6 +69,12 @@ public:
     UaEndpointDescriptions serverEndpoints() const;
     UaString serverUri() const;
     UaString serverProductUri() const;
+
+    // Reads in chunks of at most the smaller of MaxOperationsPerServiceCall and
+    // MaxNodesPerRead. When a later chunk fails, the values of the chunks done
+    // stay and the others carry the failing status, which is returned.
+    UaStatus read(ServiceSettings& serviceSettings, OpcUa_Double maxAge, OpcUa_TimestampsToReturn timestampsToReturn,
+                  const UaReadValueIds& nodesToRead, UaDataValues& values, UaDiagnosticInfos& diagnosticInfos);
 
 private:
     UaSession& operator=(const UaSession&) = delete;

@@ -1,0 +1,280 @@
+// The synchronous services' common frame and the chunked services.
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uasession.h>
+
+#include "uasession_p.h"
+
+#include <opcua_clientapi.h>
+#include <uastack/opcua_datetime.h>
+#include <uastack/opcua_memory.h>
+
+namespace UaClientSdk {
+
+namespace {
+
+bool isGoodCode(OpcUa_StatusCode code)
+{
+    return (code & 0xC0000000u) == 0;
+}
+
+void raiseIndex(OpcUa_Int32& index, OpcUa_Int32 offset)
+{
+    if (index >= 0)
+        index += offset;
+}
+
+// Points a chunk's diagnostic info, and every inner one, at the merged string table.
+void raiseStringIndexes(OpcUa_DiagnosticInfo* info, OpcUa_Int32 offset)
+{
+    for (; info != nullptr; info = info->InnerDiagnosticInfo) {
+        raiseIndex(info->SymbolicId, offset);
+        raiseIndex(info->NamespaceUri, offset);
+        raiseIndex(info->Locale, offset);
+        raiseIndex(info->LocalizedText, offset);
+    }
+}
+
+// Moves a chunk's string table to the end of the settings' table; the offset of
+// the moved strings, 0 when there were none.
+OpcUa_Int32 appendStringTable(ServiceSettings& settings, OpcUa_ResponseHeader& header)
+{
+    if (header.NoOfStringTable <= 0 || header.StringTable == nullptr)
+        return 0;
+    const OpcUa_UInt32 offset = settings.stringTable.length();
+    const OpcUa_UInt32 added = static_cast<OpcUa_UInt32>(header.NoOfStringTable);
+    settings.stringTable.resize(offset + added);
+    for (OpcUa_UInt32 i = 0; i < added; ++i) {
+        OpcUa_String_Clear(&settings.stringTable[offset + i]);
+        settings.stringTable[offset + i] = header.StringTable[i];
+        OpcUa_String_Initialize(&header.StringTable[i]);
+    }
+    return static_cast<OpcUa_Int32>(offset);
+}
+
+void freeDiagnosticInfos(OpcUa_Int32 count, OpcUa_DiagnosticInfo* infos)
+{
+    for (OpcUa_Int32 i = 0; infos != nullptr && i < count; ++i)
+        OpcUa_DiagnosticInfo_Clear(&infos[i]);
+    OpcUa_Memory_Free(infos);
+}
+
+} // namespace
+
+void UaSessionPrivate::fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader)
+{
+    m_authenticationToken.copyTo(&requestHeader.AuthenticationToken);
+    requestHeader.Timestamp = OpcUa_DateTime_UtcNow();
+    if (serviceSettings.requestHandle != 0) {
+        requestHeader.RequestHandle = serviceSettings.requestHandle;
+    } else {
+        ++m_requestHandle;
+        if (m_requestHandle == 0)
+            m_requestHandle = 1000000;
+        requestHeader.RequestHandle = m_requestHandle;
+    }
+    requestHeader.ReturnDiagnostics = serviceSettings.returnDiagnostics;
+    if (!serviceSettings.auditEntryId.isEmpty())
+        serviceSettings.auditEntryId.copyTo(&requestHeader.AuditEntryId);
+    requestHeader.TimeoutHint = serviceSettings.callTimeout;
+}
+
+void UaSessionPrivate::finishServiceCall(ServiceSettings& serviceSettings, OpcUa_ResponseHeader& responseHeader,
+                                         UaStatus& status)
+{
+    if (serviceSettings.returnDiagnostics != 0) {
+        if (status.diagnosticInfo() == nullptr)
+            status.setDiagnosticInfo(UaDiagnosticInfo::create(&responseHeader.ServiceDiagnostics,
+                                                              responseHeader.NoOfStringTable,
+                                                              responseHeader.StringTable));
+        if (responseHeader.NoOfStringTable > 0 && responseHeader.StringTable != nullptr) {
+            serviceSettings.stringTable.attach(responseHeader.NoOfStringTable, responseHeader.StringTable);
+            responseHeader.NoOfStringTable = 0;
+            responseHeader.StringTable = nullptr;
+        }
+    }
+    serviceSettings.returnedTimestamp = UaDateTime();
+    if (isGoodCode(status.statusCode()))
+        serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
+}
+
+void UaSessionPrivate::attachActivatedSession(const UaNodeId& authenticationToken)
+{
+    UaMutexGuard guard(&m_mutex);
+    m_authenticationToken = authenticationToken;
+    m_isConnected = true;
+    m_channelConnected = true;
+    m_channelDisconnected = false;
+    m_sessionCreated = true;
+    m_serverStatus = UaClient::Connected;
+}
+
+UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
+                         OpcUa_TimestampsToReturn timestampsToReturn, const UaReadValueIds& nodesToRead,
+                         UaDataValues& values, UaDiagnosticInfos& diagnosticInfos)
+{
+    const OpcUa_UInt32 count = nodesToRead.length();
+    LibT::traceProgramFlow("--> UaSession::read count=%u [Session=%u]", count, d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    values.clear();
+    diagnosticInfos.clear();
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::read [ret=OpcUa_BadConnectionClosed] - Server not connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (!d->m_channelConnected) {
+        LibT::traceProgramFlow("<-- UaSession::read [ret=OpcUa_BadConnectionClosed] - Channel not connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (count == 0) {
+        LibT::traceProgramFlow("<-- UaSession::read [ret=OpcUa_BadNothingToDo] - Empty read array passed");
+        return UaStatus(OpcUa_BadNothingToDo);
+    }
+    ++d->m_transactionCount;
+
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    OpcUa_UInt32 limit = d->m_maxOperationsPerServiceCall < d->m_maxNodesPerRead ? d->m_maxOperationsPerServiceCall
+                                                                                 : d->m_maxNodesPerRead;
+    if (limit == 0)
+        limit = 1;
+    const OpcUa_Channel channel = d->m_hChannel;
+    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
+    guard.unlock();
+
+    const OpcUa_ReadValueId* requests = &nodesToRead[0];
+    UaStatus status;
+    OpcUa_Int32 noOfResults = 0;
+    OpcUa_DataValue* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
+
+    if (count <= limit) {
+        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Read [Session=%u]", sessionNumber);
+        const OpcUa_StatusCode ret =
+            OpcUa_ClientApi_Read(channel, &requestHeader, maxAge, timestampsToReturn, static_cast<OpcUa_Int32>(count),
+                                 requests, &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos,
+                                 &stackDiagnosticInfos);
+        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Read [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
+                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        status = UaStatus(ret);
+        if (isGoodCode(ret)) {
+            status = UaStatus(responseHeader.ServiceResult);
+            if (isGoodCode(status.statusCode()) && noOfResults == static_cast<OpcUa_Int32>(count) &&
+                results != nullptr) {
+                values.attach(noOfResults, results);
+                results = nullptr;
+                noOfResults = 0;
+                if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(count) && stackDiagnosticInfos != nullptr) {
+                    diagnosticInfos.attach(noOfDiagnosticInfos, stackDiagnosticInfos);
+                    stackDiagnosticInfos = nullptr;
+                    noOfDiagnosticInfos = 0;
+                } else if (noOfDiagnosticInfos > 0) {
+                    LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of "
+                                     "requests",
+                                     "read");
+                    status = UaStatus(OpcUa_BadStructureMissing);
+                }
+            } else if (isGoodCode(status.statusCode())) {
+                LibT::traceError("Error: UaSession::read - number of results does not match number of requests");
+                status = UaStatus(OpcUa_BadStructureMissing);
+            }
+        }
+        d->finishServiceCall(serviceSettings, responseHeader, status);
+    } else {
+        values.create(count);
+        if (serviceSettings.returnDiagnostics != 0)
+            diagnosticInfos.create(count);
+        OpcUa_UInt32 done = 0;
+        OpcUa_UInt32 chunk = limit;
+        bool first = true;
+        while (done < count) {
+            if (!first) {
+                UaMutexGuard again(&d->m_mutex);
+                if (!d->m_isConnected || !d->m_channelConnected) {
+                    status = UaStatus(OpcUa_BadConnectionClosed);
+                    break;
+                }
+                OpcUa_RequestHeader_Clear(&requestHeader);
+                OpcUa_RequestHeader_Initialize(&requestHeader);
+                d->fillRequestHeader(serviceSettings, requestHeader);
+            }
+            first = false;
+            OpcUa_ResponseHeader_Clear(&responseHeader);
+            OpcUa_ResponseHeader_Initialize(&responseHeader);
+            LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Read [Session=%u]", sessionNumber);
+            const OpcUa_StatusCode ret = OpcUa_ClientApi_Read(
+                channel, &requestHeader, maxAge, timestampsToReturn, static_cast<OpcUa_Int32>(chunk), requests + done,
+                &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos, &stackDiagnosticInfos);
+            LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Read [ret=0x%lx,status=0x%lx]",
+                                     static_cast<unsigned long>(ret),
+                                     static_cast<unsigned long>(responseHeader.ServiceResult));
+            status = UaStatus(ret);
+            if (isGoodCode(ret))
+                status = UaStatus(responseHeader.ServiceResult);
+            if (!isGoodCode(status.statusCode()))
+                break;
+            if (noOfResults != static_cast<OpcUa_Int32>(chunk) || results == nullptr) {
+                LibT::traceError("Error: UaSession::read - number of results does not match number of requests");
+                status = UaStatus(OpcUa_BadStructureMissing);
+                break;
+            }
+            // Diagnostic infos first: a mismatch fails this chunk before its values are taken.
+            if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(chunk) && stackDiagnosticInfos != nullptr) {
+                if (serviceSettings.returnDiagnostics != 0) {
+                    const OpcUa_Int32 offset = appendStringTable(serviceSettings, responseHeader);
+                    for (OpcUa_UInt32 i = 0; i < chunk; ++i) {
+                        raiseStringIndexes(&stackDiagnosticInfos[i], offset);
+                        OpcUa_DiagnosticInfo_Clear(&diagnosticInfos[done + i]);
+                        diagnosticInfos[done + i] = stackDiagnosticInfos[i];
+                        OpcUa_DiagnosticInfo_Initialize(&stackDiagnosticInfos[i]);
+                    }
+                }
+            } else if (noOfDiagnosticInfos > 0) {
+                LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
+                                 "read");
+                status = UaStatus(OpcUa_BadStructureMissing);
+                break;
+            }
+            freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
+            stackDiagnosticInfos = nullptr;
+            noOfDiagnosticInfos = 0;
+            for (OpcUa_UInt32 i = 0; i < chunk; ++i) {
+                OpcUa_DataValue_Clear(&values[done + i]);
+                values[done + i] = results[i];
+            }
+            OpcUa_Memory_Free(results);
+            results = nullptr;
+            noOfResults = 0;
+            done += chunk;
+            chunk = count - done < limit ? count - done : limit;
+        }
+        if (!isGoodCode(status.statusCode())) {
+            // The chunks done keep their values; the rest carry the failure.
+            for (OpcUa_UInt32 i = done; i < count; ++i) {
+                OpcUa_DataValue_Clear(&values[i]);
+                OpcUa_DataValue_Initialize(&values[i]);
+                values[i].StatusCode = status.statusCode();
+            }
+            d->finishServiceCall(serviceSettings, responseHeader, status);
+        } else {
+            serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
+        }
+    }
+
+    for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
+        OpcUa_DataValue_Clear(&results[i]);
+    OpcUa_Memory_Free(results);
+    freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
+
+    d->endTransaction();
+    LibT::traceProgramFlow("<-- UaSession::read [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    return status;
+}
+
+} // namespace UaClientSdk

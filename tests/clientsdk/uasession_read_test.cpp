@@ -1,0 +1,171 @@
+// UaSession::read against the test server: one call, chunks by the session's
+// limit where the server refuses longer requests, the preconditions, and the
+// request header the session fills.
+
+#include <clientsdk/uasession.h>
+
+#include "net_support.h"
+#include "uasession_p.h"
+
+#include <qvtest/peer.h>
+#include <uabase/uaplatformsetup.h>
+
+using namespace UaClientSdk;
+
+namespace {
+
+const OpcUa_UInt32 kNodes[] = {84, 85, 86, 87, 88, 89, 90, 91, 2253, 2254, 2255, 2256};
+const OpcUa_UInt32 kNodeCount = sizeof(kNodes) / sizeof(kNodes[0]);
+
+// A session whose channel and activated session are opened with the layer's
+// calls, as connect will do.
+class SessionReadTest : public nettest::ChannelFixture
+{
+protected:
+    void open(const char* urlFile)
+    {
+        m_state = new UaSessionPrivate;
+        OpcUa_Channel_Delete(&m_state->m_hChannel);
+        m_state->m_hChannel = channel;
+        const std::string url = qvtest::peerUrl(urlFile);
+        ASSERT_EQ(connect(url), OpcUa_Good);
+        openSession(url);
+        m_state->attachActivatedSession(UaNodeId(authToken));
+        m_session.reset(new UaSession(m_state));
+    }
+
+    void TearDown() override
+    {
+        m_session.reset();
+        if (m_state != nullptr) {
+            channel = nullptr; // the session deletes it
+            m_state->release();
+        }
+        nettest::ChannelFixture::TearDown();
+    }
+
+    static void fill(UaReadValueIds& ids, OpcUa_UInt32 count)
+    {
+        ids.create(count);
+        for (OpcUa_UInt32 i = 0; i < count; ++i) {
+            ids[i].NodeId.Identifier.Numeric = kNodes[i % kNodeCount];
+            ids[i].AttributeId = 1; // NodeId: each value names its node
+        }
+    }
+
+    static void expectInOrder(const UaDataValues& values, OpcUa_UInt32 count)
+    {
+        ASSERT_EQ(values.length(), count);
+        for (OpcUa_UInt32 i = 0; i < count; ++i) {
+            ASSERT_EQ(values[i].StatusCode, OpcUa_Good) << i;
+            ASSERT_NE(values[i].Value.Value.NodeId, nullptr) << i;
+            EXPECT_EQ(values[i].Value.Value.NodeId->Identifier.Numeric, kNodes[i % kNodeCount]) << i;
+        }
+    }
+
+    UaSessionPrivate* m_state = nullptr;
+    std::unique_ptr<UaSession> m_session;
+};
+
+TEST_F(SessionReadTest, OneCallReturnsTheValuesInOrderAndTheResponseTime)
+{
+    open("QV_PEER_DEFAULT_URL_FILE");
+    UaReadValueIds ids;
+    fill(ids, kNodeCount);
+    ServiceSettings settings;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    const UaDateTime before = UaDateTime::now();
+    const UaStatus status = m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics);
+    EXPECT_TRUE(status.isGood());
+    expectInOrder(values, kNodeCount);
+    EXPECT_FALSE(settings.returnedTimestamp.isNull());
+    EXPECT_GE(before.msecsTo(settings.returnedTimestamp), -5000);
+    EXPECT_EQ(ids[0].NodeId.Identifier.Numeric, kNodes[0]); // the caller's input is left alone
+}
+
+// The limits instance refuses more than 5 nodes per read.
+TEST_F(SessionReadTest, LongListsAreReadInChunksOfTheSessionLimit)
+{
+    open("QV_PEER_LIMITS_URL_FILE");
+    UaReadValueIds ids;
+    fill(ids, 25);
+    ServiceSettings settings;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    UaStatus status = m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics);
+    EXPECT_EQ(status.statusCode(), OpcUa_BadTooManyOperations);
+    EXPECT_TRUE(settings.returnedTimestamp.isNull());
+
+    m_session->setMaxOperationsPerServiceCall(5);
+    status = m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics);
+    EXPECT_TRUE(status.isGood());
+    expectInOrder(values, 25);
+    EXPECT_FALSE(settings.returnedTimestamp.isNull());
+    EXPECT_EQ(m_state->m_transactionCount, 0u);
+    EXPECT_EQ(m_state->m_requestHandle, 1000000u + 1 + 5); // one refused call, then five chunks
+}
+
+TEST_F(SessionReadTest, PreconditionsRefuseBeforeAnythingIsSent)
+{
+    open("QV_PEER_DEFAULT_URL_FILE");
+    UaReadValueIds ids;
+    ServiceSettings settings;
+    settings.returnedTimestamp = UaDateTime::now();
+    UaDataValues values;
+    values.create(3);
+    UaDiagnosticInfos diagnostics;
+    UaStatus status = m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics);
+    EXPECT_EQ(status.statusCode(), OpcUa_BadNothingToDo);
+    EXPECT_EQ(values.length(), 0u); // outputs are emptied first
+    EXPECT_FALSE(settings.returnedTimestamp.isNull());
+
+    fill(ids, 2);
+    m_state->m_channelConnected = false;
+    EXPECT_EQ(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
+              OpcUa_BadConnectionClosed);
+    m_state->m_isConnected = false;
+    EXPECT_EQ(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
+              OpcUa_BadConnectionClosed);
+    EXPECT_EQ(m_state->m_requestHandle, 1000000u);
+    EXPECT_EQ(m_state->m_transactionCount, 0u);
+}
+
+TEST(RequestHeaderTest, HandlesWrapToTheStartValueAndSettingsFillTheHeader)
+{
+    ASSERT_EQ(UaPlatformSetup::init(), 0);
+    {
+        UaSessionPrivate* state = new UaSessionPrivate;
+        ServiceSettings settings;
+        OpcUa_RequestHeader header;
+        const struct
+        {
+            OpcUa_UInt32 counter;
+            OpcUa_UInt32 sent;
+        } rows[] = {{1000000, 1000001}, {4294967295u, 1000000}, {7, 8}};
+        for (const auto& row : rows) {
+            state->m_requestHandle = row.counter;
+            OpcUa_RequestHeader_Initialize(&header);
+            state->fillRequestHeader(settings, header);
+            EXPECT_EQ(header.RequestHandle, row.sent) << row.counter;
+            EXPECT_EQ(header.TimeoutHint, 10000u);
+            EXPECT_EQ(header.ReturnDiagnostics, 0u);
+            EXPECT_EQ(OpcUa_String_StrLen(&header.AuditEntryId), 0u);
+            OpcUa_RequestHeader_Clear(&header);
+        }
+        settings.requestHandle = 42;
+        settings.auditEntryId = "audit";
+        settings.callTimeout = 250;
+        OpcUa_RequestHeader_Initialize(&header);
+        state->fillRequestHeader(settings, header);
+        EXPECT_EQ(header.RequestHandle, 42u);
+        EXPECT_EQ(state->m_requestHandle, 8u); // a given handle uses no counter value
+        EXPECT_EQ(header.TimeoutHint, 250u);
+        EXPECT_STREQ(OpcUa_String_GetRawString(&header.AuditEntryId), "audit");
+        OpcUa_RequestHeader_Clear(&header);
+        state->release();
+    }
+    UaPlatformSetup::cleanup();
+}
+
+} // namespace
