@@ -131,11 +131,14 @@ TEST_F(FaultChannel, DropDuringResponseFailsOutstandingAndRaisesLossOnce)
     ASSERT_NO_FATAL_FAILURE(openSession(proxy->url()));
     OpcUa_NodeId big = stringId("Demo.Big");
     Completions pending;
+    proxy->dropAfter(30000);   // inside the first 200 KB response, however fast it comes
     ASSERT_EQ(beginRead(big, pending), OpcUa_Good);
-    proxy->dropAfter(30000);   // inside the first 200 KB response
     const auto start = std::chrono::steady_clock::now();
     OpcUa_DataValue value;
-    EXPECT_EQ(readValue(big, &value), OpcUa_BadCommunicationError);
+    // Outstanding when the connection drops, or issued just after it dropped.
+    const OpcUa_StatusCode syncResult = readValue(big, &value);
+    EXPECT_TRUE(syncResult == OpcUa_BadCommunicationError || syncResult == OpcUa_BadConnectionClosed)
+        << std::hex << syncResult;
     EXPECT_TRUE(pending.waitFor(1, Ms(2000)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, Ms(2000));
     OpcUa_StatusCode cause = OpcUa_Good;
@@ -220,12 +223,15 @@ TEST_F(FaultChannel, DeleteFromItsOwnCallbackIsDeferred)
         OpcUa_Channel* channel;
         std::atomic<int> calls{0};
         std::atomic<OpcUa_StatusCode> deleteResult{OpcUa_Bad};
+        std::atomic<bool> bothIssued{false};   // the first answer may arrive before the second Begin
     } ctx;
     ctx.channel = &channel;
     auto deleting = [](OpcUa_Channel, OpcUa_Void* response, OpcUa_EncodeableType* type, OpcUa_Void* data,
                        OpcUa_StatusCode) -> OpcUa_StatusCode {
         auto* x = static_cast<Ctx*>(data);
         OpcUa_EncodeableObject_Delete(type, &response);
+        while (!x->bothIssued)
+            std::this_thread::sleep_for(Ms(1));
         if (x->calls++ == 0)
             x->deleteResult = OpcUa_Channel_Delete(x->channel);
         return OpcUa_Good;
@@ -235,10 +241,14 @@ TEST_F(FaultChannel, DeleteFromItsOwnCallbackIsDeferred)
     OpcUa_ReadValueId_Initialize(&id);
     id.NodeId = numeric(2258);
     id.AttributeId = 13;
-    ASSERT_EQ(OpcUa_ClientApi_BeginRead(channel, &h, 0.0, OpcUa_TimestampsToReturn_Both, 1, &id, deleting, &ctx),
-              OpcUa_Good);
-    ASSERT_EQ(OpcUa_ClientApi_BeginRead(channel, &h, 0.0, OpcUa_TimestampsToReturn_Both, 1, &id, deleting, &ctx),
-              OpcUa_Good);
+    const OpcUa_StatusCode first =
+        OpcUa_ClientApi_BeginRead(channel, &h, 0.0, OpcUa_TimestampsToReturn_Both, 1, &id, deleting, &ctx);
+    const OpcUa_StatusCode second = OpcUa_IsGood(first)
+        ? OpcUa_ClientApi_BeginRead(channel, &h, 0.0, OpcUa_TimestampsToReturn_Both, 1, &id, deleting, &ctx)
+        : first;
+    ctx.bothIssued = true;
+    ASSERT_EQ(first, OpcUa_Good);
+    ASSERT_EQ(second, OpcUa_Good);
     for (int i = 0; i < 200 && ctx.calls < 2; ++i)
         std::this_thread::sleep_for(Ms(10));
     EXPECT_EQ(ctx.calls.load(), 2);   // the second still delivered, after the deferred Delete

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace nettest {
@@ -95,7 +96,14 @@ protected:
         }
         OpcUa_NodeId_Clear(&authToken);
         uastack::net::setTimeScalePerMille(1000);
-        EXPECT_EQ(OpcUa_ProxyStub_Clear(), OpcUa_Good);
+        // A Delete deferred from a channel's own callback frees the channel on its
+        // dispatcher's way out; Clear refuses while any channel exists.
+        OpcUa_StatusCode cleared = OpcUa_ProxyStub_Clear();
+        for (int i = 0; i < 1000 && cleared == OpcUa_BadInvalidState; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            cleared = OpcUa_ProxyStub_Clear();
+        }
+        EXPECT_EQ(cleared, OpcUa_Good);
         EXPECT_EQ(OpcUa_P_Clean(), OpcUa_Good);
     }
 

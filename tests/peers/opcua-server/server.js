@@ -179,7 +179,8 @@ async function main() {
         automaticallyAcceptUnknownCertificate: true, rootFolder: path.join(pkiDir, "user"),
     });
 
-    const serverCapabilities = { operationLimits: {} };
+    // Parallel test binaries share one instance: room for far more sessions than they open.
+    const serverCapabilities = { maxSessions: 1000, operationLimits: {} };
     if (opts.maxNodesPerRead) serverCapabilities.operationLimits.maxNodesPerRead = opts.maxNodesPerRead;
     if (opts.maxNodesPerBrowse) serverCapabilities.operationLimits.maxNodesPerBrowse = opts.maxNodesPerBrowse;
 
@@ -189,7 +190,7 @@ async function main() {
         securityPolicies: [SecurityPolicy.None],
         securityModes: [MessageSecurityMode.None],
         serverCertificateManager, userCertificateManager,
-        serverCapabilities,
+        serverCapabilities, maxConnectionsPerEndpoint: 1000,
         buildInfo: { productName: "quenvale test server" },
     });
 
