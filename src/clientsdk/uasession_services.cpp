@@ -278,3 +278,137 @@ UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
 }
 
 } // namespace UaClientSdk
+
+namespace UaClientSdk {
+
+UaStatus UaSession::browse(ServiceSettings& serviceSettings, const UaNodeId& nodeToBrowse,
+                           const BrowseRequestSettings& browseContext, UaByteString& continuationPoint,
+                           UaReferenceDescriptions& referenceDescriptions)
+{
+    return browseCall(serviceSettings, "browse", &nodeToBrowse, &browseContext, OpcUa_False, continuationPoint,
+                      referenceDescriptions);
+}
+
+UaStatus UaSession::browseNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoint,
+                               UaByteString& continuationPoint, UaReferenceDescriptions& referenceDescriptions)
+{
+    return browseCall(serviceSettings, "browseNext", nullptr, nullptr, releaseContinuationPoint, continuationPoint,
+                      referenceDescriptions);
+}
+
+// Browse (nodeToBrowse set) or BrowseNext of one node in the common frame.
+UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* method, const UaNodeId* nodeToBrowse,
+                               const BrowseRequestSettings* browseContext, OpcUa_Boolean releaseContinuationPoint,
+                               UaByteString& continuationPoint, UaReferenceDescriptions& referenceDescriptions)
+{
+    const bool isNext = nodeToBrowse == nullptr;
+    LibT::traceProgramFlow("--> UaSession::%s [Session=%u]", method, d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    if (!isNext)
+        continuationPoint.clear();
+    referenceDescriptions.clear();
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::%s [OpcUa_BadInternalError] - Server not connected", method);
+        return UaStatus(OpcUa_BadInternalError);
+    }
+    if (!d->m_channelConnected) {
+        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Channel not connected", method);
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    ++d->m_transactionCount;
+
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    OpcUa_UInt32 maxReferences = 0;
+    OpcUa_BrowseDescription description;
+    OpcUa_BrowseDescription_Initialize(&description);
+    if (!isNext) {
+        maxReferences = browseContext->maxReferencesToReturn;
+        if (maxReferences == 0 || maxReferences > d->m_maxArrayLength)
+            maxReferences = d->m_maxArrayLength;
+        // Referenced, not copied: the caller's objects outlive the call.
+        description.NodeId = *nodeToBrowse->toOpcUaNodeId();
+        description.BrowseDirection = browseContext->browseDirection;
+        description.ReferenceTypeId = *browseContext->referenceTypeId.toOpcUaNodeId();
+        description.IncludeSubtypes = browseContext->includeSubtype;
+        description.NodeClassMask = browseContext->nodeClassMask;
+        description.ResultMask = browseContext->resultMask;
+    }
+    const OpcUa_Channel channel = d->m_hChannel;
+    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
+    guard.unlock();
+
+    OpcUa_Int32 noOfResults = 0;
+    OpcUa_BrowseResult* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
+    OpcUa_StatusCode ret;
+    if (!isNext) {
+        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Browse [Session=%u]", sessionNumber);
+        ret = OpcUa_ClientApi_Browse(channel, &requestHeader, &browseContext->view, maxReferences, 1, &description,
+                                     &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos,
+                                     &stackDiagnosticInfos);
+        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Browse [ret=0x%lx,status=0x%lx]",
+                                 static_cast<unsigned long>(ret),
+                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+    } else {
+        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_BrowseNext [Session=%u]", sessionNumber);
+        ret = OpcUa_ClientApi_BrowseNext(channel, &requestHeader, releaseContinuationPoint, 1,
+                                         continuationPoint.toOpcUaByteString(), &responseHeader, &noOfResults,
+                                         &results, &noOfDiagnosticInfos, &stackDiagnosticInfos);
+        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_BrowseNext [ret=0x%lx,status=0x%lx]",
+                                 static_cast<unsigned long>(ret),
+                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        continuationPoint.clear();
+    }
+
+    UaStatus status(ret);
+    if (isGoodCode(ret)) {
+        status = UaStatus(responseHeader.ServiceResult);
+        if (isGoodCode(status.statusCode())) {
+            if (noOfResults == 1 && results != nullptr) {
+                OpcUa_BrowseResult& result = results[0];
+                status = UaStatus(result.StatusCode);
+                if (isGoodCode(result.StatusCode)) {
+                    if (result.NoOfReferences > 0 && result.References != nullptr) {
+                        referenceDescriptions.attach(result.NoOfReferences, result.References);
+                        result.References = nullptr;
+                        result.NoOfReferences = 0;
+                    }
+                    if (result.ContinuationPoint.Length > 0)
+                        UaByteString::copyOpcUaByteString(result.ContinuationPoint,
+                                                          *continuationPoint.toOpcUaByteString());
+                }
+            } else {
+                LibT::traceError("Error: UaSession::%s - number of results does not match number of requests",
+                                 method);
+                status = UaStatus(OpcUa_BadStructureMissing);
+            }
+        }
+        if (noOfDiagnosticInfos == 1 && stackDiagnosticInfos != nullptr) {
+            status.setDiagnosticInfo(UaDiagnosticInfo::create(&stackDiagnosticInfos[0],
+                                                              responseHeader.NoOfStringTable,
+                                                              responseHeader.StringTable));
+        } else if (noOfDiagnosticInfos > 1) {
+            LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
+                             method);
+            status = UaStatus(OpcUa_BadStructureMissing);
+        }
+    }
+    for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
+        OpcUa_BrowseResult_Clear(&results[i]);
+    OpcUa_Memory_Free(results);
+    freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
+    d->finishServiceCall(serviceSettings, responseHeader, status);
+
+    d->endTransaction();
+    LibT::traceProgramFlow("<-- UaSession::%s [status=0x%lx]", method, static_cast<unsigned long>(status.statusCode()));
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    return status;
+}
+
+} // namespace UaClientSdk

@@ -8,6 +8,7 @@
 #include "uasession_p.h"
 
 #include <qvtest/peer.h>
+#include <set>
 #include <uabase/uaplatformsetup.h>
 
 using namespace UaClientSdk;
@@ -166,6 +167,68 @@ TEST(RequestHeaderTest, HandlesWrapToTheStartValueAndSettingsFillTheHeader)
         state->release();
     }
     UaPlatformSetup::cleanup();
+}
+
+} // namespace
+
+namespace {
+
+std::set<std::string> browseNames(const UaReferenceDescriptions& references)
+{
+    std::set<std::string> names;
+    for (OpcUa_UInt32 i = 0; i < references.length(); ++i)
+        names.insert(OpcUa_String_GetRawString(&references[i].BrowseName.Name));
+    return names;
+}
+
+TEST_F(SessionReadTest, BrowseFollowsContinuationPointsToTheWholeFolder)
+{
+    open("QV_PEER_DEFAULT_URL_FILE");
+    ServiceSettings settings;
+    BrowseRequestSettings context;
+    UaByteString continuationPoint;
+    UaReferenceDescriptions references;
+    ASSERT_TRUE(m_session->browse(settings, UaNodeId(85, 0), context, continuationPoint, references).isGood());
+    EXPECT_LE(continuationPoint.length(), 0);
+    const std::set<std::string> all = browseNames(references);
+    ASSERT_GT(all.size(), 3u);
+
+    context.maxReferencesToReturn = 2;
+    ASSERT_TRUE(m_session->browse(settings, UaNodeId(85, 0), context, continuationPoint, references).isGood());
+    EXPECT_EQ(references.length(), 2u);
+    std::set<std::string> followed = browseNames(references);
+    int calls = 0;
+    while (continuationPoint.length() > 0 && calls++ < 100) {
+        ASSERT_TRUE(m_session->browseNext(settings, OpcUa_False, continuationPoint, references).isGood());
+        const std::set<std::string> more = browseNames(references);
+        followed.insert(more.begin(), more.end());
+    }
+    EXPECT_EQ(followed, all);
+
+    // Releasing ends with neither references nor a point.
+    ASSERT_TRUE(m_session->browse(settings, UaNodeId(85, 0), context, continuationPoint, references).isGood());
+    ASSERT_GT(continuationPoint.length(), 0);
+    EXPECT_TRUE(m_session->browseNext(settings, OpcUa_True, continuationPoint, references).isGood());
+    EXPECT_LE(continuationPoint.length(), 0);
+    EXPECT_EQ(references.length(), 0u);
+    EXPECT_EQ(m_state->m_transactionCount, 0u);
+}
+
+TEST_F(SessionReadTest, BrowseOfAnUnknownNodeReturnsItsStatus)
+{
+    open("QV_PEER_DEFAULT_URL_FILE");
+    ServiceSettings settings;
+    BrowseRequestSettings context;
+    UaByteString continuationPoint;
+    UaReferenceDescriptions references;
+    EXPECT_EQ(m_session->browse(settings, UaNodeId(UaString("no such node"), 1), context, continuationPoint,
+                                references)
+                  .statusCode(),
+              OpcUa_BadNodeIdUnknown);
+    EXPECT_TRUE(settings.returnedTimestamp.isNull());
+    m_state->m_isConnected = false;
+    EXPECT_EQ(m_session->browse(settings, UaNodeId(85, 0), context, continuationPoint, references).statusCode(),
+              OpcUa_BadInternalError);
 }
 
 } // namespace

@@ -76,7 +76,20 @@ public:
     UaStatus read(ServiceSettings& serviceSettings, OpcUa_Double maxAge, OpcUa_TimestampsToReturn timestampsToReturn,
                   const UaReadValueIds& nodesToRead, UaDataValues& values, UaDiagnosticInfos& diagnosticInfos);
 
+    // One node. A result with no references but a continuation point still
+    // hands the point back, so the caller can go on or release it.
+    UaStatus browse(ServiceSettings& serviceSettings, const UaNodeId& nodeToBrowse,
+                    const BrowseRequestSettings& browseContext, UaByteString& continuationPoint,
+                    UaReferenceDescriptions& referenceDescriptions);
+    // The caller's continuation point is consumed and replaced by the next one.
+    UaStatus browseNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoint,
+                        UaByteString& continuationPoint, UaReferenceDescriptions& referenceDescriptions);
+
 private:
+    UaStatus browseCall(ServiceSettings& serviceSettings, const char* method, const UaNodeId* nodeToBrowse,
+                        const BrowseRequestSettings* browseContext, OpcUa_Boolean releaseContinuationPoint,
+                        UaByteString& continuationPoint, UaReferenceDescriptions& referenceDescriptions);
+
     UaSession& operator=(const UaSession&) = delete;
 
     UaSessionPrivate* d;
