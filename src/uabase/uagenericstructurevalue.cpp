@@ -481,6 +481,16 @@ UaStatus UaAbstractGenericValue::toExtensionObject(UaExtensionObject& extensionO
     return OpcUa_Good;
 }
 
+UaStatus UaAbstractGenericValue::toExtensionObject(UaExtensionObject& extensionObject,
+                                                   OpcUa_ExtensionObjectEncoding encoding) const
+{
+    if (encoding != OpcUa_ExtensionObjectEncoding_Binary) {
+        extensionObject.clear();
+        return kBadNotSupported;
+    }
+    return toExtensionObject(extensionObject);
+}
+
 UaStatus UaAbstractGenericValue::toVariant(UaVariant& variant) const
 {
     UaExtensionObject extensionObject;
@@ -817,13 +827,33 @@ UaStatus UaGenericStructureValue::decodeAt(UaAbstractDecoder* decoder, int depth
     return OpcUa_Good;
 }
 
+UaGenericStructureValue::UaGenericStructureValue(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                                                 const UaStructureDefinition& definition, UaStatus* status)
+    : d(std::make_shared<Data>())
+{
+    OpcUa_StatusCode rc = kBadInvalidArgument;
+    if (!definition.isUnion()) {
+        d->definition = definition;
+        rc = encoding == OpcUa_ExtensionObjectEncoding_Binary
+                 ? setFromBody(*body.toOpcUaByteString(), definition).statusCode()
+                 : kBadNotSupported;
+    }
+    if (status)
+        *status = rc;
+}
+
 UaStatus UaGenericStructureValue::setFromByteString(const UaByteString& body, const UaStructureDefinition& definition)
+{
+    return setFromBody(*body.toOpcUaByteString(), definition);
+}
+
+UaStatus UaGenericStructureValue::setFromBody(const OpcUa_ByteString& body, const UaStructureDefinition& definition)
 {
     if (definition.isUnion())
         return kBadInvalidArgument;
     d = std::make_shared<Data>();
     d->definition = definition;
-    UaStatus rc = decodeBody(*body.toOpcUaByteString());
+    UaStatus rc = decodeBody(body);
     if (rc.isBad()) {
         d = std::make_shared<Data>();
         d->definition = definition;
@@ -840,7 +870,7 @@ UaStatus UaGenericStructureValue::setFromExtensionObject(const UaExtensionObject
         return kBadNotSupported;
     if (!(extensionObject.encodingTypeId() == definition.binaryEncodingId()))
         return kBadTypeMismatch;
-    return setFromByteString(UaByteString(*extensionObject.binaryBody()), definition);
+    return setFromBody(*extensionObject.binaryBody(), definition);
 }
 
 bool UaGenericStructureValue::operator==(const UaGenericStructureValue& other) const
@@ -971,4 +1001,26 @@ bool UaGenericUnionValue::operator==(const UaGenericUnionValue& other) const
         return true;
     return d->definition == other.d->definition && d->switchValue == other.d->switchValue &&
            d->field == other.d->field;
+}
+
+// ---- ExtensionObject conversions -------------------------------------------------------------
+
+UaGenericStructureValue UaExtensionObject::toGenericStructureValue(const UaStructureDefinition& definition,
+                                                                   UaStatus* status) const
+{
+    UaGenericStructureValue value;
+    OpcUa_StatusCode rc = kBadNotSupported;
+    if (encoding() == OpcUa_ExtensionObjectEncoding_Binary && binaryBody()) {
+        rc = value.setFromBody(*binaryBody(), definition).statusCode();
+        if (isBad(rc))
+            value.clear();
+    }
+    if (status)
+        *status = rc;
+    return value;
+}
+
+UaStatus UaExtensionObject::setGenericValue(const UaAbstractGenericValue& value, OpcUa_ExtensionObjectEncoding encoding)
+{
+    return value.toExtensionObject(*this, encoding);
 }

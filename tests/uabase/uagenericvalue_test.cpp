@@ -424,3 +424,38 @@ TEST(GenericValue, ExtensionObjectCarriesTheEncodedBody)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GenericExtensionObject, ConversionsMatchTheDirectCodec)
+{
+    UaGenericStructureValue v(plainPair());
+    v.setField("X", byte(5));
+    v.setField("Y", int32(-1));
+    UaExtensionObject eo;
+    ASSERT_TRUE(eo.setGenericValue(v, OpcUa_ExtensionObjectEncoding_Binary).isGood());
+    EXPECT_EQ(eo.encoding(), OpcUa_ExtensionObjectEncoding_Binary);
+    EXPECT_EQ(eo.encodingTypeId(), UaNodeId(1002, 1));
+    Bytes body(eo.binaryBody()->Data, eo.binaryBody()->Data + eo.binaryBody()->Length);
+    UaStatus rc;
+    EXPECT_EQ(body, encodeToBytes(v, &rc));
+
+    UaStatus status;
+    UaGenericStructureValue lent = eo.toGenericStructureValue(plainPair(), &status);
+    EXPECT_TRUE(status.isGood());
+    UaGenericStructureValue direct;
+    ASSERT_TRUE(direct.setFromByteString(toByteString(body), plainPair()).isGood());
+    EXPECT_TRUE(lent == direct);
+
+    UaExtensionObject bad;
+    ASSERT_EQ(bad.setGenericValue(UaGenericStructureValue(plainPair()), OpcUa_ExtensionObjectEncoding_Xml),
+              UaStatus(0x803D0000));
+    UaExtensionObject truncated = eo;
+    truncated.toOpcUaExtensionObject()->Body.Binary.Length = 2;
+    UaGenericStructureValue empty = truncated.toGenericStructureValue(plainPair(), &status);
+    EXPECT_EQ(status, UaStatus(0x80070000));
+    EXPECT_TRUE(empty.definition().isNull());
+    truncated.toOpcUaExtensionObject()->Body.Binary.Length = 5;
+}
+
+} // namespace

@@ -48,6 +48,13 @@ public:
     // Binary <-> decoded through the stack's type table; unchanged unless Good.
     UaStatus changeEncoding(OpcUa_ExtensionObjectEncoding target);
 
+    // The binary body decoded by definition, read in place; an empty value and the first
+    // Bad status when the body is not binary or does not decode.
+    UaGenericStructureValue toGenericStructureValue(const UaStructureDefinition& definition,
+                                                    UaStatus* status = nullptr) const;
+    // Filled by value.toExtensionObject; its status.
+    UaStatus setGenericValue(const UaAbstractGenericValue& value, OpcUa_ExtensionObjectEncoding encoding);
+
 private:
     OpcUa_ExtensionObject m_impl;
 };

@@ -70,6 +70,8 @@ public:
 
     // A binary ExtensionObject with the DefaultBinary encoding id; nothing on failure.
     UaStatus toExtensionObject(UaExtensionObject& extensionObject) const;
+    // Only the binary encoding (1) has a body; others leave extensionObject cleared.
+    UaStatus toExtensionObject(UaExtensionObject& extensionObject, OpcUa_ExtensionObjectEncoding encoding) const;
     UaStatus toVariant(UaVariant& variant) const;
 
     // Shared by the value kinds: one field by its definition.
@@ -115,6 +117,11 @@ public:
     UaStructureFieldData field(int index) const;
     OpcUa_UInt32 encodingMask() const;
 
+    // Decodes a binary body (encoding 1) without copying it; other encodings and union
+    // definitions decode nothing. status, when given, receives the first Bad status.
+    UaGenericStructureValue(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                            const UaStructureDefinition& definition, UaStatus* status = nullptr);
+
     // Binary body and ExtensionObject forms; the first Bad status of the checks or decode.
     UaStatus setFromByteString(const UaByteString& body, const UaStructureDefinition& definition);
     UaStatus setFromExtensionObject(const UaExtensionObject& extensionObject,
@@ -136,10 +143,12 @@ private:
     int indexOf(const UaString& name) const;
     Data& detachPrivate();
     UaStatus decodeAt(UaAbstractDecoder* decoder, int depth);
+    UaStatus setFromBody(const OpcUa_ByteString& body, const UaStructureDefinition& definition);
     // Defaults for every field; a type already on path stays Empty, which ends recursion.
     static void createFields(Data& data, std::vector<UaStructureDefinition>& path);
     friend class UaAbstractGenericValue;
     friend class UaGenericUnionValue;
+    friend class UaExtensionObject;
     std::shared_ptr<Data> d;
 };
 
