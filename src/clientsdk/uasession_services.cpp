@@ -9,6 +9,8 @@
 #include <uastack/opcua_datetime.h>
 #include <uastack/opcua_memory.h>
 
+#include <algorithm>
+
 namespace UaClientSdk {
 
 namespace {
@@ -109,6 +111,169 @@ void UaSessionPrivate::attachActivatedSession(const UaNodeId& authenticationToke
     m_serverStatus = UaClient::Connected;
 }
 
+namespace {
+
+// What a chunked list service needs of its result type.
+struct DataValueResults
+{
+    typedef OpcUa_DataValue Element;
+    static void move(Element& to, Element& from)
+    {
+        OpcUa_DataValue_Clear(&to);
+        to = from;
+        OpcUa_DataValue_Initialize(&from);
+    }
+    static void markFailed(Element& element, OpcUa_StatusCode status)
+    {
+        OpcUa_DataValue_Clear(&element);
+        OpcUa_DataValue_Initialize(&element);
+        element.StatusCode = status;
+    }
+    static void clear(Element& element) { OpcUa_DataValue_Clear(&element); }
+};
+
+struct StatusCodeResults
+{
+    typedef OpcUa_StatusCode Element;
+    static void move(Element& to, Element& from) { to = from; }
+    static void markFailed(Element& element, OpcUa_StatusCode status) { element = status; }
+    static void clear(Element&) {}
+};
+
+// The common frame of read and write after the preconditions: one call when the
+// list fits the limit, chunks otherwise. stackCall(header, response, offset,
+// size, &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos).
+template <typename Results, typename Output, typename StackCall>
+UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackFunction,
+                     ServiceSettings& serviceSettings, OpcUa_UInt32 count, OpcUa_UInt32 limit,
+                     OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader, Output& output,
+                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall)
+{
+    typedef typename Results::Element Element;
+    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
+    UaStatus status;
+    OpcUa_Int32 noOfResults = 0;
+    Element* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
+    auto call = [&](OpcUa_UInt32 offset, OpcUa_UInt32 size) {
+        LibT::traceInterfaceCall("CALL %s [Session=%u]", stackFunction, sessionNumber);
+        const OpcUa_StatusCode ret = stackCall(requestHeader, responseHeader, offset, size, &noOfResults, &results,
+                                               &noOfDiagnosticInfos, &stackDiagnosticInfos);
+        LibT::traceInterfaceCall("DONE %s [ret=0x%lx,status=0x%lx]", stackFunction, static_cast<unsigned long>(ret),
+                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        return ret;
+    };
+    auto freeResults = [&]() {
+        for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
+            Results::clear(results[i]);
+        OpcUa_Memory_Free(results);
+        results = nullptr;
+        noOfResults = 0;
+        freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
+        stackDiagnosticInfos = nullptr;
+        noOfDiagnosticInfos = 0;
+    };
+
+    if (count <= limit) {
+        const OpcUa_StatusCode ret = call(0, count);
+        status = UaStatus(ret);
+        if (isGoodCode(ret)) {
+            status = UaStatus(responseHeader.ServiceResult);
+            if (isGoodCode(status.statusCode()) && noOfResults == static_cast<OpcUa_Int32>(count) &&
+                results != nullptr) {
+                output.attach(noOfResults, results);
+                results = nullptr;
+                noOfResults = 0;
+                if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(count) && stackDiagnosticInfos != nullptr) {
+                    diagnosticInfos.attach(noOfDiagnosticInfos, stackDiagnosticInfos);
+                    stackDiagnosticInfos = nullptr;
+                    noOfDiagnosticInfos = 0;
+                } else if (noOfDiagnosticInfos > 0) {
+                    LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of "
+                                     "requests",
+                                     method);
+                    status = UaStatus(OpcUa_BadStructureMissing);
+                }
+            } else if (isGoodCode(status.statusCode())) {
+                LibT::traceError("Error: UaSession::%s - number of results does not match number of requests",
+                                 method);
+                status = UaStatus(OpcUa_BadStructureMissing);
+            }
+        }
+        freeResults();
+        d->finishServiceCall(serviceSettings, responseHeader, status);
+        return status;
+    }
+
+    output.create(count);
+    if (serviceSettings.returnDiagnostics != 0)
+        diagnosticInfos.create(count);
+    OpcUa_UInt32 done = 0;
+    OpcUa_UInt32 chunk = limit;
+    bool first = true;
+    while (done < count) {
+        if (!first) {
+            UaMutexGuard again(&d->m_mutex);
+            if (!d->m_isConnected || !d->m_channelConnected) {
+                status = UaStatus(OpcUa_BadConnectionClosed);
+                break;
+            }
+            OpcUa_RequestHeader_Clear(&requestHeader);
+            OpcUa_RequestHeader_Initialize(&requestHeader);
+            d->fillRequestHeader(serviceSettings, requestHeader);
+        }
+        first = false;
+        OpcUa_ResponseHeader_Clear(&responseHeader);
+        OpcUa_ResponseHeader_Initialize(&responseHeader);
+        const OpcUa_StatusCode ret = call(done, chunk);
+        status = UaStatus(ret);
+        if (isGoodCode(ret))
+            status = UaStatus(responseHeader.ServiceResult);
+        if (!isGoodCode(status.statusCode()))
+            break;
+        if (noOfResults != static_cast<OpcUa_Int32>(chunk) || results == nullptr) {
+            LibT::traceError("Error: UaSession::%s - number of results does not match number of requests", method);
+            status = UaStatus(OpcUa_BadStructureMissing);
+            break;
+        }
+        // Diagnostic infos first: a mismatch fails this chunk before its results are taken.
+        if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(chunk) && stackDiagnosticInfos != nullptr) {
+            if (serviceSettings.returnDiagnostics != 0) {
+                const OpcUa_Int32 offset = appendStringTable(serviceSettings, responseHeader);
+                for (OpcUa_UInt32 i = 0; i < chunk; ++i) {
+                    raiseStringIndexes(&stackDiagnosticInfos[i], offset);
+                    OpcUa_DiagnosticInfo_Clear(&diagnosticInfos[done + i]);
+                    diagnosticInfos[done + i] = stackDiagnosticInfos[i];
+                    OpcUa_DiagnosticInfo_Initialize(&stackDiagnosticInfos[i]);
+                }
+            }
+        } else if (noOfDiagnosticInfos > 0) {
+            LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
+                             method);
+            status = UaStatus(OpcUa_BadStructureMissing);
+            break;
+        }
+        for (OpcUa_UInt32 i = 0; i < chunk; ++i)
+            Results::move(output[done + i], results[i]);
+        freeResults();
+        done += chunk;
+        chunk = count - done < limit ? count - done : limit;
+    }
+    freeResults();
+    if (!isGoodCode(status.statusCode())) {
+        // The chunks done keep their results; the rest carry the failure.
+        for (OpcUa_UInt32 i = done; i < count; ++i)
+            Results::markFailed(output[i], status.statusCode());
+        d->finishServiceCall(serviceSettings, responseHeader, status);
+    } else {
+        serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
+    }
+    return status;
+}
+
+} // namespace
+
 UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
                          OpcUa_TimestampsToReturn timestampsToReturn, const UaReadValueIds& nodesToRead,
                          UaDataValues& values, UaDiagnosticInfos& diagnosticInfos)
@@ -131,147 +296,79 @@ UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
         return UaStatus(OpcUa_BadNothingToDo);
     }
     ++d->m_transactionCount;
-
     OpcUa_RequestHeader requestHeader;
     OpcUa_ResponseHeader responseHeader;
     OpcUa_RequestHeader_Initialize(&requestHeader);
     OpcUa_ResponseHeader_Initialize(&responseHeader);
     d->fillRequestHeader(serviceSettings, requestHeader);
-    OpcUa_UInt32 limit = d->m_maxOperationsPerServiceCall < d->m_maxNodesPerRead ? d->m_maxOperationsPerServiceCall
-                                                                                 : d->m_maxNodesPerRead;
-    if (limit == 0)
-        limit = 1;
+    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
+        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerRead));
     const OpcUa_Channel channel = d->m_hChannel;
-    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
     guard.unlock();
 
     const OpcUa_ReadValueId* requests = &nodesToRead[0];
-    UaStatus status;
-    OpcUa_Int32 noOfResults = 0;
-    OpcUa_DataValue* results = nullptr;
-    OpcUa_Int32 noOfDiagnosticInfos = 0;
-    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
-
-    if (count <= limit) {
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Read [Session=%u]", sessionNumber);
-        const OpcUa_StatusCode ret =
-            OpcUa_ClientApi_Read(channel, &requestHeader, maxAge, timestampsToReturn, static_cast<OpcUa_Int32>(count),
-                                 requests, &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos,
-                                 &stackDiagnosticInfos);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Read [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
-        status = UaStatus(ret);
-        if (isGoodCode(ret)) {
-            status = UaStatus(responseHeader.ServiceResult);
-            if (isGoodCode(status.statusCode()) && noOfResults == static_cast<OpcUa_Int32>(count) &&
-                results != nullptr) {
-                values.attach(noOfResults, results);
-                results = nullptr;
-                noOfResults = 0;
-                if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(count) && stackDiagnosticInfos != nullptr) {
-                    diagnosticInfos.attach(noOfDiagnosticInfos, stackDiagnosticInfos);
-                    stackDiagnosticInfos = nullptr;
-                    noOfDiagnosticInfos = 0;
-                } else if (noOfDiagnosticInfos > 0) {
-                    LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of "
-                                     "requests",
-                                     "read");
-                    status = UaStatus(OpcUa_BadStructureMissing);
-                }
-            } else if (isGoodCode(status.statusCode())) {
-                LibT::traceError("Error: UaSession::read - number of results does not match number of requests");
-                status = UaStatus(OpcUa_BadStructureMissing);
-            }
-        }
-        d->finishServiceCall(serviceSettings, responseHeader, status);
-    } else {
-        values.create(count);
-        if (serviceSettings.returnDiagnostics != 0)
-            diagnosticInfos.create(count);
-        OpcUa_UInt32 done = 0;
-        OpcUa_UInt32 chunk = limit;
-        bool first = true;
-        while (done < count) {
-            if (!first) {
-                UaMutexGuard again(&d->m_mutex);
-                if (!d->m_isConnected || !d->m_channelConnected) {
-                    status = UaStatus(OpcUa_BadConnectionClosed);
-                    break;
-                }
-                OpcUa_RequestHeader_Clear(&requestHeader);
-                OpcUa_RequestHeader_Initialize(&requestHeader);
-                d->fillRequestHeader(serviceSettings, requestHeader);
-            }
-            first = false;
-            OpcUa_ResponseHeader_Clear(&responseHeader);
-            OpcUa_ResponseHeader_Initialize(&responseHeader);
-            LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Read [Session=%u]", sessionNumber);
-            const OpcUa_StatusCode ret = OpcUa_ClientApi_Read(
-                channel, &requestHeader, maxAge, timestampsToReturn, static_cast<OpcUa_Int32>(chunk), requests + done,
-                &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos, &stackDiagnosticInfos);
-            LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Read [ret=0x%lx,status=0x%lx]",
-                                     static_cast<unsigned long>(ret),
-                                     static_cast<unsigned long>(responseHeader.ServiceResult));
-            status = UaStatus(ret);
-            if (isGoodCode(ret))
-                status = UaStatus(responseHeader.ServiceResult);
-            if (!isGoodCode(status.statusCode()))
-                break;
-            if (noOfResults != static_cast<OpcUa_Int32>(chunk) || results == nullptr) {
-                LibT::traceError("Error: UaSession::read - number of results does not match number of requests");
-                status = UaStatus(OpcUa_BadStructureMissing);
-                break;
-            }
-            // Diagnostic infos first: a mismatch fails this chunk before its values are taken.
-            if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(chunk) && stackDiagnosticInfos != nullptr) {
-                if (serviceSettings.returnDiagnostics != 0) {
-                    const OpcUa_Int32 offset = appendStringTable(serviceSettings, responseHeader);
-                    for (OpcUa_UInt32 i = 0; i < chunk; ++i) {
-                        raiseStringIndexes(&stackDiagnosticInfos[i], offset);
-                        OpcUa_DiagnosticInfo_Clear(&diagnosticInfos[done + i]);
-                        diagnosticInfos[done + i] = stackDiagnosticInfos[i];
-                        OpcUa_DiagnosticInfo_Initialize(&stackDiagnosticInfos[i]);
-                    }
-                }
-            } else if (noOfDiagnosticInfos > 0) {
-                LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
-                                 "read");
-                status = UaStatus(OpcUa_BadStructureMissing);
-                break;
-            }
-            freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
-            stackDiagnosticInfos = nullptr;
-            noOfDiagnosticInfos = 0;
-            for (OpcUa_UInt32 i = 0; i < chunk; ++i) {
-                OpcUa_DataValue_Clear(&values[done + i]);
-                values[done + i] = results[i];
-            }
-            OpcUa_Memory_Free(results);
-            results = nullptr;
-            noOfResults = 0;
-            done += chunk;
-            chunk = count - done < limit ? count - done : limit;
-        }
-        if (!isGoodCode(status.statusCode())) {
-            // The chunks done keep their values; the rest carry the failure.
-            for (OpcUa_UInt32 i = done; i < count; ++i) {
-                OpcUa_DataValue_Clear(&values[i]);
-                OpcUa_DataValue_Initialize(&values[i]);
-                values[i].StatusCode = status.statusCode();
-            }
-            d->finishServiceCall(serviceSettings, responseHeader, status);
-        } else {
-            serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
-        }
-    }
-
-    for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
-        OpcUa_DataValue_Clear(&results[i]);
-    OpcUa_Memory_Free(results);
-    freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
+    const UaStatus status = chunkedCall<DataValueResults>(
+        d, "read", "OpcUa_ClientApi_Read", serviceSettings, count, limit, requestHeader, responseHeader, values,
+        diagnosticInfos,
+        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32 offset, OpcUa_UInt32 size,
+            OpcUa_Int32* noOfResults, OpcUa_DataValue** results, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_Read(channel, &header, maxAge, timestampsToReturn, static_cast<OpcUa_Int32>(size),
+                                        requests + offset, &response, noOfResults, results, noOfDiagnosticInfos,
+                                        diagnostics);
+        });
 
     d->endTransaction();
     LibT::traceProgramFlow("<-- UaSession::read [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    return status;
+}
+
+UaStatus UaSession::write(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite,
+                          UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    const OpcUa_UInt32 count = nodesToWrite.length();
+    LibT::traceProgramFlow("--> UaSession::write count=%u [Session=%u]", count, d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    results.clear();
+    diagnosticInfos.clear();
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::write [ret=OpcUa_BadConnectionClosed] - Server not connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (!d->m_channelConnected) {
+        LibT::traceProgramFlow("<-- UaSession::write [ret=OpcUa_BadConnectionClosed] - Channel not connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (count == 0) {
+        LibT::traceProgramFlow("<-- UaSession::write [ret=OpcUa_BadNothingToDo] - Empty write array passed");
+        return UaStatus(OpcUa_BadNothingToDo);
+    }
+    ++d->m_transactionCount;
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
+        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerWrite));
+    const OpcUa_Channel channel = d->m_hChannel;
+    guard.unlock();
+
+    const OpcUa_WriteValue* requests = &nodesToWrite[0];
+    const UaStatus status = chunkedCall<StatusCodeResults>(
+        d, "write", "OpcUa_ClientApi_Write", serviceSettings, count, limit, requestHeader, responseHeader, results,
+        diagnosticInfos,
+        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32 offset, OpcUa_UInt32 size,
+            OpcUa_Int32* noOfResults, OpcUa_StatusCode** codes, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_Write(channel, &header, static_cast<OpcUa_Int32>(size), requests + offset,
+                                         &response, noOfResults, codes, noOfDiagnosticInfos, diagnostics);
+        });
+
+    d->endTransaction();
+    LibT::traceProgramFlow("<-- UaSession::write [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
     return status;

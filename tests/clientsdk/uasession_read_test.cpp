@@ -232,3 +232,48 @@ TEST_F(SessionReadTest, BrowseOfAnUnknownNodeReturnsItsStatus)
 }
 
 } // namespace
+
+namespace {
+
+void setInt32(OpcUa_WriteValue& value, const char* node, OpcUa_Int32 number)
+{
+    UaNodeId(UaString(node), 1).copyTo(&value.NodeId);
+    value.AttributeId = 13;
+    value.Value.Value.Datatype = OpcUa_Types_Int32;
+    value.Value.Value.Value.Int32 = number;
+}
+
+TEST_F(SessionReadTest, WriteInChunksKeepsEachStatusByPositionAndReadsBack)
+{
+    open("QV_PEER_DEFAULT_URL_FILE");
+    m_session->setMaxOperationsPerServiceCall(2);
+    const OpcUa_Int32 written = static_cast<OpcUa_Int32>(UaDateTime::now().toOpcUaDateTime().dwLowDateTime & 0xFFFF);
+    UaWriteValues values;
+    values.create(3);
+    setInt32(values[0], "Demo.Int32", written);
+    setInt32(values[1], "No.Such.Node", 1);
+    setInt32(values[2], "Demo.Int32", written + 1);
+    ServiceSettings settings;
+    UaStatusCodeArray results;
+    UaDiagnosticInfos diagnostics;
+    ASSERT_TRUE(m_session->write(settings, values, results, diagnostics).isGood());
+    ASSERT_EQ(results.length(), 3u);
+    EXPECT_EQ(results[0], OpcUa_Good);
+    EXPECT_EQ(results[1], OpcUa_BadNodeIdUnknown);
+    EXPECT_EQ(results[2], OpcUa_Good);
+    EXPECT_FALSE(settings.returnedTimestamp.isNull());
+
+    UaReadValueIds ids;
+    ids.create(1);
+    UaNodeId(UaString("Demo.Int32"), 1).copyTo(&ids[0].NodeId);
+    ids[0].AttributeId = 13;
+    UaDataValues read;
+    ASSERT_TRUE(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, read, diagnostics).isGood());
+    ASSERT_EQ(read.length(), 1u);
+    EXPECT_EQ(read[0].Value.Value.Int32, written + 1); // written in order
+
+    UaWriteValues none;
+    EXPECT_EQ(m_session->write(settings, none, results, diagnostics).statusCode(), OpcUa_BadNothingToDo);
+}
+
+} // namespace

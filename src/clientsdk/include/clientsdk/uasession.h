@@ -76,6 +76,10 @@ public:
     UaStatus read(ServiceSettings& serviceSettings, OpcUa_Double maxAge, OpcUa_TimestampsToReturn timestampsToReturn,
                   const UaReadValueIds& nodesToRead, UaDataValues& values, UaDiagnosticInfos& diagnosticInfos);
 
+    // Chunked as read by MaxNodesPerWrite; each write's status code by position.
+    UaStatus write(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite, UaStatusCodeArray& results,
+                   UaDiagnosticInfos& diagnosticInfos);
+
     // One node. A result with no references but a continuation point still
     // hands the point back, so the caller can go on or release it.
     UaStatus browse(ServiceSettings& serviceSettings, const UaNodeId& nodeToBrowse,
