@@ -509,3 +509,112 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
 }
 
 } // namespace UaClientSdk
+
+namespace UaClientSdk {
+
+UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest,
+                         MethodCallResult& result)
+{
+    LibT::traceProgramFlow("--> UaSession::call [Session=%u]", d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    result.status = UaStatus(OpcUa_Good);
+    result.inputArgumentResults.clear();
+    result.inputArgumentDiagnosticInfos.clear();
+    result.outputArguments.clear();
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::call [ret=OpcUa_BadConnectionClosed] - Server not connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (!d->m_channelConnected) {
+        LibT::traceProgramFlow("<-- UaSession::call [ret=OpcUa_BadConnectionClosed] - Channel not connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    ++d->m_transactionCount;
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    // Referenced, not copied: the caller's request outlives the call.
+    OpcUa_CallMethodRequest request;
+    OpcUa_CallMethodRequest_Initialize(&request);
+    request.ObjectId = *callRequest.objectId.toOpcUaNodeId();
+    request.MethodId = *callRequest.methodId.toOpcUaNodeId();
+    const OpcUa_Int32 noOfInputs = static_cast<OpcUa_Int32>(callRequest.inputArguments.length());
+    request.NoOfInputArguments = noOfInputs;
+    request.InputArguments = const_cast<OpcUa_Variant*>(callRequest.inputArguments.rawData());
+    const OpcUa_Channel channel = d->m_hChannel;
+    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
+    guard.unlock();
+
+    OpcUa_Int32 noOfResults = 0;
+    OpcUa_CallMethodResult* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Call [Session=%u]", sessionNumber);
+    const OpcUa_StatusCode ret = OpcUa_ClientApi_Call(channel, &requestHeader, 1, &request, &responseHeader,
+                                                      &noOfResults, &results, &noOfDiagnosticInfos,
+                                                      &stackDiagnosticInfos);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Call [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
+                             static_cast<unsigned long>(responseHeader.ServiceResult));
+
+    UaStatus status(ret);
+    if (isGoodCode(ret)) {
+        status = UaStatus(responseHeader.ServiceResult);
+        if (isGoodCode(status.statusCode()) && noOfResults == 1 && results != nullptr) {
+            OpcUa_CallMethodResult& one = results[0];
+            status = UaStatus(one.StatusCode);
+            result.status = UaStatus(one.StatusCode);
+            if (one.NoOfInputArgumentResults == noOfInputs && one.InputArgumentResults != nullptr) {
+                result.inputArgumentResults.attach(one.NoOfInputArgumentResults, one.InputArgumentResults);
+                one.InputArgumentResults = nullptr;
+                one.NoOfInputArgumentResults = 0;
+            } else if (one.NoOfInputArgumentResults > 0) {
+                LibT::traceError("Error: UaSession::call - number of input argument results does not match number "
+                                 "of requests");
+                status = UaStatus(OpcUa_BadStructureMissing);
+                result.status = UaStatus(OpcUa_BadStructureMissing);
+            }
+            if (one.NoOfInputArgumentDiagnosticInfos == noOfInputs && one.InputArgumentDiagnosticInfos != nullptr) {
+                result.inputArgumentDiagnosticInfos.attach(one.NoOfInputArgumentDiagnosticInfos,
+                                                           one.InputArgumentDiagnosticInfos);
+                one.InputArgumentDiagnosticInfos = nullptr;
+                one.NoOfInputArgumentDiagnosticInfos = 0;
+            } else if (one.NoOfInputArgumentDiagnosticInfos > 0) {
+                LibT::traceError("Error: UaSession::call - number of input argument diagnostic infos does not match "
+                                 "number of requests");
+                status = UaStatus(OpcUa_BadStructureMissing);
+                result.status = UaStatus(OpcUa_BadStructureMissing);
+            }
+            if (one.NoOfOutputArguments > 0 && one.OutputArguments != nullptr) {
+                result.outputArguments.attach(one.NoOfOutputArguments, one.OutputArguments);
+                one.OutputArguments = nullptr;
+                one.NoOfOutputArguments = 0;
+            }
+        } else if (isGoodCode(status.statusCode())) {
+            LibT::traceError("Error: UaSession::call - number of results does not match number of requests");
+            status = UaStatus(OpcUa_BadStructureMissing);
+        }
+        if (noOfDiagnosticInfos == 1 && stackDiagnosticInfos != nullptr) {
+            status.setDiagnosticInfo(UaDiagnosticInfo::create(&stackDiagnosticInfos[0],
+                                                              responseHeader.NoOfStringTable,
+                                                              responseHeader.StringTable));
+        } else if (noOfDiagnosticInfos > 1) {
+            LibT::traceError("Error: UaSession::call - number of diagnostic infos does not match number of requests");
+            status = UaStatus(OpcUa_BadStructureMissing);
+        }
+    }
+    for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
+        OpcUa_CallMethodResult_Clear(&results[i]);
+    OpcUa_Memory_Free(results);
+    freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
+    d->finishServiceCall(serviceSettings, responseHeader, status);
+
+    d->endTransaction();
+    LibT::traceProgramFlow("<-- UaSession::call [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    return status;
+}
+
+} // namespace UaClientSdk

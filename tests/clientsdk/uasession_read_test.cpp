@@ -277,3 +277,35 @@ TEST_F(SessionReadTest, WriteInChunksKeepsEachStatusByPositionAndReadsBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionReadTest, CallReturnsTheOutputArgumentsAndTheMethodStatus)
+{
+    open("QV_PEER_DEFAULT_URL_FILE");
+    MethodCallRequest request;
+    request.objectId = UaNodeId(UaString("Demo"), 1);
+    request.methodId = UaNodeId(UaString("Demo.Add"), 1);
+    request.inputArguments.create(2);
+    for (OpcUa_UInt32 i = 0; i < 2; ++i) {
+        request.inputArguments[i].Datatype = OpcUa_Types_Int32;
+        request.inputArguments[i].Value.Int32 = static_cast<OpcUa_Int32>(20 + i);
+    }
+    ServiceSettings settings;
+    MethodCallResult result;
+    ASSERT_TRUE(m_session->call(settings, request, result).isGood());
+    EXPECT_TRUE(result.status.isGood());
+    ASSERT_EQ(result.outputArguments.length(), 2u);
+    EXPECT_EQ(result.outputArguments[0].Value.Int32, 41);
+    EXPECT_STREQ(OpcUa_String_GetRawString(&result.outputArguments[1].Value.String), "41");
+    EXPECT_EQ(request.inputArguments[1].Value.Int32, 21); // the request is left alone
+
+    request.methodId = UaNodeId(UaString("Demo.NoSuchMethod"), 1);
+    const UaStatus status = m_session->call(settings, request, result);
+    EXPECT_TRUE(status.isBad());
+    EXPECT_EQ(result.status.statusCode(), status.statusCode());
+    EXPECT_EQ(result.outputArguments.length(), 0u);
+    EXPECT_EQ(m_state->m_transactionCount, 0u);
+}
+
+} // namespace

@@ -80,6 +80,9 @@ public:
     UaStatus write(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite, UaStatusCodeArray& results,
                    UaDiagnosticInfos& diagnosticInfos);
 
+    // One method; the result record carries the method's own status.
+    UaStatus call(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest, MethodCallResult& result);
+
     // One node. A result with no references but a continuation point still
     // hands the point back, so the caller can go on or release it.
     UaStatus browse(ServiceSettings& serviceSettings, const UaNodeId& nodeToBrowse,
