@@ -20,6 +20,8 @@
 #include <uastack/opcua_encodeable.h>
 #include <uastack/opcua_encoder.h>
 #include <opcua_types.h>
+#include <uastack/opcua_crypto.h>
+#include <uastack/opcua_pki.h>
 #include <uastack/opcua_channel.h>
 #include <opcua_clientapi.h>
 

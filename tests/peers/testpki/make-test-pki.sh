@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Makes a throw-away test PKI with the openssl command:
+#   ca/        root CA (trusted) with its CRL, second CA "ca2" without a CRL,
+#              intermediate CA "inter" (issuers folder) with its CRL
+#   client/    client certificate and key (PEM, DER, and PEM encrypted with "test-password")
+#   server/    server certificate and key, for the test server
+#   certs/     cases: untrusted (self-signed), expired, revoked, nocrl (by ca2), chained (by inter)
+#   store/     trusted, issuers, crl folders as the PKI provider reads them
+#   server-pki/ the test server's folders, the client's certificate in its trusted folder
+# Usage: make-test-pki.sh OUTDIR   (does nothing when OUTDIR/.complete exists)
+set -euo pipefail
+out=${1:?output folder}
+[[ -f "$out/.complete" ]] && exit 0
+rm -rf "$out"
+mkdir -p "$out"/{ca,client,server,certs,store/trusted,store/issuers,store/crl,server-pki/trusted/certs,server-pki/own/certs,server-pki/own/private,server-pki/rejected}
+cd "$out"
+ossl() { openssl "$@" 2>/dev/null; }
+
+cat > ca/ext.cnf <<'CNF'
+[ca_ext]
+basicConstraints = critical, CA:TRUE
+keyUsage = critical, keyCertSign, cRLSign
+subjectKeyIdentifier = hash
+[client_ext]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+extendedKeyUsage = clientAuth, serverAuth
+subjectAltName = URI:urn:quenvale:test:client, DNS:localhost
+[server_ext]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+extendedKeyUsage = clientAuth, serverAuth
+subjectAltName = URI:urn:quenvale:test:server, DNS:localhost, IP:127.0.0.1
+CNF
+
+# One "openssl ca" database per issuing CA, for revocation lists and back-dated certificates.
+make_ca_db() {  # name
+    mkdir -p "ca/$1.db"; : > "ca/$1.db/index.txt"; echo 1000 > "ca/$1.db/serial"; echo 1000 > "ca/$1.db/crlnumber"
+    cat > "ca/$1.cnf" <<CNF
+[ca]
+default_ca = this
+[this]
+database = ca/$1.db/index.txt
+serial = ca/$1.db/serial
+crlnumber = ca/$1.db/crlnumber
+new_certs_dir = ca/$1.db
+certificate = ca/$1.pem
+private_key = ca/$1.key
+default_md = sha256
+default_days = 3650
+default_crl_days = 3650
+policy = any
+unique_subject = no
+copy_extensions = none
+[any]
+commonName = supplied
+CNF
+}
+
+newkey() { ossl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:${2:-2048} -out "$1"; }
+
+# Root CA and second CA, self-signed.
+for ca in ca ca2; do
+    newkey ca/$ca.key
+    ossl req -new -x509 -key ca/$ca.key -sha256 -days 3650 -subj "/CN=Quenvale Test $ca" \
+        -extensions ca_ext -config ca/ext.cnf -out ca/$ca.pem
+    make_ca_db $ca
+done
+# Intermediate CA under the root.
+newkey ca/inter.key
+ossl req -new -key ca/inter.key -subj "/CN=Quenvale Test inter" -out ca/inter.csr
+ossl ca -batch -config ca/ca.cnf -extfile ca/ext.cnf -extensions ca_ext -in ca/inter.csr -out ca/inter.pem -notext
+make_ca_db inter
+
+issue() {  # ca name ext [extra ca args...]
+    local ca=$1 name=$2 ext=$3; shift 3
+    newkey certs/$name.key
+    ossl req -new -key certs/$name.key -subj "/CN=Quenvale Test $name" -out certs/$name.csr
+    ossl ca -batch -config ca/$ca.cnf -extfile ca/ext.cnf -extensions $ext -in certs/$name.csr \
+        -out certs/$name.pem -notext "$@"
+    ossl x509 -in certs/$name.pem -outform DER -out certs/$name.der
+}
+
+issue ca client client_ext
+issue ca server server_ext
+issue ca expired client_ext -startdate 20200101000000Z -enddate 20210101000000Z
+issue ca revoked client_ext
+issue ca2 nocrl client_ext
+issue inter chained client_ext
+ossl ca -config ca/ca.cnf -revoke certs/revoked.pem
+newkey certs/untrusted.key
+ossl req -new -x509 -key certs/untrusted.key -sha256 -days 3650 -subj "/CN=Quenvale Test untrusted" \
+    -extensions client_ext -config ca/ext.cnf -out certs/untrusted.pem
+ossl x509 -in certs/untrusted.pem -outform DER -out certs/untrusted.der
+for ca in ca inter; do ossl ca -config ca/$ca.cnf -gencrl -out ca/$ca.crl.pem; done
+
+# Client and server material.
+cp certs/client.pem certs/client.der certs/client.key client/
+ossl pkey -in client/client.key -outform DER -out client/client.key.der
+ossl pkey -in client/client.key -aes256 -passout pass:test-password -out client/client.key.enc.pem
+cp certs/server.pem certs/server.der certs/server.key server/
+cat certs/chained.der > certs/chain3.der
+ossl x509 -in ca/inter.pem -outform DER >> certs/chain3.der
+ossl x509 -in ca/ca.pem -outform DER >> certs/chain3.der
+
+# The provider's store.
+cp ca/ca.pem ca/ca2.pem store/trusted/
+ossl x509 -in ca/ca.pem -outform DER -out store/trusted/ca.der
+rm store/trusted/ca.pem
+cp ca/inter.pem store/issuers/
+cp ca/ca.crl.pem ca/inter.crl.pem store/crl/
+cat store/trusted/ca2.pem ca/ca.pem > store/trusted-bundle.pem
+# The test server's folders: it trusts the client.
+cp client/client.der server-pki/trusted/certs/
+cp server/server.pem server-pki/own/certs/
+cp server/server.key server-pki/own/private/
+touch .complete
