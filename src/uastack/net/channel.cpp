@@ -10,6 +10,8 @@
 #include "apiguard.h"
 #include "proxystub_p.h"
 
+#include <openssl/crypto.h>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -1220,6 +1222,9 @@ OpcUa_Void OpcUa_Key_Clear(OpcUa_Key* key)
 {
     if (!key)
         return;
+    // Key bytes never go back to the heap readable.
+    if (key->Key.Data && key->Key.Length > 0)
+        OPENSSL_cleanse(key->Key.Data, static_cast<size_t>(key->Key.Length));
     OpcUa_ByteString_Clear(&key->Key);
     key->Type = 0;
 }
