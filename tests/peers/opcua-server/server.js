@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // OPC UA test server for the project's tests. Listens on 127.0.0.1 only, prints
 // "READY opc.tcp://127.0.0.1:<port>" once it accepts connections, and ends on
-// SIGTERM or when the process named by --parent-pid is gone.
+// SIGTERM or when the process named by --parent-pid is gone. --all-policies offers
+// every security policy and mode; --certificate/--private-key give its own PEM files,
+// --trust/--issuer/--crl the only client certificates it accepts.
 "use strict";
 
 const net = require("net");
@@ -31,6 +33,12 @@ function parseArgs(argv) {
         case "--max-nodes-per-read": opts.maxNodesPerRead = parseInt(next(), 10); break;
         case "--max-nodes-per-browse": opts.maxNodesPerBrowse = parseInt(next(), 10); break;
         case "--big-value-bytes": opts.bigValueBytes = parseInt(next(), 10); break;
+        case "--all-policies": opts.allPolicies = true; break;
+        case "--certificate": opts.certificate = next(); break;
+        case "--private-key": opts.privateKey = next(); break;
+        case "--trust": (opts.trust = opts.trust || []).push(next()); break;
+        case "--issuer": (opts.issuers = opts.issuers || []).push(next()); break;
+        case "--crl": (opts.crls = opts.crls || []).push(next()); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -167,14 +175,51 @@ function watchParent(pid, stop) {
     t.unref();
 }
 
+// Basic128Rsa15 needs PKCS#1 v1.5 decryption, which newer Node versions refuse
+// unless started with the revert flag.
+function pkcs1DecryptionRefused() {
+    const crypto = require("crypto");
+    const { privateKey, publicKey } = crypto.generateKeyPairSync("rsa", { modulusLength: 1024 });
+    const padding = crypto.constants.RSA_PKCS1_PADDING;
+    try {
+        crypto.privateDecrypt({ key: privateKey, padding }, crypto.publicEncrypt({ key: publicKey, padding }, Buffer.from("x")));
+        return false;
+    } catch (e) {
+        return true;
+    }
+}
+
+// Runs this script again under the revert flag, passing signals on; true when it did.
+function rerunWithPkcs1() {
+    const flag = "--security-revert=CVE-2023-46809";
+    if (process.execArgv.includes(flag) || !pkcs1DecryptionRefused()) return false;
+    const { spawn } = require("child_process");
+    const child = spawn(process.execPath, [...process.execArgv, flag, ...process.argv.slice(1)], { stdio: "inherit" });
+    for (const sig of ["SIGTERM", "SIGINT"]) process.on(sig, () => child.kill(sig));
+    child.on("exit", (code, signal) => process.exit(code === null ? (signal ? 1 : 0) : code));
+    return true;
+}
+
 async function main() {
     const opts = parseArgs(process.argv.slice(2));
+    if (opts.allPolicies && rerunWithPkcs1()) return;
     const port = opts.port || await freePort();
     const pkiDir = opts.pkiDir || fs.mkdtempSync(path.join(os.tmpdir(), "ua-peer-pki-"));
 
+    // With --trust only the given client certificates (whose issuers and their
+    // revocation lists come with --issuer and --crl) are accepted.
     const serverCertificateManager = new OPCUACertificateManager({
-        automaticallyAcceptUnknownCertificate: true, rootFolder: path.join(pkiDir, "server"),
+        automaticallyAcceptUnknownCertificate: !opts.trust, rootFolder: path.join(pkiDir, "server"),
     });
+    if (opts.trust) {
+        await serverCertificateManager.initialize();
+        const { readCertificate, readCertificateRevocationList } = require("node-opcua-crypto");
+        for (const file of opts.trust) await serverCertificateManager.trustCertificate(readCertificate(file));
+        for (const file of opts.issuers || []) await serverCertificateManager.addIssuer(readCertificate(file));
+        for (const file of opts.crls || []) {
+            await serverCertificateManager.addRevocationList(await readCertificateRevocationList(file));
+        }
+    }
     const userCertificateManager = new OPCUACertificateManager({
         automaticallyAcceptUnknownCertificate: true, rootFolder: path.join(pkiDir, "user"),
     });
@@ -187,8 +232,15 @@ async function main() {
     const server = new OPCUAServer({
         port, host: "127.0.0.1", hostname: "127.0.0.1",
         nodeset_filename: [nodesets.standard],
-        securityPolicies: [SecurityPolicy.None],
-        securityModes: [MessageSecurityMode.None],
+        securityPolicies: opts.allPolicies
+            ? [SecurityPolicy.None, SecurityPolicy.Basic128Rsa15, SecurityPolicy.Basic256, SecurityPolicy.Basic256Sha256,
+                SecurityPolicy.Aes128_Sha256_RsaOaep, SecurityPolicy.Aes256_Sha256_RsaPss]
+            : [SecurityPolicy.None],
+        securityModes: opts.allPolicies
+            ? [MessageSecurityMode.None, MessageSecurityMode.Sign, MessageSecurityMode.SignAndEncrypt]
+            : [MessageSecurityMode.None],
+        ...(opts.certificate ? { certificateFile: opts.certificate } : {}),
+        ...(opts.privateKey ? { privateKeyFile: opts.privateKey } : {}),
         serverCertificateManager, userCertificateManager,
         serverCapabilities, maxConnectionsPerEndpoint: 1000,
         buildInfo: { productName: "quenvale test server" },
