@@ -2,12 +2,15 @@
 
 #include <uabase/uagenericoptionsetvalue.h>
 
+#include <string>
+
 #include <uabase/uaarrays.h>
 #include <uabase/uabinarydecoder.h>
 #include <uabase/uabinaryencoder.h>
 #include <uabase/uabytebuffer.h>
 #include <uabase/uadatavalue.h>
 #include <uabase/uadatetime.h>
+#include <uabase/uaenumdefinition.h>
 #include <uabase/uaguid.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uaqualifiedname.h>
@@ -1023,4 +1026,85 @@ UaGenericStructureValue UaExtensionObject::toGenericStructureValue(const UaStruc
 UaStatus UaExtensionObject::setGenericValue(const UaAbstractGenericValue& value, OpcUa_ExtensionObjectEncoding encoding)
 {
     return value.toExtensionObject(*this, encoding);
+}
+
+// ---- text forms ------------------------------------------------------------------------------
+
+namespace {
+
+std::string enumText(const UaEnumDefinition& definition, OpcUa_Int32 value)
+{
+    for (int i = 0; i < definition.childrenCount(); ++i)
+        if (definition.child(i).value() == value)
+            return definition.child(i).name().toUtf8();
+    // Masks such as AccessLevelType have names for single bits only.
+    std::string text;
+    OpcUa_UInt32 covered = 0;
+    for (int i = 0; i < definition.childrenCount(); ++i) {
+        OpcUa_UInt32 bit = static_cast<OpcUa_UInt32>(definition.child(i).value());
+        if (bit == 0 || (bit & (bit - 1)) != 0 || (static_cast<OpcUa_UInt32>(value) & bit) == 0)
+            continue;
+        if (!text.empty())
+            text += "|";
+        text += definition.child(i).name().toUtf8();
+        covered |= bit;
+    }
+    if (value != 0 && covered == static_cast<OpcUa_UInt32>(value))
+        return text;
+    return std::to_string(value);
+}
+
+} // namespace
+
+UaString UaGenericStructureValue::fieldToString(const UaStructureField& field, const UaStructureFieldData& data)
+{
+    if (data.kind() == UaStructureFieldDataKind::GenericOptionSet)
+        return data.genericOptionSet().toString();
+    UaStructureDefinition nested = field.structureDefinition();
+    UaEnumDefinition enumeration = field.enumDefinition();
+    if (nested.isNull() && !enumeration.isNull()) {
+        const UaVariant& value = data.variant();
+        if (!isArrayField(field)) {
+            OpcUa_Int32 number = 0;
+            if (data.kind() != UaStructureFieldDataKind::Variant || isBad(value.toInt32(number)))
+                return UaString();
+            return UaString(enumText(enumeration, number).c_str());
+        }
+        UaInt32Array numbers;
+        value.toInt32Array(numbers);
+        std::string text = "{";
+        for (OpcUa_UInt32 i = 0; i < numbers.length(); ++i) {
+            if (i > 0)
+                text += ",";
+            text += enumText(enumeration, numbers[i]);
+        }
+        return UaString((text + "}").c_str());
+    }
+    if (nested.isNull())
+        return data.variant().toString();
+    if (nested.isUnion())
+        return data.genericUnion().toString();
+    return data.genericStructure().toString();
+}
+
+UaString UaGenericStructureValue::toString() const
+{
+    std::string text = "[";
+    for (int i = 0; i < static_cast<int>(d->fields.size()) && i < d->definition.childrenCount(); ++i) {
+        if (i > 0)
+            text += ",";
+        text += fieldToString(d->definition.child(i), d->fields[i]).toUtf8();
+    }
+    return UaString((text + "]").c_str());
+}
+
+UaString UaGenericUnionValue::toString() const
+{
+    if (d->switchValue <= 0 || d->switchValue > d->definition.childrenCount())
+        return UaString("NULL");
+    UaStructureField field = d->definition.child(d->switchValue - 1);
+    std::string text = field.name().toUtf8();
+    text += ": ";
+    text += UaGenericStructureValue::fieldToString(field, d->field).toUtf8();
+    return UaString(text.c_str());
 }

@@ -6,6 +6,7 @@
 
 #include <uabase/uabinarydecoder.h>
 #include <uabase/uabinaryencoder.h>
+#include <uabase/uaenumdefinition.h>
 #include <uabase/uagenericstructurevalue.h>
 #include <uabase/uastring.h>
 
@@ -457,5 +458,109 @@ TEST(GenericExtensionObject, ConversionsMatchTheDirectCodec)
     EXPECT_TRUE(empty.definition().isNull());
     truncated.toOpcUaExtensionObject()->Body.Binary.Length = 5;
 }
+
+} // namespace
+
+namespace {
+
+UaEnumDefinition accessLevelType()
+{
+    static UaEnumDefinition d = [] {
+        UaEnumDefinition e;
+        e.setDataTypeId(UaNodeId(15031, 0));
+        const char* names[] = {"CurrentRead", "CurrentWrite", "HistoryRead"};
+        for (int i = 0; i < 3; ++i) {
+            UaEnumValue v;
+            v.setName(names[i]);
+            v.setValue(1 << i);
+            e.addChild(v);
+        }
+        return e;
+    }();
+    return d;
+}
+
+UaStructureField enumField(const char* name, bool array = false)
+{
+    UaStructureField f;
+    f.setName(name);
+    f.setEnumDefinition(accessLevelType());
+    f.setValueType(6);
+    if (array)
+        f.setArrayType(UaStructureField::ArrayType_Array);
+    return f;
+}
+
+struct TextCase
+{
+    const char* name;
+    std::function<UaString()> text;
+    const char* expected;
+};
+
+const TextCase kTexts[] = {
+    {"no_fields", [] { return UaGenericStructureValue().toString(); }, "[]"},
+    {"fields_without_names",
+     [] {
+         UaGenericStructureValue v(plainPair());
+         v.setField("X", byte(1));
+         v.setField("Y", int32(2));
+         return v.toString();
+     },
+     "[1,2]"},
+    {"union_without_field", [] { return UaGenericUnionValue(threeWayUnion()).toString(); }, "NULL"},
+    {"union_field",
+     [] {
+         UaGenericUnionValue u(threeWayUnion());
+         u.setValue("I", int32(7));
+         return u.toString();
+     },
+     "I: 7"},
+    {"enumerant_array",
+     [] {
+         static UaStructureDefinition d = structure("Enums", 70, {enumField("E", true)});
+         UaGenericStructureValue v(d);
+         UaInt32Array values;
+         values.create(2);
+         values[0] = 1;
+         values[1] = 4;
+         UaVariant variant;
+         variant.setInt32Array(values);
+         EXPECT_TRUE(v.setField("E", variant).isGood());
+         return v.toString();
+     },
+     "[{CurrentRead,HistoryRead}]"},
+    {"mask_of_named_bits",
+     [] {
+         static UaStructureDefinition d = structure("Mask", 71, {enumField("E")});
+         UaGenericStructureValue v(d);
+         v.setField("E", int32(3));
+         return v.toString();
+     },
+     "[CurrentRead|CurrentWrite]"},
+    {"unnamed_number",
+     [] {
+         static UaStructureDefinition d = structure("Mask2", 72, {enumField("E")});
+         UaGenericStructureValue v(d);
+         v.setField("E", int32(16));
+         return v.toString();
+     },
+     "[16]"},
+    {"unset_nested_optional",
+     [] {
+         static UaStructureDefinition d = structure("Opt", 73, {nested("P", plainPair(), true)});
+         return UaGenericStructureValue(d).toString();
+     },
+     "[[]]"},
+};
+
+class GenericText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(GenericText, Shows)
+{
+    EXPECT_EQ(std::string(GetParam().text().toUtf8()), std::string(GetParam().expected));
+}
+INSTANTIATE_TEST_SUITE_P(Generic, GenericText, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -116,6 +116,11 @@ public:
     bool isFieldSet(const UaString& name) const;
     UaStructureFieldData field(int index) const;
     OpcUa_UInt32 encodingMask() const;
+    // "[" the texts of the fields joined by "," "]"; names do not appear.
+    UaString toString() const;
+    // One field's text: enumerant names (an unnamed mask shows its single-bit names joined
+    // by "|", else the number), nested values by their own text, else the variant's text.
+    static UaString fieldToString(const UaStructureField& field, const UaStructureFieldData& data);
 
     // Decodes a binary body (encoding 1) without copying it; other encodings and union
     // definitions decode nothing. status, when given, receives the first Bad status.
@@ -167,6 +172,8 @@ public:
     UaStatus setValue(const UaString& name, const UaGenericStructureValue& value);
     UaVariant value() const;
     UaStructureFieldData field() const;
+    // "NULL" without a selected field, else "<field>: <text>".
+    UaString toString() const;
 
     UaStatus setFromByteString(const UaByteString& body, const UaStructureDefinition& definition);
 
