@@ -132,6 +132,19 @@ struct DataValueResults
     static void clear(Element& element) { OpcUa_DataValue_Clear(&element); }
 };
 
+struct NodeIdResults
+{
+    typedef OpcUa_NodeId Element;
+    static void move(Element& to, Element& from)
+    {
+        OpcUa_NodeId_Clear(&to);
+        to = from;
+        OpcUa_NodeId_Initialize(&from);
+    }
+    static void markFailed(Element& element, OpcUa_StatusCode) { OpcUa_NodeId_Clear(&element); }
+    static void clear(Element& element) { OpcUa_NodeId_Clear(&element); }
+};
+
 struct StatusCodeResults
 {
     typedef OpcUa_StatusCode Element;
@@ -147,7 +160,7 @@ template <typename Results, typename Output, typename StackCall>
 UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackFunction,
                      ServiceSettings& serviceSettings, OpcUa_UInt32 count, OpcUa_UInt32 limit,
                      OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader, Output& output,
-                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall)
+                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall, bool keepsTimestamp = false)
 {
     typedef typename Results::Element Element;
     const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
@@ -266,7 +279,7 @@ UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackF
         for (OpcUa_UInt32 i = done; i < count; ++i)
             Results::markFailed(output[i], status.statusCode());
         d->finishServiceCall(serviceSettings, responseHeader, status);
-    } else {
+    } else if (!keepsTimestamp) {
         serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
     }
     return status;
@@ -320,6 +333,59 @@ UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
 
     d->endTransaction();
     LibT::traceProgramFlow("<-- UaSession::read [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    return status;
+}
+
+UaStatus UaSession::registerNodes(ServiceSettings& serviceSettings, const UaNodeIdArray& nodesToRegister,
+                                  UaNodeIdArray& registeredNodesIds)
+{
+    const OpcUa_UInt32 count = nodesToRegister.length();
+    LibT::traceProgramFlow("--> UaSession::registerNodes [Session=%u]", d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    registeredNodesIds.clear();
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::registerNodes [ret=OpcUa_BadConnectionClosed] - Server not connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (!d->m_channelConnected) {
+        LibT::traceProgramFlow(
+            "<-- UaSession::registerNodes [ret=OpcUa_BadConnectionClosed] - Channel not connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (count == 0) {
+        LibT::traceProgramFlow("<-- UaSession::registerNodes [ret=OpcUa_BadNothingToDo] - Empty register array passed");
+        return UaStatus(OpcUa_BadNothingToDo);
+    }
+    ++d->m_transactionCount;
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
+        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerRegisterNodes));
+    const OpcUa_Channel channel = d->m_hChannel;
+    guard.unlock();
+
+    const OpcUa_NodeId* requests = &nodesToRegister[0];
+    UaDiagnosticInfos none; // the service has no diagnostic infos
+    const UaStatus status = chunkedCall<NodeIdResults>(
+        d, "registerNodes", "OpcUa_ClientApi_RegisterNodes", serviceSettings, count, limit, requestHeader,
+        responseHeader, registeredNodesIds, none,
+        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32 offset, OpcUa_UInt32 size,
+            OpcUa_Int32* noOfResults, OpcUa_NodeId** nodeIds, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            *noOfDiagnosticInfos = 0;
+            *diagnostics = nullptr;
+            return OpcUa_ClientApi_RegisterNodes(channel, &header, static_cast<OpcUa_Int32>(size), requests + offset,
+                                                 &response, noOfResults, nodeIds);
+        },
+        true);
+
+    d->endTransaction();
+    LibT::traceProgramFlow("<-- UaSession::registerNodes [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
     return status;

@@ -309,3 +309,25 @@ TEST_F(SessionReadTest, CallReturnsTheOutputArgumentsAndTheMethodStatus)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionReadTest, RegisterNodesInChunksKeepsTheOrder)
+{
+    open("QV_PEER_DEFAULT_URL_FILE");
+    m_session->setMaxOperationsPerServiceCall(3);
+    UaNodeIdArray nodes;
+    nodes.create(10);
+    for (OpcUa_UInt32 i = 0; i < 10; ++i)
+        nodes[i].Identifier.Numeric = kNodes[i];
+    ServiceSettings settings;
+    UaNodeIdArray registered;
+    ASSERT_TRUE(m_session->registerNodes(settings, nodes, registered).isGood());
+    ASSERT_EQ(registered.length(), 10u);
+    for (OpcUa_UInt32 i = 0; i < 10; ++i)
+        EXPECT_EQ(registered[i].Identifier.Numeric, kNodes[i]) << i;
+    EXPECT_TRUE(settings.returnedTimestamp.isNull()); // chunked: left as it was
+    EXPECT_EQ(m_state->m_requestHandle, 1000000u + 4); // 3/3/3/1
+}
+
+} // namespace

@@ -80,6 +80,10 @@ public:
     UaStatus write(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite, UaStatusCodeArray& results,
                    UaDiagnosticInfos& diagnosticInfos);
 
+    // Chunked by MaxNodesPerRegisterNodes; nodes of chunks not done come back null.
+    UaStatus registerNodes(ServiceSettings& serviceSettings, const UaNodeIdArray& nodesToRegister,
+                           UaNodeIdArray& registeredNodesIds);
+
     // One method; the result record carries the method's own status.
     UaStatus call(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest, MethodCallResult& result);
 
