@@ -113,6 +113,20 @@ void UaSessionPrivate::attachActivatedSession(const UaNodeId& authenticationToke
 
 namespace {
 
+// The connection preconditions of the services; the caller holds the session mutex.
+OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* method)
+{
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Server not connected", method);
+        return OpcUa_BadConnectionClosed;
+    }
+    if (!d->m_channelConnected) {
+        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Channel not connected", method);
+        return OpcUa_BadConnectionClosed;
+    }
+    return OpcUa_Good;
+}
+
 // What a chunked list service needs of its result type.
 struct DataValueResults
 {
@@ -296,14 +310,9 @@ UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
     UaMutexGuard guard(&d->m_mutex);
     values.clear();
     diagnosticInfos.clear();
-    if (!d->m_isConnected) {
-        LibT::traceProgramFlow("<-- UaSession::read [ret=OpcUa_BadConnectionClosed] - Server not connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
-    if (!d->m_channelConnected) {
-        LibT::traceProgramFlow("<-- UaSession::read [ret=OpcUa_BadConnectionClosed] - Channel not connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
+    const OpcUa_StatusCode connected = connectionStatus(d, "read");
+    if (OpcUa_IsBad(connected))
+        return UaStatus(connected);
     if (count == 0) {
         LibT::traceProgramFlow("<-- UaSession::read [ret=OpcUa_BadNothingToDo] - Empty read array passed");
         return UaStatus(OpcUa_BadNothingToDo);
@@ -345,15 +354,9 @@ UaStatus UaSession::registerNodes(ServiceSettings& serviceSettings, const UaNode
     LibT::traceProgramFlow("--> UaSession::registerNodes [Session=%u]", d->m_sessionNumber);
     UaMutexGuard guard(&d->m_mutex);
     registeredNodesIds.clear();
-    if (!d->m_isConnected) {
-        LibT::traceProgramFlow("<-- UaSession::registerNodes [ret=OpcUa_BadConnectionClosed] - Server not connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
-    if (!d->m_channelConnected) {
-        LibT::traceProgramFlow(
-            "<-- UaSession::registerNodes [ret=OpcUa_BadConnectionClosed] - Channel not connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
+    const OpcUa_StatusCode connected = connectionStatus(d, "registerNodes");
+    if (OpcUa_IsBad(connected))
+        return UaStatus(connected);
     if (count == 0) {
         LibT::traceProgramFlow("<-- UaSession::registerNodes [ret=OpcUa_BadNothingToDo] - Empty register array passed");
         return UaStatus(OpcUa_BadNothingToDo);
@@ -399,14 +402,9 @@ UaStatus UaSession::write(ServiceSettings& serviceSettings, const UaWriteValues&
     UaMutexGuard guard(&d->m_mutex);
     results.clear();
     diagnosticInfos.clear();
-    if (!d->m_isConnected) {
-        LibT::traceProgramFlow("<-- UaSession::write [ret=OpcUa_BadConnectionClosed] - Server not connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
-    if (!d->m_channelConnected) {
-        LibT::traceProgramFlow("<-- UaSession::write [ret=OpcUa_BadConnectionClosed] - Channel not connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
+    const OpcUa_StatusCode connected = connectionStatus(d, "write");
+    if (OpcUa_IsBad(connected))
+        return UaStatus(connected);
     if (count == 0) {
         LibT::traceProgramFlow("<-- UaSession::write [ret=OpcUa_BadNothingToDo] - Empty write array passed");
         return UaStatus(OpcUa_BadNothingToDo);
@@ -587,14 +585,9 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     result.inputArgumentResults.clear();
     result.inputArgumentDiagnosticInfos.clear();
     result.outputArguments.clear();
-    if (!d->m_isConnected) {
-        LibT::traceProgramFlow("<-- UaSession::call [ret=OpcUa_BadConnectionClosed] - Server not connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
-    if (!d->m_channelConnected) {
-        LibT::traceProgramFlow("<-- UaSession::call [ret=OpcUa_BadConnectionClosed] - Channel not connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
+    const OpcUa_StatusCode connected = connectionStatus(d, "call");
+    if (OpcUa_IsBad(connected))
+        return UaStatus(connected);
     ++d->m_transactionCount;
     OpcUa_RequestHeader requestHeader;
     OpcUa_ResponseHeader responseHeader;
