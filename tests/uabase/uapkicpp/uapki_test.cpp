@@ -2,6 +2,7 @@
 #include <uapkicpp/uapkirevocationlist.h>
 #include <uapkicpp/uapkisigningrequest.h>
 #include <uapkicpp/certificatevalidationcallback.h>
+#include "uapki_fixture.h"
 
 #include <gtest/gtest.h>
 #include <openssl/asn1.h>
@@ -17,71 +18,13 @@
 
 namespace {
 
-struct CommandResult
-{
-    int status;
-    std::string output;
-};
-
-// Runs the openssl command; only its exit status and printed fields are compared.
-CommandResult openssl(const std::string& args)
-{
-    std::string command = std::string(QV_OPENSSL) + " " + args + " 2>/dev/null";
-    CommandResult result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        char templ[] = "/tmp/uapkiXXXXXX";
-        m_path = mkdtemp(templ);
-    }
-    ~TempFolder() { std::system(("rm -rf " + m_path).c_str()); }
-    std::string file(const char* name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-UaPkiNameParts names(const char* commonName)
-{
-    UaPkiNameParts parts;
-    parts.commonName = commonName;
-    parts.organization = "Quenvale Test";
-    parts.country = "DE";
-    return parts;
-}
-
-UaPkiExtensionData extensionData(const char* uri = "urn:host:app")
-{
-    UaPkiExtensionData info;
-    info.uri = uri;
-    info.validTime = 3600 * 24 * 365;
-    return info;
-}
+using namespace uapkitest;
 
 void addText(UaStringArray& array, const char* text)
 {
     OpcUa_UInt32 n = array.length();
     array.resize(n + 1);
     UaString(text).copyTo(&array[n]);
-}
-
-std::string toString(const UaString& text)
-{
-    return text.toUtf8() ? text.toUtf8() : "";
 }
 
 class PkiTest : public ::testing::Test
