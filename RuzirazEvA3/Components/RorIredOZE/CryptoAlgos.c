@@ -94,6 +94,13 @@ const EVP_CIPHER *RorIredOZEGetCipher(RTS_HANDLE hAlgo)
     return a->pCipher != NULL ? a->pCipher() : NULL;
 }
 
+const EVP_MD *RorIredOZEGetDigest(RTS_HANDLE hAlgo);
+const EVP_MD *RorIredOZEGetDigest(RTS_HANDLE hAlgo)
+{
+    const CRYPTO_ALGO *a = (const CRYPTO_ALGO *)hAlgo;
+    return a->pDigest != NULL ? a->pDigest() : NULL;
+}
+
 static void SetResult(RTS_RESULT *pResult, RTS_RESULT r)
 {
     if (pResult != NULL)

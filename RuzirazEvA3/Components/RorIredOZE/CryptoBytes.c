@@ -1,5 +1,5 @@
 /* CryptoBytes.c: byte strings (borrowed or owned buffers) and Base64 without line breaks. */
-#include "RorIredOZE.h"
+#include "CryptoKeys.h"
 
 #include "SysMem.h"
 
@@ -118,7 +118,8 @@ RTS_RESULT CryptoKeyExit(RtsCryptoKey *pKey)
         return ERR_PARAMETER;
     if (pKey->keyType == 0)
         (void)CryptoRtsByteStringExit(&pKey->key.byteString);
-    /* keyType 1: no key table yet, so no handle can be in it. */
+    else if (pKey->keyType == 1)
+        (void)RorIredOZEFreeRemoveAsymmetricKey(pKey); /* a handle not in the table is ignored */
     memset(pKey, 0, sizeof *pKey);
     return ERR_OK;
 }

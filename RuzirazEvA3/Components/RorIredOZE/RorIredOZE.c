@@ -3,6 +3,9 @@
  * numbers. */
 #include "RorIredOZE.h"
 
+#include "CryptoBio.h"
+#include "CryptoKeys.h"
+
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/provider.h>
@@ -218,10 +221,8 @@ static int EntryInit(INIT_STRUCT *pInit)
     return 0;
 }
 
-static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2)
+static RTS_RESULT OwnHook(RTS_UI32 ulHook)
 {
-    (void)ulParam1;
-    (void)ulParam2;
     if (s.lComponentState & RORIREDOZE_STATE_ERROR)
         return ERR_FAILED;
     switch (ulHook) {
@@ -234,8 +235,8 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
         memset(&s.cryptoProvider, 0, sizeof s.cryptoProvider);
         s.cryptoProvider.hProvider = RTS_INVALID_HANDLE;
         (void)pthread_once(&s_openSslOnce, OpenSslInitOnce);
-        RorIredOZELoadCryptoAlgorithms();
         RorIredOZESetState(RORIREDOZE_STATE_INITIALIZED);
+        (void)RorIredOZECreateBioMethods();
         break;
     case CH_PRE_INIT2:
         if (s.lComponentState != RORIREDOZE_STATE_RUNNING) {
@@ -249,8 +250,22 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
     case CH_EXIT3:
         RorIredOZESetState(RORIREDOZE_STATE_SHUTDOWN);
         break;
+    case CH_EXIT2:
+        RorIredOZEDestroyBioMethods();
+        break;
     default:
         break;
     }
     return ERR_OK;
+}
+
+static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2)
+{
+    RTS_RESULT r = OwnHook(ulHook);
+    /* Even in safe mode the key table is given back at the end. */
+    if (ulHook == CH_EXIT)
+        (void)CryptoHookFunction(ulHook, ulParam1, ulParam2);
+    else if (r == ERR_OK)
+        r = CryptoHookFunction(ulHook, ulParam1, ulParam2);
+    return r;
 }

@@ -165,12 +165,44 @@ RTS_RESULT CryptoSymmetricEncrypt(RTS_HANDLE hAlgo, RtsByteString *pPlainText, R
 RTS_RESULT CryptoSymmetricDecrypt(RTS_HANDLE hAlgo, RtsByteString *pCipherText, RtsCryptoKey key,
                                   RtsByteString *pInitVector, RTS_BOOL bEnablePadding, RtsByteString *pPlainText);
 
+/* ---- asymmetric keys (keyType 1: a handle of the key table), RSA encryption and signatures,
+   running only ---- */
+/* A new RSA key pair (0 bits: 2048; fewer than 2048: 54) for an asymmetric or signature row. */
+RTS_RESULT CryptoGenerateAsymmetricKeyPair(RTS_HANDLE hAlgo, RTS_UI32 ui32KeyLen, RtsCryptoKey *pKeyPair,
+                                           RTS_BOOL bPrivateKeyExportable);
+/* PEM (bBase64) or DER appended to the empty pData; without a buffer only the length needed.
+   24 for the private key of a key not marked exportable. */
+RTS_RESULT CryptoExportAsymmetricKey(RtsCryptoKey key, RTS_BOOL bBase64, RTS_BOOL bPrivateKey, RtsByteString *pData);
+/* An imported private key is exportable. */
+RTS_RESULT CryptoImportAsymmetricKey(RtsByteString data, RTS_BOOL bBase64, RTS_BOOL bPrivateKey, RtsCryptoKey *pKey);
+/* Files the private key (owner-only) under the SHA-1 of its public key, returned in the empty
+   pKeyIdentifier (capacity 20 or more; cleared on failure). */
+RTS_RESULT CryptoStorePrivateKey(RtsCryptoKey key, RtsByteString *pKeyIdentifier);
+RTS_RESULT CryptoLoadPrivateKey(RtsByteString keyIdentifier, RtsCryptoKey *pKey);
+/* 16 when no such file. */
+RTS_RESULT CryptoDeletePrivateKey(RtsByteString keyIdentifier);
+RTS_UI32 CryptoGetAsymmetricKeyLength(RtsCryptoKey asymmetricKey, RTS_RESULT *pResult);
+/* In blocks of the modulus length; an output without a buffer gets the needed length. 15 output
+   too small, 1 library failure; the output is wiped on failure. */
+RTS_RESULT CryptoAsymmetricEncrypt(RTS_HANDLE hAlgo, RtsByteString *pPlainText, RtsCryptoKey publicKey,
+                                   RtsByteString *pCipherText);
+RTS_RESULT CryptoAsymmetricDecrypt(RTS_HANDLE hAlgo, RtsByteString *pCipherText, RtsCryptoKey privateKey,
+                                   RtsByteString *pPlainText);
+/* 15 signature buffer too small; 30 verification failed (also a signature of the wrong length). */
+RTS_RESULT CryptoSignatureGenerate(RTS_HANDLE hAlgo, RtsByteString *pData, RtsCryptoKey privateKey,
+                                   RtsByteString *pSignature);
+RTS_RESULT CryptoSignatureVerify(RTS_HANDLE hAlgo, RtsByteString *pData, RtsCryptoKey publicKey,
+                                 RtsByteString *pSignature);
+
 #ifdef __cplusplus
 }
 #endif
 
 #define RorIredOZE_ITF(X)                                                                                    \
-    X(CryptoRegisterProvider) X(CryptoSymmetricDecrypt) X(CryptoSymmetricEncrypt) X(CryptoDeriveKey)       \
+    X(CryptoRegisterProvider) X(CryptoSignatureVerify) X(CryptoSignatureGenerate)                          \
+    X(CryptoAsymmetricDecrypt) X(CryptoAsymmetricEncrypt) X(CryptoGetAsymmetricKeyLength)                  \
+    X(CryptoDeletePrivateKey) X(CryptoLoadPrivateKey) X(CryptoStorePrivateKey) X(CryptoImportAsymmetricKey)\
+    X(CryptoExportAsymmetricKey) X(CryptoGenerateAsymmetricKeyPair) X(CryptoSymmetricDecrypt) X(CryptoSymmetricEncrypt) X(CryptoDeriveKey)       \
     X(CryptoHMACVerify) X(CryptoHMACSign) X(CryptoGenerateHash)  \
     X(CryptoKeyExit) X(CryptoKeyInit) X(CryptoGetNextAlgorithm) X(CryptoGetFirstAlgorithm)                   \
     X(CryptoGetAlgorithmInfo) X(CryptoGetAlgorithmById) X(CryptoBase64Decode) X(CryptoBase64Encode) X(CryptoGenerateRandomNumber)      \
