@@ -16,11 +16,16 @@ RTS_COMPONENT_ENTRY(SysSocket, CMPID_SysSocket, 0x03051114, SYSSOCKET_CLASS)
 
 static int EntryInit(INIT_STRUCT *pInit)
 {
+    SysSockAdapterReset();
     return (int)SysSockOSInit(pInit);
 }
 
 static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2)
 {
+    if (ulHook == CH_INIT2)
+        SysSockAdapterInit2();
+    else if (ulHook == CH_EXIT2)
+        SysSockAdapterExit2();
     return SysSockOSHookFunction(ulHook, ulParam1, ulParam2);
 }
 
@@ -302,4 +307,39 @@ void syssock2close(syssock2close_struct *p)
         return;
     }
     p->SysSock2Close = s_Init.pfCMDeleteInstance2 != NULL ? s_Init.pfCMDeleteInstance2(inst->ClassId, inst) : ERR_FAILED;
+}
+
+void syssock2accept(syssock2accept_struct *p)
+{
+    RTS_RESULT r = ERR_FAILED, rc;
+    if (p == NULL)
+        return;
+    p->SysSock2Accept = RTS_INVALID_HANDLE;
+    if (RTS_HANDLE_IS_BAD(p->hSocket)) {
+        if (p->pResult != NULL)
+            *p->pResult = ERR_PARAMETER;
+        return;
+    }
+    ISysSocket2 *listening = (ISysSocket2 *)p->hSocket;
+    RTS_HANDLE hListening = listening->pBase->hInstance;
+    /* The new connection is an instance of the listening socket's class. */
+    CLASSID cid = listening->ISysSock2GetClassId(hListening, &r);
+    if (r != ERR_OK || cid == 0) {
+        if (p->pResult != NULL)
+            *p->pResult = r;
+        return;
+    }
+    IBase *inst = s_Init.pfCMCreateInstance != NULL ? s_Init.pfCMCreateInstance(cid, &rc) : NULL;
+    if (inst == NULL)
+        return;
+    inst->ClassId = cid;
+    RTS_HANDLE os = listening->ISysSock2Accept(p->hSocket, cid, hListening, p->pSockAddr, p->pdiSockAddrSize,
+                                               p->pResult);
+    inst->hInstance = os;
+    if (os == RTS_INVALID_HANDLE) {
+        if (s_Init.pfCMDeleteInstance2 != NULL)
+            s_Init.pfCMDeleteInstance2(cid, inst);
+        return;
+    }
+    p->SysSock2Accept = (RTS_HANDLE)inst->QueryInterface(inst, SYSSOCKET_ITF2, &rc);
 }

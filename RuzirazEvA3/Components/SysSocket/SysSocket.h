@@ -185,6 +185,160 @@ RTS_UI8 MapLogClassToSysLogSeverity(RTS_UI32 logClass, CMPID cmpID);
 /* Nothing is sent on this platform: 24. */
 RTS_RESULT AddSysLog(RTS_HANDLE hLog, void *pLog);
 
+/* ---- network adapters ---- */
+#define SOCK_ADAPTER_FLAG_DISABLED 0x1u     /* not up, or without IPv4 address */
+#define SOCK_ADAPTER_FLAG_VIRTUAL 0x2u      /* name holds ':' or '.' */
+#define SOCK_ADAPTER_FLAG_SETIP_ALLOWED 0x10u
+#define SOCK_ADAPTER_FLAG_GATEWAY_VALID 0x20u
+#define SOCK_ADAPTER_FLAG_DNS_VALID 0x40u
+#define SOCK_ADAPTER_FLAG_PRESENT 0x8000u
+
+#define SOCK_ADAPTER_TYPE_ETHERNET 1
+#define SOCK_ADAPTER_TYPE_LOOPBACK 2
+#define SOCK_ADAPTER_TYPE_PPP 3
+#define SOCK_ADAPTER_TYPE_WIRELESS 4
+
+/* A before-event listener that made the change itself answers this; nothing reaches the OS. */
+#define ERR_SOCK_SETIP_DONE 56u
+
+typedef struct
+{
+    RTS_UI32 ui32StructSize;
+    RTS_UI32 ui32Version;
+    RTS_UI32 ui32Index;       /* creation number, kept when the adapter vanishes and returns */
+    RTS_UI32 ui32Reserved;
+    RTS_WCHAR *pwszName;
+    RTS_WCHAR *pwszDescription;
+    RTS_UI8 aui8Mac[6];
+    RTS_UI16 ui16Type;
+    RTS_UI32 ui32Flags;
+    INADDR IpAddr;
+    INADDR NetMask;
+    INADDR DefaultGateway;
+    INADDR PrimaryNameServer;
+    INADDR SecondaryNameServer;
+    RTS_WCHAR *pwszDNSSuffix;
+    INADDR DHCPServer;
+} SOCK_ADAPTER_INFO;
+
+/* The IEC records chosen by the caller's size. */
+typedef struct
+{
+    RTS_UI32 udiStructSize;
+    RTS_UI32 udiVersion;
+    RTS_UI32 udiIndex;
+    RTS_UI32 udiReserved;
+    RTS_WCHAR wsName[256];
+    RTS_WCHAR wsDescription[256];
+    RTS_UI8 abyMac[6];
+    RTS_UI16 wType;
+    RTS_UI32 dwFlags;
+    INADDR IpAddr;
+    INADDR NetMask;
+    INADDR DefaultGateway;
+} SOCK_ADAPTER_INFORMATION;
+
+typedef struct
+{
+    RTS_UI32 udiStructSize;
+    RTS_UI32 udiVersion;
+    RTS_UI32 udiIndex;
+    RTS_UI32 udiReserved;
+    RTS_WCHAR wsName[256];
+    RTS_WCHAR wsDescription[256];
+    RTS_UI8 abyMac[6];
+    RTS_UI16 wType;
+    RTS_UI32 dwFlags;
+    INADDR IpAddr;
+    INADDR NetMask;
+    INADDR DefaultGateway;
+    INADDR PrimaryNameServer;
+    INADDR SecondaryNameServer;
+    RTS_WCHAR wsDNSSuffix[256];
+    INADDR DHCPServer;
+} SOCK_ADAPTER_INFORMATION2;
+
+#define SOCK_ADAPTER_INFORMATION_SIZE 1064
+#define SOCK_ADAPTER_INFORMATION2_SIZE 1588
+
+/* Events of the adapter operations (provider: this component). */
+#define EVT_SysSocket_BeforeSetIpAndMask 0x10001u
+#define EVT_SysSocket_AfterSetIpAndMask 0x10002u
+#define EVT_SysSocket_BeforeSetGateway 0x10003u
+#define EVT_SysSocket_AfterSetGateway 0x10004u
+#define EVT_SysSocket_GetAdditionalAdapterInfo 0x10005u
+#define EVTPARAMID_SysSocket_SetIpAndMask 1
+#define EVTPARAMID_SysSocket_SetGateway 2
+#define EVTPARAMID_SysSocket_GetAdditionalAdapterInfo 3
+#define EVTVERSION_SysSocket 1
+
+typedef struct
+{
+    RTS_WCHAR *pwszAdapterName;
+    INADDR *pIpAddr;
+    INADDR *pNetMask;
+    RTS_RESULT rResult;
+} EVTPARAM_SysSocket_SetIpAndMask;
+
+typedef struct
+{
+    RTS_WCHAR *pwszAdapterName;
+    INADDR *pGatewayAddr;
+    RTS_RESULT rResult;
+} EVTPARAM_SysSocket_SetGateway;
+
+typedef struct
+{
+    SOCK_ADAPTER_INFO *pAdapter;
+} EVTPARAM_SysSocket_GetAdditionalAdapterInfo;
+
+/* First present adapter: 0; 1 none present; 3 no list (before CH_INIT2, after CH_EXIT2). */
+SOCK_ADAPTER_INFO *SysSockGetFirstAdapterInfo(RTS_RESULT *pResult);
+/* Next present adapter: 0; 21 at the end; 2 no previous; 3 no list. */
+SOCK_ADAPTER_INFO *SysSockGetNextAdapterInfo(SOCK_ADAPTER_INFO *pPrevAdapter, RTS_RESULT *pResult);
+/* Both announced by their before and after events; 39 unless the adapter's settings allow it. */
+RTS_RESULT SysSockSetIpAddressAndNetMask(RTS_WCHAR *pwszAdapterName, INADDR *pIpAddr, INADDR *pNetMask);
+RTS_RESULT SysSockSetDefaultGateway(RTS_WCHAR *pwszAdapterName, INADDR *pGatewayAddr);
+/* 0 when a settings entry of this name has EnableSetIpAndMask 1; else 39. */
+RTS_RESULT SysSockCheckAdapterForIpChangeEnable(RTS_WCHAR *pwszAdapterName);
+/* The older operations by interface name or address text; guarded by the same settings (39). */
+RTS_RESULT SysSockSetIPAddress(char *pszCard, char *pszIPAddress);
+RTS_RESULT SysSockSetSubnetMask(char *pszIPAddress, char *pszSubnetMask);
+RTS_RESULT SysSockGetSubnetMask(char *pszIPAddress, char *pszSubnetMask, int iMaxSubnetMask);
+
+/* The Linux operations behind them, without settings check or events (16: name too long). */
+RTS_RESULT SysSockOSSetIpAddressAndNetMask(RTS_WCHAR *pwszAdapterName, INADDR *pIpAddr, INADDR *pNetMask);
+RTS_RESULT SysSockOSSetDefaultGateway(RTS_WCHAR *pwszAdapterName, INADDR *pGatewayAddr);
+RTS_RESULT SysSockOSUpdateNetworkAdapterInfo(void);
+
+/* One block of the adapter list; blocks live until CH_EXIT2 so handed-out pointers stay valid. */
+#define SOCK_ADAPTER_INT_HAS_IPV4 0x1u
+#define SOCK_ADAPTER_INT_NOT_SEEN 0x2u
+#define SOCK_ADAPTER_INT_OWNS_TEXTS 0x4u
+#define SOCK_ADAPTER_INT_OWNS_OSNAME 0x8u
+
+typedef struct tagSOCK_ADAPTER_INFO_INT
+{
+    char *hOsSpecific;
+    RTS_UI32 ui32InternalFlags;
+    SOCK_ADAPTER_INFO Adapter;
+    struct tagSOCK_ADAPTER_INFO_INT *pNext;
+} SOCK_ADAPTER_INFO_INT;
+
+/* Between the halves: the list in the order first seen (null when empty or missing). */
+SOCK_ADAPTER_INFO_INT *SysSockGetAdapterListInternal(void);
+int SysSockAdapterListExists(void);
+/* A zeroed block with size, version and the next index; null (26) once the counter is used up. */
+SOCK_ADAPTER_INFO_INT *SysSockGetAdapterInfoBlockInternal(RTS_RESULT *pResult);
+RTS_RESULT SysSockAppendAdapterInfoBlockInternal(SOCK_ADAPTER_INFO_INT *pBlock);
+/* The portable half's adapter start-up (CH_INIT2) and shut-down (CH_EXIT2), and its reset. */
+void SysSockAdapterInit2(void);
+void SysSockAdapterExit2(void);
+void SysSockAdapterReset(void);
+/* The Linux half's adapter refresh at its hooks, and its reset. */
+void SysSockOSAdapterHook(RTS_UI32 ulHook);
+void SysSockOSAdapterReset(void);
+
 /* ---- the socket class 309 and its interface 304 ---- */
 #define SYSSOCKET_CLASS 309
 #define SYSSOCKET_ITF2 304
@@ -259,7 +413,9 @@ RTS_RESULT SysSockOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINT
     X(SysSockSelect) X(SysSockShutdown) X(SysSockIoctl) X(SysSockRecv) X(SysSockSend) X(SysSockRecvFrom)   \
     X(SysSockSendTo) X(SysSockPing) X(SysSockFdIsset) X(SysSockFdInit) X(SysSockFdZero)                     \
     X(SysSockGetPeerName) X(SysSockGetSockName) X(SysSockCreateUdp) X(SysSockCloseUdp) X(SysSockSendToUdp)   \
-    X(SysSockRecvFromUdp) X(SysSockGetRecvSizeUdp) X(SysSockGetOSHandle)
+    X(SysSockRecvFromUdp) X(SysSockGetRecvSizeUdp) X(SysSockGetOSHandle) X(SysSockSetIPAddress)             \
+    X(SysSockSetSubnetMask) X(SysSockGetSubnetMask) X(SysSockGetFirstAdapterInfo) X(SysSockGetNextAdapterInfo) \
+    X(SysSockSetIpAddressAndNetMask) X(SysSockSetDefaultGateway)
 
 #define SysSocket_EXT(X)                                                                                     \
     X(FWD, syssockcreateudp, SysSockCreateUdp, 0x7A3C1E01, RTS_EXT_VERSION, RTS_IEC_HANDLE,                  \
@@ -311,7 +467,31 @@ RTS_RESULT SysSockOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINT
     X(OWN, syssock2create, SysSock2Create, 0x7A3C1E10, RTS_EXT_VERSION, RTS_IEC_HANDLE,                      \
       (SysSocket2_Parameter *, pParameter)(RTS_IEC_RESULT *, pResult))                                       \
     X(OWN, syssock2close, SysSock2Close, 0x7A3C1E11, RTS_EXT_VERSION, RTS_IEC_RESULT,                        \
-      (RTS_IEC_HANDLE, hSocket))
+      (RTS_IEC_HANDLE, hSocket)) \
+    X(FWD, syssocksetipaddress, SysSockSetIPAddress, 0x7A3C2020, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_STRING *, pszCard)(RTS_IEC_STRING *, pszIPAddress)) \
+    X(FWD, syssocksetsubnetmask, SysSockSetSubnetMask, 0x7A3C2021, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_STRING *, pszIPAddress)(RTS_IEC_STRING *, pszSubnetMask)) \
+    X(FWD, syssockgetsubnetmask, SysSockGetSubnetMask, 0x7A3C2022, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_STRING *, pszIPAddress)(RTS_IEC_STRING *, pszSubnetMask)(RTS_IEC_DINT, diMaxSubnetMask)) \
+    X(FWD, syssocksetipaddressandnetmask, SysSockSetIpAddressAndNetMask, 0x7A3C2023, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_WCHAR *, pwszAdapterName)(INADDR *, pIpAddr)(INADDR *, pNetMask)) \
+    X(FWD, syssocksetdefaultgateway, SysSockSetDefaultGateway, 0x7A3C2024, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_WCHAR *, pwszAdapterName)(INADDR *, pGatewayAddr)) \
+    X(OWN, syssockgetfirstadapterinfo, SysSockGetFirstAdapterInfo, 0x7A3C2025, RTS_EXT_VERSION, RTS_IEC_HANDLE, (void *, pAdapterInfo)(RTS_IEC_XWORD *, puxiAdapterInfoSize)(RTS_IEC_RESULT *, pResult)) \
+    X(OWN, syssockgetnextadapterinfo, SysSockGetNextAdapterInfo, 0x7A3C2026, RTS_EXT_VERSION, RTS_IEC_HANDLE, (RTS_IEC_HANDLE, hPrevAdapter)(void *, pAdapterInfo)(RTS_IEC_XWORD *, puxiAdapterInfoSize)(RTS_IEC_RESULT *, pResult)) \
+    X(OWN, syssock2bind, SysSock2Bind, 0x7A3C2027, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT, diSockAddrSize)) \
+    X(OWN, syssock2connect, SysSock2Connect, 0x7A3C2028, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT, diSockAddrSize)) \
+    X(OWN, syssock2listen, SysSock2Listen, 0x7A3C2029, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diMaxConnections)) \
+    X(OWN, syssock2accept, SysSock2Accept, 0x7A3C202A, RTS_EXT_VERSION, RTS_IEC_HANDLE, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT *, pdiSockAddrSize)(RTS_IEC_RESULT *, pResult)) \
+    X(OWN, syssock2shutdown, SysSock2Shutdown, 0x7A3C202B, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diHow)) \
+    X(OWN, syssock2setoption, SysSock2SetOption, 0x7A3C202C, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diLevel)(RTS_IEC_DINT, diOption)(RTS_IEC_STRING *, pcOptionValue)(RTS_IEC_DINT, diOptionLen)) \
+    X(OWN, syssock2getoption, SysSock2GetOption, 0x7A3C202D, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diLevel)(RTS_IEC_DINT, diOption)(RTS_IEC_STRING *, pcOptionValue)(RTS_IEC_DINT *, pdiOptionLen)) \
+    X(OWN, syssock2ioctl, SysSock2Ioctl, 0x7A3C202E, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diCommand)(RTS_IEC_DINT *, pdiParameter)) \
+    X(OWN, syssock2recv, SysSock2Recv, 0x7A3C202F, RTS_EXT_VERSION, RTS_INTPTR, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyBuffer)(RTS_IEC_DINT, diBufferSize)(RTS_IEC_DINT, diFlags)(RTS_IEC_RESULT *, pResult)) \
+    X(OWN, syssock2send, SysSock2Send, 0x7A3C2030, RTS_EXT_VERSION, RTS_INTPTR, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyBuffer)(RTS_IEC_DINT, diBufferSize)(RTS_IEC_DINT, diFlags)(RTS_IEC_RESULT *, pResult)) \
+    X(OWN, syssock2recvfrom, SysSock2RecvFrom, 0x7A3C2031, RTS_EXT_VERSION, RTS_INTPTR, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyBuffer)(RTS_IEC_DINT, diBufferSize)(RTS_IEC_DINT, diFlags)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT, diSockAddrSize)(RTS_IEC_RESULT *, pResult)) \
+    X(OWN, syssock2sendto, SysSock2SendTo, 0x7A3C2032, RTS_EXT_VERSION, RTS_INTPTR, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_STRING *, pbyBuffer)(RTS_IEC_DINT, diBufferSize)(RTS_IEC_DINT, diFlags)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT, diSockAddrSize)(RTS_IEC_RESULT *, pResult)) \
+    X(OWN, syssock2select, SysSock2Select, 0x7A3C2033, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(RTS_IEC_DINT, diWidth)(SOCKET_FD_SET *, fdRead)(SOCKET_FD_SET *, fdWrite)(SOCKET_FD_SET *, fdExcept)(SOCKET_TIMEVAL *, ptvTimeout)(RTS_IEC_DINT *, pnReady)) \
+    X(OWN, syssock2fdisset, SysSock2FdIsset, 0x7A3C2034, RTS_EXT_VERSION, RTS_IEC_BOOL, (RTS_IEC_HANDLE, hSocket)(SOCKET_FD_SET *, pfs)) \
+    X(OWN, syssock2fdinit, SysSock2FdInit, 0x7A3C2035, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKET_FD_SET *, pfs)) \
+    X(OWN, syssock2getpeername, SysSock2GetPeerName, 0x7A3C2036, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT *, pdiSockAddrSize)) \
+    X(OWN, syssock2getsockname, SysSock2GetSockName, 0x7A3C2037, RTS_EXT_VERSION, RTS_IEC_RESULT, (RTS_IEC_HANDLE, hSocket)(SOCKADDRESS *, pSockAddr)(RTS_IEC_DINT *, pdiSockAddrSize))
 
 RTS_DECLARE_TWINS(SysSocket_EXT)
 RTS_DECLARE_COMPONENT(SysSocket)

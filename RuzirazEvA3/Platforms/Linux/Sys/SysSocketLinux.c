@@ -756,6 +756,7 @@ RTS_RESULT SysSockPing(const char *pszIPAddress, RTS_UI32 ulTimeout, RTS_UI32 *p
 RTS_RESULT SysSockOSInit(INIT_STRUCT *pInit)
 {
     (void)pInit;
+    SysSockOSAdapterReset();
     return ERR_OK;
 }
 
@@ -764,5 +765,6 @@ RTS_RESULT SysSockOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINT
     (void)ulParam1;
     (void)ulParam2;
     RTS_OS_HOOK_REACHED(CMPID_SysSocket, ulHook);
+    SysSockOSAdapterHook(ulHook);
     return ERR_OK;
 }
