@@ -454,12 +454,36 @@ TEST(SocketTwins, RecordsCarryArgumentsAndResultsAndEachRowHasItsOwnSignature)
     EXPECT_EQ(cl.SysSockClose, kOk);
 
     std::set<RTS_UI32> signatures;
+    std::set<std::string> names;
     size_t rows = 0;
     for (const CMP_EXT_FUNCTION_REF *e = SysSocket__Info.pExternals; e->pfExtCall != nullptr; e++, rows++) {
         EXPECT_EQ(e->version, RTS_EXT_VERSION) << e->pszExtCallName;
         signatures.insert(e->signature);
+        names.insert(e->pszExtCallName);
     }
     EXPECT_EQ(signatures.size(), rows) << "fixed and distinct per function";
+    const std::set<std::string> all = {
+        "syssock2shutdown", "syssock2setoption", "syssock2sendto", "syssock2send", "syssock2select",
+        "syssock2recvfrom", "syssock2recv", "syssock2listen", "syssock2ioctl", "syssock2getsockname",
+        "syssock2getpeername", "syssock2getoption", "syssock2fdisset", "syssock2fdinit", "syssock2create",
+        "syssock2connect", "syssock2close", "syssock2bind", "syssock2accept", "syssockshutdown",
+        "syssocksetsubnetmask", "syssocksetoption", "syssocksetipaddressandnetmask", "syssocksetipaddress",
+        "syssocksetdefaultgateway", "syssocksendtoudp", "syssocksendto", "syssocksend", "syssockselect",
+        "syssockrecvfromudp2", "syssockrecvfromudp", "syssockrecvfrom", "syssockrecv", "syssockping",
+        "syssockntohs", "syssockntohl", "syssocklisten", "syssockioctl", "syssockinetntoa", "syssockinetaddr",
+        "syssockhtons", "syssockhtonl", "syssockgetsubnetmask", "syssockgetsockname", "syssockgetrecvsizeudp",
+        "syssockgetpeername", "syssockgetoshandle", "syssockgetoption", "syssockgetnextadapterinfo",
+        "syssockgethostname", "syssockgethostbyname", "syssockgetfirstadapterinfo", "syssockfdzero",
+        "syssockfdisset", "syssockfdinit", "syssockcreateudp", "syssockcreate", "syssockconnect",
+        "syssockcloseudp", "syssockclose", "syssockbind", "syssockaccept"};
+    ASSERT_EQ(all.size(), 62u);
+    EXPECT_EQ(names, all);
+    EXPECT_EQ(rows, 62u);
+
+    size_t itf = 0;
+    for (const CMP_EXT_FUNCTION_REF *e = SysSocket__Info.pInterface; e->pfExtCall != nullptr; e++)
+        itf++;
+    EXPECT_EQ(itf, 42u);
 }
 
 int loopbackUp()
