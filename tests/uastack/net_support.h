@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -68,6 +69,16 @@ struct EventLog
             return false;
         });
     }
+};
+
+// What a session on a secured channel adds: the client's certificate in CreateSession
+// and its signature over the server's certificate and nonce in ActivateSession.
+struct SessionSecurity
+{
+    std::vector<unsigned char> clientCertificate;
+    std::vector<unsigned char> privateKey;   // PKCS#1 or PKCS#8 DER
+    const char* policyUri = nullptr;
+    OpcUa_MessageSecurityMode mode = OpcUa_MessageSecurityMode_SignAndEncrypt;
 };
 
 class ChannelFixture : public ::testing::Test
@@ -136,13 +147,13 @@ protected:
     }
 
     // CreateSession and an anonymous ActivateSession with the raw service calls.
-    void openSession(const std::string& url)
+    void openSession(const std::string& url, const SessionSecurity* security = nullptr)
     {
         OpcUa_RequestHeader h = header();
         OpcUa_ResponseHeader rh;
         OpcUa_ApplicationDescription client;
         OpcUa_ApplicationDescription_Initialize(&client);
-        client.ApplicationUri = text("urn:quenvale:stacktest");
+        client.ApplicationUri = text(security ? "urn:quenvale:test:client" : "urn:quenvale:stacktest");
         client.ApplicationType = OpcUa_ApplicationType_Client;
         OpcUa_String endpoint = text(url.c_str());
         OpcUa_String name = text("stacktest");
@@ -161,7 +172,14 @@ protected:
         OpcUa_SignedSoftwareCertificate* certs = nullptr;
         OpcUa_SignatureData signature;
         OpcUa_UInt32 maxRequest = 0;
-        ASSERT_EQ(OpcUa_ClientApi_CreateSession(channel, &h, &client, nullptr, &endpoint, &name, &nonce, nullptr,
+        OpcUa_ByteString clientCertificate;
+        OpcUa_ByteString_Initialize(&clientCertificate);
+        if (security) {   // borrowed: the call only encodes it
+            clientCertificate.Length = OpcUa_Int32(security->clientCertificate.size());
+            clientCertificate.Data = const_cast<OpcUa_Byte*>(security->clientCertificate.data());
+        }
+        ASSERT_EQ(OpcUa_ClientApi_CreateSession(channel, &h, &client, nullptr, &endpoint, &name, &nonce,
+                                                security ? &clientCertificate : nullptr,
                                                 60000.0, 0, &rh, &sessionId, &token, &revisedTimeout, &serverNonce,
                                                 &serverCertificate, &noOfEndpoints, &endpoints, &noOfCerts, &certs,
                                                 &signature, &maxRequest),
@@ -169,13 +187,40 @@ protected:
         ASSERT_EQ(rh.ServiceResult, OpcUa_Good);
         EXPECT_GT(revisedTimeout, 0.0);
         std::string policyId = "anonymous";
-        for (OpcUa_Int32 i = 0; i < noOfEndpoints; ++i)
+        for (OpcUa_Int32 i = 0; i < noOfEndpoints; ++i) {
+            // Each endpoint names its own policies: take ours.
+            if (security
+                && (endpoints[i].SecurityMode != security->mode || !endpoints[i].SecurityPolicyUri.strContent
+                    || std::strcmp(endpoints[i].SecurityPolicyUri.strContent, security->policyUri) != 0))
+                continue;
             for (OpcUa_Int32 k = 0; k < endpoints[i].NoOfUserIdentityTokens; ++k)
                 if (endpoints[i].UserIdentityTokens[k].TokenType == OpcUa_UserTokenType_Anonymous
                     && endpoints[i].UserIdentityTokens[k].PolicyId.strContent)
                     policyId = endpoints[i].UserIdentityTokens[k].PolicyId.strContent;
+        }
         OpcUa_NodeId_Clear(&authToken);
         authToken = token;
+        OpcUa_SignatureData clientSignature;
+        OpcUa_SignatureData_Initialize(&clientSignature);
+        if (security) {
+            OpcUa_CryptoProvider provider{};
+            ASSERT_EQ(OpcUa_CryptoProvider_Create(security->policyUri, &provider), OpcUa_Good);
+            std::vector<unsigned char> data(serverCertificate.Data, serverCertificate.Data + serverCertificate.Length);
+            data.insert(data.end(), serverNonce.Data, serverNonce.Data + std::max(serverNonce.Length, 0));
+            OpcUa_Key key;
+            key.Type = 5;
+            key.Key.Length = OpcUa_Int32(security->privateKey.size());
+            key.Key.Data = const_cast<OpcUa_Byte*>(security->privateKey.data());
+            OpcUa_ByteString toSign{OpcUa_Int32(data.size()), data.data()};
+            OpcUa_ByteString& sig = clientSignature.Signature;
+            ASSERT_EQ(OpcUa_Crypto_AsymmetricSign(&provider, toSign, &key, &sig), OpcUa_Good);
+            sig.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(OpcUa_UInt32(sig.Length)));
+            ASSERT_EQ(OpcUa_Crypto_AsymmetricSign(&provider, toSign, &key, &sig), OpcUa_Good);
+            const OpcUa_CharA* algorithm = nullptr;
+            ASSERT_EQ(OpcUa_Crypto_GetSignatureAlgorithmUri(&provider, &algorithm), OpcUa_Good);
+            clientSignature.Algorithm = text(algorithm);
+            OpcUa_CryptoProvider_Delete(&provider);
+        }
         OpcUa_ResponseHeader_Clear(&rh);
         OpcUa_NodeId_Clear(&sessionId);
         OpcUa_ByteString_Clear(&serverNonce);
@@ -205,9 +250,11 @@ protected:
         OpcUa_Int32 noOfResults = 0, noOfDiags = 0;
         OpcUa_StatusCode* results = nullptr;
         OpcUa_DiagnosticInfo* diags = nullptr;
-        ASSERT_EQ(OpcUa_ClientApi_ActivateSession(channel, &h, &empty, 0, nullptr, 0, nullptr, &identity, &empty,
-                                                  &rh, &serverNonce, &noOfResults, &results, &noOfDiags, &diags),
-                  OpcUa_Good);
+        const OpcUa_StatusCode activated =
+            OpcUa_ClientApi_ActivateSession(channel, &h, &clientSignature, 0, nullptr, 0, nullptr, &identity, &empty,
+                                            &rh, &serverNonce, &noOfResults, &results, &noOfDiags, &diags);
+        OpcUa_SignatureData_Clear(&clientSignature);
+        ASSERT_EQ(activated, OpcUa_Good);
         EXPECT_EQ(rh.ServiceResult, OpcUa_Good);
         OpcUa_ResponseHeader_Clear(&rh);
         OpcUa_ByteString_Clear(&serverNonce);

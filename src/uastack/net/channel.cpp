@@ -1,4 +1,5 @@
 #include "channel_p.h"
+#include "channelsecurity_p.h"
 
 #include <uastack/opcua_encoder.h>
 #include <uastack/opcua_memory.h>
@@ -11,6 +12,7 @@
 #include "proxystub_p.h"
 
 #include <openssl/crypto.h>
+#include <openssl/rand.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -33,10 +35,9 @@ namespace {
 constexpr std::uint32_t kMinBufferSize = 8192;
 constexpr std::size_t kMaxUrlLength = 4096;
 constexpr std::size_t kTimedOutKept = 1024;
-constexpr std::uint32_t kSymmetricHeader = 8 + 4 + 4 + 8;   // header, channel, token, sequence header
+constexpr std::uint32_t kSymmetricHeader = kSymmetricHeaderSize;
 constexpr std::uint32_t kRequestTypeIssue = 0;
 constexpr std::uint32_t kRequestTypeRenew = 1;
-constexpr std::uint32_t kNoneUriLength = sizeof(OpcUa_SecurityPolicy_None) - 1;
 
 void put32(Bytes& b, std::uint32_t v)
 {
@@ -353,9 +354,9 @@ OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requ
     } else {
         lock.lock();
     }
-    if (m_sendFd < 0)
+    if (m_sendFd < 0 || !m_security)
         return OpcUa_BadConnectionClosed;
-    const std::uint32_t room = m_limits.sendChunkSize - kSymmetricHeader;
+    const std::size_t room = maxSymmetricBody(*m_security, m_limits.sendChunkSize);
     const std::size_t chunks = body.empty() ? 1 : (body.size() + room - 1) / room;
     if ((m_limits.peerMaxChunkCount && chunks > m_limits.peerMaxChunkCount)
         || (m_limits.peerMaxMessageSize && body.size() > m_limits.peerMaxMessageSize))
@@ -372,7 +373,8 @@ OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requ
         put32(chunk, ++m_sendSequence);
         put32(chunk, requestId);
         chunk.insert(chunk.end(), body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + n));
-        putAt32(chunk, 4, std::uint32_t(chunk.size()));
+        if (!sealSymmetric(*m_security, m_sendKeys.get(), chunk))
+            return OpcUa_BadRequestInterrupted;
         at += n;
         if (!writeAll(m_sendFd, chunk.data(), chunk.size()))
             return OpcUa_BadRequestInterrupted;
@@ -393,25 +395,25 @@ OpcUa_StatusCode Channel::sendOpen(int fd, std::uint32_t requestId, std::uint32_
         request.RequestHeader.AuditEntryId = *auditEntryId;   // borrowed for encoding only
     request.ClientProtocolVersion = 0;
     request.RequestType = OpcUa_SecurityTokenRequestType(requestType);
-    request.SecurityMode = OpcUa_MessageSecurityMode_None;
+    request.SecurityMode = m_security->mode();
     request.RequestedLifetime = lifetime;
+    if (!m_clientNonce.empty())
+        OPENSSL_cleanse(m_clientNonce.data(), m_clientNonce.size());
+    m_clientNonce.assign(m_security->nonceLength(), 0);
+    if (!m_clientNonce.empty()) {
+        if (RAND_bytes(m_clientNonce.data(), int(m_clientNonce.size())) != 1)
+            return OpcUa_BadInternalError;
+        request.ClientNonce.Data = m_clientNonce.data();   // borrowed for encoding only
+        request.ClientNonce.Length = OpcUa_Int32(m_clientNonce.size());
+    }
     Bytes body;
-    const OpcUa_StatusCode s = encodeBody(&OpcUa_OpenSecureChannelRequest_EncodeableType, &request, body);
+    OpcUa_StatusCode s = encodeBody(&OpcUa_OpenSecureChannelRequest_EncodeableType, &request, body);
     if (OpcUa_IsBad(s))
         return s;
     Bytes chunk;
-    putHeader(chunk, "OPN", 'F');
-    put32(chunk, m_channelId);
-    put32(chunk, kNoneUriLength);
-    chunk.insert(chunk.end(), OpcUa_SecurityPolicy_None, OpcUa_SecurityPolicy_None + kNoneUriLength);
-    put32(chunk, 0xFFFFFFFFu);   // no sender certificate
-    put32(chunk, 0xFFFFFFFFu);   // no receiver thumbprint
-    put32(chunk, ++m_sendSequence);
-    put32(chunk, requestId);
-    chunk.insert(chunk.end(), body.begin(), body.end());
-    if (chunk.size() > m_limits.sendChunkSize)
-        return OpcUa_BadRequestTooLarge;
-    putAt32(chunk, 4, std::uint32_t(chunk.size()));
+    s = m_security->sealOpen(m_channelId, ++m_sendSequence, requestId, body, m_limits.sendChunkSize, chunk);
+    if (OpcUa_IsBad(s))
+        return s;
     return writeAll(fd, chunk.data(), chunk.size()) ? OpcUa_Good : OpcUa_BadCommunicationError;
 }
 
@@ -504,31 +506,12 @@ OpcUa_StatusCode Channel::handshake(int fd, const char* url, Clock::time_point d
 // An OPN response chunk: the first one while connecting, later ones renewals.
 OpcUa_StatusCode Channel::processOpenResponse(const unsigned char* chunk, std::uint32_t size)
 {
-    std::uint32_t at = 8;
-    auto need = [&](std::uint32_t n) { return size >= at && size - at >= n; };
-    if (!need(8))
-        return OpcUa_BadTcpMessageTypeInvalid;
-    const std::uint32_t channelId = get32(chunk + at);
-    at += 4;
-    const std::uint32_t uriLength = get32(chunk + at);
-    at += 4;
-    if (uriLength != kNoneUriLength || !need(uriLength)
-        || std::memcmp(chunk + at, OpcUa_SecurityPolicy_None, kNoneUriLength) != 0)
-        return OpcUa_BadSecurityChecksFailed;
-    at += uriLength;
-    for (int i = 0; i < 2; ++i) {   // sender certificate and receiver thumbprint: none under None
-        if (!need(4))
-            return OpcUa_BadTcpMessageTypeInvalid;
-        const std::uint32_t n = get32(chunk + at);
-        at += 4;
-        if (n != 0xFFFFFFFFu && n != 0)
-            return OpcUa_BadSecurityChecksFailed;
-    }
-    if (!need(8))
-        return OpcUa_BadTcpMessageTypeInvalid;
-    const std::uint32_t sequence = get32(chunk + at);
-    const std::uint32_t requestId = get32(chunk + at + 4);
-    at += 8;
+    SecurityConfig::Opened opened;
+    OpcUa_StatusCode s = m_security->openOpen(chunk, size, opened);
+    if (OpcUa_IsBad(s))
+        return s;
+    const std::uint32_t sequence = opened.sequence;
+    const std::uint32_t requestId = opened.requestId;
     bool first;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -543,7 +526,7 @@ OpcUa_StatusCode Channel::processOpenResponse(const unsigned char* chunk, std::u
     }
     OpcUa_EncodeableType* type = nullptr;
     void* object = nullptr;
-    OpcUa_StatusCode s = decodeBody(chunk + at, size - at, &type, &object);
+    s = decodeBody(opened.body.data(), opened.body.size(), &type, &object);
     if (OpcUa_IsBad(s))
         return s;
     if (type == &OpcUa_ServiceFault_EncodeableType) {
@@ -558,12 +541,27 @@ OpcUa_StatusCode Channel::processOpenResponse(const unsigned char* chunk, std::u
     auto* response = static_cast<OpcUa_OpenSecureChannelResponse*>(object);
     s = response->ResponseHeader.ServiceResult;
     OpcUa_ChannelSecurityToken token = response->SecurityToken;
+    std::shared_ptr<TokenKeys> keys;
+    if (OpcUa_IsGood(s) && m_security->secured()) {
+        const OpcUa_ByteString& nonce = response->ServerNonce;
+        keys = std::make_shared<TokenKeys>();
+        keys->tokenId = token.TokenId;
+        std::lock_guard<std::mutex> sendLock(m_sendMutex);
+        if (nonce.Length < OpcUa_Int32(m_security->nonceLength()) || !nonce.Data)
+            s = OpcUa_BadSecurityChecksFailed;
+        else if (!deriveTokenKeys(*m_security, m_clientNonce.data(), m_clientNonce.size(), nonce.Data,
+                                  std::size_t(nonce.Length), *keys))
+            s = OpcUa_BadInternalError;
+        OPENSSL_cleanse(m_clientNonce.data(), m_clientNonce.size());
+        m_clientNonce.clear();
+        if (nonce.Data && nonce.Length > 0)
+            OPENSSL_cleanse(nonce.Data, std::size_t(nonce.Length));
+    }
     OpcUa_EncodeableObject_Delete(type, &object);
     if (OpcUa_IsBad(s))
         return s;
-    if (!first && token.ChannelId != m_channelId)
+    if (token.ChannelId != opened.channelId || (!first && token.ChannelId != m_channelId))
         return OpcUa_BadSecureChannelIdInvalid;
-    (void)channelId;
     if (token.RevisedLifetime == 0)
         token.RevisedLifetime = m_requestedLifetime;
     const Clock::time_point now = Clock::now();
@@ -575,10 +573,13 @@ OpcUa_StatusCode Channel::processOpenResponse(const unsigned char* chunk, std::u
         m_tokenEnd = now + scaled(token.RevisedLifetime);
         m_renewAt = now + scaled(std::uint64_t(token.RevisedLifetime) * 3 / 4);
     }
+    m_previousReceiveKeys = first ? nullptr : m_receiveKeys;
+    m_receiveKeys = keys;
     {
         std::lock_guard<std::mutex> lock(m_sendMutex);
         m_channelId = token.ChannelId;
         m_sendTokenId = token.TokenId;
+        m_sendKeys = keys;
     }
     if (!first) {
         OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: security token %u renewed, lifetime %u ms\n",
@@ -600,7 +601,7 @@ OpcUa_StatusCode Channel::processOpenResponse(const unsigned char* chunk, std::u
 OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData,
                                   std::uint32_t requestedLifetime, const OpcUa_String* auditEntryId,
                                   OpcUa_Channel_SecurityToken** ppToken, std::uint32_t networkTimeout,
-                                  int preparedFd)
+                                  int preparedFd, std::shared_ptr<const SecurityConfig> security)
 {
     if (ppToken)
         *ppToken = nullptr;
@@ -629,6 +630,13 @@ OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionSt
         m_timedOut.clear();
         m_timedOutSet.clear();
     }
+    {
+        std::lock_guard<std::mutex> sendLock(m_sendMutex);
+        m_security = std::move(security);
+        m_sendKeys = nullptr;
+    }
+    m_receiveKeys = nullptr;
+    m_previousReceiveKeys = nullptr;
     const EffectiveLimits limits = currentLimits();
     std::uint32_t lifetime = requestedLifetime;
     if (lifetime < limits.minRevisedSecureChannelLifetime)
@@ -657,8 +665,11 @@ OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionSt
         if (m_generation == generation)
             m_state = State::Disconnected;
         lock.unlock();
+        m_receiveKeys.reset();
+        m_previousReceiveKeys.reset();
         std::lock_guard<std::mutex> sendLock(m_sendMutex);
         m_sendFd = -1;
+        m_sendKeys.reset();
         {
             std::lock_guard<std::mutex> fdLock(m_fdMutex);
             m_openFd = -1;
@@ -897,14 +908,18 @@ void Channel::ioMain()
         m_assembly.clear();
         const OpcUa_StatusCode cause = receiveLoop(fd, generation);
         m_assembly.clear();
+        m_receiveKeys.reset();   // key bytes are wiped as they go
+        m_previousReceiveKeys.reset();
         lock.lock();
         if (m_generation == generation && m_state == State::Connected)
             loseLocked(cause);
         lock.unlock();
         {
             std::lock_guard<std::mutex> sendLock(m_sendMutex);
-            if (m_sendFd == fd)
+            if (m_sendFd == fd) {
                 m_sendFd = -1;
+                m_sendKeys.reset();
+            }
             std::lock_guard<std::mutex> fdLock(m_fdMutex);
             m_openFd = -1;
             ::close(fd);
@@ -970,7 +985,7 @@ OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
         filled += std::size_t(got);
         std::size_t at = 0;
         while (filled - at >= 8) {
-            const unsigned char* chunk = buffer.data() + at;
+            unsigned char* chunk = buffer.data() + at;
             const std::uint32_t size = get32(chunk + 4);
             if (size < 8 || size > maxChunk)
                 return OpcUa_BadTcpMessageTooLarge;
@@ -988,7 +1003,7 @@ OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
     }
 }
 
-OpcUa_StatusCode Channel::processChunk(const unsigned char* chunk, std::uint32_t size)
+OpcUa_StatusCode Channel::processChunk(unsigned char* chunk, std::uint32_t size)
 {
     const char kind = char(chunk[3]);
     if (std::memcmp(chunk, "ERR", 3) == 0) {
@@ -1010,8 +1025,6 @@ OpcUa_StatusCode Channel::processChunk(const unsigned char* chunk, std::uint32_t
         return OpcUa_BadTcpMessageTypeInvalid;
     const std::uint32_t channelId = get32(chunk + 8);
     const std::uint32_t tokenId = get32(chunk + 12);
-    const std::uint32_t sequence = get32(chunk + 16);
-    const std::uint32_t requestId = get32(chunk + 20);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (channelId != m_token.ChannelId)
@@ -1019,6 +1032,22 @@ OpcUa_StatusCode Channel::processChunk(const unsigned char* chunk, std::uint32_t
         if (tokenId != m_token.TokenId
             && !(tokenId == m_previousTokenId && m_previousTokenId != 0 && Clock::now() < m_previousTokenEnd))
             return OpcUa_BadSecureChannelTokenUnknown;
+    }
+    // Nothing of the chunk past the token id counts before its signature checked out.
+    const TokenKeys* keys = m_receiveKeys && m_receiveKeys->tokenId == tokenId ? m_receiveKeys.get()
+                            : m_previousReceiveKeys && m_previousReceiveKeys->tokenId == tokenId
+                                ? m_previousReceiveKeys.get()
+                                : nullptr;
+    std::uint32_t bodyEnd = size;
+    const OpcUa_StatusCode security = openSymmetric(*m_security, keys, chunk, size, bodyEnd);
+    if (OpcUa_IsBad(security)) {
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: a chunk failed its security checks: 0x%08X\n", security);
+        return security;
+    }
+    const std::uint32_t sequence = get32(chunk + 16);
+    const std::uint32_t requestId = get32(chunk + 20);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (sequence != m_lastReceivedSequence + 1
             && !(m_lastReceivedSequence > 0xFFFFFFFFu - 1024 && sequence < 1024))
             return OpcUa_BadSequenceNumberInvalid;
@@ -1031,7 +1060,8 @@ OpcUa_StatusCode Channel::processChunk(const unsigned char* chunk, std::uint32_t
 
     Assembly& a = m_assembly[requestId];
     if (kind == 'A') {
-        OpcUa_StatusCode code = size >= kSymmetricHeader + 4 ? get32(chunk + kSymmetricHeader) : OpcUa_BadTcpInternalError;
+        OpcUa_StatusCode code =
+            bodyEnd >= kSymmetricHeader + 4 ? get32(chunk + kSymmetricHeader) : OpcUa_BadTcpInternalError;
         if (!OpcUa_IsBad(code))
             code = OpcUa_BadTcpInternalError;
         m_assembly.erase(requestId);
@@ -1043,7 +1073,7 @@ OpcUa_StatusCode Channel::processChunk(const unsigned char* chunk, std::uint32_t
     }
     if (!a.dropped) {
         ++a.chunks;
-        const std::size_t bodySize = size - kSymmetricHeader;
+        const std::size_t bodySize = bodyEnd - kSymmetricHeader;
         if ((m_limits.maxChunkCount && a.chunks > m_limits.maxChunkCount)
             || a.body.size() + bodySize > m_limits.maxMessageSize) {
             a.dropped = true;
@@ -1057,7 +1087,7 @@ OpcUa_StatusCode Channel::processChunk(const unsigned char* chunk, std::uint32_t
                 completeLocked(it->second, OpcUa_BadResponseTooLarge, nullptr, nullptr);
             }
         } else {
-            a.body.insert(a.body.end(), chunk + kSymmetricHeader, chunk + size);
+            a.body.insert(a.body.end(), chunk + kSymmetricHeader, chunk + bodyEnd);
         }
     }
     if (kind == 'C')
@@ -1200,7 +1230,14 @@ OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* ur
     if (!channel || fd < 0 || !url)
         return OpcUa_BadInvalidArgument;
     return apiGuard([&] {
-        return static_cast<Channel*>(channel)->connect(url, cb, cbData, 60000, nullptr, nullptr, networkTimeout, fd);
+        std::shared_ptr<const SecurityConfig> none;
+        OpcUa_String policy{0, sizeof(OpcUa_SecurityPolicy_None) - 1, const_cast<char*>(OpcUa_SecurityPolicy_None)};
+        const OpcUa_StatusCode s = SecurityConfig::create(&policy, OpcUa_MessageSecurityMode_None, nullptr, nullptr,
+                                                          nullptr, none);
+        if (OpcUa_IsBad(s))
+            return s;
+        return static_cast<Channel*>(channel)->connect(url, cb, cbData, 60000, nullptr, nullptr, networkTimeout, fd,
+                                                       none);
     });
 }
 
@@ -1263,10 +1300,7 @@ OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA
                                        const OpcUa_String* pAuditEntryId,
                                        OpcUa_Channel_SecurityToken** ppSecurityToken, OpcUa_UInt32 nNetworkTimeout)
 {
-    (void)pClientCertificate;
-    (void)pClientPrivateKey;
-    (void)pServerCertificate;
-    (void)pPkiConfig;
+    (void)pPkiConfig;   // opc.tcp makes no trust decision: the caller validated the server certificate
     return apiGuard([&]() -> OpcUa_StatusCode {
         if (ppSecurityToken)
             *ppSecurityToken = nullptr;
@@ -1281,13 +1315,15 @@ OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA
         if (sTransportProfileUri && *sTransportProfileUri
             && std::strcmp(sTransportProfileUri, OpcUa_TransportProfile_UaTcp) != 0)
             return OpcUa_BadInvalidArgument;
-        const char* policy = pSecurityPolicyUri->strContent ? pSecurityPolicyUri->strContent : "";
-        if (std::strcmp(policy, OpcUa_SecurityPolicy_None) != 0)
-            return OpcUa_BadSecurityPolicyRejected;
-        if (eMessageSecurityMode != OpcUa_MessageSecurityMode_None)
-            return OpcUa_BadSecurityModeRejected;
+        std::shared_ptr<const uastack::net::SecurityConfig> security;
+        const OpcUa_StatusCode s =
+            uastack::net::SecurityConfig::create(pSecurityPolicyUri, eMessageSecurityMode, pClientCertificate,
+                                                 pClientPrivateKey, pServerCertificate, security);
+        if (OpcUa_IsBad(s))
+            return s;
         return static_cast<Channel*>(hChannel)->connect(sUrl, pfCallback, pCallbackData, nRequestedLifetime,
-                                                        pAuditEntryId, ppSecurityToken, nNetworkTimeout, -1);
+                                                        pAuditEntryId, ppSecurityToken, nNetworkTimeout, -1,
+                                                        std::move(security));
     });
 }
 

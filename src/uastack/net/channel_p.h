@@ -1,4 +1,4 @@
-// A client channel: opc.tcp connection, UA Secure Conversation under policy None,
+// A client channel: opc.tcp connection, UA Secure Conversation under every policy,
 // one receive (I/O) thread and one dispatcher thread.
 #pragma once
 
@@ -22,6 +22,9 @@ namespace net {
 using Bytes = std::vector<unsigned char>;
 
 // Negotiated by HEL and ACK.
+class SecurityConfig;
+struct TokenKeys;
+
 struct TransportLimits
 {
     std::uint32_t receiveBufferSize = 0;   // ours: the largest chunk we accept
@@ -43,7 +46,8 @@ public:
     OpcUa_StatusCode start();
     OpcUa_StatusCode connect(const char* url, OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData,
                              std::uint32_t requestedLifetime, const OpcUa_String* auditEntryId,
-                             OpcUa_Channel_SecurityToken** ppToken, std::uint32_t networkTimeout, int preparedFd);
+                             OpcUa_Channel_SecurityToken** ppToken, std::uint32_t networkTimeout, int preparedFd,
+                             std::shared_ptr<const SecurityConfig> security);
     OpcUa_StatusCode disconnect();
     // Returns true when the caller frees the channel, false when deletion is deferred
     // to the dispatcher (called from one of the channel's callbacks).
@@ -116,7 +120,7 @@ private:
 
     void ioMain();
     OpcUa_StatusCode receiveLoop(int fd, std::uint64_t generation);
-    OpcUa_StatusCode processChunk(const unsigned char* chunk, std::uint32_t size);
+    OpcUa_StatusCode processChunk(unsigned char* chunk, std::uint32_t size);
     OpcUa_StatusCode processOpenResponse(const unsigned char* chunk, std::uint32_t size);
     OpcUa_StatusCode finishMessage(std::uint32_t requestId, Assembly& a);
     void expireLocked(Clock::time_point now);
@@ -172,6 +176,10 @@ private:
     std::uint32_t m_sendSequence = 0;
     std::uint32_t m_sendTokenId = 0;
     std::uint32_t m_channelId = 0;
+    // Fixed for one connection: written by Connect before any sender or the I/O thread uses it.
+    std::shared_ptr<const SecurityConfig> m_security;
+    std::shared_ptr<const TokenKeys> m_sendKeys;
+    std::vector<unsigned char> m_clientNonce;   // of the OPN in flight; wiped once keys are derived
 
     std::uint32_t m_requestCounter = 0;   // m_mutex
 
@@ -187,8 +195,10 @@ private:
     std::thread m_dispatcher;
     std::thread::id m_dispatcherId;
 
-    // I/O thread only.
+    // I/O thread only (and Connect before the I/O thread takes the connection).
     std::map<std::uint32_t, Assembly> m_assembly;
+    std::shared_ptr<const TokenKeys> m_receiveKeys;
+    std::shared_ptr<const TokenKeys> m_previousReceiveKeys;
 };
 
 // Connects over an already connected stream socket (the fuzz target's in-memory

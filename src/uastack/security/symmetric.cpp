@@ -14,12 +14,12 @@ namespace {
 struct CipherCtxFree { void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); } };
 
 const ChannelPolicy kChannelPolicies[] = {
-    {OpcUa_SecurityPolicy_Basic128Rsa15, 16, 16, 20, 16, 1024, 2048, EVP_sha1, EVP_sha1, EVP_aes_128_cbc},
-    {OpcUa_SecurityPolicy_Basic256, 24, 32, 20, 32, 1024, 2048, EVP_sha1, EVP_sha1, EVP_aes_256_cbc},
-    {OpcUa_SecurityPolicy_Basic256Sha256, 32, 32, 32, 32, 2048, 4096, EVP_sha256, EVP_sha256, EVP_aes_256_cbc},
-    {OpcUa_SecurityPolicy_Aes128_Sha256_RsaOaep, 32, 16, 32, 32, 2048, 4096, EVP_sha256, EVP_sha256,
+    {OpcUa_SecurityPolicy_Basic128Rsa15, 16, 16, 20, 16, 1024, 2048, 11, EVP_sha1, EVP_sha1, EVP_aes_128_cbc},
+    {OpcUa_SecurityPolicy_Basic256, 24, 32, 20, 32, 1024, 2048, 42, EVP_sha1, EVP_sha1, EVP_aes_256_cbc},
+    {OpcUa_SecurityPolicy_Basic256Sha256, 32, 32, 32, 32, 2048, 4096, 42, EVP_sha256, EVP_sha256, EVP_aes_256_cbc},
+    {OpcUa_SecurityPolicy_Aes128_Sha256_RsaOaep, 32, 16, 32, 32, 2048, 4096, 42, EVP_sha256, EVP_sha256,
      EVP_aes_128_cbc},
-    {OpcUa_SecurityPolicy_Aes256_Sha256_RsaPss, 32, 32, 32, 32, 2048, 4096, EVP_sha256, EVP_sha256, EVP_aes_256_cbc},
+    {OpcUa_SecurityPolicy_Aes256_Sha256_RsaPss, 32, 32, 32, 32, 2048, 4096, 66, EVP_sha256, EVP_sha256, EVP_aes_256_cbc},
 };
 
 bool runCipher(const ChannelPolicy& policy, const SymmetricKeys& keys, unsigned char* data, size_t len, int encrypt)

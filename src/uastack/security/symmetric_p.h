@@ -16,6 +16,7 @@ struct ChannelPolicy {
     size_t signatureLength;      // HMAC output bytes
     size_t nonceLength;
     unsigned minRsaBits, maxRsaBits;
+    size_t rsaPaddingOverhead;   // asymmetric encryption: key bytes minus plaintext block bytes
     const EVP_MD* (*hmac)();
     const EVP_MD* (*kdf)();
     const EVP_CIPHER* (*cipher)();

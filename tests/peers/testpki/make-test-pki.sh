@@ -4,13 +4,15 @@
 #              intermediate CA "inter" (issuers folder) with its CRL
 #   client/    client certificate and key (PEM, DER, and PEM encrypted with "test-password")
 #   server/    server certificate and key, for the test server
-#   certs/     cases: untrusted (self-signed), expired, revoked, nocrl (by ca2), chained (by inter)
+#   certs/     cases: untrusted (self-signed), expired, revoked, nocrl (by ca2), chained (by inter),
+#              client1024 and client3072 (clients with keys outside or at the edge of policy ranges)
 #   store/     trusted, issuers, crl folders as the PKI provider reads them
 #   server-pki/ the test server's folders, the client's certificate in its trusted folder
-# Usage: make-test-pki.sh OUTDIR   (does nothing when OUTDIR/.complete exists)
+# Usage: make-test-pki.sh OUTDIR   (does nothing when OUTDIR holds this version's marker)
 set -euo pipefail
 out=${1:?output folder}
-[[ -f "$out/.complete" ]] && exit 0
+marker=.complete-2
+[[ -f "$out/$marker" ]] && exit 0
 rm -rf "$out"
 mkdir -p "$out"/{ca,client,server,certs,store/trusted,store/issuers,store/crl,server-pki/trusted/certs,server-pki/own/certs,server-pki/own/private,server-pki/rejected}
 cd "$out"
@@ -72,9 +74,9 @@ ossl req -new -key ca/inter.key -subj "/CN=Quenvale Test inter" -out ca/inter.cs
 ossl ca -batch -config ca/ca.cnf -extfile ca/ext.cnf -extensions ca_ext -in ca/inter.csr -out ca/inter.pem -notext
 make_ca_db inter
 
-issue() {  # ca name ext [extra ca args...]
+issue() {  # ca name ext [extra ca args...]; BITS= sets the key size
     local ca=$1 name=$2 ext=$3; shift 3
-    newkey certs/$name.key
+    newkey certs/$name.key ${BITS:-2048}
     ossl req -new -key certs/$name.key -subj "/CN=Quenvale Test $name" -out certs/$name.csr
     ossl ca -batch -config ca/$ca.cnf -extfile ca/ext.cnf -extensions $ext -in certs/$name.csr \
         -out certs/$name.pem -notext "$@"
@@ -87,6 +89,9 @@ issue ca expired client_ext -startdate 20200101000000Z -enddate 20210101000000Z
 issue ca revoked client_ext
 issue ca2 nocrl client_ext
 issue inter chained client_ext
+BITS=1024 issue ca client1024 client_ext
+BITS=3072 issue ca client3072 client_ext
+for name in client1024 client3072; do ossl pkey -in certs/$name.key -outform DER -out certs/$name.key.der; done
 ossl ca -config ca/ca.cnf -revoke certs/revoked.pem
 newkey certs/untrusted.key
 ossl req -new -x509 -key certs/untrusted.key -sha256 -days 3650 -subj "/CN=Quenvale Test untrusted" \
@@ -114,4 +119,4 @@ cat store/trusted/ca2.pem ca/ca.pem > store/trusted-bundle.pem
 cp client/client.der server-pki/trusted/certs/
 cp server/server.pem server-pki/own/certs/
 cp server/server.key server-pki/own/private/
-touch .complete
+touch "$marker"
