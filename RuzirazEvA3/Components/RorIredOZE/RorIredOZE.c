@@ -2,6 +2,7 @@
  * registration with the seed check, OpenSSL's one-time set-up, the result maps and random
  * numbers. */
 #include "RorIredOZE.h"
+#include "RorIredOZECert.h"
 
 #include "CryptoBio.h"
 #include "CryptoKeys.h"
@@ -267,5 +268,8 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
         (void)CryptoHookFunction(ulHook, ulParam1, ulParam2);
     else if (r == ERR_OK)
         r = CryptoHookFunction(ulHook, ulParam1, ulParam2);
+    /* The certificate side releases what it holds even after a failure. */
+    if (r == ERR_OK || ulHook == CH_EXIT3 || ulHook == CH_EXIT2)
+        (void)X509HookFunction(ulHook, ulParam1, ulParam2);
     return r;
 }
