@@ -6,6 +6,7 @@
 #include <uabase/uadatetime.h>
 #include <uabase/uadiagnosticinfo.h>
 #include <uabase/uaextensionobject.h>
+#include <uabase/uagenericoptionsetvalue.h>
 #include <uabase/uaguid.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uanodeid.h>
@@ -62,6 +63,8 @@ UaStatus UaBinaryDecoder::openWith(OpcUa_StringTable* namespaceTable, bool owned
     m_context.NamespaceUris = namespaceTable;
     m_context.KnownTypes = &OpcUa_ProxyStub_g_EncodeableTypes;
     ownsNamespaceTable = owned;
+    m_length = static_cast<OpcUa_UInt32>(buffer.Length > 0 ? buffer.Length : 0);
+    m_depth = 0;
     OpcUa_StatusCode status = OpcUa_BinaryDecoder_Create(&m_pDecoder);
     if (OpcUa_IsGood(status))
         status = OpcUa_MemoryStream_CreateReadable(buffer.Data,
@@ -89,6 +92,8 @@ void UaBinaryDecoder::close()
     m_pDecoder = nullptr;
     m_pStream = nullptr;
     m_hContext = nullptr;
+    m_length = 0;
+    m_depth = 0;
     if (ownsNamespaceTable && m_context.NamespaceUris) {
         OpcUa_StringTable_Clear(m_context.NamespaceUris);
         OpcUa_Memory_Free(m_context.NamespaceUris);
@@ -231,5 +236,152 @@ OpcUa_StatusCode UaBinaryDecoder::decodeByteArray(const UaString&, UaByteBuffer&
         OpcUa_Memory_Free(data);
         value = UaByteBuffer();
     }
+    return status;
+}
+
+OpcUa_StatusCode UaBinaryDecoder::decodeDiagnosticInfo(const UaString&, OpcUa_DiagnosticInfo& value)
+{
+    UA_DECODER_READY();
+    OpcUa_DiagnosticInfo_Clear(&value);
+    const OpcUa_StatusCode status = m_pDecoder->ReadDiagnosticInfo(m_hContext, nullptr, &value);
+    if (OpcUa_IsBad(status))
+        OpcUa_DiagnosticInfo_Clear(&value);
+    return status;
+}
+
+template <typename Value>
+OpcUa_StatusCode UaBinaryDecoder::nested(Value& value)
+{
+    UA_DECODER_READY();
+    // Generic values nest through here only, so this bounds their recursion.
+    const OpcUa_UInt32 limit = m_context.MaxRecursionDepth ? m_context.MaxRecursionDepth : 100;
+    if (m_depth >= limit)
+        return OpcUa_BadEncodingLimitsExceeded;
+    ++m_depth;
+    const OpcUa_StatusCode status = value.decode(this).statusCode();
+    --m_depth;
+    return status;
+}
+
+OpcUa_StatusCode UaBinaryDecoder::decodeGenericStructure(const UaString&, UaGenericStructureValue& value)
+{
+    return nested(value);
+}
+
+OpcUa_StatusCode UaBinaryDecoder::decodeGenericUnion(const UaString&, UaGenericUnionValue& value)
+{
+    return nested(value);
+}
+
+OpcUa_StatusCode UaBinaryDecoder::decodeGenericOptionSet(const UaString&, UaGenericOptionSetValue& value)
+{
+    return nested(value);
+}
+
+OpcUa_StatusCode UaBinaryDecoder::readGenericCount(OpcUa_Int32& count, bool hasBytes)
+{
+    count = 0;
+    OpcUa_Int32 read = 0;
+    OpcUa_StatusCode status = decodeInt32(UaString(), read);
+    if (OpcUa_IsBad(status))
+        return status;
+    if (read <= 0)
+        return OpcUa_Good;
+    if (m_context.MaxArrayLength != 0 && static_cast<OpcUa_UInt32>(read) > m_context.MaxArrayLength)
+        return OpcUa_BadEncodingLimitsExceeded;
+    // Every element of a type with fields takes at least one byte: nothing is made
+    // for elements the body cannot hold.
+    OpcUa_UInt32 position = 0;
+    status = getPosition(position);
+    if (OpcUa_IsBad(status))
+        return status;
+    if (hasBytes && static_cast<OpcUa_UInt32>(read) > m_length - (position < m_length ? position : m_length))
+        return OpcUa_BadDecodingError;
+    count = read;
+    return OpcUa_Good;
+}
+
+namespace {
+
+template <typename Value, typename Make, typename Decode>
+OpcUa_StatusCode decodeElements(OpcUa_Int32 count, std::vector<Value>& out, Make make, Decode decode)
+{
+    std::vector<Value> elements;
+    elements.reserve(static_cast<size_t>(count));
+    for (OpcUa_Int32 i = 0; i < count; ++i) {
+        elements.push_back(make());
+        const OpcUa_StatusCode status = decode(elements.back());
+        if (OpcUa_IsBad(status))
+            return status;
+    }
+    out.swap(elements);
+    return OpcUa_Good;
+}
+
+} // namespace
+
+OpcUa_StatusCode UaBinaryDecoder::decodeGenericStructureVector(const UaString&, std::vector<UaGenericStructureValue>& value,
+                                                               UaStructureDefinition definition)
+{
+    UA_DECODER_READY();
+    value.clear();
+    OpcUa_Int32 count = 0;
+    OpcUa_StatusCode status = readGenericCount(count, definition.childrenCount() > 0);
+    if (OpcUa_IsBad(status) || count == 0)
+        return status;
+    return decodeElements(
+        count, value,
+        [&] {
+            UaGenericStructureValue element;
+            element.setDefinition(definition, false);
+            return element;
+        },
+        [this](UaGenericStructureValue& element) { return nested(element); });
+}
+
+OpcUa_StatusCode UaBinaryDecoder::decodeGenericStructureArray(const UaString& fieldName, UaGenericStructureArray& value)
+{
+    UA_DECODER_READY();
+    value.clear();
+    std::vector<UaGenericStructureValue> elements;
+    const OpcUa_StatusCode status = decodeGenericStructureVector(fieldName, elements, value.definition());
+    if (OpcUa_IsGood(status))
+        value.adopt(std::move(elements));
+    return status;
+}
+
+OpcUa_StatusCode UaBinaryDecoder::decodeGenericUnionArray(const UaString&, UaGenericUnionArray& value)
+{
+    UA_DECODER_READY();
+    value.clear();
+    const UaStructureDefinition definition = value.definition();
+    OpcUa_Int32 count = 0;
+    OpcUa_StatusCode status = readGenericCount(count, true);
+    if (OpcUa_IsBad(status) || count == 0)
+        return status;
+    std::vector<UaGenericUnionValue> elements;
+    status = decodeElements(
+        count, elements, [&] { return UaGenericUnionValue(definition); },
+        [this](UaGenericUnionValue& element) { return nested(element); });
+    if (OpcUa_IsGood(status))
+        value.adopt(std::move(elements));
+    return status;
+}
+
+OpcUa_StatusCode UaBinaryDecoder::decodeGenericOptionSetArray(const UaString&, UaGenericOptionSetArray& value)
+{
+    UA_DECODER_READY();
+    value.clear();
+    const UaOptionSetDefinition definition = value.definition();
+    OpcUa_Int32 count = 0;
+    OpcUa_StatusCode status = readGenericCount(count, true);
+    if (OpcUa_IsBad(status) || count == 0)
+        return status;
+    std::vector<UaGenericOptionSetValue> elements;
+    status = decodeElements(
+        count, elements, [&] { return UaGenericOptionSetValue(definition); },
+        [this](UaGenericOptionSetValue& element) { return nested(element); });
+    if (OpcUa_IsGood(status))
+        value.adopt(std::move(elements));
     return status;
 }

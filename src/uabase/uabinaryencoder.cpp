@@ -6,6 +6,7 @@
 #include <uabase/uadatetime.h>
 #include <uabase/uadiagnosticinfo.h>
 #include <uabase/uaextensionobject.h>
+#include <uabase/uagenericoptionsetvalue.h>
 #include <uabase/uaguid.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uanodeid.h>
@@ -242,4 +243,81 @@ OpcUa_StatusCode UaBinaryEncoder::encodeDiagnosticInfoArray(const UaString&, con
     UA_ENCODER_READY();
     return m_pEncoder->WriteDiagnosticInfoArray(m_hContext, nullptr, value.length() ? &value[0] : nullptr,
                                                 static_cast<OpcUa_Int32>(value.length()), nullptr);
+}
+
+OpcUa_StatusCode UaBinaryEncoder::encodeDiagnosticInfo(const UaString&, const OpcUa_DiagnosticInfo& value)
+{
+    UA_ENCODER_READY();
+    return m_pEncoder->WriteDiagnosticInfo(m_hContext, nullptr, &value, nullptr);
+}
+
+OpcUa_StatusCode UaBinaryEncoder::encodeGenericStructure(const UaString&, const UaGenericStructureValue& value)
+{
+    UA_ENCODER_READY();
+    return value.encode(this).statusCode();
+}
+
+OpcUa_StatusCode UaBinaryEncoder::encodeGenericUnion(const UaString&, const UaGenericUnionValue& value)
+{
+    UA_ENCODER_READY();
+    return value.encode(this).statusCode();
+}
+
+OpcUa_StatusCode UaBinaryEncoder::encodeGenericOptionSet(const UaString&, const UaGenericOptionSetValue& value)
+{
+    UA_ENCODER_READY();
+    return value.encode(this).statusCode();
+}
+
+namespace {
+
+// The count, then each element until the first Bad status.
+template <typename Elements>
+OpcUa_StatusCode encodeElements(UaBinaryEncoder& encoder, OpcUa_UInt32 maxArrayLength, const Elements& elements,
+                                OpcUa_Int32 length)
+{
+    OpcUa_StatusCode status = encoder.encodeInt32(UaString(), length);
+    if (OpcUa_IsBad(status))
+        return status;
+    if (maxArrayLength != 0 && static_cast<OpcUa_UInt32>(length) > maxArrayLength)
+        return OpcUa_BadEncodingError;
+    for (OpcUa_Int32 i = 0; i < length; ++i) {
+        status = elements[i].encode(&encoder).statusCode();
+        if (OpcUa_IsBad(status))
+            return status;
+    }
+    return OpcUa_Good;
+}
+
+} // namespace
+
+template <typename Array>
+OpcUa_StatusCode UaBinaryEncoder::encodeGenericArray(const Array& value)
+{
+    UA_ENCODER_READY();
+    return encodeElements(*this, m_context.MaxArrayLength, value, value.length());
+}
+
+OpcUa_StatusCode UaBinaryEncoder::encodeGenericStructureArray(const UaString&, const UaGenericStructureArray& value)
+{
+    return encodeGenericArray(value);
+}
+
+OpcUa_StatusCode UaBinaryEncoder::encodeGenericStructureVector(const UaString&,
+                                                               const std::vector<UaGenericStructureValue>& value)
+{
+    UA_ENCODER_READY();
+    if (value.size() > 0x7FFFFFFFu)
+        return OpcUa_BadEncodingError;
+    return encodeElements(*this, m_context.MaxArrayLength, value, static_cast<OpcUa_Int32>(value.size()));
+}
+
+OpcUa_StatusCode UaBinaryEncoder::encodeGenericUnionArray(const UaString&, const UaGenericUnionArray& value)
+{
+    return encodeGenericArray(value);
+}
+
+OpcUa_StatusCode UaBinaryEncoder::encodeGenericOptionSetArray(const UaString&, const UaGenericOptionSetArray& value)
+{
+    return encodeGenericArray(value);
 }

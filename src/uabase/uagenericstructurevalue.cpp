@@ -66,63 +66,63 @@ bool variantFits(const UaStructureField& field, const UaVariant& value)
 
 // ---- holder ----------------------------------------------------------------------------------
 
-UaStructureFieldData::UaStructureFieldData(const UaVariant& value)
-    : m_kind(UaStructureFieldDataKind::Variant), m_variant(std::make_shared<UaVariant>(value))
-{
-}
+#define QV_HOLDER(CLASS, KIND)                                                                                     \
+    UaStructureFieldData::UaStructureFieldData(const CLASS& value)                                                 \
+        : m_kind(UaStructureFieldDataKind::KIND), m_value(std::make_shared<const CLASS>(value))                    \
+    {                                                                                                              \
+    }
+QV_HOLDER(UaVariant, Variant)
+QV_HOLDER(UaGenericStructureValue, GenericValue)
+QV_HOLDER(UaGenericStructureArray, GenericValueArray)
+QV_HOLDER(UaGenericUnionValue, GenericUnion)
+QV_HOLDER(UaGenericUnionArray, GenericUnionArray)
+QV_HOLDER(UaGenericOptionSetValue, GenericOptionSet)
+QV_HOLDER(UaGenericOptionSetArray, GenericOptionSetArray)
+#undef QV_HOLDER
 
-UaStructureFieldData::UaStructureFieldData(const UaGenericStructureValue& value)
-    : m_kind(UaStructureFieldDataKind::GenericValue), m_structure(std::make_shared<UaGenericStructureValue>(value))
+template <typename T>
+const T* UaStructureFieldData::held(UaStructureFieldDataKind kind) const
 {
-}
-
-UaStructureFieldData::UaStructureFieldData(const UaGenericUnionValue& value)
-    : m_kind(UaStructureFieldDataKind::GenericUnion), m_union(std::make_shared<UaGenericUnionValue>(value))
-{
-}
-
-UaStructureFieldData::UaStructureFieldData(const UaGenericOptionSetValue& value)
-    : m_kind(UaStructureFieldDataKind::GenericOptionSet),
-      m_optionSet(std::make_shared<UaGenericOptionSetValue>(value))
-{
-}
-
-UaGenericOptionSetValue UaStructureFieldData::genericOptionSet() const
-{
-    return m_optionSet ? *m_optionSet : UaGenericOptionSetValue();
+    return m_kind == kind ? static_cast<const T*>(m_value.get()) : nullptr;
 }
 
 const UaVariant& UaStructureFieldData::variant() const
 {
     static const UaVariant empty;
-    return m_variant ? *m_variant : empty;
+    const UaVariant* p = held<UaVariant>(UaStructureFieldDataKind::Variant);
+    return p ? *p : empty;
 }
 
-UaGenericStructureValue UaStructureFieldData::genericStructure() const
-{
-    return m_structure ? *m_structure : UaGenericStructureValue();
-}
-
-UaGenericUnionValue UaStructureFieldData::genericUnion() const
-{
-    return m_union ? *m_union : UaGenericUnionValue();
-}
+#define QV_GETTER(CLASS, NAME, KIND)                                                                               \
+    CLASS UaStructureFieldData::NAME() const                                                                       \
+    {                                                                                                              \
+        const CLASS* p = held<CLASS>(UaStructureFieldDataKind::KIND);                                              \
+        return p ? *p : CLASS();                                                                                   \
+    }
+QV_GETTER(UaGenericStructureValue, genericStructure, GenericValue)
+QV_GETTER(UaGenericStructureArray, genericStructureArray, GenericValueArray)
+QV_GETTER(UaGenericUnionValue, genericUnion, GenericUnion)
+QV_GETTER(UaGenericUnionArray, genericUnionArray, GenericUnionArray)
+QV_GETTER(UaGenericOptionSetValue, genericOptionSet, GenericOptionSet)
+QV_GETTER(UaGenericOptionSetArray, genericOptionSetArray, GenericOptionSetArray)
+#undef QV_GETTER
 
 bool UaStructureFieldData::operator==(const UaStructureFieldData& other) const
 {
     if (m_kind != other.m_kind)
         return false;
-    switch (m_kind) {
-    case UaStructureFieldDataKind::Variant:
-        return variant() == other.variant();
-    case UaStructureFieldDataKind::GenericValue:
-        return genericStructure() == other.genericStructure();
-    case UaStructureFieldDataKind::GenericUnion:
-        return genericUnion() == other.genericUnion();
-    case UaStructureFieldDataKind::GenericOptionSet:
-        return genericOptionSet() == other.genericOptionSet();
-    default:
+    if (m_value == other.m_value)
         return true;
+    switch (m_kind) {
+    case UaStructureFieldDataKind::Variant: return variant() == other.variant();
+    case UaStructureFieldDataKind::GenericValue: return genericStructure() == other.genericStructure();
+    case UaStructureFieldDataKind::GenericValueArray: return genericStructureArray() == other.genericStructureArray();
+    case UaStructureFieldDataKind::GenericUnion: return genericUnion() == other.genericUnion();
+    case UaStructureFieldDataKind::GenericUnionArray: return genericUnionArray() == other.genericUnionArray();
+    case UaStructureFieldDataKind::GenericOptionSet: return genericOptionSet() == other.genericOptionSet();
+    case UaStructureFieldDataKind::GenericOptionSetArray:
+        return genericOptionSetArray() == other.genericOptionSetArray();
+    default: return true;
     }
 }
 
@@ -153,6 +153,92 @@ UaVariant defaultVariant(const UaStructureField& field)
 
 } // namespace
 
+namespace {
+
+// Every element must carry the array's definition, and that the field's: another
+// type's elements would be read back as this one.
+template <typename Array>
+bool allOf(const Array& array, const UaStructureDefinition& definition)
+{
+    if (!(array.definition() == definition))
+        return false;
+    for (OpcUa_Int32 i = 0; i < array.length(); ++i)
+        if (!(array[i].definition() == definition))
+            return false;
+    return true;
+}
+
+bool allOf(const UaGenericOptionSetArray& array, const UaOptionSetDefinition& definition)
+{
+    if (!(array.definition() == definition))
+        return false;
+    for (OpcUa_Int32 i = 0; i < array.length(); ++i)
+        if (!(array[i].optionSetDefinition() == definition))
+            return false;
+    return true;
+}
+
+const int kIntegerType[] = {OpcUa_Types_Byte, OpcUa_Types_UInt16, OpcUa_Types_UInt32, OpcUa_Types_UInt64};
+
+// The field's base type decides the form: an integer of that type, or the OptionSet
+// structure inline (value type ExtensionObject).
+bool optionSetFormFits(const UaStructureField& field)
+{
+    const OpcUa_Int32 base = field.optionSetDefinition().baseType();
+    if (field.valueType() == OpcUa_Types_ExtensionObject)
+        return base == 4;
+    return base >= 0 && base <= 3 && field.valueType() == kIntegerType[base];
+}
+
+UaStatus encodeOptionSetField(UaAbstractEncoder* encoder, const UaStructureField& field,
+                              const UaStructureFieldData& data)
+{
+    const UaString name = field.name();
+    const UaOptionSetDefinition definition = field.optionSetDefinition();
+    if (!optionSetFormFits(field))
+        return kBadTypeMismatch;
+    const bool structureForm = field.valueType() == OpcUa_Types_ExtensionObject;
+    if (!isArrayField(field)) {
+        if (data.kind() != UaStructureFieldDataKind::GenericOptionSet)
+            return kBadTypeMismatch;
+        UaGenericOptionSetValue optionSet = data.genericOptionSet();
+        if (!(optionSet.optionSetDefinition() == definition))
+            return kBadTypeMismatch;
+        if (structureForm)
+            return encoder->encodeGenericOptionSet(name, optionSet);
+        UaVariant bits;
+        UaStatus rc = optionSet.toVariant(bits);
+        OpcUa_UInt64 v = 0;
+        if (rc.isBad() || isBad(bits.toUInt64(v)))
+            return rc.isBad() ? rc : UaStatus(kBadTypeMismatch);
+        switch (definition.baseType()) {
+        case 0: return encoder->encodeByte(name, static_cast<OpcUa_Byte>(v));
+        case 1: return encoder->encodeUInt16(name, static_cast<OpcUa_UInt16>(v));
+        case 2: return encoder->encodeUInt32(name, static_cast<OpcUa_UInt32>(v));
+        default: return encoder->encodeUInt64(name, v);
+        }
+    }
+    if (data.kind() != UaStructureFieldDataKind::GenericOptionSetArray)
+        return kBadTypeMismatch;
+    UaGenericOptionSetArray optionSets = data.genericOptionSetArray();
+    if (!allOf(optionSets, definition))
+        return kBadTypeMismatch;
+    if (structureForm)
+        return encoder->encodeGenericOptionSetArray(name, optionSets);
+    UaVariant bits;
+    UaStatus rc = optionSets.toVariant(bits);
+    if (rc.isBad())
+        return rc;
+    switch (definition.baseType()) {
+    case 0: { UaByteBuffer v; bits.toByteArray(v); return encoder->encodeByteArray(name, v); }
+    case 1: { UaUInt16Array v; bits.toUInt16Array(v); return encoder->encodeUInt16Array(name, v); }
+    case 2: { UaUInt32Array v; bits.toUInt32Array(v); return encoder->encodeUInt32Array(name, v); }
+    default: { UaUInt64Array v; bits.toUInt64Array(v); return encoder->encodeUInt64Array(name, v); }
+    }
+}
+
+} // namespace
+
 // ---- field codec -----------------------------------------------------------------------------
 
 #define QV_SCALAR_ENCODE(TYPEID, CTYPE, TOFN, ENCFN)                                                            \
@@ -175,46 +261,36 @@ UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const U
 {
     const UaString name = field.name();
     const bool array = isArrayField(field);
-    if (!field.optionSetDefinition().isNull()) {
-        if (array)
-            return kBadNotSupported;
-        if (data.kind() != UaStructureFieldDataKind::GenericOptionSet)
-            return kBadTypeMismatch;
-        UaGenericOptionSetValue optionSet = data.genericOptionSet();
-        if (!(optionSet.optionSetDefinition() == field.optionSetDefinition()))
-            return kBadTypeMismatch;
-        OpcUa_Int32 base = optionSet.optionSetDefinition().baseType();
-        if (base == 4 && field.valueType() == OpcUa_Types_ExtensionObject)
-            return optionSet.encode(encoder);
-        static const int kIntegerType[] = {OpcUa_Types_Byte, OpcUa_Types_UInt16, OpcUa_Types_UInt32,
-                                           OpcUa_Types_UInt64};
-        if (base < 0 || base > 3 || field.valueType() != kIntegerType[base])
-            return kBadTypeMismatch;
-        UaVariant bits;
-        optionSet.toVariant(bits);
-        OpcUa_UInt64 v = 0;
-        bits.toUInt64(v);
-        switch (base) {
-        case 0: return encoder->encodeByte(name, static_cast<OpcUa_Byte>(v));
-        case 1: return encoder->encodeUInt16(name, static_cast<OpcUa_UInt16>(v));
-        case 2: return encoder->encodeUInt32(name, static_cast<OpcUa_UInt32>(v));
-        default: return encoder->encodeUInt64(name, v);
-        }
-    }
+    if (!field.optionSetDefinition().isNull())
+        return encodeOptionSetField(encoder, field, data);
     if (isNestedField(field)) {
-        if (array)
+        const UaStructureDefinition nested = field.structureDefinition();
+        const UaStructureFieldDataKind kind = data.kind();
+        if (nested.isNull())
             return kBadNotSupported;
-        if (data.kind() == UaStructureFieldDataKind::GenericValue) {
-            UaGenericStructureValue nested = data.genericStructure();
-            if (!(nested.definition() == field.structureDefinition()))
+        if (!array && kind == UaStructureFieldDataKind::GenericValue && !nested.isUnion()) {
+            UaGenericStructureValue value = data.genericStructure();
+            if (!(value.definition() == nested))
                 return kBadTypeMismatch;
-            return nested.encode(encoder);
+            return encoder->encodeGenericStructure(name, value);
         }
-        if (data.kind() == UaStructureFieldDataKind::GenericUnion) {
-            UaGenericUnionValue nested = data.genericUnion();
-            if (!(nested.definition() == field.structureDefinition()))
+        if (!array && kind == UaStructureFieldDataKind::GenericUnion && nested.isUnion()) {
+            UaGenericUnionValue value = data.genericUnion();
+            if (!(value.definition() == nested))
                 return kBadTypeMismatch;
-            return nested.encode(encoder);
+            return encoder->encodeGenericUnion(name, value);
+        }
+        if (array && kind == UaStructureFieldDataKind::GenericValueArray && !nested.isUnion()) {
+            UaGenericStructureArray value = data.genericStructureArray();
+            if (!allOf(value, nested))
+                return kBadTypeMismatch;
+            return encoder->encodeGenericStructureArray(name, value);
+        }
+        if (array && kind == UaStructureFieldDataKind::GenericUnionArray && nested.isUnion()) {
+            UaGenericUnionArray value = data.genericUnionArray();
+            if (!allOf(value, nested))
+                return kBadTypeMismatch;
+            return encoder->encodeGenericUnionArray(name, value);
         }
         return kBadTypeMismatch;
     }
@@ -258,10 +334,12 @@ UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const U
         }
         case OpcUa_Types_XmlElement:
             return encoder->encodeXmlElement(name, UaByteString(value.toOpcUaVariant()->Value.XmlElement));
-        case OpcUa_Types_DiagnosticInfo:
-            if (!value.isEmpty())
-                return kBadNotSupported;
-            return encoder->encodeByte(name, 0);
+        case OpcUa_Types_DiagnosticInfo: {
+            const OpcUa_DiagnosticInfo* info = value.toOpcUaVariant()->Value.DiagnosticInfo;
+            if (value.isEmpty() || !info)
+                return encoder->encodeByte(name, 0);
+            return encoder->encodeDiagnosticInfo(name, *info);
+        }
         default:
             return kBadNotSupported;
         }
@@ -310,68 +388,111 @@ UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const U
         break;                                                                                                     \
     }
 
-UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
-                                             UaStructureFieldData& data)
+namespace {
+
+// Failures of nested values come with their own status; a read that failed is a
+// broken body unless a limit stopped it.
+OpcUa_StatusCode nestedFailure(OpcUa_StatusCode code)
 {
-    return decodeField(decoder, field, data, 0);
+    switch (code) {
+    case kBadEncodingLimitsExceeded:
+    case kBadTypeMismatch:
+    case kBadNotSupported:
+    case 0x80AF0000: // BadInvalidState
+        return code;
+    default:
+        return kBadDecodingError;
+    }
 }
 
-UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
-                                             UaStructureFieldData& data, int depth)
+template <typename Value, typename Decode>
+UaStatus decodeNested(UaStructureFieldData& data, Value value, Decode decode)
+{
+    const OpcUa_StatusCode rc = decode(value);
+    if (isBad(rc))
+        return nestedFailure(rc);
+    data = UaStructureFieldData(value);
+    return OpcUa_Good;
+}
+
+UaStatus decodeOptionSetField(UaAbstractDecoder* decoder, const UaStructureField& field, UaStructureFieldData& data)
 {
     const UaString name = field.name();
-    const bool array = isArrayField(field);
-    if (!field.optionSetDefinition().isNull()) {
-        if (array)
-            return kBadNotSupported;
-        UaOptionSetDefinition definition = field.optionSetDefinition();
-        if (field.valueType() == OpcUa_Types_ExtensionObject) {
-            UaGenericOptionSetValue optionSet(definition);
-            UaStatus rc = optionSet.decode(decoder);
-            if (rc.isBad())
-                return rc;
-            data = UaStructureFieldData(optionSet);
-            return OpcUa_Good;
-        }
-        UaVariant bits;
-        OpcUa_StatusCode rc = OpcUa_Good;
+    const UaOptionSetDefinition definition = field.optionSetDefinition();
+    if (!optionSetFormFits(field))
+        return kBadNotSupported;
+    if (field.valueType() == OpcUa_Types_ExtensionObject) {
+        if (!isArrayField(field))
+            return decodeNested(data, UaGenericOptionSetValue(definition), [&](UaGenericOptionSetValue& v) {
+                return decoder->decodeGenericOptionSet(name, v);
+            });
+        return decodeNested(data, UaGenericOptionSetArray(definition), [&](UaGenericOptionSetArray& v) {
+            return decoder->decodeGenericOptionSetArray(name, v);
+        });
+    }
+    UaVariant bits;
+    OpcUa_StatusCode rc = OpcUa_Good;
+    if (!isArrayField(field)) {
         switch (field.valueType()) {
         case OpcUa_Types_Byte: { OpcUa_Byte v = 0; rc = decoder->decodeByte(name, v); bits.setByte(v); break; }
         case OpcUa_Types_UInt16: { OpcUa_UInt16 v = 0; rc = decoder->decodeUInt16(name, v); bits.setUInt16(v); break; }
         case OpcUa_Types_UInt32: { OpcUa_UInt32 v = 0; rc = decoder->decodeUInt32(name, v); bits.setUInt32(v); break; }
-        case OpcUa_Types_UInt64: { OpcUa_UInt64 v = 0; rc = decoder->decodeUInt64(name, v); bits.setUInt64(v); break; }
-        default: return kBadNotSupported;
+        default: { OpcUa_UInt64 v = 0; rc = decoder->decodeUInt64(name, v); bits.setUInt64(v); break; }
         }
         if (isBad(rc))
             return readFailure(rc);
         UaGenericOptionSetValue optionSet;
-        rc = optionSet.setFromVariant(bits, definition).statusCode();
-        if (isBad(rc))
-            return rc;
+        UaStatus set = optionSet.setFromVariant(bits, definition);
+        if (set.isBad())
+            return set;
         data = UaStructureFieldData(optionSet);
         return OpcUa_Good;
     }
+    switch (field.valueType()) {
+    case OpcUa_Types_Byte: { UaByteBuffer v; rc = decoder->decodeByteArray(name, v); bits.setByteArray(v, true); break; }
+    case OpcUa_Types_UInt16: { UaUInt16Array v; rc = decoder->decodeUInt16Array(name, v); bits.setUInt16Array(v, true); break; }
+    case OpcUa_Types_UInt32: { UaUInt32Array v; rc = decoder->decodeUInt32Array(name, v); bits.setUInt32Array(v, true); break; }
+    default: { UaUInt64Array v; rc = decoder->decodeUInt64Array(name, v); bits.setUInt64Array(v, true); break; }
+    }
+    if (isBad(rc))
+        return readFailure(rc);
+    UaGenericOptionSetArray optionSets(definition);
+    if (bits.isArray()) {
+        UaStatus set = optionSets.setFromVariant(bits);
+        if (set.isBad())
+            return set;
+    }
+    data = UaStructureFieldData(optionSets);
+    return OpcUa_Good;
+}
+
+} // namespace
+
+UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
+                                             UaStructureFieldData& data)
+{
+    const UaString name = field.name();
+    const bool array = isArrayField(field);
+    if (!field.optionSetDefinition().isNull())
+        return decodeOptionSetField(decoder, field, data);
     if (isNestedField(field)) {
-        if (array)
-            return kBadNotSupported;
-        UaStructureDefinition nested = field.structureDefinition();
+        const UaStructureDefinition nested = field.structureDefinition();
         if (nested.isNull())
             return kBadNotSupported;
-        if (nested.isUnion()) {
-            UaGenericUnionValue value(nested);
-            UaStatus rc = value.decodeAt(decoder, depth + 1);
-            if (rc.isBad())
-                return rc;
-            data = UaStructureFieldData(value);
-        } else {
-            UaGenericStructureValue value;
-            value.d->definition = nested;
-            UaStatus rc = value.decodeAt(decoder, depth + 1);
-            if (rc.isBad())
-                return rc;
-            data = UaStructureFieldData(value);
-        }
-        return OpcUa_Good;
+        if (array && nested.isUnion())
+            return decodeNested(data, UaGenericUnionArray(nested),
+                                [&](UaGenericUnionArray& v) { return decoder->decodeGenericUnionArray(name, v); });
+        if (array)
+            return decodeNested(data, UaGenericStructureArray(nested), [&](UaGenericStructureArray& v) {
+                return decoder->decodeGenericStructureArray(name, v);
+            });
+        if (nested.isUnion())
+            return decodeNested(data, UaGenericUnionValue(nested),
+                                [&](UaGenericUnionValue& v) { return decoder->decodeGenericUnion(name, v); });
+        UaGenericStructureValue value;
+        value.setDefinition(nested, false);
+        return decodeNested(data, value,
+                            [&](UaGenericStructureValue& v) { return decoder->decodeGenericStructure(name, v); });
     }
     UaVariant value;
     if (!array) {
@@ -404,13 +525,29 @@ UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const U
             QV_SCALAR_DECODE(OpcUa_Types_DataValue, UaDataValue, decodeDataValue, value.setDataValue(v, true))
             QV_SCALAR_DECODE(OpcUa_Types_Variant, UaVariant, decodeVariant, value = v)
         case OpcUa_Types_DiagnosticInfo: {
-            // Only the empty DiagnosticInfo can be held; content is refused, not dropped.
-            OpcUa_Byte mask = 0;
-            OpcUa_StatusCode rc = decoder->decodeByte(name, mask);
-            if (isBad(rc))
+            // Held as it travels; an empty one stays an empty variant.
+            OpcUa_DiagnosticInfo info;
+            OpcUa_DiagnosticInfo_Initialize(&info);
+            OpcUa_StatusCode rc = decoder->decodeDiagnosticInfo(name, info);
+            if (isBad(rc)) {
+                OpcUa_DiagnosticInfo_Clear(&info);
                 return readFailure(rc);
-            if (mask != 0)
-                return kBadNotSupported;
+            }
+            OpcUa_DiagnosticInfo empty;
+            OpcUa_DiagnosticInfo_Initialize(&empty);
+            if (OpcUa_DiagnosticInfo_Compare(&info, &empty) == 0)
+                break;
+            OpcUa_Variant held;
+            OpcUa_Variant_Initialize(&held);
+            held.Datatype = OpcUa_Types_DiagnosticInfo;
+            held.Value.DiagnosticInfo =
+                static_cast<OpcUa_DiagnosticInfo*>(OpcUa_Memory_Alloc(sizeof(OpcUa_DiagnosticInfo)));
+            if (!held.Value.DiagnosticInfo) {
+                OpcUa_DiagnosticInfo_Clear(&info);
+                return 0x80030000; // BadOutOfMemory
+            }
+            *held.Value.DiagnosticInfo = info;
+            value.attach(&held);
             break;
         }
         default:
@@ -545,15 +682,27 @@ void UaGenericStructureValue::createFields(Data& data, std::vector<UaStructureDe
             data.fields.emplace_back();
             continue;
         }
-        if (!field.optionSetDefinition().isNull() && !isArrayField(field)) {
-            data.fields.emplace_back(UaGenericOptionSetValue(field.optionSetDefinition()));
+        if (!field.optionSetDefinition().isNull()) {
+            if (isArrayField(field))
+                data.fields.emplace_back(UaGenericOptionSetArray(field.optionSetDefinition()));
+            else
+                data.fields.emplace_back(UaGenericOptionSetValue(field.optionSetDefinition()));
             continue;
         }
-        if (!isNestedField(field) || isArrayField(field)) {
+        if (!isNestedField(field)) {
             data.fields.emplace_back(defaultVariant(field));
             continue;
         }
         UaStructureDefinition nested = field.structureDefinition();
+        if (isArrayField(field)) {
+            if (nested.isNull())
+                data.fields.emplace_back();
+            else if (nested.isUnion())
+                data.fields.emplace_back(UaGenericUnionArray(nested));
+            else
+                data.fields.emplace_back(UaGenericStructureArray(nested));
+            continue;
+        }
         bool onPath = nested.isNull();
         for (const UaStructureDefinition& seen : path)
             onPath = onPath || seen == nested;
@@ -612,28 +761,37 @@ UaStatus UaGenericStructureValue::setField(int index, const UaVariant& value)
     return OpcUa_Good;
 }
 
-UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericStructureValue& value)
+UaStatus UaGenericStructureValue::setHolder(const UaString& name, bool array, const UaStructureDefinition& definition,
+                                            const UaStructureFieldData& holder)
 {
     int index = indexOf(name);
     if (index < 0)
         return kBadInvalidArgument;
     UaStructureField field = d->definition.child(index);
-    if (!isNestedField(field) || isArrayField(field) || !(field.structureDefinition() == value.definition()))
+    if (!isNestedField(field) || isArrayField(field) != array || !(field.structureDefinition() == definition))
         return kBadTypeMismatch;
-    detachPrivate().fields[index] = UaStructureFieldData(value);
+    detachPrivate().fields[index] = holder;
     return OpcUa_Good;
+}
+
+UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericStructureValue& value)
+{
+    return setHolder(name, false, value.definition(), UaStructureFieldData(value));
 }
 
 UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericUnionValue& value)
 {
-    int index = indexOf(name);
-    if (index < 0)
-        return kBadInvalidArgument;
-    UaStructureField field = d->definition.child(index);
-    if (!isNestedField(field) || isArrayField(field) || !(field.structureDefinition() == value.definition()))
-        return kBadTypeMismatch;
-    detachPrivate().fields[index] = UaStructureFieldData(value);
-    return OpcUa_Good;
+    return setHolder(name, false, value.definition(), UaStructureFieldData(value));
+}
+
+UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericStructureArray& value)
+{
+    return setHolder(name, true, value.definition(), UaStructureFieldData(value));
+}
+
+UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericUnionArray& value)
+{
+    return setHolder(name, true, value.definition(), UaStructureFieldData(value));
 }
 
 UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericOptionSetValue& value)
@@ -641,29 +799,57 @@ UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGeneric
     int index = indexOf(name);
     if (index < 0)
         return kBadInvalidArgument;
-    if (!(d->definition.child(index).optionSetDefinition() == value.optionSetDefinition()))
+    UaStructureField field = d->definition.child(index);
+    if (isArrayField(field) || !(field.optionSetDefinition() == value.optionSetDefinition()))
         return kBadTypeMismatch;
     detachPrivate().fields[index] = UaStructureFieldData(value);
     return OpcUa_Good;
 }
 
-UaGenericOptionSetValue UaGenericStructureValue::genericOptionSet(const UaString& name, UaStatus* status) const
+UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericOptionSetArray& value)
+{
+    int index = indexOf(name);
+    if (index < 0)
+        return kBadInvalidArgument;
+    UaStructureField field = d->definition.child(index);
+    if (!isArrayField(field) || !(field.optionSetDefinition() == value.definition()))
+        return kBadTypeMismatch;
+    detachPrivate().fields[index] = UaStructureFieldData(value);
+    return OpcUa_Good;
+}
+
+const UaStructureFieldData* UaGenericStructureValue::holderOf(const UaString& name, UaStructureFieldDataKind kind,
+                                                              UaStatus* status) const
 {
     int index = indexOf(name);
     OpcUa_StatusCode rc = OpcUa_Good;
-    UaGenericOptionSetValue result;
+    const UaStructureFieldData* holder = nullptr;
     if (index < 0)
         rc = kBadInvalidArgument;
-    else if (d->fields[index].kind() == UaStructureFieldDataKind::GenericOptionSet)
-        result = d->fields[index].genericOptionSet();
+    else if (d->fields[index].kind() == kind)
+        holder = &d->fields[index];
     else if (d->fields[index].isEmpty() && d->definition.child(index).isOptional())
         rc = kBadNoData;
     else
         rc = kBadTypeMismatch;
     if (status)
         *status = rc;
-    return result;
+    return holder;
 }
+
+#define QV_FIELD_GETTER(CLASS, NAME, KIND)                                                                         \
+    CLASS UaGenericStructureValue::NAME(const UaString& name, UaStatus* status) const                               \
+    {                                                                                                              \
+        const UaStructureFieldData* holder = holderOf(name, UaStructureFieldDataKind::KIND, status);               \
+        return holder ? holder->NAME() : CLASS();                                                                  \
+    }
+QV_FIELD_GETTER(UaGenericStructureValue, genericStructure, GenericValue)
+QV_FIELD_GETTER(UaGenericStructureArray, genericStructureArray, GenericValueArray)
+QV_FIELD_GETTER(UaGenericUnionValue, genericUnion, GenericUnion)
+QV_FIELD_GETTER(UaGenericUnionArray, genericUnionArray, GenericUnionArray)
+QV_FIELD_GETTER(UaGenericOptionSetValue, genericOptionSet, GenericOptionSet)
+QV_FIELD_GETTER(UaGenericOptionSetArray, genericOptionSetArray, GenericOptionSetArray)
+#undef QV_FIELD_GETTER
 
 UaStatus UaGenericStructureValue::clearField(const UaString& name)
 {
@@ -697,25 +883,13 @@ UaVariant UaGenericStructureValue::value(int index, UaStatus* status) const
             data.genericUnion().toVariant(result);
         else if (data.kind() == UaStructureFieldDataKind::GenericOptionSet)
             data.genericOptionSet().toVariant(result);
+        else if (data.kind() == UaStructureFieldDataKind::GenericValueArray)
+            data.genericStructureArray().toVariant(result);
+        else if (data.kind() == UaStructureFieldDataKind::GenericUnionArray)
+            data.genericUnionArray().toVariant(result);
+        else if (data.kind() == UaStructureFieldDataKind::GenericOptionSetArray)
+            data.genericOptionSetArray().toVariant(result);
     }
-    if (status)
-        *status = rc;
-    return result;
-}
-
-UaGenericStructureValue UaGenericStructureValue::genericStructure(const UaString& name, UaStatus* status) const
-{
-    int index = indexOf(name);
-    OpcUa_StatusCode rc = OpcUa_Good;
-    UaGenericStructureValue result;
-    if (index < 0)
-        rc = kBadInvalidArgument;
-    else if (d->fields[index].kind() == UaStructureFieldDataKind::GenericValue)
-        result = d->fields[index].genericStructure();
-    else if (d->fields[index].isEmpty() && d->definition.child(index).isOptional())
-        rc = kBadNoData;
-    else
-        rc = kBadTypeMismatch;
     if (status)
         *status = rc;
     return result;
@@ -783,12 +957,8 @@ UaStatus UaGenericStructureValue::encode(UaAbstractEncoder* encoder) const
     return rc;
 }
 
-UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder) { return decodeAt(decoder, 0); }
-
-UaStatus UaGenericStructureValue::decodeAt(UaAbstractDecoder* decoder, int depth)
+UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder)
 {
-    if (depth > MaxDecodeDepth)
-        return kBadEncodingLimitsExceeded;
     UaStructureDefinition definition = d->definition;
     // Built aside so that a failure keeps no half-filled fields.
     auto fresh = std::make_shared<Data>();
@@ -818,7 +988,7 @@ UaStatus UaGenericStructureValue::decodeAt(UaAbstractDecoder* decoder, int depth
             if (!set)
                 continue;
         }
-        rc = decodeField(decoder, field, fresh->fields[i], depth).statusCode();
+        rc = decodeField(decoder, field, fresh->fields[i]).statusCode();
     }
     decoder->popNamespace();
     if (isBad(rc)) {
@@ -904,8 +1074,15 @@ UaVariant UaGenericUnionValue::value() const
     if (d->field.kind() == UaStructureFieldDataKind::Variant)
         return d->field.variant();
     UaVariant result;
-    if (d->field.kind() == UaStructureFieldDataKind::GenericValue)
-        d->field.genericStructure().toVariant(result);
+    switch (d->field.kind()) {
+    case UaStructureFieldDataKind::GenericValue: d->field.genericStructure().toVariant(result); break;
+    case UaStructureFieldDataKind::GenericValueArray: d->field.genericStructureArray().toVariant(result); break;
+    case UaStructureFieldDataKind::GenericUnion: d->field.genericUnion().toVariant(result); break;
+    case UaStructureFieldDataKind::GenericUnionArray: d->field.genericUnionArray().toVariant(result); break;
+    case UaStructureFieldDataKind::GenericOptionSet: d->field.genericOptionSet().toVariant(result); break;
+    case UaStructureFieldDataKind::GenericOptionSetArray: d->field.genericOptionSetArray().toVariant(result); break;
+    default: break;
+    }
     return result;
 }
 
@@ -956,12 +1133,8 @@ UaStatus UaGenericUnionValue::encode(UaAbstractEncoder* encoder) const
     return rc;
 }
 
-UaStatus UaGenericUnionValue::decode(UaAbstractDecoder* decoder) { return decodeAt(decoder, 0); }
-
-UaStatus UaGenericUnionValue::decodeAt(UaAbstractDecoder* decoder, int depth)
+UaStatus UaGenericUnionValue::decode(UaAbstractDecoder* decoder)
 {
-    if (depth > MaxDecodeDepth)
-        return kBadEncodingLimitsExceeded;
     auto fresh = std::make_shared<Data>();
     fresh->definition = d->definition;
     OpcUa_UInt32 switchValue = 0;
@@ -971,7 +1144,7 @@ UaStatus UaGenericUnionValue::decodeAt(UaAbstractDecoder* decoder, int depth)
     else if (switchValue > static_cast<OpcUa_UInt32>(fresh->definition.childrenCount()))
         rc = kBadDecodingError;
     else if (switchValue > 0)
-        rc = decodeField(decoder, fresh->definition.child(static_cast<int>(switchValue) - 1), fresh->field, depth)
+        rc = decodeField(decoder, fresh->definition.child(static_cast<int>(switchValue) - 1), fresh->field)
                  .statusCode();
     if (isBad(rc)) {
         auto empty = std::make_shared<Data>();
@@ -995,6 +1168,24 @@ UaStatus UaGenericUnionValue::setFromByteString(const UaByteString& body, const 
         d = std::make_shared<Data>();
         d->definition = definition;
     }
+    return rc;
+}
+
+UaStatus UaGenericUnionValue::setFromExtensionObject(const UaExtensionObject& extensionObject,
+                                                     const UaStructureDefinition& definition)
+{
+    if (!definition.isUnion())
+        return kBadInvalidArgument;
+    if (extensionObject.encoding() != OpcUa_ExtensionObjectEncoding_Binary)
+        return kBadNotSupported;
+    if (!(extensionObject.encodingTypeId() == definition.binaryEncodingId()))
+        return kBadTypeMismatch;
+    auto previous = d;
+    d = std::make_shared<Data>();
+    d->definition = definition;
+    UaStatus rc = decodeBody(*extensionObject.binaryBody());
+    if (rc.isBad())
+        d = previous;
     return rc;
 }
 
@@ -1054,12 +1245,27 @@ std::string enumText(const UaEnumDefinition& definition, OpcUa_Int32 value)
     return std::to_string(value);
 }
 
+// "{" the elements' texts joined by "," "}".
+template <typename Array>
+std::string joined(const Array& array)
+{
+    std::string text = "{";
+    for (OpcUa_Int32 i = 0; i < array.length(); ++i) {
+        if (i > 0)
+            text += ",";
+        text += array[i].toString().toUtf8();
+    }
+    return text + "}";
+}
+
 } // namespace
 
 UaString UaGenericStructureValue::fieldToString(const UaStructureField& field, const UaStructureFieldData& data)
 {
     if (data.kind() == UaStructureFieldDataKind::GenericOptionSet)
         return data.genericOptionSet().toString();
+    if (data.kind() == UaStructureFieldDataKind::GenericOptionSetArray)
+        return UaString(joined(data.genericOptionSetArray()).c_str());
     UaStructureDefinition nested = field.structureDefinition();
     UaEnumDefinition enumeration = field.enumDefinition();
     if (nested.isNull() && !enumeration.isNull()) {
@@ -1082,6 +1288,10 @@ UaString UaGenericStructureValue::fieldToString(const UaStructureField& field, c
     }
     if (nested.isNull())
         return data.variant().toString();
+    if (isArrayField(field) && nested.isUnion())
+        return UaString(joined(data.genericUnionArray()).c_str());
+    if (isArrayField(field))
+        return UaString(joined(data.genericStructureArray()).c_str());
     if (nested.isUnion())
         return data.genericUnion().toString();
     return data.genericStructure().toString();

@@ -388,8 +388,12 @@ void UaVariant::copyVariant(const OpcUa_Variant* source, OpcUa_Variant* destinat
         case OpcUa_Types_DataValue:
             d.DataValue = s.DataValue ? UaDataValue::clone(s.DataValue) : nullptr;
             break;
-        case OpcUa_Types_Variant:
         case OpcUa_Types_DiagnosticInfo:
+            // Structure fields hold one as it travels: indices, text and nested records.
+            if (!s.DiagnosticInfo || OpcUa_IsBad(OpcUa_DiagnosticInfo_Copy(s.DiagnosticInfo, &d.DiagnosticInfo)))
+                destination->Datatype = OpcUa_Types_Null;
+            break;
+        case OpcUa_Types_Variant:
             destination->Datatype = OpcUa_Types_Null;
             break;
         default:

@@ -279,8 +279,11 @@ OpcUa_Boolean UaVariant::compare(const OpcUa_Variant& a, const OpcUa_Variant& b)
                 return p == q;
             return elementsEqual(type, p, q);
         }
-        case OpcUa_Types_Variant:
-        case OpcUa_Types_DiagnosticInfo: return OpcUa_False;
+        case OpcUa_Types_DiagnosticInfo:
+            if (!x.DiagnosticInfo || !y.DiagnosticInfo)
+                return x.DiagnosticInfo == y.DiagnosticInfo;
+            return OpcUa_DiagnosticInfo_Compare(x.DiagnosticInfo, y.DiagnosticInfo) == 0;
+        case OpcUa_Types_Variant: return OpcUa_False;
         default:
             if (type > OpcUa_Types_DiagnosticInfo)
                 return OpcUa_False;

@@ -296,12 +296,25 @@ const FaultCase kFaults[] = {
          return decodeStructure({0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}, d);
      },
      0x80080000},
-    {"diagnostic_info_with_content",
+    {"diagnostic_info_with_content_is_held",
      [] {
+         // SymbolicId 5, AdditionalInfo "ab", an inner record with InnerStatusCode 0x80000000
          static UaStructureDefinition d = structure("Diag2", 22, {builtIn("Info", 25)});
-         return decodeStructure({0x01, 0x05, 0, 0, 0}, d);
+         const Bytes body = {0x51, 0x05, 0, 0, 0, 0x02, 0, 0, 0, 'a', 'b', 0x20, 0, 0, 0, 0x80};
+         UaGenericStructureValue v;
+         UaStatus rc = v.setFromByteString(toByteString(body), d);
+         const UaVariant held = v.value("Info");
+         EXPECT_EQ(held.type(), OpcUa_Types_DiagnosticInfo);
+         const OpcUa_DiagnosticInfo* info = held.toOpcUaVariant()->Value.DiagnosticInfo;
+         EXPECT_TRUE(info && info->SymbolicId == 5 && info->InnerDiagnosticInfo &&
+                     info->InnerDiagnosticInfo->InnerStatusCode == 0x80000000u);
+         UaGenericStructureValue copy = v;
+         EXPECT_TRUE(copy == v && copy.value("Info") == v.value("Info"));
+         UaStatus encoded;
+         EXPECT_EQ(encodeToBytes(v, &encoded), body);
+         return rc;
      },
-     0x803D0000},
+     OpcUa_Good},
     {"misfit_value_writes_nothing",
      [] {
          // Holders left from another definition do not fit this one.

@@ -2,6 +2,8 @@
 
 #include <uabase/uaarrays.h>
 
+#include <vector>
+
 class UaByteBuffer;
 class UaByteString;
 class UaDataValue;
@@ -10,7 +12,14 @@ class UaDiagnosticInfo;
 class UaDiagnosticInfos;
 class UaExpandedNodeId;
 class UaExtensionObject;
+class UaGenericOptionSetArray;
+class UaGenericOptionSetValue;
+class UaGenericStructureArray;
+class UaGenericStructureValue;
+class UaGenericUnionArray;
+class UaGenericUnionValue;
 class UaGuid;
+class UaStructureDefinition;
 class UaLocalizedText;
 class UaNodeId;
 class UaQualifiedName;
@@ -21,12 +30,6 @@ class UaVariant;
 // Field-by-field reader of structured values: one operation per built-in type,
 // scalar and array, each taking the field name. Generic values walk their fields
 // through it, so their code does not depend on the encoding.
-//
-// The operations on generic structure, union and option-set values
-// (decodeGenericStructure, decodeGenericUnion, decodeGenericOptionSet, their Array forms and
-// decodeGenericStructureVector) belong to the generic value classes and are added with
-// them: the scalar three before decodeXmlElement, the array forms after
-// decodeExtensionObjectArray and before decodeXmlElementArray.
 class UaAbstractDecoder
 {
 public:
@@ -42,6 +45,8 @@ public:
     virtual OpcUa_StatusCode decodeDataValue(const UaString& fieldName, UaDataValue& value) = 0;
     virtual OpcUa_StatusCode decodeDateTime(const UaString& fieldName, UaDateTime& value) = 0;
     virtual OpcUa_StatusCode decodeDiagnosticInfo(const UaString& fieldName, UaDiagnosticInfo& value) = 0;
+    // The record as it travels; value is cleared first.
+    virtual OpcUa_StatusCode decodeDiagnosticInfo(const UaString& fieldName, OpcUa_DiagnosticInfo& value) = 0;
     virtual OpcUa_StatusCode decodeExpandedNodeId(const UaString& fieldName, UaExpandedNodeId& value) = 0;
     virtual OpcUa_StatusCode decodeGuid(const UaString& fieldName, UaGuid& value) = 0;
     virtual OpcUa_StatusCode decodeLocalizedText(const UaString& fieldName, UaLocalizedText& value) = 0;
@@ -61,8 +66,10 @@ public:
     virtual OpcUa_StatusCode decodeString(const UaString& fieldName, UaString& value) = 0;
     virtual OpcUa_StatusCode decodeVariant(const UaString& fieldName, UaVariant& value) = 0;
     virtual OpcUa_StatusCode decodeExtensionObject(const UaString& fieldName, UaExtensionObject& value) = 0;
-    // The generic structure, union and option-set operations come here, between the
-    // scalars and XmlElement, and again after the arrays (see the class comment).
+    // Nested generic values inline; value brings its definition. The value's status.
+    virtual OpcUa_StatusCode decodeGenericStructure(const UaString& fieldName, UaGenericStructureValue& value) = 0;
+    virtual OpcUa_StatusCode decodeGenericUnion(const UaString& fieldName, UaGenericUnionValue& value) = 0;
+    virtual OpcUa_StatusCode decodeGenericOptionSet(const UaString& fieldName, UaGenericOptionSetValue& value) = 0;
     virtual OpcUa_StatusCode decodeXmlElement(const UaString& fieldName, UaByteString& value) = 0;
     virtual OpcUa_StatusCode decodeBooleanArray(const UaString& fieldName, UaBooleanArray& value) = 0;
     virtual OpcUa_StatusCode decodeByteStringArray(const UaString& fieldName, UaByteStringArray& value) = 0;
@@ -88,6 +95,13 @@ public:
     virtual OpcUa_StatusCode decodeStringArray(const UaString& fieldName, UaStringArray& value) = 0;
     virtual OpcUa_StatusCode decodeVariantArray(const UaString& fieldName, UaVariantArray& value) = 0;
     virtual OpcUa_StatusCode decodeExtensionObjectArray(const UaString& fieldName, UaExtensionObjectArray& value) = 0;
+    // An Int32 count, then the elements inline, each of the array's (the vector's) definition.
+    virtual OpcUa_StatusCode decodeGenericStructureArray(const UaString& fieldName, UaGenericStructureArray& value) = 0;
+    virtual OpcUa_StatusCode decodeGenericStructureVector(const UaString& fieldName,
+                                                          std::vector<UaGenericStructureValue>& value,
+                                                          UaStructureDefinition definition) = 0;
+    virtual OpcUa_StatusCode decodeGenericUnionArray(const UaString& fieldName, UaGenericUnionArray& value) = 0;
+    virtual OpcUa_StatusCode decodeGenericOptionSetArray(const UaString& fieldName, UaGenericOptionSetArray& value) = 0;
     virtual OpcUa_StatusCode decodeXmlElementArray(const UaString& fieldName, UaByteStringArray& value) = 0;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <uabase/uaarrays.h>
 
+#include <vector>
+
 class UaByteBuffer;
 class UaByteString;
 class UaDataValue;
@@ -10,7 +12,14 @@ class UaDiagnosticInfo;
 class UaDiagnosticInfos;
 class UaExpandedNodeId;
 class UaExtensionObject;
+class UaGenericOptionSetArray;
+class UaGenericOptionSetValue;
+class UaGenericStructureArray;
+class UaGenericStructureValue;
+class UaGenericUnionArray;
+class UaGenericUnionValue;
 class UaGuid;
+class UaStructureDefinition;
 class UaLocalizedText;
 class UaNodeId;
 class UaQualifiedName;
@@ -21,12 +30,6 @@ class UaVariant;
 // Field-by-field writer of structured values: one operation per built-in type,
 // scalar and array, each taking the field name. Generic values walk their fields
 // through it, so their code does not depend on the encoding.
-//
-// The operations on generic structure, union and option-set values
-// (encodeGenericStructure, encodeGenericUnion, encodeGenericOptionSet, their Array forms and
-// encodeGenericStructureVector) belong to the generic value classes and are added with
-// them: the scalar three before encodeXmlElement, the array forms after
-// encodeExtensionObjectArray and before encodeXmlElementArray.
 class UaAbstractEncoder
 {
 public:
@@ -42,6 +45,8 @@ public:
     virtual OpcUa_StatusCode encodeDataValue(const UaString& fieldName, const UaDataValue& value) = 0;
     virtual OpcUa_StatusCode encodeDateTime(const UaString& fieldName, const UaDateTime& value) = 0;
     virtual OpcUa_StatusCode encodeDiagnosticInfo(const UaString& fieldName, const UaDiagnosticInfo& value) = 0;
+    // The record as it travels, indices into a string table held elsewhere.
+    virtual OpcUa_StatusCode encodeDiagnosticInfo(const UaString& fieldName, const OpcUa_DiagnosticInfo& value) = 0;
     virtual OpcUa_StatusCode encodeExpandedNodeId(const UaString& fieldName, const UaExpandedNodeId& value) = 0;
     virtual OpcUa_StatusCode encodeGuid(const UaString& fieldName, const UaGuid& value) = 0;
     virtual OpcUa_StatusCode encodeLocalizedText(const UaString& fieldName, const UaLocalizedText& value) = 0;
@@ -61,8 +66,10 @@ public:
     virtual OpcUa_StatusCode encodeString(const UaString& fieldName, const UaString& value) = 0;
     virtual OpcUa_StatusCode encodeVariant(const UaString& fieldName, const UaVariant& value) = 0;
     virtual OpcUa_StatusCode encodeExtensionObject(const UaString& fieldName, const UaExtensionObject& value) = 0;
-    // The generic structure, union and option-set operations come here, between the
-    // scalars and XmlElement, and again after the arrays (see the class comment).
+    // Nested generic values inline, without type id or length; the value's status.
+    virtual OpcUa_StatusCode encodeGenericStructure(const UaString& fieldName, const UaGenericStructureValue& value) = 0;
+    virtual OpcUa_StatusCode encodeGenericUnion(const UaString& fieldName, const UaGenericUnionValue& value) = 0;
+    virtual OpcUa_StatusCode encodeGenericOptionSet(const UaString& fieldName, const UaGenericOptionSetValue& value) = 0;
     virtual OpcUa_StatusCode encodeXmlElement(const UaString& fieldName, const UaByteString& value) = 0;
     virtual OpcUa_StatusCode encodeBooleanArray(const UaString& fieldName, const UaBooleanArray& value) = 0;
     virtual OpcUa_StatusCode encodeByteStringArray(const UaString& fieldName, const UaByteStringArray& value) = 0;
@@ -88,6 +95,12 @@ public:
     virtual OpcUa_StatusCode encodeStringArray(const UaString& fieldName, const UaStringArray& value) = 0;
     virtual OpcUa_StatusCode encodeVariantArray(const UaString& fieldName, const UaVariantArray& value) = 0;
     virtual OpcUa_StatusCode encodeExtensionObjectArray(const UaString& fieldName, const UaExtensionObjectArray& value) = 0;
+    // An Int32 count, then the elements inline.
+    virtual OpcUa_StatusCode encodeGenericStructureArray(const UaString& fieldName, const UaGenericStructureArray& value) = 0;
+    virtual OpcUa_StatusCode encodeGenericStructureVector(const UaString& fieldName,
+                                                          const std::vector<UaGenericStructureValue>& value) = 0;
+    virtual OpcUa_StatusCode encodeGenericUnionArray(const UaString& fieldName, const UaGenericUnionArray& value) = 0;
+    virtual OpcUa_StatusCode encodeGenericOptionSetArray(const UaString& fieldName, const UaGenericOptionSetArray& value) = 0;
     virtual OpcUa_StatusCode encodeXmlElementArray(const UaString& fieldName, const UaByteStringArray& value) = 0;
 
 private:

@@ -31,6 +31,7 @@ public:
     OpcUa_StatusCode decodeDataValue(const UaString& fieldName, UaDataValue& value) override;
     OpcUa_StatusCode decodeDateTime(const UaString& fieldName, UaDateTime& value) override;
     OpcUa_StatusCode decodeDiagnosticInfo(const UaString& fieldName, UaDiagnosticInfo& value) override;
+    OpcUa_StatusCode decodeDiagnosticInfo(const UaString& fieldName, OpcUa_DiagnosticInfo& value) override;
     OpcUa_StatusCode decodeExpandedNodeId(const UaString& fieldName, UaExpandedNodeId& value) override;
     OpcUa_StatusCode decodeGuid(const UaString& fieldName, UaGuid& value) override;
     OpcUa_StatusCode decodeLocalizedText(const UaString& fieldName, UaLocalizedText& value) override;
@@ -50,6 +51,10 @@ public:
     OpcUa_StatusCode decodeString(const UaString& fieldName, UaString& value) override;
     OpcUa_StatusCode decodeVariant(const UaString& fieldName, UaVariant& value) override;
     OpcUa_StatusCode decodeExtensionObject(const UaString& fieldName, UaExtensionObject& value) override;
+    // Nesting deeper than the context's recursion limit: BadEncodingLimitsExceeded.
+    OpcUa_StatusCode decodeGenericStructure(const UaString& fieldName, UaGenericStructureValue& value) override;
+    OpcUa_StatusCode decodeGenericUnion(const UaString& fieldName, UaGenericUnionValue& value) override;
+    OpcUa_StatusCode decodeGenericOptionSet(const UaString& fieldName, UaGenericOptionSetValue& value) override;
     OpcUa_StatusCode decodeXmlElement(const UaString& fieldName, UaByteString& value) override;
     OpcUa_StatusCode decodeBooleanArray(const UaString& fieldName, UaBooleanArray& value) override;
     OpcUa_StatusCode decodeByteStringArray(const UaString& fieldName, UaByteStringArray& value) override;
@@ -75,16 +80,28 @@ public:
     OpcUa_StatusCode decodeStringArray(const UaString& fieldName, UaStringArray& value) override;
     OpcUa_StatusCode decodeVariantArray(const UaString& fieldName, UaVariantArray& value) override;
     OpcUa_StatusCode decodeExtensionObjectArray(const UaString& fieldName, UaExtensionObjectArray& value) override;
+    // A count over MaxArrayLength gives BadEncodingLimitsExceeded, one over the bytes
+    // left BadDecodingError; a failed array is left empty.
+    OpcUa_StatusCode decodeGenericStructureArray(const UaString& fieldName, UaGenericStructureArray& value) override;
+    OpcUa_StatusCode decodeGenericStructureVector(const UaString& fieldName, std::vector<UaGenericStructureValue>& value,
+                                                  UaStructureDefinition definition) override;
+    OpcUa_StatusCode decodeGenericUnionArray(const UaString& fieldName, UaGenericUnionArray& value) override;
+    OpcUa_StatusCode decodeGenericOptionSetArray(const UaString& fieldName, UaGenericOptionSetArray& value) override;
     OpcUa_StatusCode decodeXmlElementArray(const UaString& fieldName, UaByteStringArray& value) override;
 
 private:
     UaBinaryDecoder(const UaBinaryDecoder&);
     UaBinaryDecoder& operator=(const UaBinaryDecoder&);
     UaStatus openWith(OpcUa_StringTable* namespaceTable, bool owned, const OpcUa_ByteString& buffer);
+    // The element count of a generic array: Good with count 0 for none, else checked.
+    OpcUa_StatusCode readGenericCount(OpcUa_Int32& count, bool hasBytes);
+    template <typename Value> OpcUa_StatusCode nested(Value& value);
 
     OpcUa_InputStream* m_pStream;
     OpcUa_Decoder* m_pDecoder;
     OpcUa_Handle m_hContext;
     OpcUa_MessageContext m_context;
     bool ownsNamespaceTable;
+    OpcUa_UInt32 m_length = 0;
+    OpcUa_UInt32 m_depth = 0;
 };

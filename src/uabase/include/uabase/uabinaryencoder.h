@@ -35,6 +35,7 @@ public:
     OpcUa_StatusCode encodeDataValue(const UaString& fieldName, const UaDataValue& value) override;
     OpcUa_StatusCode encodeDateTime(const UaString& fieldName, const UaDateTime& value) override;
     OpcUa_StatusCode encodeDiagnosticInfo(const UaString& fieldName, const UaDiagnosticInfo& value) override;
+    OpcUa_StatusCode encodeDiagnosticInfo(const UaString& fieldName, const OpcUa_DiagnosticInfo& value) override;
     OpcUa_StatusCode encodeExpandedNodeId(const UaString& fieldName, const UaExpandedNodeId& value) override;
     OpcUa_StatusCode encodeGuid(const UaString& fieldName, const UaGuid& value) override;
     OpcUa_StatusCode encodeLocalizedText(const UaString& fieldName, const UaLocalizedText& value) override;
@@ -54,6 +55,9 @@ public:
     OpcUa_StatusCode encodeString(const UaString& fieldName, const UaString& value) override;
     OpcUa_StatusCode encodeVariant(const UaString& fieldName, const UaVariant& value) override;
     OpcUa_StatusCode encodeExtensionObject(const UaString& fieldName, const UaExtensionObject& value) override;
+    OpcUa_StatusCode encodeGenericStructure(const UaString& fieldName, const UaGenericStructureValue& value) override;
+    OpcUa_StatusCode encodeGenericUnion(const UaString& fieldName, const UaGenericUnionValue& value) override;
+    OpcUa_StatusCode encodeGenericOptionSet(const UaString& fieldName, const UaGenericOptionSetValue& value) override;
     OpcUa_StatusCode encodeXmlElement(const UaString& fieldName, const UaByteString& value) override;
     OpcUa_StatusCode encodeBooleanArray(const UaString& fieldName, const UaBooleanArray& value) override;
     OpcUa_StatusCode encodeByteStringArray(const UaString& fieldName, const UaByteStringArray& value) override;
@@ -79,12 +83,19 @@ public:
     OpcUa_StatusCode encodeStringArray(const UaString& fieldName, const UaStringArray& value) override;
     OpcUa_StatusCode encodeVariantArray(const UaString& fieldName, const UaVariantArray& value) override;
     OpcUa_StatusCode encodeExtensionObjectArray(const UaString& fieldName, const UaExtensionObjectArray& value) override;
+    // Over the MaxArrayLength of the context: BadEncodingError after the count.
+    OpcUa_StatusCode encodeGenericStructureArray(const UaString& fieldName, const UaGenericStructureArray& value) override;
+    OpcUa_StatusCode encodeGenericStructureVector(const UaString& fieldName,
+                                                  const std::vector<UaGenericStructureValue>& value) override;
+    OpcUa_StatusCode encodeGenericUnionArray(const UaString& fieldName, const UaGenericUnionArray& value) override;
+    OpcUa_StatusCode encodeGenericOptionSetArray(const UaString& fieldName, const UaGenericOptionSetArray& value) override;
     OpcUa_StatusCode encodeXmlElementArray(const UaString& fieldName, const UaByteStringArray& value) override;
 
 private:
     UaBinaryEncoder(const UaBinaryEncoder&);
     UaBinaryEncoder& operator=(const UaBinaryEncoder&);
     UaStatus openWith(OpcUa_StringTable* namespaceTable, bool owned, OpcUa_UInt32 blockSize);
+    template <typename Array> OpcUa_StatusCode encodeGenericArray(const Array& value);
 
     OpcUa_Encoder* m_pEncoder;
     OpcUa_OutputStream* m_pStream;

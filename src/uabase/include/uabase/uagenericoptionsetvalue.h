@@ -40,6 +40,7 @@ public:
     UaNodeId encodingId() const override;
 
     bool operator==(const UaGenericOptionSetValue& other) const;
+    bool operator!=(const UaGenericOptionSetValue& other) const { return !(*this == other); }
 
 private:
     struct Data
@@ -51,4 +52,22 @@ private:
     Data& detachPrivate();
     void fillFromBytes(Data& data, const OpcUa_ByteString& value, const OpcUa_ByteString& valid) const;
     std::shared_ptr<Data> d;
+};
+
+// Option sets of one definition: integers of the base type, or OptionSet structures.
+class UaGenericOptionSetArray : public UaGenericValueArray<UaGenericOptionSetValue, UaOptionSetDefinition>
+{
+public:
+    explicit UaGenericOptionSetArray(const UaOptionSetDefinition& definition = UaOptionSetDefinition());
+    // status, when given, receives setFromVariant's.
+    UaGenericOptionSetArray(const UaVariant& value, const UaOptionSetDefinition& definition,
+                            UaStatus* status = nullptr);
+    // n elements, each with its own data: value bits false, valid bits true.
+    void create(OpcUa_Int32 length);
+    // A one-dimensional array of the integer base type or of ExtensionObjects; the
+    // first Bad status of an element, the other elements still taken.
+    UaStatus setFromVariant(const UaVariant& value);
+    // An array of the integer base type, or ExtensionObjects with binary bodies.
+    UaStatus toVariant(UaVariant& value) const;
+    UaStatus toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
 };

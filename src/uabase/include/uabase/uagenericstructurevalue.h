@@ -13,9 +13,13 @@
 #include <uabase/uastructurefield.h>
 #include <uabase/uavariant.h>
 
+class UaDataValue;
 class UaGenericStructureValue;
+class UaGenericStructureArray;
 class UaGenericUnionValue;
+class UaGenericUnionArray;
 class UaGenericOptionSetValue;
+class UaGenericOptionSetArray;
 
 enum class UaStructureFieldDataKind
 {
@@ -29,33 +33,41 @@ enum class UaStructureFieldDataKind
     Empty = 7
 };
 
-// One field's value. Nested values are held shared and never changed in place, so a
-// copy of a holder costs one atomic increment and changes never show in the source.
+// One field's value. Held values are shared and never changed in place, so a copy of a
+// holder costs one atomic increment and changes never show in the source.
 class UaStructureFieldData
 {
 public:
     UaStructureFieldData() = default;
     explicit UaStructureFieldData(const UaVariant& value);
     explicit UaStructureFieldData(const UaGenericStructureValue& value);
+    explicit UaStructureFieldData(const UaGenericStructureArray& value);
     explicit UaStructureFieldData(const UaGenericUnionValue& value);
+    explicit UaStructureFieldData(const UaGenericUnionArray& value);
     explicit UaStructureFieldData(const UaGenericOptionSetValue& value);
+    explicit UaStructureFieldData(const UaGenericOptionSetArray& value);
 
     UaStructureFieldDataKind kind() const { return m_kind; }
+    UaStructureFieldDataKind type() const { return m_kind; }
     bool isEmpty() const { return m_kind == UaStructureFieldDataKind::Empty; }
+    void clear() { *this = UaStructureFieldData(); }
+
+    // Each getter gives the empty value of its class for a holder of another kind.
     const UaVariant& variant() const;
     UaGenericStructureValue genericStructure() const;
+    UaGenericStructureArray genericStructureArray() const;
     UaGenericUnionValue genericUnion() const;
+    UaGenericUnionArray genericUnionArray() const;
     UaGenericOptionSetValue genericOptionSet() const;
+    UaGenericOptionSetArray genericOptionSetArray() const;
 
     bool operator==(const UaStructureFieldData& other) const;
     bool operator!=(const UaStructureFieldData& other) const { return !(*this == other); }
 
 private:
+    template <typename T> const T* held(UaStructureFieldDataKind kind) const;
     UaStructureFieldDataKind m_kind = UaStructureFieldDataKind::Empty;
-    std::shared_ptr<const UaVariant> m_variant;
-    std::shared_ptr<const UaGenericStructureValue> m_structure;
-    std::shared_ptr<const UaGenericUnionValue> m_union;
-    std::shared_ptr<const UaGenericOptionSetValue> m_optionSet;
+    std::shared_ptr<const void> m_value;
 };
 
 class UaAbstractGenericValue
@@ -79,10 +91,6 @@ public:
                                 const UaStructureFieldData& data);
     static UaStatus decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
                                 UaStructureFieldData& data);
-    static UaStatus decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
-                                UaStructureFieldData& data, int depth);
-    // Nesting allowed below a top-level value before decoding stops.
-    static const int MaxDecodeDepth = 100;
 
 protected:
     // Decodes one complete body; bytes left over are a decoding error.
@@ -108,11 +116,18 @@ public:
     UaStatus setField(const UaString& name, const UaGenericStructureValue& value);
     UaStatus setField(const UaString& name, const UaGenericUnionValue& value);
     UaStatus setField(const UaString& name, const UaGenericOptionSetValue& value);
+    UaStatus setField(const UaString& name, const UaGenericStructureArray& value);
+    UaStatus setField(const UaString& name, const UaGenericUnionArray& value);
+    UaStatus setField(const UaString& name, const UaGenericOptionSetArray& value);
     UaStatus clearField(const UaString& name);
     UaVariant value(const UaString& name, UaStatus* status = nullptr) const;
     UaVariant value(int index, UaStatus* status = nullptr) const;
     UaGenericStructureValue genericStructure(const UaString& name, UaStatus* status = nullptr) const;
     UaGenericOptionSetValue genericOptionSet(const UaString& name, UaStatus* status = nullptr) const;
+    UaGenericStructureArray genericStructureArray(const UaString& name, UaStatus* status = nullptr) const;
+    UaGenericUnionValue genericUnion(const UaString& name, UaStatus* status = nullptr) const;
+    UaGenericUnionArray genericUnionArray(const UaString& name, UaStatus* status = nullptr) const;
+    UaGenericOptionSetArray genericOptionSetArray(const UaString& name, UaStatus* status = nullptr) const;
     bool isFieldSet(const UaString& name) const;
     UaStructureFieldData field(int index) const;
     OpcUa_UInt32 encodingMask() const;
@@ -147,7 +162,9 @@ private:
     };
     int indexOf(const UaString& name) const;
     Data& detachPrivate();
-    UaStatus decodeAt(UaAbstractDecoder* decoder, int depth);
+    UaStatus setHolder(const UaString& name, bool array, const UaStructureDefinition& definition,
+                       const UaStructureFieldData& holder);
+    const UaStructureFieldData* holderOf(const UaString& name, UaStructureFieldDataKind kind, UaStatus* status) const;
     UaStatus setFromBody(const OpcUa_ByteString& body, const UaStructureDefinition& definition);
     // Defaults for every field; a type already on path stays Empty, which ends recursion.
     static void createFields(Data& data, std::vector<UaStructureDefinition>& path);
@@ -176,12 +193,15 @@ public:
     UaString toString() const;
 
     UaStatus setFromByteString(const UaByteString& body, const UaStructureDefinition& definition);
+    // A union definition, a binary body and its DefaultBinary id, else nothing changes.
+    UaStatus setFromExtensionObject(const UaExtensionObject& extensionObject, const UaStructureDefinition& definition);
 
     UaStatus decode(UaAbstractDecoder* decoder) override;
     UaStatus encode(UaAbstractEncoder* encoder) const override;
     UaNodeId encodingId() const override;
 
     bool operator==(const UaGenericUnionValue& other) const;
+    bool operator!=(const UaGenericUnionValue& other) const { return !(*this == other); }
 
 private:
     struct Data
@@ -190,7 +210,74 @@ private:
         int switchValue = 0;
         UaStructureFieldData field;
     };
-    UaStatus decodeAt(UaAbstractDecoder* decoder, int depth);
-    friend class UaAbstractGenericValue;
     std::shared_ptr<Data> d;
+};
+
+// Arrays of generic values of one definition. Copies share the elements until one of
+// them is changed: the changing operator[] first gives its array elements of its own, so
+// an array taken from a field or a copy never changes the source. Elements taken from ExtensionObjects that did not decode have no definition and
+// keep their ExtensionObject, which toVariant writes back unchanged.
+template <typename Value, typename Definition>
+class UaGenericValueArray
+{
+public:
+    Definition definition() const { return d->definition; }
+    OpcUa_Int32 length() const { return static_cast<OpcUa_Int32>(d->elements.size()); }
+    Value& operator[](OpcUa_Int32 index)
+    {
+        if (d.use_count() > 1)
+            d = std::make_shared<Data>(*d);
+        return d->elements[static_cast<size_t>(index)];
+    }
+    const Value& operator[](OpcUa_Int32 index) const { return d->elements[static_cast<size_t>(index)]; }
+    // Keeps the definition, drops the elements.
+    void clear();
+    // Elements of ExtensionObjects with binary bodies; the first Bad status of the
+    // conversion or of an element, the other elements still taken.
+    UaStatus setFromVariant(const UaVariant& value);
+    // An ExtensionObject array, one binary body per element.
+    UaStatus toVariant(UaVariant& value) const;
+    UaStatus toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
+    // Takes the elements as they are (decoders).
+    void adopt(std::vector<Value>&& elements);
+
+    bool operator==(const UaGenericValueArray& other) const;
+    bool operator!=(const UaGenericValueArray& other) const { return !(*this == other); }
+
+protected:
+    struct Data
+    {
+        Definition definition;
+        std::vector<Value> elements;
+        std::vector<UaExtensionObject> originals;
+    };
+    explicit UaGenericValueArray(const Definition& definition);
+    UaStatus fillFromExtensionObjects(const UaExtensionObjectArray& objects);
+    std::shared_ptr<Data> d;
+};
+
+class UaGenericStructureArray : public UaGenericValueArray<UaGenericStructureValue, UaStructureDefinition>
+{
+public:
+    // A union definition gives an array without definition.
+    explicit UaGenericStructureArray(const UaStructureDefinition& definition = UaStructureDefinition());
+    UaGenericStructureArray(const UaExtensionObjectArray& objects, const UaStructureDefinition& definition,
+                            UaStatus* status = nullptr);
+    // A binary body of an Int32 count and the elements inline.
+    UaGenericStructureArray(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                            const UaStructureDefinition& definition, UaStatus* status = nullptr);
+    // n elements sharing one default value.
+    void create(OpcUa_Int32 length);
+};
+
+class UaGenericUnionArray : public UaGenericValueArray<UaGenericUnionValue, UaStructureDefinition>
+{
+public:
+    // Only a union definition is taken.
+    explicit UaGenericUnionArray(const UaStructureDefinition& definition = UaStructureDefinition());
+    UaGenericUnionArray(const UaExtensionObjectArray& objects, const UaStructureDefinition& definition,
+                        UaStatus* status = nullptr);
+    UaGenericUnionArray(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                        const UaStructureDefinition& definition, UaStatus* status = nullptr);
+    void create(OpcUa_Int32 length);
 };
