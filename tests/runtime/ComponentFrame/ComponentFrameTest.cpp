@@ -12,6 +12,7 @@
 #include "SysSem.h"
 #include "SysCom.h"
 #include "SysSemProcess.h"
+#include "SysSocket.h"
 #include "SysTask.h"
 #include "SysTime.h"
 #include "SysTimeRtc.h"
@@ -35,6 +36,7 @@ struct ComponentRow
     CMPID id;
     RTS_UI32 version;
     bool linuxHalf;  // a hook nobody handles must reach the Linux half
+    bool hasClasses = false;
 };
 
 // Ids and versions as the component table fixes them.
@@ -167,7 +169,10 @@ TEST_P(Component, HasNoClasses)
     RTS_RESULT result = 0x5A5A;
     EXPECT_EQ(init.pfCreateInstance(1, &result), nullptr);
     EXPECT_EQ(result, 0x5A5Au) << "result untouched";
-    EXPECT_EQ(init.pfDeleteInstance(nullptr), static_cast<RTS_RESULT>(ERR_NOTIMPLEMENTED));
+    if (!GetParam().hasClasses)
+    {
+        EXPECT_EQ(init.pfDeleteInstance(nullptr), static_cast<RTS_RESULT>(ERR_NOTIMPLEMENTED));
+    }
 }
 
 TEST_P(Component, UnhandledHookReachesLinuxHalfAndAnswers0)
@@ -205,6 +210,7 @@ const ComponentRow kOsComponents[] = {
     {"SysSemProcess", &SysSemProcess__Info, 281, 0x0305110A, true},
     {"SysTimeRtc", &SysTimeRtc__Info, 295, 0x0305110A, true},
     {"SysCom", &SysCom__Info, 256, 0x0305110A, true},
+    {"SysSocket", &SysSocket__Info, 273, 0x03051114, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(Os, Component, ::testing::ValuesIn(kOsComponents),
                          [](const auto &info) { return std::string(info.param.name); });
