@@ -3,6 +3,7 @@
 #include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
 
+#include "uasession_frame_p.h"
 #include "uasession_p.h"
 
 #include <opcua_clientapi.h>
@@ -13,12 +14,9 @@
 
 namespace UaClientSdk {
 
-namespace {
+using namespace ServiceFrameDetail;
 
-bool isGoodCode(OpcUa_StatusCode code)
-{
-    return (code & 0xC0000000u) == 0;
-}
+namespace {
 
 void raiseIndex(OpcUa_Int32& index, OpcUa_Int32 offset)
 {
@@ -52,13 +50,6 @@ OpcUa_Int32 appendStringTable(ServiceSettings& settings, OpcUa_ResponseHeader& h
         OpcUa_String_Initialize(&header.StringTable[i]);
     }
     return static_cast<OpcUa_Int32>(offset);
-}
-
-void freeDiagnosticInfos(OpcUa_Int32 count, OpcUa_DiagnosticInfo* infos)
-{
-    for (OpcUa_Int32 i = 0; infos != nullptr && i < count; ++i)
-        OpcUa_DiagnosticInfo_Clear(&infos[i]);
-    OpcUa_Memory_Free(infos);
 }
 
 } // namespace
@@ -113,20 +104,6 @@ void UaSessionPrivate::attachActivatedSession(const UaNodeId& authenticationToke
 
 namespace {
 
-// The connection preconditions of the services; the caller holds the session mutex.
-OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* method)
-{
-    if (!d->m_isConnected) {
-        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Server not connected", method);
-        return OpcUa_BadConnectionClosed;
-    }
-    if (!d->m_channelConnected) {
-        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Channel not connected", method);
-        return OpcUa_BadConnectionClosed;
-    }
-    return OpcUa_Good;
-}
-
 // What a chunked list service needs of its result type.
 struct DataValueResults
 {
@@ -174,7 +151,8 @@ template <typename Results, typename Output, typename StackCall>
 UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackFunction,
                      ServiceSettings& serviceSettings, OpcUa_UInt32 count, OpcUa_UInt32 limit,
                      OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader, Output& output,
-                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall, bool keepsTimestamp = false)
+                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall, bool keepsTimestamp = false,
+                     bool spacedSession = false)
 {
     typedef typename Results::Element Element;
     const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
@@ -184,7 +162,8 @@ UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackF
     OpcUa_Int32 noOfDiagnosticInfos = 0;
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
     auto call = [&](OpcUa_UInt32 offset, OpcUa_UInt32 size) {
-        LibT::traceInterfaceCall("CALL %s [Session=%u]", stackFunction, sessionNumber);
+        LibT::traceInterfaceCall(spacedSession ? "CALL %s [Session = %u]" : "CALL %s [Session=%u]", stackFunction,
+                                 sessionNumber);
         const OpcUa_StatusCode ret = stackCall(requestHeader, responseHeader, offset, size, &noOfResults, &results,
                                                &noOfDiagnosticInfos, &stackDiagnosticInfos);
         LibT::traceInterfaceCall("DONE %s [ret=0x%lx,status=0x%lx]", stackFunction, static_cast<unsigned long>(ret),
@@ -358,7 +337,7 @@ UaStatus UaSession::registerNodes(ServiceSettings& serviceSettings, const UaNode
     if (OpcUa_IsBad(connected))
         return UaStatus(connected);
     if (count == 0) {
-        LibT::traceProgramFlow("<-- UaSession::registerNodes [ret=OpcUa_BadNothingToDo] - Empty register array passed");
+        LibT::traceProgramFlow("<-- UaSession::registerNodes [ret=OpcUa_BadNothingToDo] - Empty NodeId array passed");
         return UaStatus(OpcUa_BadNothingToDo);
     }
     ++d->m_transactionCount;
@@ -673,6 +652,336 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     LibT::traceProgramFlow("<-- UaSession::call [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
+    return status;
+}
+
+} // namespace UaClientSdk
+
+namespace UaClientSdk {
+
+namespace {
+
+// Elements that own contents: moved bitwise, the source left initialised.
+template <typename T, void (*Initialize)(T*), void (*Clear)(T*)>
+struct StructureResults
+{
+    typedef T Element;
+    static void move(Element& to, Element& from)
+    {
+        Clear(&to);
+        to = from;
+        Initialize(&from);
+    }
+    static void markFailed(Element& element, OpcUa_StatusCode) { Clear(&element); }
+    static void clear(Element& element) { Clear(&element); }
+};
+
+typedef StructureResults<OpcUa_BrowseResult, OpcUa_BrowseResult_Initialize, OpcUa_BrowseResult_Clear> BrowseResults;
+typedef StructureResults<OpcUa_CallMethodResult, OpcUa_CallMethodResult_Initialize, OpcUa_CallMethodResult_Clear>
+    CallResults;
+typedef StructureResults<OpcUa_AddNodesResult, OpcUa_AddNodesResult_Initialize, OpcUa_AddNodesResult_Clear>
+    AddNodesResults;
+
+struct BrowsePathResults : StructureResults<OpcUa_BrowsePathResult, OpcUa_BrowsePathResult_Initialize,
+                                            OpcUa_BrowsePathResult_Clear>
+{
+    static void markFailed(Element& element, OpcUa_StatusCode status)
+    {
+        OpcUa_BrowsePathResult_Clear(&element);
+        element.StatusCode = status;
+    }
+};
+
+// A list service sent in one call with the unchunked evaluation.
+template <typename Results, typename Output, typename StackCall>
+UaStatus unchunkedList(UaSessionPrivate* d, const char* method, const char* stackFunction,
+                       ServiceSettings& serviceSettings, bool browseKind, const char* emptyText, OpcUa_UInt32 count,
+                       Output& output, UaDiagnosticInfos& diagnosticInfos, StackCall stackCall,
+                       bool spacedSession = false)
+{
+    ServiceFrame frame(d, method);
+    output.clear();
+    diagnosticInfos.clear();
+    UaStatus status;
+    if (!frame.preconditions(status, browseKind, count, emptyText))
+        return status;
+    frame.start(serviceSettings);
+    frame.unlock();
+    status = chunkedCall<Results>(
+        d, method, stackFunction, serviceSettings, count, count == 0 ? 1 : count, frame.requestHeader,
+        frame.responseHeader, output, diagnosticInfos,
+        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32, OpcUa_UInt32 size,
+            OpcUa_Int32* noOfResults, typename Results::Element** results, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return stackCall(frame.channel, header, response, static_cast<OpcUa_Int32>(size), noOfResults, results,
+                             noOfDiagnosticInfos, diagnostics);
+        },
+        false, spacedSession);
+    frame.end(status, browseKind);
+    return status;
+}
+
+} // namespace
+
+UaStatus UaSession::cancel(ServiceSettings& serviceSettings, OpcUa_UInt32 requestHandle, OpcUa_UInt32& cancelCount)
+{
+    LibT::traceProgramFlow("--> UaSession::cancel requestHandle=%u", requestHandle);
+    ServiceFrame frame(d, "cancel");
+    cancelCount = 0;
+    UaStatus status;
+    if (!frame.preconditions(status, false, 0, nullptr))
+        return status;
+    frame.start(serviceSettings);
+    frame.unlock();
+    frame.traceCall("OpcUa_ClientApi_Cancel");
+    const OpcUa_StatusCode ret =
+        OpcUa_ClientApi_Cancel(frame.channel, &frame.requestHeader, requestHandle, &frame.responseHeader, &cancelCount);
+    frame.traceDone("OpcUa_ClientApi_Cancel", ret);
+    status = UaStatus(ret);
+    if (isGoodCode(ret))
+        status = UaStatus(frame.responseHeader.ServiceResult);
+    d->finishServiceCall(serviceSettings, frame.responseHeader, status);
+    frame.end(status);
+    return status;
+}
+
+UaStatus UaSession::browseList(ServiceSettings& serviceSettings, const OpcUa_ViewDescription& view,
+                               OpcUa_UInt32 maxReferencesToReturn, const UaBrowseDescriptions& nodesToBrowse,
+                               UaBrowseResults& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::browseList [Session=%u]", d->m_sessionNumber);
+    const OpcUa_BrowseDescription* requests = nodesToBrowse.rawData();
+    return unchunkedList<BrowseResults>(
+        d, "browseList", "OpcUa_ClientApi_Browse", serviceSettings, true, "Empty browse description array passed",
+        nodesToBrowse.length(), results, diagnosticInfos,
+        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
+            OpcUa_Int32* noOfResults, OpcUa_BrowseResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_Browse(channel, &header, &view, maxReferencesToReturn, size, requests, &response,
+                                          noOfResults, stackResults, noOfDiagnosticInfos, diagnostics);
+        });
+}
+
+UaStatus UaSession::browseListNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoints,
+                                   const UaByteStringArray& continuationPoints, UaBrowseResults& results,
+                                   UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::browseListNext [Session=%u]", d->m_sessionNumber);
+    const OpcUa_ByteString* points = continuationPoints.rawData();
+    return unchunkedList<BrowseResults>(
+        d, "browseListNext", "OpcUa_ClientApi_BrowseNext", serviceSettings, true,
+        "Empty continuation point array passed", continuationPoints.length(), results, diagnosticInfos,
+        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
+            OpcUa_Int32* noOfResults, OpcUa_BrowseResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_BrowseNext(channel, &header, releaseContinuationPoints, size, points, &response,
+                                              noOfResults, stackResults, noOfDiagnosticInfos, diagnostics);
+        });
+}
+
+UaStatus UaSession::translateBrowsePathsToNodeIds(ServiceSettings& serviceSettings, const UaBrowsePaths& browsePaths,
+                                                  UaBrowsePathResults& browsePathResults,
+                                                  UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::translateBrowsePathsToNodeIds [Session=%u]", d->m_sessionNumber);
+    ServiceFrame frame(d, "translateBrowsePathsToNodeIds");
+    browsePathResults.clear();
+    diagnosticInfos.clear();
+    const OpcUa_UInt32 count = browsePaths.length();
+    UaStatus status;
+    if (!frame.preconditions(status, false, count, "Empty browse path array passed"))
+        return status;
+    frame.start(serviceSettings);
+    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
+        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerTranslateBrowsePathsToNodeIds));
+    frame.unlock();
+    const OpcUa_BrowsePath* requests = browsePaths.rawData();
+    const OpcUa_Channel channel = frame.channel;
+    status = chunkedCall<BrowsePathResults>(
+        d, "translateBrowsePathsToNodeIds", "OpcUa_ClientApi_TranslateBrowsePathsToNodeIds", serviceSettings, count,
+        limit, frame.requestHeader, frame.responseHeader, browsePathResults, diagnosticInfos,
+        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32 offset, OpcUa_UInt32 size,
+            OpcUa_Int32* noOfResults, OpcUa_BrowsePathResult** results, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_TranslateBrowsePathsToNodeIds(channel, &header, static_cast<OpcUa_Int32>(size),
+                                                                 requests + offset, &response, noOfResults, results,
+                                                                 noOfDiagnosticInfos, diagnostics);
+        },
+        true);
+    frame.end(status);
+    return status;
+}
+
+UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNodeIdArray& nodesToUnregister)
+{
+    LibT::traceProgramFlow("--> UaSession::unregisterNodes [Session=%u]", d->m_sessionNumber);
+    ServiceFrame frame(d, "unregisterNodes");
+    const OpcUa_UInt32 count = nodesToUnregister.length();
+    UaStatus status;
+    if (!frame.preconditions(status, false, count, "Empty NodeId array passed"))
+        return status;
+    frame.start(serviceSettings);
+    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
+        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerRegisterNodes));
+    frame.unlock();
+    const OpcUa_NodeId* requests = nodesToUnregister.rawData();
+    OpcUa_UInt32 done = 0;
+    while (done < count) {
+        if (done > 0) {
+            UaMutexGuard again(&d->m_mutex);
+            if (!d->m_isConnected || !d->m_channelConnected) {
+                status = UaStatus(OpcUa_BadConnectionClosed);
+                break;
+            }
+            OpcUa_RequestHeader_Clear(&frame.requestHeader);
+            OpcUa_RequestHeader_Initialize(&frame.requestHeader);
+            d->fillRequestHeader(serviceSettings, frame.requestHeader);
+        }
+        OpcUa_ResponseHeader_Clear(&frame.responseHeader);
+        OpcUa_ResponseHeader_Initialize(&frame.responseHeader);
+        const OpcUa_UInt32 chunk = std::min(limit, count - done);
+        frame.traceCall("OpcUa_ClientApi_UnregisterNodes");
+        const OpcUa_StatusCode ret = OpcUa_ClientApi_UnregisterNodes(
+            frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(chunk), requests + done,
+            &frame.responseHeader);
+        frame.traceDone("OpcUa_ClientApi_UnregisterNodes", ret);
+        status = UaStatus(ret);
+        if (isGoodCode(ret))
+            status = UaStatus(frame.responseHeader.ServiceResult);
+        if (!isGoodCode(status.statusCode()))
+            break;
+        done += chunk;
+    }
+    if (count <= limit || !isGoodCode(status.statusCode()))
+        d->finishServiceCall(serviceSettings, frame.responseHeader, status);
+    frame.end(status);
+    return status;
+}
+
+UaStatus UaSession::callList(ServiceSettings& serviceSettings, const UaCallMethodRequests& callMethodRequests,
+                             UaCallMethodResults& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::callList [Session=%u]", d->m_sessionNumber);
+    const OpcUa_CallMethodRequest* requests = callMethodRequests.rawData();
+    return unchunkedList<CallResults>(
+        d, "callList", "OpcUa_ClientApi_Call", serviceSettings, false, "Empty call array passed",
+        callMethodRequests.length(), results, diagnosticInfos,
+        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
+            OpcUa_Int32* noOfResults, OpcUa_CallMethodResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_Call(channel, &header, size, requests, &response, noOfResults, stackResults,
+                                        noOfDiagnosticInfos, diagnostics);
+        });
+}
+
+UaStatus UaSession::addNodes(ServiceSettings& serviceSettings, const UaAddNodesItems& nodesToAdd,
+                             UaAddNodesResults& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::addNodes [Session=%u]", d->m_sessionNumber);
+    const OpcUa_AddNodesItem* requests = nodesToAdd.rawData();
+    return unchunkedList<AddNodesResults>(
+        d, "addNodes", "OpcUa_ClientApi_AddNodes", serviceSettings, false, "Empty add array passed",
+        nodesToAdd.length(), results, diagnosticInfos,
+        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
+            OpcUa_Int32* noOfResults, OpcUa_AddNodesResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_AddNodes(channel, &header, size, requests, &response, noOfResults, stackResults,
+                                            noOfDiagnosticInfos, diagnostics);
+        },
+        true);
+}
+
+UaStatus UaSession::addReferences(ServiceSettings& serviceSettings, const UaAddReferencesItems& referencesToAdd,
+                                  UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::addReferences [Session=%u]", d->m_sessionNumber);
+    const OpcUa_AddReferencesItem* requests = referencesToAdd.rawData();
+    return unchunkedList<StatusCodeResults>(
+        d, "addReferences", "OpcUa_ClientApi_AddReferences", serviceSettings, false, "Empty add array passed",
+        referencesToAdd.length(), results, diagnosticInfos,
+        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
+            OpcUa_Int32* noOfResults, OpcUa_StatusCode** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_AddReferences(channel, &header, size, requests, &response, noOfResults,
+                                                 stackResults, noOfDiagnosticInfos, diagnostics);
+        },
+        true);
+}
+
+UaStatus UaSession::deleteNodes(ServiceSettings& serviceSettings, const UaDeleteNodesItems& nodesToDelete,
+                                UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::deleteNodes [Session=%u]", d->m_sessionNumber);
+    const OpcUa_DeleteNodesItem* requests = nodesToDelete.rawData();
+    return unchunkedList<StatusCodeResults>(
+        d, "deleteNodes", "OpcUa_ClientApi_DeleteNodes", serviceSettings, false, "Empty delete array passed",
+        nodesToDelete.length(), results, diagnosticInfos,
+        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
+            OpcUa_Int32* noOfResults, OpcUa_StatusCode** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_DeleteNodes(channel, &header, size, requests, &response, noOfResults,
+                                               stackResults, noOfDiagnosticInfos, diagnostics);
+        },
+        true);
+}
+
+UaStatus UaSession::deleteReferences(ServiceSettings& serviceSettings,
+                                     const UaDeleteReferencesItems& referencesToDelete, UaStatusCodeArray& results,
+                                     UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::deleteReferences [Session=%u]", d->m_sessionNumber);
+    const OpcUa_DeleteReferencesItem* requests = referencesToDelete.rawData();
+    return unchunkedList<StatusCodeResults>(
+        d, "deleteReferences", "OpcUa_ClientApi_DeleteReferences", serviceSettings, false,
+        "Empty delete array passed", referencesToDelete.length(), results, diagnosticInfos,
+        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
+            OpcUa_Int32* noOfResults, OpcUa_StatusCode** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
+            OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_DeleteReferences(channel, &header, size, requests, &response, noOfResults,
+                                                    stackResults, noOfDiagnosticInfos, diagnostics);
+        },
+        true);
+}
+
+UaStatus UaSession::queryNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoint,
+                              UaByteString& continuationPoint, UaQueryDataSets& queryDataSets)
+{
+    LibT::traceProgramFlow("--> UaSession::queryNext [Session=%u]", d->m_sessionNumber);
+    ServiceFrame frame(d, "queryNext");
+    queryDataSets.clear();
+    UaStatus status;
+    if (!frame.preconditions(status, true, 0, nullptr))
+        return status;
+    frame.start(serviceSettings);
+    frame.unlock();
+    OpcUa_Int32 noOfDataSets = 0;
+    OpcUa_QueryDataSet* dataSets = nullptr;
+    OpcUa_ByteString revised;
+    OpcUa_ByteString_Initialize(&revised);
+    frame.traceCall("OpcUa_ClientApi_QueryNext", true);
+    const OpcUa_StatusCode ret =
+        OpcUa_ClientApi_QueryNext(frame.channel, &frame.requestHeader, releaseContinuationPoint,
+                                  continuationPoint.toOpcUaByteString(), &frame.responseHeader, &noOfDataSets,
+                                  &dataSets, &revised);
+    frame.traceDone("OpcUa_ClientApi_QueryNext", ret);
+    status = UaStatus(ret);
+    if (isGoodCode(ret))
+        status = UaStatus(frame.responseHeader.ServiceResult);
+    if (isGoodCode(status.statusCode())) {
+        if (noOfDataSets > 0 && dataSets != nullptr) {
+            queryDataSets.attach(noOfDataSets, dataSets);
+            dataSets = nullptr;
+            noOfDataSets = 0;
+        }
+        continuationPoint.attach(&revised);
+        OpcUa_ByteString_Initialize(&revised);
+    }
+    for (OpcUa_Int32 i = 0; dataSets != nullptr && i < noOfDataSets; ++i)
+        OpcUa_QueryDataSet_Clear(&dataSets[i]);
+    OpcUa_Memory_Free(dataSets);
+    OpcUa_ByteString_Clear(&revised);
+    d->finishServiceCall(serviceSettings, frame.responseHeader, status);
+    frame.end(status, true);
     return status;
 }
 

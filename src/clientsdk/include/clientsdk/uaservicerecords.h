@@ -12,6 +12,16 @@
 #include <uabase/uastructurearrays.h>
 #include <uabase/uastructurewrappers.h>
 
+// The node-management inputs, members of the family of structure arrays.
+UA_STRUCTURE_ARRAY_TRAITS(UaAddNodesItemsTraits, AddNodesItem, 376);
+UA_STRUCTURE_ARRAY_TRAITS(UaAddReferencesItemsTraits, AddReferencesItem, 379);
+UA_STRUCTURE_ARRAY_TRAITS(UaDeleteNodesItemsTraits, DeleteNodesItem, 382);
+UA_STRUCTURE_ARRAY_TRAITS(UaDeleteReferencesItemsTraits, DeleteReferencesItem, 385);
+UA_DECLARE_ARRAY_CLASS(UaAddNodesItems, UaAddNodesItemsTraits);
+UA_DECLARE_ARRAY_CLASS(UaAddReferencesItems, UaAddReferencesItemsTraits);
+UA_DECLARE_ARRAY_CLASS(UaDeleteNodesItems, UaDeleteNodesItemsTraits);
+UA_DECLARE_ARRAY_CLASS(UaDeleteReferencesItems, UaDeleteReferencesItemsTraits);
+
 namespace UaClientSdk {
 
 // The settings of one service call: inputs, and the outputs the call writes.

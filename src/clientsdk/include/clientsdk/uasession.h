@@ -96,6 +96,69 @@ public:
     UaStatus browseNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoint,
                         UaByteString& continuationPoint, UaReferenceDescriptions& referenceDescriptions);
 
+    // The server's count of cancelled requests with that handle in cancelCount.
+    UaStatus cancel(ServiceSettings& serviceSettings, OpcUa_UInt32 requestHandle, OpcUa_UInt32& cancelCount);
+
+    // One call for the whole list; each result keeps its own continuation point.
+    UaStatus browseList(ServiceSettings& serviceSettings, const OpcUa_ViewDescription& view,
+                        OpcUa_UInt32 maxReferencesToReturn, const UaBrowseDescriptions& nodesToBrowse,
+                        UaBrowseResults& results, UaDiagnosticInfos& diagnosticInfos);
+    // The caller's continuation points are left as they are.
+    UaStatus browseListNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoints,
+                            const UaByteStringArray& continuationPoints, UaBrowseResults& results,
+                            UaDiagnosticInfos& diagnosticInfos);
+
+    // Chunked by MaxNodesPerTranslateBrowsePathsToNodeIds like read.
+    UaStatus translateBrowsePathsToNodeIds(ServiceSettings& serviceSettings, const UaBrowsePaths& browsePaths,
+                                           UaBrowsePathResults& browsePathResults,
+                                           UaDiagnosticInfos& diagnosticInfos);
+    // Chunked by MaxNodesPerRegisterNodes; stops at the first failing chunk.
+    UaStatus unregisterNodes(ServiceSettings& serviceSettings, const UaNodeIdArray& nodesToUnregister);
+
+    // Several methods in one call, whatever MaxNodesPerMethodCall says.
+    UaStatus callList(ServiceSettings& serviceSettings, const UaCallMethodRequests& callMethodRequests,
+                      UaCallMethodResults& results, UaDiagnosticInfos& diagnosticInfos);
+
+    // Node management: one call for the whole list each.
+    UaStatus addNodes(ServiceSettings& serviceSettings, const UaAddNodesItems& nodesToAdd,
+                      UaAddNodesResults& results, UaDiagnosticInfos& diagnosticInfos);
+    UaStatus addReferences(ServiceSettings& serviceSettings, const UaAddReferencesItems& referencesToAdd,
+                           UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos);
+    UaStatus deleteNodes(ServiceSettings& serviceSettings, const UaDeleteNodesItems& nodesToDelete,
+                         UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos);
+    UaStatus deleteReferences(ServiceSettings& serviceSettings, const UaDeleteReferencesItems& referencesToDelete,
+                              UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos);
+
+    // The caller's continuation point is replaced by the next one after a Good call.
+    UaStatus queryNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoint,
+                       UaByteString& continuationPoint, UaQueryDataSets& queryDataSets);
+
+    // History reads of values: one call, no chunks; each node's continuation point
+    // comes back in its record, and the caller reads on with it.
+    UaStatus historyReadRawModified(ServiceSettings& serviceSettings,
+                                    const HistoryReadRawModifiedSettings& historyReadRawModifiedSettings,
+                                    const UaHistoryReadValueIds& nodesToRead, HistoryReadDataResults& results,
+                                    UaDiagnosticInfos& diagnosticInfos);
+    UaStatus historyReadProcessed(ServiceSettings& serviceSettings,
+                                  const HistoryReadProcessedSettings& historyReadProcessedSettings,
+                                  const UaHistoryReadValueIds& nodesToRead, HistoryReadDataResults& results,
+                                  UaDiagnosticInfos& diagnosticInfos);
+    UaStatus historyReadAtTime(ServiceSettings& serviceSettings,
+                               const HistoryReadAtTimeSettings& historyReadAtTimeSettings,
+                               const UaHistoryReadValueIds& nodesToRead, HistoryReadDataResults& results,
+                               UaDiagnosticInfos& diagnosticInfos);
+
+    // History updates: one details structure per entry, sent in entry order.
+    UaStatus historyUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& updateDataDetails,
+                               UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos);
+    UaStatus historyDeleteRawModified(ServiceSettings& serviceSettings,
+                                      const DeleteRawModifiedDetails& deleteDetails, UaHistoryUpdateResults& results,
+                                      UaDiagnosticInfos& diagnosticInfos);
+    UaStatus historyDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& deleteDetails,
+                                 UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos);
+    UaStatus historyDeleteEvents(ServiceSettings& serviceSettings, const DeleteEventDetails& deleteDetails,
+                                 UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos);
+
 private:
     UaStatus browseCall(ServiceSettings& serviceSettings, const char* method, const UaNodeId* nodeToBrowse,
                         const BrowseRequestSettings* browseContext, OpcUa_Boolean releaseContinuationPoint,

@@ -1,0 +1,122 @@
+// The common frame of the session's synchronous services, shared by their files.
+#pragma once
+
+#include <clientsdk/libt.h>
+
+#include "uasession_p.h"
+
+#include <uastack/opcua_memory.h>
+
+namespace UaClientSdk {
+namespace ServiceFrameDetail {
+
+inline bool isGoodCode(OpcUa_StatusCode code)
+{
+    return (code & 0xC0000000u) == 0;
+}
+
+inline void freeDiagnosticInfos(OpcUa_Int32 count, OpcUa_DiagnosticInfo* infos)
+{
+    for (OpcUa_Int32 i = 0; infos != nullptr && i < count; ++i)
+        OpcUa_DiagnosticInfo_Clear(&infos[i]);
+    OpcUa_Memory_Free(infos);
+}
+
+// The connection preconditions of the services; the caller holds the session mutex.
+inline OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* method)
+{
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Server not connected", method);
+        return OpcUa_BadConnectionClosed;
+    }
+    if (!d->m_channelConnected) {
+        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Channel not connected", method);
+        return OpcUa_BadConnectionClosed;
+    }
+    return OpcUa_Good;
+}
+
+// Steps 2 to 6 of the frame: under the session mutex the outputs are emptied by
+// the caller, then the preconditions, the transaction count and the request
+// header; the mutex is released by unlock().
+class ServiceFrame
+{
+public:
+    ServiceFrame(UaSessionPrivate* d, const char* method) : m_d(d), m_method(method), m_guard(&d->m_mutex)
+    {
+        OpcUa_RequestHeader_Initialize(&requestHeader);
+        OpcUa_ResponseHeader_Initialize(&responseHeader);
+    }
+    ~ServiceFrame()
+    {
+        OpcUa_RequestHeader_Clear(&requestHeader);
+        OpcUa_ResponseHeader_Clear(&responseHeader);
+    }
+
+    // browseKind: the browse and query methods' "Server not connected" line and status.
+    // emptyText: the list text for an empty input; nullptr when the method has no list.
+    bool preconditions(UaStatus& status, bool browseKind, OpcUa_UInt32 count, const char* emptyText)
+    {
+        if (browseKind && !m_d->m_isConnected) {
+            LibT::traceProgramFlow("<-- UaSession::%s [OpcUa_BadInternalError] - Server not connected", m_method);
+            status = UaStatus(OpcUa_BadInternalError);
+            return false;
+        }
+        const OpcUa_StatusCode connected = connectionStatus(m_d, m_method);
+        if (OpcUa_IsBad(connected)) {
+            status = UaStatus(connected);
+            return false;
+        }
+        if (emptyText != nullptr && count == 0) {
+            LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadNothingToDo] - %s", m_method, emptyText);
+            status = UaStatus(OpcUa_BadNothingToDo);
+            return false;
+        }
+        return true;
+    }
+
+    void start(const ServiceSettings& serviceSettings)
+    {
+        ++m_d->m_transactionCount;
+        m_started = true;
+        m_d->fillRequestHeader(serviceSettings, requestHeader);
+        channel = m_d->m_hChannel;
+        sessionNumber = m_d->m_sessionNumber;
+    }
+
+    void unlock() { m_guard.unlock(); }
+
+    // Steps 10 and 11.
+    void end(const UaStatus& status, bool browseKind = false)
+    {
+        if (m_started)
+            m_d->endTransaction();
+        LibT::traceProgramFlow(browseKind ? "<-- UaSession::%s [status=0x%lx]" : "<-- UaSession::%s [ret=0x%lx]",
+                               m_method, static_cast<unsigned long>(status.statusCode()));
+    }
+
+    void traceCall(const char* stackFunction, bool spacedSession = false) const
+    {
+        LibT::traceInterfaceCall(spacedSession ? "CALL %s [Session = %u]" : "CALL %s [Session=%u]", stackFunction,
+                                 sessionNumber);
+    }
+    void traceDone(const char* stackFunction, OpcUa_StatusCode ret) const
+    {
+        LibT::traceInterfaceCall("DONE %s [ret=0x%lx,status=0x%lx]", stackFunction, static_cast<unsigned long>(ret),
+                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+    }
+
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_Channel channel = nullptr;
+    OpcUa_UInt32 sessionNumber = 0;
+
+private:
+    UaSessionPrivate* m_d;
+    const char* m_method;
+    UaMutexGuard m_guard;
+    bool m_started = false;
+};
+
+} // namespace ServiceFrameDetail
+} // namespace UaClientSdk

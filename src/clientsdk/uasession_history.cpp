@@ -1,0 +1,387 @@
+// The history services: reads of values and updates of values and events, each
+// in the services' common frame, with the details sent as extension objects.
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uasession.h>
+
+#include "uasession_frame_p.h"
+#include "uasession_p.h"
+
+#include <opcua_clientapi.h>
+#include <opcua_identifiers.h>
+
+#include <functional>
+#include <vector>
+
+namespace UaClientSdk {
+
+using namespace ServiceFrameDetail;
+
+namespace {
+
+// The decoded body of a history result, when it is a standard structure of that type.
+void* decodedBody(const OpcUa_ExtensionObject& body, OpcUa_UInt32 typeId)
+{
+    const OpcUa_EncodeableType* type = body.Body.EncodeableObject.Type;
+    if (body.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject || type == nullptr ||
+        body.Body.EncodeableObject.Object == nullptr || type->TypeId != typeId ||
+        (type->NamespaceUri != nullptr && type->NamespaceUri[0] != '\0'))
+        return nullptr;
+    return body.Body.EncodeableObject.Object;
+}
+
+// The values (and, for modified values, their modification infos) move into the
+// record without copying; any other body leaves both empty.
+void takeHistoryData(OpcUa_HistoryReadResult& result, HistoryReadDataResult& record, bool acceptModified)
+{
+    if (auto* data = static_cast<OpcUa_HistoryData*>(decodedBody(result.HistoryData, OpcUaId_HistoryData))) {
+        if (data->NoOfDataValues > 0 && data->DataValues != nullptr) {
+            record.dataValues.attach(data->NoOfDataValues, data->DataValues);
+            data->DataValues = nullptr;
+            data->NoOfDataValues = 0;
+        }
+        return;
+    }
+    if (!acceptModified)
+        return;
+    if (auto* modified =
+            static_cast<OpcUa_HistoryModifiedData*>(decodedBody(result.HistoryData, OpcUaId_HistoryModifiedData))) {
+        if (modified->NoOfDataValues > 0 && modified->DataValues != nullptr) {
+            record.dataValues.attach(modified->NoOfDataValues, modified->DataValues);
+            modified->DataValues = nullptr;
+            modified->NoOfDataValues = 0;
+        }
+        if (modified->NoOfModificationInfos > 0 && modified->ModificationInfos != nullptr) {
+            record.modificationInfos.attach(modified->NoOfModificationInfos, modified->ModificationInfos);
+            modified->ModificationInfos = nullptr;
+            modified->NoOfModificationInfos = 0;
+        }
+    }
+}
+
+// The diagnostic-info rule of the list services.
+void takeDiagnosticInfos(const char* method, OpcUa_Int32 expected, OpcUa_Int32& noOfDiagnosticInfos,
+                         OpcUa_DiagnosticInfo*& stackDiagnosticInfos, UaDiagnosticInfos& diagnosticInfos,
+                         UaStatus& status)
+{
+    if (noOfDiagnosticInfos == expected && stackDiagnosticInfos != nullptr) {
+        diagnosticInfos.attach(noOfDiagnosticInfos, stackDiagnosticInfos);
+        stackDiagnosticInfos = nullptr;
+        noOfDiagnosticInfos = 0;
+    } else if (noOfDiagnosticInfos > 0) {
+        LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
+                         method);
+        status = UaStatus(OpcUa_BadStructureMissing);
+    }
+}
+
+// A read of history values. fill sets the details under the session mutex;
+// detach empties the fields that refer to the caller's arrays before the
+// details are freed.
+UaStatus historyReadData(UaSessionPrivate* d, const char* method, ServiceSettings& serviceSettings,
+                         OpcUa_EncodeableType* detailsType, const std::function<void(void*)>& fill,
+                         const std::function<void(void*)>& detach, OpcUa_TimestampsToReturn timestampsToReturn,
+                         OpcUa_Boolean releaseContinuationPoints, const UaHistoryReadValueIds& nodesToRead,
+                         HistoryReadDataResults& results, UaDiagnosticInfos& diagnosticInfos, bool acceptModified)
+{
+    ServiceFrame frame(d, method);
+    results.clear();
+    diagnosticInfos.clear();
+    const OpcUa_UInt32 count = nodesToRead.length();
+    UaStatus status;
+    if (!frame.preconditions(status, false, count, "Empty read array passed"))
+        return status;
+    frame.start(serviceSettings);
+    OpcUa_ExtensionObject details;
+    OpcUa_ExtensionObject_Initialize(&details);
+    void* body = nullptr;
+    OpcUa_StatusCode created = OpcUa_EncodeableObject_CreateExtension(detailsType, &details, &body);
+    if (OpcUa_IsGood(created))
+        fill(body);
+    frame.unlock();
+
+    OpcUa_Int32 noOfResults = 0;
+    OpcUa_HistoryReadResult* stackResults = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
+    OpcUa_StatusCode ret = created;
+    if (OpcUa_IsGood(created)) {
+        frame.traceCall("OpcUa_ClientApi_HistoryRead");
+        ret = OpcUa_ClientApi_HistoryRead(frame.channel, &frame.requestHeader, &details, timestampsToReturn,
+                                          releaseContinuationPoints, static_cast<OpcUa_Int32>(count),
+                                          nodesToRead.rawData(), &frame.responseHeader, &noOfResults, &stackResults,
+                                          &noOfDiagnosticInfos, &stackDiagnosticInfos);
+        frame.traceDone("OpcUa_ClientApi_HistoryRead", ret);
+        detach(body);
+    }
+    OpcUa_ExtensionObject_Clear(&details);
+
+    status = UaStatus(ret);
+    if (isGoodCode(ret))
+        status = UaStatus(frame.responseHeader.ServiceResult);
+    if (isGoodCode(ret) && isGoodCode(status.statusCode())) {
+        if (noOfResults == static_cast<OpcUa_Int32>(count) && stackResults != nullptr) {
+            results.create(count);
+            for (OpcUa_UInt32 i = 0; i < count; ++i) {
+                OpcUa_HistoryReadResult& result = stackResults[i];
+                HistoryReadDataResult& record = results[i];
+                record.status = UaStatus(result.StatusCode);
+                if (result.ContinuationPoint.Length > 0)
+                    record.continuationPoint = result.ContinuationPoint;
+                takeHistoryData(result, record, acceptModified);
+            }
+            takeDiagnosticInfos(method, noOfResults, noOfDiagnosticInfos, stackDiagnosticInfos, diagnosticInfos,
+                                status);
+        } else {
+            LibT::traceError("Error: UaSession::%s - number of results does not match number of requests", method);
+            status = UaStatus(OpcUa_BadStructureMissing);
+        }
+    }
+    for (OpcUa_Int32 i = 0; stackResults != nullptr && i < noOfResults; ++i)
+        OpcUa_HistoryReadResult_Clear(&stackResults[i]);
+    OpcUa_Memory_Free(stackResults);
+    freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
+    d->finishServiceCall(serviceSettings, frame.responseHeader, status);
+    frame.end(status);
+    return status;
+}
+
+// One update entry: its details type, how to fill it under the session mutex, and
+// how to empty the fields that refer to the caller's arrays.
+struct UpdateEntryBuilder
+{
+    std::function<OpcUa_EncodeableType*(OpcUa_UInt32 index)> type;
+    std::function<void(OpcUa_UInt32 index, void* details)> fill;
+    std::function<void(void* details)> detach;
+};
+
+UaStatus historyUpdate(UaSessionPrivate* d, const char* method, const char* emptyText,
+                       ServiceSettings& serviceSettings, OpcUa_UInt32 count, const UpdateEntryBuilder& builder,
+                       UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    ServiceFrame frame(d, method);
+    results.clear();
+    diagnosticInfos.clear();
+    UaStatus status;
+    if (!frame.preconditions(status, false, count, emptyText))
+        return status;
+    frame.start(serviceSettings);
+    std::vector<OpcUa_ExtensionObject> details(count);
+    std::vector<void*> bodies(count, nullptr);
+    OpcUa_StatusCode created = OpcUa_Good;
+    for (OpcUa_UInt32 i = 0; i < count; ++i) {
+        OpcUa_ExtensionObject_Initialize(&details[i]);
+        if (OpcUa_IsGood(created)) {
+            created = OpcUa_EncodeableObject_CreateExtension(builder.type(i), &details[i], &bodies[i]);
+            if (OpcUa_IsGood(created))
+                builder.fill(i, bodies[i]);
+        }
+    }
+    frame.unlock();
+
+    OpcUa_Int32 noOfResults = 0;
+    OpcUa_HistoryUpdateResult* stackResults = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
+    OpcUa_StatusCode ret = created;
+    if (OpcUa_IsGood(created)) {
+        frame.traceCall("OpcUa_ClientApi_HistoryUpdate");
+        ret = OpcUa_ClientApi_HistoryUpdate(frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(count),
+                                            details.data(), &frame.responseHeader, &noOfResults, &stackResults,
+                                            &noOfDiagnosticInfos, &stackDiagnosticInfos);
+        frame.traceDone("OpcUa_ClientApi_HistoryUpdate", ret);
+    }
+    for (OpcUa_UInt32 i = 0; i < count; ++i) {
+        if (bodies[i] != nullptr)
+            builder.detach(bodies[i]);
+        OpcUa_ExtensionObject_Clear(&details[i]);
+    }
+
+    status = UaStatus(ret);
+    if (isGoodCode(ret))
+        status = UaStatus(frame.responseHeader.ServiceResult);
+    if (isGoodCode(ret) && isGoodCode(status.statusCode())) {
+        if (noOfResults == static_cast<OpcUa_Int32>(count) && stackResults != nullptr) {
+            results.attach(noOfResults, stackResults);
+            stackResults = nullptr;
+            noOfResults = 0;
+            takeDiagnosticInfos(method, static_cast<OpcUa_Int32>(count), noOfDiagnosticInfos, stackDiagnosticInfos,
+                                diagnosticInfos, status);
+        } else {
+            LibT::traceError("Error: UaSession::%s - number of results does not match number of requests", method);
+            status = UaStatus(OpcUa_BadStructureMissing);
+        }
+    }
+    for (OpcUa_Int32 i = 0; stackResults != nullptr && i < noOfResults; ++i)
+        OpcUa_HistoryUpdateResult_Clear(&stackResults[i]);
+    OpcUa_Memory_Free(stackResults);
+    freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
+    d->finishServiceCall(serviceSettings, frame.responseHeader, status);
+    frame.end(status);
+    return status;
+}
+
+} // namespace
+
+UaStatus UaSession::historyReadRawModified(ServiceSettings& serviceSettings,
+                                           const HistoryReadRawModifiedSettings& settings,
+                                           const UaHistoryReadValueIds& nodesToRead, HistoryReadDataResults& results,
+                                           UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::historyReadRawModified count=%u [Session=%u]", nodesToRead.length(),
+                           d->m_sessionNumber);
+    return historyReadData(
+        d, "historyReadRawModified", serviceSettings, &OpcUa_ReadRawModifiedDetails_EncodeableType,
+        [&](void* body) {
+            auto* details = static_cast<OpcUa_ReadRawModifiedDetails*>(body);
+            details->IsReadModified = settings.isReadModified;
+            details->StartTime = settings.startTime.toOpcUaDateTime();
+            details->EndTime = settings.endTime.toOpcUaDateTime();
+            details->NumValuesPerNode = settings.numValuesPerNode;
+            details->ReturnBounds = settings.returnBounds;
+        },
+        [](void*) {}, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
+        diagnosticInfos, true);
+}
+
+UaStatus UaSession::historyReadProcessed(ServiceSettings& serviceSettings,
+                                         const HistoryReadProcessedSettings& settings,
+                                         const UaHistoryReadValueIds& nodesToRead, HistoryReadDataResults& results,
+                                         UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::historyReadProcessed count=%u [Session=%u]", nodesToRead.length(),
+                           d->m_sessionNumber);
+    return historyReadData(
+        d, "historyReadProcessed", serviceSettings, &OpcUa_ReadProcessedDetails_EncodeableType,
+        [&](void* body) {
+            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
+            details->StartTime = settings.startTime.toOpcUaDateTime();
+            details->EndTime = settings.endTime.toOpcUaDateTime();
+            details->ProcessingInterval = settings.processingInterval;
+            details->NoOfAggregateType = static_cast<OpcUa_Int32>(settings.aggregateTypes.length());
+            details->AggregateType = const_cast<OpcUa_NodeId*>(settings.aggregateTypes.rawData());
+            details->AggregateConfiguration = settings.aggregateConfiguration;
+        },
+        [](void* body) {
+            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
+            details->NoOfAggregateType = 0;
+            details->AggregateType = nullptr;
+        },
+        settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results, diagnosticInfos, false);
+}
+
+UaStatus UaSession::historyReadAtTime(ServiceSettings& serviceSettings, const HistoryReadAtTimeSettings& settings,
+                                      const UaHistoryReadValueIds& nodesToRead, HistoryReadDataResults& results,
+                                      UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::historyReadAtTime count=%u [Session=%u]", nodesToRead.length(),
+                           d->m_sessionNumber);
+    return historyReadData(
+        d, "historyReadAtTime", serviceSettings, &OpcUa_ReadAtTimeDetails_EncodeableType,
+        [&](void* body) {
+            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
+            details->NoOfReqTimes = static_cast<OpcUa_Int32>(settings.requestedTimes.length());
+            details->ReqTimes = const_cast<OpcUa_DateTime*>(settings.requestedTimes.rawData());
+            details->UseSimpleBounds = settings.useSimpleBounds;
+        },
+        [](void* body) {
+            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
+            details->NoOfReqTimes = 0;
+            details->ReqTimes = nullptr;
+        },
+        settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results, diagnosticInfos, false);
+}
+
+UaStatus UaSession::historyUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& updateDataDetails,
+                                      UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::historyUpdateData [Session=%u]", d->m_sessionNumber);
+    // Both details structures share one layout.
+    static_assert(sizeof(OpcUa_UpdateDataDetails) == sizeof(OpcUa_UpdateStructureDataDetails), "same layout");
+    UpdateEntryBuilder builder;
+    builder.type = [&](OpcUa_UInt32 i) {
+        return updateDataDetails[i].isStructureData ? &OpcUa_UpdateStructureDataDetails_EncodeableType
+                                                    : &OpcUa_UpdateDataDetails_EncodeableType;
+    };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) {
+        const UpdateDataDetail& entry = updateDataDetails[i];
+        auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
+        entry.nodeId.copyTo(&details->NodeId);
+        details->PerformInsertReplace = entry.performInsertReplace;
+        details->NoOfUpdateValues = static_cast<OpcUa_Int32>(entry.dataValues.length());
+        details->UpdateValues = const_cast<OpcUa_DataValue*>(entry.dataValues.rawData());
+    };
+    builder.detach = [](void* body) {
+        auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
+        details->NoOfUpdateValues = 0;
+        details->UpdateValues = nullptr;
+    };
+    return historyUpdate(d, "historyUpdateData", "Empty update array passed", serviceSettings,
+                         updateDataDetails.length(), builder, results, diagnosticInfos);
+}
+
+UaStatus UaSession::historyDeleteRawModified(ServiceSettings& serviceSettings,
+                                             const DeleteRawModifiedDetails& deleteDetails,
+                                             UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::historyDeleteRawModified [Session=%u]", d->m_sessionNumber);
+    UpdateEntryBuilder builder;
+    builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteRawModifiedDetails_EncodeableType; };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) {
+        const DeleteRawModifiedDetail& entry = deleteDetails[i];
+        auto* details = static_cast<OpcUa_DeleteRawModifiedDetails*>(body);
+        entry.nodeId.copyTo(&details->NodeId);
+        details->IsDeleteModified = entry.isDeleteModified;
+        details->StartTime = entry.startTime.toOpcUaDateTime();
+        details->EndTime = entry.endTime.toOpcUaDateTime();
+    };
+    builder.detach = [](void*) {};
+    return historyUpdate(d, "historyDeleteRawModified", "Empty delete array passed", serviceSettings,
+                         deleteDetails.length(), builder, results, diagnosticInfos);
+}
+
+UaStatus UaSession::historyDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& deleteDetails,
+                                        UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::historyDeleteAtTime [Session=%u]", d->m_sessionNumber);
+    UpdateEntryBuilder builder;
+    builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteAtTimeDetails_EncodeableType; };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) {
+        const DeleteAtTimeDetail& entry = deleteDetails[i];
+        auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
+        entry.nodeId.copyTo(&details->NodeId);
+        details->NoOfReqTimes = static_cast<OpcUa_Int32>(entry.reqTimes.length());
+        details->ReqTimes = const_cast<OpcUa_DateTime*>(entry.reqTimes.rawData());
+    };
+    builder.detach = [](void* body) {
+        auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
+        details->NoOfReqTimes = 0;
+        details->ReqTimes = nullptr;
+    };
+    return historyUpdate(d, "historyDeleteAtTime", "Empty delete array passed", serviceSettings,
+                         deleteDetails.length(), builder, results, diagnosticInfos);
+}
+
+UaStatus UaSession::historyDeleteEvents(ServiceSettings& serviceSettings, const DeleteEventDetails& deleteDetails,
+                                        UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::historyDeleteEvents");
+    UpdateEntryBuilder builder;
+    builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteEventDetails_EncodeableType; };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) {
+        const DeleteEventDetail& entry = deleteDetails[i];
+        auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
+        entry.nodeId.copyTo(&details->NodeId);
+        details->NoOfEventIds = static_cast<OpcUa_Int32>(entry.eventIds.length());
+        details->EventIds = const_cast<OpcUa_ByteString*>(entry.eventIds.rawData());
+    };
+    builder.detach = [](void* body) {
+        auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
+        details->NoOfEventIds = 0;
+        details->EventIds = nullptr;
+    };
+    return historyUpdate(d, "historyDeleteEvents", "Empty delete array passed", serviceSettings,
+                         deleteDetails.length(), builder, results, diagnosticInfos);
+}
+
+} // namespace UaClientSdk
