@@ -6,6 +6,7 @@
 
 #include "CryptoBio.h"
 #include "CryptoKeys.h"
+#include "CryptoMemory.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -235,6 +236,9 @@ static RTS_RESULT OwnHook(RTS_UI32 ulHook)
         }
         memset(&s.cryptoProvider, 0, sizeof s.cryptoProvider);
         s.cryptoProvider.hProvider = RTS_INVALID_HANDLE;
+        /* Refused only when OpenSSL allocated before: it then keeps its own allocator throughout,
+           which loses nothing, so the start goes on (the refusal is logged). */
+        (void)RorIredOZEInitMemory();
         (void)pthread_once(&s_openSslOnce, OpenSslInitOnce);
         RorIredOZESetState(RORIREDOZE_STATE_INITIALIZED);
         (void)RorIredOZECreateBioMethods();
@@ -251,8 +255,13 @@ static RTS_RESULT OwnHook(RTS_UI32 ulHook)
     case CH_EXIT3:
         RorIredOZESetState(RORIREDOZE_STATE_SHUTDOWN);
         break;
+    case CH_INIT3:
+        RorIredOZEReadMemorySettings();
+        break;
     case CH_EXIT2:
         RorIredOZEDestroyBioMethods();
+        OPENSSL_thread_stop();
+        RorIredOZEExitMemory();
         break;
     default:
         break;
