@@ -3,6 +3,7 @@
 #include "SysSocket.h"
 
 #include "CmpLog.h"
+#include "SysExcept.h"
 #include "SysMem.h"
 
 #include <string.h>
@@ -309,9 +310,28 @@ void syssock2close(syssock2close_struct *p)
     p->SysSock2Close = s_Init.pfCMDeleteInstance2 != NULL ? s_Init.pfCMDeleteInstance2(inst->ClassId, inst) : ERR_FAILED;
 }
 
+/* The class of a listening socket, asked inside an exception region: a slot that faults gives 20. */
+static CLASSID AskClass(ISysSocket2 *pListening, RTS_HANDLE hListening, RTS_RESULT *pResult)
+{
+    SEHContext ctx;
+    volatile CLASSID cid = 0;
+    volatile RTS_RESULT r = ERR_FAILED;
+    SYSEXCEPT_REGION(ctx)
+    {
+        RTS_RESULT asked = ERR_FAILED;
+        CLASSID c = pListening->ISysSock2GetClassId(hListening, &asked);
+        cid = c;
+        r = asked;
+    }
+    if (SysExceptCatch(&ctx) == ERR_OK)
+        r = ERR_INVALID_HANDLE;
+    *pResult = r;
+    return cid;
+}
+
 void syssock2accept(syssock2accept_struct *p)
 {
-    RTS_RESULT r = ERR_FAILED, rc;
+    RTS_RESULT r, rc;
     if (p == NULL)
         return;
     p->SysSock2Accept = RTS_INVALID_HANDLE;
@@ -323,7 +343,7 @@ void syssock2accept(syssock2accept_struct *p)
     ISysSocket2 *listening = (ISysSocket2 *)p->hSocket;
     RTS_HANDLE hListening = listening->pBase->hInstance;
     /* The new connection is an instance of the listening socket's class. */
-    CLASSID cid = listening->ISysSock2GetClassId(hListening, &r);
+    CLASSID cid = AskClass(listening, hListening, &r);
     if (r != ERR_OK || cid == 0) {
         if (p->pResult != NULL)
             *p->pResult = r;
