@@ -7,6 +7,8 @@
 #include "CryptoBio.h"
 #include "CryptoKeys.h"
 #include "CryptoMemory.h"
+#include "RorIredOZETls.h"
+#include "RorIredOZETlsSock.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -22,8 +24,16 @@
 static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2);
 static int EntryInit(INIT_STRUCT *pInit);
 RTS_DEFAULT_IMPORT
-RTS_NO_INSTANCES
-RTS_COMPONENT_ENTRY(RorIredOZE, CMPID_RorIredOZE, 0x03051114)
+/* Only the TLS socket class has instances. */
+static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
+{
+    return RorIredOZETlsSockCreateInstance(cid, pResult);
+}
+static RTS_RESULT DeleteInstance(IBase *pBase)
+{
+    return RorIredOZETlsSockDeleteInstance(pBase);
+}
+RTS_COMPONENT_ENTRY(RorIredOZE, CMPID_RorIredOZE, 0x03051114, 103, 108, 319, 534)
 
 /* Bytes asked from the provider at registration to seed OpenSSL's generator. */
 #define RORIREDOZE_SEED_BYTES 48
@@ -251,14 +261,16 @@ static RTS_RESULT OwnHook(RTS_UI32 ulHook)
             return ERR_FAILED;
         }
         LogAdd(NULL, CMPID_RorIredOZE, LOG_DEBUG, ERR_OK, 0, "Using %s.", OpenSSL_version(OPENSSL_VERSION));
-        break;
+        return RorIredOZETlsInit();
     case CH_EXIT3:
+        (void)RorIredOZETlsOnExit3();
         RorIredOZESetState(RORIREDOZE_STATE_SHUTDOWN);
         break;
     case CH_INIT3:
         RorIredOZEReadMemorySettings();
         break;
     case CH_EXIT2:
+        RorIredOZETlsOnExit2(); /* before the adapters its connections use */
         RorIredOZEDestroyBioMethods();
         OPENSSL_thread_stop();
         RorIredOZEExitMemory();
