@@ -331,3 +331,86 @@ TEST_F(SessionReadTest, RegisterNodesInChunksKeepsTheOrder)
 }
 
 } // namespace
+
+namespace {
+
+// The ops100 instance refuses more than 100 nodes per read.
+TEST_F(SessionReadTest, Read250NodesInChunksOfTheOperationLimit)
+{
+    open("QV_PEER_OPS100_URL_FILE");
+    UaReadValueIds ids;
+    fill(ids, 250);
+    ServiceSettings settings;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    EXPECT_EQ(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).statusCode(),
+              OpcUa_BadTooManyOperations);
+    m_session->setMaxOperationsPerServiceCall(100);
+    ASSERT_TRUE(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).isGood());
+    expectInOrder(values, 250);
+    EXPECT_EQ(m_state->m_requestHandle, 1000000u + 1 + 3);
+
+    // Translate and unregister follow the same limit.
+    UaBrowsePaths paths;
+    paths.create(150);
+    for (OpcUa_UInt32 i = 0; i < 150; ++i) {
+        paths[i].StartingNode.Identifier.Numeric = 84; // Root
+        paths[i].RelativePath.NoOfElements = 1;
+        paths[i].RelativePath.Elements =
+            static_cast<OpcUa_RelativePathElement*>(OpcUa_Memory_Alloc(sizeof(OpcUa_RelativePathElement)));
+        OpcUa_RelativePathElement_Initialize(paths[i].RelativePath.Elements);
+        paths[i].RelativePath.Elements[0].ReferenceTypeId.Identifier.Numeric = 35; // Organizes
+        paths[i].RelativePath.Elements[0].TargetName.NamespaceIndex = 0;
+        OpcUa_String_AttachCopy(&paths[i].RelativePath.Elements[0].TargetName.Name, "Objects");
+    }
+    UaBrowsePathResults targets;
+    ASSERT_TRUE(m_session->translateBrowsePathsToNodeIds(settings, paths, targets, diagnostics).isGood());
+    ASSERT_EQ(targets.length(), 150u);
+    for (OpcUa_UInt32 i = 0; i < 150; ++i) {
+        ASSERT_EQ(targets[i].StatusCode, OpcUa_Good) << i;
+        ASSERT_EQ(targets[i].NoOfTargets, 1) << i;
+        EXPECT_EQ(targets[i].Targets[0].TargetId.NodeId.Identifier.Numeric, 85u) << i;
+    }
+    UaNodeIdArray nodes;
+    nodes.create(150);
+    for (OpcUa_UInt32 i = 0; i < 150; ++i)
+        nodes[i].Identifier.Numeric = kNodes[i % kNodeCount];
+    EXPECT_TRUE(m_session->unregisterNodes(settings, nodes).isGood());
+    EXPECT_EQ(m_state->m_transactionCount, 0u);
+}
+
+// The history of s=Demo.History holds 0 .. 24; ten values per call need three calls.
+TEST_F(SessionReadTest, RawHistoryReadFollowsItsContinuationPointsToTheEnd)
+{
+    open("QV_PEER_OPS100_URL_FILE");
+    ServiceSettings settings;
+    HistoryReadRawModifiedSettings raw;
+    raw.numValuesPerNode = 10;
+    raw.startTime = UaDateTime(UaDateTime::now().toInt64() - 24LL * 3600 * 10000000);
+    raw.endTime = UaDateTime::now();
+    raw.timestampsToReturn = OpcUa_TimestampsToReturn_Source;
+    UaHistoryReadValueIds nodes;
+    nodes.create(1);
+    UaNodeId(UaString("Demo.History"), 1).copyTo(&nodes[0].NodeId);
+    HistoryReadDataResults results;
+    UaDiagnosticInfos diagnostics;
+    std::vector<double> seen;
+    int calls = 0;
+    do {
+        ASSERT_TRUE(m_session->historyReadRawModified(settings, raw, nodes, results, diagnostics).isGood());
+        ASSERT_EQ(results.length(), 1u);
+        ASSERT_TRUE(results[0].status.isGood()) << std::hex << results[0].status.statusCode();
+        for (OpcUa_UInt32 i = 0; i < results[0].dataValues.length(); ++i)
+            seen.push_back(results[0].dataValues[i].Value.Value.Double);
+        OpcUa_ByteString_Clear(&nodes[0].ContinuationPoint);
+        UaByteString::copyOpcUaByteString(*results[0].continuationPoint.toOpcUaByteString(),
+                                          nodes[0].ContinuationPoint);
+    } while (nodes[0].ContinuationPoint.Length > 0 && ++calls < 10);
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(seen.size(), 25u);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], static_cast<double>(i));
+    EXPECT_EQ(m_state->m_transactionCount, 0u);
+}
+
+} // namespace

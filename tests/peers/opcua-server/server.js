@@ -33,6 +33,8 @@ function parseArgs(argv) {
         case "--max-nodes-per-read": opts.maxNodesPerRead = parseInt(next(), 10); break;
         case "--max-nodes-per-browse": opts.maxNodesPerBrowse = parseInt(next(), 10); break;
         case "--big-value-bytes": opts.bigValueBytes = parseInt(next(), 10); break;
+        case "--operation-limits": opts.operationLimits = parseInt(next(), 10); break;
+        case "--history-values": opts.historyValues = parseInt(next(), 10); break;
         case "--all-policies": opts.allPolicies = true; break;
         case "--certificate": opts.certificate = next(); break;
         case "--private-key": opts.privateKey = next(); break;
@@ -167,6 +169,25 @@ function addDemo(server, opts) {
     });
 }
 
+// --history-values N: s=Demo.History, a historizing Double whose history holds the
+// values 0 .. N-1, one second apart and ending a minute ago.
+function addHistory(server, count) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const demo = addressSpace.findNode(`ns=${ns.index};s=Demo`);
+    const node = ns.addVariable({
+        componentOf: demo, browseName: "History", nodeId: "s=Demo.History", dataType: "Double",
+        accessLevel: "CurrentRead | HistoryRead", userAccessLevel: "CurrentRead | HistoryRead",
+        historizing: true,
+    });
+    addressSpace.installHistoricalDataNode(node, { maxOnlineValues: Math.max(1000, count) });
+    const start = Date.now() - 60000 - count * 1000;
+    for (let i = 0; i < count; i++) {
+        node.setValueFromSource(new Variant({ dataType: DataType.Double, value: i }), StatusCodes.Good,
+            new Date(start + i * 1000));
+    }
+}
+
 function watchParent(pid, stop) {
     if (!pid) return;
     const t = setInterval(() => {
@@ -228,6 +249,13 @@ async function main() {
     const serverCapabilities = { maxSessions: 1000, operationLimits: {} };
     if (opts.maxNodesPerRead) serverCapabilities.operationLimits.maxNodesPerRead = opts.maxNodesPerRead;
     if (opts.maxNodesPerBrowse) serverCapabilities.operationLimits.maxNodesPerBrowse = opts.maxNodesPerBrowse;
+    // --operation-limits N: at most N nodes per read, write, translate and (un)register.
+    if (opts.operationLimits) {
+        for (const limit of ["maxNodesPerRead", "maxNodesPerWrite", "maxNodesPerTranslateBrowsePathsToNodeIds",
+            "maxNodesPerRegisterNodes"]) {
+            serverCapabilities.operationLimits[limit] = opts.operationLimits;
+        }
+    }
 
     const server = new OPCUAServer({
         port, host: "127.0.0.1", hostname: "127.0.0.1",
@@ -262,6 +290,7 @@ async function main() {
 
     await server.initialize();
     addDemo(server, opts);
+    if (opts.historyValues) addHistory(server, opts.historyValues);
     await server.start();
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
 }
