@@ -264,7 +264,16 @@ RTS_HANDLE X509CertCreateSelfSigned(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, 
 RTS_RESULT X509CertCreateCSR(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsX509CertInfo *pCertInfo,
                              RTS_UI32 ui32KeySize, RTS_I16 encoding, RtsByteString *pCSR);
 
-/* ---- private keys of own certificates ---- */
+/* ---- keys of certificates (keyType-1 keys of the key table, released with X509CertKeyClose) ---- */
+
+RTS_RESULT X509CertGetPublicKey(RTS_HANDLE hCert, RtsCryptoKey *pPublicKey);
+/* Own certificates only: the filed key, when it matches the certificate. */
+RTS_RESULT X509CertGetPrivateKey(RTS_HANDLE hCertStore, RTS_HANDLE hCert, RtsCryptoKey *pPrivateKey);
+RTS_RESULT X509CertKeyClose(RtsCryptoKey *pKey);
+/* The hash (algorithm of the table, 0x3002 for the key identifier) of the key's DER
+   SubjectPublicKeyInfo into len bytes. */
+RTS_RESULT GetPublicKeyThumbprint(RtsCryptoKey *pKey, RTS_UI32 ui32CryptoId, RTS_UI32 len, RTS_UI8 *data);
+RTS_RESULT PublicKeyThumbprint2Text(RtsCryptoKey *pKey, RTS_UI32 len, char *data);
 
 /* The private key that belongs to an own certificate (EVP_PKEY *, the caller frees it with
    X509CertFreePrivateKey); 20 invalid handles, 1 no key for the certificate. */

@@ -83,10 +83,10 @@ const RTS_UI8 *RtsOIDData(const RtsOID *oid);
 RTS_UI32 KeyUsageToLib(RTS_UI32 keyUsage);
 RTS_UI32 KeyUsageFromLib(RTS_UI32 libBits);
 
-// Private keys filed under the key identifier in the own key folders.
+// Private keys filed under the key identifier in the own key folders (through the key table).
 RTS_RESULT KeyFileStore(EVP_PKEY *pKey, bool bExportable);
-EVP_PKEY *KeyFileLoad(const std::string &keyId, bool *pbExportable, RTS_RESULT *pResult);
-RTS_RESULT KeyFileDelete(const std::string &keyId);
+EVP_PKEY *KeyFileLoad(EVP_PKEY *pPublicKey, bool *pbExportable, RTS_RESULT *pResult);
+RTS_RESULT KeyFileDelete(EVP_PKEY *pPublicKey);
 EVP_PKEY *KeyGenerateRsa(RTS_UI32 bits, RTS_RESULT *pResult);
 // A folder (with its parents) only the owner may enter, and a file only the owner may read,
 // private from its creation.
@@ -103,6 +103,4 @@ RTS_I32 CertSettingInt(const char *pszKey, RTS_I32 iDefault);
 #define CERT_FOLDER_QUARANTINE "$.pki$/quarantine/"
 #define CERT_FOLDER_IMPORT "$cert$/import/"
 #define CERT_FOLDER_EXPORT "$cert$/export/"
-#define KEY_FOLDER "$.pki$/own/key/"
-#define KEY_FOLDER_EXPORTABLE "$.pki$/own/key_exportable/"
 #define CERT_SECTION "RorIredOZE"

@@ -4,6 +4,8 @@
 // creation, before the first byte.
 #include "RorIredOZECertInternal.h"
 
+#include "CryptoKeys.h"
+
 #include "SysDir.h"
 #include "SysFile.h"
 
@@ -12,6 +14,7 @@
 #include <openssl/x509.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,11 +28,6 @@ std::string resolved(const std::string &path)
     if (SysFileGetFullPath(path.c_str(), full, sizeof full) != ERR_OK)
         return std::string();
     return full;
-}
-
-std::string keyPath(const char *folder, const std::string &keyId)
-{
-    return std::string(folder) + keyId + ".key";
 }
 
 } // namespace
@@ -62,61 +60,58 @@ RTS_RESULT PrivateFileWrite(const std::string &path, const unsigned char *data, 
 
 RTS_RESULT KeyFileStore(EVP_PKEY *pKey, bool bExportable)
 {
-    std::string id = KeyIdentifierText(pKey);
-    if (id.empty())
+    RTS_UI8 id[20];
+    RtsByteString idBytes{20, 20, id, 0};
+    if (KeyIdentifier(pKey, id) != ERR_OK)
         return ERR_FAILED;
-    const char *folder = bExportable ? KEY_FOLDER_EXPORTABLE : KEY_FOLDER;
-    RTS_RESULT r = PrivateFolder(folder);
+    // The same key filed before under the other mark takes the new one.
+    while (CryptoDeletePrivateKey(idBytes) == ERR_OK) {
+    }
+    RtsCryptoKey key;
+    RTS_RESULT r = RorIredOZEStoreAsymmetricKey(pKey, EvpKeyType_AsymmetricKeyPair,
+                                                bExportable ? RORIREDOZE_KEY_EXPORTABLE : 0u, &key);
     if (r != ERR_OK)
         return r;
-    // The same key filed before in the other folder changes its mark.
-    (void)SysFileDelete(keyPath(bExportable ? KEY_FOLDER : KEY_FOLDER_EXPORTABLE, id).c_str());
-    unsigned char *der = nullptr;
-    int n = i2d_PrivateKey(pKey, &der);
-    if (n <= 0) {
-        OPENSSL_free(der);
-        return ERR_FAILED;
-    }
-    r = PrivateFileWrite(keyPath(folder, id), der, (size_t)n);
-    OPENSSL_cleanse(der, (size_t)n);
-    OPENSSL_free(der);
+    RTS_UI8 stored[20];
+    RtsByteString out{0, sizeof stored, stored, 0};
+    r = CryptoStorePrivateKey(key, &out);
+    (void)RorIredOZEFreeRemoveAsymmetricKey(&key);
     return r;
 }
 
-EVP_PKEY *KeyFileLoad(const std::string &keyId, bool *pbExportable, RTS_RESULT *pResult)
+EVP_PKEY *KeyFileLoad(EVP_PKEY *pPublicKey, bool *pbExportable, RTS_RESULT *pResult)
 {
-    for (int exportable = 0; exportable < 2; ++exportable) {
-        std::string path = keyPath(exportable ? KEY_FOLDER_EXPORTABLE : KEY_FOLDER, keyId);
-        RTS_RESULT r = ERR_OK;
-        RTS_SIZE size = SysFileGetSize(path.c_str(), &r);
-        if (r != ERR_OK || size == 0 || size > 0x10000)
-            continue;
-        std::vector<unsigned char> der(size);
-        RTS_HANDLE h = SysFileOpen(path.c_str(), AM_READ, &r);
-        if (RTS_HANDLE_IS_BAD(h))
-            continue;
-        RTS_SIZE got = SysFileRead(h, der.data(), size, &r);
-        SysFileClose(h);
-        const unsigned char *p = der.data();
-        EVP_PKEY *k = got == size ? d2i_AutoPrivateKey(nullptr, &p, (long)size) : nullptr;
-        OPENSSL_cleanse(der.data(), der.size());
-        ERR_clear_error();
-        if (k != nullptr) {
-            if (pbExportable != nullptr)
-                *pbExportable = exportable != 0;
-            *pResult = ERR_OK;
-            return k;
-        }
+    RTS_UI8 id[20];
+    RtsByteString idBytes{20, 20, id, 0};
+    if (KeyIdentifier(pPublicKey, id) != ERR_OK) {
+        *pResult = ERR_FAILED;
+        return nullptr;
     }
-    *pResult = ERR_NO_OBJECT;
-    return nullptr;
+    RtsCryptoKey key;
+    *pResult = CryptoLoadPrivateKey(idBytes, &key);
+    if (*pResult != ERR_OK)
+        return nullptr;
+    RTS_BOOL exportable = 0;
+    EVP_PKEY *k = RorIredOZEGetAsymmetricKey(&key, &exportable);
+    if (k != nullptr)
+        EVP_PKEY_up_ref(k);
+    (void)RorIredOZEFreeRemoveAsymmetricKey(&key);
+    if (pbExportable != nullptr)
+        *pbExportable = exportable != 0;
+    *pResult = k != nullptr ? ERR_OK : ERR_FAILED;
+    return k;
 }
 
-RTS_RESULT KeyFileDelete(const std::string &keyId)
+RTS_RESULT KeyFileDelete(EVP_PKEY *pPublicKey)
 {
-    RTS_RESULT a = SysFileDelete(keyPath(KEY_FOLDER, keyId).c_str());
-    RTS_RESULT b = SysFileDelete(keyPath(KEY_FOLDER_EXPORTABLE, keyId).c_str());
-    return a == ERR_OK || b == ERR_OK ? ERR_OK : ERR_NO_OBJECT;
+    RTS_UI8 id[20];
+    RtsByteString idBytes{20, 20, id, 0};
+    if (KeyIdentifier(pPublicKey, id) != ERR_OK)
+        return ERR_FAILED;
+    RTS_RESULT r = CryptoDeletePrivateKey(idBytes);
+    while (CryptoDeletePrivateKey(idBytes) == ERR_OK) {
+    }
+    return r;
 }
 
 EVP_PKEY *KeyGenerateRsa(RTS_UI32 bits, RTS_RESULT *pResult)
@@ -147,7 +142,7 @@ extern "C" RTS_RESULT X509CertGetPrivateKeyObject(RTS_HANDLE hCertStore, RTS_HAN
         return ERR_FAILED;
     RTS_RESULT r = ERR_OK;
     bool exportable = false;
-    EVP_PKEY *k = KeyFileLoad(KeyIdentifierText(pub), &exportable, &r);
+    EVP_PKEY *k = KeyFileLoad(pub, &exportable, &r);
     if (k == nullptr)
         return r;
     if (X509_check_private_key(c, k) <= 0) {
@@ -164,4 +159,80 @@ extern "C" RTS_RESULT X509CertGetPrivateKeyObject(RTS_HANDLE hCertStore, RTS_HAN
 extern "C" void X509CertFreePrivateKey(void *pKey)
 {
     EVP_PKEY_free(static_cast<EVP_PKEY *>(pKey));
+}
+
+extern "C" RTS_RESULT X509CertGetPublicKey(RTS_HANDLE hCert, RtsCryptoKey *pPublicKey)
+{
+    if (RorIredOZECheckIfValidState("X509CertGetPublicKey", RORIREDOZE_STATE_RUNNING) != ERR_OK)
+        return ERR_FAILED;
+    if (hCert == RTS_INVALID_HANDLE)
+        return ERR_INVALID_HANDLE;
+    if (pPublicKey == nullptr)
+        return ERR_PARAMETER;
+    CertLock lock;
+    X509 *c = CertOf(hCert);
+    if (c == nullptr)
+        return ERR_INVALID_HANDLE;
+    EVP_PKEY *k = X509_get0_pubkey(c);
+    if (k == nullptr)
+        return ERR_FAILED;
+    return RorIredOZEStoreAsymmetricKey(k, EvpKeyType_PublicKey, 0u, pPublicKey);
+}
+
+extern "C" RTS_RESULT X509CertGetPrivateKey(RTS_HANDLE hCertStore, RTS_HANDLE hCert, RtsCryptoKey *pPrivateKey)
+{
+    if (RorIredOZECheckIfValidState("X509CertGetPrivateKey", RORIREDOZE_STATE_RUNNING) != ERR_OK)
+        return ERR_FAILED;
+    if (RTS_HANDLE_IS_BAD(hCertStore) || RTS_HANDLE_IS_BAD(hCert))
+        return ERR_INVALID_HANDLE;
+    if (pPrivateKey == nullptr)
+        return ERR_PARAMETER;
+    void *k = nullptr;
+    RTS_BOOL exportable = 0;
+    RTS_RESULT r = X509CertGetPrivateKeyObject(hCertStore, hCert, &k, &exportable);
+    if (r != ERR_OK)
+        return r;
+    r = RorIredOZEStoreAsymmetricKey(static_cast<EVP_PKEY *>(k), EvpKeyType_AsymmetricKeyPair,
+                                     exportable ? RORIREDOZE_KEY_EXPORTABLE : 0u, pPrivateKey);
+    X509CertFreePrivateKey(k);
+    return r;
+}
+
+extern "C" RTS_RESULT X509CertKeyClose(RtsCryptoKey *pKey)
+{
+    return CryptoKeyExit(pKey);
+}
+
+extern "C" RTS_RESULT GetPublicKeyThumbprint(RtsCryptoKey *pKey, RTS_UI32 ui32CryptoId, RTS_UI32 len, RTS_UI8 *data)
+{
+    if (pKey == nullptr || data == nullptr)
+        return ERR_PARAMETER;
+    EVP_PKEY *k = RorIredOZEGetAsymmetricKey(pKey, nullptr);
+    unsigned char *der = nullptr;
+    int n = k != nullptr ? i2d_PUBKEY(k, &der) : -1;
+    if (n <= 0)
+        return ERR_FAILED;
+    RTS_RESULT r = ERR_OK;
+    RTS_HANDLE hAlgo = CryptoGetAlgorithmById(ui32CryptoId, &r);
+    if (r == ERR_OK) {
+        RtsByteString in{(RTS_UI32)n, (RTS_UI32)n, der, 0};
+        RtsByteString out{0, len, data, 0};
+        r = CryptoGenerateHash(hAlgo, &in, &out);
+    } else {
+        r = ERR_FAILED;
+    }
+    OPENSSL_free(der);
+    return r;
+}
+
+extern "C" RTS_RESULT PublicKeyThumbprint2Text(RtsCryptoKey *pKey, RTS_UI32 len, char *data)
+{
+    if (pKey == nullptr || data == nullptr)
+        return ERR_PARAMETER;
+    RTS_UI8 id[20];
+    if (len < 41 || GetPublicKeyThumbprint(pKey, 0x3002, sizeof id, id) != ERR_OK)
+        return ERR_FAILED;
+    std::string t = CertHex(id, sizeof id);
+    std::memcpy(data, t.c_str(), t.size() + 1);
+    return ERR_OK;
 }

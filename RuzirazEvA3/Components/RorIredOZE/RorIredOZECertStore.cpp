@@ -155,11 +155,10 @@ RTS_RESULT removeCert(X509 *pCert, RTS_I16 level, bool bRemovePrivateKey)
         std::string name = std::string(kFolders[level]) + CertThumbprintText(copy) + ".der";
         (void)SysFileDelete(name.c_str());
         if (level == RTS_TRUST_OWN && bRemovePrivateKey) {
-            std::string id = KeyIdentifierText(X509_get0_pubkey(copy));
-            if (id.empty())
-                r = ERR_FAILED;
-            else
-                (void)KeyFileDelete(id);
+            RTS_UI8 id[20];
+            r = KeyIdentifier(X509_get0_pubkey(copy), id);
+            if (r == ERR_OK)
+                (void)KeyFileDelete(X509_get0_pubkey(copy));
         }
     }
     X509_free(copy);
