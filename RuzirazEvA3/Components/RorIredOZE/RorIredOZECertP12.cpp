@@ -79,14 +79,22 @@ static RTS_HANDLE importP12(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsByteS
     RTS_RESULT r = ERR_OK;
     X509PoolInfo *info = nullptr;
     ERR_clear_error();
-    if (PKCS12_parse(p12, pPassphrase, &key, &cert, nullptr) != 1)
+    // OpenSSL 3 hands out only a certificate that matches the key; the others come as further
+    // certificates, the first of which stands for the container's certificate.
+    STACK_OF(X509) *others = nullptr;
+    if (PKCS12_parse(p12, pPassphrase, &key, &cert, &others) != 1) {
         r = MapPKCSError();
-    else if (cert == nullptr)
-        r = ERR_PKCS12_NO_CERT;
-    else if (key == nullptr)
-        r = ERR_PKCS12_NO_KEY;
-    else if (X509_check_private_key(cert, key) <= 0)
-        r = ERR_PKCS12_KEY_MISMATCH;
+    } else {
+        if (cert == nullptr && sk_X509_num(others) > 0)
+            cert = sk_X509_shift(others);
+        if (cert == nullptr)
+            r = ERR_PKCS12_NO_CERT;
+        else if (key == nullptr)
+            r = ERR_PKCS12_NO_KEY;
+        else if (X509_check_private_key(cert, key) <= 0)
+            r = ERR_PKCS12_KEY_MISMATCH;
+    }
+    sk_X509_pop_free(others, X509_free);
     if (r == ERR_OK) {
         info = CertRecordNew(cert, &r);
         if (info != nullptr) {

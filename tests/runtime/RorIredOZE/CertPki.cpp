@@ -1,6 +1,7 @@
 #include "CertPki.h"
 
 #include <openssl/bn.h>
+#include <openssl/pkcs12.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509v3.h>
@@ -38,7 +39,10 @@ X509 *makeCert(const CertSpec &spec, EVP_PKEY *key, X509 *issuer, EVP_PKEY *issu
     X509_set_issuer_name(c, issuer != nullptr ? X509_get_subject_name(issuer) : name);
     X509_NAME_free(name);
     X509_gmtime_adj(X509_getm_notBefore(c), spec.notBeforeDays * 86400L);
-    X509_gmtime_adj(X509_getm_notAfter(c), spec.notAfterDays * 86400L);
+    if (spec.notAfterEpoch != 0)
+        ASN1_TIME_set(X509_getm_notAfter(c), (time_t)spec.notAfterEpoch);
+    else
+        X509_gmtime_adj(X509_getm_notAfter(c), spec.notAfterDays * 86400L);
     X509_set_pubkey(c, key);
     X509V3_CTX ctx;
     X509V3_set_ctx(&ctx, issuer != nullptr ? issuer : c, c, nullptr, nullptr, 0);
@@ -119,6 +123,27 @@ Bytes keyDer(EVP_PKEY *k)
     int n = i2d_PrivateKey(k, &p);
     Bytes b(p, p + (n > 0 ? n : 0));
     OPENSSL_free(p);
+    return b;
+}
+
+Bytes p12(EVP_PKEY *key, X509 *cert, const char *pass)
+{
+    STACK_OF(PKCS12_SAFEBAG) *bags = nullptr;
+    if (cert != nullptr)
+        PKCS12_add_cert(&bags, cert);
+    if (key != nullptr)
+        PKCS12_add_key(&bags, key, 0, PKCS12_DEFAULT_ITER, NID_aes_256_cbc, pass);
+    STACK_OF(PKCS7) *safes = nullptr;
+    PKCS12_add_safe(&safes, bags, -1, 0, pass);
+    PKCS12 *p = PKCS12_add_safes(safes, 0);
+    PKCS12_set_mac(p, pass, -1, nullptr, 0, PKCS12_DEFAULT_ITER, EVP_sha256());
+    unsigned char *out = nullptr;
+    int n = i2d_PKCS12(p, &out);
+    Bytes b(out, out + (n > 0 ? n : 0));
+    OPENSSL_free(out);
+    PKCS12_free(p);
+    sk_PKCS7_pop_free(safes, PKCS7_free);
+    sk_PKCS12_SAFEBAG_pop_free(bags, PKCS12_SAFEBAG_free);
     return b;
 }
 

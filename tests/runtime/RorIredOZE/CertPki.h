@@ -20,6 +20,7 @@ struct CertSpec
     long notBeforeDays = -1;
     long notAfterDays = 365;
     long serial = 1;
+    long long notAfterEpoch = 0; // seconds since 1970; 0: notAfterDays from now
 };
 
 // A certificate of the key, signed by the issuer (itself when null).
@@ -44,6 +45,8 @@ Bytes der(X509 *c);
 Bytes der(X509_CRL *c);
 std::string pem(X509 *c);
 Bytes keyDer(EVP_PKEY *k);
+// A PKCS#12 container of key and certificate (either may be null; they need not match).
+Bytes p12(EVP_PKEY *key, X509 *cert, const char *pass);
 
 // Runs a shell command; answers its standard output (exit status into *pStatus).
 std::string run(const std::string &command, int *pStatus = nullptr);
