@@ -6,6 +6,7 @@
 #include "RorIredOZETls.h"
 
 #include "CmpMemPool.h"
+#include "CryptoBio.h"
 #include "CmpSettings.h"
 #include "RorIredOZE.h"
 #include "SysDir.h"
@@ -40,7 +41,6 @@ static struct
     RTS_HANDLE hConnPool;
     RTS_UI8 ctxPoolMemory[MEMPOOL_STATIC_BUFFER(RORIREDOZE_TLS_MAX_CONTEXTS, TLS_CTX_STRUCT)];
     RTS_UI8 connPoolMemory[MEMPOOL_STATIC_BUFFER(RORIREDOZE_TLS_MAX_CONNECTIONS, TLS_CONN_STRUCT)];
-    BIO_METHOD *pBufferMethod;
 } s; /* null pool handles: not created */
 
 static void ClearErrors(void)
@@ -59,102 +59,6 @@ static int IsUsedBlock(RTS_HANDLE hPool, void *pBlock)
 }
 
 /* ---------------------------------------------------------------------------------------------
- * The byte-string adapter of buffer-mode connections: reads from the receive record (asking to
- * retry when it is used up) and appends to the send record, counting the writes.
- * ------------------------------------------------------------------------------------------- */
-typedef struct
-{
-    RtsByteString *pRead;
-    RtsByteString *pWrite;
-    RTS_UI32 readPos;
-    RTS_BOOL bDataWritten;
-    RTS_UI32 ui32NumOfBlocksWritten;
-} TlsBufferBio;
-
-static int BufferBioRead(BIO *b, char *out, int size)
-{
-    TlsBufferBio *p = (TlsBufferBio *)BIO_get_data(b);
-    RTS_UI32 left;
-    if (p == NULL || size < 0)
-        return 0;
-    BIO_clear_retry_flags(b);
-    if (p->pRead == NULL || p->pRead->pByData == NULL || p->pRead->ui32Len <= p->readPos) {
-        BIO_set_retry_read(b);
-        return -1;
-    }
-    left = p->pRead->ui32Len - p->readPos;
-    if ((RTS_UI32)size < left)
-        left = (RTS_UI32)size;
-    memcpy(out, p->pRead->pByData + p->readPos, left);
-    p->readPos += left;
-    return (int)left;
-}
-
-static int BufferBioWrite(BIO *b, const char *in, int size)
-{
-    TlsBufferBio *p = (TlsBufferBio *)BIO_get_data(b);
-    RTS_UI32 n;
-    if (p == NULL || size < 0 || p->pWrite == NULL)
-        return 0;
-    BIO_clear_retry_flags(b);
-    if (p->pWrite->pByData == NULL) {
-        p->pWrite->ui32Len += (RTS_UI32)size;
-        return size;
-    }
-    n = p->pWrite->ui32MaxLen > p->pWrite->ui32Len ? p->pWrite->ui32MaxLen - p->pWrite->ui32Len : 0;
-    if ((RTS_UI32)size < n)
-        n = (RTS_UI32)size;
-    if (n > 0) {
-        memcpy(p->pWrite->pByData + p->pWrite->ui32Len, in, n);
-        p->pWrite->ui32Len += n;
-        p->bDataWritten = 1;
-        p->ui32NumOfBlocksWritten++;
-    }
-    return (int)n;
-}
-
-static long BufferBioCtrl(BIO *b, int cmd, long num, void *ptr)
-{
-    (void)ptr;
-    switch (cmd) {
-    case BIO_CTRL_GET_CLOSE:
-        return BIO_get_shutdown(b);
-    case BIO_CTRL_SET_CLOSE:
-        BIO_set_shutdown(b, (int)num);
-        return 1;
-    case BIO_CTRL_FLUSH:
-    case BIO_CTRL_DUP:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-static int BufferBioCreate(BIO *b)
-{
-    TlsBufferBio *p = (TlsBufferBio *)OPENSSL_zalloc(sizeof *p);
-    if (p == NULL)
-        return 0;
-    BIO_set_data(b, p);
-    BIO_set_shutdown(b, 1);
-    BIO_set_init(b, 1);
-    return 1;
-}
-
-static int BufferBioDestroy(BIO *b)
-{
-    OPENSSL_free(BIO_get_data(b));
-    BIO_set_data(b, NULL);
-    BIO_set_init(b, 0);
-    return 1;
-}
-
-static TlsBufferBio *BufferBioState(TLS_CONN_STRUCT *pConn)
-{
-    return (TlsBufferBio *)BIO_get_data((BIO *)pConn->hLowLevelIO);
-}
-
-/* ---------------------------------------------------------------------------------------------
  * Pools and the hook steps
  * ------------------------------------------------------------------------------------------- */
 RTS_RESULT RorIredOZETlsInit(void)
@@ -164,30 +68,16 @@ RTS_RESULT RorIredOZETlsInit(void)
         s.hCtxPool = MemPoolCreateStatic(sizeof(TLS_CTX_STRUCT), sizeof s.ctxPoolMemory, s.ctxPoolMemory, &r);
     if (r == ERR_OK && RTS_HANDLE_IS_BAD(s.hConnPool))
         s.hConnPool = MemPoolCreateStatic(sizeof(TLS_CONN_STRUCT), sizeof s.connPoolMemory, s.connPoolMemory, &r);
-    if (r == ERR_OK && s.pBufferMethod == NULL) {
-        s.pBufferMethod = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "RtsByteString");
-        if (s.pBufferMethod == NULL)
-            return ERR_NOMEMORY;
-        BIO_meth_set_read(s.pBufferMethod, BufferBioRead);
-        BIO_meth_set_write(s.pBufferMethod, BufferBioWrite);
-        BIO_meth_set_ctrl(s.pBufferMethod, BufferBioCtrl);
-        BIO_meth_set_create(s.pBufferMethod, BufferBioCreate);
-        BIO_meth_set_destroy(s.pBufferMethod, BufferBioDestroy);
-    }
     return r;
 }
 
 static void CleanupConnection(TLS_CONN_STRUCT *pConn)
 {
     SSL *ssl = (SSL *)pConn->pConnetion;
-    RTS_HANDLE hSocket = pConn->TlsType == TLS_TYPE_SOCKET ? pConn->hLowLevelIO : RTS_INVALID_HANDLE;
     if (pConn->hostname != NULL)
         (void)SysMemFreeData(TLS_SECTION, pConn->hostname);
     if (ssl != NULL)
-        SSL_free(ssl); /* frees the adapter */
-    /* The socket adapter does not close its socket: the socket layer does. */
-    if (!RTS_HANDLE_IS_BAD(hSocket))
-        (void)SysSockClose(hSocket);
+        SSL_free(ssl); /* frees the adapter, which closes a socket */
     pConn->TlsType = 0;
     pConn->TlsState = 0;
     pConn->hLowLevelIO = RTS_INVALID_HANDLE;
@@ -248,10 +138,6 @@ void RorIredOZETlsOnExit2(void)
         MemPoolUnlock(s.hCtxPool);
         (void)MemPoolDelete(s.hCtxPool, TLS_SECTION);
         s.hCtxPool = RTS_INVALID_HANDLE;
-    }
-    if (s.pBufferMethod != NULL) {
-        BIO_meth_free(s.pBufferMethod);
-        s.pBufferMethod = NULL;
     }
 }
 
@@ -912,8 +798,7 @@ RTS_HANDLE RorIredOZENewConnFromSocket(RTS_HANDLE hSocket, RTS_HANDLE hContext, 
         r = ERR_PARAMETER;
     if (r != ERR_OK)
         goto out;
-    /* The socket layer's handle is the descriptor; the socket layer closes it. */
-    bio = BIO_new_socket((int)(RTS_INTPTR)hSocket, BIO_NOCLOSE);
+    bio = BIO_new_syssocket(hSocket);
     if (bio == NULL) {
         ClearErrors();
         (void)SysSockClose(hSocket);
@@ -922,8 +807,7 @@ RTS_HANDLE RorIredOZENewConnFromSocket(RTS_HANDLE hSocket, RTS_HANDLE hContext, 
     }
     r = CreateTlsConn(hContext, bio, &tmpl);
     if (r != ERR_OK) {
-        BIO_free(bio);
-        (void)SysSockClose(hSocket);
+        BIO_free(bio); /* closes the socket */
         goto out;
     }
     tmpl.TlsType = TLS_TYPE_SOCKET;
@@ -943,7 +827,6 @@ RTS_HANDLE TlsBufferOpen(RTS_HANDLE hContext, RtsByteString *pReceiveBuffer, Rts
 {
     TLS_CONN_STRUCT tmpl;
     TLS_CONN_STRUCT *pConn = NULL;
-    TlsBufferBio *pState;
     RTS_RESULT r;
     BIO *bio;
     memset(&tmpl, 0, sizeof tmpl);
@@ -952,15 +835,13 @@ RTS_HANDLE TlsBufferOpen(RTS_HANDLE hContext, RtsByteString *pReceiveBuffer, Rts
         r = ERR_PARAMETER;
     if (r != ERR_OK)
         goto out;
-    bio = s.pBufferMethod != NULL ? BIO_new(s.pBufferMethod) : NULL;
+    bio = BIO_new_RtsByteString();
     if (bio == NULL) {
         ClearErrors();
         r = ERR_FAILED;
         goto out;
     }
-    pState = (TlsBufferBio *)BIO_get_data(bio);
-    pState->pRead = pReceiveBuffer;
-    pState->pWrite = pSendBuffer;
+    BIO_RtsByteString_setStream(bio, pReceiveBuffer, pSendBuffer);
     r = CreateTlsConn(hContext, bio, &tmpl);
     if (r != ERR_OK) {
         BIO_free(bio);
@@ -1089,7 +970,7 @@ RTS_RESULT TlsBufferDataReveived(RTS_HANDLE hConnection)
         return r;
     if (pConn->TlsType != TLS_TYPE_BUFFER)
         return ERR_INVALID_HANDLE;
-    BufferBioState(pConn)->readPos = 0;
+    BIO_RtsByteString_resetReadPos((BIO *)pConn->hLowLevelIO);
     return ERR_OK;
 }
 
@@ -1097,16 +978,11 @@ RTS_RESULT TlsBufferDataSent(RTS_HANDLE hConnection)
 {
     RTS_RESULT r = RorIredOZECheckParameter(hConnection, "TlsBufferDataSent", RORIREDOZE_STATE_RUNNING | 8, 0);
     TLS_CONN_STRUCT *pConn = (TLS_CONN_STRUCT *)hConnection;
-    TlsBufferBio *p;
     if (r != ERR_OK)
         return r;
     if (pConn->TlsType != TLS_TYPE_BUFFER)
         return ERR_INVALID_HANDLE;
-    p = BufferBioState(pConn);
-    if (p->pWrite != NULL)
-        p->pWrite->ui32Len = 0;
-    p->bDataWritten = 0;
-    p->ui32NumOfBlocksWritten = 0;
+    BIO_RtsByteString_resetWritePos((BIO *)pConn->hLowLevelIO);
     return ERR_OK;
 }
 
@@ -1116,7 +992,7 @@ RTS_BOOL TlsBufferDataToSendAvailable(RTS_HANDLE hConnection)
     if (RorIredOZECheckParameter(hConnection, "TlsBufferDataToSendAvailable", RORIREDOZE_STATE_RUNNING | 8,
                                  TLS_TYPE_BUFFER) != ERR_OK)
         return 0;
-    return BufferBioState(pConn)->bDataWritten;
+    return BIO_RtsByteString_dataWritten((BIO *)pConn->hLowLevelIO);
 }
 
 RTS_UI32 TlsBufferNumOfWrittenBlocks(RTS_HANDLE hConnection)
@@ -1125,7 +1001,7 @@ RTS_UI32 TlsBufferNumOfWrittenBlocks(RTS_HANDLE hConnection)
     if (RorIredOZECheckParameter(hConnection, "TlsBufferNumOfWrittenBlocks", RORIREDOZE_STATE_RUNNING | 8,
                                  TLS_TYPE_BUFFER) != ERR_OK)
         return 0;
-    return BufferBioState(pConn)->ui32NumOfBlocksWritten;
+    return BIO_RtsByteString_numWrittenBlocks((BIO *)pConn->hLowLevelIO);
 }
 
 RTS_RESULT RorIredOZESetHostName(TLS_CONN_STRUCT *pConn, const char *pszName, RTS_I32 i32Len)

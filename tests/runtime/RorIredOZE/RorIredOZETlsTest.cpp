@@ -9,7 +9,10 @@
 #include "CmpSettings.h"
 #include "SysCrypto.h"
 #include "SysCryptoLinux.h"
+#include "SysDir.h"
+#include "SysFile.h"
 #include "SysSocket.h"
+#include "RorIredOZECert.h"
 
 #include "rtstest/CmRuntime.h"
 #include "rtstest/TempDir.h"
@@ -167,10 +170,12 @@ bool pending(RTS_RESULT r)
 // Repeats a non-blocking step while it asks to, waiting for the socket in between (bounded).
 template <typename Step> RTS_RESULT repeat(int fd, Step step)
 {
+    // The socket adapter asks to retry reads and writes alike: wait for input, briefly.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     RTS_RESULT r = step();
-    for (int i = 0; i < 500 && pending(r); i++) {
-        pollfd p{fd, POLLIN | POLLOUT, 0};
-        (void)::poll(&p, 1, 10);
+    while (pending(r) && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        (void)::poll(&p, 1, 2);
         r = step();
     }
     return r;
@@ -231,9 +236,14 @@ protected:
     // Starts the runtime with named contexts "Srv" (method, verify mode) in the settings.
     void start(const std::string &extra = "")
     {
-        std::string ini = dir.write("rt.cfg", "[SysCrypto]\n[RorIredOZE]\nCertStoreBase=" + g_pki +
-                                                  "\nSrv.Cert=server.cer\nSrv.PrivateKey=server.key\n" + extra);
+        std::string ini = dir.write("rt.cfg", "[SysFile]\nPlaceholderFilePath.1=" + dir.path() +
+                                                  "/pki, $.pki$\nPlaceholderFilePath.2=" + dir.path() +
+                                                  "/cert, $cert$\n[SysCrypto]\n[RorIredOZE]\nCertStoreBase=" +
+                                                  g_pki + "\nSrv.Cert=server.cer\nSrv.PrivateKey=server.key\n" +
+                                                  extra);
         auto rows = rtstest::coreComponents();
+        rows.push_back({"SysFile", SysFile__Entry, 0});
+        rows.push_back({"SysDir", SysDir__Entry, 0});
         rows.push_back({"SysCrypto", SysCrypto__Entry, 0});
         rows.push_back({"RorIredOZE", RorIredOZE__Entry, 0});
         ASSERT_EQ(startCm(rows, CM_INIT_SETTINGS_OPTIONAL, ini.c_str()), (RTS_RESULT)ERR_OK);
@@ -587,6 +597,214 @@ TEST_F(Tls, AFatalAlertEndsReadingWithNoBytesAndAFailure)
     EXPECT_EQ(TlsRead(hConn, buf, sizeof buf, &r), 0);
     EXPECT_EQ(r, (RTS_RESULT)ERR_FAILED);
     EXPECT_EQ(TlsClose(hConn), (RTS_RESULT)ERR_OK);
+}
+
+// The store decides: the CA trusted in the store verifies the server; a refused leaf goes into
+// the quarantine once.
+TEST_F(Tls, StoreBasedClientsVerifyAgainstTheStoreAndQuarantineRefusedLeaves)
+{
+    start();
+    int port = freePort();
+    Peer server(serverArgs(port, {"-naccept", "4"}));
+    ASSERT_TRUE(waitForListener(port));
+    RTS_HANDLE hConn;
+    VerifyRecord untrusted;
+    untrusted.answer = ERR_FAILED;
+    EXPECT_EQ(connectClient(clientContext(4, &untrusted), port, &hConn), (RTS_RESULT)ERR_X509_APPLICATION);
+    EXPECT_EQ(untrusted.seen, (RTS_RESULT)(ERR_X509_VERIFY_BASE + X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY));
+    EXPECT_EQ(TlsClose(hConn), (RTS_RESULT)ERR_OK);
+    std::string quarantine = dir.path() + "/pki/quarantine/";
+    EXPECT_EQ(std::system(("test $(ls " + quarantine + " | wc -l) -eq 1").c_str()), 0);
+
+    // The CA trusted in the store: verification passes without the application.
+    FILE *f = std::fopen((g_pki + "trusted/ca.pem").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<RTS_UI8> pem(4096);
+    size_t n = std::fread(pem.data(), 1, pem.size(), f);
+    std::fclose(f);
+    RtsByteString bs{(RTS_UI32)n, (RTS_UI32)n, pem.data(), 0};
+    RTS_RESULT r;
+    RTS_HANDLE hCa = X509ParseCertificate(&bs, RTS_ENCODING_PEM, &r);
+    ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(X509CertStoreAddCert(RorIredOZEGetCertStore(), RTS_INVALID_HANDLE, hCa, RTS_TRUST_TRUSTED),
+              (RTS_RESULT)ERR_OK);
+    (void)X509CertClose(hCa);
+    VerifyRecord trusted;
+    trusted.answer = 7; // what the application says of a good certificate decides as well
+    EXPECT_EQ(connectClient(clientContext(10, &trusted), port, &hConn), (RTS_RESULT)ERR_X509_APPLICATION);
+    EXPECT_EQ(trusted.seen, (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(TlsClose(hConn), (RTS_RESULT)ERR_OK);
+    RTS_HANDLE hCtx = TlsCreateContext2(RTS_INVALID_HANDLE, 10, nullptr, 2, &r);
+    EXPECT_EQ(connectClient(hCtx, port, &hConn, "localhost"), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(TlsClose(hConn), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(std::system(("test $(ls " + quarantine + " | wc -l) -eq 1").c_str()), 0);
+}
+
+class TlsSocket : public Tls
+{
+protected:
+    void SetUp() override
+    {
+        Tls::SetUp();
+        RTS_RESULT r;
+        base = RorIredOZETlsSockCreateInstance(SYSSOCKET_CLASS_TLS, &r);
+        ASSERT_NE(base, nullptr);
+        itf = static_cast<ISysSocket2 *>(base->QueryInterface(base, SYSSOCKET_ITF2, &r));
+        ASSERT_NE(itf, nullptr);
+    }
+    void TearDown() override
+    {
+        for (RTS_HANDLE h : sockets)
+            (void)itf->ISysSock2Close(h);
+        (void)RorIredOZETlsSockDeleteInstance(base);
+        Tls::TearDown();
+    }
+    RTS_HANDLE create(RTS_HANDLE hCtx, RTS_UI32 type)
+    {
+        SysSock_Parameter p{};
+        p.ui32Type = type;
+        p.specific.tlsSockets.hTlsContext = hCtx;
+        RTS_RESULT r = 99;
+        RTS_HANDLE h = itf->ISysSock2Create(itf, SYSSOCKET_CLASS_TLS, &p, &r);
+        if (!RTS_HANDLE_IS_BAD(h))
+            sockets.push_back(h);
+        return h;
+    }
+    int fd(RTS_HANDLE h) { return fdOf(((TLS_CONN_STRUCT *)h)->hLowLevelIO); }
+    RTS_RESULT connect(RTS_HANDLE h, int port)
+    {
+        SOCKADDRESS a = loopback(port);
+        return repeat(fd(h), [&] { return itf->ISysSock2Connect(h, &a, sizeof a); });
+    }
+    IBase *base = nullptr;
+    ISysSocket2 *itf = nullptr;
+    std::vector<RTS_HANDLE> sockets;
+};
+
+TEST_F(TlsSocket, AnImmediateClientShowsDecryptedDataAsReadable)
+{
+    start();
+    int port = freePort();
+    Peer server(serverArgs(port, {"-rev", "-tls1_3"}));
+    ASSERT_TRUE(waitForListener(port));
+    RTS_RESULT r;
+    RTS_HANDLE hCtx = TlsCreateContext2(RTS_INVALID_HANDLE, 10, nullptr, 1, &r);
+    RTS_HANDLE h = create(hCtx, 2);
+    ASSERT_FALSE(RTS_HANDLE_IS_BAD(h));
+    EXPECT_EQ(itf->ISysSock2GetClassId(h, &r), (CLASSID)SYSSOCKET_CLASS_TLS);
+    ASSERT_EQ(itf->ISysSock2SetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_SERVERNAME, "localhost", 10),
+              (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(itf->ISysSock2SetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_START, nullptr, 0),
+              (RTS_RESULT)ERR_TLS_SOCK_TYPE);
+    ASSERT_EQ(connect(h, port), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(((TLS_CONN_STRUCT *)h)->TlsState, TLS_STATE_ESTABLISHED);
+
+    EXPECT_EQ(repeat(fd(h), [&] { itf->ISysSock2Send(h, "hello\n", 6, 0, &r); return r; }), (RTS_RESULT)ERR_OK);
+    char c = 0;
+    EXPECT_EQ(repeat(fd(h), [&] { return itf->ISysSock2Recv(h, &c, 1, SOCKET_MSG_PEEK, &r) == 1 ? r : r == 0 ? 518 : r; }),
+              (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(itf->ISysSock2Recv(h, &c, 1, 0, &r), 1);
+    EXPECT_EQ(c, 'o');
+    // The rest of the line waits decrypted inside OpenSSL; the socket itself is empty.
+    SOCKET_FD_SET rd{};
+    rd.fd_count = 1;
+    rd.fd_array[0] = h;
+    SOCKET_TIMEVAL wait{5, 0};
+    int ready = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(itf->ISysSock2Select(h, 0, &rd, nullptr, nullptr, &wait, &ready), (RTS_RESULT)ERR_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    EXPECT_EQ(ready, 1);
+    ASSERT_EQ(rd.fd_count, 1u);
+    EXPECT_EQ(rd.fd_array[0], h);
+    char rest[8] = {};
+    EXPECT_EQ(itf->ISysSock2Recv(h, rest, sizeof rest, 0, &r), 5);
+    EXPECT_EQ(std::string(rest, 5), "lleh\n");
+
+    // Nothing more: the time-out empties the set.
+    rd.fd_count = 1;
+    rd.fd_array[0] = h;
+    SOCKET_TIMEVAL none{0, 1000};
+    EXPECT_EQ(itf->ISysSock2Select(h, 0, &rd, nullptr, nullptr, &none, &ready), (RTS_RESULT)ERR_SOCK_TIMEDOUT);
+    EXPECT_EQ(rd.fd_count, 0u);
+    EXPECT_EQ(itf->ISysSock2Select(h, 0, nullptr, nullptr, nullptr, &none, &ready), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(itf->ISysSock2RecvFrom(h, rest, 1, 0, nullptr, 0, &r), 0);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_NOTIMPLEMENTED);
+}
+
+TEST_F(TlsSocket, ADelayedStartRunsPlainUntilTlsIsStarted)
+{
+    start();
+    int port = freePort();
+    Peer server(serverArgs(port));
+    ASSERT_TRUE(waitForListener(port));
+    RTS_RESULT r = 77;
+    RTS_HANDLE hCtx = TlsCreateContext2(RTS_INVALID_HANDLE, 4, nullptr, 1, &r);
+    SysSock_Parameter plain{};
+    plain.ui32Type = 1;
+    EXPECT_EQ(itf->ISysSock2Create(itf, SYSSOCKET_CLASS_TLS, &plain, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_OK); // left as it was
+
+    RTS_HANDLE h = create(hCtx, 3);
+    ASSERT_EQ(connect(h, port), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(((TLS_CONN_STRUCT *)h)->TlsState, TLS_STATE_PLAIN);
+    int len = 4;
+    char v[4];
+    EXPECT_EQ(itf->ISysSock2GetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_START, v, &len), (RTS_RESULT)ERR_FAILED);
+    // A name longer than its given length keeps length - 1 characters.
+    EXPECT_EQ(itf->ISysSock2SetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_SERVERNAME, "localhost1", 5),
+              (RTS_RESULT)ERR_OK);
+    char name[32];
+    len = sizeof name;
+    EXPECT_EQ(itf->ISysSock2GetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_SERVERNAME, name, &len),
+              (RTS_RESULT)ERR_OK);
+    EXPECT_STREQ(name, "loca");
+    EXPECT_EQ(len, 5);
+    EXPECT_EQ(itf->ISysSock2SetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_SERVERNAME, "localhost", 10),
+              (RTS_RESULT)ERR_OK);
+
+    // 518 while the handshake waits for the server (a fast server may finish it at once).
+    r = itf->ISysSock2SetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_START, nullptr, 0);
+    EXPECT_TRUE(r == ERR_SOCK_WOULDBLOCK || r == ERR_OK) << r;
+    if (r != ERR_OK)
+        r = repeat(fd(h), [&] { return itf->ISysSock2SetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_START, nullptr, 0); });
+    EXPECT_EQ(r, (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(itf->ISysSock2SetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_START, nullptr, 0),
+              (RTS_RESULT)ERR_TLS_SOCK_STARTED);
+    EXPECT_EQ(itf->ISysSock2GetOption(h, RORIREDOZE_SOL_TLS, RORIREDOZE_SO_TLS_START, v, &len), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(((TLS_CONN_STRUCT *)h)->TlsState, TLS_STATE_ESTABLISHED);
+}
+
+TEST_F(TlsSocket, AServerSocketAcceptsAndShakesHandsWhileReceiving)
+{
+    start("Srv.Method=11\n");
+    RTS_RESULT r;
+    RTS_HANDLE hCtx = TlsCreateContext("Srv", &r);
+    ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
+    RTS_HANDLE hListen = create(hCtx, 2);
+    int port = freePort();
+    SOCKADDRESS a = loopback(port);
+    ASSERT_EQ(itf->ISysSock2Bind(hListen, &a, sizeof a), (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(itf->ISysSock2Listen(hListen, 4), (RTS_RESULT)ERR_OK);
+    Peer client({"s_client", "-connect", "127.0.0.1:" + std::to_string(port), "-CAfile", g_pki + "trusted/ca.pem",
+                 "-verify_return_error"});
+    RTS_HANDLE h = RTS_INVALID_HANDLE;
+    (void)repeat(fd(hListen), [&] {
+        h = itf->ISysSock2Accept(itf, SYSSOCKET_CLASS_TLS, hListen, nullptr, nullptr, &r);
+        return RTS_HANDLE_IS_BAD(h) ? (RTS_RESULT)ERR_SOCK_WOULDBLOCK : (RTS_RESULT)ERR_OK;
+    });
+    ASSERT_FALSE(RTS_HANDLE_IS_BAD(h));
+    sockets.push_back(h);
+    client.write("ping\n");
+    char buf[16] = {};
+    RTS_INTPTR n = 0;
+    EXPECT_EQ(repeat(fd(h), [&] { n = itf->ISysSock2Recv(h, buf, sizeof buf, 0, &r); return r == ERR_OK && n == 0 ? 518 : r; }),
+              (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(std::string(buf, (size_t)n), "ping\n");
+
+    RTS_HANDLE hDelayed = create(hCtx, 3);
+    EXPECT_EQ(itf->ISysSock2Accept(itf, SYSSOCKET_CLASS_TLS, hDelayed, nullptr, nullptr, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_TLS_SOCK_TYPE);
 }
 
 } // namespace
