@@ -264,6 +264,89 @@ RTS_HANDLE X509CertCreateSelfSigned(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, 
 RTS_RESULT X509CertCreateCSR(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsX509CertInfo *pCertInfo,
                              RTS_UI32 ui32KeySize, RTS_I16 encoding, RtsByteString *pCSR);
 
+/* The asynchronous variants: no job manager runs them here, so they answer 24 and never call
+   back. */
+typedef struct tagX509AsyncResult X509AsyncResult;
+typedef void (*PFX509ASYNCCALLBACK)(X509AsyncResult *pResult);
+
+typedef struct tagX509CertCreateSelfSignedAsyncResult
+{
+    RTS_RESULT Result;
+    RTS_HANDLE hCert;
+} X509CertCreateSelfSignedAsyncResult;
+
+typedef struct tagX509CertCreateCSRAsyncResult
+{
+    RTS_RESULT Result;
+    RtsByteString *pCSR;
+} X509CertCreateCSRAsyncResult;
+
+struct tagX509AsyncResult
+{
+    RTS_UI32 ui32Operation;
+    union {
+        X509CertCreateSelfSignedAsyncResult selfSigned;
+        X509CertCreateCSRAsyncResult csr;
+    } Result;
+    void *pCallbackParam;
+};
+
+typedef struct tagX509AsyncStruct
+{
+    RTS_HANDLE hJob;
+    RTS_UI32 asyncFunction; /* 0 DH parameters, 1 self-signed certificate, 2 signing request */
+    RTS_UI32 ulState;
+    union {
+        struct
+        {
+            RTS_HANDLE hCertStore;
+            RTS_HANDLE hBackend;
+            RtsX509CertInfo *pCertInfo;
+            RTS_UI32 ui32KeySize;
+            RTS_RESULT Result;
+            RTS_HANDLE hCert;
+        } selfSigned;
+        struct
+        {
+            RTS_HANDLE hCertStore;
+            RTS_HANDLE hBackend;
+            RtsX509CertInfo *pCertInfo;
+            CMPID cmpID;
+            RTS_UI32 ui32KeySize;
+            RTS_I16 encoding;
+            RtsByteString *pCSR;
+            RTS_RESULT Result;
+        } csr;
+        struct
+        {
+            RTS_I32 nLen;
+            RTS_RESULT Result;
+        } dhParams;
+    } asyncParam;
+    void *pAsyncMgrJobParams;
+    PFX509ASYNCCALLBACK pfCallback;
+    X509AsyncResult Result;
+} X509AsyncStruct;
+
+RTS_RESULT X509AddAsyncJob(X509AsyncStruct *pAsyncJob);
+void X509AsyncHandler(RTS_HANDLE hParam);
+RTS_RESULT X509CertCreateSelfSignedAsync(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsX509CertInfo *pCertInfo,
+                                         RTS_UI32 ui32KeySize, void *pCallbackParam, PFX509ASYNCCALLBACK pfCallback);
+RTS_RESULT X509CertCreateCSRAsync(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsX509CertInfo *pCertInfo, CMPID cmpID,
+                                  RTS_UI32 ui32KeySize, RTS_I16 encoding, RtsByteString *pCSR, void *pCallbackParam,
+                                  PFX509ASYNCCALLBACK pfCallback);
+
+/* Store back ends: none besides the folders. */
+typedef struct tagRtsCertBackendInfo
+{
+    RTS_UI32 dummy;
+} RtsCertBackendInfo;
+
+RTS_HANDLE X509CertStoreGetFirstBackend(RTS_HANDLE hCertStore, RtsCertBackendInfo *pInfo, RTS_RESULT *pResult);
+RTS_HANDLE X509CertStoreGetNextBackend(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsCertBackendInfo *pInfo,
+                                       RTS_RESULT *pResult);
+RTS_RESULT X509CertStorGetBackendInfo(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsCertBackendInfo *pInfo);
+
 /* ---- keys of certificates (keyType-1 keys of the key table, released with X509CertKeyClose) ---- */
 
 RTS_RESULT X509CertGetPublicKey(RTS_HANDLE hCert, RtsCryptoKey *pPublicKey);

@@ -11,6 +11,7 @@
 #include <openssl/x509v3.h>
 
 #include <cstring>
+#include <new>
 
 #define CERT_SERIAL_BYTES 16
 #define CERT_TIME_LIMIT_MS 2147483648000ULL /* seconds must fit a signed 32-bit value */
@@ -380,4 +381,65 @@ extern "C" RTS_RESULT X509CertCreateCSR(RTS_HANDLE hCertStore, RTS_HANDLE hBacke
     X509_REQ_free(req);
     EVP_PKEY_free(key);
     return r;
+}
+
+/* ---- asynchronous variants ---- */
+
+extern "C" RTS_RESULT X509AddAsyncJob(X509AsyncStruct *pAsyncJob)
+{
+    (void)pAsyncJob;
+    return ERR_NOT_SUPPORTED; /* no job manager in this system */
+}
+
+extern "C" void X509AsyncHandler(RTS_HANDLE hParam)
+{
+    (void)hParam;
+}
+
+static RTS_RESULT runAsync(X509AsyncStruct *job)
+{
+    if (job == nullptr)
+        return ERR_NOMEMORY;
+    RTS_RESULT r = X509AddAsyncJob(job);
+    delete job; /* never queued: released at once, the callback never runs */
+    return r;
+}
+
+extern "C" RTS_RESULT X509CertCreateSelfSignedAsync(RTS_HANDLE hCertStore, RTS_HANDLE hBackend,
+                                                    RtsX509CertInfo *pCertInfo, RTS_UI32 ui32KeySize,
+                                                    void *pCallbackParam, PFX509ASYNCCALLBACK pfCallback)
+{
+    X509AsyncStruct *job = new (std::nothrow) X509AsyncStruct();
+    if (job != nullptr) {
+        job->asyncFunction = 1;
+        job->asyncParam.selfSigned.hCertStore = hCertStore;
+        job->asyncParam.selfSigned.hBackend = hBackend;
+        job->asyncParam.selfSigned.pCertInfo = pCertInfo;
+        job->asyncParam.selfSigned.ui32KeySize = ui32KeySize;
+        job->pfCallback = pfCallback;
+        job->Result.ui32Operation = 1;
+        job->Result.pCallbackParam = pCallbackParam;
+    }
+    return runAsync(job);
+}
+
+extern "C" RTS_RESULT X509CertCreateCSRAsync(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsX509CertInfo *pCertInfo,
+                                             CMPID cmpID, RTS_UI32 ui32KeySize, RTS_I16 encoding, RtsByteString *pCSR,
+                                             void *pCallbackParam, PFX509ASYNCCALLBACK pfCallback)
+{
+    X509AsyncStruct *job = new (std::nothrow) X509AsyncStruct();
+    if (job != nullptr) {
+        job->asyncFunction = 2;
+        job->asyncParam.csr.hCertStore = hCertStore;
+        job->asyncParam.csr.hBackend = hBackend;
+        job->asyncParam.csr.pCertInfo = pCertInfo;
+        job->asyncParam.csr.cmpID = cmpID;
+        job->asyncParam.csr.ui32KeySize = ui32KeySize;
+        job->asyncParam.csr.encoding = encoding;
+        job->asyncParam.csr.pCSR = pCSR;
+        job->pfCallback = pfCallback;
+        job->Result.ui32Operation = 2;
+        job->Result.pCallbackParam = pCallbackParam;
+    }
+    return runAsync(job);
 }

@@ -605,6 +605,33 @@ extern "C" RTS_HANDLE X509CertStoreSearchGetNext(RTS_HANDLE hCertStore, RTS_HAND
     return p != nullptr ? p : RTS_INVALID_HANDLE;
 }
 
+extern "C" RTS_HANDLE X509CertStoreGetFirstBackend(RTS_HANDLE hCertStore, RtsCertBackendInfo *pInfo,
+                                                   RTS_RESULT *pResult)
+{
+    (void)hCertStore;
+    (void)pInfo;
+    (void)pResult;
+    return RTS_INVALID_HANDLE;
+}
+
+extern "C" RTS_HANDLE X509CertStoreGetNextBackend(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsCertBackendInfo *pInfo,
+                                                  RTS_RESULT *pResult)
+{
+    (void)hCertStore;
+    (void)hBackend;
+    (void)pInfo;
+    (void)pResult;
+    return RTS_INVALID_HANDLE;
+}
+
+extern "C" RTS_RESULT X509CertStorGetBackendInfo(RTS_HANDLE hCertStore, RTS_HANDLE hBackend, RtsCertBackendInfo *pInfo)
+{
+    (void)hCertStore;
+    (void)hBackend;
+    (void)pInfo;
+    return ERR_NOTIMPLEMENTED;
+}
+
 /* ---- hooks and reset to origin ---- */
 
 extern "C" RTS_HANDLE RorIredOZEGetCertStore(void)

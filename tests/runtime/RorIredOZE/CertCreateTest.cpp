@@ -211,3 +211,24 @@ TEST_F(CertCreate, KeySizeAndTimeLimits)
 }
 
 } // namespace
+
+namespace {
+
+int g_callbacks = 0;
+void countCallback(X509AsyncResult *)
+{
+    ++g_callbacks;
+}
+
+TEST_F(CertCreate, TheAsynchronousVariantsHaveNoJobManager)
+{
+    RtsByteString csr{0, 0, nullptr, 0};
+    EXPECT_EQ(X509CertCreateSelfSignedAsync(store, RTS_INVALID_HANDLE, &info, 0, nullptr, countCallback),
+              (RTS_RESULT)ERR_NOT_SUPPORTED);
+    EXPECT_EQ(X509CertCreateCSRAsync(store, RTS_INVALID_HANDLE, &info, 0x3001, 0, 0, &csr, nullptr, countCallback),
+              (RTS_RESULT)ERR_NOT_SUPPORTED);
+    EXPECT_EQ(g_callbacks, 0);
+    EXPECT_TRUE(files("pki/own/cert").empty());
+}
+
+} // namespace

@@ -4,6 +4,8 @@
 
 #include "CmpEventMgr.h"
 
+#include <openssl/pkcs12.h>
+
 #include <cstring>
 
 using namespace certtest;
@@ -76,6 +78,34 @@ TEST_F(CertP12, ExportAndImportRoundTrip)
     EXPECT_EQ(r, (RTS_RESULT)ERR_DUPLICATE);
 }
 
+// A container without MAC (empty pass phrase) whose key bag is spoilt: the AES-256-CBC OID
+// turned into an unknown one, or the last ciphertext bytes changed.
+Bytes spoiltKeyBag(bool unknownCipher)
+{
+    STACK_OF(PKCS12_SAFEBAG) *bags = nullptr;
+    PKCS12_add_cert(&bags, pki().leaf);
+    PKCS12_add_key(&bags, pki().leafKey, 0, 2048, NID_aes_256_cbc, "");
+    STACK_OF(PKCS7) *safes = nullptr;
+    PKCS12_add_safe(&safes, bags, -1, 0, "");
+    PKCS12 *p = PKCS12_add_safes(safes, 0);
+    unsigned char *out = nullptr;
+    int n = i2d_PKCS12(p, &out);
+    Bytes d(out, out + n);
+    OPENSSL_free(out);
+    PKCS12_free(p);
+    sk_PKCS7_pop_free(safes, PKCS7_free);
+    sk_PKCS12_SAFEBAG_pop_free(bags, PKCS12_SAFEBAG_free);
+    const unsigned char aes256[] = {0x06, 0x09, 0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04, 0x01, 0x2A};
+    if (unknownCipher) {
+        for (size_t i = 0; i + sizeof aes256 <= d.size(); ++i)
+            if (memcmp(&d[i], aes256, sizeof aes256) == 0)
+                d[i + sizeof aes256 - 1] = 0x7F;
+    } else {
+        d[d.size() - 3] ^= 0x55;
+    }
+    return d;
+}
+
 struct CodeRow
 {
     const char *name;
@@ -97,6 +127,10 @@ const CodeRow kCodes[] = {
     {"OnlyACertificate", [] { return p12(nullptr, pki().leaf, "p"); }, "p", ERR_PKCS12_NO_KEY},
     {"OnlyAKey", [] { return p12(pki().leafKey, nullptr, "p"); }, "p", ERR_PKCS12_NO_CERT},
     {"NotAContainer", [] { return Bytes(64, 0x30); }, "p", ERR_FAILED},
+    // What OpenSSL 3 reports: an unsupported cipher without a parse error on top, a failed
+    // decryption as a parse error whose first cause is the provider's.
+    {"UnsupportedCipher", [] { return spoiltKeyBag(true); }, "", ERR_PKCS12_PARSE},
+    {"BadDecryption", [] { return spoiltKeyBag(false); }, "", ERR_PKCS12_PARSE_OTHER},
     {"Empty", [] { return Bytes(); }, "p", ERR_PARAMETER},
 };
 
