@@ -574,6 +574,10 @@ TEST_F(Adapters, ChangesNeedTheSettingsAndAreAnnouncedAround)
     EXPECT_EQ(SysSockSetIpAddressAndNetMask(nullptr, &ip, &mask), (RTS_RESULT)ERR_PARAMETER);
     EXPECT_EQ(SysSockCheckAdapterForIpChangeEnable(nullptr), (RTS_RESULT)ERR_PARAMETER);
     EXPECT_EQ(SysSockCheckAdapterForIpChangeEnable(&longName[0]), (RTS_RESULT)ERR_NOT_ALLOWED);
+    g_ioctls.clear();
+    EXPECT_EQ(SysSockOSSetIpAddressAndNetMask(&longName[0], &ip, &mask), (RTS_RESULT)ERR_NO_OBJECT);
+    EXPECT_EQ(SysSockOSSetDefaultGateway(&longName[0], &ip), (RTS_RESULT)ERR_NO_OBJECT);
+    EXPECT_TRUE(g_ioctls.empty()) << "a name the kernel cannot take never reaches it";
 }
 
 TEST_F(Adapters, GatewayChangeRemovesTheDefaultRoutesFirst)
