@@ -3,6 +3,7 @@
 #include "SysSocket.h"
 
 #include "CmpLog.h"
+#include "CmpMemPool.h"
 #include "SysExcept.h"
 #include "SysMem.h"
 
@@ -15,18 +16,38 @@ static RTS_RESULT DeleteInstance(IBase *pBase);
 RTS_DEFAULT_IMPORT
 RTS_COMPONENT_ENTRY(SysSocket, CMPID_SysSocket, 0x03051114, SYSSOCKET_CLASS)
 
+static void ClassReset(void);
+static RTS_RESULT CreateClassPool(void);
+static void DeleteClassPool(void);
+
 static int EntryInit(INIT_STRUCT *pInit)
 {
+    ClassReset();
     SysSockAdapterReset();
     return (int)SysSockOSInit(pInit);
 }
 
 static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2)
 {
-    if (ulHook == CH_INIT2)
+    switch (ulHook) {
+    case CH_INIT_SYSTEM2: {
+        RTS_RESULT r = CreateClassPool();
+        if (r != ERR_OK)
+            return r;
+        break;
+    }
+    case CH_INIT2:
         SysSockAdapterInit2();
-    else if (ulHook == CH_EXIT2)
+        break;
+    case CH_EXIT2:
         SysSockAdapterExit2();
+        break;
+    case CH_EXIT_SYSTEM:
+        DeleteClassPool();
+        break;
+    default:
+        break;
+    }
     return SysSockOSHookFunction(ulHook, ulParam1, ulParam2);
 }
 
@@ -84,11 +105,49 @@ typedef struct {
     ICmpLogBackend Log;
 } CSysSocket;
 
-static int s_iInstances;
+/* Instances come from a pool over a small static area, extended from the heap. */
+#define CLASS_POOL_AREA 1352
+
+static struct
+{
+    RTS_HANDLE hPool;
+    int iInstances;
+    union {
+        RTS_UI8 bytes[CLASS_POOL_AREA];
+        RTS_UI64 align;
+    } area;
+} s_cls;
+
+static void ClassReset(void)
+{
+    s_cls.hPool = RTS_INVALID_HANDLE;
+    s_cls.iInstances = 0;
+}
+
+static RTS_RESULT CreateClassPool(void)
+{
+    RTS_RESULT r = ERR_OK;
+    if (RTS_HANDLE_IS_BAD(s_cls.hPool)) {
+        s_cls.hPool = MemPoolCreateStatic(sizeof(CSysSocket), sizeof s_cls.area.bytes, s_cls.area.bytes, &r);
+        if (r != ERR_OK || RTS_HANDLE_IS_BAD(s_cls.hPool)) {
+            s_cls.hPool = RTS_INVALID_HANDLE;
+            if (r == ERR_OK)
+                r = ERR_FAILED;
+        }
+    }
+    return r;
+}
+
+static void DeleteClassPool(void)
+{
+    if (!RTS_HANDLE_IS_BAD(s_cls.hPool))
+        MemPoolDelete(s_cls.hPool, "SysSocket");
+    s_cls.hPool = RTS_INVALID_HANDLE;
+}
 
 int SysSock2InstanceCount(void)
 {
-    return s_iInstances;
+    return s_cls.iInstances;
 }
 
 static RTS_HANDLE SysSock2Create(RTS_HANDLE hISysSocket, CLASSID ClassId, SysSock_Parameter *pParameter,
@@ -230,26 +289,32 @@ static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
     RTS_RESULT r;
     if (cid != SYSSOCKET_CLASS)
         return NULL;
-    CSysSocket *p = (CSysSocket *)SysMemAllocData("SysSocket", sizeof(CSysSocket), &r);
+    r = CreateClassPool();
+    CSysSocket *p = r == ERR_OK ? (CSysSocket *)MemPoolGetBlock2(s_cls.hPool, 1, "SysSocket", &r) : NULL;
     if (p == NULL) {
         if (pResult != NULL)
-            *pResult = ERR_NOMEMORY;
+            *pResult = r != ERR_OK ? r : ERR_NOMEMORY;
         return NULL;
     }
     memset(p, 0, sizeof *p);
+    MemPoolAddUsedBlock(p);
     p->Base.ClassId = SYSSOCKET_CLASS;
     p->Base.hInstance = RTS_INVALID_HANDLE;
-    s_iInstances++;
+    s_cls.iInstances++;
     return (IBase *)QueryInterface(&p->Base, 0, pResult);
 }
 
+/* The block goes back whatever the count; after the pool is gone only the count changes. */
 static RTS_RESULT DeleteInstance(IBase *pBase)
 {
     if (pBase == NULL)
         return ERR_PARAMETER;
     pBase->iRefCount--;
-    s_iInstances--;
-    return SysMemFreeData("SysSocket", pBase);
+    if (RTS_HANDLE_IS_BAD(s_cls.hPool))
+        return ERR_OK;
+    s_cls.iInstances--;
+    MemPoolRemoveUsedBlock(pBase);
+    return MemPoolPutBlock(pBase);
 }
 
 /* ---- the syssock2 twins: the IEC handle is an instance's interface 304 ---- */

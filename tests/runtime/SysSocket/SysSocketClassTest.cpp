@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,6 +257,29 @@ TEST_F(SocketClass, InstanceTwinsRefuseAMissingSocket)
         EXPECT_EQ(r, (RTS_RESULT)ERR_PARAMETER);
     }
     syssock2bind(nullptr);  // a null record does nothing
+}
+
+TEST_F(SocketClass, InstancesBeyondTheStaticAreaComeFromTheHeapAndAllGoBack)
+{
+    int before = SysSock2InstanceCount();
+    std::vector<IBase *> made;
+    RTS_RESULT r = 99;
+    for (int i = 0; i < 12; ++i) {
+        IBase *inst = CMCreateInstance(SYSSOCKET_CLASS, &r);
+        ASSERT_NE(inst, nullptr) << i;
+        EXPECT_EQ(r, (RTS_RESULT)ERR_OK);
+        EXPECT_EQ(inst->iRefCount, 1);
+        EXPECT_EQ(inst->hInstance, RTS_INVALID_HANDLE);
+        made.push_back(inst);
+    }
+    EXPECT_EQ(SysSock2InstanceCount(), before + 12);
+    EXPECT_EQ(made[3]->AddRef(made[3]), 2u);
+    EXPECT_EQ(made[3]->Release(made[3]), 1u);
+    for (IBase *inst : made)
+        EXPECT_EQ(CMDeleteInstance2(SYSSOCKET_CLASS, inst), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(SysSock2InstanceCount(), before);
+    stopCm();
+    EXPECT_FALSE(log.contains("leak")) << "every block went back before the pool was deleted";
 }
 
 TEST_F(SocketClass, SyslogBackendAcceptsEntriesAndReportsNotSupported)
