@@ -9,6 +9,8 @@
 #include <opcua_clientapi.h>
 #include <uastack/opcua_datetime.h>
 #include <uastack/opcua_memory.h>
+#include <uabase/uastatuscode.h>
+#include <uabase/uavariant.h>
 
 #include <algorithm>
 
@@ -278,6 +280,60 @@ UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackF
     return status;
 }
 
+// The data trace: values and arguments appear only at level Data, and the loops
+// that format them run only then.
+bool dataTraceOn()
+{
+    return LibT::isTraceActive() && UaTrace::getTraceLevel() >= UaTrace::Data;
+}
+
+UaString nodeText(const OpcUa_NodeId& nodeId)
+{
+    return UaNodeId(nodeId).toFullString();
+}
+
+UaString valueText(const OpcUa_Variant& value)
+{
+    return UaVariant(value).toString();
+}
+
+void traceReadRequest(const UaReadValueIds& nodes)
+{
+    LibT::traceData("Read %d nodes", static_cast<int>(nodes.length()));
+    for (OpcUa_UInt32 i = 0; i < nodes.length(); ++i)
+        LibT::traceData("  Node[%d] NodeId=%s AtrId=%d", static_cast<int>(i), nodeText(nodes[i].NodeId).toUtf8(),
+                        static_cast<int>(nodes[i].AttributeId));
+}
+
+void traceReadResults(const UaDataValues& values)
+{
+    LibT::traceData("Read results for %d nodes", static_cast<int>(values.length()));
+    for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
+        if (OpcUa_IsBad(values[i].StatusCode))
+            LibT::traceData("  Node[%d] Failed StatusCode=0x%lx", static_cast<int>(i),
+                            static_cast<unsigned long>(values[i].StatusCode));
+        else
+            LibT::traceData("  Node[%d] Value=%s Status=0x%lx", static_cast<int>(i),
+                            valueText(values[i].Value).toUtf8(), static_cast<unsigned long>(values[i].StatusCode));
+    }
+}
+
+void traceWriteRequest(const UaWriteValues& nodes)
+{
+    LibT::traceData("Write %d nodes", static_cast<int>(nodes.length()));
+    for (OpcUa_UInt32 i = 0; i < nodes.length(); ++i)
+        LibT::traceData("  Node[%d] NodeId=%s AtrId=%d Value=%s", static_cast<int>(i),
+                        nodeText(nodes[i].NodeId).toUtf8(), static_cast<int>(nodes[i].AttributeId),
+                        valueText(nodes[i].Value.Value).toUtf8());
+}
+
+void traceWriteResults(const UaStatusCodeArray& results)
+{
+    LibT::traceData("Write results for %d nodes", static_cast<int>(results.length()));
+    for (OpcUa_UInt32 i = 0; i < results.length(); ++i)
+        LibT::traceData("  Node[%d] StatusCode=0x%lx", static_cast<int>(i), static_cast<unsigned long>(results[i]));
+}
+
 } // namespace
 
 UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
@@ -307,6 +363,9 @@ UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
     const OpcUa_Channel channel = d->m_hChannel;
     guard.unlock();
 
+    const bool dataTrace = dataTraceOn();
+    if (dataTrace)
+        traceReadRequest(nodesToRead);
     const OpcUa_ReadValueId* requests = &nodesToRead[0];
     const UaStatus status = chunkedCall<DataValueResults>(
         d, "read", "OpcUa_ClientApi_Read", serviceSettings, count, limit, requestHeader, responseHeader, values,
@@ -318,6 +377,8 @@ UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
                                         requests + offset, &response, noOfResults, results, noOfDiagnosticInfos,
                                         diagnostics);
         });
+    if (dataTrace && status.isGood())
+        traceReadResults(values);
 
     d->endTransaction();
     LibT::traceProgramFlow("<-- UaSession::read [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
@@ -399,6 +460,9 @@ UaStatus UaSession::write(ServiceSettings& serviceSettings, const UaWriteValues&
     const OpcUa_Channel channel = d->m_hChannel;
     guard.unlock();
 
+    const bool dataTrace = dataTraceOn();
+    if (dataTrace)
+        traceWriteRequest(nodesToWrite);
     const OpcUa_WriteValue* requests = &nodesToWrite[0];
     const UaStatus status = chunkedCall<StatusCodeResults>(
         d, "write", "OpcUa_ClientApi_Write", serviceSettings, count, limit, requestHeader, responseHeader, results,
@@ -409,6 +473,8 @@ UaStatus UaSession::write(ServiceSettings& serviceSettings, const UaWriteValues&
             return OpcUa_ClientApi_Write(channel, &header, static_cast<OpcUa_Int32>(size), requests + offset,
                                          &response, noOfResults, codes, noOfDiagnosticInfos, diagnostics);
         });
+    if (dataTrace && status.isGood())
+        traceWriteResults(results);
 
     d->endTransaction();
     LibT::traceProgramFlow("<-- UaSession::write [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
@@ -585,6 +651,15 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
     guard.unlock();
 
+    const bool dataTrace = dataTraceOn();
+    if (dataTrace) {
+        LibT::traceData("ObjectId: %s", callRequest.objectId.toFullString().toUtf8());
+        LibT::traceData("MethodId: %s", callRequest.methodId.toFullString().toUtf8());
+        LibT::traceData("Number of InputArguments: %d", static_cast<int>(noOfInputs));
+        for (OpcUa_Int32 i = 0; i < noOfInputs; ++i)
+            LibT::traceData("  Argument[%d] = %s", static_cast<int>(i),
+                            valueText(callRequest.inputArguments[i]).toUtf8());
+    }
     OpcUa_Int32 noOfResults = 0;
     OpcUa_CallMethodResult* results = nullptr;
     OpcUa_Int32 noOfDiagnosticInfos = 0;
@@ -603,6 +678,8 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
             OpcUa_CallMethodResult& one = results[0];
             status = UaStatus(one.StatusCode);
             result.status = UaStatus(one.StatusCode);
+            if (dataTrace && OpcUa_IsBad(one.StatusCode))
+                LibT::traceData("Method call failed with status %s", UaStatusCode::toString(one.StatusCode).toUtf8());
             if (one.NoOfInputArgumentResults == noOfInputs && one.InputArgumentResults != nullptr) {
                 result.inputArgumentResults.attach(one.NoOfInputArgumentResults, one.InputArgumentResults);
                 one.InputArgumentResults = nullptr;
@@ -629,9 +706,24 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
                 one.OutputArguments = nullptr;
                 one.NoOfOutputArguments = 0;
             }
+            if (dataTrace) {
+                if (result.inputArgumentResults.length() == static_cast<OpcUa_UInt32>(noOfInputs)) {
+                    LibT::traceData("Number of NoOfInputArgumentResults: %d", static_cast<int>(noOfInputs));
+                    for (OpcUa_Int32 i = 0; i < noOfInputs; ++i)
+                        LibT::traceData("  InputArgumentResults[%d] = %s", static_cast<int>(i),
+                                        UaStatusCode::toString(result.inputArgumentResults[i]).toUtf8());
+                }
+                LibT::traceData("Number of NoOfOutputArguments: %d", static_cast<int>(result.outputArguments.length()));
+                for (OpcUa_UInt32 i = 0; i < result.outputArguments.length(); ++i)
+                    LibT::traceData("  OutputArguments[%d] = %s", static_cast<int>(i),
+                                    valueText(result.outputArguments[i]).toUtf8());
+            }
         } else if (isGoodCode(status.statusCode())) {
             LibT::traceError("Error: UaSession::call - number of results does not match number of requests");
             status = UaStatus(OpcUa_BadStructureMissing);
+        } else if (dataTrace) {
+            LibT::traceData("Method call failed with service result %s",
+                            UaStatusCode::toString(status.statusCode()).toUtf8());
         }
         if (noOfDiagnosticInfos == 1 && stackDiagnosticInfos != nullptr) {
             status.setDiagnosticInfo(UaDiagnosticInfo::create(&stackDiagnosticInfos[0],

@@ -1039,4 +1039,80 @@ TEST_F(FakeSessionTest, TheTransactionWaitEndsOnlyAfterAHeldCallIsReleased)
     EXPECT_TRUE(waited.load());
 }
 
+// ---- Data trace and server input ---------------------------------------------------
+
+TEST_F(FakeSessionTest, WrittenValuesAndMethodArgumentsAreTracedOnlyAtLevelData)
+{
+    uafake::respond(&OpcUa_WriteRequest_EncodeableType, [](const uafake::Request& r) {
+        auto* response = uafake::create<OpcUa_WriteResponse>(&OpcUa_WriteResponse_EncodeableType);
+        response->NoOfResults = r.as<OpcUa_WriteRequest>().NoOfNodesToWrite;
+        response->Results =
+            static_cast<OpcUa_StatusCode*>(OpcUa_Memory_Alloc(sizeof(OpcUa_StatusCode) * response->NoOfResults));
+        for (OpcUa_Int32 i = 0; i < response->NoOfResults; ++i)
+            response->Results[i] = OpcUa_Good;
+        return uafake::Answer::response(&OpcUa_WriteResponse_EncodeableType, response);
+    });
+    UaWriteValues nodes;
+    nodes.create(1);
+    nodes[0].NodeId.Identifier.Numeric = 42;
+    nodes[0].AttributeId = 13;
+    nodes[0].Value.Value.Datatype = OpcUa_Types_Int32;
+    nodes[0].Value.Value.Value.Int32 = 271828;
+    MethodCallRequest request;
+    request.inputArguments.create(1);
+    request.inputArguments[0].Datatype = OpcUa_Types_Int32;
+    request.inputArguments[0].Value.Int32 = 314159;
+    for (OpcUa_Int32 level : {6, 7}) {
+        UaTrace::setBufferedTrace(OpcUa_False, level);
+        m_hook.clear();
+        ServiceSettings settings;
+        UaStatusCodeArray results;
+        UaDiagnosticInfos diagnostics;
+        ASSERT_TRUE(m_session->write(settings, nodes, results, diagnostics).isGood());
+        MethodCallResult result;
+        m_session->call(settings, request, result);
+        const bool data = level == 7;
+        EXPECT_EQ(m_hook.contains("Write 1 nodes"), data);
+        EXPECT_EQ(m_hook.contains("271828"), data) << level;
+        EXPECT_EQ(m_hook.contains("Write results for 1 nodes"), data);
+        EXPECT_EQ(m_hook.contains("314159"), data) << level;
+        EXPECT_EQ(m_hook.contains("Number of InputArguments: 1"), data);
+        EXPECT_EQ(m_hook.contains("Method call failed with service result"), data); // unscripted: a fault
+        EXPECT_TRUE(m_hook.contains("--> UaSession::write count=1 [Session="));
+    }
+}
+
+// Malformed answers of a server end in their documented status, without a crash or leak.
+TEST_F(FakeSessionTest, NullResultsAndStringIndexesOutOfRangeGiveTheirStatus)
+{
+    auto* response = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
+    response->NoOfResults = -1; // a null array
+    response->ResponseHeader.NoOfStringTable = 1;
+    response->ResponseHeader.StringTable = static_cast<OpcUa_String*>(OpcUa_Memory_Alloc(sizeof(OpcUa_String)));
+    OpcUa_String_Initialize(&response->ResponseHeader.StringTable[0]);
+    OpcUa_String_AttachCopy(&response->ResponseHeader.StringTable[0], "only");
+    response->ResponseHeader.ServiceDiagnostics.SymbolicId = 7; // out of range
+    response->ResponseHeader.ServiceDiagnostics.LocalizedText = 0;
+    uafake::push(&OpcUa_ReadRequest_EncodeableType, uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, response));
+    UaReadValueIds ids;
+    fillNodes(ids, 2);
+    ServiceSettings settings;
+    settings.returnDiagnostics = 0x3FF;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    const UaStatus status = m_session->read(settings, 0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics);
+    EXPECT_EQ(status.statusCode(), OpcUa_BadStructureMissing);
+    EXPECT_EQ(values.length(), 0u);
+    EXPECT_EQ(settings.stringTable.length(), 1u);
+
+    // A fault with indexes beyond its string table.
+    auto* fault = uafake::create<OpcUa_ServiceFault>(&OpcUa_ServiceFault_EncodeableType);
+    fault->ResponseHeader.ServiceResult = OpcUa_BadTooManyOperations;
+    fault->ResponseHeader.ServiceDiagnostics.SymbolicId = 3;
+    fault->ResponseHeader.ServiceDiagnostics.Locale = -5;
+    uafake::push(&OpcUa_ReadRequest_EncodeableType, uafake::Answer::response(&OpcUa_ServiceFault_EncodeableType, fault));
+    EXPECT_EQ(m_session->read(settings, 0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
+              OpcUa_BadTooManyOperations);
+}
+
 } // namespace
