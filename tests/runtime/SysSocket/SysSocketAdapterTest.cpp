@@ -61,7 +61,7 @@ void setInterfaces(const std::vector<FakeIf> &list)
         g_ifs.emplace_back();
         IfStorage &s = g_ifs.back();
         s.name = f.name;
-        s.entry.ifa_name = &s.name[0];
+        s.entry.ifa_name = f.name.empty() ? nullptr : &s.name[0];
         s.entry.ifa_flags = f.flags;
         if (f.family == AF_PACKET) {
             auto *ll = reinterpret_cast<sockaddr_ll *>(&s.addr);
@@ -173,6 +173,7 @@ std::vector<FakeIf> standardInterfaces()
         {"eth0", kUp, AF_INET, "192.168.1.11", "255.255.0.0"},
         {"eth0:1", kUp, AF_INET, "10.0.0.5", "255.0.0.0"},
         {"can0", kUp, AF_INET, "10.9.9.9", "255.0.0.0"},
+        {"", kUp, AF_INET, "10.8.8.8", "255.0.0.0"},  // stands for an entry without a name
     };
 }
 

@@ -190,7 +190,8 @@ static SOCK_ADAPTER_INFO_INT *FindBlock(const char *pszName)
 static int HasIpv4Entry(struct ifaddrs *pList, const char *pszName)
 {
     for (struct ifaddrs *e = pList; e != NULL; e = e->ifa_next)
-        if (e->ifa_addr != NULL && e->ifa_addr->sa_family == AF_INET && strcmp(e->ifa_name, pszName) == 0)
+        if (e->ifa_addr != NULL && e->ifa_addr->sa_family == AF_INET && e->ifa_name != NULL &&
+            strcmp(e->ifa_name, pszName) == 0)
             return 1;
     return 0;
 }
