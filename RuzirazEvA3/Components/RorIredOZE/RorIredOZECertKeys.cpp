@@ -64,8 +64,8 @@ RTS_RESULT KeyFileStore(EVP_PKEY *pKey, bool bExportable)
     RtsByteString idBytes{20, 20, id, 0};
     if (KeyIdentifier(pKey, id) != ERR_OK)
         return ERR_FAILED;
-    // The same key filed before under the other mark takes the new one.
-    while (CryptoDeletePrivateKey(idBytes) == ERR_OK) {
+    // The same key filed before under either mark takes the new one (one file per folder).
+    for (int i = 0; i < 2 && CryptoDeletePrivateKey(idBytes) == ERR_OK; ++i) {
     }
     RtsCryptoKey key;
     RTS_RESULT r = RorIredOZEStoreAsymmetricKey(pKey, EvpKeyType_AsymmetricKeyPair,
@@ -109,8 +109,8 @@ RTS_RESULT KeyFileDelete(EVP_PKEY *pPublicKey)
     if (KeyIdentifier(pPublicKey, id) != ERR_OK)
         return ERR_FAILED;
     RTS_RESULT r = CryptoDeletePrivateKey(idBytes);
-    while (CryptoDeletePrivateKey(idBytes) == ERR_OK) {
-    }
+    if (r == ERR_OK)
+        (void)CryptoDeletePrivateKey(idBytes); /* a copy under the other mark */
     return r;
 }
 
