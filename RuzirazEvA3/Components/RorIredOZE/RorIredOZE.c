@@ -7,6 +7,9 @@
 #include "CryptoBio.h"
 #include "CryptoKeys.h"
 #include "CryptoMemory.h"
+#include "CmpEventMgr.h"
+#include "CmpLog.h"
+#include "SysTask.h"
 #include "RorIredOZETls.h"
 #include "RorIredOZETlsSock.h"
 
@@ -45,6 +48,8 @@ static struct
 } s;
 
 static PF_RORIREDOZE_RAND_STATUS s_pfRandStatus; /* a seam: survives restarts */
+static LogFilter s_logFilter = {NULL, CMPID_RorIredOZE, LOG_INFO, 0};
+static RTS_HANDLE s_hEvtTaskLeave = RTS_INVALID_HANDLE;
 
 /* Process-wide and kept: the library and its providers outlive any stop of the component. */
 static pthread_once_t s_openSslOnce = PTHREAD_ONCE_INIT;
@@ -99,6 +104,36 @@ RTS_RESULT RorIredOZECheckIfValidState(const char *pszFunction, RTS_I32 lMask)
 void RorIredOZESetRandStatus(PF_RORIREDOZE_RAND_STATUS pfStatus)
 {
     s_pfRandStatus = pfStatus;
+}
+
+void OpenSSLGetLogFilter(struct tagLogFilter *pFilter)
+{
+    if (pFilter != NULL)
+        *pFilter = s_logFilter;
+}
+
+/* A task that leaves takes OpenSSL's state of its thread with it. */
+static void RorIredOZECBTaskLeave(EventParam *pEventParam)
+{
+    if (pEventParam != NULL && pEventParam->EventId == EVT_TaskLeave)
+        OPENSSL_thread_stop();
+}
+
+static void OpenTaskLeave(void)
+{
+    RTS_RESULT r = ERR_OK;
+    s_hEvtTaskLeave = EventOpen(EVT_TaskLeave, CMPID_SysTask, &r);
+    if (!RTS_HANDLE_IS_BAD(s_hEvtTaskLeave))
+        (void)EventRegisterCallbackFunction(s_hEvtTaskLeave, RorIredOZECBTaskLeave, 0);
+}
+
+static void CloseTaskLeave(void)
+{
+    if (RTS_HANDLE_IS_BAD(s_hEvtTaskLeave))
+        return;
+    (void)EventUnregisterCallbackFunction(s_hEvtTaskLeave, RorIredOZECBTaskLeave);
+    (void)EventClose(s_hEvtTaskLeave);
+    s_hEvtTaskLeave = RTS_INVALID_HANDLE;
 }
 
 RTS_HANDLE GetCryptoBackend(void)
@@ -254,6 +289,7 @@ static RTS_RESULT OwnHook(RTS_UI32 ulHook)
         (void)RorIredOZECreateBioMethods();
         break;
     case CH_PRE_INIT2:
+        s_logFilter = LogGetFilter2(NULL, CMPID_RorIredOZE, NULL);
         if (s.lComponentState != RORIREDOZE_STATE_RUNNING) {
             LogAdd(NULL, CMPID_RorIredOZE, LOG_ERROR, ERR_FAILED, 0,
                    "Component not correctly initialized. Switching to safe mode.");
@@ -263,10 +299,12 @@ static RTS_RESULT OwnHook(RTS_UI32 ulHook)
         LogAdd(NULL, CMPID_RorIredOZE, LOG_DEBUG, ERR_OK, 0, "Using %s.", OpenSSL_version(OPENSSL_VERSION));
         return RorIredOZETlsInit();
     case CH_EXIT3:
+        CloseTaskLeave();
         (void)RorIredOZETlsOnExit3();
         RorIredOZESetState(RORIREDOZE_STATE_SHUTDOWN);
         break;
     case CH_INIT3:
+        OpenTaskLeave();
         RorIredOZEReadMemorySettings();
         break;
     case CH_EXIT2:

@@ -50,6 +50,9 @@ typedef int (*PF_RORIREDOZE_RAND_STATUS)(void);
 void RorIredOZESetRandStatus(PF_RORIREDOZE_RAND_STATUS pfStatus);
 RTS_RESULT RorIredOZEInitRand(void);
 RTS_HANDLE GetCryptoBackend(void);
+/* The component's log filter (taken at CH_PRE_INIT2) for the adapters and the certificate store. */
+struct tagLogFilter;
+void OpenSSLGetLogFilter(struct tagLogFilter *pFilter);
 
 /* The map behind RorIredOZEMatchIoErrors: an SSL_get_error code and the connection's
    verification result. A library error with an ok verification is still a failure (1). */

@@ -4,6 +4,7 @@
 #include "CryptoThread.h"
 #include "CryptoTestKit.h"
 
+#include "CmpEventMgr.h"
 #include "SysTask.h"
 
 #include <atomic>
@@ -160,6 +161,25 @@ TEST_F(Port, WithoutAProviderOrWithAFailingOneThePoolStaysAsItWas)
     EXPECT_EQ(RtsOpenSSL_rand_pool_acquire_entropy(&p.pool), 8u);
     EXPECT_EQ(s_calls, 1);
     EXPECT_EQ(p.pool.len, 0u);
+}
+
+// A task that leaves drops OpenSSL's state of its thread; the thread can use OpenSSL again after.
+TEST_F(Port, ATaskLeavingStopsOpensslOnItsThread)
+{
+    startWith(true);
+    RTS_RESULT r = ERR_FAILED;
+    RTS_HANDLE evt = EventOpen(EVT_TaskLeave, CMPID_SysTask, &r);
+    ASSERT_FALSE(RTS_HANDLE_IS_BAD(evt));
+    std::thread t([&] {
+        std::vector<RTS_UI8> buf(16);
+        RtsByteString s = empty(buf);
+        EXPECT_EQ(CryptoGenerateRandomNumber(16, &s), (RTS_RESULT)ERR_OK);
+        EXPECT_EQ(EventPost2(evt, 1, 1, nullptr), (RTS_RESULT)ERR_OK);
+        s = empty(buf);
+        EXPECT_EQ(CryptoGenerateRandomNumber(16, &s), (RTS_RESULT)ERR_OK);
+    });
+    t.join();
+    EXPECT_EQ(EventClose(evt), (RTS_RESULT)ERR_OK);
 }
 
 } // namespace
