@@ -210,7 +210,7 @@ RTS_RESULT CryptoSignatureVerify(RTS_HANDLE hAlgo, RtsByteString *pData, RtsCryp
     X(CryptoKeyExit) X(CryptoKeyInit) X(CryptoGetNextAlgorithm) X(CryptoGetFirstAlgorithm)                   \
     X(CryptoGetAlgorithmInfo) X(CryptoGetAlgorithmById) X(CryptoBase64Decode) X(CryptoBase64Encode) X(CryptoGenerateRandomNumber)      \
     X(CryptoRtsByteStringExit) X(CryptoRtsByteStringInit3) X(CryptoRtsByteStringInit2) X(CryptoRtsByteStringInit) \
-    RorIredOZE_TLS_ITF(X)
+    RorIredOZE_TLS_ITF(X) RorIredOZE_CERT_ITF(X)
 
 #define RorIredOZE_EXT(X)                                                                                    \
     X(FWD, cryptogeneraterandomnumber, CryptoGenerateRandomNumber, 0x8F2A61C4, RTS_EXT_VERSION, RTS_IEC_RESULT,       \

@@ -423,4 +423,25 @@ RTS_RESULT DeleteP12(const char *pszFolder);
 }
 #endif
 
+/* Exported by name, in table order. */
+#define RorIredOZE_CERT_ITF(X)                                                                               \
+    X(X509ParseCertificate) X(X509CertClose) X(X509GetCertFromHandle) X(X509CertInfoInit) X(X509CertInfoExit) \
+    X(X509CertGetContent) X(RtsX509CertInfoCopy) X(GetValidity) X(AddDays) X(X509CertGetBinary) \
+    X(X509CertGetThumbprint) X(X509Thumbprint2Text) X(X509CertIsDateValid) X(X509CertIsSelfSigned) \
+    X(X509CertHasExtendedKeyUsage) X(X509CertCheckHost) X(X509CertCheckIP) X(X509CertCompare) X(RtsOIDCreate) \
+    X(RtsOIDGetID) X(RtsOIDGetName) X(RtsOIDClear) X(RtsOIDCompare) X(RtsOIDCopy) X(RtsX509CertNameClear) \
+    X(RtsX509AltNameClear) X(X509CertStoreOpen) X(X509CertStoreClose) X(X509CertStoreAddCert) \
+    X(X509CertStoreRemoveCert) X(X509CertStoreGetFirstCert) X(X509CertStoreGetNextCert) \
+    X(X509CertStoreSearchGetFirst) X(X509CertStoreSearchGetNext) X(CBCmpDevice) X(X509CertVerify) \
+    X(X509CertVerify_internal) X(MapVerifyResult) X(X509CertCmsVerify) X(X509CertCmsVerify2) \
+    X(X509CertCmsDecrypt) X(X509CertCreateSelfSigned) X(X509CertCreateCSR) X(X509AddAsyncJob) \
+    X(X509CertCreateSelfSignedAsync) X(X509CertCreateCSRAsync) X(X509CertStoreGetFirstBackend) \
+    X(X509CertStoreGetNextBackend) X(X509CertStorGetBackendInfo) X(X509CertGetPublicKey) \
+    X(X509CertGetPrivateKey) X(X509CertKeyClose) X(GetPublicKeyThumbprint) X(PublicKeyThumbprint2Text) \
+    X(X509CertStoreImportP12) X(X509CertStoreRestoreP12) X(X509CertStoreExportP12) X(X509CertStoreBackupP12) \
+    X(MapPKCSError) X(X509CertStoreRegister) X(X509CertStoreUnregister) X(X509CertStoreGetRegisteredCert) \
+    X(CertApplicationGetFirst) X(CertApplicationGetNext) X(CertApplicationLock) X(CertApplicationUnlock) \
+    X(CertApplicationCheckRemove) X(InitCertApplicationPool) X(ExitCertApplicationPool) X(CBDMEvent) \
+    X(BackupP12) X(RestoreP12) X(DeleteP12)
+
 #endif /* RORIREDOZECERT_H */

@@ -367,6 +367,12 @@ TEST_F(CertStore, StoreHandlesAreLogged)
     EXPECT_TRUE(log.contains("Component IEC=0x00003003 closed the certificate store!"));
     EXPECT_EQ(X509CertStoreClose(s), (RTS_RESULT)ERR_INVALID_HANDLE);
     EXPECT_TRUE(log.contains("Component RorIredOZE opened the certificate store!"));
+
+    // Other components find the store's functions by name.
+    RTS_VOID_FCTPTR fn = nullptr;
+    ASSERT_EQ(CMGetAPI("X509CertStoreOpen", &fn, 0), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(fn, (RTS_VOID_FCTPTR)X509CertStoreOpen);
+    EXPECT_EQ(CMGetAPI("X509CertVerify", &fn, 0), (RTS_RESULT)ERR_OK);
 }
 
 } // namespace
