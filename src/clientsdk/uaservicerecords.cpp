@@ -46,6 +46,15 @@ HistoryReadAtTimeSettings::HistoryReadAtTimeSettings()
 }
 HistoryReadAtTimeSettings::~HistoryReadAtTimeSettings() {}
 
+HistoryReadEventSettings::HistoryReadEventSettings()
+    : timestampsToReturn(OpcUa_TimestampsToReturn_Source), releaseContinuationPoints(OpcUa_False), numValuesPerNode(0)
+{
+}
+HistoryReadEventSettings::~HistoryReadEventSettings() {}
+
+UpdateEventDetail::UpdateEventDetail() : performInsertReplace(OpcUa_PerformUpdateType_Update) {}
+UpdateEventDetail::~UpdateEventDetail() {}
+
 UpdateDataDetail::UpdateDataDetail() : performInsertReplace(OpcUa_PerformUpdateType_Update), isStructureData(OpcUa_False)
 {
 }

@@ -78,11 +78,14 @@ void takeDiagnosticInfos(const char* method, OpcUa_Int32 expected, OpcUa_Int32& 
 // A read of history values. fill sets the details under the session mutex;
 // detach empties the fields that refer to the caller's arrays before the
 // details are freed.
-UaStatus historyReadData(UaSessionPrivate* d, const char* method, ServiceSettings& serviceSettings,
-                         OpcUa_EncodeableType* detailsType, const std::function<void(void*)>& fill,
-                         const std::function<void(void*)>& detach, OpcUa_TimestampsToReturn timestampsToReturn,
-                         OpcUa_Boolean releaseContinuationPoints, const UaHistoryReadValueIds& nodesToRead,
-                         HistoryReadDataResults& results, UaDiagnosticInfos& diagnosticInfos, bool acceptModified)
+// take moves the decoded body of one result into its record.
+template <typename Record>
+UaStatus historyRead(UaSessionPrivate* d, const char* method, ServiceSettings& serviceSettings,
+                     OpcUa_EncodeableType* detailsType, const std::function<void(void*)>& fill,
+                     const std::function<void(void*)>& detach, OpcUa_TimestampsToReturn timestampsToReturn,
+                     OpcUa_Boolean releaseContinuationPoints, const UaHistoryReadValueIds& nodesToRead,
+                     UaObjectArray<Record>& results, UaDiagnosticInfos& diagnosticInfos,
+                     const std::function<void(OpcUa_HistoryReadResult&, Record&)>& take)
 {
     ServiceFrame frame(d, method);
     results.clear();
@@ -124,11 +127,11 @@ UaStatus historyReadData(UaSessionPrivate* d, const char* method, ServiceSetting
             results.create(count);
             for (OpcUa_UInt32 i = 0; i < count; ++i) {
                 OpcUa_HistoryReadResult& result = stackResults[i];
-                HistoryReadDataResult& record = results[i];
+                Record& record = results[i];
                 record.status = UaStatus(result.StatusCode);
                 if (result.ContinuationPoint.Length > 0)
                     record.continuationPoint = result.ContinuationPoint;
-                takeHistoryData(result, record, acceptModified);
+                take(result, record);
             }
             takeDiagnosticInfos(method, noOfResults, noOfDiagnosticInfos, stackDiagnosticInfos, diagnosticInfos,
                                 status);
@@ -144,6 +147,20 @@ UaStatus historyReadData(UaSessionPrivate* d, const char* method, ServiceSetting
     d->finishServiceCall(serviceSettings, frame.responseHeader, status);
     frame.end(status);
     return status;
+}
+
+UaStatus historyReadData(UaSessionPrivate* d, const char* method, ServiceSettings& serviceSettings,
+                         OpcUa_EncodeableType* detailsType, const std::function<void(void*)>& fill,
+                         const std::function<void(void*)>& detach, OpcUa_TimestampsToReturn timestampsToReturn,
+                         OpcUa_Boolean releaseContinuationPoints, const UaHistoryReadValueIds& nodesToRead,
+                         HistoryReadDataResults& results, UaDiagnosticInfos& diagnosticInfos, bool acceptModified)
+{
+    return historyRead<HistoryReadDataResult>(
+        d, method, serviceSettings, detailsType, fill, detach, timestampsToReturn, releaseContinuationPoints,
+        nodesToRead, results, diagnosticInfos,
+        [acceptModified](OpcUa_HistoryReadResult& result, HistoryReadDataResult& record) {
+            takeHistoryData(result, record, acceptModified);
+        });
 }
 
 // One update entry: its details type, how to fill it under the session mutex, and
@@ -290,6 +307,55 @@ UaStatus UaSession::historyReadAtTime(ServiceSettings& serviceSettings, const Hi
             details->ReqTimes = nullptr;
         },
         settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results, diagnosticInfos, false);
+}
+
+UaStatus UaSession::historyReadEvent(ServiceSettings& serviceSettings, const HistoryReadEventSettings& settings,
+                                     const UaHistoryReadValueIds& nodesToRead, HistoryReadEventResults& results,
+                                     UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::historyReadEvent [Session=%u]", d->m_sessionNumber);
+    return historyRead<HistoryReadEventResult>(
+        d, "historyReadEvent", serviceSettings, &OpcUa_ReadEventDetails_EncodeableType,
+        [&](void* body) {
+            auto* details = static_cast<OpcUa_ReadEventDetails*>(body);
+            details->NumValuesPerNode = settings.numValuesPerNode;
+            details->StartTime = settings.startTime.toOpcUaDateTime();
+            details->EndTime = settings.endTime.toOpcUaDateTime();
+            settings.eventFilter.copyTo(details->Filter);
+        },
+        [](void*) {}, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
+        diagnosticInfos, [](OpcUa_HistoryReadResult& result, HistoryReadEventResult& record) {
+            auto* events = static_cast<OpcUa_HistoryEvent*>(decodedBody(result.HistoryData, OpcUaId_HistoryEvent));
+            if (events != nullptr && events->NoOfEvents > 0 && events->Events != nullptr) {
+                record.events.attach(events->NoOfEvents, events->Events);
+                events->Events = nullptr;
+                events->NoOfEvents = 0;
+            }
+        });
+}
+
+UaStatus UaSession::historyUpdateEvents(ServiceSettings& serviceSettings, const UpdateEventDetails& updateEventDetails,
+                                        UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
+{
+    LibT::traceProgramFlow("--> UaSession::historyUpdateEvents");
+    UpdateEntryBuilder builder;
+    builder.type = [](OpcUa_UInt32) { return &OpcUa_UpdateEventDetails_EncodeableType; };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) {
+        const UpdateEventDetail& entry = updateEventDetails[i];
+        auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
+        entry.nodeId.copyTo(&details->NodeId);
+        details->PerformInsertReplace = entry.performInsertReplace;
+        entry.eventFilter.copyTo(details->Filter);
+        details->NoOfEventData = static_cast<OpcUa_Int32>(entry.eventData.length());
+        details->EventData = const_cast<OpcUa_HistoryEventFieldList*>(entry.eventData.rawData());
+    };
+    builder.detach = [](void* body) {
+        auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
+        details->NoOfEventData = 0;
+        details->EventData = nullptr;
+    };
+    return historyUpdate(d, "historyUpdateEvents", "Empty update array passed", serviceSettings,
+                         updateEventDetails.length(), builder, results, diagnosticInfos);
 }
 
 UaStatus UaSession::historyUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& updateDataDetails,

@@ -1035,6 +1035,82 @@ UaStatus UaSession::deleteReferences(ServiceSettings& serviceSettings,
         true);
 }
 
+UaStatus UaSession::queryFirst(ServiceSettings& serviceSettings, const OpcUa_ViewDescription& view,
+                               const UaNodeTypeDescriptions& nodeTypes,
+                               const UaPointerArray<UaContentFilterElement>& contentFilter,
+                               OpcUa_UInt32 maxDataSetsToReturn, OpcUa_UInt32 maxReferencesToReturn,
+                               UaByteString& continuationPoint, UaQueryDataSets& queryDataSets,
+                               UaDiagnosticInfos& diagnosticInfos, UaParsingResults& parsingResults)
+{
+    LibT::traceProgramFlow("--> UaSession::queryFirst [Session=%u]", d->m_sessionNumber);
+    ServiceFrame frame(d, "queryFirst");
+    continuationPoint.clear();
+    queryDataSets.clear();
+    diagnosticInfos.clear();
+    parsingResults.clear();
+    UaStatus status;
+    if (!frame.preconditions(status, true, 0, nullptr))
+        return status;
+    frame.start(serviceSettings);
+    OpcUa_ContentFilter filter;
+    OpcUa_ContentFilter_Initialize(&filter);
+    contentFilter.toContentFilter(filter);
+    frame.unlock();
+
+    OpcUa_Int32 noOfDataSets = 0;
+    OpcUa_QueryDataSet* dataSets = nullptr;
+    OpcUa_ByteString point;
+    OpcUa_ByteString_Initialize(&point);
+    OpcUa_Int32 noOfParsingResults = 0;
+    OpcUa_ParsingResult* stackParsingResults = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
+    OpcUa_ContentFilterResult filterResult;
+    OpcUa_ContentFilterResult_Initialize(&filterResult);
+    frame.traceCall("OpcUa_ClientApi_QueryFirst", true);
+    const OpcUa_StatusCode ret = OpcUa_ClientApi_QueryFirst(
+        frame.channel, &frame.requestHeader, &view, static_cast<OpcUa_Int32>(nodeTypes.length()),
+        nodeTypes.rawData(), &filter, maxDataSetsToReturn, maxReferencesToReturn, &frame.responseHeader,
+        &noOfDataSets, &dataSets, &point, &noOfParsingResults, &stackParsingResults, &noOfDiagnosticInfos,
+        &stackDiagnosticInfos, &filterResult);
+    frame.traceDone("OpcUa_ClientApi_QueryFirst", ret);
+    status = UaStatus(ret);
+    if (isGoodCode(ret))
+        status = UaStatus(frame.responseHeader.ServiceResult);
+    if (isGoodCode(status.statusCode())) {
+        if (noOfDataSets > 0 && dataSets != nullptr) {
+            queryDataSets.attach(noOfDataSets, dataSets);
+            dataSets = nullptr;
+            noOfDataSets = 0;
+        }
+        if (noOfParsingResults > 0 && stackParsingResults != nullptr) {
+            parsingResults.attach(noOfParsingResults, stackParsingResults);
+            stackParsingResults = nullptr;
+            noOfParsingResults = 0;
+        }
+        if (noOfDiagnosticInfos > 0 && stackDiagnosticInfos != nullptr) {
+            diagnosticInfos.attach(noOfDiagnosticInfos, stackDiagnosticInfos);
+            stackDiagnosticInfos = nullptr;
+            noOfDiagnosticInfos = 0;
+        }
+        continuationPoint.attach(&point);
+        OpcUa_ByteString_Initialize(&point);
+    }
+    for (OpcUa_Int32 i = 0; dataSets != nullptr && i < noOfDataSets; ++i)
+        OpcUa_QueryDataSet_Clear(&dataSets[i]);
+    OpcUa_Memory_Free(dataSets);
+    for (OpcUa_Int32 i = 0; stackParsingResults != nullptr && i < noOfParsingResults; ++i)
+        OpcUa_ParsingResult_Clear(&stackParsingResults[i]);
+    OpcUa_Memory_Free(stackParsingResults);
+    freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
+    OpcUa_ByteString_Clear(&point);
+    OpcUa_ContentFilterResult_Clear(&filterResult);
+    OpcUa_ContentFilter_Clear(&filter);
+    d->finishServiceCall(serviceSettings, frame.responseHeader, status);
+    frame.end(status, true);
+    return status;
+}
+
 UaStatus UaSession::queryNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoint,
                               UaByteString& continuationPoint, UaQueryDataSets& queryDataSets)
 {

@@ -327,6 +327,38 @@ const PreconditionRow kPreconditionRows[] = {
          UaDiagnosticInfos di;
          return s.historyReadAtTime(st, h, in, out, di);
      }},
+    {"queryFirst", true, nullptr,
+     [](UaSession& s, bool) {
+         ServiceSettings st;
+         OpcUa_ViewDescription view;
+         OpcUa_ViewDescription_Initialize(&view);
+         UaNodeTypeDescriptions types;
+         UaPointerArray<UaContentFilterElement> filter;
+         UaByteString cp;
+         UaQueryDataSets sets;
+         UaDiagnosticInfos di;
+         UaParsingResults parsing;
+         return s.queryFirst(st, view, types, filter, 0, 0, cp, sets, di, parsing);
+     }},
+    {"historyReadEvent", false, "Empty read array passed",
+     [](UaSession& s, bool e) {
+         ServiceSettings st;
+         HistoryReadEventSettings h;
+         UaHistoryReadValueIds in;
+         sized(in, e);
+         HistoryReadEventResults out;
+         UaDiagnosticInfos di;
+         return s.historyReadEvent(st, h, in, out, di);
+     }},
+    {"historyUpdateEvents", false, "Empty update array passed",
+     [](UaSession& s, bool e) {
+         ServiceSettings st;
+         UpdateEventDetails in;
+         in.create(e ? 0 : 1);
+         UaHistoryUpdateResults out;
+         UaDiagnosticInfos di;
+         return s.historyUpdateEvents(st, in, out, di);
+     }},
     {"historyUpdateData", false, "Empty update array passed",
      [](UaSession& s, bool e) {
          ServiceSettings st;
@@ -1113,6 +1145,63 @@ TEST_F(FakeSessionTest, NullResultsAndStringIndexesOutOfRangeGiveTheirStatus)
     uafake::push(&OpcUa_ReadRequest_EncodeableType, uafake::Answer::response(&OpcUa_ServiceFault_EncodeableType, fault));
     EXPECT_EQ(m_session->read(settings, 0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
               OpcUa_BadTooManyOperations);
+}
+
+TEST_F(FakeSessionTest, EventHistoryIsReadIntoRecordsAndEventUpdatesSendTheirFilterAndData)
+{
+    auto* response = uafake::create<OpcUa_HistoryReadResponse>(&OpcUa_HistoryReadResponse_EncodeableType);
+    response->NoOfResults = 1;
+    response->Results = static_cast<OpcUa_HistoryReadResult*>(OpcUa_Memory_Alloc(sizeof(OpcUa_HistoryReadResult)));
+    OpcUa_HistoryReadResult_Initialize(&response->Results[0]);
+    void* body = nullptr;
+    OpcUa_EncodeableObject_CreateExtension(&OpcUa_HistoryEvent_EncodeableType, &response->Results[0].HistoryData,
+                                           &body);
+    auto* history = static_cast<OpcUa_HistoryEvent*>(body);
+    history->NoOfEvents = 3;
+    history->Events =
+        static_cast<OpcUa_HistoryEventFieldList*>(OpcUa_Memory_Alloc(sizeof(OpcUa_HistoryEventFieldList) * 3));
+    for (int i = 0; i < 3; ++i)
+        OpcUa_HistoryEventFieldList_Initialize(&history->Events[i]);
+    uafake::push(&OpcUa_HistoryReadRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_HistoryReadResponse_EncodeableType, response));
+    ServiceSettings settings;
+    HistoryReadEventSettings eventSettings;
+    eventSettings.numValuesPerNode = 3;
+    UaSimpleAttributeOperand severity;
+    eventSettings.eventFilter.setSelectClause(0, severity, 2);
+    UaHistoryReadValueIds nodes;
+    nodes.create(1);
+    HistoryReadEventResults results;
+    UaDiagnosticInfos diagnostics;
+    ASSERT_TRUE(m_session->historyReadEvent(settings, eventSettings, nodes, results, diagnostics).isGood());
+    ASSERT_EQ(results.length(), 1u);
+    EXPECT_EQ(results[0].events.length(), 3u);
+    auto sent = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
+    ASSERT_EQ(sent.size(), 1u);
+    const OpcUa_ExtensionObject& details = sent[0]->as<OpcUa_HistoryReadRequest>().HistoryReadDetails;
+    ASSERT_EQ(details.Body.EncodeableObject.Type, &OpcUa_ReadEventDetails_EncodeableType);
+    EXPECT_EQ(static_cast<OpcUa_ReadEventDetails*>(details.Body.EncodeableObject.Object)->Filter.NoOfSelectClauses,
+              2);
+    EXPECT_EQ(eventSettings.eventFilter.selectClauses().length(), 2u); // copied, not taken
+
+    uafake::respond(&OpcUa_HistoryUpdateRequest_EncodeableType, updateAnswer);
+    UpdateEventDetails entries;
+    entries.create(1);
+    entries[0].nodeId = UaNodeId(2253, 0);
+    entries[0].eventFilter.setSelectClause(0, severity, 1);
+    entries[0].eventData.create(2);
+    UaHistoryUpdateResults updateResults;
+    ASSERT_TRUE(m_session->historyUpdateEvents(settings, entries, updateResults, diagnostics).isGood());
+    const auto updates = uafake::requests(&OpcUa_HistoryUpdateRequest_EncodeableType);
+    ASSERT_EQ(updates.size(), 1u);
+    const OpcUa_ExtensionObject& update = updates[0]->as<OpcUa_HistoryUpdateRequest>().HistoryUpdateDetails[0];
+    ASSERT_EQ(update.Body.EncodeableObject.Type, &OpcUa_UpdateEventDetails_EncodeableType);
+    const auto* sentUpdate = static_cast<OpcUa_UpdateEventDetails*>(update.Body.EncodeableObject.Object);
+    EXPECT_EQ(sentUpdate->NodeId.Identifier.Numeric, 2253u);
+    EXPECT_EQ(sentUpdate->Filter.NoOfSelectClauses, 1);
+    EXPECT_EQ(sentUpdate->NoOfEventData, 2);
+    EXPECT_EQ(entries[0].eventData.length(), 2u);
+    EXPECT_TRUE(m_hook.contains("--> UaSession::historyUpdateEvents"));
 }
 
 } // namespace

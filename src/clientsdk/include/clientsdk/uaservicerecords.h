@@ -9,6 +9,7 @@
 #include <uabase/uanodeid.h>
 #include <uabase/uastatus.h>
 #include <uabase/uastring.h>
+#include <uabase/uaeventfilter.h>
 #include <uabase/uastructurearrays.h>
 #include <uabase/uastructurewrappers.h>
 
@@ -119,6 +120,20 @@ public:
     OpcUa_Boolean useSimpleBounds;
 };
 
+class HistoryReadEventSettings
+{
+public:
+    HistoryReadEventSettings();
+    ~HistoryReadEventSettings();
+
+    OpcUa_TimestampsToReturn timestampsToReturn;
+    OpcUa_Boolean releaseContinuationPoints;
+    OpcUa_UInt32 numValuesPerNode;
+    UaDateTime startTime;
+    UaDateTime endTime;
+    UaEventFilter eventFilter; // the select clauses name the fields of each event
+};
+
 class UpdateDataDetail
 {
 public:
@@ -151,6 +166,18 @@ public:
 
     UaNodeId nodeId;
     UaDateTimeArray reqTimes;
+};
+
+class UpdateEventDetail
+{
+public:
+    UpdateEventDetail();
+    ~UpdateEventDetail();
+
+    UaNodeId nodeId;
+    OpcUa_PerformUpdateType performInsertReplace; // 3: insert or replace
+    UaEventFilter eventFilter;
+    UaHistoryEventFieldLists eventData;
 };
 
 class DeleteEventDetail
@@ -191,6 +218,7 @@ typedef UaObjectArray<HistoryReadEventResult> HistoryReadEventResults;
 typedef UaObjectArray<UpdateDataDetail> UpdateDataDetails;
 typedef UaObjectArray<DeleteRawModifiedDetail> DeleteRawModifiedDetails;
 typedef UaObjectArray<DeleteAtTimeDetail> DeleteAtTimeDetails;
+typedef UaObjectArray<UpdateEventDetail> UpdateEventDetails;
 typedef UaObjectArray<DeleteEventDetail> DeleteEventDetails;
 
 } // namespace UaClientSdk

@@ -129,6 +129,14 @@ public:
     UaStatus deleteReferences(ServiceSettings& serviceSettings, const UaDeleteReferencesItems& referencesToDelete,
                               UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos);
 
+    // The data sets, parsing results and diagnostic infos as they came back; the
+    // continuation point of the response (empty when none).
+    UaStatus queryFirst(ServiceSettings& serviceSettings, const OpcUa_ViewDescription& view,
+                        const UaNodeTypeDescriptions& nodeTypes,
+                        const UaPointerArray<UaContentFilterElement>& contentFilter,
+                        OpcUa_UInt32 maxDataSetsToReturn, OpcUa_UInt32 maxReferencesToReturn,
+                        UaByteString& continuationPoint, UaQueryDataSets& queryDataSets,
+                        UaDiagnosticInfos& diagnosticInfos, UaParsingResults& parsingResults);
     // The caller's continuation point is replaced by the next one after a Good call.
     UaStatus queryNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoint,
                        UaByteString& continuationPoint, UaQueryDataSets& queryDataSets);
@@ -148,6 +156,11 @@ public:
                                const UaHistoryReadValueIds& nodesToRead, HistoryReadDataResults& results,
                                UaDiagnosticInfos& diagnosticInfos);
 
+    // The events' fields as the filter's select clauses name them.
+    UaStatus historyReadEvent(ServiceSettings& serviceSettings, const HistoryReadEventSettings& historyReadEventSettings,
+                              const UaHistoryReadValueIds& nodesToRead, HistoryReadEventResults& results,
+                              UaDiagnosticInfos& diagnosticInfos);
+
     // History updates: one details structure per entry, sent in entry order.
     UaStatus historyUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& updateDataDetails,
                                UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos);
@@ -155,6 +168,8 @@ public:
                                       const DeleteRawModifiedDetails& deleteDetails, UaHistoryUpdateResults& results,
                                       UaDiagnosticInfos& diagnosticInfos);
     UaStatus historyDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& deleteDetails,
+                                 UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos);
+    UaStatus historyUpdateEvents(ServiceSettings& serviceSettings, const UpdateEventDetails& updateEventDetails,
                                  UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos);
     UaStatus historyDeleteEvents(ServiceSettings& serviceSettings, const DeleteEventDetails& deleteDetails,
                                  UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos);
