@@ -1,5 +1,6 @@
 #include "channel_p.h"
 #include "channelsecurity_p.h"
+#include "reverse_p.h"
 
 #include <uastack/opcua_encoder.h>
 #include <uastack/opcua_memory.h>
@@ -601,7 +602,7 @@ OpcUa_StatusCode Channel::processOpenResponse(const unsigned char* chunk, std::u
 OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData,
                                   std::uint32_t requestedLifetime, const OpcUa_String* auditEntryId,
                                   OpcUa_Channel_SecurityToken** ppToken, std::uint32_t networkTimeout,
-                                  int preparedFd, std::shared_ptr<const SecurityConfig> security)
+                                  int preparedFd, std::shared_ptr<const SecurityConfig> security, bool fromAccept)
 {
     if (ppToken)
         *ppToken = nullptr;
@@ -616,7 +617,11 @@ OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionSt
     std::uint64_t generation;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_state == State::Connecting || m_state == State::Connected)
+        if (fromAccept && (m_state != State::Accepting || m_acceptCancelled)) {
+            ::close(preparedFd);
+            return OpcUa_BadDisconnect;
+        }
+        if (!fromAccept && m_state != State::Created && m_state != State::Disconnected)
             return OpcUa_BadInvalidState;
         // The I/O thread lets go of the previous connection's socket first.
         m_ioCv.wait(lock, [&] { return m_ioFd < 0; });
@@ -699,9 +704,17 @@ OpcUa_StatusCode Channel::disconnect()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state == State::Armed || m_state == State::Accepting) {
+            m_acceptCancelled = true;   // the accept thread closes what it holds, raising no event
+            m_state = State::Disconnected;
+            m_acceptCv.notify_all();
+            return OpcUa_Good;
+        }
         if (m_state == State::Connecting) {
             ++m_generation;
             m_state = State::Disconnected;
+            m_acceptCancelled = true;
+            m_acceptCv.notify_all();
             std::lock_guard<std::mutex> fdLock(m_fdMutex);
             if (m_openFd >= 0)
                 ::shutdown(m_openFd, SHUT_RDWR);
@@ -1147,6 +1160,16 @@ void Channel::enqueue(Item&& item)
 
 void Channel::deliver(Item& item)
 {
+    if (item.rheCb) {
+        const OpcUa_String serverUri{0, OpcUa_UInt32(item.serverUri.size()), &item.serverUri[0]};
+        const OpcUa_String endpointUrl{0, OpcUa_UInt32(item.endpointUrl.size()), &item.endpointUrl[0]};
+        const OpcUa_StatusCode answer = item.rheCb(this, item.cbData, &serverUri, &endpointUrl);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_rheAnswer = answer;
+        m_rheAnswered = true;
+        m_acceptCv.notify_all();
+        return;
+    }
     if (item.event) {
         item.stateCb(this, item.cbData, item.ev, item.status, item.hasToken ? &item.token : nullptr);
         return;
@@ -1194,6 +1217,8 @@ void Channel::dispatcherMain()
 void Channel::teardownThreads(bool fromDispatcher)
 {
     (void)disconnect();
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -1222,6 +1247,216 @@ bool Channel::prepareDelete()
     }
     teardownThreads(false);
     return true;
+}
+
+// --- reverse connect -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kMaxReverseHelloString = 4096;
+
+// "RHEF", size, ServerUri and EndpointUrl (Strings of at most 4096 bytes), before the deadline.
+OpcUa_StatusCode readReverseHello(int fd, Clock::time_point deadline, std::string& serverUri,
+                                  std::string& endpointUrl)
+{
+    unsigned char header[8];
+    OpcUa_StatusCode s = readAll(fd, header, 8, deadline);
+    if (OpcUa_IsBad(s))
+        return s;
+    const std::uint32_t size = get32(header + 4);
+    if (std::memcmp(header, "RHEF", 4) != 0 || size < 16 || size > 16 + 2 * kMaxReverseHelloString)
+        return OpcUa_BadDecodingError;
+    Bytes body(size - 8);
+    s = readAll(fd, body.data(), body.size(), deadline);
+    if (OpcUa_IsBad(s))
+        return s;
+    std::size_t at = 0;
+    for (std::string* out : {&serverUri, &endpointUrl}) {
+        if (body.size() - at < 4)
+            return OpcUa_BadDecodingError;
+        const std::uint32_t n = get32(body.data() + at);
+        at += 4;
+        if (n == 0xFFFFFFFFu)
+            continue;
+        if (n > kMaxReverseHelloString || body.size() - at < n)
+            return OpcUa_BadDecodingError;
+        out->assign(reinterpret_cast<const char*>(body.data() + at), n);
+        at += n;
+    }
+    return at == body.size() ? OpcUa_Good : OpcUa_BadDecodingError;
+}
+
+} // namespace
+
+OpcUa_StatusCode Channel::beginAccept(const char* url, std::shared_ptr<const SecurityConfig> security,
+                                      std::uint32_t requestedLifetime, const OpcUa_String* auditEntryId,
+                                      std::uint32_t timeout, OpcUa_Channel_PfnReverseHello rheCb,
+                                      OpcUa_Channel_PfnConnectionStateChanged stateCb, void* cbData)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state != State::Created && m_state != State::Disconnected)
+            return OpcUa_BadInvalidState;
+    }
+    // In these states a previous accept thread waits for nothing more: it ends at once.
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    State before;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state != State::Created && m_state != State::Disconnected)
+            return OpcUa_BadInvalidState;
+        before = m_state;
+        m_rheCb = rheCb;
+        m_rheCbData = cbData;
+        m_state = State::Armed;
+        m_acceptCancelled = false;
+        m_acceptFd = -1;
+        m_rheAnswered = false;
+        m_acceptSecurity = std::move(security);
+        m_acceptLifetime = requestedLifetime;
+        m_acceptTimeout = timeout ? timeout : 10000;
+        m_acceptHasAudit = auditEntryId && auditEntryId->strContent;
+        m_acceptAudit = m_acceptHasAudit ? std::string(auditEntryId->strContent, auditEntryId->uLength) : std::string();
+        m_stateCb = stateCb;
+        m_stateCbData = cbData;
+    }
+    const Clock::time_point deadline = Clock::now() + scaled(timeout ? timeout : 10000);
+    const OpcUa_StatusCode s = armReverse(this, url);
+    if (OpcUa_IsBad(s)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state == State::Armed)
+            m_state = before;
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: cannot accept reverse connections on %s: 0x%08X\n", url,
+                        s);
+        return s;
+    }
+    m_acceptThread = std::thread([this, deadline] { acceptMain(deadline); });
+    return OpcUa_Good;
+}
+
+bool Channel::takeConnection(int fd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_state != State::Armed || m_acceptCancelled)
+        return false;
+    m_acceptFd = fd;
+    m_state = State::Accepting;
+    m_acceptCv.notify_all();
+    return true;
+}
+
+void Channel::enqueueStateLocked(OpcUa_Channel_Event ev, OpcUa_StatusCode status,
+                                 const OpcUa_ChannelSecurityToken* token)
+{
+    if (!m_stateCb)
+        return;
+    Item item;
+    item.event = true;
+    item.stateCb = m_stateCb;
+    item.cbData = m_stateCbData;
+    item.ev = ev;
+    item.status = status;
+    if (token) {
+        item.hasToken = true;
+        item.token = *token;
+    }
+    enqueue(std::move(item));
+}
+
+void Channel::acceptMain(Clock::time_point deadline)
+{
+    int fd = -1;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_acceptCv.wait_until(lock, deadline, [&] { return m_acceptFd >= 0 || m_acceptCancelled; });
+    }
+    disarmReverse(this);   // a connection handed meanwhile is in m_acceptFd now
+    OpcUa_StatusCode status = OpcUa_BadTimeout;
+    std::string serverUri, endpointUrl;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        fd = m_acceptFd;
+        m_acceptFd = -1;
+        if (m_acceptCancelled) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        if (fd >= 0)
+            m_state = State::Accepting;
+    }
+    if (fd >= 0)
+        status = readReverseHello(fd, deadline, serverUri, endpointUrl);
+    if (OpcUa_IsGood(status)) {
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: ReverseHello from %s for %s\n", serverUri.c_str(),
+                        endpointUrl.c_str());
+        std::unique_lock<std::mutex> lock(m_mutex);
+        Item item;
+        item.rheCb = m_rheCb;
+        item.cbData = m_rheCbData;
+        item.serverUri = serverUri;
+        item.endpointUrl = endpointUrl;
+        enqueue(std::move(item));
+        m_acceptCv.wait(lock, [&] { return m_rheAnswered || m_acceptCancelled; });
+        if (m_acceptCancelled) {
+            ::close(fd);
+            return;
+        }
+        status = m_rheAnswer;
+        if (status == OpcUa_BadContinue) {
+            // Opened with the parameters as the callback left them.
+            std::shared_ptr<const SecurityConfig> security = m_acceptSecurity;
+            const std::uint32_t lifetime = m_acceptLifetime;
+            const std::uint32_t timeout = m_acceptTimeout;
+            const std::string audit = m_acceptAudit;
+            const bool hasAudit = m_acceptHasAudit;
+            OpcUa_Channel_PfnConnectionStateChanged cb = m_stateCb;
+            void* cbData = m_stateCbData;
+            lock.unlock();
+            const OpcUa_String auditEntryId{0, OpcUa_UInt32(audit.size()), const_cast<char*>(audit.c_str())};
+            OpcUa_Channel_SecurityToken* token = nullptr;
+            const OpcUa_StatusCode opened = connect(endpointUrl.c_str(), cb, cbData, lifetime,
+                                                    hasAudit ? &auditEntryId : nullptr, &token, timeout, fd,
+                                                    std::move(security), true);
+            lock.lock();
+            if (OpcUa_IsBad(opened) && m_acceptCancelled)
+                return;   // Disconnect or Delete: no event
+            enqueueStateLocked(OpcUa_Channel_Event_Connected, opened,
+                               OpcUa_IsGood(opened) ? static_cast<OpcUa_ChannelSecurityToken*>(token->pToken)
+                                                    : nullptr);
+            return;
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_acceptCancelled)
+        return;
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: reverse connection not taken: 0x%08X\n", status);
+    m_state = State::Created;
+    enqueueStateLocked(OpcUa_Channel_Event_Disconnected, status, nullptr);
+}
+
+OpcUa_StatusCode Channel::changeCallbackInformation(OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_state == State::Connected || m_state == State::Connecting)
+        return OpcUa_BadInvalidState;
+    m_stateCb = cb;
+    m_stateCbData = cbData;
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode Channel::setEndpointSecurityParameters(std::shared_ptr<const SecurityConfig> security,
+                                                        std::uint32_t requestedLifetime)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_state == State::Connected || m_state == State::Connecting)
+        return OpcUa_BadInvalidState;
+    m_acceptSecurity = std::move(security);
+    m_acceptLifetime = requestedLifetime;
+    return OpcUa_Good;
 }
 
 OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* url, std::uint32_t networkTimeout,
@@ -1266,6 +1501,22 @@ OpcUa_Void OpcUa_Key_Clear(OpcUa_Key* key)
     key->Type = 0;
 }
 
+namespace {
+
+// The transport profile argument of Connect and BeginAccept: uatcp, or nothing.
+OpcUa_StatusCode checkTransportProfile(const OpcUa_CharA* profile)
+{
+    if (profile && std::strcmp(profile, OpcUa_TransportProfile_HttpsBinary) == 0) {
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "https-uabinary transport is not supported\n");
+        return OpcUa_BadNotSupported;
+    }
+    if (profile && *profile && std::strcmp(profile, OpcUa_TransportProfile_UaTcp) != 0)
+        return OpcUa_BadInvalidArgument;
+    return OpcUa_Good;
+}
+
+} // namespace
+
 OpcUa_StatusCode OpcUa_Channel_Create(OpcUa_Channel* phChannel, OpcUa_Channel_SerializerType eSerializerType)
 {
     return apiGuard([&]() -> OpcUa_StatusCode {
@@ -1308,13 +1559,9 @@ OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA
             return OpcUa_BadInvalidArgument;
         if (!uastack::proxyStubInitialized())
             return OpcUa_BadInvalidState;
-        if (sTransportProfileUri && std::strcmp(sTransportProfileUri, OpcUa_TransportProfile_HttpsBinary) == 0) {
-            OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "https-uabinary transport is not supported\n");
-            return OpcUa_BadNotSupported;
-        }
-        if (sTransportProfileUri && *sTransportProfileUri
-            && std::strcmp(sTransportProfileUri, OpcUa_TransportProfile_UaTcp) != 0)
-            return OpcUa_BadInvalidArgument;
+        const OpcUa_StatusCode profile = checkTransportProfile(sTransportProfileUri);
+        if (OpcUa_IsBad(profile))
+            return profile;
         std::shared_ptr<const uastack::net::SecurityConfig> security;
         const OpcUa_StatusCode s =
             uastack::net::SecurityConfig::create(pSecurityPolicyUri, eMessageSecurityMode, pClientCertificate,
@@ -1359,5 +1606,73 @@ OpcUa_StatusCode OpcUa_Channel_SetNamespaceUris(OpcUa_Channel hChannel, OpcUa_Ch
         if (!hChannel)
             return OpcUa_BadInvalidArgument;
         return static_cast<Channel*>(hChannel)->setNamespaceUris(psNamespaceUris);
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_BeginAccept(OpcUa_Channel hChannel, const OpcUa_CharA* sClientUrl,
+                                           const OpcUa_CharA* sTransportProfileUri,
+                                           const OpcUa_ByteString* pClientCertificate,
+                                           const OpcUa_Key* pClientPrivateKey,
+                                           const OpcUa_ByteString* pServerCertificate,
+                                           OpcUa_CertificateStoreConfiguration* pPkiConfig,
+                                           const OpcUa_String* pSecurityPolicyUri,
+                                           OpcUa_MessageSecurityMode eMessageSecurityMode,
+                                           OpcUa_UInt32 nRequestedLifetime, const OpcUa_String* pAuditEntryId,
+                                           OpcUa_UInt32 nTimeout, OpcUa_Channel_PfnReverseHello pfReverseHello,
+                                           OpcUa_Channel_PfnConnectionStateChanged pfCallback,
+                                           OpcUa_Void* pCallbackData)
+{
+    (void)pPkiConfig;
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (!hChannel || !sClientUrl || !pSecurityPolicyUri || !pfReverseHello)
+            return OpcUa_BadInvalidArgument;
+        if (!uastack::proxyStubInitialized())
+            return OpcUa_BadInvalidState;
+        OpcUa_StatusCode s = checkTransportProfile(sTransportProfileUri);
+        if (OpcUa_IsBad(s))
+            return s;
+        std::shared_ptr<const uastack::net::SecurityConfig> security;
+        s = uastack::net::SecurityConfig::create(pSecurityPolicyUri, eMessageSecurityMode, pClientCertificate,
+                                                 pClientPrivateKey, pServerCertificate, security);
+        if (OpcUa_IsBad(s))
+            return s;
+        return static_cast<Channel*>(hChannel)->beginAccept(sClientUrl, std::move(security), nRequestedLifetime,
+                                                            pAuditEntryId, nTimeout, pfReverseHello, pfCallback,
+                                                            pCallbackData);
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_ChangeCallbackInformation(OpcUa_Channel hChannel,
+                                                         OpcUa_Channel_PfnConnectionStateChanged pfCallback,
+                                                         OpcUa_Void* pCallbackData)
+{
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (!hChannel)
+            return OpcUa_BadInvalidArgument;
+        return static_cast<Channel*>(hChannel)->changeCallbackInformation(pfCallback, pCallbackData);
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_SetEndpointSecurityParameters(OpcUa_Channel hChannel,
+                                                             const OpcUa_ByteString* pClientCertificate,
+                                                             const OpcUa_Key* pClientPrivateKey,
+                                                             const OpcUa_ByteString* pServerCertificate,
+                                                             OpcUa_CertificateStoreConfiguration* pPkiConfig,
+                                                             const OpcUa_String* pSecurityPolicyUri,
+                                                             OpcUa_UInt32 nRequestedLifetime,
+                                                             OpcUa_MessageSecurityMode eMessageSecurityMode)
+{
+    (void)pPkiConfig;
+    return apiGuard([&]() -> OpcUa_StatusCode {
+        if (!hChannel || !pSecurityPolicyUri)
+            return OpcUa_BadInvalidArgument;
+        std::shared_ptr<const uastack::net::SecurityConfig> security;
+        const OpcUa_StatusCode s =
+            uastack::net::SecurityConfig::create(pSecurityPolicyUri, eMessageSecurityMode, pClientCertificate,
+                                                 pClientPrivateKey, pServerCertificate, security);
+        if (OpcUa_IsBad(s))
+            return s;
+        return static_cast<Channel*>(hChannel)->setEndpointSecurityParameters(std::move(security),
+                                                                              nRequestedLifetime);
     });
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,7 +48,17 @@ public:
     OpcUa_StatusCode connect(const char* url, OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData,
                              std::uint32_t requestedLifetime, const OpcUa_String* auditEntryId,
                              OpcUa_Channel_SecurityToken** ppToken, std::uint32_t networkTimeout, int preparedFd,
-                             std::shared_ptr<const SecurityConfig> security);
+                             std::shared_ptr<const SecurityConfig> security, bool fromAccept = false);
+    // Reverse connect: arms the channel on the listening socket of url.
+    OpcUa_StatusCode beginAccept(const char* url, std::shared_ptr<const SecurityConfig> security,
+                                 std::uint32_t requestedLifetime, const OpcUa_String* auditEntryId,
+                                 std::uint32_t timeout, OpcUa_Channel_PfnReverseHello rheCb,
+                                 OpcUa_Channel_PfnConnectionStateChanged stateCb, void* cbData);
+    // A listening socket hands a connection (under its registry lock); false: not armed any more.
+    bool takeConnection(int fd);
+    OpcUa_StatusCode changeCallbackInformation(OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData);
+    OpcUa_StatusCode setEndpointSecurityParameters(std::shared_ptr<const SecurityConfig> security,
+                                                   std::uint32_t requestedLifetime);
     OpcUa_StatusCode disconnect();
     // Returns true when the caller frees the channel, false when deletion is deferred
     // to the dispatcher (called from one of the channel's callbacks).
@@ -64,7 +75,7 @@ public:
                            void* cbData);
 
 private:
-    enum class State { Created, Connecting, Connected, Disconnected };
+    enum class State { Created, Connecting, Connected, Disconnected, Armed, Accepting };
 
     struct Pending
     {
@@ -102,6 +113,8 @@ private:
         OpcUa_Channel_Event ev = OpcUa_Channel_Event_Invalid;
         bool hasToken = false;
         OpcUa_ChannelSecurityToken token{};
+        OpcUa_Channel_PfnReverseHello rheCb = nullptr;   // set: a ReverseHello for the callback
+        std::string serverUri, endpointUrl;
     };
 
     OpcUa_StatusCode encodeBody(const OpcUa_EncodeableType* type, const void* object, Bytes& out);
@@ -130,6 +143,9 @@ private:
     void failAllLocked(OpcUa_StatusCode status);
     void loseLocked(OpcUa_StatusCode cause);
     void wakeIo();
+
+    void acceptMain(Clock::time_point deadline);
+    void enqueueStateLocked(OpcUa_Channel_Event ev, OpcUa_StatusCode status, const OpcUa_ChannelSecurityToken* token);
 
     void enqueue(Item&& item);
     void dispatcherMain();
@@ -182,6 +198,21 @@ private:
     std::vector<unsigned char> m_clientNonce;   // of the OPN in flight; wiped once keys are derived
 
     std::uint32_t m_requestCounter = 0;   // m_mutex
+
+    // Reverse connect, m_mutex: the accept in progress and the parameters it opens with.
+    std::thread m_acceptThread;
+    std::condition_variable m_acceptCv;
+    int m_acceptFd = -1;
+    bool m_acceptCancelled = false;
+    OpcUa_Channel_PfnReverseHello m_rheCb = nullptr;
+    void* m_rheCbData = nullptr;
+    bool m_rheAnswered = false;
+    OpcUa_StatusCode m_rheAnswer = OpcUa_Good;
+    std::shared_ptr<const SecurityConfig> m_acceptSecurity;
+    std::uint32_t m_acceptLifetime = 0;
+    std::uint32_t m_acceptTimeout = 0;
+    bool m_acceptHasAudit = false;
+    std::string m_acceptAudit;
 
     int m_wakeFd = -1;   // eventfd: wakes the I/O thread's poll
     std::thread m_io;

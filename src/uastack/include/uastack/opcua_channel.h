@@ -87,6 +87,43 @@ OpcUa_StatusCode OpcUa_Channel_Delete(OpcUa_Channel* phChannel);
 OpcUa_StatusCode OpcUa_Channel_SetNamespaceUris(OpcUa_Channel hChannel, OpcUa_CharA** psNamespaceUris,
                                                 OpcUa_Boolean bCopy);
 
+/* Reverse connect. Runs on the dispatcher thread while the channel is Accepting; the
+ * strings are valid during the call. BadContinue takes the connection, any other
+ * answer refuses it (event 2 with that status). */
+typedef OpcUa_StatusCode (*OpcUa_Channel_PfnReverseHello)(OpcUa_Channel hChannel, OpcUa_Void* pCallbackData,
+                                                         const OpcUa_String* pServerUri,
+                                                         const OpcUa_String* pEndpointUrl);
+
+/* Arms a Created or Disconnected channel on the listening socket of sClientUrl and
+ * returns at once. Within nTimeout ms (0 = 10000) a server must connect and send its
+ * ReverseHello, else event 2 (BadTimeout). A taken connection opens like Connect and
+ * ends in event 1 with the token or the failure. Bind failures: BadCommunicationError. */
+OpcUa_StatusCode OpcUa_Channel_BeginAccept(OpcUa_Channel hChannel, const OpcUa_CharA* sClientUrl,
+                                           const OpcUa_CharA* sTransportProfileUri,
+                                           const OpcUa_ByteString* pClientCertificate,
+                                           const OpcUa_Key* pClientPrivateKey,
+                                           const OpcUa_ByteString* pServerCertificate,
+                                           OpcUa_CertificateStoreConfiguration* pPkiConfig,
+                                           const OpcUa_String* pSecurityPolicyUri,
+                                           OpcUa_MessageSecurityMode eMessageSecurityMode,
+                                           OpcUa_UInt32 nRequestedLifetime, const OpcUa_String* pAuditEntryId,
+                                           OpcUa_UInt32 nTimeout, OpcUa_Channel_PfnReverseHello pfReverseHello,
+                                           OpcUa_Channel_PfnConnectionStateChanged pfCallback,
+                                           OpcUa_Void* pCallbackData);
+
+/* Both copy their arguments and never call back; BadInvalidState on a connected channel. */
+OpcUa_StatusCode OpcUa_Channel_ChangeCallbackInformation(OpcUa_Channel hChannel,
+                                                         OpcUa_Channel_PfnConnectionStateChanged pfCallback,
+                                                         OpcUa_Void* pCallbackData);
+OpcUa_StatusCode OpcUa_Channel_SetEndpointSecurityParameters(OpcUa_Channel hChannel,
+                                                             const OpcUa_ByteString* pClientCertificate,
+                                                             const OpcUa_Key* pClientPrivateKey,
+                                                             const OpcUa_ByteString* pServerCertificate,
+                                                             OpcUa_CertificateStoreConfiguration* pPkiConfig,
+                                                             const OpcUa_String* pSecurityPolicyUri,
+                                                             OpcUa_UInt32 nRequestedLifetime,
+                                                             OpcUa_MessageSecurityMode eMessageSecurityMode);
+
 OPCUA_END_EXTERN_C
 
 #endif /* UASTACK_OPCUA_CHANNEL_H_ */
