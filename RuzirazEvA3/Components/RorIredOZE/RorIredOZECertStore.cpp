@@ -341,12 +341,12 @@ extern "C" RTS_RESULT X509CertStoreAddCert(RTS_HANDLE hCertStore, RTS_HANDLE hBa
                                            RTS_I16 trustLevel)
 {
     (void)hBackend;
+    CertLock lock; /* a store handle is freed only under this lock */
     X509CertStore *store = StoreRecord(hCertStore);
     if (store == nullptr)
         return ERR_INVALID_HANDLE;
     if (trustLevel < RTS_TRUST_UNTRUSTED || trustLevel > RTS_TRUST_CHAIN || trustLevel == RTS_TRUST_NONE)
         return ERR_PARAMETER;
-    CertLock lock;
     X509PoolInfo *p = CertRecord(hCert);
     if (p == nullptr)
         return ERR_INVALID_HANDLE;
@@ -371,10 +371,10 @@ extern "C" RTS_RESULT X509CertStoreRemoveCert(RTS_HANDLE hCertStore, RTS_HANDLE 
                                               RTS_BOOL bRemovePrivateKey)
 {
     (void)hBackend;
+    CertLock lock;
     X509CertStore *store = StoreRecord(hCertStore);
     if (store == nullptr)
         return ERR_INVALID_HANDLE;
-    CertLock lock;
     X509PoolInfo *p = CertRecord(hCert);
     if (p == nullptr)
         return ERR_INVALID_HANDLE;

@@ -101,10 +101,10 @@ static RTS_RESULT verifyCertificate(X509CertStore *pStore, X509 *pCert)
 
 extern "C" RTS_RESULT X509CertVerify_internal(RTS_HANDLE hCertStore, RTS_HANDLE hCert)
 {
+    CertLock lock;
     X509CertStore *store = StoreRecord(hCertStore);
     if (store == nullptr)
         return ERR_INVALID_HANDLE;
-    CertLock lock;
     return verifyCertificate(store, CertOf(hCert));
 }
 
@@ -114,10 +114,10 @@ extern "C" RTS_RESULT X509CertVerify(RTS_HANDLE hCertStore, RTS_HANDLE hCert)
         return ERR_FAILED;
     if (hCert == RTS_INVALID_HANDLE)
         return ERR_INVALID_HANDLE;
+    CertLock lock;
     X509CertStore *store = StoreRecord(hCertStore);
     if (store == nullptr)
         return ERR_INVALID_HANDLE;
-    CertLock lock;
     X509 *c = CertOf(hCert);
     if (c == nullptr)
         return ERR_INVALID_HANDLE;
