@@ -190,8 +190,8 @@ OpcUa_Key SecurityConfig::serverPublicKey() const
 OpcUa_StatusCode SecurityConfig::sealOpen(std::uint32_t channelId, std::uint32_t sequence, std::uint32_t requestId,
                                           const Bytes& body, std::uint32_t maxChunk, Bytes& chunk) const
 {
-    chunk.clear();
-    chunk.insert(chunk.end(), {'O', 'P', 'N', 'F', 0, 0, 0, 0});
+    static const unsigned char kHeader[8] = {'O', 'P', 'N', 'F', 0, 0, 0, 0};   // size patched below
+    chunk.assign(kHeader, kHeader + sizeof kHeader);
     put32(chunk, channelId);
     put32(chunk, std::uint32_t(m_policyUri.size()));
     chunk.insert(chunk.end(), m_policyUri.begin(), m_policyUri.end());
