@@ -373,13 +373,17 @@ TEST_F(ServerChannel, SynchronousCallsPassABlockedCompletion)
     struct Blocker
     {
         std::atomic<bool> entered{false};
+        std::atomic<bool> release{false};
         std::atomic<bool> finished{false};
     } blocker;
     auto blocking = [](OpcUa_Channel, OpcUa_Void* response, OpcUa_EncodeableType* type, OpcUa_Void* data,
                        OpcUa_StatusCode) -> OpcUa_StatusCode {
         auto* b = static_cast<Blocker*>(data);
         b->entered = true;
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Held until the test lets go, so a slow machine cannot finish the reads "in time" by luck.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!b->release && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         OpcUa_EncodeableObject_Delete(type, &response);
         b->finished = true;
         return OpcUa_Good;
@@ -410,6 +414,7 @@ TEST_F(ServerChannel, SynchronousCallsPassABlockedCompletion)
         t.join();
     EXPECT_EQ(good.load(), 90);
     EXPECT_FALSE(blocker.finished.load());   // all done while the completion still blocks
+    blocker.release = true;
     while (!blocker.finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
