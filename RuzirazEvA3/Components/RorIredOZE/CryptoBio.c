@@ -250,7 +250,7 @@ static int FileRead(BIO *pBio, char *pBuf, int size)
         return 0;
     n = SysFileRead(h, (unsigned char *)pBuf, (RTS_SIZE)size, &r);
     ClearEof(h);
-    if (r != ERR_OK && n == 0) {
+    if (r != ERR_OK) {
         LogAdd(NULL, CMPID_BIO, LOG_ERROR, r, 0, "BIO sysfile_read: Failed to read from file.");
         return 0;
     }
