@@ -12,6 +12,7 @@
 #include "SysTask.h"
 #include "RorIredOZETls.h"
 #include "RorIredOZETlsSock.h"
+#include "RorIredOZEServices.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -301,6 +302,7 @@ static RTS_RESULT OwnHook(RTS_UI32 ulHook)
     case CH_EXIT3:
         CloseTaskLeave();
         (void)RorIredOZETlsOnExit3();
+        (void)ExitX509ServiceHandler(); /* its store handle goes before the store */
         RorIredOZESetState(RORIREDOZE_STATE_SHUTDOWN);
         break;
     case CH_INIT3:
