@@ -60,6 +60,9 @@ RTS_RESULT RorIredOZEStoreAsymmetricKey(EVP_PKEY *pKey, EvpKeyType type, RTS_UI3
     pEntry->pKey = pKey;
     pEntry->type = type;
     pEntry->flags = ui32KeyFlags;
+    /* Complete before anyone can find it. */
+    (void)EVP_PKEY_up_ref(pKey);
+    (void)MemPoolAddUsedBlock(pEntry);
     /* A random handle, never the invalid one; the insertion refuses one already in use. */
     r = ERR_FAILED;
     for (i = 0; i < KEY_HANDLE_DRAWS && r != ERR_OK; i++) {
@@ -70,11 +73,11 @@ RTS_RESULT RorIredOZEStoreAsymmetricKey(EVP_PKEY *pKey, EvpKeyType type, RTS_UI3
         r = CMUtlHashInsert2(&s_keyHash, &pEntry->hashEntry, &pEntry->hHandle, sizeof pEntry->hHandle, 0, pEntry);
     }
     if (r != ERR_OK) {
+        EVP_PKEY_free(pKey);
+        (void)MemPoolRemoveUsedBlock(pEntry);
         (void)MemPoolPutBlock(pEntry);
         return ERR_FAILED;
     }
-    (void)EVP_PKEY_up_ref(pKey);
-    (void)MemPoolAddUsedBlock(pEntry);
     pRtsKey->keyType = 1;
     pRtsKey->key.hCert = pEntry->hHandle;
     return ERR_OK;

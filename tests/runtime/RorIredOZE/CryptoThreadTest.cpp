@@ -1,11 +1,14 @@
 // The threading and entropy port: run-once from two threads, exclusive locks also for readers,
 // per-thread values of a local key, atomic addition, and the entropy pool filled from the
 // registered provider (nothing without one, nothing from one that fails).
+#include "CryptoKeys.h"
 #include "CryptoThread.h"
 #include "CryptoTestKit.h"
 
 #include "CmpEventMgr.h"
 #include "SysTask.h"
+
+#include <openssl/evp.h>
 
 #include <atomic>
 #include <chrono>
@@ -161,6 +164,36 @@ TEST_F(Port, WithoutAProviderOrWithAFailingOneThePoolStaysAsItWas)
     EXPECT_EQ(RtsOpenSSL_rand_pool_acquire_entropy(&p.pool), 8u);
     EXPECT_EQ(s_calls, 1);
     EXPECT_EQ(p.pool.len, 0u);
+}
+
+// Threads filing, finding and releasing keys at once: every handle finds its own key until it
+// is released, and nothing is left behind.
+TEST_F(Port, TheKeyTableServesThreadsAtOnce)
+{
+    startWith(true);
+    EVP_PKEY *pKey = nullptr;
+    ASSERT_EQ(RorIredOZERSAGenerateKeyPair(0, &pKey), (RTS_RESULT)ERR_OK);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back([pKey] {
+            for (int i = 0; i < 50; i++) {
+                RtsCryptoKey k{};
+                ASSERT_EQ(RorIredOZEStoreAsymmetricKey(pKey, EvpKeyType_AsymmetricKeyPair, 0, &k),
+                          (RTS_RESULT)ERR_OK);
+                EXPECT_EQ(RorIredOZEGetAsymmetricKey(&k, nullptr), pKey);
+                RtsCryptoKey copy = k;
+                EXPECT_EQ(CryptoKeyExit(&k), (RTS_RESULT)ERR_OK);
+                EXPECT_EQ(RorIredOZEGetAsymmetricKeyEntry(&copy), nullptr);
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    RTS_RESULT r = ERR_FAILED;
+    RtsCryptoKey last{};
+    ASSERT_EQ(RorIredOZEStoreAsymmetricKey(pKey, EvpKeyType_PublicKey, 0, &last), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(CryptoGetAsymmetricKeyLength(last, &r), 2048u);
+    EXPECT_EQ(CryptoKeyExit(&last), (RTS_RESULT)ERR_OK);
+    EVP_PKEY_free(pKey); // the table held references of its own
 }
 
 // A task that leaves drops OpenSSL's state of its thread; the thread can use OpenSSL again after.
