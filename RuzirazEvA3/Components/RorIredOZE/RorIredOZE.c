@@ -13,6 +13,7 @@
 #include "RorIredOZETls.h"
 #include "RorIredOZETlsSock.h"
 #include "RorIredOZEServices.h"
+#include "RorIredOZETwins.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -333,4 +334,11 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
     if (r == ERR_OK || ulHook == CH_EXIT3 || ulHook == CH_EXIT2)
         (void)X509HookFunction(ulHook, ulParam1, ulParam2);
     return r;
+}
+
+void cryptortsbytestringinit2(cryptortsbytestringinit2_struct *p)
+{
+    if (p != NULL)
+        p->CryptoRtsByteStringInit2 =
+            CryptoRtsByteStringInit3(p->pByteString, p->ui32BufferSize, p->pBuffer, p->xEmptyBuffer);
 }

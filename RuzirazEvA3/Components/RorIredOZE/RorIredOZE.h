@@ -212,17 +212,7 @@ RTS_RESULT CryptoSignatureVerify(RTS_HANDLE hAlgo, RtsByteString *pData, RtsCryp
     X(CryptoRtsByteStringExit) X(CryptoRtsByteStringInit3) X(CryptoRtsByteStringInit2) X(CryptoRtsByteStringInit) \
     RorIredOZE_TLS_ITF(X) RorIredOZE_CERT_ITF(X)
 
-#define RorIredOZE_EXT(X)                                                                                    \
-    X(FWD, cryptogeneraterandomnumber, CryptoGenerateRandomNumber, 0x8F2A61C4, RTS_EXT_VERSION, RTS_IEC_RESULT,       \
-      (RTS_IEC_UDINT, ui32NumOfRandomBytes)(RtsByteString *, pRandom))                                      \
-    X(FWD, cryptortsbytestringinit2, CryptoRtsByteStringInit2, 0x51C7D2A9, RTS_EXT_VERSION, RTS_IEC_RESULT,   \
-      (RtsByteString *, pByteString)(RTS_IEC_UDINT, ui32BufferSize)(RTS_IEC_BYTE *, pBuffer))                \
-    X(FWD, cryptortsbytestringinit, CryptoRtsByteStringInit, 0x2E9B4F13, RTS_EXT_VERSION, RTS_IEC_RESULT,     \
-      (RtsByteString *, pByteString))                                                                        \
-    X(FWD, cryptortsbytestringexit, CryptoRtsByteStringExit, 0x7A3360E5, RTS_EXT_VERSION, RTS_IEC_RESULT,     \
-      (RtsByteString *, pByteString))
-
-RTS_DECLARE_TWINS(RorIredOZE_EXT)
+/* The twins for IEC code: RorIredOZETwins.h. */
 RTS_DECLARE_COMPONENT(RorIredOZE)
 
 #endif /* RORIREDOZE_H */
