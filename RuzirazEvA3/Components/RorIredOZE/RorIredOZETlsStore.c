@@ -91,10 +91,35 @@ RTS_RESULT RorIredOZETlsVerifyPeer(void *pStoreCtx, void *pLeaf, RTS_HANDLE *phC
     return r;
 }
 
+/* The quarantine's cap, as for refused verifications: a peer must not fill the disk. */
+#define TLS_QUARANTINE_MAX 100
+
 void RorIredOZETlsQuarantine(RTS_HANDLE hCert)
 {
-    if (!RTS_HANDLE_IS_BAD(hCert))
-        (void)X509CertStoreAddCert(RorIredOZEGetCertStore(), RTS_INVALID_HANDLE, hCert, RTS_TRUST_QUARANTINE);
+    RTS_HANDLE hStore = RorIredOZEGetCertStore();
+    RTS_HANDLE h;
+    RTS_RESULT r;
+    int n = 0;
+    if (RTS_HANDLE_IS_BAD(hCert))
+        return;
+    for (h = X509CertStoreGetFirstCert(hStore, RTS_INVALID_HANDLE, RTS_TRUST_QUARANTINE, &r);
+         !RTS_HANDLE_IS_BAD(h) && n < TLS_QUARANTINE_MAX;) {
+        RTS_HANDLE next;
+        n++;
+        if (X509CertCompare(h, hCert)) {
+            (void)X509CertClose(h);
+            return; /* already there */
+        }
+        next = X509CertStoreGetNextCert(hStore, RTS_INVALID_HANDLE, h, &r);
+        (void)X509CertClose(h);
+        h = next;
+    }
+    if (!RTS_HANDLE_IS_BAD(h)) {
+        (void)X509CertClose(h);
+        return;
+    }
+    if (n < TLS_QUARANTINE_MAX)
+        (void)X509CertStoreAddCert(hStore, RTS_INVALID_HANDLE, hCert, RTS_TRUST_QUARANTINE);
 }
 
 void RorIredOZETlsCloseCert(RTS_HANDLE hCert)
