@@ -3,6 +3,7 @@
 #include <clientsdk/uaclientsdk.h>
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessioncallback.h>
+#include <clientsdk/uasessionsecurityinfo.h>
 
 #include <uabase/referencecounter.h>
 #include <uabase/uaarrays.h>
@@ -39,6 +40,20 @@ public:
     // Test seam until connect exists: takes over a channel and an activated
     // session that the caller opened on m_hChannel.
     void attachActivatedSession(const UaNodeId& authenticationToken);
+
+    // Session establishment, each called without m_mutex held (the connect
+    // chains call them in this order).
+    UaStatus connectChannel();
+    UaStatus createSession();
+    UaStatus activateSession(ServiceSettings& serviceSettings);
+    UaStatus closeSession(ServiceSettings& serviceSettings, bool deleteSubscriptions);
+    // With m_mutex held; mode 0 to 5 as the token policy's strength.
+    UaStatus encryptUserPassword(int mode, const UaString& password, OpcUa_UserNameIdentityToken& token);
+    UaStatus doSignatureCheck(const UaByteString& certificate, const UaByteString& nonce, OpcUa_Key& publicKey,
+                              OpcUa_CryptoProvider& cryptoProvider, const OpcUa_ByteString& signature);
+    // Test seam until connect exists: the session's copy of the security
+    // settings, and the security-enabled flag that follows from its policy.
+    void setSecurityInfo(const SessionSecurityInfo& securityInfo);
 
     // The pool of callback threads shared by all live sessions; null when none lives.
     static UaThreadPool* callbackThreadPool();
@@ -120,6 +135,16 @@ public:
     TypeDictionaryMode m_typeDictionaryMode = FirstUse;
     bool m_dictionariesLoaded = false;
     UaString m_auditEntryId;
+    SessionSecurityInfo m_securityInfo;
 };
+
+// The channel's connection-state callback; the callback data is the session private.
+OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel hChannel, OpcUa_Void* pCallbackData,
+                                                         OpcUa_Channel_Event eEvent, OpcUa_StatusCode uStatus,
+                                                         OpcUa_Void* pArgument);
+// The host of a URL (IPv6 in full form when normalised); empty without "://".
+UaString getHostFromUrl(const UaString& url, bool normalizeIpv6);
+// The port of a URL; 4840 when it names none.
+int getPortFromUrl(const UaString& url);
 
 } // namespace UaClientSdk

@@ -3,7 +3,8 @@
 // "READY opc.tcp://127.0.0.1:<port>" once it accepts connections, and ends on
 // SIGTERM or when the process named by --parent-pid is gone. --all-policies offers
 // every security policy and mode; --certificate/--private-key give its own PEM files,
-// --trust/--issuer/--crl the only client certificates it accepts.
+// --trust/--issuer/--crl the only client certificates it accepts. --user NAME:PASSWORD
+// adds a user-name user; --user-cert FILE makes that certificate the only X509 user.
 "use strict";
 
 const net = require("net");
@@ -41,6 +42,8 @@ function parseArgs(argv) {
         case "--trust": (opts.trust = opts.trust || []).push(next()); break;
         case "--issuer": (opts.issuers = opts.issuers || []).push(next()); break;
         case "--crl": (opts.crls = opts.crls || []).push(next()); break;
+        case "--user": (opts.users = opts.users || []).push(next()); break;
+        case "--user-cert": (opts.userCerts = opts.userCerts || []).push(next()); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -242,8 +245,18 @@ async function main() {
         }
     }
     const userCertificateManager = new OPCUACertificateManager({
-        automaticallyAcceptUnknownCertificate: true, rootFolder: path.join(pkiDir, "user"),
+        automaticallyAcceptUnknownCertificate: !opts.userCerts, rootFolder: path.join(pkiDir, "user"),
     });
+    if (opts.userCerts) {
+        await userCertificateManager.initialize();
+        const { readCertificate } = require("node-opcua-crypto");
+        for (const file of opts.userCerts) await userCertificateManager.trustCertificate(readCertificate(file));
+    }
+    const users = new Map((opts.users || []).map((u) => {
+        const colon = u.indexOf(":");
+        return [u.slice(0, colon), u.slice(colon + 1)];
+    }));
+    const userManager = { isValidUser: (name, password) => users.has(name) && users.get(name) === password };
 
     // Parallel test binaries share one instance: room for far more sessions than they open.
     const serverCapabilities = { maxSessions: 1000, operationLimits: {} };
@@ -269,7 +282,7 @@ async function main() {
             : [MessageSecurityMode.None],
         ...(opts.certificate ? { certificateFile: opts.certificate } : {}),
         ...(opts.privateKey ? { privateKeyFile: opts.privateKey } : {}),
-        serverCertificateManager, userCertificateManager,
+        serverCertificateManager, userCertificateManager, userManager,
         serverCapabilities, maxConnectionsPerEndpoint: 1000,
         buildInfo: { productName: "quenvale test server" },
     });

@@ -5,13 +5,15 @@
 #   client/    client certificate and key (PEM, DER, and PEM encrypted with "test-password")
 #   server/    server certificate and key, for the test server
 #   certs/     cases: untrusted (self-signed), expired, revoked, nocrl (by ca2), chained (by inter),
-#              client1024 and client3072 (clients with keys outside or at the edge of policy ranges)
+#              client1024 and client3072 (clients with keys outside or at the edge of policy ranges),
+#              server certificates naming only localhost, only 127.0.0.1, only ::1 or nothing
+#              (srv-dns, srv-ip4, srv-ip6, srv-nonames), user (an X509 user); keys also as DER
 #   store/     trusted, issuers, crl folders as the PKI provider reads them
 #   server-pki/ the test server's folders, the client's certificate in its trusted folder
 # Usage: make-test-pki.sh OUTDIR   (does nothing when OUTDIR holds this version's marker)
 set -euo pipefail
 out=${1:?output folder}
-marker=.complete-2
+marker=.complete-3
 [[ -f "$out/$marker" ]] && exit 0
 rm -rf "$out"
 mkdir -p "$out"/{ca,client,server,certs,store/trusted,store/issuers,store/crl,server-pki/trusted/certs,server-pki/own/certs,server-pki/own/private,server-pki/rejected}
@@ -33,6 +35,21 @@ basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
 extendedKeyUsage = clientAuth, serverAuth
 subjectAltName = URI:urn:quenvale:test:server, DNS:localhost, IP:127.0.0.1
+[srv_dns]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+subjectAltName = URI:urn:quenvale:test:server, DNS:localhost
+[srv_ip4]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+subjectAltName = URI:urn:quenvale:test:server, IP:127.0.0.1
+[srv_ip6]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+subjectAltName = URI:urn:quenvale:test:server, IP:::1
+[srv_nonames]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
 CNF
 
 # One "openssl ca" database per issuing CA, for revocation lists and back-dated certificates.
@@ -91,12 +108,20 @@ issue ca2 nocrl client_ext
 issue inter chained client_ext
 BITS=1024 issue ca client1024 client_ext
 BITS=3072 issue ca client3072 client_ext
-for name in client1024 client3072; do ossl pkey -in certs/$name.key -outform DER -out certs/$name.key.der; done
+issue ca srv-dns srv_dns
+issue ca srv-ip4 srv_ip4
+issue ca srv-ip6 srv_ip6
+issue ca srv-nonames srv_nonames
+issue ca user client_ext
+for name in client1024 client3072 srv-dns srv-ip4 srv-ip6 srv-nonames user server expired; do
+    ossl pkey -in certs/$name.key -outform DER -out certs/$name.key.der
+done
 ossl ca -config ca/ca.cnf -revoke certs/revoked.pem
 newkey certs/untrusted.key
 ossl req -new -x509 -key certs/untrusted.key -sha256 -days 3650 -subj "/CN=Quenvale Test untrusted" \
     -extensions client_ext -config ca/ext.cnf -out certs/untrusted.pem
 ossl x509 -in certs/untrusted.pem -outform DER -out certs/untrusted.der
+ossl pkey -in certs/untrusted.key -outform DER -out certs/untrusted.key.der
 for ca in ca inter; do ossl ca -config ca/$ca.cnf -gencrl -out ca/$ca.crl.pem; done
 
 # Client and server material.

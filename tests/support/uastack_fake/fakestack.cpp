@@ -96,6 +96,7 @@ struct FakeChannel
     std::uint64_t connectGeneration = 0;
     OpcUa_ChannelSecurityToken token{};
     OpcUa_Channel_SecurityToken tokenRecord{1, &token};
+    OpcUa_Channel_SecurityToken otherRecord{0, nullptr};
     std::vector<std::string> namespaceUris;
 };
 
@@ -108,6 +109,8 @@ struct State
     std::map<const OpcUa_EncodeableType*, std::deque<Answer>> pushed;
     std::vector<uafake::RequestPtr> requests;
     uafake::ConnectScript connectScript;
+    std::deque<OpcUa_StatusCode> connectResults;
+    std::vector<uafake::ConnectCall> connectCalls;
     std::vector<OpcUa_StatusCode> verifyAnswers;
     std::uint64_t sequence = 0;
     std::uint32_t nextChannelId = 1;
@@ -546,6 +549,8 @@ void reset()
     s.pushed.clear();
     s.requests.clear();
     s.connectScript = ConnectScript();
+    s.connectResults.clear();
+    s.connectCalls.clear();
     s.verifyAnswers.clear();
 }
 
@@ -615,6 +620,18 @@ void scriptConnect(const ConnectScript& script)
 {
     std::lock_guard<std::mutex> lock(state().mutex);
     state().connectScript = script;
+}
+
+void pushConnectResult(OpcUa_StatusCode result)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().connectResults.push_back(result);
+}
+
+std::vector<ConnectCall> connectCalls()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().connectCalls;
 }
 
 std::vector<OpcUa_StatusCode> verifyAnswers()
@@ -713,11 +730,14 @@ OpcUa_StatusCode OpcUa_Channel_Create(OpcUa_Channel* phChannel, OpcUa_Channel_Se
     });
 }
 
-OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA* sUrl, const OpcUa_CharA*,
+OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA* sUrl,
+                                       const OpcUa_CharA* sTransportProfileUri,
                                        OpcUa_Channel_PfnConnectionStateChanged pfCallback, OpcUa_Void* pCallbackData,
-                                       const OpcUa_ByteString*, const OpcUa_Key*, const OpcUa_ByteString*,
-                                       OpcUa_CertificateStoreConfiguration*, const OpcUa_String*,
-                                       OpcUa_UInt32 nRequestedLifetime, OpcUa_MessageSecurityMode, const OpcUa_String*,
+                                       const OpcUa_ByteString* pClientCertificate, const OpcUa_Key* pClientPrivateKey,
+                                       const OpcUa_ByteString* pServerCertificate,
+                                       OpcUa_CertificateStoreConfiguration* pPkiConfig,
+                                       const OpcUa_String* pSecurityPolicyUri, OpcUa_UInt32 nRequestedLifetime,
+                                       OpcUa_MessageSecurityMode eMode, const OpcUa_String*,
                                        OpcUa_Channel_SecurityToken** ppSecurityToken, OpcUa_UInt32)
 {
     return guarded([&]() -> OpcUa_StatusCode {
@@ -732,6 +752,27 @@ OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA
             return OpcUa_BadInvalidArgument;
         if (channel->state == FakeChannel::Connecting || channel->state == FakeChannel::Connected)
             return OpcUa_BadInvalidState;
+        uafake::ConnectCall call;
+        call.url = sUrl;
+        call.transportProfile = sTransportProfileUri != nullptr ? sTransportProfileUri : "";
+        call.pkiConfig = pPkiConfig;
+        if (pSecurityPolicyUri != nullptr && OpcUa_String_GetRawString(pSecurityPolicyUri) != nullptr)
+            call.securityPolicy = OpcUa_String_GetRawString(pSecurityPolicyUri);
+        call.requestedLifetime = nRequestedLifetime;
+        call.mode = eMode;
+        auto bytes = [](const OpcUa_ByteString* b) {
+            return b != nullptr && b->Length > 0 ? std::vector<unsigned char>(b->Data, b->Data + b->Length)
+                                                 : std::vector<unsigned char>();
+        };
+        call.clientCertificate = bytes(pClientCertificate);
+        call.serverCertificate = bytes(pServerCertificate);
+        call.withClientKey = pClientPrivateKey != nullptr && pClientPrivateKey->Key.Length > 0;
+        s.connectCalls.push_back(std::move(call));
+        OpcUa_StatusCode scriptedResult = s.connectScript.result;
+        if (!s.connectResults.empty()) {
+            scriptedResult = s.connectResults.front();
+            s.connectResults.pop_front();
+        }
         channel->state = FakeChannel::Connecting;
         channel->eventCallback = pfCallback;
         channel->eventCallbackData = pCallbackData;
@@ -772,9 +813,9 @@ OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA
                 return script.verifyStatus;
             }
         }
-        if (OpcUa_IsBad(script.result)) {
+        if (OpcUa_IsBad(scriptedResult)) {
             channel->state = FakeChannel::Disconnected;
-            return script.result;
+            return scriptedResult;
         }
         channel->state = FakeChannel::Connected;
         channel->token = OpcUa_ChannelSecurityToken{};
@@ -782,8 +823,10 @@ OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA
         channel->token.TokenId = 1;
         channel->token.CreatedAt = OpcUa_DateTime_UtcNow();
         channel->token.RevisedLifetime = script.revisedLifetime != 0 ? script.revisedLifetime : nRequestedLifetime;
+        channel->otherRecord = OpcUa_Channel_SecurityToken{script.tokenType, &channel->token};
         if (ppSecurityToken)
-            *ppSecurityToken = &channel->tokenRecord;
+            *ppSecurityToken = script.tokenType == 1 ? &channel->tokenRecord
+                                                     : (script.tokenType == 0 ? nullptr : &channel->otherRecord);
         return OpcUa_Good;
     });
 }

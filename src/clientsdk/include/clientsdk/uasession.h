@@ -3,6 +3,7 @@
 #include <clientsdk/uaclientsdk.h>
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessioncallback.h>
+#include <uapkicpp/certificatevalidationcallback.h>
 
 #include <uabase/uaarrays.h>
 #include <uabase/uabytestring.h>
@@ -10,13 +11,15 @@
 #include <uabase/uastring.h>
 #include <uabase/uastructurewrappers.h>
 
+class UaUserIdentityToken;
+
 namespace UaClientSdk {
 
 class UaSessionPrivate;
 
 // The application's handle to one session. Copies share the state; only the
 // handle made by the default constructor owns the connection.
-class UaSession
+class UaSession : public CertificateValidationCallback
 {
 public:
     UaSession();
@@ -174,7 +177,21 @@ public:
     UaStatus historyDeleteEvents(ServiceSettings& serviceSettings, const DeleteEventDetails& deleteDetails,
                                  UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos);
 
+    // Activates the session again with another user; the previous identity (and
+    // locale ids) stay when that fails.
+    UaStatus changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* pUserIdentityToken);
+    UaStatus changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* pUserIdentityToken,
+                        const UaStringArray& localeIds);
+
+    // The session's answer to a server certificate problem: true ignores it.
+    bool verificationError(SessionSecurityInfo* securityInfo, OpcUa_Void* pvVerifyContext,
+                           const UaByteString& certificate, OpcUa_StatusCode uVerifyStatus,
+                           OpcUa_Int32 depth) override;
+    bool onVerificationError(SessionSecurityInfo* securityInfo, OpcUa_Void* pvVerifyContext,
+                             const UaByteString& certificate, OpcUa_StatusCode uVerifyStatus, OpcUa_Int32 depth);
+
 private:
+    UaStatus changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* token, const UaStringArray* localeIds);
     UaStatus browseCall(ServiceSettings& serviceSettings, const char* method, const UaNodeId* nodeToBrowse,
                         const BrowseRequestSettings* browseContext, OpcUa_Boolean releaseContinuationPoint,
                         UaByteString& continuationPoint, UaReferenceDescriptions& referenceDescriptions);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace uafake {
@@ -109,8 +110,27 @@ struct ConnectScript
     bool verifyCertificate = false;
     OpcUa_StatusCode verifyStatus = OpcUa_Good;
     std::vector<unsigned char> certificate;
+    // The kind of the token record handed back; 0: no token at all.
+    OpcUa_UInt32 tokenType = 1;
 };
 void scriptConnect(const ConnectScript& script);
+// Results for the next Connects, one each in order, ahead of the script's result.
+void pushConnectResult(OpcUa_StatusCode result);
+
+// One Connect as the layer received it.
+struct ConnectCall
+{
+    std::string url;
+    std::string transportProfile;
+    const OpcUa_CertificateStoreConfiguration* pkiConfig = nullptr;
+    std::string securityPolicy;
+    OpcUa_UInt32 requestedLifetime = 0;
+    OpcUa_MessageSecurityMode mode = OpcUa_MessageSecurityMode_Invalid;
+    std::vector<unsigned char> clientCertificate;
+    std::vector<unsigned char> serverCertificate;
+    bool withClientKey = false;
+};
+std::vector<ConnectCall> connectCalls();
 // The answers to VerifyCertificate events, in order.
 std::vector<OpcUa_StatusCode> verifyAnswers();
 
