@@ -113,6 +113,17 @@ public:
         return n;
     }
 
+    // Lines up to a level, for a failure message.
+    std::string dump(OpcUa_Int32 maxLevel)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::string all;
+        for (const auto& line : m_lines)
+            if (line.first <= maxLevel)
+                all += line.second + "\n";
+        return all;
+    }
+
 private:
     std::mutex m_mutex;
     std::vector<std::pair<OpcUa_Int32, std::string>> m_lines;
