@@ -55,6 +55,20 @@ public:
     // settings, and the security-enabled flag that follows from its policy.
     void setSecurityInfo(const SessionSecurityInfo& securityInfo);
 
+    // Completion handlers of the asynchronous services, on pool threads. Each
+    // ends one transaction; the application is called only while connected.
+    OpcUa_StatusCode readCallback(OpcUa_ReadResponse* response, OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode writeCallback(OpcUa_WriteResponse* response, OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode callCallback(OpcUa_CallResponse* response, OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode addNodesCallback(OpcUa_AddNodesResponse* response, OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode addReferencesCallback(OpcUa_AddReferencesResponse* response, OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode deleteNodesCallback(OpcUa_DeleteNodesResponse* response, OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode deleteReferencesCallback(OpcUa_DeleteReferencesResponse* response, OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode historyReadCallback(OpcUa_HistoryReadResponse* response, OpcUa_UInt32 transactionId,
+                                         OpcUa_Int32 serviceType);
+    OpcUa_StatusCode historyUpdateCallback(OpcUa_HistoryUpdateResponse* response, OpcUa_UInt32 transactionId,
+                                           OpcUa_Int32 serviceType);
+
     // The pool of callback threads shared by all live sessions; null when none lives.
     static UaThreadPool* callbackThreadPool();
     static OpcUa_UInt32 liveSessionCount();

@@ -17,6 +17,23 @@ void UaSessionCallback::writeComplete(OpcUa_UInt32, const UaStatus&, const UaSta
                                       const UaDiagnosticInfos&)
 {
 }
+void UaSessionCallback::callComplete(OpcUa_UInt32, const UaStatus&, const MethodCallResult&) {}
+void UaSessionCallback::historyReadRawModifiedComplete(OpcUa_UInt32, const UaStatus&, const HistoryReadDataResults&,
+                                                       const UaDiagnosticInfos&)
+{
+}
+void UaSessionCallback::historyReadProcessedComplete(OpcUa_UInt32, const UaStatus&, const HistoryReadDataResults&,
+                                                     const UaDiagnosticInfos&)
+{
+}
+void UaSessionCallback::historyReadAtTimeComplete(OpcUa_UInt32, const UaStatus&, const HistoryReadDataResults&,
+                                                  const UaDiagnosticInfos&)
+{
+}
+void UaSessionCallback::historyReadEventComplete(OpcUa_UInt32, const UaStatus&, const HistoryReadEventResults&,
+                                                 const UaDiagnosticInfos&)
+{
+}
 void UaSessionCallback::addNodesComplete(OpcUa_UInt32, const UaStatus&, const UaAddNodesResults&,
                                          const UaDiagnosticInfos&)
 {

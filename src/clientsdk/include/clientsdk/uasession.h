@@ -190,6 +190,25 @@ public:
     bool onVerificationError(SessionSecurityInfo* securityInfo, OpcUa_Void* pvVerifyContext,
                              const UaByteString& certificate, OpcUa_StatusCode uVerifyStatus, OpcUa_Int32 depth);
 
+    // Asynchronous services: Good means the request is on its way and its completion
+    // slot of the session callback follows once, on a pool thread, with the
+    // transactionId. Anything else: nothing was sent and no completion follows.
+    UaStatus beginRead(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
+                       OpcUa_TimestampsToReturn timestampsToReturn, const UaReadValueIds& nodesToRead,
+                       OpcUa_UInt32 transactionId);
+    UaStatus beginWrite(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite,
+                        OpcUa_UInt32 transactionId);
+    UaStatus beginCall(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest,
+                       OpcUa_UInt32 transactionId);
+    UaStatus beginAddNodes(ServiceSettings& serviceSettings, const UaAddNodesItems& nodesToAdd,
+                           OpcUa_UInt32 transactionId);
+    UaStatus beginAddReferences(ServiceSettings& serviceSettings, const UaAddReferencesItems& referencesToAdd,
+                                OpcUa_UInt32 transactionId);
+    UaStatus beginDeleteNodes(ServiceSettings& serviceSettings, const UaDeleteNodesItems& nodesToDelete,
+                              OpcUa_UInt32 transactionId);
+    UaStatus beginDeleteReferences(ServiceSettings& serviceSettings,
+                                   const UaDeleteReferencesItems& referencesToDelete, OpcUa_UInt32 transactionId);
+
 private:
     UaStatus changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* token, const UaStringArray* localeIds);
     UaStatus browseCall(ServiceSettings& serviceSettings, const char* method, const UaNodeId* nodeToBrowse,

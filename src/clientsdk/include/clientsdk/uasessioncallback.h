@@ -1,6 +1,7 @@
 #pragma once
 
 #include <clientsdk/uaclientsdk.h>
+#include <clientsdk/uaservicerecords.h>
 
 #include <uabase/uaarrays.h>
 #include <uabase/uabytestring.h>
@@ -30,6 +31,8 @@ public:
                               const UaDiagnosticInfos& diagnosticInfos);
     virtual void writeComplete(OpcUa_UInt32 transactionId, const UaStatus& result, const UaStatusCodeArray& results,
                                const UaDiagnosticInfos& diagnosticInfos);
+    // The method's own status in result and in callResult.status.
+    virtual void callComplete(OpcUa_UInt32 transactionId, const UaStatus& result, const MethodCallResult& callResult);
     virtual void addNodesComplete(OpcUa_UInt32 transactionId, const UaStatus& result, const UaAddNodesResults& results,
                                   const UaDiagnosticInfos& diagnosticInfos);
     virtual void addReferencesComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
@@ -38,6 +41,18 @@ public:
                                      const UaStatusCodeArray& results, const UaDiagnosticInfos& diagnosticInfos);
     virtual void deleteReferencesComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
                                           const UaStatusCodeArray& results, const UaDiagnosticInfos& diagnosticInfos);
+    virtual void historyReadRawModifiedComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                                const HistoryReadDataResults& results,
+                                                const UaDiagnosticInfos& diagnosticInfos);
+    virtual void historyReadProcessedComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                              const HistoryReadDataResults& results,
+                                              const UaDiagnosticInfos& diagnosticInfos);
+    virtual void historyReadAtTimeComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                           const HistoryReadDataResults& results,
+                                           const UaDiagnosticInfos& diagnosticInfos);
+    virtual void historyReadEventComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                          const HistoryReadEventResults& results,
+                                          const UaDiagnosticInfos& diagnosticInfos);
     virtual void historyUpdateDataComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
                                            const UaHistoryUpdateResults& results,
                                            const UaDiagnosticInfos& diagnosticInfos);

@@ -1,0 +1,691 @@
+// The asynchronous session services: the begin operations, the service callback
+// on the stack's thread, the job that carries a response to a pool thread, and
+// the completion handlers that turn it into the application's callback.
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uaclock.h>
+#include <clientsdk/uasession.h>
+
+#include "uasession_frame_p.h"
+#include "uasession_p.h"
+#include "uasessionasync_p.h"
+
+#include <opcua_clientapi.h>
+#include <opcua_identifiers.h>
+#include <uabase/uavariant.h>
+#include <uastack/opcua_memory.h>
+
+#include <atomic>
+
+namespace UaClientSdk {
+
+using namespace ServiceFrameDetail;
+
+namespace {
+
+std::atomic<bool> g_handOverRefused{false};
+
+enum ServiceType : OpcUa_Int32 {
+    ReadType = 632,
+    WriteType = 674,
+    CallType = 713,
+    AddNodesType = 489,
+    AddReferencesType = 495,
+    DeleteNodesType = 501,
+    DeleteReferencesType = 507,
+    ReadRawModifiedType = 647,
+    ReadProcessedType = 650,
+    ReadAtTimeType = 653,
+    ReadEventType = 644,
+    UpdateDataType = 680,
+    DeleteRawModifiedType = 686,
+    DeleteAtTimeType = 689,
+    UpdateEventType = 683,
+    DeleteEventType = 692,
+    PublishType = 827,
+    ServiceFaultType = 395
+};
+
+// Steps up to the hand-over shared by the begin operations: the checks, the
+// count and the header, all under the session mutex. False: status says why.
+bool beginFrame(UaSessionPrivate* d, const char* method, bool checkEmpty, OpcUa_UInt32 count, const char* word,
+                ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader, OpcUa_Channel& channel,
+                UaStatus& status)
+{
+    UaMutexGuard guard(&d->m_mutex);
+    const OpcUa_StatusCode connected = connectionStatus(d, method);
+    if (OpcUa_IsBad(connected)) {
+        status = UaStatus(connected);
+        return false;
+    }
+    if (checkEmpty && count == 0) {
+        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadNothingToDo] - Empty %s array passed", method, word);
+        status = UaStatus(OpcUa_BadNothingToDo);
+        return false;
+    }
+    ++d->m_transactionCount;
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    channel = d->m_hChannel;
+    return true;
+}
+
+// The hand-over and its aftermath: a refused request leaves no count and no data.
+template <typename StackCall>
+UaStatus handOver(UaSessionPrivate* d, const char* method, const char* stackText, bool spacedSession,
+                  OpcUa_Int32 serviceType, OpcUa_UInt32 transactionId, OpcUa_RequestHeader& requestHeader,
+                  StackCall stackCall)
+{
+    UaCallbackData* data = new UaCallbackData;
+    data->session = d;
+    data->serviceType = serviceType;
+    data->transactionId = transactionId;
+    LibT::traceInterfaceCall(spacedSession ? "CALL %s [Session = %u]" : "CALL %s [Session=%u]", stackText,
+                             d->m_sessionNumber);
+    const OpcUa_StatusCode ret = stackCall(data);
+    LibT::traceInterfaceCall("DONE %s [ret=0x%lx]", stackText, static_cast<unsigned long>(ret));
+    LibT::traceProgramFlow("<-- UaSession::%s [ret=0x%lx]", method, static_cast<unsigned long>(ret));
+    if (!OpcUa_IsGood(ret)) {
+        delete data;
+        d->endTransaction();
+    }
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    return UaStatus(ret);
+}
+
+// What every completion handler does first: false when the session is no longer
+// connected, after the transaction was ended.
+bool enterHandler(UaSessionPrivate* d, const char* handler, const OpcUa_ResponseHeader& header,
+                  UaSessionCallback*& callback)
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::%s [Session=%u, result=0x%lx]", handler, d->m_sessionNumber,
+                           static_cast<unsigned long>(header.ServiceResult));
+    UaMutexGuard guard(&d->m_mutex);
+    if (!d->m_isConnected) {
+        if (d->m_transactionCount > 0)
+            --d->m_transactionCount;
+        LibT::traceProgramFlow("<-- UaSessionPrivate::%s - already disconnected", handler);
+        return false;
+    }
+    callback = d->m_pSessionCallback;
+    return true;
+}
+
+void leaveHandler(UaSessionPrivate* d, const char* handler)
+{
+    d->endTransaction();
+    LibT::traceProgramFlow("<-- UaSessionPrivate::%s", handler);
+}
+
+// The operation diagnostic infos are lent when there is one per result; another
+// count above 0 is an error.
+template <typename Response>
+void lendDiagnosticInfos(const char* handler, Response* response, UaDiagnosticInfos& diagnosticInfos,
+                         UaStatus& result)
+{
+    if (response->NoOfDiagnosticInfos == response->NoOfResults && response->DiagnosticInfos != nullptr &&
+        response->NoOfDiagnosticInfos > 0) {
+        diagnosticInfos.attach(response->NoOfDiagnosticInfos, response->DiagnosticInfos);
+    } else if (response->NoOfDiagnosticInfos > 0) {
+        LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
+                         handler);
+        result = UaStatus(OpcUa_BadStructureMissing);
+    }
+}
+
+void lendStringTable(OpcUa_ResponseHeader& header, UaDiagnosticInfos& diagnosticInfos, UaStatus& result)
+{
+    if (header.NoOfStringTable > 0 && header.StringTable != nullptr) {
+        diagnosticInfos.attachStringTable(header.NoOfStringTable, header.StringTable);
+        if (result.diagnosticInfo() == nullptr)
+            result.setDiagnosticInfo(
+                UaDiagnosticInfo::create(&header.ServiceDiagnostics, header.NoOfStringTable, header.StringTable));
+    }
+}
+
+// The pattern of the list services: results and diagnostic infos lent for the
+// callback and given back to the response afterwards.
+template <typename Results, typename Response, typename Slot>
+OpcUa_StatusCode listHandler(UaSessionPrivate* d, const char* handler, const char* slotName, Response* response,
+                             OpcUa_UInt32 transactionId, Slot slot)
+{
+    UaSessionCallback* callback = nullptr;
+    if (!enterHandler(d, handler, response->ResponseHeader, callback))
+        return OpcUa_Good;
+    UaStatus result(response->ResponseHeader.ServiceResult);
+    Results results;
+    UaDiagnosticInfos diagnosticInfos;
+    if (isGoodCode(result.statusCode())) {
+        if (response->NoOfResults > 0 && response->Results != nullptr)
+            results.attach(response->NoOfResults, response->Results);
+        lendDiagnosticInfos(handler, response, diagnosticInfos, result);
+    }
+    lendStringTable(response->ResponseHeader, diagnosticInfos, result);
+    if (callback != nullptr) {
+        LibT::traceInterfaceCall("CALL SessionCallback::%s [Session=%u]", slotName, d->m_sessionNumber);
+        slot(callback, transactionId, result, results, diagnosticInfos);
+        LibT::traceInterfaceCall("DONE SessionCallback::%s", slotName);
+    }
+    results.detach();
+    diagnosticInfos.detach();
+    diagnosticInfos.detachStringTable();
+    leaveHandler(d, handler);
+    return OpcUa_Good;
+}
+
+// The decoded body of a history result when it is the standard structure of that type.
+void* decodedBody(const OpcUa_ExtensionObject& body, OpcUa_UInt32 typeId)
+{
+    const OpcUa_EncodeableType* type = body.Body.EncodeableObject.Type;
+    if (body.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject || type == nullptr ||
+        body.Body.EncodeableObject.Object == nullptr || type->TypeId != typeId ||
+        (type->NamespaceUri != nullptr && type->NamespaceUri[0] != '\0'))
+        return nullptr;
+    return body.Body.EncodeableObject.Object;
+}
+
+void takeHistory(OpcUa_HistoryReadResult& result, HistoryReadDataResult& record)
+{
+    if (auto* data = static_cast<OpcUa_HistoryData*>(decodedBody(result.HistoryData, OpcUaId_HistoryData))) {
+        if (data->NoOfDataValues > 0 && data->DataValues != nullptr) {
+            record.dataValues.attach(data->NoOfDataValues, data->DataValues);
+            data->DataValues = nullptr;
+            data->NoOfDataValues = 0;
+        }
+    } else if (auto* modified = static_cast<OpcUa_HistoryModifiedData*>(
+                   decodedBody(result.HistoryData, OpcUaId_HistoryModifiedData))) {
+        if (modified->NoOfDataValues > 0 && modified->DataValues != nullptr) {
+            record.dataValues.attach(modified->NoOfDataValues, modified->DataValues);
+            modified->DataValues = nullptr;
+            modified->NoOfDataValues = 0;
+        }
+        if (modified->NoOfModificationInfos > 0 && modified->ModificationInfos != nullptr) {
+            record.modificationInfos.attach(modified->NoOfModificationInfos, modified->ModificationInfos);
+            modified->ModificationInfos = nullptr;
+            modified->NoOfModificationInfos = 0;
+        }
+    }
+}
+
+void takeHistory(OpcUa_HistoryReadResult& result, HistoryReadEventResult& record)
+{
+    auto* events = static_cast<OpcUa_HistoryEvent*>(decodedBody(result.HistoryData, OpcUaId_HistoryEvent));
+    if (events != nullptr && events->NoOfEvents > 0 && events->Events != nullptr) {
+        record.events.attach(events->NoOfEvents, events->Events);
+        events->Events = nullptr;
+        events->NoOfEvents = 0;
+    }
+}
+
+template <typename Record>
+void convertHistory(OpcUa_HistoryReadResponse* response, const UaStatus& serviceResult, UaObjectArray<Record>& out)
+{
+    if (!isGoodCode(serviceResult.statusCode()) || response->NoOfResults <= 0 || response->Results == nullptr)
+        return;
+    out.create(static_cast<OpcUa_UInt32>(response->NoOfResults));
+    for (OpcUa_Int32 i = 0; i < response->NoOfResults; ++i) {
+        OpcUa_HistoryReadResult& result = response->Results[i];
+        Record& record = out[static_cast<OpcUa_UInt32>(i)];
+        record.status = UaStatus(result.StatusCode);
+        if (result.ContinuationPoint.Length > 0)
+            record.continuationPoint = result.ContinuationPoint;
+        takeHistory(result, record);
+        OpcUa_HistoryReadResult_Clear(&result);
+    }
+}
+
+// A response of the expected kind for the handler: the arrived one, or an empty
+// one carrying the fault's header or the stack's failure status.
+template <typename Response, typename Handler>
+void dispatch(CallbackJob& job, void (*initialize)(Response*), Handler handler)
+{
+    Response substitute;
+    Response* response = nullptr;
+    if (job.responseType != nullptr && job.responseType->TypeId == ServiceFaultType && job.response != nullptr) {
+        initialize(&substitute);
+        // A shallow copy: the fault keeps owning it and the substitute is never cleared.
+        substitute.ResponseHeader = static_cast<OpcUa_ServiceFault*>(job.response)->ResponseHeader;
+        response = &substitute;
+    } else if (job.response != nullptr) {
+        response = static_cast<Response*>(job.response);
+    } else {
+        initialize(&substitute);
+        substitute.ResponseHeader.Timestamp = UaClock::current()->now().toOpcUaDateTime();
+        substitute.ResponseHeader.ServiceResult = OpcUa_IsGood(job.status) ? OpcUa_Bad : job.status;
+        response = &substitute;
+    }
+    handler(response);
+}
+
+} // namespace
+
+void setCallbackJobHandOverRefused(bool refused)
+{
+    g_handOverRefused = refused;
+}
+
+// ---- Dispatch -----------------------------------------------------------------
+
+OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel, OpcUa_Void* pResponse, OpcUa_EncodeableType* pResponseType,
+                                           OpcUa_Void* pCallbackData, OpcUa_StatusCode uStatus)
+{
+    LibT::traceInterfaceCall("==> SessionCallback");
+    UaCallbackData* data = static_cast<UaCallbackData*>(pCallbackData);
+    if (data == nullptr) {
+        LibT::traceError("Error: SessionCallback - Stack sent callback with status [status=0x%lx]",
+                         static_cast<unsigned long>(uStatus));
+        LibT::traceInterfaceCall("<== SessionCallback");
+        return OpcUa_Good;
+    }
+    CallbackJob* job = new CallbackJob;
+    if (data->serviceType == PublishType)
+        job->acknowledgements.swap(static_cast<UaCallbackDataPublish*>(data)->acknowledgements);
+    job->session = data->session;
+    job->subscription = data->subscription;
+    job->serviceType = data->serviceType;
+    job->transactionId = data->transactionId;
+    job->response = pResponse;
+    job->responseType = pResponseType;
+    job->status = uStatus;
+
+    UaThreadPool* pool = UaSessionPrivate::callbackThreadPool();
+    OpcUa_StatusCode added = OpcUa_BadInvalidState;
+    if (pool != nullptr && !g_handOverRefused)
+        added = pool->addJob(job, OpcUa_True, OpcUa_False);
+    if (OpcUa_IsNotGood(added)) {
+        // No thread will run the job: end its transaction here so a disconnect
+        // does not wait for it forever.
+        LibT::traceError("Error: SessionCallback - callback job not accepted [status=0x%lx, TypeId=%d]",
+                         static_cast<unsigned long>(added), static_cast<int>(data->serviceType));
+        if (data->session != nullptr && data->subscription == nullptr && data->serviceType != PublishType)
+            data->session->endTransaction();
+        delete job;
+    }
+    delete data;
+    LibT::traceInterfaceCall("<== SessionCallback");
+    return OpcUa_Good;
+}
+
+CallbackJob::~CallbackJob()
+{
+    if (response != nullptr && responseType != nullptr)
+        OpcUa_EncodeableObject_Delete(responseType, &response);
+}
+
+void CallbackJob::execute()
+{
+    LibT::traceProgramFlow("--> CallbackJob::execute");
+    UaSessionPrivate* d = session;
+    const OpcUa_UInt32 tid = transactionId;
+    switch (serviceType) {
+    case ReadType:
+        dispatch<OpcUa_ReadResponse>(*this, OpcUa_ReadResponse_Initialize,
+                                     [&](OpcUa_ReadResponse* r) { d->readCallback(r, tid); });
+        break;
+    case WriteType:
+        dispatch<OpcUa_WriteResponse>(*this, OpcUa_WriteResponse_Initialize,
+                                      [&](OpcUa_WriteResponse* r) { d->writeCallback(r, tid); });
+        break;
+    case CallType:
+        dispatch<OpcUa_CallResponse>(*this, OpcUa_CallResponse_Initialize,
+                                     [&](OpcUa_CallResponse* r) { d->callCallback(r, tid); });
+        break;
+    case AddNodesType:
+        dispatch<OpcUa_AddNodesResponse>(*this, OpcUa_AddNodesResponse_Initialize,
+                                         [&](OpcUa_AddNodesResponse* r) { d->addNodesCallback(r, tid); });
+        break;
+    case AddReferencesType:
+        dispatch<OpcUa_AddReferencesResponse>(*this, OpcUa_AddReferencesResponse_Initialize,
+                                              [&](OpcUa_AddReferencesResponse* r) { d->addReferencesCallback(r, tid); });
+        break;
+    case DeleteNodesType:
+        dispatch<OpcUa_DeleteNodesResponse>(*this, OpcUa_DeleteNodesResponse_Initialize,
+                                            [&](OpcUa_DeleteNodesResponse* r) { d->deleteNodesCallback(r, tid); });
+        break;
+    case DeleteReferencesType:
+        dispatch<OpcUa_DeleteReferencesResponse>(
+            *this, OpcUa_DeleteReferencesResponse_Initialize,
+            [&](OpcUa_DeleteReferencesResponse* r) { d->deleteReferencesCallback(r, tid); });
+        break;
+    case ReadRawModifiedType:
+    case ReadProcessedType:
+    case ReadAtTimeType:
+    case ReadEventType:
+        dispatch<OpcUa_HistoryReadResponse>(
+            *this, OpcUa_HistoryReadResponse_Initialize,
+            [&](OpcUa_HistoryReadResponse* r) { d->historyReadCallback(r, tid, serviceType); });
+        break;
+    case UpdateDataType:
+    case DeleteRawModifiedType:
+    case DeleteAtTimeType:
+    case UpdateEventType:
+    case DeleteEventType:
+        dispatch<OpcUa_HistoryUpdateResponse>(
+            *this, OpcUa_HistoryUpdateResponse_Initialize,
+            [&](OpcUa_HistoryUpdateResponse* r) { d->historyUpdateCallback(r, tid, serviceType); });
+        break;
+    default:
+        LibT::traceError("Error: SessionCallback - Stack sent callback with unknown type [TypeId=%d]",
+                         responseType != nullptr ? static_cast<int>(responseType->TypeId) : 0);
+        // A session request of an unknown kind still ends its transaction.
+        if (d != nullptr && subscription == nullptr)
+            d->endTransaction();
+        break;
+    }
+    LibT::traceProgramFlow("<-- CallbackJob::execute");
+}
+
+// ---- Completion handlers -----------------------------------------------------------
+
+OpcUa_StatusCode UaSessionPrivate::readCallback(OpcUa_ReadResponse* response, OpcUa_UInt32 transactionId)
+{
+    return listHandler<UaDataValues>(this, "readCallback", "readComplete", response, transactionId,
+                                     [](UaSessionCallback* cb, OpcUa_UInt32 id, const UaStatus& result,
+                                        const UaDataValues& values, const UaDiagnosticInfos& infos) {
+                                         cb->readComplete(id, result, values, infos);
+                                     });
+}
+
+OpcUa_StatusCode UaSessionPrivate::writeCallback(OpcUa_WriteResponse* response, OpcUa_UInt32 transactionId)
+{
+    return listHandler<UaStatusCodeArray>(this, "writeCallback", "writeComplete", response, transactionId,
+                                          [](UaSessionCallback* cb, OpcUa_UInt32 id, const UaStatus& result,
+                                             const UaStatusCodeArray& results, const UaDiagnosticInfos& infos) {
+                                              cb->writeComplete(id, result, results, infos);
+                                          });
+}
+
+OpcUa_StatusCode UaSessionPrivate::addNodesCallback(OpcUa_AddNodesResponse* response, OpcUa_UInt32 transactionId)
+{
+    return listHandler<UaAddNodesResults>(this, "addNodesCallback", "addNodesComplete", response, transactionId,
+                                          [](UaSessionCallback* cb, OpcUa_UInt32 id, const UaStatus& result,
+                                             const UaAddNodesResults& results, const UaDiagnosticInfos& infos) {
+                                              cb->addNodesComplete(id, result, results, infos);
+                                          });
+}
+
+OpcUa_StatusCode UaSessionPrivate::addReferencesCallback(OpcUa_AddReferencesResponse* response,
+                                                         OpcUa_UInt32 transactionId)
+{
+    return listHandler<UaStatusCodeArray>(this, "addReferencesCallback", "addReferencesComplete", response,
+                                          transactionId,
+                                          [](UaSessionCallback* cb, OpcUa_UInt32 id, const UaStatus& result,
+                                             const UaStatusCodeArray& results, const UaDiagnosticInfos& infos) {
+                                              cb->addReferencesComplete(id, result, results, infos);
+                                          });
+}
+
+OpcUa_StatusCode UaSessionPrivate::deleteNodesCallback(OpcUa_DeleteNodesResponse* response,
+                                                       OpcUa_UInt32 transactionId)
+{
+    return listHandler<UaStatusCodeArray>(this, "deleteNodesCallback", "deleteNodesComplete", response,
+                                          transactionId,
+                                          [](UaSessionCallback* cb, OpcUa_UInt32 id, const UaStatus& result,
+                                             const UaStatusCodeArray& results, const UaDiagnosticInfos& infos) {
+                                              cb->deleteNodesComplete(id, result, results, infos);
+                                          });
+}
+
+OpcUa_StatusCode UaSessionPrivate::deleteReferencesCallback(OpcUa_DeleteReferencesResponse* response,
+                                                            OpcUa_UInt32 transactionId)
+{
+    return listHandler<UaStatusCodeArray>(this, "deleteReferencesCallback", "deleteReferencesComplete", response,
+                                          transactionId,
+                                          [](UaSessionCallback* cb, OpcUa_UInt32 id, const UaStatus& result,
+                                             const UaStatusCodeArray& results, const UaDiagnosticInfos& infos) {
+                                              cb->deleteReferencesComplete(id, result, results, infos);
+                                          });
+}
+
+OpcUa_StatusCode UaSessionPrivate::callCallback(OpcUa_CallResponse* response, OpcUa_UInt32 transactionId)
+{
+    UaSessionCallback* callback = nullptr;
+    if (!enterHandler(this, "callCallback", response->ResponseHeader, callback))
+        return OpcUa_Good;
+    OpcUa_ResponseHeader& header = response->ResponseHeader;
+    UaStatus result(header.ServiceResult);
+    MethodCallResult callResult;
+    if (isGoodCode(result.statusCode())) {
+        if (response->NoOfResults == 1 && response->Results != nullptr) {
+            OpcUa_CallMethodResult& one = response->Results[0];
+            result = UaStatus(one.StatusCode);
+            callResult.status = UaStatus(one.StatusCode);
+            if (one.NoOfInputArgumentResults > 0 && one.InputArgumentResults != nullptr) {
+                callResult.inputArgumentResults.attach(one.NoOfInputArgumentResults, one.InputArgumentResults);
+                one.InputArgumentResults = nullptr;
+                one.NoOfInputArgumentResults = 0;
+            }
+            if (one.NoOfInputArgumentDiagnosticInfos > 0 && one.InputArgumentDiagnosticInfos != nullptr) {
+                callResult.inputArgumentDiagnosticInfos.attach(one.NoOfInputArgumentDiagnosticInfos,
+                                                               one.InputArgumentDiagnosticInfos);
+                one.InputArgumentDiagnosticInfos = nullptr;
+                one.NoOfInputArgumentDiagnosticInfos = 0;
+                if (header.NoOfStringTable > 0 && header.StringTable != nullptr)
+                    callResult.inputArgumentDiagnosticInfos.attachStringTable(header.NoOfStringTable,
+                                                                              header.StringTable);
+            }
+            if (one.NoOfOutputArguments > 0 && one.OutputArguments != nullptr) {
+                callResult.outputArguments.attach(one.NoOfOutputArguments, one.OutputArguments);
+                one.OutputArguments = nullptr;
+                one.NoOfOutputArguments = 0;
+            }
+            OpcUa_CallMethodResult_Clear(&one);
+            OpcUa_Memory_Free(response->Results);
+            response->Results = nullptr;
+            response->NoOfResults = 0;
+        } else {
+            LibT::traceError("Error: UaSessionPrivate::callCallback - number of results does not match number of "
+                             "requests");
+            result = UaStatus(OpcUa_BadStructureMissing);
+        }
+        if (response->NoOfDiagnosticInfos == 1 && response->DiagnosticInfos != nullptr) {
+            result.setDiagnosticInfo(
+                UaDiagnosticInfo::create(&response->DiagnosticInfos[0], header.NoOfStringTable, header.StringTable));
+            freeDiagnosticInfos(response->NoOfDiagnosticInfos, response->DiagnosticInfos);
+            response->DiagnosticInfos = nullptr;
+            response->NoOfDiagnosticInfos = 0;
+        } else if (response->NoOfDiagnosticInfos > 1) {
+            LibT::traceError(
+                "Error: UaSession::callCallback - number of diagnostic infos does not match number of requests");
+            result = UaStatus(OpcUa_BadStructureMissing);
+        }
+    }
+    if (result.diagnosticInfo() == nullptr && header.NoOfStringTable > 0 && header.StringTable != nullptr)
+        result.setDiagnosticInfo(
+            UaDiagnosticInfo::create(&header.ServiceDiagnostics, header.NoOfStringTable, header.StringTable));
+    if (callback != nullptr) {
+        LibT::traceInterfaceCall("CALL SessionCallback::callComplete [Session=%u]", m_sessionNumber);
+        callback->callComplete(transactionId, result, callResult);
+        LibT::traceInterfaceCall("DONE SessionCallback::callComplete");
+    }
+    // The string table stays the response's.
+    callResult.inputArgumentDiagnosticInfos.detachStringTable();
+    leaveHandler(this, "callCallback");
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode UaSessionPrivate::historyReadCallback(OpcUa_HistoryReadResponse* response,
+                                                       OpcUa_UInt32 transactionId, OpcUa_Int32 serviceType)
+{
+    UaSessionCallback* callback = nullptr;
+    if (!enterHandler(this, "historyReadCallback", response->ResponseHeader, callback))
+        return OpcUa_Good;
+    UaStatus result(response->ResponseHeader.ServiceResult);
+    UaDiagnosticInfos diagnosticInfos;
+    if (isGoodCode(result.statusCode()))
+        lendDiagnosticInfos("historyReadCallback", response, diagnosticInfos, result);
+    lendStringTable(response->ResponseHeader, diagnosticInfos, result);
+    if (callback != nullptr) {
+        const char* slot = nullptr;
+        if (serviceType == ReadEventType) {
+            HistoryReadEventResults results;
+            convertHistory(response, UaStatus(response->ResponseHeader.ServiceResult), results);
+            LibT::traceInterfaceCall("CALL SessionCallback::historyReadEventComplete [Session=%u]", m_sessionNumber);
+            callback->historyReadEventComplete(transactionId, result, results, diagnosticInfos);
+            slot = "historyReadEventComplete";
+        } else if (serviceType == ReadRawModifiedType || serviceType == ReadProcessedType ||
+                   serviceType == ReadAtTimeType) {
+            HistoryReadDataResults results;
+            convertHistory(response, UaStatus(response->ResponseHeader.ServiceResult), results);
+            slot = serviceType == ReadRawModifiedType ? "historyReadRawModifiedComplete"
+                   : serviceType == ReadProcessedType ? "historyReadProcessedComplete"
+                                                      : "historyReadAtTimeComplete";
+            LibT::traceInterfaceCall("CALL SessionCallback::%s [Session=%u]", slot, m_sessionNumber);
+            if (serviceType == ReadRawModifiedType)
+                callback->historyReadRawModifiedComplete(transactionId, result, results, diagnosticInfos);
+            else if (serviceType == ReadProcessedType)
+                callback->historyReadProcessedComplete(transactionId, result, results, diagnosticInfos);
+            else
+                callback->historyReadAtTimeComplete(transactionId, result, results, diagnosticInfos);
+        }
+        if (slot != nullptr)
+            LibT::traceInterfaceCall("DONE SessionCallback::%s", slot);
+    }
+    diagnosticInfos.detach();
+    diagnosticInfos.detachStringTable();
+    leaveHandler(this, "historyReadCallback");
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode UaSessionPrivate::historyUpdateCallback(OpcUa_HistoryUpdateResponse* response,
+                                                         OpcUa_UInt32 transactionId, OpcUa_Int32 serviceType)
+{
+    UaSessionCallback* callback = nullptr;
+    if (!enterHandler(this, "historyUpdateCallback", response->ResponseHeader, callback))
+        return OpcUa_Good;
+    UaStatus result(response->ResponseHeader.ServiceResult);
+    UaDiagnosticInfos diagnosticInfos;
+    if (isGoodCode(result.statusCode()))
+        lendDiagnosticInfos("historyUpdateCallback", response, diagnosticInfos, result);
+    lendStringTable(response->ResponseHeader, diagnosticInfos, result);
+    if (callback != nullptr) {
+        UaHistoryUpdateResults results;
+        if (isGoodCode(response->ResponseHeader.ServiceResult) && response->NoOfResults > 0 &&
+            response->Results != nullptr) {
+            results.attach(response->NoOfResults, response->Results);
+            response->Results = nullptr;
+            response->NoOfResults = 0;
+        }
+        typedef void (UaSessionCallback::*Slot)(OpcUa_UInt32, const UaStatus&, const UaHistoryUpdateResults&,
+                                                const UaDiagnosticInfos&);
+        Slot slot = nullptr;
+        const char* name = nullptr;
+        switch (serviceType) {
+        case UpdateDataType: slot = &UaSessionCallback::historyUpdateDataComplete; name = "historyUpdateDataComplete"; break;
+        case DeleteRawModifiedType: slot = &UaSessionCallback::historyDeleteRawModifiedComplete; name = "historyDeleteRawModifiedComplete"; break;
+        case DeleteAtTimeType: slot = &UaSessionCallback::historyDeleteAtTimeComplete; name = "historyDeleteAtTimeComplete"; break;
+        case UpdateEventType: slot = &UaSessionCallback::historyUpdateEventsComplete; name = "historyUpdateEventsComplete"; break;
+        case DeleteEventType: slot = &UaSessionCallback::historyDeleteEventsComplete; name = "historyDeleteEventsComplete"; break;
+        default: break;
+        }
+        if (slot != nullptr) {
+            LibT::traceInterfaceCall("CALL SessionCallback::%s [Session=%u]", name, m_sessionNumber);
+            (callback->*slot)(transactionId, result, results, diagnosticInfos);
+            LibT::traceInterfaceCall("DONE SessionCallback::%s", name);
+        }
+    }
+    diagnosticInfos.detach();
+    diagnosticInfos.detachStringTable();
+    leaveHandler(this, "historyUpdateCallback");
+    return OpcUa_Good;
+}
+
+// ---- Begin operations ------------------------------------------------------------
+
+UaStatus UaSession::beginRead(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
+                              OpcUa_TimestampsToReturn timestampsToReturn, const UaReadValueIds& nodesToRead,
+                              OpcUa_UInt32 transactionId)
+{
+    const OpcUa_UInt32 count = nodesToRead.length();
+    LibT::traceProgramFlow("--> UaSession::beginRead count=%u [Session=%u]", count, d->m_sessionNumber);
+    OpcUa_RequestHeader header;
+    OpcUa_RequestHeader_Initialize(&header);
+    OpcUa_Channel channel = nullptr;
+    UaStatus status;
+    if (!beginFrame(d, "beginRead", true, count, "read", serviceSettings, header, channel, status))
+        return status;
+    return handOver(d, "beginRead", "OpcUa_ClientApi_BeginRead", false, ReadType, transactionId, header,
+                    [&](UaCallbackData* data) {
+                        return OpcUa_ClientApi_BeginRead(channel, &header, maxAge, timestampsToReturn,
+                                                         static_cast<OpcUa_Int32>(count), nodesToRead.rawData(),
+                                                         UaSession_ServiceCallback, data);
+                    });
+}
+
+UaStatus UaSession::beginWrite(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite,
+                               OpcUa_UInt32 transactionId)
+{
+    const OpcUa_UInt32 count = nodesToWrite.length();
+    LibT::traceProgramFlow("--> UaSession::beginWrite count=%u [Session=%u]", count, d->m_sessionNumber);
+    OpcUa_RequestHeader header;
+    OpcUa_RequestHeader_Initialize(&header);
+    OpcUa_Channel channel = nullptr;
+    UaStatus status;
+    if (!beginFrame(d, "beginWrite", true, count, "write", serviceSettings, header, channel, status))
+        return status;
+    return handOver(d, "beginWrite", "OpcUa_ClientApi_BeginWrite", false, WriteType, transactionId, header,
+                    [&](UaCallbackData* data) {
+                        return OpcUa_ClientApi_BeginWrite(channel, &header, static_cast<OpcUa_Int32>(count),
+                                                          nodesToWrite.rawData(), UaSession_ServiceCallback, data);
+                    });
+}
+
+UaStatus UaSession::beginCall(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest,
+                              OpcUa_UInt32 transactionId)
+{
+    LibT::traceProgramFlow("--> UaSession::beginCall [Session=%u]", d->m_sessionNumber);
+    OpcUa_RequestHeader header;
+    OpcUa_RequestHeader_Initialize(&header);
+    OpcUa_Channel channel = nullptr;
+    UaStatus status;
+    if (!beginFrame(d, "beginCall", false, 1, nullptr, serviceSettings, header, channel, status))
+        return status;
+    // The request lends the caller's ids and arguments; the stack encodes them before returning.
+    OpcUa_CallMethodRequest request;
+    OpcUa_CallMethodRequest_Initialize(&request);
+    request.ObjectId = *callRequest.objectId.toOpcUaNodeId();
+    request.MethodId = *callRequest.methodId.toOpcUaNodeId();
+    request.NoOfInputArguments = static_cast<OpcUa_Int32>(callRequest.inputArguments.length());
+    request.InputArguments = const_cast<OpcUa_Variant*>(callRequest.inputArguments.rawData());
+    if (LibT::isTraceActive() && UaTrace::getTraceLevel() >= UaTrace::Data) {
+        LibT::traceData("ObjectId: %s", callRequest.objectId.toFullString().toUtf8());
+        LibT::traceData("MethodId: %s", callRequest.methodId.toFullString().toUtf8());
+        LibT::traceData("Number of InputArguments: %d", static_cast<int>(request.NoOfInputArguments));
+        for (OpcUa_UInt32 i = 0; i < callRequest.inputArguments.length(); ++i)
+            LibT::traceData("  Argument[%d] = %s", static_cast<int>(i),
+                            UaVariant(callRequest.inputArguments[i]).toString().toUtf8());
+    }
+    return handOver(d, "beginCall", "OpcUa_ClientApi_BeginCall", false, CallType, transactionId, header,
+                    [&](UaCallbackData* data) {
+                        return OpcUa_ClientApi_BeginCall(channel, &header, 1, &request, UaSession_ServiceCallback,
+                                                         data);
+                    });
+}
+
+#define UA_BEGIN_NODE_MANAGEMENT(Name, Items, StackCall, Type)                                                         \
+    UaStatus UaSession::begin##Name(ServiceSettings& serviceSettings, const Items& items,                              \
+                                    OpcUa_UInt32 transactionId)                                                        \
+    {                                                                                                                  \
+        const OpcUa_UInt32 count = items.length();                                                                     \
+        LibT::traceProgramFlow("--> UaSession::begin" #Name " [Session=%u]", d->m_sessionNumber);                    \
+        OpcUa_RequestHeader header;                                                                                    \
+        OpcUa_RequestHeader_Initialize(&header);                                                                       \
+        OpcUa_Channel channel = nullptr;                                                                               \
+        UaStatus status;                                                                                               \
+        if (!beginFrame(d, "begin" #Name, true, count, #Name[0] == 'A' ? "add" : "delete", serviceSettings, header,   \
+                        channel, status))                                                                              \
+            return status;                                                                                             \
+        return handOver(d, "begin" #Name, #StackCall, true, Type, transactionId, header, [&](UaCallbackData* data) {   \
+            return StackCall(channel, &header, static_cast<OpcUa_Int32>(count), items.rawData(),                       \
+                             UaSession_ServiceCallback, data);                                                         \
+        });                                                                                                            \
+    }
+
+UA_BEGIN_NODE_MANAGEMENT(AddNodes, UaAddNodesItems, OpcUa_ClientApi_BeginAddNodes, AddNodesType)
+UA_BEGIN_NODE_MANAGEMENT(AddReferences, UaAddReferencesItems, OpcUa_ClientApi_BeginAddReferences, AddReferencesType)
+UA_BEGIN_NODE_MANAGEMENT(DeleteNodes, UaDeleteNodesItems, OpcUa_ClientApi_BeginDeleteNodes, DeleteNodesType)
+UA_BEGIN_NODE_MANAGEMENT(DeleteReferences, UaDeleteReferencesItems, OpcUa_ClientApi_BeginDeleteReferences,
+                         DeleteReferencesType)
+
+#undef UA_BEGIN_NODE_MANAGEMENT
+
+} // namespace UaClientSdk
