@@ -82,6 +82,10 @@ RTS_RESULT TlsRandAdd(const void *pBuffer, RTS_I32 i32Num, RTS_REAL64 dEntropy);
 RTS_I32 TlsRandCheckStatus(void);
 /* Writes new parameters to the placeholder file the store-based contexts read; always 0. */
 RTS_RESULT TlsContextCreateDHParameters(RTS_I32 i32Length);
+/* The same as a job of the certificate side's job queue; its answer (24 without a queue). */
+struct tagX509AsyncResult;
+RTS_RESULT TlsContextCreateDHParametersAsync(RTS_I32 i32Length, void *pCallbackParam,
+                                            void (*pfCallback)(struct tagX509AsyncResult *pResult));
 
 /* Connections. The socket is closed on every failure after it was handed over. */
 RTS_HANDLE RorIredOZENewConnFromSocket(RTS_HANDLE hSocket, RTS_HANDLE hContext, RTS_UI32 ui32SocketType,

@@ -4,12 +4,14 @@
 #include "RorIredOZE.h"
 #include "RorIredOZECert.h"
 #include "RorIredOZETls.h"
+#include "SysMem.h"
 
 #include <openssl/err.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 #include <stdio.h>
+#include <string.h>
 
 static void SubjectText(X509 *pCert, char *pszText, size_t size)
 {
@@ -126,4 +128,23 @@ void RorIredOZETlsCloseCert(RTS_HANDLE hCert)
 {
     if (!RTS_HANDLE_IS_BAD(hCert))
         (void)X509CertClose(hCert);
+}
+
+RTS_RESULT TlsContextCreateDHParametersAsync(RTS_I32 i32Length, void *pCallbackParam,
+                                            void (*pfCallback)(struct tagX509AsyncResult *pResult))
+{
+    RTS_RESULT r;
+    X509AsyncStruct *job = (X509AsyncStruct *)SysMemAllocData("RorIredOZE", sizeof *job, &r);
+    if (job == NULL)
+        return ERR_NOMEMORY;
+    memset(job, 0, sizeof *job);
+    job->asyncFunction = 0;
+    job->asyncParam.dhParams.nLen = i32Length;
+    job->pfCallback = pfCallback;
+    job->Result.ui32Operation = 0;
+    job->Result.pCallbackParam = pCallbackParam;
+    r = X509AddAsyncJob(job);
+    if (r != ERR_OK)
+        (void)SysMemFreeData("RorIredOZE", job); /* never queued */
+    return r;
 }

@@ -57,7 +57,7 @@ std::string g_pki; // the PKI folder tree, ends with '/'
 
 void run(const std::string &cmd)
 {
-    ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
+    ASSERT_EQ(std::system(("{ " + cmd + "; } >/dev/null 2>&1").c_str()), 0) << cmd;
 }
 
 int freePort()
@@ -638,6 +638,31 @@ TEST_F(Tls, StoreBasedClientsVerifyAgainstTheStoreAndQuarantineRefusedLeaves)
     EXPECT_EQ(connectClient(hCtx, port, &hConn, "localhost"), (RTS_RESULT)ERR_OK);
     EXPECT_EQ(TlsClose(hConn), (RTS_RESULT)ERR_OK);
     EXPECT_EQ(std::system(("test $(ls " + quarantine + " | wc -l) -eq 1").c_str()), 0);
+}
+
+TEST_F(Tls, StoreBasedContextsRefuseDiffieHellmanParametersWithAnyProblem)
+{
+    start();
+    RTS_RESULT r;
+    RTS_HANDLE h = TlsCreateContext2(RTS_INVALID_HANDLE, 10, nullptr, 1, &r); // no file: no parameters
+    EXPECT_EQ(r, (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(TlsFreeContext(h), (RTS_RESULT)ERR_OK);
+    // Readable parameters whose modulus is neither prime nor long enough.
+    std::string own = dir.path() + "/pki/own/tls/";
+    run("mkdir -p " + own);
+    run("printf 'asn1=SEQUENCE:p\\n[p]\\np=INTEGER:0xFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF61\\n"
+        "g=INTEGER:2\\n' > " + dir.path() + "/bad.cnf && openssl asn1parse -genconf " + dir.path() +
+        "/bad.cnf -out " + dir.path() + "/bad.der && (echo '-----BEGIN DH PARAMETERS-----'; openssl base64 -in " +
+        dir.path() + "/bad.der; echo '-----END DH PARAMETERS-----') > " + own + "dhparams.pem");
+    EXPECT_EQ(TlsCreateContext2(RTS_INVALID_HANDLE, 10, nullptr, 1, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_FAILED);
+    EXPECT_TRUE(log.contains("TlsCreateContext2: The available Diffie-Hellman parameters are not safe. Creating a "
+                             "context is not possible."));
+    run("cp " + g_pki + "private/dhparams.pem " + own + "dhparams.pem");
+    h = TlsCreateContext2(RTS_INVALID_HANDLE, 10, nullptr, 1, &r);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(TlsFreeContext(h), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(TlsContextCreateDHParametersAsync(2048, nullptr, nullptr), (RTS_RESULT)ERR_NOT_SUPPORTED);
 }
 
 class TlsSocket : public Tls
