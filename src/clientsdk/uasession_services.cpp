@@ -13,6 +13,7 @@
 #include <uabase/uavariant.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace UaClientSdk {
 
@@ -789,7 +790,8 @@ template <typename Results, typename Output, typename StackCall>
 UaStatus unchunkedList(UaSessionPrivate* d, const char* method, const char* stackFunction,
                        ServiceSettings& serviceSettings, bool browseKind, const char* emptyText, OpcUa_UInt32 count,
                        Output& output, UaDiagnosticInfos& diagnosticInfos, StackCall stackCall,
-                       bool spacedSession = false)
+                       bool spacedSession = false, const std::function<void()>& traceRequest = nullptr,
+                       const std::function<void()>& traceResults = nullptr)
 {
     ServiceFrame frame(d, method);
     output.clear();
@@ -799,6 +801,9 @@ UaStatus unchunkedList(UaSessionPrivate* d, const char* method, const char* stac
         return status;
     frame.start(serviceSettings);
     frame.unlock();
+    const bool dataTrace = (traceRequest || traceResults) && dataTraceOn();
+    if (dataTrace && traceRequest)
+        traceRequest();
     status = chunkedCall<Results>(
         d, method, stackFunction, serviceSettings, count, count == 0 ? 1 : count, frame.requestHeader,
         frame.responseHeader, output, diagnosticInfos,
@@ -809,6 +814,8 @@ UaStatus unchunkedList(UaSessionPrivate* d, const char* method, const char* stac
                              noOfDiagnosticInfos, diagnostics);
         },
         false, spacedSession);
+    if (dataTrace && traceResults && status.isGood())
+        traceResults();
     frame.end(status, browseKind);
     return status;
 }
@@ -963,6 +970,36 @@ UaStatus UaSession::callList(ServiceSettings& serviceSettings, const UaCallMetho
             OpcUa_DiagnosticInfo** diagnostics) {
             return OpcUa_ClientApi_Call(channel, &header, size, requests, &response, noOfResults, stackResults,
                                         noOfDiagnosticInfos, diagnostics);
+        },
+        false,
+        [&]() {
+            LibT::traceData("Call %d Methods", static_cast<int>(callMethodRequests.length()));
+            for (OpcUa_UInt32 m = 0; m < callMethodRequests.length(); ++m) {
+                const OpcUa_CallMethodRequest& method = callMethodRequests[m];
+                LibT::traceData("Method[%d]", static_cast<int>(m));
+                LibT::traceData("  ObjectId[%d]: %s", static_cast<int>(m), nodeText(method.ObjectId).toUtf8());
+                LibT::traceData("  MethodId[%d]: %s", static_cast<int>(m), nodeText(method.MethodId).toUtf8());
+                LibT::traceData("  Number of InputArguments: %d", static_cast<int>(method.NoOfInputArguments));
+                for (OpcUa_Int32 i = 0; i < method.NoOfInputArguments; ++i)
+                    LibT::traceData("    Argument[%d] = %s", static_cast<int>(i),
+                                    valueText(method.InputArguments[i]).toUtf8());
+            }
+        },
+        [&]() {
+            LibT::traceData("Call results for %d Methods", static_cast<int>(results.length()));
+            for (OpcUa_UInt32 m = 0; m < results.length(); ++m) {
+                const OpcUa_CallMethodResult& result = results[m];
+                LibT::traceData("Method[%d] succeeded", static_cast<int>(m));
+                LibT::traceData("  Number of InputArgumentResults: %d",
+                                static_cast<int>(result.NoOfInputArgumentResults));
+                for (OpcUa_Int32 i = 0; i < result.NoOfInputArgumentResults; ++i)
+                    LibT::traceData("    InputArgumentResults[%d] = %s", static_cast<int>(i),
+                                    UaStatusCode::toString(result.InputArgumentResults[i]).toUtf8());
+                LibT::traceData("  Number of OutputArguments: %d", static_cast<int>(result.NoOfOutputArguments));
+                for (OpcUa_Int32 i = 0; i < result.NoOfOutputArguments; ++i)
+                    LibT::traceData("    OutputArguments[%d] = %s", static_cast<int>(i),
+                                    valueText(result.OutputArguments[i]).toUtf8());
+            }
         });
 }
 

@@ -1073,6 +1073,15 @@ TEST_F(FakeSessionTest, TheTransactionWaitEndsOnlyAfterAHeldCallIsReleased)
 
 // ---- Data trace and server input ---------------------------------------------------
 
+// Gives the method request one input argument slot to fill.
+OpcUa_Variant& argumentCopy(OpcUa_CallMethodRequest& method)
+{
+    method.NoOfInputArguments = 1;
+    method.InputArguments = static_cast<OpcUa_Variant*>(OpcUa_Memory_Alloc(sizeof(OpcUa_Variant)));
+    OpcUa_Variant_Initialize(method.InputArguments);
+    return *method.InputArguments;
+}
+
 TEST_F(FakeSessionTest, WrittenValuesAndMethodArgumentsAreTracedOnlyAtLevelData)
 {
     uafake::respond(&OpcUa_WriteRequest_EncodeableType, [](const uafake::Request& r) {
@@ -1103,7 +1112,14 @@ TEST_F(FakeSessionTest, WrittenValuesAndMethodArgumentsAreTracedOnlyAtLevelData)
         ASSERT_TRUE(m_session->write(settings, nodes, results, diagnostics).isGood());
         MethodCallResult result;
         m_session->call(settings, request, result);
+        UaCallMethodRequests methods;
+        methods.create(1);
+        OpcUa_Variant_CopyTo(&request.inputArguments[0], &argumentCopy(methods[0]));
+        UaCallMethodResults results2;
+        m_session->callList(settings, methods, results2, diagnostics);
         const bool data = level == 7;
+        EXPECT_EQ(m_hook.contains("Call 1 Methods"), data);
+        EXPECT_EQ(m_hook.contains("    Argument[0] = 314159"), data);
         EXPECT_EQ(m_hook.contains("Write 1 nodes"), data);
         EXPECT_EQ(m_hook.contains("271828"), data) << level;
         EXPECT_EQ(m_hook.contains("Write results for 1 nodes"), data);
