@@ -44,6 +44,7 @@ function parseArgs(argv) {
         case "--crl": (opts.crls = opts.crls || []).push(next()); break;
         case "--user": (opts.users = opts.users || []).push(next()); break;
         case "--user-cert": (opts.userCerts = opts.userCerts || []).push(next()); break;
+        case "--endpoints-file": opts.endpointsFile = next(); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -305,6 +306,16 @@ async function main() {
     addDemo(server, opts);
     if (opts.historyValues) addHistory(server, opts.historyValues);
     await server.start();
+    // One line per endpoint: message security mode, security policy URI, URL.
+    if (opts.endpointsFile) {
+        const lines = [];
+        for (const endpoint of server.endpoints) {
+            for (const d of endpoint.endpointDescriptions()) {
+                lines.push(`${d.securityMode} ${d.securityPolicyUri} ${d.endpointUrl}`);
+            }
+        }
+        fs.writeFileSync(opts.endpointsFile, lines.join("\n") + "\n");
+    }
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
 }
 

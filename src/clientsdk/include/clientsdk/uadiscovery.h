@@ -1,0 +1,64 @@
+#pragma once
+
+#include <clientsdk/uaclientsecurityinfo.h>
+#include <clientsdk/uaservicerecords.h>
+
+#include <uabase/uaarrays.h>
+#include <uabase/uadatetime.h>
+#include <uabase/uastatus.h>
+#include <uabase/uastring.h>
+#include <uabase/uastructurewrappers.h>
+
+namespace UaClientSdk {
+
+class UaDiscoveryPrivate;
+class UaSession;
+
+// The discovery services of a server, each call over a channel of its own with
+// security policy None that lives for that call only.
+class UaDiscovery
+{
+public:
+    UaDiscovery();
+    ~UaDiscovery();
+
+    UaStatus findServers(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                         const ClientSecurityInfo& clientSecurityInfo, const UaStringArray& localeIds,
+                         const UaStringArray& serverUris, UaApplicationDescriptions& applicationDescriptions);
+    UaStatus findServers(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                         const ClientSecurityInfo& clientSecurityInfo,
+                         UaApplicationDescriptions& applicationDescriptions);
+    UaStatus findServers(const UaString& discoveryUrl, UaApplicationDescriptions& applicationDescriptions);
+
+    UaStatus getEndpoints(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                          const ClientSecurityInfo& clientSecurityInfo, const UaStringArray& localeIds,
+                          const UaStringArray& profileUris, UaEndpointDescriptions& endpointDescriptions);
+    UaStatus getEndpoints(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                          const ClientSecurityInfo& clientSecurityInfo, UaEndpointDescriptions& endpointDescriptions);
+    UaStatus getEndpoints(const UaString& discoveryUrl, UaEndpointDescriptions& endpointDescriptions);
+
+    UaStatus findServersOnNetwork(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                  const ClientSecurityInfo& clientSecurityInfo, OpcUa_UInt32 startingRecordId,
+                                  const UaStringArray& serverCapabilityFilter, OpcUa_UInt32 maxRecordsToReturn,
+                                  UaDateTime& lastCounterResetTime, UaServerOnNetworks& servers);
+    UaStatus findServersOnNetwork(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                  const ClientSecurityInfo& clientSecurityInfo, OpcUa_UInt32 startingRecordId,
+                                  UaDateTime& lastCounterResetTime, UaServerOnNetworks& servers);
+
+    // QueryServers of a global discovery server's directory, through a connected session.
+    UaStatus queryDirectory(ServiceSettings& serviceSettings, UaSession* session, OpcUa_UInt32 startingRecordId,
+                            OpcUa_UInt32 maxRecordsToReturn, const UaString& applicationName,
+                            const UaString& applicationUri, const UaString& productUri,
+                            const UaStringArray& serverCapabilities, UaDateTime& lastCounterResetTime,
+                            UaServerOnNetworks& servers);
+    UaStatus queryDirectory(ServiceSettings& serviceSettings, UaSession* session, OpcUa_UInt32 startingRecordId,
+                            UaDateTime& lastCounterResetTime, UaServerOnNetworks& servers);
+
+private:
+    UaDiscovery(const UaDiscovery&) = delete;
+    UaDiscovery& operator=(const UaDiscovery&) = delete;
+
+    UaDiscoveryPrivate* d;
+};
+
+} // namespace UaClientSdk

@@ -1,0 +1,450 @@
+#include <clientsdk/uadiscovery.h>
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uasession.h>
+
+#include "uadiscovery_p.h"
+
+#include <opcua_clientapi.h>
+#include <uabase/uavariant.h>
+
+namespace UaClientSdk {
+
+namespace {
+
+const char* const kGdsNamespace = "http://opcfoundation.org/UA/GDS/";
+const OpcUa_UInt32 kDirectoryObject = 141;
+const OpcUa_UInt32 kQueryServersMethod = 151;
+const OpcUa_UInt32 kDiscoveryChannelLifetime = 300000;
+
+class Locker
+{
+public:
+    explicit Locker(UaMutex& mutex) : m_mutex(mutex) { m_mutex.lock(); }
+    ~Locker() { m_mutex.unlock(); }
+
+private:
+    UaMutex& m_mutex;
+};
+
+// The server certificate is not checked for discovery: the channel carries no
+// secrets and the caller needs the endpoints to decide whom to trust.
+OpcUa_StatusCode UaDiscoveryInternalHelper_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Void*,
+                                                                          OpcUa_Channel_Event eEvent, OpcUa_StatusCode,
+                                                                          OpcUa_Void*)
+{
+    return eEvent == OpcUa_Channel_Event_VerifyCertificate ? OpcUa_BadContinue : OpcUa_Good;
+}
+
+void fillHeader(UaDiscoveryInternalHelper& helper, const ServiceSettings& serviceSettings,
+                OpcUa_RequestHeader& header)
+{
+    OpcUa_RequestHeader_Initialize(&header);
+    helper.fillRequestHeader(header);
+    header.ReturnDiagnostics = serviceSettings.returnDiagnostics;
+    header.TimeoutHint = serviceSettings.callTimeout;
+    if (!serviceSettings.auditEntryId.isEmpty())
+        serviceSettings.auditEntryId.copyTo(&header.AuditEntryId);
+}
+
+} // namespace
+
+// ---- the temporary channel
+
+UaDiscoveryInternalHelper::UaDiscoveryInternalHelper() {}
+
+UaDiscoveryInternalHelper::~UaDiscoveryInternalHelper()
+{
+    Locker lock(m_mutex);
+    if (m_connected)
+        disconnect();
+}
+
+UaStatus UaDiscoveryInternalHelper::connect(const UaString& url, const ClientSecurityInfo& clientSecurityInfo,
+                                            OpcUa_UInt32 timeout, const UaString& auditEntryId)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::connect URL=%s", url.toUtf8());
+    if (m_connected) {
+        LibT::traceProgramFlow("<-- UaDiscovery::connect [ret=OpcUa_BadInternalError] - Server already connected");
+        return OpcUa_BadInternalError;
+    }
+    LibT::traceInterfaceCall("CALL OpcUa_Channel_Create");
+    UaStatus status = OpcUa_Channel_Create(&m_channel, OpcUa_Channel_SerializerType_Binary);
+    LibT::traceInterfaceCall("DONE OpcUa_Channel_Create [ret=0x%lx]", (unsigned long)status.statusCode());
+    const char* profile = nullptr;
+    if (status.isGood()) {
+        if (url.like("opc.tcp%"))
+            profile = OpcUa_TransportProfile_UaTcp;
+        else if (url.like("http%"))
+            profile = OpcUa_TransportProfile_HttpsBinary;
+        else
+            status = OpcUa_BadInvalidArgument;
+    }
+    if (status.isGood()) {
+        auto& security = const_cast<ClientSecurityInfo&>(clientSecurityInfo);
+        UaString policy(OpcUa_SecurityPolicy_None);
+        OpcUa_String policyText;
+        OpcUa_String_Initialize(&policyText);
+        policy.copyTo(&policyText);
+        OpcUa_String audit;
+        OpcUa_String_Initialize(&audit);
+        auditEntryId.copyTo(&audit);
+        OpcUa_Channel_SecurityToken* token = nullptr;
+        LibT::traceInterfaceCall("CALL OpcUa_Channel_Connect");
+        status = OpcUa_Channel_Connect(m_channel, url.toUtf8(), profile,
+                                       UaDiscoveryInternalHelper_ChannelConnectionStateChanged, this,
+                                       security.clientCertificate.toOpcUaByteString(), security.clientPrivateKey(),
+                                       nullptr, security.certificateStoreConfiguration(), &policyText,
+                                       kDiscoveryChannelLifetime, OpcUa_MessageSecurityMode_None, &audit, &token,
+                                       timeout);
+        LibT::traceInterfaceCall("DONE OpcUa_Channel_Connect [ret=0x%lx]", (unsigned long)status.statusCode());
+        OpcUa_String_Clear(&policyText);
+        OpcUa_String_Clear(&audit);
+    }
+    if (status.isBad()) {
+        if (m_channel != nullptr) {
+            LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
+            OpcUa_Channel_Delete(&m_channel);
+            LibT::traceInterfaceCall("DONE OpcUa_Channel_Delete");
+        }
+    } else {
+        m_url = url;
+        m_connected = true;
+    }
+    LibT::traceProgramFlow("<-- UaDiscovery::connect [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscoveryInternalHelper::disconnect()
+{
+    LibT::traceProgramFlow("--> UaDiscovery::disconnect");
+    if (!m_connected) {
+        LibT::traceProgramFlow("<-- UaDiscovery::disconnect [hr=OpcUa_BadInernalError] - Server not connected");
+        return OpcUa_BadInternalError;
+    }
+    m_connected = false;
+    LibT::traceInterfaceCall("CALL OpcUa_Channel_Disconnect");
+    const UaStatus status = OpcUa_Channel_Disconnect(m_channel);
+    LibT::traceInterfaceCall("DONE OpcUa_Channel_Disconnect [ret=0x%lx]", (unsigned long)status.statusCode());
+    LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
+    OpcUa_Channel_Delete(&m_channel);
+    LibT::traceInterfaceCall("DONE OpcUa_Channel_Delete");
+    LibT::traceProgramFlow("<-- UaDiscovery::disconnect [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+void UaDiscoveryInternalHelper::fillRequestHeader(OpcUa_RequestHeader& requestHeader)
+{
+    requestHeader.Timestamp = OpcUa_DateTime_UtcNow();
+    requestHeader.RequestHandle = ++m_requestHandle;
+}
+
+// ---- UaDiscovery
+
+UaDiscoveryPrivate::UaDiscoveryPrivate() {}
+UaDiscoveryPrivate::~UaDiscoveryPrivate() {}
+
+UaDiscovery::UaDiscovery() : d(new UaDiscoveryPrivate)
+{
+    LibT::traceCtorDtor("Ctor UaDiscovery");
+}
+
+UaDiscovery::~UaDiscovery()
+{
+    LibT::traceCtorDtor("--> Dtor UaDiscovery");
+    delete d;
+    LibT::traceCtorDtor("<-- Dtor UaDiscovery");
+}
+
+UaStatus UaDiscovery::findServers(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                  const ClientSecurityInfo& clientSecurityInfo, const UaStringArray& localeIds,
+                                  const UaStringArray& serverUris, UaApplicationDescriptions& applicationDescriptions)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::findServers");
+    UaDiscoveryInternalHelper helper;
+    applicationDescriptions.clear();
+    UaStatus status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,
+                                     serviceSettings.auditEntryId);
+    if (!status.isGood()) {
+        LibT::traceProgramFlow("<-- UaDiscovery::findServers [ret=0x%lx] - connect to server failed",
+                               (unsigned long)status.statusCode());
+        return status;
+    }
+    OpcUa_RequestHeader requestHeader;
+    fillHeader(helper, serviceSettings, requestHeader);
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    OpcUa_String endpointUrl;
+    OpcUa_String_Initialize(&endpointUrl);
+    helper.m_url.copyTo(&endpointUrl);
+    OpcUa_Int32 count = 0;
+    OpcUa_ApplicationDescription* servers = nullptr;
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_FindServers");
+    status = OpcUa_ClientApi_FindServers(helper.m_channel, &requestHeader, &endpointUrl,
+                                         static_cast<OpcUa_Int32>(localeIds.length()), localeIds.rawData(),
+                                         static_cast<OpcUa_Int32>(serverUris.length()), serverUris.rawData(),
+                                         &responseHeader, &count, &servers);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_FindServers [ret=0x%lx,status=0x%lx]",
+                             (unsigned long)status.statusCode(), (unsigned long)responseHeader.ServiceResult);
+    serviceSettings.returnedTimestamp = UaDateTime();
+    if (status.isGood()) {
+        status = responseHeader.ServiceResult;
+        if (status.isGood()) {
+            applicationDescriptions.attach(count, servers);
+            servers = nullptr;
+            count = 0;
+            serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
+        }
+    }
+    for (OpcUa_Int32 i = 0; i < count && servers != nullptr; ++i)
+        OpcUa_ApplicationDescription_Clear(&servers[i]);
+    OpcUa_Memory_Free(servers);
+    OpcUa_String_Clear(&endpointUrl);
+    helper.disconnect();
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    LibT::traceProgramFlow("<-- UaDiscovery::findServers [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::findServers(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                  const ClientSecurityInfo& clientSecurityInfo,
+                                  UaApplicationDescriptions& applicationDescriptions)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::findServers simplified");
+    const UaStatus status =
+        findServers(serviceSettings, discoveryUrl, clientSecurityInfo, UaStringArray(), UaStringArray(),
+                    applicationDescriptions);
+    LibT::traceProgramFlow("<-- UaDiscovery::findServers [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::findServers(const UaString& discoveryUrl, UaApplicationDescriptions& applicationDescriptions)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::findServers minimal");
+    ServiceSettings serviceSettings;
+    ClientSecurityInfo clientSecurityInfo;
+    const UaStatus status = findServers(serviceSettings, discoveryUrl, clientSecurityInfo, applicationDescriptions);
+    LibT::traceProgramFlow("<-- UaDiscovery::findServers [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::getEndpoints(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                   const ClientSecurityInfo& clientSecurityInfo, const UaStringArray& localeIds,
+                                   const UaStringArray& profileUris, UaEndpointDescriptions& endpointDescriptions)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::getEndpoints");
+    UaDiscoveryInternalHelper helper;
+    endpointDescriptions.clear();
+    UaStatus status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,
+                                     serviceSettings.auditEntryId);
+    if (!status.isGood()) {
+        LibT::traceProgramFlow("<-- UaDiscovery::getEndpoints [ret=0x%lx] - connect to server failed",
+                               (unsigned long)status.statusCode());
+        return status;
+    }
+    OpcUa_RequestHeader requestHeader;
+    fillHeader(helper, serviceSettings, requestHeader);
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    OpcUa_String endpointUrl;
+    OpcUa_String_Initialize(&endpointUrl);
+    helper.m_url.copyTo(&endpointUrl);
+    OpcUa_Int32 count = 0;
+    OpcUa_EndpointDescription* endpoints = nullptr;
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_GetEndpoints");
+    status = OpcUa_ClientApi_GetEndpoints(helper.m_channel, &requestHeader, &endpointUrl,
+                                          static_cast<OpcUa_Int32>(localeIds.length()), localeIds.rawData(),
+                                          static_cast<OpcUa_Int32>(profileUris.length()), profileUris.rawData(),
+                                          &responseHeader, &count, &endpoints);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_GetEndpoints [ret=0x%lx,status=0x%lx]",
+                             (unsigned long)status.statusCode(), (unsigned long)responseHeader.ServiceResult);
+    serviceSettings.returnedTimestamp = UaDateTime();
+    if (status.isGood()) {
+        status = responseHeader.ServiceResult;
+        if (status.isGood()) {
+            endpointDescriptions.attach(count, endpoints);
+            endpoints = nullptr;
+            count = 0;
+            serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
+        }
+    }
+    for (OpcUa_Int32 i = 0; i < count && endpoints != nullptr; ++i)
+        OpcUa_EndpointDescription_Clear(&endpoints[i]);
+    OpcUa_Memory_Free(endpoints);
+    OpcUa_String_Clear(&endpointUrl);
+    helper.disconnect();
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    LibT::traceProgramFlow("<-- UaDiscovery::getEndpoints [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::getEndpoints(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                   const ClientSecurityInfo& clientSecurityInfo,
+                                   UaEndpointDescriptions& endpointDescriptions)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::getEndpoints simplified");
+    const UaStatus status = getEndpoints(serviceSettings, discoveryUrl, clientSecurityInfo, UaStringArray(),
+                                         UaStringArray(), endpointDescriptions);
+    LibT::traceProgramFlow("<-- UaDiscovery::getEndpoints [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::getEndpoints(const UaString& discoveryUrl, UaEndpointDescriptions& endpointDescriptions)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::getEndpoints simplified");
+    ServiceSettings serviceSettings;
+    ClientSecurityInfo clientSecurityInfo;
+    const UaStatus status = getEndpoints(serviceSettings, discoveryUrl, clientSecurityInfo, endpointDescriptions);
+    LibT::traceProgramFlow("<-- UaDiscovery::getEndpoints [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::findServersOnNetwork(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                           const ClientSecurityInfo& clientSecurityInfo,
+                                           OpcUa_UInt32 startingRecordId,
+                                           const UaStringArray& serverCapabilityFilter,
+                                           OpcUa_UInt32 maxRecordsToReturn, UaDateTime& lastCounterResetTime,
+                                           UaServerOnNetworks& servers)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::findServersOnNetwork");
+    UaDiscoveryInternalHelper helper;
+    servers.clear();
+    UaStatus status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,
+                                     serviceSettings.auditEntryId);
+    if (!status.isGood()) {
+        LibT::traceProgramFlow("<-- UaDiscovery::findServersOnNetwork [ret=0x%lx] - connect to server failed",
+                               (unsigned long)status.statusCode());
+        return status;
+    }
+    OpcUa_RequestHeader requestHeader;
+    fillHeader(helper, serviceSettings, requestHeader);
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    OpcUa_DateTime resetTime;
+    resetTime.dwLowDateTime = 0;
+    resetTime.dwHighDateTime = 0;
+    OpcUa_Int32 count = 0;
+    OpcUa_ServerOnNetwork* found = nullptr;
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_FindServersOnNetwork");
+    status = OpcUa_ClientApi_FindServersOnNetwork(
+        helper.m_channel, &requestHeader, startingRecordId, maxRecordsToReturn,
+        static_cast<OpcUa_Int32>(serverCapabilityFilter.length()), serverCapabilityFilter.rawData(), &responseHeader,
+        &resetTime, &count, &found);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_FindServersOnNetwork [ret=0x%lx,status=0x%lx]",
+                             (unsigned long)status.statusCode(), (unsigned long)responseHeader.ServiceResult);
+    serviceSettings.returnedTimestamp = UaDateTime();
+    if (status.isGood()) {
+        status = responseHeader.ServiceResult;
+        if (status.isGood()) {
+            servers.attach(count, found);
+            found = nullptr;
+            count = 0;
+            lastCounterResetTime = UaDateTime(resetTime);
+            serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
+        }
+    }
+    for (OpcUa_Int32 i = 0; i < count && found != nullptr; ++i)
+        OpcUa_ServerOnNetwork_Clear(&found[i]);
+    OpcUa_Memory_Free(found);
+    helper.disconnect();
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    LibT::traceProgramFlow("<-- UaDiscovery::findServersOnNetwork [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::findServersOnNetwork(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                           const ClientSecurityInfo& clientSecurityInfo,
+                                           OpcUa_UInt32 startingRecordId, UaDateTime& lastCounterResetTime,
+                                           UaServerOnNetworks& servers)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::findServersOnNetwork");
+    const UaStatus status = findServersOnNetwork(serviceSettings, discoveryUrl, clientSecurityInfo,
+                                                 startingRecordId, UaStringArray(), 0, lastCounterResetTime, servers);
+    LibT::traceProgramFlow("<-- UaDiscovery::findServersOnNetwork [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+// ---- directory queries
+
+UaStatus UaDiscovery::queryDirectory(ServiceSettings& serviceSettings, UaSession* session,
+                                     OpcUa_UInt32 startingRecordId, OpcUa_UInt32 maxRecordsToReturn,
+                                     const UaString& applicationName, const UaString& applicationUri,
+                                     const UaString& productUri, const UaStringArray& serverCapabilities,
+                                     UaDateTime& lastCounterResetTime, UaServerOnNetworks& servers)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::queryDirectory");
+    if (session == nullptr) {
+        LibT::traceProgramFlow("<-- UaDiscovery::queryDirectory [hr=OpcUa_BadInvalidArgument] - Session pointer is NULL");
+        return OpcUa_BadInvalidArgument;
+    }
+    if (session->serverStatus() != UaClient::Connected) {
+        LibT::traceProgramFlow("<-- UaDiscovery::queryDirectory [hr=OpcUa_BadConnectionClosed] - Server not connected");
+        return OpcUa_BadConnectionClosed;
+    }
+    // Without the directory's namespace the ids would name nodes of namespace 0.
+    const UaStringArray namespaces = session->getNamespaceTable();
+    OpcUa_Int32 gdsIndex = -1;
+    for (OpcUa_UInt32 i = 0; i < namespaces.length(); ++i) {
+        if (UaString(&namespaces[i]) == UaString(kGdsNamespace)) {
+            gdsIndex = static_cast<OpcUa_Int32>(i);
+            break;
+        }
+    }
+    if (gdsIndex < 0 || gdsIndex > 0xFFFF) {
+        LibT::traceProgramFlow("<-- UaDiscovery::queryDirectory [ret=OpcUa_BadNotFound] - no directory namespace");
+        return OpcUa_BadNotFound;
+    }
+    MethodCallRequest request;
+    request.objectId = UaNodeId(kDirectoryObject, static_cast<OpcUa_UInt16>(gdsIndex));
+    request.methodId = UaNodeId(kQueryServersMethod, static_cast<OpcUa_UInt16>(gdsIndex));
+    request.inputArguments.create(6);
+    UaVariant argument;
+    argument.setUInt32(startingRecordId);
+    argument.copyTo(&request.inputArguments[0]);
+    argument.setUInt32(maxRecordsToReturn);
+    argument.copyTo(&request.inputArguments[1]);
+    argument.setString(applicationName);
+    argument.copyTo(&request.inputArguments[2]);
+    argument.setString(applicationUri);
+    argument.copyTo(&request.inputArguments[3]);
+    argument.setString(productUri);
+    argument.copyTo(&request.inputArguments[4]);
+    argument.setStringArray(serverCapabilities);
+    argument.copyTo(&request.inputArguments[5]);
+
+    MethodCallResult result;
+    UaStatus status = session->call(serviceSettings, request, result);
+    if (status.isGood()) {
+        if (result.outputArguments.length() == 2) {
+            UaDateTime resetTime;
+            status = UaVariant(result.outputArguments[0]).toDateTime(resetTime);
+            if (status.isGood()) {
+                lastCounterResetTime = resetTime;
+                status = servers.setFromVariant(result.outputArguments[1], true);
+            }
+        } else {
+            LibT::traceError("Error: UaDiscovery::queryDirectory - number of call output arguments does not match "
+                             "method definition");
+            status = OpcUa_BadStructureMissing;
+        }
+    }
+    LibT::traceProgramFlow("<-- UaDiscovery::queryDirectory [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::queryDirectory(ServiceSettings& serviceSettings, UaSession* session,
+                                     OpcUa_UInt32 startingRecordId, UaDateTime& lastCounterResetTime,
+                                     UaServerOnNetworks& servers)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::queryDirectory without filter");
+    const UaStatus status = queryDirectory(serviceSettings, session, startingRecordId, 0, UaString(), UaString(),
+                                           UaString(), UaStringArray(), lastCounterResetTime, servers);
+    LibT::traceProgramFlow("<-- UaDiscovery::queryDirectory without filter [ret=0x%lx]",
+                           (unsigned long)status.statusCode());
+    return status;
+}
+
+} // namespace UaClientSdk
