@@ -3,6 +3,7 @@
 #include <clientsdk/uasession.h>
 
 #include "uasession_p.h"
+#include "uasubscription_p.h"
 
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uathreadpool.h>
@@ -93,6 +94,9 @@ UaSessionPrivate::~UaSessionPrivate()
         m_isConnected = false;
     }
     waitForTransactionCompletion();
+    for (auto& entry : m_subscriptions)
+        entry.second->release();
+    m_subscriptions.clear();
     LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
     if (m_hChannel != nullptr)
         OpcUa_Channel_Delete(&m_hChannel);
@@ -118,7 +122,8 @@ void UaSessionPrivate::waitForTransactionCompletion()
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
-    while (m_transactionCount != 0) {
+    // Publish responses are waited for too: their handlers use the session.
+    while (m_transactionCount != 0 || m_outstandingPublishRequests != 0) {
         LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_sessionNumber,
                                static_cast<int>(m_transactionCount));
         guard.unlock();

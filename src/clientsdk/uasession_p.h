@@ -15,9 +15,14 @@
 #include <uabase/uastructurewrappers.h>
 #include <uastack/opcua_channel.h>
 
+#include <map>
+#include <vector>
+
 class UaThreadPool;
 
 namespace UaClientSdk {
+
+class UaSubscriptionPrivate;
 
 // The shared state of a session. Every member is guarded by m_mutex, which the
 // owning thread may take again.
@@ -68,6 +73,19 @@ public:
                                          OpcUa_Int32 serviceType);
     OpcUa_StatusCode historyUpdateCallback(OpcUa_HistoryUpdateResponse* response, OpcUa_UInt32 transactionId,
                                            OpcUa_Int32 serviceType);
+
+    // The publish loop. With m_mutex held: the number of Publish requests to keep
+    // outstanding, from the subscription count (tooManyPublish: the server refused one).
+    void calculateSetPointPublishCount(bool tooManyPublish);
+    // Without m_mutex: sends until the outstanding count reaches the set point.
+    void sendPublishRequests(bool anyStatus, bool justOne);
+    // On a pool thread, with the acknowledgements sent with that request.
+    OpcUa_StatusCode publishCallback(OpcUa_PublishResponse* response,
+                                     const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements);
+    // On the stack's thread: queues a data response on its subscription.
+    void enqueuePublishResponse(const OpcUa_PublishResponse* response);
+    // A publish response that no job will handle: out of its queue and the count.
+    void dropPublishResponse(const OpcUa_PublishResponse* response);
 
     // The pool of callback threads shared by all live sessions; null when none lives.
     static UaThreadPool* callbackThreadPool();
@@ -150,6 +168,10 @@ public:
     bool m_dictionariesLoaded = false;
     UaString m_auditEntryId;
     SessionSecurityInfo m_securityInfo;
+    // Subscriptions by server id; each entry holds a reference.
+    std::map<OpcUa_UInt32, UaSubscriptionPrivate*> m_subscriptions;
+    // Received and not yet acknowledged, in order of arrival.
+    std::vector<OpcUa_SubscriptionAcknowledgement> m_pendingAcknowledgements;
 };
 
 // The channel's connection-state callback; the callback data is the session private.

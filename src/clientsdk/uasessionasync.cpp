@@ -277,8 +277,17 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel, OpcUa_Void* pResponse,
         return OpcUa_Good;
     }
     CallbackJob* job = new CallbackJob;
-    if (data->serviceType == PublishType)
+    const OpcUa_PublishResponse* publish = nullptr;
+    if (data->serviceType == PublishType) {
+        if (pResponse != nullptr && pResponseType != nullptr && pResponseType->TypeId == PublishType &&
+            data->session != nullptr) {
+            publish = static_cast<const OpcUa_PublishResponse*>(pResponse);
+            LibT::traceInterfaceCall("    Received PublishResponse with SubscriptionId=%u SequenceNumber=%u",
+                                     publish->SubscriptionId, publish->NotificationMessage.SequenceNumber);
+            data->session->enqueuePublishResponse(publish);
+        }
         job->acknowledgements.swap(static_cast<UaCallbackDataPublish*>(data)->acknowledgements);
+    }
     job->session = data->session;
     job->subscription = data->subscription;
     job->serviceType = data->serviceType;
@@ -296,7 +305,9 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel, OpcUa_Void* pResponse,
         // does not wait for it forever.
         LibT::traceError("Error: SessionCallback - callback job not accepted [status=0x%lx, TypeId=%d]",
                          static_cast<unsigned long>(added), static_cast<int>(data->serviceType));
-        if (data->session != nullptr && data->subscription == nullptr && data->serviceType != PublishType)
+        if (data->session != nullptr && data->serviceType == PublishType)
+            data->session->dropPublishResponse(publish);
+        else if (data->session != nullptr && data->subscription == nullptr)
             data->session->endTransaction();
         delete job;
     }
@@ -362,6 +373,11 @@ void CallbackJob::execute()
         dispatch<OpcUa_HistoryUpdateResponse>(
             *this, OpcUa_HistoryUpdateResponse_Initialize,
             [&](OpcUa_HistoryUpdateResponse* r) { d->historyUpdateCallback(r, tid, serviceType); });
+        break;
+    case PublishType:
+        dispatch<OpcUa_PublishResponse>(
+            *this, OpcUa_PublishResponse_Initialize,
+            [&](OpcUa_PublishResponse* r) { d->publishCallback(r, acknowledgements); });
         break;
     default:
         LibT::traceError("Error: SessionCallback - Stack sent callback with unknown type [TypeId=%d]",

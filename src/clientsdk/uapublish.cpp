@@ -1,0 +1,510 @@
+// The session's publish loop: how many Publish requests to keep outstanding,
+// sending them with the due acknowledgements, and handling each response with
+// its sequence, gap and ordering rules.
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uaclock.h>
+
+#include "uasession_frame_p.h"
+#include "uasession_p.h"
+#include "uasessionasync_p.h"
+#include "uasubscription_p.h"
+
+#include <opcua_clientapi.h>
+#include <opcua_identifiers.h>
+#include <uabase/uadatetime.h>
+#include <uabase/uastatuscode.h>
+#include <uabase/uavariant.h>
+#include <uastack/opcua_memory.h>
+
+#include <algorithm>
+#include <string>
+
+namespace UaClientSdk {
+
+using namespace ServiceFrameDetail;
+
+namespace {
+
+const OpcUa_UInt32 kMaxSequenceJump = 10000;
+
+// Forward distance from a to b; the wrap from 4294967295 goes to 1, skipping 0.
+OpcUa_UInt32 sequenceDistance(OpcUa_UInt32 a, OpcUa_UInt32 b)
+{
+    return b >= a ? b - a : b - a - 1;
+}
+
+OpcUa_UInt32 nextSequence(OpcUa_UInt32 last)
+{
+    return last == 0xFFFFFFFFu ? 1u : last + 1u;
+}
+
+// N against the last number L. A repeat or an older number is stale; a jump over
+// the limit is unexpected but taken; a smaller step past L + 1 is a gap.
+enum class Sequence { Next, Gap, Jump, Stale };
+
+Sequence classify(OpcUa_UInt32 last, OpcUa_UInt32 number)
+{
+    if (last == 0)
+        return Sequence::Next;
+    const OpcUa_UInt32 distance = sequenceDistance(last, number);
+    if (distance == 0 || distance >= 0x80000000u)
+        return Sequence::Stale;
+    if (distance > kMaxSequenceJump)
+        return Sequence::Jump;
+    return distance == 1 ? Sequence::Next : Sequence::Gap;
+}
+
+// Counts an application callback of the subscription; false when it was given up.
+bool enterSubscription(UaSubscriptionPrivate* s)
+{
+    UaMutexGuard guard(&s->m_mutex);
+    ++s->m_transactionCount;
+    return s->m_isValid;
+}
+
+void leaveSubscription(UaSubscriptionPrivate* s)
+{
+    UaMutexGuard guard(&s->m_mutex);
+    if (s->m_transactionCount > 0)
+        --s->m_transactionCount;
+}
+
+void notValidLine()
+{
+    LibT::traceError("Error: UaSessionPrivate::publishCallback - Subscription not longer valid");
+}
+
+void reportGap(UaSubscriptionPrivate* s, OpcUa_UInt32 last, OpcUa_UInt32 number, bool counted)
+{
+    LibT::traceWarning("Warning: Notifications missing, lastSequenceNumber=%u newSequenceNumber=%u", last, number);
+    const bool valid = counted ? s->m_isValid : enterSubscription(s);
+    if (valid) {
+        LibT::traceInterfaceCall("CALL SubscriptionCallback::notificationsMissing");
+        s->m_pCallback->notificationsMissing(s->m_clientSubscriptionHandle, last, number);
+        LibT::traceInterfaceCall("DONE SubscriptionCallback::notificationsMissing");
+    } else {
+        notValidLine();
+    }
+    if (!counted)
+        leaveSubscription(s);
+}
+
+const void* decodedNotification(const OpcUa_ExtensionObject& body, OpcUa_UInt32& typeId)
+{
+    const OpcUa_EncodeableType* type = body.Body.EncodeableObject.Type;
+    if (body.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject || type == nullptr ||
+        body.Body.EncodeableObject.Object == nullptr)
+        return nullptr;
+    typeId = type->TypeId;
+    return body.Body.EncodeableObject.Object;
+}
+
+void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response)
+{
+    OpcUa_NotificationMessage& message = response->NotificationMessage;
+    OpcUa_ResponseHeader& header = response->ResponseHeader;
+    for (OpcUa_Int32 i = 0; i < message.NoOfNotificationData && message.NotificationData != nullptr; ++i) {
+        OpcUa_UInt32 typeId = 0;
+        void* body = const_cast<void*>(decodedNotification(message.NotificationData[i], typeId));
+        if (body == nullptr) {
+            LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid extension object for "
+                             "notification");
+            continue;
+        }
+        if (typeId == OpcUaId_DataChangeNotification) {
+            auto* data = static_cast<OpcUa_DataChangeNotification*>(body);
+            LibT::traceInterfaceCall(
+                "Received DataChangeNotification with SubscriptionId=%u SequenceNumber=%u NoOfMonitoredItems=%d",
+                response->SubscriptionId, message.SequenceNumber, static_cast<int>(data->NoOfMonitoredItems));
+            UaMonitoredItemNotifications items;
+            UaDiagnosticInfos infos;
+            if (data->NoOfMonitoredItems > 0 && data->MonitoredItems != nullptr)
+                items.attach(data->NoOfMonitoredItems, data->MonitoredItems);
+            data->MonitoredItems = nullptr;
+            data->NoOfMonitoredItems = 0;
+            if (data->NoOfDiagnosticInfos > 0 && data->DiagnosticInfos != nullptr)
+                infos.attach(data->NoOfDiagnosticInfos, data->DiagnosticInfos);
+            data->DiagnosticInfos = nullptr;
+            data->NoOfDiagnosticInfos = 0;
+            if (header.NoOfStringTable > 0 && header.StringTable != nullptr)
+                infos.attachStringTable(header.NoOfStringTable, header.StringTable);
+            if (enterSubscription(s)) {
+                if (LibT::isTraceActive() && UaTrace::getTraceLevel() >= UaTrace::Data) {
+                    LibT::traceData("Publish data notification contains %d data values",
+                                    static_cast<int>(items.length()));
+                    for (OpcUa_UInt32 k = 0; k < items.length(); ++k) {
+                        if (OpcUa_IsBad(items[k].Value.StatusCode))
+                            LibT::traceData("  Value[%d] CH=%d bad StatusCode=0x%lx", static_cast<int>(k),
+                                            static_cast<int>(items[k].ClientHandle),
+                                            static_cast<unsigned long>(items[k].Value.StatusCode));
+                        else
+                            LibT::traceData("  Value[%d] CH=%d Value=%s Status=0x%lx", static_cast<int>(k),
+                                            static_cast<int>(items[k].ClientHandle),
+                                            UaVariant(items[k].Value.Value).toString().toUtf8(),
+                                            static_cast<unsigned long>(items[k].Value.StatusCode));
+                    }
+                }
+                LibT::traceInterfaceCall("CALL SubscriptionCallback::dataChange with %d data notifications",
+                                         static_cast<int>(items.length()));
+                s->m_pCallback->dataChange(s->m_clientSubscriptionHandle, items, infos);
+                LibT::traceInterfaceCall("DONE SubscriptionCallback::dataChange");
+            } else {
+                notValidLine();
+            }
+            leaveSubscription(s);
+            infos.detachStringTable();
+        } else if (typeId == OpcUaId_EventNotificationList) {
+            auto* events = static_cast<OpcUa_EventNotificationList*>(body);
+            LibT::traceInterfaceCall(
+                "Received EventNotificationList with SubscriptionId=%u SequenceNumber=%u NoOfEvents=%d",
+                response->SubscriptionId, message.SequenceNumber, static_cast<int>(events->NoOfEvents));
+            UaEventFieldLists fields;
+            if (events->NoOfEvents > 0 && events->Events != nullptr)
+                fields.attach(events->NoOfEvents, events->Events);
+            events->Events = nullptr;
+            events->NoOfEvents = 0;
+            if (enterSubscription(s)) {
+                LibT::traceInterfaceCall("CALL SubscriptionCallback::newEvents");
+                s->m_pCallback->newEvents(s->m_clientSubscriptionHandle, fields);
+                LibT::traceInterfaceCall("DONE SubscriptionCallback::newEvents");
+            } else {
+                notValidLine();
+            }
+            leaveSubscription(s);
+        } else if (typeId == OpcUaId_StatusChangeNotification) {
+            auto* change = static_cast<OpcUa_StatusChangeNotification*>(body);
+            LibT::traceInterfaceCall("Received StatusChangeNotification with SubscriptionId=%u SequenceNumber=%u",
+                                     response->SubscriptionId, message.SequenceNumber);
+            if (enterSubscription(s)) {
+                LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged (StatusCode=0x%lx)"
+                                         "[SubId=%u]",
+                                         static_cast<unsigned long>(change->Status), response->SubscriptionId);
+                s->m_pCallback->subscriptionStatusChanged(s->m_clientSubscriptionHandle, UaStatus(change->Status));
+                LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
+            } else {
+                notValidLine();
+            }
+            leaveSubscription(s);
+        } else {
+            LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent unknown extension object "
+                             "(ID=%d) for notification",
+                             static_cast<int>(typeId));
+        }
+    }
+}
+
+} // namespace
+
+UaSubscriptionPrivate::UaSubscriptionPrivate(UaSessionPrivate* session, UaSubscriptionCallback* callback,
+                                             OpcUa_UInt32 clientSubscriptionHandle)
+    : m_pSession(session), m_pCallback(callback), m_clientSubscriptionHandle(clientSubscriptionHandle)
+{
+}
+
+UaSubscriptionPrivate::~UaSubscriptionPrivate() {}
+
+void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::calculateSetPointPublishCount");
+    if (tooManyPublish) {
+        // Never below 0, and while subscriptions exist never below 1; the limit
+        // stays at least 1 so a later recalculation can grow again.
+        if (m_publishSetPoint > 0)
+            --m_publishSetPoint;
+        if (m_subscriptionCount > 0 && m_publishSetPoint < 1)
+            m_publishSetPoint = 1;
+        m_publishSetPointLimit = std::max<OpcUa_UInt32>(1, m_publishSetPoint);
+        LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(tooManyPublish) subCount=%u "
+                               "publishSetPoint=%u publishCount=%u",
+                               m_subscriptionCount, m_publishSetPoint, m_outstandingPublishRequests);
+        return;
+    }
+    if (m_urlInUse.like("http%")) {
+        m_publishSetPoint = m_subscriptionCount > 0 ? 1 : 0;
+        LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(http(s) connection) subCount=%u "
+                               "publishSetPoint=%u publishCount=%u",
+                               m_subscriptionCount, m_publishSetPoint, m_outstandingPublishRequests);
+        return;
+    }
+    const OpcUa_UInt32 n = m_subscriptionCount;
+    const OpcUa_UInt32 value = n == 0 ? 0 : n < 5 ? n + 1 : n <= 10 ? n : 10 + (n - 10) / 2;
+    if (value > m_publishSetPointLimit) {
+        ++m_publishSetPointLimit;
+        m_publishSetPoint = m_publishSetPointLimit;
+    } else {
+        m_publishSetPoint = value;
+    }
+    LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount subCount=%u publishSetPoint=%u "
+                           "publishCount=%u",
+                           m_subscriptionCount, m_publishSetPoint, m_outstandingPublishRequests);
+}
+
+void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
+{
+    UaMutexGuard guard(&m_mutex);
+    while (m_outstandingPublishRequests < m_publishSetPoint) {
+        if ((m_serverStatus != UaClient::Connected && !anyStatus) || !m_isConnected || !m_channelConnected)
+            break;
+        OpcUa_RequestHeader header;
+        OpcUa_RequestHeader_Initialize(&header);
+        const OpcUa_Int32 count = static_cast<OpcUa_Int32>(m_pendingAcknowledgements.size());
+        OpcUa_SubscriptionAcknowledgement* acks = nullptr;
+        if (count > 0) {
+            acks = static_cast<OpcUa_SubscriptionAcknowledgement*>(
+                OpcUa_Memory_Alloc(sizeof(OpcUa_SubscriptionAcknowledgement) * m_pendingAcknowledgements.size()));
+            if (acks != nullptr)
+                std::copy(m_pendingAcknowledgements.begin(), m_pendingAcknowledgements.end(), acks);
+        }
+        ServiceSettings settings;
+        fillRequestHeader(settings, header);
+        UaCallbackDataPublish* data = new UaCallbackDataPublish;
+        data->session = this;
+        data->serviceType = OpcUaId_PublishResponse;
+        data->acknowledgements.swap(m_pendingAcknowledgements);
+        header.TimeoutHint = m_publishTimeout;
+        const OpcUa_Channel channel = m_hChannel;
+        const OpcUa_UInt32 sessionNumber = m_sessionNumber;
+        // Counted before the call: the response may arrive before it returns.
+        ++m_outstandingPublishRequests;
+        guard.unlock();
+
+        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_BeginPublish [Session=%u]", sessionNumber);
+        const OpcUa_StatusCode ret =
+            acks == nullptr && count > 0
+                ? OpcUa_BadOutOfMemory
+                : OpcUa_ClientApi_BeginPublish(channel, &header, count, acks, UaSession_ServiceCallback, data);
+        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_BeginPublish [ret=0x%lx]", static_cast<unsigned long>(ret));
+        OpcUa_Memory_Free(acks);
+        OpcUa_RequestHeader_Clear(&header);
+        guard.relock(&m_mutex);
+        if (OpcUa_IsGood(ret)) {
+            if (justOne)
+                break;
+            continue;
+        }
+        if (m_outstandingPublishRequests > 0)
+            --m_outstandingPublishRequests;
+        // Pending again, ahead of any that arrived meanwhile.
+        data->acknowledgements.insert(data->acknowledgements.end(), m_pendingAcknowledgements.begin(),
+                                      m_pendingAcknowledgements.end());
+        m_pendingAcknowledgements.swap(data->acknowledgements);
+        delete data;
+        if (m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
+            m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+            m_serverState = 7;
+            UaSessionCallback* callback = m_pSessionCallback;
+            const OpcUa_UInt32 connectionId = m_clientConnectionId;
+            guard.unlock();
+            if (callback != nullptr) {
+                LibT::traceInterfaceCall(
+                    "CALL SessionCallback::connectionStatusChanged (ConnectionErrorApiReconnect) [Session=%u]",
+                    sessionNumber);
+                callback->connectionStatusChanged(connectionId, UaClient::ConnectionErrorApiReconnect);
+                LibT::traceInterfaceCall("DONE SessionCallback::connectionStatusChanged");
+            }
+        }
+        break;
+    }
+}
+
+void UaSessionPrivate::enqueuePublishResponse(const OpcUa_PublishResponse* response)
+{
+    if (!isGoodCode(response->ResponseHeader.ServiceResult) || response->NotificationMessage.NoOfNotificationData < 1)
+        return;
+    UaMutexGuard guard(&m_mutex);
+    auto it = m_subscriptions.find(response->SubscriptionId);
+    if (it == m_subscriptions.end())
+        return;
+    UaMutexGuard subscriptionGuard(&it->second->m_mutex);
+    it->second->m_publishQueue.push_back(response);
+}
+
+void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response)
+{
+    UaMutexGuard guard(&m_mutex);
+    if (m_outstandingPublishRequests > 0)
+        --m_outstandingPublishRequests;
+    if (response == nullptr)
+        return;
+    auto it = m_subscriptions.find(response->SubscriptionId);
+    if (it == m_subscriptions.end())
+        return;
+    UaMutexGuard subscriptionGuard(&it->second->m_mutex);
+    std::deque<const OpcUa_PublishResponse*>& queue = it->second->m_publishQueue;
+    auto pos = std::find(queue.begin(), queue.end(), response);
+    if (pos != queue.end())
+        queue.erase(pos);
+}
+
+OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
+                                                   const std::vector<OpcUa_SubscriptionAcknowledgement>& acks)
+{
+    const OpcUa_StatusCode serviceResult = response->ResponseHeader.ServiceResult;
+    LibT::traceProgramFlow("--> UaSessionPrivate::publishCallback NoResults=%i More=%s Result=0x%lx",
+                           static_cast<int>(response->NoOfResults), response->MoreNotifications ? "true" : "false",
+                           static_cast<unsigned long>(serviceResult));
+    auto countDown = [this]() {
+        if (m_outstandingPublishRequests > 0)
+            --m_outstandingPublishRequests;
+    };
+    UaMutexGuard guard(&m_mutex);
+    if (!m_isConnected) {
+        countDown();
+        LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback - already disconnected");
+        return OpcUa_Good;
+    }
+    guard.unlock();
+
+    if (!isGoodCode(serviceResult)) {
+        if (serviceResult == OpcUa_BadNoSubscription) {
+            guard.relock(&m_mutex);
+            countDown();
+            m_pendingAcknowledgements.clear();
+        } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
+            guard.relock(&m_mutex);
+            countDown();
+            calculateSetPointPublishCount(true);
+        } else {
+            UaClock::current()->sleep(10);
+            guard.relock(&m_mutex);
+            countDown();
+        }
+        guard.unlock();
+        LibT::traceError("Error: Publish failed [status=0x%lx]", static_cast<unsigned long>(serviceResult));
+        LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
+        return OpcUa_Good;
+    }
+
+    OpcUa_NotificationMessage& message = response->NotificationMessage;
+    const OpcUa_UInt32 number = message.SequenceNumber;
+    if (LibT::isTraceActive() && UaTrace::getTraceLevel() >= UaTrace::Data) {
+        LibT::traceData("Notification SequenceNo=%u NoNotificationData=%i PublishTime=%s", number,
+                        static_cast<int>(message.NoOfNotificationData),
+                        UaDateTime(message.PublishTime).toString().toUtf8());
+        std::string available;
+        for (OpcUa_Int32 i = 0; i < response->NoOfAvailableSequenceNumbers && i < 16; ++i)
+            available += std::to_string(response->AvailableSequenceNumbers[i]) + " ";
+        if (response->NoOfAvailableSequenceNumbers > 16)
+            available += "...";
+        LibT::traceData("AvailableSequenceNumbers: %s", available.empty() ? "none" : available.c_str());
+        LibT::traceData("SystemTime=%s PublishTime %s", UaClock::current()->now().toString().toUtf8(),
+                        UaDateTime(message.PublishTime).toString().toUtf8());
+    }
+
+    const OpcUa_Int32 sent = static_cast<OpcUa_Int32>(acks.size());
+    if (!(response->NoOfResults == -1 && sent == 0) && response->NoOfResults != sent)
+        LibT::traceError("Error: Number of acknowledgement results (%i) does not match number of acknowledgements (%i)",
+                         static_cast<int>(response->NoOfResults), static_cast<int>(sent));
+    for (OpcUa_Int32 i = 0; i < response->NoOfResults && i < sent && response->Results != nullptr; ++i) {
+        if (OpcUa_IsBad(response->Results[i]))
+            LibT::traceError("Error: Subscription acknowledgement (SubscriptionId=%u,SequenceNumber=%u) returned "
+                             "status %s",
+                             acks[static_cast<std::size_t>(i)].SubscriptionId,
+                             acks[static_cast<std::size_t>(i)].SequenceNumber,
+                             UaStatusCode(response->Results[i]).toString().toUtf8());
+    }
+
+    const bool keepAlive = message.NoOfNotificationData <= 0;
+    guard.relock(&m_mutex);
+    if (!keepAlive)
+        m_pendingAcknowledgements.push_back({response->SubscriptionId, number});
+    auto it = m_subscriptions.find(response->SubscriptionId);
+    if (it == m_subscriptions.end()) {
+        guard.unlock();
+        LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
+                         response->SubscriptionId);
+    } else if (keepAlive) {
+        UaSubscriptionPrivate* s = it->second;
+        s->addRef();
+        const bool valid = enterSubscription(s);
+        OpcUa_UInt32 last = 0;
+        {
+            UaMutexGuard sg(&s->m_mutex);
+            last = s->m_lastSequenceNumber;
+        }
+        guard.unlock();
+        LibT::traceInterfaceCall("Received KeepAlive with SubscriptionId=%u SequenceNumber=%u",
+                                 response->SubscriptionId, number);
+        // A keep-alive carries the number of the next data message; it never changes L.
+        const Sequence kind = classify(last, number);
+        if (kind == Sequence::Stale || kind == Sequence::Jump)
+            LibT::traceError("Error: UaSessionPrivate::publishCallback - KeepAlive returned unexpected SequenceNumber "
+                             "(expected=%u, received=%u)",
+                             nextSequence(last), number);
+        else if (kind == Sequence::Gap)
+            reportGap(s, last, number, true);
+        for (OpcUa_Int32 i = 0; i < response->NoOfAvailableSequenceNumbers; ++i) {
+            if (response->AvailableSequenceNumbers[i] == number) {
+                LibT::traceError("Error: UaSessionPrivate::publishCallback - KeepAlive SequenceNumber (%u) is "
+                                 "contained in AvailableSequenceNumbers",
+                                 number);
+                break;
+            }
+        }
+        if (valid) {
+            LibT::traceInterfaceCall("CALL SubscriptionCallback::keepAlive");
+            s->m_pCallback->keepAlive(s->m_clientSubscriptionHandle);
+            LibT::traceInterfaceCall("DONE SubscriptionCallback::keepAlive");
+        } else {
+            notValidLine();
+        }
+        leaveSubscription(s);
+        s->release();
+    } else {
+        UaSubscriptionPrivate* s = it->second;
+        s->addRef();
+        guard.unlock();
+        // Data of one subscription reaches the application in the order the
+        // stack delivered it: wait until this response heads the queue.
+        for (;;) {
+            UaMutexGuard sg(&s->m_mutex);
+            auto pos = std::find(s->m_publishQueue.begin(), s->m_publishQueue.end(), response);
+            if (pos == s->m_publishQueue.end() || pos == s->m_publishQueue.begin())
+                break;
+            sg.unlock();
+            UaClock::current()->sleep(1);
+        }
+        OpcUa_UInt32 last = 0;
+        {
+            UaMutexGuard sg(&s->m_mutex);
+            last = s->m_lastSequenceNumber;
+        }
+        if (response->NoOfAvailableSequenceNumbers <= 0)
+            LibT::traceError("Error: UaSessionPrivate::publishCallback - List of available sequence numbers is empty, "
+                             "at least current sequence number has to be available");
+        const Sequence kind = classify(last, number);
+        if (kind == Sequence::Stale) {
+            // Already delivered (or older than what was): acknowledged, not delivered again.
+            LibT::traceError("Error: UaSessionPrivate::publishCallback - Notification returned unexpected "
+                             "SequenceNumber (expected=%u, received=%u)",
+                             nextSequence(last), number);
+        } else {
+            if (kind == Sequence::Jump)
+                LibT::traceError("Error: UaSessionPrivate::publishCallback - Notification returned unexpected "
+                                 "SequenceNumber (expected=%u, received=%u)",
+                                 nextSequence(last), number);
+            {
+                UaMutexGuard sg(&s->m_mutex);
+                s->m_lastSequenceNumber = number;
+            }
+            if (kind == Sequence::Gap)
+                reportGap(s, last, number, false);
+            deliverNotifications(s, response);
+        }
+        {
+            UaMutexGuard sg(&s->m_mutex);
+            auto pos = std::find(s->m_publishQueue.begin(), s->m_publishQueue.end(), response);
+            if (pos != s->m_publishQueue.end())
+                s->m_publishQueue.erase(pos);
+        }
+        s->release();
+    }
+    guard.relock(&m_mutex);
+    countDown();
+    guard.unlock();
+    LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
+    return OpcUa_Good;
+}
+
+} // namespace UaClientSdk

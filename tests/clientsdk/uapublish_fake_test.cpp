@@ -1,0 +1,431 @@
+// The publish loop: the set point by subscription count and refusals, the
+// sequence rules for data messages (gaps, repeats, stale and far numbers) end to
+// end over the scripted fake stack, the acknowledgements riding the next Publish,
+// and data of one subscription reaching the application in delivery order.
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uasession.h>
+
+#include "uasession_p.h"
+#include "uasessionasync_p.h"
+#include "uasubscription_p.h"
+
+#include <uafake/uafake.h>
+
+#include <opcua_clientapi.h>
+#include <opcua_identifiers.h>
+#include <uabase/uaplatformsetup.h>
+#include <uastack/opcua_encodeable.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace UaClientSdk;
+
+namespace {
+
+class RecordingHook : public UaTraceHook
+{
+public:
+    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.push_back(text);
+    }
+    bool contains(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const std::string& l : m_lines)
+            if (l.find(line) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+class SubscriptionRecorder : public UaSubscriptionCallback
+{
+public:
+    void subscriptionStatusChanged(OpcUa_UInt32, const UaStatus& status) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        statusChanges.push_back(status.statusCode());
+    }
+    void keepAlive(OpcUa_UInt32) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++keepAlives;
+    }
+    void notificationsMissing(OpcUa_UInt32, OpcUa_UInt32 previous, OpcUa_UInt32 next) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        gaps.push_back({previous, next});
+    }
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& items, const UaDiagnosticInfos&) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (OpcUa_UInt32 i = 0; i < items.length(); ++i)
+            values.push_back(items[i].Value.Value.Value.Int32);
+    }
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+
+    std::mutex m_mutex;
+    std::vector<OpcUa_StatusCode> statusChanges;
+    int keepAlives = 0;
+    std::vector<std::pair<OpcUa_UInt32, OpcUa_UInt32>> gaps;
+    std::vector<OpcUa_Int32> values;
+};
+
+// A Publish response for subscription 1 with sequence number `sequence` and, unless
+// keepAlive, one data change whose value is `value`.
+OpcUa_PublishResponse* publishResponse(OpcUa_UInt32 sequence, OpcUa_Int32 value, bool keepAlive = false)
+{
+    auto* response = uafake::create<OpcUa_PublishResponse>(&OpcUa_PublishResponse_EncodeableType);
+    response->SubscriptionId = 1;
+    response->NotificationMessage.SequenceNumber = sequence;
+    response->NoOfAvailableSequenceNumbers = 1;
+    response->AvailableSequenceNumbers = static_cast<OpcUa_UInt32*>(OpcUa_Memory_Alloc(sizeof(OpcUa_UInt32)));
+    response->AvailableSequenceNumbers[0] = sequence;
+    if (keepAlive)
+        return response;
+    response->NotificationMessage.NoOfNotificationData = 1;
+    response->NotificationMessage.NotificationData =
+        static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject)));
+    OpcUa_ExtensionObject_Initialize(&response->NotificationMessage.NotificationData[0]);
+    void* body = nullptr;
+    OpcUa_EncodeableObject_CreateExtension(&OpcUa_DataChangeNotification_EncodeableType,
+                                           &response->NotificationMessage.NotificationData[0], &body);
+    auto* data = static_cast<OpcUa_DataChangeNotification*>(body);
+    data->NoOfMonitoredItems = 1;
+    data->MonitoredItems =
+        static_cast<OpcUa_MonitoredItemNotification*>(OpcUa_Memory_Alloc(sizeof(OpcUa_MonitoredItemNotification)));
+    OpcUa_MonitoredItemNotification_Initialize(&data->MonitoredItems[0]);
+    data->MonitoredItems[0].ClientHandle = 7;
+    data->MonitoredItems[0].Value.Value.Datatype = OpcUa_Types_Int32;
+    data->MonitoredItems[0].Value.Value.Value.Int32 = value;
+    return response;
+}
+
+class PublishTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+
+    void SetUp() override
+    {
+        uafake::reset();
+        UaTrace::setBufferedTrace(OpcUa_False, 6);
+        UaTrace::setTraceHook(&m_hook);
+        UaTrace::setHookOnly(OpcUa_True);
+        LibT::setTraceActive(true);
+        m_state = new UaSessionPrivate;
+        ASSERT_EQ(OpcUa_Channel_Connect(m_state->m_hChannel, "opc.tcp://fake", OpcUa_TransportProfile_UaTcp, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 60000,
+                                        OpcUa_MessageSecurityMode_None, nullptr, nullptr, 0),
+                  OpcUa_Good);
+        m_state->attachActivatedSession(UaNodeId(4711, 0));
+        m_subscription = new UaSubscriptionPrivate(m_state, &m_recorder, 42);
+        m_subscription->m_subscriptionId = 1;
+        UaMutexGuard guard(&m_state->m_mutex);
+        m_state->m_subscriptions[1] = m_subscription;
+        m_state->m_subscriptionCount = 1;
+        m_state->calculateSetPointPublishCount(false);
+    }
+    void TearDown() override
+    {
+        uafake::release();
+        {
+            UaMutexGuard guard(&m_state->m_mutex);
+            m_state->m_isConnected = false;
+        }
+        m_state->release();
+        LibT::setTraceActive(false);
+        UaTrace::setTraceHook(nullptr);
+        UaTrace::setHookOnly(OpcUa_False);
+        EXPECT_EQ(uafake::liveChannels(), 0u);
+    }
+
+    void setLast(OpcUa_UInt32 last)
+    {
+        UaMutexGuard guard(&m_subscription->m_mutex);
+        m_subscription->m_lastSequenceNumber = last;
+    }
+    OpcUa_UInt32 last()
+    {
+        UaMutexGuard guard(&m_subscription->m_mutex);
+        return m_subscription->m_lastSequenceNumber;
+    }
+    // One Publish out, its response handled.
+    void publishOnce(OpcUa_PublishResponse* response)
+    {
+        uafake::push(&OpcUa_PublishRequest_EncodeableType,
+                     uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, response));
+        m_state->sendPublishRequests(false, true);
+        m_state->waitForTransactionCompletion();
+    }
+
+    RecordingHook m_hook;
+    SubscriptionRecorder m_recorder;
+    UaSessionPrivate* m_state = nullptr;
+    UaSubscriptionPrivate* m_subscription = nullptr; // the session's map holds it
+};
+
+// ---- Set point -----------------------------------------------------------------
+
+struct SetPointRow
+{
+    const char* name;
+    OpcUa_UInt32 subscriptions;
+    const char* url;
+    OpcUa_UInt32 setPoint;
+};
+
+void PrintTo(const SetPointRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const SetPointRow kSetPointRows[] = {
+    {"None", 0, "opc.tcp://h:4840", 0},   {"One", 1, "opc.tcp://h:4840", 2},
+    {"Four", 4, "opc.tcp://h:4840", 5},   {"Five", 5, "opc.tcp://h:4840", 5},
+    {"Ten", 10, "opc.tcp://h:4840", 10},  {"Eleven", 11, "opc.tcp://h:4840", 10},
+    {"Twelve", 12, "opc.tcp://h:4840", 11}, {"Thirty", 30, "opc.tcp://h:4840", 20},
+    {"Http", 3, "http://h:80", 1},        {"Https", 1, "https://h:443", 1},
+    {"HttpNone", 0, "https://h:443", 0},
+};
+
+class SetPointTest : public PublishTest, public ::testing::WithParamInterface<SetPointRow>
+{
+};
+
+TEST_P(SetPointTest, FollowsTheSubscriptionCount)
+{
+    UaMutexGuard guard(&m_state->m_mutex);
+    m_state->m_urlInUse = GetParam().url;
+    m_state->m_subscriptionCount = GetParam().subscriptions;
+    m_state->calculateSetPointPublishCount(false);
+    EXPECT_EQ(m_state->m_publishSetPoint, GetParam().setPoint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SetPointTest, ::testing::ValuesIn(kSetPointRows),
+                         [](const ::testing::TestParamInfo<SetPointRow>& info) { return info.param.name; });
+
+TEST_F(PublishTest, RefusalLowersTheLimitAndANewSubscriptionRaisesItAgain)
+{
+    UaMutexGuard guard(&m_state->m_mutex);
+    m_state->m_subscriptionCount = 2;
+    m_state->calculateSetPointPublishCount(false);
+    ASSERT_EQ(m_state->m_publishSetPoint, 3u);
+    m_state->calculateSetPointPublishCount(true);
+    EXPECT_EQ(m_state->m_publishSetPoint, 2u);
+    EXPECT_EQ(m_state->m_publishSetPointLimit, 2u);
+    m_state->m_subscriptionCount = 3;
+    m_state->calculateSetPointPublishCount(false);
+    EXPECT_EQ(m_state->m_publishSetPoint, 3u);
+    EXPECT_EQ(m_state->m_publishSetPointLimit, 3u);
+}
+
+TEST_F(PublishTest, RefusalAtZeroStaysAtZeroAndKeepsALimit)
+{
+    UaMutexGuard guard(&m_state->m_mutex);
+    m_state->m_subscriptionCount = 0;
+    m_state->calculateSetPointPublishCount(false);
+    m_state->calculateSetPointPublishCount(true);
+    EXPECT_EQ(m_state->m_publishSetPoint, 0u);
+    EXPECT_EQ(m_state->m_publishSetPointLimit, 1u);
+    m_state->m_subscriptionCount = 1;
+    m_state->calculateSetPointPublishCount(false);
+    EXPECT_EQ(m_state->m_publishSetPoint, 2u); // grows back by one over the limit
+}
+
+TEST_F(PublishTest, SendsUpToTheSetPointAndTheServersRefusalLowersIt)
+{
+    uafake::respond(&OpcUa_PublishRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::fault(OpcUa_BadTooManyPublishRequests); });
+    m_state->sendPublishRequests(false, false);
+    m_state->waitForTransactionCompletion();
+    EXPECT_EQ(uafake::requests(&OpcUa_PublishRequest_EncodeableType).size(), 2u);
+    EXPECT_TRUE(m_hook.contains("Error: Publish failed [status=0x80780000]"));
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_EQ(m_state->m_publishSetPoint, 1u);
+    EXPECT_EQ(m_state->m_outstandingPublishRequests, 0u);
+}
+
+TEST_F(PublishTest, RefusedBeginKeepsTheAcknowledgementsAndReportsReconnect)
+{
+    {
+        UaMutexGuard guard(&m_state->m_mutex);
+        m_state->m_pendingAcknowledgements.push_back({1, 3});
+    }
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::transport(OpcUa_BadConnectionClosed));
+    m_state->sendPublishRequests(false, false);
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_EQ(m_state->m_serverStatus, UaClient::ConnectionErrorApiReconnect);
+    EXPECT_EQ(m_state->m_outstandingPublishRequests, 0u);
+    ASSERT_EQ(m_state->m_pendingAcknowledgements.size(), 1u);
+    EXPECT_EQ(m_state->m_pendingAcknowledgements[0].SequenceNumber, 3u);
+}
+
+// ---- Sequence numbers of data messages -------------------------------------------
+
+struct SequenceRow
+{
+    const char* name;
+    OpcUa_UInt32 last;
+    OpcUa_UInt32 received;
+    bool delivered;
+    bool gap;
+    OpcUa_UInt32 lastAfter;
+    bool unexpectedLine;
+};
+
+void PrintTo(const SequenceRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const SequenceRow kSequenceRows[] = {
+    {"FirstMessage", 0, 1, true, false, 1, false},
+    {"Next", 5, 6, true, false, 6, false},
+    {"Wrap", 4294967295u, 1, true, false, 1, false},
+    {"Gap", 5, 8, true, true, 8, false},
+    {"Repeat", 5, 5, false, false, 5, true},
+    {"Older", 5, 3, false, false, 5, true},
+    {"OlderAcrossWrap", 2, 4294967290u, false, false, 2, true},
+    {"DistanceOfTenThousand", 5, 10005, true, true, 10005, false},
+    {"FarJump", 5, 20006, true, false, 20006, true},
+};
+
+class SequenceTest : public PublishTest, public ::testing::WithParamInterface<SequenceRow>
+{
+};
+
+TEST_P(SequenceTest, DeliversOnlyNewMessagesAndAcknowledgesAll)
+{
+    const SequenceRow& row = GetParam();
+    setLast(row.last);
+    publishOnce(publishResponse(row.received, 99));
+    EXPECT_EQ(m_recorder.values.size(), row.delivered ? 1u : 0u);
+    if (row.gap) {
+        ASSERT_EQ(m_recorder.gaps.size(), 1u);
+        EXPECT_EQ(m_recorder.gaps[0].first, row.last);
+        EXPECT_EQ(m_recorder.gaps[0].second, row.received);
+    } else {
+        EXPECT_TRUE(m_recorder.gaps.empty());
+    }
+    EXPECT_EQ(last(), row.lastAfter);
+    EXPECT_EQ(m_hook.contains("Notification returned unexpected SequenceNumber"), row.unexpectedLine);
+
+    // The message is acknowledged with the next Publish whatever happened to it.
+    publishOnce(publishResponse(row.received, 0, true));
+    const auto sent = uafake::requests(&OpcUa_PublishRequest_EncodeableType);
+    ASSERT_EQ(sent.size(), 2u);
+    const auto& request = sent[1]->as<OpcUa_PublishRequest>();
+    ASSERT_EQ(request.NoOfSubscriptionAcknowledgements, 1);
+    EXPECT_EQ(request.SubscriptionAcknowledgements[0].SubscriptionId, 1u);
+    EXPECT_EQ(request.SubscriptionAcknowledgements[0].SequenceNumber, row.received);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SequenceTest, ::testing::ValuesIn(kSequenceRows),
+                         [](const ::testing::TestParamInfo<SequenceRow>& info) { return info.param.name; });
+
+TEST_F(PublishTest, KeepAliveCallsKeepAliveAndLeavesTheNumber)
+{
+    setLast(5);
+    publishOnce(publishResponse(6, 0, true));
+    EXPECT_EQ(m_recorder.keepAlives, 1);
+    EXPECT_EQ(last(), 5u);
+    EXPECT_TRUE(m_hook.contains("KeepAlive SequenceNumber (6) is contained in AvailableSequenceNumbers"));
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_TRUE(m_state->m_pendingAcknowledgements.empty());
+}
+
+TEST_F(PublishTest, UnknownSubscriptionIsAcknowledgedWithoutCallback)
+{
+    OpcUa_PublishResponse* response = publishResponse(1, 3);
+    response->SubscriptionId = 9;
+    publishOnce(response);
+    EXPECT_TRUE(m_hook.contains("Server sent invalid SubscriptionId 9"));
+    EXPECT_TRUE(m_recorder.values.empty());
+    UaMutexGuard guard(&m_state->m_mutex);
+    ASSERT_EQ(m_state->m_pendingAcknowledgements.size(), 1u);
+    EXPECT_EQ(m_state->m_pendingAcknowledgements[0].SubscriptionId, 9u);
+}
+
+TEST_F(PublishTest, NoSubscriptionDropsThePendingAcknowledgements)
+{
+    {
+        UaMutexGuard guard(&m_state->m_mutex);
+        m_state->m_pendingAcknowledgements.push_back({1, 3});
+    }
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNoSubscription));
+    m_state->sendPublishRequests(false, true);
+    m_state->waitForTransactionCompletion();
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_TRUE(m_state->m_pendingAcknowledgements.empty());
+}
+
+TEST_F(PublishTest, DisconnectWaitsForAnOutstandingPublish)
+{
+    uafake::push(&OpcUa_PublishRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, publishResponse(1, 1)).hold());
+    m_state->sendPublishRequests(false, true);
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    {
+        UaMutexGuard guard(&m_state->m_mutex);
+        m_state->m_isConnected = false;
+    }
+    std::atomic<bool> waited{false};
+    std::thread waiter([&] {
+        m_state->waitForTransactionCompletion();
+        waited = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(waited.load());
+    uafake::release();
+    waiter.join();
+    EXPECT_TRUE(m_hook.contains("<-- UaSessionPrivate::publishCallback - already disconnected"));
+    EXPECT_TRUE(m_recorder.values.empty());
+}
+
+// ---- Ordering ------------------------------------------------------------------------
+
+TEST_F(PublishTest, DataReachesTheApplicationInDeliveryOrderWhenTheLaterJobRunsFirst)
+{
+    OpcUa_PublishResponse* a = publishResponse(1, 100);
+    OpcUa_PublishResponse* b = publishResponse(2, 200);
+    m_state->enqueuePublishResponse(a);
+    m_state->enqueuePublishResponse(b);
+    {
+        UaMutexGuard guard(&m_state->m_mutex);
+        m_state->m_outstandingPublishRequests = 2;
+    }
+    std::vector<OpcUa_SubscriptionAcknowledgement> none;
+    std::thread laterJob([&] { m_state->publishCallback(b, none); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    {
+        std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+        EXPECT_TRUE(m_recorder.values.empty()); // B waits for A
+    }
+    m_state->publishCallback(a, none);
+    laterJob.join();
+    ASSERT_EQ(m_recorder.values.size(), 2u);
+    EXPECT_EQ(m_recorder.values[0], 100);
+    EXPECT_EQ(m_recorder.values[1], 200);
+    EXPECT_TRUE(m_subscription->m_publishQueue.empty());
+    EXPECT_TRUE(m_recorder.gaps.empty());
+    OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&a));
+    OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&b));
+}
+
+} // namespace
