@@ -131,8 +131,18 @@ namespace {
 UaVariant defaultVariant(const UaStructureField& field)
 {
     UaVariant value;
-    if (isArrayField(field))
+    if (isArrayField(field)) {
+        // An empty array of the type: it fits the field and travels as count 0.
+        const int type = field.valueType();
+        if (type >= OpcUa_Types_Boolean && type <= OpcUa_Types_Variant) {
+            OpcUa_Variant empty;
+            OpcUa_Variant_Initialize(&empty);
+            empty.Datatype = static_cast<OpcUa_Byte>(type);
+            empty.ArrayType = OpcUa_VariantArrayType_Array;
+            value.attach(&empty);
+        }
         return value;
+    }
     switch (field.valueType()) {
     case OpcUa_Types_Boolean: value.setBool(OpcUa_False); break;
     case OpcUa_Types_SByte: value.setSByte(0); break;

@@ -154,6 +154,12 @@ const ArrayCase kArrays[] = {
          return UaGenericStructureValue(d);
      },
      {0x00, 0, 0, 0}},
+    {"default_builtin_array",
+     [] {
+         static UaStructureDefinition d = structure("Dims", 16, {builtIn("D", 7, true), builtIn("V", 24, true)});
+         return UaGenericStructureValue(d);
+     },
+     {0x00, 0, 0, 0, 0x00, 0, 0, 0}},
     {"union_array",
      [] {
          static UaStructureDefinition d = structure("Choices", 12, {nestedArray("C", choice())});
@@ -488,7 +494,7 @@ TEST(GenericArray, TextShowsElementsInBraces)
 {
     const UaGenericStructureValue v = kArrays[0].build();
     EXPECT_EQ(v.toString(), UaString("[{[1,2],[3,4]}]"));
-    EXPECT_EQ(kArrays[4].build().toString(), UaString("[{[B0|B2],[B1]}]"));
+    EXPECT_EQ(kArrays[5].build().toString(), UaString("[{[B0|B2],[B1]}]"));
 }
 
 } // namespace
