@@ -80,6 +80,18 @@ QV_HOLDER(UaGenericOptionSetValue, GenericOptionSet)
 QV_HOLDER(UaGenericOptionSetArray, GenericOptionSetArray)
 #undef QV_HOLDER
 
+UaStructureFieldData::UaStructureFieldData(UaVariant& value, bool detach) : m_kind(UaStructureFieldDataKind::Variant)
+{
+    if (!detach) {
+        m_value = std::make_shared<const UaVariant>(value);
+        return;
+    }
+    auto taken = std::make_shared<UaVariant>();
+    taken->attach(value.toOpcUaVariant());
+    value.detach();
+    m_value = std::move(taken);
+}
+
 template <typename T>
 const T* UaStructureFieldData::held(UaStructureFieldDataKind kind) const
 {
@@ -601,7 +613,7 @@ UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const U
             return kBadNotSupported;
         }
     }
-    data = UaStructureFieldData(value);
+    data = UaStructureFieldData(value, true);
     return OpcUa_Good;
 }
 
@@ -969,7 +981,9 @@ UaStatus UaGenericStructureValue::encode(UaAbstractEncoder* encoder) const
 
 UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder)
 {
-    UaStructureDefinition definition = d->definition;
+    // The old data keeps the definition alive; no handle of it is made and dropped here.
+    const std::shared_ptr<Data> old = d;
+    const UaStructureDefinition& definition = old->definition;
     // Built aside so that a failure keeps no half-filled fields.
     auto fresh = std::make_shared<Data>();
     fresh->definition = definition;

@@ -149,10 +149,17 @@ TEST(BinaryCoder, ClosedCodersRefuseEverything)
     OpcUa_ByteString broken;
     broken.Length = 8;
     broken.Data = nullptr;
-    const UaStatus opened = decoder.open(broken);
-    if (opened.isBad()) {
-        EXPECT_EQ(decoder.decodeInt32(UaString(), value), OpcUa_BadInvalidState);
-    }
+    // A failed open leaves nothing open: every operation is refused and reads nothing.
+    EXPECT_EQ(decoder.open(broken).statusCode(), OpcUa_BadInvalidArgument);
+    EXPECT_FALSE(decoder.isOpen());
+    EXPECT_EQ(decoder.decodeInt32(UaString(), value), OpcUa_BadInvalidState);
+    UaString text("kept");
+    EXPECT_EQ(decoder.decodeString(UaString(), text), OpcUa_BadInvalidState);
+    EXPECT_EQ(text, UaString("kept"));
+    UaInt32Array numbers;
+    EXPECT_EQ(decoder.decodeInt32Array(UaString(), numbers), OpcUa_BadInvalidState);
+    OpcUa_UInt32 position = 0;
+    EXPECT_EQ(decoder.getPosition(position), OpcUa_BadInvalidState);
     decoder.close();
     EXPECT_EQ(decoder.decodeInt32(UaString(), value), OpcUa_BadInvalidState);
     EXPECT_EQ(value, 7);

@@ -263,4 +263,44 @@ TEST(OleText, WideStringCopies)
     SysFreeString(empty);
 }
 
+// A platform that refuses the currency conversion: code 0 for a scalar, which leaves the
+// held value as it was, code 1 for an element of an array, which leaves it empty.
+HRESULT refuseConversion(VARIANT*, const VARIANT*, uint16_t, VARTYPE) { return DISP_E_TYPEMISMATCH; }
+
+TEST(OleRead, CurrencyRefusedByThePlatform)
+{
+    struct Restore
+    {
+        VariantChangeTypeFunction previous = VariantChangeTypeReplace(refuseConversion);
+        ~Restore() { VariantChangeTypeReplace(previous); }
+    } restore;
+
+    VARIANT scalar;
+    VariantInit(&scalar);
+    scalar.vt = VT_CY;
+    scalar.cyVal.int64 = 15000;
+    UaVariant held(2.5);
+    try {
+        held = scalar;
+        ADD_FAILURE() << "no exception";
+    } catch (const UaVariantException& e) {
+        EXPECT_EQ(e.code(), 0);
+    }
+    EXPECT_EQ(held.toOpcUaVariant()->Value.Double, 2.5);
+
+    SAFEARRAYBOUND bound = {2, 0};
+    VARIANT array;
+    VariantInit(&array);
+    array.vt = VT_ARRAY | VT_CY;
+    array.parray = SafeArrayCreate(VT_CY, 1, &bound);
+    try {
+        held = array;
+        ADD_FAILURE() << "no exception";
+    } catch (const UaVariantException& e) {
+        EXPECT_EQ(e.code(), 1);
+    }
+    EXPECT_TRUE(held.isEmpty());
+    VariantClear(&array);
+}
+
 } // namespace

@@ -61,8 +61,19 @@ HRESULT VariantClear(VARIANT* v)
     return S_OK;
 }
 
-HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, uint16_t, VARTYPE vt)
+static VariantChangeTypeFunction g_changeType = nullptr;
+
+VariantChangeTypeFunction VariantChangeTypeReplace(VariantChangeTypeFunction replacement)
 {
+    VariantChangeTypeFunction previous = g_changeType;
+    g_changeType = replacement;
+    return previous;
+}
+
+HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, uint16_t flags, VARTYPE vt)
+{
+    if (g_changeType)
+        return g_changeType(destination, source, flags, vt);
     if (!destination || !source)
         return E_INVALIDARG;
     if (source->vt != VT_CY || vt != VT_R8)

@@ -114,6 +114,10 @@ void VariantInit(VARIANT* v);
 HRESULT VariantClear(VARIANT* v);
 /* Only VT_CY to VT_R8 (flags ignored); everything else DISP_E_TYPEMISMATCH. */
 HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, uint16_t flags, VARTYPE vt);
+/* Puts another conversion in VariantChangeType's place (NULL: the built-in one) and
+ * returns the one before; tests use it to see a platform refuse a conversion. */
+typedef HRESULT (*VariantChangeTypeFunction)(VARIANT*, const VARIANT*, uint16_t, VARTYPE);
+VariantChangeTypeFunction VariantChangeTypeReplace(VariantChangeTypeFunction replacement);
 
 /* Zero-filled elements; bounds lists the dimensions first to last. NULL for an
  * unsupported element tag, no dimensions or a size overflow. */

@@ -40,6 +40,8 @@ class UaStructureFieldData
 public:
     UaStructureFieldData() = default;
     explicit UaStructureFieldData(const UaVariant& value);
+    // With detach the content is taken over and value is left empty, nothing copied.
+    UaStructureFieldData(UaVariant& value, bool detach);
     explicit UaStructureFieldData(const UaGenericStructureValue& value);
     explicit UaStructureFieldData(const UaGenericStructureArray& value);
     explicit UaStructureFieldData(const UaGenericUnionValue& value);
