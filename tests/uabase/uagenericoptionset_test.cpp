@@ -203,4 +203,27 @@ TEST(GenericOptionSet, FieldsOfBothFormsRoundTrip)
     EXPECT_EQ(encoded(back), body);
 }
 
+// A decoded ExtensionObject is read only when it is the standard's OptionSet structure.
+TEST(GenericOptionSet, DecodedObjectsOnlyOfTheOptionSetType)
+{
+    UaExtensionObject set = binaryObject(UaNodeId(12765, 0), {0x02, 0, 0, 0, 0x01, 0x02, 0x02, 0, 0, 0, 0xFF, 0x03});
+    ASSERT_TRUE(set.changeEncoding(OpcUa_ExtensionObjectEncoding_EncodeableObject).isGood());
+    UaVariant decodedSet;
+    decodedSet.setExtensionObject(set, false);
+    UaGenericOptionSetValue bits;
+    ASSERT_TRUE(bits.setFromVariant(decodedSet, tenBits()).isGood());
+    EXPECT_TRUE(bits.value(0) && bits.value(9) && !bits.value(1));
+    EXPECT_TRUE(bits.validBit(9));
+
+    // An Argument (null name, null data type, rank -1, no dimensions, empty text) is no option set.
+    UaExtensionObject argument =
+        binaryObject(UaNodeId(298, 0), {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0xFF, 0x00});
+    ASSERT_TRUE(argument.changeEncoding(OpcUa_ExtensionObjectEncoding_EncodeableObject).isGood());
+    UaVariant decodedArgument;
+    decodedArgument.setExtensionObject(argument, false);
+    EXPECT_EQ(bits.setFromVariant(decodedArgument, tenBits()), UaStatus(0x80740000));
+    EXPECT_TRUE(bits.value(0) && bits.value(9));
+}
+
 } // namespace
