@@ -193,6 +193,50 @@ TEST_F(ReverseChannel, ExpiredAcceptRaisesTimeout)
     EXPECT_EQ(hello.count(OpcUa_Channel_Event_Disconnected), 1);
 }
 
+// A plain TCP connection to the client URL, as a server that misbehaves.
+int connectTo(const std::string& url)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(std::uint16_t(std::stoi(url.substr(url.rfind(':') + 1))));
+    for (int i = 0; i < 100; ++i) {
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0)
+            return fd;
+        std::this_thread::sleep_for(Ms(20));
+    }
+    ::close(fd);
+    return -1;
+}
+
+TEST_F(ReverseChannel, MalformedHelloAndDisconnectWhileReading)
+{
+    ASSERT_EQ(arm(channel, hello, 60000), OpcUa_Good);
+    int fd = connectTo(clientUrl);
+    ASSERT_GE(fd, 0);
+    const unsigned char bad[12] = {'R', 'H', 'E', 'F', 12, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    ASSERT_EQ(::send(fd, bad, sizeof bad, 0), ssize_t(sizeof bad));
+    OpcUa_StatusCode status = OpcUa_Good;
+    ASSERT_TRUE(hello.waitFor(OpcUa_Channel_Event_Disconnected, Ms(10000), &status));
+    EXPECT_EQ(status, OpcUa_BadDecodingError);
+    ::close(fd);
+    // A connection that never says hello: Disconnect ends the read at once, no event.
+    ASSERT_EQ(arm(channel, hello, 60000), OpcUa_Good);
+    fd = connectTo(clientUrl);
+    ASSERT_GE(fd, 0);
+    std::this_thread::sleep_for(Ms(200));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OpcUa_Channel_Disconnect(channel), OpcUa_Good);
+    EXPECT_EQ(arm(channel, hello, 60000), OpcUa_Good);   // waits for the previous accept to end
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Ms(3000));
+    EXPECT_EQ(OpcUa_Channel_Disconnect(channel), OpcUa_Good);
+    std::this_thread::sleep_for(Ms(100));
+    EXPECT_EQ(hello.count(OpcUa_Channel_Event_Disconnected), 1);
+    EXPECT_EQ(hello.calls, 0);
+    ::close(fd);
+}
+
 TEST_F(ReverseChannel, RefusedArguments)
 {
     EXPECT_EQ(arm(channel, hello, 1000, "opc.tcp://"), OpcUa_BadTcpEndpointUrlInvalid);

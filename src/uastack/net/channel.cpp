@@ -708,6 +708,9 @@ OpcUa_StatusCode Channel::disconnect()
             m_acceptCancelled = true;   // the accept thread closes what it holds, raising no event
             m_state = State::Disconnected;
             m_acceptCv.notify_all();
+            std::lock_guard<std::mutex> fdLock(m_fdMutex);
+            if (m_openFd >= 0)   // a ReverseHello being read ends now
+                ::shutdown(m_openFd, SHUT_RDWR);
             return OpcUa_Good;
         }
         if (m_state == State::Connecting) {
@@ -1383,11 +1386,18 @@ void Channel::acceptMain(Clock::time_point deadline)
                 ::close(fd);
             return;
         }
-        if (fd >= 0)
+        if (fd >= 0) {
             m_state = State::Accepting;
+            std::lock_guard<std::mutex> fdLock(m_fdMutex);
+            m_openFd = fd;
+        }
     }
     if (fd >= 0)
         status = readReverseHello(fd, deadline, serverUri, endpointUrl);
+    auto release = [&] {   // Connect takes the socket over, or it closes
+        std::lock_guard<std::mutex> fdLock(m_fdMutex);
+        m_openFd = -1;
+    };
     if (OpcUa_IsGood(status)) {
         OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: ReverseHello from %s for %s\n", serverUri.c_str(),
                         endpointUrl.c_str());
@@ -1400,6 +1410,7 @@ void Channel::acceptMain(Clock::time_point deadline)
         enqueue(std::move(item));
         m_acceptCv.wait(lock, [&] { return m_rheAnswered || m_acceptCancelled; });
         if (m_acceptCancelled) {
+            release();
             ::close(fd);
             return;
         }
@@ -1414,6 +1425,7 @@ void Channel::acceptMain(Clock::time_point deadline)
             OpcUa_Channel_PfnConnectionStateChanged cb = m_stateCb;
             void* cbData = m_stateCbData;
             lock.unlock();
+            release();
             const OpcUa_String auditEntryId{0, OpcUa_UInt32(audit.size()), const_cast<char*>(audit.c_str())};
             OpcUa_Channel_SecurityToken* token = nullptr;
             const OpcUa_StatusCode opened = connect(endpointUrl.c_str(), cb, cbData, lifetime,
@@ -1428,8 +1440,10 @@ void Channel::acceptMain(Clock::time_point deadline)
             return;
         }
     }
-    if (fd >= 0)
+    if (fd >= 0) {
+        release();
         ::close(fd);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_acceptCancelled)
         return;
