@@ -4,7 +4,8 @@
 // SIGTERM or when the process named by --parent-pid is gone. --all-policies offers
 // every security policy and mode; --certificate/--private-key give its own PEM files,
 // --trust/--issuer/--crl the only client certificates it accepts. --user NAME:PASSWORD
-// adds a user-name user; --user-cert FILE makes that certificate the only X509 user.
+// adds a user-name user; --user-cert FILE makes that certificate the only X509 user
+// (issued by the --issuer certificates).
 "use strict";
 
 const net = require("net");
@@ -250,8 +251,13 @@ async function main() {
     });
     if (opts.userCerts) {
         await userCertificateManager.initialize();
-        const { readCertificate } = require("node-opcua-crypto");
+        const { readCertificate, readCertificateRevocationList } = require("node-opcua-crypto");
         for (const file of opts.userCerts) await userCertificateManager.trustCertificate(readCertificate(file));
+        // User certificates come from the same issuers as the client certificates.
+        for (const file of opts.issuers || []) await userCertificateManager.addIssuer(readCertificate(file));
+        for (const file of opts.crls || []) {
+            await userCertificateManager.addRevocationList(await readCertificateRevocationList(file));
+        }
     }
     const users = new Map((opts.users || []).map((u) => {
         const colon = u.indexOf(":");
