@@ -1220,4 +1220,28 @@ TEST_F(FakeSessionTest, EventHistoryIsReadIntoRecordsAndEventUpdatesSendTheirFil
     EXPECT_TRUE(m_hook.contains("--> UaSession::historyUpdateEvents"));
 }
 
+// A result without references but with a continuation point hands the point back,
+// so the caller can go on or release it on the server.
+TEST_F(FakeSessionTest, BrowseWithoutReferencesStillReturnsTheContinuationPoint)
+{
+    auto* response = uafake::create<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType);
+    response->NoOfResults = 1;
+    response->Results = static_cast<OpcUa_BrowseResult*>(OpcUa_Memory_Alloc(sizeof(OpcUa_BrowseResult)));
+    OpcUa_BrowseResult_Initialize(&response->Results[0]);
+    response->Results[0].ContinuationPoint.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(3));
+    response->Results[0].ContinuationPoint.Length = 3;
+    for (int i = 0; i < 3; ++i)
+        response->Results[0].ContinuationPoint.Data[i] = static_cast<OpcUa_Byte>(0xA0 + i);
+    uafake::push(&OpcUa_BrowseRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_BrowseResponse_EncodeableType, response));
+    ServiceSettings settings;
+    BrowseRequestSettings browseSettings;
+    UaByteString continuationPoint;
+    UaReferenceDescriptions references;
+    ASSERT_TRUE(m_session->browse(settings, UaNodeId(85, 0), browseSettings, continuationPoint, references).isGood());
+    EXPECT_EQ(references.length(), 0u);
+    ASSERT_EQ(continuationPoint.length(), 3);
+    EXPECT_EQ(continuationPoint.data()[2], 0xA2);
+}
+
 } // namespace
