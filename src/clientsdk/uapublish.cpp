@@ -70,12 +70,14 @@ void leaveSubscription(UaSubscriptionPrivate* s)
         --s->m_transactionCount;
 }
 
-void notValidLine()
+// The procedure named in the error lines: publishCallback or doRepublishAfterReconnect.
+void notValidLine(const char* procedure = "publishCallback")
 {
-    LibT::traceError("Error: UaSessionPrivate::publishCallback - Subscription not longer valid");
+    LibT::traceError("Error: UaSessionPrivate::%s - Subscription not longer valid", procedure);
 }
 
-void reportGap(UaSubscriptionPrivate* s, OpcUa_UInt32 last, OpcUa_UInt32 number, bool counted)
+void reportGap(UaSubscriptionPrivate* s, OpcUa_UInt32 last, OpcUa_UInt32 number, bool counted,
+               const char* procedure = "publishCallback")
 {
     LibT::traceWarning("Warning: Notifications missing, lastSequenceNumber=%u newSequenceNumber=%u", last, number);
     const bool valid = counted ? s->m_isValid : enterSubscription(s);
@@ -84,7 +86,7 @@ void reportGap(UaSubscriptionPrivate* s, OpcUa_UInt32 last, OpcUa_UInt32 number,
         s->m_pCallback->notificationsMissing(s->m_clientSubscriptionHandle, last, number);
         LibT::traceInterfaceCall("DONE SubscriptionCallback::notificationsMissing");
     } else {
-        notValidLine();
+        notValidLine(procedure);
     }
     if (!counted)
         leaveSubscription(s);
@@ -100,23 +102,24 @@ const void* decodedNotification(const OpcUa_ExtensionObject& body, OpcUa_UInt32&
     return body.Body.EncodeableObject.Object;
 }
 
-void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response)
+// Each notification of a message to the subscription's callback; dataLines: the
+// values are traced at level Data.
+void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_UInt32 subscriptionId, OpcUa_NotificationMessage& message,
+                          OpcUa_ResponseHeader& header, const char* procedure, bool dataLines)
 {
-    OpcUa_NotificationMessage& message = response->NotificationMessage;
-    OpcUa_ResponseHeader& header = response->ResponseHeader;
     for (OpcUa_Int32 i = 0; i < message.NoOfNotificationData && message.NotificationData != nullptr; ++i) {
         OpcUa_UInt32 typeId = 0;
         void* body = const_cast<void*>(decodedNotification(message.NotificationData[i], typeId));
         if (body == nullptr) {
-            LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid extension object for "
-                             "notification");
+            LibT::traceError("Error: UaSessionPrivate::%s - Server sent invalid extension object for notification",
+                             procedure);
             continue;
         }
         if (typeId == OpcUaId_DataChangeNotification) {
             auto* data = static_cast<OpcUa_DataChangeNotification*>(body);
             LibT::traceInterfaceCall(
                 "Received DataChangeNotification with SubscriptionId=%u SequenceNumber=%u NoOfMonitoredItems=%d",
-                response->SubscriptionId, message.SequenceNumber, static_cast<int>(data->NoOfMonitoredItems));
+                subscriptionId, message.SequenceNumber, static_cast<int>(data->NoOfMonitoredItems));
             UaMonitoredItemNotifications items;
             UaDiagnosticInfos infos;
             if (data->NoOfMonitoredItems > 0 && data->MonitoredItems != nullptr)
@@ -130,7 +133,7 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_PublishResponse* respo
             if (header.NoOfStringTable > 0 && header.StringTable != nullptr)
                 infos.attachStringTable(header.NoOfStringTable, header.StringTable);
             if (enterSubscription(s)) {
-                if (LibT::isTraceActive() && UaTrace::getTraceLevel() >= UaTrace::Data) {
+                if (dataLines && LibT::isTraceActive() && UaTrace::getTraceLevel() >= UaTrace::Data) {
                     LibT::traceData("Publish data notification contains %d data values",
                                     static_cast<int>(items.length()));
                     for (OpcUa_UInt32 k = 0; k < items.length(); ++k) {
@@ -150,7 +153,7 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_PublishResponse* respo
                 s->m_pCallback->dataChange(s->m_clientSubscriptionHandle, items, infos);
                 LibT::traceInterfaceCall("DONE SubscriptionCallback::dataChange");
             } else {
-                notValidLine();
+                notValidLine(procedure);
             }
             leaveSubscription(s);
             infos.detachStringTable();
@@ -158,7 +161,7 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_PublishResponse* respo
             auto* events = static_cast<OpcUa_EventNotificationList*>(body);
             LibT::traceInterfaceCall(
                 "Received EventNotificationList with SubscriptionId=%u SequenceNumber=%u NoOfEvents=%d",
-                response->SubscriptionId, message.SequenceNumber, static_cast<int>(events->NoOfEvents));
+                subscriptionId, message.SequenceNumber, static_cast<int>(events->NoOfEvents));
             UaEventFieldLists fields;
             if (events->NoOfEvents > 0 && events->Events != nullptr)
                 fields.attach(events->NoOfEvents, events->Events);
@@ -169,27 +172,27 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_PublishResponse* respo
                 s->m_pCallback->newEvents(s->m_clientSubscriptionHandle, fields);
                 LibT::traceInterfaceCall("DONE SubscriptionCallback::newEvents");
             } else {
-                notValidLine();
+                notValidLine(procedure);
             }
             leaveSubscription(s);
         } else if (typeId == OpcUaId_StatusChangeNotification) {
             auto* change = static_cast<OpcUa_StatusChangeNotification*>(body);
             LibT::traceInterfaceCall("Received StatusChangeNotification with SubscriptionId=%u SequenceNumber=%u",
-                                     response->SubscriptionId, message.SequenceNumber);
+                                     subscriptionId, message.SequenceNumber);
             if (enterSubscription(s)) {
                 LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged (StatusCode=0x%lx)"
                                          "[SubId=%u]",
-                                         static_cast<unsigned long>(change->Status), response->SubscriptionId);
+                                         static_cast<unsigned long>(change->Status), subscriptionId);
                 s->m_pCallback->subscriptionStatusChanged(s->m_clientSubscriptionHandle, UaStatus(change->Status));
                 LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
             } else {
-                notValidLine();
+                notValidLine(procedure);
             }
             leaveSubscription(s);
         } else {
-            LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent unknown extension object "
-                             "(ID=%d) for notification",
-                             static_cast<int>(typeId));
+            LibT::traceError("Error: UaSessionPrivate::%s - Server sent unknown extension object (ID=%d) for "
+                             "notification",
+                             procedure, static_cast<int>(typeId));
         }
     }
 }
@@ -267,6 +270,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
         const OpcUa_UInt32 sessionNumber = m_sessionNumber;
         // Counted before the call: the response may arrive before it returns.
         ++m_outstandingPublishRequests;
+        ++m_publishesInFlight;
         guard.unlock();
 
         LibT::traceInterfaceCall("CALL OpcUa_ClientApi_BeginPublish [Session=%u]", sessionNumber);
@@ -285,6 +289,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
         }
         if (m_outstandingPublishRequests > 0)
             --m_outstandingPublishRequests;
+        --m_publishesInFlight;
         // Pending again, ahead of any that arrived meanwhile.
         data->acknowledgements.insert(data->acknowledgements.end(), m_pendingAcknowledgements.begin(),
                                       m_pendingAcknowledgements.end());
@@ -325,6 +330,8 @@ void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response
     UaMutexGuard guard(&m_mutex);
     if (m_outstandingPublishRequests > 0)
         --m_outstandingPublishRequests;
+    if (m_publishesInFlight > 0)
+        --m_publishesInFlight;
     if (response == nullptr)
         return;
     auto it = m_subscriptions.find(response->SubscriptionId);
@@ -344,9 +351,12 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     LibT::traceProgramFlow("--> UaSessionPrivate::publishCallback NoResults=%i More=%s Result=0x%lx",
                            static_cast<int>(response->NoOfResults), response->MoreNotifications ? "true" : "false",
                            static_cast<unsigned long>(serviceResult));
+    // Every path ends here once: the request is answered and its handler done.
     auto countDown = [this]() {
         if (m_outstandingPublishRequests > 0)
             --m_outstandingPublishRequests;
+        if (m_publishesInFlight > 0)
+            --m_publishesInFlight;
     };
     UaMutexGuard guard(&m_mutex);
     if (!m_isConnected) {
@@ -358,6 +368,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
 
     if (!isGoodCode(serviceResult)) {
         if (serviceResult == OpcUa_BadNoSubscription) {
+            checkSubscriptions();
             guard.relock(&m_mutex);
             countDown();
             m_pendingAcknowledgements.clear();
@@ -396,7 +407,10 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     if (!(response->NoOfResults == -1 && sent == 0) && response->NoOfResults != sent)
         LibT::traceError("Error: Number of acknowledgement results (%i) does not match number of acknowledgements (%i)",
                          static_cast<int>(response->NoOfResults), static_cast<int>(sent));
+    bool check = false;
     for (OpcUa_Int32 i = 0; i < response->NoOfResults && i < sent && response->Results != nullptr; ++i) {
+        if (response->Results[i] == OpcUa_BadSubscriptionIdInvalid)
+            check = true;
         if (OpcUa_IsBad(response->Results[i]))
             LibT::traceError("Error: Subscription acknowledgement (SubscriptionId=%u,SequenceNumber=%u) returned "
                              "status %s",
@@ -404,6 +418,9 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
                              acks[static_cast<std::size_t>(i)].SequenceNumber,
                              UaStatusCode(response->Results[i]).toString().toUtf8());
     }
+
+    if (check)
+        checkSubscriptions();
 
     const bool keepAlive = message.NoOfNotificationData <= 0;
     guard.relock(&m_mutex);
@@ -490,7 +507,8 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
             }
             if (kind == Sequence::Gap)
                 reportGap(s, last, number, false);
-            deliverNotifications(s, response);
+            deliverNotifications(s, response->SubscriptionId, message, response->ResponseHeader, "publishCallback",
+                                 true);
         }
         {
             UaMutexGuard sg(&s->m_mutex);
@@ -505,6 +523,235 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
     return OpcUa_Good;
+}
+
+bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)
+{
+    bool wasValid = false;
+    OpcUa_UInt32 id = 0;
+    {
+        UaMutexGuard guard(&subscription->m_mutex);
+        wasValid = subscription->m_isValid;
+        subscription->m_isValid = false;
+        id = subscription->m_subscriptionId;
+    }
+    auto it = m_subscriptions.find(id);
+    if (it != m_subscriptions.end() && it->second == subscription) {
+        m_subscriptions.erase(it);
+        if (m_subscriptionCount > 0)
+            --m_subscriptionCount;
+        calculateSetPointPublishCount(false);
+        subscription->release(); // the map's reference; the caller holds another
+    }
+    return wasValid;
+}
+
+namespace {
+
+// The map's subscriptions, each with a reference; the caller holds the session mutex.
+std::vector<UaSubscriptionPrivate*> workList(const std::map<OpcUa_UInt32, UaSubscriptionPrivate*>& map)
+{
+    std::vector<UaSubscriptionPrivate*> list;
+    for (const auto& entry : map) {
+        entry.second->addRef();
+        list.push_back(entry.second);
+    }
+    return list;
+}
+
+void releaseAll(std::vector<UaSubscriptionPrivate*>& list)
+{
+    for (UaSubscriptionPrivate* s : list)
+        s->release();
+    list.clear();
+}
+
+void statusChanged(UaSubscriptionPrivate* s, OpcUa_StatusCode status, OpcUa_UInt32 sessionNumber)
+{
+    LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged (%s) [Session=%u][SubId=%u]",
+                             UaStatusCode(status).toString().toUtf8(), sessionNumber, s->m_subscriptionId);
+    s->m_pCallback->subscriptionStatusChanged(s->m_clientSubscriptionHandle, UaStatus(status));
+    LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
+}
+
+} // namespace
+
+void UaSessionPrivate::doRepublishAfterReconnect()
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::doRepublishAfterReconnect [Session=%u]", m_sessionNumber);
+    UaMutexGuard guard(&m_mutex);
+    std::vector<UaSubscriptionPrivate*> work = workList(m_subscriptions);
+    guard.unlock();
+
+    std::size_t position = 0;
+    while (position < work.size()) {
+        UaSubscriptionPrivate* s = work[position];
+        OpcUa_RequestHeader requestHeader;
+        OpcUa_ResponseHeader responseHeader;
+        OpcUa_NotificationMessage message;
+        OpcUa_RequestHeader_Initialize(&requestHeader);
+        OpcUa_ResponseHeader_Initialize(&responseHeader);
+        OpcUa_NotificationMessage_Initialize(&message);
+        guard.relock(&m_mutex);
+        ServiceSettings settings;
+        fillRequestHeader(settings, requestHeader);
+        requestHeader.TimeoutHint = m_internalServiceCallTimeout;
+        const OpcUa_Channel channel = m_hChannel;
+        guard.unlock();
+        OpcUa_UInt32 last = 0;
+        OpcUa_UInt32 id = 0;
+        {
+            UaMutexGuard sg(&s->m_mutex);
+            last = s->m_lastSequenceNumber;
+            id = s->m_subscriptionId;
+        }
+
+        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Republish [Session = %u]", m_sessionNumber);
+        const OpcUa_StatusCode ret =
+            OpcUa_ClientApi_Republish(channel, &requestHeader, id, nextSequence(last), &responseHeader, &message);
+        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Republish [ret=0x%lx,status=0x%lx]",
+                                 static_cast<unsigned long>(ret),
+                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        OpcUa_StatusCode status = ret;
+        if (OpcUa_IsGood(ret) && !isGoodCode(responseHeader.ServiceResult))
+            status = responseHeader.ServiceResult;
+
+        bool finished = false; // this subscription leaves the work list
+        if (status == OpcUa_BadMessageNotAvailable) {
+            finished = true;
+        } else if (status == OpcUa_BadSubscriptionIdInvalid) {
+            guard.relock(&m_mutex);
+            const bool wasValid = giveUpSubscription(s);
+            if (wasValid && !m_isConnected) {
+                guard.unlock();
+                OpcUa_RequestHeader_Clear(&requestHeader);
+                OpcUa_ResponseHeader_Clear(&responseHeader);
+                releaseAll(work);
+                return;
+            }
+            guard.unlock();
+            if (wasValid)
+                statusChanged(s, OpcUa_BadSubscriptionIdInvalid, m_sessionNumber);
+            finished = true;
+        } else if (!isGoodCode(status)) {
+            ++position;
+        } else {
+            const OpcUa_UInt32 number = message.SequenceNumber;
+            const Sequence kind = classify(last, number);
+            if (message.NoOfNotificationData <= 0 || kind == Sequence::Stale) {
+                // Nothing new would come of asking again: end this subscription's republish.
+                LibT::traceError("Error: UaSessionPrivate::doRepublishAfterReconnect - Republish returned no new "
+                                 "message for SubscriptionId %u (SequenceNumber=%u)",
+                                 id, number);
+                finished = true;
+            } else {
+                {
+                    UaMutexGuard sg(&s->m_mutex);
+                    s->m_lastSequenceNumber = number;
+                }
+                guard.relock(&m_mutex);
+                m_pendingAcknowledgements.push_back({id, number});
+                guard.unlock();
+                if (last != 0 && number != nextSequence(last))
+                    reportGap(s, last, number, false, "doRepublishAfterReconnect");
+                deliverNotifications(s, id, message, responseHeader, "doRepublishAfterReconnect", false);
+            }
+        }
+        OpcUa_NotificationMessage_Clear(&message);
+        OpcUa_RequestHeader_Clear(&requestHeader);
+        OpcUa_ResponseHeader_Clear(&responseHeader);
+        if (finished) {
+            s->release();
+            work.erase(work.begin() + static_cast<std::ptrdiff_t>(position));
+            position = 0;
+        }
+    }
+    releaseAll(work);
+    LibT::traceProgramFlow("<-- UaSessionPrivate::doRepublishAfterReconnect");
+}
+
+void UaSessionPrivate::checkSubscriptions()
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::checkSubscriptions [Session=%u]", m_sessionNumber);
+    UaMutexGuard guard(&m_mutex);
+    std::vector<UaSubscriptionPrivate*> work = workList(m_subscriptions);
+    guard.unlock();
+
+    std::vector<UaSubscriptionPrivate*> groups[2]; // enabled, disabled
+    for (UaSubscriptionPrivate* s : work) {
+        UaMutexGuard sg(&s->m_mutex);
+        groups[s->m_publishingEnabled ? 0 : 1].push_back(s);
+    }
+    for (int g = 0; g < 2; ++g) {
+        const std::vector<UaSubscriptionPrivate*>& group = groups[g];
+        if (group.empty())
+            continue;
+        UaUInt32Array ids;
+        ids.create(static_cast<OpcUa_UInt32>(group.size()));
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            UaMutexGuard sg(&group[i]->m_mutex);
+            ids[static_cast<OpcUa_UInt32>(i)] = group[i]->m_subscriptionId;
+        }
+        OpcUa_RequestHeader requestHeader;
+        OpcUa_ResponseHeader responseHeader;
+        OpcUa_RequestHeader_Initialize(&requestHeader);
+        OpcUa_ResponseHeader_Initialize(&responseHeader);
+        guard.relock(&m_mutex);
+        if (!m_isConnected) {
+            guard.unlock();
+            break;
+        }
+        ServiceSettings settings;
+        fillRequestHeader(settings, requestHeader);
+        requestHeader.TimeoutHint = 10000;
+        const OpcUa_Channel channel = m_hChannel;
+        guard.unlock();
+
+        OpcUa_Int32 noOfResults = 0;
+        OpcUa_StatusCode* results = nullptr;
+        OpcUa_Int32 noOfDiagnosticInfos = 0;
+        OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
+        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_SetPublishingMode [Session=%u]", m_sessionNumber);
+        const OpcUa_StatusCode ret = OpcUa_ClientApi_SetPublishingMode(
+            channel, &requestHeader, g == 0 ? OpcUa_True : OpcUa_False, static_cast<OpcUa_Int32>(ids.length()),
+            ids.rawData(), &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
+        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_SetPublishingMode [ret=0x%lx,status=0x%lx]",
+                                 static_cast<unsigned long>(ret),
+                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        bool ended = false;
+        if (OpcUa_IsGood(ret) && isGoodCode(responseHeader.ServiceResult)) {
+            if (noOfResults != static_cast<OpcUa_Int32>(group.size()) || results == nullptr) {
+                // Matching by position needs one result per id: give nothing up.
+                LibT::traceError("Error: UaSessionPrivate::checkSubscriptions - number of results (%d) does not "
+                                 "match number of subscriptions (%d)",
+                                 static_cast<int>(noOfResults), static_cast<int>(group.size()));
+            } else {
+                for (std::size_t k = 0; k < group.size() && !ended; ++k) {
+                    const OpcUa_StatusCode result = results[k];
+                    if (result != OpcUa_BadSubscriptionIdInvalid && result != OpcUa_BadNoSubscription)
+                        continue;
+                    guard.relock(&m_mutex);
+                    if (!m_isConnected) {
+                        guard.unlock();
+                        ended = true;
+                        break;
+                    }
+                    const bool wasValid = giveUpSubscription(group[k]);
+                    guard.unlock();
+                    if (wasValid)
+                        statusChanged(group[k], result, m_sessionNumber);
+                }
+            }
+        }
+        freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
+        OpcUa_Memory_Free(results);
+        OpcUa_RequestHeader_Clear(&requestHeader);
+        OpcUa_ResponseHeader_Clear(&responseHeader);
+        if (ended)
+            break;
+    }
+    releaseAll(work);
+    LibT::traceProgramFlow("<-- UaSessionPrivate::checkSubscriptions");
 }
 
 } // namespace UaClientSdk

@@ -84,6 +84,13 @@ public:
                                      const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements);
     // On the stack's thread: queues a data response on its subscription.
     void enqueuePublishResponse(const OpcUa_PublishResponse* response);
+    // After a re-activation, without m_mutex: fetches each subscription's messages
+    // after its last one and gives up those the server no longer knows.
+    void doRepublishAfterReconnect();
+    // Without m_mutex: asks the server about every subscription and gives up the unknown ones.
+    void checkSubscriptions();
+    // With m_mutex held: out of the map, the count and the set point; true when it was valid.
+    bool giveUpSubscription(UaSubscriptionPrivate* subscription);
     // A publish response that no job will handle: out of its queue and the count.
     void dropPublishResponse(const OpcUa_PublishResponse* response);
 
@@ -170,6 +177,9 @@ public:
     SessionSecurityInfo m_securityInfo;
     // Subscriptions by server id; each entry holds a reference.
     std::map<OpcUa_UInt32, UaSubscriptionPrivate*> m_subscriptions;
+    // Publish requests whose handler has not finished; unlike the outstanding
+    // count it is never reset, so destruction can wait for every one.
+    OpcUa_UInt32 m_publishesInFlight = 0;
     // Received and not yet acknowledged, in order of arrival.
     std::vector<OpcUa_SubscriptionAcknowledgement> m_pendingAcknowledgements;
 };

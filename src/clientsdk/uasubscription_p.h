@@ -31,6 +31,7 @@ public:
     // 0 until the first data message arrived.
     OpcUa_UInt32 m_lastSequenceNumber = 0;
     bool m_isValid = true;
+    bool m_publishingEnabled = true;
     // Application callbacks and asynchronous calls running for this subscription.
     OpcUa_UInt32 m_transactionCount = 0;
     // Data responses in the order the stack delivered them; not owned (their

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -85,6 +87,26 @@ public:
     std::vector<OpcUa_Int32> values;
 };
 
+// A message with one data change whose value is `value`.
+void fillMessage(OpcUa_NotificationMessage& message, OpcUa_UInt32 sequence, OpcUa_Int32 value)
+{
+    message.SequenceNumber = sequence;
+    message.NoOfNotificationData = 1;
+    message.NotificationData = static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject)));
+    OpcUa_ExtensionObject_Initialize(&message.NotificationData[0]);
+    void* body = nullptr;
+    OpcUa_EncodeableObject_CreateExtension(&OpcUa_DataChangeNotification_EncodeableType, &message.NotificationData[0],
+                                           &body);
+    auto* data = static_cast<OpcUa_DataChangeNotification*>(body);
+    data->NoOfMonitoredItems = 1;
+    data->MonitoredItems =
+        static_cast<OpcUa_MonitoredItemNotification*>(OpcUa_Memory_Alloc(sizeof(OpcUa_MonitoredItemNotification)));
+    OpcUa_MonitoredItemNotification_Initialize(&data->MonitoredItems[0]);
+    data->MonitoredItems[0].ClientHandle = 7;
+    data->MonitoredItems[0].Value.Value.Datatype = OpcUa_Types_Int32;
+    data->MonitoredItems[0].Value.Value.Value.Int32 = value;
+}
+
 // A Publish response for subscription 1 with sequence number `sequence` and, unless
 // keepAlive, one data change whose value is `value`.
 OpcUa_PublishResponse* publishResponse(OpcUa_UInt32 sequence, OpcUa_Int32 value, bool keepAlive = false)
@@ -95,23 +117,8 @@ OpcUa_PublishResponse* publishResponse(OpcUa_UInt32 sequence, OpcUa_Int32 value,
     response->NoOfAvailableSequenceNumbers = 1;
     response->AvailableSequenceNumbers = static_cast<OpcUa_UInt32*>(OpcUa_Memory_Alloc(sizeof(OpcUa_UInt32)));
     response->AvailableSequenceNumbers[0] = sequence;
-    if (keepAlive)
-        return response;
-    response->NotificationMessage.NoOfNotificationData = 1;
-    response->NotificationMessage.NotificationData =
-        static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject)));
-    OpcUa_ExtensionObject_Initialize(&response->NotificationMessage.NotificationData[0]);
-    void* body = nullptr;
-    OpcUa_EncodeableObject_CreateExtension(&OpcUa_DataChangeNotification_EncodeableType,
-                                           &response->NotificationMessage.NotificationData[0], &body);
-    auto* data = static_cast<OpcUa_DataChangeNotification*>(body);
-    data->NoOfMonitoredItems = 1;
-    data->MonitoredItems =
-        static_cast<OpcUa_MonitoredItemNotification*>(OpcUa_Memory_Alloc(sizeof(OpcUa_MonitoredItemNotification)));
-    OpcUa_MonitoredItemNotification_Initialize(&data->MonitoredItems[0]);
-    data->MonitoredItems[0].ClientHandle = 7;
-    data->MonitoredItems[0].Value.Value.Datatype = OpcUa_Types_Int32;
-    data->MonitoredItems[0].Value.Value.Value.Int32 = value;
+    if (!keepAlive)
+        fillMessage(response->NotificationMessage, sequence, value);
     return response;
 }
 
@@ -136,6 +143,7 @@ protected:
         m_state->attachActivatedSession(UaNodeId(4711, 0));
         m_subscription = new UaSubscriptionPrivate(m_state, &m_recorder, 42);
         m_subscription->m_subscriptionId = 1;
+        m_subscription->addRef(); // the test's, as the application's subscription object holds one
         UaMutexGuard guard(&m_state->m_mutex);
         m_state->m_subscriptions[1] = m_subscription;
         m_state->m_subscriptionCount = 1;
@@ -149,6 +157,7 @@ protected:
             m_state->m_isConnected = false;
         }
         m_state->release();
+        m_subscription->release();
         LibT::setTraceActive(false);
         UaTrace::setTraceHook(nullptr);
         UaTrace::setHookOnly(OpcUa_False);
@@ -177,7 +186,7 @@ protected:
     RecordingHook m_hook;
     SubscriptionRecorder m_recorder;
     UaSessionPrivate* m_state = nullptr;
-    UaSubscriptionPrivate* m_subscription = nullptr; // the session's map holds it
+    UaSubscriptionPrivate* m_subscription = nullptr;
 };
 
 // ---- Set point -----------------------------------------------------------------
@@ -384,6 +393,7 @@ TEST_F(PublishTest, DisconnectWaitsForAnOutstandingPublish)
     {
         UaMutexGuard guard(&m_state->m_mutex);
         m_state->m_isConnected = false;
+        m_state->m_outstandingPublishRequests = 0; // as a reconnection resets it
     }
     std::atomic<bool> waited{false};
     std::thread waiter([&] {
@@ -409,6 +419,7 @@ TEST_F(PublishTest, DataReachesTheApplicationInDeliveryOrderWhenTheLaterJobRunsF
     {
         UaMutexGuard guard(&m_state->m_mutex);
         m_state->m_outstandingPublishRequests = 2;
+        m_state->m_publishesInFlight = 2;
     }
     std::vector<OpcUa_SubscriptionAcknowledgement> none;
     std::thread laterJob([&] { m_state->publishCallback(b, none); });
@@ -426,6 +437,167 @@ TEST_F(PublishTest, DataReachesTheApplicationInDeliveryOrderWhenTheLaterJobRunsF
     EXPECT_TRUE(m_recorder.gaps.empty());
     OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&a));
     OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&b));
+}
+
+// ---- Republish after re-activation --------------------------------------------------
+
+// The server still holds the messages in `held`; message k carries the value k.
+// `skipTo`: the first request is answered with that message instead.
+void scriptRepublish(std::vector<OpcUa_UInt32> held, OpcUa_UInt32 skipTo = 0)
+{
+    auto first = std::make_shared<bool>(true);
+    uafake::respond(&OpcUa_RepublishRequest_EncodeableType, [held, skipTo, first](const uafake::Request& request) {
+        OpcUa_UInt32 wanted = request.as<OpcUa_RepublishRequest>().RetransmitSequenceNumber;
+        if (skipTo != 0 && *first)
+            wanted = skipTo;
+        *first = false;
+        if (std::find(held.begin(), held.end(), wanted) == held.end() && wanted != skipTo)
+            return uafake::Answer::fault(OpcUa_BadMessageNotAvailable);
+        auto* response = uafake::create<OpcUa_RepublishResponse>(&OpcUa_RepublishResponse_EncodeableType);
+        fillMessage(response->NotificationMessage, wanted, static_cast<OpcUa_Int32>(wanted));
+        return uafake::Answer::response(&OpcUa_RepublishResponse_EncodeableType, response);
+    });
+}
+
+std::vector<OpcUa_UInt32> republishRequests()
+{
+    std::vector<OpcUa_UInt32> numbers;
+    for (const uafake::RequestPtr& r : uafake::requests(&OpcUa_RepublishRequest_EncodeableType))
+        numbers.push_back(r->as<OpcUa_RepublishRequest>().RetransmitSequenceNumber);
+    return numbers;
+}
+
+TEST_F(PublishTest, RepublishFetchesHeldMessagesInOrderAndAcknowledgesThemWithTheNextPublish)
+{
+    setLast(7);
+    scriptRepublish({8, 9});
+    m_state->doRepublishAfterReconnect();
+    EXPECT_EQ(republishRequests(), (std::vector<OpcUa_UInt32>{8, 9, 10}));
+    EXPECT_EQ(m_recorder.values, (std::vector<OpcUa_Int32>{8, 9}));
+    EXPECT_TRUE(m_recorder.gaps.empty());
+    EXPECT_EQ(last(), 9u);
+
+    publishOnce(publishResponse(10, 0, true));
+    const auto sent = uafake::requests(&OpcUa_PublishRequest_EncodeableType);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& request = sent[0]->as<OpcUa_PublishRequest>();
+    ASSERT_EQ(request.NoOfSubscriptionAcknowledgements, 2);
+    EXPECT_EQ(request.SubscriptionAcknowledgements[0].SequenceNumber, 8u);
+    EXPECT_EQ(request.SubscriptionAcknowledgements[1].SequenceNumber, 9u);
+}
+
+TEST_F(PublishTest, RepublishSkippingAheadReportsTheGap)
+{
+    setLast(7);
+    scriptRepublish({}, 12);
+    m_state->doRepublishAfterReconnect();
+    ASSERT_EQ(m_recorder.gaps.size(), 1u);
+    EXPECT_EQ(m_recorder.gaps[0], std::make_pair(7u, 12u));
+    EXPECT_EQ(m_recorder.values, (std::vector<OpcUa_Int32>{12}));
+    EXPECT_EQ(republishRequests(), (std::vector<OpcUa_UInt32>{8, 13}));
+}
+
+TEST_F(PublishTest, GoodEmptyRepublishEndsThatSubscriptionsRepublish)
+{
+    setLast(7);
+    uafake::respond(&OpcUa_RepublishRequest_EncodeableType, [](const uafake::Request&) {
+        auto* response = uafake::create<OpcUa_RepublishResponse>(&OpcUa_RepublishResponse_EncodeableType);
+        response->NotificationMessage.SequenceNumber = 8;
+        return uafake::Answer::response(&OpcUa_RepublishResponse_EncodeableType, response);
+    });
+    m_state->doRepublishAfterReconnect();
+    EXPECT_EQ(republishRequests().size(), 1u);
+    EXPECT_EQ(last(), 7u);
+    EXPECT_TRUE(m_recorder.values.empty());
+}
+
+TEST_F(PublishTest, RepublishOfAnUnknownSubscriptionGivesItUpOnce)
+{
+    uafake::respond(&OpcUa_RepublishRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::fault(OpcUa_BadSubscriptionIdInvalid); });
+    m_state->doRepublishAfterReconnect();
+    EXPECT_EQ(republishRequests(), (std::vector<OpcUa_UInt32>{1})); // nothing received yet: message 1 first
+    EXPECT_EQ(m_recorder.statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadSubscriptionIdInvalid}));
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_TRUE(m_state->m_subscriptions.empty());
+    EXPECT_EQ(m_state->m_subscriptionCount, 0u);
+    EXPECT_EQ(m_state->m_publishSetPoint, 0u);
+    EXPECT_FALSE(m_subscription->m_isValid);
+}
+
+// ---- Subscription check -------------------------------------------------------------
+
+class CheckTest : public PublishTest
+{
+protected:
+    void SetUp() override
+    {
+        PublishTest::SetUp();
+        // Subscriptions 2 (publishing disabled) and 3 beside 1.
+        for (OpcUa_UInt32 id = 2; id <= 3; ++id) {
+            auto* s = new UaSubscriptionPrivate(m_state, &m_others[id - 2], 40 + id);
+            s->m_subscriptionId = id;
+            s->m_publishingEnabled = id != 2;
+            UaMutexGuard guard(&m_state->m_mutex);
+            m_state->m_subscriptions[id] = s;
+            ++m_state->m_subscriptionCount;
+        }
+    }
+
+    void scriptResults(std::vector<OpcUa_StatusCode> enabled, std::vector<OpcUa_StatusCode> disabled)
+    {
+        uafake::respond(&OpcUa_SetPublishingModeRequest_EncodeableType, [=](const uafake::Request& request) {
+            const auto& r = request.as<OpcUa_SetPublishingModeRequest>();
+            const std::vector<OpcUa_StatusCode>& codes = r.PublishingEnabled ? enabled : disabled;
+            auto* response =
+                uafake::create<OpcUa_SetPublishingModeResponse>(&OpcUa_SetPublishingModeResponse_EncodeableType);
+            response->NoOfResults = static_cast<OpcUa_Int32>(codes.size());
+            response->Results =
+                static_cast<OpcUa_StatusCode*>(OpcUa_Memory_Alloc(sizeof(OpcUa_StatusCode) * codes.size()));
+            std::copy(codes.begin(), codes.end(), response->Results);
+            return uafake::Answer::response(&OpcUa_SetPublishingModeResponse_EncodeableType, response);
+        });
+    }
+
+    SubscriptionRecorder m_others[2];
+};
+
+TEST_F(CheckTest, NoSubscriptionAsksEachGroupAndGivesUpTheUnknown)
+{
+    scriptResults({OpcUa_Good, OpcUa_BadSubscriptionIdInvalid}, {OpcUa_BadNoSubscription});
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNoSubscription));
+    m_state->sendPublishRequests(false, true);
+    m_state->waitForTransactionCompletion();
+
+    const auto calls = uafake::requests(&OpcUa_SetPublishingModeRequest_EncodeableType);
+    ASSERT_EQ(calls.size(), 2u);
+    const auto& enabled = calls[0]->as<OpcUa_SetPublishingModeRequest>();
+    EXPECT_TRUE(enabled.PublishingEnabled);
+    ASSERT_EQ(enabled.NoOfSubscriptionIds, 2);
+    EXPECT_EQ(enabled.SubscriptionIds[0], 1u);
+    EXPECT_EQ(enabled.SubscriptionIds[1], 3u);
+    const auto& disabled = calls[1]->as<OpcUa_SetPublishingModeRequest>();
+    EXPECT_FALSE(disabled.PublishingEnabled);
+    ASSERT_EQ(disabled.NoOfSubscriptionIds, 1);
+    EXPECT_EQ(disabled.SubscriptionIds[0], 2u);
+
+    EXPECT_TRUE(m_recorder.statusChanges.empty());
+    EXPECT_EQ(m_others[0].statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadNoSubscription}));
+    EXPECT_EQ(m_others[1].statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadSubscriptionIdInvalid}));
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_EQ(m_state->m_subscriptions.size(), 1u);
+    EXPECT_EQ(m_state->m_subscriptionCount, 1u);
+}
+
+TEST_F(CheckTest, ShortResultListGivesNothingUp)
+{
+    scriptResults({OpcUa_BadSubscriptionIdInvalid}, {OpcUa_BadSubscriptionIdInvalid});
+    m_state->checkSubscriptions();
+    EXPECT_TRUE(m_hook.contains("Error: UaSessionPrivate::checkSubscriptions - number of results (1) does not match "
+                                "number of subscriptions (2)"));
+    EXPECT_EQ(m_others[0].statusChanges.size(), 1u); // the disabled group's one result matches
+    EXPECT_TRUE(m_others[1].statusChanges.empty());
+    EXPECT_TRUE(m_recorder.statusChanges.empty());
 }
 
 } // namespace
