@@ -1128,22 +1128,71 @@ UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaVariant& va
     return kBadInvalidArgument;
 }
 
-UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericStructureValue& value)
+template <typename Accept>
+UaStatus UaGenericUnionValue::select(const UaString& name, Accept accept, const UaStructureFieldData& holder)
 {
     for (int i = 0; i < d->definition.childrenCount(); ++i) {
         UaStructureField field = d->definition.child(i);
         if (!(field.name() == name))
             continue;
-        if (!isNestedField(field) || isArrayField(field) || !(field.structureDefinition() == value.definition()))
+        if (!accept(field))
             return kBadTypeMismatch;
         auto fresh = std::make_shared<Data>();
         fresh->definition = d->definition;
         fresh->switchValue = i + 1;
-        fresh->field = UaStructureFieldData(value);
+        fresh->field = holder;
         d = fresh;
         return OpcUa_Good;
     }
     return kBadInvalidArgument;
+}
+
+namespace {
+
+// A nested field of exactly that definition, scalar or array as asked.
+auto nestedOf(const UaStructureDefinition& definition, bool array)
+{
+    return [definition, array](const UaStructureField& field) {
+        return isNestedField(field) && isArrayField(field) == array && field.structureDefinition() == definition;
+    };
+}
+
+} // namespace
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericStructureValue& value)
+{
+    return select(name, nestedOf(value.definition(), false), UaStructureFieldData(value));
+}
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericStructureArray& value)
+{
+    return select(name, nestedOf(value.definition(), true), UaStructureFieldData(value));
+}
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericUnionValue& value)
+{
+    return select(name, nestedOf(value.definition(), false), UaStructureFieldData(value));
+}
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericUnionArray& value)
+{
+    return select(name, nestedOf(value.definition(), true), UaStructureFieldData(value));
+}
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericOptionSetValue& value)
+{
+    const UaOptionSetDefinition definition = value.optionSetDefinition();
+    return select(
+        name, [&](const UaStructureField& field) { return field.optionSetDefinition() == definition; },
+        UaStructureFieldData(value));
+}
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericOptionSetArray& value)
+{
+    const UaOptionSetDefinition definition = value.definition();
+    return select(
+        name, [&](const UaStructureField& field) { return field.optionSetDefinition() == definition; },
+        UaStructureFieldData(value));
 }
 
 UaStatus UaGenericUnionValue::encode(UaAbstractEncoder* encoder) const

@@ -216,6 +216,25 @@ TEST_P(GenericArrayBytes, WritesAndReadsBack)
 INSTANTIATE_TEST_SUITE_P(Generic, GenericArrayBytes, ::testing::ValuesIn(kArrays),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(GenericArray, UnionSelectsAnArrayField)
+{
+    static UaStructureDefinition d = structure("PairsOrNumber", 17, {nestedArray("P", pair()), builtIn("N", 6)}, true);
+    UaGenericStructureArray pairs(pair());
+    pairs.create(1);
+    pairs[0] = makePair(1, 2);
+    UaGenericUnionValue u(d);
+    EXPECT_EQ(u.setValue("N", pairs), UaStatus(0x80740000));
+    EXPECT_EQ(u.setValue("P", UaGenericStructureArray(choice())), UaStatus(0x80740000));
+    ASSERT_TRUE(u.setValue("P", pairs).isGood());
+    EXPECT_EQ(u.toString(), UaString("P: {[1,2]}"));
+    const Bytes body = encoded(u);
+    EXPECT_EQ(body, Bytes({0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0x02, 0, 0, 0}));
+    UaGenericUnionValue back;
+    ASSERT_TRUE(back.setFromByteString(byteString(body), d).isGood());
+    EXPECT_TRUE(back == u);
+    EXPECT_EQ(back.value().arraySize(), 1);
+}
+
 TEST(GenericArray, NullCountReadsAsEmpty)
 {
     static UaStructureDefinition d = structure("Pairs1", 15, {nestedArray("P", pair())});

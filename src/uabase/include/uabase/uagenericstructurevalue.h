@@ -189,6 +189,12 @@ public:
     int switchValue() const;
     UaStatus setValue(const UaString& name, const UaVariant& value);
     UaStatus setValue(const UaString& name, const UaGenericStructureValue& value);
+    UaStatus setValue(const UaString& name, const UaGenericStructureArray& value);
+    UaStatus setValue(const UaString& name, const UaGenericUnionValue& value);
+    UaStatus setValue(const UaString& name, const UaGenericUnionArray& value);
+    // Option sets need the field's own option-set definition, whatever its form.
+    UaStatus setValue(const UaString& name, const UaGenericOptionSetValue& value);
+    UaStatus setValue(const UaString& name, const UaGenericOptionSetArray& value);
     UaVariant value() const;
     UaStructureFieldData field() const;
     // "NULL" without a selected field, else "<field>: <text>".
@@ -212,6 +218,9 @@ private:
         int switchValue = 0;
         UaStructureFieldData field;
     };
+    // Selects the first field of that name when accept(field) holds.
+    template <typename Accept>
+    UaStatus select(const UaString& name, Accept accept, const UaStructureFieldData& holder);
     std::shared_ptr<Data> d;
 };
 
