@@ -1,4 +1,5 @@
-// The certificate services over crafted bin-tag requests: exact reply bytes, the access check
+// The certificate services over crafted bin-tag requests: exact reply bytes (expected replies
+// spelled out by hand for every service with a fixed answer), the access check
 // of the changing services, import, export, delete and move, paged listings, use cases, the
 // self-signed creation's refusals and status records.
 #include "CertFixture.h"
@@ -301,5 +302,205 @@ TEST_F(Services, UseCasesAreListedAfterAnIdAndCreationRefusals)
     EXPECT_EQ(X509CertStoreUnregister(store, u1), (RTS_RESULT)ERR_OK);
     EXPECT_EQ(X509CertStoreUnregister(store, u2), (RTS_RESULT)ERR_OK);
 }
+
+
+// ---- exact reply bytes, spelled out from the tag layout ----
+//
+// The expected replies are built here byte by byte, not by the writer under test: a tag id as
+// its minimal multi-byte number (bit 7 marks a following byte), the length stretched so the
+// content lands on its alignment, the content with zeros up to a multiple of 4.
+
+namespace exact {
+
+// A data tag with a one-byte id and content at remainder 0: the length takes 3 bytes and
+// counts the fill bytes, which belong to the content.
+Bytes tag(RTS_UI8 id, const Bytes &content)
+{
+    RTS_UI32 n = ((RTS_UI32)content.size() + 3) / 4 * 4;
+    Bytes b{id, (RTS_UI8)(0x80 | (n & 0x7F)), (RTS_UI8)(0x80 | ((n >> 7) & 0x7F)), (RTS_UI8)(n >> 14)};
+    b.insert(b.end(), content.begin(), content.end());
+    b.resize(4 + n, 0);
+    return b;
+}
+
+Bytes text(RTS_UI8 id, const std::string &s)
+{
+    return tag(id, Bytes(s.begin(), s.end()));
+}
+
+Bytes u32(RTS_UI8 id, RTS_UI32 v)
+{
+    return tag(id, Bytes{(RTS_UI8)v, (RTS_UI8)(v >> 8), (RTS_UI8)(v >> 16), (RTS_UI8)(v >> 24)});
+}
+
+// The result tag: id 0xFF7F in 3 bytes, a 3-byte length of 2 so the result sits at remainder 2.
+Bytes result(RTS_I16 r)
+{
+    return Bytes{0xFF, 0xFE, 0x03, 0x82, 0x80, 0x00, (RTS_UI8)r, (RTS_UI8)((RTS_UI16)r >> 8)};
+}
+
+// Container 0x81: a 2-byte id and a 2-byte length bring its content to remainder 0; a length
+// field that had to make room for a full buffer is 4 bytes wider.
+Bytes container(const Bytes &content, size_t width = 2)
+{
+    RTS_UI32 n = (RTS_UI32)content.size();
+    Bytes b{0x81, 0x01};
+    for (size_t i = 0; i < width; i++, n >>= 7)
+        b.push_back((RTS_UI8)(i + 1 < width ? 0x80 | (n & 0x7F) : n));
+    b.insert(b.end(), content.begin(), content.end());
+    return b;
+}
+
+Bytes operator+(Bytes a, const Bytes &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace exact
+
+// What the rows are built from: the test PKI's leaf and a registered use case.
+struct ExactEnv
+{
+    Bytes leaf, leafThumb, ownThumb;
+    RTS_UI32 useCase = 0;
+    std::string cmpName;
+};
+
+struct ExactCase
+{
+    const char *name;
+    bool importLeaf;   // the leaf in the trusted folder first
+    bool withUseCase;  // a use case registered first
+    bool ownCert;      // an own certificate with its key that suits the use case
+    RTS_UI16 service;
+    RTS_UI32 room;     // reply buffer; 0: 8192
+    RTS_UI32 channel;  // 8 is not allowed to change the store
+    Bytes (*request)(const ExactEnv &);
+    Bytes (*expected)(const ExactEnv &);
+};
+
+using namespace exact;
+
+const ExactCase kExact[] = {
+    {"import", false, false, false, 1, 0, 7, [](const ExactEnv &e) { return u32(1, 2) + tag(5, e.leaf); },
+     [](const ExactEnv &) { return result(0); }},
+    {"import_duplicate", true, false, false, 1, 0, 7, [](const ExactEnv &e) { return u32(1, 2) + tag(5, e.leaf); },
+     [](const ExactEnv &) { return result(18); }},
+    // The store refuses the certificate that did not parse.
+    {"import_unparsable", false, false, false, 1, 0, 7,
+     [](const ExactEnv &) { return u32(1, 2) + tag(5, Bytes{0x30, 0x00}); },
+     [](const ExactEnv &) { return result(20); }},
+    {"import_refused", false, false, false, 1, 0, 8, [](const ExactEnv &e) { return u32(1, 2) + tag(5, e.leaf); },
+     [](const ExactEnv &) { return result(25); }},
+    {"export", true, false, false, 2, 0, 7, [](const ExactEnv &e) { return u32(1, 2) + tag(4, e.leafThumb); },
+     [](const ExactEnv &e) { return result(0) + tag(5, e.leaf); }},
+    {"export_missing", false, false, false, 2, 0, 7, [](const ExactEnv &e) { return u32(1, 2) + tag(4, e.leafThumb); },
+     [](const ExactEnv &) { return result(16); }},
+    {"delete", true, false, false, 3, 0, 7, [](const ExactEnv &e) { return u32(1, 2) + tag(4, e.leafThumb); },
+     [](const ExactEnv &) { return result(0); }},
+    {"delete_wrong_level", true, false, false, 3, 0, 7,
+     [](const ExactEnv &e) { return u32(1, 1) + tag(4, e.leafThumb); },
+     [](const ExactEnv &) { return result(16); }},
+    {"move", true, false, false, 4, 0, 7,
+     [](const ExactEnv &e) { return u32(1, 2) + u32(7, 4) + tag(4, e.leafThumb); },
+     [](const ExactEnv &) { return result(0); }},
+    {"move_bad_destination", true, false, false, 4, 0, 7,
+     [](const ExactEnv &e) { return u32(1, 2) + u32(7, 5) + tag(4, e.leafThumb); },
+     [](const ExactEnv &) { return result(2); }},
+    {"list", true, false, false, 5, 0, 7, [](const ExactEnv &) { return u32(1, 2); },
+     [](const ExactEnv &e) { return result(0) + tag(5, e.leaf) + tag(4, e.leafThumb); }},
+    {"list_empty_level", true, false, false, 5, 0, 7, [](const ExactEnv &) { return u32(1, 1); },
+     [](const ExactEnv &) { return result(0); }},
+    {"list_after_last", true, false, false, 5, 0, 7, [](const ExactEnv &e) { return u32(1, 2) + tag(4, e.leafThumb); },
+     [](const ExactEnv &) { return result(0); }},
+    // Room for the result tag and little more: the pair is left out whole.
+    {"list_cut", true, false, false, 5, 64, 7, [](const ExactEnv &) { return u32(1, 2); },
+     [](const ExactEnv &) { return result(27); }},
+    {"use_cases", false, true, false, 6, 0, 7, [](const ExactEnv &) { return Bytes(); },
+     [](const ExactEnv &e) {
+         return result(0) + container(u32(3, e.useCase) + text(22, e.cmpName) + text(12, "2.5.4.3") +
+                                      text(13, "device") + text(15, "plc.local") + text(18, "10.0.0.1") +
+                                      u32(20, RTS_X509_KU_DIGITAL_SIGNATURE));
+     }},
+    {"use_cases_with_own_cert", false, true, true, 6, 0, 7, [](const ExactEnv &) { return Bytes(); },
+     [](const ExactEnv &e) {
+         return result(0) + container(u32(3, e.useCase) + text(22, e.cmpName) + text(12, "2.5.4.3") +
+                                      text(13, "device") + text(15, "plc.local") + text(18, "10.0.0.1") +
+                                      u32(20, RTS_X509_KU_DIGITAL_SIGNATURE) + tag(4, e.ownThumb));
+     }},
+    // The thumbprint is reserved in place: with more than 16383 bytes free the container's length
+    // field is first widened as for a full buffer.
+    {"use_cases_with_own_cert_in_a_large_reply", false, true, true, 6, 32768, 7,
+     [](const ExactEnv &) { return Bytes(); },
+     [](const ExactEnv &e) {
+         return result(0) + container(u32(3, e.useCase) + text(22, e.cmpName) + text(12, "2.5.4.3") +
+                                          text(13, "device") + text(15, "plc.local") + text(18, "10.0.0.1") +
+                                          u32(20, RTS_X509_KU_DIGITAL_SIGNATURE) + tag(4, e.ownThumb),
+                                      6);
+     }},
+    {"use_cases_after_the_last", false, true, false, 6, 0, 7, [](const ExactEnv &e) { return u32(3, e.useCase); },
+     [](const ExactEnv &) { return result(0); }},
+    {"status_unknown", false, false, false, 9, 0, 7, [](const ExactEnv &) { return u32(27, 0) + u32(28, 7); },
+     [](const ExactEnv &) { return result(20); }},
+};
+
+class ExactReplies : public Services, public ::testing::WithParamInterface<ExactCase>
+{
+};
+
+TEST_P(ExactReplies, AreByteForByte)
+{
+    const ExactCase &c = GetParam();
+    start();
+    ExactEnv e;
+    e.leaf = certtest::der(certtest::pki().leaf);
+    e.leafThumb = thumb(certtest::pki().leaf);
+    if (c.importLeaf) {
+        ASSERT_EQ(call(1, u32(1, 2) + tag(5, e.leaf)).raw, result(0));
+    }
+    if (c.ownCert) {
+        certtest::CertSpec spec{"/CN=device", {{NID_key_usage, "critical,digitalSignature"}}, -2, 365, 12};
+        X509 *own = certtest::makeCert(spec, certtest::pki().leafKey, nullptr, nullptr);
+        e.ownThumb = thumb(own);
+        Bytes c12 = certtest::p12(certtest::pki().leafKey, own, "p");
+        RtsByteString b{(RTS_UI32)c12.size(), (RTS_UI32)c12.size(), c12.data(), 0};
+        RTS_RESULT r = ERR_FAILED;
+        keep(X509CertStoreRestoreP12(store, RTS_INVALID_HANDLE, &b, "p", 0, &r));
+        X509_free(own);
+        ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
+    }
+    certtest::Name subject{{"2.5.4.3", "device"}};
+    RtsX509AltName alt[2];
+    std::memset(alt, 0, sizeof alt);
+    alt[0].valueType = RTS_X509_ALTNAME_DNS;
+    alt[0].value.pDnsName = const_cast<char *>("plc.local");
+    alt[1].valueType = RTS_X509_ALTNAME_IP;
+    alt[1].value.ipAddress.S_un.S_addr = htonl(0x0A000001);
+    CertApplication *u = nullptr;
+    if (c.withUseCase) {
+        RtsX509CertInfo wanted;
+        X509CertInfoInit(&wanted, sizeof wanted);
+        wanted.subject = subject.name;
+        wanted.numOfAltNames = 2;
+        wanted.pAltNames = alt;
+        wanted.keyUsage = RTS_X509_KU_DIGITAL_SIGNATURE;
+        RTS_RESULT r;
+        u = static_cast<CertApplication *>(X509CertStoreRegister(store, 0x3001, &wanted, &r));
+        ASSERT_NE(u, nullptr);
+        e.useCase = u->ui32ID;
+        char name[33] = {};
+        ASSERT_EQ(CMGetCmpName(0x3001, name, 32), (RTS_RESULT)ERR_OK);
+        e.cmpName = name;
+    }
+    Reply r = call(c.service, c.request(e), c.channel, c.room != 0 ? c.room : 8192);
+    EXPECT_EQ(r.raw, c.expected(e));
+    if (u != nullptr) {
+        EXPECT_EQ(X509CertStoreUnregister(store, u), (RTS_RESULT)ERR_OK);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, ExactReplies, ::testing::ValuesIn(kExact),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
