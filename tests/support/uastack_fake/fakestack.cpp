@@ -84,8 +84,10 @@ typedef std::shared_ptr<Pending> PendingPtr;
 
 struct FakeChannel
 {
-    enum State { Created, Connecting, Connected, Disconnected } state = Created;
+    enum State { Created, Connecting, Connected, Disconnected, Armed, Accepting } state = Created;
     OpcUa_Channel_PfnConnectionStateChanged eventCallback = nullptr;
+    OpcUa_Channel_PfnReverseHello reverseHello = nullptr;
+    OpcUa_UInt32 requestedLifetime = 0;
     void* eventCallbackData = nullptr;
     std::deque<std::function<void()>> queue;
     std::list<PendingPtr> pending;
@@ -678,6 +680,89 @@ void renew(OpcUa_Channel handle)
     s.changed.notify_all();
 }
 
+namespace {
+
+void openTokenLocked(FakeChannel* channel, OpcUa_UInt32 lifetime)
+{
+    channel->token = OpcUa_ChannelSecurityToken{};
+    channel->token.ChannelId = state().nextChannelId++;
+    channel->token.TokenId = 1;
+    channel->token.CreatedAt = OpcUa_DateTime_UtcNow();
+    channel->token.RevisedLifetime = lifetime;
+}
+
+} // namespace
+
+void deliverReverseHello(OpcUa_Channel handle, const char* serverUri, const char* endpointUrl)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    FakeChannel* channel = channelOf(handle);
+    if (channel == nullptr || channel->state != FakeChannel::Armed)
+        return;
+    channel->state = FakeChannel::Accepting;
+    const std::string server = serverUri, endpoint = endpointUrl;
+    channel->queue.push_back([channel, server, endpoint]() {
+        OpcUa_String serverText, endpointText;
+        OpcUa_String_Initialize(&serverText);
+        OpcUa_String_Initialize(&endpointText);
+        OpcUa_String_AttachCopy(&serverText, server.c_str());
+        OpcUa_String_AttachCopy(&endpointText, endpoint.c_str());
+        OpcUa_Channel_PfnReverseHello hello;
+        OpcUa_Channel_PfnConnectionStateChanged callback;
+        void* data;
+        {
+            std::lock_guard<std::mutex> inner(state().mutex);
+            hello = channel->reverseHello;
+            data = channel->eventCallbackData;
+        }
+        const OpcUa_StatusCode answer =
+            hello != nullptr ? hello(channel, data, &serverText, &endpointText) : OpcUa_BadContinue;
+        OpcUa_String_Clear(&serverText);
+        OpcUa_String_Clear(&endpointText);
+        OpcUa_ChannelSecurityToken token{};
+        bool taken = false;
+        {
+            std::lock_guard<std::mutex> inner(state().mutex);
+            if (channel->state != FakeChannel::Accepting)
+                return; // disconnected meanwhile: no event
+            taken = answer == OpcUa_BadContinue;
+            channel->state = taken ? FakeChannel::Connected : FakeChannel::Disconnected;
+            if (taken)
+                openTokenLocked(channel, channel->requestedLifetime);
+            token = channel->token;
+            callback = channel->eventCallback;
+            data = channel->eventCallbackData;
+        }
+        if (callback == nullptr)
+            return;
+        if (taken) {
+            OpcUa_Channel_SecurityToken record{1, &token};
+            callback(channel, data, OpcUa_Channel_Event_Connected, OpcUa_Good, &record);
+        } else {
+            callback(channel, data, OpcUa_Channel_Event_Disconnected, answer, nullptr);
+        }
+    });
+    s.changed.notify_all();
+}
+
+void expireAccept(OpcUa_Channel handle)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    FakeChannel* channel = channelOf(handle);
+    if (channel == nullptr || channel->state != FakeChannel::Armed)
+        return;
+    channel->state = FakeChannel::Disconnected;
+    const OpcUa_Channel_PfnConnectionStateChanged callback = channel->eventCallback;
+    void* data = channel->eventCallbackData;
+    if (callback != nullptr)
+        channel->queue.push_back([channel, callback, data]() {
+            callback(channel, data, OpcUa_Channel_Event_Disconnected, OpcUa_BadTimeout, nullptr);
+        });
+    s.changed.notify_all();
+}
+
 std::size_t liveChannels()
 {
     std::lock_guard<std::mutex> lock(state().mutex);
@@ -839,7 +924,7 @@ OpcUa_StatusCode OpcUa_Channel_Disconnect(OpcUa_Channel hChannel)
         FakeChannel* channel = channelOf(hChannel);
         if (channel == nullptr)
             return OpcUa_BadInvalidArgument;
-        if (channel->state != FakeChannel::Connected && channel->state != FakeChannel::Connecting)
+        if (channel->state == FakeChannel::Created || channel->state == FakeChannel::Disconnected)
             return OpcUa_BadInvalidState;
         ++channel->connectGeneration;
         failAllLocked(channel, OpcUa_BadDisconnect);
@@ -890,6 +975,74 @@ OpcUa_StatusCode OpcUa_Channel_SetNamespaceUris(OpcUa_Channel hChannel, OpcUa_Ch
         channel->namespaceUris.clear();
         for (OpcUa_CharA** uri = psNamespaceUris; uri != nullptr && *uri != nullptr; ++uri)
             channel->namespaceUris.push_back(*uri);
+        return OpcUa_Good;
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_BeginAccept(OpcUa_Channel hChannel, const OpcUa_CharA* sClientUrl,
+                                           const OpcUa_CharA* sTransportProfileUri, const OpcUa_ByteString*,
+                                           const OpcUa_Key*, const OpcUa_ByteString*,
+                                           OpcUa_CertificateStoreConfiguration*, const OpcUa_String*,
+                                           OpcUa_MessageSecurityMode, OpcUa_UInt32 nRequestedLifetime,
+                                           const OpcUa_String*, OpcUa_UInt32,
+                                           OpcUa_Channel_PfnReverseHello pfReverseHello,
+                                           OpcUa_Channel_PfnConnectionStateChanged pfCallback,
+                                           OpcUa_Void* pCallbackData)
+{
+    return guarded([&]() -> OpcUa_StatusCode {
+        if (!sClientUrl)
+            return OpcUa_BadInvalidArgument;
+        if (sTransportProfileUri && std::strcmp(sTransportProfileUri, OpcUa_TransportProfile_UaTcp) != 0)
+            return OpcUa_BadNotSupported;
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        FakeChannel* channel = channelOf(hChannel);
+        if (channel == nullptr)
+            return OpcUa_BadInvalidArgument;
+        if (channel->state != FakeChannel::Created && channel->state != FakeChannel::Disconnected)
+            return OpcUa_BadInvalidState;
+        channel->state = FakeChannel::Armed;
+        channel->reverseHello = pfReverseHello;
+        channel->eventCallback = pfCallback;
+        channel->eventCallbackData = pCallbackData;
+        channel->requestedLifetime = nRequestedLifetime;
+        return OpcUa_Good;
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_ChangeCallbackInformation(OpcUa_Channel hChannel,
+                                                         OpcUa_Channel_PfnConnectionStateChanged pfCallback,
+                                                         OpcUa_Void* pCallbackData)
+{
+    return guarded([&]() -> OpcUa_StatusCode {
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        FakeChannel* channel = channelOf(hChannel);
+        if (channel == nullptr)
+            return OpcUa_BadInvalidArgument;
+        if (channel->state == FakeChannel::Connected)
+            return OpcUa_BadInvalidState;
+        channel->eventCallback = pfCallback;
+        channel->eventCallbackData = pCallbackData;
+        return OpcUa_Good;
+    });
+}
+
+OpcUa_StatusCode OpcUa_Channel_SetEndpointSecurityParameters(OpcUa_Channel hChannel, const OpcUa_ByteString*,
+                                                             const OpcUa_Key*, const OpcUa_ByteString*,
+                                                             OpcUa_CertificateStoreConfiguration*,
+                                                             const OpcUa_String*, OpcUa_UInt32 nRequestedLifetime,
+                                                             OpcUa_MessageSecurityMode)
+{
+    return guarded([&]() -> OpcUa_StatusCode {
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        FakeChannel* channel = channelOf(hChannel);
+        if (channel == nullptr)
+            return OpcUa_BadInvalidArgument;
+        if (channel->state == FakeChannel::Connected)
+            return OpcUa_BadInvalidState;
+        channel->requestedLifetime = nRequestedLifetime;
         return OpcUa_Good;
     });
 }

@@ -6,11 +6,13 @@
 
 #include <opcua_clientapi.h>
 #include <uastack/opcua_proxystub.h>
+#include <uastack/opcua_string.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -299,5 +301,102 @@ TEST_F(FakeStackTest, DeleteFromTheChannelsOwnCallbackIsDeferredPastTheQueuedCom
     EXPECT_EQ(self.channel, nullptr);
     EXPECT_EQ(self.calls.load(), 3);
 }
+
+struct ReverseEvents
+{
+    std::mutex mutex;
+    std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>> seen;
+    bool tokenGiven = false;
+    OpcUa_StatusCode answer = OpcUa_BadContinue;
+    std::string endpoint;
+};
+
+OpcUa_StatusCode onReverseHello(OpcUa_Channel, OpcUa_Void* data, const OpcUa_String*, const OpcUa_String* endpointUrl)
+{
+    auto* r = static_cast<ReverseEvents*>(data);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    r->endpoint = OpcUa_String_GetRawString(endpointUrl);
+    return r->answer;
+}
+
+OpcUa_StatusCode onReverseEvent(OpcUa_Channel, OpcUa_Void* data, OpcUa_Channel_Event event, OpcUa_StatusCode status,
+                                OpcUa_Void* arg)
+{
+    auto* r = static_cast<ReverseEvents*>(data);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    r->seen.emplace_back(static_cast<OpcUa_UInt32>(event), status);
+    r->tokenGiven = arg != nullptr;
+    return OpcUa_Good;
+}
+
+struct ReverseRow
+{
+    const char* name;
+    bool hello; // else the accept expires
+    OpcUa_StatusCode answer;
+    OpcUa_UInt32 event;
+    OpcUa_StatusCode status;
+};
+
+class FakeReverseTest : public FakeStackTest, public ::testing::WithParamInterface<ReverseRow>
+{
+};
+
+TEST_P(FakeReverseTest, AnArmedChannelEndsInOneEventOnItsDispatcher)
+{
+    const ReverseRow& row = GetParam();
+    OpcUa_Channel armed = nullptr;
+    ASSERT_EQ(OpcUa_Channel_Create(&armed, OpcUa_Channel_SerializerType_Binary), OpcUa_Good);
+    ReverseEvents events;
+    events.answer = row.answer;
+    ASSERT_EQ(OpcUa_Channel_BeginAccept(armed, "opc.tcp://localhost:48100", OpcUa_TransportProfile_UaTcp, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr, OpcUa_MessageSecurityMode_None, 60000,
+                                        nullptr, 0, onReverseHello, onReverseEvent, &events),
+              OpcUa_Good);
+    EXPECT_EQ(OpcUa_Channel_BeginAccept(armed, "opc.tcp://localhost:48100", nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, OpcUa_MessageSecurityMode_None, 60000, nullptr, 0,
+                                        onReverseHello, onReverseEvent, &events),
+              OpcUa_BadInvalidState);
+    if (row.hello)
+        uafake::deliverReverseHello(armed, "urn:server", "opc.tcp://server:4840");
+    else
+        uafake::expireAccept(armed);
+    for (int i = 0; i < 2500; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(events.mutex);
+            if (!events.seen.empty())
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    {
+        std::lock_guard<std::mutex> lock(events.mutex);
+        ASSERT_EQ(events.seen.size(), 1u);
+        EXPECT_EQ(events.seen[0], std::make_pair(row.event, row.status));
+        EXPECT_EQ(events.tokenGiven, row.event == 1);
+        if (row.hello) {
+            EXPECT_EQ(events.endpoint, "opc.tcp://server:4840");
+        }
+    }
+    uafake::push(&OpcUa_ReadRequest_EncodeableType, readResponse());
+    OpcUa_RequestHeader header;
+    OpcUa_RequestHeader_Initialize(&header);
+    OpcUa_ResponseHeader response;
+    OpcUa_Int32 noOfResults = 0, noOfDiagnostics = 0;
+    OpcUa_DataValue* results = nullptr;
+    OpcUa_DiagnosticInfo* diagnostics = nullptr;
+    EXPECT_EQ(OpcUa_ClientApi_Read(armed, &header, 0.0, OpcUa_TimestampsToReturn_Both, 0, nullptr, &response,
+                                   &noOfResults, &results, &noOfDiagnostics, &diagnostics),
+              row.event == 1 ? OpcUa_Good : OpcUa_BadConnectionClosed);
+    OpcUa_ResponseHeader_Clear(&response);
+    ASSERT_EQ(OpcUa_Channel_Delete(&armed), OpcUa_Good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReverseConnect, FakeReverseTest,
+    ::testing::Values(ReverseRow{"Taken", true, OpcUa_BadContinue, 1, OpcUa_Good},
+                      ReverseRow{"Refused", true, OpcUa_BadInvalidState, 2, OpcUa_BadInvalidState},
+                      ReverseRow{"Expired", false, OpcUa_Good, 2, OpcUa_BadTimeout}),
+    [](const ::testing::TestParamInfo<ReverseRow>& info) { return info.param.name; });
 
 } // namespace

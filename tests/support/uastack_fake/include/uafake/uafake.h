@@ -139,6 +139,13 @@ void loseConnection(OpcUa_Channel channel, OpcUa_StatusCode cause);
 // The channel was renewed: event 3 with a token.
 void renew(OpcUa_Channel channel);
 
+// Reverse connect on an armed channel (OpcUa_Channel_BeginAccept): a server's
+// ReverseHello goes to the channel's ReverseHello callback on its dispatcher;
+// BadContinue takes it (event 1 with a token), any other answer gives event 2 with
+// that answer. expireAccept ends the wait: event 2 with BadTimeout.
+void deliverReverseHello(OpcUa_Channel channel, const char* serverUri, const char* endpointUrl);
+void expireAccept(OpcUa_Channel channel);
+
 // Channels created and not yet deleted.
 std::size_t liveChannels();
 
