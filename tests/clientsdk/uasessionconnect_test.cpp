@@ -84,6 +84,7 @@ UaByteString signWith(const char* policy, const std::string& keyFile, const UaBy
 struct ServerScript
 {
     std::string certificate = "certs/server.der"; // empty: none
+    std::vector<unsigned char> rawCertificate;    // in place of the file when set
     std::string key = "certs/server.key.der";
     const char* algorithm = kRsaSha256;
     int nonceLength = 32;
@@ -105,7 +106,10 @@ uafake::Answer createSessionAnswer(const uafake::Request& request, const ServerS
     out->AuthenticationToken.Identifier.Numeric = 815;
     out->RevisedSessionTimeout = script.revisedTimeout != 0.0 ? script.revisedTimeout : in.RequestedSessionTimeout;
     setBytes(out->ServerNonce, randomBytes(script.nonceLength));
-    if (!script.certificate.empty())
+    if (!script.rawCertificate.empty())
+        setBytes(out->ServerCertificate, UaByteString(static_cast<OpcUa_Int32>(script.rawCertificate.size()),
+                                                      script.rawCertificate.data()));
+    else if (!script.certificate.empty())
         setBytes(out->ServerCertificate, sectest::readFile(pki(script.certificate)));
     if (script.algorithm != nullptr)
         setString(out->ServerSignature.Algorithm, script.algorithm);
@@ -583,6 +587,16 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"D_otherCertificateThanTheChannels", nullptr,
                  [](ConnectTest& t) { t.secure(kSha256, "certs/srv-dns.der"); }, {}, kUse,
                  {ConnectError(2, kUse, true), ConnectError(2, kUse, false)}, true},
+        // A DER sequence that splits but holds no certificate: accepted past the
+        // host check, it has no public key.
+        CheckRow{"F_noPublicKey", [](ServerScript& s) { s.rawCertificate = {0x30, 0x03, 0x02, 0x01, 0x00}; },
+                 [](ConnectTest& t) {
+                     t.d->m_securityInfo.serverCertificate = UaByteString(5, reinterpret_cast<const OpcUa_Byte*>("\x30\x03\x02\x01\x00"));
+                 },
+                 {kHost}, kCert, {ConnectError(2, kHost, true), ConnectError(2, kCert, true)}, true},
+        CheckRow{"D_notSplittable", [](ServerScript& s) { s.rawCertificate = {0x30, 0x7f, 0x01}; }, nullptr, {kHost},
+                 kCert, {ConnectError(2, kHost, true), ConnectError(2, kCert, true), ConnectError(2, kCert, false)},
+                 true},
         CheckRow{"E_shortNonce", [](ServerScript& s) { s.nonceLength = 31; }, nullptr, {}, kNonce,
                  {ConnectError(2, kNonce, true)}, true},
         CheckRow{"E_switchedOff", [](ServerScript& s) { s.nonceLength = 31; },
