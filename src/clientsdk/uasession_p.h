@@ -37,6 +37,9 @@ public:
     void beginTransaction();
     void endTransaction();
 
+    // Without m_mutex held.
+    UaStatus updateNamespaceTable();
+
     // With m_mutex held.
     void fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader);
     // After the stack call, without the mutex.

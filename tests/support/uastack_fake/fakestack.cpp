@@ -114,6 +114,8 @@ struct State
     std::deque<OpcUa_StatusCode> connectResults;
     std::vector<uafake::ConnectCall> connectCalls;
     std::vector<OpcUa_StatusCode> verifyAnswers;
+    OpcUa_StatusCode setNamespaceUrisFailure = OpcUa_Good;
+    OpcUa_StatusCode disconnectFailure = OpcUa_Good;
     std::uint64_t sequence = 0;
     std::uint32_t nextChannelId = 1;
 };
@@ -554,6 +556,8 @@ void reset()
     s.connectResults.clear();
     s.connectCalls.clear();
     s.verifyAnswers.clear();
+    s.setNamespaceUrisFailure = OpcUa_Good;
+    s.disconnectFailure = OpcUa_Good;
 }
 
 void respond(const OpcUa_EncodeableType* requestType, Responder responder)
@@ -769,6 +773,25 @@ std::size_t liveChannels()
     return state().channels.size();
 }
 
+std::vector<std::string> namespaceUris(OpcUa_Channel handle)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    FakeChannel* channel = channelOf(handle);
+    return channel != nullptr ? channel->namespaceUris : std::vector<std::string>();
+}
+
+void failNextSetNamespaceUris(OpcUa_StatusCode status)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().setNamespaceUrisFailure = status;
+}
+
+void failNextDisconnect(OpcUa_StatusCode status)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().disconnectFailure = status;
+}
+
 } // namespace uafake
 
 extern "C" {
@@ -926,6 +949,11 @@ OpcUa_StatusCode OpcUa_Channel_Disconnect(OpcUa_Channel hChannel)
             return OpcUa_BadInvalidArgument;
         if (channel->state == FakeChannel::Created || channel->state == FakeChannel::Disconnected)
             return OpcUa_BadInvalidState;
+        if (s.disconnectFailure != OpcUa_Good) {
+            const OpcUa_StatusCode failure = s.disconnectFailure;
+            s.disconnectFailure = OpcUa_Good;
+            return failure;
+        }
         ++channel->connectGeneration;
         failAllLocked(channel, OpcUa_BadDisconnect);
         channel->state = FakeChannel::Disconnected;
@@ -972,6 +1000,11 @@ OpcUa_StatusCode OpcUa_Channel_SetNamespaceUris(OpcUa_Channel hChannel, OpcUa_Ch
         FakeChannel* channel = channelOf(hChannel);
         if (channel == nullptr)
             return OpcUa_BadInvalidArgument;
+        if (s.setNamespaceUrisFailure != OpcUa_Good) {
+            const OpcUa_StatusCode failure = s.setNamespaceUrisFailure;
+            s.setNamespaceUrisFailure = OpcUa_Good;
+            return failure;
+        }
         channel->namespaceUris.clear();
         for (OpcUa_CharA** uri = psNamespaceUris; uri != nullptr && *uri != nullptr; ++uri)
             channel->namespaceUris.push_back(*uri);

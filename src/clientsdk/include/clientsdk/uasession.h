@@ -73,6 +73,13 @@ public:
     UaString serverUri() const;
     UaString serverProductUri() const;
 
+    // Reads the namespace table and the server's limits again. A failed read keeps
+    // the previous table and returns its status.
+    UaStatus updateNamespaceTable();
+    // Fills each list only where the server delivered an Argument array.
+    UaStatus readMethodArguments(ServiceSettings& serviceSettings, const UaNodeId& methodId,
+                                 UaArguments& inputArguments, UaArguments& outputArguments);
+
     // Reads in chunks of at most the smaller of MaxOperationsPerServiceCall and
     // MaxNodesPerRead. When a later chunk fails, the values of the chunks done
     // stay and the others carry the failing status, which is returned.

@@ -149,4 +149,11 @@ void expireAccept(OpcUa_Channel channel);
 // Channels created and not yet deleted.
 std::size_t liveChannels();
 
+// The namespace URIs the channel was last given (an empty list before any).
+std::vector<std::string> namespaceUris(OpcUa_Channel channel);
+// The next SetNamespaceUris fails with this status and keeps the list.
+void failNextSetNamespaceUris(OpcUa_StatusCode status);
+// The next Disconnect fails with this status and leaves the channel as it is.
+void failNextDisconnect(OpcUa_StatusCode status);
+
 } // namespace uafake

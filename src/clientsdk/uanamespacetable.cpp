@@ -1,0 +1,262 @@
+// The session's namespace table and effective server limits, read in one Read
+// after every connect, and the argument lists of a method node.
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uasession.h>
+
+#include "uasession_frame_p.h"
+#include "uasession_p.h"
+
+#include <opcua_clientapi.h>
+#include <uabase/uaplatformsetup.h>
+#include <uastack/opcua_memory.h>
+
+#include <vector>
+
+namespace UaClientSdk {
+
+using namespace ServiceFrameDetail;
+
+namespace {
+
+OpcUa_UInt32 processMaximum(OpcUa_Int32 value, OpcUa_UInt32 fallback)
+{
+    return value > 0 ? static_cast<OpcUa_UInt32>(value) : fallback;
+}
+
+enum class LimitRule
+{
+    UInt32Below,   // 0 < value < default
+    UInt16Below,   // 0 < value < default
+    AnyDouble
+};
+
+struct LimitRow
+{
+    OpcUa_UInt32 node;
+    LimitRule rule;
+};
+
+// Request order after the namespace array (i=2255).
+const LimitRow kLimitRows[] = {
+    {11702, LimitRule::UInt32Below}, // MaxArrayLength
+    {2735, LimitRule::UInt16Below},  // MaxBrowseContinuationPoints
+    {12911, LimitRule::UInt32Below}, // MaxByteStringLength
+    {2737, LimitRule::UInt16Below},  // MaxHistoryContinuationPoints
+    {2736, LimitRule::UInt16Below},  // MaxQueryContinuationPoints
+    {11703, LimitRule::UInt32Below}, // MaxStringLength
+    {2272, LimitRule::AnyDouble},    // MinSupportedSampleRate
+    {11714, LimitRule::UInt32Below}, // MaxMonitoredItemsPerCall
+    {11710, LimitRule::UInt32Below}, // MaxNodesPerBrowse
+    {12165, LimitRule::UInt32Below}, // MaxNodesPerHistoryReadData
+    {12166, LimitRule::UInt32Below}, // MaxNodesPerHistoryReadEvents
+    {12167, LimitRule::UInt32Below}, // MaxNodesPerHistoryUpdateData
+    {12168, LimitRule::UInt32Below}, // MaxNodesPerHistoryUpdateEvents
+    {11709, LimitRule::UInt32Below}, // MaxNodesPerMethodCall
+    {11713, LimitRule::UInt32Below}, // MaxNodesPerNodeManagement
+    {11705, LimitRule::UInt32Below}, // MaxNodesPerRead
+    {11711, LimitRule::UInt32Below}, // MaxNodesPerRegisterNodes
+    {11712, LimitRule::UInt32Below}, // MaxNodesPerTranslateBrowsePathsToNodeIds
+    {11707, LimitRule::UInt32Below}, // MaxNodesPerWrite
+};
+const OpcUa_Int32 kReadCount = 1 + static_cast<OpcUa_Int32>(sizeof(kLimitRows) / sizeof(kLimitRows[0]));
+
+bool scalarOf(const OpcUa_DataValue& value, OpcUa_Byte type)
+{
+    return isGoodCode(value.StatusCode) && value.Value.ArrayType == OpcUa_VariantArrayType_Scalar &&
+           value.Value.Datatype == type;
+}
+
+// The default, replaced by the server's value under the row's rule.
+void takeLimit(const LimitRow& row, const OpcUa_DataValue& value, OpcUa_UInt32 defaultValue, OpcUa_UInt32& field)
+{
+    field = defaultValue;
+    OpcUa_UInt32 reported = 0;
+    if (row.rule == LimitRule::UInt32Below && scalarOf(value, OpcUa_Types_UInt32))
+        reported = value.Value.Value.UInt32;
+    else if (row.rule == LimitRule::UInt16Below && scalarOf(value, OpcUa_Types_UInt16))
+        reported = value.Value.Value.UInt16;
+    else
+        return;
+    if (reported > 0 && reported < defaultValue)
+        field = reported;
+}
+
+} // namespace
+
+UaStatus UaSessionPrivate::updateNamespaceTable()
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::updateNamespaceTable [Session=%u]", m_sessionNumber);
+    UaMutexGuard guard(&m_mutex);
+
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    ServiceSettings defaults;
+    fillRequestHeader(defaults, requestHeader);
+    requestHeader.TimeoutHint = m_internalServiceCallTimeout;
+
+    OpcUa_ReadValueId nodes[kReadCount];
+    for (OpcUa_Int32 i = 0; i < kReadCount; ++i) {
+        OpcUa_ReadValueId_Initialize(&nodes[i]);
+        nodes[i].NodeId.IdentifierType = OpcUa_IdentifierType_Numeric;
+        nodes[i].NodeId.Identifier.Numeric = i == 0 ? 2255u : kLimitRows[i - 1].node;
+        nodes[i].AttributeId = 13;
+    }
+    const OpcUa_Channel channel = m_hChannel;
+    const OpcUa_UInt32 sessionNumber = m_sessionNumber;
+
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    OpcUa_Int32 noOfResults = 0;
+    OpcUa_DataValue* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
+
+    guard.unlock();
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Read [Session=%u]", sessionNumber);
+    const OpcUa_StatusCode ret =
+        OpcUa_ClientApi_Read(channel, &requestHeader, 0.0, OpcUa_TimestampsToReturn_Neither, kReadCount, nodes,
+                             &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Read [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
+                             static_cast<unsigned long>(responseHeader.ServiceResult));
+    guard.relock(&m_mutex);
+
+    // A failed update keeps the previous table and limits, here and in the stack.
+    UaStatus result;
+    if (!isGoodCode(ret) || noOfResults != kReadCount || results == nullptr) {
+        result = isGoodCode(ret) ? OpcUa_BadUnknownResponse : ret;
+        LibT::traceError("Reading the namespace table returned status %s", result.toString().toUtf8());
+    } else {
+        OpcUa_DataValue& table = results[0];
+        if (!isGoodCode(table.StatusCode)) {
+            result = table.StatusCode;
+            LibT::traceError("Reading the namespace table returned status %s",
+                             UaStatusCode::toString(table.StatusCode).toUtf8());
+        } else if (table.Value.Datatype == OpcUa_Types_String &&
+                   table.Value.ArrayType == OpcUa_VariantArrayType_Array && table.Value.Value.Array.Length > 0 &&
+                   table.Value.Value.Array.Value.Array != nullptr) {
+            const OpcUa_Int32 count = table.Value.Value.Array.Length;
+            OpcUa_String* uris = table.Value.Value.Array.Value.StringArray;
+            // An empty URI goes as "" so that it does not end the list early.
+            static OpcUa_CharA empty[] = "";
+            std::vector<OpcUa_CharA*> list(static_cast<size_t>(count) + 1, nullptr);
+            for (OpcUa_Int32 i = 0; i < count; ++i) {
+                const bool none = OpcUa_String_IsNull(&uris[i]) || OpcUa_String_IsEmpty(&uris[i]);
+                list[i] = none ? empty : const_cast<OpcUa_CharA*>(OpcUa_String_GetRawString(&uris[i]));
+            }
+            LibT::traceInterfaceCall("CALL OpcUa_Channel_SetNamespaceUris");
+            const OpcUa_StatusCode setRet = OpcUa_Channel_SetNamespaceUris(m_hChannel, list.data(), OpcUa_True);
+            LibT::traceInterfaceCall("DONE OpcUa_Channel_SetNamespaceUris [ret=0x%lx]",
+                                     static_cast<unsigned long>(setRet));
+            if (isGoodCode(setRet)) {
+                m_namespaceTable.clear();
+                m_namespaceTable.attach(count, uris);
+                OpcUa_Variant_Initialize(&table.Value);
+            } else {
+                result = setRet;
+                LibT::traceError("Reading the namespace table returned status %s",
+                                 UaStatusCode::toString(setRet).toUtf8());
+            }
+        } else {
+            result = OpcUa_BadTypeMismatch;
+            LibT::traceError("Namespace table has unexpected data type");
+        }
+
+        const UaEffectiveSettings& settings = UaPlatformSetup::effectiveSettings();
+        const OpcUa_UInt32 maxArray = processMaximum(settings.serializerMaxArrayLength, 65536u);
+        const OpcUa_UInt32 maxByteString = processMaximum(settings.serializerMaxByteStringLength, 16646145u);
+        const OpcUa_UInt32 maxString = processMaximum(settings.serializerMaxStringLength, 16646145u);
+        OpcUa_UInt32* const fields[] = {
+            &m_maxArrayLength, &m_maxBrowseContinuationPoints, &m_maxByteStringLength,
+            &m_maxHistoryContinuationPoints, &m_maxQueryContinuationPoints, &m_maxStringLength, nullptr,
+            &m_maxMonitoredItemsPerCall, &m_maxNodesPerBrowse, &m_maxNodesPerHistoryReadData,
+            &m_maxNodesPerHistoryReadEvents, &m_maxNodesPerHistoryUpdateData, &m_maxNodesPerHistoryUpdateEvents,
+            &m_maxNodesPerMethodCall, &m_maxNodesPerNodeManagement, &m_maxNodesPerRead, &m_maxNodesPerRegisterNodes,
+            &m_maxNodesPerTranslateBrowsePathsToNodeIds, &m_maxNodesPerWrite};
+        for (OpcUa_Int32 i = 1; i < kReadCount; ++i) {
+            const LimitRow& row = kLimitRows[i - 1];
+            if (row.rule == LimitRule::AnyDouble) {
+                m_minSupportedSampleRate = 0.0;
+                if (scalarOf(results[i], OpcUa_Types_Double))
+                    m_minSupportedSampleRate = results[i].Value.Value.Double;
+                continue;
+            }
+            OpcUa_UInt32 defaultValue = maxArray;
+            if (row.rule == LimitRule::UInt16Below)
+                defaultValue = 100;
+            else if (row.node == 12911)
+                defaultValue = maxByteString;
+            else if (row.node == 11703)
+                defaultValue = maxString;
+            takeLimit(row, results[i], defaultValue, *fields[i - 1]);
+        }
+    }
+
+    for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
+        OpcUa_DataValue_Clear(&results[i]);
+    OpcUa_Memory_Free(results);
+    freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
+    for (OpcUa_Int32 i = 0; i < kReadCount; ++i)
+        OpcUa_ReadValueId_Clear(&nodes[i]);
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    LibT::traceProgramFlow("<-- UaSessionPrivate::updateNamespaceTable");
+    return result;
+}
+
+UaStatus UaSession::updateNamespaceTable()
+{
+    return d->updateNamespaceTable();
+}
+
+UaStatus UaSession::readMethodArguments(ServiceSettings& serviceSettings, const UaNodeId& methodId,
+                                        UaArguments& inputArguments, UaArguments& outputArguments)
+{
+    static const char* const kNames[] = {"InputArguments", "OutputArguments"};
+    UaBrowsePaths paths;
+    paths.create(2);
+    for (OpcUa_UInt32 i = 0; i < 2; ++i) {
+        methodId.copyTo(&paths[i].StartingNode);
+        auto* element = static_cast<OpcUa_RelativePathElement*>(OpcUa_Memory_Alloc(sizeof(OpcUa_RelativePathElement)));
+        if (element == nullptr)
+            return OpcUa_BadOutOfMemory;
+        OpcUa_RelativePathElement_Initialize(element);
+        element->ReferenceTypeId.Identifier.Numeric = 46; // HasProperty
+        element->IsInverse = OpcUa_False;
+        element->IncludeSubtypes = OpcUa_False;
+        UaString(kNames[i]).copyTo(&element->TargetName.Name);
+        paths[i].RelativePath.NoOfElements = 1;
+        paths[i].RelativePath.Elements = element;
+    }
+    UaBrowsePathResults pathResults;
+    UaDiagnosticInfos diagnosticInfos;
+    UaStatus status = translateBrowsePathsToNodeIds(serviceSettings, paths, pathResults, diagnosticInfos);
+    if (status.isBad())
+        return status;
+
+    UaReadValueIds nodes;
+    nodes.create(2);
+    for (OpcUa_UInt32 i = 0; i < 2; ++i) {
+        nodes[i].AttributeId = 13;
+        if (i < pathResults.length() && pathResults[i].NoOfTargets > 0 && pathResults[i].Targets != nullptr)
+            OpcUa_NodeId_CopyTo(&pathResults[i].Targets[0].TargetId.NodeId, &nodes[i].NodeId);
+    }
+    UaDataValues values;
+    status = read(serviceSettings, 0.0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnosticInfos);
+    if (status.isBad())
+        return status;
+
+    UaArguments* lists[] = {&inputArguments, &outputArguments};
+    for (OpcUa_UInt32 i = 0; i < 2 && i < values.length(); ++i) {
+        OpcUa_Variant& value = values[i].Value;
+        if (!isGoodCode(values[i].StatusCode) || value.ArrayType != OpcUa_VariantArrayType_Array)
+            continue;
+        // Checked element by element before the list is replaced.
+        UaArguments taken;
+        if (taken.setFromVariant(value, true) == OpcUa_Good)
+            *lists[i] = taken;
+    }
+    return status;
+}
+
+} // namespace UaClientSdk
