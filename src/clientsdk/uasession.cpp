@@ -93,6 +93,9 @@ UaSessionPrivate::~UaSessionPrivate()
         UaMutexGuard guard(&m_mutex);
         m_isConnected = false;
     }
+    // The monitor thread leaves its loop at the cleared flag.
+    if (isRunning() && !onMonitorThread())
+        wait();
     waitForTransactionCompletion();
     for (auto& entry : m_subscriptions)
         entry.second->release();
@@ -187,10 +190,8 @@ UaSession::~UaSession()
         connected = d->m_isConnected;
     }
     if (connected && m_isOwner) {
-        // Until disconnect exists the owner only stops using the session; the
-        // private's destructor then waits for calls still in progress.
-        UaMutexGuard guard(&d->m_mutex);
-        d->m_isConnected = false;
+        ServiceSettings settings;
+        disconnect(settings, OpcUa_True);
     }
     d->release();
     d = nullptr;

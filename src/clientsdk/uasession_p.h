@@ -10,6 +10,7 @@
 #include <uabase/uabytestring.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uamutex.h>
+#include <uabase/uathread.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastring.h>
 #include <uabase/uastructurewrappers.h>
@@ -26,7 +27,7 @@ class UaSubscriptionPrivate;
 
 // The shared state of a session. Every member is guarded by m_mutex, which the
 // owning thread may take again.
-class UaSessionPrivate : public ReferenceCounter
+class UaSessionPrivate : public ReferenceCounter, public UaThread
 {
 public:
     UaSessionPrivate();
@@ -39,6 +40,22 @@ public:
 
     // Without m_mutex held.
     UaStatus updateNamespaceTable();
+    // The connect parameters into the private; certificate chain split and checked.
+    UaStatus initSession(const UaString& endpointUrl, SessionConnectInfo& connectInfo,
+                         SessionSecurityInfo& securityInfo, UaSessionCallback* callback,
+                         CertificateValidationCallback* validationCallback);
+    // A failing Disconnect (other than BadInvalidState) replaces the channel.
+    void disconnectChannel();
+    void resetSession();
+    void watchdogRead();
+    UaStatus reconnect();
+    // connectionStatusChanged with its trace lines.
+    void reportStatus(UaClient::ServerStatus status);
+    bool onMonitorThread() const;
+    // Starts the monitor thread, after a previous one has left.
+    void startMonitor();
+    // The monitor thread: watchdog and reconnection.
+    void run() override;
 
     // With m_mutex held.
     void fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader);
@@ -185,6 +202,7 @@ public:
     OpcUa_UInt32 m_publishesInFlight = 0;
     // Received and not yet acknowledged, in order of arrival.
     std::vector<OpcUa_SubscriptionAcknowledgement> m_pendingAcknowledgements;
+    OpcUa_UInt32 m_monitorThreadId = 0;
 };
 
 // The channel's connection-state callback; the callback data is the session private.

@@ -3,6 +3,7 @@
 #include <clientsdk/uaclientsdk.h>
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessioncallback.h>
+#include <clientsdk/uasessionsecurityinfo.h>
 #include <uapkicpp/certificatevalidationcallback.h>
 
 #include <uabase/uaarrays.h>
@@ -27,6 +28,17 @@ public:
     // For the SDK's own temporary handles: shares the given state.
     explicit UaSession(UaSessionPrivate* sessionPrivate);
     virtual ~UaSession();
+
+    // Connects on the calling thread: Good, GoodCompletesAsynchronously when
+    // RetryInitialConnect lets the session thread retry, or the error.
+    UaStatus connect(const UaString& endpointUrl, SessionConnectInfo& connectInfo, SessionSecurityInfo& securityInfo,
+                     UaSessionCallback* pSessionCallback);
+    // Checks and stores; the session thread connects and reports the outcome.
+    UaStatus beginConnect(const UaString& endpointUrl, SessionConnectInfo& connectInfo,
+                          SessionSecurityInfo& securityInfo, UaSessionCallback* pSessionCallback);
+    // Closes the session, ends its thread and resets it. Not on the session
+    // thread or in a connection callback (BadInvalidState).
+    UaStatus disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean deleteSubscriptions);
 
     bool isConnected() const;
     UaClient::ServerStatus serverStatus() const;

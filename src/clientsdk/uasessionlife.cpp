@@ -1,0 +1,735 @@
+// The life of a session: initialisation, connect and beginConnect, disconnect,
+// the monitor thread with its watchdog read and reconnection attempts.
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uaclock.h>
+#include <clientsdk/uasession.h>
+
+#include "uasession_p.h"
+
+#include <opcua_clientapi.h>
+#include <uabase/uaplatformsetup.h>
+#include <uastack/opcua_memory.h>
+
+namespace UaClientSdk {
+
+namespace {
+
+const char* const kNoSecurity = "http://opcfoundation.org/UA/SecurityPolicy#None";
+
+bool isGoodCode(OpcUa_StatusCode code)
+{
+    return (code & 0xC0000000u) == 0;
+}
+
+const char* statusName(UaClient::ServerStatus status)
+{
+    switch (status) {
+    case UaClient::Disconnected: return "Disconnected";
+    case UaClient::Connected: return "Connected";
+    case UaClient::ConnectionWarningWatchdogTimeout: return "ConnectionWarningWatchdogTimeout";
+    case UaClient::ConnectionErrorApiReconnect: return "ConnectionErrorApiReconnect";
+    case UaClient::ServerShutdown: return "ServerShutdown";
+    case UaClient::NewSessionCreated: return "NewSessionCreated";
+    }
+    return "Unknown";
+}
+
+const char* flag(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// Failures of the watchdog read that count as a passing problem, compared
+// without the reserved and info bits.
+bool isWatchdogWarning(OpcUa_StatusCode code)
+{
+    switch (code & 0xCFFF0000u) {
+    case OpcUa_BadUnexpectedError:
+    case OpcUa_BadInternalError:
+    case OpcUa_BadCommunicationError:
+    case OpcUa_BadTimeout:
+    case OpcUa_BadNoCommunication:
+    case OpcUa_BadTcpServerTooBusy:
+    case OpcUa_BadTcpNotEnoughResources:
+    case OpcUa_BadTcpInternalError:
+    case OpcUa_BadRequestInterrupted:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Re-activation failures after which the session is kept for one more try.
+bool keepsSession(OpcUa_StatusCode code)
+{
+    return code == OpcUa_BadCommunicationError || code == OpcUa_BadDisconnect || code == OpcUa_BadTimeout;
+}
+
+OpcUa_UInt32 processMaxArrayLength()
+{
+    const OpcUa_Int32 max = UaPlatformSetup::effectiveSettings().serializerMaxArrayLength;
+    return max > 0 ? static_cast<OpcUa_UInt32>(max) : 65536u;
+}
+
+// Milliseconds from `since` to the clock's now; negative when the clock went back.
+OpcUa_Int64 millisecondsSince(const UaDateTime& since)
+{
+    const OpcUa_Int64 now = UaClock::current()->now().toInt64();
+    return (now - since.toInt64()) / 10000;
+}
+
+} // namespace
+
+void UaSessionPrivate::reportStatus(UaClient::ServerStatus status)
+{
+    UaSessionCallback* callback = nullptr;
+    OpcUa_UInt32 clientConnectionId = 0;
+    OpcUa_UInt32 sessionNumber = 0;
+    {
+        UaMutexGuard guard(&m_mutex);
+        callback = m_pSessionCallback;
+        clientConnectionId = m_clientConnectionId;
+        sessionNumber = m_sessionNumber;
+    }
+    LibT::traceInterfaceCall("CALL SessionCallback::connectionStatusChanged (%s) [Session=%u]", statusName(status),
+                             sessionNumber);
+    if (callback != nullptr)
+        callback->connectionStatusChanged(clientConnectionId, status);
+    LibT::traceInterfaceCall("DONE SessionCallback::connectionStatusChanged");
+}
+
+bool UaSessionPrivate::onMonitorThread() const
+{
+    return m_monitorThreadId != 0 && m_monitorThreadId == UaThread::currentThreadId() && isRunning();
+}
+
+void UaSessionPrivate::startMonitor()
+{
+    // A thread that gave up may still be leaving its loop.
+    if (!onMonitorThread() && isRunning())
+        wait();
+    start();
+}
+
+UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConnectInfo& connectInfo,
+                                       SessionSecurityInfo& securityInfo, UaSessionCallback* callback,
+                                       CertificateValidationCallback* validationCallback)
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::initSession");
+    if (LibT::isTraceActive() && UaTrace::getTraceLevel() >= UaTrace::Data) {
+        // Names and numbers only: no password, no key.
+        LibT::traceData("UaSession::connect - using endpoint %s", endpointUrl.toUtf8());
+        LibT::traceData("    SessionConnectInfo");
+        LibT::traceData("        ApplicationUri: %s", connectInfo.ApplicationUri.toUtf8());
+        LibT::traceData("        ApplicationName: %s", connectInfo.ApplicationName.toUtf8());
+        LibT::traceData("        ProductUri: %s", connectInfo.ProductUri.toUtf8());
+        LibT::traceData("        SessionName: %s", connectInfo.SessionName.toUtf8());
+        LibT::traceData("        SessionTimeout: %f", connectInfo.SessionTimeout);
+        LibT::traceData("        SecureChannelLifetime: %u", connectInfo.SecureChannelLifetime);
+        LibT::traceData("        ConnectTimeout: %u", connectInfo.ConnectTimeout);
+        LibT::traceData("        PublishTimeout: %u", connectInfo.PublishTimeout);
+        LibT::traceData("        WatchdogTime: %u", connectInfo.WatchdogTime);
+        LibT::traceData("        WatchdogTimeout: %u", connectInfo.WatchdogTimeout);
+        LibT::traceData("        AutomaticReconnect: %s", flag(connectInfo.AutomaticReconnect));
+        LibT::traceData("        RetryInitialConnect: %s", flag(connectInfo.RetryInitialConnect));
+        LibT::traceData("        MaxOperationsPerServiceCall: %u", connectInfo.MaxOperationsPerServiceCall);
+        LibT::traceData("        AuditEntryId: %s", connectInfo.AuditEntryId.toUtf8());
+        LibT::traceData("    SessionSecurityInfo");
+        LibT::traceData("        DisableErrorCertificateIssuerRevocationUnknown: %s",
+                        flag(securityInfo.DisableErrorCertificateIssuerRevocationUnknown));
+        LibT::traceData("        DisableErrorCertificateIssuerTimeInvalid: %s",
+                        flag(securityInfo.DisableErrorCertificateIssuerTimeInvalid));
+        LibT::traceData("        DisableErrorCertificateRevocationUnknown: %s",
+                        flag(securityInfo.DisableErrorCertificateRevocationUnknown));
+        LibT::traceData("        DisableErrorCertificateTimeInvalid: %s",
+                        flag(securityInfo.DisableErrorCertificateTimeInvalid));
+        switch (securityInfo.messageSecurityMode) {
+        case OpcUa_MessageSecurityMode_None: LibT::traceData("        SessageSecurityMode: None"); break;
+        case OpcUa_MessageSecurityMode_Sign: LibT::traceData("        SessageSecurityMode: Sign"); break;
+        case OpcUa_MessageSecurityMode_SignAndEncrypt:
+            LibT::traceData("        SessageSecurityMode: SignAndEncrypt");
+            break;
+        default: break;
+        }
+        LibT::traceData("        SecurityPolicy: %s", securityInfo.sSecurityPolicy.toUtf8());
+    }
+
+    UaMutexGuard guard(&m_mutex);
+    UaStatus result;
+    const bool securityEnabled = UaString(kNoSecurity) != securityInfo.sSecurityPolicy;
+    m_securityEnabled = securityEnabled;
+    if (securityEnabled && securityInfo.serverCertificate.length() > 0) {
+        UaByteStringArray chain;
+        const UaStatus split = securityInfo.splitCertificateChain(securityInfo.serverCertificate, chain);
+        if (split.isNotGood() || chain.length() == 0) {
+            result = split.isNotGood() ? split : UaStatus(OpcUa_BadCertificateInvalid);
+            LibT::traceError("Split server certificate chain failed with error '%s'", result.toString().toUtf8());
+        } else {
+            securityInfo.serverCertificate = UaByteString(chain[0]);
+        }
+    }
+    m_pSessionCallback = callback;
+    m_clientConnectionId = connectInfo.clientConnectionId;
+
+    if (securityEnabled && securityInfo.CheckServerCertificate) {
+        guard.unlock();
+        result = securityInfo.verifyServerCertificate(validationCallback);
+        if (result.isBad()) {
+            LibT::traceError("Server certificate validation failed with error '%s'", result.toString().toUtf8());
+            LibT::traceProgramFlow("<-- UaSessionPrivate::initSession [ret=0x%lx]",
+                                   static_cast<unsigned long>(result.statusCode()));
+            return result;
+        }
+        guard.relock(&m_mutex);
+    }
+
+    m_securityInfo = securityInfo;
+    m_endpointUrl = endpointUrl;
+    m_applicationUri = connectInfo.ApplicationUri;
+    m_applicationName = connectInfo.ApplicationName;
+    m_productUri = connectInfo.ProductUri;
+    m_applicationType = connectInfo.applicationType;
+    m_sessionName = connectInfo.SessionName;
+    m_sessionTimeout = connectInfo.SessionTimeout;
+    m_localeIds.create(connectInfo.localeIds.length() + 1);
+    connectInfo.localeId.copyTo(&m_localeIds[0]);
+    for (OpcUa_UInt32 i = 0; i < connectInfo.localeIds.length(); ++i)
+        OpcUa_String_CopyTo(&connectInfo.localeIds[i], &m_localeIds[i + 1]);
+    m_secureChannelLifetime = connectInfo.SecureChannelLifetime;
+    m_connectTimeout = connectInfo.ConnectTimeout;
+    m_internalServiceCallTimeout = connectInfo.internalServiceCallTimeout;
+    m_publishTimeout = connectInfo.PublishTimeout;
+    m_watchdogTime = connectInfo.WatchdogTime;
+    m_watchdogTimeout = connectInfo.WatchdogTimeout;
+    m_automaticReconnect = connectInfo.AutomaticReconnect;
+    m_retryInitialConnect = connectInfo.RetryInitialConnect;
+    if (connectInfo.alternativeEndpointUrls.length() > 0)
+        m_alternativeEndpointUrls = connectInfo.alternativeEndpointUrls;
+    m_serverUri = connectInfo.serverUri;
+    const OpcUa_UInt32 maxArray = processMaxArrayLength();
+    m_maxOperationsPerServiceCall =
+        (connectInfo.MaxOperationsPerServiceCall == 0 || connectInfo.MaxOperationsPerServiceCall > maxArray)
+            ? maxArray
+            : connectInfo.MaxOperationsPerServiceCall;
+    m_typeDictionaryMode = connectInfo.typeDictionaryMode;
+    m_auditEntryId = connectInfo.AuditEntryId;
+    LibT::traceProgramFlow("<-- UaSessionPrivate::initSession [ret=0x%lx]",
+                           static_cast<unsigned long>(result.statusCode()));
+    return result;
+}
+
+UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& connectInfo,
+                            SessionSecurityInfo& securityInfo, UaSessionCallback* pSessionCallback)
+{
+    LibT::traceProgramFlow("--> UaSession::connect URL=%s [Session=%u]", endpointUrl.toUtf8(), d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    if (d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::connect [ret=OpcUa_BadInternalError] - Server already connected");
+        return OpcUa_BadInternalError;
+    }
+    if (connectInfo.isReverseConnect) {
+        LibT::traceProgramFlow(
+            "<-- UaSession::connect [ret=OpcUa_BadInvalidArgument] - inverse connect not possible with sync connect");
+        return OpcUa_BadInvalidArgument;
+    }
+    guard.unlock();
+    UaStatus result = d->initSession(endpointUrl, connectInfo, securityInfo, pSessionCallback, this);
+    if (result.isBad()) {
+        LibT::traceProgramFlow("<-- UaSession::connect [ret=0x%lx] - initSession failed",
+                               static_cast<unsigned long>(result.statusCode()));
+        return result;
+    }
+
+    ServiceSettings settings;
+    settings.callTimeout = connectInfo.ConnectTimeout;
+    bool activationFailed = false;
+    result = d->connectChannel();
+    if (result.isGood())
+        result = d->createSession();
+    if (result.isGood()) {
+        result = d->activateSession(settings);
+        activationFailed = result.isNotGood();
+    }
+    if (activationFailed) {
+        OpcUa_RequestHeader requestHeader;
+        OpcUa_RequestHeader_Initialize(&requestHeader);
+        OpcUa_ResponseHeader responseHeader;
+        OpcUa_ResponseHeader_Initialize(&responseHeader);
+        guard.relock(&d->m_mutex);
+        d->fillRequestHeader(settings, requestHeader);
+        const OpcUa_Channel channel = d->m_hChannel;
+        guard.unlock();
+        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session=%u]", d->m_sessionNumber);
+        const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
+        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CloseSession [ret=0x%lx,status=0x%lx]",
+                                 static_cast<unsigned long>(ret),
+                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        OpcUa_RequestHeader_Clear(&requestHeader);
+        OpcUa_ResponseHeader_Clear(&responseHeader);
+    }
+
+    if (result.isBad() && !connectInfo.RetryInitialConnect) {
+        d->disconnectChannel();
+    } else if (result.isGood()) {
+        guard.relock(&d->m_mutex);
+        d->m_isConnected = true;
+        d->m_serverStatus = UaClient::Connected;
+        d->m_serverState = 0;
+        d->m_clientConnectionId = connectInfo.clientConnectionId;
+        guard.unlock();
+        d->updateNamespaceTable();
+        d->reportStatus(UaClient::Connected);
+        d->startMonitor();
+    } else {
+        d->disconnectChannel();
+        result = OpcUa_GoodCompletesAsynchronously;
+        guard.relock(&d->m_mutex);
+        d->m_isConnected = true;
+        d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+        d->m_serverState = 7;
+        d->m_clientConnectionId = connectInfo.clientConnectionId;
+        guard.unlock();
+        d->reportStatus(UaClient::ConnectionErrorApiReconnect);
+        d->startMonitor();
+    }
+
+    if (result.statusCode() == OpcUa_Good && connectInfo.endpointDescriptions.length() == 0)
+        connectInfo.endpointDescriptions = serverEndpoints();
+    LibT::traceProgramFlow("<-- UaSession::connect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
+    return result;
+}
+
+UaStatus UaSession::beginConnect(const UaString& endpointUrl, SessionConnectInfo& connectInfo,
+                                 SessionSecurityInfo& securityInfo, UaSessionCallback* pSessionCallback)
+{
+    LibT::traceProgramFlow("--> UaSession::beginConnect URL=%s [Session=%u]", endpointUrl.toUtf8(),
+                           d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    if (d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::beginConnect [ret=OpcUa_BadInternalError] - Server already connected");
+        return OpcUa_BadInternalError;
+    }
+    if (!endpointUrl.like("opc.tcp%") && connectInfo.isReverseConnect) {
+        LibT::traceProgramFlow(
+            "<-- UaSession::beginConnect [ret=OpcUa_BadInvalidArgument] - inverse connect only possible with UaTcp");
+        return OpcUa_BadInvalidArgument;
+    }
+    guard.unlock();
+    const UaStatus result = d->initSession(endpointUrl, connectInfo, securityInfo, pSessionCallback, this);
+    if (result.isBad()) {
+        LibT::traceProgramFlow("<-- UaSession::beginConnect [ret=0x%lx] - initSession failed",
+                               static_cast<unsigned long>(result.statusCode()));
+        return result;
+    }
+    guard.relock(&d->m_mutex);
+    if (connectInfo.isReverseConnect)
+        d->m_reverseConnectState = 1;
+    d->m_clientEndpointUrl = connectInfo.clientEndpointUrl;
+    d->m_initialConnectPending = true;
+    d->m_reconnectNow = true;
+    d->m_isConnected = true;
+    d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+    d->m_clientConnectionId = connectInfo.clientConnectionId;
+    guard.unlock();
+    d->startMonitor();
+    LibT::traceProgramFlow("<-- UaSession::beginConnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
+    return result;
+}
+
+void UaSessionPrivate::disconnectChannel()
+{
+    UaMutexGuard guard(&m_mutex);
+    const bool wasConnected = m_channelConnected;
+    m_channelConnected = false;
+    const OpcUa_Channel channel = m_hChannel;
+    guard.unlock();
+    OpcUa_StatusCode ret = OpcUa_Good;
+    if (wasConnected) {
+        LibT::traceInterfaceCall("CALL OpcUa_Channel_Disconnect");
+        ret = OpcUa_Channel_Disconnect(channel);
+        LibT::traceInterfaceCall("DONE OpcUa_Channel_Disconnect [ret=0x%lx]", static_cast<unsigned long>(ret));
+    }
+    guard.relock(&m_mutex);
+    m_channelDisconnected = true;
+    if (!isGoodCode(ret) && ret != OpcUa_BadInvalidState) {
+        LibT::traceError("Error OpcUa_Channel_Disconnect failed [ret=0x%lx]", static_cast<unsigned long>(ret));
+        // A channel that cannot be closed is replaced, so the next connect starts clean.
+        OpcUa_Channel_Delete(&m_hChannel);
+        OpcUa_Channel_Create(&m_hChannel, OpcUa_Channel_SerializerType_Binary);
+    } else if (m_reverseConnectState != 0) {
+        m_reverseConnectState = 1;
+    }
+}
+
+void UaSessionPrivate::resetSession()
+{
+    UaMutexGuard guard(&m_mutex);
+    m_channelConnected = false;
+    m_isConnected = false;
+    m_serverStatus = UaClient::Disconnected;
+    m_serverState = 7;
+    m_clientConnectionId = 0;
+    m_requestHandle = 1000000;
+    m_subscriptionCount = 0;
+    m_publishSetPoint = 0;
+    m_publishSetPointLimit = 100;
+    m_outstandingPublishRequests = 0;
+    m_sessionTimeout = 1200000.0;
+    m_pSessionCallback = nullptr;
+    m_watchdogTime = 5000;
+    m_watchdogTimeout = 5000;
+    m_endpointUrl = UaString();
+    m_securityInfo.clearSecurity();
+    m_typeDictionaryMode = FirstUse;
+}
+
+UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean deleteSubscriptions)
+{
+    LibT::traceProgramFlow("--> UaSession::disconnect [Session=%u]", d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::disconnect [ret=OpcUa_BadInernalError] - Server not connected");
+        return OpcUa_BadInternalError;
+    }
+    // The monitor thread cannot wait for its own end.
+    if (d->onMonitorThread()) {
+        LibT::traceProgramFlow("<-- UaSession::disconnect [ret=OpcUa_BadInvalidState] - called on the session thread");
+        return OpcUa_BadInvalidState;
+    }
+    d->m_isConnected = false;
+    guard.unlock();
+
+    LibT::traceInterfaceCall("UaSession::disconnect wait for Session thread termination");
+    if (d->wait()) {
+        LibT::traceInterfaceCall("UaSession::disconnect Session thread still running");
+        while (d->isRunning())
+            UaClock::current()->sleep(100);
+    } else {
+        LibT::traceInterfaceCall("UaSession::disconnect Session thread not longer running");
+    }
+    d->waitForTransactionCompletion();
+
+    UaStatus result;
+    guard.relock(&d->m_mutex);
+    if (d->m_serverStatus == UaClient::Connected) {
+        guard.unlock();
+        result = d->closeSession(serviceSettings, deleteSubscriptions != OpcUa_False);
+    } else {
+        d->m_sessionCreated = false;
+        d->m_reconnectFailures = 0;
+        guard.unlock();
+        LibT::traceError("Error: UaSession::disconnect - connection error - can not call OpcUa_ClientApi_CloseSession");
+    }
+
+    guard.relock(&d->m_mutex);
+    for (int i = 0; i < 10 && d->m_outstandingPublishRequests > 0; ++i) {
+        guard.unlock();
+        UaClock::current()->sleep(100);
+        guard.relock(&d->m_mutex);
+    }
+    d->m_serverStatus = UaClient::Disconnected;
+    d->m_reverseConnectState = 0;
+    d->m_serverState = 7;
+    guard.unlock();
+    d->disconnectChannel();
+    d->reportStatus(UaClient::Disconnected);
+
+    guard.relock(&d->m_mutex);
+    for (int i = 0; i < 10 && (d->m_outstandingPublishRequests > 0 || !d->m_channelDisconnected); ++i) {
+        guard.unlock();
+        UaClock::current()->sleep(100);
+        guard.relock(&d->m_mutex);
+    }
+    d->resetSession();
+    guard.unlock();
+    LibT::traceProgramFlow("<-- UaSession::disconnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
+    return result;
+}
+
+void UaSessionPrivate::watchdogRead()
+{
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    UaMutexGuard guard(&m_mutex);
+    ServiceSettings defaults;
+    fillRequestHeader(defaults, requestHeader);
+    requestHeader.TimeoutHint = m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout ? 2 * m_watchdogTimeout
+                                                                                             : m_watchdogTimeout;
+    if (!m_isConnected) {
+        OpcUa_RequestHeader_Clear(&requestHeader);
+        return;
+    }
+    if (!m_channelConnected) {
+        OpcUa_RequestHeader_Clear(&requestHeader);
+        if (m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
+            m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+            m_serverState = 7;
+            guard.unlock();
+            reportStatus(UaClient::ConnectionErrorApiReconnect);
+        }
+        return;
+    }
+    const OpcUa_Channel channel = m_hChannel;
+    const OpcUa_UInt32 sessionNumber = m_sessionNumber;
+    guard.unlock();
+
+    OpcUa_ReadValueId node;
+    OpcUa_ReadValueId_Initialize(&node);
+    node.NodeId.Identifier.Numeric = 2259; // Server_ServerStatus_State
+    node.AttributeId = 13;
+    OpcUa_Int32 noOfResults = 0;
+    OpcUa_DataValue* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Read [Session=%u] - watchdog read", sessionNumber);
+    const OpcUa_StatusCode ret =
+        OpcUa_ClientApi_Read(channel, &requestHeader, 0.0, OpcUa_TimestampsToReturn_Server, 1, &node, &responseHeader,
+                             &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Read [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
+                             static_cast<unsigned long>(responseHeader.ServiceResult));
+
+    guard.relock(&m_mutex);
+    m_lastWatchdogTime = UaClock::current()->now();
+    const bool oneResult = noOfResults == 1 && results != nullptr;
+    UaClient::ServerStatus report = UaClient::NewSessionCreated; // none
+    bool shutdown = false;
+    bool dropChannel = false;
+    if (isGoodCode(ret) && isGoodCode(responseHeader.ServiceResult) && oneResult &&
+        isGoodCode(results[0].StatusCode)) {
+        const OpcUa_Variant& value = results[0].Value;
+        if (value.Datatype == OpcUa_Types_Int32 && value.ArrayType == OpcUa_VariantArrayType_Scalar) {
+            m_serverState = value.Value.Int32;
+            if (m_serverState == 4) {
+                if (m_isConnected) {
+                    m_serverStatus = UaClient::ServerShutdown;
+                    report = UaClient::ServerShutdown;
+                    shutdown = true;
+                }
+            } else if (m_isConnected && m_serverStatus != UaClient::Connected) {
+                m_serverStatus = UaClient::Connected;
+                report = UaClient::Connected;
+            }
+        }
+    } else {
+        OpcUa_StatusCode failure = ret;
+        if (isGoodCode(failure)) {
+            failure = responseHeader.ServiceResult;
+            if (isGoodCode(failure) && oneResult)
+                failure = results[0].StatusCode;
+        }
+        if (m_isConnected && m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
+            if (m_serverStatus == UaClient::Connected && isWatchdogWarning(failure)) {
+                m_serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
+                report = UaClient::ConnectionWarningWatchdogTimeout;
+            } else {
+                m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+                m_serverState = 7;
+                report = UaClient::ConnectionErrorApiReconnect;
+                dropChannel = m_automaticReconnect;
+            }
+        }
+    }
+    guard.unlock();
+
+    for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
+        OpcUa_DataValue_Clear(&results[i]);
+    OpcUa_Memory_Free(results);
+    for (OpcUa_Int32 i = 0; diagnosticInfos != nullptr && i < noOfDiagnosticInfos; ++i)
+        OpcUa_DiagnosticInfo_Clear(&diagnosticInfos[i]);
+    OpcUa_Memory_Free(diagnosticInfos);
+    OpcUa_ReadValueId_Clear(&node);
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+
+    if (report != UaClient::NewSessionCreated)
+        reportStatus(report);
+    if (shutdown) {
+        ServiceSettings settings;
+        closeSession(settings, true);
+        disconnectChannel();
+    }
+    if (dropChannel)
+        disconnectChannel();
+}
+
+UaStatus UaSessionPrivate::reconnect()
+{
+    UaMutexGuard guard(&m_mutex);
+    if (!m_isConnected)
+        return OpcUa_BadInvalidState;
+    m_reconnectNow = false;
+    UaStatus result;
+    bool channelOpened = false;
+    switch (m_reverseConnectState) {
+    case 0:
+        guard.unlock();
+        result = connectChannel();
+        channelOpened = result.isGood();
+        break;
+    case 3:
+        guard.unlock();
+        channelOpened = true;
+        break;
+    default:
+        // Waiting for the server's reverse connection: the listener takes it.
+        m_lastWatchdogTime = UaClock::current()->now();
+        return OpcUa_Good;
+    }
+
+    if (channelOpened) {
+        guard.relock(&m_mutex);
+        if (!m_isConnected)
+            return OpcUa_BadInvalidState;
+        ServiceSettings settings;
+        settings.callTimeout = m_connectTimeout;
+        const bool created = m_sessionCreated;
+        guard.unlock();
+
+        if (created) {
+            result = activateSession(settings);
+            guard.relock(&m_mutex);
+            m_reconnectFailures = result.isBad() ? m_reconnectFailures + 1 : 0;
+            if (m_reconnectFailures < 2 && keepsSession(result.statusCode())) {
+                guard.unlock();
+                disconnectChannel();
+                guard.relock(&m_mutex);
+                m_lastWatchdogTime = UaClock::current()->now();
+                return result;
+            }
+            m_reconnectFailures = 0;
+            guard.unlock();
+        } else {
+            result = OpcUa_BadSessionClosed;
+        }
+
+        if (result.isGood()) {
+            guard.relock(&m_mutex);
+            if (!m_isConnected)
+                return OpcUa_BadInvalidState;
+            m_outstandingPublishRequests = 0;
+            m_serverStatus = UaClient::Connected;
+            m_serverState = 0;
+            guard.unlock();
+            updateNamespaceTable();
+            reportStatus(UaClient::Connected);
+        } else {
+            guard.relock(&m_mutex);
+            m_sessionCreated = false;
+            m_reconnectFailures = 0;
+            if (!m_isConnected)
+                return OpcUa_BadInvalidState;
+            guard.unlock();
+            result = createSession();
+            if (result.isGood()) {
+                result = activateSession(settings);
+                if (result.isNotGood()) {
+                    OpcUa_RequestHeader requestHeader;
+                    OpcUa_RequestHeader_Initialize(&requestHeader);
+                    OpcUa_ResponseHeader responseHeader;
+                    OpcUa_ResponseHeader_Initialize(&responseHeader);
+                    guard.relock(&m_mutex);
+                    ServiceSettings defaults;
+                    fillRequestHeader(defaults, requestHeader);
+                    m_sessionCreated = false;
+                    requestHeader.TimeoutHint = m_connectTimeout;
+                    const OpcUa_Channel channel = m_hChannel;
+                    guard.unlock();
+                    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session = %u]", m_sessionNumber);
+                    const OpcUa_StatusCode ret =
+                        OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
+                    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CloseSession [ret=0x%lx,status=0x%lx]",
+                                             static_cast<unsigned long>(ret),
+                                             static_cast<unsigned long>(responseHeader.ServiceResult));
+                    OpcUa_RequestHeader_Clear(&requestHeader);
+                    OpcUa_ResponseHeader_Clear(&responseHeader);
+                } else {
+                    guard.relock(&m_mutex);
+                    if (!m_isConnected)
+                        return OpcUa_BadInvalidState;
+                    m_subscriptionCount = 0;
+                    m_publishSetPoint = 0;
+                    m_serverStatus = UaClient::Connected;
+                    m_serverState = 0;
+                    m_outstandingPublishRequests = 0;
+                    const bool initial = m_initialConnectPending;
+                    m_initialConnectPending = false;
+                    const bool haveCallback = m_pSessionCallback != nullptr;
+                    guard.unlock();
+                    updateNamespaceTable();
+                    if (haveCallback) {
+                        if (!initial)
+                            reportStatus(UaClient::NewSessionCreated);
+                        reportStatus(UaClient::Connected);
+                    }
+                }
+            }
+        }
+    }
+
+    if (result.isNotGood() && channelOpened)
+        disconnectChannel();
+    guard.relock(&m_mutex);
+    m_lastWatchdogTime = UaClock::current()->now();
+    return result;
+}
+
+void UaSessionPrivate::run()
+{
+    m_monitorThreadId = UaThread::currentThreadId();
+    UaClock* clock = UaClock::current();
+    LibT::traceInterfaceCall("==> UaSessionPrivate::run() [Session=%u]", m_sessionNumber);
+    UaMutexGuard guard(&m_mutex);
+    while (m_isConnected) {
+        guard.unlock();
+        clock->sleep(10);
+        guard.relock(&m_mutex);
+        if (!m_isConnected)
+            break;
+
+        const OpcUa_Int64 elapsed = millisecondsSince(m_lastWatchdogTime);
+        const bool overdue = elapsed > static_cast<OpcUa_Int64>(m_watchdogTime) || elapsed < 0;
+        if (m_serverStatus == UaClient::Connected || m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout) {
+            if (overdue) {
+                guard.unlock();
+                watchdogRead();
+                guard.relock(&m_mutex);
+            }
+            continue;
+        }
+        if (overdue || m_reconnectNow) {
+            // The first attempt of a background connect is made and reported
+            // whatever AutomaticReconnect says.
+            const bool initial = m_initialConnectPending;
+            if (m_automaticReconnect || initial) {
+                guard.unlock();
+                const UaStatus result = reconnect();
+                guard.relock(&m_mutex);
+                if (result.isBad() && m_initialConnectPending && (!m_retryInitialConnect || !m_automaticReconnect) &&
+                    m_isConnected) {
+                    m_isConnected = false;
+                    m_serverStatus = UaClient::Disconnected;
+                    guard.unlock();
+                    reportStatus(UaClient::Disconnected);
+                    guard.relock(&m_mutex);
+                    break;
+                }
+                continue;
+            }
+            guard.unlock();
+            ServiceSettings defaults;
+            closeSession(defaults, true);
+            disconnectChannel();
+            guard.relock(&m_mutex);
+            break;
+        }
+        guard.unlock();
+        clock->sleep(500);
+        guard.relock(&m_mutex);
+    }
+    LibT::traceInterfaceCall("<== UaSessionPrivate::run()");
+}
+
+} // namespace UaClientSdk
