@@ -1,0 +1,687 @@
+// The life of a session against the scripted fake stack, on a hand-driven
+// clock: beginConnect and connect, the watchdog, the reconnection decisions and
+// disconnect.
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uaclock.h>
+#include <clientsdk/uasession.h>
+
+#include "uasession_p.h"
+
+#include <uafake/uafake.h>
+
+#include <opcua_clientapi.h>
+#include <uabase/uaplatformsetup.h>
+#include <uastack/opcua_memory.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace UaClientSdk;
+
+namespace {
+
+const char* const kUrl = "opc.tcp://fake:4840";
+
+// Time moves only when the SDK sleeps (or the test advances it); pause() holds
+// every sleeper until resume().
+class TestClock : public UaClock
+{
+public:
+    TestClock() : m_ticks(UaDateTime::now().toInt64()) {}
+    UaDateTime now() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return UaDateTime(m_ticks);
+    }
+    void sleep(OpcUa_UInt32 milliseconds) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_paused; });
+            m_ticks += static_cast<OpcUa_Int64>(milliseconds) * 10000;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    void advance(OpcUa_UInt32 milliseconds)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ticks += static_cast<OpcUa_Int64>(milliseconds) * 10000;
+    }
+    OpcUa_Int64 ms()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ticks / 10000;
+    }
+    void pause()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paused = true;
+    }
+    void resume()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paused = false;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    OpcUa_Int64 m_ticks;
+    bool m_paused = false;
+};
+
+class Recorder : public UaSessionCallback
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus status) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_statuses.push_back(status);
+        m_changed.notify_all();
+    }
+    bool connectError(OpcUa_UInt32, UaClient::ConnectServiceType, const UaStatus& status, bool) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_errors.push_back(status.statusCode());
+        m_errorTimes.push_back(clock != nullptr ? clock->ms() : 0);
+        m_changed.notify_all();
+        return false;
+    }
+    std::vector<UaClient::ServerStatus> statuses()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_statuses;
+    }
+    std::vector<OpcUa_Int64> errorTimes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_errorTimes;
+    }
+    // Waits (real time, bounded) until `count` statuses were reported.
+    bool waitForStatuses(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_statuses.size() >= count; });
+    }
+    bool waitForErrors(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_errors.size() >= count; });
+    }
+
+    TestClock* clock = nullptr;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<UaClient::ServerStatus> m_statuses;
+    std::vector<OpcUa_StatusCode> m_errors;
+    std::vector<OpcUa_Int64> m_errorTimes;
+};
+
+void setString(OpcUa_String& target, const char* text)
+{
+    OpcUa_String_Clear(&target);
+    OpcUa_String_AttachCopy(&target, text);
+}
+
+void setBytes(OpcUa_ByteString& target, size_t length)
+{
+    target.Length = static_cast<OpcUa_Int32>(length);
+    target.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(length));
+    for (size_t i = 0; i < length; ++i)
+        target.Data[i] = static_cast<OpcUa_Byte>(std::rand());
+}
+
+uafake::Answer createSessionAnswer(const uafake::Request& request)
+{
+    const auto& in = request.as<OpcUa_CreateSessionRequest>();
+    auto* out = uafake::create<OpcUa_CreateSessionResponse>(&OpcUa_CreateSessionResponse_EncodeableType);
+    out->ResponseHeader.Timestamp = OpcUa_DateTime_UtcNow();
+    out->SessionId.Identifier.Numeric = 4711;
+    out->AuthenticationToken.Identifier.Numeric = 815;
+    out->RevisedSessionTimeout = in.RequestedSessionTimeout;
+    setBytes(out->ServerNonce, 32);
+    out->NoOfServerEndpoints = 1;
+    out->ServerEndpoints = static_cast<OpcUa_EndpointDescription*>(OpcUa_Memory_Alloc(sizeof(OpcUa_EndpointDescription)));
+    OpcUa_EndpointDescription& e = out->ServerEndpoints[0];
+    OpcUa_EndpointDescription_Initialize(&e);
+    setString(e.EndpointUrl, kUrl);
+    e.SecurityMode = OpcUa_MessageSecurityMode_None;
+    setString(e.SecurityPolicyUri, "http://opcfoundation.org/UA/SecurityPolicy#None");
+    e.NoOfUserIdentityTokens = 1;
+    e.UserIdentityTokens = static_cast<OpcUa_UserTokenPolicy*>(OpcUa_Memory_Alloc(sizeof(OpcUa_UserTokenPolicy)));
+    OpcUa_UserTokenPolicy_Initialize(&e.UserIdentityTokens[0]);
+    setString(e.UserIdentityTokens[0].PolicyId, "anonymous");
+    e.UserIdentityTokens[0].TokenType = OpcUa_UserTokenType_Anonymous;
+    return uafake::Answer::response(&OpcUa_CreateSessionResponse_EncodeableType, out);
+}
+
+uafake::Answer activateSessionAnswer()
+{
+    auto* out = uafake::create<OpcUa_ActivateSessionResponse>(&OpcUa_ActivateSessionResponse_EncodeableType);
+    out->ResponseHeader.Timestamp = OpcUa_DateTime_UtcNow();
+    setBytes(out->ServerNonce, 32);
+    return uafake::Answer::response(&OpcUa_ActivateSessionResponse_EncodeableType, out);
+}
+
+// A watchdog answer: one value of the given type.
+uafake::Answer stateAnswer(OpcUa_Byte type, OpcUa_Int32 state)
+{
+    auto* response = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
+    response->NoOfResults = 1;
+    response->Results = static_cast<OpcUa_DataValue*>(OpcUa_Memory_Alloc(sizeof(OpcUa_DataValue)));
+    OpcUa_DataValue_Initialize(&response->Results[0]);
+    response->Results[0].Value.Datatype = type;
+    if (type == OpcUa_Types_Double)
+        response->Results[0].Value.Value.Double = state;
+    else
+        response->Results[0].Value.Value.Int32 = state;
+    return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, response);
+}
+
+class SessionLifeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+
+    void SetUp() override
+    {
+        uafake::reset();
+        UaClock::setCurrent(&m_clock);
+        m_recorder.clock = &m_clock;
+        d = new UaSessionPrivate;
+        m_session.reset(new UaSession(d));
+        uafake::respond(&OpcUa_CreateSessionRequest_EncodeableType, createSessionAnswer);
+        uafake::respond(&OpcUa_ActivateSessionRequest_EncodeableType,
+                        [](const uafake::Request&) { return activateSessionAnswer(); });
+        uafake::respond(&OpcUa_CloseSessionRequest_EncodeableType, [](const uafake::Request&) {
+            auto* out = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
+            return uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, out);
+        });
+        // Namespace reads fail harmlessly; watchdog reads take the scripted answers,
+        // then Running.
+        uafake::respond(&OpcUa_ReadRequest_EncodeableType, [this](const uafake::Request& request) {
+            if (request.as<OpcUa_ReadRequest>().NoOfNodesToRead != 1)
+                return uafake::Answer::fault(OpcUa_BadServiceUnsupported);
+            std::function<uafake::Answer()> next;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_watchdogTimes.push_back(m_clock.ms());
+                if (!m_watchdog.empty()) {
+                    next = m_watchdog.front();
+                    m_watchdog.pop_front();
+                }
+            }
+            m_clock.advance(m_answerMs);
+            return next ? next() : stateAnswer(OpcUa_Types_Int32, 0);
+        });
+        m_info.WatchdogTime = 5000;
+        m_info.WatchdogTimeout = 5000;
+        m_info.clientConnectionId = 9;
+    }
+
+    void TearDown() override
+    {
+        ServiceSettings settings;
+        if (m_session->isConnected())
+            m_session->disconnect(settings, OpcUa_True);
+        m_session.reset();
+        d->release();
+        UaClock::setCurrent(nullptr);
+        EXPECT_EQ(uafake::liveChannels(), 0u);
+        uafake::reset();
+    }
+
+    void watchdogAnswers(std::initializer_list<std::function<uafake::Answer()>> answers)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_watchdog.insert(m_watchdog.end(), answers.begin(), answers.end());
+    }
+    std::vector<OpcUa_Int64> watchdogTimes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_watchdogTimes;
+    }
+    size_t requests(const OpcUa_EncodeableType& type) { return uafake::requests(&type).size(); }
+    bool lastCloseDeletesSubscriptions()
+    {
+        auto closes = uafake::requests(&OpcUa_CloseSessionRequest_EncodeableType);
+        return !closes.empty() && closes.back()->as<OpcUa_CloseSessionRequest>().DeleteSubscriptions != OpcUa_False;
+    }
+    UaStatus connect() { return m_session->connect(kUrl, m_info, m_security, &m_recorder); }
+    UaStatus beginConnect() { return m_session->beginConnect(kUrl, m_info, m_security, &m_recorder); }
+    void waitThreadEnd()
+    {
+        for (int i = 0; i < 1000 && d->isRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    TestClock m_clock;
+    Recorder m_recorder;
+    UaSessionPrivate* d = nullptr;
+    std::unique_ptr<UaSession> m_session;
+    SessionConnectInfo m_info;
+    SessionSecurityInfo m_security;
+    std::mutex m_mutex;
+    std::deque<std::function<uafake::Answer()>> m_watchdog;
+    std::vector<OpcUa_Int64> m_watchdogTimes;
+    OpcUa_UInt32 m_answerMs = 0;
+};
+
+typedef std::vector<UaClient::ServerStatus> Statuses;
+
+// ---- beginConnect ----------------------------------------------------------------
+
+TEST_F(SessionLifeTest, BeginConnectMarksAtOnceAndTheFirstCycleReportsOnlyConnected)
+{
+    m_clock.pause();
+    ASSERT_EQ(beginConnect(), OpcUa_Good);
+    EXPECT_EQ(m_session->serverStatus(), UaClient::ConnectionErrorApiReconnect);
+    EXPECT_TRUE(m_session->isConnected());
+    EXPECT_TRUE(m_recorder.statuses().empty());
+    m_clock.resume();
+    ASSERT_TRUE(m_recorder.waitForStatuses(1));
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected}));
+    EXPECT_EQ(m_session->serverStatus(), UaClient::Connected);
+    EXPECT_EQ(requests(OpcUa_CreateSessionRequest_EncodeableType), 1u);
+}
+
+struct UnreachableRow
+{
+    const char* name;
+    bool automaticReconnect;
+    bool retryInitialConnect;
+    bool givesUp;
+};
+
+void PrintTo(const UnreachableRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class BeginConnectUnreachable : public SessionLifeTest, public ::testing::WithParamInterface<UnreachableRow>
+{
+};
+
+TEST_P(BeginConnectUnreachable, FirstAttemptIsAlwaysMadeAndReported)
+{
+    const UnreachableRow& row = GetParam();
+    m_info.AutomaticReconnect = row.automaticReconnect;
+    m_info.RetryInitialConnect = row.retryInitialConnect;
+    m_info.WatchdogTime = 2000;
+    uafake::ConnectScript unreachable;
+    unreachable.result = OpcUa_BadConnectionRejected;
+    uafake::scriptConnect(unreachable);
+    ASSERT_EQ(beginConnect(), OpcUa_Good);
+    if (row.givesUp) {
+        ASSERT_TRUE(m_recorder.waitForStatuses(1));
+        waitThreadEnd();
+        EXPECT_FALSE(d->isRunning());
+        EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Disconnected}));
+        EXPECT_FALSE(m_session->isConnected());
+        // A second beginConnect is accepted and, the server back, connects.
+        uafake::scriptConnect(uafake::ConnectScript());
+        ASSERT_EQ(beginConnect(), OpcUa_Good);
+        ASSERT_TRUE(m_recorder.waitForStatuses(2));
+        EXPECT_EQ(m_recorder.statuses().back(), UaClient::Connected);
+        return;
+    }
+    // Attempts every WatchdogTime, then the server is back.
+    ASSERT_TRUE(m_recorder.waitForErrors(3));
+    const auto times = m_recorder.errorTimes();
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_GE(times[i] - times[i - 1], 2000) << i;
+        EXPECT_LE(times[i] - times[i - 1], 2600) << i;
+    }
+    uafake::scriptConnect(uafake::ConnectScript());
+    ASSERT_TRUE(m_recorder.waitForStatuses(1));
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected}));
+}
+
+const UnreachableRow kUnreachableRows[] = {
+    {"noRetryGivesUp", true, false, true},
+    {"retryKeepsTrying", true, true, false},
+    {"withoutAutomaticReconnectStillTriesOnce", false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BeginConnectUnreachable, ::testing::ValuesIn(kUnreachableRows),
+                         [](const ::testing::TestParamInfo<UnreachableRow>& info) { return info.param.name; });
+
+// ---- connect -------------------------------------------------------------------------
+
+TEST_F(SessionLifeTest, ConnectReportsConnectedAndRefusesASecondConnect)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected}));
+    EXPECT_EQ(m_session->serverStatus(), UaClient::Connected);
+    EXPECT_EQ(m_info.endpointDescriptions.length(), 1u);
+    EXPECT_EQ(connect(), OpcUa_BadInternalError);
+    m_info.isReverseConnect = true;
+    EXPECT_EQ(beginConnect(), OpcUa_BadInternalError);
+}
+
+TEST_F(SessionLifeTest, AFailedActivationClosesTheSessionWithItsSubscriptions)
+{
+    uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadUserAccessDenied));
+    EXPECT_EQ(connect(), OpcUa_BadUserAccessDenied);
+    EXPECT_GE(requests(OpcUa_CloseSessionRequest_EncodeableType), 1u);
+    EXPECT_TRUE(lastCloseDeletesSubscriptions());
+    EXPECT_FALSE(m_session->isConnected());
+    EXPECT_FALSE(d->isRunning());
+}
+
+TEST_F(SessionLifeTest, RetryInitialConnectCompletesAsynchronouslyAfterReportingTheError)
+{
+    m_info.RetryInitialConnect = true;
+    uafake::ConnectScript unreachable;
+    unreachable.result = OpcUa_BadConnectionRejected;
+    uafake::scriptConnect(unreachable);
+    EXPECT_EQ(connect(), OpcUa_GoodCompletesAsynchronously);
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::ConnectionErrorApiReconnect}));
+    EXPECT_TRUE(m_session->isConnected());
+    uafake::scriptConnect(uafake::ConnectScript());
+    ASSERT_TRUE(m_recorder.waitForStatuses(2));
+    EXPECT_EQ(m_recorder.statuses().back(), UaClient::Connected);
+}
+
+TEST_F(SessionLifeTest, ReverseConnectIsRefusedBySyncConnectAndForOtherSchemes)
+{
+    m_info.isReverseConnect = true;
+    EXPECT_EQ(connect(), OpcUa_BadInvalidArgument);
+    EXPECT_EQ(m_session->beginConnect("https://fake", m_info, m_security, &m_recorder), OpcUa_BadInvalidArgument);
+}
+
+// ---- watchdog ------------------------------------------------------------------------
+
+TEST_F(SessionLifeTest, TwoTimeoutsWarnThenReconnect)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    watchdogAnswers({[] { return uafake::Answer::transport(OpcUa_BadTimeout); },
+                     [] { return uafake::Answer::transport(OpcUa_BadTimeout); }});
+    uafake::ConnectScript unreachable;
+    unreachable.result = OpcUa_BadConnectionRejected;
+    uafake::scriptConnect(unreachable);
+    ASSERT_TRUE(m_recorder.waitForStatuses(3));
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected, UaClient::ConnectionWarningWatchdogTimeout,
+                                               UaClient::ConnectionErrorApiReconnect}));
+    // Attempts follow.
+    EXPECT_TRUE(m_recorder.waitForErrors(2));
+    // The second read asked for twice the timeout.
+    const auto reads = uafake::requests(&OpcUa_ReadRequest_EncodeableType);
+    std::vector<OpcUa_UInt32> hints;
+    for (const auto& r : reads)
+        if (r->as<OpcUa_ReadRequest>().NoOfNodesToRead == 1)
+            hints.push_back(r->header().TimeoutHint);
+    ASSERT_GE(hints.size(), 2u);
+    EXPECT_EQ(hints[0], 5000u);
+    EXPECT_EQ(hints[1], 10000u);
+    const auto& read = reads.back()->as<OpcUa_ReadRequest>();
+    EXPECT_EQ(read.NodesToRead[0].NodeId.Identifier.Numeric, 2259u);
+    EXPECT_EQ(read.TimestampsToReturn, OpcUa_TimestampsToReturn_Server);
+}
+
+TEST_F(SessionLifeTest, AnInvalidSessionGoesStraightToReconnect)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    watchdogAnswers({[] { return uafake::Answer::fault(OpcUa_BadSessionIdInvalid); }});
+    ASSERT_TRUE(m_recorder.waitForStatuses(2));
+    EXPECT_EQ(m_recorder.statuses()[1], UaClient::ConnectionErrorApiReconnect);
+    // The next attempt finds the session gone on the server and makes a new one.
+    uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadSessionIdInvalid));
+    ASSERT_TRUE(m_recorder.waitForStatuses(4));
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected, UaClient::ConnectionErrorApiReconnect,
+                                               UaClient::NewSessionCreated, UaClient::Connected}));
+}
+
+TEST_F(SessionLifeTest, ADoubleStateChangesNothing)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        d->m_serverState = 3;
+    }
+    watchdogAnswers({[] { return stateAnswer(OpcUa_Types_Double, 4); }});
+    for (int i = 0; i < 1000 && watchdogTimes().size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(watchdogTimes().size(), 2u);
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected}));
+}
+
+TEST_F(SessionLifeTest, ShutdownClosesThenANewSessionFollows)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    watchdogAnswers({[] { return stateAnswer(OpcUa_Types_Int32, 4); }});
+    ASSERT_TRUE(m_recorder.waitForStatuses(2));
+    EXPECT_EQ(m_recorder.statuses()[1], UaClient::ServerShutdown);
+    ASSERT_TRUE(m_recorder.waitForStatuses(4));
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected, UaClient::ServerShutdown,
+                                               UaClient::NewSessionCreated, UaClient::Connected}));
+    EXPECT_EQ(requests(OpcUa_CloseSessionRequest_EncodeableType), 1u);
+    EXPECT_TRUE(lastCloseDeletesSubscriptions());
+    EXPECT_EQ(requests(OpcUa_CreateSessionRequest_EncodeableType), 2u);
+}
+
+TEST_F(SessionLifeTest, ReadsStartAboutEveryWatchdogTimePlusTheAnswerTime)
+{
+    m_info.WatchdogTime = 1000;
+    m_answerMs = 200;
+    ASSERT_EQ(connect(), OpcUa_Good);
+    for (int i = 0; i < 2000 && watchdogTimes().size() < 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto times = watchdogTimes();
+    ASSERT_GE(times.size(), 5u);
+    for (size_t i = 2; i < times.size(); ++i) {
+        EXPECT_GE(times[i] - times[i - 1], 1200) << i;
+        EXPECT_LE(times[i] - times[i - 1], 1230) << i;
+    }
+}
+
+// ---- reconnect decisions --------------------------------------------------------------
+
+struct DecisionRow
+{
+    const char* name;
+    bool created;
+    OpcUa_Int32 failuresBefore;
+    OpcUa_StatusCode activation; // of the existing session
+    OpcUa_StatusCode result;
+    OpcUa_Int32 failuresAfter;
+    bool newSession;
+};
+
+void PrintTo(const DecisionRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class ReconnectDecision : public SessionLifeTest, public ::testing::WithParamInterface<DecisionRow>
+{
+};
+
+TEST_P(ReconnectDecision, OneAttempt)
+{
+    const DecisionRow& row = GetParam();
+    ASSERT_EQ(connect(), OpcUa_Good);
+    ServiceSettings settings;
+    // Stop the thread, keep the session: the test makes the attempts by hand.
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        d->m_isConnected = false;
+    }
+    d->wait();
+    d->disconnectChannel();
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        d->m_isConnected = true;
+        d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+        d->m_sessionCreated = row.created;
+        d->m_reconnectFailures = row.failuresBefore;
+    }
+    if (row.activation != OpcUa_Good)
+        uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, uafake::Answer::fault(row.activation));
+    const size_t createsBefore = requests(OpcUa_CreateSessionRequest_EncodeableType);
+    const size_t activationsBefore = requests(OpcUa_ActivateSessionRequest_EncodeableType);
+
+    EXPECT_EQ(d->reconnect().statusCode(), row.result);
+    EXPECT_EQ(d->m_reconnectFailures, row.failuresAfter);
+    EXPECT_EQ(requests(OpcUa_CreateSessionRequest_EncodeableType) - createsBefore, row.newSession ? 1u : 0u);
+    EXPECT_EQ(requests(OpcUa_ActivateSessionRequest_EncodeableType) - activationsBefore,
+              (row.created ? 1u : 0u) + (row.newSession ? 1u : 0u));
+    Statuses expected = {UaClient::Connected};
+    if (row.newSession)
+        expected.push_back(UaClient::NewSessionCreated);
+    if (row.result == OpcUa_Good)
+        expected.push_back(UaClient::Connected);
+    EXPECT_EQ(m_recorder.statuses(), expected);
+    EXPECT_EQ(d->m_channelConnected, row.result == OpcUa_Good);
+    EXPECT_EQ(d->m_sessionCreated, row.result == OpcUa_Good || row.failuresAfter == 1);
+}
+
+const DecisionRow kDecisionRows[] = {
+    {"reactivated", true, 0, OpcUa_Good, OpcUa_Good, 0, false},
+    {"timeoutKeepsTheSession", true, 0, OpcUa_BadTimeout, OpcUa_BadTimeout, 1, false},
+    {"disconnectKeepsTheSession", true, 0, OpcUa_BadDisconnect, OpcUa_BadDisconnect, 1, false},
+    {"secondTimeoutMakesANewSession", true, 1, OpcUa_BadTimeout, OpcUa_Good, 0, true},
+    {"otherFailureMakesANewSession", true, 0, OpcUa_BadSessionIdInvalid, OpcUa_Good, 0, true},
+    {"noSessionMakesANewOne", false, 0, OpcUa_Good, OpcUa_Good, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReconnectDecision, ::testing::ValuesIn(kDecisionRows),
+                         [](const ::testing::TestParamInfo<DecisionRow>& info) { return info.param.name; });
+
+// ---- disconnect ----------------------------------------------------------------------
+
+TEST_F(SessionLifeTest, DisconnectClosesTheSessionAndResets)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    ServiceSettings settings;
+    EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+    EXPECT_EQ(requests(OpcUa_CloseSessionRequest_EncodeableType), 1u);
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected, UaClient::Disconnected}));
+    EXPECT_FALSE(m_session->isConnected());
+    EXPECT_FALSE(d->isRunning());
+    EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_BadInternalError);
+}
+
+TEST_F(SessionLifeTest, DisconnectInAWarningSendsNoCloseSession)
+{
+    m_info.WatchdogTime = 1000000;
+    ASSERT_EQ(connect(), OpcUa_Good);
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        d->m_serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
+    }
+    ServiceSettings settings;
+    EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+    EXPECT_EQ(requests(OpcUa_CloseSessionRequest_EncodeableType), 0u);
+}
+
+TEST_F(SessionLifeTest, AFailingChannelDisconnectReplacesTheChannel)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    const OpcUa_Channel before = d->m_hChannel;
+    uafake::failNextDisconnect(OpcUa_BadInternalError);
+    ServiceSettings settings;
+    EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+    EXPECT_NE(d->m_hChannel, before);
+    EXPECT_EQ(uafake::liveChannels(), 1u);
+    // BadInvalidState is harmless: the channel stays.
+    ASSERT_EQ(connect(), OpcUa_Good);
+    const OpcUa_Channel kept = d->m_hChannel;
+    uafake::failNextDisconnect(OpcUa_BadInvalidState);
+    EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+    EXPECT_EQ(d->m_hChannel, kept);
+}
+
+class StatusDisconnecter : public Recorder
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32 id, UaClient::ServerStatus status) override
+    {
+        if (status == UaClient::Connected && session != nullptr) {
+            ServiceSettings settings;
+            ownThreadResult = session->disconnect(settings, OpcUa_True).statusCode();
+        }
+        Recorder::connectionStatusChanged(id, status);
+    }
+    UaSession* session = nullptr;
+    OpcUa_StatusCode ownThreadResult = OpcUa_Good;
+};
+
+TEST_F(SessionLifeTest, DisconnectOnTheSessionThreadIsRefused)
+{
+    StatusDisconnecter callback;
+    callback.session = m_session.get();
+    ASSERT_EQ(m_session->beginConnect(kUrl, m_info, m_security, &callback), OpcUa_Good);
+    ASSERT_TRUE(callback.waitForStatuses(1));
+    EXPECT_EQ(callback.ownThreadResult, OpcUa_BadInvalidState);
+    EXPECT_TRUE(m_session->isConnected());
+    ServiceSettings settings;
+    callback.session = nullptr;
+    EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+}
+
+TEST_F(SessionLifeTest, ARenewedTokenRevisesTheChannelLifetime)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    const OpcUa_UInt32 before = m_session->revisedSecureChannelLifetime();
+    uafake::ConnectScript script;
+    script.revisedLifetime = 777;
+    uafake::scriptConnect(script);
+    uafake::renew(d->m_hChannel);
+    for (int i = 0; i < 500 && m_session->revisedSecureChannelLifetime() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_NE(m_session->revisedSecureChannelLifetime(), 0u);
+}
+
+// ---- the parameter dump ---------------------------------------------------------------
+
+class LineRecorder : public UaTraceHook
+{
+public:
+    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(text);
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+TEST_F(SessionLifeTest, TheDataDumpHasNoSecretsAndNoLineForAnUnknownMode)
+{
+    LineRecorder hook;
+    UaTrace::setBufferedTrace(OpcUa_False, UaTrace::Data);
+    UaTrace::setTraceHook(&hook);
+    UaTrace::setHookOnly(OpcUa_True);
+    LibT::setTraceActive(true);
+    m_security.setUserPasswordUserIdentity("operator", "secret-pw");
+    m_security.messageSecurityMode = static_cast<OpcUa_MessageSecurityMode>(7);
+    EXPECT_EQ(d->initSession(kUrl, m_info, m_security, &m_recorder, m_session.get()), OpcUa_Good);
+    LibT::setTraceActive(false);
+    UaTrace::setTraceHook(nullptr);
+    UaTrace::setHookOnly(OpcUa_False);
+
+    bool sawPolicy = false;
+    for (const std::string& line : hook.lines) {
+        EXPECT_EQ(line.find("secret-pw"), std::string::npos) << line;
+        EXPECT_EQ(line.find("SessageSecurityMode"), std::string::npos) << line;
+        sawPolicy = sawPolicy || line.find("SecurityPolicy: http://opcfoundation.org/UA/SecurityPolicy#None") !=
+                                     std::string::npos;
+    }
+    EXPECT_TRUE(sawPolicy);
+}
+
+} // namespace
