@@ -16,6 +16,8 @@
 #include <uastack/opcua_memory.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace UaClientSdk {
 
@@ -703,5 +705,274 @@ UA_BEGIN_NODE_MANAGEMENT(DeleteReferences, UaDeleteReferencesItems, OpcUa_Client
                          DeleteReferencesType)
 
 #undef UA_BEGIN_NODE_MANAGEMENT
+
+namespace {
+
+// One history read: the details record built from the settings (borrowing their
+// arrays, given back by detach after the stack encoded the request).
+template <typename Fill, typename Detach>
+UaStatus beginHistoryRead(UaSessionPrivate* d, const char* method, const char* label, OpcUa_Int32 serviceType,
+                          OpcUa_EncodeableType* detailsType, Fill fill, Detach detach,
+                          OpcUa_TimestampsToReturn timestampsToReturn, OpcUa_Boolean releaseContinuationPoints,
+                          ServiceSettings& serviceSettings, const UaHistoryReadValueIds& nodesToRead,
+                          OpcUa_UInt32 transactionId)
+{
+    const OpcUa_UInt32 count = nodesToRead.length();
+    LibT::traceProgramFlow("--> UaSession::%s count=%u [Session=%u]", method, count, d->m_sessionNumber);
+    OpcUa_RequestHeader header;
+    OpcUa_RequestHeader_Initialize(&header);
+    OpcUa_Channel channel = nullptr;
+    UaStatus status;
+    if (!beginFrame(d, method, true, count, "read", serviceSettings, header, channel, status))
+        return status;
+    OpcUa_ExtensionObject details;
+    OpcUa_ExtensionObject_Initialize(&details);
+    void* body = nullptr;
+    const OpcUa_StatusCode created = OpcUa_EncodeableObject_CreateExtension(detailsType, &details, &body);
+    if (OpcUa_IsGood(created))
+        fill(body);
+    const std::string stackText = std::string("OpcUa_ClientApi_BeginHistoryRead (") + label + ")";
+    const UaStatus ret = handOver(d, method, stackText.c_str(), false, serviceType, transactionId, header,
+                                  [&](UaCallbackData* data) {
+                                      if (OpcUa_IsNotGood(created))
+                                          return created;
+                                      return OpcUa_ClientApi_BeginHistoryRead(
+                                          channel, &header, &details, timestampsToReturn, releaseContinuationPoints,
+                                          static_cast<OpcUa_Int32>(count), nodesToRead.rawData(),
+                                          UaSession_ServiceCallback, data);
+                                  });
+    if (body != nullptr)
+        detach(body);
+    OpcUa_ExtensionObject_Clear(&details);
+    return ret;
+}
+
+// One history update: a details record per entry in one block of extension objects.
+template <typename TypeOf, typename Fill, typename Detach>
+UaStatus beginHistoryUpdate(UaSessionPrivate* d, const char* method, const char* label, const char* word,
+                            OpcUa_Int32 serviceType, OpcUa_UInt32 count, TypeOf typeOf, Fill fill, Detach detach,
+                            ServiceSettings& serviceSettings, OpcUa_UInt32 transactionId)
+{
+    LibT::traceProgramFlow("--> UaSession::%s count=%u [Session=%u]", method, count, d->m_sessionNumber);
+    OpcUa_RequestHeader header;
+    OpcUa_RequestHeader_Initialize(&header);
+    OpcUa_Channel channel = nullptr;
+    UaStatus status;
+    if (!beginFrame(d, method, true, count, word, serviceSettings, header, channel, status))
+        return status;
+    auto* details = static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject) * count));
+    std::vector<void*> bodies(count, nullptr);
+    OpcUa_StatusCode created = details != nullptr ? OpcUa_Good : OpcUa_BadOutOfMemory;
+    for (OpcUa_UInt32 i = 0; details != nullptr && i < count; ++i) {
+        OpcUa_ExtensionObject_Initialize(&details[i]);
+        if (OpcUa_IsGood(created)) {
+            created = OpcUa_EncodeableObject_CreateExtension(typeOf(i), &details[i], &bodies[i]);
+            if (OpcUa_IsGood(created))
+                fill(i, bodies[i]);
+        }
+    }
+    const std::string stackText = std::string("OpcUa_ClientApi_BeginHistoryUpdate (") + label + ")";
+    const UaStatus ret = handOver(d, method, stackText.c_str(), false, serviceType, transactionId, header,
+                                  [&](UaCallbackData* data) {
+                                      if (OpcUa_IsNotGood(created))
+                                          return created;
+                                      return OpcUa_ClientApi_BeginHistoryUpdate(channel, &header,
+                                                                                static_cast<OpcUa_Int32>(count),
+                                                                                details, UaSession_ServiceCallback,
+                                                                                data);
+                                  });
+    for (OpcUa_UInt32 i = 0; details != nullptr && i < count; ++i) {
+        if (bodies[i] != nullptr)
+            detach(bodies[i]);
+        OpcUa_ExtensionObject_Clear(&details[i]);
+    }
+    OpcUa_Memory_Free(details);
+    return ret;
+}
+
+void noDetach(void*) {}
+
+} // namespace
+
+UaStatus UaSession::beginHistoryReadRawModified(ServiceSettings& serviceSettings,
+                                                const HistoryReadRawModifiedSettings& settings,
+                                                const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
+{
+    return beginHistoryRead(
+        d, "beginHistoryReadRawModified", "RawModified", ReadRawModifiedType,
+        &OpcUa_ReadRawModifiedDetails_EncodeableType,
+        [&](void* body) {
+            auto* details = static_cast<OpcUa_ReadRawModifiedDetails*>(body);
+            details->IsReadModified = settings.isReadModified;
+            details->StartTime = settings.startTime.toOpcUaDateTime();
+            details->EndTime = settings.endTime.toOpcUaDateTime();
+            details->NumValuesPerNode = settings.numValuesPerNode;
+            details->ReturnBounds = settings.returnBounds;
+        },
+        noDetach, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
+        transactionId);
+}
+
+UaStatus UaSession::beginHistoryReadProcessed(ServiceSettings& serviceSettings,
+                                              const HistoryReadProcessedSettings& settings,
+                                              const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
+{
+    return beginHistoryRead(
+        d, "beginHistoryReadProcessed", "Processed", ReadProcessedType, &OpcUa_ReadProcessedDetails_EncodeableType,
+        [&](void* body) {
+            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
+            details->StartTime = settings.startTime.toOpcUaDateTime();
+            details->EndTime = settings.endTime.toOpcUaDateTime();
+            details->ProcessingInterval = settings.processingInterval;
+            details->NoOfAggregateType = static_cast<OpcUa_Int32>(settings.aggregateTypes.length());
+            details->AggregateType = const_cast<OpcUa_NodeId*>(settings.aggregateTypes.rawData());
+            details->AggregateConfiguration = settings.aggregateConfiguration;
+        },
+        [](void* body) {
+            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
+            details->NoOfAggregateType = 0;
+            details->AggregateType = nullptr;
+        },
+        settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead, transactionId);
+}
+
+UaStatus UaSession::beginHistoryReadAtTime(ServiceSettings& serviceSettings, const HistoryReadAtTimeSettings& settings,
+                                           const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
+{
+    return beginHistoryRead(
+        d, "beginHistoryReadAtTime", "AtTime", ReadAtTimeType, &OpcUa_ReadAtTimeDetails_EncodeableType,
+        [&](void* body) {
+            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
+            details->NoOfReqTimes = static_cast<OpcUa_Int32>(settings.requestedTimes.length());
+            details->ReqTimes = const_cast<OpcUa_DateTime*>(settings.requestedTimes.rawData());
+            details->UseSimpleBounds = settings.useSimpleBounds;
+        },
+        [](void* body) {
+            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
+            details->NoOfReqTimes = 0;
+            details->ReqTimes = nullptr;
+        },
+        settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead, transactionId);
+}
+
+UaStatus UaSession::beginHistoryReadEvent(ServiceSettings& serviceSettings, const HistoryReadEventSettings& settings,
+                                          const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
+{
+    return beginHistoryRead(
+        d, "beginHistoryReadEvent", "Event", ReadEventType, &OpcUa_ReadEventDetails_EncodeableType,
+        [&](void* body) {
+            auto* details = static_cast<OpcUa_ReadEventDetails*>(body);
+            details->NumValuesPerNode = settings.numValuesPerNode;
+            details->StartTime = settings.startTime.toOpcUaDateTime();
+            details->EndTime = settings.endTime.toOpcUaDateTime();
+            settings.eventFilter.copyTo(details->Filter);
+        },
+        noDetach, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
+        transactionId);
+}
+
+UaStatus UaSession::beginHistoryUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& entries,
+                                           OpcUa_UInt32 transactionId)
+{
+    // Both details structures share one layout.
+    static_assert(sizeof(OpcUa_UpdateDataDetails) == sizeof(OpcUa_UpdateStructureDataDetails), "same layout");
+    return beginHistoryUpdate(
+        d, "beginHistoryUpdateData", "Data", "update", UpdateDataType, entries.length(),
+        [&](OpcUa_UInt32 i) {
+            return entries[i].isStructureData ? &OpcUa_UpdateStructureDataDetails_EncodeableType
+                                              : &OpcUa_UpdateDataDetails_EncodeableType;
+        },
+        [&](OpcUa_UInt32 i, void* body) {
+            auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
+            entries[i].nodeId.copyTo(&details->NodeId);
+            details->PerformInsertReplace = entries[i].performInsertReplace;
+            details->NoOfUpdateValues = static_cast<OpcUa_Int32>(entries[i].dataValues.length());
+            details->UpdateValues = const_cast<OpcUa_DataValue*>(entries[i].dataValues.rawData());
+        },
+        [](void* body) {
+            auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
+            details->NoOfUpdateValues = 0;
+            details->UpdateValues = nullptr;
+        },
+        serviceSettings, transactionId);
+}
+
+UaStatus UaSession::beginHistoryDeleteRawModified(ServiceSettings& serviceSettings,
+                                                  const DeleteRawModifiedDetails& entries, OpcUa_UInt32 transactionId)
+{
+    return beginHistoryUpdate(
+        d, "beginHistoryDeleteRawModified", "DeleteRawModified", "delete", DeleteRawModifiedType, entries.length(),
+        [](OpcUa_UInt32) { return &OpcUa_DeleteRawModifiedDetails_EncodeableType; },
+        [&](OpcUa_UInt32 i, void* body) {
+            auto* details = static_cast<OpcUa_DeleteRawModifiedDetails*>(body);
+            entries[i].nodeId.copyTo(&details->NodeId);
+            details->IsDeleteModified = entries[i].isDeleteModified;
+            details->StartTime = entries[i].startTime.toOpcUaDateTime();
+            details->EndTime = entries[i].endTime.toOpcUaDateTime();
+        },
+        noDetach, serviceSettings, transactionId);
+}
+
+UaStatus UaSession::beginHistoryDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& entries,
+                                             OpcUa_UInt32 transactionId)
+{
+    return beginHistoryUpdate(
+        d, "beginHistoryDeleteAtTime", "DeleteAtTime", "delete", DeleteAtTimeType, entries.length(),
+        [](OpcUa_UInt32) { return &OpcUa_DeleteAtTimeDetails_EncodeableType; },
+        [&](OpcUa_UInt32 i, void* body) {
+            auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
+            entries[i].nodeId.copyTo(&details->NodeId);
+            details->NoOfReqTimes = static_cast<OpcUa_Int32>(entries[i].reqTimes.length());
+            details->ReqTimes = const_cast<OpcUa_DateTime*>(entries[i].reqTimes.rawData());
+        },
+        [](void* body) {
+            auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
+            details->NoOfReqTimes = 0;
+            details->ReqTimes = nullptr;
+        },
+        serviceSettings, transactionId);
+}
+
+UaStatus UaSession::beginHistoryUpdateEvents(ServiceSettings& serviceSettings, const UpdateEventDetails& entries,
+                                             OpcUa_UInt32 transactionId)
+{
+    return beginHistoryUpdate(
+        d, "beginHistoryUpdateEvents", "Events", "update", UpdateEventType, entries.length(),
+        [](OpcUa_UInt32) { return &OpcUa_UpdateEventDetails_EncodeableType; },
+        [&](OpcUa_UInt32 i, void* body) {
+            auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
+            entries[i].nodeId.copyTo(&details->NodeId);
+            details->PerformInsertReplace = entries[i].performInsertReplace;
+            entries[i].eventFilter.copyTo(details->Filter);
+            details->NoOfEventData = static_cast<OpcUa_Int32>(entries[i].eventData.length());
+            details->EventData = const_cast<OpcUa_HistoryEventFieldList*>(entries[i].eventData.rawData());
+        },
+        [](void* body) {
+            auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
+            details->NoOfEventData = 0;
+            details->EventData = nullptr;
+        },
+        serviceSettings, transactionId);
+}
+
+UaStatus UaSession::beginHistoryDeleteEvents(ServiceSettings& serviceSettings, const DeleteEventDetails& entries,
+                                             OpcUa_UInt32 transactionId)
+{
+    return beginHistoryUpdate(
+        d, "beginHistoryDeleteEvents", "DeleteEvents", "delete", DeleteEventType, entries.length(),
+        [](OpcUa_UInt32) { return &OpcUa_DeleteEventDetails_EncodeableType; },
+        [&](OpcUa_UInt32 i, void* body) {
+            auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
+            entries[i].nodeId.copyTo(&details->NodeId);
+            details->NoOfEventIds = static_cast<OpcUa_Int32>(entries[i].eventIds.length());
+            details->EventIds = const_cast<OpcUa_ByteString*>(entries[i].eventIds.rawData());
+        },
+        [](void* body) {
+            auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
+            details->NoOfEventIds = 0;
+            details->EventIds = nullptr;
+        },
+        serviceSettings, transactionId);
+}
 
 } // namespace UaClientSdk

@@ -13,6 +13,7 @@
 
 #include <opcua_clientapi.h>
 #include <uabase/uaplatformsetup.h>
+#include <uastack/opcua_encodeable.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,8 @@ struct Completion
     OpcUa_UInt32 diagnosticInfos;
     OpcUa_StatusCode callStatus;
     OpcUa_UInt32 outputArguments;
+    OpcUa_UInt32 dataValues = 0;       // of the first history result
+    OpcUa_UInt32 modificationInfos = 0;
 };
 
 class Recorder : public UaSessionCallback
@@ -78,6 +81,21 @@ public:
     {
         record({"callComplete", id, result.statusCode(), 0, 0, call.status.statusCode(),
                 call.outputArguments.length()});
+    }
+    void historyReadRawModifiedComplete(OpcUa_UInt32 id, const UaStatus& result, const HistoryReadDataResults& results,
+                                        const UaDiagnosticInfos& infos) override
+    {
+        Completion c{"historyReadRawModifiedComplete", id, result.statusCode(), results.length(), infos.length(), 0, 0};
+        if (results.length() > 0) {
+            c.dataValues = results[0].dataValues.length();
+            c.modificationInfos = results[0].modificationInfos.length();
+        }
+        record(c);
+    }
+    void historyUpdateDataComplete(OpcUa_UInt32 id, const UaStatus& result, const UaHistoryUpdateResults& results,
+                                   const UaDiagnosticInfos& infos) override
+    {
+        record({"historyUpdateDataComplete", id, result.statusCode(), results.length(), infos.length(), 0, 0});
     }
     void deleteNodesComplete(OpcUa_UInt32 id, const UaStatus& result, const UaStatusCodeArray& results,
                              const UaDiagnosticInfos& infos) override
@@ -414,6 +432,82 @@ TEST_F(AsyncFakeTest, CallbackWithoutDataOnlyTraces)
 {
     EXPECT_EQ(UaSession_ServiceCallback(nullptr, nullptr, nullptr, nullptr, OpcUa_BadTimeout), OpcUa_Good);
     EXPECT_TRUE(m_hook.contains("Error: SessionCallback - Stack sent callback with status [status=0x800a0000]"));
+}
+
+// ---- History ------------------------------------------------------------------------
+
+TEST_F(AsyncFakeTest, HistoryUpdateSendsEveryEntryInOneRequestAndLeavesTheEntries)
+{
+    uafake::respond(&OpcUa_HistoryUpdateRequest_EncodeableType, [](const uafake::Request& request) {
+        const auto& update = request.as<OpcUa_HistoryUpdateRequest>();
+        auto* response = uafake::create<OpcUa_HistoryUpdateResponse>(&OpcUa_HistoryUpdateResponse_EncodeableType);
+        response->NoOfResults = update.NoOfHistoryUpdateDetails;
+        response->Results = static_cast<OpcUa_HistoryUpdateResult*>(
+            OpcUa_Memory_Alloc(sizeof(OpcUa_HistoryUpdateResult) * update.NoOfHistoryUpdateDetails));
+        for (OpcUa_Int32 i = 0; i < update.NoOfHistoryUpdateDetails; ++i)
+            OpcUa_HistoryUpdateResult_Initialize(&response->Results[i]);
+        return uafake::Answer::response(&OpcUa_HistoryUpdateResponse_EncodeableType, response);
+    });
+    ServiceSettings settings;
+    UpdateDataDetails entries;
+    entries.create(3);
+    for (OpcUa_UInt32 i = 0; i < 3; ++i) {
+        entries[i].nodeId = UaNodeId(100 + i, 2);
+        entries[i].dataValues.create(2);
+    }
+    ASSERT_EQ(m_session->beginHistoryUpdateData(settings, entries, 12).statusCode(), OpcUa_Good);
+    ASSERT_TRUE(m_recorder.waitFor(1));
+    const Completion c = m_recorder.done()[0];
+    EXPECT_EQ(c.slot, "historyUpdateDataComplete");
+    EXPECT_EQ(c.results, 3u);
+    const auto sent = uafake::requests(&OpcUa_HistoryUpdateRequest_EncodeableType);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& request = sent[0]->as<OpcUa_HistoryUpdateRequest>();
+    ASSERT_EQ(request.NoOfHistoryUpdateDetails, 3);
+    for (OpcUa_UInt32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries[i].dataValues.length(), 2u);
+        EXPECT_EQ(entries[i].nodeId, UaNodeId(100 + i, 2));
+    }
+    EXPECT_TRUE(m_hook.contains("CALL OpcUa_ClientApi_BeginHistoryUpdate (Data) [Session="));
+}
+
+TEST_F(AsyncFakeTest, HistoryReadOfModifiedDataGivesValuesAndModificationInfos)
+{
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [](const uafake::Request&) {
+        auto* response = uafake::create<OpcUa_HistoryReadResponse>(&OpcUa_HistoryReadResponse_EncodeableType);
+        response->NoOfResults = 1;
+        response->Results = static_cast<OpcUa_HistoryReadResult*>(OpcUa_Memory_Alloc(sizeof(OpcUa_HistoryReadResult)));
+        OpcUa_HistoryReadResult_Initialize(&response->Results[0]);
+        void* body = nullptr;
+        OpcUa_EncodeableObject_CreateExtension(&OpcUa_HistoryModifiedData_EncodeableType,
+                                               &response->Results[0].HistoryData, &body);
+        auto* modified = static_cast<OpcUa_HistoryModifiedData*>(body);
+        modified->NoOfDataValues = 2;
+        modified->DataValues = static_cast<OpcUa_DataValue*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_DataValue)));
+        OpcUa_DataValue_Initialize(&modified->DataValues[0]);
+        OpcUa_DataValue_Initialize(&modified->DataValues[1]);
+        modified->NoOfModificationInfos = 1;
+        modified->ModificationInfos = static_cast<OpcUa_ModificationInfo*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ModificationInfo)));
+        OpcUa_ModificationInfo_Initialize(&modified->ModificationInfos[0]);
+        return uafake::Answer::response(&OpcUa_HistoryReadResponse_EncodeableType, response);
+    });
+    ServiceSettings settings;
+    HistoryReadRawModifiedSettings readSettings;
+    readSettings.isReadModified = OpcUa_True;
+    UaHistoryReadValueIds nodes;
+    nodes.create(1);
+    ASSERT_EQ(m_session->beginHistoryReadRawModified(settings, readSettings, nodes, 4).statusCode(), OpcUa_Good);
+    ASSERT_TRUE(m_recorder.waitFor(1));
+    const Completion c = m_recorder.done()[0];
+    EXPECT_EQ(c.slot, "historyReadRawModifiedComplete");
+    EXPECT_EQ(c.results, 1u);
+    EXPECT_EQ(c.dataValues, 2u);
+    EXPECT_EQ(c.modificationInfos, 1u);
+    const auto sent = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
+    ASSERT_EQ(sent.size(), 1u);
+    const OpcUa_ExtensionObject& details = sent[0]->as<OpcUa_HistoryReadRequest>().HistoryReadDetails;
+    ASSERT_NE(details.Body.EncodeableObject.Object, nullptr);
+    EXPECT_TRUE(static_cast<const OpcUa_ReadRawModifiedDetails*>(details.Body.EncodeableObject.Object)->IsReadModified);
 }
 
 } // namespace

@@ -227,6 +227,29 @@ public:
                               OpcUa_UInt32 transactionId);
     UaStatus beginDeleteReferences(ServiceSettings& serviceSettings,
                                    const UaDeleteReferencesItems& referencesToDelete, OpcUa_UInt32 transactionId);
+    // History requests go whole, not split by the server's limits.
+    UaStatus beginHistoryReadRawModified(ServiceSettings& serviceSettings,
+                                         const HistoryReadRawModifiedSettings& historyReadRawModifiedSettings,
+                                         const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId);
+    UaStatus beginHistoryReadProcessed(ServiceSettings& serviceSettings,
+                                       const HistoryReadProcessedSettings& historyReadProcessedSettings,
+                                       const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId);
+    UaStatus beginHistoryReadAtTime(ServiceSettings& serviceSettings,
+                                    const HistoryReadAtTimeSettings& historyReadAtTimeSettings,
+                                    const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId);
+    UaStatus beginHistoryReadEvent(ServiceSettings& serviceSettings,
+                                   const HistoryReadEventSettings& historyReadEventSettings,
+                                   const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId);
+    UaStatus beginHistoryUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& updateDataDetails,
+                                    OpcUa_UInt32 transactionId);
+    UaStatus beginHistoryDeleteRawModified(ServiceSettings& serviceSettings,
+                                           const DeleteRawModifiedDetails& deleteDetails, OpcUa_UInt32 transactionId);
+    UaStatus beginHistoryDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& deleteDetails,
+                                      OpcUa_UInt32 transactionId);
+    UaStatus beginHistoryUpdateEvents(ServiceSettings& serviceSettings, const UpdateEventDetails& updateEventDetails,
+                                      OpcUa_UInt32 transactionId);
+    UaStatus beginHistoryDeleteEvents(ServiceSettings& serviceSettings, const DeleteEventDetails& deleteDetails,
+                                      OpcUa_UInt32 transactionId);
 
 private:
     UaStatus changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* token, const UaStringArray* localeIds);
