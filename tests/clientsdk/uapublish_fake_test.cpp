@@ -259,11 +259,15 @@ TEST_F(PublishTest, RefusalAtZeroStaysAtZeroAndKeepsALimit)
 
 TEST_F(PublishTest, SendsUpToTheSetPointAndTheServersRefusalLowersIt)
 {
-    uafake::respond(&OpcUa_PublishRequest_EncodeableType,
-                    [](const uafake::Request&) { return uafake::Answer::fault(OpcUa_BadTooManyPublishRequests); });
+    // Held, so no answer frees a place while the loop still sends.
+    uafake::respond(&OpcUa_PublishRequest_EncodeableType, [](const uafake::Request&) {
+        return uafake::Answer::fault(OpcUa_BadTooManyPublishRequests).hold();
+    });
     m_state->sendPublishRequests(false, false);
-    m_state->waitForTransactionCompletion();
+    ASSERT_TRUE(uafake::waitForHeld(2));
     EXPECT_EQ(uafake::requests(&OpcUa_PublishRequest_EncodeableType).size(), 2u);
+    uafake::release();
+    m_state->waitForTransactionCompletion();
     EXPECT_TRUE(m_hook.contains("Error: Publish failed [status=0x80780000]"));
     UaMutexGuard guard(&m_state->m_mutex);
     EXPECT_EQ(m_state->m_publishSetPoint, 1u);
