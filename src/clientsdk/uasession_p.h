@@ -16,6 +16,8 @@
 #include <uabase/uastructurewrappers.h>
 #include <uastack/opcua_channel.h>
 
+#include <atomic>
+
 #include <map>
 #include <vector>
 
@@ -202,7 +204,7 @@ public:
     OpcUa_UInt32 m_publishesInFlight = 0;
     // Received and not yet acknowledged, in order of arrival.
     std::vector<OpcUa_SubscriptionAcknowledgement> m_pendingAcknowledgements;
-    OpcUa_UInt32 m_monitorThreadId = 0;
+    std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
 };
 
 // The channel's connection-state callback; the callback data is the session private.
