@@ -47,6 +47,24 @@ void fillHeader(UaDiscoveryInternalHelper& helper, const ServiceSettings& servic
         serviceSettings.auditEntryId.copyTo(&header.AuditEntryId);
 }
 
+OpcUa_StatusCode UaDiscoveryPrivate_ChannelConnectionStateChanged(OpcUa_Channel hChannel, OpcUa_Void* pCallbackData,
+                                                                 OpcUa_Channel_Event eEvent, OpcUa_StatusCode uStatus,
+                                                                 OpcUa_Void*)
+{
+    return static_cast<UaDiscoveryPrivate*>(pCallbackData)->channelEvent(hChannel, eEvent, uStatus);
+}
+
+const char* eventName(OpcUa_Channel_Event event)
+{
+    switch (event) {
+    case OpcUa_Channel_Event_Connected: return "Event_Connected";
+    case OpcUa_Channel_Event_Disconnected: return "Event_Disconnected";
+    case OpcUa_Channel_Event_Renewed: return "Event_Renewed";
+    case OpcUa_Channel_Event_VerifyCertificate: return "Event_VerifyCertificate";
+    default: return "Event_Invalid";
+    }
+}
+
 } // namespace
 
 // ---- the temporary channel
@@ -142,7 +160,129 @@ void UaDiscoveryInternalHelper::fillRequestHeader(OpcUa_RequestHeader& requestHe
 // ---- UaDiscovery
 
 UaDiscoveryPrivate::UaDiscoveryPrivate() {}
-UaDiscoveryPrivate::~UaDiscoveryPrivate() {}
+
+UaDiscoveryPrivate::~UaDiscoveryPrivate()
+{
+    std::map<OpcUa_Channel, ChannelRecordPtr> channels;
+    {
+        Locker lock(m_mutex);
+        channels.swap(m_channelsByHandle);
+        m_channelsByUrl.clear();
+    }
+    channels.clear();
+}
+
+ChannelRecordPtr UaDiscoveryPrivate::reverseChannel(const UaString& url)
+{
+    Locker lock(m_mutex);
+    if (!m_reverseDiscoveryActive)
+        return ChannelRecordPtr();
+    auto it = m_channelsByUrl.find(url);
+    return it != m_channelsByUrl.end() ? it->second : ChannelRecordPtr();
+}
+
+OpcUa_StatusCode UaDiscoveryPrivate::receivedReverseConnect(OpcUa_Channel channel, const UaString& serverUri,
+                                                            const UaString& endpointUrl)
+{
+    LibT::traceProgramFlow("--> UaDiscoveryPrivate::receivedReverseConnect");
+    Locker lock(m_mutex);
+    LibT::traceInterfaceCall("CALL OpcUa_Channel_ChangeCallbackInformation");
+    OpcUa_StatusCode status =
+        OpcUa_Channel_ChangeCallbackInformation(channel, UaDiscoveryPrivate_ChannelConnectionStateChanged, this);
+    LibT::traceInterfaceCall("DONE OpcUa_Channel_ChangeCallbackInformation [ret=0x%lx]", (unsigned long)status);
+    OpcUa_String policy;
+    OpcUa_String_Initialize(&policy);
+    m_securityInfo.sSecurityPolicy.copyTo(&policy);
+    LibT::traceInterfaceCall("CALL OpcUa_Channel_SetEndpointSecurityParameters");
+    status = OpcUa_Channel_SetEndpointSecurityParameters(
+        channel, m_securityInfo.clientCertificate.toOpcUaByteString(), m_securityInfo.clientPrivateKey(), nullptr,
+        m_securityInfo.certificateStoreConfiguration(), &policy, 3600000, m_securityInfo.messageSecurityMode);
+    LibT::traceInterfaceCall("DONE OpcUa_Channel_SetEndpointSecurityParameters [ret=0x%lx]", (unsigned long)status);
+    OpcUa_String_Clear(&policy);
+    auto record = std::make_shared<ChannelRecord>();
+    record->channel = channel;
+    record->serverUri = serverUri;
+    record->endpointUrl = endpointUrl;
+    m_channelsByHandle[channel] = record;
+    if (m_channelsByUrl.find(endpointUrl) == m_channelsByUrl.end())
+        m_channelsByUrl[endpointUrl] = record;
+    else
+        record->duplicate = true;
+    LibT::traceProgramFlow("<-- UaDiscoveryPrivate::receivedReverseConnect");
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode UaDiscoveryPrivate::channelEvent(OpcUa_Channel channel, OpcUa_Channel_Event event,
+                                                  OpcUa_StatusCode status)
+{
+    LibT::traceProgramFlow("--> UaDiscoveryPrivate_ChannelConnectionStateChanged uStatus=0x%lx event=%u",
+                           (unsigned long)status, (unsigned)event);
+    LibT::traceData("UaDiscoveryPrivate_ChannelConnectionStateChanged with %s", eventName(event));
+    if (event != OpcUa_Channel_Event_Connected) {
+        LibT::traceProgramFlow("<-- UaDiscoveryPrivate_ChannelConnectionStateChanged");
+        return OpcUa_Good;
+    }
+    // Destroyed after the mutex is released: closing a channel may wait for its callbacks.
+    ChannelRecordPtr dropped;
+    UaReverseDiscoveryCallback* report = nullptr;
+    UaString serverUri;
+    UaString endpointUrl;
+    bool unknownChannel = false;
+    {
+        Locker lock(m_mutex);
+        auto it = m_channelsByHandle.find(channel);
+        if (!UaStatusCode(status).isGood()) {
+            if (it != m_channelsByHandle.end()) {
+                auto byUrl = m_channelsByUrl.find(it->second->endpointUrl);
+                if (byUrl != m_channelsByUrl.end() && byUrl->second == it->second)
+                    m_channelsByUrl.erase(byUrl);
+                // A failed channel is deleted at once rather than kept until the end.
+                dropped = it->second;
+                m_channelsByHandle.erase(it);
+            } else {
+                unknownChannel = true;
+            }
+        } else if (it != m_channelsByHandle.end()) {
+            ChannelRecordPtr record = it->second;
+            record->connected = true;
+            serverUri = record->serverUri;
+            endpointUrl = record->endpointUrl;
+            if (!record->duplicate) {
+                report = m_pReverseDiscoveryCallback;
+            } else {
+                auto byUrl = m_channelsByUrl.find(record->endpointUrl);
+                if (byUrl != m_channelsByUrl.end()) {
+                    // The newer connection replaces the older one, silently.
+                    dropped = byUrl->second;
+                    m_channelsByHandle.erase(dropped->channel);
+                    byUrl->second = record;
+                    record->duplicate = false;
+                }
+            }
+        } else {
+            unknownChannel = true;
+        }
+        if (report != nullptr) {
+            std::lock_guard<std::mutex> reportLock(m_reportMutex);
+            ++m_reportsRunning;
+        }
+    }
+    if (report != nullptr) {
+        report->serverFound(serverUri, endpointUrl);
+        std::lock_guard<std::mutex> reportLock(m_reportMutex);
+        --m_reportsRunning;
+        m_reportDone.notify_all();
+    }
+    dropped.reset();
+    if (unknownChannel) {
+        // Nobody owns it: deleted now (the stack lets it go after this callback).
+        LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
+        OpcUa_Channel_Delete(&channel);
+        LibT::traceInterfaceCall("DONE OpcUa_Channel_Delete");
+    }
+    LibT::traceProgramFlow("<-- UaDiscoveryPrivate_ChannelConnectionStateChanged");
+    return OpcUa_Good;
+}
 
 UaDiscovery::UaDiscovery() : d(new UaDiscoveryPrivate)
 {
@@ -152,6 +292,13 @@ UaDiscovery::UaDiscovery() : d(new UaDiscoveryPrivate)
 UaDiscovery::~UaDiscovery()
 {
     LibT::traceCtorDtor("--> Dtor UaDiscovery");
+    bool active = false;
+    {
+        Locker lock(d->m_mutex);
+        active = d->m_reverseDiscoveryActive;
+    }
+    if (active)
+        stopReverseDiscovery();
     delete d;
     LibT::traceCtorDtor("<-- Dtor UaDiscovery");
 }
@@ -163,13 +310,20 @@ UaStatus UaDiscovery::findServers(ServiceSettings& serviceSettings, const UaStri
     LibT::traceProgramFlow("--> UaDiscovery::findServers");
     UaDiscoveryInternalHelper helper;
     applicationDescriptions.clear();
-    UaStatus status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,
-                                     serviceSettings.auditEntryId);
-    if (!status.isGood()) {
-        LibT::traceProgramFlow("<-- UaDiscovery::findServers [ret=0x%lx] - connect to server failed",
-                               (unsigned long)status.statusCode());
-        return status;
+    // A served reverse connection of exactly this URL is used and stays open while
+    // the call runs, even when reverse discovery drops it meanwhile.
+    const ChannelRecordPtr reverse = d->reverseChannel(discoveryUrl);
+    UaStatus status;
+    if (!reverse) {
+        status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,
+                                serviceSettings.auditEntryId);
+        if (!status.isGood()) {
+            LibT::traceProgramFlow("<-- UaDiscovery::findServers [ret=0x%lx] - connect to server failed",
+                                   (unsigned long)status.statusCode());
+            return status;
+        }
     }
+    const OpcUa_Channel channel = reverse ? reverse->channel : helper.m_channel;
     OpcUa_RequestHeader requestHeader;
     fillHeader(helper, serviceSettings, requestHeader);
     OpcUa_ResponseHeader responseHeader;
@@ -180,7 +334,7 @@ UaStatus UaDiscovery::findServers(ServiceSettings& serviceSettings, const UaStri
     OpcUa_Int32 count = 0;
     OpcUa_ApplicationDescription* servers = nullptr;
     LibT::traceInterfaceCall("CALL OpcUa_ClientApi_FindServers");
-    status = OpcUa_ClientApi_FindServers(helper.m_channel, &requestHeader, &endpointUrl,
+    status = OpcUa_ClientApi_FindServers(channel, &requestHeader, &endpointUrl,
                                          static_cast<OpcUa_Int32>(localeIds.length()), localeIds.rawData(),
                                          static_cast<OpcUa_Int32>(serverUris.length()), serverUris.rawData(),
                                          &responseHeader, &count, &servers);
@@ -200,7 +354,8 @@ UaStatus UaDiscovery::findServers(ServiceSettings& serviceSettings, const UaStri
         OpcUa_ApplicationDescription_Clear(&servers[i]);
     OpcUa_Memory_Free(servers);
     OpcUa_String_Clear(&endpointUrl);
-    helper.disconnect();
+    if (!reverse)
+        helper.disconnect();
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
     LibT::traceProgramFlow("<-- UaDiscovery::findServers [ret=0x%lx]", (unsigned long)status.statusCode());
@@ -236,13 +391,20 @@ UaStatus UaDiscovery::getEndpoints(ServiceSettings& serviceSettings, const UaStr
     LibT::traceProgramFlow("--> UaDiscovery::getEndpoints");
     UaDiscoveryInternalHelper helper;
     endpointDescriptions.clear();
-    UaStatus status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,
-                                     serviceSettings.auditEntryId);
-    if (!status.isGood()) {
-        LibT::traceProgramFlow("<-- UaDiscovery::getEndpoints [ret=0x%lx] - connect to server failed",
-                               (unsigned long)status.statusCode());
-        return status;
+    // A served reverse connection of exactly this URL is used and stays open while
+    // the call runs, even when reverse discovery drops it meanwhile.
+    const ChannelRecordPtr reverse = d->reverseChannel(discoveryUrl);
+    UaStatus status;
+    if (!reverse) {
+        status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,
+                                serviceSettings.auditEntryId);
+        if (!status.isGood()) {
+            LibT::traceProgramFlow("<-- UaDiscovery::getEndpoints [ret=0x%lx] - connect to server failed",
+                                   (unsigned long)status.statusCode());
+            return status;
+        }
     }
+    const OpcUa_Channel channel = reverse ? reverse->channel : helper.m_channel;
     OpcUa_RequestHeader requestHeader;
     fillHeader(helper, serviceSettings, requestHeader);
     OpcUa_ResponseHeader responseHeader;
@@ -253,7 +415,7 @@ UaStatus UaDiscovery::getEndpoints(ServiceSettings& serviceSettings, const UaStr
     OpcUa_Int32 count = 0;
     OpcUa_EndpointDescription* endpoints = nullptr;
     LibT::traceInterfaceCall("CALL OpcUa_ClientApi_GetEndpoints");
-    status = OpcUa_ClientApi_GetEndpoints(helper.m_channel, &requestHeader, &endpointUrl,
+    status = OpcUa_ClientApi_GetEndpoints(channel, &requestHeader, &endpointUrl,
                                           static_cast<OpcUa_Int32>(localeIds.length()), localeIds.rawData(),
                                           static_cast<OpcUa_Int32>(profileUris.length()), profileUris.rawData(),
                                           &responseHeader, &count, &endpoints);
@@ -273,7 +435,8 @@ UaStatus UaDiscovery::getEndpoints(ServiceSettings& serviceSettings, const UaStr
         OpcUa_EndpointDescription_Clear(&endpoints[i]);
     OpcUa_Memory_Free(endpoints);
     OpcUa_String_Clear(&endpointUrl);
-    helper.disconnect();
+    if (!reverse)
+        helper.disconnect();
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
     LibT::traceProgramFlow("<-- UaDiscovery::getEndpoints [ret=0x%lx]", (unsigned long)status.statusCode());
@@ -365,6 +528,68 @@ UaStatus UaDiscovery::findServersOnNetwork(ServiceSettings& serviceSettings, con
                                                  startingRecordId, UaStringArray(), 0, lastCounterResetTime, servers);
     LibT::traceProgramFlow("<-- UaDiscovery::findServersOnNetwork [ret=0x%lx]", (unsigned long)status.statusCode());
     return status;
+}
+
+// ---- reverse discovery
+
+UaStatus UaDiscovery::startReverseDiscovery(const UaString& clientUrl, UaReverseDiscoveryCallback* callback)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::startReverseDiscovery");
+    UaReverseConnect* reverseConnect = nullptr;
+    {
+        Locker lock(d->m_mutex);
+        if (d->m_reverseDiscoveryActive) {
+            LibT::traceProgramFlow("<-- UaDiscovery::startReverseDiscovery [ret=OpcUa_BadInvalidState] - already "
+                                   "active");
+            return OpcUa_BadInvalidState;
+        }
+        d->m_reverseDiscoveryActive = true;
+        d->m_reverseDiscoveryUrl = clientUrl;
+        d->m_pReverseConnect = new UaReverseConnect(clientUrl);
+        d->m_pReverseDiscoveryCallback = callback;
+        reverseConnect = d->m_pReverseConnect;
+    }
+    const UaStatus status = reverseConnect->connectDiscovery(d);
+    LibT::traceProgramFlow("<-- UaDiscovery::startReverseDiscovery [ret=0x%lx]", (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::stopReverseDiscovery()
+{
+    LibT::traceProgramFlow("--> UaDiscovery::stopReverseDiscovery");
+    std::map<OpcUa_Channel, ChannelRecordPtr> channels;
+    UaReverseConnect* reverseConnect = nullptr;
+    {
+        Locker lock(d->m_mutex);
+        if (!d->m_reverseDiscoveryActive) {
+            LibT::traceProgramFlow("<-- UaDiscovery::stopReverseDiscovery [ret=OpcUa_BadInvalidState] - not active");
+            return OpcUa_BadInvalidState;
+        }
+        channels.swap(d->m_channelsByHandle);
+        d->m_channelsByUrl.clear();
+        reverseConnect = d->m_pReverseConnect;
+        d->m_pReverseConnect = nullptr;
+        d->m_reverseDiscoveryActive = false;
+        d->m_reverseDiscoveryUrl = UaString("");
+        d->m_pReverseDiscoveryCallback = nullptr;
+    }
+    reverseConnect->disconnectDiscovery(d);
+    delete reverseConnect;
+    // Closed without the mutex: their callbacks may be waiting for it.
+    channels.clear();
+    // A report that took the callback before it was cleared ends before we return.
+    {
+        std::unique_lock<std::mutex> reportLock(d->m_reportMutex);
+        d->m_reportDone.wait(reportLock, [this] { return d->m_reportsRunning == 0; });
+    }
+    LibT::traceProgramFlow("<-- UaDiscovery::stopReverseDiscovery [ret=0x%lx]", (unsigned long)OpcUa_Good);
+    return OpcUa_Good;
+}
+
+UaString UaDiscovery::reverseDiscoveryUrl() const
+{
+    Locker lock(d->m_mutex);
+    return d->m_reverseDiscoveryUrl;
 }
 
 // ---- directory queries

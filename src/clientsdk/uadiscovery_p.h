@@ -1,7 +1,14 @@
 #pragma once
 
 #include <clientsdk/uaclientsecurityinfo.h>
+#include <clientsdk/uadiscovery.h>
 #include <clientsdk/uasessioncallback.h>
+
+#include "uareverseconnect_p.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
 
 #include <uabase/uamutex.h>
 #include <uabase/uastring.h>
@@ -9,13 +16,31 @@
 
 namespace UaClientSdk {
 
-class UaDiscoveryPrivate
+class UaDiscoveryPrivate : public UaReverseEndpointCallback
 {
 public:
     UaDiscoveryPrivate();
-    ~UaDiscoveryPrivate();
+    ~UaDiscoveryPrivate() override;
 
-    UaMutex m_mutex;
+    OpcUa_StatusCode receivedReverseConnect(OpcUa_Channel channel, const UaString& serverUri,
+                                            const UaString& endpointUrl) override;
+    OpcUa_StatusCode channelEvent(OpcUa_Channel channel, OpcUa_Channel_Event event, OpcUa_StatusCode status);
+    // The served channel of exactly this URL, held for the caller; null when none.
+    ChannelRecordPtr reverseChannel(const UaString& url);
+
+    mutable UaMutex m_mutex;
+    bool m_reverseDiscoveryActive = false;
+    UaString m_reverseDiscoveryUrl;
+    ClientSecurityInfo m_securityInfo;
+    UaReverseConnect* m_pReverseConnect = nullptr;
+    UaReverseDiscoveryCallback* m_pReverseDiscoveryCallback = nullptr;
+    std::map<OpcUa_Channel, ChannelRecordPtr> m_channelsByHandle;
+    std::map<UaString, ChannelRecordPtr> m_channelsByUrl;
+
+    // Reports in progress; stop waits for them to end.
+    std::mutex m_reportMutex;
+    std::condition_variable m_reportDone;
+    int m_reportsRunning = 0;
 };
 
 // The temporary channel of one discovery call.

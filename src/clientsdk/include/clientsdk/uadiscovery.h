@@ -14,6 +14,15 @@ namespace UaClientSdk {
 class UaDiscoveryPrivate;
 class UaSession;
 
+// The application's receiver of servers found by reverse discovery; called on a
+// stack thread.
+class UaReverseDiscoveryCallback
+{
+public:
+    virtual ~UaReverseDiscoveryCallback() {}
+    virtual void serverFound(const UaString& serverUri, const UaString& endpointUrl) = 0;
+};
+
 // The discovery services of a server, each call over a channel of its own with
 // security policy None that lives for that call only.
 class UaDiscovery
@@ -53,6 +62,13 @@ public:
                             UaServerOnNetworks& servers);
     UaStatus queryDirectory(ServiceSettings& serviceSettings, UaSession* session, OpcUa_UInt32 startingRecordId,
                             UaDateTime& lastCounterResetTime, UaServerOnNetworks& servers);
+
+    // Listens on clientUrl and reports each server endpoint URL that connects once.
+    // While it runs, FindServers and GetEndpoints for a reported URL use that connection.
+    UaStatus startReverseDiscovery(const UaString& clientUrl, UaReverseDiscoveryCallback* callback);
+    // Returns once no report runs any more: the callback may be deleted then.
+    UaStatus stopReverseDiscovery();
+    UaString reverseDiscoveryUrl() const;
 
 private:
     UaDiscovery(const UaDiscovery&) = delete;

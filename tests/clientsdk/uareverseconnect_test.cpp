@@ -1,0 +1,262 @@
+// Reverse connect and reverse discovery against the node-opcua test server through
+// the Node forwarder: routing by endpoint URL to waiting receivers, one connection
+// each, letter case, the listener's cycle on the clock seam, and reverse discovery
+// reporting once, replacing silently and serving FindServers over the connection.
+
+#include <clientsdk/uaclock.h>
+#include <clientsdk/uadiscovery.h>
+#include <clientsdk/uareverseconnect.h>
+
+#include "uareverseconnect_p.h"
+
+#include <qvtest/peer.h>
+#include <qvtest/reverseforwarder.h>
+#include <uabase/uaplatformsetup.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace UaClientSdk;
+
+namespace {
+
+typedef std::chrono::milliseconds Ms;
+
+// Takes the connection it is given, opens it under None and records its events.
+class Receiver : public UaReverseEndpointCallback
+{
+public:
+    ~Receiver() override
+    {
+        if (m_channel != nullptr) {
+            OpcUa_Channel_Disconnect(m_channel);
+            OpcUa_Channel_Delete(&m_channel);
+        }
+    }
+    OpcUa_StatusCode receivedReverseConnect(OpcUa_Channel channel, const UaString& serverUri,
+                                            const UaString& endpointUrl) override
+    {
+        OpcUa_Channel_ChangeCallbackInformation(channel, &Receiver::event, this);
+        OpcUa_String policy;
+        OpcUa_String_Initialize(&policy);
+        OpcUa_String_AttachCopy(&policy, OpcUa_SecurityPolicy_None);
+        OpcUa_Channel_SetEndpointSecurityParameters(channel, nullptr, nullptr, nullptr, nullptr, &policy, 600000,
+                                                    OpcUa_MessageSecurityMode_None);
+        OpcUa_String_Clear(&policy);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_channel = channel;
+        m_serverUri = serverUri.toUtf8();
+        m_endpointUrl = endpointUrl.toUtf8();
+        ++m_received;
+        return OpcUa_Good;
+    }
+    static OpcUa_StatusCode event(OpcUa_Channel, OpcUa_Void* data, OpcUa_Channel_Event e, OpcUa_StatusCode status,
+                                  OpcUa_Void*)
+    {
+        auto* self = static_cast<Receiver*>(data);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (e == OpcUa_Channel_Event_Connected) {
+            self->m_connected = true;
+            self->m_connectStatus = status;
+        }
+        self->m_changed.notify_all();
+        return OpcUa_Good;
+    }
+    bool waitConnected(Ms timeout = Ms(20000))
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [this] { return m_connected; }) && m_connectStatus == OpcUa_Good;
+    }
+    int received()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_received;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    OpcUa_Channel m_channel = nullptr;
+    std::string m_serverUri;
+    std::string m_endpointUrl;
+    int m_received = 0;
+    bool m_connected = false;
+    OpcUa_StatusCode m_connectStatus = OpcUa_Bad;
+};
+
+class Reports : public UaReverseDiscoveryCallback
+{
+public:
+    void serverFound(const UaString& serverUri, const UaString& endpointUrl) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_found.push_back(std::string(serverUri.toUtf8()) + " " + endpointUrl.toUtf8());
+        m_changed.notify_all();
+    }
+    bool waitFor(size_t count, Ms timeout = Ms(20000))
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [&] { return m_found.size() >= count; });
+    }
+    std::vector<std::string> found()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_found;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_found;
+};
+
+class ReverseConnectTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        m_server = qvtest::peerUrl("QV_PEER_DEFAULT_URL_FILE");
+        m_clientUrl = "opc.tcp://127.0.0.1:" + std::to_string(qvtest::freeLoopbackPort());
+    }
+    std::unique_ptr<qvtest::ReverseForwarder> forward(const std::string& endpointUrl, int connections = 1)
+    {
+        return std::unique_ptr<qvtest::ReverseForwarder>(new qvtest::ReverseForwarder(
+            QV_NODE_EXECUTABLE, QV_FORWARDER_SCRIPT, m_clientUrl, m_server, endpointUrl, connections));
+    }
+
+    std::string m_server;
+    std::string m_clientUrl;
+};
+
+TEST_F(ReverseConnectTest, AWaitingReceiverGetsTheConnectionAndItOpens)
+{
+    Receiver receiver;
+    UaReverseConnect reverse(m_clientUrl.c_str());
+    reverse.connectSession(m_server.c_str(), &receiver);
+    auto forwarder = forward(m_server);
+    ASSERT_TRUE(receiver.waitConnected());
+    EXPECT_EQ(receiver.m_endpointUrl, m_server);
+    EXPECT_EQ(receiver.m_serverUri, "urn:quenvale:test:server");
+}
+
+TEST_F(ReverseConnectTest, TwoReceiversOnOneUrlGetOneConnectionEach)
+{
+    Receiver first;
+    Receiver second;
+    UaReverseConnect reverse(m_clientUrl.c_str());
+    UaReverseConnect shared(reverse);
+    reverse.connectSession(m_server.c_str(), &first);
+    shared.connectSession(m_server.c_str(), &second);
+    auto forwarder = forward(m_server, 2);
+    ASSERT_TRUE(first.waitConnected());
+    ASSERT_TRUE(second.waitConnected());
+    EXPECT_EQ(first.received(), 1);
+    EXPECT_EQ(second.received(), 1);
+    EXPECT_NE(first.m_channel, second.m_channel);
+}
+
+TEST_F(ReverseConnectTest, EndpointUrlInOtherLetterCaseReachesItsReceiver)
+{
+    Receiver receiver;
+    UaReverseConnect reverse(m_clientUrl.c_str());
+    reverse.connectSession("opc.tcp://Plant-Server.Example:4840/UA", &receiver);
+    auto forwarder = forward("opc.tcp://plant-server.example:4840/ua");
+    ASSERT_TRUE(receiver.waitConnected());
+    EXPECT_EQ(receiver.m_endpointUrl, "opc.tcp://plant-server.example:4840/ua");
+}
+
+// ---- the listener's cycle on a hand-driven clock -----------------------------------
+
+class CountingClock : public UaClock
+{
+public:
+    UaDateTime now() override { return UaDateTime::now(); }
+    void sleep(OpcUa_UInt32) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_sleeps;
+            m_changed.notify_all();
+        }
+        std::this_thread::sleep_for(Ms(1));
+    }
+    void waitSleeps(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, Ms(10000), [&] { return m_sleeps >= count; });
+    }
+    int sleeps()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sleeps;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_sleeps = 0;
+};
+
+TEST_F(ReverseConnectTest, AnAcceptIsArmedWithinOneCycleAndDroppedOnDisconnect)
+{
+    CountingClock clock;
+    UaClock::setCurrent(&clock);
+    auto* endpoint = new UaReverseEndpoint;
+    endpoint->m_url = m_clientUrl.c_str();
+    endpoint->start();
+    clock.waitSleeps(3);
+    EXPECT_EQ(endpoint->pendingCount(), 0u); // nobody waits: nothing armed
+    Receiver receiver;
+    endpoint->registerSession(m_server.c_str(), &receiver);
+    const int from = clock.sleeps();
+    // The pass under way may have decided before the registration: the next one arms.
+    clock.waitSleeps(from + 2);
+    EXPECT_EQ(endpoint->pendingCount(), 1u);
+    clock.waitSleeps(from + 5);
+    EXPECT_EQ(endpoint->pendingCount(), 1u); // one accept at a time
+    // With nobody waiting any more the armed channel is dropped and none follows.
+    endpoint->unregisterSession(m_server.c_str(), &receiver);
+    endpoint->disconnect();
+    clock.waitSleeps(clock.sleeps() + 3);
+    EXPECT_EQ(endpoint->pendingCount(), 0u);
+    endpoint->release();
+    UaClock::setCurrent(nullptr);
+}
+
+// ---- reverse discovery ------------------------------------------------------------
+
+TEST_F(ReverseConnectTest, ReverseDiscoveryReportsOnceAndServesFindServers)
+{
+    // An endpoint URL nobody can reach: FindServers works only over the connection.
+    const std::string endpoint = "opc.tcp://unreachable.invalid:4840";
+    Reports reports;
+    UaDiscovery discovery;
+    ASSERT_EQ(discovery.startReverseDiscovery(m_clientUrl.c_str(), &reports).statusCode(), OpcUa_Good);
+    EXPECT_EQ(discovery.startReverseDiscovery(m_clientUrl.c_str(), &reports).statusCode(), OpcUa_BadInvalidState);
+    EXPECT_STREQ(discovery.reverseDiscoveryUrl().toUtf8(), m_clientUrl.c_str());
+    auto first = forward(endpoint);
+    ASSERT_TRUE(reports.waitFor(1));
+    auto second = forward(endpoint);
+    // The second connection replaces the first without a report.
+    std::this_thread::sleep_for(Ms(1500));
+    EXPECT_EQ(reports.found(), std::vector<std::string>{"urn:quenvale:test:server " + endpoint});
+    first.reset();
+
+    UaApplicationDescriptions servers;
+    ASSERT_EQ(discovery.findServers(endpoint.c_str(), servers).statusCode(), OpcUa_Good);
+    EXPECT_GE(servers.length(), 1u);
+    UaEndpointDescriptions endpoints;
+    ASSERT_EQ(discovery.getEndpoints(endpoint.c_str(), endpoints).statusCode(), OpcUa_Good);
+    EXPECT_GE(endpoints.length(), 1u);
+
+    ASSERT_EQ(discovery.stopReverseDiscovery().statusCode(), OpcUa_Good);
+    EXPECT_EQ(discovery.stopReverseDiscovery().statusCode(), OpcUa_BadInvalidState);
+    EXPECT_STREQ(discovery.reverseDiscoveryUrl().toUtf8(), "");
+}
+
+} // namespace
