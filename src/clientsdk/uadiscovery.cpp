@@ -535,19 +535,23 @@ UaStatus UaDiscovery::findServersOnNetwork(ServiceSettings& serviceSettings, con
 UaStatus UaDiscovery::startReverseDiscovery(const UaString& clientUrl, UaReverseDiscoveryCallback* callback)
 {
     LibT::traceProgramFlow("--> UaDiscovery::startReverseDiscovery");
-    UaReverseConnect* reverseConnect = nullptr;
+    // Made before the mutex is taken: the registry's lock never nests inside ours.
+    UaReverseConnect* reverseConnect = new UaReverseConnect(clientUrl);
+    bool alreadyActive = false;
     {
         Locker lock(d->m_mutex);
-        if (d->m_reverseDiscoveryActive) {
-            LibT::traceProgramFlow("<-- UaDiscovery::startReverseDiscovery [ret=OpcUa_BadInvalidState] - already "
-                                   "active");
-            return OpcUa_BadInvalidState;
+        alreadyActive = d->m_reverseDiscoveryActive;
+        if (!alreadyActive) {
+            d->m_reverseDiscoveryActive = true;
+            d->m_reverseDiscoveryUrl = clientUrl;
+            d->m_pReverseConnect = reverseConnect;
+            d->m_pReverseDiscoveryCallback = callback;
         }
-        d->m_reverseDiscoveryActive = true;
-        d->m_reverseDiscoveryUrl = clientUrl;
-        d->m_pReverseConnect = new UaReverseConnect(clientUrl);
-        d->m_pReverseDiscoveryCallback = callback;
-        reverseConnect = d->m_pReverseConnect;
+    }
+    if (alreadyActive) {
+        delete reverseConnect;
+        LibT::traceProgramFlow("<-- UaDiscovery::startReverseDiscovery [ret=OpcUa_BadInvalidState] - already active");
+        return OpcUa_BadInvalidState;
     }
     const UaStatus status = reverseConnect->connectDiscovery(d);
     LibT::traceProgramFlow("<-- UaDiscovery::startReverseDiscovery [ret=0x%lx]", (unsigned long)status.statusCode());

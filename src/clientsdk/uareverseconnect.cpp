@@ -393,7 +393,9 @@ void UaReverseConnect::releaseEndpoint()
         Registry& r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
         if (endpoint->referenceCount() == 1) {
-            r.endpoints.erase(endpoint->url());
+            // m_url is fixed before the endpoint is published: read without its lock,
+            // which must never be taken under the registry's.
+            r.endpoints.erase(endpoint->m_url);
             last = true;
         } else {
             // Not the last one: released under the registry's mutex.

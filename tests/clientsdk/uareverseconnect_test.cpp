@@ -243,9 +243,8 @@ TEST_F(ReverseConnectTest, ReverseDiscoveryReportsOnceAndServesFindServers)
     ASSERT_TRUE(reports.waitFor(1));
     auto second = forward(endpoint);
     // The second connection replaces the first without a report.
-    std::this_thread::sleep_for(Ms(1500));
+    EXPECT_FALSE(reports.waitFor(2, Ms(1500)));
     EXPECT_EQ(reports.found(), std::vector<std::string>{"urn:quenvale:test:server " + endpoint});
-    first.reset();
 
     UaApplicationDescriptions servers;
     ASSERT_EQ(discovery.findServers(endpoint.c_str(), servers).statusCode(), OpcUa_Good);
