@@ -6,10 +6,13 @@
 #include <clientsdk/uasession.h>
 
 #include "uasession_p.h"
+#include "uasubscription_p.h"
 
 #include <opcua_clientapi.h>
 #include <uabase/uaplatformsetup.h>
 #include <uastack/opcua_memory.h>
+
+#include <vector>
 
 namespace UaClientSdk {
 
@@ -610,11 +613,14 @@ UaStatus UaSessionPrivate::reconnect()
             if (!m_isConnected)
                 return OpcUa_BadInvalidState;
             m_outstandingPublishRequests = 0;
+            calculateSetPointPublishCount(false);
             m_serverStatus = UaClient::Connected;
             m_serverState = 0;
             guard.unlock();
             updateNamespaceTable();
             reportStatus(UaClient::Connected);
+            doRepublishAfterReconnect();
+            sendPublishRequests(true, false);
         } else {
             guard.relock(&m_mutex);
             m_sessionCreated = false;
@@ -649,10 +655,21 @@ UaStatus UaSessionPrivate::reconnect()
                     guard.relock(&m_mutex);
                     if (!m_isConnected)
                         return OpcUa_BadInvalidState;
+                    // The new session has none of the old subscriptions: the
+                    // session forgets them and tells each valid one.
+                    std::vector<UaSubscriptionPrivate*> forgotten;
+                    for (auto& entry : m_subscriptions) {
+                        entry.second->addRef();
+                        forgotten.push_back(entry.second);
+                    }
                     m_subscriptionCount = 0;
-                    m_publishSetPoint = 0;
+                    calculateSetPointPublishCount(false);
                     m_serverStatus = UaClient::Connected;
                     m_serverState = 0;
+                    for (UaSubscriptionPrivate* subscription : forgotten)
+                        subscription->release(); // the map's reference
+                    m_subscriptions.clear();
+                    m_pendingAcknowledgements.clear();
                     m_outstandingPublishRequests = 0;
                     const bool initial = m_initialConnectPending;
                     m_initialConnectPending = false;
@@ -663,6 +680,27 @@ UaStatus UaSessionPrivate::reconnect()
                         if (!initial)
                             reportStatus(UaClient::NewSessionCreated);
                         reportStatus(UaClient::Connected);
+                    }
+                    for (UaSubscriptionPrivate* subscription : forgotten) {
+                        bool wasValid = false;
+                        UaSubscriptionCallback* callback = nullptr;
+                        OpcUa_UInt32 handle = 0;
+                        {
+                            UaMutexGuard sessionGuard(&m_mutex);
+                            UaMutexGuard subscriptionGuard(&subscription->m_mutex);
+                            wasValid = subscription->m_isValid;
+                            subscription->m_isValid = false;
+                            callback = subscription->m_pCallback;
+                            handle = subscription->m_clientSubscriptionHandle;
+                        }
+                        if (!initial && wasValid && callback != nullptr) {
+                            LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged "
+                                                     "(OpcUa_BadSubscriptionIdInvalid) [Session=%u][SubId=%u]",
+                                                     m_sessionNumber, subscription->m_subscriptionId);
+                            callback->subscriptionStatusChanged(handle, OpcUa_BadSubscriptionIdInvalid);
+                            LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
+                        }
+                        subscription->release();
                     }
                 }
             }
@@ -688,6 +726,13 @@ void UaSessionPrivate::run()
         guard.relock(&m_mutex);
         if (!m_isConnected)
             break;
+
+        if (m_subscriptionCount > 0 && (m_serverStatus == UaClient::Connected ||
+                                        m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout)) {
+            guard.unlock();
+            sendPublishRequests(false, false);
+            guard.relock(&m_mutex);
+        }
 
         const OpcUa_Int64 elapsed = millisecondsSince(m_lastWatchdogTime);
         const bool overdue = elapsed > static_cast<OpcUa_Int64>(m_watchdogTime) || elapsed < 0;

@@ -7,6 +7,7 @@
 #include <clientsdk/uasession.h>
 
 #include "uasession_p.h"
+#include "uasubscription_p.h"
 
 #include <uafake/uafake.h>
 
@@ -560,6 +561,57 @@ const DecisionRow kDecisionRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReconnectDecision, ::testing::ValuesIn(kDecisionRows),
                          [](const ::testing::TestParamInfo<DecisionRow>& info) { return info.param.name; });
+
+class SubscriptionStatuses : public UaSubscriptionCallback
+{
+public:
+    void subscriptionStatusChanged(OpcUa_UInt32 handle, const UaStatus& status) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        changes.push_back(std::make_pair(handle, status.statusCode()));
+    }
+    void keepAlive(OpcUa_UInt32) override {}
+    void notificationsMissing(OpcUa_UInt32, OpcUa_UInt32, OpcUa_UInt32) override {}
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+    std::mutex mutex;
+    std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>> changes;
+};
+
+TEST_F(SessionLifeTest, ANewSessionTellsEachValidSubscriptionAndForgetsThemAll)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        d->m_isConnected = false;
+    }
+    d->wait();
+    d->disconnectChannel();
+    SubscriptionStatuses statuses;
+    UaSubscriptionPrivate* subscriptions[2];
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        for (OpcUa_UInt32 i = 0; i < 2; ++i) {
+            subscriptions[i] = new UaSubscriptionPrivate(d, &statuses, 40 + i);
+            subscriptions[i]->m_subscriptionId = i + 1;
+            subscriptions[i]->addRef(); // the test's
+            d->m_subscriptions[i + 1] = subscriptions[i];
+        }
+        subscriptions[1]->m_isValid = false;
+        d->m_subscriptionCount = 2;
+        d->m_isConnected = true;
+        d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+        d->m_sessionCreated = false;
+    }
+    EXPECT_EQ(d->reconnect(), OpcUa_Good);
+    EXPECT_EQ(statuses.changes, (std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>>{
+                                    {40u, OpcUa_BadSubscriptionIdInvalid}}));
+    EXPECT_TRUE(d->m_subscriptions.empty());
+    EXPECT_EQ(d->m_subscriptionCount, 0u);
+    EXPECT_FALSE(subscriptions[0]->m_isValid);
+    for (UaSubscriptionPrivate* subscription : subscriptions)
+        subscription->release();
+}
 
 // ---- disconnect ----------------------------------------------------------------------
 
