@@ -1,0 +1,75 @@
+// connect and disconnect against a test server instance of their own: the
+// namespace table after connect, and the server's session count after
+// disconnect.
+
+#include <clientsdk/uasession.h>
+
+#include <qvtest/peer.h>
+#include <uabase/uaplatformsetup.h>
+
+#include <gtest/gtest.h>
+
+using namespace UaClientSdk;
+
+namespace {
+
+class SessionLifeServerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+
+    UaStatus connect(UaSession& session)
+    {
+        SessionConnectInfo info;
+        info.WatchdogTime = 1000;
+        info.WatchdogTimeout = 1000;
+        info.SessionName = "life";
+        SessionSecurityInfo security;
+        return session.connect(qvtest::peerUrl("QV_PEER_SESSIONLIFE_URL_FILE").c_str(), info, security, nullptr);
+    }
+
+    static UaDataValues read(UaSession& session, OpcUa_UInt32 node)
+    {
+        UaReadValueIds ids;
+        ids.create(1);
+        ids[0].NodeId.Identifier.Numeric = node;
+        ids[0].AttributeId = 13;
+        ServiceSettings settings;
+        UaDataValues values;
+        UaDiagnosticInfos diagnostics;
+        EXPECT_EQ(session.read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics),
+                  OpcUa_Good);
+        return values;
+    }
+};
+
+TEST_F(SessionLifeServerTest, ConnectLearnsTheNamespaceTableAndDisconnectClosesTheSession)
+{
+    UaSession observer;
+    ASSERT_EQ(connect(observer), OpcUa_Good);
+    UaSession session;
+    ASSERT_EQ(connect(session), OpcUa_Good);
+    EXPECT_EQ(session.serverStatus(), UaClient::Connected);
+
+    UaDataValues served = read(observer, 2255);
+    ASSERT_EQ(served.length(), 1u);
+    UaStringArray uris;
+    ASSERT_EQ(uris.setFromVariant(served[0].Value, false), OpcUa_Good);
+    const UaStringArray table = session.getNamespaceTable();
+    ASSERT_EQ(table.length(), uris.length());
+    for (OpcUa_UInt32 i = 0; i < table.length(); ++i)
+        EXPECT_EQ(UaString(&table[i]), UaString(&uris[i])) << i;
+
+    UaDataValues before = read(observer, 2277); // CurrentSessionCount
+    ASSERT_EQ(before.length(), 1u);
+    ServiceSettings settings;
+    EXPECT_EQ(session.disconnect(settings, OpcUa_True), OpcUa_Good);
+    EXPECT_FALSE(session.isConnected());
+    UaDataValues after = read(observer, 2277);
+    ASSERT_EQ(after.length(), 1u);
+    EXPECT_EQ(after[0].Value.Value.UInt32 + 1, before[0].Value.Value.UInt32);
+    EXPECT_EQ(observer.disconnect(settings, OpcUa_True), OpcUa_Good);
+}
+
+} // namespace
