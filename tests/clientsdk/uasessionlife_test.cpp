@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <faultproxy.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 using namespace UaClientSdk;
 
 namespace {
@@ -70,6 +77,75 @@ TEST_F(SessionLifeServerTest, ConnectLearnsTheNamespaceTableAndDisconnectClosesT
     ASSERT_EQ(after.length(), 1u);
     EXPECT_EQ(after[0].Value.Value.UInt32 + 1, before[0].Value.Value.UInt32);
     EXPECT_EQ(observer.disconnect(settings, OpcUa_True), OpcUa_Good);
+}
+
+class StatusRecorder : public UaSessionCallback
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus status) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        statuses.push_back(status);
+        changed.notify_all();
+    }
+    bool waitFor(size_t count, int seconds)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return statuses.size() >= count; });
+    }
+    std::vector<UaClient::ServerStatus> list()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return statuses;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<UaClient::ServerStatus> statuses;
+};
+
+class ProxiedSessionTest : public SessionLifeServerTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string url = qvtest::peerUrl("QV_PEER_SESSIONLIFE_URL_FILE");
+        const size_t colon = url.rfind(':');
+        m_proxy.reset(new qvtest::FaultProxy("127.0.0.1", std::stoi(url.substr(colon + 1))));
+        SessionConnectInfo info;
+        info.WatchdogTime = 1000;
+        info.WatchdogTimeout = 1000;
+        SessionSecurityInfo security;
+        ASSERT_EQ(m_session.connect(m_proxy->url().c_str(), info, security, &m_recorder), OpcUa_Good);
+        ASSERT_TRUE(m_recorder.waitFor(1, 5));
+    }
+    void TearDown() override
+    {
+        m_proxy->pass();
+        ServiceSettings settings;
+        m_session.disconnect(settings, OpcUa_True);
+    }
+
+    std::unique_ptr<qvtest::FaultProxy> m_proxy;
+    StatusRecorder m_recorder;
+    UaSession m_session;
+};
+
+TEST_F(ProxiedSessionTest, AShortDropReactivatesTheSameSession)
+{
+    const UaNodeId sessionId = m_session.sessionId();
+    m_proxy->drop();
+    ASSERT_TRUE(m_recorder.waitFor(3, 15));
+    EXPECT_EQ(m_recorder.list(), std::vector<UaClient::ServerStatus>({UaClient::Connected,
+                                                                     UaClient::ConnectionErrorApiReconnect,
+                                                                     UaClient::Connected}));
+    EXPECT_EQ(m_session.sessionId(), sessionId);
+}
+
+TEST_F(ProxiedSessionTest, AStallWarnsFirst)
+{
+    m_proxy->stall();
+    ASSERT_TRUE(m_recorder.waitFor(2, 15));
+    EXPECT_EQ(m_recorder.list()[1], UaClient::ConnectionWarningWatchdogTimeout);
 }
 
 } // namespace
