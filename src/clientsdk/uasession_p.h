@@ -8,6 +8,7 @@
 #include <uabase/referencecounter.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uabytestring.h>
+#include <uabase/uadictionarydata.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uamutex.h>
 #include <uabase/uathread.h>
@@ -24,6 +25,8 @@
 class UaThreadPool;
 
 namespace UaClientSdk {
+
+class UaSession;
 
 class UaSubscriptionPrivate;
 
@@ -195,6 +198,23 @@ public:
     UaStringArray m_namespaceTable;
     TypeDictionaryMode m_typeDictionaryMode = FirstUse;
     bool m_dictionariesLoaded = false;
+
+    // Data types of the server (uasessiondatatypes.cpp), under m_mutex.
+    UaStructureDefinitionMap m_structureDefinitions;
+    UaEnumDefinitionMap m_enumDefinitions;
+    UaOptionSetDefinitionMap m_optionSetDefinitions;
+    void loadDataTypeDictionaries();
+    // 0 unknown, 1 structure, 2 enumeration, 3 option set; without m_mutex.
+    int readDataTypeDefinition(const UaNodeId& id);
+    OpcUa_UInt32 findBaseDataType(UaSession& session, const UaNodeId& dataTypeId, const UaNodeId& startId);
+    // With m_mutex held.
+    void ensureNamespaceZeroTypes();
+    bool allTypeMapsEmpty() const
+    {
+        return m_structureDefinitions.empty() && m_enumDefinitions.empty() && m_optionSetDefinitions.empty();
+    }
+    // A new server session: the types of namespaces 1 and up belong to the old one.
+    void clearServerTypes();
     UaString m_auditEntryId;
     SessionSecurityInfo m_securityInfo;
     // Subscriptions by server id; each entry holds a reference.

@@ -32,7 +32,10 @@ UaString connectServiceTypeToString(ConnectServiceType serviceType);
 
 enum TypeDictionaryMode
 {
-    FirstUse = 0
+    FirstUse = 0,
+    Off = 1,
+    Connect = 2,
+    Reconnect = 3
 };
 
 // What an application passes to connect.

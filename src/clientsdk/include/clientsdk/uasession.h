@@ -7,6 +7,10 @@
 #include <uapkicpp/certificatevalidationcallback.h>
 
 #include <uabase/uaarrays.h>
+#include <uabase/uadatatypedictionary.h>
+#include <uabase/uaenumdefinition.h>
+#include <uabase/uaoptionsetdefinition.h>
+#include <uabase/uastructuredefinition.h>
 #include <uabase/uabytestring.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastring.h>
@@ -20,7 +24,7 @@ class UaSessionPrivate;
 
 // The application's handle to one session. Copies share the state; only the
 // handle made by the default constructor owns the connection.
-class UaSession : public CertificateValidationCallback
+class UaSession : public CertificateValidationCallback, public UaDataTypeDictionary
 {
 public:
     UaSession();
@@ -81,6 +85,14 @@ public:
     OpcUa_UInt32 revisedSecureChannelLifetime() const;
     OpcUa_Double revisedSessionTimeout() const;
     UaStringArray getNamespaceTable() const;
+
+    // The session as a data type dictionary: namespace 0 from the built-in table,
+    // server types from its dictionaries or DataTypeDefinition attributes.
+    void loadDataTypeDictionaries();
+    int definitionType(const UaNodeId& dataTypeId) override;
+    UaEnumDefinition enumDefinition(const UaNodeId& dataTypeId) override;
+    UaOptionSetDefinition optionSetDefinition(const UaNodeId& dataTypeId) override;
+    UaStructureDefinition structureDefinition(const UaNodeId& dataTypeId) override;
     UaEndpointDescriptions serverEndpoints() const;
     UaString serverUri() const;
     UaString serverProductUri() const;

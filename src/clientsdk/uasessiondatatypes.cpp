@@ -1,0 +1,359 @@
+// The session as a data type dictionary: namespace-0 definitions from the built-in
+// table, the server's dictionaries read as a whole, and single DataTypeDefinition
+// attributes read when a lookup misses.
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uadictionaryreader.h>
+#include <clientsdk/uasession.h>
+
+#include "uasession_p.h"
+
+#include <builtintypes/uabuiltintypes.h>
+#include <opcua_types.h>
+
+namespace UaClientSdk {
+
+namespace {
+
+const OpcUa_UInt32 kDisplayNameAttribute = 4;
+const OpcUa_UInt32 kDataTypeDefinitionAttribute = 23;
+const OpcUa_UInt32 kReferences = 31;
+const OpcUa_UInt32 kHasEncoding = 38;
+const OpcUa_UInt32 kHasSubtype = 45;
+const OpcUa_UInt32 kNodeClassDataType = 64;
+const OpcUa_UInt32 kStructureDefinitionType = 99;
+const OpcUa_UInt32 kEnumDefinitionType = 100;
+const OpcUa_UInt32 kEnumerationType = 29;
+const OpcUa_UInt32 kOptionSetType = 12755;
+const OpcUa_UInt32 kStructureType = 22;
+const OpcUa_UInt32 kBaseDataType = 24;
+const int kMaxSupertypeSteps = 20;
+const OpcUa_UInt32 kDictionaryChunkSize = 16646145;
+
+class Locker
+{
+public:
+    explicit Locker(UaMutex& mutex) : m_mutex(mutex) { m_mutex.lock(); }
+    ~Locker() { unlock(); }
+    void lock()
+    {
+        if (!m_locked)
+            m_mutex.lock();
+        m_locked = true;
+    }
+    void unlock()
+    {
+        if (m_locked)
+            m_mutex.unlock();
+        m_locked = false;
+    }
+
+private:
+    UaMutex& m_mutex;
+    bool m_locked = true;
+};
+
+// One inverse browse with at most one reference; the continuation point is released.
+UaStatus browseOneInverse(UaSession& session, const UaNodeId& node, OpcUa_UInt32 referenceType, bool subtypes,
+                          OpcUa_UInt32 resultMask, UaReferenceDescriptions& references)
+{
+    ServiceSettings settings;
+    BrowseRequestSettings browseContext;
+    browseContext.browseDirection = OpcUa_BrowseDirection_Inverse;
+    browseContext.referenceTypeId = UaNodeId(referenceType, 0);
+    browseContext.includeSubtype = subtypes ? OpcUa_True : OpcUa_False;
+    browseContext.nodeClassMask = kNodeClassDataType;
+    browseContext.resultMask = resultMask;
+    browseContext.maxReferencesToReturn = 1;
+    UaByteString continuationPoint;
+    const UaStatus status = session.browse(settings, node, browseContext, continuationPoint, references);
+    if (status.isGood() && continuationPoint.length() > 0) {
+        UaReferenceDescriptions ignored;
+        session.browseNext(settings, OpcUa_True, continuationPoint, ignored);
+    }
+    return status;
+}
+
+bool isNamespaceZeroNumeric(const UaNodeId& id)
+{
+    return id.namespaceIndex() == 0 && id.identifierType() == OpcUa_IdentifierType_Numeric;
+}
+
+} // namespace
+
+// ---- the maps
+
+void UaSessionPrivate::ensureNamespaceZeroTypes()
+{
+    if (m_structureDefinitions.empty() && m_enumDefinitions.empty())
+        fillNamespaceZeroDefinitions(m_structureDefinitions, m_enumDefinitions);
+}
+
+void UaSessionPrivate::clearServerTypes()
+{
+    Locker lock(m_mutex);
+    for (auto it = m_structureDefinitions.begin(); it != m_structureDefinitions.end();)
+        it = it->first.namespaceIndex() != 0 ? m_structureDefinitions.erase(it) : std::next(it);
+    for (auto it = m_enumDefinitions.begin(); it != m_enumDefinitions.end();)
+        it = it->first.namespaceIndex() != 0 ? m_enumDefinitions.erase(it) : std::next(it);
+    for (auto it = m_optionSetDefinitions.begin(); it != m_optionSetDefinitions.end();)
+        it = it->first.namespaceIndex() != 0 ? m_optionSetDefinitions.erase(it) : std::next(it);
+    m_dictionariesLoaded = false;
+}
+
+void UaSessionPrivate::loadDataTypeDictionaries()
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::loadDataTypeDictionaries [Session=%u]", m_sessionNumber);
+    {
+        Locker lock(m_mutex);
+        if (!m_isConnected) {
+            LibT::traceProgramFlow("<-- UaSessionPrivate::loadDataTypeDictionaries - Server not connected");
+            return;
+        }
+    }
+    UaSession session(this);
+    if (!session.isConnected()) {
+        LibT::traceProgramFlow("<-- UaSessionPrivate::loadDataTypeDictionaries");
+        return;
+    }
+    UaDictionaryReader reader(&session, kDictionaryChunkSize);
+    OpcUa_UInt32 timeout = 0;
+    {
+        Locker lock(m_mutex);
+        timeout = m_internalServiceCallTimeout;
+    }
+    reader.setCallTimeout(timeout);
+    UaStructureDefinitionMap structures;
+    UaEnumDefinitionMap enumerations;
+    UaOptionSetDefinitionMap optionSets;
+    fillNamespaceZeroDefinitions(structures, enumerations);
+    const UaStringArray namespaces = session.getNamespaceTable();
+    const UaStatus status = reader.readDictionaries(namespaces, structures, enumerations, optionSets, false);
+    {
+        Locker lock(m_mutex);
+        if (status.isGood())
+            m_dictionariesLoaded = true;
+        if (status.isGood() ||
+            (m_structureDefinitions.empty() && m_enumDefinitions.empty() && m_optionSetDefinitions.empty())) {
+            m_structureDefinitions.swap(structures);
+            m_enumDefinitions.swap(enumerations);
+            m_optionSetDefinitions.swap(optionSets);
+        }
+    }
+    LibT::traceProgramFlow("<-- UaSessionPrivate::loadDataTypeDictionaries");
+}
+
+OpcUa_UInt32 UaSessionPrivate::findBaseDataType(UaSession& session, const UaNodeId& dataTypeId,
+                                                const UaNodeId& startId)
+{
+    UaNodeId current = startId.isNull() ? dataTypeId : startId;
+    // Bounded: a server whose supertypes lead round in a circle ends here too.
+    for (int step = 0; step < kMaxSupertypeSteps; ++step) {
+        if (isNamespaceZeroNumeric(current)) {
+            const OpcUa_UInt32 id = current.identifierNumeric();
+            if (id == OpcUaId_Byte || id == OpcUaId_UInt16 || id == OpcUaId_UInt32 || id == OpcUaId_UInt64 ||
+                id == kEnumerationType || id == kOptionSetType)
+                return id;
+            if (id == kStructureType || id == kBaseDataType)
+                return 0;
+        }
+        UaReferenceDescriptions references;
+        if (!browseOneInverse(session, current, kHasSubtype, false, 0, references).isGood())
+            return 0;
+        if (references.length() != 1)
+            return 0;
+        current = UaNodeId(references[0].NodeId.NodeId);
+    }
+    return 0;
+}
+
+int UaSessionPrivate::readDataTypeDefinition(const UaNodeId& id)
+{
+    UaSession session(this);
+    if (!session.isConnected())
+        return 0;
+    UaReferenceDescriptions references;
+    if (!browseOneInverse(session, id, kReferences, true, 1, references).isGood() || references.length() != 1)
+        return 0;
+    const UaNodeId referenceType(references[0].ReferenceTypeId);
+    const UaNodeId target(references[0].NodeId.NodeId);
+    UaNodeId dataTypeId;
+    UaNodeId supertype;
+    bool isEncoding = false;
+    if (referenceType == UaNodeId(kHasEncoding, 0)) {
+        dataTypeId = target;
+        isEncoding = true;
+    } else if (referenceType == UaNodeId(kHasSubtype, 0)) {
+        dataTypeId = id;
+        supertype = target;
+    } else {
+        return 0;
+    }
+
+    UaReadValueIds ids;
+    ids.create(2);
+    dataTypeId.copyTo(&ids[0].NodeId);
+    ids[0].AttributeId = kDataTypeDefinitionAttribute;
+    dataTypeId.copyTo(&ids[1].NodeId);
+    ids[1].AttributeId = kDisplayNameAttribute;
+    ServiceSettings settings;
+    UaDataValues values;
+    UaDiagnosticInfos diagnosticInfos;
+    if (!session.read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnosticInfos).isGood() ||
+        values.length() != 2 || !UaStatusCode(values[0].StatusCode).isGood() ||
+        !UaStatusCode(values[1].StatusCode).isGood())
+        return 0;
+    const OpcUa_Variant& definition = values[0].Value;
+    const OpcUa_Variant& displayName = values[1].Value;
+    if (definition.Datatype != OpcUa_Types_ExtensionObject || definition.ArrayType != OpcUa_VariantArrayType_Scalar ||
+        definition.Value.ExtensionObject == nullptr ||
+        definition.Value.ExtensionObject->Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject ||
+        definition.Value.ExtensionObject->Body.EncodeableObject.Type == nullptr ||
+        definition.Value.ExtensionObject->Body.EncodeableObject.Object == nullptr ||
+        displayName.Datatype != OpcUa_Types_LocalizedText || displayName.ArrayType != OpcUa_VariantArrayType_Scalar ||
+        displayName.Value.LocalizedText == nullptr)
+        return 0;
+    const UaString name(&displayName.Value.LocalizedText->Text);
+    const OpcUa_UInt32 typeId = definition.Value.ExtensionObject->Body.EncodeableObject.Type->TypeId;
+    const void* object = definition.Value.ExtensionObject->Body.EncodeableObject.Object;
+
+    if (typeId == kStructureDefinitionType) {
+        const auto& raw = *static_cast<const OpcUa_StructureDefinition*>(object);
+        UaStructureDefinition structure(raw, dataTypeId);
+        structure.setName(name);
+        {
+            Locker lock(m_mutex);
+            m_structureDefinitions[UaNodeId(raw.DefaultEncodingId)] = structure;
+            m_structureDefinitions[dataTypeId] = structure;
+        }
+        structure.resolveChildTypes(&session);
+        return 1;
+    }
+    if (typeId != kEnumDefinitionType)
+        return 0;
+    const auto& raw = *static_cast<const OpcUa_EnumDefinition*>(object);
+    const OpcUa_UInt32 base = isEncoding ? kOptionSetType : findBaseDataType(session, dataTypeId, supertype);
+    if (base == kEnumerationType) {
+        UaEnumDefinition enumeration(raw, dataTypeId);
+        enumeration.setName(name);
+        Locker lock(m_mutex);
+        m_enumDefinitions[dataTypeId] = enumeration;
+        return 2;
+    }
+    OpcUa_Int32 baseType = -1;
+    switch (base) {
+    case OpcUaId_Byte: baseType = 0; break;
+    case OpcUaId_UInt16: baseType = 1; break;
+    case OpcUaId_UInt32: baseType = 2; break;
+    case OpcUaId_UInt64: baseType = 3; break;
+    case kOptionSetType: baseType = 4; break;
+    default: return 0;
+    }
+    UaOptionSetDefinition optionSet(raw, dataTypeId);
+    optionSet.setName(name);
+    optionSet.setBaseType(baseType);
+    Locker lock(m_mutex);
+    if (isEncoding)
+        m_optionSetDefinitions[id] = optionSet;
+    m_optionSetDefinitions[dataTypeId] = optionSet;
+    return 3;
+}
+
+// ---- the lookups of the session
+
+void UaSession::loadDataTypeDictionaries()
+{
+    d->loadDataTypeDictionaries();
+}
+
+int UaSession::definitionType(const UaNodeId& dataTypeId)
+{
+    Locker lock(d->m_mutex);
+    d->ensureNamespaceZeroTypes();
+    auto kind = [&]() -> int {
+        if (d->m_optionSetDefinitions.count(dataTypeId))
+            return 3;
+        if (d->m_structureDefinitions.count(dataTypeId))
+            return 1;
+        if (d->m_enumDefinitions.count(dataTypeId))
+            return 2;
+        return 0;
+    };
+    int found = kind();
+    if (found != 0 || dataTypeId.namespaceIndex() == 0)
+        return found;
+    lock.unlock();
+    found = d->readDataTypeDefinition(dataTypeId);
+    lock.lock();
+    if (found != 0)
+        return found;
+    if (d->m_typeDictionaryMode == FirstUse && (d->allTypeMapsEmpty() || !d->m_dictionariesLoaded)) {
+        lock.unlock();
+        loadDataTypeDictionaries();
+        lock.lock();
+    }
+    return kind();
+}
+
+template <typename Map, typename Definition>
+static Definition lookupDefinition(UaSession& session, UaSessionPrivate* d, const UaNodeId& id, Map& own,
+                                   int ownKind, bool inOtherMaps)
+{
+    Locker lock(d->m_mutex);
+    d->ensureNamespaceZeroTypes();
+    auto it = own.find(id);
+    if (it != own.end())
+        return it->second;
+    if (id.namespaceIndex() == 0 || inOtherMaps)
+        return Definition();
+    lock.unlock();
+    const int found = d->readDataTypeDefinition(id);
+    lock.lock();
+    if (found != ownKind) {
+        if (d->m_typeDictionaryMode == FirstUse && (d->allTypeMapsEmpty() || !d->m_dictionariesLoaded)) {
+            lock.unlock();
+            session.loadDataTypeDictionaries();
+            lock.lock();
+        }
+    }
+    it = own.find(id);
+    return it != own.end() ? it->second : Definition();
+}
+
+UaEnumDefinition UaSession::enumDefinition(const UaNodeId& dataTypeId)
+{
+    bool other = false;
+    {
+        Locker lock(d->m_mutex);
+        other = dataTypeId.namespaceIndex() != 0 && (d->m_optionSetDefinitions.count(dataTypeId) ||
+                                                     d->m_structureDefinitions.count(dataTypeId));
+    }
+    return lookupDefinition<UaEnumDefinitionMap, UaEnumDefinition>(*this, d, dataTypeId, d->m_enumDefinitions, 2,
+                                                                   other);
+}
+
+UaOptionSetDefinition UaSession::optionSetDefinition(const UaNodeId& dataTypeId)
+{
+    bool other = false;
+    {
+        Locker lock(d->m_mutex);
+        other = dataTypeId.namespaceIndex() != 0 && (d->m_structureDefinitions.count(dataTypeId) ||
+                                                     d->m_enumDefinitions.count(dataTypeId));
+    }
+    return lookupDefinition<UaOptionSetDefinitionMap, UaOptionSetDefinition>(*this, d, dataTypeId,
+                                                                             d->m_optionSetDefinitions, 3, other);
+}
+
+UaStructureDefinition UaSession::structureDefinition(const UaNodeId& dataTypeId)
+{
+    bool other = false;
+    {
+        Locker lock(d->m_mutex);
+        other = dataTypeId.namespaceIndex() != 0 && (d->m_optionSetDefinitions.count(dataTypeId) ||
+                                                     d->m_enumDefinitions.count(dataTypeId));
+    }
+    return lookupDefinition<UaStructureDefinitionMap, UaStructureDefinition>(*this, d, dataTypeId,
+                                                                             d->m_structureDefinitions, 1, other);
+}
+
+} // namespace UaClientSdk
