@@ -687,14 +687,11 @@ TEST_F(SessionLifeTest, DisconnectOnTheSessionThreadIsRefused)
 TEST_F(SessionLifeTest, ARenewedTokenRevisesTheChannelLifetime)
 {
     ASSERT_EQ(connect(), OpcUa_Good);
-    const OpcUa_UInt32 before = m_session->revisedSecureChannelLifetime();
-    uafake::ConnectScript script;
-    script.revisedLifetime = 777;
-    uafake::scriptConnect(script);
-    uafake::renew(d->m_hChannel);
-    for (int i = 0; i < 500 && m_session->revisedSecureChannelLifetime() == before; ++i)
+    ASSERT_NE(m_session->revisedSecureChannelLifetime(), 777u);
+    uafake::renew(d->m_hChannel, 777);
+    for (int i = 0; i < 2500 && m_session->revisedSecureChannelLifetime() != 777u; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_NE(m_session->revisedSecureChannelLifetime(), 0u);
+    EXPECT_EQ(m_session->revisedSecureChannelLifetime(), 777u);
 }
 
 // ---- the parameter dump ---------------------------------------------------------------

@@ -664,7 +664,7 @@ void loseConnection(OpcUa_Channel handle, OpcUa_StatusCode cause)
     s.changed.notify_all();
 }
 
-void renew(OpcUa_Channel handle)
+void renew(OpcUa_Channel handle, OpcUa_UInt32 revisedLifetime)
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -673,6 +673,8 @@ void renew(OpcUa_Channel handle)
         return;
     ++channel->token.TokenId;
     channel->token.CreatedAt = OpcUa_DateTime_UtcNow();
+    if (revisedLifetime != 0)
+        channel->token.RevisedLifetime = revisedLifetime;
     const OpcUa_ChannelSecurityToken token = channel->token;
     const OpcUa_Channel_PfnConnectionStateChanged callback = channel->eventCallback;
     void* data = channel->eventCallbackData;

@@ -136,8 +136,8 @@ std::vector<OpcUa_StatusCode> verifyAnswers();
 
 // The connection is lost: outstanding requests fail with `cause`, then event 2.
 void loseConnection(OpcUa_Channel channel, OpcUa_StatusCode cause);
-// The channel was renewed: event 3 with a token.
-void renew(OpcUa_Channel channel);
+// The channel was renewed: event 3 with a token; a non-zero lifetime replaces the revised one.
+void renew(OpcUa_Channel channel, OpcUa_UInt32 revisedLifetime = 0);
 
 // Reverse connect on an armed channel (OpcUa_Channel_BeginAccept): a server's
 // ReverseHello goes to the channel's ReverseHello callback on its dispatcher;
