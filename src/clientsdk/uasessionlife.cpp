@@ -280,8 +280,13 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
         d->m_serverStatus = UaClient::Connected;
         d->m_serverState = 0;
         d->m_clientConnectionId = connectInfo.clientConnectionId;
+        const TypeDictionaryMode typeMode = d->m_typeDictionaryMode;
         guard.unlock();
         d->updateNamespaceTable();
+        // A new server session: the server types of an earlier one must not decode its values.
+        d->clearServerTypes();
+        if (typeMode == Connect || typeMode == Reconnect)
+            d->loadDataTypeDictionaries();
         d->reportStatus(UaClient::Connected);
         d->startMonitor();
     } else {
@@ -674,8 +679,12 @@ UaStatus UaSessionPrivate::reconnect()
                     const bool initial = m_initialConnectPending;
                     m_initialConnectPending = false;
                     const bool haveCallback = m_pSessionCallback != nullptr;
+                    const TypeDictionaryMode typeMode = m_typeDictionaryMode;
                     guard.unlock();
                     updateNamespaceTable();
+                    clearServerTypes();
+                    if (typeMode == Reconnect || (initial && typeMode == Connect))
+                        loadDataTypeDictionaries();
                     if (haveCallback) {
                         if (!initial)
                             reportStatus(UaClient::NewSessionCreated);
