@@ -394,6 +394,10 @@ TEST_F(SessionLifeTest, RetryInitialConnectCompletesAsynchronouslyAfterReporting
     EXPECT_TRUE(m_session->isConnected());
     uafake::scriptConnect(uafake::ConnectScript());
     ASSERT_TRUE(m_recorder.waitForStatuses(2));
+    // The thread's session counts as a new one, reported just before Connected.
+    if (m_recorder.statuses().back() == UaClient::NewSessionCreated) {
+        ASSERT_TRUE(m_recorder.waitForStatuses(3));
+    }
     EXPECT_EQ(m_recorder.statuses().back(), UaClient::Connected);
 }
 
@@ -436,11 +440,10 @@ TEST_F(SessionLifeTest, TwoTimeoutsWarnThenReconnect)
 TEST_F(SessionLifeTest, AnInvalidSessionGoesStraightToReconnect)
 {
     ASSERT_EQ(connect(), OpcUa_Good);
-    watchdogAnswers({[] { return uafake::Answer::fault(OpcUa_BadSessionIdInvalid); }});
-    ASSERT_TRUE(m_recorder.waitForStatuses(2));
-    EXPECT_EQ(m_recorder.statuses()[1], UaClient::ConnectionErrorApiReconnect);
-    // The next attempt finds the session gone on the server and makes a new one.
+    // The attempt after the failed read finds the session gone on the server and makes a
+    // new one. Scripted first: the monitor thread may start that attempt at once.
     uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadSessionIdInvalid));
+    watchdogAnswers({[] { return uafake::Answer::fault(OpcUa_BadSessionIdInvalid); }});
     ASSERT_TRUE(m_recorder.waitForStatuses(4));
     EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected, UaClient::ConnectionErrorApiReconnect,
                                                UaClient::NewSessionCreated, UaClient::Connected}));
