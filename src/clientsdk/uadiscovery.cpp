@@ -303,22 +303,26 @@ UaDiscovery::~UaDiscovery()
     LibT::traceCtorDtor("<-- Dtor UaDiscovery");
 }
 
-UaStatus UaDiscovery::findServers(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
-                                  const ClientSecurityInfo& clientSecurityInfo, const UaStringArray& localeIds,
-                                  const UaStringArray& serverUris, UaApplicationDescriptions& applicationDescriptions)
+// FindServers and GetEndpoints differ only in the service and its result array:
+// both run over a served reverse connection of exactly this URL, else over a
+// temporary channel closed again afterwards.
+template <typename Element, typename Results, typename Call, typename Clear>
+UaStatus UaDiscoveryPrivate::discoveryCall(const char* method, const char* service, ServiceSettings& serviceSettings,
+                                           const UaString& discoveryUrl, const ClientSecurityInfo& clientSecurityInfo,
+                                           Results& results, Call call, Clear clearElement)
 {
-    LibT::traceProgramFlow("--> UaDiscovery::findServers");
+    LibT::traceProgramFlow("--> UaDiscovery::%s", method);
     UaDiscoveryInternalHelper helper;
-    applicationDescriptions.clear();
-    // A served reverse connection of exactly this URL is used and stays open while
-    // the call runs, even when reverse discovery drops it meanwhile.
-    const ChannelRecordPtr reverse = d->reverseChannel(discoveryUrl);
+    results.clear();
+    // The reverse connection stays open while the call runs, even when reverse
+    // discovery drops it meanwhile.
+    const ChannelRecordPtr reverse = reverseChannel(discoveryUrl);
     UaStatus status;
     if (!reverse) {
         status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,
                                 serviceSettings.auditEntryId);
         if (!status.isGood()) {
-            LibT::traceProgramFlow("<-- UaDiscovery::findServers [ret=0x%lx] - connect to server failed",
+            LibT::traceProgramFlow("<-- UaDiscovery::%s [ret=0x%lx] - connect to server failed", method,
                                    (unsigned long)status.statusCode());
             return status;
         }
@@ -332,34 +336,47 @@ UaStatus UaDiscovery::findServers(ServiceSettings& serviceSettings, const UaStri
     OpcUa_String_Initialize(&endpointUrl);
     helper.m_url.copyTo(&endpointUrl);
     OpcUa_Int32 count = 0;
-    OpcUa_ApplicationDescription* servers = nullptr;
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_FindServers");
-    status = OpcUa_ClientApi_FindServers(channel, &requestHeader, &endpointUrl,
-                                         static_cast<OpcUa_Int32>(localeIds.length()), localeIds.rawData(),
-                                         static_cast<OpcUa_Int32>(serverUris.length()), serverUris.rawData(),
-                                         &responseHeader, &count, &servers);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_FindServers [ret=0x%lx,status=0x%lx]",
+    Element* elements = nullptr;
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_%s", service);
+    status = call(channel, &requestHeader, &endpointUrl, &responseHeader, &count, &elements);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_%s [ret=0x%lx,status=0x%lx]", service,
                              (unsigned long)status.statusCode(), (unsigned long)responseHeader.ServiceResult);
     serviceSettings.returnedTimestamp = UaDateTime();
     if (status.isGood()) {
         status = responseHeader.ServiceResult;
         if (status.isGood()) {
-            applicationDescriptions.attach(count, servers);
-            servers = nullptr;
+            results.attach(count, elements);
+            elements = nullptr;
             count = 0;
             serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
         }
     }
-    for (OpcUa_Int32 i = 0; i < count && servers != nullptr; ++i)
-        OpcUa_ApplicationDescription_Clear(&servers[i]);
-    OpcUa_Memory_Free(servers);
+    for (OpcUa_Int32 i = 0; i < count && elements != nullptr; ++i)
+        clearElement(&elements[i]);
+    OpcUa_Memory_Free(elements);
     OpcUa_String_Clear(&endpointUrl);
     if (!reverse)
         helper.disconnect();
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
-    LibT::traceProgramFlow("<-- UaDiscovery::findServers [ret=0x%lx]", (unsigned long)status.statusCode());
+    LibT::traceProgramFlow("<-- UaDiscovery::%s [ret=0x%lx]", method, (unsigned long)status.statusCode());
     return status;
+}
+
+UaStatus UaDiscovery::findServers(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                  const ClientSecurityInfo& clientSecurityInfo, const UaStringArray& localeIds,
+                                  const UaStringArray& serverUris, UaApplicationDescriptions& applicationDescriptions)
+{
+    return d->discoveryCall<OpcUa_ApplicationDescription>(
+        "findServers", "FindServers", serviceSettings, discoveryUrl, clientSecurityInfo, applicationDescriptions,
+        [&](OpcUa_Channel channel, OpcUa_RequestHeader* requestHeader, OpcUa_String* endpointUrl,
+            OpcUa_ResponseHeader* responseHeader, OpcUa_Int32* count, OpcUa_ApplicationDescription** servers) {
+            return OpcUa_ClientApi_FindServers(channel, requestHeader, endpointUrl,
+                                               static_cast<OpcUa_Int32>(localeIds.length()), localeIds.rawData(),
+                                               static_cast<OpcUa_Int32>(serverUris.length()), serverUris.rawData(),
+                                               responseHeader, count, servers);
+        },
+        OpcUa_ApplicationDescription_Clear);
 }
 
 UaStatus UaDiscovery::findServers(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
@@ -388,59 +405,16 @@ UaStatus UaDiscovery::getEndpoints(ServiceSettings& serviceSettings, const UaStr
                                    const ClientSecurityInfo& clientSecurityInfo, const UaStringArray& localeIds,
                                    const UaStringArray& profileUris, UaEndpointDescriptions& endpointDescriptions)
 {
-    LibT::traceProgramFlow("--> UaDiscovery::getEndpoints");
-    UaDiscoveryInternalHelper helper;
-    endpointDescriptions.clear();
-    // A served reverse connection of exactly this URL is used and stays open while
-    // the call runs, even when reverse discovery drops it meanwhile.
-    const ChannelRecordPtr reverse = d->reverseChannel(discoveryUrl);
-    UaStatus status;
-    if (!reverse) {
-        status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,
-                                serviceSettings.auditEntryId);
-        if (!status.isGood()) {
-            LibT::traceProgramFlow("<-- UaDiscovery::getEndpoints [ret=0x%lx] - connect to server failed",
-                                   (unsigned long)status.statusCode());
-            return status;
-        }
-    }
-    const OpcUa_Channel channel = reverse ? reverse->channel : helper.m_channel;
-    OpcUa_RequestHeader requestHeader;
-    fillHeader(helper, serviceSettings, requestHeader);
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    OpcUa_String endpointUrl;
-    OpcUa_String_Initialize(&endpointUrl);
-    helper.m_url.copyTo(&endpointUrl);
-    OpcUa_Int32 count = 0;
-    OpcUa_EndpointDescription* endpoints = nullptr;
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_GetEndpoints");
-    status = OpcUa_ClientApi_GetEndpoints(channel, &requestHeader, &endpointUrl,
-                                          static_cast<OpcUa_Int32>(localeIds.length()), localeIds.rawData(),
-                                          static_cast<OpcUa_Int32>(profileUris.length()), profileUris.rawData(),
-                                          &responseHeader, &count, &endpoints);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_GetEndpoints [ret=0x%lx,status=0x%lx]",
-                             (unsigned long)status.statusCode(), (unsigned long)responseHeader.ServiceResult);
-    serviceSettings.returnedTimestamp = UaDateTime();
-    if (status.isGood()) {
-        status = responseHeader.ServiceResult;
-        if (status.isGood()) {
-            endpointDescriptions.attach(count, endpoints);
-            endpoints = nullptr;
-            count = 0;
-            serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
-        }
-    }
-    for (OpcUa_Int32 i = 0; i < count && endpoints != nullptr; ++i)
-        OpcUa_EndpointDescription_Clear(&endpoints[i]);
-    OpcUa_Memory_Free(endpoints);
-    OpcUa_String_Clear(&endpointUrl);
-    if (!reverse)
-        helper.disconnect();
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
-    LibT::traceProgramFlow("<-- UaDiscovery::getEndpoints [ret=0x%lx]", (unsigned long)status.statusCode());
-    return status;
+    return d->discoveryCall<OpcUa_EndpointDescription>(
+        "getEndpoints", "GetEndpoints", serviceSettings, discoveryUrl, clientSecurityInfo, endpointDescriptions,
+        [&](OpcUa_Channel channel, OpcUa_RequestHeader* requestHeader, OpcUa_String* endpointUrl,
+            OpcUa_ResponseHeader* responseHeader, OpcUa_Int32* count, OpcUa_EndpointDescription** endpoints) {
+            return OpcUa_ClientApi_GetEndpoints(channel, requestHeader, endpointUrl,
+                                                static_cast<OpcUa_Int32>(localeIds.length()), localeIds.rawData(),
+                                                static_cast<OpcUa_Int32>(profileUris.length()), profileUris.rawData(),
+                                                responseHeader, count, endpoints);
+        },
+        OpcUa_EndpointDescription_Clear);
 }
 
 UaStatus UaDiscovery::getEndpoints(ServiceSettings& serviceSettings, const UaString& discoveryUrl,

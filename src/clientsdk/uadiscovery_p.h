@@ -27,6 +27,11 @@ public:
     OpcUa_StatusCode channelEvent(OpcUa_Channel channel, OpcUa_Channel_Event event, OpcUa_StatusCode status);
     // The served channel of exactly this URL, held for the caller; null when none.
     ChannelRecordPtr reverseChannel(const UaString& url);
+    // One discovery service over the reverse or a temporary channel (defined in uadiscovery.cpp).
+    template <typename Element, typename Results, typename Call, typename Clear>
+    UaStatus discoveryCall(const char* method, const char* service, ServiceSettings& serviceSettings,
+                           const UaString& discoveryUrl, const ClientSecurityInfo& clientSecurityInfo,
+                           Results& results, Call call, Clear clearElement);
 
     mutable UaMutex m_mutex;
     bool m_reverseDiscoveryActive = false;
