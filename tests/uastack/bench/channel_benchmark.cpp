@@ -3,80 +3,24 @@
 // The figure to compare is reads per second of client CPU time (per_cpu_second):
 // the server paces both clients, so wall-clock rates say little.
 
+#include <qvtest/stackbench.h>
 #include <uastack/opcua.h>
 
 #include <benchmark/benchmark.h>
 
-#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <memory>
-#include <random>
-#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-double processCpuSeconds()
+using qvbench::processCpuSeconds;
+
+qvbench::TestServer& server()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    static qvbench::TestServer s;
+    return s;
 }
-
-// One server for the whole run.
-class Server
-{
-public:
-    static Server& instance()
-    {
-        static Server s;
-        return s;
-    }
-    const std::string& url() const { return m_url; }
-    ~Server()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-private:
-    Server()
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            throw std::runtime_error("pipe");
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            const std::string parent = std::to_string(::getppid());
-            ::execl(QV_NODE_EXECUTABLE, "node", QV_SERVER_SCRIPT, "--parent-pid", parent.c_str(), nullptr);
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        FILE* f = ::fdopen(out[0], "r");
-        char line[256];
-        while (f && std::fgets(line, sizeof(line), f)) {
-            if (std::strncmp(line, "READY ", 6) == 0) {
-                m_url = line + 6;
-                while (!m_url.empty() && (m_url.back() == '\n' || m_url.back() == '\r'))
-                    m_url.pop_back();
-                break;
-            }
-        }
-        if (m_url.empty())
-            throw std::runtime_error("the test server did not start");
-    }
-    pid_t m_pid = -1;
-    std::string m_url;
-};
 
 // A connected channel with an anonymous session.
 class Client
@@ -97,130 +41,21 @@ public:
                                          OpcUa_MessageSecurityMode_None, nullptr, nullptr, 10000);
         OpcUa_String_Clear(&policy);
         if (OpcUa_IsGood(m_status))
-            openSession(url);
+            m_status = qvbench::openAnonymousSession(m_channel, url, qvbench::ClientIdentity(), &m_token);
     }
     ~Client()
     {
-        if (ok()) {   // the server keeps only a few sessions
-            OpcUa_RequestHeader h;
-            OpcUa_RequestHeader_Initialize(&h);
-            h.AuthenticationToken = m_token;
-            h.TimeoutHint = 10000;
-            OpcUa_ResponseHeader rh;
-            OpcUa_ClientApi_CloseSession(m_channel, &h, OpcUa_True, &rh);
-            OpcUa_ResponseHeader_Clear(&rh);
-        }
+        if (ok())   // the server keeps only a few sessions
+            qvbench::closeSession(m_channel, m_token);
         OpcUa_Channel_Delete(&m_channel);
         OpcUa_NodeId_Clear(&m_token);
         OpcUa_ProxyStub_Clear();
         OpcUa_P_Clean();
     }
     bool ok() const { return OpcUa_IsGood(m_status); }
-
-    bool read(const std::vector<OpcUa_ReadValueId>& ids)
-    {
-        OpcUa_RequestHeader h;
-        OpcUa_RequestHeader_Initialize(&h);
-        h.AuthenticationToken = m_token;
-        h.TimeoutHint = 10000;
-        h.RequestHandle = ++m_handle;
-        OpcUa_ResponseHeader rh;
-        OpcUa_Int32 n = 0, nd = 0;
-        OpcUa_DataValue* results = nullptr;
-        OpcUa_DiagnosticInfo* diags = nullptr;
-        const OpcUa_StatusCode s = OpcUa_ClientApi_Read(m_channel, &h, 0.0, OpcUa_TimestampsToReturn_Neither,
-                                                        OpcUa_Int32(ids.size()), ids.data(), &rh, &n, &results, &nd,
-                                                        &diags);
-        const bool good = OpcUa_IsGood(s) && OpcUa_IsGood(rh.ServiceResult) && n == OpcUa_Int32(ids.size());
-        for (OpcUa_Int32 i = 0; i < n; ++i)
-            OpcUa_DataValue_Clear(&results[i]);
-        OpcUa_Memory_Free(results);
-        OpcUa_Memory_Free(diags);
-        OpcUa_ResponseHeader_Clear(&rh);
-        return good;
-    }
+    bool read(const std::vector<OpcUa_ReadValueId>& ids) { return qvbench::readValues(m_channel, m_token, ++m_handle, ids); }
 
 private:
-    void openSession(const std::string& url)
-    {
-        OpcUa_RequestHeader h;
-        OpcUa_RequestHeader_Initialize(&h);
-        h.TimeoutHint = 10000;
-        OpcUa_ApplicationDescription client;
-        OpcUa_ApplicationDescription_Initialize(&client);
-        OpcUa_String_AttachCopy(&client.ApplicationUri, "urn:quenvale:stackbench");
-        client.ApplicationType = OpcUa_ApplicationType_Client;
-        OpcUa_String endpoint, name;
-        OpcUa_String_Initialize(&endpoint);
-        OpcUa_String_Initialize(&name);
-        OpcUa_String_AttachCopy(&endpoint, url.c_str());
-        OpcUa_String_AttachCopy(&name, "stackbench");
-        OpcUa_ByteString nonce;
-        nonce.Length = 32;
-        nonce.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(32));
-        std::random_device random;
-        for (int i = 0; i < 32; ++i)
-            nonce.Data[i] = OpcUa_Byte(random());
-        OpcUa_ResponseHeader rh;
-        OpcUa_NodeId sessionId;
-        OpcUa_Double timeout;
-        OpcUa_ByteString serverNonce, serverCert;
-        OpcUa_Int32 ne = 0, nc = 0;
-        OpcUa_EndpointDescription* endpoints = nullptr;
-        OpcUa_SignedSoftwareCertificate* certs = nullptr;
-        OpcUa_SignatureData sig;
-        OpcUa_UInt32 maxRequest;
-        m_status = OpcUa_ClientApi_CreateSession(m_channel, &h, &client, nullptr, &endpoint, &name, &nonce, nullptr,
-                                                 600000.0, 0, &rh, &sessionId, &m_token, &timeout, &serverNonce,
-                                                 &serverCert, &ne, &endpoints, &nc, &certs, &sig, &maxRequest);
-        if (OpcUa_IsGood(m_status))
-            m_status = rh.ServiceResult;
-        std::string policyId = "anonymous";
-        for (OpcUa_Int32 i = 0; i < ne; ++i) {
-            for (OpcUa_Int32 k = 0; k < endpoints[i].NoOfUserIdentityTokens; ++k)
-                if (endpoints[i].UserIdentityTokens[k].TokenType == OpcUa_UserTokenType_Anonymous
-                    && endpoints[i].UserIdentityTokens[k].PolicyId.strContent)
-                    policyId = endpoints[i].UserIdentityTokens[k].PolicyId.strContent;
-            OpcUa_EndpointDescription_Clear(&endpoints[i]);
-        }
-        OpcUa_Memory_Free(endpoints);
-        for (OpcUa_Int32 i = 0; i < nc; ++i)
-            OpcUa_SignedSoftwareCertificate_Clear(&certs[i]);
-        OpcUa_Memory_Free(certs);
-        OpcUa_SignatureData_Clear(&sig);
-        OpcUa_ResponseHeader_Clear(&rh);
-        OpcUa_NodeId_Clear(&sessionId);
-        OpcUa_ByteString_Clear(&serverNonce);
-        OpcUa_ByteString_Clear(&serverCert);
-        OpcUa_ByteString_Clear(&nonce);
-        OpcUa_String_Clear(&endpoint);
-        OpcUa_String_Clear(&name);
-        OpcUa_ApplicationDescription_Clear(&client);
-        if (OpcUa_IsBad(m_status))
-            return;
-
-        OpcUa_ExtensionObject identity;
-        OpcUa_ExtensionObject_Initialize(&identity);
-        void* body = nullptr;
-        OpcUa_EncodeableObject_CreateExtension(&OpcUa_AnonymousIdentityToken_EncodeableType, &identity, &body);
-        OpcUa_String_AttachCopy(&static_cast<OpcUa_AnonymousIdentityToken*>(body)->PolicyId, policyId.c_str());
-        h.AuthenticationToken = m_token;
-        OpcUa_SignatureData empty;
-        OpcUa_SignatureData_Initialize(&empty);
-        OpcUa_Int32 nr = 0, nd = 0;
-        OpcUa_StatusCode* results = nullptr;
-        OpcUa_DiagnosticInfo* diags = nullptr;
-        m_status = OpcUa_ClientApi_ActivateSession(m_channel, &h, &empty, 0, nullptr, 0, nullptr, &identity, &empty,
-                                                   &rh, &serverNonce, &nr, &results, &nd, &diags);
-        if (OpcUa_IsGood(m_status))
-            m_status = rh.ServiceResult;
-        OpcUa_ResponseHeader_Clear(&rh);
-        OpcUa_ByteString_Clear(&serverNonce);
-        OpcUa_Memory_Free(results);
-        OpcUa_Memory_Free(diags);
-        OpcUa_ExtensionObject_Clear(&identity);
-    }
-
     OpcUa_Channel m_channel = nullptr;
     OpcUa_StatusCode m_status = OpcUa_Bad;
     OpcUa_NodeId m_token{};
@@ -230,7 +65,7 @@ private:
 void stackRead(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
-    Client client(Server::instance().url());
+    Client client(server().url());
     if (!client.ok()) {
         state.SkipWithError("cannot open a session");
         return;
@@ -261,20 +96,12 @@ BENCHMARK(stackRead)->Arg(1)->Arg(1000)->UseRealTime()->MinTime(3.0);
 void nodeClientRead(benchmark::State& state)
 {
     const std::string cmd = std::string("\"") + QV_NODE_EXECUTABLE + "\" \"" + QV_READ_CLIENT_SCRIPT + "\" "
-                            + Server::instance().url() + " " + std::to_string(state.range(0)) + " 3";
+                            + server().url() + " " + std::to_string(state.range(0)) + " 3";
     double reads = 0, cpu = 0;
     for (auto _ : state) {
-        // The node client now and then dies on a socket error of its own: try again.
-        bool ok = false;
-        for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
-            FILE* p = ::popen(cmd.c_str(), "r");
-            char line[256] = {};
-            ok = p && std::fgets(line, sizeof(line), p)
-                 && std::sscanf(line, "{\"reads\":%lf,\"cpuSeconds\":%lf}", &reads, &cpu) == 2;
-            if (p)
-                ::pclose(p);
-        }
-        if (!ok) {
+        if (!qvbench::runNodeClient(cmd, [&](const char* line) {
+                return std::sscanf(line, "{\"reads\":%lf,\"cpuSeconds\":%lf}", &reads, &cpu) == 2;
+            })) {
             state.SkipWithError("the node-opcua client failed");
             return;
         }

@@ -6,34 +6,23 @@
 // second of client CPU time); ms_per_connect and node_over_ours (node-opcua's connect
 // time over ours).
 
+#include <qvtest/stackbench.h>
 #include <uastack/opcua.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <algorithm>
 #include <vector>
 
 namespace {
 
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using qvbench::processCpuSeconds;
 
 std::vector<unsigned char> readFile(const std::string& path)
 {
@@ -44,61 +33,20 @@ std::vector<unsigned char> readFile(const std::string& path)
 std::string pki(const std::string& rel) { return std::string(QV_BENCH_PKI_DIR) + "/" + rel; }
 
 // The test PKI and one server for the whole run.
-class Server
+qvbench::TestServer& server()
 {
-public:
-    static Server& instance()
-    {
-        static Server s;
-        return s;
-    }
-    const std::string& url() const { return m_url; }
-    ~Server()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-private:
-    Server()
-    {
+    static const bool pkiMade = [] {
         const std::string make = std::string("bash \"") + QV_TESTPKI_SCRIPT + "\" \"" + QV_BENCH_PKI_DIR + "\"";
         if (std::system(make.c_str()) != 0)
             throw std::runtime_error("the test PKI was not made");
-        int out[2];
-        if (::pipe(out) != 0)
-            throw std::runtime_error("pipe");
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            const std::string parent = std::to_string(::getppid());
-            const std::string cert = pki("server/server.pem"), key = pki("server/server.key"),
-                              trust = pki("client/client.der"), ca = pki("ca/ca.pem"), crl = pki("ca/ca.crl.pem");
-            ::execl(QV_NODE_EXECUTABLE, "node", QV_SERVER_SCRIPT, "--parent-pid", parent.c_str(), "--all-policies",
-                    "--certificate", cert.c_str(), "--private-key", key.c_str(), "--trust", trust.c_str(),
-                    "--issuer", ca.c_str(), "--crl", crl.c_str(), nullptr);
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        FILE* f = ::fdopen(out[0], "r");
-        char line[256];
-        while (f && std::fgets(line, sizeof(line), f)) {
-            if (std::strncmp(line, "READY ", 6) == 0) {
-                m_url = line + 6;
-                while (!m_url.empty() && (m_url.back() == '\n' || m_url.back() == '\r'))
-                    m_url.pop_back();
-                break;
-            }
-        }
-        if (m_url.empty())
-            throw std::runtime_error("the test server did not start");
-    }
-    pid_t m_pid = -1;
-    std::string m_url;
-};
+        return true;
+    }();
+    (void)pkiMade;
+    static qvbench::TestServer s({"--all-policies", "--certificate", pki("server/server.pem"), "--private-key",
+                                  pki("server/server.key"), "--trust", pki("client/client.der"), "--issuer",
+                                  pki("ca/ca.pem"), "--crl", pki("ca/ca.crl.pem")});
+    return s;
+}
 
 OpcUa_String text(const char* s)
 {
@@ -135,15 +83,8 @@ public:
     }
     ~Client()
     {
-        if (m_session) {
-            OpcUa_RequestHeader h;
-            OpcUa_RequestHeader_Initialize(&h);
-            h.AuthenticationToken = m_token;
-            h.TimeoutHint = 10000;
-            OpcUa_ResponseHeader rh;
-            OpcUa_ClientApi_CloseSession(m_channel, &h, OpcUa_True, &rh);
-            OpcUa_ResponseHeader_Clear(&rh);
-        }
+        if (m_session)
+            qvbench::closeSession(m_channel, m_token);
         OpcUa_Channel_Delete(&m_channel);
         OpcUa_NodeId_Clear(&m_token);
     }
@@ -151,14 +92,14 @@ public:
     OpcUa_StatusCode connect()
     {
         OpcUa_ByteString cert{OpcUa_Int32(m_cert.size()), m_cert.data()};
-        OpcUa_ByteString server{OpcUa_Int32(m_server.size()), m_server.data()};
+        OpcUa_ByteString serverCert{OpcUa_Int32(m_server.size()), m_server.data()};
         OpcUa_Key key;
         key.Type = OpcUa_Crypto_KeyType_Rsa_Private;
         key.Key = OpcUa_ByteString{OpcUa_Int32(m_key.size()), m_key.data()};
         OpcUa_String policy = text(m_secured ? OpcUa_SecurityPolicy_Basic256Sha256 : OpcUa_SecurityPolicy_None);
         const OpcUa_StatusCode s = OpcUa_Channel_Connect(
-            m_channel, Server::instance().url().c_str(), OpcUa_TransportProfile_UaTcp, nullptr, nullptr,
-            m_secured ? &cert : nullptr, m_secured ? &key : nullptr, m_secured ? &server : nullptr, nullptr, &policy,
+            m_channel, server().url().c_str(), OpcUa_TransportProfile_UaTcp, nullptr, nullptr,
+            m_secured ? &cert : nullptr, m_secured ? &key : nullptr, m_secured ? &serverCert : nullptr, nullptr, &policy,
             600000, m_secured ? OpcUa_MessageSecurityMode_SignAndEncrypt : OpcUa_MessageSecurityMode_None, nullptr,
             nullptr, 10000);
         OpcUa_String_Clear(&policy);
@@ -168,131 +109,22 @@ public:
 
     bool openSession()
     {
-        OpcUa_RequestHeader h;
-        OpcUa_RequestHeader_Initialize(&h);
-        h.TimeoutHint = 10000;
-        OpcUa_ApplicationDescription client;
-        OpcUa_ApplicationDescription_Initialize(&client);
-        OpcUa_String_AttachCopy(&client.ApplicationUri, "urn:quenvale:test:client");
-        client.ApplicationType = OpcUa_ApplicationType_Client;
-        OpcUa_String endpoint = text(Server::instance().url().c_str()), name = text("securitybench");
-        OpcUa_ByteString nonce;
-        nonce.Length = 32;
-        nonce.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(32));
-        std::random_device random;
-        for (int i = 0; i < 32; ++i)
-            nonce.Data[i] = OpcUa_Byte(random());
         OpcUa_ByteString cert{OpcUa_Int32(m_cert.size()), m_cert.data()};
-        OpcUa_ResponseHeader rh;
-        OpcUa_NodeId sessionId;
-        OpcUa_Double timeout;
-        OpcUa_ByteString serverNonce, serverCert;
-        OpcUa_Int32 ne = 0, nc = 0;
-        OpcUa_EndpointDescription* endpoints = nullptr;
-        OpcUa_SignedSoftwareCertificate* certs = nullptr;
-        OpcUa_SignatureData sig;
-        OpcUa_UInt32 maxRequest;
-        OpcUa_StatusCode s = OpcUa_ClientApi_CreateSession(
-            m_channel, &h, &client, nullptr, &endpoint, &name, &nonce, m_secured ? &cert : nullptr, 600000.0, 0, &rh,
-            &sessionId, &m_token, &timeout, &serverNonce, &serverCert, &ne, &endpoints, &nc, &certs, &sig,
-            &maxRequest);
-        if (OpcUa_IsGood(s))
-            s = rh.ServiceResult;
-        std::string policyId = "anonymous";
-        for (OpcUa_Int32 i = 0; i < ne; ++i) {
-            const char* uri = endpoints[i].SecurityPolicyUri.strContent;
-            if (uri && std::strcmp(uri, m_secured ? OpcUa_SecurityPolicy_Basic256Sha256 : OpcUa_SecurityPolicy_None) == 0)
-                for (OpcUa_Int32 k = 0; k < endpoints[i].NoOfUserIdentityTokens; ++k)
-                    if (endpoints[i].UserIdentityTokens[k].TokenType == OpcUa_UserTokenType_Anonymous
-                        && endpoints[i].UserIdentityTokens[k].PolicyId.strContent)
-                        policyId = endpoints[i].UserIdentityTokens[k].PolicyId.strContent;
-            OpcUa_EndpointDescription_Clear(&endpoints[i]);
+        OpcUa_Key key;
+        key.Type = OpcUa_Crypto_KeyType_Rsa_Private;
+        key.Key = OpcUa_ByteString{OpcUa_Int32(m_key.size()), m_key.data()};
+        qvbench::ClientIdentity client;
+        client.applicationUri = "urn:quenvale:test:client";
+        if (m_secured) {
+            client.policyUri = OpcUa_SecurityPolicy_Basic256Sha256;
+            client.certificate = &cert;
+            client.privateKey = &key;
         }
-        OpcUa_Memory_Free(endpoints);
-        for (OpcUa_Int32 i = 0; i < nc; ++i)
-            OpcUa_SignedSoftwareCertificate_Clear(&certs[i]);
-        OpcUa_Memory_Free(certs);
-        OpcUa_SignatureData_Clear(&sig);
-        OpcUa_ResponseHeader_Clear(&rh);
-        OpcUa_NodeId_Clear(&sessionId);
-        OpcUa_ByteString_Clear(&nonce);
-        OpcUa_String_Clear(&endpoint);
-        OpcUa_String_Clear(&name);
-        OpcUa_ApplicationDescription_Clear(&client);
-
-        OpcUa_SignatureData clientSignature;
-        OpcUa_SignatureData_Initialize(&clientSignature);
-        if (OpcUa_IsGood(s) && m_secured) {   // signature over the server's certificate and nonce
-            OpcUa_CryptoProvider provider{};
-            OpcUa_CryptoProvider_Create(OpcUa_SecurityPolicy_Basic256Sha256, &provider);
-            std::vector<unsigned char> data(serverCert.Data, serverCert.Data + std::max(serverCert.Length, 0));
-            data.insert(data.end(), serverNonce.Data, serverNonce.Data + std::max(serverNonce.Length, 0));
-            OpcUa_Key key;
-            key.Type = OpcUa_Crypto_KeyType_Rsa_Private;
-            key.Key = OpcUa_ByteString{OpcUa_Int32(m_key.size()), m_key.data()};
-            OpcUa_ByteString toSign{OpcUa_Int32(data.size()), data.data()};
-            OpcUa_Crypto_AsymmetricSign(&provider, toSign, &key, &clientSignature.Signature);
-            clientSignature.Signature.Data =
-                static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(OpcUa_UInt32(clientSignature.Signature.Length)));
-            s = OpcUa_Crypto_AsymmetricSign(&provider, toSign, &key, &clientSignature.Signature);
-            const OpcUa_CharA* algorithm = nullptr;
-            OpcUa_Crypto_GetSignatureAlgorithmUri(&provider, &algorithm);
-            clientSignature.Algorithm = text(algorithm);
-            OpcUa_CryptoProvider_Delete(&provider);
-        }
-        OpcUa_ByteString_Clear(&serverNonce);
-        OpcUa_ByteString_Clear(&serverCert);
-        if (OpcUa_IsBad(s)) {
-            OpcUa_SignatureData_Clear(&clientSignature);
-            return false;
-        }
-        OpcUa_ExtensionObject identity;
-        OpcUa_ExtensionObject_Initialize(&identity);
-        void* body = nullptr;
-        OpcUa_EncodeableObject_CreateExtension(&OpcUa_AnonymousIdentityToken_EncodeableType, &identity, &body);
-        OpcUa_String_AttachCopy(&static_cast<OpcUa_AnonymousIdentityToken*>(body)->PolicyId, policyId.c_str());
-        h.AuthenticationToken = m_token;
-        OpcUa_SignatureData empty;
-        OpcUa_SignatureData_Initialize(&empty);
-        OpcUa_Int32 nr = 0, nd = 0;
-        OpcUa_StatusCode* results = nullptr;
-        OpcUa_DiagnosticInfo* diags = nullptr;
-        s = OpcUa_ClientApi_ActivateSession(m_channel, &h, &clientSignature, 0, nullptr, 0, nullptr, &identity, &empty,
-                                            &rh, &serverNonce, &nr, &results, &nd, &diags);
-        if (OpcUa_IsGood(s))
-            s = rh.ServiceResult;
-        OpcUa_SignatureData_Clear(&clientSignature);
-        OpcUa_ResponseHeader_Clear(&rh);
-        OpcUa_ByteString_Clear(&serverNonce);
-        OpcUa_Memory_Free(results);
-        OpcUa_Memory_Free(diags);
-        OpcUa_ExtensionObject_Clear(&identity);
-        m_session = OpcUa_IsGood(s);
+        m_session = OpcUa_IsGood(qvbench::openAnonymousSession(m_channel, server().url(), client, &m_token));
         return m_session;
     }
 
-    bool read(const std::vector<OpcUa_ReadValueId>& ids)
-    {
-        OpcUa_RequestHeader h;
-        OpcUa_RequestHeader_Initialize(&h);
-        h.AuthenticationToken = m_token;
-        h.TimeoutHint = 10000;
-        h.RequestHandle = ++m_handle;
-        OpcUa_ResponseHeader rh;
-        OpcUa_Int32 n = 0, nd = 0;
-        OpcUa_DataValue* results = nullptr;
-        OpcUa_DiagnosticInfo* diags = nullptr;
-        const OpcUa_StatusCode s = OpcUa_ClientApi_Read(m_channel, &h, 0.0, OpcUa_TimestampsToReturn_Neither,
-                                                        OpcUa_Int32(ids.size()), ids.data(), &rh, &n, &results, &nd,
-                                                        &diags);
-        const bool good = OpcUa_IsGood(s) && OpcUa_IsGood(rh.ServiceResult) && n == OpcUa_Int32(ids.size());
-        for (OpcUa_Int32 i = 0; i < n; ++i)
-            OpcUa_DataValue_Clear(&results[i]);
-        OpcUa_Memory_Free(results);
-        OpcUa_Memory_Free(diags);
-        OpcUa_ResponseHeader_Clear(&rh);
-        return good;
-    }
+    bool read(const std::vector<OpcUa_ReadValueId>& ids) { return qvbench::readValues(m_channel, m_token, ++m_handle, ids); }
 
 private:
     bool m_secured;
@@ -374,20 +206,12 @@ BENCHMARK(stackConnect)->UseManualTime()->Iterations(30)->Unit(benchmark::kMilli
 void nodeClientConnect(benchmark::State& state)
 {
     const std::string cmd = std::string("\"") + QV_NODE_EXECUTABLE + "\" \"" + QV_CONNECT_CLIENT_SCRIPT + "\" "
-                            + Server::instance().url() + " \"" + QV_BENCH_PKI_DIR + "\" 30 2>/dev/null";
+                            + server().url() + " \"" + QV_BENCH_PKI_DIR + "\" 30 2>/dev/null";
     double connects = 0, ms = 0;
     for (auto _ : state) {
-        bool ok = false;
-        for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
-            // Its warnings share standard output: the figures are the line that parses.
-            FILE* p = ::popen(cmd.c_str(), "r");
-            char line[1024];
-            while (p && std::fgets(line, sizeof(line), p))
-                ok = ok || std::sscanf(line, "{\"connects\":%lf,\"msPerConnect\":%lf}", &connects, &ms) == 2;
-            if (p)
-                ::pclose(p);
-        }
-        if (!ok) {
+        if (!qvbench::runNodeClient(cmd, [&](const char* line) {
+                return std::sscanf(line, "{\"connects\":%lf,\"msPerConnect\":%lf}", &connects, &ms) == 2;
+            })) {
             state.SkipWithError("the node-opcua client failed");
             return;
         }
