@@ -46,6 +46,8 @@ function parseArgs(argv) {
         case "--user": (opts.users = opts.users || []).push(next()); break;
         case "--user-cert": (opts.userCerts = opts.userCerts || []).push(next()); break;
         case "--endpoints-file": opts.endpointsFile = next(); break;
+        case "--counters": opts.counters = parseInt(next(), 10); break;
+        case "--counter-period": opts.counterPeriod = parseInt(next(), 10); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -193,6 +195,29 @@ function addHistory(server, count) {
     }
 }
 
+// --counters N [--counter-period MS]: s=Counters.0 .. s=Counters.<N-1>, UInt32
+// variables in the folder s=Counters that all count up by one together every MS
+// milliseconds (100 unless given), so subscriptions see a steady, known stream.
+function addCounters(server, count, periodMs) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const folder = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Counters", nodeId: "s=Counters" });
+    const nodes = [];
+    for (let i = 0; i < count; i++) {
+        nodes.push(ns.addVariable({
+            componentOf: folder, browseName: `Counter${i}`, nodeId: `s=Counters.${i}`,
+            dataType: "UInt32", accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+            value: new Variant({ dataType: DataType.UInt32, value: 0 }),
+        }));
+    }
+    let value = 0;
+    const timer = setInterval(() => {
+        value = (value + 1) >>> 0;
+        for (const node of nodes) node.setValueFromSource(new Variant({ dataType: DataType.UInt32, value }));
+    }, periodMs > 0 ? periodMs : 100);
+    timer.unref();
+}
+
 function watchParent(pid, stop) {
     if (!pid) return;
     const t = setInterval(() => {
@@ -311,6 +336,7 @@ async function main() {
     await server.initialize();
     addDemo(server, opts);
     if (opts.historyValues) addHistory(server, opts.historyValues);
+    if (opts.counters) addCounters(server, opts.counters, opts.counterPeriod);
     await server.start();
     // One line per endpoint: message security mode, security policy URI, URL.
     if (opts.endpointsFile) {
