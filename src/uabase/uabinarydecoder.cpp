@@ -385,3 +385,93 @@ OpcUa_StatusCode UaBinaryDecoder::decodeGenericOptionSetArray(const UaString&, U
         value.adopt(std::move(elements));
     return status;
 }
+
+namespace {
+
+// Reads one pointer-held scalar into a block of its own.
+template <typename T, typename Read>
+OpcUa_StatusCode readHeld(T*& target, void (*initialize)(T*), void (*clear)(T*), Read read)
+{
+    T* block = static_cast<T*>(OpcUa_Memory_Alloc(sizeof(T)));
+    if (!block)
+        return OpcUa_BadOutOfMemory;
+    initialize(block);
+    const OpcUa_StatusCode status = read(block);
+    if (OpcUa_IsBad(status)) {
+        clear(block);
+        OpcUa_Memory_Free(block);
+        return status;
+    }
+    target = block;
+    return status;
+}
+
+} // namespace
+
+OpcUa_StatusCode UaBinaryDecoder::decodeVariantValue(OpcUa_Byte type, bool array, OpcUa_Variant& value)
+{
+    OpcUa_Variant_Clear(&value);
+    UA_DECODER_READY();
+    OpcUa_Variant result;
+    OpcUa_Variant_Initialize(&result);
+    result.Datatype = type;
+    OpcUa_StatusCode status = OpcUa_BadNotSupported;
+    if (array) {
+        result.ArrayType = OpcUa_VariantArrayType_Array;
+        OpcUa_VariantArrayValue& a = result.Value.Array;
+        switch (type) {
+#define UA_READ_ARRAY(T)                                                                                          \
+    case OpcUa_Types_##T: status = m_pDecoder->Read##T##Array(m_hContext, nullptr, &a.Value.T##Array, &a.Length); break;
+            OPCUA_BUILTIN_TYPES(UA_READ_ARRAY)
+#undef UA_READ_ARRAY
+        default: break;
+        }
+        // As the array classes hold them: no block, no elements.
+        if (!a.Value.Array)
+            a.Length = 0;
+    } else {
+        OpcUa_VariantUnion& v = result.Value;
+        switch (type) {
+#define UA_READ_IN_PLACE(T)                                                                                       \
+    case OpcUa_Types_##T: status = m_pDecoder->Read##T(m_hContext, nullptr, &v.T); break;
+#define UA_READ_BY_POINTER(T)                                                                                     \
+    case OpcUa_Types_##T:                                                                                         \
+        status = readHeld(v.T, OpcUa_##T##_Initialize, OpcUa_##T##_Clear,                                         \
+                          [this](OpcUa_##T* p) { return m_pDecoder->Read##T(m_hContext, nullptr, p); });          \
+        break;
+            UA_READ_IN_PLACE(Boolean)
+            UA_READ_IN_PLACE(SByte)
+            UA_READ_IN_PLACE(Byte)
+            UA_READ_IN_PLACE(Int16)
+            UA_READ_IN_PLACE(UInt16)
+            UA_READ_IN_PLACE(Int32)
+            UA_READ_IN_PLACE(UInt32)
+            UA_READ_IN_PLACE(Int64)
+            UA_READ_IN_PLACE(UInt64)
+            UA_READ_IN_PLACE(Float)
+            UA_READ_IN_PLACE(Double)
+            UA_READ_IN_PLACE(String)
+            UA_READ_IN_PLACE(DateTime)
+            UA_READ_IN_PLACE(ByteString)
+            UA_READ_IN_PLACE(XmlElement)
+            UA_READ_IN_PLACE(StatusCode)
+            UA_READ_BY_POINTER(Guid)
+            UA_READ_BY_POINTER(NodeId)
+            UA_READ_BY_POINTER(ExpandedNodeId)
+            UA_READ_BY_POINTER(QualifiedName)
+            UA_READ_BY_POINTER(LocalizedText)
+            UA_READ_BY_POINTER(ExtensionObject)
+            UA_READ_BY_POINTER(DataValue)
+            UA_READ_BY_POINTER(DiagnosticInfo)
+#undef UA_READ_IN_PLACE
+#undef UA_READ_BY_POINTER
+        default: break;
+        }
+    }
+    if (OpcUa_IsBad(status)) {
+        OpcUa_Variant_Clear(&result);
+        return status;
+    }
+    value = result;
+    return status;
+}

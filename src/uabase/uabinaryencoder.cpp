@@ -321,3 +321,54 @@ OpcUa_StatusCode UaBinaryEncoder::encodeGenericOptionSetArray(const UaString&, c
 {
     return encodeGenericArray(value);
 }
+
+OpcUa_StatusCode UaBinaryEncoder::encodeVariantValue(const OpcUa_Variant& value)
+{
+    UA_ENCODER_READY();
+    if (value.ArrayType == OpcUa_VariantArrayType_Array) {
+        const OpcUa_VariantArrayValue& a = value.Value.Array;
+        switch (value.Datatype) {
+#define UA_WRITE_ARRAY(T)                                                                                         \
+    case OpcUa_Types_##T: return m_pEncoder->Write##T##Array(m_hContext, nullptr, a.Value.T##Array, a.Length, nullptr);
+            OPCUA_BUILTIN_TYPES(UA_WRITE_ARRAY)
+#undef UA_WRITE_ARRAY
+        default: return OpcUa_BadNotSupported;
+        }
+    }
+    if (value.ArrayType != OpcUa_VariantArrayType_Scalar)
+        return OpcUa_BadNotSupported;
+    const OpcUa_VariantUnion& v = value.Value;
+    switch (value.Datatype) {
+#define UA_WRITE_IN_PLACE(T)                                                                                      \
+    case OpcUa_Types_##T: return m_pEncoder->Write##T(m_hContext, nullptr, &v.T, nullptr);
+#define UA_WRITE_BY_POINTER(T)                                                                                    \
+    case OpcUa_Types_##T: return v.T ? m_pEncoder->Write##T(m_hContext, nullptr, v.T, nullptr) : OpcUa_BadNotSupported;
+        UA_WRITE_IN_PLACE(Boolean)
+        UA_WRITE_IN_PLACE(SByte)
+        UA_WRITE_IN_PLACE(Byte)
+        UA_WRITE_IN_PLACE(Int16)
+        UA_WRITE_IN_PLACE(UInt16)
+        UA_WRITE_IN_PLACE(Int32)
+        UA_WRITE_IN_PLACE(UInt32)
+        UA_WRITE_IN_PLACE(Int64)
+        UA_WRITE_IN_PLACE(UInt64)
+        UA_WRITE_IN_PLACE(Float)
+        UA_WRITE_IN_PLACE(Double)
+        UA_WRITE_IN_PLACE(String)
+        UA_WRITE_IN_PLACE(DateTime)
+        UA_WRITE_IN_PLACE(ByteString)
+        UA_WRITE_IN_PLACE(XmlElement)
+        UA_WRITE_IN_PLACE(StatusCode)
+        UA_WRITE_BY_POINTER(Guid)
+        UA_WRITE_BY_POINTER(NodeId)
+        UA_WRITE_BY_POINTER(ExpandedNodeId)
+        UA_WRITE_BY_POINTER(QualifiedName)
+        UA_WRITE_BY_POINTER(LocalizedText)
+        UA_WRITE_BY_POINTER(ExtensionObject)
+        UA_WRITE_BY_POINTER(DataValue)
+        UA_WRITE_BY_POINTER(DiagnosticInfo)
+#undef UA_WRITE_IN_PLACE
+#undef UA_WRITE_BY_POINTER
+    default: return OpcUa_BadNotSupported;
+    }
+}

@@ -54,6 +54,8 @@ public:
     bool hasOptionalFields;
     ReferenceCounter* attachment;
     OpcUa_Int32 selfReferenceCount;
+    // Whether this data lies on a cycle, as found at a link epoch (see UaDefinitionGraph).
+    std::atomic<uint64_t> cycleMark{0};
 };
 
 class UaEnumDefinitionPrivate : public UaAbstractDefinitionPrivate
@@ -91,6 +93,7 @@ struct UaStructureFieldPrivate
     UaUInt32Array arrayDimensions;
     OpcUa_UInt32 maxStringLength;
     UaStructureDefinition inheritedFrom;
+    std::atomic<uint64_t> cycleMark{0};
 };
 
 struct UaEnumValuePrivate
@@ -116,7 +119,13 @@ public:
         return static_cast<UaStructureDefinitionPrivate*>(definition.d);
     }
     static UaStructureFieldPrivate* fieldData(const UaStructureField& field) { return field.d; }
+    // Called after a link from a field to a structure, or from a structure to a field,
+    // was added: cycles found earlier are looked for again.
+    static void linksChanged();
 
 private:
+    // Only a node on a cycle can leave a cycle without outside references when one of
+    // its references goes; the answer is kept until the links change.
+    static bool onCycle(const void* start, bool startIsField);
     static void collect(const void* start, bool startIsField);
 };

@@ -54,6 +54,12 @@ void UaGenericValueArray<Value, Definition>::clear()
 template <typename Value, typename Definition>
 void UaGenericValueArray<Value, Definition>::adopt(std::vector<Value>&& elements)
 {
+    // An array of its own takes them in place.
+    if (d.use_count() == 1) {
+        d->elements = std::move(elements);
+        d->originals.clear();
+        return;
+    }
     auto fresh = std::make_shared<Data>();
     fresh->definition = d->definition;
     fresh->elements = std::move(elements);

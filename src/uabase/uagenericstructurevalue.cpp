@@ -17,6 +17,8 @@
 #include <uabase/uaoptionsetdefinition.h>
 #include <uabase/uastatuscode.h>
 
+#include "uadefinitions_p.h"
+
 namespace {
 
 const OpcUa_StatusCode kBadDecodingError = 0x80070000;
@@ -35,18 +37,25 @@ OpcUa_StatusCode readFailure(OpcUa_StatusCode code)
     return code == kBadEncodingLimitsExceeded ? code : kBadDecodingError;
 }
 
-bool isAbstractStructure(const UaStructureField& field)
+// The codec reads field definitions in place: a handle copy per field and value costs
+// atomic counts and a look for definition cycles at each release.
+const UaStructureFieldPrivate& fieldOf(const UaStructureField& field) { return *UaDefinitionGraph::fieldData(field); }
+
+// Structure (ns=0;i=22): any structure, carried as a whole ExtensionObject.
+bool isAbstractStructure(const UaStructureFieldPrivate& f)
 {
-    return field.dataTypeId() == UaNodeId(22, 0);
+    return f.dataTypeId.namespaceIndex() == 0 && f.dataTypeId.identifierNumeric() == 22;
 }
 
 // Fields that travel inline as nested generic values.
-bool isNestedField(const UaStructureField& field)
+bool isNestedField(const UaStructureFieldPrivate& f)
 {
-    return field.valueType() == OpcUa_Types_ExtensionObject && !isAbstractStructure(field);
+    return f.valueType == OpcUa_Types_ExtensionObject && !isAbstractStructure(f);
 }
 
-bool isArrayField(const UaStructureField& field) { return field.arrayType() == UaStructureField::ArrayType_Array; }
+bool isNestedField(const UaStructureField& field) { return isNestedField(fieldOf(field)); }
+
+bool isArrayField(const UaStructureField& field) { return fieldOf(field).valueRank == 1; }
 
 // Does a variant fit a field of a built-in type? A matrix never does.
 bool variantFits(const UaStructureField& field, const UaVariant& value)
@@ -71,7 +80,6 @@ bool variantFits(const UaStructureField& field, const UaVariant& value)
         : m_kind(UaStructureFieldDataKind::KIND), m_value(std::make_shared<const CLASS>(value))                    \
     {                                                                                                              \
     }
-QV_HOLDER(UaVariant, Variant)
 QV_HOLDER(UaGenericStructureValue, GenericValue)
 QV_HOLDER(UaGenericStructureArray, GenericValueArray)
 QV_HOLDER(UaGenericUnionValue, GenericUnion)
@@ -80,16 +88,45 @@ QV_HOLDER(UaGenericOptionSetValue, GenericOptionSet)
 QV_HOLDER(UaGenericOptionSetArray, GenericOptionSetArray)
 #undef QV_HOLDER
 
-UaStructureFieldData::UaStructureFieldData(UaVariant& value, bool detach) : m_kind(UaStructureFieldDataKind::Variant)
+void UaStructureFieldData::holdVariant(UaVariant& value)
 {
-    if (!detach) {
-        m_value = std::make_shared<const UaVariant>(value);
-        return;
-    }
-    auto taken = std::make_shared<UaVariant>();
-    taken->attach(value.toOpcUaVariant());
+    m_kind = UaStructureFieldDataKind::Variant;
+    m_inline.attach(value.toOpcUaVariant());
     value.detach();
-    m_value = std::move(taken);
+}
+
+UaStructureFieldData::UaStructureFieldData(UaStructureFieldData&& other) noexcept
+    : m_kind(other.m_kind), m_value(std::move(other.m_value))
+{
+    m_inline.attach(other.m_inline.toOpcUaVariant());
+    other.m_inline.detach();
+    other.m_kind = UaStructureFieldDataKind::Empty;
+}
+
+UaStructureFieldData& UaStructureFieldData::operator=(UaStructureFieldData&& other) noexcept
+{
+    if (this != &other) {
+        m_kind = other.m_kind;
+        m_value = std::move(other.m_value);
+        m_inline.attach(other.m_inline.toOpcUaVariant());
+        other.m_inline.detach();
+        other.m_kind = UaStructureFieldDataKind::Empty;
+    }
+    return *this;
+}
+
+UaStructureFieldData::UaStructureFieldData(const UaVariant& value)
+    : m_kind(UaStructureFieldDataKind::Variant), m_inline(value)
+{
+}
+
+UaStructureFieldData::UaStructureFieldData(UaVariant& value, bool detach)
+    : m_kind(UaStructureFieldDataKind::Variant)
+{
+    if (detach)
+        holdVariant(value);
+    else
+        m_inline = value;
 }
 
 template <typename T>
@@ -101,8 +138,7 @@ const T* UaStructureFieldData::held(UaStructureFieldDataKind kind) const
 const UaVariant& UaStructureFieldData::variant() const
 {
     static const UaVariant empty;
-    const UaVariant* p = held<UaVariant>(UaStructureFieldDataKind::Variant);
-    return p ? *p : empty;
+    return m_kind == UaStructureFieldDataKind::Variant ? m_inline : empty;
 }
 
 #define QV_GETTER(CLASS, NAME, KIND)                                                                               \
@@ -123,7 +159,7 @@ bool UaStructureFieldData::operator==(const UaStructureFieldData& other) const
 {
     if (m_kind != other.m_kind)
         return false;
-    if (m_value == other.m_value)
+    if (m_value && m_value == other.m_value)
         return true;
     switch (m_kind) {
     case UaStructureFieldDataKind::Variant: return variant() == other.variant();
@@ -281,37 +317,46 @@ UaStatus encodeOptionSetField(UaAbstractEncoder* encoder, const UaStructureField
 UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const UaStructureField& field,
                                              const UaStructureFieldData& data)
 {
-    const UaString name = field.name();
-    const bool array = isArrayField(field);
-    if (!field.optionSetDefinition().isNull())
+    const UaStructureFieldPrivate& f = fieldOf(field);
+    const UaString& name = f.name;
+    const bool array = f.valueRank == 1;
+    if (!f.optionSetDefinition.isNull())
         return encodeOptionSetField(encoder, field, data);
-    if (isNestedField(field)) {
-        const UaStructureDefinition nested = field.structureDefinition();
+    if (isNestedField(f)) {
+        const UaStructureDefinition& nested = f.structureDefinition;
         const UaStructureFieldDataKind kind = data.kind();
         if (nested.isNull())
             return kBadNotSupported;
         if (!array && kind == UaStructureFieldDataKind::GenericValue && !nested.isUnion()) {
-            UaGenericStructureValue value = data.genericStructure();
-            if (!(value.definition() == nested))
+            const UaGenericStructureValue& value = *data.held<UaGenericStructureValue>(kind);
+            if (!(value.d->definition == nested))
                 return kBadTypeMismatch;
             return encoder->encodeGenericStructure(name, value);
         }
         if (!array && kind == UaStructureFieldDataKind::GenericUnion && nested.isUnion()) {
-            UaGenericUnionValue value = data.genericUnion();
-            if (!(value.definition() == nested))
+            const UaGenericUnionValue& value = *data.held<UaGenericUnionValue>(kind);
+            if (!(value.d->definition == nested))
                 return kBadTypeMismatch;
             return encoder->encodeGenericUnion(name, value);
         }
+        // Every element must carry the array's definition, and that the field's: another
+        // type's elements would be read back as this one.
         if (array && kind == UaStructureFieldDataKind::GenericValueArray && !nested.isUnion()) {
-            UaGenericStructureArray value = data.genericStructureArray();
-            if (!allOf(value, nested))
+            const UaGenericStructureArray& value = *data.held<UaGenericStructureArray>(kind);
+            if (!(value.d->definition == nested))
                 return kBadTypeMismatch;
+            for (const UaGenericStructureValue& element : value.d->elements)
+                if (!(element.d->definition == nested))
+                    return kBadTypeMismatch;
             return encoder->encodeGenericStructureArray(name, value);
         }
         if (array && kind == UaStructureFieldDataKind::GenericUnionArray && nested.isUnion()) {
-            UaGenericUnionArray value = data.genericUnionArray();
-            if (!allOf(value, nested))
+            const UaGenericUnionArray& value = *data.held<UaGenericUnionArray>(kind);
+            if (!(value.d->definition == nested))
                 return kBadTypeMismatch;
+            for (const UaGenericUnionValue& element : value.d->elements)
+                if (!(element.d->definition == nested))
+                    return kBadTypeMismatch;
             return encoder->encodeGenericUnionArray(name, value);
         }
         return kBadTypeMismatch;
@@ -322,8 +367,14 @@ UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const U
     const UaVariant& value = data.variant();
     if (!variantFits(field, value))
         return kBadTypeMismatch;
-    if (field.valueType() == OpcUa_Types_Variant && !array)
+    if (f.valueType == OpcUa_Types_Variant && !array)
         return encoder->encodeVariant(name, value);
+    // The binary coder writes the variant's value straight from its storage.
+    if (encoder->encoderType() == 0 && f.valueType != OpcUa_Types_DiagnosticInfo) {
+        const OpcUa_StatusCode rc = static_cast<UaBinaryEncoder*>(encoder)->encodeVariantValue(*value.toOpcUaVariant());
+        if (rc != kBadNotSupported)
+            return rc;
+    }
     if (!array) {
         switch (field.valueType()) {
             QV_SCALAR_ENCODE(OpcUa_Types_Boolean, OpcUa_Boolean, toBool, encodeBoolean)
@@ -493,12 +544,13 @@ UaStatus decodeOptionSetField(UaAbstractDecoder* decoder, const UaStructureField
 UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
                                              UaStructureFieldData& data)
 {
-    const UaString name = field.name();
-    const bool array = isArrayField(field);
-    if (!field.optionSetDefinition().isNull())
+    const UaStructureFieldPrivate& f = fieldOf(field);
+    const UaString& name = f.name;
+    const bool array = f.valueRank == 1;
+    if (!f.optionSetDefinition.isNull())
         return decodeOptionSetField(decoder, field, data);
-    if (isNestedField(field)) {
-        const UaStructureDefinition nested = field.structureDefinition();
+    if (isNestedField(f)) {
+        const UaStructureDefinition& nested = f.structureDefinition;
         if (nested.isNull())
             return kBadNotSupported;
         if (array && nested.isUnion())
@@ -512,9 +564,23 @@ UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const U
             return decodeNested(data, UaGenericUnionValue(nested),
                                 [&](UaGenericUnionValue& v) { return decoder->decodeGenericUnion(name, v); });
         UaGenericStructureValue value;
-        value.setDefinition(nested, false);
+        value.d = std::make_shared<UaGenericStructureValue::Data>(nested);
         return decodeNested(data, value,
                             [&](UaGenericStructureValue& v) { return decoder->decodeGenericStructure(name, v); });
+    }
+    // The binary coder reads the value straight into the variant's storage.
+    if (decoder->decoderType() == 0 && f.valueType >= OpcUa_Types_Boolean && f.valueType < OpcUa_Types_DiagnosticInfo &&
+        (array || f.valueType != OpcUa_Types_Variant)) {
+        OpcUa_Variant raw;
+        OpcUa_Variant_Initialize(&raw);
+        const OpcUa_StatusCode rc = static_cast<UaBinaryDecoder*>(decoder)->decodeVariantValue(
+            static_cast<OpcUa_Byte>(f.valueType), array, raw);
+        if (isBad(rc))
+            return readFailure(rc);
+        UaVariant value;
+        value.attach(&raw);
+        data = UaStructureFieldData(value, true);
+        return OpcUa_Good;
     }
     UaVariant value;
     if (!array) {
@@ -934,8 +1000,9 @@ OpcUa_UInt32 UaGenericStructureValue::encodingMask() const
 {
     OpcUa_UInt32 mask = 0;
     int bit = 0;
-    for (int i = 0; i < d->definition.childrenCount(); ++i) {
-        if (!d->definition.child(i).isOptional())
+    const std::vector<UaStructureField>& fields = UaDefinitionGraph::structureData(d->definition)->fields;
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+        if (!fieldOf(fields[static_cast<size_t>(i)]).isOptional)
             continue;
         if (bit < kMaxMaskBits && i < static_cast<int>(d->fields.size()) && !d->fields[i].isEmpty())
             mask |= 1u << bit;
@@ -946,34 +1013,48 @@ OpcUa_UInt32 UaGenericStructureValue::encodingMask() const
 
 UaNodeId UaGenericStructureValue::encodingId() const { return d->definition.binaryEncodingId(); }
 
+namespace {
+
+// Optional fields beyond the mask's 32 bits cannot travel.
+bool tooManyOptional(const UaStructureDefinitionPrivate& definition)
+{
+    if (!definition.hasOptionalFields)
+        return false;
+    int count = 0;
+    for (const UaStructureField& field : definition.fields)
+        if (fieldOf(field).isOptional && ++count > kMaxMaskBits)
+            return true;
+    return false;
+}
+
+} // namespace
+
 UaStatus UaGenericStructureValue::encode(UaAbstractEncoder* encoder) const
 {
-    const UaStructureDefinition& definition = d->definition;
-    if (static_cast<int>(d->fields.size()) != definition.childrenCount())
+    const UaStructureDefinitionPrivate& definition = *UaDefinitionGraph::structureData(d->definition);
+    const std::vector<UaStructureField>& fields = definition.fields;
+    if (d->fields.size() != fields.size())
         return kBadTypeMismatch;
-    encoder->pushNamespace(definition.namespaceUri());
+    encoder->pushNamespace(definition.namespaceUri);
     OpcUa_StatusCode rc = OpcUa_Good;
-    const bool optional = definition.hasOptionalFields();
+    const bool optional = definition.hasOptionalFields;
     OpcUa_UInt32 mask = 0;
     if (optional) {
-        int count = 0;
-        for (int i = 0; i < definition.childrenCount(); ++i)
-            if (definition.child(i).isOptional() && ++count > kMaxMaskBits)
-                rc = kBadNotSupported;
+        if (tooManyOptional(definition))
+            rc = kBadNotSupported;
         mask = encodingMask();
         if (!isBad(rc))
             rc = encoder->encodeUInt32("EncodingMask", mask);
     }
     OpcUa_UInt32 bit = 1;
-    for (int i = 0; i < definition.childrenCount() && !isBad(rc); ++i) {
-        UaStructureField field = definition.child(i);
-        if (field.isOptional()) {
+    for (size_t i = 0; i < fields.size() && !isBad(rc); ++i) {
+        if (fieldOf(fields[i]).isOptional) {
             bool set = (mask & bit) != 0;
             bit <<= 1;
             if (!set)
                 continue;
         }
-        rc = encodeField(encoder, field, d->fields[i]).statusCode();
+        rc = encodeField(encoder, fields[i], d->fields[i]).statusCode();
     }
     encoder->popNamespace();
     return rc;
@@ -983,20 +1064,16 @@ UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder)
 {
     // The old data keeps the definition alive; no handle of it is made and dropped here.
     const std::shared_ptr<Data> old = d;
-    const UaStructureDefinition& definition = old->definition;
+    const UaStructureDefinitionPrivate& definition = *UaDefinitionGraph::structureData(old->definition);
+    const std::vector<UaStructureField>& defined = definition.fields;
     // Built aside so that a failure keeps no half-filled fields.
-    auto fresh = std::make_shared<Data>();
-    fresh->definition = definition;
-    fresh->fields.resize(definition.childrenCount());
-    decoder->pushNamespace(definition.namespaceUri());
+    std::vector<UaStructureFieldData> fields(defined.size());
+    decoder->pushNamespace(definition.namespaceUri);
     OpcUa_StatusCode rc = OpcUa_Good;
     OpcUa_UInt32 mask = 0;
-    const bool optional = definition.hasOptionalFields();
-    if (optional) {
-        int count = 0;
-        for (int i = 0; i < definition.childrenCount(); ++i)
-            if (definition.child(i).isOptional() && ++count > kMaxMaskBits)
-                rc = kBadNotSupported;
+    if (definition.hasOptionalFields) {
+        if (tooManyOptional(definition))
+            rc = kBadNotSupported;
         if (!isBad(rc)) {
             OpcUa_StatusCode read = decoder->decodeUInt32("EncodingMask", mask);
             if (isBad(read))
@@ -1004,24 +1081,27 @@ UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder)
         }
     }
     OpcUa_UInt32 bit = 1;
-    for (int i = 0; i < definition.childrenCount() && !isBad(rc); ++i) {
-        UaStructureField field = definition.child(i);
-        if (field.isOptional()) {
+    for (size_t i = 0; i < defined.size() && !isBad(rc); ++i) {
+        if (fieldOf(defined[i]).isOptional) {
             bool set = (mask & bit) != 0;
             bit <<= 1;
             if (!set)
                 continue;
         }
-        rc = decodeField(decoder, field, fresh->fields[i]).statusCode();
+        rc = decodeField(decoder, defined[i], fields[i]).statusCode();
     }
     decoder->popNamespace();
-    if (isBad(rc)) {
-        d = std::make_shared<Data>();
-        d->definition = definition;
-        return rc;
+    if (isBad(rc))
+        fields.clear();
+    // A value of its own takes the fields in place; a shared one gets data of its own.
+    if (old.use_count() == 2) {
+        d->fields.swap(fields);
+    } else {
+        auto fresh = std::make_shared<Data>(old->definition);
+        fresh->fields.swap(fields);
+        d = fresh;
     }
-    d = fresh;
-    return OpcUa_Good;
+    return rc;
 }
 
 UaGenericStructureValue::UaGenericStructureValue(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,

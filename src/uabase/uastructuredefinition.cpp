@@ -62,24 +62,95 @@ static bool hasNestedStructure(const UaStructureFieldPrivate* f, const UaStructu
            UaDefinitionGraph::structureData(f->inheritedFrom) != empty;
 }
 
-void UaDefinitionGraph::releaseDefinition(UaAbstractDefinitionPrivate* p)
+namespace {
+
+// Raised whenever a link is added; marks of an older epoch are stale. Starts above
+// zero so that a fresh mark (0) is never current.
+std::atomic<uint64_t> g_linkEpoch{1};
+
+void nextTargets(const void* node, bool isField, const UaStructureDefinitionPrivate* empty,
+                 std::vector<const void*>& out)
 {
-    if (!t_collecting && p->isStructure() && p->refs.load(std::memory_order_acquire) > 1) {
-        const UaStructureDefinitionPrivate* s = static_cast<const UaStructureDefinitionPrivate*>(p);
-        for (const UaStructureField& field : s->fields) {
-            if (hasNestedStructure(fieldData(field), emptyStructure())) {
-                collect(p, false);
+    out.clear();
+    if (isField) {
+        const UaStructureFieldPrivate* f = static_cast<const UaStructureFieldPrivate*>(node);
+        const UaStructureDefinitionPrivate* s = UaDefinitionGraph::structureData(f->structureDefinition);
+        const UaStructureDefinitionPrivate* i = UaDefinitionGraph::structureData(f->inheritedFrom);
+        if (s != empty)
+            out.push_back(s);
+        if (i != empty)
+            out.push_back(i);
+    } else {
+        const UaStructureDefinitionPrivate* s = static_cast<const UaStructureDefinitionPrivate*>(node);
+        for (const UaStructureField& field : s->fields)
+            out.push_back(UaDefinitionGraph::fieldData(field));
+    }
+}
+
+} // namespace
+
+void UaDefinitionGraph::linksChanged()
+{
+    g_linkEpoch.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool UaDefinitionGraph::onCycle(const void* start, bool startIsField)
+{
+    std::atomic<uint64_t>& mark =
+        startIsField ? const_cast<UaStructureFieldPrivate*>(static_cast<const UaStructureFieldPrivate*>(start))->cycleMark
+                     : const_cast<UaStructureDefinitionPrivate*>(
+                           static_cast<const UaStructureDefinitionPrivate*>(start))->cycleMark;
+    // The epoch is read before the walk: a link added during it raises the epoch and
+    // makes this answer stale.
+    const uint64_t epoch = g_linkEpoch.load(std::memory_order_acquire);
+    const uint64_t known = mark.load(std::memory_order_acquire);
+    if ((known >> 1) == epoch)
+        return (known & 1) != 0;
+
+    // Links alternate between fields and structures, so a node's kind follows from
+    // its depth's parity.
+    const UaStructureDefinitionPrivate* empty = emptyStructure();
+    std::vector<std::pair<const void*, bool>> work{{start, startIsField}};
+    std::vector<const void*> seen{start};
+    std::vector<const void*> targets;
+    bool found = false;
+    while (!work.empty() && !found) {
+        const std::pair<const void*, bool> node = work.back();
+        work.pop_back();
+        nextTargets(node.first, node.second, empty, targets);
+        for (const void* target : targets) {
+            if (target == start) {
+                found = true;
                 break;
+            }
+            bool visited = false;
+            for (const void* s : seen)
+                if (s == target) {
+                    visited = true;
+                    break;
+                }
+            if (!visited) {
+                seen.push_back(target);
+                work.emplace_back(target, !node.second);
             }
         }
     }
+    mark.store((epoch << 1) | (found ? 1 : 0), std::memory_order_release);
+    return found;
+}
+
+void UaDefinitionGraph::releaseDefinition(UaAbstractDefinitionPrivate* p)
+{
+    if (!t_collecting && p->isStructure() && p->refs.load(std::memory_order_acquire) > 1 && onCycle(p, false))
+        collect(p, false);
     if (p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete p;
 }
 
 void UaDefinitionGraph::releaseField(UaStructureFieldPrivate* p)
 {
-    if (!t_collecting && p->refs.load(std::memory_order_acquire) > 1 && hasNestedStructure(p, emptyStructure()))
+    if (!t_collecting && p->refs.load(std::memory_order_acquire) > 1 && hasNestedStructure(p, emptyStructure()) &&
+        onCycle(p, true))
         collect(p, true);
     if (p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete p;
@@ -341,6 +412,7 @@ void UaStructureDefinition::addChildInPlace(const UaStructureField& field)
     fields.swap(grown);
     if (field.isOptional())
         STRUCT_D->hasOptionalFields = true;
+    UaDefinitionGraph::linksChanged();
     STRUCT_D->selfReferenceCount = countSelfReferences(false);
 }
 

@@ -33,6 +33,8 @@ UaStructureField& UaStructureField::operator=(const UaStructureField& other)
     other.d->refs.fetch_add(1, std::memory_order_relaxed);
     UaStructureFieldPrivate* old = d;
     d = other.d;
+    // The handle may sit in a structure's fields.
+    UaDefinitionGraph::linksChanged();
     UaDefinitionGraph::releaseField(old);
     return *this;
 }
@@ -140,6 +142,7 @@ void UaStructureField::setStructureDefinitionInPlace(const UaStructureDefinition
 {
     UaStructureDefinition keep(definition);
     d->structureDefinition = keep;
+    UaDefinitionGraph::linksChanged();
     d->enumDefinition.clear();
     d->optionSetDefinition.clear();
     d->dataTypeId = keep.dataTypeId();
@@ -241,6 +244,7 @@ void UaStructureField::setInheritedFrom(const UaStructureDefinition& definition)
 {
     detach();
     d->inheritedFrom = definition;
+    UaDefinitionGraph::linksChanged();
 }
 
 bool UaStructureField::isNull() const

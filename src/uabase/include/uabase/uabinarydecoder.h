@@ -23,6 +23,9 @@ public:
     OpcUa_StatusCode setPosition(OpcUa_UInt32 position);
 
     int decoderType() const override { return 0; }
+    // Reads a field of built-in type `type` (a scalar, or an array when array is set) into
+    // value, which is cleared first and stays cleared on failure. Not for Variant scalars.
+    OpcUa_StatusCode decodeVariantValue(OpcUa_Byte type, bool array, OpcUa_Variant& value);
     void pushNamespace(const UaString&) override {}
     void popNamespace() override {}
 

@@ -27,6 +27,10 @@ public:
     OpcUa_StatusCode attachEmptyBuffer();
 
     int encoderType() const override { return 0; }
+    // The value of a scalar or one-dimensional variant as a field of its type travels,
+    // without the variant's own header; generic values write their fields through it.
+    // BadNotSupported for a matrix, a Variant scalar and a pointer-held scalar of NULL.
+    OpcUa_StatusCode encodeVariantValue(const OpcUa_Variant& value);
     void pushNamespace(const UaString&) override {}
     void popNamespace() override {}
 

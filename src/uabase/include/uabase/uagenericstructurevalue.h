@@ -33,12 +33,18 @@ enum class UaStructureFieldDataKind
     Empty = 7
 };
 
-// One field's value. Held values are shared and never changed in place, so a copy of a
-// holder costs one atomic increment and changes never show in the source.
+// One field's value. Variants sit in the holder and are copied with it; nested generic
+// values are shared and never changed in place, so copying one costs an atomic increment.
+// Either way changes never show in the source.
 class UaStructureFieldData
 {
 public:
     UaStructureFieldData() = default;
+    UaStructureFieldData(const UaStructureFieldData& other) = default;
+    UaStructureFieldData& operator=(const UaStructureFieldData& other) = default;
+    // Moves leave other Empty; the variant's content moves without a copy.
+    UaStructureFieldData(UaStructureFieldData&& other) noexcept;
+    UaStructureFieldData& operator=(UaStructureFieldData&& other) noexcept;
     explicit UaStructureFieldData(const UaVariant& value);
     // With detach the content is taken over and value is left empty, nothing copied.
     UaStructureFieldData(UaVariant& value, bool detach);
@@ -67,8 +73,13 @@ public:
     bool operator!=(const UaStructureFieldData& other) const { return !(*this == other); }
 
 private:
+    friend class UaAbstractGenericValue;
     template <typename T> const T* held(UaStructureFieldDataKind kind) const;
+    // Takes the variant's content over, leaving it empty.
+    void holdVariant(UaVariant& value);
     UaStructureFieldDataKind m_kind = UaStructureFieldDataKind::Empty;
+    // Variants sit in place: no allocation of its own per field.
+    UaVariant m_inline;
     std::shared_ptr<const void> m_value;
 };
 
@@ -159,6 +170,8 @@ public:
 private:
     struct Data
     {
+        Data() = default;
+        explicit Data(const UaStructureDefinition& definition) : definition(definition) {}
         UaStructureDefinition definition;
         std::vector<UaStructureFieldData> fields;
     };
@@ -218,6 +231,7 @@ private:
         int switchValue = 0;
         UaStructureFieldData field;
     };
+    friend class UaAbstractGenericValue;
     // Selects the first field of that name when accept(field) holds.
     template <typename Accept>
     UaStatus select(const UaString& name, Accept accept, const UaStructureFieldData& holder);
@@ -256,6 +270,7 @@ public:
     bool operator!=(const UaGenericValueArray& other) const { return !(*this == other); }
 
 protected:
+    friend class UaAbstractGenericValue;
     struct Data
     {
         Definition definition;
