@@ -10,6 +10,7 @@
 #include <uabase/uabytebuffer.h>
 #include <uabase/uadatavalue.h>
 #include <uabase/uadatetime.h>
+#include <uabase/uadiagnosticinfo.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uaguid.h>
 #include <uabase/ualocalizedtext.h>
@@ -446,6 +447,16 @@ UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const U
                         encodeExtensionObjectArray)
         QV_ARRAY_ENCODE(OpcUa_Types_DataValue, UaDataValues, toDataValueArray, encodeDataValueArray)
         QV_ARRAY_ENCODE(OpcUa_Types_Variant, UaVariantArray, toVariantArray, encodeVariantArray)
+    case OpcUa_Types_DiagnosticInfo: {
+        // The held records are lent for the write, not copied.
+        UaDiagnosticInfos infos;
+        const OpcUa_Variant* raw = value.toOpcUaVariant();
+        if (!value.isEmpty() && raw->Value.Array.Length > 0)
+            infos.attach(raw->Value.Array.Length, static_cast<OpcUa_DiagnosticInfo*>(raw->Value.Array.Value.Array));
+        OpcUa_StatusCode rc = encoder->encodeDiagnosticInfoArray(name, infos);
+        infos.detach();
+        return rc;
+    }
     default:
         return kBadNotSupported;
     }
@@ -675,6 +686,21 @@ UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const U
                              value.setExtensionObjectArray(v, true))
             QV_SCALAR_DECODE(OpcUa_Types_DataValue, UaDataValues, decodeDataValueArray, value.setDataValueArray(v, true))
             QV_SCALAR_DECODE(OpcUa_Types_Variant, UaVariantArray, decodeVariantArray, value.setVariantArray(v, true))
+        case OpcUa_Types_DiagnosticInfo: {
+            // Held in full as an array variant that owns the records.
+            UaDiagnosticInfos infos;
+            OpcUa_StatusCode rc = decoder->decodeDiagnosticInfoArray(name, infos);
+            if (isBad(rc))
+                return readFailure(rc);
+            OpcUa_Variant held;
+            OpcUa_Variant_Initialize(&held);
+            held.Datatype = OpcUa_Types_DiagnosticInfo;
+            held.ArrayType = OpcUa_VariantArrayType_Array;
+            held.Value.Array.Length = static_cast<OpcUa_Int32>(infos.length());
+            held.Value.Array.Value.Array = infos.detach();
+            value.attach(&held);
+            break;
+        }
         default:
             return kBadNotSupported;
         }

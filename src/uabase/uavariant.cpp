@@ -87,6 +87,10 @@ void copyElement(OpcUa_Byte type, const void* source, void* destination)
     case OpcUa_Types_Variant:
         UaVariant::copyVariant(static_cast<const OpcUa_Variant*>(source), static_cast<OpcUa_Variant*>(destination));
         break;
+    case OpcUa_Types_DiagnosticInfo:
+        OpcUa_DiagnosticInfo_CopyTo(static_cast<const OpcUa_DiagnosticInfo*>(source),
+                                    static_cast<OpcUa_DiagnosticInfo*>(destination));
+        break;
     default:
         std::memcpy(destination, source, UaVariant::elementSize(type));
         break;
@@ -156,7 +160,8 @@ void* copyBlock(OpcUa_Byte type, const void* source, OpcUa_Int32 count)
 
 bool holdsElements(OpcUa_Byte type)
 {
-    return type >= OpcUa_Types_Boolean && type <= OpcUa_Types_Variant;
+    // DiagnosticInfo arrays come from structure fields, held as they travel.
+    return type >= OpcUa_Types_Boolean && type <= OpcUa_Types_DiagnosticInfo;
 }
 
 } // namespace

@@ -161,6 +161,9 @@ bool elementsEqual(OpcUa_Byte type, const void* a, const void* b)
                                     OpcUa_False) != 0;
     case OpcUa_Types_Variant:
         return UaVariant::compare(*static_cast<const OpcUa_Variant*>(a), *static_cast<const OpcUa_Variant*>(b)) != 0;
+    case OpcUa_Types_DiagnosticInfo:
+        return OpcUa_DiagnosticInfo_Compare(static_cast<const OpcUa_DiagnosticInfo*>(a),
+                                            static_cast<const OpcUa_DiagnosticInfo*>(b)) == 0;
     default: return false;
     }
 }
@@ -296,7 +299,7 @@ OpcUa_Boolean UaVariant::compare(const OpcUa_Variant& a, const OpcUa_Variant& b)
             return OpcUa_False;
         if (length <= 0 || type == OpcUa_Types_Null)
             return OpcUa_True;
-        if (type > OpcUa_Types_Variant)
+        if (type > OpcUa_Types_DiagnosticInfo)
             return OpcUa_False;
         const char* p = static_cast<const char*>(a.Value.Array.Value.Array);
         const char* q = static_cast<const char*>(b.Value.Array.Value.Array);

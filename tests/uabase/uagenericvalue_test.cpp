@@ -315,6 +315,33 @@ const FaultCase kFaults[] = {
          return rc;
      },
      OpcUa_Good},
+    {"diagnostic_info_array_is_held",
+     [] {
+         // Two records: the one above and an empty one.
+         static UaStructureDefinition d = structure("Diag3", 25, {builtIn("Infos", 25, false, true)});
+         const Bytes body = {0x02, 0, 0, 0, 0x51, 0x05, 0, 0, 0, 0x02, 0, 0, 0, 'a', 'b', 0x20, 0, 0, 0, 0x80, 0x00};
+         UaGenericStructureValue v;
+         UaStatus rc = v.setFromByteString(toByteString(body), d);
+         const UaVariant held = v.value("Infos");
+         EXPECT_TRUE(held.isArray() && held.type() == OpcUa_Types_DiagnosticInfo);
+         EXPECT_EQ(held.arraySize(), 2);
+         const auto* infos = static_cast<const OpcUa_DiagnosticInfo*>(held.toOpcUaVariant()->Value.Array.Value.Array);
+         EXPECT_TRUE(infos && infos[0].SymbolicId == 5 && infos[0].InnerDiagnosticInfo &&
+                     infos[0].InnerDiagnosticInfo->InnerStatusCode == 0x80000000u && infos[1].SymbolicId == -1);
+         UaGenericStructureValue other;
+         EXPECT_TRUE(other.setFromByteString(toByteString(body), d).isGood());
+         EXPECT_TRUE(other == v && held == v.value("Infos"));
+         // A copy set into a fresh value writes the same records.
+         UaGenericStructureValue copy(d);
+         EXPECT_TRUE(copy.setField("Infos", held).isGood());
+         UaStatus encoded;
+         EXPECT_EQ(encodeToBytes(copy, &encoded), body);
+         EXPECT_TRUE(encoded.isGood());
+         UaStatus empty;
+         EXPECT_EQ(encodeToBytes(UaGenericStructureValue(d), &empty), Bytes({0, 0, 0, 0}));
+         return rc;
+     },
+     OpcUa_Good},
     {"misfit_value_writes_nothing",
      [] {
          // Holders left from another definition do not fit this one.
