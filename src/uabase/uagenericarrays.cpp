@@ -308,9 +308,17 @@ UaStatus UaGenericOptionSetArray::setFromVariant(const UaVariant& value)
     return first;
 }
 
-UaStatus UaGenericOptionSetArray::toVariant(UaVariant& value) const
+UaStatus UaGenericOptionSetArray::toVariant(UaVariant& value, OpcUa_ExtensionObjectEncoding encoding) const
 {
     const OpcUa_Int32 base = d->definition.baseType();
+    if (base == 4 && encoding != OpcUa_ExtensionObjectEncoding_Binary) {
+        // Elements without body: only the binary form has one.
+        UaExtensionObjectArray objects;
+        objects.create(static_cast<OpcUa_UInt32>(d->elements.size()));
+        value.clear();
+        value.setExtensionObjectArray(objects, true);
+        return kBadNotSupported;
+    }
     if (base == 4)
         return UaGenericValueArray::toVariant(value);
     value.clear();
@@ -341,10 +349,11 @@ UaStatus UaGenericOptionSetArray::toVariant(UaVariant& value) const
     return OpcUa_Good;
 }
 
-UaStatus UaGenericOptionSetArray::toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const
+UaStatus UaGenericOptionSetArray::toDataValue(UaDataValue& dataValue, bool updateTimeStamps,
+                                              OpcUa_ExtensionObjectEncoding encoding) const
 {
     UaVariant value;
-    UaStatus rc = toVariant(value);
+    UaStatus rc = toVariant(value, encoding);
     if (rc.isGood())
         dataValue.setValue(value, true, updateTimeStamps);
     return rc;

@@ -52,6 +52,43 @@ UaGenericOptionSetValue::Data& UaGenericOptionSetValue::detachPrivate()
     return *d;
 }
 
+void UaGenericOptionSetValue::setOptionSetDefinition(const UaOptionSetDefinition& definition)
+{
+    *this = UaGenericOptionSetValue(definition);
+}
+
+int UaGenericOptionSetValue::bitOf(const UaString& name) const
+{
+    for (int i = 0; i < d->definition.childrenCount(); ++i)
+        if (d->definition.child(i).text() == name)
+            return i;
+    return -1;
+}
+
+bool UaGenericOptionSetValue::value(const UaString& name, UaStatus* status) const
+{
+    const int bit = bitOf(name);
+    if (bit < 0 && status)
+        *status = kBadInvalidArgument;
+    return bit >= 0 && value(bit, status);
+}
+
+bool UaGenericOptionSetValue::validBit(const UaString& name, UaStatus* status) const
+{
+    const int bit = d->definition.hasValidBits() ? bitOf(name) : 0;
+    if (bit < 0 && status)
+        *status = kBadInvalidArgument;
+    return bit >= 0 && validBit(bit, status);
+}
+
+UaStatus UaGenericOptionSetValue::setValidBit(const UaString& name, bool valid)
+{
+    if (!d->definition.hasValidBits())
+        return kBadTypeMismatch;
+    const int bit = bitOf(name);
+    return bit < 0 ? UaStatus(kBadInvalidArgument) : setValidBit(bit, valid);
+}
+
 bool UaGenericOptionSetValue::value(int bit, UaStatus* status) const
 {
     bool inRange = bit >= 0 && bit < bitCount();
@@ -70,22 +107,22 @@ UaStatus UaGenericOptionSetValue::setValue(int bit, bool set)
 
 UaStatus UaGenericOptionSetValue::setValue(const UaString& name, bool set)
 {
-    for (int i = 0; i < bitCount() && i < d->definition.childrenCount(); ++i)
-        if (d->definition.child(i).text() == name)
-            return setValue(i, set);
-    return kBadInvalidArgument;
+    const int bit = bitOf(name);
+    return bit < 0 ? UaStatus(kBadInvalidArgument) : setValue(bit, set);
 }
 
 bool UaGenericOptionSetValue::validBit(int bit, UaStatus* status) const
 {
-    bool inRange = bit >= 0 && bit < static_cast<int>(d->valid.size());
+    const bool inRange = bit >= 0 && bit < static_cast<int>(d->valid.size());
     if (status)
-        *status = inRange ? OpcUa_Good : kBadInvalidArgument;
-    return inRange && d->valid[bit];
+        *status = !d->definition.hasValidBits() ? kBadTypeMismatch : inRange ? OpcUa_Good : kBadInvalidArgument;
+    return d->definition.hasValidBits() && inRange && d->valid[bit];
 }
 
 UaStatus UaGenericOptionSetValue::setValidBit(int bit, bool valid)
 {
+    if (!d->definition.hasValidBits())
+        return kBadTypeMismatch;
     if (bit < 0 || bit >= static_cast<int>(d->valid.size()))
         return kBadInvalidArgument;
     detachPrivate().valid[bit] = valid;
@@ -159,7 +196,7 @@ UaStatus UaGenericOptionSetValue::setFromVariant(const UaVariant& value, const U
     return rc;
 }
 
-UaStatus UaGenericOptionSetValue::toVariant(UaVariant& value) const
+UaStatus UaGenericOptionSetValue::toVariant(UaVariant& value, OpcUa_ExtensionObjectEncoding encoding) const
 {
     OpcUa_Int32 base = d->definition.baseType();
     if (base < 0 || base > 4) {
@@ -167,7 +204,7 @@ UaStatus UaGenericOptionSetValue::toVariant(UaVariant& value) const
         return kBadInvalidState;
     }
     if (base == 4)
-        return UaAbstractGenericValue::toVariant(value);
+        return UaAbstractGenericValue::toVariant(value, encoding);
     OpcUa_UInt64 bits = 0;
     for (int i = 0; i < bitCount() && i < kIntegerBits[base]; ++i)
         if (d->values[i])

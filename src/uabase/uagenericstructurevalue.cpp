@@ -56,6 +56,8 @@ bool isNestedField(const UaStructureFieldPrivate& f)
 
 bool isNestedField(const UaStructureField& field) { return isNestedField(fieldOf(field)); }
 
+bool isAbstractStructure(const UaStructureField& field) { return isAbstractStructure(fieldOf(field)); }
+
 bool isArrayField(const UaStructureField& field) { return fieldOf(field).valueRank == 1; }
 
 // Does a variant fit a field of a built-in type? A matrix never does.
@@ -175,42 +177,6 @@ bool UaStructureFieldData::operator==(const UaStructureFieldData& other) const
     }
 }
 
-namespace {
-
-UaVariant defaultVariant(const UaStructureField& field)
-{
-    UaVariant value;
-    if (isArrayField(field)) {
-        // An empty array of the type: it fits the field and travels as count 0.
-        const int type = field.valueType();
-        if (type >= OpcUa_Types_Boolean && type <= OpcUa_Types_Variant) {
-            OpcUa_Variant empty;
-            OpcUa_Variant_Initialize(&empty);
-            empty.Datatype = static_cast<OpcUa_Byte>(type);
-            empty.ArrayType = OpcUa_VariantArrayType_Array;
-            value.attach(&empty);
-        }
-        return value;
-    }
-    switch (field.valueType()) {
-    case OpcUa_Types_Boolean: value.setBool(OpcUa_False); break;
-    case OpcUa_Types_SByte: value.setSByte(0); break;
-    case OpcUa_Types_Byte: value.setByte(0); break;
-    case OpcUa_Types_Int16: value.setInt16(0); break;
-    case OpcUa_Types_UInt16: value.setUInt16(0); break;
-    case OpcUa_Types_Int32: value.setInt32(0); break;
-    case OpcUa_Types_UInt32: value.setUInt32(0); break;
-    case OpcUa_Types_Int64: value.setInt64(0); break;
-    case OpcUa_Types_UInt64: value.setUInt64(0); break;
-    case OpcUa_Types_Float: value.setFloat(0); break;
-    case OpcUa_Types_Double: value.setDouble(0); break;
-    case OpcUa_Types_StatusCode: value.setStatusCode(0); break;
-    default: break;
-    }
-    return value;
-}
-
-} // namespace
 
 namespace {
 
@@ -745,13 +711,63 @@ UaStatus UaAbstractGenericValue::toExtensionObject(UaExtensionObject& extensionO
     return toExtensionObject(extensionObject);
 }
 
-UaStatus UaAbstractGenericValue::toVariant(UaVariant& variant) const
+UaStatus UaAbstractGenericValue::toExtensionObject(OpcUa_ExtensionObject& extensionObject,
+                                                   OpcUa_ExtensionObjectEncoding encoding) const
 {
+    UaExtensionObject result;
+    UaStatus rc = toExtensionObject(result, encoding);
+    OpcUa_ExtensionObject_Clear(&extensionObject);
+    extensionObject = *result.toOpcUaExtensionObject();
+    result.detach();
+    return rc;
+}
+
+UaStatus UaAbstractGenericValue::toVariant(UaVariant& variant, OpcUa_ExtensionObjectEncoding encoding) const
+{
+    variant.clear();
     UaExtensionObject extensionObject;
-    UaStatus rc = toExtensionObject(extensionObject);
-    if (rc.isBad())
+    UaStatus rc = toExtensionObject(extensionObject, encoding);
+    // A value that does not encode gives nothing; another encoding an object without body.
+    if (rc.isBad() && encoding == OpcUa_ExtensionObjectEncoding_Binary)
         return rc;
     variant.setExtensionObject(extensionObject, true);
+    return rc;
+}
+
+UaStatus UaAbstractGenericValue::toVariant(OpcUa_Variant& variant, OpcUa_ExtensionObjectEncoding encoding) const
+{
+    UaVariant result;
+    UaStatus rc = toVariant(result, encoding);
+    OpcUa_Variant_Clear(&variant);
+    variant = *result.toOpcUaVariant();
+    result.detach();
+    return rc;
+}
+
+UaStatus UaAbstractGenericValue::toDataValue(UaDataValue& dataValue, bool updateTimeStamps,
+                                             OpcUa_ExtensionObjectEncoding encoding) const
+{
+    UaVariant value;
+    UaStatus rc = toVariant(value, encoding);
+    if (rc.isGood())
+        dataValue.setValue(value, true, updateTimeStamps);
+    return rc;
+}
+
+UaStatus UaAbstractGenericValue::toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps,
+                                             OpcUa_ExtensionObjectEncoding encoding) const
+{
+    UaVariant value;
+    UaStatus rc = toVariant(value, encoding);
+    if (rc.isBad())
+        return rc;
+    OpcUa_Variant_Clear(&dataValue.Value);
+    dataValue.Value = *value.toOpcUaVariant();
+    value.detach();
+    if (updateTimeStamps) {
+        dataValue.SourceTimestamp = OpcUa_DateTime_UtcNow();
+        dataValue.ServerTimestamp = OpcUa_DateTime_UtcNow();
+    }
     return OpcUa_Good;
 }
 
@@ -804,7 +820,7 @@ void UaGenericStructureValue::createFields(Data& data, std::vector<UaStructureDe
             continue;
         }
         if (!isNestedField(field)) {
-            data.fields.emplace_back(defaultVariant(field));
+            data.fields.emplace_back(defaultFieldValue(field));
             continue;
         }
         UaStructureDefinition nested = field.structureDefinition();
@@ -859,6 +875,11 @@ int UaGenericStructureValue::indexOf(const UaString& name) const
     return -1;
 }
 
+bool UaGenericStructureValue::isIndex(int index) const
+{
+    return index >= 0 && index < static_cast<int>(d->fields.size()) && index < d->definition.childrenCount();
+}
+
 UaStatus UaGenericStructureValue::setField(const UaString& name, const UaVariant& value)
 {
     return setField(indexOf(name), value);
@@ -866,20 +887,37 @@ UaStatus UaGenericStructureValue::setField(const UaString& name, const UaVariant
 
 UaStatus UaGenericStructureValue::setField(int index, const UaVariant& value)
 {
-    if (index < 0 || index >= static_cast<int>(d->fields.size()))
+    UaVariant copy(value);
+    return setField(index, copy, true);
+}
+
+UaStatus UaGenericStructureValue::setField(const UaString& name, UaVariant& value, bool detach)
+{
+    return setField(indexOf(name), value, detach);
+}
+
+UaStatus UaGenericStructureValue::setField(int index, UaVariant& value, bool detach)
+{
+    if (!isIndex(index))
         return kBadInvalidArgument;
-    UaStructureField field = d->definition.child(index);
-    if (isNestedField(field) || !field.optionSetDefinition().isNull() || !variantFits(field, value))
+    const UaStructureField field = d->definition.child(index);
+    if (!isValidFieldValue(field, value))
         return kBadTypeMismatch;
-    detachPrivate().fields[index] = UaStructureFieldData(value);
+    UaVariant copy;
+    if (!detach)
+        copy = value;
+    UaStructureFieldData holder;
+    UaStatus rc = setFieldFromVariant(field, detach ? value : copy, holder);
+    if (rc.isBad())
+        return rc;
+    detachPrivate().fields[index] = holder;
     return OpcUa_Good;
 }
 
-UaStatus UaGenericStructureValue::setHolder(const UaString& name, bool array, const UaStructureDefinition& definition,
+UaStatus UaGenericStructureValue::setHolder(int index, bool array, const UaStructureDefinition& definition,
                                             const UaStructureFieldData& holder)
 {
-    int index = indexOf(name);
-    if (index < 0)
+    if (!isIndex(index))
         return kBadInvalidArgument;
     UaStructureField field = d->definition.child(index);
     if (!isNestedField(field) || isArrayField(field) != array || !(field.structureDefinition() == definition))
@@ -888,30 +926,29 @@ UaStatus UaGenericStructureValue::setHolder(const UaString& name, bool array, co
     return OpcUa_Good;
 }
 
-UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericStructureValue& value)
+UaStatus UaGenericStructureValue::setField(int index, const UaGenericStructureValue& value)
 {
-    return setHolder(name, false, value.definition(), UaStructureFieldData(value));
+    return setHolder(index, false, value.definition(), UaStructureFieldData(value));
 }
 
-UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericUnionValue& value)
+UaStatus UaGenericStructureValue::setField(int index, const UaGenericUnionValue& value)
 {
-    return setHolder(name, false, value.definition(), UaStructureFieldData(value));
+    return setHolder(index, false, value.definition(), UaStructureFieldData(value));
 }
 
-UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericStructureArray& value)
+UaStatus UaGenericStructureValue::setField(int index, const UaGenericStructureArray& value)
 {
-    return setHolder(name, true, value.definition(), UaStructureFieldData(value));
+    return setHolder(index, true, value.definition(), UaStructureFieldData(value));
 }
 
-UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericUnionArray& value)
+UaStatus UaGenericStructureValue::setField(int index, const UaGenericUnionArray& value)
 {
-    return setHolder(name, true, value.definition(), UaStructureFieldData(value));
+    return setHolder(index, true, value.definition(), UaStructureFieldData(value));
 }
 
-UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericOptionSetValue& value)
+UaStatus UaGenericStructureValue::setField(int index, const UaGenericOptionSetValue& value)
 {
-    int index = indexOf(name);
-    if (index < 0)
+    if (!isIndex(index))
         return kBadInvalidArgument;
     UaStructureField field = d->definition.child(index);
     if (isArrayField(field) || !(field.optionSetDefinition() == value.optionSetDefinition()))
@@ -920,10 +957,9 @@ UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGeneric
     return OpcUa_Good;
 }
 
-UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGenericOptionSetArray& value)
+UaStatus UaGenericStructureValue::setField(int index, const UaGenericOptionSetArray& value)
 {
-    int index = indexOf(name);
-    if (index < 0)
+    if (!isIndex(index))
         return kBadInvalidArgument;
     UaStructureField field = d->definition.child(index);
     if (!isArrayField(field) || !(field.optionSetDefinition() == value.definition()))
@@ -932,13 +968,25 @@ UaStatus UaGenericStructureValue::setField(const UaString& name, const UaGeneric
     return OpcUa_Good;
 }
 
-const UaStructureFieldData* UaGenericStructureValue::holderOf(const UaString& name, UaStructureFieldDataKind kind,
+#define QV_BY_NAME(CLASS)                                                                                          \
+    UaStatus UaGenericStructureValue::setField(const UaString& name, const CLASS& value)                           \
+    {                                                                                                              \
+        return setField(indexOf(name), value);                                                                     \
+    }
+QV_BY_NAME(UaGenericStructureValue)
+QV_BY_NAME(UaGenericUnionValue)
+QV_BY_NAME(UaGenericStructureArray)
+QV_BY_NAME(UaGenericUnionArray)
+QV_BY_NAME(UaGenericOptionSetValue)
+QV_BY_NAME(UaGenericOptionSetArray)
+#undef QV_BY_NAME
+
+const UaStructureFieldData* UaGenericStructureValue::holderOf(int index, UaStructureFieldDataKind kind,
                                                               UaStatus* status) const
 {
-    int index = indexOf(name);
     OpcUa_StatusCode rc = OpcUa_Good;
     const UaStructureFieldData* holder = nullptr;
-    if (index < 0)
+    if (!isIndex(index))
         rc = kBadInvalidArgument;
     else if (d->fields[index].kind() == kind)
         holder = &d->fields[index];
@@ -952,10 +1000,14 @@ const UaStructureFieldData* UaGenericStructureValue::holderOf(const UaString& na
 }
 
 #define QV_FIELD_GETTER(CLASS, NAME, KIND)                                                                         \
+    CLASS UaGenericStructureValue::NAME(int index, UaStatus* status) const                                         \
+    {                                                                                                              \
+        const UaStructureFieldData* holder = holderOf(index, UaStructureFieldDataKind::KIND, status);              \
+        return holder ? holder->NAME() : CLASS();                                                                  \
+    }                                                                                                              \
     CLASS UaGenericStructureValue::NAME(const UaString& name, UaStatus* status) const                               \
     {                                                                                                              \
-        const UaStructureFieldData* holder = holderOf(name, UaStructureFieldDataKind::KIND, status);               \
-        return holder ? holder->NAME() : CLASS();                                                                  \
+        return NAME(indexOf(name), status);                                                                        \
     }
 QV_FIELD_GETTER(UaGenericStructureValue, genericStructure, GenericValue)
 QV_FIELD_GETTER(UaGenericStructureArray, genericStructureArray, GenericValueArray)
@@ -965,10 +1017,11 @@ QV_FIELD_GETTER(UaGenericOptionSetValue, genericOptionSet, GenericOptionSet)
 QV_FIELD_GETTER(UaGenericOptionSetArray, genericOptionSetArray, GenericOptionSetArray)
 #undef QV_FIELD_GETTER
 
-UaStatus UaGenericStructureValue::clearField(const UaString& name)
+UaStatus UaGenericStructureValue::clearField(const UaString& name) { return clearField(indexOf(name)); }
+
+UaStatus UaGenericStructureValue::clearField(int index)
 {
-    int index = indexOf(name);
-    if (index < 0 || !d->definition.child(index).isOptional())
+    if (!isIndex(index) || !d->definition.child(index).isOptional())
         return kBadInvalidArgument;
     detachPrivate().fields[index] = UaStructureFieldData();
     return OpcUa_Good;
@@ -1009,10 +1062,15 @@ UaVariant UaGenericStructureValue::value(int index, UaStatus* status) const
     return result;
 }
 
-bool UaGenericStructureValue::isFieldSet(const UaString& name) const
+bool UaGenericStructureValue::isFieldSet(const UaString& name) const { return isFieldSet(indexOf(name)); }
+
+bool UaGenericStructureValue::isFieldSet(int index) const { return isIndex(index) && !d->fields[index].isEmpty(); }
+
+UaStructureFieldDataKind UaGenericStructureValue::fieldValueKind(int index, UaStatus* status) const
 {
-    int index = indexOf(name);
-    return index >= 0 && !d->fields[index].isEmpty();
+    if (status)
+        *status = isIndex(index) ? OpcUa_Good : kBadInvalidArgument;
+    return isIndex(index) ? d->fields[index].kind() : UaStructureFieldDataKind::Empty;
 }
 
 UaStructureFieldData UaGenericStructureValue::field(int index) const
@@ -1036,8 +1094,6 @@ OpcUa_UInt32 UaGenericStructureValue::encodingMask() const
     }
     return mask;
 }
-
-UaNodeId UaGenericStructureValue::encodingId() const { return d->definition.binaryEncodingId(); }
 
 namespace {
 
@@ -1167,13 +1223,191 @@ UaStatus UaGenericStructureValue::setFromBody(const OpcUa_ByteString& body, cons
 UaStatus UaGenericStructureValue::setFromExtensionObject(const UaExtensionObject& extensionObject,
                                                          const UaStructureDefinition& definition)
 {
+    UaStatus rc = checkExtensionObject(extensionObject, definition);
+    if (rc.isBad())
+        return rc;
+    return setFromBody(*extensionObject.binaryBody(), definition);
+}
+
+UaGenericStructureValue::UaGenericStructureValue(const UaExtensionObject& extensionObject,
+                                                 const UaStructureDefinition& definition, UaStatus* status)
+    : d(std::make_shared<Data>())
+{
+    UaStatus rc = setFromExtensionObject(extensionObject, definition);
+    if (rc.isBad())
+        clear();
+    if (status)
+        *status = rc;
+}
+
+UaStatus UaGenericStructureValue::setFromByteString(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                                                    const UaStructureDefinition& definition)
+{
+    if (definition.isUnion())
+        return kBadInvalidArgument;
+    if (encoding == OpcUa_ExtensionObjectEncoding_Binary)
+        return setFromBody(*body.toOpcUaByteString(), definition);
+    // Nothing decoded: the definition without fields.
+    d = std::make_shared<Data>();
+    d->definition = definition;
+    return kBadNotSupported;
+}
+
+UaStatus UaGenericStructureValue::checkExtensionObject(const UaExtensionObject& extensionObject,
+                                                       const UaStructureDefinition& definition)
+{
     if (definition.isUnion())
         return kBadInvalidArgument;
     if (extensionObject.encoding() != OpcUa_ExtensionObjectEncoding_Binary)
         return kBadNotSupported;
     if (!(extensionObject.encodingTypeId() == definition.binaryEncodingId()))
         return kBadTypeMismatch;
-    return setFromBody(*extensionObject.binaryBody(), definition);
+    return OpcUa_Good;
+}
+
+// ---- fields from variants --------------------------------------------------------------------
+
+UaVariant UaGenericStructureValue::defaultFieldValue(const UaStructureField& field)
+{
+    UaVariant value;
+    const int type = field.valueType();
+    if (isArrayField(field)) {
+        // An empty array of the type: it fits the field and travels as count 0.
+        if (type >= OpcUa_Types_Boolean && type <= OpcUa_Types_Variant) {
+            OpcUa_Variant empty;
+            OpcUa_Variant_Initialize(&empty);
+            empty.Datatype = static_cast<OpcUa_Byte>(type);
+            empty.ArrayType = OpcUa_VariantArrayType_Array;
+            value.attach(&empty);
+        }
+        return value;
+    }
+    switch (type) {
+    case OpcUa_Types_Boolean: value.setBool(OpcUa_False); break;
+    case OpcUa_Types_SByte: value.setSByte(0); break;
+    case OpcUa_Types_Byte: value.setByte(0); break;
+    case OpcUa_Types_Int16: value.setInt16(0); break;
+    case OpcUa_Types_UInt16: value.setUInt16(0); break;
+    case OpcUa_Types_Int32: {
+        // Enumerants are ordered by value: the first is the lowest.
+        const UaEnumDefinition enumeration = field.enumDefinition();
+        value.setInt32(!enumeration.isNull() && enumeration.childrenCount() > 0 ? enumeration.child(0).value() : 0);
+        break;
+    }
+    case OpcUa_Types_UInt32: value.setUInt32(0); break;
+    case OpcUa_Types_Int64: value.setInt64(0); break;
+    case OpcUa_Types_UInt64: value.setUInt64(0); break;
+    case OpcUa_Types_Float: value.setFloat(0); break;
+    case OpcUa_Types_Double: value.setDouble(0); break;
+    case OpcUa_Types_String: value.setString(UaString()); break;
+    case OpcUa_Types_DateTime: value.setDateTime(UaDateTime()); break;
+    case OpcUa_Types_Guid: value.setGuid(UaGuid()); break;
+    case OpcUa_Types_ByteString: { UaByteString empty; value.setByteString(empty, true); break; }
+    case OpcUa_Types_XmlElement: { UaByteString empty; value.setXmlElement(empty, true); break; }
+    case OpcUa_Types_NodeId: value.setNodeId(UaNodeId()); break;
+    case OpcUa_Types_ExpandedNodeId: value.setExpandedNodeId(UaExpandedNodeId()); break;
+    case OpcUa_Types_StatusCode: value.setStatusCode(0); break;
+    case OpcUa_Types_QualifiedName: value.setQualifiedName(UaQualifiedName()); break;
+    case OpcUa_Types_LocalizedText: value.setLocalizedText(UaLocalizedText()); break;
+    case OpcUa_Types_ExtensionObject: {
+        UaExtensionObject object;
+        const UaStructureDefinition nested = field.structureDefinition();
+        const UaOptionSetDefinition optionSet = field.optionSetDefinition();
+        // The nested defaults stop at a type already on their path, so this ends.
+        if (isAbstractStructure(field))
+            ;
+        else if (nested.isNull() && !optionSet.isNull())
+            UaGenericOptionSetValue(optionSet).toExtensionObject(object);
+        else if (nested.isUnion())
+            UaGenericUnionValue(nested).toExtensionObject(object);
+        else if (!nested.isNull())
+            UaGenericStructureValue(nested).toExtensionObject(object);
+        value.setExtensionObject(object, true);
+        break;
+    }
+    case OpcUa_Types_DataValue: { UaDataValue empty; value.setDataValue(empty, true); break; }
+    default: break;
+    }
+    return value;
+}
+
+bool UaGenericStructureValue::isValidFieldValue(const UaStructureField& field, const UaVariant& value)
+{
+    const UaOptionSetDefinition optionSet = field.optionSetDefinition();
+    if (!optionSet.isNull()) {
+        UaStatus rc;
+        if (isArrayField(field))
+            UaGenericOptionSetArray(value, optionSet, &rc);
+        else
+            rc = UaGenericOptionSetValue().setFromVariant(value, optionSet);
+        return rc.isGood();
+    }
+    if (field.valueType() != OpcUa_Types_ExtensionObject)
+        return variantFits(field, value);
+    if (value.type() != OpcUa_Types_ExtensionObject)
+        return false;
+    const bool array = isArrayField(field);
+    if (isAbstractStructure(field))
+        return array ? value.isArray() : value.arrayType() == OpcUa_VariantArrayType_Scalar;
+    if (array) {
+        if (!value.isArray())
+            return false;
+        if (value.arraySize() <= 0)
+            return true;
+    } else if (value.arrayType() != OpcUa_VariantArrayType_Scalar) {
+        return false;
+    }
+    return value.encodingTypeId() == field.structureDefinition().binaryEncodingId();
+}
+
+UaStatus UaGenericStructureValue::setFieldFromVariant(const UaStructureField& field, UaVariant& value,
+                                                      UaStructureFieldData& data)
+{
+    const UaOptionSetDefinition optionSet = field.optionSetDefinition();
+    UaStatus rc;
+    if (!optionSet.isNull()) {
+        // Read only: the bits are converted, the variant stays as it is.
+        if (isArrayField(field)) {
+            UaGenericOptionSetArray array(value, optionSet, &rc);
+            if (rc.isGood())
+                data = UaStructureFieldData(array);
+        } else {
+            UaGenericOptionSetValue bits;
+            rc = bits.setFromVariant(value, optionSet);
+            if (rc.isGood())
+                data = UaStructureFieldData(bits);
+        }
+        return rc;
+    }
+    if (!isNestedField(field)) {
+        data = UaStructureFieldData(value, true);
+        return OpcUa_Good;
+    }
+    const UaStructureDefinition nested = field.structureDefinition();
+    if (nested.isNull())
+        return kBadNotSupported;
+    UaStructureFieldData holder;
+    if (isArrayField(field)) {
+        UaExtensionObjectArray objects;
+        rc = value.toExtensionObjectArray(objects);
+        if (rc.isGood() && nested.isUnion())
+            holder = UaStructureFieldData(UaGenericUnionArray(objects, nested, &rc));
+        else if (rc.isGood())
+            holder = UaStructureFieldData(UaGenericStructureArray(objects, nested, &rc));
+    } else {
+        UaExtensionObject object;
+        rc = value.toExtensionObject(object);
+        if (rc.isGood() && nested.isUnion())
+            holder = UaStructureFieldData(UaGenericUnionValue(object, nested, &rc));
+        else if (rc.isGood())
+            holder = UaStructureFieldData(UaGenericStructureValue(object, nested, &rc));
+    }
+    // An ExtensionObject that did not decode is refused rather than dropped.
+    if (rc.isBad())
+        return rc;
+    data = holder;
+    value.clear();
+    return OpcUa_Good;
 }
 
 bool UaGenericStructureValue::operator==(const UaGenericStructureValue& other) const
@@ -1196,8 +1430,6 @@ UaGenericUnionValue::UaGenericUnionValue(const UaStructureDefinition& definition
 void UaGenericUnionValue::clear() { d = std::make_shared<Data>(); }
 UaStructureDefinition UaGenericUnionValue::definition() const { return d->definition; }
 int UaGenericUnionValue::switchValue() const { return d->switchValue; }
-UaStructureFieldData UaGenericUnionValue::field() const { return d->field; }
-UaNodeId UaGenericUnionValue::encodingId() const { return d->definition.binaryEncodingId(); }
 
 UaVariant UaGenericUnionValue::value() const
 {
@@ -1216,41 +1448,70 @@ UaVariant UaGenericUnionValue::value() const
     return result;
 }
 
-UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaVariant& value)
+int UaGenericUnionValue::positionOf(const UaString& name) const
 {
-    for (int i = 0; i < d->definition.childrenCount(); ++i) {
-        UaStructureField field = d->definition.child(i);
-        if (!(field.name() == name))
-            continue;
-        if (isNestedField(field) || !field.optionSetDefinition().isNull() || !variantFits(field, value))
-            return kBadTypeMismatch;
-        auto fresh = std::make_shared<Data>();
-        fresh->definition = d->definition;
-        fresh->switchValue = i + 1;
-        fresh->field = UaStructureFieldData(value);
-        d = fresh;
-        return OpcUa_Good;
-    }
-    return kBadInvalidArgument;
+    for (int i = 0; i < d->definition.childrenCount(); ++i)
+        if (d->definition.child(i).name() == name)
+            return i + 1;
+    return 0;
 }
 
 template <typename Accept>
-UaStatus UaGenericUnionValue::select(const UaString& name, Accept accept, const UaStructureFieldData& holder)
+UaStatus UaGenericUnionValue::select(int position, Accept accept, const UaStructureFieldData& holder)
 {
-    for (int i = 0; i < d->definition.childrenCount(); ++i) {
-        UaStructureField field = d->definition.child(i);
-        if (!(field.name() == name))
-            continue;
-        if (!accept(field))
-            return kBadTypeMismatch;
-        auto fresh = std::make_shared<Data>();
-        fresh->definition = d->definition;
-        fresh->switchValue = i + 1;
+    if (position < 0 || position > d->definition.childrenCount())
+        return kBadInvalidArgument;
+    if (position > 0 && !accept(d->definition.child(position - 1)))
+        return kBadTypeMismatch;
+    auto fresh = std::make_shared<Data>();
+    fresh->definition = d->definition;
+    fresh->switchValue = position;
+    if (position > 0)
         fresh->field = holder;
-        d = fresh;
-        return OpcUa_Good;
+    d = fresh;
+    return OpcUa_Good;
+}
+
+UaStatus UaGenericUnionValue::selectVariant(int position, UaVariant& value, bool detach)
+{
+    if (position < 0 || position > d->definition.childrenCount())
+        return kBadInvalidArgument;
+    UaStructureFieldData holder;
+    if (position > 0) {
+        const UaStructureField field = d->definition.child(position - 1);
+        if (!UaGenericStructureValue::isValidFieldValue(field, value))
+            return kBadTypeMismatch;
+        UaVariant copy;
+        if (!detach)
+            copy = value;
+        UaStatus rc = UaGenericStructureValue::setFieldFromVariant(field, detach ? value : copy, holder);
+        if (rc.isBad())
+            return rc;
     }
-    return kBadInvalidArgument;
+    return select(position, [](const UaStructureField&) { return true; }, holder);
+}
+
+UaStatus UaGenericUnionValue::setValue(int index, UaVariant& value, bool detach)
+{
+    return selectVariant(index, value, detach);
+}
+
+UaStatus UaGenericUnionValue::setValue(int index, const UaVariant& value)
+{
+    UaVariant copy(value);
+    return selectVariant(index, copy, true);
+}
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, UaVariant& value, bool detach)
+{
+    const int position = positionOf(name);
+    return position > 0 ? selectVariant(position, value, detach) : UaStatus(kBadInvalidArgument);
+}
+
+UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaVariant& value)
+{
+    UaVariant copy(value);
+    return setValue(name, copy, true);
 }
 
 namespace {
@@ -1263,43 +1524,80 @@ auto nestedOf(const UaStructureDefinition& definition, bool array)
     };
 }
 
+// Option sets need the field's own option-set definition, whatever its form.
+auto optionSetOf(const UaOptionSetDefinition& definition)
+{
+    return [definition](const UaStructureField& field) { return field.optionSetDefinition() == definition; };
+}
+
 } // namespace
 
-UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericStructureValue& value)
+UaStatus UaGenericUnionValue::setValue(int index, const UaGenericStructureValue& value)
 {
-    return select(name, nestedOf(value.definition(), false), UaStructureFieldData(value));
+    return select(index, nestedOf(value.definition(), false), UaStructureFieldData(value));
 }
 
-UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericStructureArray& value)
+UaStatus UaGenericUnionValue::setValue(int index, const UaGenericStructureArray& value)
 {
-    return select(name, nestedOf(value.definition(), true), UaStructureFieldData(value));
+    return select(index, nestedOf(value.definition(), true), UaStructureFieldData(value));
 }
 
-UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericUnionValue& value)
+UaStatus UaGenericUnionValue::setValue(int index, const UaGenericUnionValue& value)
 {
-    return select(name, nestedOf(value.definition(), false), UaStructureFieldData(value));
+    return select(index, nestedOf(value.definition(), false), UaStructureFieldData(value));
 }
 
-UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericUnionArray& value)
+UaStatus UaGenericUnionValue::setValue(int index, const UaGenericUnionArray& value)
 {
-    return select(name, nestedOf(value.definition(), true), UaStructureFieldData(value));
+    return select(index, nestedOf(value.definition(), true), UaStructureFieldData(value));
 }
 
-UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericOptionSetValue& value)
+UaStatus UaGenericUnionValue::setValue(int index, const UaGenericOptionSetValue& value)
 {
-    const UaOptionSetDefinition definition = value.optionSetDefinition();
-    return select(
-        name, [&](const UaStructureField& field) { return field.optionSetDefinition() == definition; },
-        UaStructureFieldData(value));
+    return select(index, optionSetOf(value.optionSetDefinition()), UaStructureFieldData(value));
 }
 
-UaStatus UaGenericUnionValue::setValue(const UaString& name, const UaGenericOptionSetArray& value)
+UaStatus UaGenericUnionValue::setValue(int index, const UaGenericOptionSetArray& value)
 {
-    const UaOptionSetDefinition definition = value.definition();
-    return select(
-        name, [&](const UaStructureField& field) { return field.optionSetDefinition() == definition; },
-        UaStructureFieldData(value));
+    return select(index, optionSetOf(value.definition()), UaStructureFieldData(value));
 }
+
+#define QV_BY_NAME(CLASS)                                                                                          \
+    UaStatus UaGenericUnionValue::setValue(const UaString& name, const CLASS& value)                               \
+    {                                                                                                              \
+        const int position = positionOf(name);                                                                     \
+        return position > 0 ? setValue(position, value) : UaStatus(kBadInvalidArgument);                          \
+    }
+QV_BY_NAME(UaGenericStructureValue)
+QV_BY_NAME(UaGenericStructureArray)
+QV_BY_NAME(UaGenericUnionValue)
+QV_BY_NAME(UaGenericUnionArray)
+QV_BY_NAME(UaGenericOptionSetValue)
+QV_BY_NAME(UaGenericOptionSetArray)
+#undef QV_BY_NAME
+
+UaStructureField UaGenericUnionValue::field() const
+{
+    if (d->switchValue <= 0 || d->switchValue > d->definition.childrenCount())
+        return UaStructureField();
+    return d->definition.child(d->switchValue - 1);
+}
+
+#define QV_UNION_GETTER(CLASS, NAME, KIND)                                                                         \
+    CLASS UaGenericUnionValue::NAME(UaStatus* status) const                                                        \
+    {                                                                                                              \
+        const bool held = d->field.kind() == UaStructureFieldDataKind::KIND;                                       \
+        if (status)                                                                                                \
+            *status = held ? OpcUa_Good : kBadTypeMismatch;                                                        \
+        return held ? d->field.NAME() : CLASS();                                                                   \
+    }
+QV_UNION_GETTER(UaGenericStructureValue, genericStructure, GenericValue)
+QV_UNION_GETTER(UaGenericStructureArray, genericStructureArray, GenericValueArray)
+QV_UNION_GETTER(UaGenericUnionValue, genericUnion, GenericUnion)
+QV_UNION_GETTER(UaGenericUnionArray, genericUnionArray, GenericUnionArray)
+QV_UNION_GETTER(UaGenericOptionSetValue, genericOptionSet, GenericOptionSet)
+QV_UNION_GETTER(UaGenericOptionSetArray, genericOptionSetArray, GenericOptionSetArray)
+#undef QV_UNION_GETTER
 
 UaStatus UaGenericUnionValue::encode(UaAbstractEncoder* encoder) const
 {
@@ -1336,6 +1634,65 @@ UaStatus UaGenericUnionValue::decode(UaAbstractDecoder* decoder)
     return OpcUa_Good;
 }
 
+UaGenericUnionValue::UaGenericUnionValue(const UaExtensionObject& extensionObject,
+                                         const UaStructureDefinition& definition, UaStatus* status)
+    : d(std::make_shared<Data>())
+{
+    UaStatus rc = setFromExtensionObject(extensionObject, definition);
+    if (rc.isBad())
+        clear();
+    if (status)
+        *status = rc;
+}
+
+UaGenericUnionValue::UaGenericUnionValue(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                                         const UaStructureDefinition& definition, UaStatus* status)
+    : d(std::make_shared<Data>())
+{
+    UaStatus rc = setFromByteString(body, encoding, definition);
+    if (status)
+        *status = rc;
+}
+
+UaStatus UaGenericUnionValue::setFromByteString(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                                                const UaStructureDefinition& definition)
+{
+    if (!definition.isUnion())
+        return kBadInvalidArgument;
+    if (encoding == OpcUa_ExtensionObjectEncoding_Binary)
+        return setFromByteString(body, definition);
+    d = std::make_shared<Data>();
+    d->definition = definition;
+    return kBadNotSupported;
+}
+
+UaStatus UaGenericUnionValue::checkExtensionObject(const UaExtensionObject& extensionObject,
+                                                   const UaStructureDefinition& definition)
+{
+    if (!definition.isUnion())
+        return kBadInvalidArgument;
+    if (extensionObject.encoding() != OpcUa_ExtensionObjectEncoding_Binary)
+        return kBadNotSupported;
+    if (!(extensionObject.encodingTypeId() == definition.binaryEncodingId()))
+        return kBadTypeMismatch;
+    return OpcUa_Good;
+}
+
+UaStatus UaGenericUnionValue::decodeExtensionObject(const UaExtensionObject& extensionObject,
+                                                    const UaStructureDefinition& definition)
+{
+    d = std::make_shared<Data>();
+    d->definition = definition;
+    if (extensionObject.encoding() != OpcUa_ExtensionObjectEncoding_Binary || !extensionObject.binaryBody())
+        return kBadNotSupported;
+    UaStatus rc = decodeBody(*extensionObject.binaryBody());
+    if (rc.isBad()) {
+        d = std::make_shared<Data>();
+        d->definition = definition;
+    }
+    return rc;
+}
+
 UaStatus UaGenericUnionValue::setFromByteString(const UaByteString& body, const UaStructureDefinition& definition)
 {
     if (!definition.isUnion())
@@ -1353,16 +1710,11 @@ UaStatus UaGenericUnionValue::setFromByteString(const UaByteString& body, const 
 UaStatus UaGenericUnionValue::setFromExtensionObject(const UaExtensionObject& extensionObject,
                                                      const UaStructureDefinition& definition)
 {
-    if (!definition.isUnion())
-        return kBadInvalidArgument;
-    if (extensionObject.encoding() != OpcUa_ExtensionObjectEncoding_Binary)
-        return kBadNotSupported;
-    if (!(extensionObject.encodingTypeId() == definition.binaryEncodingId()))
-        return kBadTypeMismatch;
+    UaStatus rc = checkExtensionObject(extensionObject, definition);
+    if (rc.isBad())
+        return rc;
     auto previous = d;
-    d = std::make_shared<Data>();
-    d->definition = definition;
-    UaStatus rc = decodeBody(*extensionObject.binaryBody());
+    rc = decodeExtensionObject(extensionObject, definition);
     if (rc.isBad())
         d = previous;
     return rc;

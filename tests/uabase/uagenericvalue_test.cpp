@@ -8,6 +8,8 @@
 #include <uabase/uabinaryencoder.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uagenericstructurevalue.h>
+#include <uabase/uagenericoptionsetvalue.h>
+#include <uabase/ualocalizedtext.h>
 #include <uabase/uastring.h>
 
 namespace {
@@ -230,8 +232,11 @@ TEST(GenericDecode, UnionWithNestedStructureRoundTrips)
     UaGenericUnionValue u;
     ASSERT_TRUE(u.setFromByteString(toByteString(body), threeWayUnion()).isGood());
     EXPECT_EQ(u.switchValue(), 3);
-    ASSERT_EQ(u.field().kind(), UaStructureFieldDataKind::GenericValue);
-    EXPECT_EQ(u.field().genericStructure().value("Y").toString(), UaString("16"));
+    UaStatus nestedStatus;
+    UaGenericStructureValue nestedPair = u.genericStructure(&nestedStatus);
+    ASSERT_TRUE(nestedStatus.isGood());
+    EXPECT_EQ(u.field().name(), UaString("P"));
+    EXPECT_EQ(nestedPair.value("Y").toString(), UaString("16"));
     UaStatus rc;
     EXPECT_EQ(encodeToBytes(u, &rc), body);
 }
@@ -601,6 +606,302 @@ TEST_P(GenericText, Shows)
     EXPECT_EQ(std::string(GetParam().text().toUtf8()), std::string(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Generic, GenericText, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// ---- field access by index, variants into nested fields, unions by index
+
+namespace {
+
+UaOptionSetDefinition readWriteExecute()
+{
+    static UaOptionSetDefinition d = [] {
+        UaOptionSetDefinition s;
+        s.setDataTypeId(UaNodeId(80, 1));
+        s.setBaseType(UaOptionSetDefinition::BaseType_Byte);
+        for (const char* name : {"Read", "Write", "Execute"})
+            s.addChild(UaLocalizedText("", name));
+        return s;
+    }();
+    return d;
+}
+
+UaStructureField arrayOf(const char* name, const UaStructureDefinition& type)
+{
+    UaStructureField f = nested(name, type);
+    f.setArrayType(UaStructureField::ArrayType_Array);
+    return f;
+}
+
+// P pair, N Int32, O optional Byte, Ps pair array, U union, Bits option set, Any Variant.
+UaStructureDefinition everyKind()
+{
+    static UaStructureDefinition d = [] {
+        UaStructureField bits;
+        bits.setName("Bits");
+        bits.setOptionSetDefinition(readWriteExecute());
+        return structure("EveryKind", 90,
+                         {nested("P", plainPair()), builtIn("N", 6), builtIn("O", 3, true), arrayOf("Ps", plainPair()),
+                          nested("U", threeWayUnion()), bits, builtIn("Any", 24)});
+    }();
+    return d;
+}
+
+UaGenericStructureValue pairOf(OpcUa_Byte x, OpcUa_Int32 y)
+{
+    UaGenericStructureValue p(plainPair());
+    p.setField("X", byte(x));
+    p.setField("Y", int32(y));
+    return p;
+}
+
+UaVariant asVariant(const UaAbstractGenericValue& value)
+{
+    UaVariant v;
+    EXPECT_TRUE(value.toVariant(v).isGood());
+    return v;
+}
+
+struct ApiCase
+{
+    const char* name;
+    std::function<UaStatus()> run;
+    OpcUa_StatusCode expected;
+};
+
+const ApiCase kApi[] = {
+    {"index_forms_equal_name_forms",
+     [] {
+         UaGenericStructureValue v(everyKind());
+         EXPECT_TRUE(v.setField(0, pairOf(3, 4)).isGood());
+         EXPECT_TRUE(v.genericStructure(0) == v.genericStructure("P"));
+         EXPECT_EQ(v.genericStructure(0).value("Y").toString(), UaString("4"));
+         EXPECT_EQ(v.genericOptionSet(5), v.genericOptionSet("Bits"));
+         EXPECT_TRUE(v.genericUnion(4).definition() == threeWayUnion());
+         EXPECT_TRUE(v.genericStructureArray(3).definition() == plainPair());
+         EXPECT_TRUE(v.isFieldSet(1) && !v.isFieldSet(2) && !v.isFieldSet(99));
+         EXPECT_EQ(v.fieldValueKind(0), UaStructureFieldDataKind::GenericValue);
+         EXPECT_EQ(v.fieldValueKind(2), UaStructureFieldDataKind::Empty);
+         EXPECT_EQ(v.fieldValueKind(5), UaStructureFieldDataKind::GenericOptionSet);
+         UaStatus status;
+         EXPECT_EQ(v.fieldValueKind(7, &status), UaStructureFieldDataKind::Empty);
+         return status;
+     },
+     0x80AB0000},
+    {"getter_of_another_kind",
+     [] {
+         UaStatus status;
+         EXPECT_TRUE(UaGenericStructureValue(everyKind()).genericUnion(2, &status).definition().isNull());
+         EXPECT_EQ(status, UaStatus(0x809B0000)); // unset optional
+         UaGenericStructureValue(everyKind()).genericStructure(-1, &status);
+         EXPECT_EQ(status, UaStatus(0x80AB0000));
+         EXPECT_EQ(UaGenericStructureValue(everyKind()).genericStructureArray(1, &status).length(), 0);
+         return status;
+     },
+     0x80740000},
+    {"nested_setters_by_index",
+     [] {
+         UaGenericStructureValue v(everyKind());
+         UaGenericStructureArray pairs(plainPair());
+         pairs.create(2);
+         EXPECT_TRUE(v.setField(3, pairs).isGood());
+         EXPECT_EQ(v.genericStructureArray("Ps").length(), 2);
+         EXPECT_TRUE(v.setField(4, UaGenericUnionValue(threeWayUnion())).isGood());
+         EXPECT_EQ(v.setField(0, pairs), UaStatus(0x80740000));
+         EXPECT_EQ(v.setField(7, pairOf(1, 1)), UaStatus(0x80AB0000));
+         // Same content, another definition object.
+         UaStructureDefinition lookalike = structure("Pair", 2, {builtIn("X", 3), builtIn("Y", 6)});
+         return v.setField(0, UaGenericStructureValue(lookalike));
+     },
+     0x80740000},
+    {"clear_field_by_index",
+     [] {
+         UaGenericStructureValue v(everyKind());
+         EXPECT_TRUE(v.setField(2, byte(1)).isGood());
+         EXPECT_TRUE(v.clearField(2).isGood());
+         EXPECT_FALSE(v.isFieldSet(2));
+         EXPECT_EQ(v.clearField(9), UaStatus(0x80AB0000));
+         return v.clearField(1);
+     },
+     0x80AB0000},
+    {"detach_takes_the_variant_over",
+     [] {
+         UaGenericStructureValue v(everyKind());
+         UaVariant kept = int32(5);
+         EXPECT_TRUE(v.setField("N", kept, false).isGood());
+         EXPECT_EQ(kept.toString(), UaString("5"));
+         UaVariant taken = int32(6);
+         EXPECT_TRUE(v.setField(1, taken, true).isGood());
+         EXPECT_TRUE(taken.isEmpty());
+         EXPECT_EQ(v.value(1).toString(), UaString("6"));
+         // A refused variant stays with the caller.
+         UaVariant wrong(OpcUa_UInt32(7));
+         EXPECT_EQ(v.setField(1, wrong, true), UaStatus(0x80740000));
+         EXPECT_FALSE(wrong.isEmpty());
+         // A scalar Variant field takes an array.
+         UaInt32Array numbers;
+         numbers.create(2);
+         UaVariant array;
+         array.setInt32Array(numbers);
+         return v.setField("Any", array, true);
+     },
+     OpcUa_Good},
+    {"extension_objects_into_nested_fields",
+     [] {
+         UaGenericStructureValue v(everyKind());
+         UaVariant pair = asVariant(pairOf(7, 8));
+         EXPECT_TRUE(v.setField("P", pair, true).isGood());
+         EXPECT_TRUE(pair.isEmpty());
+         EXPECT_EQ(v.genericStructure("P").value("X").toString(), UaString("7"));
+         UaGenericStructureArray pairs(plainPair());
+         pairs.create(2);
+         pairs[1] = pairOf(9, 9);
+         UaVariant array;
+         EXPECT_TRUE(pairs.toVariant(array).isGood());
+         EXPECT_TRUE(v.setField("Ps", array).isGood());
+         EXPECT_TRUE(v.genericStructureArray("Ps") == pairs);
+         UaExtensionObjectArray none;
+         UaVariant empty;
+         empty.setExtensionObjectArray(none);
+         EXPECT_TRUE(v.setField("Ps", empty).isGood());
+         UaGenericUnionValue choice(threeWayUnion());
+         choice.setValue("I", int32(3));
+         EXPECT_TRUE(v.setField("U", asVariant(choice)).isGood());
+         EXPECT_EQ(v.genericUnion("U").toString(), UaString("I: 3"));
+         // Another type's object does not fit.
+         return v.setField("P", asVariant(choice));
+     },
+     0x80740000},
+    {"extension_object_that_does_not_decode",
+     [] {
+         UaGenericStructureValue v(everyKind());
+         UaExtensionObject eo;
+         pairOf(7, 8).toExtensionObject(eo);
+         eo.toOpcUaExtensionObject()->Body.Binary.Length = 2;
+         UaVariant truncated;
+         truncated.setExtensionObject(eo, false);
+         UaStatus rc = v.setField("P", truncated);
+         EXPECT_EQ(v.genericStructure("P").value("X").toString(), UaString("0"));
+         eo.toOpcUaExtensionObject()->Body.Binary.Length = 5;
+         return rc;
+     },
+     0x80070000},
+    {"option_set_field_from_its_integer",
+     [] {
+         UaGenericStructureValue v(everyKind());
+         EXPECT_TRUE(v.setField("Bits", byte(5)).isGood());
+         EXPECT_EQ(v.genericOptionSet("Bits").toString(), UaString("[Read|Execute]"));
+         EXPECT_EQ(v.value("Bits").toString(), UaString("5"));
+         return v.setField("Bits", UaVariant(OpcUa_UInt16(5)));
+     },
+     0x80740000},
+    {"union_by_index",
+     [] {
+         UaGenericUnionValue u(threeWayUnion());
+         EXPECT_TRUE(u.setValue(3, pairOf(1, 2)).isGood());
+         EXPECT_EQ(u.switchValue(), 3);
+         EXPECT_EQ(u.field().name(), UaString("P"));
+         EXPECT_EQ(u.setValue(1, pairOf(1, 2)), UaStatus(0x80740000));
+         EXPECT_EQ(u.setValue(4, int32(1)), UaStatus(0x80AB0000));
+         EXPECT_EQ(u.setValue(-1, int32(1)), UaStatus(0x80AB0000));
+         EXPECT_EQ(u.switchValue(), 3);
+         UaVariant taken = int32(8);
+         EXPECT_TRUE(u.setValue(1, taken, true).isGood());
+         EXPECT_TRUE(taken.isEmpty());
+         EXPECT_EQ(u.toString(), UaString("I: 8"));
+         EXPECT_TRUE(u.setValue(2, UaVariant(UaString("s"))).isGood());
+         // Index 0 clears whatever the value.
+         EXPECT_TRUE(u.setValue(0, UaVariant(OpcUa_Double(1))).isGood());
+         EXPECT_EQ(u.switchValue(), 0);
+         EXPECT_TRUE(u.field().name().isNull() || u.field().name() == UaString(""));
+         EXPECT_TRUE(u.value().isEmpty());
+         return UaGenericUnionValue().setValue(0, int32(1));
+     },
+     OpcUa_Good},
+    {"union_typed_getters",
+     [] {
+         UaGenericUnionValue u(threeWayUnion());
+         UaStatus status;
+         EXPECT_TRUE(u.genericStructure(&status).definition().isNull());
+         EXPECT_EQ(status, UaStatus(0x80740000));
+         u.setValue("P", pairOf(4, 5));
+         EXPECT_TRUE(u.genericStructure(&status) == pairOf(4, 5));
+         EXPECT_TRUE(status.isGood());
+         EXPECT_EQ(u.genericUnionArray(&status).length(), 0);
+         return status;
+     },
+     0x80740000},
+    {"union_variant_into_nested_field",
+     [] {
+         UaGenericUnionValue u(threeWayUnion());
+         EXPECT_TRUE(u.setValue("P", asVariant(pairOf(2, 3))).isGood());
+         EXPECT_EQ(u.genericStructure().value("Y").toString(), UaString("3"));
+         return u.setValue("I", asVariant(pairOf(2, 3)));
+     },
+     0x80740000},
+    {"union_from_extension_object_and_body",
+     [] {
+         UaGenericUnionValue source(threeWayUnion());
+         source.setValue("I", int32(5));
+         UaExtensionObject eo;
+         EXPECT_TRUE(source.toExtensionObject(eo).isGood());
+         UaStatus status;
+         EXPECT_TRUE(UaGenericUnionValue(eo, threeWayUnion(), &status) == source);
+         EXPECT_TRUE(status.isGood());
+         EXPECT_TRUE(UaGenericUnionValue(eo, plainPair(), &status).definition().isNull());
+         EXPECT_EQ(status, UaStatus(0x80AB0000));
+         UaByteString body(eo.binaryBody()->Length, eo.binaryBody()->Data);
+         EXPECT_TRUE(UaGenericUnionValue(body, OpcUa_ExtensionObjectEncoding_Binary, threeWayUnion()) == source);
+         UaGenericUnionValue xml(body, OpcUa_ExtensionObjectEncoding_Xml, threeWayUnion(), &status);
+         EXPECT_TRUE(xml.definition() == threeWayUnion() && xml.switchValue() == 0);
+         EXPECT_EQ(status, UaStatus(0x803D0000));
+         // The definition is tested before the body.
+         UaExtensionObject xmlObject;
+         xmlObject.toOpcUaExtensionObject()->Encoding = OpcUa_ExtensionObjectEncoding_Xml;
+         EXPECT_EQ(UaGenericUnionValue::checkExtensionObject(xmlObject, plainPair()), UaStatus(0x80AB0000));
+         EXPECT_EQ(UaGenericUnionValue::checkExtensionObject(xmlObject, threeWayUnion()), UaStatus(0x803D0000));
+         // A refused object keeps the selection.
+         UaGenericUnionValue kept = source;
+         UaGenericStructureValue other(plainPair());
+         UaExtensionObject foreign;
+         other.toExtensionObject(foreign);
+         EXPECT_EQ(kept.setFromExtensionObject(foreign, threeWayUnion()), UaStatus(0x80740000));
+         return kept == source ? UaStatus(OpcUa_Good) : UaStatus(0x80000000);
+     },
+     OpcUa_Good},
+    {"structure_from_extension_object_and_body",
+     [] {
+         UaExtensionObject eo;
+         pairOf(1, 2).toExtensionObject(eo);
+         UaStatus status;
+         EXPECT_TRUE(UaGenericStructureValue(eo, plainPair(), &status) == pairOf(1, 2));
+         EXPECT_TRUE(status.isGood());
+         UaExtensionObject xml;
+         xml.toOpcUaExtensionObject()->Encoding = OpcUa_ExtensionObjectEncoding_Xml;
+         EXPECT_TRUE(UaGenericStructureValue(xml, plainPair(), &status).definition().isNull());
+         EXPECT_EQ(status, UaStatus(0x803D0000));
+         UaGenericStructureValue v;
+         UaByteString body(eo.binaryBody()->Length, eo.binaryBody()->Data);
+         EXPECT_TRUE(v.setFromByteString(body, OpcUa_ExtensionObjectEncoding_Binary, plainPair()).isGood());
+         EXPECT_TRUE(v == pairOf(1, 2));
+         EXPECT_EQ(v.setFromByteString(body, OpcUa_ExtensionObjectEncoding_Binary, threeWayUnion()),
+                   UaStatus(0x80AB0000));
+         UaStatus rc = v.setFromByteString(body, OpcUa_ExtensionObjectEncoding_Xml, plainPair());
+         EXPECT_TRUE(v.definition() == plainPair());
+         EXPECT_FALSE(v.isFieldSet(0));
+         return rc;
+     },
+     0x803D0000},
+};
+
+class GenericApi : public ::testing::TestWithParam<ApiCase> {};
+
+TEST_P(GenericApi, GivesItsStatus)
+{
+    EXPECT_EQ(GetParam().run().statusCode(), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Generic, GenericApi, ::testing::ValuesIn(kApi),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,20 +18,30 @@ public:
 
     void clear() override;
     UaOptionSetDefinition optionSetDefinition() const;
+    // Starts over with that definition: value bits false, valid bits (when it has them) true.
+    void setOptionSetDefinition(const UaOptionSetDefinition& definition);
     int bitCount() const;
 
+    // Bits by index or by the text of their name (exact, the first bit of that name):
+    // BadInvalidArgument for no such bit. Valid bits of a definition without them give
+    // BadTypeMismatch, whatever the bit asked for.
     bool value(int bit, UaStatus* status = nullptr) const;
+    bool value(const UaString& name, UaStatus* status = nullptr) const;
     UaStatus setValue(int bit, bool set);
     UaStatus setValue(const UaString& name, bool set);
     bool validBit(int bit, UaStatus* status = nullptr) const;
+    bool validBit(const UaString& name, UaStatus* status = nullptr) const;
     UaStatus setValidBit(int bit, bool valid);
+    UaStatus setValidBit(const UaString& name, bool valid);
 
     // Integer forms need the matching unsigned scalar; the OptionSet structure form a
     // binary ExtensionObject of this definition's encoding, or the stack's decoded
     // OptionSet. Bytes present are used: missing bits are false, extra bytes ignored.
     UaStatus setFromVariant(const UaVariant& value, const UaOptionSetDefinition& definition);
-    // The base-type form: an unsigned integer, or an ExtensionObject of the structure form.
-    UaStatus toVariant(UaVariant& value) const;
+    // The base-type form: an unsigned integer, or an ExtensionObject of the structure form
+    // (with another encoding than binary one without body and BadNotSupported).
+    using UaAbstractGenericValue::toVariant;
+    UaStatus toVariant(UaVariant& value, OpcUa_ExtensionObjectEncoding encoding) const override;
     // "[" the names of the set bits joined by "|" "]".
     UaString toString() const;
 
@@ -50,6 +60,8 @@ private:
         std::vector<bool> valid;
     };
     Data& detachPrivate();
+    // The index of the first bit of that name, -1 when none.
+    int bitOf(const UaString& name) const;
     void fillFromBytes(Data& data, const OpcUa_ByteString& value, const OpcUa_ByteString& valid) const;
     std::shared_ptr<Data> d;
 };
@@ -67,7 +79,10 @@ public:
     // A one-dimensional array of the integer base type or of ExtensionObjects; the
     // first Bad status of an element, the other elements still taken.
     UaStatus setFromVariant(const UaVariant& value);
-    // An array of the integer base type, or ExtensionObjects with binary bodies.
-    UaStatus toVariant(UaVariant& value) const;
-    UaStatus toDataValue(UaDataValue& dataValue, bool updateTimeStamps) const;
+    // An array of the integer base type, or ExtensionObjects with binary bodies (with
+    // another encoding, ExtensionObjects without body).
+    UaStatus toVariant(UaVariant& value) const { return toVariant(value, OpcUa_ExtensionObjectEncoding_Binary); }
+    UaStatus toVariant(UaVariant& value, OpcUa_ExtensionObjectEncoding encoding) const;
+    UaStatus toDataValue(UaDataValue& dataValue, bool updateTimeStamps,
+                         OpcUa_ExtensionObjectEncoding encoding = OpcUa_ExtensionObjectEncoding_Binary) const;
 };

@@ -60,6 +60,16 @@ public:
     bool isEmpty() const { return m_kind == UaStructureFieldDataKind::Empty; }
     void clear() { *this = UaStructureFieldData(); }
 
+    // Each setter installs a holder of its own, so handles sharing the old one keep their
+    // value. setVariant takes the content over and leaves value empty.
+    void setVariant(UaVariant& value) { *this = UaStructureFieldData(value, true); }
+    void setGenericStructure(const UaGenericStructureValue& value) { *this = UaStructureFieldData(value); }
+    void setGenericStructureArray(const UaGenericStructureArray& value) { *this = UaStructureFieldData(value); }
+    void setGenericUnion(const UaGenericUnionValue& value) { *this = UaStructureFieldData(value); }
+    void setGenericUnionArray(const UaGenericUnionArray& value) { *this = UaStructureFieldData(value); }
+    void setGenericOptionSet(const UaGenericOptionSetValue& value) { *this = UaStructureFieldData(value); }
+    void setGenericOptionSetArray(const UaGenericOptionSetArray& value) { *this = UaStructureFieldData(value); }
+
     // Each getter gives the empty value of its class for a holder of another kind.
     const UaVariant& variant() const;
     UaGenericStructureValue genericStructure() const;
@@ -83,11 +93,34 @@ private:
     std::shared_ptr<const void> m_value;
 };
 
+// A fixed number of field holders, each Empty until set.
+class UaStructureFieldDataArray
+{
+public:
+    UaStructureFieldDataArray() = default;
+    explicit UaStructureFieldDataArray(OpcUa_Int32 length) { create(length); }
+    // length Empty holders in place of the old ones.
+    void create(OpcUa_Int32 length) { m_holders.assign(length > 0 ? static_cast<size_t>(length) : 0, UaStructureFieldData()); }
+    void clear() { m_holders.clear(); }
+    OpcUa_Int32 length() const { return static_cast<OpcUa_Int32>(m_holders.size()); }
+    // No bounds test: callers keep index below length().
+    UaStructureFieldData& operator[](OpcUa_Int32 index) { return m_holders[static_cast<size_t>(index)]; }
+    const UaStructureFieldData& operator[](OpcUa_Int32 index) const { return m_holders[static_cast<size_t>(index)]; }
+
+private:
+    std::vector<UaStructureFieldData> m_holders;
+};
+
 class UaAbstractGenericValue
 {
 public:
     virtual ~UaAbstractGenericValue() {}
     virtual void clear() = 0;
+    // A scalar ExtensionObject: with the binary encoding (1) it carries the encoded body;
+    // any other encoding gives one without body and BadNotSupported. An encode failure
+    // leaves variant empty and gives its status.
+    virtual UaStatus toVariant(OpcUa_Variant& variant, OpcUa_ExtensionObjectEncoding encoding) const;
+    virtual UaStatus toVariant(UaVariant& variant, OpcUa_ExtensionObjectEncoding encoding) const;
     // Both return the first Bad status; a failed decode leaves the value empty of fields.
     virtual UaStatus decode(UaAbstractDecoder* decoder) = 0;
     virtual UaStatus encode(UaAbstractEncoder* encoder) const = 0;
@@ -97,7 +130,14 @@ public:
     UaStatus toExtensionObject(UaExtensionObject& extensionObject) const;
     // Only the binary encoding (1) has a body; others leave extensionObject cleared.
     UaStatus toExtensionObject(UaExtensionObject& extensionObject, OpcUa_ExtensionObjectEncoding encoding) const;
-    UaStatus toVariant(UaVariant& variant) const;
+    UaStatus toExtensionObject(OpcUa_ExtensionObject& extensionObject, OpcUa_ExtensionObjectEncoding encoding) const;
+    // The binary form.
+    UaStatus toVariant(UaVariant& variant) const { return toVariant(variant, OpcUa_ExtensionObjectEncoding_Binary); }
+    // The toVariant result as the data value's value; a failure leaves dataValue as it was.
+    UaStatus toDataValue(UaDataValue& dataValue, bool updateTimeStamps,
+                         OpcUa_ExtensionObjectEncoding encoding = OpcUa_ExtensionObjectEncoding_Binary) const;
+    UaStatus toDataValue(OpcUa_DataValue& dataValue, bool updateTimeStamps,
+                         OpcUa_ExtensionObjectEncoding encoding = OpcUa_ExtensionObjectEncoding_Binary) const;
 
     // Shared by the value kinds: one field by its definition.
     static UaStatus encodeField(UaAbstractEncoder* encoder, const UaStructureField& field,
@@ -110,7 +150,16 @@ protected:
     UaStatus decodeBody(const OpcUa_ByteString& body);
 };
 
-class UaGenericStructureValue : public UaAbstractGenericValue
+// Structures and unions: values of a structure definition.
+class UaAbstractGenericStructureValue : public UaAbstractGenericValue
+{
+public:
+    virtual UaStructureDefinition definition() const = 0;
+    // The DefaultBinary encoding id of the definition.
+    UaNodeId encodingId() const override { return definition().binaryEncodingId(); }
+};
+
+class UaGenericStructureValue : public UaAbstractGenericStructureValue
 {
 public:
     UaGenericStructureValue();
@@ -120,28 +169,58 @@ public:
     UaGenericStructureValue(const UaGenericStructureValue& other) = default;
     UaGenericStructureValue& operator=(const UaGenericStructureValue& other) = default;
 
+    // Takes the ExtensionObject's binary body when checkExtensionObject passes, else the
+    // value stays empty; status, when given, receives the check's or the decode's.
+    UaGenericStructureValue(const UaExtensionObject& extensionObject, const UaStructureDefinition& definition,
+                            UaStatus* status = nullptr);
+
     void clear() override;
-    UaStructureDefinition definition() const;
+    UaStructureDefinition definition() const override;
     void setDefinition(const UaStructureDefinition& definition, bool createFields = true);
 
+    // Field access by name (the first field of that name) or by index. A variant must fit
+    // the field (isValidFieldValue), else BadTypeMismatch; ExtensionObjects of nested
+    // types are decoded into nested values and a failed decode is refused with its status.
+    // With detach the variant's content is taken over and the variant left empty.
     UaStatus setField(const UaString& name, const UaVariant& value);
     UaStatus setField(int index, const UaVariant& value);
+    UaStatus setField(const UaString& name, UaVariant& value, bool detach);
+    UaStatus setField(int index, UaVariant& value, bool detach);
+    // Nested values must carry the field's own definition.
     UaStatus setField(const UaString& name, const UaGenericStructureValue& value);
     UaStatus setField(const UaString& name, const UaGenericUnionValue& value);
     UaStatus setField(const UaString& name, const UaGenericOptionSetValue& value);
     UaStatus setField(const UaString& name, const UaGenericStructureArray& value);
     UaStatus setField(const UaString& name, const UaGenericUnionArray& value);
     UaStatus setField(const UaString& name, const UaGenericOptionSetArray& value);
+    UaStatus setField(int index, const UaGenericStructureValue& value);
+    UaStatus setField(int index, const UaGenericUnionValue& value);
+    UaStatus setField(int index, const UaGenericOptionSetValue& value);
+    UaStatus setField(int index, const UaGenericStructureArray& value);
+    UaStatus setField(int index, const UaGenericUnionArray& value);
+    UaStatus setField(int index, const UaGenericOptionSetArray& value);
+    // Optional fields only.
     UaStatus clearField(const UaString& name);
+    UaStatus clearField(int index);
     UaVariant value(const UaString& name, UaStatus* status = nullptr) const;
     UaVariant value(int index, UaStatus* status = nullptr) const;
+    // BadNoData for an unset optional field, BadTypeMismatch for a holder of another kind.
     UaGenericStructureValue genericStructure(const UaString& name, UaStatus* status = nullptr) const;
     UaGenericOptionSetValue genericOptionSet(const UaString& name, UaStatus* status = nullptr) const;
     UaGenericStructureArray genericStructureArray(const UaString& name, UaStatus* status = nullptr) const;
     UaGenericUnionValue genericUnion(const UaString& name, UaStatus* status = nullptr) const;
     UaGenericUnionArray genericUnionArray(const UaString& name, UaStatus* status = nullptr) const;
     UaGenericOptionSetArray genericOptionSetArray(const UaString& name, UaStatus* status = nullptr) const;
+    UaGenericStructureValue genericStructure(int index, UaStatus* status = nullptr) const;
+    UaGenericOptionSetValue genericOptionSet(int index, UaStatus* status = nullptr) const;
+    UaGenericStructureArray genericStructureArray(int index, UaStatus* status = nullptr) const;
+    UaGenericUnionValue genericUnion(int index, UaStatus* status = nullptr) const;
+    UaGenericUnionArray genericUnionArray(int index, UaStatus* status = nullptr) const;
+    UaGenericOptionSetArray genericOptionSetArray(int index, UaStatus* status = nullptr) const;
     bool isFieldSet(const UaString& name) const;
+    bool isFieldSet(int index) const;
+    // Empty with BadInvalidArgument for an index outside the fields.
+    UaStructureFieldDataKind fieldValueKind(int index, UaStatus* status = nullptr) const;
     UaStructureFieldData field(int index) const;
     OpcUa_UInt32 encodingMask() const;
     // "[" the texts of the fields joined by "," "]"; names do not appear.
@@ -149,6 +228,16 @@ public:
     // One field's text: enumerant names (an unnamed mask shows its single-bit names joined
     // by "|", else the number), nested values by their own text, else the variant's text.
     static UaString fieldToString(const UaStructureField& field, const UaStructureFieldData& data);
+    // The value a new field starts with: zero, false, null or empty of the field's type, the
+    // lowest enumerant, or for a nested type the binary ExtensionObject of its default.
+    static UaVariant defaultFieldValue(const UaStructureField& field);
+    // Does the variant fit the field? Option sets must convert, ExtensionObjects of nested
+    // types must carry the field type's DefaultBinary id, others the field's type and rank.
+    static bool isValidFieldValue(const UaStructureField& field, const UaVariant& value);
+    // Stores a fitting variant into data: option sets converted, ExtensionObjects of nested
+    // types decoded (their content taken from value), others taken over as they are. A failed
+    // conversion gives its status and changes neither data nor value.
+    static UaStatus setFieldFromVariant(const UaStructureField& field, UaVariant& value, UaStructureFieldData& data);
 
     // Decodes a binary body (encoding 1) without copying it; other encodings and union
     // definitions decode nothing. status, when given, receives the first Bad status.
@@ -157,12 +246,18 @@ public:
 
     // Binary body and ExtensionObject forms; the first Bad status of the checks or decode.
     UaStatus setFromByteString(const UaByteString& body, const UaStructureDefinition& definition);
+    // Another encoding than binary takes the definition only and gives BadNotSupported.
+    UaStatus setFromByteString(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                               const UaStructureDefinition& definition);
     UaStatus setFromExtensionObject(const UaExtensionObject& extensionObject,
                                     const UaStructureDefinition& definition);
+    // In this order: a union definition BadInvalidArgument, a body that is not binary
+    // BadNotSupported, another TypeId than the DefaultBinary id BadTypeMismatch.
+    static UaStatus checkExtensionObject(const UaExtensionObject& extensionObject,
+                                         const UaStructureDefinition& definition);
 
     UaStatus decode(UaAbstractDecoder* decoder) override;
     UaStatus encode(UaAbstractEncoder* encoder) const override;
-    UaNodeId encodingId() const override;
 
     bool operator==(const UaGenericStructureValue& other) const;
     bool operator!=(const UaGenericStructureValue& other) const { return !(*this == other); }
@@ -176,10 +271,11 @@ private:
         std::vector<UaStructureFieldData> fields;
     };
     int indexOf(const UaString& name) const;
+    bool isIndex(int index) const;
     Data& detachPrivate();
-    UaStatus setHolder(const UaString& name, bool array, const UaStructureDefinition& definition,
+    UaStatus setHolder(int index, bool array, const UaStructureDefinition& definition,
                        const UaStructureFieldData& holder);
-    const UaStructureFieldData* holderOf(const UaString& name, UaStructureFieldDataKind kind, UaStatus* status) const;
+    const UaStructureFieldData* holderOf(int index, UaStructureFieldDataKind kind, UaStatus* status) const;
     UaStatus setFromBody(const OpcUa_ByteString& body, const UaStructureDefinition& definition);
     // Defaults for every field; a type already on path stays Empty, which ends recursion.
     static void createFields(Data& data, std::vector<UaStructureDefinition>& path);
@@ -189,18 +285,29 @@ private:
     std::shared_ptr<Data> d;
 };
 
-class UaGenericUnionValue : public UaAbstractGenericValue
+class UaGenericUnionValue : public UaAbstractGenericStructureValue
 {
 public:
     UaGenericUnionValue();
     // Only a union definition is taken; any other gives a value without definition.
     explicit UaGenericUnionValue(const UaStructureDefinition& definition);
+    // Decoded when checkExtensionObject passes, else a value without definition; status,
+    // when given, receives the check's or the decode's.
+    UaGenericUnionValue(const UaExtensionObject& extensionObject, const UaStructureDefinition& definition,
+                        UaStatus* status = nullptr);
+    // A binary body of a union definition; other encodings keep the definition only.
+    UaGenericUnionValue(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                        const UaStructureDefinition& definition, UaStatus* status = nullptr);
 
     void clear() override;
-    UaStructureDefinition definition() const;
+    UaStructureDefinition definition() const override;
     // 0 when no field is selected, else the 1-based index of the selected field.
     int switchValue() const;
+    // Selecting by name takes the first field of that name; by index, 1 is the first field
+    // and 0 clears the selection whatever value is given. A value that does not fit the
+    // field gives BadTypeMismatch and changes nothing.
     UaStatus setValue(const UaString& name, const UaVariant& value);
+    UaStatus setValue(const UaString& name, UaVariant& value, bool detach);
     UaStatus setValue(const UaString& name, const UaGenericStructureValue& value);
     UaStatus setValue(const UaString& name, const UaGenericStructureArray& value);
     UaStatus setValue(const UaString& name, const UaGenericUnionValue& value);
@@ -208,18 +315,43 @@ public:
     // Option sets need the field's own option-set definition, whatever its form.
     UaStatus setValue(const UaString& name, const UaGenericOptionSetValue& value);
     UaStatus setValue(const UaString& name, const UaGenericOptionSetArray& value);
+    UaStatus setValue(int index, const UaVariant& value);
+    UaStatus setValue(int index, UaVariant& value, bool detach);
+    UaStatus setValue(int index, const UaGenericStructureValue& value);
+    UaStatus setValue(int index, const UaGenericStructureArray& value);
+    UaStatus setValue(int index, const UaGenericUnionValue& value);
+    UaStatus setValue(int index, const UaGenericUnionArray& value);
+    UaStatus setValue(int index, const UaGenericOptionSetValue& value);
+    UaStatus setValue(int index, const UaGenericOptionSetArray& value);
     UaVariant value() const;
-    UaStructureFieldData field() const;
+    // The selected field's definition; an empty field without selection.
+    UaStructureField field() const;
+    // The selected field's nested value: Good for a holder of that kind, else
+    // BadTypeMismatch and the empty value of the class.
+    UaGenericStructureValue genericStructure(UaStatus* status = nullptr) const;
+    UaGenericStructureArray genericStructureArray(UaStatus* status = nullptr) const;
+    UaGenericUnionValue genericUnion(UaStatus* status = nullptr) const;
+    UaGenericUnionArray genericUnionArray(UaStatus* status = nullptr) const;
+    UaGenericOptionSetValue genericOptionSet(UaStatus* status = nullptr) const;
+    UaGenericOptionSetArray genericOptionSetArray(UaStatus* status = nullptr) const;
     // "NULL" without a selected field, else "<field>: <text>".
     UaString toString() const;
 
     UaStatus setFromByteString(const UaByteString& body, const UaStructureDefinition& definition);
+    // Another encoding than binary takes the definition only and gives BadNotSupported.
+    UaStatus setFromByteString(const UaByteString& body, OpcUa_ExtensionObjectEncoding encoding,
+                               const UaStructureDefinition& definition);
     // A union definition, a binary body and its DefaultBinary id, else nothing changes.
     UaStatus setFromExtensionObject(const UaExtensionObject& extensionObject, const UaStructureDefinition& definition);
+    // In this order: not a union BadInvalidArgument, a body that is not binary
+    // BadNotSupported, another TypeId than the DefaultBinary id BadTypeMismatch.
+    static UaStatus checkExtensionObject(const UaExtensionObject& extensionObject,
+                                         const UaStructureDefinition& definition);
+    // Takes the definition and decodes the binary body, without the checks above.
+    UaStatus decodeExtensionObject(const UaExtensionObject& extensionObject, const UaStructureDefinition& definition);
 
     UaStatus decode(UaAbstractDecoder* decoder) override;
     UaStatus encode(UaAbstractEncoder* encoder) const override;
-    UaNodeId encodingId() const override;
 
     bool operator==(const UaGenericUnionValue& other) const;
     bool operator!=(const UaGenericUnionValue& other) const { return !(*this == other); }
@@ -232,9 +364,12 @@ private:
         UaStructureFieldData field;
     };
     friend class UaAbstractGenericValue;
-    // Selects the first field of that name when accept(field) holds.
+    // The 1-based position of the first field of that name, 0 when none.
+    int positionOf(const UaString& name) const;
+    // Selects the field at the 1-based position when accept(field) holds.
     template <typename Accept>
-    UaStatus select(const UaString& name, Accept accept, const UaStructureFieldData& holder);
+    UaStatus select(int position, Accept accept, const UaStructureFieldData& holder);
+    UaStatus selectVariant(int position, UaVariant& value, bool detach);
     std::shared_ptr<Data> d;
 };
 
