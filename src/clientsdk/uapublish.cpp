@@ -199,14 +199,6 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_UInt32 subscriptionId,
 
 } // namespace
 
-UaSubscriptionPrivate::UaSubscriptionPrivate(UaSessionPrivate* session, UaSubscriptionCallback* callback,
-                                             OpcUa_UInt32 clientSubscriptionHandle)
-    : m_pSession(session), m_pCallback(callback), m_clientSubscriptionHandle(clientSubscriptionHandle)
-{
-}
-
-UaSubscriptionPrivate::~UaSubscriptionPrivate() {}
-
 void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::calculateSetPointPublishCount");

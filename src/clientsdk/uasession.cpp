@@ -97,6 +97,7 @@ UaSessionPrivate::~UaSessionPrivate()
     if (isRunning() && !onMonitorThread())
         wait();
     waitForTransactionCompletion();
+    deleteListedSubscriptions();
     for (auto& entry : m_subscriptions)
         entry.second->release();
     m_subscriptions.clear();

@@ -27,7 +27,7 @@ class UaThreadPool;
 namespace UaClientSdk {
 
 class UaSession;
-
+class UaSubscription;
 class UaSubscriptionPrivate;
 
 // The shared state of a session. Every member is guarded by m_mutex, which the
@@ -116,6 +116,13 @@ public:
     void checkSubscriptions();
     // With m_mutex held: out of the map, the count and the set point; true when it was valid.
     bool giveUpSubscription(UaSubscriptionPrivate* subscription);
+    // With m_mutex held (released around the status callback): gives up an entry
+    // already registered under the id with BadUnexpectedError.
+    void replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId, const char* method, UaMutexGuard& guard);
+    // With m_mutex held: into the map, the list, the count and the set point.
+    void registerSubscription(UaSubscription* subscription);
+    // Without m_mutex: deletes the objects still handed out, after their calls ended.
+    void deleteListedSubscriptions();
     // A publish response that no job will handle: out of its queue and the count.
     void dropPublishResponse(const OpcUa_PublishResponse* response);
 
@@ -219,6 +226,8 @@ public:
     SessionSecurityInfo m_securityInfo;
     // Subscriptions by server id; each entry holds a reference.
     std::map<OpcUa_UInt32, UaSubscriptionPrivate*> m_subscriptions;
+    // The objects handed out and not deleted yet, given up or not.
+    std::vector<UaSubscription*> m_subscriptionList;
     // Publish requests whose handler has not finished; unlike the outstanding
     // count it is never reset, so destruction can wait for every one.
     OpcUa_UInt32 m_publishesInFlight = 0;

@@ -9,6 +9,7 @@
 #include "uasession_frame_p.h"
 #include "uasession_p.h"
 #include "uasessionasync_p.h"
+#include "uasubscription_p.h"
 
 #include <opcua_clientapi.h>
 #include <opcua_identifiers.h>
@@ -44,9 +45,21 @@ enum ServiceType : OpcUa_Int32 {
     DeleteAtTimeType = 689,
     UpdateEventType = 683,
     DeleteEventType = 692,
+    CreateMonitoredItemsType = 752,
+    ModifyMonitoredItemsType = 764,
+    SetMonitoringModeType = 770,
+    DeleteMonitoredItemsType = 782,
     PublishType = 827,
     ServiceFaultType = 395
 };
+
+// A monitored-item call that reaches no completion handler: it counted on the
+// subscription and on the session.
+void endSubscriptionCall(UaSubscriptionPrivate* subscription, UaSessionPrivate* session)
+{
+    subscription->endTransaction();
+    session->endTransaction();
+}
 
 // Steps up to the hand-over shared by the begin operations: the checks, the
 // count and the header, all under the session mutex. False: status says why.
@@ -311,6 +324,8 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel, OpcUa_Void* pResponse,
             data->session->dropPublishResponse(publish);
         else if (data->session != nullptr && data->subscription == nullptr)
             data->session->endTransaction();
+        else if (data->session != nullptr)
+            endSubscriptionCall(job->subscription, data->session);
         delete job;
     }
     delete data;
@@ -322,6 +337,8 @@ CallbackJob::~CallbackJob()
 {
     if (response != nullptr && responseType != nullptr)
         OpcUa_EncodeableObject_Delete(responseType, &response);
+    if (subscription != nullptr)
+        subscription->release(); // the reference its begin call took
 }
 
 void CallbackJob::execute()
@@ -376,6 +393,26 @@ void CallbackJob::execute()
             *this, OpcUa_HistoryUpdateResponse_Initialize,
             [&](OpcUa_HistoryUpdateResponse* r) { d->historyUpdateCallback(r, tid, serviceType); });
         break;
+    case CreateMonitoredItemsType:
+        dispatch<OpcUa_CreateMonitoredItemsResponse>(
+            *this, OpcUa_CreateMonitoredItemsResponse_Initialize,
+            [&](OpcUa_CreateMonitoredItemsResponse* r) { subscription->createMonitoredItemsCallback(r, tid); });
+        break;
+    case ModifyMonitoredItemsType:
+        dispatch<OpcUa_ModifyMonitoredItemsResponse>(
+            *this, OpcUa_ModifyMonitoredItemsResponse_Initialize,
+            [&](OpcUa_ModifyMonitoredItemsResponse* r) { subscription->modifyMonitoredItemsCallback(r, tid); });
+        break;
+    case SetMonitoringModeType:
+        dispatch<OpcUa_SetMonitoringModeResponse>(
+            *this, OpcUa_SetMonitoringModeResponse_Initialize,
+            [&](OpcUa_SetMonitoringModeResponse* r) { subscription->setMonitoringModeCallback(r, tid); });
+        break;
+    case DeleteMonitoredItemsType:
+        dispatch<OpcUa_DeleteMonitoredItemsResponse>(
+            *this, OpcUa_DeleteMonitoredItemsResponse_Initialize,
+            [&](OpcUa_DeleteMonitoredItemsResponse* r) { subscription->deleteMonitoredItemsCallback(r, tid); });
+        break;
     case PublishType:
         dispatch<OpcUa_PublishResponse>(
             *this, OpcUa_PublishResponse_Initialize,
@@ -384,9 +421,11 @@ void CallbackJob::execute()
     default:
         LibT::traceError("Error: SessionCallback - Stack sent callback with unknown type [TypeId=%d]",
                          responseType != nullptr ? static_cast<int>(responseType->TypeId) : 0);
-        // A session request of an unknown kind still ends its transaction.
+        // A request of an unknown kind still ends its transaction.
         if (d != nullptr && subscription == nullptr)
             d->endTransaction();
+        else if (d != nullptr)
+            endSubscriptionCall(subscription, d);
         break;
     }
     LibT::traceProgramFlow("<-- CallbackJob::execute");

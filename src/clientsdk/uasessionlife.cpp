@@ -383,6 +383,15 @@ void UaSessionPrivate::resetSession()
     m_publishSetPoint = 0;
     m_publishSetPointLimit = 100;
     m_outstandingPublishRequests = 0;
+    for (auto& entry : m_subscriptions) {
+        {
+            UaMutexGuard subscriptionGuard(&entry.second->m_mutex);
+            entry.second->m_isValid = false;
+        }
+        entry.second->release();
+    }
+    m_subscriptions.clear();
+    m_pendingAcknowledgements.clear();
     m_sessionTimeout = 1200000.0;
     m_pSessionCallback = nullptr;
     m_watchdogTime = 5000;
@@ -449,6 +458,10 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
     }
+    guard.unlock();
+    // The application's subscription objects end with the session.
+    d->deleteListedSubscriptions();
+    guard.relock(&d->m_mutex);
     d->resetSession();
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSession::disconnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));

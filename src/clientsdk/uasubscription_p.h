@@ -1,10 +1,13 @@
-// The shared state of one subscription as the session's publish loop sees it.
+// The shared state of one subscription, as its handle, the session's publish loop
+// and the reconnection see it, and the job that finishes a deferred deletion.
 #pragma once
 
 #include <clientsdk/uasessioncallback.h>
+#include <clientsdk/uasubscription.h>
 
 #include <uabase/referencecounter.h>
 #include <uabase/uamutex.h>
+#include <uabase/uathreadpool.h>
 
 #include <opcua_types.h>
 
@@ -21,22 +24,63 @@ class UaSubscriptionPrivate : public ReferenceCounter
 public:
     UaSubscriptionPrivate(UaSessionPrivate* session, UaSubscriptionCallback* callback,
                           OpcUa_UInt32 clientSubscriptionHandle);
+    explicit UaSubscriptionPrivate(const SubscriptionSettings& settings);
     ~UaSubscriptionPrivate() override;
 
+    // Polls every 10 ms of the clock seam until no call or callback of this
+    // subscription runs; false when timeoutMs (above 0) ran out first.
+    bool waitForTransactionCompletion(OpcUa_Int32 timeoutMs);
+    void endTransaction();
+
+    // Completion handlers of the asynchronous monitored-item services, on pool
+    // threads. Each ends its transaction; the application is called only while
+    // the session is connected.
+    OpcUa_StatusCode createMonitoredItemsCallback(OpcUa_CreateMonitoredItemsResponse* response,
+                                                  OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode modifyMonitoredItemsCallback(OpcUa_ModifyMonitoredItemsResponse* response,
+                                                  OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode setMonitoringModeCallback(OpcUa_SetMonitoringModeResponse* response,
+                                               OpcUa_UInt32 transactionId);
+    OpcUa_StatusCode deleteMonitoredItemsCallback(OpcUa_DeleteMonitoredItemsResponse* response,
+                                                  OpcUa_UInt32 transactionId);
+
     mutable UaMutex m_mutex;
-    UaSessionPrivate* m_pSession;
-    UaSubscriptionCallback* m_pCallback;
-    OpcUa_UInt32 m_clientSubscriptionHandle;
+    UaSessionPrivate* m_pSession = nullptr; // not a counted reference
+    UaSubscriptionCallback* m_pCallback = nullptr;
+    OpcUa_UInt32 m_clientSubscriptionHandle = 0;
     OpcUa_UInt32 m_subscriptionId = 0;
+    OpcUa_Double m_publishingInterval = 0.0;
+    OpcUa_UInt32 m_lifetimeCount = 0;
+    OpcUa_UInt32 m_maxKeepAliveCount = 0;
+    // As the application asked at creation; the request may have sent less.
+    OpcUa_UInt32 m_maxNotificationsPerPublish = 0;
+    OpcUa_Byte m_priority = 0;
     // 0 until the first data message arrived.
     OpcUa_UInt32 m_lastSequenceNumber = 0;
     bool m_isValid = true;
     bool m_publishingEnabled = true;
-    // Application callbacks and asynchronous calls running for this subscription.
+    // Service calls, asynchronous calls and application callbacks running for
+    // this subscription.
     OpcUa_UInt32 m_transactionCount = 0;
     // Data responses in the order the stack delivered them; not owned (their
     // callback jobs own them), removed by identity once handled.
     std::deque<const OpcUa_PublishResponse*> m_publishQueue;
+};
+
+// Deletes a subscription object once its running calls have ended, on a pool thread.
+class DeleteSubscriptionJob : public UaThreadPoolJob
+{
+public:
+    DeleteSubscriptionJob() {}
+    // A job the pool drops unexecuted still deletes its object.
+    ~DeleteSubscriptionJob() override;
+    void execute() override;
+
+    UaSubscription* m_pSubscription = nullptr;
+
+private:
+    DeleteSubscriptionJob(const DeleteSubscriptionJob&) = delete;
+    DeleteSubscriptionJob& operator=(const DeleteSubscriptionJob&) = delete;
 };
 
 } // namespace UaClientSdk

@@ -20,7 +20,9 @@ class UaUserIdentityToken;
 
 namespace UaClientSdk {
 
+class SubscriptionSettings;
 class UaSessionPrivate;
+class UaSubscription;
 
 // The application's handle to one session. Copies share the state; only the
 // handle made by the default constructor owns the connection.
@@ -262,6 +264,27 @@ public:
                                       OpcUa_UInt32 transactionId);
     UaStatus beginHistoryDeleteEvents(ServiceSettings& serviceSettings, const DeleteEventDetails& deleteDetails,
                                       OpcUa_UInt32 transactionId);
+
+    // Subscriptions. The session owns each object it hands out until
+    // deleteSubscription or disconnect deletes it.
+    // Creates one on the server; the revised interval and counts go back into
+    // subscriptionSettings, the new object into *ppSubscription.
+    UaStatus createSubscription(ServiceSettings& serviceSettings, UaSubscriptionCallback* pCallback,
+                                OpcUa_UInt32 clientSubscriptionHandle, SubscriptionSettings& subscriptionSettings,
+                                OpcUa_Boolean publishingEnabled, UaSubscription** ppSubscription);
+    // Deletes it on the server and here; *ppSubscription becomes null. When its
+    // monitored-item calls still run after waitTimeForTransactionCompletion ms (0 or
+    // less: no limit), GoodCompletesAsynchronously: a pool thread deletes the object
+    // once they have ended.
+    UaStatus deleteSubscription(ServiceSettings& serviceSettings, UaSubscription** ppSubscription,
+                                OpcUa_Int32 waitTimeForTransactionCompletion);
+    // Takes a subscription of another session over; availableSequenceNumbers are
+    // the messages the server still holds for republishing.
+    UaStatus transferSubscription(ServiceSettings& serviceSettings, UaSubscriptionCallback* pCallback,
+                                  OpcUa_UInt32 clientSubscriptionHandle, OpcUa_UInt32 subscriptionId,
+                                  const SubscriptionSettings& subscriptionSettings, OpcUa_Boolean publishingEnabled,
+                                  OpcUa_Boolean sendInitialValues, UaSubscription** ppSubscription,
+                                  UaUInt32Array& availableSequenceNumbers);
 
 private:
     UaStatus changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* token, const UaStringArray* localeIds);

@@ -1,0 +1,393 @@
+// The session's register of subscriptions: creating, deleting and taking over
+// subscriptions, and deleting the objects still handed out when the session ends.
+
+#include <clientsdk/uasession.h>
+
+#include <clientsdk/libt.h>
+#include <clientsdk/uasubscription.h>
+
+#include "uasession_frame_p.h"
+#include "uasession_p.h"
+#include "uasubscription_p.h"
+
+#include <opcua_clientapi.h>
+#include <uabase/uathreadpool.h>
+#include <uastack/opcua_memory.h>
+
+#include <algorithm>
+
+namespace UaClientSdk {
+
+using namespace ServiceFrameDetail;
+
+namespace {
+
+// One result and at most one diagnostic info for the one subscription of a
+// request; the arrays are freed.
+template <typename Element, typename Take>
+void evaluateOne(const char* method, OpcUa_Int32 noOfResults, Element* results, OpcUa_Int32 noOfDiagnosticInfos,
+                 OpcUa_DiagnosticInfo* diagnosticInfos, const OpcUa_ResponseHeader& header, UaStatus& status,
+                 void (*clear)(Element*), Take take)
+{
+    if (isGoodCode(status.statusCode())) {
+        if (noOfResults == 1 && results != nullptr) {
+            take(results[0], status);
+            if (noOfDiagnosticInfos == 1 && diagnosticInfos != nullptr) {
+                status.setDiagnosticInfo(
+                    UaDiagnosticInfo::create(&diagnosticInfos[0], header.NoOfStringTable, header.StringTable));
+            } else if (noOfDiagnosticInfos > 1) {
+                LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
+                                 method);
+                status = UaStatus(OpcUa_BadStructureMissing);
+            }
+        } else {
+            LibT::traceError("Error: UaSession::%s - number of results does not match number of requests", method);
+            status = UaStatus(OpcUa_BadStructureMissing);
+        }
+    }
+    for (OpcUa_Int32 i = 0; results != nullptr && clear != nullptr && i < noOfResults; ++i)
+        clear(&results[i]);
+    OpcUa_Memory_Free(results);
+    freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
+}
+
+} // namespace
+
+// With m_mutex held, released and taken again around the callback: an entry
+// already registered under the id is given up with BadUnexpectedError.
+void UaSessionPrivate::replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId, const char* method,
+                                                     UaMutexGuard& guard)
+{
+    auto it = m_subscriptions.find(subscriptionId);
+    if (it == m_subscriptions.end())
+        return;
+    LibT::traceError("Error: UaSession::%s - server returned SubscriptionId (%u) of an existing subscription", method,
+                     subscriptionId);
+    UaSubscriptionPrivate* old = it->second;
+    old->addRef();
+    const bool wasValid = giveUpSubscription(old);
+    UaSubscriptionCallback* callback = nullptr;
+    OpcUa_UInt32 handle = 0;
+    {
+        UaMutexGuard subscriptionGuard(&old->m_mutex);
+        callback = old->m_pCallback;
+        handle = old->m_clientSubscriptionHandle;
+    }
+    guard.unlock();
+    if (wasValid && callback != nullptr) {
+        LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged (OpcUa_BadUnexpectedError) "
+                                 "[Session=%u][SubId=%u]",
+                                 m_sessionNumber, subscriptionId);
+        callback->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadUnexpectedError));
+        LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
+    }
+    old->release();
+    guard.relock(&m_mutex);
+}
+
+// With m_mutex held: into the map (its own reference), the list, the count and the set point.
+void UaSessionPrivate::registerSubscription(UaSubscription* subscription)
+{
+    UaSubscriptionPrivate* s = subscription->d;
+    OpcUa_UInt32 id = 0;
+    {
+        UaMutexGuard subscriptionGuard(&s->m_mutex);
+        id = s->m_subscriptionId;
+    }
+    ++m_subscriptionCount;
+    calculateSetPointPublishCount(false);
+    s->addRef();
+    m_subscriptions[id] = s;
+    m_subscriptionList.push_back(subscription);
+}
+
+void UaSessionPrivate::deleteListedSubscriptions()
+{
+    std::vector<UaSubscription*> list;
+    {
+        UaMutexGuard guard(&m_mutex);
+        list.swap(m_subscriptionList);
+    }
+    for (UaSubscription* subscription : list) {
+        if (subscription->d != nullptr)
+            subscription->d->waitForTransactionCompletion(0);
+        delete subscription;
+    }
+}
+
+UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubscriptionCallback* pCallback,
+                                       OpcUa_UInt32 clientSubscriptionHandle,
+                                       SubscriptionSettings& subscriptionSettings, OpcUa_Boolean publishingEnabled,
+                                       UaSubscription** ppSubscription)
+{
+    LibT::traceProgramFlow("--> UaSession::createSubscription [Session=%u]", d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::createSubscription [ret=OpcUa_BadConnectionClosed] - Server not "
+                               "connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (!d->m_channelConnected) {
+        LibT::traceProgramFlow("<-- UaSession::createSubscription [ret=OpcUa_BadConnectionClosed] - Channel not "
+                               "connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (pCallback == nullptr || ppSubscription == nullptr) {
+        LibT::traceProgramFlow("<-- UaSession::createSubscription [ret=OpcUa_BadInvalidArgument] - passed pointer is "
+                               "invalid");
+        return UaStatus(OpcUa_BadInvalidArgument);
+    }
+    ++d->m_transactionCount;
+    *ppSubscription = nullptr;
+    OpcUa_UInt32 maxNotifications = subscriptionSettings.maxNotificationsPerPublish;
+    if (maxNotifications == 0 || maxNotifications > d->m_maxArrayLength)
+        maxNotifications = d->m_maxArrayLength;
+
+    UaSubscription* subscription = new UaSubscription(subscriptionSettings);
+    UaSubscriptionPrivate* s = subscription->d;
+    s->m_pSession = d;
+    s->m_pCallback = pCallback;
+    s->m_clientSubscriptionHandle = clientSubscriptionHandle;
+    s->m_publishingEnabled = publishingEnabled != OpcUa_False;
+
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    const OpcUa_Channel channel = d->m_hChannel;
+    guard.unlock();
+
+    OpcUa_UInt32 subscriptionId = 0;
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CreateSubscription [Session=%u]", d->m_sessionNumber);
+    const OpcUa_StatusCode ret = OpcUa_ClientApi_CreateSubscription(
+        channel, &requestHeader, subscriptionSettings.publishingInterval, subscriptionSettings.lifetimeCount,
+        subscriptionSettings.maxKeepAliveCount, maxNotifications, publishingEnabled, subscriptionSettings.priority,
+        &responseHeader, &subscriptionId, &subscriptionSettings.publishingInterval,
+        &subscriptionSettings.lifetimeCount, &subscriptionSettings.maxKeepAliveCount);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CreateSubscription [ret=0x%lx,status=0x%lx][SubId=%u]",
+                             static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult),
+                             subscriptionId);
+    UaStatus status(ret);
+    if (isGoodCode(ret))
+        status = UaStatus(responseHeader.ServiceResult);
+    if (!isGoodCode(status.statusCode())) {
+        delete subscription;
+    } else {
+        {
+            UaMutexGuard subscriptionGuard(&s->m_mutex);
+            s->m_subscriptionId = subscriptionId;
+            s->m_publishingInterval = subscriptionSettings.publishingInterval;
+            s->m_lifetimeCount = subscriptionSettings.lifetimeCount;
+            s->m_maxKeepAliveCount = subscriptionSettings.maxKeepAliveCount;
+        }
+        guard.relock(&d->m_mutex);
+        d->replaceRegisteredSubscription(subscriptionId, "createSubscription", guard);
+        d->registerSubscription(subscription);
+        *ppSubscription = subscription;
+        guard.unlock();
+    }
+    d->finishServiceCall(serviceSettings, responseHeader, status);
+    d->endTransaction();
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    LibT::traceProgramFlow("<-- UaSession::createSubscription [ret=0x%lx]",
+                           static_cast<unsigned long>(status.statusCode()));
+    return status;
+}
+
+UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubscription** ppSubscription,
+                                       OpcUa_Int32 waitTimeForTransactionCompletion)
+{
+    LibT::traceProgramFlow("--> UaSession::deleteSubscription [Session=%u]", d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::deleteSubscription [ret=OpcUa_BadConnectionClosed] - Server not "
+                               "connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (ppSubscription == nullptr || *ppSubscription == nullptr) {
+        LibT::traceProgramFlow("<-- UaSession::deleteSubscription [ret=OpcUa_BadInvalidArgument] - passed pointer is "
+                               "invalid");
+        return UaStatus(OpcUa_BadInvalidArgument);
+    }
+    UaSubscription* subscription = *ppSubscription;
+    auto listed = std::find(d->m_subscriptionList.begin(), d->m_subscriptionList.end(), subscription);
+    // Only objects of this session are looked into: another pointer may be stale.
+    if (listed == d->m_subscriptionList.end()) {
+        LibT::traceError("<-- UaSession::deleteSubscription [ret=OpcUa_BadInvalidArgument] - Subscription pointer not "
+                         "valid for this UaSession object");
+        return UaStatus(OpcUa_BadInvalidArgument);
+    }
+    UaSubscriptionPrivate* s = subscription->d;
+    if (s == nullptr) {
+        LibT::traceProgramFlow("<-- UaSession::deleteSubscription [ret=OpcUa_BadInvalidArgument] - internal pointer "
+                               "of passed subscription is invalid");
+        return UaStatus(OpcUa_BadInvalidArgument);
+    }
+    d->m_subscriptionList.erase(listed);
+    ++d->m_transactionCount;
+
+    // Out of the register; from now on no notification reaches the application.
+    OpcUa_UInt32 subscriptionId = 0;
+    bool wasValid = false;
+    {
+        UaMutexGuard subscriptionGuard(&s->m_mutex);
+        subscriptionId = s->m_subscriptionId;
+        wasValid = s->m_isValid;
+    }
+    d->giveUpSubscription(s);
+
+    UaStatus status;
+    if (wasValid && d->m_channelConnected) {
+        OpcUa_RequestHeader requestHeader;
+        OpcUa_ResponseHeader responseHeader;
+        OpcUa_RequestHeader_Initialize(&requestHeader);
+        OpcUa_ResponseHeader_Initialize(&responseHeader);
+        d->fillRequestHeader(serviceSettings, requestHeader);
+        const OpcUa_Channel channel = d->m_hChannel;
+        guard.unlock();
+
+        OpcUa_Int32 noOfResults = 0;
+        OpcUa_StatusCode* results = nullptr;
+        OpcUa_Int32 noOfDiagnosticInfos = 0;
+        OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
+        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_DeleteSubscriptions [Session = %u] [SubId=%u]",
+                                 d->m_sessionNumber, subscriptionId);
+        const OpcUa_StatusCode ret =
+            OpcUa_ClientApi_DeleteSubscriptions(channel, &requestHeader, 1, &subscriptionId, &responseHeader,
+                                                &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
+        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_DeleteSubscriptions [ret=0x%lx,status=0x%lx]",
+                                 static_cast<unsigned long>(ret),
+                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        status = UaStatus(ret);
+        if (isGoodCode(ret))
+            status = UaStatus(responseHeader.ServiceResult);
+        evaluateOne<OpcUa_StatusCode>("deleteSubscription", noOfResults, results, noOfDiagnosticInfos,
+                                      diagnosticInfos, responseHeader, status, nullptr,
+                                      [](OpcUa_StatusCode result, UaStatus& st) {
+                                          if (OpcUa_IsBad(result))
+                                              st = UaStatus(result);
+                                      });
+        d->finishServiceCall(serviceSettings, responseHeader, status);
+        OpcUa_RequestHeader_Clear(&requestHeader);
+        OpcUa_ResponseHeader_Clear(&responseHeader);
+        guard.relock(&d->m_mutex);
+    }
+    if (d->m_transactionCount > 0)
+        --d->m_transactionCount;
+    std::vector<OpcUa_SubscriptionAcknowledgement>& acks = d->m_pendingAcknowledgements;
+    acks.erase(std::remove_if(acks.begin(), acks.end(),
+                              [subscriptionId](const OpcUa_SubscriptionAcknowledgement& ack) {
+                                  return ack.SubscriptionId == subscriptionId;
+                              }),
+               acks.end());
+    guard.unlock();
+    *ppSubscription = nullptr;
+
+    if (s->waitForTransactionCompletion(waitTimeForTransactionCompletion)) {
+        delete subscription;
+    } else {
+        status = UaStatus(OpcUa_GoodCompletesAsynchronously);
+        DeleteSubscriptionJob* job = new DeleteSubscriptionJob;
+        job->m_pSubscription = subscription;
+        UaThreadPool* pool = UaSessionPrivate::callbackThreadPool();
+        if (pool == nullptr || OpcUa_IsNotGood(pool->addJob(job, OpcUa_True, OpcUa_True))) {
+            // No pool thread takes it: finish the deletion here, waiting as long as it takes.
+            LibT::traceError("Error: UaSession::deleteSubscription - deletion job not accepted, waiting here");
+            delete job;
+        }
+    }
+    LibT::traceProgramFlow("<-- UaSession::deleteSubscription [ret=0x%lx]",
+                           static_cast<unsigned long>(status.statusCode()));
+    return status;
+}
+
+UaStatus UaSession::transferSubscription(ServiceSettings& serviceSettings, UaSubscriptionCallback* pCallback,
+                                         OpcUa_UInt32 clientSubscriptionHandle, OpcUa_UInt32 subscriptionId,
+                                         const SubscriptionSettings& subscriptionSettings,
+                                         OpcUa_Boolean publishingEnabled, OpcUa_Boolean sendInitialValues,
+                                         UaSubscription** ppSubscription, UaUInt32Array& availableSequenceNumbers)
+{
+    LibT::traceProgramFlow("--> UaSession::transferSubscription [Session=%u]", d->m_sessionNumber);
+    UaMutexGuard guard(&d->m_mutex);
+    if (!d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::transferSubscription [ret=OpcUa_BadConnectionClosed] - Server not "
+                               "connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (!d->m_channelConnected) {
+        LibT::traceProgramFlow("<-- UaSession::transferSubscription [ret=OpcUa_BadConnectionClosed] - Channel not "
+                               "connected");
+        return UaStatus(OpcUa_BadConnectionClosed);
+    }
+    if (pCallback == nullptr || ppSubscription == nullptr) {
+        LibT::traceProgramFlow("<-- UaSession::transferSubscription [ret=OpcUa_BadInvalidArgument] - passed pointer "
+                               "is invalid");
+        return UaStatus(OpcUa_BadInvalidArgument);
+    }
+    ++d->m_transactionCount;
+    *ppSubscription = nullptr;
+    availableSequenceNumbers.clear();
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    const OpcUa_Channel channel = d->m_hChannel;
+    guard.unlock();
+
+    OpcUa_Int32 noOfResults = 0;
+    OpcUa_TransferResult* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_TransferSubscriptions [Session = %u]", d->m_sessionNumber);
+    const OpcUa_StatusCode ret =
+        OpcUa_ClientApi_TransferSubscriptions(channel, &requestHeader, 1, &subscriptionId, sendInitialValues,
+                                              &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos,
+                                              &diagnosticInfos);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_TransferSubscriptions [ret=0x%lx,status=0x%lx]",
+                             static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult));
+    UaStatus status(ret);
+    if (isGoodCode(ret))
+        status = UaStatus(responseHeader.ServiceResult);
+    evaluateOne<OpcUa_TransferResult>("transferSubscription", noOfResults, results, noOfDiagnosticInfos,
+                                      diagnosticInfos, responseHeader, status, OpcUa_TransferResult_Clear,
+                                      [&](OpcUa_TransferResult& result, UaStatus& st) {
+                                          if (OpcUa_IsBad(result.StatusCode)) {
+                                              st = UaStatus(result.StatusCode);
+                                              return;
+                                          }
+                                          availableSequenceNumbers.attach(result.NoOfAvailableSequenceNumbers,
+                                                                          result.AvailableSequenceNumbers);
+                                          result.AvailableSequenceNumbers = nullptr;
+                                          result.NoOfAvailableSequenceNumbers = 0;
+                                      });
+    if (isGoodCode(status.statusCode())) {
+        UaSubscription* subscription = new UaSubscription(subscriptionSettings);
+        UaSubscriptionPrivate* s = subscription->d;
+        s->m_pSession = d;
+        s->m_pCallback = pCallback;
+        s->m_clientSubscriptionHandle = clientSubscriptionHandle;
+        s->m_publishingEnabled = publishingEnabled != OpcUa_False;
+        s->m_subscriptionId = subscriptionId;
+        guard.relock(&d->m_mutex);
+        // An id this session already holds belongs to an entry the server no
+        // longer has apart from this one: give it up as create does.
+        d->replaceRegisteredSubscription(subscriptionId, "transferSubscription", guard);
+        d->registerSubscription(subscription);
+        guard.unlock();
+        *ppSubscription = subscription;
+    } else {
+        availableSequenceNumbers.clear();
+    }
+    d->finishServiceCall(serviceSettings, responseHeader, status);
+    d->endTransaction();
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    LibT::traceProgramFlow("<-- UaSession::transferSubscription [ret=0x%lx]",
+                           static_cast<unsigned long>(status.statusCode()));
+    return status;
+}
+
+} // namespace UaClientSdk
