@@ -1314,14 +1314,14 @@ UaVariant UaGenericStructureValue::defaultFieldValue(const UaStructureField& fie
         const UaStructureDefinition nested = field.structureDefinition();
         const UaOptionSetDefinition optionSet = field.optionSetDefinition();
         // The nested defaults stop at a type already on their path, so this ends.
-        if (isAbstractStructure(field))
-            ;
-        else if (nested.isNull() && !optionSet.isNull())
-            UaGenericOptionSetValue(optionSet).toExtensionObject(object);
-        else if (nested.isUnion())
-            UaGenericUnionValue(nested).toExtensionObject(object);
-        else if (!nested.isNull())
-            UaGenericStructureValue(nested).toExtensionObject(object);
+        if (!isAbstractStructure(field)) {
+            if (nested.isNull() && !optionSet.isNull())
+                UaGenericOptionSetValue(optionSet).toExtensionObject(object);
+            else if (nested.isUnion())
+                UaGenericUnionValue(nested).toExtensionObject(object);
+            else if (!nested.isNull())
+                UaGenericStructureValue(nested).toExtensionObject(object);
+        }
         value.setExtensionObject(object, true);
         break;
     }
