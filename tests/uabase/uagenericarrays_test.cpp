@@ -414,6 +414,29 @@ const CowCase kCow[] = {
          UaGenericStructureValue element = source.genericStructureArray("P")[0];
          element.setField("X", byte(99));
      }},
+    {"through_a_copys_index_setters",
+     [](UaGenericStructureValue& source) {
+         UaGenericStructureValue copy = source;
+         UaVariant nine(OpcUa_Int32(9));
+         EXPECT_TRUE(copy.setField(1, nine, true).isGood());
+         EXPECT_TRUE(copy.setField(0, UaGenericStructureArray(pair())).isGood());
+     }},
+    {"through_an_array_got_by_index",
+     [](UaGenericStructureValue& source) {
+         UaGenericStructureArray pairs = source.genericStructureArray(0);
+         pairs[0].setField(0, byte(99));
+     }},
+    {"through_a_copied_holder",
+     [](UaGenericStructureValue& source) {
+         UaStructureFieldData holder = source.field(1);
+         UaVariant nine(OpcUa_Int32(9));
+         holder.setVariant(nine);
+         EXPECT_TRUE(nine.isEmpty());
+         UaStructureFieldData nested = source.field(0);
+         nested.setGenericStructureArray(UaGenericStructureArray(pair()));
+         EXPECT_EQ(nested.kind(), UaStructureFieldDataKind::GenericValueArray);
+         nested.clear();
+     }},
     {"through_a_copied_arrays_element",
      [](UaGenericStructureValue& source) {
          const UaGenericStructureArray pairs = source.genericStructureArray("P");
@@ -438,6 +461,38 @@ TEST_P(GenericCopyOnWrite, LeavesTheSourceAlone)
 }
 INSTANTIATE_TEST_SUITE_P(Generic, GenericCopyOnWrite, ::testing::ValuesIn(kCow),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GenericHolder, SettersInstallTheirKindAndArraysStartEmpty)
+{
+    UaStructureFieldData holder;
+    EXPECT_TRUE(holder.isEmpty() && holder == UaStructureFieldData());
+    UaVariant five(OpcUa_Int32(5));
+    holder.setVariant(five);
+    EXPECT_EQ(holder.type(), UaStructureFieldDataKind::Variant);
+    holder.setGenericStructure(makePair(1, 2));
+    EXPECT_EQ(holder.type(), UaStructureFieldDataKind::GenericValue);
+    EXPECT_TRUE(holder.variant().isEmpty());
+    EXPECT_TRUE(holder.genericStructure() == makePair(1, 2));
+    holder.setGenericUnion(UaGenericUnionValue(choice()));
+    EXPECT_EQ(holder.type(), UaStructureFieldDataKind::GenericUnion);
+    EXPECT_TRUE(holder.genericStructure().definition().isNull());
+    holder.setGenericUnionArray(UaGenericUnionArray(choice()));
+    EXPECT_EQ(holder.type(), UaStructureFieldDataKind::GenericUnionArray);
+    holder.setGenericOptionSet(UaGenericOptionSetValue(byteBits()));
+    EXPECT_EQ(holder.type(), UaStructureFieldDataKind::GenericOptionSet);
+    holder.setGenericOptionSetArray(UaGenericOptionSetArray(byteBits()));
+    EXPECT_EQ(holder.type(), UaStructureFieldDataKind::GenericOptionSetArray);
+
+    UaStructureFieldDataArray holders(3);
+    EXPECT_EQ(holders.length(), 3);
+    EXPECT_TRUE(holders[2].isEmpty());
+    holders[1] = holder;
+    EXPECT_EQ(holders[1].type(), UaStructureFieldDataKind::GenericOptionSetArray);
+    holders.create(2);
+    EXPECT_TRUE(holders.length() == 2 && holders[1].isEmpty());
+    holders.clear();
+    EXPECT_EQ(holders.length(), 0);
+}
 
 // ---- the coder operations and the array forms
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <uabase/uabinaryencoder.h>
+#include <uabase/uadatavalue.h>
 #include <uabase/uagenericoptionsetvalue.h>
 #include <uabase/uagenericstructurevalue.h>
 #include <uabase/ualocalizedtext.h>
@@ -225,5 +226,111 @@ TEST(GenericOptionSet, DecodedObjectsOnlyOfTheOptionSetType)
     EXPECT_EQ(bits.setFromVariant(decodedArgument, tenBits()), UaStatus(0x80740000));
     EXPECT_TRUE(bits.value(0) && bits.value(9));
 }
+
+// ---- bits by name, valid bits, definitions and forms, one table
+
+struct BitsCase
+{
+    const char* name;
+    std::function<UaStatus()> run;
+    OpcUa_StatusCode expected;
+};
+
+const BitsCase kBits[] = {
+    {"by_name",
+     [] {
+         UaGenericOptionSetValue v(accessLevel());
+         EXPECT_TRUE(v.setValue("Write", true).isGood());
+         UaStatus status;
+         EXPECT_TRUE(v.value("Write", &status));
+         EXPECT_TRUE(status.isGood());
+         EXPECT_FALSE(v.value("Read"));
+         // Names compare exactly.
+         EXPECT_FALSE(v.value("write", &status));
+         return status;
+     },
+     0x80AB0000},
+    {"valid_bits_of_an_integer_form",
+     [] {
+         UaGenericOptionSetValue v(accessLevel());
+         UaStatus status;
+         EXPECT_FALSE(v.validBit(0, &status));
+         EXPECT_EQ(status, UaStatus(0x80740000));
+         EXPECT_FALSE(v.validBit(99, &status));
+         EXPECT_EQ(status, UaStatus(0x80740000));
+         EXPECT_FALSE(v.validBit("Read", &status));
+         EXPECT_EQ(status, UaStatus(0x80740000));
+         EXPECT_EQ(v.setValidBit(99, true), UaStatus(0x80740000));
+         return v.setValidBit("Nothing", true);
+     },
+     0x80740000},
+    {"valid_bits_by_name",
+     [] {
+         UaGenericOptionSetValue v(tenBits());
+         EXPECT_TRUE(v.setValidBit("B3", false).isGood());
+         UaStatus status;
+         EXPECT_FALSE(v.validBit("B3", &status));
+         EXPECT_TRUE(status.isGood() && v.validBit("B4") && !v.validBit(3));
+         EXPECT_EQ(v.setValidBit(10, false), UaStatus(0x80AB0000));
+         return v.setValidBit("B10", false);
+     },
+     0x80AB0000},
+    {"new_definition_starts_over",
+     [] {
+         UaGenericOptionSetValue v(threeByteBits());
+         v.setValue(1, true);
+         const UaGenericOptionSetValue before = v;
+         v.setOptionSetDefinition(tenBits());
+         EXPECT_TRUE(v == UaGenericOptionSetValue(tenBits()));
+         EXPECT_TRUE(v.validBit(9) && !v.value(1));
+         EXPECT_TRUE(before.value(1));
+         return UaStatus(OpcUa_Good);
+     },
+     OpcUa_Good},
+    {"shared_value_keeps_its_bits",
+     [] {
+         UaGenericOptionSetValue a(tenBits());
+         UaGenericOptionSetValue b = a;
+         EXPECT_TRUE(b.setValue(4, true).isGood() && b.setValidBit(4, false).isGood());
+         EXPECT_TRUE(!a.value(4) && a.validBit(4));
+         return UaStatus(a == b ? 0x80000000 : OpcUa_Good);
+     },
+     OpcUa_Good},
+    {"forms_by_encoding",
+     [] {
+         UaGenericOptionSetValue bits(threeByteBits());
+         bits.setValue(0, true);
+         OpcUa_Variant raw;
+         OpcUa_Variant_Initialize(&raw);
+         EXPECT_TRUE(bits.toVariant(raw, OpcUa_ExtensionObjectEncoding_Binary).isGood());
+         EXPECT_TRUE(raw.Datatype == OpcUa_Types_Byte && raw.Value.Byte == 1);
+         OpcUa_Variant_Clear(&raw);
+         // The structure form has a body only in binary.
+         UaVariant xml;
+         UaStatus rc = UaGenericOptionSetValue(tenBits()).toVariant(xml, OpcUa_ExtensionObjectEncoding_Xml);
+         UaExtensionObject object;
+         xml.toExtensionObject(object);
+         EXPECT_EQ(object.encoding(), OpcUa_ExtensionObjectEncoding_None);
+         UaGenericOptionSetArray array(tenBits());
+         array.create(2);
+         UaVariant objects;
+         EXPECT_EQ(array.toVariant(objects, OpcUa_ExtensionObjectEncoding_Xml), UaStatus(0x803D0000));
+         EXPECT_EQ(objects.arraySize(), 2);
+         UaDataValue dataValue;
+         EXPECT_TRUE(array.toDataValue(dataValue, false).isGood());
+         EXPECT_EQ(UaGenericOptionSetArray(*dataValue.value(), tenBits()), array);
+         return rc;
+     },
+     0x803D0000},
+};
+
+class OptionSetBits : public ::testing::TestWithParam<BitsCase> {};
+
+TEST_P(OptionSetBits, GivesItsStatus)
+{
+    EXPECT_EQ(GetParam().run().statusCode(), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Generic, OptionSetBits, ::testing::ValuesIn(kBits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

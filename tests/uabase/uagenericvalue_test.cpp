@@ -6,6 +6,7 @@
 
 #include <uabase/uabinarydecoder.h>
 #include <uabase/uabinaryencoder.h>
+#include <uabase/uadatavalue.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uagenericstructurevalue.h>
 #include <uabase/uagenericoptionsetvalue.h>
@@ -868,6 +869,68 @@ const ApiCase kApi[] = {
          other.toExtensionObject(foreign);
          EXPECT_EQ(kept.setFromExtensionObject(foreign, threeWayUnion()), UaStatus(0x80740000));
          return kept == source ? UaStatus(OpcUa_Good) : UaStatus(0x80000000);
+     },
+     OpcUa_Good},
+    {"union_copy_on_write",
+     [] {
+         UaGenericUnionValue a(threeWayUnion());
+         a.setValue(1, int32(1));
+         UaGenericUnionValue b = a;
+         EXPECT_TRUE(b.setValue(2, UaVariant(UaString("x"))).isGood());
+         EXPECT_TRUE(a.switchValue() == 1 && b.definition() == a.definition());
+         UaGenericUnionValue c = a;
+         EXPECT_TRUE(c.setValue(0, int32(0)).isGood());
+         return a.value() == int32(1) ? UaStatus(OpcUa_Good) : UaStatus(0x80000000);
+     },
+     OpcUa_Good},
+    {"conversions_by_encoding",
+     [] {
+         const UaGenericStructureValue p = pairOf(5, 6);
+         OpcUa_Variant raw;
+         OpcUa_Variant_Initialize(&raw);
+         EXPECT_TRUE(p.toVariant(raw, OpcUa_ExtensionObjectEncoding_Binary).isGood());
+         EXPECT_TRUE(UaVariant(raw) == asVariant(p));
+         OpcUa_Variant_Clear(&raw);
+         OpcUa_ExtensionObject object;
+         OpcUa_ExtensionObject_Initialize(&object);
+         EXPECT_TRUE(p.toExtensionObject(object, OpcUa_ExtensionObjectEncoding_Binary).isGood());
+         EXPECT_EQ(object.BodySize, 5);
+         OpcUa_ExtensionObject_Clear(&object);
+         UaDataValue dataValue;
+         EXPECT_TRUE(p.toDataValue(dataValue, true).isGood());
+         EXPECT_TRUE(UaVariant(*dataValue.value()) == asVariant(p));
+         EXPECT_NE(dataValue.sourceTimestamp().dwHighDateTime, 0u);
+         OpcUa_DataValue plain;
+         OpcUa_DataValue_Initialize(&plain);
+         EXPECT_TRUE(p.toDataValue(plain, true).isGood());
+         EXPECT_TRUE(plain.Value.Datatype == OpcUa_Types_ExtensionObject && plain.ServerTimestamp.dwHighDateTime != 0);
+         OpcUa_DataValue_Clear(&plain);
+         // Only binary carries a body.
+         UaVariant xml;
+         UaStatus rc = p.toVariant(xml, OpcUa_ExtensionObjectEncoding_Xml);
+         EXPECT_EQ(xml.type(), OpcUa_Types_ExtensionObject);
+         EXPECT_TRUE(xml.encodingTypeId().isNull());
+         return rc;
+     },
+     0x803D0000},
+    {"default_field_values",
+     [] {
+         UaStructureField text = builtIn("T", 12);
+         EXPECT_EQ(UaGenericStructureValue::defaultFieldValue(text).type(), OpcUa_Types_String);
+         UaStructureField e = enumField("E");
+         EXPECT_EQ(UaGenericStructureValue::defaultFieldValue(e).toString(), UaString("1"));
+         UaVariant nestedDefault = UaGenericStructureValue::defaultFieldValue(nested("P", plainPair()));
+         EXPECT_EQ(nestedDefault.encodingTypeId(), UaNodeId(1002, 1));
+         EXPECT_TRUE(UaGenericStructureValue(plainPair()).toString() == UaString("[0,0]"));
+         UaVariant any = UaGenericStructureValue::defaultFieldValue(builtIn("Any", 22));
+         EXPECT_TRUE(any.type() == OpcUa_Types_ExtensionObject && any.encodingTypeId().isNull());
+         EXPECT_TRUE(UaGenericStructureValue::isValidFieldValue(builtIn("Any", 22), any));
+         EXPECT_FALSE(UaGenericStructureValue::isValidFieldValue(e, UaVariant(OpcUa_UInt32(1))));
+         // A new value with text and nested fields encodes as it stands.
+         static UaStructureDefinition d = structure("Defaults", 91, {text, nested("P", plainPair())});
+         UaStatus rc;
+         EXPECT_EQ(encodeToBytes(UaGenericStructureValue(d), &rc), Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}));
+         return rc;
      },
      OpcUa_Good},
     {"structure_from_extension_object_and_body",
