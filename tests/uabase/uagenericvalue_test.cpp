@@ -100,6 +100,42 @@ UaStructureDefinition threeWayUnion()
     return d;
 }
 
+UaOptionSetDefinition bitsOf(int count, OpcUa_Int32 baseType, OpcUa_UInt32 id)
+{
+    UaOptionSetDefinition d;
+    d.setDataTypeId(UaNodeId(id, 1));
+    d.setBinaryEncodingId(UaNodeId(id + 1000, 1));
+    d.setBaseType(baseType);
+    for (int i = 0; i < count; ++i)
+        d.addChild(UaLocalizedText("", ("B" + std::to_string(i)).c_str()));
+    return d;
+}
+
+const UaOptionSetDefinition& tenBits()
+{
+    static UaOptionSetDefinition d = bitsOf(10, UaOptionSetDefinition::BaseType_OptionSet, 60);
+    return d;
+}
+
+UaExtensionObject binaryObject(const UaNodeId& typeId, const Bytes& body)
+{
+    UaExtensionObject eo;
+    OpcUa_ExtensionObject* raw = eo.toOpcUaExtensionObject();
+    typeId.copyTo(&raw->TypeId.NodeId);
+    raw->Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    toByteString(body).copyTo(&raw->Body.Binary);
+    raw->BodySize = static_cast<OpcUa_Int32>(body.size());
+    return eo;
+}
+
+UaVariant objectVariant(const UaExtensionObject& object)
+{
+    UaVariant v;
+    UaExtensionObject copy(object);
+    v.setExtensionObject(copy, true);
+    return v;
+}
+
 // ---- the bytes written, one table
 
 struct EncodeCase
@@ -194,6 +230,33 @@ const EncodeCase kEncode[] = {
      },
      // TypeId ns=1;i=1002 (four-byte form), binary body of five bytes
      {0x01, 0x01, 0xEA, 0x03, 0x01, 0x05, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00}},
+    {"option_set_ten_bits",
+     [](Bytes& out) {
+         UaGenericOptionSetValue bits(tenBits());
+         bits.setValue(0, true);
+         bits.setValue(9, true);
+         return encodeInto(bits, out);
+     },
+     {0x02, 0, 0, 0, 0x01, 0x02, 0x02, 0, 0, 0, 0xFF, 0x03}},
+    {"option_set_zero_bits",
+     [](Bytes& out) {
+         return encodeInto(UaGenericOptionSetValue(bitsOf(0, UaOptionSetDefinition::BaseType_OptionSet, 61)), out);
+     },
+     {0x01, 0, 0, 0, 0x00, 0x01, 0, 0, 0, 0x00}},
+    {"option_set_byte_base",
+     [](Bytes& out) {
+         UaStructureField f;
+         f.setName("Bits");
+         f.setOptionSetDefinition(bitsOf(3, UaOptionSetDefinition::BaseType_Byte, 62));
+         static UaStructureDefinition d = structure("ByteBits", 13, {f});
+         UaGenericStructureValue v(d);
+         UaGenericOptionSetValue bits = v.genericOptionSet("Bits");
+         bits.setValue(0, true);
+         bits.setValue(2, true);
+         EXPECT_TRUE(v.setField("Bits", bits).isGood());
+         return encodeInto(v, out);
+     },
+     {0x05}},
     {"empty_diagnostic_info",
      [](Bytes& out) {
          static UaStructureDefinition d = structure("Diag", 12, {builtIn("Info", 25)});
@@ -380,6 +443,60 @@ const FaultCase kFaults[] = {
          return rc;
      },
      0x803D0000},
+    {"foreign_type_id_in_union_array",
+     [] {
+         UaGenericUnionValue element(threeWayUnion());
+         element.setValue("I", int32(1));
+         UaExtensionObjectArray objects;
+         objects.create(2);
+         UaExtensionObject good;
+         element.toExtensionObject(good);
+         good.copyTo(&objects[0]);
+         const UaExtensionObject foreign = binaryObject(UaNodeId(4711, 1), {0x01, 0, 0, 0, 0x01, 0, 0, 0});
+         foreign.copyTo(&objects[1]);
+         UaStatus rc;
+         UaGenericUnionArray unions(objects, threeWayUnion(), &rc);
+         EXPECT_TRUE(unions.length() == 2 && unions[0] == element && unions[1].definition().isNull());
+         // Written back as it came.
+         UaVariant back;
+         EXPECT_TRUE(unions.toVariant(back).isGood());
+         UaExtensionObjectArray written;
+         back.toExtensionObjectArray(written);
+         EXPECT_TRUE(written.length() == 2 &&
+                     OpcUa_ExtensionObject_Compare(&written[1], foreign.toOpcUaExtensionObject()) == 0);
+         return rc;
+     },
+     0x80740000},
+    {"foreign_type_id_for_option_set",
+     [] {
+         UaGenericOptionSetValue bits;
+         return bits.setFromVariant(
+             objectVariant(binaryObject(UaNodeId(4711, 1), {0x01, 0, 0, 0, 0x03, 0x01, 0, 0, 0, 0x03})), tenBits());
+     },
+     0x80740000},
+    {"decoded_object_of_another_type",
+     [] {
+         // An Argument, decoded by the stack, is no OptionSet structure.
+         UaExtensionObject argument = binaryObject(
+             UaNodeId(298, 0), {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0});
+         EXPECT_TRUE(argument.changeEncoding(OpcUa_ExtensionObjectEncoding_EncodeableObject).isGood());
+         UaGenericOptionSetValue bits(tenBits());
+         bits.setValue(1, true);
+         UaStatus rc = bits.setFromVariant(objectVariant(argument), tenBits());
+         EXPECT_TRUE(bits.value(1));
+         return rc;
+     },
+     0x80740000},
+    {"four_byte_value_for_ten_bits",
+     [] {
+         UaGenericOptionSetValue bits;
+         UaStatus rc = bits.setFromVariant(
+             objectVariant(binaryObject(UaNodeId(1060, 1), {0x04, 0, 0, 0, 0x81, 0x02, 0xFF, 0xFF, 0x01, 0, 0, 0, 0xFF})),
+             tenBits());
+         EXPECT_EQ(bits.toString(), UaString("[B0|B7|B9]"));
+         return rc;
+     },
+     OpcUa_Good},
     {"foreign_type_id",
      [] {
          UaGenericStructureValue pair(plainPair());
