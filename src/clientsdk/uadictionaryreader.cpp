@@ -94,6 +94,9 @@ bool hasContinuationPoint(const OpcUa_BrowseResult& result)
 UaDictionaryReader::UaDictionaryReader(UaSession* session, OpcUa_UInt32 maxChunkSize)
     : m_pSession(session), m_maxChunkSize(maxChunkSize)
 {
+    // No piece may be longer than the session takes as one byte string.
+    if (m_pSession != nullptr && m_pSession->maxByteStringLength() < m_maxChunkSize)
+        m_maxChunkSize = m_pSession->maxByteStringLength();
     UaXmlDocument::initParser();
 }
 

@@ -650,4 +650,47 @@ UaStatus UaDiscovery::queryDirectory(ServiceSettings& serviceSettings, UaSession
     return status;
 }
 
+UaStatus UaDiscovery::queryDirectory(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                     const SessionConnectInfo& sessionConnectInfo,
+                                     const SessionSecurityInfo& sessionSecurityInfo, OpcUa_UInt32 startingRecordId,
+                                     OpcUa_UInt32 maxRecordsToReturn, const UaString& applicationName,
+                                     const UaString& applicationUri, const UaString& productUri,
+                                     const UaStringArray& serverCapabilities, UaDateTime& lastCounterResetTime,
+                                     UaServerOnNetworks& servers)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::queryDirectory with connect info");
+    // The helper ignores status changes and keeps the default answers to connect
+    // errors and certificate checks. It outlives the session, whose destructor
+    // still reports Disconnected to it.
+    UaDiscoveryInternalHelper callback;
+    UaStatus status;
+    {
+        UaSession session;
+        SessionConnectInfo connectInfo(sessionConnectInfo);
+        SessionSecurityInfo securityInfo(sessionSecurityInfo);
+        status = session.connect(discoveryUrl, connectInfo, securityInfo, &callback);
+        if (status.isGood())
+            status = queryDirectory(serviceSettings, &session, startingRecordId, maxRecordsToReturn, applicationName,
+                                    applicationUri, productUri, serverCapabilities, lastCounterResetTime, servers);
+    }
+    LibT::traceProgramFlow("<-- UaDiscovery::queryDirectory with connect info [ret=0x%lx]",
+                           (unsigned long)status.statusCode());
+    return status;
+}
+
+UaStatus UaDiscovery::queryDirectory(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                                     OpcUa_UInt32 startingRecordId, UaDateTime& lastCounterResetTime,
+                                     UaServerOnNetworks& servers)
+{
+    LibT::traceProgramFlow("--> UaDiscovery::queryDirectory with URL and without filter");
+    const SessionConnectInfo connectInfo;
+    const SessionSecurityInfo securityInfo;
+    const UaStatus status = queryDirectory(serviceSettings, discoveryUrl, connectInfo, securityInfo, startingRecordId, 0,
+                                           UaString(), UaString(), UaString(), UaStringArray(), lastCounterResetTime,
+                                           servers);
+    LibT::traceProgramFlow("<-- UaDiscovery::queryDirectory with URL and without filter [ret=0x%lx]",
+                           (unsigned long)status.statusCode());
+    return status;
+}
+
 } // namespace UaClientSdk

@@ -151,15 +151,18 @@ TEST_F(DictionaryReaderTest, ThreeNodesReadInPiecesOfAQuarterOfTheChunk)
 {
     const OpcUa_UInt32 m = 16646145;
     const unsigned long s = m / 4;
-    serveDictionaries({{"abc"}, {"defg"}, {"h"}});
+    std::string big(s + 5, 'a');
+    big.back() = 'z';
+    serveDictionaries({{"abc"}, {big}, {"h"}});
     UaDictionaryReader reader(m_session.get(), m);
     UaByteStringArray values;
     ASSERT_EQ(reader.readDictionaryValues(nodes(3), values).statusCode(), OpcUa_Good);
-    // Short dictionaries end after one pass.
-    ASSERT_EQ(sentRanges(), std::vector<std::string>{"0:" + std::to_string(s - 1)});
+    // Short dictionaries end after the first pass, the one a little over S after the second.
+    EXPECT_EQ(sentRanges(), (std::vector<std::string>{"0:" + std::to_string(s - 1),
+                                                      std::to_string(s) + ":" + std::to_string(2 * s - 1)}));
     ASSERT_EQ(values.length(), 3u);
     EXPECT_EQ(text(values[0]), "abc");
-    EXPECT_EQ(text(values[1]), "defg");
+    EXPECT_TRUE(text(values[1]) == big);
     EXPECT_EQ(text(values[2]), "h");
 }
 

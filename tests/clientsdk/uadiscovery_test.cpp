@@ -1,17 +1,22 @@
 // Discovery against the node-opcua test server: GetEndpoints returns the list the
-// server wrote out at start, FindServers its own description.
+// server wrote out at start, FindServers its own description; the server's request
+// log shows the RequestHandles and channels that reached it; the directory query
+// returns the records the server scripts.
 
 #include <clientsdk/uadiscovery.h>
+#include <clientsdk/uasession.h>
 
 #include <qvtest/peer.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace UaClientSdk;
 
@@ -29,6 +34,37 @@ std::string text(const OpcUa_String& s)
     const char* raw = OpcUa_String_GetRawString(&s);
     return raw ? raw : "";
 }
+
+std::vector<std::string> requestLog()
+{
+    std::vector<std::string> lines;
+    std::ifstream in(QV_DISCOVERY_REQUEST_LOG);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string peer() { return qvtest::peerUrl("QV_PEER_DISCOVERY_URL_FILE"); }
+
+// The records the server's directory scripts, as "id name url capabilities".
+std::vector<std::string> records(const UaServerOnNetworks& servers)
+{
+    std::vector<std::string> out;
+    for (OpcUa_UInt32 i = 0; i < servers.length(); ++i) {
+        std::ostringstream line;
+        line << servers[i].RecordId << ' ' << text(servers[i].ServerName) << ' ' << text(servers[i].DiscoveryUrl);
+        for (OpcUa_Int32 c = 0; c < servers[i].NoOfServerCapabilities; ++c)
+            line << ' ' << text(servers[i].ServerCapabilities[c]);
+        out.push_back(line.str());
+    }
+    return out;
+}
+
+const std::vector<std::string> kAllRecords = {"3 Boiler opc.tcp://boiler:4840 DA",
+                                              "5 Press opc.tcp://press:4840 DA HD",
+                                              "9 Conveyor opc.tcp://conveyor:48010"};
+// The directory's LastCounterResetTime.
+const char* const kResetTime = "2024-01-15T08:30:00.000Z";
 
 TEST_F(DiscoveryServerTest, GetEndpointsEqualsTheServersList)
 {
@@ -76,11 +112,98 @@ TEST_F(DiscoveryServerTest, FindServersReturnsTheServersDescription)
 
 TEST_F(DiscoveryServerTest, CapitalSchemeIsRefusedBeforeAnyConnection)
 {
-    std::string url = qvtest::peerUrl("QV_PEER_DISCOVERY_URL_FILE");
+    std::string url = peer();
     url.replace(0, 7, "OPC.TCP");
+    const size_t before = requestLog().size();
     UaDiscovery discovery;
     UaApplicationDescriptions servers;
     EXPECT_EQ(discovery.findServers(url.c_str(), servers).statusCode(), OpcUa_BadInvalidArgument);
+    UaEndpointDescriptions endpoints;
+    EXPECT_EQ(discovery.getEndpoints(url.c_str(), endpoints).statusCode(), OpcUa_BadInvalidArgument);
+    EXPECT_EQ(servers.length(), 0u);
+    EXPECT_EQ(endpoints.length(), 0u);
+    // Neither a channel nor a request reached the server.
+    EXPECT_EQ(requestLog().size(), before);
+}
+
+TEST_F(DiscoveryServerTest, EveryCallStartsAtRequestHandleOne)
+{
+    const std::string mark = "handles-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                             std::to_string(reinterpret_cast<uintptr_t>(this));
+    UaDiscovery discovery;
+    ServiceSettings settings;
+    settings.auditEntryId = mark.c_str();
+    ClientSecurityInfo security;
+    UaApplicationDescriptions servers;
+    UaEndpointDescriptions endpoints;
+    ASSERT_EQ(discovery.findServers(settings, peer().c_str(), security, servers).statusCode(), OpcUa_Good);
+    ASSERT_EQ(discovery.getEndpoints(settings, peer().c_str(), security, endpoints).statusCode(), OpcUa_Good);
+    ASSERT_EQ(discovery.findServers(settings, peer().c_str(), security, servers).statusCode(), OpcUa_Good);
+
+    std::vector<std::string> ours;
+    for (const std::string& line : requestLog())
+        if (line.size() > mark.size() && line.compare(line.size() - mark.size(), mark.size(), mark) == 0)
+            ours.push_back(line);
+    EXPECT_EQ(ours, (std::vector<std::string>{"FindServersRequest 1 " + mark, "GetEndpointsRequest 1 " + mark,
+                                              "FindServersRequest 1 " + mark}));
+}
+
+// ---- directory query -----------------------------------------------------------
+
+TEST_F(DiscoveryServerTest, QueryDirectoryOverItsOwnSessionReturnsTheScriptedRecords)
+{
+    UaDiscovery discovery;
+    ServiceSettings settings;
+    UaDateTime reset;
+    UaServerOnNetworks servers;
+    ASSERT_EQ(discovery.queryDirectory(settings, peer().c_str(), 0, reset, servers).statusCode(), OpcUa_Good);
+    EXPECT_EQ(records(servers), kAllRecords);
+    EXPECT_STREQ(reset.toString().toUtf8(), kResetTime);
+
+    // The filter reaches the server: from record 4 on, at most one.
+    SessionConnectInfo connectInfo;
+    connectInfo.SessionName = "directory";
+    SessionSecurityInfo securityInfo;
+    UaDateTime filteredReset;
+    ASSERT_EQ(discovery
+                  .queryDirectory(settings, peer().c_str(), connectInfo, securityInfo, 4, 1, UaString(), UaString(),
+                                  UaString(), UaStringArray(), filteredReset, servers)
+                  .statusCode(),
+              OpcUa_Good);
+    EXPECT_EQ(records(servers), std::vector<std::string>{kAllRecords[1]});
+    EXPECT_EQ(filteredReset, reset);
+
+    // A server that cannot be reached gives the connect error and leaves the outputs.
+    std::string closed = peer();
+    closed.replace(closed.rfind(':') + 1, std::string::npos, "1");
+    connectInfo.ConnectTimeout = 2000;
+    UaDateTime untouched;
+    EXPECT_TRUE(discovery
+                    .queryDirectory(settings, closed.c_str(), connectInfo, securityInfo, 0, 0, UaString(), UaString(),
+                                    UaString(), UaStringArray(), untouched, servers)
+                    .isBad());
+    EXPECT_TRUE(untouched.isNull());
+    EXPECT_EQ(servers.length(), 1u);
+}
+
+TEST_F(DiscoveryServerTest, QueryDirectoryOnAConnectedSession)
+{
+    UaSession session;
+    SessionConnectInfo connectInfo;
+    connectInfo.SessionName = "directory";
+    SessionSecurityInfo securityInfo;
+    ASSERT_EQ(session.connect(peer().c_str(), connectInfo, securityInfo, nullptr).statusCode(), OpcUa_Good);
+    UaDiscovery discovery;
+    ServiceSettings settings;
+    UaDateTime reset;
+    UaServerOnNetworks servers;
+    ASSERT_EQ(discovery.queryDirectory(settings, &session, 5, reset, servers).statusCode(), OpcUa_Good);
+    EXPECT_EQ(records(servers), (std::vector<std::string>{kAllRecords[1], kAllRecords[2]}));
+    EXPECT_STREQ(reset.toString().toUtf8(), kResetTime);
+
+    ServiceSettings closeSettings;
+    ASSERT_EQ(session.disconnect(closeSettings, OpcUa_True).statusCode(), OpcUa_Good);
+    EXPECT_EQ(discovery.queryDirectory(settings, &session, 0, reset, servers).statusCode(), OpcUa_BadConnectionClosed);
 }
 
 } // namespace

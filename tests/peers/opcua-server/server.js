@@ -5,7 +5,10 @@
 // every security policy and mode; --certificate/--private-key give its own PEM files,
 // --trust/--issuer/--crl the only client certificates it accepts. --user NAME:PASSWORD
 // adds a user-name user; --user-cert FILE makes that certificate the only X509 user
-// (issued by the --issuer certificates).
+// (issued by the --issuer certificates). --directory adds a directory object whose
+// QueryServers answers scripted records; --di loads the device-integration model with a
+// value of one of its structures; --max-bytestring-length sets the published limit;
+// --request-log FILE records discovery requests, index-range reads and channels.
 "use strict";
 
 const net = require("net");
@@ -48,6 +51,10 @@ function parseArgs(argv) {
         case "--endpoints-file": opts.endpointsFile = next(); break;
         case "--counters": opts.counters = parseInt(next(), 10); break;
         case "--counter-period": opts.counterPeriod = parseInt(next(), 10); break;
+        case "--directory": opts.directory = true; break;
+        case "--di": opts.di = true; break;
+        case "--max-bytestring-length": opts.maxByteStringLength = parseInt(next(), 10); break;
+        case "--request-log": opts.requestLog = next(); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -218,6 +225,97 @@ function addCounters(server, count, periodMs) {
     timer.unref();
 }
 
+// --directory: the directory object (i=141) of a global discovery server in its own
+// namespace, whose QueryServers (i=151) lists the records of kDirectoryRecords from
+// StartingRecordId on, at most MaxRecordsToReturn of them when that is not 0.
+const kGdsNamespaceUri = "http://opcfoundation.org/UA/GDS/";
+const kDirectoryResetTime = new Date(Date.UTC(2024, 0, 15, 8, 30, 0));
+const kDirectoryRecords = [
+    [3, "Boiler", "opc.tcp://boiler:4840", ["DA"]],
+    [5, "Press", "opc.tcp://press:4840", ["DA", "HD"]],
+    [9, "Conveyor", "opc.tcp://conveyor:48010", []],
+];
+
+function addDirectory(server) {
+    const { ServerOnNetwork } = require("node-opcua");
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.registerNamespace(kGdsNamespaceUri);
+    const directory = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "Directory", nodeId: "i=141",
+    });
+    const method = ns.addMethod(directory, {
+        browseName: "QueryServers", nodeId: "i=151",
+        inputArguments: [
+            { name: "StartingRecordId", dataType: DataType.UInt32 },
+            { name: "MaxRecordsToReturn", dataType: DataType.UInt32 },
+            { name: "ApplicationName", dataType: DataType.String },
+            { name: "ApplicationUri", dataType: DataType.String },
+            { name: "ProductUri", dataType: DataType.String },
+            { name: "ServerCapabilities", dataType: DataType.String, valueRank: 1 },
+        ],
+        outputArguments: [
+            { name: "LastCounterResetTime", dataType: DataType.DateTime },
+            { name: "Servers", dataType: coerceNodeId("i=12189"), valueRank: 1 },
+        ],
+    });
+    method.bindMethod((inputArguments, _context, callback) => {
+        const start = inputArguments[0].value;
+        const max = inputArguments[1].value;
+        let records = kDirectoryRecords.filter(([id]) => id >= start);
+        if (max) records = records.slice(0, max);
+        const servers = records.map(([recordId, serverName, discoveryUrl, serverCapabilities]) =>
+            new ServerOnNetwork({ recordId, serverName, discoveryUrl, serverCapabilities }));
+        callback(null, {
+            statusCode: StatusCodes.Good,
+            outputArguments: [
+                { dataType: DataType.DateTime, value: kDirectoryResetTime },
+                { dataType: DataType.ExtensionObject, arrayType: VariantArrayType.Array, value: servers },
+            ],
+        });
+    });
+}
+
+// --di: s=Demo.TransferResult, a TransferResultDataDataType value of the device-
+// integration model, whose structures arrive with their definitions and a dictionary.
+function addDeviceIntegrationValue(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
+    const demo = addressSpace.findNode(`ns=${ns.index};s=Demo`);
+    const dataType = addressSpace.findNode(`ns=${di};i=15889`);
+    const value = addressSpace.constructExtensionObject(dataType, {
+        sequenceNumber: 7, endOfResults: true,
+        parameterDefs: [
+            { nodePath: [new QualifiedName({ namespaceIndex: di, name: "Speed" })], statusCode: StatusCodes.Good },
+            { nodePath: [], statusCode: StatusCodes.BadNodeIdUnknown },
+        ],
+    });
+    ns.addVariable({
+        componentOf: demo, browseName: "TransferResult", nodeId: "s=Demo.TransferResult", dataType,
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({ dataType: DataType.ExtensionObject, value }),
+    });
+}
+
+// --request-log FILE: one line per FindServers and GetEndpoints request (its type,
+// RequestHandle and AuditEntryId), per Read with an index range (its RequestHandle and
+// the range of the first node) and per secure channel opened, so a test can check
+// what reached the server.
+function logRequests(server, file) {
+    fs.writeFileSync(file, "");
+    server.on("request", (request) => {
+        const name = request.schema.name;
+        const header = request.requestHeader;
+        if (name === "FindServersRequest" || name === "GetEndpointsRequest") {
+            fs.appendFileSync(file, `${name} ${header.requestHandle} ${header.auditEntryId || ""}\n`);
+        } else if (name === "ReadRequest" && request.nodesToRead && request.nodesToRead.length &&
+                   request.nodesToRead[0].indexRange && !request.nodesToRead[0].indexRange.isEmpty()) {
+            fs.appendFileSync(file, `${name} ${header.requestHandle} ${request.nodesToRead[0].indexRange.toString()}\n`);
+        }
+    });
+    server.on("newChannel", () => fs.appendFileSync(file, "Channel\n"));
+}
+
 function watchParent(pid, stop) {
     if (!pid) return;
     const t = setInterval(() => {
@@ -294,6 +392,7 @@ async function main() {
     const serverCapabilities = { maxSessions: 1000, operationLimits: {} };
     if (opts.maxNodesPerRead) serverCapabilities.operationLimits.maxNodesPerRead = opts.maxNodesPerRead;
     if (opts.maxNodesPerBrowse) serverCapabilities.operationLimits.maxNodesPerBrowse = opts.maxNodesPerBrowse;
+    if (opts.maxByteStringLength) serverCapabilities.maxByteStringLength = opts.maxByteStringLength;
     // --operation-limits N: at most N nodes per read, write, translate and (un)register.
     if (opts.operationLimits) {
         for (const limit of ["maxNodesPerRead", "maxNodesPerWrite", "maxNodesPerTranslateBrowsePathsToNodeIds",
@@ -304,7 +403,7 @@ async function main() {
 
     const server = new OPCUAServer({
         port, host: "127.0.0.1", hostname: "127.0.0.1",
-        nodeset_filename: [nodesets.standard],
+        nodeset_filename: opts.di ? [nodesets.standard, nodesets.di] : [nodesets.standard],
         securityPolicies: opts.allPolicies
             ? [SecurityPolicy.None, SecurityPolicy.Basic128Rsa15, SecurityPolicy.Basic256, SecurityPolicy.Basic256Sha256,
                 SecurityPolicy.Aes128_Sha256_RsaOaep, SecurityPolicy.Aes256_Sha256_RsaPss]
@@ -337,6 +436,9 @@ async function main() {
     addDemo(server, opts);
     if (opts.historyValues) addHistory(server, opts.historyValues);
     if (opts.counters) addCounters(server, opts.counters, opts.counterPeriod);
+    if (opts.directory) addDirectory(server);
+    if (opts.di) addDeviceIntegrationValue(server);
+    if (opts.requestLog) logRequests(server, opts.requestLog);
     await server.start();
     // One line per endpoint: message security mode, security policy URI, URL.
     if (opts.endpointsFile) {

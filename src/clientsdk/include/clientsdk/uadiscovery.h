@@ -1,7 +1,9 @@
 #pragma once
 
+#include <clientsdk/uaclientsdk.h>
 #include <clientsdk/uaclientsecurityinfo.h>
 #include <clientsdk/uaservicerecords.h>
+#include <clientsdk/uasessionsecurityinfo.h>
 
 #include <uabase/uaarrays.h>
 #include <uabase/uadatetime.h>
@@ -62,6 +64,17 @@ public:
                             UaServerOnNetworks& servers);
     UaStatus queryDirectory(ServiceSettings& serviceSettings, UaSession* session, OpcUa_UInt32 startingRecordId,
                             UaDateTime& lastCounterResetTime, UaServerOnNetworks& servers);
+    // The same through a temporary session to discoveryUrl, closed again before returning.
+    UaStatus queryDirectory(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                            const SessionConnectInfo& sessionConnectInfo,
+                            const SessionSecurityInfo& sessionSecurityInfo, OpcUa_UInt32 startingRecordId,
+                            OpcUa_UInt32 maxRecordsToReturn, const UaString& applicationName,
+                            const UaString& applicationUri, const UaString& productUri,
+                            const UaStringArray& serverCapabilities, UaDateTime& lastCounterResetTime,
+                            UaServerOnNetworks& servers);
+    UaStatus queryDirectory(ServiceSettings& serviceSettings, const UaString& discoveryUrl,
+                            OpcUa_UInt32 startingRecordId, UaDateTime& lastCounterResetTime,
+                            UaServerOnNetworks& servers);
 
     // Listens on clientUrl and reports each server endpoint URL that connects once.
     // While it runs, FindServers and GetEndpoints for a reported URL use that connection.
