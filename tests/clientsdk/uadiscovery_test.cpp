@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -128,8 +128,9 @@ TEST_F(DiscoveryServerTest, CapitalSchemeIsRefusedBeforeAnyConnection)
 
 TEST_F(DiscoveryServerTest, EveryCallStartsAtRequestHandleOne)
 {
-    const std::string mark = "handles-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                             std::to_string(reinterpret_cast<uintptr_t>(this));
+    // Marks this run's requests among those of earlier runs against the same server.
+    const std::string mark =
+        "handles-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     UaDiscovery discovery;
     ServiceSettings settings;
     settings.auditEntryId = mark.c_str();
