@@ -2,16 +2,25 @@
 // operations complete through the session callback, and subscriptions deliver
 // the server's counters.
 
+#include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
+#include <clientsdk/uasubscription.h>
 
 #include <qvtest/peer.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <gtest/gtest.h>
 
+#include <faultproxy.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace UaClientSdk;
@@ -123,6 +132,240 @@ TEST_F(AsyncServerTest, BeginCallCompletesWithTheOutputArguments)
     ASSERT_EQ(m_recorder.m_outputs.length(), 2u);
     EXPECT_EQ(m_recorder.m_outputs[0].Value.Int32, 42);
     EXPECT_EQ(UaVariant(m_recorder.m_outputs[1]).toString(), UaString("42"));
+}
+
+// The values of each counter (by client handle) as they arrive, the gaps
+// reported and the session's status changes.
+class CounterRecorder : public UaSessionCallback, public UaSubscriptionCallback
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus status) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_statuses.push_back(status);
+        m_changed.notify_all();
+    }
+    void subscriptionStatusChanged(OpcUa_UInt32, const UaStatus& status) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_subscriptionStatuses.push_back(status.statusCode());
+    }
+    void notificationsMissing(OpcUa_UInt32, OpcUa_UInt32 previous, OpcUa_UInt32 next) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_gaps.emplace_back(previous, next);
+    }
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& items, const UaDiagnosticInfos&) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (OpcUa_UInt32 i = 0; i < items.length(); ++i) {
+            if (items[i].ClientHandle >= m_values.size())
+                m_values.resize(items[i].ClientHandle + 1);
+            if (items[i].Value.Value.Datatype == OpcUa_Types_UInt32)
+                m_values[items[i].ClientHandle].push_back(items[i].Value.Value.Value.UInt32);
+            else
+                m_bad.push_back(items[i].Value.StatusCode);
+        }
+        m_changed.notify_all();
+    }
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+
+    // With m_mutex held: the fewest values any of the first `counters` handles got.
+    size_t fewestValues(size_t counters) const
+    {
+        size_t fewest = SIZE_MAX;
+        for (size_t i = 0; i < counters; ++i)
+            fewest = std::min(fewest, i < m_values.size() ? m_values[i].size() : 0);
+        return fewest;
+    }
+    template <typename Predicate> bool waitUntil(Predicate predicate, int seconds = 15)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(seconds), predicate);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<UaClient::ServerStatus> m_statuses;
+    std::vector<OpcUa_StatusCode> m_subscriptionStatuses;
+    std::vector<std::pair<OpcUa_UInt32, OpcUa_UInt32>> m_gaps;
+    std::vector<std::vector<OpcUa_UInt32>> m_values;
+    std::vector<OpcUa_StatusCode> m_bad;
+};
+
+// Counts the trace lines that contain a text.
+class LineCounter : public UaTraceHook
+{
+public:
+    explicit LineCounter(const char* text) : m_text(text) {}
+    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override
+    {
+        if (std::strstr(text, m_text) != nullptr) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_count;
+        }
+    }
+    int count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count;
+    }
+
+private:
+    const char* m_text;
+    std::mutex m_mutex;
+    int m_count = 0;
+};
+
+const OpcUa_UInt32 kCounters = 100;
+
+// A session through the fault proxy to the counters server.
+class SubscriptionServerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+
+    void SetUp() override
+    {
+        UaTrace::setBufferedTrace(OpcUa_False, UaTrace::InterfaceCall);
+        UaTrace::setTraceHook(&m_republishLines);
+        UaTrace::setHookOnly(OpcUa_True);
+        LibT::setTraceActive(true);
+        const std::string url = qvtest::peerUrl("QV_PEER_COUNTERS_URL_FILE");
+        m_proxy.reset(new qvtest::FaultProxy("127.0.0.1", qvtest::splitOpcTcpUrl(url).port));
+        SessionConnectInfo info;
+        info.WatchdogTime = 1000;
+        info.WatchdogTimeout = 1000;
+        SessionSecurityInfo security;
+        ASSERT_EQ(m_session.connect(m_proxy->url().c_str(), info, security, &m_recorder), OpcUa_Good);
+    }
+    void TearDown() override
+    {
+        if (m_proxy)
+            m_proxy->pass();
+        ServiceSettings settings;
+        m_session.disconnect(settings, OpcUa_True);
+        LibT::setTraceActive(false);
+        UaTrace::setTraceHook(nullptr);
+        UaTrace::setHookOnly(OpcUa_False);
+    }
+
+    // Every counter, by its index as client handle, each value queued on the server
+    // until the next publish.
+    void monitorCounters(UaSubscription* subscription)
+    {
+        UaMonitoredItemCreateRequests items;
+        items.create(kCounters);
+        for (OpcUa_UInt32 i = 0; i < kCounters; ++i) {
+            UaNodeId(UaString(("Counters." + std::to_string(i)).c_str()), 1).copyTo(&items[i].ItemToMonitor.NodeId);
+            items[i].ItemToMonitor.AttributeId = 13;
+            items[i].MonitoringMode = OpcUa_MonitoringMode_Reporting;
+            items[i].RequestedParameters.ClientHandle = i;
+            items[i].RequestedParameters.SamplingInterval = 0;
+            items[i].RequestedParameters.QueueSize = 100;
+            items[i].RequestedParameters.DiscardOldest = OpcUa_False;
+        }
+        ServiceSettings settings;
+        UaMonitoredItemCreateResults created;
+        ASSERT_EQ(subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, items, created),
+                  OpcUa_Good);
+        ASSERT_EQ(created.length(), kCounters);
+        for (OpcUa_UInt32 i = 0; i < kCounters; ++i)
+            ASSERT_EQ(created[i].StatusCode, OpcUa_Good) << i;
+    }
+
+    LineCounter m_republishLines{"CALL OpcUa_ClientApi_Republish"};
+    std::unique_ptr<qvtest::FaultProxy> m_proxy;
+    CounterRecorder m_recorder;
+    UaSession m_session;
+};
+
+TEST_F(SubscriptionServerTest, CreateAndModifyWriteTheRevisedValuesBack)
+{
+    // Below what any server grants: each value comes back revised.
+    SubscriptionSettings requested{};
+    requested.publishingInterval = 0.5;
+    requested.lifetimeCount = 1;
+    requested.maxKeepAliveCount = 0;
+    requested.maxNotificationsPerPublish = 7;
+    SubscriptionSettings revised = requested;
+    ServiceSettings settings;
+    UaSubscription* subscription = nullptr;
+    ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 5, revised, OpcUa_True, &subscription), OpcUa_Good);
+    ASSERT_NE(subscription, nullptr);
+    EXPECT_GT(revised.publishingInterval, requested.publishingInterval);
+    EXPECT_GE(revised.maxKeepAliveCount, 1u);
+    EXPECT_GE(revised.lifetimeCount, 3 * revised.maxKeepAliveCount);
+    EXPECT_EQ(revised.maxNotificationsPerPublish, 7u);
+    EXPECT_EQ(subscription->publishingInterval(), revised.publishingInterval);
+    EXPECT_EQ(subscription->lifetimeCount(), revised.lifetimeCount);
+    EXPECT_EQ(subscription->maxKeepAliveCount(), revised.maxKeepAliveCount);
+    EXPECT_EQ(subscription->maxNotificationsPerPublish(), 7u);
+    EXPECT_EQ(subscription->clientSubscriptionHandle(), 5u);
+    EXPECT_NE(subscription->subscriptionId(), 0u);
+
+    // Far above what the server allows: revised down this time.
+    SubscriptionSettings modified{};
+    modified.publishingInterval = 1e9;
+    modified.lifetimeCount = 0xFFFFFFFFu;
+    modified.maxKeepAliveCount = 0xFFFFFFFFu;
+    modified.priority = 9;
+    ASSERT_EQ(subscription->modifySubscription(settings, modified), OpcUa_Good);
+    EXPECT_LT(modified.publishingInterval, 1e9);
+    EXPECT_LT(modified.maxKeepAliveCount, 0xFFFFFFFFu);
+    EXPECT_GE(modified.lifetimeCount, 3 * modified.maxKeepAliveCount);
+    EXPECT_EQ(subscription->publishingInterval(), modified.publishingInterval);
+    EXPECT_EQ(subscription->lifetimeCount(), modified.lifetimeCount);
+    EXPECT_EQ(subscription->maxKeepAliveCount(), modified.maxKeepAliveCount);
+    EXPECT_EQ(subscription->priority(), 9);
+    EXPECT_EQ(subscription->maxNotificationsPerPublish(), 7u);
+
+    EXPECT_EQ(m_session.deleteSubscription(settings, &subscription, 1000), OpcUa_Good);
+    EXPECT_EQ(subscription, nullptr);
+}
+
+// Responses held by a stall are lost with the drop; the server keeps them for
+// Republish, which the re-activated session asks for before it publishes again.
+TEST_F(SubscriptionServerTest, CountersArriveCompleteAndInOrderAcrossADrop)
+{
+    SubscriptionSettings requested{};
+    requested.publishingInterval = 100;
+    requested.lifetimeCount = 600;
+    requested.maxKeepAliveCount = 10;
+    ServiceSettings settings;
+    UaSubscription* subscription = nullptr;
+    ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 1, requested, OpcUa_True, &subscription),
+              OpcUa_Good);
+    monitorCounters(subscription);
+    ASSERT_TRUE(m_recorder.waitUntil([&] { return m_recorder.fewestValues(kCounters) >= 3; }));
+    const UaNodeId sessionId = m_session.sessionId();
+    m_proxy->stall();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    size_t before = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+        before = m_recorder.fewestValues(kCounters);
+    }
+    m_proxy->drop();
+    m_proxy->pass(); // for the new connection; the held bytes go with the old one
+    ASSERT_TRUE(m_recorder.waitUntil([&] {
+        return m_recorder.m_statuses.size() >= 3 && m_recorder.fewestValues(kCounters) >= before + 20;
+    }));
+    std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+    EXPECT_EQ(m_recorder.m_statuses, std::vector<UaClient::ServerStatus>({UaClient::Connected,
+                                                                         UaClient::ConnectionErrorApiReconnect,
+                                                                         UaClient::Connected}));
+    EXPECT_EQ(m_session.sessionId(), sessionId);
+    EXPECT_GE(m_republishLines.count(), 1);
+    EXPECT_TRUE(m_recorder.m_gaps.empty());
+    EXPECT_TRUE(m_recorder.m_subscriptionStatuses.empty());
+    EXPECT_TRUE(m_recorder.m_bad.empty());
+    for (OpcUa_UInt32 c = 0; c < kCounters; ++c) {
+        const std::vector<OpcUa_UInt32>& v = m_recorder.m_values[c];
+        for (size_t i = 1; i < v.size(); ++i)
+            ASSERT_EQ(v[i], v[i - 1] + 1) << "counter " << c << " at " << i;
+    }
 }
 
 } // namespace
