@@ -112,7 +112,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         statusChanges.push_back({handle, status.statusCode()});
     }
-    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& items, const UaDiagnosticInfos&) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dataValues += items.length();
+    }
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
     void createMonitoredItemsComplete(OpcUa_UInt32 id, const UaStatus& result,
                                       const UaMonitoredItemCreateResults& results, const UaDiagnosticInfos&) override
@@ -145,6 +149,7 @@ public:
     std::condition_variable m_changed;
     std::vector<Completion> done;
     std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>> statusChanges;
+    OpcUa_UInt32 dataValues = 0;
 
 private:
     void record(const Completion& completion)
@@ -556,6 +561,65 @@ TEST_F(SubscriptionFakeTest, DeleteWithAPendingCallCompletesAsynchronouslyAndDel
     ASSERT_TRUE(m_recorder.waitFor(1));
     EXPECT_EQ(m_recorder.done[0].slot, "createMonitoredItemsComplete");
     EXPECT_TRUE(m_hook.waitFor("<-- Dtor UaSubscription"));
+}
+
+TEST_F(SubscriptionFakeTest, ACreatedSubscriptionReceivesItsDataUntilDeleted)
+{
+    UaSubscription* subscription = create(9);
+    auto publishAnswer = [](OpcUa_UInt32 sequence) {
+        auto* r = uafake::create<OpcUa_PublishResponse>(&OpcUa_PublishResponse_EncodeableType);
+        r->SubscriptionId = 9;
+        r->NoOfAvailableSequenceNumbers = 1;
+        r->AvailableSequenceNumbers = allocArray<OpcUa_UInt32>(1);
+        r->AvailableSequenceNumbers[0] = sequence;
+        OpcUa_NotificationMessage& message = r->NotificationMessage;
+        message.SequenceNumber = sequence;
+        message.NoOfNotificationData = 1;
+        message.NotificationData = allocArray<OpcUa_ExtensionObject>(1);
+        OpcUa_ExtensionObject_Initialize(&message.NotificationData[0]);
+        void* body = nullptr;
+        OpcUa_EncodeableObject_CreateExtension(&OpcUa_DataChangeNotification_EncodeableType,
+                                               &message.NotificationData[0], &body);
+        auto* data = static_cast<OpcUa_DataChangeNotification*>(body);
+        data->NoOfMonitoredItems = 1;
+        data->MonitoredItems = allocArray<OpcUa_MonitoredItemNotification>(1);
+        OpcUa_MonitoredItemNotification_Initialize(&data->MonitoredItems[0]);
+        return uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, r);
+    };
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, publishAnswer(1));
+    m_state->sendPublishRequests(false, true);
+    m_state->waitForTransactionCompletion();
+    {
+        std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+        EXPECT_EQ(m_recorder.dataValues, 1u);
+    }
+    uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType,
+                 statusAnswer<OpcUa_DeleteSubscriptionsResponse>(&OpcUa_DeleteSubscriptionsResponse_EncodeableType, 1));
+    ServiceSettings service;
+    ASSERT_EQ(m_session->deleteSubscription(service, &subscription, 0).statusCode(), OpcUa_Good);
+    // A message still on its way finds no subscription: acknowledged, not delivered.
+    {
+        UaMutexGuard guard(&m_state->m_mutex);
+        m_state->m_publishSetPoint = 1;
+    }
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, publishAnswer(2));
+    m_state->sendPublishRequests(false, true);
+    m_state->waitForTransactionCompletion();
+    std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+    EXPECT_EQ(m_recorder.dataValues, 1u);
+}
+
+TEST_F(SubscriptionFakeTest, DisconnectDeletesTheObjectsStillHandedOut)
+{
+    create(9);
+    create(10);
+    ServiceSettings service;
+    m_session->disconnect(service, OpcUa_True);
+    EXPECT_TRUE(m_hook.contains("<-- Dtor UaSubscription"));
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_TRUE(m_state->m_subscriptionList.empty());
+    EXPECT_TRUE(m_state->m_subscriptions.empty());
+    EXPECT_EQ(m_state->m_subscriptionCount, 0u);
 }
 
 // ---- Monitored items in chunks -----------------------------------------------------------
