@@ -8,6 +8,7 @@
 #include "SysCpuHandling.h"
 #include "SysMem.h"
 #include "SysSem.h"
+#include "SysSemLock.h"
 
 #include <string.h>
 
@@ -59,13 +60,57 @@ static int HasSem(const RTS_PCB *p)
 static void PoolEnter(RTS_PCB *p)
 {
     if (HasSem(p))
-        (void)SysSemEnter(p->lock);
+        SysSemLockEnter((SysSemLock *)p->lock);
 }
 
 static void PoolLeave(RTS_PCB *p)
 {
     if (HasSem(p))
-        (void)SysSemLeave(p->lock);
+        (void)SysSemLockLeave((SysSemLock *)p->lock);
+}
+
+/* Gets and puts, which every pool user makes all the time, lock only when there is somebody to
+   keep out: a process with a single thread takes no lock for them (the C library skips its own
+   locks then, too). Only that thread could start a second one, and a get or put starts none. */
+static inline int BlockNeedsLock(const RTS_PCB *p)
+{
+    return HasSem(p) && !__libc_single_threaded;
+}
+
+/* Fills of a block's user part (a multiple of 8 bytes). Most pools hold small records: their
+   fills are a few inline stores, as a call into the C library would cost more than the stores;
+   larger ones go to the C library. */
+#define SMALL_BLOCK 128u
+
+static inline void FillSmall(void *pUser, int c, RTS_SIZE n)
+{
+    RTS_UI8 *q = (RTS_UI8 *)pUser;
+    if (n >= 64)
+    {
+        __builtin_memset(q, c, 64);
+        if (n > 64)
+            __builtin_memset(q + n - 64, c, 64);
+    }
+    else if (n >= 32)
+    {
+        __builtin_memset(q, c, 32);
+        __builtin_memset(q + n - 32, c, 32);
+    }
+    else if (n >= 16)
+    {
+        __builtin_memset(q, c, 16);
+        __builtin_memset(q + n - 16, c, 16);
+    }
+    else if (n == 8)
+        __builtin_memset(q, c, 8);
+}
+
+static inline void Fill(void *pUser, int c, RTS_SIZE n)
+{
+    if (n > SMALL_BLOCK)
+        memset(pUser, c, n);
+    else
+        FillSmall(pUser, c, n);
 }
 
 /* ---- layout ---- */
@@ -354,31 +399,55 @@ RTS_RESULT MemPoolCleanup(RTS_HANDLE hMemPool, const char *pszComponentName, int
 
 /* ---- blocks ---- */
 
-void *MemPoolGetBlock(RTS_HANDLE hMemPool, RTS_RESULT *pResult)
+/* Takes the head of the free list. */
+static inline RTS_BCB *TakeFree(RTS_PCB *p)
 {
-    RTS_PCB *p = (RTS_PCB *)hMemPool;
-    RTS_BCB *b;
-    if (IsBad(hMemPool))
-    {
-        SetResult(pResult, ERR_INVALID_HANDLE);
-        return NULL;
-    }
-    PoolEnter(p);
-    b = p->pBCB;
+    RTS_BCB *b = p->pBCB;
     if (b != NULL)
     {
         p->pBCB = Next(b);
         b->pPCB = p;
     }
-    PoolLeave(p);
+    return b;
+}
+
+/* Hands a taken block out zeroed. */
+static inline void *HandOut(const RTS_PCB *p, RTS_BCB *b, RTS_RESULT *pResult)
+{
+    const RTS_SIZE n = p->ulBlockSize;
     if (b == NULL)
     {
         SetResult(pResult, ERR_INVALID_HANDLE);
         return NULL;
     }
-    memset(USER(b), 0, p->ulBlockSize);
     SetResult(pResult, ERR_OK);
+    if (n > SMALL_BLOCK)
+        return memset(USER(b), 0, n);
+    FillSmall(USER(b), 0, n);
     return USER(b);
+}
+
+/* Out of line, so that the path without a lock saves no registers around calls. */
+static __attribute__((noinline)) void *GetBlockLocked(RTS_PCB *p, RTS_RESULT *pResult)
+{
+    RTS_BCB *b;
+    PoolEnter(p);
+    b = TakeFree(p);
+    PoolLeave(p);
+    return HandOut(p, b, pResult);
+}
+
+void *MemPoolGetBlock(RTS_HANDLE hMemPool, RTS_RESULT *pResult)
+{
+    RTS_PCB *p = (RTS_PCB *)hMemPool;
+    if (IsBad(hMemPool))
+    {
+        SetResult(pResult, ERR_INVALID_HANDLE);
+        return NULL;
+    }
+    if (BlockNeedsLock(p))
+        return GetBlockLocked(p, pResult);
+    return HandOut(p, TakeFree(p), pResult);
 }
 
 void *MemPoolGetBlock2(RTS_HANDLE hMemPool, int bDynamic, const char *pszComponentName, RTS_RESULT *pResult)
@@ -392,6 +461,25 @@ void *MemPoolGetBlock2(RTS_HANDLE hMemPool, int bDynamic, const char *pszCompone
     return pBlock;
 }
 
+/* Puts a block at the head of the free list. */
+static inline void LinkFree(RTS_PCB *p, RTS_BCB *b)
+{
+    __atomic_store_n(&b->flags, 0, __ATOMIC_RELAXED);
+    SetNext(b, p->pBCB);
+    p->pBCB = b;
+}
+
+/* Under the lock, when there are threads to keep out. The fill comes first: on the free list
+   another thread could take the block. */
+static __attribute__((noinline)) RTS_RESULT PutBlockLocked(RTS_PCB *p, RTS_BCB *b)
+{
+    Fill(USER(b), 0xAA, p->ulBlockSize);
+    PoolEnter(p);
+    LinkFree(p, b);
+    PoolLeave(p);
+    return ERR_OK;
+}
+
 RTS_RESULT MemPoolPutBlock(void *pBlock)
 {
     RTS_BCB *b;
@@ -402,12 +490,12 @@ RTS_RESULT MemPoolPutBlock(void *pBlock)
     p = b->pPCB;
     if (p == NULL)
         return ERR_PARAMETER;
-    memset(pBlock, 0xAA, p->ulBlockSize);
-    PoolEnter(p);
-    __atomic_store_n(&b->flags, 0, __ATOMIC_RELAXED);
-    SetNext(b, p->pBCB);
-    p->pBCB = b;
-    PoolLeave(p);
+    if (BlockNeedsLock(p))
+        return PutBlockLocked(p, b);
+    /* With the process on one thread nobody sees the block between linking and filling, so the
+       fill can end the call. */
+    LinkFree(p, b);
+    Fill(pBlock, 0xAA, p->ulBlockSize);
     return ERR_OK;
 }
 

@@ -1,21 +1,56 @@
 // A block from a pool and back, against malloc and free of the same size, on one thread.
+//
+// Pools have their semaphore once the component is up, so BM_MemPoolGetPut measures that; the
+// variant without one is for comparison. Built twice: as it stands (a process with one thread)
+// and with a second thread kept waiting for the whole run, so that every lock takes its
+// multi-threaded path (the "_threads" executable).
 #include "CmpMemPool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <cstdlib>
-#include <vector>
+#include <mutex>
+#include <thread>
 
 namespace {
 
+#ifdef MEMPOOL_BENCH_SECOND_THREAD
+struct SecondThread
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool stop = false;
+    std::thread t{[this] {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [this] { return stop; });
+    }};
+    ~SecondThread()
+    {
+        {
+            std::lock_guard<std::mutex> l(m);
+            stop = true;
+        }
+        cv.notify_one();
+        t.join();
+    }
+} g_secondThread;
+#endif
+
 void poolGetPut(benchmark::State &state, RTS_UI32 options)
 {
+    INIT_STRUCT init{};
+    CmpMemPool__Entry(&init);
+    init.pfHookFunction(CH_INIT_SYSTEM, 0, 0);
     const RTS_SIZE size = static_cast<RTS_SIZE>(state.range(0));
     MemPoolConfiguration cfg{};
     cfg.options = MEM_POOL_DYNAMIC | options;
     cfg.config.dynamic = {"Bench", 16, size};
     RTS_RESULT r;
     RTS_HANDLE h = MemPoolCreate(&cfg, &r);
+    if (h == RTS_INVALID_HANDLE || ((options & MEM_POOL_NO_SEMAPHORE) == 0) == (MemPoolLock(h) != ERR_OK))
+        state.SkipWithError("pool not as asked");
+    MemPoolUnlock(h);
     for (auto _ : state)
     {
         void *p = MemPoolGetBlock(h, nullptr);
@@ -23,22 +58,18 @@ void poolGetPut(benchmark::State &state, RTS_UI32 options)
         MemPoolPutBlock(p);
     }
     MemPoolDelete(h, "Bench");
+    init.pfHookFunction(CH_EXIT, 0, 0);
+    init.pfHookFunction(CH_EXIT_SYSTEM, 0, 0);
 }
 
 void BM_MemPoolGetPut(benchmark::State &state)
 {
-    poolGetPut(state, MEM_POOL_NO_SEMAPHORE);
+    poolGetPut(state, 0);
 }
 
-// The same with the pool's own lock, as pools have once the component is up.
-void BM_MemPoolGetPutLocked(benchmark::State &state)
+void BM_MemPoolGetPutNoSemaphore(benchmark::State &state)
 {
-    INIT_STRUCT init{};
-    CmpMemPool__Entry(&init);
-    init.pfHookFunction(CH_INIT_SYSTEM, 0, 0);
-    poolGetPut(state, 0);
-    init.pfHookFunction(CH_EXIT, 0, 0);
-    init.pfHookFunction(CH_EXIT_SYSTEM, 0, 0);
+    poolGetPut(state, MEM_POOL_NO_SEMAPHORE);
 }
 
 void BM_MallocFree(benchmark::State &state)
@@ -53,7 +84,7 @@ void BM_MallocFree(benchmark::State &state)
 }
 
 BENCHMARK(BM_MemPoolGetPut)->Arg(64)->Arg(512);
-BENCHMARK(BM_MemPoolGetPutLocked)->Arg(64)->Arg(512);
+BENCHMARK(BM_MemPoolGetPutNoSemaphore)->Arg(64)->Arg(512);
 BENCHMARK(BM_MallocFree)->Arg(64)->Arg(512);
 
 } // namespace

@@ -134,6 +134,92 @@ TEST_F(Pool, GetZeroesAndPutFillsAA)
     EXPECT_EQ(MemPoolDelete(h, "Test"), kOk);
 }
 
+// The fills cover exactly the user part for every block size (small ones are filled inline
+// with overlapping stores, large ones by the C library): nothing of the next block changes.
+struct FillCase
+{
+    const char *name;
+    size_t userSize;
+};
+
+const FillCase kFill[] = {
+    {"one_byte", 1},   {"eight", 8},      {"sixteen", 16},     {"twenty_four", 24},     {"forty", 40},
+    {"fifty_six", 56}, {"sixty_four", 64}, {"seventy_two", 72}, {"one_twenty_eight", 128}, {"one_thirty_six", 136},
+    {"five_twelve", 512},
+};
+
+class PoolFill : public rtstest::RuntimeFixture, public ::testing::WithParamInterface<FillCase>
+{
+protected:
+    void SetUp() override { startRuntime({&CmpMemPool__Info}); }
+};
+
+TEST_P(PoolFill, CoversExactlyTheUserPart)
+{
+    const size_t n = MEMPOOL_ALIGN8(GetParam().userSize);
+    RTS_RESULT r;
+    RTS_HANDLE h = MemPoolCreateDynamic("Test", 2, GetParam().userSize, &r);
+    ASSERT_EQ(r, kOk);
+    auto *a = static_cast<RTS_UI8 *>(MemPoolGetBlock(h, &r));
+    auto *b = static_cast<RTS_UI8 *>(MemPoolGetBlock(h, &r));
+    ASSERT_EQ(b, a + n + sizeof(RTS_BCB)) << "blocks in address order";
+    std::memset(b, 0x55, n);
+    const RTS_BCB headerOfB = *reinterpret_cast<RTS_BCB *>(b - sizeof(RTS_BCB));
+    auto nextIntact = [&] {
+        EXPECT_EQ(std::memcmp(b - sizeof(RTS_BCB), &headerOfB, sizeof(RTS_BCB)), 0);
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(b[i], 0x55) << i;
+    };
+    EXPECT_EQ(MemPoolPutBlock(a), kOk);
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(a[i], 0xAA) << i;
+    nextIntact();
+    ASSERT_EQ(MemPoolGetBlock(h, &r), a);
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(a[i], 0) << i;
+    nextIntact();
+    EXPECT_EQ(MemPoolDelete(h, "Test"), kOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pool, PoolFill, ::testing::ValuesIn(kFill),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Gets and puts from several threads: no block is ever handed out twice at once.
+TEST_F(Pool, ThreadsNeverShareABlock)
+{
+    constexpr int kThreads = 4, kRounds = 20000;
+    RTS_RESULT r;
+    RTS_HANDLE h = MemPoolCreateDynamic("Test", 3, 64, &r);
+    ASSERT_EQ(r, kOk);
+    std::atomic<int> clashes{0}, empty{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i)
+            {
+                auto *p = static_cast<std::atomic<int> *>(MemPoolGetBlock(h, nullptr));
+                if (p == nullptr)
+                {
+                    ++empty;
+                    continue;
+                }
+                int expected = 0;
+                if (!p->compare_exchange_strong(expected, t + 1))
+                    ++clashes;
+                std::this_thread::yield();
+                if (p->load() != t + 1)
+                    ++clashes;
+                MemPoolPutBlock(p);
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(clashes.load(), 0);
+    EXPECT_GT(kThreads * kRounds - empty.load(), 0);
+    EXPECT_EQ(countFree(h), 3);
+    EXPECT_EQ(MemPoolDelete(h, "Test"), kOk);
+}
+
 TEST_F(Pool, AfterCallerExtensionNoFurtherExtension)
 {
     RTS_RESULT r;

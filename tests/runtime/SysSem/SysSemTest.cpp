@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,32 @@ TEST_F(Sem, RecursiveEnterBlocksOtherThreadUntilLastLeave)
     other.join();
     EXPECT_EQ(entered.load(), 1);
     EXPECT_EQ(SysSemLeave(h), static_cast<RTS_RESULT>(ERR_FAILED)) << "nothing left to leave";
+}
+
+// Several threads that enter (twice, recursively) and leave in a loop: every increment of a
+// plain counter counts, and waiters that sleep are woken.
+TEST_F(Sem, ThreadsExcludeEachOther)
+{
+    constexpr int kThreads = 4, kRounds = 20000;
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i)
+            {
+                ASSERT_EQ(SysSemEnter(h), 0u);
+                ASSERT_EQ(SysSemEnter(h), 0u);
+                const long seen = counter;
+                if (i % 64 == 0)
+                    std::this_thread::yield(); // let others queue up and sleep
+                counter = seen + 1;
+                ASSERT_EQ(SysSemLeave(h), 0u);
+                ASSERT_EQ(SysSemLeave(h), 0u);
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(counter, static_cast<long>(kThreads) * kRounds);
 }
 
 TEST_F(Sem, DeleteOfHeldSemaphoreFailsAndLeavesItUsable)

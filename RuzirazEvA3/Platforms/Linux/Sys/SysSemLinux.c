@@ -1,22 +1,13 @@
-/* SysSemLinux.c: semaphores as recursive locks over a POSIX mutex.
- *
- * The lock keeps its holder and entry depth beside the mutex: re-entry by the holder is a plain
- * count (the pools take their lock on every get and put), a leave by a thread that does not
- * hold it is refused before it reaches the mutex, and deleting a held semaphore is refused
- * without handing a locked mutex to pthread_mutex_destroy. */
+/* SysSemLinux.c: semaphores as recursive locks over a futex word (SysSemLock.h). */
 #define _GNU_SOURCE
 #include "SysSem.h"
 #include "SysSemLinux.h"
+#include "SysSemLock.h"
 
-#include <pthread.h>
+#include <linux/futex.h>
 #include <stdlib.h>
-
-typedef struct
-{
-    pthread_mutex_t mutex;
-    pthread_t owner; /* atomic; 0 while nobody holds it (glibc thread ids are never 0) */
-    int depth;       /* entries of the holder; touched only by the holder */
-} SysSem_;
+#include <sys/syscall.h>
+#include <unistd.h>
 
 static const SysSemOsCalls s_defaultCalls = {malloc, free};
 static const SysSemOsCalls *s_pCalls = &s_defaultCalls;
@@ -31,30 +22,41 @@ const SysSemOsCalls *SysSemOsSetCalls(const SysSemOsCalls *pCalls)
     return __atomic_exchange_n(&s_pCalls, pCalls != NULL ? pCalls : &s_defaultCalls, __ATOMIC_ACQ_REL);
 }
 
-static int HeldByCaller(SysSem_ *s)
+void SysSemLockWait(SysSemLock *s, RTS_UINTPTR me)
 {
-    return __atomic_load_n(&s->owner, __ATOMIC_ACQUIRE) == pthread_self();
+    __atomic_fetch_add(&s->waiters, 1, __ATOMIC_SEQ_CST);
+    for (;;)
+    {
+        /* Read before the try: a leave after a failed try has bumped it, and the futex then
+           returns at once instead of sleeping past that leave. */
+        RTS_UI32 seen = __atomic_load_n(&s->wakeups, __ATOMIC_SEQ_CST);
+        RTS_UINTPTR expected = 0;
+        if (__atomic_compare_exchange_n(&s->owner, &expected, me, 0, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED))
+            break;
+        (void)syscall(SYS_futex, &s->wakeups, FUTEX_WAIT_PRIVATE, seen, NULL, NULL, 0);
+    }
+    __atomic_fetch_sub(&s->waiters, 1, __ATOMIC_SEQ_CST);
 }
 
-/* First entry: the mutex was just taken. */
-static void Entered(SysSem_ *s)
+void SysSemLockWake(SysSemLock *s)
 {
-    s->depth = 1;
-    __atomic_store_n(&s->owner, pthread_self(), __ATOMIC_RELEASE);
+    __atomic_fetch_add(&s->wakeups, 1, __ATOMIC_SEQ_CST);
+    (void)syscall(SYS_futex, &s->wakeups, FUTEX_WAKE_PRIVATE, 1, NULL, NULL, 0);
 }
 
 RTS_HANDLE SysSemCreate(RTS_RESULT *pResult)
 {
-    SysSem_ *s = (SysSem_ *)__atomic_load_n(&s_pCalls, __ATOMIC_ACQUIRE)->pfMalloc(sizeof(SysSem_));
+    SysSemLock *s = (SysSemLock *)__atomic_load_n(&s_pCalls, __ATOMIC_ACQUIRE)->pfMalloc(sizeof(SysSemLock));
     if (s == NULL)
     {
         if (pResult != NULL)
             *pResult = ERR_NOMEMORY;
         return RTS_INVALID_HANDLE;
     }
-    pthread_mutex_init(&s->mutex, NULL);
     s->owner = 0;
     s->depth = 0;
+    s->waiters = 0;
+    s->wakeups = 0;
     if (pResult != NULL)
         *pResult = ERR_OK;
     return (RTS_HANDLE)s;
@@ -62,60 +64,45 @@ RTS_HANDLE SysSemCreate(RTS_RESULT *pResult)
 
 RTS_RESULT SysSemDelete(RTS_HANDLE hSem)
 {
-    SysSem_ *s = (SysSem_ *)hSem;
+    SysSemLock *s = (SysSemLock *)hSem;
+    RTS_UINTPTR me = SysSemLockSelf();
     if (RTS_HANDLE_IS_BAD(hSem))
         return ERR_PARAMETER;
-    if (HeldByCaller(s) || pthread_mutex_trylock(&s->mutex) != 0)
+    if (SysSemLockHeldBy(s, me) || !SysSemLockTakeFree(s, me))
         return ERR_FAILED; /* held by the caller or by another thread */
-    pthread_mutex_unlock(&s->mutex);
-    pthread_mutex_destroy(&s->mutex);
     __atomic_load_n(&s_pCalls, __ATOMIC_ACQUIRE)->pfFree(s);
     return ERR_OK;
 }
 
 RTS_RESULT SysSemTry(RTS_HANDLE hSem)
 {
-    SysSem_ *s = (SysSem_ *)hSem;
+    SysSemLock *s = (SysSemLock *)hSem;
+    RTS_UINTPTR me = SysSemLockSelf();
     if (RTS_HANDLE_IS_BAD(hSem))
         return ERR_PARAMETER;
-    if (HeldByCaller(s))
+    if (SysSemLockHeldBy(s, me))
     {
         s->depth++;
         return ERR_OK;
     }
-    if (pthread_mutex_trylock(&s->mutex) != 0)
+    if (!SysSemLockTakeFree(s, me))
         return ERR_FAILED;
-    Entered(s);
     return ERR_OK;
 }
 
 RTS_RESULT SysSemEnter(RTS_HANDLE hSem)
 {
-    SysSem_ *s = (SysSem_ *)hSem;
     if (RTS_HANDLE_IS_BAD(hSem))
         return ERR_PARAMETER;
-    if (HeldByCaller(s))
-    {
-        s->depth++;
-        return ERR_OK;
-    }
-    if (pthread_mutex_lock(&s->mutex) != 0)
-        return ERR_FAILED;
-    Entered(s);
+    SysSemLockEnter((SysSemLock *)hSem);
     return ERR_OK;
 }
 
 RTS_RESULT SysSemLeave(RTS_HANDLE hSem)
 {
-    SysSem_ *s = (SysSem_ *)hSem;
-    if (RTS_HANDLE_IS_BAD(hSem) || !HeldByCaller(s))
+    if (RTS_HANDLE_IS_BAD(hSem))
         return ERR_FAILED;
-    if (--s->depth > 0)
-        return ERR_OK;
-    __atomic_store_n(&s->owner, (pthread_t)0, __ATOMIC_RELEASE);
-    if (pthread_mutex_unlock(&s->mutex) != 0)
-        return ERR_FAILED;
-    return ERR_OK;
+    return SysSemLockLeave((SysSemLock *)hSem);
 }
 
 RTS_RESULT SysSemOSInit(INIT_STRUCT *pInit)
