@@ -331,11 +331,7 @@ OpcUa_StatusCode UaBinaryDecoder::decodeGenericStructureVector(const UaString&, 
         return status;
     return decodeElements(
         count, value,
-        [&] {
-            UaGenericStructureValue element;
-            element.setDefinition(definition, false);
-            return element;
-        },
+        [&] { return UaGenericStructureValue::forDecoding(definition); },
         [this](UaGenericStructureValue& element) { return nested(element); });
 }
 

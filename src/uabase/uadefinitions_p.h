@@ -119,6 +119,7 @@ public:
         return static_cast<UaStructureDefinitionPrivate*>(definition.d);
     }
     static UaStructureFieldPrivate* fieldData(const UaStructureField& field) { return field.d; }
+    static const UaAbstractDefinitionPrivate* dataOf(const UaAbstractDefinition& definition) { return definition.d; }
     // Called after a link from a field to a structure, or from a structure to a field,
     // was added: cycles found earlier are looked for again.
     static void linksChanged();

@@ -58,6 +58,13 @@ bool isNestedField(const UaStructureField& field) { return isNestedField(fieldOf
 
 bool isAbstractStructure(const UaStructureField& field) { return isAbstractStructure(fieldOf(field)); }
 
+// Most fields share the one empty option set: a pointer compare spares the look inside.
+bool hasOptionSet(const UaStructureFieldPrivate& f)
+{
+    static const UaAbstractDefinitionPrivate* const none = UaDefinitionGraph::dataOf(UaOptionSetDefinition());
+    return UaDefinitionGraph::dataOf(f.optionSetDefinition) != none && !f.optionSetDefinition.isNull();
+}
+
 bool isArrayField(const UaStructureField& field) { return fieldOf(field).valueRank == 1; }
 
 // Does a variant fit a field of a built-in type? A matrix never does.
@@ -76,72 +83,291 @@ bool variantFits(const UaStructureField& field, const UaVariant& value)
 
 } // namespace
 
+// ---- structure data --------------------------------------------------------------------------
+
+namespace {
+
+// The fields of one value: a vector over storage handed in (the tail of the data's own
+// allocation) that moves to storage of its own only when it has to grow.
+class FieldList
+{
+public:
+    typedef UaStructureFieldData Field;
+
+    FieldList() = default;
+    FieldList(Field* storage, size_t capacity) : m_data(storage), m_capacity(capacity) {}
+    FieldList(const FieldList& other)
+    {
+        reserve(other.m_size);
+        for (const Field& field : other)
+            emplace_back(field);
+    }
+    FieldList& operator=(const FieldList&) = delete;
+    ~FieldList()
+    {
+        clear();
+        if (m_owned)
+            ::operator delete(m_data);
+    }
+
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+    bool empty() const { return m_size == 0; }
+    Field& operator[](size_t index) { return m_data[index]; }
+    const Field& operator[](size_t index) const { return m_data[index]; }
+    Field* begin() { return m_data; }
+    Field* end() { return m_data + m_size; }
+    const Field* begin() const { return m_data; }
+    const Field* end() const { return m_data + m_size; }
+    Field& back() { return m_data[m_size - 1]; }
+
+    void clear()
+    {
+        while (m_size > 0)
+            m_data[--m_size].~Field();
+    }
+    void reserve(size_t capacity)
+    {
+        if (capacity <= m_capacity)
+            return;
+        Field* grown = static_cast<Field*>(::operator new(capacity * sizeof(Field)));
+        for (size_t i = 0; i < m_size; ++i) {
+            new (grown + i) Field(std::move(m_data[i]));
+            m_data[i].~Field();
+        }
+        if (m_owned)
+            ::operator delete(m_data);
+        m_data = grown;
+        m_capacity = capacity;
+        m_owned = true;
+    }
+    // Empty fields up to size, or the last ones dropped.
+    void resize(size_t size)
+    {
+        reserve(size);
+        while (m_size < size)
+            new (m_data + m_size++) Field();
+        while (m_size > size)
+            m_data[--m_size].~Field();
+    }
+    template <typename... Args> void emplace_back(Args&&... args)
+    {
+        if (m_size == m_capacity)
+            reserve(m_capacity < 4 ? 4 : 2 * m_capacity);
+        new (m_data + m_size) Field(std::forward<Args>(args)...);
+        ++m_size;
+    }
+    void push_back(const Field& field) { emplace_back(field); }
+    void push_back(Field&& field) { emplace_back(std::move(field)); }
+
+    bool operator==(const FieldList& other) const
+    {
+        if (m_size != other.m_size)
+            return false;
+        for (size_t i = 0; i < m_size; ++i)
+            if (m_data[i] != other.m_data[i])
+                return false;
+        return true;
+    }
+
+private:
+    Field* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    bool m_owned = false;
+};
+
+// Hands allocate_shared one block with room for the fields behind the data.
+struct TrailingRoom
+{
+    size_t bytes;
+    void* start;
+};
+
+template <typename T>
+struct TrailingAllocator
+{
+    typedef T value_type;
+    explicit TrailingAllocator(TrailingRoom* room) : room(room) {}
+    template <typename U> TrailingAllocator(const TrailingAllocator<U>& other) : room(other.room) {}
+    T* allocate(size_t n)
+    {
+        const size_t head = (n * sizeof(T) + 15) & ~size_t(15);
+        char* block = static_cast<char*>(::operator new(head + room->bytes));
+        room->start = block + head;
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) { ::operator delete(block); }
+    template <typename U> bool operator==(const TrailingAllocator<U>& other) const { return room == other.room; }
+    template <typename U> bool operator!=(const TrailingAllocator<U>& other) const { return room != other.room; }
+    TrailingRoom* room;
+};
+
+} // namespace
+
+struct UaGenericStructureValue::Data
+{
+    Data() = default;
+    explicit Data(const UaStructureDefinition& definition) : definition(definition) {}
+    Data(const UaStructureDefinition& definition, const TrailingRoom* room, size_t capacity)
+        : definition(definition), fields(static_cast<UaStructureFieldData*>(room->start), capacity)
+    {
+    }
+    Data(const Data& other) = default;
+
+    UaStructureDefinition definition;
+    FieldList fields;
+};
+
+std::shared_ptr<UaGenericStructureValue::Data> UaGenericStructureValue::makeData(const UaStructureDefinition& definition,
+                                                                               size_t capacity)
+{
+    if (capacity == 0)
+        return std::make_shared<Data>(definition);
+    TrailingRoom room{capacity * sizeof(UaStructureFieldData), nullptr};
+    return std::allocate_shared<Data>(TrailingAllocator<Data>(&room), definition, &room, capacity);
+}
+
+std::shared_ptr<UaGenericStructureValue::Data> UaGenericStructureValue::copyData(const Data& other)
+{
+    std::shared_ptr<Data> copy = makeData(other.definition, other.fields.size());
+    for (const UaStructureFieldData& field : other.fields)
+        copy->fields.emplace_back(field);
+    return copy;
+}
+
+namespace {
+
+size_t fieldCount(const UaStructureDefinition& definition)
+{
+    return UaDefinitionGraph::structureData(definition)->fields.size();
+}
+
+} // namespace
+
+UaGenericStructureValue UaGenericStructureValue::forDecoding(const UaStructureDefinition& definition)
+{
+    return UaGenericStructureValue(makeData(definition, fieldCount(definition)));
+}
+
 // ---- holder ----------------------------------------------------------------------------------
 
-#define QV_HOLDER(CLASS, KIND)                                                                                     \
-    UaStructureFieldData::UaStructureFieldData(const CLASS& value)                                                 \
-        : m_kind(UaStructureFieldDataKind::KIND), m_value(std::make_shared<const CLASS>(value))                    \
+// Every kind with the class it holds.
+#define QV_HELD_KINDS(X)                                                                                           \
+    X(Variant, UaVariant)                                                                                          \
+    X(GenericValue, UaGenericStructureValue)                                                                       \
+    X(GenericValueArray, UaGenericStructureArray)                                                                  \
+    X(GenericUnion, UaGenericUnionValue)                                                                           \
+    X(GenericUnionArray, UaGenericUnionArray)                                                                      \
+    X(GenericOptionSet, UaGenericOptionSetValue)                                                                   \
+    X(GenericOptionSetArray, UaGenericOptionSetArray)
+
+#define QV_FITS(KIND, CLASS)                                                                                       \
+    static_assert(sizeof(CLASS) <= 32 && alignof(CLASS) <= 8, #CLASS " must fit a field holder");
+QV_HELD_KINDS(QV_FITS)
+#undef QV_FITS
+
+#define QV_HOLDER(KIND, CLASS)                                                                                     \
+    UaStructureFieldData::UaStructureFieldData(const CLASS& value) : m_kind(UaStructureFieldDataKind::KIND)        \
     {                                                                                                              \
+        new (m_storage) CLASS(value);                                                                              \
     }
-QV_HOLDER(UaGenericStructureValue, GenericValue)
-QV_HOLDER(UaGenericStructureArray, GenericValueArray)
-QV_HOLDER(UaGenericUnionValue, GenericUnion)
-QV_HOLDER(UaGenericUnionArray, GenericUnionArray)
-QV_HOLDER(UaGenericOptionSetValue, GenericOptionSet)
-QV_HOLDER(UaGenericOptionSetArray, GenericOptionSetArray)
+QV_HELD_KINDS(QV_HOLDER)
 #undef QV_HOLDER
 
-void UaStructureFieldData::holdVariant(UaVariant& value)
+UaStructureFieldData::~UaStructureFieldData() { destroy(); }
+
+void UaStructureFieldData::destroy()
 {
+    switch (m_kind) {
+#define QV_DESTROY(KIND, CLASS)                                                                                    \
+    case UaStructureFieldDataKind::KIND: reinterpret_cast<CLASS*>(m_storage)->~CLASS(); break;
+        QV_HELD_KINDS(QV_DESTROY)
+#undef QV_DESTROY
+    default: break;
+    }
+    m_kind = UaStructureFieldDataKind::Empty;
+}
+
+void UaStructureFieldData::copyFrom(const UaStructureFieldData& other)
+{
+    switch (other.m_kind) {
+#define QV_COPY(KIND, CLASS)                                                                                       \
+    case UaStructureFieldDataKind::KIND: new (m_storage) CLASS(*reinterpret_cast<const CLASS*>(other.m_storage)); break;
+        QV_HELD_KINDS(QV_COPY)
+#undef QV_COPY
+    default: break;
+    }
+    m_kind = other.m_kind;
+}
+
+void UaStructureFieldData::moveFrom(UaStructureFieldData& other)
+{
+    if (other.m_kind == UaStructureFieldDataKind::Variant) {
+        UaVariant* source = reinterpret_cast<UaVariant*>(other.m_storage);
+        UaVariant* target = new (m_storage) UaVariant;
+        target->attach(source->toOpcUaVariant());
+        source->detach();
+        m_kind = other.m_kind;
+    } else {
+        copyFrom(other);
+    }
+    other.destroy();
+}
+
+UaStructureFieldData::UaStructureFieldData(const UaStructureFieldData& other) { copyFrom(other); }
+
+void UaStructureFieldData::takeVariant(OpcUa_Variant& raw)
+{
+    destroy();
+    UaVariant* held = new (m_storage) UaVariant;
+    *held->toOpcUaVariant() = raw;
+    OpcUa_Variant_Initialize(&raw);
     m_kind = UaStructureFieldDataKind::Variant;
-    m_inline.attach(value.toOpcUaVariant());
-    value.detach();
 }
 
-UaStructureFieldData::UaStructureFieldData(UaStructureFieldData&& other) noexcept
-    : m_kind(other.m_kind), m_value(std::move(other.m_value))
-{
-    m_inline.attach(other.m_inline.toOpcUaVariant());
-    other.m_inline.detach();
-    other.m_kind = UaStructureFieldDataKind::Empty;
-}
-
-UaStructureFieldData& UaStructureFieldData::operator=(UaStructureFieldData&& other) noexcept
+UaStructureFieldData& UaStructureFieldData::operator=(const UaStructureFieldData& other)
 {
     if (this != &other) {
-        m_kind = other.m_kind;
-        m_value = std::move(other.m_value);
-        m_inline.attach(other.m_inline.toOpcUaVariant());
-        other.m_inline.detach();
-        other.m_kind = UaStructureFieldDataKind::Empty;
+        destroy();
+        copyFrom(other);
     }
     return *this;
 }
 
-UaStructureFieldData::UaStructureFieldData(const UaVariant& value)
-    : m_kind(UaStructureFieldDataKind::Variant), m_inline(value)
+UaStructureFieldData::UaStructureFieldData(UaStructureFieldData&& other) noexcept { moveFrom(other); }
+
+UaStructureFieldData& UaStructureFieldData::operator=(UaStructureFieldData&& other) noexcept
 {
+    if (this != &other) {
+        destroy();
+        moveFrom(other);
+    }
+    return *this;
 }
 
-UaStructureFieldData::UaStructureFieldData(UaVariant& value, bool detach)
-    : m_kind(UaStructureFieldDataKind::Variant)
+UaStructureFieldData::UaStructureFieldData(UaVariant& value, bool detach) : m_kind(UaStructureFieldDataKind::Variant)
 {
-    if (detach)
-        holdVariant(value);
-    else
-        m_inline = value;
+    UaVariant* held = new (m_storage) UaVariant;
+    if (detach) {
+        held->attach(value.toOpcUaVariant());
+        value.detach();
+    } else {
+        *held = value;
+    }
 }
 
 template <typename T>
 const T* UaStructureFieldData::held(UaStructureFieldDataKind kind) const
 {
-    return m_kind == kind ? static_cast<const T*>(m_value.get()) : nullptr;
+    return m_kind == kind ? reinterpret_cast<const T*>(m_storage) : nullptr;
 }
 
 const UaVariant& UaStructureFieldData::variant() const
 {
     static const UaVariant empty;
-    return m_kind == UaStructureFieldDataKind::Variant ? m_inline : empty;
+    const UaVariant* p = held<UaVariant>(UaStructureFieldDataKind::Variant);
+    return p ? *p : empty;
 }
 
 #define QV_GETTER(CLASS, NAME, KIND)                                                                               \
@@ -162,17 +388,12 @@ bool UaStructureFieldData::operator==(const UaStructureFieldData& other) const
 {
     if (m_kind != other.m_kind)
         return false;
-    if (m_value && m_value == other.m_value)
-        return true;
     switch (m_kind) {
-    case UaStructureFieldDataKind::Variant: return variant() == other.variant();
-    case UaStructureFieldDataKind::GenericValue: return genericStructure() == other.genericStructure();
-    case UaStructureFieldDataKind::GenericValueArray: return genericStructureArray() == other.genericStructureArray();
-    case UaStructureFieldDataKind::GenericUnion: return genericUnion() == other.genericUnion();
-    case UaStructureFieldDataKind::GenericUnionArray: return genericUnionArray() == other.genericUnionArray();
-    case UaStructureFieldDataKind::GenericOptionSet: return genericOptionSet() == other.genericOptionSet();
-    case UaStructureFieldDataKind::GenericOptionSetArray:
-        return genericOptionSetArray() == other.genericOptionSetArray();
+#define QV_EQUAL(KIND, CLASS)                                                                                      \
+    case UaStructureFieldDataKind::KIND:                                                                           \
+        return *held<CLASS>(m_kind) == *other.held<CLASS>(m_kind);
+        QV_HELD_KINDS(QV_EQUAL)
+#undef QV_EQUAL
     default: return true;
     }
 }
@@ -284,11 +505,17 @@ UaStatus encodeOptionSetField(UaAbstractEncoder* encoder, const UaStructureField
 UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const UaStructureField& field,
                                              const UaStructureFieldData& data)
 {
+    return encodeFieldCode(encoder, field, data);
+}
+
+OpcUa_StatusCode UaAbstractGenericValue::encodeFieldCode(UaAbstractEncoder* encoder, const UaStructureField& field,
+                                                         const UaStructureFieldData& data)
+{
     const UaStructureFieldPrivate& f = fieldOf(field);
     const UaString& name = f.name;
     const bool array = f.valueRank == 1;
-    if (!f.optionSetDefinition.isNull())
-        return encodeOptionSetField(encoder, field, data);
+    if (hasOptionSet(f))
+        return encodeOptionSetField(encoder, field, data).statusCode();
     if (isNestedField(f)) {
         const UaStructureDefinition& nested = f.structureDefinition;
         const UaStructureFieldDataKind kind = data.kind();
@@ -456,7 +683,7 @@ OpcUa_StatusCode nestedFailure(OpcUa_StatusCode code)
 }
 
 template <typename Value, typename Decode>
-UaStatus decodeNested(UaStructureFieldData& data, Value value, Decode decode)
+OpcUa_StatusCode decodeNested(UaStructureFieldData& data, Value value, Decode decode)
 {
     const OpcUa_StatusCode rc = decode(value);
     if (isBad(rc))
@@ -521,11 +748,17 @@ UaStatus decodeOptionSetField(UaAbstractDecoder* decoder, const UaStructureField
 UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
                                              UaStructureFieldData& data)
 {
+    return decodeFieldCode(decoder, field, data);
+}
+
+OpcUa_StatusCode UaAbstractGenericValue::decodeFieldCode(UaAbstractDecoder* decoder, const UaStructureField& field,
+                                                         UaStructureFieldData& data)
+{
     const UaStructureFieldPrivate& f = fieldOf(field);
     const UaString& name = f.name;
     const bool array = f.valueRank == 1;
-    if (!f.optionSetDefinition.isNull())
-        return decodeOptionSetField(decoder, field, data);
+    if (hasOptionSet(f))
+        return decodeOptionSetField(decoder, field, data).statusCode();
     if (isNestedField(f)) {
         const UaStructureDefinition& nested = f.structureDefinition;
         if (nested.isNull())
@@ -540,9 +773,7 @@ UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const U
         if (nested.isUnion())
             return decodeNested(data, UaGenericUnionValue(nested),
                                 [&](UaGenericUnionValue& v) { return decoder->decodeGenericUnion(name, v); });
-        UaGenericStructureValue value;
-        value.d = std::make_shared<UaGenericStructureValue::Data>(nested);
-        return decodeNested(data, value,
+        return decodeNested(data, UaGenericStructureValue::forDecoding(nested),
                             [&](UaGenericStructureValue& v) { return decoder->decodeGenericStructure(name, v); });
     }
     // The binary coder reads the value straight into the variant's storage.
@@ -554,9 +785,7 @@ UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const U
             static_cast<OpcUa_Byte>(f.valueType), array, raw);
         if (isBad(rc))
             return readFailure(rc);
-        UaVariant value;
-        value.attach(&raw);
-        data = UaStructureFieldData(value, true);
+        data.takeVariant(raw);
         return OpcUa_Good;
     }
     UaVariant value;
@@ -863,7 +1092,7 @@ void UaGenericStructureValue::setDefinition(const UaStructureDefinition& definit
 UaGenericStructureValue::Data& UaGenericStructureValue::detachPrivate()
 {
     if (d.use_count() > 1)
-        d = std::make_shared<Data>(*d);
+        d = copyData(*d);
     return *d;
 }
 
@@ -1136,7 +1365,7 @@ UaStatus UaGenericStructureValue::encode(UaAbstractEncoder* encoder) const
             if (!set)
                 continue;
         }
-        rc = encodeField(encoder, fields[i], d->fields[i]).statusCode();
+        rc = encodeFieldCode(encoder, fields[i], d->fields[i]);
     }
     encoder->popNamespace();
     return rc;
@@ -1148,8 +1377,13 @@ UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder)
     const std::shared_ptr<Data> old = d;
     const UaStructureDefinitionPrivate& definition = *UaDefinitionGraph::structureData(old->definition);
     const std::vector<UaStructureField>& defined = definition.fields;
-    // Built aside so that a failure keeps no half-filled fields.
-    std::vector<UaStructureFieldData> fields(defined.size());
+    // Data of its own with room for every field is filled in place, else fresh data.
+    if (old.use_count() == 2 && old->fields.capacity() >= defined.size())
+        d->fields.clear();
+    else
+        d = makeData(old->definition, defined.size());
+    FieldList& fields = d->fields;
+    fields.resize(defined.size());
     decoder->pushNamespace(definition.namespaceUri);
     OpcUa_StatusCode rc = OpcUa_Good;
     OpcUa_UInt32 mask = 0;
@@ -1170,19 +1404,12 @@ UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder)
             if (!set)
                 continue;
         }
-        rc = decodeField(decoder, defined[i], fields[i]).statusCode();
+        rc = decodeFieldCode(decoder, defined[i], fields[i]);
     }
     decoder->popNamespace();
+    // A failed value keeps no half-filled fields.
     if (isBad(rc))
         fields.clear();
-    // A value of its own takes the fields in place; a shared one gets data of its own.
-    if (old.use_count() == 2) {
-        d->fields.swap(fields);
-    } else {
-        auto fresh = std::make_shared<Data>(old->definition);
-        fresh->fields.swap(fields);
-        d = fresh;
-    }
     return rc;
 }
 
@@ -1210,13 +1437,10 @@ UaStatus UaGenericStructureValue::setFromBody(const OpcUa_ByteString& body, cons
 {
     if (definition.isUnion())
         return kBadInvalidArgument;
-    d = std::make_shared<Data>();
-    d->definition = definition;
+    d = makeData(definition, fieldCount(definition));
     UaStatus rc = decodeBody(body);
-    if (rc.isBad()) {
-        d = std::make_shared<Data>();
-        d->definition = definition;
-    }
+    if (rc.isBad())
+        d = makeData(definition, 0);
     return rc;
 }
 

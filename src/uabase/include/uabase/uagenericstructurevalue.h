@@ -33,16 +33,17 @@ enum class UaStructureFieldDataKind
     Empty = 7
 };
 
-// One field's value. Variants sit in the holder and are copied with it; nested generic
-// values are shared and never changed in place, so copying one costs an atomic increment.
-// Either way changes never show in the source.
+// One field's value, held in place: no allocation of its own per field. Variants are
+// copied with the holder; nested generic values share their data, which is never changed
+// in place, so copying one costs an atomic increment. Changes never show in the source.
 class UaStructureFieldData
 {
 public:
     UaStructureFieldData() = default;
-    UaStructureFieldData(const UaStructureFieldData& other) = default;
-    UaStructureFieldData& operator=(const UaStructureFieldData& other) = default;
-    // Moves leave other Empty; the variant's content moves without a copy.
+    ~UaStructureFieldData();
+    UaStructureFieldData(const UaStructureFieldData& other);
+    UaStructureFieldData& operator=(const UaStructureFieldData& other);
+    // Moves leave other Empty; a variant's content moves without a copy.
     UaStructureFieldData(UaStructureFieldData&& other) noexcept;
     UaStructureFieldData& operator=(UaStructureFieldData&& other) noexcept;
     explicit UaStructureFieldData(const UaVariant& value);
@@ -85,12 +86,14 @@ public:
 private:
     friend class UaAbstractGenericValue;
     template <typename T> const T* held(UaStructureFieldDataKind kind) const;
-    // Takes the variant's content over, leaving it empty.
-    void holdVariant(UaVariant& value);
+    void destroy();
+    // Takes a read variant's content over; raw is left empty.
+    void takeVariant(OpcUa_Variant& raw);
+    void copyFrom(const UaStructureFieldData& other);
+    void moveFrom(UaStructureFieldData& other);
     UaStructureFieldDataKind m_kind = UaStructureFieldDataKind::Empty;
-    // Variants sit in place: no allocation of its own per field.
-    UaVariant m_inline;
-    std::shared_ptr<const void> m_value;
+    // An object of the class the kind names (UaVariant, a generic value or array).
+    alignas(8) unsigned char m_storage[32];
 };
 
 // A fixed number of field holders, each Empty until set.
@@ -148,6 +151,11 @@ public:
 protected:
     // Decodes one complete body; bytes left over are a decoding error.
     UaStatus decodeBody(const OpcUa_ByteString& body);
+    // encodeField and decodeField without a status object per field.
+    static OpcUa_StatusCode encodeFieldCode(UaAbstractEncoder* encoder, const UaStructureField& field,
+                                            const UaStructureFieldData& data);
+    static OpcUa_StatusCode decodeFieldCode(UaAbstractDecoder* decoder, const UaStructureField& field,
+                                            UaStructureFieldData& data);
 };
 
 // Structures and unions: values of a structure definition.
@@ -263,13 +271,13 @@ public:
     bool operator!=(const UaGenericStructureValue& other) const { return !(*this == other); }
 
 private:
-    struct Data
-    {
-        Data() = default;
-        explicit Data(const UaStructureDefinition& definition) : definition(definition) {}
-        UaStructureDefinition definition;
-        std::vector<UaStructureFieldData> fields;
-    };
+    // The definition and the fields, in one allocation where the field count is known.
+    struct Data;
+    explicit UaGenericStructureValue(std::shared_ptr<Data> data) : d(std::move(data)) {}
+    // A value without fields, ready to decode into with room for the definition's fields.
+    static UaGenericStructureValue forDecoding(const UaStructureDefinition& definition);
+    static std::shared_ptr<Data> makeData(const UaStructureDefinition& definition, size_t capacity);
+    static std::shared_ptr<Data> copyData(const Data& other);
     int indexOf(const UaString& name) const;
     bool isIndex(int index) const;
     Data& detachPrivate();
@@ -282,6 +290,7 @@ private:
     friend class UaAbstractGenericValue;
     friend class UaGenericUnionValue;
     friend class UaExtensionObject;
+    friend class UaBinaryDecoder;
     std::shared_ptr<Data> d;
 };
 
