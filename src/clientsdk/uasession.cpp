@@ -96,6 +96,7 @@ UaSessionPrivate::~UaSessionPrivate()
     // The monitor thread leaves its loop at the cleared flag.
     if (isRunning() && !onMonitorThread())
         wait();
+    dropReverseListener();
     waitForTransactionCompletion();
     deleteListedSubscriptions();
     for (auto& entry : m_subscriptions)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <clientsdk/uaclientsdk.h>
+#include <clientsdk/uareverseconnect.h>
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessioncallback.h>
 #include <clientsdk/uasessionsecurityinfo.h>
@@ -32,11 +33,20 @@ class UaSubscriptionPrivate;
 
 // The shared state of a session. Every member is guarded by m_mutex, which the
 // owning thread may take again.
-class UaSessionPrivate : public ReferenceCounter, public UaThread
+class UaSessionPrivate : public ReferenceCounter, public UaThread, public UaReverseEndpointCallback
 {
 public:
     UaSessionPrivate();
     ~UaSessionPrivate() override;
+
+    // Reverse connect: the listener hands over the server's connection, under its
+    // own mutex. Taken only while waiting for it; any other is closed and deleted.
+    OpcUa_StatusCode receivedReverseConnect(OpcUa_Channel channel, const UaString& serverUri,
+                                            const UaString& endpointUrl) override;
+    // Without m_mutex held: unregisters from the listener and deletes it.
+    void dropReverseListener();
+    // The taken reverse channel opened (or failed to), on the stack's thread.
+    void reverseChannelConnected(OpcUa_StatusCode status);
 
     // Returns once no service call of this session is in progress. No time limit.
     void waitForTransactionCompletion();
@@ -177,6 +187,9 @@ public:
     bool m_retryInitialConnect = false;
     OpcUa_Int32 m_reverseConnectState = 0;
     UaString m_clientEndpointUrl;
+    // Created by the reconnection attempt that starts listening (state 1 to 2);
+    // called only without m_mutex held.
+    UaReverseConnect* m_pReverseListener = nullptr;
     UaStringArray m_alternativeEndpointUrls;
     UaString m_urlInUse;
     UaString m_serverUri;

@@ -425,6 +425,9 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     } else {
         LibT::traceInterfaceCall("UaSession::disconnect Session thread not longer running");
     }
+    // After the thread, which may still be registering with it; never under our
+    // mutex, which a ReverseHello in progress holds the listener's against.
+    d->dropReverseListener();
     d->waitForTransactionCompletion();
 
     UaStatus result;
@@ -466,6 +469,95 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSession::disconnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
     return result;
+}
+
+void UaSessionPrivate::dropReverseListener()
+{
+    UaReverseConnect* listener = nullptr;
+    UaString url;
+    {
+        UaMutexGuard guard(&m_mutex);
+        listener = m_pReverseListener;
+        m_pReverseListener = nullptr;
+        url = m_urlInUse;
+    }
+    if (listener == nullptr)
+        return;
+    // Once unregistered, no ReverseHello reaches this session any more.
+    listener->disconnectSession(url, this);
+    delete listener;
+}
+
+OpcUa_StatusCode UaSessionPrivate::receivedReverseConnect(OpcUa_Channel channel, const UaString&, const UaString&)
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::receivedReverseConnect");
+    UaMutexGuard guard(&m_mutex);
+    if (m_reverseConnectState != 2 || !m_isConnected) {
+        guard.unlock();
+        // Nobody else owns it: left alone it would stay open until the process ends.
+        LibT::traceWarning("UaSessionPrivate::receivedReverseConnect - session not waiting, channel closed");
+        LibT::traceInterfaceCall("CALL OpcUa_Channel_Disconnect");
+        const OpcUa_StatusCode ret = OpcUa_Channel_Disconnect(channel);
+        LibT::traceInterfaceCall("DONE OpcUa_Channel_Disconnect [ret=0x%lx]", static_cast<unsigned long>(ret));
+        LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
+        OpcUa_Channel_Delete(&channel);
+        LibT::traceInterfaceCall("DONE OpcUa_Channel_Delete");
+        LibT::traceProgramFlow("<-- UaSessionPrivate::receivedReverseConnect");
+        return OpcUa_Good;
+    }
+    OpcUa_Channel previous = m_hChannel;
+    m_hChannel = channel;
+
+    LibT::traceInterfaceCall("CALL OpcUa_Channel_ChangeCallbackInformation");
+    OpcUa_StatusCode ret = OpcUa_Channel_ChangeCallbackInformation(channel, UaSession_ChannelConnectionStateChanged, this);
+    LibT::traceInterfaceCall("DONE OpcUa_Channel_ChangeCallbackInformation [ret=0x%lx]",
+                             static_cast<unsigned long>(ret));
+
+    OpcUa_String policy;
+    OpcUa_String_Initialize(&policy);
+    m_securityInfo.sSecurityPolicy.copyTo(&policy);
+    LibT::traceInterfaceCall("CALL OpcUa_Channel_SetEndpointSecurityParameters");
+    ret = OpcUa_Channel_SetEndpointSecurityParameters(
+        channel, m_securityInfo.clientCertificate.toOpcUaByteString(), m_securityInfo.clientPrivateKey(),
+        m_securityInfo.serverCertificate.toOpcUaByteString(), m_securityInfo.certificateStoreConfiguration(), &policy,
+        m_secureChannelLifetime, m_securityInfo.messageSecurityMode);
+    LibT::traceInterfaceCall("DONE OpcUa_Channel_SetEndpointSecurityParameters [ret=0x%lx]",
+                             static_cast<unsigned long>(ret));
+    OpcUa_String_Clear(&policy);
+    guard.unlock();
+
+    // The own channel was never connected in this state. Deleted without our
+    // mutex: a late event of it may be waiting for the mutex.
+    if (previous != nullptr) {
+        LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete for currently assigned channel");
+        OpcUa_Channel_Delete(&previous);
+        LibT::traceInterfaceCall("DONE OpcUa_Channel_Delete");
+    }
+    LibT::traceProgramFlow("<-- UaSessionPrivate::receivedReverseConnect");
+    return OpcUa_Good;
+}
+
+void UaSessionPrivate::reverseChannelConnected(OpcUa_StatusCode status)
+{
+    UaMutexGuard guard(&m_mutex);
+    if (m_reverseConnectState != 2)
+        return;
+    const bool failed = !OpcUa_IsGood(status);
+    if (failed) {
+        // The next attempt listens afresh.
+        m_reverseConnectState = 1;
+    } else {
+        m_channelConnected = true;
+        m_channelDisconnected = false;
+        m_reverseConnectState = 3;
+        m_reconnectNow = true;
+    }
+    UaSessionCallback* callback = m_pSessionCallback;
+    const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
+    guard.unlock();
+    dropReverseListener();
+    if (failed && callback != nullptr)
+        callback->connectError(clientConnectionId, UaClient::OpenSecureChannel, status, false);
 }
 
 void UaSessionPrivate::watchdogRead()
@@ -590,6 +682,21 @@ UaStatus UaSessionPrivate::reconnect()
         result = connectChannel();
         channelOpened = result.isGood();
         break;
+    case 1: {
+        // Listen afresh and wait for the server. The listener stays alive while this
+        // thread registers with it: disconnect deletes it only after the thread ended.
+        m_urlInUse = m_endpointUrl;
+        if (m_pReverseListener == nullptr)
+            m_pReverseListener = new UaReverseConnect(m_clientEndpointUrl);
+        UaReverseConnect* listener = m_pReverseListener;
+        const UaString url = m_urlInUse;
+        m_reverseConnectState = 2;
+        guard.unlock();
+        listener->connectSession(url, this);
+        guard.relock(&m_mutex);
+        m_lastWatchdogTime = UaClock::current()->now();
+        return OpcUa_Good;
+    }
     case 3:
         guard.unlock();
         channelOpened = true;

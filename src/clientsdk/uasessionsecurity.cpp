@@ -147,6 +147,8 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
         break;
     }
     default: { // connected or renewed
+        if (eEvent == OpcUa_Channel_Event_Connected)
+            d->reverseChannelConnected(uStatus);
         const auto* token = static_cast<const OpcUa_Channel_SecurityToken*>(pArgument);
         if (OpcUa_IsGood(uStatus) && token != nullptr && token->eTokenType == 1 && token->pToken != nullptr) {
             UaMutexGuard guard(&d->m_mutex);

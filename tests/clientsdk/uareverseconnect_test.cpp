@@ -1,11 +1,13 @@
 // Reverse connect and reverse discovery against the node-opcua test server through
-// the Node forwarder: routing by endpoint URL to waiting receivers, one connection
-// each, letter case, the listener's cycle on the clock seam, and reverse discovery
-// reporting once, replacing silently and serving FindServers over the connection.
+// the Node forwarder: routing by endpoint URL to waiting receivers and sessions, one
+// connection each, letter case, the listener's cycle on the clock seam, and reverse
+// discovery reporting once, replacing silently and serving FindServers over the
+// connection.
 
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uadiscovery.h>
 #include <clientsdk/uareverseconnect.h>
+#include <clientsdk/uasession.h>
 
 #include "uareverseconnect_p.h"
 
@@ -169,6 +171,106 @@ TEST_F(ReverseConnectTest, EndpointUrlInOtherLetterCaseReachesItsReceiver)
     auto forwarder = forward("opc.tcp://plant-server.example:4840/ua");
     ASSERT_TRUE(receiver.waitConnected());
     EXPECT_EQ(receiver.m_endpointUrl, "opc.tcp://plant-server.example:4840/ua");
+}
+
+// ---- sessions as receivers ---------------------------------------------------------
+
+class StatusLog : public UaSessionCallback
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus status) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_statuses.push_back(status);
+        m_changed.notify_all();
+    }
+    bool waitConnected(Ms timeout = Ms(30000))
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [this] {
+            return !m_statuses.empty() && m_statuses.back() == UaClient::Connected;
+        });
+    }
+    std::vector<UaClient::ServerStatus> statuses()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_statuses;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<UaClient::ServerStatus> m_statuses;
+};
+
+// A session that waits for the server on the client URL.
+struct ReverseSession
+{
+    ReverseSession(const std::string& clientUrl, const std::string& endpointUrl)
+    {
+        info.isReverseConnect = true;
+        info.clientEndpointUrl = clientUrl.c_str();
+        info.ApplicationUri = "urn:quenvale:test:client";
+        status = session.beginConnect(endpointUrl.c_str(), info, security, &log);
+    }
+    ~ReverseSession()
+    {
+        ServiceSettings settings;
+        if (session.isConnected())
+            session.disconnect(settings, OpcUa_True);
+    }
+    // The session works: a read of the server's state over the reverse channel.
+    bool reads()
+    {
+        ServiceSettings settings;
+        UaReadValueIds nodes;
+        nodes.create(1);
+        nodes[0].NodeId.Identifier.Numeric = 2259;
+        nodes[0].AttributeId = 13; // Value
+        UaDataValues values;
+        UaDiagnosticInfos diagnostics;
+        const UaStatus result =
+            session.read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+        return result.isGood() && values.length() == 1 && OpcUa_IsGood(values[0].StatusCode);
+    }
+
+    SessionConnectInfo info;
+    SessionSecurityInfo security;
+    StatusLog log;
+    UaSession session;
+    UaStatus status;
+};
+
+TEST_F(ReverseConnectTest, ReverseBeginConnectReachesConnected)
+{
+    ReverseSession reverse(m_clientUrl, m_server);
+    ASSERT_EQ(reverse.status.statusCode(), OpcUa_Good);
+    auto forwarder = forward(m_server);
+    ASSERT_TRUE(reverse.log.waitConnected());
+    EXPECT_EQ(reverse.log.statuses(), std::vector<UaClient::ServerStatus>{UaClient::Connected});
+    EXPECT_TRUE(reverse.reads());
+    ServiceSettings settings;
+    EXPECT_EQ(reverse.session.disconnect(settings, OpcUa_True).statusCode(), OpcUa_Good);
+}
+
+TEST_F(ReverseConnectTest, TwoSessionsOnOneUrlGetOneConnectionEach)
+{
+    ReverseSession first(m_clientUrl, m_server);
+    ReverseSession second(m_clientUrl, m_server);
+    auto forwarder = forward(m_server, 2);
+    ASSERT_TRUE(first.log.waitConnected());
+    ASSERT_TRUE(second.log.waitConnected());
+    EXPECT_TRUE(first.reads());
+    EXPECT_TRUE(second.reads());
+    EXPECT_NE(first.session.sessionId(), second.session.sessionId());
+}
+
+TEST_F(ReverseConnectTest, SessionEndpointUrlInOtherLetterCaseStillGetsItsConnection)
+{
+    ReverseSession reverse(m_clientUrl, "opc.tcp://Plant-Server.Example:4840/UA");
+    auto forwarder = forward("opc.tcp://plant-server.example:4840/ua");
+    ASSERT_TRUE(reverse.log.waitConnected());
+    EXPECT_TRUE(reverse.reads());
 }
 
 // ---- the listener's cycle on a hand-driven clock -----------------------------------

@@ -728,13 +728,19 @@ void deliverReverseHello(OpcUa_Channel handle, const char* serverUri, const char
         OpcUa_String_Clear(&endpointText);
         OpcUa_ChannelSecurityToken token{};
         bool taken = false;
+        OpcUa_StatusCode opened = OpcUa_Good;
         {
-            std::lock_guard<std::mutex> inner(state().mutex);
+            State& st = state();
+            std::lock_guard<std::mutex> inner(st.mutex);
             if (channel->state != FakeChannel::Accepting)
                 return; // disconnected meanwhile: no event
             taken = answer == OpcUa_BadContinue;
-            channel->state = taken ? FakeChannel::Connected : FakeChannel::Disconnected;
-            if (taken)
+            if (taken && !st.connectResults.empty()) {
+                opened = st.connectResults.front();
+                st.connectResults.pop_front();
+            }
+            channel->state = taken && OpcUa_IsGood(opened) ? FakeChannel::Connected : FakeChannel::Disconnected;
+            if (taken && OpcUa_IsGood(opened))
                 openTokenLocked(channel, channel->requestedLifetime);
             token = channel->token;
             callback = channel->eventCallback;
@@ -742,7 +748,9 @@ void deliverReverseHello(OpcUa_Channel handle, const char* serverUri, const char
         }
         if (callback == nullptr)
             return;
-        if (taken) {
+        if (taken && !OpcUa_IsGood(opened)) {
+            callback(channel, data, OpcUa_Channel_Event_Connected, opened, nullptr);
+        } else if (taken) {
             OpcUa_Channel_SecurityToken record{1, &token};
             callback(channel, data, OpcUa_Channel_Event_Connected, OpcUa_Good, &record);
         } else {
@@ -767,6 +775,21 @@ void expireAccept(OpcUa_Channel handle)
             callback(channel, data, OpcUa_Channel_Event_Disconnected, OpcUa_BadTimeout, nullptr);
         });
     s.changed.notify_all();
+}
+
+std::vector<OpcUa_Channel> waitForArmed(std::size_t count, unsigned timeoutMs)
+{
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    std::vector<OpcUa_Channel> armed;
+    s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        armed.clear();
+        for (FakeChannel* channel : s.channels)
+            if (channel->state == FakeChannel::Armed)
+                armed.push_back(channel);
+        return armed.size() >= count;
+    });
+    return armed;
 }
 
 std::size_t liveChannels()
@@ -1041,6 +1064,7 @@ OpcUa_StatusCode OpcUa_Channel_BeginAccept(OpcUa_Channel hChannel, const OpcUa_C
         channel->eventCallback = pfCallback;
         channel->eventCallbackData = pCallbackData;
         channel->requestedLifetime = nRequestedLifetime;
+        s.changed.notify_all();
         return OpcUa_Good;
     });
 }

@@ -142,9 +142,13 @@ void renew(OpcUa_Channel channel, OpcUa_UInt32 revisedLifetime = 0);
 // Reverse connect on an armed channel (OpcUa_Channel_BeginAccept): a server's
 // ReverseHello goes to the channel's ReverseHello callback on its dispatcher;
 // BadContinue takes it (event 1 with a token), any other answer gives event 2 with
-// that answer. expireAccept ends the wait: event 2 with BadTimeout.
+// that answer. expireAccept ends the wait: event 2 with BadTimeout. A result pushed
+// with pushConnectResult makes the taken connection fail to open (event 1 with it).
 void deliverReverseHello(OpcUa_Channel channel, const char* serverUri, const char* endpointUrl);
 void expireAccept(OpcUa_Channel channel);
+// Waits (real time, bounded) until at least `count` channels are armed and no
+// ReverseHello has reached them; returns those armed then (possibly fewer).
+std::vector<OpcUa_Channel> waitForArmed(std::size_t count, unsigned timeoutMs = 5000);
 
 // Channels created and not yet deleted.
 std::size_t liveChannels();
