@@ -449,9 +449,19 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         guard.relock(&d->m_mutex);
     }
     d->m_serverStatus = UaClient::Disconnected;
+    // A server connection taken just before the connected flag was cleared may
+    // still be opening; its connected event now finds state 0 and is ignored.
+    const bool reverseOpening = d->m_reverseConnectState == 2 && !d->m_channelConnected;
+    const OpcUa_Channel reverseChannel = d->m_hChannel;
     d->m_reverseConnectState = 0;
     d->m_serverState = 7;
     guard.unlock();
+    if (reverseOpening) {
+        // Stops the opening; BadInvalidState when the channel never got a connection.
+        LibT::traceInterfaceCall("CALL OpcUa_Channel_Disconnect");
+        const OpcUa_StatusCode ret = OpcUa_Channel_Disconnect(reverseChannel);
+        LibT::traceInterfaceCall("DONE OpcUa_Channel_Disconnect [ret=0x%lx]", static_cast<unsigned long>(ret));
+    }
     d->disconnectChannel();
     d->reportStatus(UaClient::Disconnected);
 
