@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -83,8 +84,24 @@ void BM_MallocFree(benchmark::State &state)
     }
 }
 
+// What a get and a put must write in any case: the zero fill and the 0xAA fill of the block.
+void BM_FillsOnly(benchmark::State &state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    void *p = std::malloc(size);
+    for (auto _ : state)
+    {
+        std::memset(p, 0, size);
+        benchmark::ClobberMemory();
+        std::memset(p, 0xAA, size);
+        benchmark::ClobberMemory();
+    }
+    std::free(p);
+}
+
 BENCHMARK(BM_MemPoolGetPut)->Arg(64)->Arg(512);
 BENCHMARK(BM_MemPoolGetPutNoSemaphore)->Arg(64)->Arg(512);
 BENCHMARK(BM_MallocFree)->Arg(64)->Arg(512);
+BENCHMARK(BM_FillsOnly)->Arg(64)->Arg(512);
 
 } // namespace
