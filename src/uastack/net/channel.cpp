@@ -782,6 +782,7 @@ OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_Encod
     if (OpcUa_IsBad(s))
         return s;
     const std::uint32_t hint = static_cast<const OpcUa_RequestHeader*>(request)->TimeoutHint;
+    bool sooner = true;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_state != State::Connected)
@@ -789,8 +790,13 @@ OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_Encod
         p->id = nextRequestId();
         p->deadline = Clock::now() + scaled(std::uint64_t(hint ? hint : 600000) + 1000);
         m_pending[p->id] = p;
+        // The I/O thread plans its next wake-up with the new deadline; one due no
+        // sooner than the planned wake-up needs no extra wake-up (a context switch
+        // per request otherwise).
+        sooner = p->deadline < m_plannedWake;
     }
-    wakeIo();   // the I/O thread plans its next wake-up with the new deadline
+    if (sooner)
+        wakeIo();
     s = sendChunks("MSG", p->id, body);
     if (OpcUa_IsBad(s)) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -970,6 +976,7 @@ OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
                 lifetime = m_requestedLifetime;
             }
             wake = nextWakeLocked();
+            m_plannedWake = wake;
         }
         if (renewId) {   // sent without m_mutex: a blocked send must not stall the callers
             std::lock_guard<std::mutex> sendLock(m_sendMutex);

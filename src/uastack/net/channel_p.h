@@ -169,6 +169,8 @@ private:
     std::uint32_t m_previousTokenId = 0;
     Clock::time_point m_previousTokenEnd;
     Clock::time_point m_renewAt;
+    // When the I/O thread's poll ends at the latest (m_mutex).
+    Clock::time_point m_plannedWake = Clock::time_point::min();
     Clock::time_point m_tokenEnd;
     std::uint32_t m_renewRequestId = 0;
     std::uint32_t m_requestedLifetime = 0;
