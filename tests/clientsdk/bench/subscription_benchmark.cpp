@@ -2,7 +2,8 @@
 // test server's counters (all 1000 count up every 50 ms, 20,000 changes a second),
 // counted per second of client CPU time (per_cpu_second), beside a node-opcua
 // client subscribed to the same items on the same server. The server paces both
-// clients; cpu_ms_per_s shows how busy the client was.
+// clients; cpu_ms_per_s shows how busy the client was. Three repetitions each:
+// compare the medians.
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
@@ -95,7 +96,7 @@ void sessionSubscription(benchmark::State& state)
     }
     UaPlatformSetup::cleanup();
 }
-BENCHMARK(sessionSubscription)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(sessionSubscription)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kSecond);
 
 void nodeClientSubscription(benchmark::State& state)
 {
@@ -115,6 +116,6 @@ void nodeClientSubscription(benchmark::State& state)
     state.counters["cpu_ms_per_s"] = cpu * 1000 / kSeconds;
     state.counters["per_cpu_second"] = cpu > 0 ? notifications / cpu : 0;
 }
-BENCHMARK(nodeClientSubscription)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(nodeClientSubscription)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
