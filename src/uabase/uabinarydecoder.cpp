@@ -282,7 +282,8 @@ OpcUa_StatusCode UaBinaryDecoder::readGenericCount(OpcUa_Int32& count, bool hasB
 {
     count = 0;
     OpcUa_Int32 read = 0;
-    OpcUa_StatusCode status = decodeInt32(UaString(), read);
+    static const UaString noName;   // binary coders ignore names; spares a string per array
+    OpcUa_StatusCode status = decodeInt32(noName, read);
     if (OpcUa_IsBad(status))
         return status;
     if (read <= 0)

@@ -276,7 +276,8 @@ template <typename Elements>
 OpcUa_StatusCode encodeElements(UaBinaryEncoder& encoder, OpcUa_UInt32 maxArrayLength, const Elements& elements,
                                 OpcUa_Int32 length)
 {
-    OpcUa_StatusCode status = encoder.encodeInt32(UaString(), length);
+    static const UaString noName;   // binary coders ignore names; spares a string per array
+    OpcUa_StatusCode status = encoder.encodeInt32(noName, length);
     if (OpcUa_IsBad(status))
         return status;
     if (maxArrayLength != 0 && static_cast<OpcUa_UInt32>(length) > maxArrayLength)
