@@ -330,6 +330,19 @@ OpcUa_StatusCode UaBinaryDecoder::decodeGenericStructureVector(const UaString&, 
     OpcUa_StatusCode status = readGenericCount(count, definition.childrenCount() > 0);
     if (OpcUa_IsBad(status) || count == 0)
         return status;
+    // The count is bounded by the bytes left only for types with fields: only those get
+    // all their elements made at once.
+    if (definition.childrenCount() > 0) {
+        std::vector<UaGenericStructureValue> elements =
+            UaGenericStructureValue::forDecoding(definition, static_cast<size_t>(count));
+        for (UaGenericStructureValue& element : elements) {
+            status = nested(element);
+            if (OpcUa_IsBad(status))
+                return status;
+        }
+        value.swap(elements);
+        return OpcUa_Good;
+    }
     return decodeElements(
         count, value,
         [&] { return UaGenericStructureValue::forDecoding(definition); },

@@ -213,11 +213,54 @@ struct UaGenericStructureValue::Data
         : definition(definition), fields(static_cast<UaStructureFieldData*>(room->start), capacity)
     {
     }
-    Data(const Data& other) = default;
+    Data(const UaStructureDefinition& definition, UaStructureFieldData* storage, size_t capacity)
+        : definition(definition), fields(storage, capacity), fresh(true)
+    {
+    }
+    Data(const Data& other) : definition(other.definition), fields(other.fields) {}
 
     UaStructureDefinition definition;
     FieldList fields;
+    // Made for a decode and not yet seen by anyone: filled in place although shared with
+    // the other data of its block.
+    bool fresh = false;
 };
+
+namespace {
+
+// The data of the elements of one decoded array, each with room for its fields.
+template <typename Data>
+class DataBlock
+{
+public:
+    DataBlock(const UaStructureDefinition& definition, const TrailingRoom* room, size_t count, size_t fields)
+        : m_base(static_cast<char*>(room->start)), m_stride(stride(fields)), m_count(0)
+    {
+        for (; m_count < count; ++m_count) {
+            char* at = m_base + m_count * m_stride;
+            new (at) Data(definition, reinterpret_cast<UaStructureFieldData*>(at + head()), fields);
+        }
+    }
+    DataBlock(const DataBlock&) = delete;
+    DataBlock& operator=(const DataBlock&) = delete;
+    ~DataBlock()
+    {
+        for (size_t i = 0; i < m_count; ++i)
+            data(i)->~Data();
+    }
+
+    Data* data(size_t index) { return reinterpret_cast<Data*>(m_base + index * m_stride); }
+
+    static size_t head() { return (sizeof(Data) + 15) & ~size_t(15); }
+    static size_t stride(size_t fields) { return head() + ((fields * sizeof(UaStructureFieldData) + 15) & ~size_t(15)); }
+
+private:
+    char* m_base;
+    size_t m_stride;
+    size_t m_count;
+};
+
+} // namespace
 
 std::shared_ptr<UaGenericStructureValue::Data> UaGenericStructureValue::makeData(const UaStructureDefinition& definition,
                                                                                size_t capacity)
@@ -248,6 +291,28 @@ size_t fieldCount(const UaStructureDefinition& definition)
 UaGenericStructureValue UaGenericStructureValue::forDecoding(const UaStructureDefinition& definition)
 {
     return UaGenericStructureValue(makeData(definition, fieldCount(definition)));
+}
+
+std::vector<UaGenericStructureValue> UaGenericStructureValue::forDecoding(const UaStructureDefinition& definition,
+                                                                          size_t count)
+{
+    typedef DataBlock<Data> Block;
+    const size_t fields = fieldCount(definition);
+    // Blocks of a few elements: all data of an array comes before its fields' content, which
+    // keeps the elements close together; one huge block would slow the allocator down and
+    // keep a whole long array alive for one element.
+    const size_t perBlock = 4;
+    std::vector<UaGenericStructureValue> values;
+    values.reserve(count);
+    for (size_t first = 0; first < count; first += perBlock) {
+        const size_t n = count - first < perBlock ? count - first : perBlock;
+        TrailingRoom room{n * Block::stride(fields), nullptr};
+        std::shared_ptr<Block> block =
+            std::allocate_shared<Block>(TrailingAllocator<Block>(&room), definition, &room, n, fields);
+        for (size_t i = 0; i < n; ++i)
+            values.push_back(UaGenericStructureValue(std::shared_ptr<Data>(block, block->data(i))));
+    }
+    return values;
 }
 
 // ---- holder ----------------------------------------------------------------------------------
@@ -1377,11 +1442,13 @@ UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder)
     const std::shared_ptr<Data> old = d;
     const UaStructureDefinitionPrivate& definition = *UaDefinitionGraph::structureData(old->definition);
     const std::vector<UaStructureField>& defined = definition.fields;
-    // Data of its own with room for every field is filled in place, else fresh data.
-    if (old.use_count() == 2 && old->fields.capacity() >= defined.size())
+    // Data of its own, or made for this decode, with room for every field is filled in
+    // place, else new data.
+    if ((old.use_count() == 2 || old->fresh) && old->fields.capacity() >= defined.size())
         d->fields.clear();
     else
         d = makeData(old->definition, defined.size());
+    d->fresh = false;
     FieldList& fields = d->fields;
     fields.resize(defined.size());
     decoder->pushNamespace(definition.namespaceUri);

@@ -450,14 +450,47 @@ class GenericCopyOnWrite : public ::testing::TestWithParam<CowCase> {};
 
 TEST_P(GenericCopyOnWrite, LeavesTheSourceAlone)
 {
-    UaGenericStructureValue source(outer());
+    UaGenericStructureValue built(outer());
     UaGenericStructureArray pairs(pair());
-    pairs.create(1);
-    pairs[0] = makePair(1, 2);
-    ASSERT_TRUE(source.setField("P", pairs).isGood());
-    const Bytes before = encoded(source);
-    GetParam().change(source);
-    EXPECT_EQ(encoded(source), before);
+    pairs.create(6);
+    for (OpcUa_Int32 i = 0; i < pairs.length(); ++i)
+        pairs[i] = makePair(static_cast<OpcUa_Byte>(1 + i), 2);
+    ASSERT_TRUE(built.setField("P", pairs).isGood());
+    const Bytes before = encoded(built);
+    GetParam().change(built);
+    EXPECT_EQ(encoded(built), before);
+
+    // Decoded elements share their allocations with their neighbours: the same holds.
+    UaGenericStructureValue decoded;
+    ASSERT_TRUE(decoded.setFromByteString(byteString(before), outer()).isGood());
+    GetParam().change(decoded);
+    EXPECT_EQ(encoded(decoded), before);
+}
+
+TEST(GenericArray, DecodedElementsOutliveTheirArrayAndDecodeAgain)
+{
+    UaGenericStructureArray pairs(pair());
+    pairs.create(6);
+    for (OpcUa_Int32 i = 0; i < pairs.length(); ++i)
+        pairs[i] = makePair(static_cast<OpcUa_Byte>(10 + i), i);
+    UaGenericStructureValue holder(outer());
+    ASSERT_TRUE(holder.setField("P", pairs).isGood());
+    const Bytes bytes = encoded(holder);
+
+    UaGenericStructureValue fifth;
+    UaGenericStructureValue sixth;
+    {
+        UaGenericStructureValue decoded;
+        ASSERT_TRUE(decoded.setFromByteString(byteString(bytes), outer()).isGood());
+        fifth = decoded.genericStructureArray("P")[4];
+        sixth = decoded.genericStructureArray("P")[5];
+    }
+    EXPECT_EQ(fifth.value("X").toString(), UaString("14"));
+    // A new decode into one element leaves its neighbour as it was.
+    ASSERT_TRUE(fifth.setFromByteString(byteString(encoded(makePair(7, 8))), pair()).isGood());
+    EXPECT_EQ(fifth.value("X").toString(), UaString("7"));
+    EXPECT_EQ(sixth.value("X").toString(), UaString("15"));
+    EXPECT_EQ(sixth.value("Y").toString(), UaString("5"));
 }
 INSTANTIATE_TEST_SUITE_P(Generic, GenericCopyOnWrite, ::testing::ValuesIn(kCow),
                          [](const auto& info) { return std::string(info.param.name); });

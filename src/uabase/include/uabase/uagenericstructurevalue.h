@@ -276,6 +276,9 @@ private:
     explicit UaGenericStructureValue(std::shared_ptr<Data> data) : d(std::move(data)) {}
     // A value without fields, ready to decode into with room for the definition's fields.
     static UaGenericStructureValue forDecoding(const UaStructureDefinition& definition);
+    // count such values; the data of a few neighbours share one allocation, freed with the
+    // last of them.
+    static std::vector<UaGenericStructureValue> forDecoding(const UaStructureDefinition& definition, size_t count);
     static std::shared_ptr<Data> makeData(const UaStructureDefinition& definition, size_t capacity);
     static std::shared_ptr<Data> copyData(const Data& other);
     int indexOf(const UaString& name) const;
