@@ -51,9 +51,14 @@ OpcUa_StatusCode UaReverseEndpoint_ChannelConnectionStateChanged(OpcUa_Channel h
                                                                  OpcUa_Channel_Event eEvent, OpcUa_StatusCode uStatus,
                                                                  OpcUa_Void*)
 {
-    LibT::traceProgramFlow("UaReverseEndpoint_ChannelConnectionStateChanged event=%u status=0x%lx",
-                           (unsigned)eEvent, (unsigned long)uStatus);
+    static const char* const kEvents[] = {"Event_Invalid", "Event_Connected", "Event_Disconnected", "Event_Renewed",
+                                          "Event_VerifyCertificate"};
+    LibT::traceProgramFlow("--> UaReverseEndpoint_ChannelConnectionStateChanged uStatus=0x%lx event=%u",
+                           (unsigned long)uStatus, (unsigned)eEvent);
+    if ((unsigned)eEvent < sizeof(kEvents) / sizeof(kEvents[0]))
+        LibT::traceData("UaReverseEndpoint_ChannelConnectionStateChanged with %s", kEvents[eEvent]);
     static_cast<UaReverseEndpoint*>(pCallbackData)->invalidateChannel(hChannel);
+    LibT::traceProgramFlow("<-- UaReverseEndpoint_ChannelConnectionStateChanged");
     return OpcUa_Good;
 }
 
@@ -147,18 +152,24 @@ void UaReverseEndpoint::unregisterSession(const UaString& endpointUrl, UaReverse
 
 UaStatus UaReverseEndpoint::registerDiscovery(UaReverseEndpointCallback* discovery)
 {
+    LibT::traceProgramFlow("--> UaReverseEndpoint::registerDiscovery");
     Locker lock(m_mutex);
-    if (m_pDiscovery != nullptr)
+    if (m_pDiscovery != nullptr) {
+        LibT::traceProgramFlow("<-- UaReverseEndpoint::registerDiscovery [ret=OpcUa_BadInvalidState]");
         return OpcUa_BadInvalidState;
+    }
     m_pDiscovery = discovery;
+    LibT::traceProgramFlow("<-- UaReverseEndpoint::registerDiscovery [ret=OpcUa_Good]");
     return OpcUa_Good;
 }
 
 void UaReverseEndpoint::unregisterDiscovery(UaReverseEndpointCallback* discovery)
 {
+    LibT::traceProgramFlow("--> UaReverseEndpoint::unregisterDiscovery");
     Locker lock(m_mutex);
     if (m_pDiscovery == discovery)
         m_pDiscovery = nullptr;
+    LibT::traceProgramFlow("<-- UaReverseEndpoint::unregisterDiscovery");
 }
 
 void UaReverseEndpoint::run()
@@ -283,6 +294,7 @@ OpcUa_StatusCode UaReverseEndpoint::receivedReverseConnect(OpcUa_Channel channel
 
 void UaReverseEndpoint::invalidateChannel(OpcUa_Channel channel)
 {
+    LibT::traceProgramFlow("--> UaReverseEndpoint::invalidateChannel");
     Locker lock(m_mutex);
     m_acceptPending = false;
     auto it = m_pendingChannels.find(channel);
@@ -290,23 +302,29 @@ void UaReverseEndpoint::invalidateChannel(OpcUa_Channel channel)
         m_invalidatedChannels.push_back(it->second);
         m_pendingChannels.erase(it);
     }
+    LibT::traceProgramFlow("<-- UaReverseEndpoint::invalidateChannel");
 }
 
 void UaReverseEndpoint::removeChannel(OpcUa_Channel channel)
 {
+    LibT::traceProgramFlow("--> UaReverseEndpoint::removeChannel");
     ChannelRecordPtr record;
     {
         Locker lock(m_mutex);
         auto it = m_pendingChannels.find(channel);
-        if (it == m_pendingChannels.end())
-            return;
-        record = it->second;
-        m_pendingChannels.erase(it);
+        if (it != m_pendingChannels.end()) {
+            record = it->second;
+            m_pendingChannels.erase(it);
+        }
     }
+    // Closed and deleted here, without the mutex.
+    record.reset();
+    LibT::traceProgramFlow("<-- UaReverseEndpoint::removeChannel");
 }
 
 void UaReverseEndpoint::disconnect()
 {
+    LibT::traceProgramFlow("--> UaReverseEndpoint::disconnect");
     std::map<OpcUa_Channel, ChannelRecordPtr> pending;
     std::list<ChannelRecordPtr> invalidated;
     {
@@ -324,6 +342,7 @@ void UaReverseEndpoint::disconnect()
     }
     pending.clear();
     invalidated.clear();
+    LibT::traceProgramFlow("<-- UaReverseEndpoint::disconnect");
 }
 
 // ---- the handle
