@@ -169,6 +169,24 @@ public:
         m_changed.notify_all();
     }
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+    void createMonitoredItemsComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                      const UaMonitoredItemCreateResults& results, const UaDiagnosticInfos&) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_completions.push_back(transactionId);
+        m_completionStatus = result.statusCode();
+        m_created = results;
+        m_changed.notify_all();
+    }
+    void deleteMonitoredItemsComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                      const UaStatusCodeArray& results, const UaDiagnosticInfos&) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_completions.push_back(transactionId);
+        m_completionStatus = result.statusCode();
+        m_deleted = results;
+        m_changed.notify_all();
+    }
 
     // With m_mutex held: the fewest values any of the first `counters` handles got.
     size_t fewestValues(size_t counters) const
@@ -191,6 +209,10 @@ public:
     std::vector<std::pair<OpcUa_UInt32, OpcUa_UInt32>> m_gaps;
     std::vector<std::vector<OpcUa_UInt32>> m_values;
     std::vector<OpcUa_StatusCode> m_bad;
+    std::vector<OpcUa_UInt32> m_completions;
+    OpcUa_StatusCode m_completionStatus = OpcUa_Bad;
+    UaMonitoredItemCreateResults m_created;
+    UaStatusCodeArray m_deleted;
 };
 
 // Counts the trace lines that contain a text.
@@ -323,6 +345,79 @@ TEST_F(SubscriptionServerTest, CreateAndModifyWriteTheRevisedValuesBack)
 
     EXPECT_EQ(m_session.deleteSubscription(settings, &subscription, 1000), OpcUa_Good);
     EXPECT_EQ(subscription, nullptr);
+}
+
+// The asynchronous item services complete through the subscription's callback;
+// the data stop once the items are deleted. A message the server no longer holds
+// cannot be republished.
+TEST_F(SubscriptionServerTest, ItemsCreatedAndDeletedAsynchronously)
+{
+    SubscriptionSettings requested{};
+    requested.publishingInterval = 100;
+    requested.lifetimeCount = 600;
+    requested.maxKeepAliveCount = 10;
+    ServiceSettings settings;
+    UaSubscription* subscription = nullptr;
+    ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 1, requested, OpcUa_True, &subscription),
+              OpcUa_Good);
+    const OpcUa_UInt32 count = 10;
+    UaMonitoredItemCreateRequests items;
+    items.create(count);
+    for (OpcUa_UInt32 i = 0; i < count; ++i) {
+        UaNodeId(UaString(("Counters." + std::to_string(i)).c_str()), 1).copyTo(&items[i].ItemToMonitor.NodeId);
+        items[i].ItemToMonitor.AttributeId = 13;
+        items[i].MonitoringMode = OpcUa_MonitoringMode_Reporting;
+        items[i].RequestedParameters.ClientHandle = i;
+        items[i].RequestedParameters.SamplingInterval = 0;
+        items[i].RequestedParameters.QueueSize = 10;
+    }
+    ASSERT_EQ(subscription->beginCreateMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, items, 3), OpcUa_Good);
+    ASSERT_TRUE(m_recorder.waitUntil([&] { return m_recorder.m_completions.size() == 1; }));
+    UaUInt32Array ids;
+    {
+        std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+        EXPECT_EQ(m_recorder.m_completions[0], 3u);
+        EXPECT_EQ(m_recorder.m_completionStatus, OpcUa_Good);
+        ASSERT_EQ(m_recorder.m_created.length(), count);
+        ids.create(count);
+        for (OpcUa_UInt32 i = 0; i < count; ++i) {
+            EXPECT_EQ(m_recorder.m_created[i].StatusCode, OpcUa_Good) << i;
+            ids[i] = m_recorder.m_created[i].MonitoredItemId;
+        }
+    }
+    ASSERT_TRUE(m_recorder.waitUntil([&] { return m_recorder.fewestValues(count) >= 5; }));
+
+    UaMonitoredItemNotifications data;
+    UaDiagnosticInfos diagnostics;
+    UaEventFieldLists events;
+    UaStatus changed;
+    EXPECT_EQ(subscription->republish(settings, 1, data, diagnostics, events, changed), OpcUa_BadMessageNotAvailable);
+    EXPECT_EQ(data.length(), 0u);
+
+    ASSERT_EQ(subscription->beginDeleteMonitoredItems(settings, ids, 4), OpcUa_Good);
+    ASSERT_TRUE(m_recorder.waitUntil([&] { return m_recorder.m_completions.size() == 2; }));
+    size_t total = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+        EXPECT_EQ(m_recorder.m_completions[1], 4u);
+        EXPECT_EQ(m_recorder.m_completionStatus, OpcUa_Good);
+        ASSERT_EQ(m_recorder.m_deleted.length(), count);
+        for (OpcUa_UInt32 i = 0; i < count; ++i)
+            EXPECT_EQ(m_recorder.m_deleted[i], OpcUa_Good) << i;
+    }
+    // A response already on its way may still bring data; after that, none.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    {
+        std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+        for (const auto& v : m_recorder.m_values)
+            total += v.size();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+    size_t later = 0;
+    for (const auto& v : m_recorder.m_values)
+        later += v.size();
+    EXPECT_EQ(later, total);
 }
 
 // Responses held by a stall are lost with the drop; the server keeps them for
