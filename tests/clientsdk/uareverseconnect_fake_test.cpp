@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <ostream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -331,6 +332,51 @@ TEST_F(ReverseFakeTest, LostReverseChannelIsReplacedByTheServersNextConnection)
     EXPECT_EQ(activations[1]->channel, second);
     EXPECT_TRUE(eventually([] { return uafake::liveChannels() == 1; }));
 }
+
+// ReverseHellos whose EndpointUrl no session waits for are refused; the session
+// keeps waiting and takes the next connection that names its URL.
+struct OddUrlRow
+{
+    const char* name;
+    const char* waitingFor;
+    std::string hello;
+};
+
+void PrintTo(const OddUrlRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class ReverseOddUrlTest : public ReverseFakeTest, public ::testing::WithParamInterface<OddUrlRow>
+{
+};
+
+TEST_P(ReverseOddUrlTest, IsRefusedAndTheSessionStillGetsItsOwn)
+{
+    const OddUrlRow& row = GetParam();
+    openSession();
+    ASSERT_EQ(m_session->beginConnect(row.waitingFor, m_info, m_security, &m_recorder), OpcUa_Good);
+    const OpcUa_Channel odd = armed();
+    uafake::deliverReverseHello(odd, "urn:fake:server", row.hello.c_str());
+    // The refused channel is no longer armed: what is armed now is the next accept
+    // (possibly at the same address).
+    const OpcUa_Channel next = armed();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(m_recorder.statuses().empty());
+    uafake::deliverReverseHello(next, "urn:fake:server", row.waitingFor);
+    ASSERT_TRUE(m_recorder.waitForStatus(UaClient::Connected));
+    EXPECT_EQ(sessionChannel(), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, ReverseOddUrlTest,
+    ::testing::Values(OddUrlRow{"Empty", kEndpointUrl, ""},
+                      OddUrlRow{"OtherPort", kEndpointUrl, "opc.tcp://plant-server:4841"},
+                      // Only the letters A to Z count as the same in either case.
+                      OddUrlRow{"NonAsciiCapital", "opc.tcp://pl\xc3\xa4nt:4840", "opc.tcp://PL\xc3\x84NT:4840"},
+                      OddUrlRow{"NotUtf8", kEndpointUrl, "opc.tcp://\xff\xfe:4840"},
+                      OddUrlRow{"Long", kEndpointUrl, std::string(kHelloUrl) + std::string(4000, 'x')}),
+    [](const ::testing::TestParamInfo<OddUrlRow>& info) { return std::string(info.param.name); });
 
 // A channel reaching a session that does not wait for one would otherwise stay open
 // with nobody owning it.
