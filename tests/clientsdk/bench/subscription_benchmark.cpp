@@ -80,7 +80,7 @@ void sessionSubscription(benchmark::State& state)
             || !subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, items, created).isGood()) {
             state.SkipWithError("cannot subscribe");
         } else {
-            std::this_thread::sleep_for(std::chrono::seconds(1)); // warm-up
+            std::this_thread::sleep_for(std::chrono::seconds(4)); // warm-up, as long as the node client's
             for (auto _ : state) {
                 const std::uint64_t n0 = counter.notifications;
                 const double cpu0 = qvbench::processCpuSeconds();

@@ -34,7 +34,7 @@ async function main() {
     let notifications = 0;
     group.on("changed", () => { notifications++; });
     await new Promise((resolve) => group.once("initialized", resolve));
-    await new Promise((resolve) => setTimeout(resolve, 1000)); // warm-up
+    await new Promise((resolve) => setTimeout(resolve, 4000)); // warm-up: JIT and heap settle
     notifications = 0;
     const cpu0 = process.cpuUsage();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
