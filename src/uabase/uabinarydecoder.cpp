@@ -420,7 +420,8 @@ OpcUa_StatusCode readHeld(T*& target, void (*initialize)(T*), void (*clear)(T*),
 
 OpcUa_StatusCode UaBinaryDecoder::decodeVariantValue(OpcUa_Byte type, bool array, OpcUa_Variant& value)
 {
-    OpcUa_Variant_Clear(&value);
+    if (value.Datatype != OpcUa_Types_Null)
+        OpcUa_Variant_Clear(&value);
     UA_DECODER_READY();
     OpcUa_Variant result;
     OpcUa_Variant_Initialize(&result);

@@ -342,8 +342,42 @@ QV_HELD_KINDS(QV_HOLDER)
 
 UaStructureFieldData::~UaStructureFieldData() { destroy(); }
 
+namespace {
+
+// Scalars whose whole value lies in the variant: nothing to free.
+bool holdsNoHeap(const OpcUa_Variant& value)
+{
+    if (value.ArrayType != OpcUa_VariantArrayType_Scalar)
+        return false;
+    switch (value.Datatype) {
+    case OpcUa_Types_Null:
+    case OpcUa_Types_Boolean:
+    case OpcUa_Types_SByte:
+    case OpcUa_Types_Byte:
+    case OpcUa_Types_Int16:
+    case OpcUa_Types_UInt16:
+    case OpcUa_Types_Int32:
+    case OpcUa_Types_UInt32:
+    case OpcUa_Types_Int64:
+    case OpcUa_Types_UInt64:
+    case OpcUa_Types_Float:
+    case OpcUa_Types_Double:
+    case OpcUa_Types_DateTime:
+    case OpcUa_Types_StatusCode: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 void UaStructureFieldData::destroy()
 {
+    // Numbers are dropped without a call into the variant's clean-up.
+    if (m_kind == UaStructureFieldDataKind::Variant &&
+        holdsNoHeap(*reinterpret_cast<UaVariant*>(m_storage)->toOpcUaVariant())) {
+        m_kind = UaStructureFieldDataKind::Empty;
+        return;
+    }
     switch (m_kind) {
 #define QV_DESTROY(KIND, CLASS)                                                                                    \
     case UaStructureFieldDataKind::KIND: reinterpret_cast<CLASS*>(m_storage)->~CLASS(); break;
@@ -385,9 +419,7 @@ UaStructureFieldData::UaStructureFieldData(const UaStructureFieldData& other) { 
 void UaStructureFieldData::takeVariant(OpcUa_Variant& raw)
 {
     destroy();
-    UaVariant* held = new (m_storage) UaVariant;
-    *held->toOpcUaVariant() = raw;
-    OpcUa_Variant_Initialize(&raw);
+    new (m_storage) UaVariant(raw, true);
     m_kind = UaStructureFieldDataKind::Variant;
 }
 
