@@ -229,6 +229,7 @@ UaStatus UaReverseEndpoint::beginConnect()
     {
         Locker lock(m_mutex);
         m_pendingChannels[channel] = record;
+        m_armedChannel = channel;
     }
     OpcUa_String policy;
     OpcUa_String_Initialize(&policy);
@@ -251,6 +252,7 @@ UaStatus UaReverseEndpoint::beginConnect()
                 m_pendingChannels.erase(it);
             }
             m_acceptPending = false;
+            m_armedChannel = nullptr;
         }
         failed.reset();
     }
@@ -264,7 +266,7 @@ OpcUa_StatusCode UaReverseEndpoint::receivedReverseConnect(OpcUa_Channel channel
     LibT::traceProgramFlow("--> UaReverseEndpoint::receivedReverseConnect ServerUri=%s EndpointUrl=%s",
                            serverUri.toUtf8(), endpointUrl.toUtf8());
     Locker lock(m_mutex);
-    m_acceptPending = false;
+    acceptEnded(channel);
     auto waiting = m_sessionsByEndpointUrl.find(normalise(endpointUrl));
     auto pending = m_pendingChannels.find(channel);
     // A channel that is no longer armed is on its way out: nobody may take it.
@@ -292,11 +294,19 @@ OpcUa_StatusCode UaReverseEndpoint::receivedReverseConnect(OpcUa_Channel channel
     return OpcUa_BadContinue;
 }
 
+void UaReverseEndpoint::acceptEnded(OpcUa_Channel channel)
+{
+    if (channel != m_armedChannel)
+        return;
+    m_acceptPending = false;
+    m_armedChannel = nullptr;
+}
+
 void UaReverseEndpoint::invalidateChannel(OpcUa_Channel channel)
 {
     LibT::traceProgramFlow("--> UaReverseEndpoint::invalidateChannel");
     Locker lock(m_mutex);
-    m_acceptPending = false;
+    acceptEnded(channel);
     auto it = m_pendingChannels.find(channel);
     if (it != m_pendingChannels.end()) {
         m_invalidatedChannels.push_back(it->second);
@@ -332,6 +342,7 @@ void UaReverseEndpoint::disconnect()
         pending.swap(m_pendingChannels);
         invalidated.swap(m_invalidatedChannels);
         m_acceptPending = false;
+        m_armedChannel = nullptr;
     }
     // Closed and deleted without the mutex, so that a ReverseHello waiting for it
     // finds its channel gone and refuses it.

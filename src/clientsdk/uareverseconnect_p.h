@@ -50,6 +50,8 @@ public:
     UaStatus beginConnect();
     OpcUa_StatusCode receivedReverseConnect(OpcUa_Channel channel, const UaString& serverUri,
                                             const UaString& endpointUrl);
+    // Frees the accept slot when `channel` is the pending accept; caller holds m_mutex.
+    void acceptEnded(OpcUa_Channel channel);
     void invalidateChannel(OpcUa_Channel channel);
     void removeChannel(OpcUa_Channel channel);
     // Drops every armed and invalidated channel.
@@ -64,6 +66,9 @@ public:
     mutable UaMutex m_mutex;
     bool m_running = true;
     bool m_acceptPending = false;
+    // The channel of the pending accept: only its own end frees the slot, not the
+    // late event of a channel refused or handed over before it.
+    OpcUa_Channel m_armedChannel = nullptr;
     UaString m_url;
     ClientSecurityInfo m_securityInfo;
     UaReverseEndpointCallback* m_pDiscovery = nullptr;

@@ -553,10 +553,7 @@ void UaSessionPrivate::reverseChannelConnected(OpcUa_StatusCode status)
     if (m_reverseConnectState != 2)
         return;
     const bool failed = !OpcUa_IsGood(status);
-    if (failed) {
-        // The next attempt listens afresh.
-        m_reverseConnectState = 1;
-    } else {
+    if (!failed) {
         m_channelConnected = true;
         m_channelDisconnected = false;
         m_reverseConnectState = 3;
@@ -566,6 +563,14 @@ void UaSessionPrivate::reverseChannelConnected(OpcUa_StatusCode status)
     const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
     guard.unlock();
     dropReverseListener();
+    if (failed) {
+        // The next attempt listens afresh, but only once the old listener is gone:
+        // else the session thread could register with it and be unregistered here.
+        guard.relock(&m_mutex);
+        if (m_reverseConnectState == 2)
+            m_reverseConnectState = 1;
+        guard.unlock();
+    }
     if (failed && callback != nullptr)
         callback->connectError(clientConnectionId, UaClient::OpenSecureChannel, status, false);
 }
