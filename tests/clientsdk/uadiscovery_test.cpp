@@ -145,8 +145,10 @@ TEST_F(DiscoveryServerTest, EveryCallStartsAtRequestHandleOne)
     for (const std::string& line : requestLog())
         if (line.size() > mark.size() && line.compare(line.size() - mark.size(), mark.size(), mark) == 0)
             ours.push_back(line);
-    EXPECT_EQ(ours, (std::vector<std::string>{"FindServersRequest 1 " + mark, "GetEndpointsRequest 1 " + mark,
-                                              "FindServersRequest 1 " + mark}));
+    // Each names the URL it was sent to.
+    const std::string url = " \"" + peer() + "\" ";
+    EXPECT_EQ(ours, (std::vector<std::string>{"FindServersRequest 1" + url + mark, "GetEndpointsRequest 1" + url + mark,
+                                              "FindServersRequest 1" + url + mark}));
 }
 
 // ---- directory query -----------------------------------------------------------

@@ -1,14 +1,15 @@
 // Reverse connect and reverse discovery against the node-opcua test server through
 // the Node forwarder: routing by endpoint URL to waiting receivers and sessions, one
-// connection each, letter case, the listener's cycle on the clock seam, and reverse
-// discovery reporting once, replacing silently and serving FindServers over the
-// connection.
+// connection each, letter case, the listener's cycle on the clock seam, the last
+// handle taking its listening socket along, and reverse discovery reporting once,
+// replacing silently and serving FindServers over the connection.
 
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uadiscovery.h>
 #include <clientsdk/uareverseconnect.h>
 #include <clientsdk/uasession.h>
 
+#include "netclock_p.h"
 #include "uareverseconnect_p.h"
 
 #include <qvtest/peer.h>
@@ -19,6 +20,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -123,7 +126,7 @@ protected:
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
     void SetUp() override
     {
-        m_server = qvtest::peerUrl("QV_PEER_DEFAULT_URL_FILE");
+        m_server = qvtest::peerUrl("QV_PEER_REVERSE_URL_FILE");
         m_clientUrl = "opc.tcp://127.0.0.1:" + std::to_string(qvtest::freeLoopbackPort());
     }
     std::unique_ptr<qvtest::ReverseForwarder> forward(const std::string& endpointUrl, int connections = 1)
@@ -330,6 +333,62 @@ TEST_F(ReverseConnectTest, AnAcceptIsArmedWithinOneCycleAndDroppedOnDisconnect)
     UaClock::setCurrent(nullptr);
 }
 
+// Whether a socket listens on the loopback port, from the kernel's table: looking
+// must not connect, or the armed accept would take the connection.
+bool listening(const std::string& url)
+{
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line); // the column heads
+        while (std::getline(in, line)) {
+            char local[64];
+            unsigned localPort = 0;
+            unsigned state = 0;
+            if (std::sscanf(line.c_str(), " %*d: %63[0-9A-Fa-f]:%x %*[0-9A-Fa-f]:%*x %x", local, &localPort,
+                            &state) == 3 &&
+                static_cast<int>(localPort) == port && state == 0x0A) // LISTEN
+                return true;
+        }
+    }
+    return false;
+}
+
+bool waitListening(const std::string& url, bool wanted, Ms timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (listening(url) != wanted) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(Ms(10));
+    }
+    return true;
+}
+
+TEST_F(ReverseConnectTest, DestroyingTheLastHandleDropsTheArmedAccept)
+{
+    Receiver receiver;
+    std::unique_ptr<UaReverseConnect> reverse(new UaReverseConnect(m_clientUrl.c_str()));
+    std::unique_ptr<UaReverseConnect> copy(new UaReverseConnect(*reverse));
+    reverse->connectSession(m_server.c_str(), &receiver);
+    ASSERT_TRUE(waitListening(m_clientUrl, true, Ms(5000)));
+    // The accept armed above waits 10 s; the socket outlives its last armed channel
+    // by 5 s of the layer's time, shortened here to 50 ms. So only a dropped accept
+    // lets the socket close within the second waited below.
+    struct Scale
+    {
+        Scale() { uastack::net::setTimeScalePerMille(10); }
+        ~Scale() { uastack::net::setTimeScalePerMille(1000); }
+    } scale;
+    reverse.reset();
+    std::this_thread::sleep_for(Ms(300));
+    EXPECT_TRUE(listening(m_clientUrl)) << "another handle still holds the endpoint";
+    copy.reset(); // the last one, with the receiver still waiting
+    EXPECT_TRUE(waitListening(m_clientUrl, false, Ms(1000)));
+    EXPECT_EQ(receiver.received(), 0);
+}
+
 // ---- reverse discovery ------------------------------------------------------------
 
 TEST_F(ReverseConnectTest, ReverseDiscoveryReportsOnceAndServesFindServers)
@@ -348,12 +407,30 @@ TEST_F(ReverseConnectTest, ReverseDiscoveryReportsOnceAndServesFindServers)
     EXPECT_FALSE(reports.waitFor(2, Ms(1500)));
     EXPECT_EQ(reports.found(), std::vector<std::string>{"urn:quenvale:test:server " + endpoint});
 
+    // Marks this run's requests in the server's log.
+    const std::string mark =
+        "reverse-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    ServiceSettings settings;
+    settings.auditEntryId = mark.c_str();
+    ClientSecurityInfo security;
     UaApplicationDescriptions servers;
-    ASSERT_EQ(discovery.findServers(endpoint.c_str(), servers).statusCode(), OpcUa_Good);
+    ASSERT_EQ(discovery.findServers(settings, endpoint.c_str(), security, servers).statusCode(), OpcUa_Good);
     EXPECT_GE(servers.length(), 1u);
     UaEndpointDescriptions endpoints;
-    ASSERT_EQ(discovery.getEndpoints(endpoint.c_str(), endpoints).statusCode(), OpcUa_Good);
+    ASSERT_EQ(discovery.getEndpoints(settings, endpoint.c_str(), security, endpoints).statusCode(), OpcUa_Good);
     EXPECT_GE(endpoints.length(), 1u);
+    // Both went over the connection with an empty EndpointUrl (the log's third field;
+    // on the wire the empty string is the null one).
+    std::vector<std::string> ours;
+    std::ifstream log(QV_REVERSE_REQUEST_LOG);
+    for (std::string line; std::getline(log, line);) {
+        if (line.size() <= mark.size() || line.compare(line.size() - mark.size(), mark.size(), mark) != 0)
+            continue;
+        const std::string fields = line.substr(0, line.size() - mark.size() - 1);
+        const std::string url = fields.substr(fields.rfind(' ') + 1);
+        ours.push_back(fields.substr(0, fields.rfind(' ')) + (url == "null" || url == "\"\"" ? " empty" : " " + url));
+    }
+    EXPECT_EQ(ours, (std::vector<std::string>{"FindServersRequest 1 empty", "GetEndpointsRequest 1 empty"}));
 
     ASSERT_EQ(discovery.stopReverseDiscovery().statusCode(), OpcUa_Good);
     EXPECT_EQ(discovery.stopReverseDiscovery().statusCode(), OpcUa_BadInvalidState);

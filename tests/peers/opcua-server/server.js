@@ -298,7 +298,7 @@ function addDeviceIntegrationValue(server) {
 }
 
 // --request-log FILE: one line per FindServers and GetEndpoints request (its type,
-// RequestHandle and AuditEntryId), per Read with an index range (its RequestHandle and
+// RequestHandle, EndpointUrl as JSON, so null and "" differ, and AuditEntryId), per Read with an index range (its RequestHandle and
 // the range of the first node) and per secure channel opened, so a test can check
 // what reached the server.
 function logRequests(server, file) {
@@ -307,7 +307,8 @@ function logRequests(server, file) {
         const name = request.schema.name;
         const header = request.requestHeader;
         if (name === "FindServersRequest" || name === "GetEndpointsRequest") {
-            fs.appendFileSync(file, `${name} ${header.requestHandle} ${header.auditEntryId || ""}\n`);
+            const url = JSON.stringify(request.endpointUrl === undefined ? null : request.endpointUrl);
+            fs.appendFileSync(file, `${name} ${header.requestHandle} ${url} ${header.auditEntryId || ""}\n`);
         } else if (name === "ReadRequest" && request.nodesToRead && request.nodesToRead.length &&
                    request.nodesToRead[0].indexRange && !request.nodesToRead[0].indexRange.isEmpty()) {
             fs.appendFileSync(file, `${name} ${header.requestHandle} ${request.nodesToRead[0].indexRange.toString()}\n`);
