@@ -406,6 +406,8 @@ TEST_F(ReverseConnectTest, ReverseDiscoveryReportsOnceAndServesFindServers)
     // The second connection replaces the first without a report.
     EXPECT_FALSE(reports.waitFor(2, Ms(1500)));
     EXPECT_EQ(reports.found(), std::vector<std::string>{"urn:quenvale:test:server " + endpoint});
+    // With the first forwarder gone the calls below work only over the second connection.
+    first.reset();
 
     // Marks this run's requests in the server's log.
     const std::string mark =
