@@ -122,16 +122,9 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
 {
     LibT::traceProgramFlow("--> UaSession::createSubscription [Session=%u]", d->m_sessionNumber);
     UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
-        LibT::traceProgramFlow("<-- UaSession::createSubscription [ret=OpcUa_BadConnectionClosed] - Server not "
-                               "connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
-    if (!d->m_channelConnected) {
-        LibT::traceProgramFlow("<-- UaSession::createSubscription [ret=OpcUa_BadConnectionClosed] - Channel not "
-                               "connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
+    const OpcUa_StatusCode connection = connectionStatus(d, "createSubscription");
+    if (OpcUa_IsBad(connection))
+        return UaStatus(connection);
     if (pCallback == nullptr || ppSubscription == nullptr) {
         LibT::traceProgramFlow("<-- UaSession::createSubscription [ret=OpcUa_BadInvalidArgument] - passed pointer is "
                                "invalid");
@@ -311,16 +304,9 @@ UaStatus UaSession::transferSubscription(ServiceSettings& serviceSettings, UaSub
 {
     LibT::traceProgramFlow("--> UaSession::transferSubscription [Session=%u]", d->m_sessionNumber);
     UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
-        LibT::traceProgramFlow("<-- UaSession::transferSubscription [ret=OpcUa_BadConnectionClosed] - Server not "
-                               "connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
-    if (!d->m_channelConnected) {
-        LibT::traceProgramFlow("<-- UaSession::transferSubscription [ret=OpcUa_BadConnectionClosed] - Channel not "
-                               "connected");
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
+    const OpcUa_StatusCode connection = connectionStatus(d, "transferSubscription");
+    if (OpcUa_IsBad(connection))
+        return UaStatus(connection);
     if (pCallback == nullptr || ppSubscription == nullptr) {
         LibT::traceProgramFlow("<-- UaSession::transferSubscription [ret=OpcUa_BadInvalidArgument] - passed pointer "
                                "is invalid");
