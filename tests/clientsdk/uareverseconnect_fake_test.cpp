@@ -9,6 +9,7 @@
 #include <clientsdk/uareverseconnect.h>
 #include <clientsdk/uasession.h>
 
+#include "virtualclock.h"
 #include "uasession_p.h"
 
 #include <uafake/uafake.h>
@@ -39,31 +40,6 @@ const char* const kClientUrl = "opc.tcp://client.local:4841";
 const char* const kEndpointUrl = "opc.tcp://Plant-Server:4840";
 // What the server says in its ReverseHello: the same URL in small letters.
 const char* const kHelloUrl = "opc.tcp://plant-server:4840";
-
-// Virtual time that moves with every sleep of the SDK; each sleep also yields
-// a little real time so the threads interleave.
-class FastClock : public UaClock
-{
-public:
-    FastClock() : m_ticks(UaDateTime::now().toInt64()) {}
-    UaDateTime now() override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return UaDateTime(m_ticks);
-    }
-    void sleep(OpcUa_UInt32 milliseconds) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_ticks += static_cast<OpcUa_Int64>(milliseconds) * 10000;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-
-private:
-    std::mutex m_mutex;
-    OpcUa_Int64 m_ticks;
-};
 
 // Polls a condition for up to five seconds of real time.
 template <typename Condition>
@@ -251,7 +227,7 @@ protected:
         return channels.empty() ? nullptr : channels.front();
     }
 
-    FastClock m_clock;
+    qvtest::VirtualClock m_clock{std::chrono::microseconds(200)};
     Recorder m_recorder;
     UaSessionPrivate* d = nullptr;
     std::unique_ptr<UaSession> m_session;

@@ -6,6 +6,7 @@
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uasession.h>
 
+#include "virtualclock.h"
 #include "uasession_p.h"
 #include "uasubscription_p.h"
 
@@ -32,54 +33,7 @@ namespace {
 
 const char* const kUrl = "opc.tcp://fake:4840";
 
-// Time moves only when the SDK sleeps (or the test advances it); pause() holds
-// every sleeper until resume().
-class TestClock : public UaClock
-{
-public:
-    TestClock() : m_ticks(UaDateTime::now().toInt64()) {}
-    UaDateTime now() override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return UaDateTime(m_ticks);
-    }
-    void sleep(OpcUa_UInt32 milliseconds) override
-    {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_paused; });
-            m_ticks += static_cast<OpcUa_Int64>(milliseconds) * 10000;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    void advance(OpcUa_UInt32 milliseconds)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ticks += static_cast<OpcUa_Int64>(milliseconds) * 10000;
-    }
-    OpcUa_Int64 ms()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_ticks / 10000;
-    }
-    void pause()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_paused = true;
-    }
-    void resume()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_paused = false;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    OpcUa_Int64 m_ticks;
-    bool m_paused = false;
-};
+typedef qvtest::VirtualClock TestClock;
 
 class Recorder : public UaSessionCallback
 {

@@ -8,6 +8,7 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 
+#include "virtualclock.h"
 #include "uasession_p.h"
 #include "uasessionasync_p.h"
 #include "uasubscription_p.h"
@@ -33,34 +34,7 @@ using namespace UaClientSdk;
 
 namespace {
 
-// Time moves only by the SDK's own sleeps.
-class TestClock : public UaClock
-{
-public:
-    TestClock() : m_ticks(UaDateTime::now().toInt64()) {}
-    UaDateTime now() override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return UaDateTime(m_ticks);
-    }
-    void sleep(OpcUa_UInt32 milliseconds) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_ticks += static_cast<OpcUa_Int64>(milliseconds) * 10000;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    OpcUa_Int64 ms()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_ticks / 10000;
-    }
-
-private:
-    std::mutex m_mutex;
-    OpcUa_Int64 m_ticks;
-};
+typedef qvtest::VirtualClock TestClock;
 
 class RecordingHook : public UaTraceHook
 {
