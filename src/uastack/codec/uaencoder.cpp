@@ -128,11 +128,69 @@ OpcUa_StatusCode encodeCall(OpcUa_Handle h, OpcUa_Int32* pSize, Fn&& fn)
     });
 }
 
+// Bytes of a number on the wire; 0 for the kinds of varying length.
+constexpr size_t fixedWireSize(OpcUa_Byte kind)
+{
+    switch (kind) {
+    case OpcUa_Types_Boolean:
+    case OpcUa_Types_SByte:
+    case OpcUa_Types_Byte: return 1;
+    case OpcUa_Types_Int16:
+    case OpcUa_Types_UInt16: return 2;
+    case OpcUa_Types_Int32:
+    case OpcUa_Types_UInt32:
+    case OpcUa_Types_Float:
+    case OpcUa_Types_StatusCode: return 4;
+    case OpcUa_Types_Int64:
+    case OpcUa_Types_UInt64:
+    case OpcUa_Types_Double:
+    case OpcUa_Types_DateTime: return 8;
+    default: return 0;
+    }
+}
+
+// One number into a memory stream that has room for it, within the message limit: a
+// writer set up per number costs more than the number. False leaves everything as it
+// was for the full path, which also decides every failure.
+bool writeFixedInPlace(OpcUa_Handle h, const void* value, size_t n)
+{
+    auto* c = static_cast<EncoderContext*>(h);
+    if (!c || OpcUa_IsBad(c->Status))
+        return false;
+    uastack::MemoryStream* m = uastack::memoryStreamOf(c->Stream);
+    if (!m || m->Closed || c->Stream->Type != OpcUa_StreamType_Output)
+        return false;
+    OpcUa_Buffer& b = m->Buffer;
+    if (b.Size < b.Position || b.Size - b.Position < n || c->Written + n > c->Codec.MaxMessageLength)
+        return false;
+    std::memcpy(b.Data + b.Position, value, n);
+    b.Position += OpcUa_UInt32(n);
+    if (b.Position > b.EndOfData)
+        b.EndOfData = b.Position;
+    c->Written += n;
+    return true;
+}
+
+template <OpcUa_Byte Kind, typename T>
+bool writeNumberInPlace(OpcUa_Handle h, const T* value)
+{
+    if constexpr (fixedWireSize(Kind) == 0) {
+        return false;
+    } else if constexpr (Kind == OpcUa_Types_Boolean) {
+        const OpcUa_Byte b = *value ? 1 : 0;
+        return writeFixedInPlace(h, &b, 1);
+    } else {
+        return writeFixedInPlace(h, value, fixedWireSize(Kind));
+    }
+}
+
 #define QV_ENCODER_WRITE(T)                                                                                      \
     OpcUa_StatusCode write##T(OpcUa_Handle h, const OpcUa_CharA*, const OpcUa_##T* value, OpcUa_Int32* pSize)    \
     {                                                                                                            \
         if (!value)                                                                                              \
             return OpcUa_BadInvalidArgument;                                                                     \
+        if (!pSize && writeNumberInPlace<OpcUa_Types_##T>(h, value))                                              \
+            return OpcUa_Good;                                                                                   \
         return encodeCall(h, pSize, [&](BinaryWriter& w) { w.writeValue(OpcUa_Types_##T, nullptr, value); });     \
     }                                                                                                            \
     OpcUa_StatusCode write##T##Array(OpcUa_Handle h, const OpcUa_CharA*, const OpcUa_##T* array, OpcUa_Int32 n, \
@@ -162,6 +220,8 @@ OpcUa_StatusCode writeEnumerated(OpcUa_Handle h, const OpcUa_CharA*, const OpcUa
 {
     if (!value)
         return OpcUa_BadInvalidArgument;
+    if (!pSize && writeNumberInPlace<OpcUa_Types_Int32>(h, value))
+        return OpcUa_Good;
     return encodeCall(h, pSize, [&](BinaryWriter& w) { w.writeScalar<OpcUa_Int32>(*value); });
 }
 
