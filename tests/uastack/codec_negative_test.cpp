@@ -280,4 +280,68 @@ TEST(Encoder, TheMessageLimitCountsEveryCallAndSticks)
     OpcUa_Stream_Delete(&s);
 }
 
+// Numbers go into the memory stream's buffer directly: across its growth steps, at a
+// position set back, a Boolean of 7 as one byte 01, and the end of data kept.
+TEST(Encoder, NumbersLandInTheStreamBufferAsWritten)
+{
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    OpcUa_Encoder* e = nullptr;
+    OpcUa_OutputStream* s = nullptr;
+    OpcUa_Handle h = nullptr;
+    ASSERT_EQ(OpcUa_BinaryEncoder_Create(&e), OpcUa_Good);
+    ASSERT_EQ(OpcUa_MemoryStream_CreateWriteable(4, 0, &s), OpcUa_Good);
+    ASSERT_EQ(e->Open(e, s, &ctx, &h), OpcUa_Good);
+    const OpcUa_Boolean flag = 7;
+    const OpcUa_Int16 i16 = 0x0201;
+    const OpcUa_Double d = 1.0;
+    const OpcUa_Byte b = 0xAA;
+    EXPECT_EQ(e->WriteBoolean(h, "a", &flag, nullptr), OpcUa_Good);
+    EXPECT_EQ(e->WriteInt16(h, "b", &i16, nullptr), OpcUa_Good);
+    EXPECT_EQ(e->WriteDouble(h, "c", &d, nullptr), OpcUa_Good);
+    ASSERT_EQ(OpcUa_Stream_SetPosition(s, 1), OpcUa_Good);
+    EXPECT_EQ(e->WriteByte(h, "d", &b, nullptr), OpcUa_Good);
+    OpcUa_UInt32 pos = 0;
+    OpcUa_Stream_GetPosition(s, &pos);
+    EXPECT_EQ(pos, 2u);
+    OpcUa_Encoder_Close(e, &h);
+    OpcUa_Encoder_Delete(&e);
+    OpcUa_Byte* data = nullptr;
+    OpcUa_UInt32 length = 0;
+    ASSERT_EQ(OpcUa_MemoryStream_DetachBuffer(s, &data, &length), OpcUa_Good);
+    const std::vector<OpcUa_Byte> expected{0x01, 0xAA, 0x02, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    EXPECT_EQ(std::vector<OpcUa_Byte>(data, data + length), expected);
+    OpcUa_Memory_Free(data);
+    OpcUa_Stream_Delete(&s);
+}
+// Numbers read in place: a Boolean of 7 reads as 1, and the stream moves on by each.
+TEST(Decoder, NumbersComeFromTheStreamBufferInPlace)
+{
+    OpcUa_Decoder* d = nullptr;
+    OpcUa_InputStream* s = nullptr;
+    OpcUa_Handle h = nullptr;
+    OpcUa_Byte data[] = {0x07, 0xAA, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F};
+    ASSERT_EQ(OpcUa_BinaryDecoder_Create(&d), OpcUa_Good);
+    ASSERT_EQ(OpcUa_MemoryStream_CreateReadable(data, sizeof data, OpcUa_False, &s), OpcUa_Good);
+    ASSERT_EQ(d->Open(d, s, nullptr, &h), OpcUa_Good);
+    OpcUa_Boolean flag = 0;
+    OpcUa_Byte b = 0;
+    OpcUa_Int16 i16 = 0;
+    OpcUa_Double v = 0;
+    EXPECT_EQ(d->ReadBoolean(h, "a", &flag), OpcUa_Good);
+    EXPECT_EQ(d->ReadByte(h, "b", &b), OpcUa_Good);
+    EXPECT_EQ(d->ReadInt16(h, "c", &i16), OpcUa_Good);
+    EXPECT_EQ(d->ReadDouble(h, "d", &v), OpcUa_Good);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(b, 0xAA);
+    EXPECT_EQ(i16, 2);
+    EXPECT_EQ(v, 1.0);
+    OpcUa_UInt32 pos = 0;
+    OpcUa_Stream_GetPosition(s, &pos);
+    EXPECT_EQ(pos, 12u);
+    EXPECT_EQ(d->ReadByte(h, "e", &b), OpcUa_BadDecodingError);
+    OpcUa_Decoder_Close(d, &h);
+    OpcUa_Stream_Delete(&s);
+    OpcUa_Decoder_Delete(&d);
+}
 } // namespace

@@ -362,11 +362,45 @@ void clearValue(OpcUa_Byte kind, void* value)
     uastack::builtinOps(kind)->clear(value);
 }
 
+// One number out of a memory stream that holds it, read in place like the writer's
+// counterpart; false leaves the stream as it was for the full path.
+bool readFixedInPlace(OpcUa_Handle h, void* value, size_t n)
+{
+    auto* c = static_cast<DecoderContext*>(h);
+    if (!c || OpcUa_IsBad(c->Status) || !c->Memory || c->Memory->Closed)
+        return false;
+    OpcUa_Buffer& b = c->Memory->Buffer;
+    if (b.EndOfData < b.Position || b.EndOfData - b.Position < n)
+        return false;
+    std::memcpy(value, b.Data + b.Position, n);
+    b.Position += OpcUa_UInt32(n);
+    return true;
+}
+
+template <OpcUa_Byte Kind, typename T>
+bool readNumberInPlace(OpcUa_Handle h, T* value)
+{
+    if constexpr (fixedWireSize(Kind) == 0) {
+        return false;
+    } else if constexpr (Kind == OpcUa_Types_Boolean) {
+        OpcUa_Byte b = 0;
+        if (!readFixedInPlace(h, &b, 1))
+            return false;
+        *value = b ? 1 : 0;
+        return true;
+    } else {
+        static_assert(sizeof(T) == fixedWireSize(Kind), "a number is held as it travels");
+        return readFixedInPlace(h, value, sizeof(T));
+    }
+}
+
 #define QV_DECODER_READ(T)                                                                                      \
     OpcUa_StatusCode read##T(OpcUa_Handle h, const OpcUa_CharA*, OpcUa_##T* value)                              \
     {                                                                                                           \
         if (!value)                                                                                             \
             return OpcUa_BadInvalidArgument;                                                                    \
+        if (readNumberInPlace<OpcUa_Types_##T>(h, value))                                                       \
+            return OpcUa_Good;                                                                                  \
         resetValue(OpcUa_Types_##T, value);                                                                      \
         OpcUa_StatusCode s = decodeCall(h, [&](BinaryReader& r) { r.readValue(OpcUa_Types_##T, nullptr, value); }); \
         if (OpcUa_IsBad(s))                                                                                     \
@@ -419,6 +453,8 @@ OpcUa_StatusCode readEnumerated(OpcUa_Handle h, const OpcUa_CharA*, OpcUa_Int32*
 {
     if (!value)
         return OpcUa_BadInvalidArgument;
+    if (readNumberInPlace<OpcUa_Types_Int32>(h, value))
+        return OpcUa_Good;
     *value = 0;
     // Values a newer edition added pass through unchanged.
     return decodeCall(h, [&](BinaryReader& r) { *value = r.readScalar<OpcUa_Int32>(); });
