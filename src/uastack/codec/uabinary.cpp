@@ -333,17 +333,12 @@ void BinaryWriter::writeByteString(const OpcUa_ByteString* b, OpcUa_UInt32 limit
 
 void BinaryWriter::writeNodeIdNumeric(OpcUa_UInt16 ns, OpcUa_UInt32 id)
 {
-    if (ns == 0 && id <= 0xFF) {
-        unsigned char b[2] = {0x00, static_cast<unsigned char>(id)};
-        writeBytes(b, 2);
-    } else if (ns <= 0xFF && id <= 0xFFFF) {
-        unsigned char b[4] = {0x01, static_cast<unsigned char>(ns), static_cast<unsigned char>(id),
-                              static_cast<unsigned char>(id >> 8)};
-        writeBytes(b, 4);
-    } else {
-        writeScalar<OpcUa_Byte>(0x02);
-        writeScalar<OpcUa_UInt16>(ns);
-        writeScalar<OpcUa_UInt32>(id);
+    unsigned char b[7];
+    // Constant lengths keep the copies inline.
+    switch (numericNodeIdBytes(ns, id, b)) {
+    case 2: writeBytes(b, 2); break;
+    case 4: writeBytes(b, 4); break;
+    default: writeBytes(b, 7); break;
     }
 }
 

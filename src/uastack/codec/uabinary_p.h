@@ -32,6 +32,29 @@ CodecContext resolveContext(const OpcUa_MessageContext* ctx);
 // Index of uri in the table; NULL, "" and the standard URI are namespace 0. -1 when absent.
 OpcUa_Int32 namespaceIndexOf(const OpcUa_StringTable* table, const char* uri);
 
+// The shortest form of a numeric NodeId into out (7 bytes at most); its length.
+inline size_t numericNodeIdBytes(OpcUa_UInt16 ns, OpcUa_UInt32 id, unsigned char* out)
+{
+    if (ns == 0 && id <= 0xFF) {
+        out[0] = 0x00;
+        out[1] = static_cast<unsigned char>(id);
+        return 2;
+    }
+    if (ns <= 0xFF && id <= 0xFFFF) {
+        out[0] = 0x01;
+        out[1] = static_cast<unsigned char>(ns);
+        out[2] = static_cast<unsigned char>(id);
+        out[3] = static_cast<unsigned char>(id >> 8);
+        return 4;
+    }
+    out[0] = 0x02;
+    out[1] = static_cast<unsigned char>(ns);
+    out[2] = static_cast<unsigned char>(ns >> 8);
+    for (int i = 0; i < 4; ++i)
+        out[3 + i] = static_cast<unsigned char>(id >> (8 * i));
+    return 7;
+}
+
 class BinaryWriter
 {
 public:

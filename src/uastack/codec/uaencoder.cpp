@@ -171,10 +171,25 @@ bool writeFixedInPlace(OpcUa_Handle h, const void* value, size_t n)
     return true;
 }
 
-template <OpcUa_Byte Kind, typename T>
-bool writeNumberInPlace(OpcUa_Handle h, const T* value)
+// Numeric NodeIds, the common kind, take the same way.
+bool writeNumericNodeIdInPlace(OpcUa_Handle h, const OpcUa_NodeId& id)
 {
-    if constexpr (fixedWireSize(Kind) == 0) {
+    if (id.IdentifierType != OpcUa_IdentifierType_Numeric)
+        return false;
+    unsigned char b[7];
+    return writeFixedInPlace(h, b, uastack::numericNodeIdBytes(id.NamespaceIndex, id.Identifier.Numeric, b));
+}
+
+template <OpcUa_Byte Kind, typename T>
+bool writeValueInPlace(OpcUa_Handle h, const T* value)
+{
+    if constexpr (Kind == OpcUa_Types_NodeId) {
+        return writeNumericNodeIdInPlace(h, *value);
+    } else if constexpr (Kind == OpcUa_Types_ExpandedNodeId) {
+        // Without a URI or server index it travels as the plain NodeId.
+        const bool plain = !(value->NamespaceUri.strContent && value->NamespaceUri.uLength > 0) && !value->ServerIndex;
+        return plain && writeNumericNodeIdInPlace(h, value->NodeId);
+    } else if constexpr (fixedWireSize(Kind) == 0) {
         return false;
     } else if constexpr (Kind == OpcUa_Types_Boolean) {
         const OpcUa_Byte b = *value ? 1 : 0;
@@ -189,7 +204,7 @@ bool writeNumberInPlace(OpcUa_Handle h, const T* value)
     {                                                                                                            \
         if (!value)                                                                                              \
             return OpcUa_BadInvalidArgument;                                                                     \
-        if (!pSize && writeNumberInPlace<OpcUa_Types_##T>(h, value))                                              \
+        if (!pSize && writeValueInPlace<OpcUa_Types_##T>(h, value))                                              \
             return OpcUa_Good;                                                                                   \
         return encodeCall(h, pSize, [&](BinaryWriter& w) { w.writeValue(OpcUa_Types_##T, nullptr, value); });     \
     }                                                                                                            \
@@ -220,7 +235,7 @@ OpcUa_StatusCode writeEnumerated(OpcUa_Handle h, const OpcUa_CharA*, const OpcUa
 {
     if (!value)
         return OpcUa_BadInvalidArgument;
-    if (!pSize && writeNumberInPlace<OpcUa_Types_Int32>(h, value))
+    if (!pSize && writeValueInPlace<OpcUa_Types_Int32>(h, value))
         return OpcUa_Good;
     return encodeCall(h, pSize, [&](BinaryWriter& w) { w.writeScalar<OpcUa_Int32>(*value); });
 }
