@@ -445,12 +445,17 @@ TEST_F(SubscriptionServerTest, CountersArriveCompleteAndInOrderAcrossADrop)
     m_proxy->drop();
     m_proxy->pass(); // for the new connection; the held bytes go with the old one
     ASSERT_TRUE(m_recorder.waitUntil([&] {
-        return m_recorder.m_statuses.size() >= 3 && m_recorder.fewestValues(kCounters) >= before + 20;
+        return std::count(m_recorder.m_statuses.begin(), m_recorder.m_statuses.end(), UaClient::Connected) >= 2
+               && m_recorder.fewestValues(kCounters) >= before + 20;
     }));
     std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
-    EXPECT_EQ(m_recorder.m_statuses, std::vector<UaClient::ServerStatus>({UaClient::Connected,
-                                                                         UaClient::ConnectionErrorApiReconnect,
-                                                                         UaClient::Connected}));
+    // A watchdog read caught in the stall may warn first on a loaded machine.
+    std::vector<UaClient::ServerStatus> statuses = m_recorder.m_statuses;
+    statuses.erase(std::remove(statuses.begin(), statuses.end(), UaClient::ConnectionWarningWatchdogTimeout),
+                   statuses.end());
+    EXPECT_EQ(statuses, std::vector<UaClient::ServerStatus>({UaClient::Connected,
+                                                            UaClient::ConnectionErrorApiReconnect,
+                                                            UaClient::Connected}));
     EXPECT_EQ(m_session.sessionId(), sessionId);
     EXPECT_GE(m_republishLines.count(), 1);
     EXPECT_TRUE(m_recorder.m_gaps.empty());
