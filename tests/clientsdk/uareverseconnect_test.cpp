@@ -402,7 +402,20 @@ TEST_F(ReverseConnectTest, ReverseDiscoveryReportsOnceAndServesFindServers)
     EXPECT_STREQ(discovery.reverseDiscoveryUrl().toUtf8(), m_clientUrl.c_str());
     auto first = forward(endpoint);
     ASSERT_TRUE(reports.waitFor(1));
+    // The server logs each channel opened: the second connection is in use once its
+    // channel is there (a loaded machine may take seconds).
+    auto channelsOpened = [] {
+        std::ifstream in(QV_REVERSE_REQUEST_LOG);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line == "Channel" ? 1 : 0;
+        return n;
+    };
+    const int channelsBefore = channelsOpened();
     auto second = forward(endpoint);
+    for (int i = 0; i < 500 && channelsOpened() == channelsBefore; ++i)
+        std::this_thread::sleep_for(Ms(20));
+    ASSERT_GT(channelsOpened(), channelsBefore);
     // The second connection replaces the first without a report.
     EXPECT_FALSE(reports.waitFor(2, Ms(1500)));
     EXPECT_EQ(reports.found(), std::vector<std::string>{"urn:quenvale:test:server " + endpoint});

@@ -137,7 +137,8 @@ protected:
 
 TEST_F(FakeStackTest, EachGoodBeginCompletesOnceOnTheDispatcherInTheOrderAnswersBecameDue)
 {
-    uafake::push(&OpcUa_ReadRequest_EncodeableType, readResponse().delay(60));
+    // Long enough that the later answers are due first even on a loaded machine.
+    uafake::push(&OpcUa_ReadRequest_EncodeableType, readResponse().delay(400));
     uafake::push(&OpcUa_ReadRequest_EncodeableType, readResponse());
     uafake::push(&OpcUa_ReadRequest_EncodeableType, uafake::Answer::none(OpcUa_BadTimeout));
     uafake::push(&OpcUa_ReadRequest_EncodeableType, uafake::Answer::transport(OpcUa_BadRequestTooLarge));
