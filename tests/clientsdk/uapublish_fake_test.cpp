@@ -6,6 +6,7 @@
 #include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
 
+#include "tracerecorder.h"
 #include "uasession_p.h"
 #include "uasessionasync_p.h"
 #include "uasubscription_p.h"
@@ -32,27 +33,7 @@ using namespace UaClientSdk;
 
 namespace {
 
-class RecordingHook : public UaTraceHook
-{
-public:
-    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.push_back(text);
-    }
-    bool contains(const std::string& line)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const std::string& l : m_lines)
-            if (l.find(line) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+typedef qvtest::TraceRecorder RecordingHook;
 
 class SubscriptionRecorder : public UaSubscriptionCallback
 {

@@ -8,6 +8,7 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 
+#include "tracerecorder.h"
 #include "virtualclock.h"
 #include "uasession_p.h"
 #include "uasessionasync_p.h"
@@ -36,39 +37,7 @@ namespace {
 
 typedef qvtest::VirtualClock TestClock;
 
-class RecordingHook : public UaTraceHook
-{
-public:
-    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.push_back(text);
-        m_changed.notify_all();
-    }
-    bool contains(const std::string& line)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return find(line);
-    }
-    // Waits in real time for the SDK's pool threads.
-    bool waitFor(const std::string& line, int ms = 5000)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return find(line); });
-    }
-
-private:
-    bool find(const std::string& line) const
-    {
-        for (const std::string& l : m_lines)
-            if (l.find(line) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::string> m_lines;
-};
+typedef qvtest::TraceRecorder RecordingHook;
 
 struct Completion
 {
