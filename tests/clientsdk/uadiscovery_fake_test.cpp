@@ -5,6 +5,7 @@
 #include <clientsdk/uadiscovery.h>
 #include <clientsdk/uasession.h>
 
+#include "fakesession.h"
 #include "uasession_p.h"
 
 #include <uafake/uafake.h>
@@ -213,12 +214,7 @@ protected:
     void SetUp() override
     {
         DiscoveryTest::SetUp();
-        m_state = new UaSessionPrivate;
-        ASSERT_EQ(OpcUa_Channel_Connect(m_state->m_hChannel, "opc.tcp://fake", OpcUa_TransportProfile_UaTcp, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 60000,
-                                        OpcUa_MessageSecurityMode_None, nullptr, nullptr, 0),
-                  OpcUa_Good);
-        m_state->attachActivatedSession(UaNodeId(4711, 0));
+        ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaSession(m_state));
     }
     void TearDown() override

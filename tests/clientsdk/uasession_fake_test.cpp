@@ -6,6 +6,7 @@
 #include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
 
+#include "fakesession.h"
 #include "tracerecorder.h"
 #include "uasession_p.h"
 
@@ -68,25 +69,15 @@ protected:
     void SetUp() override
     {
         uafake::reset();
-        UaTrace::setBufferedTrace(OpcUa_False, 6);
-        UaTrace::setTraceHook(&m_hook);
-        UaTrace::setHookOnly(OpcUa_True);
-        LibT::setTraceActive(true);
-        m_state = new UaSessionPrivate;
-        ASSERT_EQ(OpcUa_Channel_Connect(m_state->m_hChannel, "opc.tcp://fake", OpcUa_TransportProfile_UaTcp, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 60000,
-                                        OpcUa_MessageSecurityMode_None, nullptr, nullptr, 0),
-                  OpcUa_Good);
-        m_state->attachActivatedSession(UaNodeId(4711, 0));
+        qvtest::startTraceCapture(m_hook);
+        ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaSession(m_state));
     }
     void TearDown() override
     {
         m_session.reset();
         m_state->release();
-        LibT::setTraceActive(false);
-        UaTrace::setTraceHook(nullptr);
-        UaTrace::setHookOnly(OpcUa_False);
+        qvtest::stopTraceCapture();
         EXPECT_EQ(uafake::liveChannels(), 0u);
     }
 

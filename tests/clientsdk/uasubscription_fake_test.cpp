@@ -8,6 +8,7 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 
+#include "fakesession.h"
 #include "tracerecorder.h"
 #include "virtualclock.h"
 #include "uasession_p.h"
@@ -181,16 +182,8 @@ protected:
     {
         uafake::reset();
         UaClock::setCurrent(&m_clock);
-        UaTrace::setBufferedTrace(OpcUa_False, 6);
-        UaTrace::setTraceHook(&m_hook);
-        UaTrace::setHookOnly(OpcUa_True);
-        LibT::setTraceActive(true);
-        m_state = new UaSessionPrivate;
-        ASSERT_EQ(OpcUa_Channel_Connect(m_state->m_hChannel, "opc.tcp://fake", OpcUa_TransportProfile_UaTcp, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 60000,
-                                        OpcUa_MessageSecurityMode_None, nullptr, nullptr, 0),
-                  OpcUa_Good);
-        m_state->attachActivatedSession(UaNodeId(4711, 0));
+        qvtest::startTraceCapture(m_hook);
+        ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         {
             UaMutexGuard guard(&m_state->m_mutex);
             m_state->m_maxArrayLength = 65536;
@@ -202,9 +195,7 @@ protected:
         uafake::release();
         m_session.reset();
         m_state->release();
-        LibT::setTraceActive(false);
-        UaTrace::setTraceHook(nullptr);
-        UaTrace::setHookOnly(OpcUa_False);
+        qvtest::stopTraceCapture();
         UaClock::setCurrent(nullptr);
         EXPECT_EQ(uafake::liveChannels(), 0u);
     }
