@@ -262,35 +262,37 @@ static int ExtensionRefused(const RTS_PCB *p)
     return p->pPEB != NULL && !(p->pPEB->options & MEM_POOL_DYNAMIC);
 }
 
-RTS_RESULT MemPoolExtendDynamic(RTS_HANDLE hMemPool, const char *pszComponentName, RTS_SIZE ulNumBlocks)
+/* The caller holds the pool's lock. */
+static RTS_RESULT ExtendDynamicLocked(RTS_PCB *p, const char *pszComponentName, RTS_SIZE ulNumBlocks)
 {
-    RTS_PCB *p = (RTS_PCB *)hMemPool;
     RTS_RESULT r = ERR_OK;
     RTS_PEB *e;
     RTS_SIZE size;
+    if (ExtensionRefused(p))
+        return ERR_INVALID_HANDLE;
+    size = ulNumBlocks * (p->ulBlockSize + sizeof(RTS_BCB)) + sizeof(RTS_PEB) + 8u;
+    e = (RTS_PEB *)SysMemAllocData(pszComponentName, size, &r);
+    if (e == NULL)
+        return ERR_NOMEMORY;
+    e->options = MEM_POOL_DYNAMIC;
+    e->pPEB = p->pPEB;
+    p->pPEB = e;
+    ChainBlocks(p, AlignUp((RTS_UINTPTR)e + sizeof(RTS_PEB), 8), (RTS_UINTPTR)e + size, ulNumBlocks);
+    return ERR_OK;
+}
+
+RTS_RESULT MemPoolExtendDynamic(RTS_HANDLE hMemPool, const char *pszComponentName, RTS_SIZE ulNumBlocks)
+{
+    RTS_PCB *p = (RTS_PCB *)hMemPool;
+    RTS_RESULT r;
     if (ulNumBlocks == 0)
         return ERR_PARAMETER;
     if (IsBad(hMemPool))
         return ERR_INVALID_HANDLE;
     PoolEnter(p);
-    if (ExtensionRefused(p))
-    {
-        PoolLeave(p);
-        return ERR_INVALID_HANDLE;
-    }
-    size = ulNumBlocks * (p->ulBlockSize + sizeof(RTS_BCB)) + sizeof(RTS_PEB) + 8u;
-    e = (RTS_PEB *)SysMemAllocData(pszComponentName, size, &r);
-    if (e == NULL)
-    {
-        PoolLeave(p);
-        return ERR_NOMEMORY;
-    }
-    e->options = MEM_POOL_DYNAMIC;
-    e->pPEB = p->pPEB;
-    p->pPEB = e;
-    ChainBlocks(p, AlignUp((RTS_UINTPTR)e + sizeof(RTS_PEB), 8), (RTS_UINTPTR)e + size, ulNumBlocks);
+    r = ExtendDynamicLocked(p, pszComponentName, ulNumBlocks);
     PoolLeave(p);
-    return ERR_OK;
+    return r;
 }
 
 RTS_RESULT MemPoolExtendStatic(RTS_HANDLE hMemPool, RTS_SIZE ulMemSize, void *pMemory)
@@ -454,9 +456,19 @@ void *MemPoolGetBlock2(RTS_HANDLE hMemPool, int bDynamic, const char *pszCompone
 {
     RTS_RESULT r = ERR_OK;
     void *pBlock = MemPoolGetBlock(hMemPool, &r);
-    if (pBlock == NULL && bDynamic && !IsBad(hMemPool) &&
-        MemPoolExtendDynamic(hMemPool, pszComponentName, 1) == ERR_OK)
-        pBlock = MemPoolGetBlock(hMemPool, &r);
+    if (pBlock == NULL && bDynamic && !IsBad(hMemPool))
+    {
+        /* Extended and taken under one hold of the lock: else another thread could take
+           the new block first, and this get would fail though the pool grew. */
+        RTS_PCB *p = (RTS_PCB *)hMemPool;
+        RTS_BCB *b;
+        PoolEnter(p);
+        b = TakeFree(p);
+        if (b == NULL && ExtendDynamicLocked(p, pszComponentName, 1) == ERR_OK)
+            b = TakeFree(p);
+        PoolLeave(p);
+        pBlock = b != NULL ? HandOut(p, b, &r) : NULL;
+    }
     SetResult(pResult, pBlock != NULL ? ERR_OK : ERR_NOMEMORY);
     return pBlock;
 }

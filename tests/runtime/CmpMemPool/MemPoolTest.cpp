@@ -220,6 +220,38 @@ TEST_F(Pool, ThreadsNeverShareABlock)
     EXPECT_EQ(MemPoolDelete(h, "Test"), kOk);
 }
 
+// Gets that may grow the pool, from several threads at once: each one that grows the
+// pool gets a block, even when another thread gets at the same moment.
+TEST_F(Pool, GrowingGetsFromThreadsAllSucceed)
+{
+    constexpr int kThreads = 4, kBlocks = 500;
+    RTS_RESULT r;
+    RTS_HANDLE h = MemPoolCreateDynamic("Test", 1, 32, &r);
+    ASSERT_EQ(r, kOk);
+    std::atomic<int> refused{0};
+    std::vector<std::vector<void *>> held(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kBlocks; ++i)
+            {
+                RTS_RESULT result = ERR_FAILED;
+                void *block = MemPoolGetBlock2(h, 1, "Test", &result);
+                if (block == nullptr || result != kOk)
+                    ++refused;
+                else
+                    held[t].push_back(block);
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(refused.load(), 0);
+    for (auto &blocks : held)
+        for (void *block : blocks)
+            MemPoolPutBlock(block);
+    EXPECT_EQ(MemPoolDelete(h, "Test"), kOk);
+}
+
 TEST_F(Pool, AfterCallerExtensionNoFurtherExtension)
 {
     RTS_RESULT r;
