@@ -14,7 +14,8 @@ UaAbstractDefinition::UaAbstractDefinition(const UaAbstractDefinition& other) : 
 
 UaAbstractDefinition::~UaAbstractDefinition()
 {
-    UaDefinitionGraph::releaseDefinition(d);
+    if (d) // null once let go (UaDefinitionGraph::letGo)
+        UaDefinitionGraph::releaseDefinition(d);
 }
 
 UaAbstractDefinition& UaAbstractDefinition::operator=(const UaAbstractDefinition& other)

@@ -322,7 +322,7 @@ OpcUa_StatusCode decodeElements(OpcUa_Int32 count, std::vector<Value>& out, Make
 } // namespace
 
 OpcUa_StatusCode UaBinaryDecoder::decodeGenericStructureVector(const UaString&, std::vector<UaGenericStructureValue>& value,
-                                                               UaStructureDefinition definition)
+                                                               const UaStructureDefinition& definition)
 {
     UA_DECODER_READY();
     value.clear();
@@ -333,10 +333,13 @@ OpcUa_StatusCode UaBinaryDecoder::decodeGenericStructureVector(const UaString&, 
     // The count is bounded by the bytes left only for types with fields: only those get
     // all their elements made at once.
     if (definition.childrenCount() > 0) {
-        std::vector<UaGenericStructureValue> elements =
-            UaGenericStructureValue::forDecoding(definition, static_cast<size_t>(count));
-        for (UaGenericStructureValue& element : elements) {
-            status = nested(element);
+        const size_t total = static_cast<size_t>(count);
+        std::vector<UaGenericStructureValue> elements;
+        elements.reserve(total);
+        while (elements.size() < total)
+            UaGenericStructureValue::addForDecoding(definition, total - elements.size(), elements);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            status = nested(elements[i]);
             if (OpcUa_IsBad(status))
                 return status;
         }
@@ -354,7 +357,7 @@ OpcUa_StatusCode UaBinaryDecoder::decodeGenericStructureArray(const UaString& fi
     UA_DECODER_READY();
     value.clear();
     std::vector<UaGenericStructureValue> elements;
-    const OpcUa_StatusCode status = decodeGenericStructureVector(fieldName, elements, value.definition());
+    const OpcUa_StatusCode status = decodeGenericStructureVector(fieldName, elements, value.d->definition);
     if (OpcUa_IsGood(status))
         value.adopt(std::move(elements));
     return status;
@@ -417,6 +420,30 @@ OpcUa_StatusCode readHeld(T*& target, void (*initialize)(T*), void (*clear)(T*),
 }
 
 } // namespace
+
+OpcUa_StatusCode UaBinaryDecoder::decodeScalarInPlace(OpcUa_Byte type, void* target)
+{
+    UA_DECODER_READY();
+    OpcUa_StatusCode status = OpcUa_BadNotSupported;
+    switch (type) {
+#define UA_READ_INTO(T)                                                                                           \
+    case OpcUa_Types_##T: {                                                                                       \
+        OpcUa_##T* value = static_cast<OpcUa_##T*>(target);                                                       \
+        OpcUa_##T##_Initialize(value);                                                                            \
+        status = m_pDecoder->Read##T(m_hContext, nullptr, value);                                                 \
+        if (OpcUa_IsBad(status))                                                                                  \
+            OpcUa_##T##_Clear(value);                                                                             \
+        break;                                                                                                    \
+    }
+        UA_READ_INTO(Guid)
+        UA_READ_INTO(NodeId)
+        UA_READ_INTO(QualifiedName)
+        UA_READ_INTO(LocalizedText)
+#undef UA_READ_INTO
+    default: break;
+    }
+    return status;
+}
 
 OpcUa_StatusCode UaBinaryDecoder::decodeVariantValue(OpcUa_Byte type, bool array, OpcUa_Variant& value)
 {

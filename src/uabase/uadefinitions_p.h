@@ -114,6 +114,27 @@ public:
     // Drops one handle's reference to field data (freed at 0).
     static void releaseField(UaStructureFieldPrivate* p);
     static UaStructureDefinitionPrivate* emptyStructure();
+    // Handles made and dropped together (the elements of one decoded block) add and drop
+    // their references n at a time: one atomic operation instead of n.
+    static void addReferences(UaAbstractDefinitionPrivate* p, int32_t n)
+    {
+        p->refs.fetch_add(n, std::memory_order_relaxed);
+    }
+    // A handle onto p taking over one reference added by addReferences.
+    static UaStructureDefinition adoptReference(UaStructureDefinitionPrivate* p)
+    {
+        return UaStructureDefinition(p, UaAbstractDefinition::AdoptReference());
+    }
+    // When handle is onto p, empties it without dropping its reference, for a later
+    // releaseReferences; a handle that was given other data is left alone.
+    static bool letGo(UaAbstractDefinition& handle, const UaAbstractDefinitionPrivate* p)
+    {
+        if (handle.d != p)
+            return false;
+        handle.d = nullptr;
+        return true;
+    }
+    static void releaseReferences(UaAbstractDefinitionPrivate* p, int32_t n);
     static UaStructureDefinitionPrivate* structureData(const UaStructureDefinition& definition)
     {
         return static_cast<UaStructureDefinitionPrivate*>(definition.d);

@@ -36,9 +36,9 @@ UaStatus decodeArrayBody(Array& array, const UaByteString& body, OpcUa_Extension
 } // namespace
 
 template <typename Value, typename Definition>
-UaGenericValueArray<Value, Definition>::UaGenericValueArray(const Definition& definition) : d(std::make_shared<Data>())
+UaGenericValueArray<Value, Definition>::UaGenericValueArray(const Definition& definition)
+    : d(std::make_shared<Data>(definition))
 {
-    d->definition = definition;
 }
 
 template <typename Value, typename Definition>
@@ -156,9 +156,10 @@ template bool UaGenericValueArray<UaGenericOptionSetValue, UaOptionSetDefinition
 
 namespace {
 
-UaStructureDefinition structureOnly(const UaStructureDefinition& definition)
+const UaStructureDefinition& structureOnly(const UaStructureDefinition& definition)
 {
-    return definition.isUnion() ? UaStructureDefinition() : definition;
+    static const UaStructureDefinition none;
+    return definition.isUnion() ? none : definition;
 }
 
 UaStructureDefinition unionOnly(const UaStructureDefinition& definition)

@@ -213,8 +213,9 @@ struct UaGenericStructureValue::Data
         : definition(definition), fields(static_cast<UaStructureFieldData*>(room->start), capacity)
     {
     }
-    Data(const UaStructureDefinition& definition, UaStructureFieldData* storage, size_t capacity)
-        : definition(definition), fields(storage, capacity), fresh(true)
+    // Takes over a reference its block added for it.
+    Data(UaStructureDefinitionPrivate* adopted, UaStructureFieldData* storage, size_t capacity)
+        : definition(UaDefinitionGraph::adoptReference(adopted)), fields(storage, capacity), fresh(true)
     {
     }
     Data(const Data& other) : definition(other.definition), fields(other.fields) {}
@@ -233,20 +234,34 @@ template <typename Data>
 class DataBlock
 {
 public:
+    // The elements' references to their definition are added, and at the end dropped, at
+    // once.
     DataBlock(const UaStructureDefinition& definition, const TrailingRoom* room, size_t count, size_t fields)
-        : m_base(static_cast<char*>(room->start)), m_stride(stride(fields)), m_count(0)
+        : m_base(static_cast<char*>(room->start)), m_stride(stride(fields)), m_count(0),
+          m_definition(UaDefinitionGraph::structureData(definition))
     {
+        UaDefinitionGraph::addReferences(m_definition, static_cast<int32_t>(count));
         for (; m_count < count; ++m_count) {
             char* at = m_base + m_count * m_stride;
-            new (at) Data(definition, reinterpret_cast<UaStructureFieldData*>(at + head()), fields);
+            new (at) Data(m_definition, reinterpret_cast<UaStructureFieldData*>(at + head()), fields);
         }
     }
     DataBlock(const DataBlock&) = delete;
     DataBlock& operator=(const DataBlock&) = delete;
     ~DataBlock()
     {
-        for (size_t i = 0; i < m_count; ++i)
+        // Long arrays are released long after they were filled: asking for the whole block at
+        // once overlaps its cache misses instead of taking them one after the other.
+        const char* end = m_base + m_count * m_stride;
+        for (const char* line = m_base; line < end; line += 64)
+            __builtin_prefetch(line, 1);
+        int32_t held = 0;
+        for (size_t i = 0; i < m_count; ++i) {
+            if (UaDefinitionGraph::letGo(data(i)->definition, m_definition))
+                ++held;
             data(i)->~Data();
+        }
+        UaDefinitionGraph::releaseReferences(m_definition, held);
     }
 
     Data* data(size_t index) { return reinterpret_cast<Data*>(m_base + index * m_stride); }
@@ -258,6 +273,7 @@ private:
     char* m_base;
     size_t m_stride;
     size_t m_count;
+    UaStructureDefinitionPrivate* m_definition;
 };
 
 } // namespace
@@ -293,26 +309,22 @@ UaGenericStructureValue UaGenericStructureValue::forDecoding(const UaStructureDe
     return UaGenericStructureValue(makeData(definition, fieldCount(definition)));
 }
 
-std::vector<UaGenericStructureValue> UaGenericStructureValue::forDecoding(const UaStructureDefinition& definition,
-                                                                          size_t count)
+size_t UaGenericStructureValue::addForDecoding(const UaStructureDefinition& definition, size_t count,
+                                               std::vector<UaGenericStructureValue>& values)
 {
     typedef DataBlock<Data> Block;
     const size_t fields = fieldCount(definition);
-    // Blocks of a few elements: all data of an array comes before its fields' content, which
-    // keeps the elements close together; one huge block would slow the allocator down and
-    // keep a whole long array alive for one element.
+    // A few elements per block: one huge block would slow the allocator down and keep a
+    // whole long array alive for one element. Callers make all blocks of an array before
+    // they fill any: the elements then lie close together, apart from their fields' content.
     const size_t perBlock = 4;
-    std::vector<UaGenericStructureValue> values;
-    values.reserve(count);
-    for (size_t first = 0; first < count; first += perBlock) {
-        const size_t n = count - first < perBlock ? count - first : perBlock;
-        TrailingRoom room{n * Block::stride(fields), nullptr};
-        std::shared_ptr<Block> block =
-            std::allocate_shared<Block>(TrailingAllocator<Block>(&room), definition, &room, n, fields);
-        for (size_t i = 0; i < n; ++i)
-            values.push_back(UaGenericStructureValue(std::shared_ptr<Data>(block, block->data(i))));
-    }
-    return values;
+    const size_t n = count < perBlock ? count : perBlock;
+    TrailingRoom room{n * Block::stride(fields), nullptr};
+    std::shared_ptr<Block> block =
+        std::allocate_shared<Block>(TrailingAllocator<Block>(&room), definition, &room, n, fields);
+    for (size_t i = 0; i < n; ++i)
+        values.emplace_back(std::shared_ptr<Data>(block, block->data(i)), Key());
+    return n;
 }
 
 // ---- holder ----------------------------------------------------------------------------------
@@ -372,6 +384,21 @@ bool holdsNoHeap(const OpcUa_Variant& value)
 
 void UaStructureFieldData::destroy()
 {
+    if (m_inPlace != 0) {
+        switch (m_inPlace) {
+        case OpcUa_Types_NodeId: OpcUa_NodeId_Clear(reinterpret_cast<OpcUa_NodeId*>(m_storage)); break;
+        case OpcUa_Types_QualifiedName:
+            OpcUa_QualifiedName_Clear(reinterpret_cast<OpcUa_QualifiedName*>(m_storage));
+            break;
+        case OpcUa_Types_LocalizedText:
+            OpcUa_LocalizedText_Clear(reinterpret_cast<OpcUa_LocalizedText*>(m_storage));
+            break;
+        default: break; // a Guid holds nothing else
+        }
+        m_inPlace = 0;
+        m_kind = UaStructureFieldDataKind::Empty;
+        return;
+    }
     // Numbers are dropped without a call into the variant's clean-up.
     if (m_kind == UaStructureFieldDataKind::Variant &&
         holdsNoHeap(*reinterpret_cast<UaVariant*>(m_storage)->toOpcUaVariant())) {
@@ -390,6 +417,11 @@ void UaStructureFieldData::destroy()
 
 void UaStructureFieldData::copyFrom(const UaStructureFieldData& other)
 {
+    if (other.m_inPlace != 0) {
+        new (m_storage) UaVariant(other.rawVariant());
+        m_kind = UaStructureFieldDataKind::Variant;
+        return;
+    }
     switch (other.m_kind) {
 #define QV_COPY(KIND, CLASS)                                                                                       \
     case UaStructureFieldDataKind::KIND: new (m_storage) CLASS(*reinterpret_cast<const CLASS*>(other.m_storage)); break;
@@ -402,7 +434,7 @@ void UaStructureFieldData::copyFrom(const UaStructureFieldData& other)
 
 void UaStructureFieldData::moveFrom(UaStructureFieldData& other)
 {
-    if (other.m_kind == UaStructureFieldDataKind::Variant) {
+    if (other.m_kind == UaStructureFieldDataKind::Variant && other.m_inPlace == 0) {
         UaVariant* source = reinterpret_cast<UaVariant*>(other.m_storage);
         UaVariant* target = new (m_storage) UaVariant;
         target->attach(source->toOpcUaVariant());
@@ -415,6 +447,58 @@ void UaStructureFieldData::moveFrom(UaStructureFieldData& other)
 }
 
 UaStructureFieldData::UaStructureFieldData(const UaStructureFieldData& other) { copyFrom(other); }
+
+static_assert(sizeof(OpcUa_Guid) <= 32 && sizeof(OpcUa_NodeId) <= 32 && sizeof(OpcUa_QualifiedName) <= 32 &&
+                  sizeof(OpcUa_LocalizedText) <= 32,
+              "in-place scalars must fit a field holder");
+
+OpcUa_StatusCode UaStructureFieldData::decodeInPlace(UaBinaryDecoder& decoder, OpcUa_Byte type)
+{
+    destroy();
+    const OpcUa_StatusCode rc = decoder.decodeScalarInPlace(type, m_storage);
+    if (!OpcUa_IsBad(rc)) {
+        m_kind = UaStructureFieldDataKind::Variant;
+        m_inPlace = type;
+    }
+    return rc;
+}
+
+OpcUa_Variant UaStructureFieldData::rawVariant() const
+{
+    OpcUa_Variant raw;
+    OpcUa_Variant_Initialize(&raw);
+    if (m_inPlace != 0) {
+        raw.Datatype = m_inPlace;
+        void* value = const_cast<unsigned char*>(m_storage);
+        switch (m_inPlace) {
+        case OpcUa_Types_Guid: raw.Value.Guid = static_cast<OpcUa_Guid*>(value); break;
+        case OpcUa_Types_NodeId: raw.Value.NodeId = static_cast<OpcUa_NodeId*>(value); break;
+        case OpcUa_Types_QualifiedName: raw.Value.QualifiedName = static_cast<OpcUa_QualifiedName*>(value); break;
+        default: raw.Value.LocalizedText = static_cast<OpcUa_LocalizedText*>(value); break;
+        }
+    } else if (m_kind == UaStructureFieldDataKind::Variant) {
+        raw = *reinterpret_cast<const UaVariant*>(m_storage)->toOpcUaVariant();
+    }
+    return raw;
+}
+
+// A variant over the holder's value that owns nothing: it is let go, not cleared.
+class UaStructureFieldData::VariantView
+{
+public:
+    explicit VariantView(const UaStructureFieldData& data)
+    {
+        const OpcUa_Variant raw = data.rawVariant();
+        m_value.attach(&raw);
+    }
+    VariantView(const VariantView&) = delete;
+    VariantView& operator=(const VariantView&) = delete;
+    ~VariantView() { m_value.detach(); }
+    const UaVariant& get() const { return m_value; }
+
+private:
+    UaVariant m_value;
+};
 
 void UaStructureFieldData::takeVariant(OpcUa_Variant& raw)
 {
@@ -457,7 +541,7 @@ UaStructureFieldData::UaStructureFieldData(UaVariant& value, bool detach) : m_ki
 template <typename T>
 const T* UaStructureFieldData::held(UaStructureFieldDataKind kind) const
 {
-    return m_kind == kind ? reinterpret_cast<const T*>(m_storage) : nullptr;
+    return m_kind == kind && m_inPlace == 0 ? reinterpret_cast<const T*>(m_storage) : nullptr;
 }
 
 const UaVariant& UaStructureFieldData::variant() const
@@ -485,6 +569,8 @@ bool UaStructureFieldData::operator==(const UaStructureFieldData& other) const
 {
     if (m_kind != other.m_kind)
         return false;
+    if (m_inPlace != 0 || other.m_inPlace != 0)
+        return VariantView(*this).get() == VariantView(other).get();
     switch (m_kind) {
 #define QV_EQUAL(KIND, CLASS)                                                                                      \
     case UaStructureFieldDataKind::KIND:                                                                           \
@@ -655,7 +741,8 @@ OpcUa_StatusCode UaAbstractGenericValue::encodeFieldCode(UaAbstractEncoder* enco
     // A value that does not fit writes nothing: a peer reading half a field loses step.
     if (data.kind() != UaStructureFieldDataKind::Variant)
         return kBadTypeMismatch;
-    const UaVariant& value = data.variant();
+    const UaStructureFieldData::VariantView view(data);
+    const UaVariant& value = view.get();
     if (!variantFits(field, value))
         return kBadTypeMismatch;
     if (f.valueType == OpcUa_Types_Variant && !array)
@@ -873,7 +960,15 @@ OpcUa_StatusCode UaAbstractGenericValue::decodeFieldCode(UaAbstractDecoder* deco
         return decodeNested(data, UaGenericStructureValue::forDecoding(nested),
                             [&](UaGenericStructureValue& v) { return decoder->decodeGenericStructure(name, v); });
     }
-    // The binary coder reads the value straight into the variant's storage.
+    // The binary coder reads fixed-size scalars straight into the holder, and other values
+    // into the variant's storage.
+    if (decoder->decoderType() == 0 && !array &&
+        (f.valueType == OpcUa_Types_Guid || f.valueType == OpcUa_Types_NodeId ||
+         f.valueType == OpcUa_Types_QualifiedName || f.valueType == OpcUa_Types_LocalizedText)) {
+        const OpcUa_StatusCode rc =
+            data.decodeInPlace(*static_cast<UaBinaryDecoder*>(decoder), static_cast<OpcUa_Byte>(f.valueType));
+        return isBad(rc) ? readFailure(rc) : OpcUa_Good;
+    }
     if (decoder->decoderType() == 0 && f.valueType >= OpcUa_Types_Boolean && f.valueType < OpcUa_Types_DiagnosticInfo &&
         (array || f.valueType != OpcUa_Types_Variant)) {
         OpcUa_Variant raw;
@@ -1369,7 +1464,7 @@ UaVariant UaGenericStructureValue::value(int index, UaStatus* status) const
         if (data.isEmpty() && d->definition.child(index).isOptional())
             rc = kBadNoData;
         else if (data.kind() == UaStructureFieldDataKind::Variant)
-            result = data.variant();
+            result = UaStructureFieldData::VariantView(data).get();
         else if (data.kind() == UaStructureFieldDataKind::GenericValue)
             data.genericStructure().toVariant(result);
         else if (data.kind() == UaStructureFieldDataKind::GenericUnion)
@@ -1757,7 +1852,7 @@ int UaGenericUnionValue::switchValue() const { return d->switchValue; }
 UaVariant UaGenericUnionValue::value() const
 {
     if (d->field.kind() == UaStructureFieldDataKind::Variant)
-        return d->field.variant();
+        return UaStructureFieldData::VariantView(d->field).get();
     UaVariant result;
     switch (d->field.kind()) {
     case UaStructureFieldDataKind::GenericValue: d->field.genericStructure().toVariant(result); break;
@@ -2122,8 +2217,9 @@ UaString UaGenericStructureValue::fieldToString(const UaStructureField& field, c
         return UaString(joined(data.genericOptionSetArray()).c_str());
     UaStructureDefinition nested = field.structureDefinition();
     UaEnumDefinition enumeration = field.enumDefinition();
+    const UaStructureFieldData::VariantView view(data);
     if (nested.isNull() && !enumeration.isNull()) {
-        const UaVariant& value = data.variant();
+        const UaVariant& value = view.get();
         if (!isArrayField(field)) {
             OpcUa_Int32 number = 0;
             if (data.kind() != UaStructureFieldDataKind::Variant || isBad(value.toInt32(number)))
@@ -2141,7 +2237,7 @@ UaString UaGenericStructureValue::fieldToString(const UaStructureField& field, c
         return UaString((text + "}").c_str());
     }
     if (nested.isNull())
-        return data.variant().toString();
+        return view.get().toString();
     if (isArrayField(field) && nested.isUnion())
         return UaString(joined(data.genericUnionArray()).c_str());
     if (isArrayField(field))

@@ -147,6 +147,20 @@ void UaDefinitionGraph::releaseDefinition(UaAbstractDefinitionPrivate* p)
         delete p;
 }
 
+void UaDefinitionGraph::releaseReferences(UaAbstractDefinitionPrivate* p, int32_t n)
+{
+    if (n <= 0)
+        return;
+    // Data on a cycle may become garbage with any one of them: one at a time.
+    if (!t_collecting && p->isStructure() && onCycle(p, false)) {
+        for (int32_t i = 0; i < n; ++i)
+            releaseDefinition(p);
+        return;
+    }
+    if (p->refs.fetch_sub(n, std::memory_order_acq_rel) == n)
+        delete p;
+}
+
 void UaDefinitionGraph::releaseField(UaStructureFieldPrivate* p)
 {
     if (!t_collecting && p->refs.load(std::memory_order_acquire) > 1 && hasNestedStructure(p, emptyStructure()) &&

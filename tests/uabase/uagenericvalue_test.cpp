@@ -10,7 +10,9 @@
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uagenericstructurevalue.h>
 #include <uabase/uagenericoptionsetvalue.h>
+#include <uabase/uaguid.h>
 #include <uabase/ualocalizedtext.h>
+#include <uabase/uaqualifiedname.h>
 #include <uabase/uastring.h>
 
 namespace {
@@ -303,6 +305,89 @@ TEST(GenericDecode, UnionWithNestedStructureRoundTrips)
     EXPECT_EQ(nestedPair.value("Y").toString(), UaString("16"));
     UaStatus rc;
     EXPECT_EQ(encodeToBytes(u, &rc), body);
+}
+
+// Guid, NodeId, QualifiedName and LocalizedText fields are read into the field itself; every
+// way out of the value must still show them as the variants they were written from.
+TEST(GenericDecode, FixedSizeScalarsReadInPlaceActAsVariants)
+{
+    UaStructureDefinition ids = structure("Ids", 50,
+                                          {builtIn("G", 14), builtIn("N", 17), builtIn("Q", 20), builtIn("L", 21),
+                                           builtIn("Other", 17, true)});
+    UaGuid guid;
+    ASSERT_EQ(guid.fromString("72962B91-FA75-4AE6-8D28-B404DC7DAF63"), OpcUa_Good);
+    UaGenericStructureValue made(ids);
+    ASSERT_TRUE(made.setField("G", UaVariant(guid)).isGood());
+    ASSERT_TRUE(made.setField("N", UaVariant(UaNodeId(UaString("Pump.Speed"), 2))).isGood());
+    ASSERT_TRUE(made.setField("Q", UaVariant(UaQualifiedName("Speed", 3))).isGood());
+    ASSERT_TRUE(made.setField("L", UaVariant(UaLocalizedText("en", "Speed"))).isGood());
+    UaStatus rc;
+    const Bytes bytes = encodeToBytes(made, &rc);
+    ASSERT_TRUE(rc.isGood());
+
+    UaGenericStructureValue read;
+    ASSERT_TRUE(read.setFromByteString(toByteString(bytes), ids).isGood());
+    EXPECT_TRUE(read == made);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.field(i).variant(), made.field(i).variant());
+        EXPECT_EQ(read.field(i).kind(), UaStructureFieldDataKind::Variant);
+        EXPECT_EQ(read.value(i), made.value(i));
+    }
+    EXPECT_EQ(read.toString(), made.toString());
+    EXPECT_EQ(encodeToBytes(read, &rc), bytes);
+
+    // A copy changed, or a field of the value set again, leaves the others as they were.
+    UaGenericStructureValue copy = read;
+    ASSERT_TRUE(copy.setField("N", UaVariant(UaNodeId(7, 0))).isGood());
+    ASSERT_TRUE(read.setField("Q", UaVariant(UaQualifiedName("Rate", 1))).isGood());
+    EXPECT_EQ(copy.value("Q"), made.value("Q"));
+    EXPECT_EQ(read.value("N"), made.value("N"));
+    EXPECT_EQ(read.value("L"), made.value("L"));
+
+    // Cut inside the LocalizedText: nothing read so far is kept (and nothing leaks).
+    UaGenericStructureValue cut;
+    EXPECT_EQ(cut.setFromByteString(toByteString(Bytes(bytes.begin(), bytes.end() - 3)), ids).statusCode(),
+              OpcUa_BadDecodingError);
+
+    // Elements decoded in blocks hold their definition as long as any of them lives.
+    UaGenericStructureValue survivor;
+    {
+        UaStructureDefinition local = structure("Local", 51, {builtIn("N", 17)});
+        std::vector<UaGenericStructureValue> many(6, UaGenericStructureValue(local));
+        for (size_t i = 0; i < many.size(); ++i)
+            ASSERT_TRUE(many[i].setField("N", UaVariant(UaNodeId(OpcUa_UInt32(i), 1))).isGood());
+        UaBinaryEncoder encoder;
+        ASSERT_TRUE(encoder.open(0).isGood());
+        ASSERT_EQ(encoder.encodeGenericStructureVector("v", many), OpcUa_Good);
+        UaByteString buffer;
+        ASSERT_TRUE(encoder.getBuffer(buffer).isGood());
+        UaBinaryDecoder decoder;
+        ASSERT_TRUE(decoder.open(buffer).isGood());
+        std::vector<UaGenericStructureValue> back;
+        ASSERT_EQ(decoder.decodeGenericStructureVector("v", back, local), OpcUa_Good);
+        EXPECT_TRUE(back == many);
+        survivor = back[0];
+        // The last element alive in its block is changed in place, definition and all.
+        UaGenericStructureValue lone = back[5];
+        back.clear();
+        lone.setDefinition(ids);
+        EXPECT_EQ(lone.definition().name(), UaString("Ids"));
+    }
+    EXPECT_EQ(survivor.definition().name(), UaString("Local"));
+    EXPECT_EQ(survivor.value("N"), UaVariant(UaNodeId(0, 1)));
+
+    // A union option of such a type.
+    UaStructureDefinition choice = structure("IdChoice", 52, {builtIn("N", 17), builtIn("L", 21)}, true);
+    UaGenericUnionValue option(choice);
+    ASSERT_TRUE(option.setValue("L", UaVariant(UaLocalizedText("de", "Drehzahl"))).isGood());
+    const Bytes unionBytes = encodeToBytes(option, &rc);
+    UaGenericUnionValue optionRead;
+    ASSERT_TRUE(optionRead.setFromByteString(toByteString(unionBytes), choice).isGood());
+    EXPECT_EQ(optionRead.value(), option.value());
+    EXPECT_TRUE(UaGenericUnionValue(optionRead) == option);
+    EXPECT_EQ(optionRead.toString(), option.toString());
+    EXPECT_EQ(encodeToBytes(optionRead, &rc), unionBytes);
 }
 
 // ---- faults, one table

@@ -99,7 +99,7 @@ public:
     virtual OpcUa_StatusCode decodeGenericStructureArray(const UaString& fieldName, UaGenericStructureArray& value) = 0;
     virtual OpcUa_StatusCode decodeGenericStructureVector(const UaString& fieldName,
                                                           std::vector<UaGenericStructureValue>& value,
-                                                          UaStructureDefinition definition) = 0;
+                                                          const UaStructureDefinition& definition) = 0;
     virtual OpcUa_StatusCode decodeGenericUnionArray(const UaString& fieldName, UaGenericUnionArray& value) = 0;
     virtual OpcUa_StatusCode decodeGenericOptionSetArray(const UaString& fieldName, UaGenericOptionSetArray& value) = 0;
     virtual OpcUa_StatusCode decodeXmlElementArray(const UaString& fieldName, UaByteStringArray& value) = 0;

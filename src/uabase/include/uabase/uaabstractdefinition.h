@@ -37,6 +37,11 @@ public:
 protected:
     // Holds p and adds a reference to it.
     explicit UaAbstractDefinition(UaAbstractDefinitionPrivate* p);
+    // Holds p, taking over a reference added before (see UaDefinitionGraph::addReferences).
+    struct AdoptReference
+    {
+    };
+    UaAbstractDefinition(UaAbstractDefinitionPrivate* p, AdoptReference) : d(p) {}
     // A new data object of the concrete class copying the current one, count 0.
     virtual UaAbstractDefinitionPrivate* copyPrivate() const = 0;
     // Gives this handle data of its own when the data is shared.

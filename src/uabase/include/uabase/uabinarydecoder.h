@@ -26,6 +26,10 @@ public:
     // Reads a field of built-in type `type` (a scalar, or an array when array is set) into
     // value, which is cleared first and stays cleared on failure. Not for Variant scalars.
     OpcUa_StatusCode decodeVariantValue(OpcUa_Byte type, bool array, OpcUa_Variant& value);
+    // Reads a Guid, NodeId, QualifiedName or LocalizedText scalar into target, an
+    // uninitialised object of that type; on failure it is left cleared. Other types:
+    // BadNotSupported, target untouched.
+    OpcUa_StatusCode decodeScalarInPlace(OpcUa_Byte type, void* target);
     void pushNamespace(const UaString&) override {}
     void popNamespace() override {}
 
@@ -87,7 +91,7 @@ public:
     // left BadDecodingError; a failed array is left empty.
     OpcUa_StatusCode decodeGenericStructureArray(const UaString& fieldName, UaGenericStructureArray& value) override;
     OpcUa_StatusCode decodeGenericStructureVector(const UaString& fieldName, std::vector<UaGenericStructureValue>& value,
-                                                  UaStructureDefinition definition) override;
+                                                  const UaStructureDefinition& definition) override;
     OpcUa_StatusCode decodeGenericUnionArray(const UaString& fieldName, UaGenericUnionArray& value) override;
     OpcUa_StatusCode decodeGenericOptionSetArray(const UaString& fieldName, UaGenericOptionSetArray& value) override;
     OpcUa_StatusCode decodeXmlElementArray(const UaString& fieldName, UaByteStringArray& value) override;

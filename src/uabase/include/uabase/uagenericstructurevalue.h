@@ -13,6 +13,7 @@
 #include <uabase/uastructurefield.h>
 #include <uabase/uavariant.h>
 
+class UaBinaryDecoder;
 class UaDataValue;
 class UaGenericStructureValue;
 class UaGenericStructureArray;
@@ -83,6 +84,9 @@ public:
     bool operator==(const UaStructureFieldData& other) const;
     bool operator!=(const UaStructureFieldData& other) const { return !(*this == other); }
 
+    // Read access to a held variant, in place or not; defined where it is used.
+    class VariantView;
+
 private:
     friend class UaAbstractGenericValue;
     template <typename T> const T* held(UaStructureFieldDataKind kind) const;
@@ -91,8 +95,17 @@ private:
     void takeVariant(OpcUa_Variant& raw);
     void copyFrom(const UaStructureFieldData& other);
     void moveFrom(UaStructureFieldData& other);
+    // Reads a scalar of a fixed-size type (Guid, NodeId, QualifiedName, LocalizedText)
+    // straight into the storage: no block of its own. Only decoding makes such holders, and
+    // only inside a value; copies and moves turn them into plain variants.
+    OpcUa_StatusCode decodeInPlace(UaBinaryDecoder& decoder, OpcUa_Byte type);
+    // The held variant without a copy: for an in-place scalar it points into the storage.
+    OpcUa_Variant rawVariant() const;
     UaStructureFieldDataKind m_kind = UaStructureFieldDataKind::Empty;
-    // An object of the class the kind names (UaVariant, a generic value or array).
+    // The built-in type of an in-place scalar (kind Variant), else 0.
+    OpcUa_Byte m_inPlace = 0;
+    // An object of the class the kind names (UaVariant, a generic value or array), or the
+    // in-place scalar.
     alignas(8) unsigned char m_storage[32];
 };
 
@@ -273,12 +286,24 @@ public:
 private:
     // The definition and the fields, in one allocation where the field count is known.
     struct Data;
+    // Only this class can make a Key: the public constructor below lets a vector build
+    // values in place without opening it to anyone else.
+    struct Key
+    {
+        explicit Key() = default;
+    };
+
+public:
+    UaGenericStructureValue(std::shared_ptr<Data>&& data, Key) : d(std::move(data)) {}
+
+private:
     explicit UaGenericStructureValue(std::shared_ptr<Data> data) : d(std::move(data)) {}
     // A value without fields, ready to decode into with room for the definition's fields.
     static UaGenericStructureValue forDecoding(const UaStructureDefinition& definition);
-    // count such values; the data of a few neighbours share one allocation, freed with the
-    // last of them.
-    static std::vector<UaGenericStructureValue> forDecoding(const UaStructureDefinition& definition, size_t count);
+    // Adds such values to values, up to count of them, and says how many: the data of a few
+    // neighbours share one allocation, freed with the last of them.
+    static size_t addForDecoding(const UaStructureDefinition& definition, size_t count,
+                                 std::vector<UaGenericStructureValue>& values);
     static std::shared_ptr<Data> makeData(const UaStructureDefinition& definition, size_t capacity);
     static std::shared_ptr<Data> copyData(const Data& other);
     int indexOf(const UaString& name) const;
@@ -418,8 +443,11 @@ public:
 
 protected:
     friend class UaAbstractGenericValue;
+    friend class UaBinaryDecoder;
     struct Data
     {
+        Data() = default;
+        explicit Data(const Definition& definition) : definition(definition) {}
         Definition definition;
         std::vector<Value> elements;
         std::vector<UaExtensionObject> originals;

@@ -71,6 +71,7 @@ protected:
     UaAbstractDefinitionPrivate* copyPrivate() const override;
 
 private:
+    UaStructureDefinition(UaAbstractDefinitionPrivate* p, AdoptReference adopt) : UaAbstractDefinition(p, adopt) {}
     UaStructureDefinition mapNamespacesRec(UaNamespaceIndexMapper* mapper, void* visited) const;
     friend class UaDefinitionGraph;
 };
