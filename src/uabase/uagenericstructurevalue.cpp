@@ -932,7 +932,11 @@ UaStatus decodeOptionSetField(UaAbstractDecoder* decoder, const UaStructureField
 UaStatus UaAbstractGenericValue::decodeField(UaAbstractDecoder* decoder, const UaStructureField& field,
                                              UaStructureFieldData& data)
 {
-    return decodeFieldCode(decoder, field, data);
+    const OpcUa_StatusCode rc = decodeFieldCode(decoder, field, data);
+    // A holder of the caller's own: in place only inside a value.
+    if (data.m_inPlace != 0)
+        data = UaStructureFieldData(data);
+    return rc;
 }
 
 OpcUa_StatusCode UaAbstractGenericValue::decodeFieldCode(UaAbstractDecoder* decoder, const UaStructureField& field,

@@ -337,6 +337,19 @@ TEST(GenericDecode, FixedSizeScalarsReadInPlaceActAsVariants)
     EXPECT_EQ(read.toString(), made.toString());
     EXPECT_EQ(encodeToBytes(read, &rc), bytes);
 
+    // A holder of the caller's own, decoded field by field.
+    const UaByteString body = toByteString(bytes);
+    UaBinaryDecoder decoder;
+    ASSERT_TRUE(decoder.open(body).isGood());
+    OpcUa_UInt32 mask = 0;
+    ASSERT_EQ(decoder.decodeUInt32("EncodingMask", mask), OpcUa_Good);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        UaStructureFieldData holder;
+        ASSERT_TRUE(UaAbstractGenericValue::decodeField(&decoder, ids.child(i), holder).isGood());
+        EXPECT_EQ(holder.variant(), made.field(i).variant());
+    }
+
     // A copy changed, or a field of the value set again, leaves the others as they were.
     UaGenericStructureValue copy = read;
     ASSERT_TRUE(copy.setField("N", UaVariant(UaNodeId(7, 0))).isGood());
