@@ -685,6 +685,77 @@ UaStatus encodeOptionSetField(UaAbstractEncoder* encoder, const UaStructureField
         return encoder->ENCFN(name, v);                                                                            \
     }
 
+namespace {
+
+// A field whose value is a variant of its own built-in type and rank: no option set,
+// no structure, no Variant and no DiagnosticInfo, which the binary coder writes its own way.
+bool isPlainBuiltIn(const UaStructureFieldPrivate& f)
+{
+    return f.valueType != OpcUa_Types_ExtensionObject && f.valueType != OpcUa_Types_Variant
+           && f.valueType != OpcUa_Types_DiagnosticInfo && f.valueType > OpcUa_Types_Null
+           && f.valueType <= OpcUa_Types_DiagnosticInfo && !hasOptionSet(f);
+}
+
+// The allocation behind a variant's value, if any.
+const void* heldPart(const OpcUa_Variant& v)
+{
+    if (v.ArrayType != OpcUa_VariantArrayType_Scalar)
+        return v.ArrayType == OpcUa_VariantArrayType_Array ? v.Value.Array.Value.Array : nullptr;
+    switch (v.Datatype) {
+    case OpcUa_Types_String: return v.Value.String.strContent;
+    case OpcUa_Types_ByteString: return v.Value.ByteString.Data;
+    case OpcUa_Types_NodeId: return v.Value.NodeId;
+    case OpcUa_Types_ExpandedNodeId: return v.Value.ExpandedNodeId;
+    case OpcUa_Types_QualifiedName: return v.Value.QualifiedName;
+    case OpcUa_Types_LocalizedText: return v.Value.LocalizedText;
+    case OpcUa_Types_Guid: return v.Value.Guid;
+    case OpcUa_Types_ExtensionObject: return v.Value.ExtensionObject;
+    case OpcUa_Types_DataValue: return v.Value.DataValue;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+OpcUa_StatusCode UaAbstractGenericValue::encodeFields(UaAbstractEncoder* encoder,
+                                                      const std::vector<UaStructureField>& fields,
+                                                      const UaStructureFieldData* data, OpcUa_UInt32 mask)
+{
+    // The binary coder takes a value of a built-in type straight from its variant; any
+    // other field, coder or outcome goes the full way, which decides every failure.
+    UaBinaryEncoder* binary = encoder->encoderType() == 0 ? static_cast<UaBinaryEncoder*>(encoder) : nullptr;
+    // Node ids, texts, string contents and nested data each live in an allocation of their
+    // own. Asked for together, their loads overlap; met one by one in the field loop, each
+    // stalls the encode on its own.
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (data[i].kind() == UaStructureFieldDataKind::Variant)
+            __builtin_prefetch(heldPart(*data[i].held<UaVariant>(UaStructureFieldDataKind::Variant)->toOpcUaVariant()));
+    OpcUa_UInt32 bit = 1;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const UaStructureFieldPrivate& f = fieldOf(fields[i]);
+        if (f.isOptional) {
+            const bool set = (mask & bit) != 0;
+            bit <<= 1;
+            if (!set)
+                continue;
+        }
+        const UaStructureFieldData& field = data[i];
+        OpcUa_StatusCode rc = kBadNotSupported;
+        if (binary && field.kind() == UaStructureFieldDataKind::Variant && isPlainBuiltIn(f)) {
+            const OpcUa_Variant& raw = *field.held<UaVariant>(UaStructureFieldDataKind::Variant)->toOpcUaVariant();
+            const OpcUa_Byte rank = f.valueRank == 1 ? OpcUa_VariantArrayType_Array : OpcUa_VariantArrayType_Scalar;
+            if (raw.Datatype != f.valueType || raw.ArrayType != rank)
+                return kBadTypeMismatch;
+            rc = binary->encodeVariantValue(raw);
+        }
+        if (rc == kBadNotSupported)
+            rc = encodeFieldCode(encoder, fields[i], field);
+        if (isBad(rc))
+            return rc;
+    }
+    return OpcUa_Good;
+}
+
 UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const UaStructureField& field,
                                              const UaStructureFieldData& data)
 {
@@ -1553,16 +1624,8 @@ UaStatus UaGenericStructureValue::encode(UaAbstractEncoder* encoder) const
         if (!isBad(rc))
             rc = encoder->encodeUInt32("EncodingMask", mask);
     }
-    OpcUa_UInt32 bit = 1;
-    for (size_t i = 0; i < fields.size() && !isBad(rc); ++i) {
-        if (fieldOf(fields[i]).isOptional) {
-            bool set = (mask & bit) != 0;
-            bit <<= 1;
-            if (!set)
-                continue;
-        }
-        rc = encodeFieldCode(encoder, fields[i], d->fields[i]);
-    }
+    if (!isBad(rc))
+        rc = encodeFields(encoder, fields, d->fields.begin(), mask);
     encoder->popNamespace();
     return rc;
 }

@@ -149,41 +149,41 @@ OpcUa_Int32 namespaceIndexOf(const OpcUa_StringTable* table, const char* uri)
 // Writer
 
 BinaryWriter::BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_UInt64 alreadyWritten)
-    : m_ctx(ctx), m_mode(Mode::Count), m_stream(stream)
+    : BinaryWriter(ctx, stream, memoryStreamOf(stream), alreadyWritten)
 {
-    m_earlier = alreadyWritten;
-    m_memory = memoryStreamOf(stream);
-    if (m_memory) {
-        if (m_memory->Closed || stream->Type != OpcUa_StreamType_Output) {
-            fail(OpcUa_BadInvalidState);
-            return;
-        }
-        m_mode = Mode::Memory;
-        OpcUa_Buffer& b = m_memory->Buffer;
-        m_base = b.Data;
-        m_cur = b.Data + b.Position;
-        m_start = b.Position;
-        setEnd(b.Data + b.Size);
-    } else {
-        m_mode = stream ? Mode::Stream : Mode::Count;
-        m_own = static_cast<unsigned char*>(OpcUa_Memory_Alloc(kStagingSize));
-        if (!m_own) {
-            fail(OpcUa_BadOutOfMemory);
-            return;
-        }
-        m_ownSize = kStagingSize;
-        m_base = m_cur = m_own;
-        setEnd(m_own + m_ownSize);
-    }
 }
 
-void BinaryWriter::setEnd(unsigned char* bufferEnd)
+BinaryWriter::BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, MemoryStream* memory,
+                           OpcUa_UInt64 alreadyWritten)
+    : m_ctx(ctx), m_mode(Mode::Count), m_stream(stream), m_memory(memory), m_earlier(alreadyWritten)
 {
-    // The fast path stops at the message limit as well: grow() decides beyond it.
-    const OpcUa_UInt64 limit = m_ctx.MaxMessageLength > m_earlier ? m_ctx.MaxMessageLength - m_earlier : 0;
-    const OpcUa_UInt64 used = m_flushed + OpcUa_UInt64(m_cur - m_base) - m_start;
-    const OpcUa_UInt64 left = limit > used ? limit - used : 0;
-    m_end = OpcUa_UInt64(bufferEnd - m_cur) > left ? m_cur + left : bufferEnd;
+    if (m_memory) {
+        openMemory();
+        return;
+    }
+    m_mode = stream ? Mode::Stream : Mode::Count;
+    m_own = static_cast<unsigned char*>(OpcUa_Memory_Alloc(kStagingSize));
+    if (!m_own) {
+        fail(OpcUa_BadOutOfMemory);
+        return;
+    }
+    m_ownSize = kStagingSize;
+    m_base = m_cur = m_own;
+    setEnd(m_own + m_ownSize);
+}
+
+void BinaryWriter::openMemory()
+{
+    if (m_memory->Closed || m_stream->Type != OpcUa_StreamType_Output) {
+        fail(OpcUa_BadInvalidState);
+        return;
+    }
+    m_mode = Mode::Memory;
+    OpcUa_Buffer& b = m_memory->Buffer;
+    m_base = b.Data;
+    m_cur = b.Data + b.Position;
+    m_start = b.Position;
+    setEnd(b.Data + b.Size);
 }
 
 BinaryWriter::~BinaryWriter()

@@ -61,6 +61,8 @@ public:
     // stream NULL: only counts bytes. alreadyWritten (earlier parts of the message)
     // counts against MaxMessageLength.
     BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_UInt64 alreadyWritten = 0);
+    // memory is the memory stream behind stream, already looked up by the caller.
+    BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, MemoryStream* memory, OpcUa_UInt64 alreadyWritten);
     ~BinaryWriter();
     BinaryWriter(const BinaryWriter&) = delete;
     BinaryWriter& operator=(const BinaryWriter&) = delete;
@@ -97,7 +99,15 @@ public:
 
 private:
     bool grow(size_t need);
-    void setEnd(unsigned char* bufferEnd);
+    void setEnd(unsigned char* bufferEnd)
+    {
+        // The fast path stops at the message limit as well: grow() decides beyond it.
+        const OpcUa_UInt64 limit = m_ctx.MaxMessageLength > m_earlier ? m_ctx.MaxMessageLength - m_earlier : 0;
+        const OpcUa_UInt64 used = m_flushed + OpcUa_UInt64(m_cur - m_base) - m_start;
+        const OpcUa_UInt64 left = limit > used ? limit - used : 0;
+        m_end = OpcUa_UInt64(bufferEnd - m_cur) > left ? m_cur + left : bufferEnd;
+    }
+    void openMemory();
     OpcUa_UInt64 mark();
     void patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value);
     bool enter();

@@ -98,6 +98,7 @@ struct EncoderContext
 {
     CodecContext Codec;
     OpcUa_Stream* Stream;
+    uastack::MemoryStream* Memory;   // written in place; NULL for other streams
     OpcUa_UInt64 Written;
     OpcUa_StatusCode Status;
 };
@@ -118,7 +119,7 @@ OpcUa_StatusCode encodeCall(OpcUa_Handle h, OpcUa_Int32* pSize, Fn&& fn)
             *pSize = OpcUa_IsGood(s) ? OpcUa_Int32(w.written()) : 0;
             return s;
         }
-        BinaryWriter w(c->Codec, c->Stream, c->Written);
+        BinaryWriter w(c->Codec, c->Stream, c->Memory, c->Written);
         fn(w);
         OpcUa_StatusCode s = w.finish();
         c->Written += w.written();
@@ -152,13 +153,15 @@ constexpr size_t fixedWireSize(OpcUa_Byte kind)
 // One number into a memory stream that has room for it, within the message limit: a
 // writer set up per number costs more than the number. False leaves everything as it
 // was for the full path, which also decides every failure.
-bool writeFixedInPlace(OpcUa_Handle h, const void* value, size_t n)
+// The size is a constant, so the copy is a move of a register, not a call.
+template <size_t n>
+bool writeFixedInPlace(OpcUa_Handle h, const void* value)
 {
     auto* c = static_cast<EncoderContext*>(h);
     if (!c || OpcUa_IsBad(c->Status))
         return false;
-    uastack::MemoryStream* m = uastack::memoryStreamOf(c->Stream);
-    if (!m || m->Closed || c->Stream->Type != OpcUa_StreamType_Output)
+    uastack::MemoryStream* m = c->Memory;
+    if (!m || m->Closed)
         return false;
     OpcUa_Buffer& b = m->Buffer;
     if (b.Size < b.Position || b.Size - b.Position < n || c->Written + n > c->Codec.MaxMessageLength)
@@ -177,7 +180,11 @@ bool writeNumericNodeIdInPlace(OpcUa_Handle h, const OpcUa_NodeId& id)
     if (id.IdentifierType != OpcUa_IdentifierType_Numeric)
         return false;
     unsigned char b[7];
-    return writeFixedInPlace(h, b, uastack::numericNodeIdBytes(id.NamespaceIndex, id.Identifier.Numeric, b));
+    switch (uastack::numericNodeIdBytes(id.NamespaceIndex, id.Identifier.Numeric, b)) {
+    case 2: return writeFixedInPlace<2>(h, b);
+    case 4: return writeFixedInPlace<4>(h, b);
+    default: return writeFixedInPlace<7>(h, b);
+    }
 }
 
 template <OpcUa_Byte Kind, typename T>
@@ -193,9 +200,9 @@ bool writeValueInPlace(OpcUa_Handle h, const T* value)
         return false;
     } else if constexpr (Kind == OpcUa_Types_Boolean) {
         const OpcUa_Byte b = *value ? 1 : 0;
-        return writeFixedInPlace(h, &b, 1);
+        return writeFixedInPlace<1>(h, &b);
     } else {
-        return writeFixedInPlace(h, value, fixedWireSize(Kind));
+        return writeFixedInPlace<fixedWireSize(Kind)>(h, value);
     }
 }
 
@@ -266,7 +273,7 @@ OpcUa_StatusCode encoderOpen(OpcUa_Encoder* e, OpcUa_OutputStream* s, OpcUa_Mess
     auto* c = static_cast<EncoderContext*>(OpcUa_Memory_Alloc(sizeof(EncoderContext)));
     if (!c)
         return OpcUa_BadOutOfMemory;
-    *c = EncoderContext{uastack::resolveContext(ctx), s, 0, OpcUa_Good};
+    *c = EncoderContext{uastack::resolveContext(ctx), s, uastack::memoryStreamOf(s), 0, OpcUa_Good};
     *ph = c;
     return OpcUa_Good;
 }

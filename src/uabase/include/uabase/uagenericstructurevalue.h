@@ -169,6 +169,10 @@ protected:
                                             const UaStructureFieldData& data);
     static OpcUa_StatusCode decodeFieldCode(UaAbstractDecoder* decoder, const UaStructureField& field,
                                             UaStructureFieldData& data);
+    // The fields of one structure value in order, an optional one only where its mask
+    // bit is set; the first Bad status ends the walk.
+    static OpcUa_StatusCode encodeFields(UaAbstractEncoder* encoder, const std::vector<UaStructureField>& fields,
+                                         const UaStructureFieldData* data, OpcUa_UInt32 mask);
 };
 
 // Structures and unions: values of a structure definition.
