@@ -14,6 +14,8 @@
 #include <uabase/uastring.h>
 #include <uabase/uavariant.h>
 
+#include <type_traits>
+
 UaBinaryEncoder::UaBinaryEncoder()
     : m_pEncoder(nullptr), m_pStream(nullptr), m_hContext(nullptr), ownsNamespaceTable(false)
 {
@@ -269,34 +271,34 @@ OpcUa_StatusCode UaBinaryEncoder::encodeGenericOptionSet(const UaString&, const 
     return value.encode(this).statusCode();
 }
 
-namespace {
-
 // The count, then each element until the first Bad status.
 template <typename Elements>
-OpcUa_StatusCode encodeElements(UaBinaryEncoder& encoder, OpcUa_UInt32 maxArrayLength, const Elements& elements,
-                                OpcUa_Int32 length)
+OpcUa_StatusCode UaBinaryEncoder::encodeElements(const Elements& elements, OpcUa_Int32 length)
 {
+    typedef std::decay_t<decltype(elements[0])> Element;
     static const UaString noName;   // binary coders ignore names; spares a string per array
-    OpcUa_StatusCode status = encoder.encodeInt32(noName, length);
+    OpcUa_StatusCode status = encodeInt32(noName, length);
     if (OpcUa_IsBad(status))
         return status;
-    if (maxArrayLength != 0 && static_cast<OpcUa_UInt32>(length) > maxArrayLength)
+    if (m_context.MaxArrayLength != 0 && static_cast<OpcUa_UInt32>(length) > m_context.MaxArrayLength)
         return OpcUa_BadEncodingError;
     for (OpcUa_Int32 i = 0; i < length; ++i) {
-        status = elements[i].encode(&encoder).statusCode();
+        if constexpr (std::is_same_v<Element, UaGenericStructureValue>) {
+            if (i + 2 < length)
+                UaGenericStructureValue::prefetchForEncode(elements[i + 2]);
+        }
+        status = elements[i].encode(this).statusCode();
         if (OpcUa_IsBad(status))
             return status;
     }
     return OpcUa_Good;
 }
 
-} // namespace
-
 template <typename Array>
 OpcUa_StatusCode UaBinaryEncoder::encodeGenericArray(const Array& value)
 {
     UA_ENCODER_READY();
-    return encodeElements(*this, m_context.MaxArrayLength, value, value.length());
+    return encodeElements(value, value.length());
 }
 
 OpcUa_StatusCode UaBinaryEncoder::encodeGenericStructureArray(const UaString&, const UaGenericStructureArray& value)
@@ -310,7 +312,7 @@ OpcUa_StatusCode UaBinaryEncoder::encodeGenericStructureVector(const UaString&,
     UA_ENCODER_READY();
     if (value.size() > 0x7FFFFFFFu)
         return OpcUa_BadEncodingError;
-    return encodeElements(*this, m_context.MaxArrayLength, value, static_cast<OpcUa_Int32>(value.size()));
+    return encodeElements(value, static_cast<OpcUa_Int32>(value.size()));
 }
 
 OpcUa_StatusCode UaBinaryEncoder::encodeGenericUnionArray(const UaString&, const UaGenericUnionArray& value)

@@ -696,23 +696,21 @@ bool isPlainBuiltIn(const UaStructureFieldPrivate& f)
            && f.valueType <= OpcUa_Types_DiagnosticInfo && !hasOptionSet(f);
 }
 
-// The allocation behind a variant's value, if any.
-const void* heldPart(const OpcUa_Variant& v)
+// Scalars held by pointer; the union's pointers share its first word.
+const OpcUa_UInt32 kHeldByPointer = (1u << OpcUa_Types_Guid) | (1u << OpcUa_Types_NodeId)
+                                    | (1u << OpcUa_Types_ExpandedNodeId) | (1u << OpcUa_Types_QualifiedName)
+                                    | (1u << OpcUa_Types_LocalizedText) | (1u << OpcUa_Types_ExtensionObject)
+                                    | (1u << OpcUa_Types_DataValue);
+
+// Starts loading the allocation behind a variant's value, if any.
+inline void prefetchHeld(const OpcUa_Variant& v)
 {
-    if (v.ArrayType != OpcUa_VariantArrayType_Scalar)
-        return v.ArrayType == OpcUa_VariantArrayType_Array ? v.Value.Array.Value.Array : nullptr;
-    switch (v.Datatype) {
-    case OpcUa_Types_String: return v.Value.String.strContent;
-    case OpcUa_Types_ByteString: return v.Value.ByteString.Data;
-    case OpcUa_Types_NodeId: return v.Value.NodeId;
-    case OpcUa_Types_ExpandedNodeId: return v.Value.ExpandedNodeId;
-    case OpcUa_Types_QualifiedName: return v.Value.QualifiedName;
-    case OpcUa_Types_LocalizedText: return v.Value.LocalizedText;
-    case OpcUa_Types_Guid: return v.Value.Guid;
-    case OpcUa_Types_ExtensionObject: return v.Value.ExtensionObject;
-    case OpcUa_Types_DataValue: return v.Value.DataValue;
-    default: return nullptr;
-    }
+    if (v.ArrayType == OpcUa_VariantArrayType_Array)
+        __builtin_prefetch(v.Value.Array.Value.Array);
+    else if ((kHeldByPointer >> (v.Datatype & 31)) & 1)
+        __builtin_prefetch(v.Value.NodeId);
+    else if (v.Datatype == OpcUa_Types_String)
+        __builtin_prefetch(v.Value.String.strContent);
 }
 
 } // namespace
@@ -729,7 +727,7 @@ OpcUa_StatusCode UaAbstractGenericValue::encodeFields(UaAbstractEncoder* encoder
     // stalls the encode on its own.
     for (size_t i = 0; i < fields.size(); ++i)
         if (data[i].kind() == UaStructureFieldDataKind::Variant)
-            __builtin_prefetch(heldPart(*data[i].held<UaVariant>(UaStructureFieldDataKind::Variant)->toOpcUaVariant()));
+            prefetchHeld(*data[i].held<UaVariant>(UaStructureFieldDataKind::Variant)->toOpcUaVariant());
     OpcUa_UInt32 bit = 1;
     for (size_t i = 0; i < fields.size(); ++i) {
         const UaStructureFieldPrivate& f = fieldOf(fields[i]);
@@ -754,6 +752,11 @@ OpcUa_StatusCode UaAbstractGenericValue::encodeFields(UaAbstractEncoder* encoder
             return rc;
     }
     return OpcUa_Good;
+}
+
+void UaAbstractGenericValue::prefetchForEncode(const UaGenericStructureValue& value)
+{
+    __builtin_prefetch(value.d.get());
 }
 
 UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const UaStructureField& field,

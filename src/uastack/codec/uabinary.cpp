@@ -153,15 +153,9 @@ BinaryWriter::BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_
 {
 }
 
-BinaryWriter::BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, MemoryStream* memory,
-                           OpcUa_UInt64 alreadyWritten)
-    : m_ctx(ctx), m_mode(Mode::Count), m_stream(stream), m_memory(memory), m_earlier(alreadyWritten)
+void BinaryWriter::openStaging()
 {
-    if (m_memory) {
-        openMemory();
-        return;
-    }
-    m_mode = stream ? Mode::Stream : Mode::Count;
+    m_mode = m_stream ? Mode::Stream : Mode::Count;
     m_own = static_cast<unsigned char*>(OpcUa_Memory_Alloc(kStagingSize));
     if (!m_own) {
         fail(OpcUa_BadOutOfMemory);
@@ -170,25 +164,6 @@ BinaryWriter::BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, Memory
     m_ownSize = kStagingSize;
     m_base = m_cur = m_own;
     setEnd(m_own + m_ownSize);
-}
-
-void BinaryWriter::openMemory()
-{
-    if (m_memory->Closed || m_stream->Type != OpcUa_StreamType_Output) {
-        fail(OpcUa_BadInvalidState);
-        return;
-    }
-    m_mode = Mode::Memory;
-    OpcUa_Buffer& b = m_memory->Buffer;
-    m_base = b.Data;
-    m_cur = b.Data + b.Position;
-    m_start = b.Position;
-    setEnd(b.Data + b.Size);
-}
-
-BinaryWriter::~BinaryWriter()
-{
-    OpcUa_Memory_Free(m_own);
 }
 
 void BinaryWriter::fail(OpcUa_StatusCode status)
@@ -257,21 +232,15 @@ bool BinaryWriter::grow(size_t need)
     return true;
 }
 
-OpcUa_StatusCode BinaryWriter::finish()
+void BinaryWriter::finishStream()
 {
-    if (m_mode == Mode::Memory && OpcUa_IsGood(m_status)) {
-        OpcUa_Buffer& b = m_memory->Buffer;
-        b.Position = OpcUa_UInt32(m_cur - m_base);
-        if (b.Position > b.EndOfData)
-            b.EndOfData = b.Position;
-    } else if (m_mode == Mode::Stream && OpcUa_IsGood(m_status) && m_cur != m_base) {
+    if (m_mode == Mode::Stream && OpcUa_IsGood(m_status) && m_cur != m_base) {
         OpcUa_StatusCode s = m_stream->Write(m_stream, m_base, OpcUa_UInt32(m_cur - m_base));
         if (OpcUa_IsBad(s))
             fail(s);
         m_flushed += OpcUa_UInt64(m_cur - m_base);
         m_cur = m_base;
     }
-    return m_status;
 }
 
 OpcUa_UInt64 BinaryWriter::mark()

@@ -3,15 +3,16 @@
 // EncodeableObject_Encode/Decode and the channels all go through these two.
 #pragma once
 
+#include "uastream_p.h"
+
 #include <uastack/opcua_encodeable.h>
+#include <uastack/opcua_memory.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace uastack {
-
-struct MemoryStream;
 
 // Effective limits of one encoding or decoding: a context's zero values replaced
 // by the defaults, tables resolved to the process tables.
@@ -61,14 +62,37 @@ public:
     // stream NULL: only counts bytes. alreadyWritten (earlier parts of the message)
     // counts against MaxMessageLength.
     BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, OpcUa_UInt64 alreadyWritten = 0);
-    // memory is the memory stream behind stream, already looked up by the caller.
-    BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, MemoryStream* memory, OpcUa_UInt64 alreadyWritten);
-    ~BinaryWriter();
+    // memory is the memory stream behind stream, already looked up by the caller. A
+    // writer per value is common: over memory it costs a few loads and stores.
+    BinaryWriter(const CodecContext& ctx, OpcUa_Stream* stream, MemoryStream* memory, OpcUa_UInt64 alreadyWritten)
+        : m_ctx(ctx), m_mode(Mode::Count), m_stream(stream), m_memory(memory), m_earlier(alreadyWritten)
+    {
+        if (m_memory)
+            openMemory();
+        else
+            openStaging();
+    }
+    ~BinaryWriter()
+    {
+        if (m_own)
+            OpcUa_Memory_Free(m_own);
+    }
     BinaryWriter(const BinaryWriter&) = delete;
     BinaryWriter& operator=(const BinaryWriter&) = delete;
 
     // Hands the bytes to the stream; the first failure of the writer, else Good.
-    OpcUa_StatusCode finish();
+    OpcUa_StatusCode finish()
+    {
+        if (m_mode == Mode::Memory && OpcUa_IsGood(m_status)) {
+            OpcUa_Buffer& b = m_memory->Buffer;
+            b.Position = OpcUa_UInt32(m_cur - m_base);
+            if (b.Position > b.EndOfData)
+                b.EndOfData = b.Position;
+        } else {
+            finishStream();
+        }
+        return m_status;
+    }
     OpcUa_StatusCode status() const { return m_status; }
     OpcUa_UInt64 written() const { return m_flushed + OpcUa_UInt64(m_cur - m_base) - m_start; }
     void fail(OpcUa_StatusCode status);
@@ -107,7 +131,21 @@ private:
         const OpcUa_UInt64 left = limit > used ? limit - used : 0;
         m_end = OpcUa_UInt64(bufferEnd - m_cur) > left ? m_cur + left : bufferEnd;
     }
-    void openMemory();
+    void openMemory()
+    {
+        if (m_memory->Closed || m_stream->Type != OpcUa_StreamType_Output) {
+            fail(OpcUa_BadInvalidState);
+            return;
+        }
+        m_mode = Mode::Memory;
+        OpcUa_Buffer& b = m_memory->Buffer;
+        m_base = b.Data;
+        m_cur = b.Data + b.Position;
+        m_start = b.Position;
+        setEnd(b.Data + b.Size);
+    }
+    void openStaging();
+    void finishStream();
     OpcUa_UInt64 mark();
     void patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value);
     bool enter();

@@ -206,6 +206,13 @@ bool writeValueInPlace(OpcUa_Handle h, const T* value)
     }
 }
 
+// Out of line: the in-place path then needs no frame of its own.
+template <OpcUa_Byte Kind, typename T>
+__attribute__((noinline)) OpcUa_StatusCode writeValueCall(OpcUa_Handle h, const T* value, OpcUa_Int32* pSize)
+{
+    return encodeCall(h, pSize, [&](BinaryWriter& w) { w.writeValue(Kind, nullptr, value); });
+}
+
 #define QV_ENCODER_WRITE(T)                                                                                      \
     OpcUa_StatusCode write##T(OpcUa_Handle h, const OpcUa_CharA*, const OpcUa_##T* value, OpcUa_Int32* pSize)    \
     {                                                                                                            \
@@ -213,7 +220,7 @@ bool writeValueInPlace(OpcUa_Handle h, const T* value)
             return OpcUa_BadInvalidArgument;                                                                     \
         if (!pSize && writeValueInPlace<OpcUa_Types_##T>(h, value))                                              \
             return OpcUa_Good;                                                                                   \
-        return encodeCall(h, pSize, [&](BinaryWriter& w) { w.writeValue(OpcUa_Types_##T, nullptr, value); });     \
+        return writeValueCall<OpcUa_Types_##T>(h, value, pSize);                                                 \
     }                                                                                                            \
     OpcUa_StatusCode write##T##Array(OpcUa_Handle h, const OpcUa_CharA*, const OpcUa_##T* array, OpcUa_Int32 n, \
                                      OpcUa_Int32* pSize)                                                         \

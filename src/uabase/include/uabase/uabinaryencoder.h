@@ -100,6 +100,7 @@ private:
     UaBinaryEncoder& operator=(const UaBinaryEncoder&);
     UaStatus openWith(OpcUa_StringTable* namespaceTable, bool owned, OpcUa_UInt32 blockSize);
     template <typename Array> OpcUa_StatusCode encodeGenericArray(const Array& value);
+    template <typename Elements> OpcUa_StatusCode encodeElements(const Elements& elements, OpcUa_Int32 length);
 
     OpcUa_Encoder* m_pEncoder;
     OpcUa_OutputStream* m_pStream;
