@@ -726,8 +726,8 @@ OpcUa_StatusCode UaAbstractGenericValue::encodeFields(UaAbstractEncoder* encoder
     // own. Asked for together, their loads overlap; met one by one in the field loop, each
     // stalls the encode on its own.
     for (size_t i = 0; i < fields.size(); ++i)
-        if (data[i].kind() == UaStructureFieldDataKind::Variant)
-            prefetchHeld(*data[i].held<UaVariant>(UaStructureFieldDataKind::Variant)->toOpcUaVariant());
+        if (const UaVariant* held = data[i].held<UaVariant>(UaStructureFieldDataKind::Variant))
+            prefetchHeld(*held->toOpcUaVariant());
     OpcUa_UInt32 bit = 1;
     for (size_t i = 0; i < fields.size(); ++i) {
         const UaStructureFieldPrivate& f = fieldOf(fields[i]);
@@ -740,7 +740,10 @@ OpcUa_StatusCode UaAbstractGenericValue::encodeFields(UaAbstractEncoder* encoder
         const UaStructureFieldData& field = data[i];
         OpcUa_StatusCode rc = kBadNotSupported;
         if (binary && field.kind() == UaStructureFieldDataKind::Variant && isPlainBuiltIn(f)) {
-            const OpcUa_Variant& raw = *field.held<UaVariant>(UaStructureFieldDataKind::Variant)->toOpcUaVariant();
+            // A scalar read in place gets a variant over the holder's storage.
+            const UaVariant* held = field.held<UaVariant>(UaStructureFieldDataKind::Variant);
+            OpcUa_Variant inPlace;
+            const OpcUa_Variant& raw = held ? *held->toOpcUaVariant() : (inPlace = field.rawVariant());
             const OpcUa_Byte rank = f.valueRank == 1 ? OpcUa_VariantArrayType_Array : OpcUa_VariantArrayType_Scalar;
             if (raw.Datatype != f.valueType || raw.ArrayType != rank)
                 return kBadTypeMismatch;
