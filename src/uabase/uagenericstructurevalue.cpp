@@ -121,10 +121,12 @@ public:
     const Field* end() const { return m_data + m_size; }
     Field& back() { return m_data[m_size - 1]; }
 
+    // Front to back, the way the memory is loaded ahead.
     void clear()
     {
-        while (m_size > 0)
-            m_data[--m_size].~Field();
+        for (size_t i = 0; i < m_size; ++i)
+            m_data[i].~Field();
+        m_size = 0;
     }
     void reserve(size_t capacity)
     {
