@@ -285,7 +285,9 @@ OpcUa_StatusCode UaBinaryEncoder::encodeElements(const Elements& elements, OpcUa
     for (OpcUa_Int32 i = 0; i < length; ++i) {
         if constexpr (std::is_same_v<Element, UaGenericStructureValue>) {
             if (i + 2 < length)
-                UaGenericStructureValue::prefetchForEncode(elements[i + 2]);
+                UaGenericStructureValue::prefetchForEncode(elements[i + 2], false);
+            if (i + 1 < length)
+                UaGenericStructureValue::prefetchForEncode(elements[i + 1], true);
         }
         status = elements[i].encode(this).statusCode();
         if (OpcUa_IsBad(status))

@@ -742,10 +742,24 @@ OpcUa_StatusCode UaAbstractGenericValue::encodeFields(UaAbstractEncoder* encoder
         const UaStructureFieldData& field = data[i];
         OpcUa_StatusCode rc = kBadNotSupported;
         if (binary && field.kind() == UaStructureFieldDataKind::Variant && isPlainBuiltIn(f)) {
-            // A scalar read in place gets a variant over the holder's storage.
+            // A scalar read in place gets a variant over the holder's storage, made here
+            // member by member: a copied one waits on the stores it was made with.
             const UaVariant* held = field.held<UaVariant>(UaStructureFieldDataKind::Variant);
             OpcUa_Variant inPlace;
-            const OpcUa_Variant& raw = held ? *held->toOpcUaVariant() : (inPlace = field.rawVariant());
+            if (!held) {
+                void* value = const_cast<unsigned char*>(field.m_storage);
+                inPlace.Datatype = field.m_inPlace;
+                inPlace.ArrayType = OpcUa_VariantArrayType_Scalar;
+                switch (field.m_inPlace) {
+                case OpcUa_Types_Guid: inPlace.Value.Guid = static_cast<OpcUa_Guid*>(value); break;
+                case OpcUa_Types_NodeId: inPlace.Value.NodeId = static_cast<OpcUa_NodeId*>(value); break;
+                case OpcUa_Types_QualifiedName:
+                    inPlace.Value.QualifiedName = static_cast<OpcUa_QualifiedName*>(value);
+                    break;
+                default: inPlace.Value.LocalizedText = static_cast<OpcUa_LocalizedText*>(value); break;
+                }
+            }
+            const OpcUa_Variant& raw = held ? *held->toOpcUaVariant() : inPlace;
             const OpcUa_Byte rank = f.valueRank == 1 ? OpcUa_VariantArrayType_Array : OpcUa_VariantArrayType_Scalar;
             if (raw.Datatype != f.valueType || raw.ArrayType != rank)
                 return kBadTypeMismatch;
@@ -759,9 +773,17 @@ OpcUa_StatusCode UaAbstractGenericValue::encodeFields(UaAbstractEncoder* encoder
     return OpcUa_Good;
 }
 
-void UaAbstractGenericValue::prefetchForEncode(const UaGenericStructureValue& value)
+void UaAbstractGenericValue::prefetchForEncode(const UaGenericStructureValue& value, bool fields)
 {
-    __builtin_prefetch(value.d.get());
+    if (!fields) {
+        __builtin_prefetch(value.d.get());
+        return;
+    }
+    const FieldList& list = value.d->fields;
+    const char* first = reinterpret_cast<const char*>(list.begin());
+    const char* last = reinterpret_cast<const char*>(list.end());
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line);
 }
 
 UaStatus UaAbstractGenericValue::encodeField(UaAbstractEncoder* encoder, const UaStructureField& field,

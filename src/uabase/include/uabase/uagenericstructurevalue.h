@@ -169,9 +169,9 @@ protected:
                                             const UaStructureFieldData& data);
     static OpcUa_StatusCode decodeFieldCode(UaAbstractDecoder* decoder, const UaStructureField& field,
                                             UaStructureFieldData& data);
-    // Starts loading a value's data before its encode: an array's encode asks for the
-    // element two ahead of the one it writes, each in an allocation of its own.
-    static void prefetchForEncode(const UaGenericStructureValue& value);
+    // Starts loading a value's data, or with fields the holders of its fields (its data
+    // loaded), before its encode: an array's encode asks two and one element ahead.
+    static void prefetchForEncode(const UaGenericStructureValue& value, bool fields);
     // The fields of one structure value in order, an optional one only where its mask
     // bit is set; the first Bad status ends the walk.
     static OpcUa_StatusCode encodeFields(UaAbstractEncoder* encoder, const std::vector<UaStructureField>& fields,
