@@ -1651,8 +1651,9 @@ UaStatus UaGenericStructureValue::encode(UaAbstractEncoder* encoder) const
         if (tooManyOptional(definition))
             rc = kBadNotSupported;
         mask = encodingMask();
+        static const UaString kMaskName("EncodingMask");   // one string, not one per value
         if (!isBad(rc))
-            rc = encoder->encodeUInt32("EncodingMask", mask);
+            rc = encoder->encodeUInt32(kMaskName, mask);
     }
     if (!isBad(rc))
         rc = encodeFields(encoder, fields, d->fields.begin(), mask);
@@ -2116,12 +2117,15 @@ QV_UNION_GETTER(UaGenericOptionSetArray, genericOptionSetArray, GenericOptionSet
 
 UaStatus UaGenericUnionValue::encode(UaAbstractEncoder* encoder) const
 {
-    int count = d->definition.childrenCount();
-    if (d->switchValue < 0 || d->switchValue > count)
+    const std::vector<UaStructureField>& fields = UaDefinitionGraph::structureData(d->definition)->fields;
+    if (d->switchValue < 0 || d->switchValue > static_cast<int>(fields.size()))
         return kBadTypeMismatch;
-    OpcUa_StatusCode rc = encoder->encodeUInt32("SwitchField", static_cast<OpcUa_UInt32>(d->switchValue));
+    static const UaString kSwitchName("SwitchField");
+    OpcUa_StatusCode rc = encoder->encodeUInt32(kSwitchName, static_cast<OpcUa_UInt32>(d->switchValue));
+    // The selected field is read in place: a handle copy costs atomic counts and a look
+    // for definition cycles.
     if (!isBad(rc) && d->switchValue > 0)
-        rc = encodeField(encoder, d->definition.child(d->switchValue - 1), d->field).statusCode();
+        rc = encodeFieldCode(encoder, fields[static_cast<size_t>(d->switchValue - 1)], d->field);
     return rc;
 }
 
