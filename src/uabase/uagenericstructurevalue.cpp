@@ -727,9 +727,13 @@ OpcUa_StatusCode UaAbstractGenericValue::encodeFields(UaAbstractEncoder* encoder
     // Node ids, texts, string contents and nested data each live in an allocation of their
     // own. Asked for together, their loads overlap; met one by one in the field loop, each
     // stalls the encode on its own.
-    for (size_t i = 0; i < fields.size(); ++i)
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const UaStructureFieldDataKind kind = data[i].kind();
         if (const UaVariant* held = data[i].held<UaVariant>(UaStructureFieldDataKind::Variant))
             prefetchHeld(*held->toOpcUaVariant());
+        else if (kind == UaStructureFieldDataKind::GenericValueArray)
+            __builtin_prefetch(data[i].held<UaGenericStructureArray>(kind)->d.get());
+    }
     OpcUa_UInt32 bit = 1;
     for (size_t i = 0; i < fields.size(); ++i) {
         const UaStructureFieldPrivate& f = fieldOf(fields[i]);
