@@ -282,6 +282,15 @@ OpcUa_StatusCode UaBinaryEncoder::encodeElements(const Elements& elements, OpcUa
         return status;
     if (m_context.MaxArrayLength != 0 && static_cast<OpcUa_UInt32>(length) > m_context.MaxArrayLength)
         return OpcUa_BadEncodingError;
+    // Each element's data, then its field holders, are asked for two and one element
+    // ahead; the first ones here (a nested array's are loaded already by the check of
+    // their definitions).
+    if constexpr (std::is_same_v<Element, UaGenericStructureValue>) {
+        if (length > 1)
+            UaGenericStructureValue::prefetchForEncode(elements[1], false);
+        if (length > 0)
+            UaGenericStructureValue::prefetchForEncode(elements[0], true);
+    }
     for (OpcUa_Int32 i = 0; i < length; ++i) {
         if constexpr (std::is_same_v<Element, UaGenericStructureValue>) {
             if (i + 2 < length)
