@@ -18,7 +18,8 @@ enum ServerStatus
     NewSessionCreated = 5 // only reported, never stored
 };
 
-enum ConnectServiceType
+// A fixed underlying type: a number from outside is still a value, shown as invalid.
+enum ConnectServiceType : int
 {
     CertificateValidation = 0,
     OpenSecureChannel = 1,

@@ -17,7 +17,8 @@ struct UaStructureFieldPrivate;
 class UaStructureField
 {
 public:
-    enum ArrayType { ArrayType_Scalar = 0, ArrayType_Array = 1 };
+    // With a fixed underlying type every int is a value the setter can be given.
+    enum ArrayType : int { ArrayType_Scalar = 0, ArrayType_Array = 1 };
 
     UaStructureField();
     UaStructureField(const UaStructureField& other);
