@@ -465,19 +465,25 @@ OpcUa_StatusCode UaStructureFieldData::decodeInPlace(UaBinaryDecoder& decoder, O
     return rc;
 }
 
+inline void UaStructureFieldData::inPlaceView(OpcUa_Variant& raw) const
+{
+    raw.Datatype = m_inPlace;
+    raw.ArrayType = OpcUa_VariantArrayType_Scalar;
+    void* value = const_cast<unsigned char*>(m_storage);
+    switch (m_inPlace) {
+    case OpcUa_Types_Guid: raw.Value.Guid = static_cast<OpcUa_Guid*>(value); break;
+    case OpcUa_Types_NodeId: raw.Value.NodeId = static_cast<OpcUa_NodeId*>(value); break;
+    case OpcUa_Types_QualifiedName: raw.Value.QualifiedName = static_cast<OpcUa_QualifiedName*>(value); break;
+    default: raw.Value.LocalizedText = static_cast<OpcUa_LocalizedText*>(value); break;
+    }
+}
+
 OpcUa_Variant UaStructureFieldData::rawVariant() const
 {
     OpcUa_Variant raw;
     OpcUa_Variant_Initialize(&raw);
     if (m_inPlace != 0) {
-        raw.Datatype = m_inPlace;
-        void* value = const_cast<unsigned char*>(m_storage);
-        switch (m_inPlace) {
-        case OpcUa_Types_Guid: raw.Value.Guid = static_cast<OpcUa_Guid*>(value); break;
-        case OpcUa_Types_NodeId: raw.Value.NodeId = static_cast<OpcUa_NodeId*>(value); break;
-        case OpcUa_Types_QualifiedName: raw.Value.QualifiedName = static_cast<OpcUa_QualifiedName*>(value); break;
-        default: raw.Value.LocalizedText = static_cast<OpcUa_LocalizedText*>(value); break;
-        }
+        inPlaceView(raw);
     } else if (m_kind == UaStructureFieldDataKind::Variant) {
         raw = *reinterpret_cast<const UaVariant*>(m_storage)->toOpcUaVariant();
     }
@@ -750,19 +756,8 @@ OpcUa_StatusCode UaAbstractGenericValue::encodeFields(UaAbstractEncoder* encoder
             // member by member: a copied one waits on the stores it was made with.
             const UaVariant* held = field.held<UaVariant>(UaStructureFieldDataKind::Variant);
             OpcUa_Variant inPlace;
-            if (!held) {
-                void* value = const_cast<unsigned char*>(field.m_storage);
-                inPlace.Datatype = field.m_inPlace;
-                inPlace.ArrayType = OpcUa_VariantArrayType_Scalar;
-                switch (field.m_inPlace) {
-                case OpcUa_Types_Guid: inPlace.Value.Guid = static_cast<OpcUa_Guid*>(value); break;
-                case OpcUa_Types_NodeId: inPlace.Value.NodeId = static_cast<OpcUa_NodeId*>(value); break;
-                case OpcUa_Types_QualifiedName:
-                    inPlace.Value.QualifiedName = static_cast<OpcUa_QualifiedName*>(value);
-                    break;
-                default: inPlace.Value.LocalizedText = static_cast<OpcUa_LocalizedText*>(value); break;
-                }
-            }
+            if (!held)
+                field.inPlaceView(inPlace);
             const OpcUa_Variant& raw = held ? *held->toOpcUaVariant() : inPlace;
             const OpcUa_Byte rank = f.valueRank == 1 ? OpcUa_VariantArrayType_Array : OpcUa_VariantArrayType_Scalar;
             if (raw.Datatype != f.valueType || raw.ArrayType != rank)

@@ -101,6 +101,8 @@ private:
     OpcUa_StatusCode decodeInPlace(UaBinaryDecoder& decoder, OpcUa_Byte type);
     // The held variant without a copy: for an in-place scalar it points into the storage.
     OpcUa_Variant rawVariant() const;
+    // For an in-place scalar: sets the type, the rank and the pointer of raw, nothing else.
+    void inPlaceView(OpcUa_Variant& raw) const;
     UaStructureFieldDataKind m_kind = UaStructureFieldDataKind::Empty;
     // The built-in type of an in-place scalar (kind Variant), else 0.
     OpcUa_Byte m_inPlace = 0;
