@@ -47,24 +47,11 @@ size_t minWireSize(OpcUa_Byte kind)
     }
 }
 
-// Kinds whose in-memory array is the wire array byte for byte.
+// Kinds whose in-memory array is the wire array byte for byte (a Boolean's byte may
+// hold any non-zero value).
 bool isBlittable(OpcUa_Byte kind)
 {
-    switch (kind) {
-    case OpcUa_Types_SByte:
-    case OpcUa_Types_Byte:
-    case OpcUa_Types_Int16:
-    case OpcUa_Types_UInt16:
-    case OpcUa_Types_Int32:
-    case OpcUa_Types_UInt32:
-    case OpcUa_Types_Int64:
-    case OpcUa_Types_UInt64:
-    case OpcUa_Types_Float:
-    case OpcUa_Types_Double:
-    case OpcUa_Types_DateTime:
-    case OpcUa_Types_StatusCode: return true;
-    default: return false;
-    }
+    return kind != OpcUa_Types_Boolean && fixedWireSize(kind) != 0;
 }
 
 // Variant scalars of these kinds are held by pointer.

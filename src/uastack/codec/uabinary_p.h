@@ -33,6 +33,27 @@ CodecContext resolveContext(const OpcUa_MessageContext* ctx);
 // Index of uri in the table; NULL, "" and the standard URI are namespace 0. -1 when absent.
 OpcUa_Int32 namespaceIndexOf(const OpcUa_StringTable* table, const char* uri);
 
+// Bytes of a number on the wire; 0 for the kinds of varying length.
+constexpr size_t fixedWireSize(OpcUa_Byte kind)
+{
+    switch (kind) {
+    case OpcUa_Types_Boolean:
+    case OpcUa_Types_SByte:
+    case OpcUa_Types_Byte: return 1;
+    case OpcUa_Types_Int16:
+    case OpcUa_Types_UInt16: return 2;
+    case OpcUa_Types_Int32:
+    case OpcUa_Types_UInt32:
+    case OpcUa_Types_Float:
+    case OpcUa_Types_StatusCode: return 4;
+    case OpcUa_Types_Int64:
+    case OpcUa_Types_UInt64:
+    case OpcUa_Types_Double:
+    case OpcUa_Types_DateTime: return 8;
+    default: return 0;
+    }
+}
+
 // The shortest form of a numeric NodeId into out (7 bytes at most); its length.
 inline size_t numericNodeIdBytes(OpcUa_UInt16 ns, OpcUa_UInt32 id, unsigned char* out)
 {

@@ -129,27 +129,6 @@ OpcUa_StatusCode encodeCall(OpcUa_Handle h, OpcUa_Int32* pSize, Fn&& fn)
     });
 }
 
-// Bytes of a number on the wire; 0 for the kinds of varying length.
-constexpr size_t fixedWireSize(OpcUa_Byte kind)
-{
-    switch (kind) {
-    case OpcUa_Types_Boolean:
-    case OpcUa_Types_SByte:
-    case OpcUa_Types_Byte: return 1;
-    case OpcUa_Types_Int16:
-    case OpcUa_Types_UInt16: return 2;
-    case OpcUa_Types_Int32:
-    case OpcUa_Types_UInt32:
-    case OpcUa_Types_Float:
-    case OpcUa_Types_StatusCode: return 4;
-    case OpcUa_Types_Int64:
-    case OpcUa_Types_UInt64:
-    case OpcUa_Types_Double:
-    case OpcUa_Types_DateTime: return 8;
-    default: return 0;
-    }
-}
-
 // One number into a memory stream that has room for it, within the message limit: a
 // writer set up per number costs more than the number. False leaves everything as it
 // was for the full path, which also decides every failure.
@@ -196,13 +175,13 @@ bool writeValueInPlace(OpcUa_Handle h, const T* value)
         // Without a URI or server index it travels as the plain NodeId.
         const bool plain = !(value->NamespaceUri.strContent && value->NamespaceUri.uLength > 0) && !value->ServerIndex;
         return plain && writeNumericNodeIdInPlace(h, value->NodeId);
-    } else if constexpr (fixedWireSize(Kind) == 0) {
+    } else if constexpr (uastack::fixedWireSize(Kind) == 0) {
         return false;
     } else if constexpr (Kind == OpcUa_Types_Boolean) {
         const OpcUa_Byte b = *value ? 1 : 0;
         return writeFixedInPlace<1>(h, &b);
     } else {
-        return writeFixedInPlace<fixedWireSize(Kind)>(h, value);
+        return writeFixedInPlace<uastack::fixedWireSize(Kind)>(h, value);
     }
 }
 
@@ -409,7 +388,7 @@ bool readFixedInPlace(OpcUa_Handle h, void* value, size_t n)
 template <OpcUa_Byte Kind, typename T>
 bool readNumberInPlace(OpcUa_Handle h, T* value)
 {
-    if constexpr (fixedWireSize(Kind) == 0) {
+    if constexpr (uastack::fixedWireSize(Kind) == 0) {
         return false;
     } else if constexpr (Kind == OpcUa_Types_Boolean) {
         OpcUa_Byte b = 0;
@@ -418,7 +397,7 @@ bool readNumberInPlace(OpcUa_Handle h, T* value)
         *value = b ? 1 : 0;
         return true;
     } else {
-        static_assert(sizeof(T) == fixedWireSize(Kind), "a number is held as it travels");
+        static_assert(sizeof(T) == uastack::fixedWireSize(Kind), "a number is held as it travels");
         return readFixedInPlace(h, value, sizeof(T));
     }
 }
