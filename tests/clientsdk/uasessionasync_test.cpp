@@ -13,6 +13,8 @@
 
 #include <faultproxy.h>
 
+#include "counteritems.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -273,21 +275,23 @@ protected:
         UaTrace::setHookOnly(OpcUa_False);
     }
 
+    // A subscription publishing every 100 ms.
+    void createSubscription(UaSubscription** subscription)
+    {
+        SubscriptionSettings requested{};
+        requested.publishingInterval = 100;
+        requested.lifetimeCount = 600;
+        requested.maxKeepAliveCount = 10;
+        ServiceSettings settings;
+        ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 1, requested, OpcUa_True, subscription),
+                  OpcUa_Good);
+    }
+
     // Every counter, by its index as client handle, each value queued on the server
     // until the next publish.
     void monitorCounters(UaSubscription* subscription)
     {
-        UaMonitoredItemCreateRequests items;
-        items.create(kCounters);
-        for (OpcUa_UInt32 i = 0; i < kCounters; ++i) {
-            UaNodeId(UaString(("Counters." + std::to_string(i)).c_str()), 1).copyTo(&items[i].ItemToMonitor.NodeId);
-            items[i].ItemToMonitor.AttributeId = 13;
-            items[i].MonitoringMode = OpcUa_MonitoringMode_Reporting;
-            items[i].RequestedParameters.ClientHandle = i;
-            items[i].RequestedParameters.SamplingInterval = 0;
-            items[i].RequestedParameters.QueueSize = 100;
-            items[i].RequestedParameters.DiscardOldest = OpcUa_False;
-        }
+        const UaMonitoredItemCreateRequests items = qvtest::counterItems(kCounters, 100, OpcUa_False);
         ServiceSettings settings;
         UaMonitoredItemCreateResults created;
         ASSERT_EQ(subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, items, created),
@@ -352,25 +356,11 @@ TEST_F(SubscriptionServerTest, CreateAndModifyWriteTheRevisedValuesBack)
 // cannot be republished.
 TEST_F(SubscriptionServerTest, ItemsCreatedAndDeletedAsynchronously)
 {
-    SubscriptionSettings requested{};
-    requested.publishingInterval = 100;
-    requested.lifetimeCount = 600;
-    requested.maxKeepAliveCount = 10;
     ServiceSettings settings;
     UaSubscription* subscription = nullptr;
-    ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 1, requested, OpcUa_True, &subscription),
-              OpcUa_Good);
+    ASSERT_NO_FATAL_FAILURE(createSubscription(&subscription));
     const OpcUa_UInt32 count = 10;
-    UaMonitoredItemCreateRequests items;
-    items.create(count);
-    for (OpcUa_UInt32 i = 0; i < count; ++i) {
-        UaNodeId(UaString(("Counters." + std::to_string(i)).c_str()), 1).copyTo(&items[i].ItemToMonitor.NodeId);
-        items[i].ItemToMonitor.AttributeId = 13;
-        items[i].MonitoringMode = OpcUa_MonitoringMode_Reporting;
-        items[i].RequestedParameters.ClientHandle = i;
-        items[i].RequestedParameters.SamplingInterval = 0;
-        items[i].RequestedParameters.QueueSize = 10;
-    }
+    const UaMonitoredItemCreateRequests items = qvtest::counterItems(count, 10, OpcUa_False);
     ASSERT_EQ(subscription->beginCreateMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, items, 3), OpcUa_Good);
     ASSERT_TRUE(m_recorder.waitUntil([&] { return m_recorder.m_completions.size() == 1; }));
     UaUInt32Array ids;
@@ -424,14 +414,8 @@ TEST_F(SubscriptionServerTest, ItemsCreatedAndDeletedAsynchronously)
 // Republish, which the re-activated session asks for before it publishes again.
 TEST_F(SubscriptionServerTest, CountersArriveCompleteAndInOrderAcrossADrop)
 {
-    SubscriptionSettings requested{};
-    requested.publishingInterval = 100;
-    requested.lifetimeCount = 600;
-    requested.maxKeepAliveCount = 10;
-    ServiceSettings settings;
     UaSubscription* subscription = nullptr;
-    ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 1, requested, OpcUa_True, &subscription),
-              OpcUa_Good);
+    ASSERT_NO_FATAL_FAILURE(createSubscription(&subscription));
     monitorCounters(subscription);
     ASSERT_TRUE(m_recorder.waitUntil([&] { return m_recorder.fewestValues(kCounters) >= 3; }));
     const UaNodeId sessionId = m_session.sessionId();

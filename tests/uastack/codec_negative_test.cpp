@@ -260,24 +260,15 @@ TEST(Encoder, TheMessageLimitCountsEveryCallAndSticks)
     OpcUa_MessageContext ctx;
     OpcUa_MessageContext_Initialize(&ctx);
     ctx.MaxMessageLength = 10;
-    OpcUa_Encoder* e = nullptr;
-    OpcUa_OutputStream* s = nullptr;
-    OpcUa_Handle h = nullptr;
-    ASSERT_EQ(OpcUa_BinaryEncoder_Create(&e), OpcUa_Good);
-    ASSERT_EQ(OpcUa_MemoryStream_CreateWriteable(0, 0, &s), OpcUa_Good);
-    ASSERT_EQ(e->Open(e, s, &ctx, &h), OpcUa_Good);
+    OpenEncoder enc(&ctx);
+    ASSERT_EQ(enc.status, OpcUa_Good);
     const OpcUa_Int32 v = 1;
-    EXPECT_EQ(e->WriteInt32(h, "a", &v, nullptr), OpcUa_Good);
-    EXPECT_EQ(e->WriteInt32(h, "b", &v, nullptr), OpcUa_Good);
-    EXPECT_EQ(e->WriteInt32(h, "c", &v, nullptr), OpcUa_BadEncodingLimitsExceeded);
+    EXPECT_EQ(enc.e->WriteInt32(enc.h, "a", &v, nullptr), OpcUa_Good);
+    EXPECT_EQ(enc.e->WriteInt32(enc.h, "b", &v, nullptr), OpcUa_Good);
+    EXPECT_EQ(enc.e->WriteInt32(enc.h, "c", &v, nullptr), OpcUa_BadEncodingLimitsExceeded);
     const OpcUa_Byte b = 1;
-    EXPECT_EQ(e->WriteByte(h, "d", &b, nullptr), OpcUa_BadEncodingLimitsExceeded);   // sticks
-    OpcUa_UInt32 pos = 0;
-    OpcUa_Stream_GetPosition(s, &pos);
-    EXPECT_EQ(pos, 8u);
-    OpcUa_Encoder_Close(e, &h);
-    OpcUa_Encoder_Delete(&e);
-    OpcUa_Stream_Delete(&s);
+    EXPECT_EQ(enc.e->WriteByte(enc.h, "d", &b, nullptr), OpcUa_BadEncodingLimitsExceeded);   // sticks
+    EXPECT_EQ(enc.position(), 8u);
 }
 
 // Numbers go into the memory stream's buffer directly: across its growth steps, at a
@@ -286,34 +277,22 @@ TEST(Encoder, NumbersLandInTheStreamBufferAsWritten)
 {
     OpcUa_MessageContext ctx;
     OpcUa_MessageContext_Initialize(&ctx);
-    OpcUa_Encoder* e = nullptr;
-    OpcUa_OutputStream* s = nullptr;
-    OpcUa_Handle h = nullptr;
-    ASSERT_EQ(OpcUa_BinaryEncoder_Create(&e), OpcUa_Good);
-    ASSERT_EQ(OpcUa_MemoryStream_CreateWriteable(4, 0, &s), OpcUa_Good);
-    ASSERT_EQ(e->Open(e, s, &ctx, &h), OpcUa_Good);
+    OpenEncoder enc(&ctx, 4);
+    ASSERT_EQ(enc.status, OpcUa_Good);
     const OpcUa_Boolean flag = 7;
     const OpcUa_Int16 i16 = 0x0201;
     const OpcUa_Double d = 1.0;
     const OpcUa_Byte b = 0xAA;
-    EXPECT_EQ(e->WriteBoolean(h, "a", &flag, nullptr), OpcUa_Good);
-    EXPECT_EQ(e->WriteInt16(h, "b", &i16, nullptr), OpcUa_Good);
-    EXPECT_EQ(e->WriteDouble(h, "c", &d, nullptr), OpcUa_Good);
-    ASSERT_EQ(OpcUa_Stream_SetPosition(s, 1), OpcUa_Good);
-    EXPECT_EQ(e->WriteByte(h, "d", &b, nullptr), OpcUa_Good);
-    OpcUa_UInt32 pos = 0;
-    OpcUa_Stream_GetPosition(s, &pos);
-    EXPECT_EQ(pos, 2u);
-    OpcUa_Encoder_Close(e, &h);
-    OpcUa_Encoder_Delete(&e);
-    OpcUa_Byte* data = nullptr;
-    OpcUa_UInt32 length = 0;
-    ASSERT_EQ(OpcUa_MemoryStream_DetachBuffer(s, &data, &length), OpcUa_Good);
-    const std::vector<OpcUa_Byte> expected{0x01, 0xAA, 0x02, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
-    EXPECT_EQ(std::vector<OpcUa_Byte>(data, data + length), expected);
-    OpcUa_Memory_Free(data);
-    OpcUa_Stream_Delete(&s);
+    EXPECT_EQ(enc.e->WriteBoolean(enc.h, "a", &flag, nullptr), OpcUa_Good);
+    EXPECT_EQ(enc.e->WriteInt16(enc.h, "b", &i16, nullptr), OpcUa_Good);
+    EXPECT_EQ(enc.e->WriteDouble(enc.h, "c", &d, nullptr), OpcUa_Good);
+    ASSERT_EQ(OpcUa_Stream_SetPosition(enc.s, 1), OpcUa_Good);
+    EXPECT_EQ(enc.e->WriteByte(enc.h, "d", &b, nullptr), OpcUa_Good);
+    EXPECT_EQ(enc.position(), 2u);
+    const Bytes expected{0x01, 0xAA, 0x02, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    EXPECT_EQ(enc.detach(), expected);
 }
+
 // Numbers read in place: a Boolean of 7 reads as 1, and the stream moves on by each.
 TEST(Decoder, NumbersComeFromTheStreamBufferInPlace)
 {

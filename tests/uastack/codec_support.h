@@ -180,30 +180,61 @@ inline OpcUa_StatusCode readKind(OpcUa_Decoder* d, OpcUa_Handle h, const Kind& k
     }
 }
 
+// A binary encoder open over a writeable memory stream; closed, and both deleted, at the
+// end of its scope.
+struct OpenEncoder
+{
+    explicit OpenEncoder(OpcUa_MessageContext* ctx = nullptr, OpcUa_UInt32 blockSize = 0)
+    {
+        OpcUa_BinaryEncoder_Create(&e);
+        OpcUa_MemoryStream_CreateWriteable(blockSize, 0, &s);
+        status = e && s ? e->Open(e, s, ctx, &h) : OpcUa_BadOutOfMemory;
+    }
+    OpenEncoder(const OpenEncoder&) = delete;
+    OpenEncoder& operator=(const OpenEncoder&) = delete;
+    ~OpenEncoder()
+    {
+        OpcUa_Encoder_Close(e, &h);
+        OpcUa_Stream_Delete(&s);
+        OpcUa_Encoder_Delete(&e);
+    }
+    OpcUa_UInt32 position() const
+    {
+        OpcUa_UInt32 pos = 0;
+        OpcUa_Stream_GetPosition(s, &pos);
+        return pos;
+    }
+    // Closes the encoder and takes the stream's bytes.
+    Bytes detach()
+    {
+        OpcUa_Encoder_Close(e, &h);
+        OpcUa_Byte* data = nullptr;
+        OpcUa_UInt32 length = 0;
+        OpcUa_MemoryStream_DetachBuffer(s, &data, &length);
+        Bytes bytes(data, data + length);
+        OpcUa_Memory_Free(data);
+        return bytes;
+    }
+
+    OpcUa_Encoder* e = nullptr;
+    OpcUa_OutputStream* s = nullptr;
+    OpcUa_Handle h = nullptr;
+    OpcUa_StatusCode status;
+};
+
 // Encodes one value; also checks that the size-only call agrees with the bytes.
 inline Encoded encode(const Kind& k, const void* v, OpcUa_MessageContext* ctx = nullptr)
 {
     Encoded out;
-    OpcUa_Encoder* e = nullptr;
-    OpcUa_OutputStream* s = nullptr;
-    OpcUa_Handle h = nullptr;
-    OpcUa_BinaryEncoder_Create(&e);
-    OpcUa_MemoryStream_CreateWriteable(0, 0, &s);
-    out.status = e->Open(e, s, ctx, &h);
+    OpenEncoder enc(ctx);
+    out.status = enc.status;
     OpcUa_Int32 size = -1;
     if (OpcUa_IsGood(out.status))
-        out.status = writeKind(e, h, k, v, &size);
+        out.status = writeKind(enc.e, enc.h, k, v, &size);
     if (OpcUa_IsGood(out.status))
-        out.status = writeKind(e, h, k, v, nullptr);
-    OpcUa_Encoder_Close(e, &h);
-    OpcUa_Byte* data = nullptr;
-    OpcUa_UInt32 length = 0;
-    OpcUa_MemoryStream_DetachBuffer(s, &data, &length);
-    out.bytes.assign(data, data + length);
-    OpcUa_Memory_Free(data);
-    OpcUa_Stream_Delete(&s);
-    OpcUa_Encoder_Delete(&e);
-    if (OpcUa_IsGood(out.status) && size != OpcUa_Int32(length))
+        out.status = writeKind(enc.e, enc.h, k, v, nullptr);
+    out.bytes = enc.detach();
+    if (OpcUa_IsGood(out.status) && size != OpcUa_Int32(out.bytes.size()))
         out.status = OpcUa_BadInternalError;   // the size call disagrees with the encoding
     return out;
 }

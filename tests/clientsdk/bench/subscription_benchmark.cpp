@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <qvtest/stackbench.h>
 
+#include "../counteritems.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -63,17 +65,7 @@ void sessionSubscription(benchmark::State& state)
         parameters.lifetimeCount = 1000;
         parameters.maxKeepAliveCount = 10;
         UaSubscription* subscription = nullptr;
-        UaMonitoredItemCreateRequests items;
-        items.create(kItems);
-        for (int i = 0; i < kItems; ++i) {
-            UaNodeId(UaString(("Counters." + std::to_string(i)).c_str()), 1).copyTo(&items[i].ItemToMonitor.NodeId);
-            items[i].ItemToMonitor.AttributeId = 13;
-            items[i].MonitoringMode = OpcUa_MonitoringMode_Reporting;
-            items[i].RequestedParameters.ClientHandle = OpcUa_UInt32(i);
-            items[i].RequestedParameters.SamplingInterval = 0;
-            items[i].RequestedParameters.QueueSize = 10;
-            items[i].RequestedParameters.DiscardOldest = OpcUa_True;
-        }
+        const UaMonitoredItemCreateRequests items = qvtest::counterItems(OpcUa_UInt32(kItems), 10, OpcUa_True);
         UaMonitoredItemCreateResults created;
         if (!session.connect(server().url().c_str(), info, security, &counter).isGood()
             || !session.createSubscription(settings, &counter, 1, parameters, OpcUa_True, &subscription).isGood()
