@@ -29,11 +29,16 @@ peers_install() {
     echo "$hash" > "$stamp"
 }
 
-# configure DIR [cmake args...]: configures once; later runs let ninja re-run cmake as needed.
+# configure DIR [cmake args...]: configures once, and again only when the arguments
+# change (a tree first built by script/run keeps no stale QV_WERROR for script/test);
+# otherwise ninja re-runs cmake as needed.
 configure() {
     local dir="$1"; shift
-    if [ ! -f "$dir/build.ninja" ]; then
+    local stamp="$dir/.configure-args" args
+    args="$(printf '%s\n' "$@")"
+    if [ ! -f "$dir/build.ninja" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$args" ]; then
         cmake -S "$ROOT" -B "$dir" -G Ninja "$@" || return 1
+        printf '%s' "$args" > "$stamp"
     fi
 }
 

@@ -353,7 +353,9 @@ TEST(SysCpuIec, CallCopiesTheBlockInAndOut)
 
 TEST(SysCpuIec, BreakpointCode)
 {
-    alignas(8) RTS_UI8 area[16] = {};
+    // The breakpoint lies inside the same array as the handler area, so the
+    // distance between them is a defined pointer difference.
+    alignas(8) RTS_UI8 area[0x110] = {};
     RTS_UI8 op[4] = {};
     RTS_I32 size = 0;
     RTS_UI8 *bp = area + 0x100;  // only compared, never written

@@ -61,7 +61,7 @@ protected:
         e.iClassID = cls;
         e.iErrorID = 7;
         e.iInfoID = 9;
-        strncpy(e.szInfo, text.c_str(), sizeof e.szInfo);
+        text.copy(e.szInfo, sizeof e.szInfo - 1);  // the memset leaves the terminator
         return e;
     }
     rtstest::TempDir dir;

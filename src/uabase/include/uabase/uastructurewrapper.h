@@ -261,10 +261,14 @@ protected:
     }
 
 private:
+    // The shared empty private lives on the heap and keeps the reference it is
+    // born with for the life of the program, so its count never reaches zero and
+    // release() never deletes it. A static object here would put `delete this`
+    // on a path to a non-heap object as far as the optimiser can see.
     static Private* emptyPrivate()
     {
-        static Private empty(1);
-        return &empty;
+        static Private* const empty = new Private(1);
+        return empty;
     }
     static Private* shareEmpty()
     {
