@@ -77,6 +77,34 @@ function(qv_add_fuzzer name)
     set_property(GLOBAL APPEND PROPERTY QV_FUZZERS "$<TARGET_FILE:${name}>|${F_CORPUS}")
 endfunction()
 
+# qv_header_check(NAME LIBRARY target INCLUDE_DIRS dir... [LANGUAGES c cpp])
+# Every header below each include folder compiles alone, as it is included
+# (<lib/name.h>): one translation unit per header and language, built with the
+# test targets against LIBRARY and what it passes on publicly, nothing more. So a
+# public header that leans on an include it does not make, or on a private include
+# folder of its library, fails the build. LANGUAGES defaults to cpp.
+function(qv_header_check name)
+    cmake_parse_arguments(H "" "LIBRARY" "INCLUDE_DIRS;LANGUAGES" ${ARGN})
+    if(NOT H_LANGUAGES)
+        set(H_LANGUAGES cpp)
+    endif()
+    set(sources)
+    foreach(dir IN LISTS H_INCLUDE_DIRS)
+        file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.h)
+        foreach(header IN LISTS headers)
+            string(MAKE_C_IDENTIFIER ${header} id)
+            foreach(ext IN LISTS H_LANGUAGES)
+                set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}/${id}.${ext})
+                file(CONFIGURE OUTPUT ${file} CONTENT "#include <${header}>\n")
+                list(APPEND sources ${file})
+            endforeach()
+        endforeach()
+    endforeach()
+    add_library(${name} OBJECT ${sources})
+    target_link_libraries(${name} PRIVATE ${H_LIBRARY})
+    add_dependencies(all_tests ${name})
+endfunction()
+
 # ua_peer_fixture(NAME [option...])
 # One named node-opcua test-server instance on a free loopback port. Its setup test
 # starts it detached and writes <build>/peers/NAME.url and NAME.pid; its cleanup test

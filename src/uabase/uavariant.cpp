@@ -1,4 +1,5 @@
 #include <uabase/uavariant.h>
+#include <uabase/uavariant_ole.h>
 
 #include <uabase/uabytebuffer.h>
 #include <uabase/uabytestring.h>

@@ -1,6 +1,7 @@
 // UaVariant to and from the OLE VARIANT of the value layer in platform/uaole.h.
 
 #include <uabase/uavariant.h>
+#include <uabase/uavariant_ole.h>
 
 #include <uabase/uabytebuffer.h>
 #include <uabase/uabytestring.h>

@@ -4,6 +4,8 @@
 #include <uabase/uaextensionobject.h>
 #include <uabase/uaxmldocument.h>
 
+#include <libxml/tree.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>

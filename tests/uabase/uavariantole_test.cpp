@@ -6,6 +6,7 @@
 #include <uabase/uanodeid.h>
 #include <uabase/uastring.h>
 #include <uabase/uavariant.h>
+#include <uabase/uavariant_ole.h>
 #include <uabase/uawidestring.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include <uabase/uaxmldocument.h>
 
+#include <libxml/tree.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>

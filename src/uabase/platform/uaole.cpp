@@ -1,4 +1,4 @@
-#include <uaole.h>
+#include <uabase/uavariant_ole.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include <uabase/uawidestring.h>
 
-#include <uaole.h>
+#include <uabase/uavariant_ole.h>
 
 #include <cstring>
 

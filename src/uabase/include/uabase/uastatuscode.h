@@ -2,7 +2,7 @@
 
 #include <uastack/opcua.h>
 
-#include <uahresult.h>
+#include <uabase/uahresult.h>
 
 #include <cstddef>
 

@@ -3,7 +3,8 @@
 #include <uabase/uaarrays.h>
 #include <uabase/uastring.h>
 
-#include <uaole.h>
+// The OLE VARIANT, opaque here: its callers include uabase/uavariant_ole.h.
+struct tagVARIANT;
 
 class UaByteBuffer;
 class UaByteString;
@@ -61,7 +62,7 @@ public:
     UaVariant(OpcUa_Boolean value);
     UaVariant(UaByteString& value, bool detach);
     // Throws UaVariantException when the VARIANT has no counterpart.
-    UaVariant(const VARIANT& value);
+    UaVariant(const tagVARIANT& value);
     ~UaVariant();
 
     UaVariant& operator=(const UaVariant& other);
@@ -69,7 +70,7 @@ public:
     UaVariant& operator=(const UaString& value);
     UaVariant& operator=(OpcUa_Double value);
     // Throws UaVariantException; the held value then follows the reading rules.
-    UaVariant& operator=(const VARIANT& value);
+    UaVariant& operator=(const tagVARIANT& value);
 
     void clear();
 
@@ -212,8 +213,8 @@ public:
     // "{a|b|c}" into its trimmed items; BadOutOfRange below 3 units, BadTypeMismatch
     // without the braces (items then empty).
     static OpcUa_StatusCode stringToStringArray(const OpcUa_String& text, UaStringArray& items);
-    static OpcUa_StatusCode vartypeToBuiltInType(VARTYPE type, OpcUa_Int32* builtInType, OpcUa_Boolean* isArray);
-    static OpcUa_StatusCode builtInTypeToVartype(OpcUa_UInt32 builtInType, OpcUa_Boolean isArray, VARTYPE* type);
+    static OpcUa_StatusCode vartypeToBuiltInType(OpcUa_UInt16 type, OpcUa_Int32* builtInType, OpcUa_Boolean* isArray);
+    static OpcUa_StatusCode builtInTypeToVartype(OpcUa_UInt32 builtInType, OpcUa_Boolean isArray, OpcUa_UInt16* type);
 
     // Text forms, comparison, element access
     UaString toString() const;
@@ -309,7 +310,7 @@ public:
     static void promoteToCommonType(UaVariant& first, UaVariant& second, bool always);
 
     // A new VARIANT the caller clears; throws UaVariantException.
-    VARIANT toWindowsVariant() const;
+    tagVARIANT toWindowsVariant() const;
 
 private:
     template <typename A>
@@ -324,7 +325,7 @@ private:
     OpcUa_StatusCode toMatrix(A& value, UaInt32Array& dimensions, OpcUa_Byte builtInType) const;
     OpcUa_StatusCode changeScalar(OpcUa_BuiltInType type);
     OpcUa_StatusCode changeStringArray(OpcUa_BuiltInType type);
-    void readWindowsVariant(const VARIANT& value);
+    void readWindowsVariant(const tagVARIANT& value);
 
     OpcUa_Variant m_value;
 };

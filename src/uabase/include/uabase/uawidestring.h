@@ -56,7 +56,7 @@ public:
     UaWideString operator+(const UaWideString& other) const;
     UaWideStringList split(const UaWideString& separator) const;
     UaByteBuffer toLocal8Bit() const;
-    // Copies for COM callers (platform/uaole.h): a BSTR to free with SysFreeString, and
+    // Copies for COM callers (uabase/uavariant_ole.h): a BSTR to free with SysFreeString, and
     // a zero-terminated buffer to free with CoTaskMemFree; null when allocation fails.
     char16_t* toBstr() const;
     char16_t* toCoTaskMemString() const;

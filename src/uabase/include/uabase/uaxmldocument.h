@@ -1,8 +1,17 @@
 #pragma once
 
-#include <libxml/tree.h>
-
 #include <vector>
+
+// libxml2's handle types, opaque here (the same declarations as libxml2's own), so
+// users of this header need neither libxml2's headers nor its include path. Code that
+// looks inside a node or frees a buffer includes libxml2 itself.
+typedef unsigned char xmlChar;
+typedef struct _xmlAttr xmlAttr;
+typedef xmlAttr* xmlAttrPtr;
+typedef struct _xmlNode xmlNode;
+typedef xmlNode* xmlNodePtr;
+typedef struct _xmlDoc xmlDoc;
+typedef xmlDoc* xmlDocPtr;
 
 // A string allocated by libxml2, freed with xmlFree. pValue is null when absent.
 class UaXmlValue

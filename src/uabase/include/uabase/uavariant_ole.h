@@ -1,10 +1,12 @@
 #pragma once
 
-/* A small OLE automation value layer of our own: the VARIANT, SAFEARRAY and BSTR
- * types with the tags, layouts and behaviour that the variant conversion needs.
- * Text is UTF-16 in char16_t units. */
+/* The OLE VARIANT conversions of UaVariant and the small OLE automation value layer
+ * of our own that they work on: the VARIANT, SAFEARRAY and BSTR types with the tags,
+ * layouts and behaviour that the conversion needs. Text is UTF-16 in char16_t units.
+ * Only callers of the conversions include this header; uavariant.h declares them over
+ * the opaque tagVARIANT so that its other users see none of these names. */
 
-#include <uahresult.h>
+#include <uabase/uahresult.h>
 
 #include <stddef.h>
 #include <stdint.h>
@@ -140,4 +142,8 @@ void CoTaskMemFree(void* block);
 
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef __cplusplus
+#include <uabase/uavariant.h>
 #endif
