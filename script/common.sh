@@ -10,11 +10,13 @@ export CCACHE_NOHASHDIR=true
 
 step() {
     local name="$1"; shift
+    local start=$SECONDS
     echo "==> $name"
     if ! "$@"; then
-        echo "FAILED: $name" >&2
+        echo "FAILED: $name (after $((SECONDS - start)) s)" >&2
         exit 1
     fi
+    echo "<== $name: $((SECONDS - start)) s"
 }
 
 # npm ci only when the lock file changed since the last install.

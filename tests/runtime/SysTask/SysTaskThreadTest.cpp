@@ -34,14 +34,16 @@ void expectChildPassed(const rtstest::ChildResult &c)
     EXPECT_EQ(c.code, 0);
 }
 
-std::atomic<bool> g_release{false};
+// Read with a builtin, not std::atomic, so the spin loop below stays one function
+// without calls at any optimisation level (the test looks for its IP there).
+bool g_release = false;
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_selfSuspended{false};
 
 extern "C" __attribute__((noinline)) void spinUntilReleased(void)
 {
     g_running = true;
-    while (!g_release.load(std::memory_order_relaxed))
+    while (!__atomic_load_n(&g_release, __ATOMIC_RELAXED))
         __asm__ __volatile__("" ::: "memory");
 }
 
@@ -91,7 +93,7 @@ TEST(TaskThreads, ContextIsCapturedOnlyForATaskSuspendedByAnotherThread)
         REQUIRE(c.IP >= fn && c.IP < fn + 4096);
         REQUIRE(c.SP != 0);
         REQUIRE(SysTaskJoin(h, 10) == ERR_FAILED);  // a suspended task cannot be joined
-        g_release = true;
+        __atomic_store_n(&g_release, true, __ATOMIC_RELAXED);
         REQUIRE(SysTaskResume(h) == ERR_OK);
         REQUIRE(SysTaskJoin(h, 2000) == ERR_OK);
         REQUIRE(SysTaskExit(h, 100) == ERR_OK);
@@ -123,14 +125,14 @@ TEST(TaskThreads, ExitOfATaskIgnoringTheRequestAnswers5AndTheRecordGoesWhenTheTh
         REQUIRE(!rtstest::isListed(h));
 
         // Spinning without a cancellation point: the record stays until the thread ends.
-        g_release = false;
+        __atomic_store_n(&g_release, false, __ATOMIC_RELAXED);
         g_running = false;
         h = SysTaskCreate("spinner", spinningTask, nullptr, 200, 0, 0, nullptr, nullptr);
         REQUIRE(SysTaskResume(h) == ERR_OK);
         REQUIRE(rtstest::eventually([] { return g_running.load(); }));
         REQUIRE(SysTaskExit(h, 50) == ERR_TIMEOUT);
         REQUIRE(rtstest::isListed(h));
-        g_release = true;
+        __atomic_store_n(&g_release, true, __ATOMIC_RELAXED);
         REQUIRE(rtstest::eventually([h] { return !rtstest::isListed(h); }));
 
         // Never resumed: cancelled in its start wait.

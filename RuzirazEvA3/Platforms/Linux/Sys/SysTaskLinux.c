@@ -599,9 +599,21 @@ RTS_RESULT SysTaskJoin(RTS_HANDLE hTaskToJoin, RTS_UI32 ulTimeoutMs)
         rc = pthread_join(os->thread, NULL);
     else
     {
-        clock_gettime(CLOCK_REALTIME, &deadline);
-        AddNs(&deadline, (long long)ulTimeoutMs * 1000000LL);
-        rc = pthread_timedjoin_np(os->thread, NULL, &deadline);
+        /* The join takes a wall-clock deadline, which a slewed or set clock moves:
+         * the wait is measured on the monotonic clock and resumed until it has
+         * lasted the whole time-out. */
+        struct timespec end, now;
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        AddNs(&end, (long long)ulTimeoutMs * 1000000LL);
+        do
+        {
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            clock_gettime(CLOCK_REALTIME, &deadline);
+            if (Later(&end, &now))
+                AddNs(&deadline, (long long)(end.tv_sec - now.tv_sec) * 1000000000LL + (end.tv_nsec - now.tv_nsec));
+            rc = pthread_timedjoin_np(os->thread, NULL, &deadline);
+            clock_gettime(CLOCK_MONOTONIC, &now);
+        } while (rc == ETIMEDOUT && Later(&end, &now));
     }
     if (rc == 0)
     {
