@@ -903,6 +903,25 @@ static void ReadProtection(INI_SERDEV *pIni, const char *pszKey)
         WriteProtectionTest(pIni);
 }
 
+/* The template "Master.cfg" becomes the named file, saved whole like every settings write. */
+static void CopyTemplate(const char *pszName)
+{
+    RTS_RESULT r;
+    RTS_SIZE size = SysFileGetSize("Master.cfg", &r);
+    if (size == 0)
+        return;
+    char *buf = (char *)SysMemAllocData(INI_CMP_NAME, size, &r);
+    if (buf == NULL)
+        return;
+    RTS_HANDLE h = SysFileOpen("Master.cfg", AM_READ, &r);
+    if (h != RTS_INVALID_HANDLE) {
+        if (SysFileRead(h, (unsigned char *)buf, size, &r) == size)
+            SysFileSave(pszName, buf, size, 0);
+        SysFileClose(h);
+    }
+    SysMemFreeData(INI_CMP_NAME, buf);
+}
+
 RTS_RESULT SettgBeInit(const char *pszName)
 {
     RTS_RESULT r;
@@ -921,7 +940,7 @@ RTS_RESULT SettgBeInit(const char *pszName)
         if (CMUtlStrIStr(copyName, ".ini") == NULL && CMUtlStrIStr(copyName, ".cfg") == NULL)
             rn = CMUtlSafeStrCat(copyName, sizeof copyName, ".cfg");
         if (rn == ERR_OK)
-            SysFileCopy(copyName, "Master.cfg", NULL);
+            CopyTemplate(copyName);
         master = (INI_SERDEV *)IniOpen(pszName, 0, &r);
         if (master == NULL) {
             SettgBeExit();

@@ -142,6 +142,25 @@ TEST_P(SettingsLinks, NoWriteGoesThroughALink)
 INSTANTIATE_TEST_SUITE_P(Ini, SettingsLinks, ::testing::ValuesIn(kLinks),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The template copy for a missing settings file replaces a dangling link at its name.
+TEST_F(SettingsFixture, TemplateCopyReplacesALinkAtTheName)
+{
+    dir.write("Master.cfg", "[A]\nk=6\n");
+    ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("fresh.ini").c_str()), 0);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    RTS_RESULT r = SettgSetDatabaseName("fresh.ini");
+    SettgBeExit();
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(r, ERR_OK);
+    EXPECT_FALSE(fs::exists(dir.file("victim")));
+    struct stat st{};
+    ASSERT_EQ(lstat(dir.file("fresh.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read("fresh.ini"), "[A]\nk=6\n");
+}
+
 // A database name the record cannot hold is refused at once; a cut name would be another file.
 TEST_F(SettingsFixture, OverlongNamesAreRefusedNotCut)
 {
