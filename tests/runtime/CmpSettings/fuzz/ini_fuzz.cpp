@@ -110,11 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SettgBeExit();
         if (SettgSetDatabaseName(g_path.c_str()) != ERR_OK || readBack(sec, key) != "v")
             std::abort();
-        if (SettgBeSetStringValue(sec.c_str(), key.c_str(), "w", 1) != ERR_OK || fileSize() != after)
+        // A value runs to its line end, so the old one may have held a header (of a section
+        // that makes the file write-protected, say): then the second set is refused.
+        RTS_RESULT again = SettgBeSetStringValue(sec.c_str(), key.c_str(), "w", 1);
+        if (again == ERR_OK) {
+            if (fileSize() != after)
+                std::abort();
+            SettgBeExit();
+            if (SettgSetDatabaseName(g_path.c_str()) != ERR_OK || readBack(sec, key) != "w")
+                std::abort();
+        } else if (again != ERR_NO_ACCESS_RIGHTS) {
             std::abort();
-        SettgBeExit();
-        if (SettgSetDatabaseName(g_path.c_str()) != ERR_OK || readBack(sec, key) != "w")
-            std::abort();
+        }
     }
     SettgBeExit();
     return 0;

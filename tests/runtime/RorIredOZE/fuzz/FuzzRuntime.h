@@ -2,15 +2,7 @@
 // once per process with its PKI folders in a fresh temporary folder.
 #pragma once
 
-#include "RorIredOZE.h"
-#include "SysCrypto.h"
-#include "SysCryptoLinux.h"
-#include "SysDir.h"
-#include "SysFile.h"
-
-#include "rtstest/CmRuntime.h"
-
-#include <sys/random.h>
+#include "../CryptoTestKit.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -19,29 +11,15 @@
 
 namespace fuzzrt {
 
-inline ssize_t osRandom(void *p, size_t n, unsigned int flags)
-{
-    return getrandom(p, n, flags);
-}
-inline int osEntropyCount()
-{
-    return 4096;
-}
-inline int osAddEntropy(int, const void *, int)
-{
-    return 0;
-}
-
-// The runtime's folder; the runtime stays up until the process ends.
+// The runtime's folder; the runtime runs until the process exits and is stopped then.
 inline const std::string &start()
 {
     static const std::string s_dir = [] {
-        static const SysCryptoOsCalls pool = {osRandom, osEntropyCount, osAddEntropy};
         char tmpl[] = "/tmp/rts_crypto_fuzz_XXXXXX";
         if (mkdtemp(tmpl) == nullptr)
             std::abort();
         std::string dir = tmpl;
-        SysCryptoOsSetCalls(&pool);
+        SysCryptoOsSetCalls(&cryptotest::kPool);
         SysCryptoOsSetDefaultSource((dir + "/hwrng").c_str());
         std::string ini = dir + "/rt.cfg";
         std::ofstream(ini) << "[SysFile]\nPlaceholderFilePath.1=" << dir << "/pki, $.pki$\nPlaceholderFilePath.2="
