@@ -9,7 +9,8 @@
 extern "C" {
 #endif
 
-/* Settings interface. */
+/* Settings interface. A file name that does not fit 254 characters (with the ".cfg" a name
+   without '.' gets) is refused with ERR_BUFFERSIZE, here and by IniOpen and IniOpen2. */
 RTS_RESULT SettgSetDatabaseName(const char *pszName);
 RTS_RESULT SettgGetDatabaseName(char *pszName, RTS_I32 nNameLen);
 RTS_RESULT SettgBeginUpdate(void);

@@ -11,6 +11,7 @@
 #include "SysMem.h"
 #include "SysSem.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #define INI_CMP_NAME "CmpSettings"
@@ -103,6 +104,19 @@ static const char *CacheText(const INI_SERDEV *pIni)
     return pIni->Cache.pbyFile != NULL ? pIni->Cache.pbyFile : "";
 }
 
+/* The text ends by its size, not at its first zero byte. */
+static const char *CacheEnd(const INI_SERDEV *pIni)
+{
+    return pIni->Cache.pbyFile != NULL ? pIni->Cache.pbyFile + pIni->Cache.lSize : CacheText(pIni);
+}
+
+/* A position the caller says lies in the cached text; null when it does not. */
+static const char *InCache(const INI_SERDEV *pIni, const char *pos)
+{
+    uintptr_t p = (uintptr_t)pos, b = (uintptr_t)CacheText(pIni), e = (uintptr_t)CacheEnd(pIni);
+    return pos != NULL && p >= b && p <= e ? pos : NULL;
+}
+
 static void FreeCache(INI_SERDEV *pIni)
 {
     if (pIni->Cache.pbyFile != NULL)
@@ -121,6 +135,13 @@ static void CloseOsFile(INI_SERDEV *pIni)
 
 /* ---- names ---- */
 
+/* Whether the stored form of a name fits its buffer: a cut name would be another file. */
+static int NameFits(const char *pszName)
+{
+    size_t len = strlen(pszName) + (strchr(pszName, '.') == NULL ? 4 : 0);
+    return len < INI_NAME_LEN;
+}
+
 /* A name without any '.' gets ".cfg". */
 static void StoreName(INI_SERDEV *pIni, const char *pszName)
 {
@@ -129,7 +150,8 @@ static void StoreName(INI_SERDEV *pIni, const char *pszName)
         CMUtlSafeStrCat(pIni->szFileName, sizeof pIni->szFileName, ".cfg");
 }
 
-/* Temporary and backup name: the last character replaced by '_'. */
+/* Backup name: the last character replaced by '_'. Writers that deleted the old file before
+ * moving the new one into place left the text there when they stopped in between. */
 static void BackupName(const INI_SERDEV *pIni, char *pszOut, size_t size)
 {
     CMUtlSafeStrCpy(pszOut, size, pIni->szFileName);
@@ -256,12 +278,11 @@ static void WriteProtectionTest(INI_SERDEV *pIni)
     SysFileClose(h);
 }
 
-/* Writes the cache through the temporary name; the old file stays untouched
- * until the new text is complete on the device. */
+/* Writes the cache through a temporary file of a unique name; the old file stays untouched
+ * until the new text is complete on the device, and a link planted at either name is never
+ * written through. */
 static RTS_RESULT UpdateFile(INI_SERDEV *pIni)
 {
-    RTS_RESULT r;
-    char tmp[INI_NAME_LEN];
     if (pIni == NULL || CacheEmpty(pIni))
         return ERR_PARAMETER;
     CloseOsFile(pIni);
@@ -271,34 +292,12 @@ static RTS_RESULT UpdateFile(INI_SERDEV *pIni)
         pIni->bPrepareToWrite = 1;
         return ERR_OK;
     }
-    BackupName(pIni, tmp, sizeof tmp);
-    RTS_HANDLE h = SysFileOpen(tmp, AM_WRITE, &r);
-    if (h == RTS_INVALID_HANDLE)
+    RTS_RESULT r = SysFileSave(pIni->szFileName, pIni->Cache.pbyFile, pIni->Cache.lSize, 0);
+    if (r == ERR_NO_WRITE_PERMISSION || r == ERR_NO_OBJECT)
         return ERR_NO_ACCESS_RIGHTS;
-    RTS_SIZE n = SysFileWrite(h, (const unsigned char *)pIni->Cache.pbyFile, pIni->Cache.lSize, &r);
-    if (r == ERR_OK && n != pIni->Cache.lSize)
-        r = ERR_FAILED;
-    if (r != ERR_OK) {
-        SysFileClose(h);
-        SysFileDelete(tmp);
-        return r;
-    }
-    r = SysFileFlush(h);
-    RTS_RESULT rc = SysFileClose(h);
-    if (r != ERR_OK)
-        return r;
-    RTS_RESULT result = rc;
-    SYS_FILETIME ft;
-    if (SysFileGetTime(pIni->szFileName, &ft) == ERR_OK) {
-        RTS_RESULT rd = SysFileDelete(pIni->szFileName);
-        if (result == ERR_OK)
-            result = rd;
-    }
-    RTS_RESULT rr = SysFileRename(tmp, pIni->szFileName);
-    if (result == ERR_OK)
-        result = rr;
-    pIni->bPrepareToWrite = 0;
-    return result;
+    if (r == ERR_OK)
+        pIni->bPrepareToWrite = 0;
+    return r;
 }
 
 /* Replaces delLen bytes at pos with ins; the cache is rebuilt in a new buffer. */
@@ -324,8 +323,8 @@ static RTS_RESULT Splice(INI_SERDEV *pIni, size_t pos, size_t delLen, const char
     return ERR_OK;
 }
 
-/* Appends "[name]" with the blank line before it that separates sections. */
-static RTS_RESULT AppendSection(INI_SERDEV *pIni, const char *pszSection)
+/* Appends "[name]" to the cached text, with the blank line before it that separates sections. */
+static RTS_RESULT AppendSectionText(INI_SERDEV *pIni, const char *pszSection)
 {
     char header[INI_NAME_LEN + 4];
     size_t len = 0;
@@ -346,6 +345,13 @@ static RTS_RESULT AppendSection(INI_SERDEV *pIni, const char *pszSection)
         header[len++] = s_ini.delimiter;
     RTS_RESULT r = Splice(pIni, textLen, 0, header, len);
     RecUnlock(pIni);
+    return r;
+}
+
+/* The section on its own is written at once; the write's result is not reported. */
+static RTS_RESULT AppendSection(INI_SERDEV *pIni, const char *pszSection)
+{
+    RTS_RESULT r = AppendSectionText(pIni, pszSection);
     if (r != ERR_OK)
         return r;
     UpdateFile(pIni);
@@ -358,22 +364,25 @@ static RTS_RESULT AppendKey(INI_SERDEV *pIni, const char *pszSection, const char
 {
     char bracketed[INI_NAME_LEN];
     IniTextBracketLong(bracketed, sizeof bracketed, pszSection, 0);
-    const char *hdr = IniTextFindSection(CacheText(pIni), bracketed);
+    const char *hdr = IniTextFindSection(CacheText(pIni), CacheEnd(pIni), bracketed);
     if (hdr == NULL) {
-        RTS_RESULT r = AppendSection(pIni, pszSection);
+        /* Only the cache takes the header here: the caller writes the file once the key is in,
+         * so a set that fails leaves the file as it was. */
+        RTS_RESULT r = AppendSectionText(pIni, pszSection);
         if (r != ERR_OK)
             return r;
-        hdr = IniTextFindSection(CacheText(pIni), bracketed);
+        hdr = IniTextFindSection(CacheText(pIni), CacheEnd(pIni), bracketed);
         if (hdr == NULL)
             return ERR_FAILED;
     }
     const char *text = CacheText(pIni);
-    const char *close = strchr(hdr, ']');
+    const char *textEnd = CacheEnd(pIni);
+    const char *close = memchr(hdr, ']', (size_t)(textEnd - hdr));
     if (close == NULL)
         return ERR_PARAMETER;
-    const char *end = strchr(close, '[');
+    const char *end = memchr(close, '[', (size_t)(textEnd - close));
     if (end == NULL)
-        end = text + strlen(text);
+        end = textEnd;
     size_t pos;
     int leadLf = 0;
     const char *blank = NULL;
@@ -417,7 +426,7 @@ static RTS_RESULT ReplaceOrAppend(INI_SERDEV *pIni, const char *pszSection, cons
     RecLock(pIni);
     if (pKeyInText != NULL) {
         size_t oldLen;
-        const char *val = IniTextValue(pKeyInText + strlen(pszKey), &oldLen);
+        const char *val = IniTextValue(pKeyInText + strlen(pszKey), CacheEnd(pIni), &oldLen);
         r = Splice(pIni, (size_t)(val - CacheText(pIni)), oldLen, pszValue, valueLen);
     } else {
         r = AppendKey(pIni, pszSection, pszKey, pszValue, valueLen);
@@ -442,21 +451,22 @@ static const char *FindKeyInFile(const INI_SERDEV *pIni, const char *pszSection,
 {
     char bracketed[IniTextShortBracketSize];
     IniTextBracketShort(bracketed, pszSection);
-    const char *hdr = IniTextFindSection(CacheText(pIni), bracketed);
+    const char *end = CacheEnd(pIni);
+    const char *hdr = IniTextFindSection(CacheText(pIni), end, bracketed);
     if (hdr == NULL)
         return NULL;
-    const char *body = strchr(hdr, ']');
+    const char *body = memchr(hdr, ']', (size_t)(end - hdr));
     if (body == NULL)
         return NULL;
     ++body;
-    return IniTextFindKey(body, IniTextBodyEnd(body), pszKey);
+    return IniTextFindKey(body, IniTextBodyEnd(body, end), pszKey);
 }
 
 static int HasSection(const INI_SERDEV *pIni, const char *pszSection)
 {
     char bracketed[IniTextShortBracketSize];
     IniTextBracketShort(bracketed, pszSection);
-    return IniTextFindSection(CacheText(pIni), bracketed) != NULL;
+    return IniTextFindSection(CacheText(pIni), CacheEnd(pIni), bracketed) != NULL;
 }
 
 /* First file, in list order, whose filter admits the section and that has the key. */
@@ -539,6 +549,10 @@ RTS_HANDLE IniOpen(const char *pszFileName, RTS_UI32 options, RTS_RESULT *pResul
         SetResult(pResult, ERR_PARAMETER);
         return NULL;
     }
+    if (!NameFits(pszFileName)) {
+        SetResult(pResult, ERR_BUFFERSIZE);
+        return NULL;
+    }
     r = CreatePool();
     if (r != ERR_OK) {
         SetResult(pResult, r);
@@ -560,10 +574,8 @@ RTS_HANDLE IniOpen(const char *pszFileName, RTS_UI32 options, RTS_RESULT *pResul
     r = UpdateCache(p);
     if (r == ERR_NO_OBJECT) {
         if (options & INI_OPEN_CREATE) {
-            RTS_HANDLE h = SysFileOpen(p->szFileName, AM_WRITE, &r);
-            if (h != RTS_INVALID_HANDLE)
-                r = SysFileClose(h);
-            else if (r == ERR_NO_WRITE_PERMISSION)
+            r = SysFileSave(p->szFileName, "", 0, 0);
+            if (r == ERR_NO_WRITE_PERMISSION)
                 r = ERR_NO_ACCESS_RIGHTS;
             RecLock(p);
             FreeCache(p);
@@ -597,6 +609,10 @@ RTS_HANDLE IniOpen2(const char *pszFileName, const char *pIniContent, RTS_SIZE i
     RTS_RESULT r;
     if (pszFileName == NULL || (pIniContent == NULL && iniContentSize > 0)) {
         SetResult(pResult, ERR_PARAMETER);
+        return NULL;
+    }
+    if (!NameFits(pszFileName)) {
+        SetResult(pResult, ERR_BUFFERSIZE);
         return NULL;
     }
     r = CreatePool();
@@ -664,7 +680,7 @@ char *IniFindSection(RTS_HANDLE hIniFile, const char *pszSection)
         return NULL;
     INI_SERDEV *p = (INI_SERDEV *)hIniFile;
     IniTextBracketLong(bracketed, sizeof bracketed, pszSection, 1);
-    return (char *)IniTextFindSection(CacheText(p), bracketed);
+    return (char *)IniTextFindSection(CacheText(p), CacheEnd(p), bracketed);
 }
 
 /* Single-file lookup: the key between the section's header and the next ']'. */
@@ -672,20 +688,21 @@ static const char *FindKey2(const INI_SERDEV *pIni, const char *pszSection, cons
 {
     char bracketed[INI_NAME_LEN];
     IniTextBracketLong(bracketed, sizeof bracketed, pszSection, 0);
-    const char *hdr = IniTextFindSection(CacheText(pIni), bracketed);
+    const char *end = CacheEnd(pIni);
+    const char *hdr = IniTextFindSection(CacheText(pIni), end, bracketed);
     if (hdr == NULL)
         return NULL;
     const char *from = hdr + strlen(bracketed);
-    const char *to = strchr(from, ']');
+    const char *to = memchr(from, ']', (size_t)(end - from));
     if (to == NULL)
-        to = from + strlen(from);
+        to = end;
     return IniTextFindKey(from, to, pszKey);
 }
 
-static RTS_RESULT CopyValue(const char *pKeyEnd, char *pszValue, RTS_I32 *piLen)
+static RTS_RESULT CopyValue(const char *pKeyEnd, const char *pEnd, char *pszValue, RTS_I32 *piLen)
 {
     size_t len;
-    const char *val = IniTextValue(pKeyEnd, &len);
+    const char *val = IniTextValue(pKeyEnd, pEnd, &len);
     if (piLen == NULL)
         return ERR_OK;
     if (pszValue == NULL) {
@@ -710,8 +727,9 @@ RTS_RESULT IniReadValue(RTS_HANDLE hIniFile, const char *pszSection, const char 
     if (pszSection == NULL || pszKey == NULL)
         return ERR_PARAMETER;
     PoolLock();
-    const char *k = IniTextIsValidName(pszKey) ? FindKey2((INI_SERDEV *)hIniFile, pszSection, pszKey) : NULL;
-    RTS_RESULT r = k != NULL ? CopyValue(k + strlen(pszKey), pszValue, piMaxLen) : ERR_NO_OBJECT;
+    const INI_SERDEV *p = (const INI_SERDEV *)hIniFile;
+    const char *k = IniTextIsValidName(pszKey) ? FindKey2(p, pszSection, pszKey) : NULL;
+    RTS_RESULT r = k != NULL ? CopyValue(k + strlen(pszKey), CacheEnd(p), pszValue, piMaxLen) : ERR_NO_OBJECT;
     PoolUnlock();
     return r;
 }
@@ -730,7 +748,7 @@ RTS_RESULT IniReadValue2(RTS_HANDLE hIniFile, const char *pszSection, const char
     RTS_RESULT r = ERR_NO_OBJECT;
     if (k != NULL) {
         size_t len;
-        *ppszValue = (char *)IniTextValue(k + strlen(pszKey), &len);
+        *ppszValue = (char *)IniTextValue(k + strlen(pszKey), CacheEnd(p), &len);
         r = ERR_OK;
     }
     PoolUnlock();
@@ -787,18 +805,22 @@ RTS_RESULT IniRemoveKey(RTS_HANDLE hIniFile, const char *pszSection, const char 
     RTS_RESULT r = ERR_NO_OBJECT;
     RecLock(p);
     const char *text = CacheText(p);
-    const char *body = strchr(pszSection, ']');
+    const char *textEnd = CacheEnd(p);
+    const char *hdr = InCache(p, pszSection);
+    const char *body = hdr != NULL ? memchr(hdr, ']', (size_t)(textEnd - hdr)) : NULL;
     if (body != NULL && IniTextIsValidName(pszKey)) {
         ++body;
-        const char *k = IniTextFindKey(body, IniTextBodyEnd(body), pszKey);
+        const char *k = IniTextFindKey(body, IniTextBodyEnd(body, textEnd), pszKey);
         if (k != NULL) {
             const char *start = k;
             while (start > text && start[-1] != '\n')
                 --start;
-            const char *end = k + strcspn(k, "\r\n");
-            if (*end == '\r')
+            const char *end = k;
+            while (end < textEnd && *end != '\r' && *end != '\n')
                 ++end;
-            if (*end == '\n')
+            if (end < textEnd && *end == '\r')
+                ++end;
+            if (end < textEnd && *end == '\n')
                 ++end;
             r = Splice(p, (size_t)(start - text), (size_t)(end - start), NULL, 0);
         }
@@ -815,13 +837,15 @@ RTS_RESULT IniRemoveAllKeys(RTS_HANDLE hIniFile, const char *pszSection)
     INI_SERDEV *p = (INI_SERDEV *)hIniFile;
     RecLock(p);
     const char *text = CacheText(p);
-    const char *body = strchr(pszSection, ']');
+    const char *textEnd = CacheEnd(p);
+    const char *hdr = InCache(p, pszSection);
+    const char *body = hdr != NULL ? memchr(hdr, ']', (size_t)(textEnd - hdr)) : NULL;
     if (body == NULL) {
         RecUnlock(p);
         return ERR_PARAMETER;
     }
     ++body;
-    const char *end = IniTextBodyEnd(body);
+    const char *end = IniTextBodyEnd(body, textEnd);
     while (end > body && end[-1] == '\n')
         --end;
     RTS_RESULT r = end > body ? Splice(p, (size_t)(body - text), (size_t)(end - body), NULL, 0) : ERR_OK;
@@ -879,11 +903,32 @@ static void ReadProtection(INI_SERDEV *pIni, const char *pszKey)
         WriteProtectionTest(pIni);
 }
 
+/* The template "Master.cfg" becomes the named file, saved whole like every settings write. */
+static void CopyTemplate(const char *pszName)
+{
+    RTS_RESULT r;
+    RTS_SIZE size = SysFileGetSize("Master.cfg", &r);
+    if (size == 0)
+        return;
+    char *buf = (char *)SysMemAllocData(INI_CMP_NAME, size, &r);
+    if (buf == NULL)
+        return;
+    RTS_HANDLE h = SysFileOpen("Master.cfg", AM_READ, &r);
+    if (h != RTS_INVALID_HANDLE) {
+        if (SysFileRead(h, (unsigned char *)buf, size, &r) == size)
+            SysFileSave(pszName, buf, size, 0);
+        SysFileClose(h);
+    }
+    SysMemFreeData(INI_CMP_NAME, buf);
+}
+
 RTS_RESULT SettgBeInit(const char *pszName)
 {
     RTS_RESULT r;
     if (pszName == NULL)
         return ERR_PARAMETER;
+    if (!NameFits(pszName))
+        return ERR_BUFFERSIZE;
     if (CreatePool() != ERR_OK)
         return ERR_NOTINITIALIZED;
     s_ini.delimiter = '\n';
@@ -891,9 +936,11 @@ RTS_RESULT SettgBeInit(const char *pszName)
     if (master == NULL) {
         char copyName[INI_NAME_LEN];
         CMUtlSafeStrCpy(copyName, sizeof copyName, pszName);
+        RTS_RESULT rn = ERR_OK;
         if (CMUtlStrIStr(copyName, ".ini") == NULL && CMUtlStrIStr(copyName, ".cfg") == NULL)
-            CMUtlSafeStrCat(copyName, sizeof copyName, ".cfg");
-        SysFileCopy(copyName, "Master.cfg", NULL);
+            rn = CMUtlSafeStrCat(copyName, sizeof copyName, ".cfg");
+        if (rn == ERR_OK)
+            CopyTemplate(copyName);
         master = (INI_SERDEV *)IniOpen(pszName, 0, &r);
         if (master == NULL) {
             SettgBeExit();
@@ -915,6 +962,8 @@ RTS_RESULT SettgBeInit(const char *pszName)
                 continue;
             break;
         }
+        if (r != ERR_OK)
+            continue; /* a cut reference would name another file and filter */
         char *comma = strchr(value, ',');
         if (comma != NULL)
             *comma = '\0';
@@ -1021,8 +1070,9 @@ RTS_RESULT SettgBeGetStringValue(const char *pszSection, const char *pszKey, cha
     const char *k = NULL;
     PoolLock();
     RTS_RESULT r = ERR_FAILED;
-    if (FindKeyLoop(pszSection, pszKey, &k) != NULL)
-        r = CopyValue(k + strlen(pszKey), pszValue, piLen);
+    const INI_SERDEV *p = FindKeyLoop(pszSection, pszKey, &k);
+    if (p != NULL)
+        r = CopyValue(k + strlen(pszKey), CacheEnd(p), pszValue, piLen);
     PoolUnlock();
     return r;
 }
@@ -1076,7 +1126,7 @@ RTS_RESULT SettgBeRemoveKey(const char *pszSection, const char *pszKey)
     } else {
         char bracketed[IniTextShortBracketSize];
         IniTextBracketShort(bracketed, pszSection);
-        r = IniRemoveKey(p, IniTextFindSection(CacheText(p), bracketed), pszKey);
+        r = IniRemoveKey(p, IniTextFindSection(CacheText(p), CacheEnd(p), bracketed), pszKey);
         if (r == ERR_OK)
             r = UpdateFile(p);
     }
@@ -1100,7 +1150,7 @@ RTS_RESULT SettgBeClearComponent(const char *pszSection)
     for (INI_SERDEV *p = FirstFile(); p != NULL; p = NextFile(p)) {
         if (!FilterLets(p, pszSection))
             continue;
-        const char *hdr = IniTextFindSection(CacheText(p), bracketed);
+        const char *hdr = IniTextFindSection(CacheText(p), CacheEnd(p), bracketed);
         if (hdr == NULL)
             continue;
         ++holders;

@@ -37,49 +37,45 @@ void IniTextBracketLong(char *pszOut, size_t size, const char *pszSection, int b
     pszOut[n + 2] = '\0';
 }
 
+/* The text may hold zero bytes: every search runs to its end pointer, never to a terminator. */
 static const char *FindNoCase(const char *pHay, const char *pEnd, const char *pszNeedle)
 {
     size_t n = strlen(pszNeedle);
     if (n == 0)
         return NULL;
-    for (const char *p = pHay; p + n <= pEnd && *p != '\0'; ++p)
+    for (const char *p = pHay; p + n <= pEnd; ++p)
         if (strncasecmp(p, pszNeedle, n) == 0)
             return p;
     return NULL;
 }
 
-const char *IniTextFindSection(const char *pszText, const char *pszBracketed)
+const char *IniTextFindSection(const char *pText, const char *pEnd, const char *pszBracketed)
 {
-    const char *end = pszText + strlen(pszText);
-    for (const char *p = pszText; (p = FindNoCase(p, end, pszBracketed)) != NULL; ++p) {
+    for (const char *p = pText; (p = FindNoCase(p, pEnd, pszBracketed)) != NULL; ++p) {
         const char *q = p;
-        while (q > pszText && (q[-1] == ' ' || q[-1] == '\t'))
+        while (q > pText && (q[-1] == ' ' || q[-1] == '\t'))
             --q;
-        if (q > pszText && q[-1] == ';')
+        if (q > pText && q[-1] == ';')
             continue;
         return p;
     }
     return NULL;
 }
 
-const char *IniTextBodyEnd(const char *pBody)
+/* One pass: a ';' marks the rest of its line, so a line full of '[' after a ';' costs
+ * no more than any other line. */
+const char *IniTextBodyEnd(const char *pBody, const char *pEnd)
 {
-    const char *p = pBody;
-    while ((p = strchr(p, '[')) != NULL) {
-        const char *q = p;
-        int commented = 0;
-        while (q > pBody && q[-1] != '\n') {
-            --q;
-            if (*q == ';') {
-                commented = 1;
-                break;
-            }
-        }
-        if (!commented)
+    int commented = 0;
+    for (const char *p = pBody; p < pEnd; ++p) {
+        if (*p == '\n')
+            commented = 0;
+        else if (*p == ';')
+            commented = 1;
+        else if (*p == '[' && !commented)
             return p;
-        ++p;
     }
-    return pBody + strlen(pBody);
+    return pEnd;
 }
 
 const char *IniTextFindKey(const char *pFrom, const char *pTo, const char *pszKey)
@@ -101,16 +97,18 @@ const char *IniTextFindKey(const char *pFrom, const char *pTo, const char *pszKe
     return NULL;
 }
 
-const char *IniTextValue(const char *pAfterKey, size_t *pLen)
+const char *IniTextValue(const char *pAfterKey, const char *pEnd, size_t *pLen)
 {
     const char *p = pAfterKey;
-    while (*p == ' ' || *p == '\t')
+    while (p < pEnd && (*p == ' ' || *p == '\t'))
         ++p;
-    if (*p == '=')
+    if (p < pEnd && *p == '=')
         ++p;
-    while (*p == ' ' || *p == '\t' || *p == '"')
+    while (p < pEnd && (*p == ' ' || *p == '\t' || *p == '"'))
         ++p;
-    size_t len = strcspn(p, "\r\n\";");
+    size_t len = 0;
+    while (p + len < pEnd && memchr("\r\n\";", p[len], 4) == NULL)
+        ++len;
     while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == '\t'))
         --len;
     *pLen = len;

@@ -1,4 +1,5 @@
-/* Reading rules of the INI text (internal). The text is zero-terminated. */
+/* Reading rules of the INI text (internal). The text is counted by its end pointer: a zero
+   byte inside it is an ordinary character, so no part of a file is hidden behind one. */
 #ifndef SETTINGSINITEXT_H
 #define SETTINGSINITEXT_H
 
@@ -19,18 +20,19 @@ void IniTextBracketLong(char *pszOut, size_t size, const char *pszSection, int b
 
 /* First header matching the bracketed name (letter case ignored) that is not
    commented out by a ';' before it on its line; null when none. */
-const char *IniTextFindSection(const char *pszText, const char *pszBracketed);
+const char *IniTextFindSection(const char *pText, const char *pEnd, const char *pszBracketed);
 
-/* End of a section body: the next '[' that has no ';' before it on its line. */
-const char *IniTextBodyEnd(const char *pBody);
+/* End of a section body: the next '[' that has no ';' before it on its line, else pEnd.
+   Linear in the body's length. */
+const char *IniTextBodyEnd(const char *pBody, const char *pEnd);
 
 /* Start of the key name within [pFrom, pTo): only blanks before it on its
    line, only blanks between it and '='. Null when none. */
 const char *IniTextFindKey(const char *pFrom, const char *pTo, const char *pszKey);
 
 /* Value after the key name: leading blanks, '=' and quotes skipped; it ends at
-   CR, LF, '"', ';' or the end; trailing blanks are not counted. */
-const char *IniTextValue(const char *pAfterKey, size_t *pLen);
+   CR, LF, '"', ';' or pEnd; trailing blanks are not counted. */
+const char *IniTextValue(const char *pAfterKey, const char *pEnd, size_t *pLen);
 
 /* Section and key names that cannot inject INI lines. */
 int IniTextIsValidName(const char *pszName);

@@ -316,19 +316,11 @@ static RTS_RESULT KeyIdentifier(EVP_PKEY *pKey, RTS_UI8 *pId)
     return r;
 }
 
-/* Only the owner may read a key file: narrowed before its first byte (the folder is private too). */
-static int MakePrivate(BIO *pBio)
-{
-    FILE *f = (FILE *)BIO_get_data(pBio);
-    return f != NULL && fchmod(fileno(f), S_IRUSR | S_IWUSR) == 0;
-}
-
 RTS_RESULT CryptoStorePrivateKey(RtsCryptoKey key, RtsByteString *pKeyIdentifier)
 {
     EVP_PKEY_PoolEntry *pEntry;
     char text[127];
     char name[255];
-    BIO *pBio;
     RTS_RESULT r;
     if (RorIredOZECheckIfValidState("CryptoStorePrivateKey", RORIREDOZE_STATE_RUNNING) != ERR_OK)
         return ERR_FAILED;
@@ -349,10 +341,14 @@ RTS_RESULT CryptoStorePrivateKey(RtsCryptoKey key, RtsByteString *pKeyIdentifier
     if (r == ERR_OK) {
         (void)snprintf(name, sizeof name, "%s%s.key",
                        (pEntry->flags & RORIREDOZE_KEY_EXPORTABLE) ? KEY_DIR_EXPORTABLE : KEY_DIR, text);
-        pBio = BIO_new_sysfile(name, AM_WRITE);
-        if (pBio == NULL || !MakePrivate(pBio) || i2d_PrivateKey_bio(pBio, pEntry->pKey) < 1)
+        /* Only the owner may read a key file, from its creation on; a link planted at its
+           name is replaced, never written through. */
+        unsigned char *der = NULL;
+        int len = i2d_PrivateKey(pEntry->pKey, &der);
+        r = len > 0 ? SysFileSave(name, der, (RTS_SIZE)len, 1) : ERR_FAILED;
+        if (r != ERR_OK)
             r = ERR_FAILED;
-        BIO_free(pBio);
+        OPENSSL_clear_free(der, len > 0 ? (size_t)len : 0u);
     }
     if (r != ERR_OK)
         (void)CryptoRtsByteStringExit(pKeyIdentifier);
@@ -542,12 +538,28 @@ RTS_RESULT CryptoAsymmetricDecrypt(RTS_HANDLE hAlgo, RtsByteString *pCipherText,
 
 /* ---- hooks ---- */
 
-/* A key folder only the owner may enter; an existing one is narrowed as well. */
+/* A key folder only the owner may enter, from its creation on (its parents are made as usual);
+   an existing one is narrowed as well. */
 static void MakeKeyDir(const char *pszDir)
 {
+    char parent[256];
     char path[512];
-    (void)SysDirCreate2(pszDir, 1);
-    if (SysDirGetFilePath(pszDir, path, sizeof path) == ERR_OK)
+    size_t n = strlen(pszDir);
+    while (n > 0 && pszDir[n - 1] == '/')
+        --n;
+    while (n > 0 && pszDir[n - 1] != '/')
+        --n;
+    if (n > 1 && n < sizeof parent) {
+        memcpy(parent, pszDir, n - 1);
+        parent[n - 1] = '\0';
+        (void)SysDirCreate2(parent, 1);
+    }
+    if (SysDirGetFilePath(pszDir, path, sizeof path) != ERR_OK)
+        return;
+    n = strlen(path);
+    while (n > 1 && path[n - 1] == '/')
+        path[--n] = '\0';
+    if (SysDirCreatePrivate_(path) == ERR_DUPLICATE)
         (void)chmod(path, S_IRWXU);
 }
 

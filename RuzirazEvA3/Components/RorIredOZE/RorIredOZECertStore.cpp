@@ -125,16 +125,8 @@ RTS_RESULT saveCert(X509 *pCert, RTS_I16 level)
     CertListSort(list);
     unsigned char *der = nullptr;
     int n = i2d_X509(copy, &der);
-    RTS_RESULT r = ERR_OK;
-    RTS_HANDLE h = SysFileOpen(name.c_str(), AM_WRITE, &r);
-    if (!RTS_HANDLE_IS_BAD(h)) {
-        RTS_SIZE w = SysFileWrite(h, der, (RTS_SIZE)n, &r);
-        if (r == ERR_OK && w != (RTS_SIZE)n)
-            r = ERR_FAILED;
-        SysFileClose(h);
-    } else if (r == ERR_OK) {
-        r = ERR_FAILED;
-    }
+    // A link planted at the name is replaced, never written through.
+    RTS_RESULT r = n > 0 ? SysFileSave(name.c_str(), der, (RTS_SIZE)n, 0) : (RTS_RESULT)ERR_FAILED;
     OPENSSL_free(der);
     return r;
 }

@@ -710,8 +710,11 @@ RTS_RESULT TlsContextCreateDHParameters(RTS_I32 i32Length)
         EVP_PKEY_CTX_set_dh_paramgen_prime_len(pctx, i32Length) == 1 &&
         EVP_PKEY_CTX_set_dh_paramgen_generator(pctx, 2) == 1 && EVP_PKEY_paramgen(pctx, &pDh) == 1 &&
         SysFileGetPath2(TLS_DH_FILE, SYSFILE_OPT_FULL, path, sizeof path) == ERR_OK) {
-        BIO *bio = BIO_new_file(path, "wb");
-        ok = bio != NULL && PEM_write_bio_Parameters(bio, pDh) == 1;
+        /* Built in memory, then saved whole: a link planted at the name is never written through. */
+        BIO *bio = BIO_new(BIO_s_mem());
+        char *pem = NULL;
+        long len = bio != NULL && PEM_write_bio_Parameters(bio, pDh) == 1 ? BIO_get_mem_data(bio, &pem) : 0;
+        ok = len > 0 && SysFileSave_(path, pem, (RTS_SIZE)len, 0) == ERR_OK;
         BIO_free(bio);
     }
     EVP_PKEY_free(pDh);

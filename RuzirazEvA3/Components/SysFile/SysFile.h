@@ -55,6 +55,16 @@ RTS_RESULT SysFileOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINT
 /* Internal open of the log backend: creates or truncates, never through a symbolic link. */
 RTS_HANDLE SysFileOpenNoFollow_(const char *pszFile, RTS_RESULT *pResult);
 
+/* Writes a whole file so that no reader ever sees a part of it and no link planted in its folder
+ * is written through: the bytes go to a new file of a unique name beside it (created exclusively,
+ * never through a link), reach the device, and that file is renamed over the name (a link there
+ * is replaced, not followed); the folder is synced last. bPrivate: the file is 0600 from its
+ * creation, else 0666 less the umask. On failure the old file is unchanged and no temporary file
+ * is left. Every writer of settings, keys and certificates goes through it. */
+RTS_RESULT SysFileSave_(const char *pszFile, const void *pData, RTS_SIZE size, RTS_BOOL bPrivate);
+/* The same for a name the configured paths resolve; a missing folder is made as SysFileOpen does. */
+RTS_RESULT SysFileSave(const char *pszFile, const void *pData, RTS_SIZE size, RTS_BOOL bPrivate);
+
 /* Portable names. */
 RTS_HANDLE SysFileOpen(const char *pszFile, RTS_UI32 am, RTS_RESULT *pResult);
 RTS_RESULT SysFileClose(RTS_HANDLE hFile);

@@ -52,6 +52,21 @@ void SysFilePostClose(RTS_HANDLE hFile)
     EventPost2(g_sf.hEventClose, 2, 1, &p);
 }
 
+/* Makes the folder of a resolved path that a write found missing, unless it is volatile. */
+static int MakeFolderOf(const char *pszPath)
+{
+    char dir[SF_PATH];
+    const char *slash = strrchr(pszPath, '/');
+    if (slash == NULL || slash == pszPath || (size_t)(slash - pszPath) >= sizeof dir)
+        return 0;
+    memcpy(dir, pszPath, (size_t)(slash - pszPath));
+    dir[slash - pszPath] = '\0';
+    SysFileCfgRead();
+    int notVolatile = IsNotPlaceholderVolatileLocked(dir);
+    SysFileCfgDone();
+    return notVolatile && SysDirCreate2(dir, 1) == ERR_OK;
+}
+
 RTS_HANDLE SysFileOpen(const char *pszFile, RTS_UI32 am, RTS_RESULT *pResult)
 {
     char buf[SF_PATH];
@@ -68,23 +83,28 @@ RTS_HANDLE SysFileOpen(const char *pszFile, RTS_UI32 am, RTS_RESULT *pResult)
     if (am == AM_WRITE || am == AM_APPEND || am == AM_WRITE_PLUS || am == AM_APPEND_PLUS)
         SysFileMapDeleteEntry(path);
     RTS_HANDLE h = SysFileOpen_(path, am, &r);
-    if (r == ERR_NO_OBJECT && (am == AM_WRITE || am == AM_WRITE_PLUS || am == AM_APPEND_PLUS)) {
-        char dir[SF_PATH];
-        const char *slash = strrchr(path, '/');
-        if (slash != NULL && slash != path && (size_t)(slash - path) < sizeof dir) {
-            memcpy(dir, path, (size_t)(slash - path));
-            dir[slash - path] = '\0';
-            SysFileCfgRead();
-            int notVolatile = IsNotPlaceholderVolatileLocked(dir);
-            SysFileCfgDone();
-            if (notVolatile && SysDirCreate2(dir, 1) == ERR_OK)
-                h = SysFileOpen_(path, am, &r);
-        }
-    }
+    if (r == ERR_NO_OBJECT && (am == AM_WRITE || am == AM_WRITE_PLUS || am == AM_APPEND_PLUS) && MakeFolderOf(path))
+        h = SysFileOpen_(path, am, &r);
     if (!RTS_HANDLE_IS_BAD(h))
         SysFilePostOpen(h, path, am);
     SetResult(pResult, r);
     return h;
+}
+
+RTS_RESULT SysFileSave(const char *pszFile, const void *pData, RTS_SIZE size, RTS_BOOL bPrivate)
+{
+    char buf[SF_PATH];
+    RTS_RESULT r;
+    if (IsEmpty(pszFile))
+        return ERR_PARAMETER;
+    const char *path = ResolveName(pszFile, buf, &r);
+    if (r != ERR_OK)
+        return r;
+    SysFileMapDeleteEntry(path);
+    r = SysFileSave_(path, pData, size, bPrivate);
+    if (r == ERR_NO_OBJECT && MakeFolderOf(path))
+        r = SysFileSave_(path, pData, size, bPrivate);
+    return r;
 }
 
 RTS_RESULT SysFileClose(RTS_HANDLE hFile)

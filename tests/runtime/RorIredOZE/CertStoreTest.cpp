@@ -72,6 +72,23 @@ TEST_F(CertStore, AddWritesTheThumbprintFileOnceAndPostsOnce)
     EXPECT_EQ(files("pki/quarantine"), std::vector<std::string>{name});
 }
 
+// A link planted at a certificate's file name (its thumbprint is public) is replaced by the
+// certificate's file; the link's target keeps its bytes.
+TEST_F(CertStore, AddReplacesALinkPlantedAtTheFileName)
+{
+    start();
+    std::string name = pkiDir + "/trusted/cert/" + thumbprint(pki().leaf) + ".der";
+    std::string victim = dir.write("victim", "victim");
+    ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0);
+    RTS_HANDLE h = parse(pki().leaf);
+    ASSERT_EQ(X509CertStoreAddCert(store, RTS_INVALID_HANDLE, h, RTS_TRUST_TRUSTED), (RTS_RESULT)ERR_OK);
+    struct stat st{};
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(readFile(name), der(pki().leaf));
+    EXPECT_EQ(readFile(victim), Bytes({'v', 'i', 'c', 't', 'i', 'm'}));
+}
+
 TEST_F(CertStore, TrustLevelRowsAndRemoval)
 {
     start();

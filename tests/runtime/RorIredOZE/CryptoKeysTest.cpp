@@ -180,6 +180,35 @@ TEST_F(Keys, FiledKeysAreOwnerOnlyAndNamedAfterThePublicKey)
     EXPECT_EQ(CryptoLoadPrivateKey(ident, &gone.k), (RTS_RESULT)ERR_NO_OBJECT);
 }
 
+// A link planted at a key file's name (which anyone who sees the public key can compute) is
+// replaced by the owner-only file; its target keeps its bytes and its mode.
+TEST_F(Keys, KeyFileReplacesALinkPlantedAtItsName)
+{
+    Key k;
+    storeShared(k, false);
+    std::vector<RTS_UI8> id(20);
+    RtsByteString ident = empty(id);
+    ASSERT_EQ(CryptoStorePrivateKey(k.k, &ident), (RTS_RESULT)ERR_OK);
+    std::string file = pki() + "/own/key/" + hex(id.data(), 20) + ".key";
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    std::string victim = dir.write("victim", "victim");
+    ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+    ASSERT_EQ(symlink(victim.c_str(), file.c_str()), 0);
+
+    std::vector<RTS_UI8> id2(20);
+    RtsByteString again = empty(id2);
+    ASSERT_EQ(CryptoStorePrivateKey(k.k, &again), (RTS_RESULT)ERR_OK);
+    struct stat st{};
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_size, 6);
+    EXPECT_EQ(run("openssl rsa -inform DER -in " + file + " -check -noout"), "RSA key ok");
+    EXPECT_EQ(CryptoDeletePrivateKey(again), (RTS_RESULT)ERR_OK);
+}
+
 TEST_F(Keys, ExportableKeysHaveTheirOwnFolderAndStayExportable)
 {
     Key k;

@@ -263,4 +263,90 @@ TEST_F(SysFileTest, ShortCopyFailsAndLeavesNoPartialFile)
     EXPECT_FALSE(fs::exists(path("dst")));
 }
 
+
+// What stands at the name before a whole-file save; the bytes land in a regular file of that
+// name and nowhere else.
+enum class Before { Nothing, OldFile, LinkToVictim, DanglingLink };
+
+struct SaveCase {
+    const char *name;
+    Before before;
+    bool bPrivate;
+    unsigned mode;
+};
+
+const SaveCase kSave[] = {
+    {"new_file", Before::Nothing, false, 0644},
+    {"replaces_old_file", Before::OldFile, false, 0644},
+    {"replaces_link_not_its_target", Before::LinkToVictim, false, 0644},
+    {"dangling_link_creates_no_target", Before::DanglingLink, false, 0644},
+    {"private_new_file", Before::Nothing, true, 0600},
+    {"private_over_link", Before::LinkToVictim, true, 0600},
+};
+
+class SysFileSaveTable : public SysFileTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SysFileSaveTable, LandsInARegularFileOfThatName)
+{
+    const SaveCase &c = GetParam();
+    mode_t old = umask(022);
+    switch (c.before) {
+    case Before::Nothing:
+        break;
+    case Before::OldFile:
+        write("f", "old text that is longer");
+        break;
+    case Before::LinkToVictim:
+        write("victim", "victim");
+        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
+        break;
+    case Before::DanglingLink:
+        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
+        break;
+    }
+    EXPECT_EQ(SysFileSave_(path("f").c_str(), "new", 3, c.bPrivate), ERR_OK);
+    umask(old);
+    struct stat st{};
+    ASSERT_EQ(lstat(path("f").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
+    EXPECT_EQ(read("f"), "new");
+    if (c.before == Before::LinkToVictim) {
+        EXPECT_EQ(read("victim"), "victim");
+    }
+    if (c.before == Before::DanglingLink) {
+        EXPECT_FALSE(fs::exists(path("victim")));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+              c.before == Before::LinkToVictim ? 2 : 1); // no temporary file is left
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, SysFileSaveTable, ::testing::ValuesIn(kSave),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A save that fails anywhere leaves the old file as it was and no temporary file behind.
+TEST_F(SysFileTest, FailedSaveKeepsTheOldFile)
+{
+    write("f", "old");
+    g_sysFileOs.fwrite = [](const void *, size_t, size_t, void *) -> size_t {
+        errno = ENOSPC;
+        return 0;
+    };
+    EXPECT_EQ(SysFileSave_(path("f").c_str(), "new", 3, 0), ERR_DEVICE_FULL);
+    SysFileOsSeamReset();
+    g_sysFileOs.rename = [](const char *, const char *) { return -1; };
+    EXPECT_EQ(SysFileSave_(path("f").c_str(), "new", 3, 0), ERR_FAILED);
+    SysFileOsSeamReset();
+    EXPECT_EQ(read("f"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    fs::create_directory(path("d"));
+    EXPECT_EQ(SysFileSave_(path("d").c_str(), "new", 3, 0), ERR_NO_OBJECT);
+    EXPECT_EQ(SysFileSave_(path("none/f").c_str(), "new", 3, 0), ERR_NO_OBJECT);
+    EXPECT_EQ(SysFileSave_(nullptr, "new", 3, 0), ERR_PARAMETER);
+    EXPECT_EQ(SysFileSave_(path("f").c_str(), nullptr, 3, 0), ERR_PARAMETER);
+    EXPECT_EQ(SysFileSave_(path("e").c_str(), "", 0, 0), ERR_OK);
+    EXPECT_EQ(read("e"), "");
+}
+
 } // namespace

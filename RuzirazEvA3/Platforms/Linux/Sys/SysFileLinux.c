@@ -4,9 +4,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 static unsigned DefaultGetEuid(void) { return (unsigned)geteuid(); }
@@ -161,14 +164,54 @@ RTS_RESULT SysFileDeleteByHandle(RTS_HANDLE hFile)
     return ERR_NOTIMPLEMENTED;
 }
 
+/* fsync that a file system without it (EINVAL) or a read-only one (EROFS) does not fail. */
+static int SyncFd(int fd)
+{
+    return fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+/* The folder holding a path: its name entries reach the device only through it. A folder this
+ * process may not open is left to the system; only a failed sync counts. */
+static int SyncFolderOf(const char *pszFile)
+{
+    char dir[PATH_MAX];
+    const char *slash = strrchr(pszFile, '/');
+    if (slash == NULL) {
+        strcpy(dir, ".");
+    } else {
+        size_t n = slash == pszFile ? 1 : (size_t)(slash - pszFile);
+        if (n >= sizeof dir)
+            return 0;
+        memcpy(dir, pszFile, n);
+        dir[n] = '\0';
+    }
+    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    int ok = SyncFd(fd);
+    close(fd);
+    return ok;
+}
+
+/* The moved file and its folder reach the device; nothing else on the system is flushed. */
 RTS_RESULT SysFileRename_(const char *pszOldFile, const char *pszNewFile)
 {
     if (pszOldFile == NULL || pszNewFile == NULL)
         return ERR_PARAMETER;
     if (g_sysFileOs.rename(pszOldFile, pszNewFile) != 0)
         return ERR_FAILED;
-    sync();
-    return ERR_OK;
+    int ok = 1;
+    struct stat st;
+    int fd = lstat(pszNewFile, &st) == 0 && S_ISREG(st.st_mode)
+                 ? open(pszNewFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                 : -1;
+    if (fd >= 0) {
+        ok = SyncFd(fd);
+        close(fd);
+    }
+    if (!SyncFolderOf(pszNewFile))
+        ok = 0;
+    return ok ? ERR_OK : ERR_FAILED;
 }
 
 RTS_RESULT SysFileSetPos(RTS_HANDLE hFile, RTS_SIZE ulOffset)
@@ -342,4 +385,70 @@ RTS_RESULT SysFileOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINT
     (void)ulParam2;
     RTS_OS_HOOK_REACHED(CMPID_SysFile, ulHook);
     return ERR_OK;
+}
+
+/* A new name beside the final one that nobody else holds: O_CREAT|O_EXCL never opens an existing
+ * file or follows a link, so a name planted in the folder only costs another try. */
+static int CreateUnique(const char *pszFile, char *pszTmp, size_t size, mode_t mode)
+{
+    static unsigned s_counter;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        struct timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        unsigned salt = __atomic_add_fetch(&s_counter, 1u, __ATOMIC_RELAXED);
+        unsigned long tag = ((unsigned long)ts.tv_nsec ^ ((unsigned long)getpid() << 20) ^ salt * 2654435761ul)
+                            & 0xFFFFFFFFul;
+        if (snprintf(pszTmp, size, "%s.%08lx~", pszFile, tag) >= (int)size) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        int fd = open(pszTmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+static RTS_RESULT ResultOfErrno(int e)
+{
+    return (e == EPERM || e == EACCES || e == EROFS) ? ERR_NO_WRITE_PERMISSION
+           : e == ENOENT                             ? ERR_NO_OBJECT
+           : e == ENOSPC                             ? ERR_DEVICE_FULL
+                                                     : ERR_FAILED;
+}
+
+RTS_RESULT SysFileSave_(const char *pszFile, const void *pData, RTS_SIZE size, RTS_BOOL bPrivate)
+{
+    char tmp[PATH_MAX];
+    struct stat st;
+    if (pszFile == NULL || pszFile[0] == '\0' || (pData == NULL && size > 0))
+        return ERR_PARAMETER;
+    if (lstat(pszFile, &st) == 0 && S_ISDIR(st.st_mode))
+        return ERR_NO_OBJECT;
+    int fd = CreateUnique(pszFile, tmp, sizeof tmp, bPrivate ? 0600 : 0666);
+    if (fd < 0)
+        return ResultOfErrno(errno);
+    FILE *f = fdopen(fd, "wb");
+    if (f == NULL) {
+        close(fd);
+        unlink(tmp);
+        return ERR_FAILED;
+    }
+    setvbuf(f, NULL, _IONBF, 0);
+    RTS_RESULT r = ERR_OK;
+    errno = 0;
+    if (size > 0 && g_sysFileOs.fwrite(pData, 1, size, f) != size)
+        r = errno == ENOSPC ? ERR_DEVICE_FULL : ERR_FAILED;
+    if (r == ERR_OK && (fflush(f) != 0 || !SyncFd(fileno(f))))
+        r = ResultOfErrno(errno);
+    if (fclose(f) != 0 && r == ERR_OK)
+        r = ERR_FAILED;
+    if (r == ERR_OK && g_sysFileOs.rename(tmp, pszFile) != 0)
+        r = ERR_FAILED;
+    if (r != ERR_OK) {
+        unlink(tmp);
+        return r;
+    }
+    return SyncFolderOf(pszFile) ? ERR_OK : ERR_FAILED;
 }
