@@ -482,6 +482,17 @@ const FaultCase kFaults[] = {
          return rc;
      },
      OpcUa_Good},
+    {"diagnostic_info_of_an_empty_text_is_freed",
+     [] {
+         // AdditionalInfo "" compares equal to an empty record: nothing is held, and
+         // the text's buffer must not be left behind (the leak checker sees it).
+         static UaStructureDefinition d = structure("Diag4", 26, {builtIn("Info", 25)});
+         UaGenericStructureValue v;
+         UaStatus rc = v.setFromByteString(toByteString({0x10, 0, 0, 0, 0}), d);
+         EXPECT_TRUE(v.value("Info").isEmpty());
+         return rc;
+     },
+     OpcUa_Good},
     {"diagnostic_info_array_is_held",
      [] {
          // Two records: the one above and an empty one.
