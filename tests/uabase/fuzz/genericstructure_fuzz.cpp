@@ -11,6 +11,8 @@
 #include <uabase/uastructuredefinition.h>
 #include <uabase/uastructurefield.h>
 
+#include "../uadefinition_builders.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,29 +20,8 @@
 
 namespace {
 
-UaStructureField field(const char* name, OpcUa_UInt32 dataTypeId, bool optional = false, bool array = false)
-{
-    UaStructureField f;
-    f.setName(name);
-    f.setDataTypeId(UaNodeId(dataTypeId, 0));
-    f.setOptional(optional);
-    if (array)
-        f.setArrayType(UaStructureField::ArrayType_Array);
-    return f;
-}
-
-UaStructureDefinition structure(const char* name, OpcUa_UInt32 id, const std::vector<UaStructureField>& fields,
-                                bool isUnion = false)
-{
-    UaStructureDefinition s;
-    s.setName(name);
-    s.setDataTypeId(UaNodeId(id, 1));
-    s.setBinaryEncodingId(UaNodeId(id + 1000, 1));
-    s.setUnion(isUnion);
-    for (const UaStructureField& f : fields)
-        s.addChild(f);
-    return s;
-}
+using uadefinitions::structure;
+using uadefinitions::builtIn;
 
 struct Types
 {
@@ -57,16 +38,17 @@ const Types& types()
         std::vector<UaStructureField> arrays;
         for (OpcUa_UInt32 id = 1; id <= 25; ++id) {
             const std::string name = "F" + std::to_string(id);
-            scalars.push_back(field(name.c_str(), id));
-            arrays.push_back(field(name.c_str(), id, false, true));
+            scalars.push_back(builtIn(name.c_str(), id));
+            arrays.push_back(builtIn(name.c_str(), id, false, true));
         }
         const UaStructureDefinition allScalars = structure("AllScalars", 1, scalars);
         const UaStructureDefinition allArrays = structure("AllArrays", 2, arrays);
-        const UaStructureDefinition optional = structure(
-            "Optional", 3, {field("A", 3), field("B", 12, true), field("C", 6, true, true), field("D", 11)});
-        const UaStructureDefinition pair = structure("Pair", 4, {field("X", 3), field("Y", 6)});
+        const UaStructureDefinition optional =
+            structure("Optional", 3,
+                      {builtIn("A", 3), builtIn("B", 12, true), builtIn("C", 6, true, true), builtIn("D", 11)});
+        const UaStructureDefinition pair = structure("Pair", 4, {builtIn("X", 3), builtIn("Y", 6)});
         const UaStructureDefinition choice =
-            structure("Choice", 5, {field("I", 6), field("S", 12), field("L", 21, false, true)}, true);
+            structure("Choice", 5, {builtIn("I", 6), builtIn("S", 12), builtIn("L", 21, false, true)}, true);
 
         UaEnumDefinition colours;
         colours.setDataTypeId(UaNodeId(6, 1));
@@ -82,12 +64,8 @@ const Types& types()
         for (int i = 0; i < 10; ++i)
             r.optionSet.addChild(UaLocalizedText("", ("B" + std::to_string(i)).c_str()));
 
-        UaStructureField nestedPair;
-        nestedPair.setName("P");
-        nestedPair.setStructureDefinition(pair);
-        UaStructureField nestedChoices;
-        nestedChoices.setName("U");
-        nestedChoices.setStructureDefinition(choice);
+        const UaStructureField nestedPair = uadefinitions::nested("P", pair);
+        UaStructureField nestedChoices = uadefinitions::nested("U", choice);
         nestedChoices.setArrayType(UaStructureField::ArrayType_Array);
         UaStructureField colour;
         colour.setName("E");
@@ -96,19 +74,15 @@ const Types& types()
         bits.setName("O");
         bits.setOptionSetDefinition(r.optionSet);
         bits.setOptional(true);
-        UaStructureDefinition mixed = structure("Mixed", 8, {field("V", 24)});
+        UaStructureDefinition mixed = structure("Mixed", 8, {builtIn("V", 24)});
         mixed.addChild(nestedPair);
         mixed.addChild(nestedChoices);
         mixed.addChild(colour);
         mixed.addChild(bits);
 
         // Node { Int32 V; optional Node Next } refers to itself.
-        UaStructureDefinition node = structure("Node", 9, {field("V", 6)});
-        UaStructureField next;
-        next.setName("Next");
-        next.setOptional(true);
-        next.setStructureDefinition(node);
-        node.addChildInPlace(next);
+        UaStructureDefinition node = structure("Node", 9, {builtIn("V", 6)});
+        node.addChildInPlace(uadefinitions::nested("Next", node, true));
 
         r.structures = {allScalars, allArrays, optional, choice, mixed, node};
         return r;
