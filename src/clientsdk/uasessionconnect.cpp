@@ -65,6 +65,20 @@ const char* signatureAlgorithmOf(const UaString& policy)
     return mode > 0 ? kModes[mode].signature : nullptr;
 }
 
+// A peer's signature is verified with the algorithm of the channel's policy, never
+// with the one its URI names: servers that name another algorithm (or none) still
+// pass when the signature itself verifies, and a named algorithm cannot weaken the
+// check. A differing URI is worth a warning.
+void traceSignatureAlgorithm(const UaString& policy, const UaString& algorithm)
+{
+    const char* expected = signatureAlgorithmOf(policy);
+    if (algorithm == UaString(expected != nullptr ? expected : ""))
+        return;
+    LibT::traceWarning("The signature algorithm returned in the server signature does not match the algorithm "
+                       "expected for the current security policy (returned: '%s', expected: '%s').",
+                       algorithm.toUtf8() ? algorithm.toUtf8() : "", expected != nullptr ? expected : "");
+}
+
 std::string toLower(std::string text)
 {
     for (char& c : text)
@@ -429,22 +443,9 @@ UaStatus UaSessionPrivate::createSession()
     };
 
     UaByteStringArray returnedChain;
-    if (result.isGood() && m_securityEnabled) {
-        // A: the algorithm of the server's signature.
-        const char* expected = signatureAlgorithmOf(m_securityInfo.sSecurityPolicy);
-        const UaString algorithm(&serverSignature.Algorithm);
-        if (algorithm != UaString(expected != nullptr ? expected : "") ||
-            (expected == nullptr && !algorithm.isEmpty())) {
-            const std::string error = std::string("The signature algorithm returned in the server signature does not "
-                                                  "match the algorithm expected for the current security policy "
-                                                  "(returned: '") +
-                                      (algorithm.toUtf8() ? algorithm.toUtf8() : "") + "', expected: '" +
-                                      (expected != nullptr ? expected : "") + "').";
-            failCheck({OpcUa_BadApplicationSignatureInvalid, error, nullptr, ""},
-                      "The signature algorithm returned in the server signature does not match the algorithm "
-                      "expected - error overridden by application");
-        }
-    }
+    if (result.isGood() && m_securityEnabled)
+        // A: the URI the server's signature names; check G verifies it with the policy's algorithm.
+        traceSignatureAlgorithm(m_securityInfo.sSecurityPolicy, UaString(&serverSignature.Algorithm));
     if (result.isGood() && m_securityEnabled) {
         // B and C: a certificate, naming the host we connected to.
         if (returnedCertificate.length() < 1) {

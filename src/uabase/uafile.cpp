@@ -2,6 +2,9 @@
 
 #include <uabase/uafileengine.h>
 
+#include "uabase_p.h"
+
+#include <cstring>
 #include <string>
 
 namespace {
@@ -11,6 +14,25 @@ enum { NoOperation = 0, ReadOperation = 1, WriteOperation = 2 };
 UaWideString wide(const UaString& text)
 {
     return UaWideString(text.toUtf8());
+}
+
+// The engine takes names as UTF-16, where ill-formed UTF-8 would arrive changed
+// ('?' or dropped bytes) and name another file: such a name is not opened.
+bool wellFormed(const UaString& text)
+{
+    const char* utf8 = text.toUtf8();
+    if (utf8 == nullptr)
+        return false;
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
+    const size_t n = std::strlen(utf8);
+    size_t pos = 0;
+    while (pos < n) {
+        int32_t cp = -1;
+        pos += static_cast<size_t>(uabase::decodeUtf8(s + pos, n - pos, cp));
+        if (cp < 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -29,7 +51,7 @@ bool UaFile::open(int mode)
 {
     close();
     UaFileEngine* engine = UaFileEngine::instance();
-    if (engine == nullptr)
+    if (engine == nullptr || !wellFormed(m_fileName))
         return false;
     const UaWideString name = wide(m_fileName);
     const bool read = (mode & 0x01) != 0;

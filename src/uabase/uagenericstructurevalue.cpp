@@ -1125,8 +1125,11 @@ OpcUa_StatusCode UaAbstractGenericValue::decodeFieldCode(UaAbstractDecoder* deco
             }
             OpcUa_DiagnosticInfo empty;
             OpcUa_DiagnosticInfo_Initialize(&empty);
-            if (OpcUa_DiagnosticInfo_Compare(&info, &empty) == 0)
+            if (OpcUa_DiagnosticInfo_Compare(&info, &empty) == 0) {
+                // An empty text still owns its buffer.
+                OpcUa_DiagnosticInfo_Clear(&info);
                 break;
+            }
             OpcUa_Variant held;
             OpcUa_Variant_Initialize(&held);
             held.Datatype = OpcUa_Types_DiagnosticInfo;

@@ -539,10 +539,17 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, CreateSessionCheck,
     ::testing::Values(
         CheckRow{"allPass", nullptr, nullptr, {}, OpcUa_Good, {}, false},
-        CheckRow{"A_algorithm", [](ServerScript& s) { s.algorithm = "http://www.w3.org/2000/09/xmldsig#rsa-sha1"; },
-                 nullptr, {}, kSig, {ConnectError(2, kSig, true), ConnectError(2, kSig, false)}, true},
-        CheckRow{"A_overridden", [](ServerScript& s) { s.algorithm = nullptr; }, nullptr, {kSig}, OpcUa_Good,
-                 {ConnectError(2, kSig, true)}, false},
+        // The named algorithm is only traced: the signature verifies with the policy's.
+        CheckRow{"A_otherAlgorithm",
+                 [](ServerScript& s) { s.algorithm = "http://www.w3.org/2000/09/xmldsig#rsa-sha1"; }, nullptr, {},
+                 OpcUa_Good, {}, false},
+        CheckRow{"A_noAlgorithm", [](ServerScript& s) { s.algorithm = nullptr; }, nullptr, {}, OpcUa_Good, {}, false},
+        CheckRow{"A_otherAlgorithmBadSignature",
+                 [](ServerScript& s) {
+                     s.algorithm = "http://www.w3.org/2000/09/xmldsig#rsa-sha1";
+                     s.corruptSignature = true;
+                 },
+                 nullptr, {}, kSig, {ConnectError(2, kSig, true)}, true},
         CheckRow{"B_empty", [](ServerScript& s) { s.certificate.clear(); }, nullptr, {}, kCert,
                  {ConnectError(2, kCert, true), ConnectError(2, kCert, false)}, true},
         CheckRow{"C_otherHost", nullptr, [](ConnectTest& t) { url(t, "opc.tcp://plant7:4840"); }, {}, kHost,
@@ -615,6 +622,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CheckRow>& info) { return info.param.name; });
 
 void url(ConnectTest& t, const char* u) { t.d->m_endpointUrl = u; }
+
+TEST_F(ConnectTest, AnAlgorithmOtherThanThePolicysIsAWarning)
+{
+    const struct
+    {
+        const char* algorithm;
+        int warnings;
+    } rows[] = {{kRsaSha256, 0}, {"http://www.w3.org/2000/09/xmldsig#rsa-sha1", 1}, {nullptr, 1}};
+    d->m_urlInUse = "";
+    secure(kSha256);
+    for (const auto& row : rows) {
+        ServerScript script;
+        script.algorithm = row.algorithm;
+        serve(script, kSha256);
+        sectest::TraceRecorder trace;
+        EXPECT_EQ(connectAndCreate().statusCode(), OpcUa_Good);
+        EXPECT_EQ(trace.count(2, "does not match the algorithm expected for the current security policy"),
+                  row.warnings)
+            << (row.algorithm ? row.algorithm : "none");
+        OpcUa_Channel_Disconnect(d->m_hChannel);
+        d->m_channelDisconnected = true;
+    }
+}
 
 TEST_F(ConnectTest, AFailedCallIsToldOnceAndLeavesNoSession)
 {

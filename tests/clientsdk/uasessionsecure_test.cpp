@@ -1,6 +1,6 @@
 // The session's establishment steps chained against the secure test server:
-// server certificate verification, channel, creation and activation under None
-// and SignAndEncrypt, anonymous, password and X509 users, then a read of the
+// server certificate verification, channel, creation and activation under every
+// policy and mode with anonymous, password and X509 users, then a read of the
 // server's current time; a wrong password is reported through connectError.
 
 #include <clientsdk/uasession.h>
@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace UaClientSdk;
 using sectest::pki;
 
@@ -23,11 +27,52 @@ enum class User { Anonymous, Password, WrongPassword, Certificate };
 
 struct ChainRow
 {
-    const char* name;
+    std::string name;
     const char* policy; // suffix of the policy URI
     OpcUa_MessageSecurityMode mode;
     User user;
 };
+
+// None once per user; every other policy in both modes per user; one wrong password.
+std::vector<ChainRow> matrix()
+{
+    const std::pair<User, const char*> users[] = {
+        {User::Anonymous, "Anonymous"}, {User::Password, "Password"}, {User::Certificate, "X509"}};
+    const char* const policies[] = {"Basic128Rsa15", "Basic256", "Basic256Sha256", "Aes128_Sha256_RsaOaep",
+                                    "Aes256_Sha256_RsaPss"};
+    std::vector<ChainRow> rows;
+    for (const auto& user : users)
+        rows.push_back({std::string("None_") + user.second, "None", OpcUa_MessageSecurityMode_None, user.first});
+    for (const char* policy : policies)
+        for (const auto& mode : {std::make_pair(OpcUa_MessageSecurityMode_Sign, "Sign"),
+                                 std::make_pair(OpcUa_MessageSecurityMode_SignAndEncrypt, "SignAndEncrypt")})
+            for (const auto& user : users)
+                rows.push_back({std::string(policy) + "_" + mode.second + "_" + user.second, policy, mode.first,
+                                user.first});
+    rows.push_back({"WrongPassword", "Basic256Sha256", OpcUa_MessageSecurityMode_SignAndEncrypt,
+                    User::WrongPassword});
+    return rows;
+}
+
+// The security policy of the server's token policy of a kind on the session's
+// endpoint, its endpoint's when the token policy names none.
+std::string tokenPolicyOf(UaSessionPrivate* d, OpcUa_UserTokenType type)
+{
+    const UaString policy = d->m_securityInfo.sSecurityPolicy;
+    for (OpcUa_UInt32 i = 0; i < d->m_serverEndpoints.length(); ++i) {
+        const OpcUa_EndpointDescription& e = d->m_serverEndpoints[i];
+        if (UaString(&e.SecurityPolicyUri) != policy || e.SecurityMode != d->m_securityInfo.messageSecurityMode)
+            continue;
+        for (OpcUa_Int32 k = 0; k < e.NoOfUserIdentityTokens; ++k) {
+            const OpcUa_UserTokenPolicy& token = e.UserIdentityTokens[k];
+            if (token.TokenType != type)
+                continue;
+            const UaString uri(&token.SecurityPolicyUri);
+            return (uri.isEmpty() ? policy : uri).toUtf8();
+        }
+    }
+    return "";
+}
 
 class SecureChain : public ::testing::TestWithParam<ChainRow>
 {
@@ -66,7 +111,7 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
         d->m_pSessionCallback = &callback;
         d->m_endpointUrl = url.c_str();
         d->m_applicationUri = "urn:quenvale:test:client";
-        d->m_sessionName = row.name;
+        d->m_sessionName = row.name.c_str();
 
         SessionSecurityInfo info;
         ASSERT_EQ(info.initializePkiProviderOpenSSL(pki("store/crl").c_str(), pki("store/trusted").c_str()),
@@ -74,7 +119,8 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
         ASSERT_EQ(info.loadClientCertificateAndKey(pki("client/client.der").c_str(),
                                                    pki("client/client.key.enc.pem").c_str(), "test-password"),
                   OpcUa_Good);
-        info.sSecurityPolicy = (std::string("http://opcfoundation.org/UA/SecurityPolicy#") + row.policy).c_str();
+        const std::string policyUri = std::string("http://opcfoundation.org/UA/SecurityPolicy#") + row.policy;
+        info.sSecurityPolicy = policyUri.c_str();
         info.messageSecurityMode = row.mode;
         if (row.mode != OpcUa_MessageSecurityMode_None)
             info.serverCertificate = sectest::readFile(pki("server/server.der"));
@@ -88,11 +134,6 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
             break;
         }
         d->setSecurityInfo(info);
-        // The test server names its PSS signature with another URI than the
-        // standard's; the application accepts that through check A's override.
-        const bool pss = std::string(row.policy) == "Aes256_Sha256_RsaPss";
-        if (pss)
-            callback.accepted.insert(OpcUa_BadApplicationSignatureInvalid);
 
         sectest::TraceRecorder trace;
         const UaStatus status = establish(d, session);
@@ -102,11 +143,22 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
             EXPECT_EQ(callback.errors.back(), sectest::ConnectError(3, status.statusCode(), false));
         } else {
             ASSERT_EQ(status.statusCode(), OpcUa_Good) << trace.dump(3);
-            if (pss)
-                EXPECT_EQ(callback.errors, std::vector<sectest::ConnectError>({sectest::ConnectError(
-                                               2, OpcUa_BadApplicationSignatureInvalid, true)}));
-            else
-                EXPECT_TRUE(callback.errors.empty());
+            EXPECT_TRUE(callback.errors.empty());
+            // The user token goes out under the policy the server's token policy names
+            // (its endpoint's when empty): a password encrypted by it, a certificate
+            // token signed with it, so rsa-1_5, rsa-oaep-sha2-256 and rsa-sha1 all
+            // meet the server here.
+            const std::string tokenPolicy = tokenPolicyOf(d, row.user == User::Certificate
+                                                                 ? OpcUa_UserTokenType_Certificate
+                                                                 : OpcUa_UserTokenType_UserName);
+            if (row.mode != OpcUa_MessageSecurityMode_None && row.user != User::Anonymous) {
+                EXPECT_EQ(tokenPolicy, policyUri);
+            }
+            // Under None the server offers a choice of token policies: encrypted all the same.
+            if (row.user == User::Password) {
+                const std::string expected = row.mode == OpcUa_MessageSecurityMode_None ? "" : tokenPolicy;
+                EXPECT_NE(trace.dump(7).find("for User with " + expected), std::string::npos) << tokenPolicy;
+            }
             UaReadValueIds ids;
             ids.create(1);
             ids[0].NodeId.Identifier.Numeric = 2258; // Server_ServerStatus_CurrentTime
@@ -128,22 +180,7 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
     d->release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SecureChain,
-    ::testing::Values(ChainRow{"None", "None", OpcUa_MessageSecurityMode_None, User::Anonymous},
-                      ChainRow{"Basic256Sha256", "Basic256Sha256", OpcUa_MessageSecurityMode_SignAndEncrypt,
-                               User::Anonymous},
-                      ChainRow{"Aes256_Sha256_RsaPss", "Aes256_Sha256_RsaPss",
-                               OpcUa_MessageSecurityMode_SignAndEncrypt, User::Anonymous},
-                      ChainRow{"PasswordUser", "Basic256Sha256", OpcUa_MessageSecurityMode_SignAndEncrypt,
-                               User::Password},
-                      ChainRow{"PasswordUserOverNone", "None", OpcUa_MessageSecurityMode_None, User::Password},
-                      ChainRow{"X509User", "Basic256Sha256", OpcUa_MessageSecurityMode_SignAndEncrypt,
-                               User::Certificate},
-                      ChainRow{"X509UserPss", "Aes256_Sha256_RsaPss", OpcUa_MessageSecurityMode_SignAndEncrypt,
-                               User::Certificate},
-                      ChainRow{"WrongPassword", "Basic256Sha256", OpcUa_MessageSecurityMode_SignAndEncrypt,
-                               User::WrongPassword}),
-    [](const ::testing::TestParamInfo<ChainRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Matrix, SecureChain, ::testing::ValuesIn(matrix()),
+                         [](const ::testing::TestParamInfo<ChainRow>& info) { return info.param.name; });
 
 } // namespace

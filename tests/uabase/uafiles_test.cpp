@@ -1,5 +1,6 @@
 // File engine, UaDir and UaFile in a fresh temporary folder.
 
+#include <uabase/uaatomicfile.h>
 #include <uabase/uadir.h>
 #include <uabase/uafile.h>
 #include <uabase/uafileengine.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
@@ -567,6 +569,78 @@ TEST_F(Files, WritesReadLinesAndSizes)
     EXPECT_EQ(file.readLine(buf, sizeof buf), -1);
     EXPECT_EQ(file.read(buf, -5), -1);
     EXPECT_EQ(file.write("x", 1), 0);
+}
+
+// A name is used byte for byte or not at all: ill-formed UTF-8 would otherwise
+// reach the disk changed and name another file.
+struct NameCase
+{
+    const char* name;
+    const char* fileName;
+    bool opens;
+};
+const NameCase kNames[] = {
+    {"ascii", "plain", true},
+    {"umlaut", "\xC3\xA4rger", true},
+    {"beyond_bmp", "\xF0\x9F\x98\x80", true},
+    {"stray_continuation", "a\x80" "b", false},
+    {"fe_byte", "\xFE" "c", false},
+    {"cut_sequence", "ab\xE2\x82", false},
+    {"overlong", "\xC0\xAF" "x", false},
+    {"surrogate", "\xED\xA0\x80", false},
+    {"five_byte", "\xF8\x88\x80\x80\x80", false},
+};
+class FileNames : public TempDirTest, public ::testing::WithParamInterface<NameCase> {};
+TEST_P(FileNames, WriteTheNamedFileOrNone)
+{
+    const NameCase& c = GetParam();
+    UaFile file(UaString(path(c.fileName).c_str()));
+    ASSERT_EQ(file.open(0x06), c.opens);
+    if (c.opens) {
+        EXPECT_EQ(file.write("data", 4), 4);
+        file.close();
+        EXPECT_EQ(readFile(c.fileName), "data");
+    } else {
+        EXPECT_EQ(file.size(), -1);
+    }
+    const auto entries = std::distance(std::filesystem::directory_iterator(m_root), {});
+    EXPECT_EQ(entries, c.opens ? 1 : 0);
+}
+INSTANTIATE_TEST_SUITE_P(Files, FileNames, ::testing::ValuesIn(kNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- UaAtomicFile
+
+TEST_F(Files, AtomicReplaceSetsContentAndAccess)
+{
+    writeFile("f", "old content");
+    chmod(path("f").c_str(), 0644);
+    ASSERT_EQ(UaAtomicFile::replace(UaString(path("f").c_str()), "new", 3, UaAtomicFile::OwnerOnly), 0);
+    EXPECT_EQ(readFile("f"), "new");
+    struct stat st;
+    ASSERT_EQ(stat(path("f").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const mode_t previous = umask(022);
+    EXPECT_EQ(UaAtomicFile::replace(UaString(path("g").c_str()), "", 0, UaAtomicFile::Readable), 0);
+    umask(previous);
+    ASSERT_EQ(stat(path("g").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_size, 0);
+}
+
+// A failed replace leaves the target as it was and no temporary file behind.
+TEST_F(Files, AtomicReplaceFailuresLeaveNothingBehind)
+{
+    ASSERT_EQ(::mkdir(path("dir").c_str(), 0700), 0);
+    writeFile("dir/inside", "x");
+    EXPECT_NE(UaAtomicFile::replace(UaString(path("dir").c_str()), "new", 3, UaAtomicFile::Readable), 0);
+    EXPECT_EQ(readFile("dir/inside"), "x");
+    EXPECT_EQ(UaAtomicFile::replace(UaString(path("missing/f").c_str()), "new", 3, UaAtomicFile::Readable), ENOENT);
+    EXPECT_EQ(UaAtomicFile::replace(UaString(), "new", 3, UaAtomicFile::Readable), EINVAL);
+    EXPECT_EQ(UaAtomicFile::replace(UaString(path("f").c_str()), nullptr, 3, UaAtomicFile::Readable), EINVAL);
+    const auto entries = std::distance(std::filesystem::directory_iterator(m_root), {});
+    EXPECT_EQ(entries, 1);
 }
 
 TEST(FileEngineInstance, DeleteAndCreateAgain)

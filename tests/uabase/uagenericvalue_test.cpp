@@ -15,42 +15,15 @@
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastring.h>
 
+#include "uadefinition_builders.h"
+
 namespace {
 
 using Bytes = std::vector<OpcUa_Byte>;
 
-UaStructureField builtIn(const char* name, OpcUa_UInt32 dataTypeId, bool optional = false, bool array = false)
-{
-    UaStructureField f;
-    f.setName(name);
-    f.setDataTypeId(UaNodeId(dataTypeId, 0));
-    f.setOptional(optional);
-    if (array)
-        f.setArrayType(UaStructureField::ArrayType_Array);
-    return f;
-}
-
-UaStructureField nested(const char* name, const UaStructureDefinition& type, bool optional = false)
-{
-    UaStructureField f;
-    f.setName(name);
-    f.setStructureDefinition(type);
-    f.setOptional(optional);
-    return f;
-}
-
-UaStructureDefinition structure(const char* name, OpcUa_UInt32 id, const std::vector<UaStructureField>& fields,
-                                bool isUnion = false)
-{
-    UaStructureDefinition s;
-    s.setName(name);
-    s.setDataTypeId(UaNodeId(id, 1));
-    s.setBinaryEncodingId(UaNodeId(id + 1000, 1));
-    s.setUnion(isUnion);
-    for (const UaStructureField& f : fields)
-        s.addChild(f);
-    return s;
-}
+using uadefinitions::builtIn;
+using uadefinitions::nested;
+using uadefinitions::structure;
 
 UaVariant int32(OpcUa_Int32 v)
 {
@@ -479,6 +452,17 @@ const FaultCase kFaults[] = {
          EXPECT_TRUE(copy == v && copy.value("Info") == v.value("Info"));
          UaStatus encoded;
          EXPECT_EQ(encodeToBytes(v, &encoded), body);
+         return rc;
+     },
+     OpcUa_Good},
+    {"diagnostic_info_of_an_empty_text_is_freed",
+     [] {
+         // AdditionalInfo "" compares equal to an empty record: nothing is held, and
+         // the text's buffer must not be left behind (the leak checker sees it).
+         static UaStructureDefinition d = structure("Diag4", 26, {builtIn("Info", 25)});
+         UaGenericStructureValue v;
+         UaStatus rc = v.setFromByteString(toByteString({0x10, 0, 0, 0, 0}), d);
+         EXPECT_TRUE(v.value("Info").isEmpty());
          return rc;
      },
      OpcUa_Good},

@@ -4,6 +4,7 @@
 #include <openssl/x509v3.h>
 #include <uapkicpp/uapkirecords.h>
 #include <uapkicpp/uapkierrors.h>
+#include <uabase/uaatomicfile.h>
 #include <uabase/uabytebuffer.h>
 
 namespace uapki {
@@ -25,5 +26,21 @@ UaString subjectAltNameText(const UaPkiExtensionData& info);
 // Random positive serial of 64 bits.
 bool setRandomSerial(ASN1_INTEGER* serial);
 UaByteBuffer bioContent(BIO* bio);
+// Replaces fileName with content through UaAtomicFile; false with a text in errors.
+bool writeFile(const UaString& fileName, const UaByteBuffer& content, UaAtomicFile::Access access,
+               UaPkiErrorList& errors);
+// What write puts into a memory BIO; empty, with the OpenSSL errors in errors, on failure.
+template <typename Write>
+UaByteBuffer written(Write write, UaPkiErrorList& errors)
+{
+    BIO* bio = BIO_new(BIO_s_mem());
+    UaByteBuffer result;
+    if (bio && write(bio))
+        result = bioContent(bio);
+    else
+        errors.addOpenSslErrors();
+    BIO_free(bio);
+    return result;
+}
 
 } // namespace uapki

@@ -296,14 +296,10 @@ int UaPkiCertificate::toDERFile(const UaString& fileName) const
 {
     if (!nullCheck())
         return -1;
-    BIO* bio = openFile(fileName, "wb", m_errors);
-    if (!bio)
+    const UaByteBuffer der = toDER();
+    if (der.size() <= 0)
         return -1;
-    bool ok = i2d_X509_bio(bio, m_cert) == 1;
-    if (!ok)
-        m_errors.addOpenSslErrors();
-    BIO_free(bio);
-    return ok ? 0 : -1;
+    return uapki::writeFile(fileName, der, UaAtomicFile::Readable, m_errors) ? 0 : -1;
 }
 
 int UaPkiCertificate::toDERFile(const char* fileName) const
@@ -315,14 +311,11 @@ int UaPkiCertificate::toPEMFile(const UaString& fileName) const
 {
     if (!nullCheck())
         return -1;
-    BIO* bio = openFile(fileName, "w", m_errors);
-    if (!bio)
+    const UaByteBuffer pem = uapki::written([this](BIO* bio) { return PEM_write_bio_X509(bio, m_cert) == 1; },
+                                            m_errors);
+    if (pem.size() <= 0)
         return -1;
-    bool ok = PEM_write_bio_X509(bio, m_cert) == 1;
-    if (!ok)
-        m_errors.addOpenSslErrors();
-    BIO_free(bio);
-    return ok ? 0 : -1;
+    return uapki::writeFile(fileName, pem, UaAtomicFile::Readable, m_errors) ? 0 : -1;
 }
 
 int UaPkiCertificate::toPEMFile(const char* fileName) const

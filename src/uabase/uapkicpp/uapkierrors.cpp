@@ -137,4 +137,14 @@ UaByteBuffer bioContent(BIO* bio)
     return UaByteBuffer(data, static_cast<OpcUa_Int32>(length));
 }
 
+bool writeFile(const UaString& fileName, const UaByteBuffer& content, UaAtomicFile::Access access,
+               UaPkiErrorList& errors)
+{
+    const int error = UaAtomicFile::replace(fileName, content.data(), static_cast<size_t>(content.size()), access);
+    if (error == 0)
+        return true;
+    errors.addError(UaString("Cannot write %1 (errno %2)").arg(fileName).arg(static_cast<OpcUa_Int32>(error)));
+    return false;
+}
+
 } // namespace uapki

@@ -4,11 +4,7 @@
 
 #include <openssl/err.h>
 #include <openssl/rsa.h>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 int defaultPasswordCallback(char* buf, int size, int /*rwflag*/, void* userdata)
 {
@@ -312,33 +308,12 @@ UaByteBuffer UaPkiRsaKeyPair::toPEM(const char* password) const
 
 int UaPkiRsaKeyPair::toPEMFile(const UaString& fileName, const char* password) const
 {
-    if (!m_key || EVP_PKEY_base_id(m_key) == EVP_PKEY_NONE)
+    UaByteBuffer pem = toPEM(password);
+    if (pem.size() <= 0)
         return -1;
-    // Owner-only from the start; an existing file is narrowed before it is truncated.
-    int fd = open(fileName.toUtf8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        m_errors.addError(UaString("Cannot open %1").arg(fileName));
-        return -1;
-    }
-    if (fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
-        close(fd);
-        m_errors.addError(UaString("Cannot prepare %1").arg(fileName));
-        return -1;
-    }
-    FILE* file = fdopen(fd, "w");
-    if (!file) {
-        close(fd);
-        return -1;
-    }
-    BIO* bio = BIO_new_fp(file, BIO_NOCLOSE);
-    bool ok = bio && writeKey(bio, m_key, password);
-    BIO_free(bio);
-    ok = (fclose(file) == 0) && ok;
-    if (!ok) {
-        m_errors.addOpenSslErrors();
-        return -1;
-    }
-    return 0;
+    const bool ok = uapki::writeFile(fileName, pem, UaAtomicFile::OwnerOnly, m_errors);
+    OPENSSL_cleanse(pem.data(), static_cast<size_t>(pem.size()));
+    return ok ? 0 : -1;
 }
 
 int UaPkiRsaKeyPair::toPEMFile(const char* fileName, const char* password) const

@@ -168,16 +168,10 @@ UaByteBuffer UaPkiRevocationList::toDER() const
 
 int UaPkiRevocationList::toDERFile(const UaString& fileName) const
 {
-    BIO* bio = BIO_new_file(fileName.toUtf8(), "wb");
-    if (!bio) {
-        ERR_clear_error();
+    if (!m_crl)
         return 0;
-    }
-    bool ok = m_crl && i2d_X509_CRL_bio(bio, m_crl) == 1;
-    if (m_crl && !ok)
-        m_errors.addOpenSslErrors();
-    BIO_free(bio);
-    return ok ? 1 : 0;
+    const UaByteBuffer der = toDER();
+    return der.size() > 0 && uapki::writeFile(fileName, der, UaAtomicFile::Readable, m_errors) ? 1 : 0;
 }
 
 int UaPkiRevocationList::toDERFile(const char* fileName) const
@@ -187,16 +181,11 @@ int UaPkiRevocationList::toDERFile(const char* fileName) const
 
 int UaPkiRevocationList::toPEMFile(const UaString& fileName) const
 {
-    BIO* bio = BIO_new_file(fileName.toUtf8(), "w");
-    if (!bio) {
-        ERR_clear_error();
+    if (!m_crl)
         return 0;
-    }
-    bool ok = m_crl && PEM_write_bio_X509_CRL(bio, m_crl) == 1;
-    if (m_crl && !ok)
-        m_errors.addOpenSslErrors();
-    BIO_free(bio);
-    return ok ? 1 : 0;
+    const UaByteBuffer pem = uapki::written([this](BIO* bio) { return PEM_write_bio_X509_CRL(bio, m_crl) == 1; },
+                                            m_errors);
+    return pem.size() > 0 && uapki::writeFile(fileName, pem, UaAtomicFile::Readable, m_errors) ? 1 : 0;
 }
 
 int UaPkiRevocationList::toPEMFile(const char* fileName) const

@@ -110,12 +110,11 @@ int UaPkiSigningRequest::toDERFile(const UaString& fileName) const
         m_errors.addError("The CSR is NULL");
         return -1;
     }
-    BIO* bio = BIO_new_file(fileName.toUtf8(), "wb");
-    bool ok = bio && i2d_X509_REQ_bio(bio, m_request) == 1;
-    if (!ok)
-        m_errors.addOpenSslErrors();
-    BIO_free(bio);
-    return ok ? 0 : -1;
+    const UaByteBuffer der = uapki::written([this](BIO* bio) { return i2d_X509_REQ_bio(bio, m_request) == 1; },
+                                            m_errors);
+    if (der.size() <= 0)
+        return -1;
+    return uapki::writeFile(fileName, der, UaAtomicFile::Readable, m_errors) ? 0 : -1;
 }
 
 int UaPkiSigningRequest::toDERFile(const char* fileName) const

@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -533,5 +535,112 @@ TEST_F(PkiTest, RevocationListRevokesWithOpenssl)
     EXPECT_EQ(0, none.thumbPrint().size());
     EXPECT_EQ("The CRL is NULL", toString(none.getErrors().back()));
 }
+
+} // namespace
+
+namespace {
+
+// Writers of keys, certificates, lists and requests against a link planted at
+// the target name: the link is replaced by the new file, its target is untouched.
+struct PlantedLinkRow
+{
+    const char* name;
+    bool (*write)(const std::string& path, const UaPkiRsaKeyPair& keys);
+    const char* check;   // openssl arguments before "-in <file>"
+    unsigned mode;       // expected permission bits; 0: not checked
+};
+
+UaPkiCertificate linkCertificate(const UaPkiRsaKeyPair& keys)
+{
+    return UaPkiCertificate(extensionData(), names("Link Target"), keys, false);
+}
+
+UaPkiRevocationList linkRevocationList(const UaPkiRsaKeyPair& keys)
+{
+    UaPkiRevocationList crl(3600, names("Link Target"), 1);
+    crl.sign(keys.privateKey());
+    return crl;
+}
+
+const PlantedLinkRow kPlantedLinks[] = {
+    {"key_pem", [](const std::string& p, const UaPkiRsaKeyPair& k) { return k.toPEMFile(p.c_str(), nullptr) == 0; },
+     "rsa -check -noout", 0600},
+    {"key_pem_encrypted",
+     [](const std::string& p, const UaPkiRsaKeyPair& k) { return k.toPEMFile(p.c_str(), "secret") == 0; },
+     "pkey -noout -passin pass:secret", 0600},
+    {"certificate_der",
+     [](const std::string& p, const UaPkiRsaKeyPair& k) { return linkCertificate(k).toDERFile(p.c_str()) == 0; },
+     "x509 -inform DER -noout", 0},
+    {"certificate_pem",
+     [](const std::string& p, const UaPkiRsaKeyPair& k) { return linkCertificate(k).toPEMFile(p.c_str()) == 0; },
+     "x509 -noout", 0},
+    {"revocation_list_der",
+     [](const std::string& p, const UaPkiRsaKeyPair& k) { return linkRevocationList(k).toDERFile(p.c_str()) == 1; },
+     "crl -inform DER -noout", 0},
+    {"revocation_list_pem",
+     [](const std::string& p, const UaPkiRsaKeyPair& k) { return linkRevocationList(k).toPEMFile(p.c_str()) == 1; },
+     "crl -noout", 0},
+    {"signing_request_der",
+     [](const std::string& p, const UaPkiRsaKeyPair& k) {
+         return UaPkiSigningRequest::create(extensionData(), names("Link Target"), k, 3, false).toDERFile(p.c_str()) ==
+                0;
+     },
+     "req -inform DER -noout", 0},
+};
+
+class PlantedLink : public PkiTest, public ::testing::WithParamInterface<PlantedLinkRow>
+{
+};
+
+std::string content(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST_P(PlantedLink, ReplacesTheLinkAndLeavesItsTargetAlone)
+{
+    const PlantedLinkRow& row = GetParam();
+    const std::string victim = m_folder.file("victim");
+    const std::string dangling = m_folder.file("dangling");
+    {
+        std::ofstream out(victim);
+        out << "keep";
+    }
+    chmod(victim.c_str(), 0644);
+    const std::string target = m_folder.file("out");
+    const std::string target2 = m_folder.file("out2");
+    ASSERT_EQ(0, symlink(victim.c_str(), target.c_str()));
+    ASSERT_EQ(0, symlink(dangling.c_str(), target2.c_str()));
+
+    for (const std::string& path : {target, target2}) {
+        ASSERT_TRUE(row.write(path, *s_keys)) << path;
+        struct stat st;
+        ASSERT_EQ(0, lstat(path.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
+        if (row.mode != 0) {
+            EXPECT_EQ(row.mode, st.st_mode & 0777);
+        }
+        EXPECT_EQ(0, openssl(std::string(row.check) + " -in " + path).status) << path;
+    }
+    EXPECT_EQ("keep", content(victim));
+    struct stat st;
+    ASSERT_EQ(0, stat(victim.c_str(), &st));
+    EXPECT_EQ(0644u, st.st_mode & 0777);
+    EXPECT_NE(0, access(dangling.c_str(), F_OK));
+    // Nothing else is left in the folder: no temporary file remains.
+    std::set<std::string> entries;
+    if (DIR* dir = opendir(m_folder.path().c_str())) {
+        while (const dirent* entry = readdir(dir))
+            entries.insert(entry->d_name);
+        closedir(dir);
+    }
+    EXPECT_EQ(entries, std::set<std::string>({".", "..", "out", "out2", "victim"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, PlantedLink, ::testing::ValuesIn(kPlantedLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,7 +7,8 @@
 
 // A local file through the file engine. Read and write without truncate keep the
 // content ("r+", creating a missing file); write alone cannot be read back through
-// this object. Switching between reading and writing flushes first.
+// this object. Switching between reading and writing flushes first. A name that is
+// not well-formed UTF-8 is never opened: it would reach the disk as another name.
 class UaFile : public UaIODevice
 {
 public:

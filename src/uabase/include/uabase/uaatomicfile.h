@@ -1,0 +1,24 @@
+#pragma once
+
+#include <uabase/uastring.h>
+
+#include <cstddef>
+
+// Whole-file writes that cannot be redirected or left half done: the content goes
+// to a new file of a unique name beside the target (created exclusively, so never
+// through a planted link), is flushed to disk and renamed over the target; the
+// folder is flushed last. A link at the target itself is replaced, not followed.
+// Writers of keys, certificates and project files use this, never fopen("w").
+class UaAtomicFile
+{
+public:
+    enum Access {
+        OwnerOnly,  // 0600 from creation on: private keys
+        Readable    // 0666 less the umask, as fopen creates: certificates, documents
+    };
+
+    // 0, or the errno of the step that failed. Up to the rename the target stays
+    // unchanged and the temporary file is removed; a folder that cannot be flushed
+    // after it is reported all the same. An empty name is EINVAL.
+    static int replace(const UaString& fileName, const char* data, size_t length, Access access);
+};

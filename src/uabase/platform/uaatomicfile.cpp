@@ -1,0 +1,88 @@
+// Atomic file replacement on POSIX.
+
+#include <uabase/uaatomicfile.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder part of a path, "." when it has none.
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file of an unused name beside path; -1 with errno set when none can be made.
+int createUnique(const std::string& path, mode_t mode, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint64_t random = 0;
+        if (getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return -1;
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx~", static_cast<unsigned long long>(random));
+        name = path + suffix;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, const char* data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+int UaAtomicFile::replace(const UaString& fileName, const char* data, size_t length, Access access)
+{
+    const char* utf8 = fileName.toUtf8();
+    if (utf8 == nullptr || utf8[0] == '\0' || (data == nullptr && length > 0))
+        return EINVAL;
+    const std::string path = utf8;
+    std::string temporary;
+    const int fd = createUnique(path, access == OwnerOnly ? 0600 : 0666, temporary);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (!writeAll(fd, data, length) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    // The rename itself lasts only once the folder is on disk.
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    error = ::fsync(folder) == 0 ? 0 : errno;
+    ::close(folder);
+    return error;
+}
