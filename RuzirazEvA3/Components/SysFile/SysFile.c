@@ -37,89 +37,44 @@ typedef struct {
     ICmpLogBackend Log;
 } IAllSysFile;
 
-static RTS_UI32 AddRef(IBase *pBase)
-{
-    return pBase == NULL ? 0 : (RTS_UI32)++pBase->iRefCount;
-}
+static const ISysFile s_fileItf = {
+    .slots = {
+        [S_Open] = (void *)SysFileOpen,
+        [S_Close] = (void *)SysFileClose,
+        [S_GetStatus] = (void *)SysFileGetStatus,
+        [S_GetName] = (void *)SysFileGetName,
+        [S_Read] = (void *)SysFileRead,
+        [S_Write] = (void *)SysFileWrite,
+        [S_Delete] = (void *)SysFileDelete,
+        [S_DeleteByHandle] = (void *)SysFileDeleteByHandle,
+        [S_Rename] = (void *)SysFileRename,
+        [S_SetPos] = (void *)SysFileSetPos,
+        [S_GetPos] = (void *)SysFileGetPos,
+        [S_GetSize] = (void *)SysFileGetSize,
+        [S_GetSizeByHandle] = (void *)SysFileGetSizeByHandle,
+        [S_GetTime] = (void *)SysFileGetTime,
+        [S_EOF] = (void *)SysFileEOF,
+        [S_Copy] = (void *)SysFileCopy,
+        [S_GetPath] = (void *)SysFileGetPath,
+    },
+};
 
-static RTS_UI32 Release(IBase *pBase)
-{
-    return pBase == NULL ? 0 : (RTS_UI32)--pBase->iRefCount;
-}
+static const ICmpLogBackend s_logItf = {
+    .ILogBackendCreate = LogBackendCreate,
+    .ILogBackendDelete = LogBackendDelete,
+    .ILogBackendAdd = LogBackendAdd,
+};
 
-static void *QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
-{
-    (void)pResult;
-    if (pBase == NULL)
-        return NULL;
-    IAllSysFile *p = (IAllSysFile *)pBase;
-    switch (iid) {
-    case 0:
-        pBase->iRefCount++;
-        return pBase;
-    case LOG_ITF_BACKEND:
-        p->Log.pBase = pBase;
-        p->Log.ILogBackendCreate = LogBackendCreate;
-        p->Log.ILogBackendDelete = LogBackendDelete;
-        p->Log.ILogBackendAdd = LogBackendAdd;
-        pBase->iRefCount++;
-        return &p->Log;
-    case SYSFILE_ITF: {
-        void **s = p->File.slots;
-        memset(&p->File, 0, sizeof p->File);
-        p->File.pBase = pBase;
-        s[S_Open] = (void *)SysFileOpen;
-        s[S_Close] = (void *)SysFileClose;
-        s[S_GetStatus] = (void *)SysFileGetStatus;
-        s[S_GetName] = (void *)SysFileGetName;
-        s[S_Read] = (void *)SysFileRead;
-        s[S_Write] = (void *)SysFileWrite;
-        s[S_Delete] = (void *)SysFileDelete;
-        s[S_DeleteByHandle] = (void *)SysFileDeleteByHandle;
-        s[S_Rename] = (void *)SysFileRename;
-        s[S_SetPos] = (void *)SysFileSetPos;
-        s[S_GetPos] = (void *)SysFileGetPos;
-        s[S_GetSize] = (void *)SysFileGetSize;
-        s[S_GetSizeByHandle] = (void *)SysFileGetSizeByHandle;
-        s[S_GetTime] = (void *)SysFileGetTime;
-        s[S_EOF] = (void *)SysFileEOF;
-        s[S_Copy] = (void *)SysFileCopy;
-        s[S_GetPath] = (void *)SysFileGetPath;
-        pBase->iRefCount++;
-        return &p->File;
-    }
-    default:
-        return NULL;
-    }
-}
+static const RTS_CLASS_ITF s_sysFileItfs[] = {
+    RTS_CLASS_ITF(IAllSysFile, File, SYSFILE_ITF, &s_fileItf),
+    RTS_CLASS_ITF(IAllSysFile, Log, LOG_ITF_BACKEND, &s_logItf),
+};
 
-static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
-{
-    if (cid != SYSFILE_CLASS)
-        return NULL;
-    RTS_RESULT r;
-    IAllSysFile *p = (IAllSysFile *)SysMemAllocData("SysFile", sizeof(IAllSysFile), &r);
-    if (p == NULL) {
-        if (pResult != NULL)
-            *pResult = ERR_NOMEMORY;
-        return NULL;
-    }
-    memset(p, 0, sizeof *p);
-    p->Base.AddRef = AddRef;
-    p->Base.Release = Release;
-    p->Base.QueryInterface = QueryInterface;
-    p->Base.ClassId = SYSFILE_CLASS;
-    if (pResult != NULL)
-        *pResult = ERR_OK;
-    return &p->Base;
-}
-
-static RTS_RESULT DeleteInstance(IBase *pBase)
-{
-    if (pBase != NULL)
-        SysMemFreeData("SysFile", pBase);
-    return ERR_OK;
-}
+RTS_CLASS_DEFINE(SysFile, .classId = SYSFILE_CLASS, .instanceSize = sizeof(IAllSysFile), .pszOwner = "SysFile",
+                 RTS_CLASS_ITFS(s_sysFileItfs),
+                 .unknownResult = RTS_CLASS_RESULT_UNTOUCHED, .nullDeleteResult = ERR_OK,
+                 .pfAlloc = SysMemAllocInstance, .pfFree = SysMemFreeInstance)
+RTS_CLASS_INSTANCES(SysFile)
 
 static int EntryInit(INIT_STRUCT *pInit)
 {
