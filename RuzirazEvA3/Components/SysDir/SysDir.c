@@ -5,7 +5,6 @@
 
 #include "CMUtils.h"
 #include "SysFile.h"
-#include "SysFileInternal.h"
 #include "SysMem.h"
 #include "SysSem.h"
 
@@ -375,12 +374,12 @@ static RTS_RESULT TreeDel(const char *pszPath, int bDeleteStart)
 static int IsRootOrStandard(const char *pszResolved)
 {
     char canon[SD_PATH], std[SD_PATH], stdCanon[SD_PATH];
-    CanonicalPath(pszResolved, canon, sizeof canon);
+    SysFileCanonicalPath(pszResolved, canon, sizeof canon);
     if (canon[0] == '\0' || strcmp(canon, "/") == 0)
         return 1;
     if (SysFileGetFullPath2("", SYSFILE_OPT_DIRECTORY, std, sizeof std) != ERR_OK)
         return 0;
-    CanonicalPath(std, stdCanon, sizeof stdCanon);
+    SysFileCanonicalPath(std, stdCanon, sizeof stdCanon);
     return strcmp(canon, stdCanon) == 0;
 }
 

@@ -85,14 +85,14 @@ int IsBlacklistedLocked(const char *pszPath)
     if (g_sf.pBlacklist == NULL)
         return 0;
     NormalizePath2(pszPath, norm, sizeof norm);
-    CanonicalPath(norm, canon, sizeof canon);
+    SysFileCanonicalPath(norm, canon, sizeof canon);
     if (ContainsFragment(pszPath) || ContainsFragment(norm) || ContainsFragment(canon))
         return 1;
     const char *name = norm;
     if (g_sf.pIecFilePaths != NULL && FileGetPath(norm, 1, iec, sizeof iec, g_sf.pIecFilePaths) == ERR_OK)
         name = iec;
     if (FileGetPath(name, 1, resolved, sizeof resolved, g_sf.pFilePaths) == ERR_OK) {
-        CanonicalPath(resolved, canon, sizeof canon);
+        SysFileCanonicalPath(resolved, canon, sizeof canon);
         if (ContainsFragment(resolved) || ContainsFragment(canon))
             return 1;
     }

@@ -99,8 +99,6 @@ int IsDirectoryTraversalFilePath(const char *psz);
 int IsVisuFile(const char *psz);
 int FindExtension(const char *pszList, const char *pszExt);
 void NormalizePath2(const char *pszIn, char *pszOut, RTS_SIZE size);
-/* Lexical form for comparisons: one "/" between segments, "." dropped, ".." folded. */
-void CanonicalPath(const char *pszIn, char *pszOut, RTS_SIZE size);
 const FpNode *FirstDefaultEntry(const FpList *pList);
 int IsNotPlaceholderVolatileLocked(const char *pszPath);
 int IsBlacklistedLocked(const char *pszPath);

@@ -23,7 +23,7 @@ void NormalizePath2(const char *pszIn, char *pszOut, RTS_SIZE size)
     pszOut[i] = '\0';
 }
 
-void CanonicalPath(const char *pszIn, char *pszOut, RTS_SIZE size)
+void SysFileCanonicalPath(const char *pszIn, char *pszOut, RTS_SIZE size)
 {
     char tmp[SF_EXPAND];
     NormalizePath2(pszIn, tmp, sizeof tmp);

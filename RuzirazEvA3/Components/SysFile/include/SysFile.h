@@ -83,6 +83,8 @@ RTS_RESULT SysFileIsOnlineAccessDenied(const char *pszPath);
 RTS_RESULT SysFileIsOnlineModifyAccessDenied(const char *pszDir);
 RTS_RESULT SysFileAddToBlacklist(const char *pszFragment);
 RTS_RESULT SysFileIsBlacklisted(const char *pszPath);
+/* Lexical form for comparisons: one "/" between segments, "." dropped, ".." folded. */
+void SysFileCanonicalPath(const char *pszIn, char *pszOut, RTS_SIZE size);
 RTS_RESULT SysFileSetIecPath(const char *pszDir);
 RTS_RESULT SysFileRegisterPlaceholder(const char *pszPlaceholder, const char *pszFolder, RTS_UI8 attribute);
 char *SysFileGetPlcLogicPrefix(void);
