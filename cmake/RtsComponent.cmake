@@ -52,16 +52,21 @@ function(rts_add_component name)
         set(linux_half ON)
     endif()
     set_target_properties(${name} PROPERTIES
-        RTS_FRAME "${C_FRAME}" RTS_LINUX_HALF ${linux_half} RTS_PRIVATE_INCLUDE_DIRS "${dir};${linux_dir}")
+        RTS_FRAME "${C_FRAME}" RTS_LINUX_HALF ${linux_half} RTS_PRIVATE_INCLUDE_DIRS "${dir};${linux_dir}"
+        RTS_PRIVATE_DEPS "${C_PRIVATE_DEPS}")
     set_property(GLOBAL APPEND PROPERTY RTS_COMPONENT_TARGETS ${name})
 endfunction()
 
 # rts_test_internals(target component...): a test (or test kit) that reaches into components'
-# internals gets their private folders, and only it.
+# internals gets their private folders (and what their internal headers include), and only it.
 function(rts_test_internals target)
     foreach(c IN LISTS ARGN)
         get_target_property(dirs ${c} RTS_PRIVATE_INCLUDE_DIRS)
+        get_target_property(deps ${c} RTS_PRIVATE_DEPS)
         target_include_directories(${target} PRIVATE ${dirs})
+        if(deps)
+            target_link_libraries(${target} PRIVATE ${deps})
+        endif()
     endforeach()
 endfunction()
 

@@ -32,8 +32,39 @@ static struct {
     ConfPathSearch *pHead;
 } s_sd;
 
+/* ---- what the file component below asks of directories ---- */
+
+static RTS_RESULT FilesDirExists(const char *pszDir)
+{
+    RTS_RESULT r;
+    RTS_HANDLE h = SysDirOpen(pszDir, NULL, 0, NULL, &r);
+    if (r == ERR_OK && !RTS_HANDLE_IS_BAD(h))
+        SysDirClose(h);
+    return r;
+}
+
+static RTS_RESULT FilesDirExists_(const char *pszDir)
+{
+    RTS_RESULT r;
+    RTS_HANDLE h = SysDirOpen_(pszDir, NULL, 0, NULL, &r);
+    if (r != ERR_OK || RTS_HANDLE_IS_BAD(h))
+        return ERR_NO_OBJECT;
+    SysDirClose_(h);
+    return ERR_OK;
+}
+
+static const SysFileDirs s_filesDirs = {
+    .pfCreate = SysDirCreate2,
+    .pfDelete = SysDirDelete2,
+    .pfExists = FilesDirExists,
+    .pfExists_ = FilesDirExists_,
+    .pfCreatePrivate_ = SysDirCreatePrivate_,
+    .pfGetCurrent_ = SysDirGetCurrent_,
+};
+
 static int EntryInit(INIT_STRUCT *pInit)
 {
+    SysFileRegisterDirs(&s_filesDirs);
     memset(&s_sd, 0, sizeof s_sd);
     s_sd.hLock = RTS_INVALID_HANDLE;
     return (int)SysDirOSInit(pInit);

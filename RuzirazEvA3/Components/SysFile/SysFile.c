@@ -4,9 +4,6 @@
 #include "SysFileInternal.h"
 
 #include "CmpEventMgr.h"
-#include "CmpLog.h"
-#include "CmpSettings.h"
-#include "SysDir.h"
 #include "SysMem.h"
 
 #include <string.h>
@@ -92,16 +89,16 @@ static void ResetAllApplicationsCallBack(EventParam *pEventParam)
         return;
     if (((const EVTPARAM_CmpAppReset *)pEventParam->pParameter)->usResetOption != 3)
         return;
-    SysDirDelete2("$visu$", 1, 1);
-    SysDirDelete2("$PlcLogic$", 1, 1);
+    SfDirDelete("$visu$", 1, 1);
+    SfDirDelete("$PlcLogic$", 1, 1);
     RTS_I32 prefix = -1;
-    SettgGetIntValue("SysFile", "PlcLogicPrefix", &prefix, -1, 0);
+    SfSettgGetIntValue("SysFile", "PlcLogicPrefix", &prefix, -1);
     if (prefix == 0) {
         /* The settings write reaches files, so it runs before the lists are swapped. */
-        SettgSetIntValue("SysFile", "PlcLogicPrefix", 1, 10);
+        SfSettgSetIntValue("SysFile", "PlcLogicPrefix", 1, 10);
         RebuildConfiguration();
     }
-    SettgClearComponent("SysFileMap");
+    SfSettgClearComponent("SysFileMap");
 }
 
 static void RegisterResetAllApplications(void)
@@ -162,9 +159,19 @@ static void OnExit2(void)
     g_sf.hEventClose = RTS_INVALID_HANDLE;
 }
 
+/* The logger sits above this component: found through the manager, absent without it. */
+static void UnregisterLogBackend(void)
+{
+    RTS_VOID_FCTPTR fn = NULL;
+    if (s_Init.pfCMGetAPI2 == NULL || s_Init.pfCMGetAPI2("LogUnregisterBackend", &fn, 2 /* optional */, 0, 0) != ERR_OK
+        || fn == NULL)
+        return;
+    ((RTS_RESULT(*)(RTS_HANDLE, CLASSID))fn)(RTS_INVALID_HANDLE, SYSFILE_CLASS);
+}
+
 static void OnExit(void)
 {
-    LogUnregisterBackend(RTS_INVALID_HANDLE, SYSFILE_CLASS);
+    UnregisterLogBackend();
     ClearConfiguration();
     SysFileCfgWrite();
     StrList *blacklist = g_sf.pBlacklist;

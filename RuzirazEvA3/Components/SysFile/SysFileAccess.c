@@ -3,7 +3,6 @@
 #include "SysFileInternal.h"
 
 #include "CMUtils.h"
-#include "SysDir.h"
 #include "SysMem.h"
 
 #include <string.h>
@@ -142,10 +141,8 @@ RTS_RESULT SysFileSetIecPath(const char *pszDir)
         if (r != ERR_OK)
             return r;
         /* The directory test opens the directory: done before the write lock. */
-        RTS_HANDLE h = SysDirOpen_(path, NULL, 0, NULL, &r);
-        if (r != ERR_OK || RTS_HANDLE_IS_BAD(h))
+        if (SfDirExists_(path) != ERR_OK)
             return ERR_NO_OBJECT;
-        SysDirClose_(h);
         SysFileCfgWrite();
     } else {
         SysFileCfgWrite();
@@ -247,11 +244,7 @@ RTS_RESULT IsNotPlaceholderVolatile(const char *pszPath)
 
 static int CheckDir(const char *pszDir)
 {
-    RTS_RESULT r;
-    RTS_HANDLE h = SysDirOpen(pszDir, NULL, 0, NULL, &r);
-    if (r == ERR_OK && !RTS_HANDLE_IS_BAD(h))
-        SysDirClose(h);
-    return r == ERR_OK;
+    return SfDirExists(pszDir) == ERR_OK;
 }
 
 static void SetResult(RTS_RESULT *pResult, RTS_RESULT r)

@@ -5,7 +5,6 @@
 
 #include "CMUtils.h"
 #include "CmpEventMgr.h"
-#include "SysDir.h"
 
 #include <string.h>
 
@@ -77,7 +76,7 @@ RTS_HANDLE SysFileOpen(const char *pszFile, RTS_UI32 am, RTS_RESULT *pResult)
             SysFileCfgRead();
             int notVolatile = IsNotPlaceholderVolatileLocked(dir);
             SysFileCfgDone();
-            if (notVolatile && SysDirCreate2(dir, 1) == ERR_OK)
+            if (notVolatile && SfDirCreate(dir, 1) == ERR_OK)
                 h = SysFileOpen_(path, am, &r);
         }
     }
