@@ -21,7 +21,8 @@
  *      static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2);
  *      static int EntryInit(INIT_STRUCT *pInit);   reset the state record, call <Cmp>OSInit
  *      RTS_DEFAULT_IMPORT                          or: static int ImportFunctions(void) { ... }
- *      RTS_NO_INSTANCES                            or: CreateInstance / DeleteInstance by hand
+ *      RTS_NO_INSTANCES                            or: declare CreateInstance and DeleteInstance, which
+ *                                                  RTS_CLASS_INSTANCES(Class) defines later
  *      RTS_COMPONENT_ENTRY(SysSem, CMPID_SysSem, 0x0305110A)     class ids may follow
  *
  *    The macro emits both export tables (s_ExternalsTable, s_ItfTable), the FWD twins,
