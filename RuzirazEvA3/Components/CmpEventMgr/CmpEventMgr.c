@@ -41,67 +41,35 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
     }
 }
 
-/* ---- class 46 ---- */
+/* ---- class 46: an IEC callback object; its callback slot is the IEC side's to fill ---- */
 
-static RTS_UI32 IecAddRef(IBase *pBase)
-{
-    return pBase != NULL ? (RTS_UI32)++pBase->iRefCount : 0;
-}
+static const ICmpEventCallback s_callbackItf = {.IEventCallback = NULL};
 
-static RTS_UI32 IecRelease(IBase *pBase)
-{
-    return pBase != NULL ? (RTS_UI32)--pBase->iRefCount : 0;
-}
+static const RTS_CLASS_ITF s_callbackItfs[] = {
+    RTS_CLASS_ITF(EventIecCallback, itf, EVENTMGR_ITF_CALLBACK, &s_callbackItf),
+};
 
-static void *IecQueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
-{
-    EventIecCallback *obj = (EventIecCallback *)pBase;
-    if (obj == NULL || iid != EVENTMGR_ITF_CALLBACK) {
-        if (obj != NULL && iid == 0) {
-            IecAddRef(obj->itf.pBase);
-            if (pResult != NULL)
-                *pResult = ERR_OK;
-            return obj->itf.pBase;
-        }
-        if (pResult != NULL)
-            *pResult = ERR_FAILED;
-        return NULL;
-    }
-    obj->itf.pBase = &obj->base;
-    IecAddRef(&obj->base);
-    if (pResult != NULL)
-        *pResult = ERR_OK;
-    return &obj->itf;
-}
-
-static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
+/* No pool before CH_INIT: no instance, result untouched. */
+static IBase *AllocInstance(const RTS_CLASS *pClass, RTS_RESULT *pResult)
 {
     RTS_RESULT r;
-    if (cid != EVENTMGR_CLASS_IEC_CALLBACK || RTS_HANDLE_IS_BAD(g_evt.hIecCallbackPool))
+    if (RTS_HANDLE_IS_BAD(g_evt.hIecCallbackPool))
         return NULL;
-    EventIecCallback *obj = MemPoolGetBlock2(g_evt.hIecCallbackPool, 1, "CmpEventMgr", &r);
+    EventIecCallback *obj = MemPoolGetBlock2(g_evt.hIecCallbackPool, 1, pClass->pszOwner, &r);
     if (obj == NULL) {
         if (pResult != NULL)
             *pResult = ERR_NOMEMORY;
         return NULL;
     }
     memset(obj, 0, sizeof *obj);
-    obj->base.AddRef = IecAddRef;
-    obj->base.Release = IecRelease;
-    obj->base.QueryInterface = IecQueryInterface;
-    obj->base.ClassId = EVENTMGR_CLASS_IEC_CALLBACK;
-    obj->itf.pBase = &obj->base;
     MemPoolAddUsedBlock(obj);
-    if (pResult != NULL)
-        *pResult = ERR_OK;
     return &obj->base;
 }
 
-static RTS_RESULT DeleteInstance(IBase *pBase)
-{
-    (void)pBase;
-    return ERR_NOTIMPLEMENTED;
-}
+/* The objects go back with their event's callbacks, never through DeleteInstance. */
+RTS_CLASS_DEFINE(EventIec, .classId = EVENTMGR_CLASS_IEC_CALLBACK, .pszOwner = "CmpEventMgr",
+                 RTS_CLASS_ITFS(s_callbackItfs), .unknownResult = ERR_FAILED, .pfAlloc = AllocInstance)
+RTS_CLASS_INSTANCES(EventIec)
 
 /* ---- twins with rules of their own ---- */
 

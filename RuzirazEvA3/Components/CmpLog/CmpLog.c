@@ -35,11 +35,13 @@ typedef struct {
     ICmpLogFunctions f;
 } ICmpLog;
 
-static struct {
+typedef struct {
     IBase base;
     ICmpLog itf;
     PF_RTS_LOG_SINK pfPrevious;
-} s_instance;
+} CmpLogInstance;
+
+static CmpLogInstance s_instance;
 
 /* Every entry is also handed on to the sink that was there before (a test's
    capture, or the default that prints warnings and errors). */
@@ -99,63 +101,45 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
     }
 }
 
-static RTS_UI32 InstAddRef(IBase *pBase)
+static const ICmpLog s_logItf = {
+    .f = {
+        .ILogCreate = LogCreate,
+        .ILogOpen = LogOpen,
+        .ILogDelete = LogDelete,
+        .ILogGetOptions = LogGetOptions,
+        .ILogEnable = LogEnable,
+        .ILogDisable = LogDisable,
+        .ILogSetFilter = LogSetFilter,
+        .ILogGetFilter = LogGetFilter,
+        .ILogAdd = LogAdd,
+        .ILogDumpAll = LogDumpAll,
+        .ILogDumpEntries = LogDumpEntries,
+    },
+};
+
+static const RTS_CLASS_ITF s_logItfs[] = {
+    RTS_CLASS_ITF(CmpLogInstance, itf, LOG_ITF_CMPLOG, &s_logItf),
+};
+
+/* The one instance, handed out again on every create. */
+static IBase *AllocInstance(const RTS_CLASS *pClass, RTS_RESULT *pResult)
 {
-    return pBase != NULL ? (RTS_UI32)++pBase->iRefCount : 0;
+    (void)pClass;
+    (void)pResult;
+    return &s_instance.base;
 }
 
-static RTS_UI32 InstRelease(IBase *pBase)
+static RTS_RESULT FreeInstance(const RTS_CLASS *pClass, IBase *pBase)
 {
-    return pBase != NULL ? (RTS_UI32)--pBase->iRefCount : 0;
-}
-
-static void *InstQueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
-{
-    if (pBase == NULL || iid != LOG_ITF_CMPLOG) {
-        if (pResult != NULL)
-            *pResult = ERR_NOT_SUPPORTED;
-        return NULL;
-    }
-    ICmpLog *itf = &s_instance.itf;
-    memset(itf, 0, sizeof *itf);
-    itf->pBase = pBase;
-    itf->f.ILogCreate = LogCreate;
-    itf->f.ILogOpen = LogOpen;
-    itf->f.ILogDelete = LogDelete;
-    itf->f.ILogGetOptions = LogGetOptions;
-    itf->f.ILogEnable = LogEnable;
-    itf->f.ILogDisable = LogDisable;
-    itf->f.ILogSetFilter = LogSetFilter;
-    itf->f.ILogGetFilter = LogGetFilter;
-    itf->f.ILogAdd = LogAdd;
-    itf->f.ILogDumpAll = LogDumpAll;
-    itf->f.ILogDumpEntries = LogDumpEntries;
-    InstAddRef(pBase);
-    if (pResult != NULL)
-        *pResult = ERR_OK;
-    return itf;
-}
-
-static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
-{
-    if (cid != LOG_CLASS_INSTANCE)
-        return NULL;
-    IBase *b = &s_instance.base;
-    b->bIEC = 0;
-    b->AddRef = InstAddRef;
-    b->Release = InstRelease;
-    b->QueryInterface = InstQueryInterface;
-    b->ClassId = LOG_CLASS_INSTANCE;
-    if (pResult != NULL)
-        *pResult = ERR_OK;
-    return b;
-}
-
-static RTS_RESULT DeleteInstance(IBase *pBase)
-{
+    (void)pClass;
     (void)pBase;
     return ERR_OK;
 }
+
+RTS_CLASS_DEFINE(CmpLog, .classId = LOG_CLASS_INSTANCE, RTS_CLASS_ITFS(s_logItfs),
+                 .unknownResult = ERR_NOT_SUPPORTED, .nullDeleteResult = ERR_OK, .pfAlloc = AllocInstance,
+                 .pfFree = FreeInstance)
+RTS_CLASS_INSTANCES(CmpLog)
 
 /* ---- twins ---- */
 

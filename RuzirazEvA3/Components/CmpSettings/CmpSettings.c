@@ -24,6 +24,7 @@ static int EntryInit(INIT_STRUCT *pInit)
 {
     (void)pInit;
     s_hEventReadSetting = s_hEventWriteSetting = s_hEventReadSettings = RTS_INVALID_HANDLE;
+    SettgOfferToFiles();
     return 0;
 }
 

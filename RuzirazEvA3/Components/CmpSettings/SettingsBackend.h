@@ -29,6 +29,9 @@ RTS_RESULT SettgBeClearComponent(const char *pszSection);
 /* Open update brackets; while above 0 writes only change the caches. */
 extern RTS_I32 g_settgAccessCounter;
 
+/* Registers the settings calls the file component makes (SysFileRegisterSettings). */
+void SettgOfferToFiles(void);
+
 #ifdef __cplusplus
 }
 #endif

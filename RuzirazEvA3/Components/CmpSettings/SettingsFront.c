@@ -5,6 +5,7 @@
 
 #include "CMUtils.h"
 #include "SysCpuHandling.h"
+#include "SysFile.h"
 #include "SysMem.h"
 
 #include <string.h>
@@ -18,8 +19,27 @@ static RTS_RESULT Reload(int bCached)
     return bCached == 1 ? SettgBeUpdateCache() : ERR_OK;
 }
 
+/* The file component below reads its configuration and keeps its file map here. */
+static const SysFileSettings s_filesSettings = {
+    .pfGetIntValue = SettgGetIntValue,
+    .pfSetIntValue = SettgSetIntValue,
+    .pfGetStringValue = SettgGetStringValue,
+    .pfSetStringValue = SettgSetStringValue,
+    .pfRemoveKey = SettgRemoveKey,
+    .pfClearComponent = SettgClearComponent,
+    .pfGetDatabaseName = SettgGetDatabaseName,
+};
+
+void SettgOfferToFiles(void)
+{
+    SysFileRegisterSettings(&s_filesSettings);
+}
+
+/* The manager names the database before it enters any component; the file component must
+   know it by then to tell the configuration file from other files. */
 RTS_RESULT SettgSetDatabaseName(const char *pszName)
 {
+    SettgOfferToFiles();
     return SettgBeInit(pszName);
 }
 

@@ -1,10 +1,11 @@
 // RorIredOZECertKeys.cpp: the private keys of own certificates, filed as DER under the key
 // identifier of their public key: "$.pki$/own/key/" for keys that never leave the device,
 // "$.pki$/own/key_exportable/" for the others. Folders are 0700 and files are 0600 from their
-// creation, before the first byte.
+// creation, before the first byte (the Linux half, RorIredOZELinux.c, makes them).
 #include "RorIredOZECertInternal.h"
 
 #include "CryptoKeys.h"
+#include "RorIredOZELinux.h"
 
 #include "SysDir.h"
 #include "SysFile.h"
@@ -13,12 +14,8 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
-#include <cerrno>
 #include <cstring>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,11 +31,17 @@ std::string resolved(const std::string &path)
 
 RTS_RESULT PrivateFolder(const char *folder)
 {
-    (void)SysDirCreate2(folder, 1);
-    std::string dir = resolved(folder);
+    // The folders above keep the default mode; the last one is owner-only from its creation.
+    std::string name(folder);
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    size_t slash = name.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        (void)SysDirCreate2(name.substr(0, slash).c_str(), 1);
+    std::string dir = resolved(name);
     if (dir.empty())
         return ERR_FAILED;
-    return chmod(dir.c_str(), 0700) == 0 ? ERR_OK : ERR_FAILED;
+    return RorIredOZEPrivateFolder_(dir.c_str());
 }
 
 RTS_RESULT PrivateFileWrite(const std::string &path, const unsigned char *data, size_t n)
@@ -46,16 +49,7 @@ RTS_RESULT PrivateFileWrite(const std::string &path, const unsigned char *data, 
     std::string full = resolved(path);
     if (full.empty())
         return ERR_FAILED;
-    int fd = open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno == ENOENT ? ERR_NO_OBJECT : ERR_FAILED;
-    RTS_RESULT r = ERR_FAILED;
-    if (fchmod(fd, 0600) == 0 && write(fd, data, n) == (ssize_t)n)
-        r = ERR_OK;
-    else if (errno == ENOSPC)
-        r = ERR_DEVICE_FULL;
-    close(fd);
-    return r;
+    return RorIredOZEPrivateFileWrite_(full.c_str(), data, n);
 }
 
 RTS_RESULT KeyFileStore(EVP_PKEY *pKey, bool bExportable)

@@ -413,83 +413,52 @@ static RTS_RESULT TlsSockSelect(RTS_HANDLE hSocket, int iWidth, SOCKET_FD_SET *f
     return ERR_OK;
 }
 
-static RTS_UI32 AddRef(IBase *pBase)
+static const ISysSocket2 s_socketItf = {
+    .ISysSock2Create = TlsSockCreate,
+    .ISysSock2Close = TlsSockClose,
+    .ISysSock2SetOption = TlsSockSetOption,
+    .ISysSock2GetOption = TlsSockGetOption,
+    .ISysSock2Bind = TlsSockBind,
+    .ISysSock2Listen = TlsSockListen,
+    .ISysSock2Accept = TlsSockAccept,
+    .ISysSock2Connect = TlsSockConnect,
+    .ISysSock2Select = TlsSockSelect,
+    .ISysSock2Shutdown = TlsSockShutdown,
+    .ISysSock2Ioctl = TlsSockIoctl,
+    .ISysSock2FdIsset = TlsSockFdIsset,
+    .ISysSock2FdInit = TlsSockFdInit,
+    .ISysSock2Recv = TlsSockRecv,
+    .ISysSock2Send = TlsSockSend,
+    .ISysSock2RecvFrom = TlsSockRecvFrom,
+    .ISysSock2SendTo = TlsSockSendTo,
+    .ISysSock2GetPeerName = TlsSockGetPeerName,
+    .ISysSock2GetSockName = TlsSockGetSockName,
+    .ISysSock2GetClassId = TlsSockGetClassId,
+};
+
+static const RTS_CLASS_ITF s_tlsSockItfs[] = {
+    RTS_CLASS_ITF(CRorIredOZE, Socket, SYSSOCKET_ITF2, &s_socketItf),
+};
+
+static IBase *AllocInstance(const RTS_CLASS *pClass, RTS_RESULT *pResult)
 {
-    return pBase == NULL ? 0 : (RTS_UI32)++pBase->iRefCount;
+    IBase *p = SysMemAllocInstance(pClass, pResult);
+    if (p != NULL)
+        p->hInstance = RTS_INVALID_HANDLE;
+    return p;
 }
 
-static RTS_UI32 Release(IBase *pBase)
-{
-    return pBase == NULL ? 0 : (RTS_UI32)--pBase->iRefCount;
-}
-
-static void *QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
-{
-    CRorIredOZE *p = (CRorIredOZE *)pBase;
-    if (pResult != NULL)
-        *pResult = ERR_OK;
-    if (pBase != NULL && iid == 0) {
-        pBase->bIEC = 0;
-        pBase->AddRef = AddRef;
-        pBase->Release = Release;
-        pBase->QueryInterface = QueryInterface;
-        pBase->iRefCount++;
-        return pBase;
-    }
-    if (pBase != NULL && iid == SYSSOCKET_ITF2) {
-        ISysSocket2 *s = &p->Socket;
-        s->pBase = pBase;
-        s->ISysSock2Create = TlsSockCreate;
-        s->ISysSock2Close = TlsSockClose;
-        s->ISysSock2SetOption = TlsSockSetOption;
-        s->ISysSock2GetOption = TlsSockGetOption;
-        s->ISysSock2Bind = TlsSockBind;
-        s->ISysSock2Listen = TlsSockListen;
-        s->ISysSock2Accept = TlsSockAccept;
-        s->ISysSock2Connect = TlsSockConnect;
-        s->ISysSock2Select = TlsSockSelect;
-        s->ISysSock2Shutdown = TlsSockShutdown;
-        s->ISysSock2Ioctl = TlsSockIoctl;
-        s->ISysSock2FdIsset = TlsSockFdIsset;
-        s->ISysSock2FdInit = TlsSockFdInit;
-        s->ISysSock2Recv = TlsSockRecv;
-        s->ISysSock2Send = TlsSockSend;
-        s->ISysSock2RecvFrom = TlsSockRecvFrom;
-        s->ISysSock2SendTo = TlsSockSendTo;
-        s->ISysSock2GetPeerName = TlsSockGetPeerName;
-        s->ISysSock2GetSockName = TlsSockGetSockName;
-        s->ISysSock2GetClassId = TlsSockGetClassId;
-        pBase->iRefCount++;
-        return s;
-    }
-    if (pResult != NULL)
-        *pResult = ERR_NOT_SUPPORTED;
-    return NULL;
-}
+RTS_CLASS_DEFINE(TlsSock, .classId = SYSSOCKET_CLASS_TLS, .instanceSize = sizeof(CRorIredOZE),
+                 .pszOwner = TLS_SOCK_OWNER, RTS_CLASS_ITFS(s_tlsSockItfs), .iInitialRefs = 1,
+                 .unknownResult = ERR_NOT_SUPPORTED, .nullDeleteResult = ERR_PARAMETER,
+                 .pfAlloc = AllocInstance, .pfFree = SysMemFreeInstance)
 
 IBase *RorIredOZETlsSockCreateInstance(CLASSID cid, RTS_RESULT *pResult)
 {
-    RTS_RESULT r;
-    CRorIredOZE *p;
-    if (cid != SYSSOCKET_CLASS_TLS)
-        return NULL;
-    p = (CRorIredOZE *)SysMemAllocData(TLS_SOCK_OWNER, sizeof(CRorIredOZE), &r);
-    if (p == NULL) {
-        if (pResult != NULL)
-            *pResult = ERR_NOMEMORY;
-        return NULL;
-    }
-    memset(p, 0, sizeof *p);
-    p->Base.ClassId = SYSSOCKET_CLASS_TLS;
-    p->Base.hInstance = RTS_INVALID_HANDLE;
-    return (IBase *)QueryInterface(&p->Base, 0, pResult);
+    return TlsSockCreateInstance(cid, pResult);
 }
 
 RTS_RESULT RorIredOZETlsSockDeleteInstance(IBase *pBase)
 {
-    if (pBase == NULL)
-        return ERR_PARAMETER;
-    pBase->iRefCount--;
-    return SysMemFreeData(TLS_SOCK_OWNER, pBase);
+    return TlsSockDeleteInstance(pBase);
 }
-

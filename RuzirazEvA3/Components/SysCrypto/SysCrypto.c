@@ -20,8 +20,6 @@ RTS_COMPONENT_ENTRY(SysCrypto, CMPID_SysCrypto, 0x0305110A)
 typedef struct {
     IBase base;
     ICmpCryptoProvider cryptoProvider;
-    IBase *pIBase;
-    ICmpCryptoProvider *pICryptoProvider;
 } SysCrypto_C;
 
 static SysCrypto_C s_SysCryptoInterface;
@@ -47,67 +45,36 @@ RTS_RESULT CryptoProviderGetRandomBytes(RTS_HANDLE hBackend, RTS_UI8 *pBuffer, R
     return SysCryptoOsGetRandomBytes(pBuffer, pBufferSize, pEntropy);
 }
 
-static RTS_UI32 AddRef(IBase *pBase)
+static const ICmpCryptoProvider s_providerItf = {
+    .ICryptoProviderGetRandomBytes = CryptoProviderGetRandomBytes,
+};
+
+static const RTS_CLASS_ITF s_providerItfs[] = {
+    RTS_CLASS_ITF(SysCrypto_C, cryptoProvider, CRYPTO_ITF_PROVIDER, &s_providerItf),
+};
+
+/* The one static instance, fresh on every create. */
+static IBase *AllocInstance(const RTS_CLASS *pClass, RTS_RESULT *pResult)
 {
-    return pBase == NULL ? 0 : (RTS_UI32)++pBase->iRefCount;
+    (void)pClass;
+    (void)pResult;
+    memset(&s_SysCryptoInterface, 0, sizeof s_SysCryptoInterface);
+    return &s_SysCryptoInterface.base;
 }
 
-static RTS_UI32 Release(IBase *pBase)
+/* Cleared when the last reference goes. */
+static RTS_RESULT FreeInstance(const RTS_CLASS *pClass, IBase *pBase)
 {
-    return pBase == NULL ? 0 : (RTS_UI32)--pBase->iRefCount;
-}
-
-static void *QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
-{
-    SysCrypto_C *p = (SysCrypto_C *)pBase;
-    if (pBase != NULL && iid == 0) {
-        p->pIBase->iRefCount++;
-        if (pResult != NULL)
-            *pResult = ERR_OK;
-        return p->pIBase;
-    }
-    if (pBase != NULL && iid == CRYPTO_ITF_PROVIDER) {
-        p->cryptoProvider.pBase = pBase;
-        p->cryptoProvider.ICryptoProviderGetRandomBytes = CryptoProviderGetRandomBytes;
-        p->pICryptoProvider = &p->cryptoProvider;
-        pBase->iRefCount++;
-        if (pResult != NULL)
-            *pResult = ERR_OK;
-        return p->pICryptoProvider;
-    }
-    if (pResult != NULL)
-        *pResult = ERR_FAILED;
-    return NULL;
-}
-
-static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
-{
-    if (cid != SYSCRYPTO_CLASS) {
-        if (pResult != NULL)
-            *pResult = ERR_FAILED;
-        return NULL;
-    }
-    SysCrypto_C *p = &s_SysCryptoInterface;
-    memset(p, 0, sizeof *p);
-    p->base.AddRef = AddRef;
-    p->base.Release = Release;
-    p->base.QueryInterface = QueryInterface;
-    p->base.ClassId = SYSCRYPTO_CLASS;
-    p->pIBase = &p->base;
-    p->base.iRefCount++;
-    if (pResult != NULL)
-        *pResult = ERR_OK;
-    return &p->base;
-}
-
-static RTS_RESULT DeleteInstance(IBase *pBase)
-{
-    if (pBase == NULL)
-        return ERR_OK;
+    (void)pClass;
     if (pBase->iRefCount-- == 1)
         memset(&s_SysCryptoInterface, 0, sizeof s_SysCryptoInterface);
     return ERR_OK;
 }
+
+RTS_CLASS_DEFINE(SysCrypto, .classId = SYSCRYPTO_CLASS, RTS_CLASS_ITFS(s_providerItfs), .iInitialRefs = 1,
+                 .unknownResult = ERR_FAILED, .nullDeleteResult = ERR_OK, .pfAlloc = AllocInstance,
+                 .pfFree = FreeInstance)
+RTS_CLASS_INSTANCES(SysCrypto)
 
 static int EntryInit(INIT_STRUCT *pInit)
 {

@@ -5,7 +5,6 @@
 
 #include "CMUtils.h"
 #include "SysFile.h"
-#include "SysFileInternal.h"
 #include "SysMem.h"
 #include "SysSem.h"
 
@@ -33,8 +32,39 @@ static struct {
     ConfPathSearch *pHead;
 } s_sd;
 
+/* ---- what the file component below asks of directories ---- */
+
+static RTS_RESULT FilesDirExists(const char *pszDir)
+{
+    RTS_RESULT r;
+    RTS_HANDLE h = SysDirOpen(pszDir, NULL, 0, NULL, &r);
+    if (r == ERR_OK && !RTS_HANDLE_IS_BAD(h))
+        SysDirClose(h);
+    return r;
+}
+
+static RTS_RESULT FilesDirExists_(const char *pszDir)
+{
+    RTS_RESULT r;
+    RTS_HANDLE h = SysDirOpen_(pszDir, NULL, 0, NULL, &r);
+    if (r != ERR_OK || RTS_HANDLE_IS_BAD(h))
+        return ERR_NO_OBJECT;
+    SysDirClose_(h);
+    return ERR_OK;
+}
+
+static const SysFileDirs s_filesDirs = {
+    .pfCreate = SysDirCreate2,
+    .pfDelete = SysDirDelete2,
+    .pfExists = FilesDirExists,
+    .pfExists_ = FilesDirExists_,
+    .pfCreatePrivate_ = SysDirCreatePrivate_,
+    .pfGetCurrent_ = SysDirGetCurrent_,
+};
+
 static int EntryInit(INIT_STRUCT *pInit)
 {
+    SysFileRegisterDirs(&s_filesDirs);
     memset(&s_sd, 0, sizeof s_sd);
     s_sd.hLock = RTS_INVALID_HANDLE;
     return (int)SysDirOSInit(pInit);
@@ -375,12 +405,12 @@ static RTS_RESULT TreeDel(const char *pszPath, int bDeleteStart)
 static int IsRootOrStandard(const char *pszResolved)
 {
     char canon[SD_PATH], std[SD_PATH], stdCanon[SD_PATH];
-    CanonicalPath(pszResolved, canon, sizeof canon);
+    SysFileCanonicalPath(pszResolved, canon, sizeof canon);
     if (canon[0] == '\0' || strcmp(canon, "/") == 0)
         return 1;
     if (SysFileGetFullPath2("", SYSFILE_OPT_DIRECTORY, std, sizeof std) != ERR_OK)
         return 0;
-    CanonicalPath(std, stdCanon, sizeof stdCanon);
+    SysFileCanonicalPath(std, stdCanon, sizeof stdCanon);
     return strcmp(canon, stdCanon) == 0;
 }
 

@@ -4,9 +4,6 @@
 #include "SysFileInternal.h"
 
 #include "CmpEventMgr.h"
-#include "CmpLog.h"
-#include "CmpSettings.h"
-#include "SysDir.h"
 #include "SysMem.h"
 
 #include <string.h>
@@ -37,89 +34,44 @@ typedef struct {
     ICmpLogBackend Log;
 } IAllSysFile;
 
-static RTS_UI32 AddRef(IBase *pBase)
-{
-    return pBase == NULL ? 0 : (RTS_UI32)++pBase->iRefCount;
-}
+static const ISysFile s_fileItf = {
+    .slots = {
+        [S_Open] = (void *)SysFileOpen,
+        [S_Close] = (void *)SysFileClose,
+        [S_GetStatus] = (void *)SysFileGetStatus,
+        [S_GetName] = (void *)SysFileGetName,
+        [S_Read] = (void *)SysFileRead,
+        [S_Write] = (void *)SysFileWrite,
+        [S_Delete] = (void *)SysFileDelete,
+        [S_DeleteByHandle] = (void *)SysFileDeleteByHandle,
+        [S_Rename] = (void *)SysFileRename,
+        [S_SetPos] = (void *)SysFileSetPos,
+        [S_GetPos] = (void *)SysFileGetPos,
+        [S_GetSize] = (void *)SysFileGetSize,
+        [S_GetSizeByHandle] = (void *)SysFileGetSizeByHandle,
+        [S_GetTime] = (void *)SysFileGetTime,
+        [S_EOF] = (void *)SysFileEOF,
+        [S_Copy] = (void *)SysFileCopy,
+        [S_GetPath] = (void *)SysFileGetPath,
+    },
+};
 
-static RTS_UI32 Release(IBase *pBase)
-{
-    return pBase == NULL ? 0 : (RTS_UI32)--pBase->iRefCount;
-}
+static const ICmpLogBackend s_logItf = {
+    .ILogBackendCreate = LogBackendCreate,
+    .ILogBackendDelete = LogBackendDelete,
+    .ILogBackendAdd = LogBackendAdd,
+};
 
-static void *QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
-{
-    (void)pResult;
-    if (pBase == NULL)
-        return NULL;
-    IAllSysFile *p = (IAllSysFile *)pBase;
-    switch (iid) {
-    case 0:
-        pBase->iRefCount++;
-        return pBase;
-    case LOG_ITF_BACKEND:
-        p->Log.pBase = pBase;
-        p->Log.ILogBackendCreate = LogBackendCreate;
-        p->Log.ILogBackendDelete = LogBackendDelete;
-        p->Log.ILogBackendAdd = LogBackendAdd;
-        pBase->iRefCount++;
-        return &p->Log;
-    case SYSFILE_ITF: {
-        void **s = p->File.slots;
-        memset(&p->File, 0, sizeof p->File);
-        p->File.pBase = pBase;
-        s[S_Open] = (void *)SysFileOpen;
-        s[S_Close] = (void *)SysFileClose;
-        s[S_GetStatus] = (void *)SysFileGetStatus;
-        s[S_GetName] = (void *)SysFileGetName;
-        s[S_Read] = (void *)SysFileRead;
-        s[S_Write] = (void *)SysFileWrite;
-        s[S_Delete] = (void *)SysFileDelete;
-        s[S_DeleteByHandle] = (void *)SysFileDeleteByHandle;
-        s[S_Rename] = (void *)SysFileRename;
-        s[S_SetPos] = (void *)SysFileSetPos;
-        s[S_GetPos] = (void *)SysFileGetPos;
-        s[S_GetSize] = (void *)SysFileGetSize;
-        s[S_GetSizeByHandle] = (void *)SysFileGetSizeByHandle;
-        s[S_GetTime] = (void *)SysFileGetTime;
-        s[S_EOF] = (void *)SysFileEOF;
-        s[S_Copy] = (void *)SysFileCopy;
-        s[S_GetPath] = (void *)SysFileGetPath;
-        pBase->iRefCount++;
-        return &p->File;
-    }
-    default:
-        return NULL;
-    }
-}
+static const RTS_CLASS_ITF s_sysFileItfs[] = {
+    RTS_CLASS_ITF(IAllSysFile, File, SYSFILE_ITF, &s_fileItf),
+    RTS_CLASS_ITF(IAllSysFile, Log, LOG_ITF_BACKEND, &s_logItf),
+};
 
-static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
-{
-    if (cid != SYSFILE_CLASS)
-        return NULL;
-    RTS_RESULT r;
-    IAllSysFile *p = (IAllSysFile *)SysMemAllocData("SysFile", sizeof(IAllSysFile), &r);
-    if (p == NULL) {
-        if (pResult != NULL)
-            *pResult = ERR_NOMEMORY;
-        return NULL;
-    }
-    memset(p, 0, sizeof *p);
-    p->Base.AddRef = AddRef;
-    p->Base.Release = Release;
-    p->Base.QueryInterface = QueryInterface;
-    p->Base.ClassId = SYSFILE_CLASS;
-    if (pResult != NULL)
-        *pResult = ERR_OK;
-    return &p->Base;
-}
-
-static RTS_RESULT DeleteInstance(IBase *pBase)
-{
-    if (pBase != NULL)
-        SysMemFreeData("SysFile", pBase);
-    return ERR_OK;
-}
+RTS_CLASS_DEFINE(SysFile, .classId = SYSFILE_CLASS, .instanceSize = sizeof(IAllSysFile), .pszOwner = "SysFile",
+                 RTS_CLASS_ITFS(s_sysFileItfs),
+                 .unknownResult = RTS_CLASS_RESULT_UNTOUCHED, .nullDeleteResult = ERR_OK,
+                 .pfAlloc = SysMemAllocInstance, .pfFree = SysMemFreeInstance)
+RTS_CLASS_INSTANCES(SysFile)
 
 static int EntryInit(INIT_STRUCT *pInit)
 {
@@ -137,16 +89,16 @@ static void ResetAllApplicationsCallBack(EventParam *pEventParam)
         return;
     if (((const EVTPARAM_CmpAppReset *)pEventParam->pParameter)->usResetOption != 3)
         return;
-    SysDirDelete2("$visu$", 1, 1);
-    SysDirDelete2("$PlcLogic$", 1, 1);
+    SfDirDelete("$visu$", 1, 1);
+    SfDirDelete("$PlcLogic$", 1, 1);
     RTS_I32 prefix = -1;
-    SettgGetIntValue("SysFile", "PlcLogicPrefix", &prefix, -1, 0);
+    SfSettgGetIntValue("SysFile", "PlcLogicPrefix", &prefix, -1);
     if (prefix == 0) {
         /* The settings write reaches files, so it runs before the lists are swapped. */
-        SettgSetIntValue("SysFile", "PlcLogicPrefix", 1, 10);
+        SfSettgSetIntValue("SysFile", "PlcLogicPrefix", 1, 10);
         RebuildConfiguration();
     }
-    SettgClearComponent("SysFileMap");
+    SfSettgClearComponent("SysFileMap");
 }
 
 static void RegisterResetAllApplications(void)
@@ -207,9 +159,19 @@ static void OnExit2(void)
     g_sf.hEventClose = RTS_INVALID_HANDLE;
 }
 
+/* The logger sits above this component: found through the manager, absent without it. */
+static void UnregisterLogBackend(void)
+{
+    RTS_VOID_FCTPTR fn = NULL;
+    if (s_Init.pfCMGetAPI2 == NULL || s_Init.pfCMGetAPI2("LogUnregisterBackend", &fn, 2 /* optional */, 0, 0) != ERR_OK
+        || fn == NULL)
+        return;
+    ((RTS_RESULT(*)(RTS_HANDLE, CLASSID))fn)(RTS_INVALID_HANDLE, SYSFILE_CLASS);
+}
+
 static void OnExit(void)
 {
-    LogUnregisterBackend(RTS_INVALID_HANDLE, SYSFILE_CLASS);
+    UnregisterLogBackend();
     ClearConfiguration();
     SysFileCfgWrite();
     StrList *blacklist = g_sf.pBlacklist;

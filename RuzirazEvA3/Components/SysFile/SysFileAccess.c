@@ -3,7 +3,6 @@
 #include "SysFileInternal.h"
 
 #include "CMUtils.h"
-#include "SysDir.h"
 #include "SysMem.h"
 
 #include <string.h>
@@ -85,14 +84,14 @@ int IsBlacklistedLocked(const char *pszPath)
     if (g_sf.pBlacklist == NULL)
         return 0;
     NormalizePath2(pszPath, norm, sizeof norm);
-    CanonicalPath(norm, canon, sizeof canon);
+    SysFileCanonicalPath(norm, canon, sizeof canon);
     if (ContainsFragment(pszPath) || ContainsFragment(norm) || ContainsFragment(canon))
         return 1;
     const char *name = norm;
     if (g_sf.pIecFilePaths != NULL && FileGetPath(norm, 1, iec, sizeof iec, g_sf.pIecFilePaths) == ERR_OK)
         name = iec;
     if (FileGetPath(name, 1, resolved, sizeof resolved, g_sf.pFilePaths) == ERR_OK) {
-        CanonicalPath(resolved, canon, sizeof canon);
+        SysFileCanonicalPath(resolved, canon, sizeof canon);
         if (ContainsFragment(resolved) || ContainsFragment(canon))
             return 1;
     }
@@ -142,10 +141,8 @@ RTS_RESULT SysFileSetIecPath(const char *pszDir)
         if (r != ERR_OK)
             return r;
         /* The directory test opens the directory: done before the write lock. */
-        RTS_HANDLE h = SysDirOpen_(path, NULL, 0, NULL, &r);
-        if (r != ERR_OK || RTS_HANDLE_IS_BAD(h))
+        if (SfDirExists_(path) != ERR_OK)
             return ERR_NO_OBJECT;
-        SysDirClose_(h);
         SysFileCfgWrite();
     } else {
         SysFileCfgWrite();
@@ -247,11 +244,7 @@ RTS_RESULT IsNotPlaceholderVolatile(const char *pszPath)
 
 static int CheckDir(const char *pszDir)
 {
-    RTS_RESULT r;
-    RTS_HANDLE h = SysDirOpen(pszDir, NULL, 0, NULL, &r);
-    if (r == ERR_OK && !RTS_HANDLE_IS_BAD(h))
-        SysDirClose(h);
-    return r == ERR_OK;
+    return SfDirExists(pszDir) == ERR_OK;
 }
 
 static void SetResult(RTS_RESULT *pResult, RTS_RESULT r)

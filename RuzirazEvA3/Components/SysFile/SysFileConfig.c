@@ -4,7 +4,6 @@
 #include "SysFileInternal.h"
 
 #include "CMUtils.h"
-#include "CmpSettings.h"
 #include "SysMem.h"
 
 #include <stdio.h>
@@ -162,7 +161,7 @@ static void MakeKey(char *pszKey, size_t size, const char *pszBase, int index, c
 static int KeyExists(const char *pszSection, const char *pszKey)
 {
     RTS_I32 len = 0;
-    return SettgGetStringValue(pszSection, pszKey, NULL, &len, NULL, 0) == ERR_OK;
+    return SfSettgGetStringValue(pszSection, pszKey, NULL, &len, NULL) == ERR_OK;
 }
 
 /* Reads a whole value of at most 254 characters; a cut or failed read answers non-zero. */
@@ -170,13 +169,13 @@ static RTS_RESULT ReadValue(const char *pszSection, const char *pszKey, char *ps
 {
     RTS_I32 len = (RTS_I32)size;
     pszValue[0] = '\0';
-    return SettgGetStringValue(pszSection, pszKey, pszValue, &len, "", 0);
+    return SfSettgGetStringValue(pszSection, pszKey, pszValue, &len, "");
 }
 
 static RTS_I32 ReadInt(const char *pszKey, RTS_I32 iDefault)
 {
     RTS_I32 v = iDefault;
-    if (SettgGetIntValue(SF_SECTION, pszKey, &v, iDefault, 0) != ERR_OK)
+    if (SfSettgGetIntValue(SF_SECTION, pszKey, &v, iDefault) != ERR_OK)
         v = iDefault;
     return v;
 }

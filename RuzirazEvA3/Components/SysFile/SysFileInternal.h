@@ -75,6 +75,22 @@ void SysFileCfgDone(void);
 
 void SysFileStateReset(void);
 
+/* Settings and directory calls through the records registered from above (SysFileAbove.c). */
+RTS_RESULT SfSettgGetIntValue(const char *pszComponent, const char *pszKey, RTS_I32 *piValue, RTS_I32 iDefault);
+RTS_RESULT SfSettgSetIntValue(const char *pszComponent, const char *pszKey, RTS_I32 iValue, RTS_I32 iBase);
+RTS_RESULT SfSettgGetStringValue(const char *pszComponent, const char *pszKey, char *pszValue, RTS_I32 *piLen,
+                                 const char *pszDefault);
+RTS_RESULT SfSettgSetStringValue(const char *pszComponent, const char *pszKey, const char *pszValue, RTS_I32 iLen);
+RTS_RESULT SfSettgRemoveKey(const char *pszComponent, const char *pszKey);
+RTS_RESULT SfSettgClearComponent(const char *pszComponent);
+RTS_RESULT SfSettgGetDatabaseName(char *pszName, RTS_I32 nNameLen);
+RTS_RESULT SfDirCreate(const char *pszDir, RTS_BOOL bParents);
+RTS_RESULT SfDirDelete(const char *pszDir, RTS_BOOL bRecursive, RTS_BOOL bKeepDir);
+RTS_RESULT SfDirExists(const char *pszDir);
+RTS_RESULT SfDirExists_(const char *pszDir);
+RTS_RESULT SfDirCreatePrivate_(const char *pszDir);
+RTS_RESULT SfDirGetCurrent_(char *pszDir, RTS_I32 iMaxDirLen);
+
 /* Configuration. MainConfiguration builds into the record RebuildConfiguration stages, which
  * then swaps the lists in under the write lock; ClearConfiguration takes the lock itself. */
 RTS_RESULT MainConfiguration(void);
@@ -99,8 +115,6 @@ int IsDirectoryTraversalFilePath(const char *psz);
 int IsVisuFile(const char *psz);
 int FindExtension(const char *pszList, const char *pszExt);
 void NormalizePath2(const char *pszIn, char *pszOut, RTS_SIZE size);
-/* Lexical form for comparisons: one "/" between segments, "." dropped, ".." folded. */
-void CanonicalPath(const char *pszIn, char *pszOut, RTS_SIZE size);
 const FpNode *FirstDefaultEntry(const FpList *pList);
 int IsNotPlaceholderVolatileLocked(const char *pszPath);
 int IsBlacklistedLocked(const char *pszPath);

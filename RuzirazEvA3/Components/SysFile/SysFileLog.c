@@ -5,7 +5,6 @@
 
 #include "CMUtils.h"
 #include "CmpLog.h"
-#include "SysDir.h"
 #include "SysTimeRtc.h"
 
 #include <stdio.h>
@@ -158,7 +157,7 @@ static RTS_HANDLE CreateLogFile(const char *pszPath, const LogOptions *pOptions)
             if (*p != '/')
                 continue;
             *p = '\0';
-            SysDirCreatePrivate_(path);
+            SfDirCreatePrivate_(path);
             *p = '/';
         }
         h = SysFileOpenNoFollow_(path, &r);
@@ -191,7 +190,7 @@ static int IsRedirected(const char *pszPath, const char *pszResolved)
     if (!IsAbsoluteFilePath(pszResolved))
         return 0;
     char cwd[SF_PATH];
-    if (SysDirGetCurrent_(cwd, sizeof cwd) != ERR_OK)
+    if (SfDirGetCurrent_(cwd, sizeof cwd) != ERR_OK)
         return 1;
     size_t n = strlen(cwd);
     if (strncmp(pszResolved, cwd, n) == 0 && pszResolved[n] != '\0' && strchr(pszResolved + n + 1, '/') == NULL)

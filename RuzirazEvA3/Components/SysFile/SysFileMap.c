@@ -4,7 +4,6 @@
 
 #include "CmpChecksum.h"
 #include "CmpEventMgr.h"
-#include "CmpSettings.h"
 #include "CMUtils.h"
 
 #include <stdio.h>
@@ -38,14 +37,14 @@ RTS_RESULT SysFileMapAddEntry(const char *pszPath, RTS_SIZE ulSize, RTS_UI32 ulC
     const char *dot = strrchr(name != NULL ? name : pszPath, '.');
     snprintf(shortName, sizeof shortName, "%X%.4s", (unsigned)ulCRC32, dot != NULL ? dot : "");
     snprintf(value, sizeof value, "0x%llX, 0x%X, %s", (unsigned long long)ulSize, (unsigned)ulCRC32, shortName);
-    return SettgSetStringValue(MAP_SECTION, pszPath, value, (RTS_I32)strlen(value) + 1);
+    return SfSettgSetStringValue(MAP_SECTION, pszPath, value, (RTS_I32)strlen(value) + 1);
 }
 
 static RTS_RESULT ReadEntry(const char *pszPath, char *pszValue, RTS_I32 size)
 {
     RTS_I32 len = size;
     pszValue[0] = '\0';
-    return SettgGetStringValue(MAP_SECTION, pszPath, pszValue, &len, "", 0);
+    return SfSettgGetStringValue(MAP_SECTION, pszPath, pszValue, &len, "");
 }
 
 RTS_RESULT SysFileMapGetCRCFromFileCache(const char *pszPath, RTS_SIZE ulSize, RTS_UI32 *pulCRC)
@@ -95,7 +94,7 @@ RTS_RESULT SysFileMapDeleteEntry(const char *pszPath)
     RTS_RESULT r = ReadEntry(pszPath, v, sizeof v);
     if (r != ERR_OK)
         return r;
-    return SettgRemoveKey(MAP_SECTION, pszPath);
+    return SfSettgRemoveKey(MAP_SECTION, pszPath);
 }
 
 RTS_RESULT SysFileMapRenameEntry(const char *pszOld, const char *pszNew)
@@ -108,10 +107,10 @@ RTS_RESULT SysFileMapRenameEntry(const char *pszOld, const char *pszNew)
     RTS_RESULT r = ReadEntry(pszOld, v, sizeof v);
     if (r != ERR_OK)
         return r;
-    SettgRemoveKey(MAP_SECTION, pszOld);
+    SfSettgRemoveKey(MAP_SECTION, pszOld);
     if (!IsStorableKey(pszNew))
         return ERR_FAILED;
-    return SettgSetStringValue(MAP_SECTION, pszNew, v, (RTS_I32)strlen(v) + 1);
+    return SfSettgSetStringValue(MAP_SECTION, pszNew, v, (RTS_I32)strlen(v) + 1);
 }
 
 static void SysFileMapEventCallbackFunction(EventParam *pEventParam)

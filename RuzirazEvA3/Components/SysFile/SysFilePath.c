@@ -4,7 +4,6 @@
 #include "SysFileInternal.h"
 
 #include "CMUtils.h"
-#include "CmpSettings.h"
 
 #include <ctype.h>
 #include <string.h>
@@ -23,7 +22,7 @@ void NormalizePath2(const char *pszIn, char *pszOut, RTS_SIZE size)
     pszOut[i] = '\0';
 }
 
-void CanonicalPath(const char *pszIn, char *pszOut, RTS_SIZE size)
+void SysFileCanonicalPath(const char *pszIn, char *pszOut, RTS_SIZE size)
 {
     char tmp[SF_EXPAND];
     NormalizePath2(pszIn, tmp, sizeof tmp);
@@ -199,7 +198,7 @@ int IsConfigFile(const char *pszPath, char *pszRefOut, RTS_SIZE refSize)
     if (m != 0)
         return m;
     char db[SF_PATH];
-    if (SettgGetDatabaseName(db, (RTS_I32)sizeof db) == ERR_OK && db[0] != '\0') {
+    if (SfSettgGetDatabaseName(db, (RTS_I32)sizeof db) == ERR_OK && db[0] != '\0') {
         NormalizePath2(db, db, sizeof db);
         if ((m = MatchCfg(name, db)) != 0)
             return m;
@@ -226,7 +225,7 @@ static int IsExemptConfigName(const char *pszName, int answer, const char *pszRe
         return strcmp(pszName, pszRef) == 0 || (answer == 2 && strlen(pszName) == strlen(pszRef)
                                                  && strncmp(pszName, pszRef, strlen(pszRef) - 1) == 0);
     char db[SF_PATH];
-    if (SettgGetDatabaseName(db, (RTS_I32)sizeof db) == ERR_OK && db[0] != '\0') {
+    if (SfSettgGetDatabaseName(db, (RTS_I32)sizeof db) == ERR_OK && db[0] != '\0') {
         NormalizePath2(db, db, sizeof db);
         size_t n = strlen(db);
         if (strcmp(pszName, db) == 0)

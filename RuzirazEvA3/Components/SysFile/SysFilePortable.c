@@ -5,7 +5,6 @@
 
 #include "CMUtils.h"
 #include "CmpEventMgr.h"
-#include "SysDir.h"
 
 #include <string.h>
 
@@ -64,7 +63,7 @@ static int MakeFolderOf(const char *pszPath)
     SysFileCfgRead();
     int notVolatile = IsNotPlaceholderVolatileLocked(dir);
     SysFileCfgDone();
-    return notVolatile && SysDirCreate2(dir, 1) == ERR_OK;
+    return notVolatile && SfDirCreate(dir, 1) == ERR_OK;
 }
 
 RTS_HANDLE SysFileOpen(const char *pszFile, RTS_UI32 am, RTS_RESULT *pResult)

@@ -38,6 +38,20 @@ void SysMemFree(void *pData)
     (void)SysMemFreeData("SysMem", pData);
 }
 
+IBase *SysMemAllocInstance(const RTS_CLASS *pClass, RTS_RESULT *pResult)
+{
+    RTS_RESULT r;
+    IBase *p = (IBase *)SysMemAllocData(pClass->pszOwner, pClass->instanceSize, &r);
+    if (p == NULL && pResult != NULL)
+        *pResult = ERR_NOMEMORY;
+    return p;
+}
+
+RTS_RESULT SysMemFreeInstance(const RTS_CLASS *pClass, IBase *pBase)
+{
+    return SysMemFreeData(pClass->pszOwner, pBase);
+}
+
 RTS_I32 SysMemSwap(RTS_UI8 *pbyBuffer, RTS_I32 iSize, RTS_I32 iCount)
 {
     (void)pbyBuffer;

@@ -19,78 +19,34 @@ typedef struct {
     ICmpLogBackend Log;
 } IAllSysShm;
 
-static RTS_UI32 AddRef(IBase *pBase)
-{
-    return pBase == NULL ? 0 : (RTS_UI32)++pBase->iRefCount;
-}
+static const ISysShm s_shmItf = {
+    .ISysSharedMemoryCreate = SysSharedMemoryCreate,
+    .ISysSharedMemoryDelete = SysSharedMemoryDelete,
+    .ISysSharedMemoryOpen = SysSharedMemoryOpen,
+    .ISysSharedMemoryClose = SysSharedMemoryClose,
+    .ISysSharedMemoryGetPointer = SysSharedMemoryGetPointer,
+    .ISysSharedMemoryRead = SysSharedMemoryRead,
+    .ISysSharedMemoryReadByte = SysSharedMemoryReadByte,
+    .ISysSharedMemoryWrite = SysSharedMemoryWrite,
+    .ISysSharedMemoryWriteByte = SysSharedMemoryWriteByte,
+};
 
-static RTS_UI32 Release(IBase *pBase)
-{
-    return pBase == NULL ? 0 : (RTS_UI32)--pBase->iRefCount;
-}
+static const ICmpLogBackend s_logItf = {
+    .ILogBackendCreate = ShmLogBackendCreate,
+    .ILogBackendDelete = ShmLogBackendDelete,
+    .ILogBackendAdd = ShmLogBackendAdd,
+};
 
-static void *QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
-{
-    (void)pResult;
-    if (pBase == NULL)
-        return NULL;
-    IAllSysShm *p = (IAllSysShm *)pBase;
-    switch (iid) {
-    case 0:
-        pBase->iRefCount++;
-        return pBase;
-    case LOG_ITF_BACKEND:
-        p->Log.pBase = pBase;
-        p->Log.ILogBackendCreate = ShmLogBackendCreate;
-        p->Log.ILogBackendDelete = ShmLogBackendDelete;
-        p->Log.ILogBackendAdd = ShmLogBackendAdd;
-        pBase->iRefCount++;
-        return &p->Log;
-    case SYSSHM_ITF:
-        p->Shm.pBase = pBase;
-        p->Shm.ISysSharedMemoryCreate = SysSharedMemoryCreate;
-        p->Shm.ISysSharedMemoryDelete = SysSharedMemoryDelete;
-        p->Shm.ISysSharedMemoryOpen = SysSharedMemoryOpen;
-        p->Shm.ISysSharedMemoryClose = SysSharedMemoryClose;
-        p->Shm.ISysSharedMemoryGetPointer = SysSharedMemoryGetPointer;
-        p->Shm.ISysSharedMemoryRead = SysSharedMemoryRead;
-        p->Shm.ISysSharedMemoryReadByte = SysSharedMemoryReadByte;
-        p->Shm.ISysSharedMemoryWrite = SysSharedMemoryWrite;
-        p->Shm.ISysSharedMemoryWriteByte = SysSharedMemoryWriteByte;
-        pBase->iRefCount++;
-        return &p->Shm;
-    default:
-        return NULL;
-    }
-}
+static const RTS_CLASS_ITF s_sysShmItfs[] = {
+    RTS_CLASS_ITF(IAllSysShm, Shm, SYSSHM_ITF, &s_shmItf),
+    RTS_CLASS_ITF(IAllSysShm, Log, LOG_ITF_BACKEND, &s_logItf),
+};
 
-static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
-{
-    if (cid != SYSSHM_CLASS)
-        return NULL;
-    RTS_RESULT r;
-    IAllSysShm *p = (IAllSysShm *)SysMemAllocData("SysShm", sizeof(IAllSysShm), &r);
-    if (p == NULL) {
-        if (pResult != NULL)
-            *pResult = ERR_NOMEMORY;
-        return NULL;
-    }
-    memset(p, 0, sizeof *p);
-    p->Base.AddRef = AddRef;
-    p->Base.Release = Release;
-    p->Base.QueryInterface = QueryInterface;
-    p->Base.ClassId = SYSSHM_CLASS;
-    if (pResult != NULL)
-        *pResult = ERR_OK;
-    return &p->Base;
-}
-
-static RTS_RESULT DeleteInstance(IBase *pBase)
-{
-    if (pBase != NULL)
-        SysMemFreeData("SysShm", pBase);
-    return ERR_OK;
-}
+RTS_CLASS_DEFINE(SysShm, .classId = SYSSHM_CLASS, .instanceSize = sizeof(IAllSysShm), .pszOwner = "SysShm",
+                 RTS_CLASS_ITFS(s_sysShmItfs),
+                 .unknownResult = RTS_CLASS_RESULT_UNTOUCHED, .nullDeleteResult = ERR_OK,
+                 .pfAlloc = SysMemAllocInstance, .pfFree = SysMemFreeInstance)
+RTS_CLASS_INSTANCES(SysShm)
 
 static int EntryInit(INIT_STRUCT *pInit)
 {

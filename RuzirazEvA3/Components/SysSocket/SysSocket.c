@@ -224,73 +224,44 @@ static RTS_HANDLE SysLogBackendAdd(RTS_HANDLE hLogOut, LogOptions *pOptions, Log
     return hLogOut;
 }
 
-static RTS_UI32 AddRef(IBase *pBase)
-{
-    return pBase == NULL ? 0 : (RTS_UI32)++pBase->iRefCount;
-}
+static const ISysSocket2 s_socketItf = {
+    .ISysSock2Create = SysSock2Create,
+    .ISysSock2Close = SysSock2Close,
+    .ISysSock2SetOption = SysSockSetOption,
+    .ISysSock2GetOption = SysSockGetOption,
+    .ISysSock2Bind = SysSockBind,
+    .ISysSock2Listen = SysSockListen,
+    .ISysSock2Accept = SysSock2Accept,
+    .ISysSock2Connect = SysSockConnect,
+    .ISysSock2Select = SysSock2Select,
+    .ISysSock2Shutdown = SysSockShutdown,
+    .ISysSock2Ioctl = SysSockIoctl,
+    .ISysSock2FdIsset = SysSockFdIsset,
+    .ISysSock2FdInit = SysSockFdInit,
+    .ISysSock2Recv = SysSockRecv,
+    .ISysSock2Send = SysSockSend,
+    .ISysSock2RecvFrom = SysSockRecvFrom,
+    .ISysSock2SendTo = SysSockSendTo,
+    .ISysSock2GetPeerName = SysSockGetPeerName,
+    .ISysSock2GetSockName = SysSockGetSockName,
+    .ISysSock2GetClassId = SysSock2GetClassId,
+};
 
-static RTS_UI32 Release(IBase *pBase)
-{
-    return pBase == NULL ? 0 : (RTS_UI32)--pBase->iRefCount;
-}
+static const ICmpLogBackend s_logItf = {
+    .ILogBackendCreate = SysLogBackendCreate,
+    .ILogBackendDelete = SysLogBackendDelete,
+    .ILogBackendAdd = SysLogBackendAdd,
+};
 
-static void *QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)
-{
-    CSysSocket *p = (CSysSocket *)pBase;
-    if (pResult != NULL)
-        *pResult = ERR_OK;
-    if (pBase != NULL && iid == 0) {
-        pBase->bIEC = 0;
-        pBase->AddRef = AddRef;
-        pBase->Release = Release;
-        pBase->QueryInterface = QueryInterface;
-        pBase->iRefCount++;
-        return pBase;
-    }
-    if (pBase != NULL && iid == SYSSOCKET_ITF2) {
-        ISysSocket2 *s = &p->Socket;
-        s->pBase = pBase;
-        s->ISysSock2Create = SysSock2Create;
-        s->ISysSock2Close = SysSock2Close;
-        s->ISysSock2SetOption = SysSockSetOption;
-        s->ISysSock2GetOption = SysSockGetOption;
-        s->ISysSock2Bind = SysSockBind;
-        s->ISysSock2Listen = SysSockListen;
-        s->ISysSock2Accept = SysSock2Accept;
-        s->ISysSock2Connect = SysSockConnect;
-        s->ISysSock2Select = SysSock2Select;
-        s->ISysSock2Shutdown = SysSockShutdown;
-        s->ISysSock2Ioctl = SysSockIoctl;
-        s->ISysSock2FdIsset = SysSockFdIsset;
-        s->ISysSock2FdInit = SysSockFdInit;
-        s->ISysSock2Recv = SysSockRecv;
-        s->ISysSock2Send = SysSockSend;
-        s->ISysSock2RecvFrom = SysSockRecvFrom;
-        s->ISysSock2SendTo = SysSockSendTo;
-        s->ISysSock2GetPeerName = SysSockGetPeerName;
-        s->ISysSock2GetSockName = SysSockGetSockName;
-        s->ISysSock2GetClassId = SysSock2GetClassId;
-        return s;
-    }
-    if (pBase != NULL && iid == LOG_ITF_BACKEND) {
-        p->Log.pBase = pBase;
-        p->Log.ILogBackendCreate = SysLogBackendCreate;
-        p->Log.ILogBackendDelete = SysLogBackendDelete;
-        p->Log.ILogBackendAdd = SysLogBackendAdd;
-        return &p->Log;
-    }
-    if (pResult != NULL)
-        *pResult = ERR_NOT_SUPPORTED;
-    return NULL;
-}
+static const RTS_CLASS_ITF s_socketItfs[] = {
+    RTS_CLASS_ITF(CSysSocket, Socket, SYSSOCKET_ITF2, &s_socketItf),
+    RTS_CLASS_ITF(CSysSocket, Log, LOG_ITF_BACKEND, &s_logItf),
+};
 
-static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
+static IBase *AllocInstance(const RTS_CLASS *pClass, RTS_RESULT *pResult)
 {
-    RTS_RESULT r;
-    if (cid != SYSSOCKET_CLASS)
-        return NULL;
-    r = CreateClassPool();
-    CSysSocket *p = r == ERR_OK ? (CSysSocket *)MemPoolGetBlock2(s_cls.hPool, 1, "SysSocket", &r) : NULL;
+    RTS_RESULT r = CreateClassPool();
+    CSysSocket *p = r == ERR_OK ? (CSysSocket *)MemPoolGetBlock2(s_cls.hPool, 1, pClass->pszOwner, &r) : NULL;
     if (p == NULL) {
         if (pResult != NULL)
             *pResult = r != ERR_OK ? r : ERR_NOMEMORY;
@@ -298,17 +269,15 @@ static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult)
     }
     memset(p, 0, sizeof *p);
     MemPoolAddUsedBlock(p);
-    p->Base.ClassId = SYSSOCKET_CLASS;
     p->Base.hInstance = RTS_INVALID_HANDLE;
     s_cls.iInstances++;
-    return (IBase *)QueryInterface(&p->Base, 0, pResult);
+    return &p->Base;
 }
 
 /* The block goes back whatever the count; after the pool is gone only the count changes. */
-static RTS_RESULT DeleteInstance(IBase *pBase)
+static RTS_RESULT FreeInstance(const RTS_CLASS *pClass, IBase *pBase)
 {
-    if (pBase == NULL)
-        return ERR_PARAMETER;
+    (void)pClass;
     pBase->iRefCount--;
     if (RTS_HANDLE_IS_BAD(s_cls.hPool))
         return ERR_OK;
@@ -316,6 +285,13 @@ static RTS_RESULT DeleteInstance(IBase *pBase)
     MemPoolRemoveUsedBlock(pBase);
     return MemPoolPutBlock(pBase);
 }
+
+/* The interface queries add no reference: the IEC handle is the interface itself and is never
+   released. */
+RTS_CLASS_DEFINE(SysSocket, .classId = SYSSOCKET_CLASS, .pszOwner = "SysSocket", RTS_CLASS_ITFS(s_socketItfs),
+                 .flags = RTS_CLASS_ITF_NOREF, .iInitialRefs = 1, .unknownResult = ERR_NOT_SUPPORTED,
+                 .nullDeleteResult = ERR_PARAMETER, .pfAlloc = AllocInstance, .pfFree = FreeInstance)
+RTS_CLASS_INSTANCES(SysSocket)
 
 /* ---- the syssock2 twins: the IEC handle is an instance's interface 304 ---- */
 

@@ -7,6 +7,12 @@
 /* An exported function of another component, found by name (null when nobody offers it). */
 RTS_VOID_FCTPTR SysTaskFindApi(const char *pszName);
 
+/* The lock of the task pools (Linux half): recursive, and usable before any component starts,
+   since a task may be created before the pools exist. */
+void SysTaskPoolLock_(void);
+/* Not held by the calling thread: 1. */
+RTS_RESULT SysTaskPoolUnlock_(void);
+
 void TaskListReset(void);
 RTS_RESULT TaskListCreatePools(void);
 void TaskListDeletePools(void);

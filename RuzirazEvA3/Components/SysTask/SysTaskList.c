@@ -11,7 +11,6 @@
 #include "SysMem.h"
 #include "SysTime.h"
 
-#include <pthread.h>
 #include <stddef.h>
 #include <string.h>
 
@@ -53,8 +52,6 @@ enum
     EVT_COUNT
 };
 static const RTS_UI32 kEventIds[EVT_COUNT] = {EVT_TaskCreate, EVT_TaskDelete, EVT_TaskGetPriority, EVT_TaskLeave};
-
-static pthread_mutex_t s_poolLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 
 static struct
 {
@@ -108,7 +105,7 @@ int SysTaskPoolExists(void)
 RTS_RESULT TaskListCreatePools(void)
 {
     int i;
-    pthread_mutex_lock(&s_poolLock);
+    SysTaskPoolLock_();
     if (!s_tl.bPool)
     {
         s_tl.pFree = NULL;
@@ -126,7 +123,7 @@ RTS_RESULT TaskListCreatePools(void)
         s_tl.bSlotPool = 1;
         __atomic_store_n(&s_tl.bPool, 1, __ATOMIC_RELEASE);
     }
-    pthread_mutex_unlock(&s_poolLock);
+    SysTaskPoolUnlock_();
     return ERR_OK;
 }
 
@@ -164,10 +161,10 @@ static SYS_TASK_INFO *TaskCreate_internal(void)
 {
     TaskBlock *b;
     SYS_TASK_INFO *t;
-    pthread_mutex_lock(&s_poolLock);
+    SysTaskPoolLock_();
     if (!s_tl.bPool)
     {
-        pthread_mutex_unlock(&s_poolLock);
+        SysTaskPoolUnlock_();
         return NULL;
     }
     b = s_tl.pFree;
@@ -176,7 +173,7 @@ static SYS_TASK_INFO *TaskCreate_internal(void)
         b = (TaskBlock *)SysMemAllocData("SysTask", sizeof(TaskBlock), NULL);
         if (b == NULL)
         {
-            pthread_mutex_unlock(&s_poolLock);
+            SysTaskPoolUnlock_();
             return NULL;
         }
         b->bHeap = 1;
@@ -191,7 +188,7 @@ static SYS_TASK_INFO *TaskCreate_internal(void)
     __atomic_store_n(&b->pNext, s_tl.pUsed, __ATOMIC_RELEASE);
     __atomic_store_n(&s_tl.pUsed, b, __ATOMIC_RELEASE);
     s_tl.iTasks++;
-    pthread_mutex_unlock(&s_poolLock);
+    SysTaskPoolUnlock_();
     return t;
 }
 
@@ -259,13 +256,13 @@ RTS_RESULT TaskDelete(SYS_TASK_INFO *pTask)
         return ERR_PARAMETER;
     p.pSysTaskInfo = pTask;
     Post(EVT_DELETE, 1, &p);
-    pthread_mutex_lock(&s_poolLock);
+    SysTaskPoolLock_();
     b = BLOCK_OF(pTask);
     for (pp = &s_tl.pUsed; *pp != NULL && *pp != b; pp = &(*pp)->pNext)
         ;
     if (*pp == NULL)
     {
-        pthread_mutex_unlock(&s_poolLock);
+        SysTaskPoolUnlock_();
         return ERR_PARAMETER;
     }
     __atomic_store_n(pp, b->pNext, __ATOMIC_RELEASE);
@@ -279,7 +276,7 @@ RTS_RESULT TaskDelete(SYS_TASK_INFO *pTask)
     s_tl.iTasks--;
     b->pNext = s_tl.pFree;
     s_tl.pFree = b;
-    pthread_mutex_unlock(&s_poolLock);
+    SysTaskPoolUnlock_();
     return ERR_OK;
 }
 
@@ -311,7 +308,7 @@ void TaskListDeletePools(void)
             }
         }
     }
-    pthread_mutex_lock(&s_poolLock);
+    SysTaskPoolLock_();
     s_tl.bSlotPool = 0;
     while ((c = s_tl.pSlotChunks) != NULL)
     {
@@ -328,7 +325,7 @@ void TaskListDeletePools(void)
     }
     s_tl.pFree = NULL;
     __atomic_store_n(&s_tl.bPool, 0, __ATOMIC_RELEASE);
-    pthread_mutex_unlock(&s_poolLock);
+    SysTaskPoolUnlock_();
 }
 
 RTS_RESULT TaskTryExit(RTS_HANDLE hTask, RTS_UI32 ulTimeoutMs)
@@ -371,17 +368,17 @@ RTS_RESULT SysTaskLock(RTS_HANDLE hTask)
 {
     if (hTask == NULL || !SysTaskPoolExists())
         return ERR_PARAMETER;
-    pthread_mutex_lock(&s_poolLock);
+    SysTaskPoolLock_();
     if (IsListed((SYS_TASK_INFO *)hTask))
         return ERR_OK;
-    pthread_mutex_unlock(&s_poolLock);
+    SysTaskPoolUnlock_();
     return ERR_FAILED;
 }
 
 RTS_RESULT SysTaskUnlock(RTS_HANDLE hTask)
 {
     (void)hTask;
-    return pthread_mutex_unlock(&s_poolLock) == 0 ? ERR_OK : ERR_FAILED;
+    return SysTaskPoolUnlock_();
 }
 
 /* ---- lookup ---- */
@@ -476,7 +473,7 @@ SYS_TASK_INFO *SysTaskGetCurrentNonSysTask(void)
     TaskBlock *b;
     SYS_TASK_INFO *t = NULL;
     (void)SysTaskGetCurrentOSHandle(&self);
-    pthread_mutex_lock(&s_poolLock);
+    SysTaskPoolLock_();
     for (b = UsedHead(); b != NULL; b = NextUsed(b))
         if ((b->info.ulFeature & TASKFEATURE_FOREIGN_THREAD) && b->info.hNonSysTaskHandle == self)
         {
@@ -488,7 +485,7 @@ SYS_TASK_INFO *SysTaskGetCurrentNonSysTask(void)
         t->hNonSysTaskHandle = self;
         t->ulFeature |= TASKFEATURE_FOREIGN_THREAD;
     }
-    pthread_mutex_unlock(&s_poolLock);
+    SysTaskPoolUnlock_();
     return t;
 }
 
@@ -638,7 +635,7 @@ RTS_RESULT SysTaskDeleteThreadLocalStorageKey(RTS_HANDLE *phKey)
     if (phKey == NULL)
         return ERR_PARAMETER;
     key = KeyValue(*phKey);
-    pthread_mutex_lock(&s_poolLock);
+    SysTaskPoolLock_();
     for (b = UsedHead(); b != NULL; b = NextUsed(b))
     {
         CMUtlHashEntry *e = CMUtlHashSearch(&b->info.threadLocalStorage, &key, sizeof(key), NULL);
@@ -648,7 +645,7 @@ RTS_RESULT SysTaskDeleteThreadLocalStorageKey(RTS_HANDLE *phKey)
             ReturnSlot(SLOT_OF(e));
         }
     }
-    pthread_mutex_unlock(&s_poolLock);
+    SysTaskPoolUnlock_();
     *phKey = RTS_INVALID_HANDLE;
     return ERR_OK;
 }
@@ -692,24 +689,24 @@ RTS_RESULT SysTaskSetThreadLocalStorage(RTS_HANDLE hKey, void *pData)
     RTS_RESULT r;
     if (t == NULL)
         return ERR_FAILED;
-    pthread_mutex_lock(&s_poolLock);
+    SysTaskPoolLock_();
     e = CMUtlHashSearch(&t->threadLocalStorage, &key, sizeof(key), NULL);
     if (e != NULL)
     {
         e->pData = pData;
-        pthread_mutex_unlock(&s_poolLock);
+        SysTaskPoolUnlock_();
         return ERR_OK;
     }
     s = TakeSlot();
     if (s == NULL)
     {
-        pthread_mutex_unlock(&s_poolLock);
+        SysTaskPoolUnlock_();
         return ERR_FAILED;
     }
     r = CMUtlHashInsert2(&t->threadLocalStorage, &s->entry, &key, sizeof(key), 1, pData);
     if (r != ERR_OK)
         ReturnSlot(s);
-    pthread_mutex_unlock(&s_poolLock);
+    SysTaskPoolUnlock_();
     return r == ERR_OK ? ERR_OK : ERR_FAILED;
 }
 
@@ -721,11 +718,11 @@ void *SysTaskGetThreadLocalStorage(RTS_HANDLE hKey, RTS_RESULT *pResult)
     void *p = NULL;
     if (t != NULL)
     {
-        pthread_mutex_lock(&s_poolLock);
+        SysTaskPoolLock_();
         e = CMUtlHashSearch(&t->threadLocalStorage, &key, sizeof(key), NULL);
         if (e != NULL)
             p = e->pData;
-        pthread_mutex_unlock(&s_poolLock);
+        SysTaskPoolUnlock_();
     }
     SetResult(pResult, e != NULL ? ERR_OK : ERR_NO_OBJECT);
     return p;

@@ -1,31 +1,19 @@
 // The frame that every component shares: one generic test walks every component's entry,
 // export tables and hooks; the runtime fixture starts and stops them all.
-#include "CmpChecksum.h"
-#include "CmpMemPool.h"
-#include "SysCpuHandling.h"
-#include "SysDir.h"
-#include "SysEvent.h"
-#include "SysExcept.h"
-#include "SysMem.h"
-#include "SysModule.h"
-#include "SysProcess.h"
-#include "SysSem.h"
-#include "SysCom.h"
-#include "SysSemProcess.h"
-#include "SysSocket.h"
-#include "SysTask.h"
-#include "SysTime.h"
-#include "SysTimeRtc.h"
-
+#include "CmpFrame.h"
 #include "rtstest/RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "ComponentInfos.inc"
 
 namespace {
 
@@ -33,28 +21,31 @@ struct ComponentRow
 {
     const char *name;
     const RTS_COMPONENT_INFO *info;
-    CMPID id;
-    RTS_UI32 version;
+    CMPID id;        // from the frame's id table
     bool linuxHalf;  // a hook nobody handles must reach the Linux half
-    bool hasClasses = false;
 };
 
-// Ids and versions as the component table fixes them.
+// Every component the build registers.
 const ComponentRow kComponents[] = {
-    {"SysMem", &SysMem__Info, 264, 0x0305110A, true},
-    {"SysSem", &SysSem__Info, 271, 0x0305110A, true},
-    {"SysTime", &SysTime__Info, 277, 0x0305110A, true},
-    {"SysCpuHandling", &SysCpuHandling__Info, 257, 0x03051114, true},
-    {"CmpChecksum", &CmpChecksum__Info, 11, 0x0305110A, false},
-    {"CmpMemPool", &CmpMemPool__Info, 30, 0x0305110A, false},
-    {"SysDir", &SysDir__Info, 283, 0x0305110A, true},
+#include "ComponentRows.inc"
 };
 
+const ComponentRow &row(const std::string &name)
+{
+    auto it = std::find_if(std::begin(kComponents), std::end(kComponents),
+                           [&](const ComponentRow &r) { return name == r.name; });
+    if (it == std::end(kComponents))
+        throw std::runtime_error("no component " + name);
+    return *it;
+}
+
+// Started together by the runtime test below: components without tasks, signal handlers or
+// peers, whose start-up is the same in every process.
 std::vector<const RTS_COMPONENT_INFO *> allComponents()
 {
     std::vector<const RTS_COMPONENT_INFO *> v;
-    for (const ComponentRow &r : kComponents)
-        v.push_back(r.info);
+    for (const char *name : {"SysMem", "SysSem", "SysTime", "SysCpuHandling", "CmpChecksum", "CmpMemPool", "SysDir"})
+        v.push_back(row(name).info);
     return v;
 }
 
@@ -92,7 +83,7 @@ TEST_P(Component, EntryFillsInitRecordAndReportsVersion)
     ASSERT_NE(init.pfCreateInstance, nullptr);
     ASSERT_NE(init.pfDeleteInstance, nullptr);
     ASSERT_NE(init.pfHookFunction, nullptr);
-    EXPECT_EQ(init.pfGetVersion(), row.version);
+    EXPECT_EQ(init.pfGetVersion(), row.info->version);
     EXPECT_EQ(init.pfImportFunctions(), 0);
 }
 
@@ -161,6 +152,23 @@ TEST_P(Component, LookupFindsCNamesExactlyAndTwinsInAnyCase)
     driver.stop();
 }
 
+// Class ids a component creates when only entered, found by asking for every id in turn.
+std::vector<CLASSID> classesOf(const INIT_STRUCT &init)
+{
+    std::vector<CLASSID> found;
+    for (CLASSID cid = 1; cid < 0x1000; ++cid) {
+        RTS_RESULT r = 0x5A5A;
+        IBase *inst = init.pfCreateInstance(cid, &r);
+        if (inst == nullptr) {
+            EXPECT_EQ(r, 0x5A5Au) << "class " << cid << ": result untouched without an instance";
+            continue;
+        }
+        found.push_back(cid);
+        init.pfDeleteInstance(inst);
+    }
+    return found;
+}
+
 TEST_P(Component, HasNoClasses)
 {
     INIT_STRUCT init;
@@ -169,9 +177,63 @@ TEST_P(Component, HasNoClasses)
     RTS_RESULT result = 0x5A5A;
     EXPECT_EQ(init.pfCreateInstance(1, &result), nullptr);
     EXPECT_EQ(result, 0x5A5Au) << "result untouched";
-    if (!GetParam().hasClasses)
+    if (classesOf(init).empty())
     {
         EXPECT_EQ(init.pfDeleteInstance(nullptr), static_cast<RTS_RESULT>(ERR_NOTIMPLEMENTED));
+    }
+}
+
+// Every class the frame writes: the base answers id 0, an unknown id answers null and leaves
+// the count alone, and each instance has its own copy of every interface, pointing back at it.
+TEST_P(Component, ClassesFollowTheFrame)
+{
+    INIT_STRUCT init;
+    rtstest::FrameDriver::fillInit(init);
+    ASSERT_EQ(GetParam().info->pfEntry(&init), 0);
+    std::vector<CLASSID> classes = classesOf(init);
+    RecordProperty("classes", static_cast<int>(classes.size()));
+    for (CLASSID cid : classes) {
+        SCOPED_TRACE("class " + std::to_string(cid));
+        RTS_RESULT r = ERR_FAILED;
+        IBase *a = init.pfCreateInstance(cid, &r);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(r, static_cast<RTS_RESULT>(ERR_OK));
+        IBase *b = init.pfCreateInstance(cid, &r);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->ClassId, cid);
+        ASSERT_NE(a->QueryInterface, nullptr);
+
+        int refs = a->iRefCount;
+        EXPECT_EQ(a->QueryInterface(a, 0, &r), a);
+        EXPECT_EQ(a->iRefCount, refs + 1);
+        EXPECT_EQ(a->Release(a), static_cast<RTS_UI32>(refs));
+
+        for (ITFID unknown : {ITFID{0x7FFF}, ITFID{0xFFFFFFFF}}) {
+            EXPECT_EQ(a->QueryInterface(a, unknown, &r), nullptr);
+            EXPECT_EQ(a->iRefCount, refs) << "unknown id " << unknown;
+        }
+
+        int found = 0;
+        for (ITFID iid = 1; iid < 0x400; ++iid) {
+            void *ia = a->QueryInterface(a, iid, nullptr);
+            if (ia == nullptr)
+                continue;
+            ++found;
+            EXPECT_EQ(*static_cast<IBase **>(ia), a) << "interface " << iid;
+            void *ib = b->QueryInterface(b, iid, nullptr);
+            ASSERT_NE(ib, nullptr) << "interface " << iid;
+            if (b != a) {
+                EXPECT_NE(ia, ib) << "interface " << iid << " is the instance's own copy";
+                EXPECT_EQ(*static_cast<IBase **>(ib), b) << "interface " << iid;
+                EXPECT_EQ(*static_cast<IBase **>(ia), a) << "interface " << iid << " after the second instance";
+            }
+        }
+        EXPECT_GT(found, 0);
+        a->iRefCount = refs;
+        if (b != a) {
+            EXPECT_EQ(init.pfDeleteInstance(b), static_cast<RTS_RESULT>(ERR_OK));
+        }
+        EXPECT_EQ(init.pfDeleteInstance(a), static_cast<RTS_RESULT>(ERR_OK));
     }
 }
 
@@ -196,23 +258,6 @@ TEST_P(Component, UnhandledHookReachesLinuxHalfAndAnswers0)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Component, ::testing::ValuesIn(kComponents),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-// The OS layer's tasks, events, clock, modules, exceptions, processes and process semaphores:
-// the frame checks only (starting the task component installs signal handlers, which the
-// forked tests of each component do).
-const ComponentRow kOsComponents[] = {
-    {"SysEvent", &SysEvent__Info, 258, 0x0305110A, true},
-    {"SysExcept", &SysExcept__Info, 259, 0x0305110A, true},
-    {"SysModule", &SysModule__Info, 265, 0x03051114, true},
-    {"SysProcess", &SysProcess__Info, 270, 0x0305110A, true},
-    {"SysTask", &SysTask__Info, 276, 0x03051114, true},
-    {"SysSemProcess", &SysSemProcess__Info, 281, 0x0305110A, true},
-    {"SysTimeRtc", &SysTimeRtc__Info, 295, 0x0305110A, true},
-    {"SysCom", &SysCom__Info, 256, 0x0305110A, true},
-    {"SysSocket", &SysSocket__Info, 273, 0x03051114, true, true},
-};
-INSTANTIATE_TEST_SUITE_P(Os, Component, ::testing::ValuesIn(kOsComponents),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Frame, PackAndUnpackVersions)

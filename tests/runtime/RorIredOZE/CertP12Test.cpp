@@ -7,6 +7,7 @@
 #include <openssl/pkcs12.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace certtest;
 
@@ -240,6 +241,25 @@ TEST_F(CertBackup, WithoutAPassPhraseOnlyExportableKeysLeave)
     EXPECT_EQ(command(2, 5), 5);
     EXPECT_EQ(command(3), (RTS_RESULT)ERR_OK);
     EXPECT_EQ(mode(exportDir()), -1);
+}
+
+// Owner-only whatever the process lets through: a permissive umask widens nothing, and a
+// folder and file from before are narrowed before the key goes in.
+TEST_F(CertBackup, ExportFolderAndFilesAreOwnerOnlyUnderAnOpenUmask)
+{
+    startWithDm();
+    ownPair();
+    mode_t old = ::umask(0);
+    EXPECT_EQ(command(1), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(mode(exportDir()), 0700);
+    EXPECT_EQ(mode(exportDir() + "/x0001.p12"), 0600);
+
+    ASSERT_EQ(::chmod(exportDir().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((exportDir() + "/x0001.p12").c_str(), 0644), 0);
+    EXPECT_EQ(command(1), (RTS_RESULT)ERR_OK);
+    ::umask(old);
+    EXPECT_EQ(mode(exportDir()), 0700);
+    EXPECT_EQ(mode(exportDir() + "/x0001.p12"), 0600);
 }
 
 TEST_F(CertBackup, APassPhraseSettingTakesTheOtherKeys)

@@ -293,7 +293,7 @@ class SysFileCanon : public ::testing::TestWithParam<CanonCase>
 TEST_P(SysFileCanon, Folds)
 {
     char buf[255];
-    CanonicalPath(GetParam().in, buf, sizeof buf);
+    SysFileCanonicalPath(GetParam().in, buf, sizeof buf);
     EXPECT_STREQ(buf, GetParam().out);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, SysFileCanon, ::testing::ValuesIn(kCanon),

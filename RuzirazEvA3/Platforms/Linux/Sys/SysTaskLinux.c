@@ -27,6 +27,19 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+/* Static initialiser: the lock works from the first task call on, whatever ran before. */
+static pthread_mutex_t s_poolLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+
+void SysTaskPoolLock_(void)
+{
+    pthread_mutex_lock(&s_poolLock);
+}
+
+RTS_RESULT SysTaskPoolUnlock_(void)
+{
+    return pthread_mutex_unlock(&s_poolLock) == 0 ? ERR_OK : ERR_FAILED;
+}
+
 #define SIG_SUSPEND (SIGRTMIN + 5)
 #define SIG_RESUME (SIGRTMIN + 6)
 #define MIN_STACK 0x4000u

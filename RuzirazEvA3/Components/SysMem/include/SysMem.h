@@ -17,6 +17,11 @@ void *SysMemAllocData(const char *pszComponentName, RTS_SIZE ulSize, RTS_RESULT 
 void *SysMemReallocData(const char *pszComponentName, void *pData, RTS_SIZE ulSize, RTS_RESULT *pResult);
 RTS_RESULT SysMemFreeData(const char *pszComponentName, void *pData);
 
+/* Heap instances for the class frame (RTS_CLASS.pfAlloc and pfFree): instanceSize zeroed bytes
+   booked under pszOwner; no memory: null and 17. */
+IBase *SysMemAllocInstance(const RTS_CLASS *pClass, RTS_RESULT *pResult);
+RTS_RESULT SysMemFreeInstance(const RTS_CLASS *pClass, IBase *pBase);
+
 void *SysMemMalloc(RTS_SIZE ulSize);
 void *SysMemRealloc(void *pData, RTS_SIZE ulSize);
 void SysMemFree(void *pData);

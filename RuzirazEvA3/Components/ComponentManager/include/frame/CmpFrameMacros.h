@@ -130,4 +130,36 @@
     }                                                                                                        \
     const RTS_COMPONENT_INFO Name##__Info = {#Name, Name##__Entry, (id), (ver), s_ExternalsTable, s_ItfTable};
 
+/*
+ * Classes. RTS_CLASS_ITF names where an instance of type Inst keeps its copy of one interface:
+ *
+ *      static const ISysShm s_shmItf = {.ISysSharedMemoryCreate = SysSharedMemoryCreate, ...};
+ *      static const RTS_CLASS_ITF s_itfs[] = {RTS_CLASS_ITF(IAllSysShm, Shm, SYSSHM_ITF, &s_shmItf)};
+ *      RTS_CLASS_DEFINE(SysShm, .classId = SYSSHM_CLASS, RTS_CLASS_ITFS(s_itfs), .pfAlloc = ...)
+ *
+ * The define emits the record s_<Name>Class and the statics <Name>QueryInterface,
+ * <Name>CreateInstance and <Name>DeleteInstance; RTS_CLASS_INSTANCES(Name) makes them the
+ * component's CreateInstance and DeleteInstance.
+ */
+#define RTS_CLASS_ITF(Inst, member, id, record)                                                              \
+    {(id), (record), sizeof(((Inst *)0)->member), offsetof(Inst, member)}
+#define RTS_CLASS_ITFS(table) .pItfs = (table), .nItfs = sizeof(table) / sizeof((table)[0])
+
+#define RTS_CLASS_DEFINE(Name, ...)                                                                          \
+    static void *Name##QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult);                         \
+    static const RTS_CLASS s_##Name##Class = {.pfQueryInterface = Name##QueryInterface, __VA_ARGS__};        \
+    static void *Name##QueryInterface(IBase *pBase, ITFID iid, RTS_RESULT *pResult)                          \
+    {                                                                                                        \
+        return RtsClassQueryInterface(&s_##Name##Class, pBase, iid, pResult);                                \
+    }                                                                                                        \
+    static IBase *Name##CreateInstance(CLASSID cid, RTS_RESULT *pResult)                                     \
+    {                                                                                                        \
+        return RtsClassCreate(&s_##Name##Class, cid, pResult);                                               \
+    }                                                                                                        \
+    static RTS_RESULT Name##DeleteInstance(IBase *pBase) { return RtsClassDelete(&s_##Name##Class, pBase); }
+
+#define RTS_CLASS_INSTANCES(Name)                                                                            \
+    static IBase *CreateInstance(CLASSID cid, RTS_RESULT *pResult) { return Name##CreateInstance(cid, pResult); } \
+    static RTS_RESULT DeleteInstance(IBase *pBase) { return Name##DeleteInstance(pBase); }
+
 #endif /* CMPFRAMEMACROS_H */

@@ -21,7 +21,8 @@
  *      static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2);
  *      static int EntryInit(INIT_STRUCT *pInit);   reset the state record, call <Cmp>OSInit
  *      RTS_DEFAULT_IMPORT                          or: static int ImportFunctions(void) { ... }
- *      RTS_NO_INSTANCES                            or: CreateInstance / DeleteInstance by hand
+ *      RTS_NO_INSTANCES                            or: declare CreateInstance and DeleteInstance, which
+ *                                                  RTS_CLASS_INSTANCES(Class) defines later
  *      RTS_COMPONENT_ENTRY(SysSem, CMPID_SysSem, 0x0305110A)     class ids may follow
  *
  *    The macro emits both export tables (s_ExternalsTable, s_ItfTable), the FWD twins,
@@ -314,6 +315,57 @@ typedef struct tagRTS_COMPONENT_INFO
     const CMP_EXT_FUNCTION_REF *pExternals;
     const CMP_EXT_FUNCTION_REF *pInterface;
 } RTS_COMPONENT_INFO;
+
+/* ---- classes ----
+ *
+ * A class is a list of interfaces, each a static const record filled with designated
+ * initialisers. An instance keeps its own copy of every record, made once when the instance
+ * is created, because callers find the instance through the copy's first member (the IBase
+ * pointer); the shared record itself is never written. RTS_CLASS_DEFINE (CmpFrameMacros.h)
+ * writes create, delete and the interface lookup of a class from its RTS_CLASS record;
+ * reference counting is the same for every class. */
+
+typedef struct tagRTS_CLASS_ITF
+{
+    ITFID iid;
+    const void *pRecord;  /* the shared record; its first member is an IBase pointer */
+    RTS_SIZE size;
+    RTS_SIZE offset;      /* of the instance's copy */
+} RTS_CLASS_ITF;
+
+/* pResult is left alone by the lookup, on success and on failure. */
+#define RTS_CLASS_RESULT_UNTOUCHED 0xFFFFFFFFu
+
+/* RTS_CLASS.flags */
+#define RTS_CLASS_ITF_NOREF 0x1u  /* asking for an interface other than IBase adds no reference */
+
+typedef struct tagRTS_CLASS RTS_CLASS;
+struct tagRTS_CLASS
+{
+    CLASSID classId;
+    RTS_SIZE instanceSize;        /* for allocators shared by several classes */
+    const char *pszOwner;         /* the name such an allocator books the block under */
+    const RTS_CLASS_ITF *pItfs;
+    RTS_SIZE nItfs;
+    RTS_UI32 flags;
+    int iInitialRefs;             /* added to the count of a new instance */
+    RTS_RESULT unknownResult;     /* lookup of an unknown id; ERR_OK on success unless UNTOUCHED */
+    RTS_RESULT nullDeleteResult;  /* answer to deleting a null instance */
+    /* The instance block, zeroed apart from what the class keeps there; null with *pResult
+       set when none is left. */
+    IBase *(*pfAlloc)(const RTS_CLASS *pClass, RTS_RESULT *pResult);
+    /* Gives the block back; null: instances are not deleted through the component. */
+    RTS_RESULT (*pfFree)(const RTS_CLASS *pClass, IBase *pBase);
+    void *(*pfQueryInterface)(IBase *pBase, ITFID iid, RTS_RESULT *pResult);
+};
+
+/* A wrong class id answers null and leaves pResult alone. */
+IBase *RtsClassCreate(const RTS_CLASS *pClass, CLASSID cid, RTS_RESULT *pResult);
+RTS_RESULT RtsClassDelete(const RTS_CLASS *pClass, IBase *pBase);
+/* Id 0 is the IBase itself; an unknown id answers null and leaves the count alone. */
+void *RtsClassQueryInterface(const RTS_CLASS *pClass, IBase *pBase, ITFID iid, RTS_RESULT *pResult);
+RTS_UI32 RtsClassAddRef(IBase *pBase);
+RTS_UI32 RtsClassRelease(IBase *pBase);
 
 /* ---- logging ---- */
 

@@ -93,6 +93,8 @@ RTS_RESULT SysFileIsOnlineAccessDenied(const char *pszPath);
 RTS_RESULT SysFileIsOnlineModifyAccessDenied(const char *pszDir);
 RTS_RESULT SysFileAddToBlacklist(const char *pszFragment);
 RTS_RESULT SysFileIsBlacklisted(const char *pszPath);
+/* Lexical form for comparisons: one "/" between segments, "." dropped, ".." folded. */
+void SysFileCanonicalPath(const char *pszIn, char *pszOut, RTS_SIZE size);
 RTS_RESULT SysFileSetIecPath(const char *pszDir);
 RTS_RESULT SysFileRegisterPlaceholder(const char *pszPlaceholder, const char *pszFolder, RTS_UI8 attribute);
 char *SysFileGetPlcLogicPrefix(void);
@@ -156,6 +158,38 @@ typedef struct {
     RTS_UI8 bBegin;
     const char *pszPlaceHolderFileName;
 } EVTPARAM_CmpFileTransfer;
+
+/* ---- what the file layer reaches above itself ----
+ * The settings and directory components link the file component, so it never links them: each
+ * registers its record here when it starts. A record stays registered until replaced, so a
+ * restart of the file component keeps it. Without a settings record, reads answer their
+ * default with 3 and writes answer 3; without a directory record, directory steps fail with 3. */
+typedef struct tagSysFileSettings
+{
+    RTS_RESULT (*pfGetIntValue)(const char *pszComponent, const char *pszKey, RTS_I32 *piValue, RTS_I32 iDefault,
+                                int bCached);
+    RTS_RESULT (*pfSetIntValue)(const char *pszComponent, const char *pszKey, RTS_I32 iValue, RTS_I32 iBase);
+    RTS_RESULT (*pfGetStringValue)(const char *pszComponent, const char *pszKey, char *pszValue, RTS_I32 *piLen,
+                                   const char *pszDefault, int bCached);
+    RTS_RESULT (*pfSetStringValue)(const char *pszComponent, const char *pszKey, const char *pszValue, RTS_I32 iLen);
+    RTS_RESULT (*pfRemoveKey)(const char *pszComponent, const char *pszKey);
+    RTS_RESULT (*pfClearComponent)(const char *pszComponent);
+    RTS_RESULT (*pfGetDatabaseName)(char *pszName, RTS_I32 nNameLen);
+} SysFileSettings;
+
+typedef struct tagSysFileDirs
+{
+    RTS_RESULT (*pfCreate)(const char *pszDir, RTS_BOOL bParents);                 /* placeholders resolved */
+    RTS_RESULT (*pfDelete)(const char *pszDir, RTS_BOOL bRecursive, RTS_BOOL bKeepDir);
+    RTS_RESULT (*pfExists)(const char *pszDir);                                    /* placeholders resolved */
+    RTS_RESULT (*pfExists_)(const char *pszDir);                                   /* the path as given */
+    RTS_RESULT (*pfCreatePrivate_)(const char *pszDir);
+    RTS_RESULT (*pfGetCurrent_)(char *pszDir, RTS_I32 iMaxDirLen);
+} SysFileDirs;
+
+/* Null takes the record away. */
+void SysFileRegisterSettings(const SysFileSettings *pSettings);
+void SysFileRegisterDirs(const SysFileDirs *pDirs);
 
 /* OS seam of the Linux half: tests replace single entries to reach failure
  * paths (a full disk, a short read, another effective user). */
