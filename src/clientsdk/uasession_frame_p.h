@@ -15,6 +15,13 @@ inline bool isGoodCode(OpcUa_StatusCode code)
     return (code & 0xC0000000u) == 0;
 }
 
+// Servers send a null array (-1) or an empty one for "no diagnostic infos"; both
+// mean none. Any other count must be one per operation.
+inline bool diagnosticInfosFit(OpcUa_Int32 count, OpcUa_Int32 operations)
+{
+    return count <= 0 || count == operations;
+}
+
 inline void freeDiagnosticInfos(OpcUa_Int32 count, OpcUa_DiagnosticInfo* infos)
 {
     for (OpcUa_Int32 i = 0; infos != nullptr && i < count; ++i)

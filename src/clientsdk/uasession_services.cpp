@@ -198,7 +198,7 @@ UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackF
                     diagnosticInfos.attach(noOfDiagnosticInfos, stackDiagnosticInfos);
                     stackDiagnosticInfos = nullptr;
                     noOfDiagnosticInfos = 0;
-                } else if (noOfDiagnosticInfos > 0) {
+                } else if (!diagnosticInfosFit(noOfDiagnosticInfos, static_cast<OpcUa_Int32>(count))) {
                     LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of "
                                      "requests",
                                      method);
@@ -257,7 +257,7 @@ UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackF
                     OpcUa_DiagnosticInfo_Initialize(&stackDiagnosticInfos[i]);
                 }
             }
-        } else if (noOfDiagnosticInfos > 0) {
+        } else if (!diagnosticInfosFit(noOfDiagnosticInfos, static_cast<OpcUa_Int32>(chunk))) {
             LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
                              method);
             status = UaStatus(OpcUa_BadStructureMissing);
@@ -599,7 +599,7 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
             status.setDiagnosticInfo(UaDiagnosticInfo::create(&stackDiagnosticInfos[0],
                                                               responseHeader.NoOfStringTable,
                                                               responseHeader.StringTable));
-        } else if (noOfDiagnosticInfos > 1) {
+        } else if (!diagnosticInfosFit(noOfDiagnosticInfos, 1)) {
             LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
                              method);
             status = UaStatus(OpcUa_BadStructureMissing);
@@ -696,7 +696,7 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
                                                            one.InputArgumentDiagnosticInfos);
                 one.InputArgumentDiagnosticInfos = nullptr;
                 one.NoOfInputArgumentDiagnosticInfos = 0;
-            } else if (one.NoOfInputArgumentDiagnosticInfos > 0) {
+            } else if (!diagnosticInfosFit(one.NoOfInputArgumentDiagnosticInfos, noOfInputs)) {
                 LibT::traceError("Error: UaSession::call - number of input argument diagnostic infos does not match "
                                  "number of requests");
                 status = UaStatus(OpcUa_BadStructureMissing);
@@ -730,7 +730,7 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
             status.setDiagnosticInfo(UaDiagnosticInfo::create(&stackDiagnosticInfos[0],
                                                               responseHeader.NoOfStringTable,
                                                               responseHeader.StringTable));
-        } else if (noOfDiagnosticInfos > 1) {
+        } else if (!diagnosticInfosFit(noOfDiagnosticInfos, 1)) {
             LibT::traceError("Error: UaSession::call - number of diagnostic infos does not match number of requests");
             status = UaStatus(OpcUa_BadStructureMissing);
         }
