@@ -1,6 +1,7 @@
 #include "channel_p.h"
 #include "channelsecurity_p.h"
 #include "reverse_p.h"
+#include "url_p.h"
 
 #include <uastack/opcua_encoder.h>
 #include <uastack/opcua_memory.h>
@@ -34,7 +35,6 @@ namespace net {
 namespace {
 
 constexpr std::uint32_t kMinBufferSize = 8192;
-constexpr std::size_t kMaxUrlLength = 4096;
 constexpr std::size_t kTimedOutKept = 1024;
 constexpr std::uint32_t kSymmetricHeader = kSymmetricHeaderSize;
 constexpr std::uint32_t kRequestTypeIssue = 0;
@@ -114,47 +114,7 @@ OpcUa_StatusCode readAll(int fd, unsigned char* out, std::size_t n, Clock::time_
     return OpcUa_Good;
 }
 
-struct ParsedUrl
-{
-    std::string host;
-    std::string port;
-};
-
-OpcUa_StatusCode parseUrl(const char* url, ParsedUrl& out)
-{
-    static const char kScheme[] = "opc.tcp://";
-    const std::size_t len = std::strlen(url);
-    if (len > kMaxUrlLength || std::strncmp(url, kScheme, sizeof(kScheme) - 1) != 0)
-        return OpcUa_BadTcpEndpointUrlInvalid;
-    std::string rest(url + sizeof(kScheme) - 1);
-    rest = rest.substr(0, rest.find('/'));
-    std::string host, port = "4840";
-    if (!rest.empty() && rest[0] == '[') {
-        const auto close = rest.find(']');
-        if (close == std::string::npos)
-            return OpcUa_BadTcpEndpointUrlInvalid;
-        host = rest.substr(1, close - 1);
-        rest = rest.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest[0] != ':')
-                return OpcUa_BadTcpEndpointUrlInvalid;
-            port = rest.substr(1);
-        }
-    } else {
-        const auto colon = rest.find(':');
-        host = rest.substr(0, colon);
-        if (colon != std::string::npos)
-            port = rest.substr(colon + 1);
-    }
-    if (host.empty() || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos
-        || std::stoul(port) == 0 || std::stoul(port) > 65535)
-        return OpcUa_BadTcpEndpointUrlInvalid;
-    out.host = host;
-    out.port = port;
-    return OpcUa_Good;
-}
-
-OpcUa_StatusCode tcpConnect(const ParsedUrl& url, Clock::time_point deadline, int& fdOut)
+OpcUa_StatusCode tcpConnect(const TcpUrl& url, Clock::time_point deadline, int& fdOut)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -606,10 +566,10 @@ OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionSt
 {
     if (ppToken)
         *ppToken = nullptr;
-    ParsedUrl parsed;
+    TcpUrl parsed;
     OpcUa_StatusCode s = OpcUa_Good;
     if (preparedFd < 0) {
-        s = parseUrl(url, parsed);
+        s = parseTcpUrl(url, parsed);
         if (OpcUa_IsBad(s))
             return s;
     }
@@ -1263,7 +1223,7 @@ bool Channel::prepareDelete()
 
 namespace {
 
-constexpr std::uint32_t kMaxReverseHelloString = 4096;
+constexpr std::uint32_t kMaxReverseHelloString = kMaxUrlLength;
 
 // "RHEF", size, ServerUri and EndpointUrl (Strings of at most 4096 bytes), before the deadline.
 OpcUa_StatusCode readReverseHello(int fd, Clock::time_point deadline, std::string& serverUri,
