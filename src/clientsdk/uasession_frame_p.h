@@ -93,6 +93,33 @@ public:
 
     void unlock() { m_guard.unlock(); }
 
+    // Before every request of a split list after the first: the session must still
+    // be connected; a fresh request header and an empty response header.
+    bool nextChunk(const ServiceSettings& serviceSettings)
+    {
+        UaMutexGuard again(&m_d->m_mutex);
+        if (!m_d->m_isConnected || !m_d->m_channelConnected)
+            return false;
+        OpcUa_RequestHeader_Clear(&requestHeader);
+        OpcUa_RequestHeader_Initialize(&requestHeader);
+        m_d->fillRequestHeader(serviceSettings, requestHeader);
+        OpcUa_ResponseHeader_Clear(&responseHeader);
+        OpcUa_ResponseHeader_Initialize(&responseHeader);
+        return true;
+    }
+
+    // The operations per request: the session's limit for the service within the
+    // general one, at least 1. The caller holds the session mutex.
+    OpcUa_UInt32 limit(OpcUa_UInt32 serviceLimit) const
+    {
+        const OpcUa_UInt32 general = m_d->m_maxOperationsPerServiceCall;
+        const OpcUa_UInt32 smaller = general < serviceLimit ? general : serviceLimit;
+        return smaller > 0 ? smaller : 1;
+    }
+
+    UaSessionPrivate* session() const { return m_d; }
+    const char* method() const { return m_method; }
+
     // Steps 10 and 11.
     void end(const UaStatus& status, bool browseKind = false)
     {
