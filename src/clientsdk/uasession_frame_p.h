@@ -43,6 +43,23 @@ inline OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* 
     return OpcUa_Good;
 }
 
+// Before each request of a split list after the first: a fresh request header
+// and an empty response header, or false when the session or the channel went
+// meanwhile. Takes the session mutex.
+inline bool renewHeaders(UaSessionPrivate* d, const ServiceSettings& serviceSettings,
+                         OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader)
+{
+    UaMutexGuard again(&d->m_mutex);
+    if (!d->m_isConnected || !d->m_channelConnected)
+        return false;
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    return true;
+}
+
 // Steps 2 to 6 of the frame: under the session mutex the outputs are emptied by
 // the caller, then the preconditions, the transaction count and the request
 // header; the mutex is released by unlock().
@@ -93,19 +110,9 @@ public:
 
     void unlock() { m_guard.unlock(); }
 
-    // Before every request of a split list after the first: the session must still
-    // be connected; a fresh request header and an empty response header.
     bool nextChunk(const ServiceSettings& serviceSettings)
     {
-        UaMutexGuard again(&m_d->m_mutex);
-        if (!m_d->m_isConnected || !m_d->m_channelConnected)
-            return false;
-        OpcUa_RequestHeader_Clear(&requestHeader);
-        OpcUa_RequestHeader_Initialize(&requestHeader);
-        m_d->fillRequestHeader(serviceSettings, requestHeader);
-        OpcUa_ResponseHeader_Clear(&responseHeader);
-        OpcUa_ResponseHeader_Initialize(&responseHeader);
-        return true;
+        return renewHeaders(m_d, serviceSettings, requestHeader, responseHeader);
     }
 
     // The operations per request: the session's limit for the service within the

@@ -194,16 +194,7 @@ public:
     // or the channel went meanwhile.
     bool nextChunk(ServiceSettings& serviceSettings)
     {
-        UaSessionPrivate* d = m_s->m_pSession;
-        UaMutexGuard guard(&d->m_mutex);
-        if (!d->m_isConnected || !d->m_channelConnected)
-            return false;
-        OpcUa_RequestHeader_Clear(&requestHeader);
-        OpcUa_RequestHeader_Initialize(&requestHeader);
-        d->fillRequestHeader(serviceSettings, requestHeader);
-        OpcUa_ResponseHeader_Clear(&responseHeader);
-        OpcUa_ResponseHeader_Initialize(&responseHeader);
-        return true;
+        return renewHeaders(m_s->m_pSession, serviceSettings, requestHeader, responseHeader);
     }
 
     void traceCall(const char* stackFunction) const { LibT::traceInterfaceCall("CALL %s", stackFunction); }
