@@ -342,7 +342,7 @@ OpcUa_StatusCode OpcUa_Channel_Create(OpcUa_Channel* phChannel, OpcUa_Channel_Se
             return s;
         }
         uastack::channelCreated();
-        *phChannel = channel;
+        *phChannel = uastack::net::toHandle(channel);
         return OpcUa_Good;
     });
 }
@@ -375,7 +375,7 @@ OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA
                                                  pClientPrivateKey, pServerCertificate, security);
         if (OpcUa_IsBad(s))
             return s;
-        return static_cast<Channel*>(hChannel)->connect(sUrl, pfCallback, pCallbackData, nRequestedLifetime,
+        return uastack::net::channelOf(hChannel)->connect(sUrl, pfCallback, pCallbackData, nRequestedLifetime,
                                                         pAuditEntryId, ppSecurityToken, nNetworkTimeout, -1,
                                                         std::move(security));
     });
@@ -386,7 +386,7 @@ OpcUa_StatusCode OpcUa_Channel_Disconnect(OpcUa_Channel hChannel)
     return apiGuard([&]() -> OpcUa_StatusCode {
         if (!hChannel)
             return OpcUa_BadInvalidArgument;
-        return static_cast<Channel*>(hChannel)->disconnect();
+        return uastack::net::channelOf(hChannel)->disconnect();
     });
 }
 
@@ -395,7 +395,7 @@ OpcUa_StatusCode OpcUa_Channel_Delete(OpcUa_Channel* phChannel)
     return apiGuard([&]() -> OpcUa_StatusCode {
         if (!phChannel || !*phChannel)
             return OpcUa_BadInvalidArgument;
-        auto* channel = static_cast<Channel*>(*phChannel);
+        auto* channel = uastack::net::channelOf(*phChannel);
         *phChannel = nullptr;
         if (channel->prepareDelete()) {
             delete channel;
@@ -412,7 +412,7 @@ OpcUa_StatusCode OpcUa_Channel_SetNamespaceUris(OpcUa_Channel hChannel, OpcUa_Ch
     return apiGuard([&]() -> OpcUa_StatusCode {
         if (!hChannel)
             return OpcUa_BadInvalidArgument;
-        return static_cast<Channel*>(hChannel)->setNamespaceUris(psNamespaceUris);
+        return uastack::net::channelOf(hChannel)->setNamespaceUris(psNamespaceUris);
     });
 }
 
@@ -443,7 +443,7 @@ OpcUa_StatusCode OpcUa_Channel_BeginAccept(OpcUa_Channel hChannel, const OpcUa_C
                                                  pClientPrivateKey, pServerCertificate, security);
         if (OpcUa_IsBad(s))
             return s;
-        return static_cast<Channel*>(hChannel)->beginAccept(sClientUrl, std::move(security), nRequestedLifetime,
+        return uastack::net::channelOf(hChannel)->beginAccept(sClientUrl, std::move(security), nRequestedLifetime,
                                                             pAuditEntryId, nTimeout, pfReverseHello, pfCallback,
                                                             pCallbackData);
     });
@@ -456,7 +456,7 @@ OpcUa_StatusCode OpcUa_Channel_ChangeCallbackInformation(OpcUa_Channel hChannel,
     return apiGuard([&]() -> OpcUa_StatusCode {
         if (!hChannel)
             return OpcUa_BadInvalidArgument;
-        return static_cast<Channel*>(hChannel)->changeCallbackInformation(pfCallback, pCallbackData);
+        return uastack::net::channelOf(hChannel)->changeCallbackInformation(pfCallback, pCallbackData);
     });
 }
 
@@ -479,7 +479,7 @@ OpcUa_StatusCode OpcUa_Channel_SetEndpointSecurityParameters(OpcUa_Channel hChan
                                                  pClientPrivateKey, pServerCertificate, security);
         if (OpcUa_IsBad(s))
             return s;
-        return static_cast<Channel*>(hChannel)->setEndpointSecurityParameters(std::move(security),
+        return uastack::net::channelOf(hChannel)->setEndpointSecurityParameters(std::move(security),
                                                                               nRequestedLifetime);
     });
 }

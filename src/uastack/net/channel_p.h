@@ -5,6 +5,7 @@
 #include <uastack/opcua_channel.h>
 
 #include "netclock_p.h"
+#include "transport_p.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -36,7 +37,7 @@ struct TransportLimits
     std::uint32_t peerMaxChunkCount = 0;   // 0 = no limit
 };
 
-class Channel
+class Channel final : public ServiceTransport
 {
 public:
     Channel();
@@ -69,10 +70,10 @@ public:
     // and its type on Good (a ServiceFault included).
     OpcUa_StatusCode call(const OpcUa_EncodeableType* requestType, void* request,
                           const OpcUa_EncodeableType* responseType, void** response,
-                          OpcUa_EncodeableType** actualType);
+                          OpcUa_EncodeableType** actualType) override;
     OpcUa_StatusCode begin(const OpcUa_EncodeableType* requestType, void* request,
                            const OpcUa_EncodeableType* responseType, OpcUa_Channel_PfnRequestComplete cb,
-                           void* cbData);
+                           void* cbData) override;
 
 private:
     enum class State { Created, Connecting, Connected, Disconnected, Armed, Accepting };
@@ -238,6 +239,12 @@ private:
 // socket), which the channel then owns; the URL is only sent in HEL.
 OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* url, std::uint32_t networkTimeout,
                                    OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData);
+
+// The channel behind a handle of the layer.
+inline Channel* channelOf(OpcUa_Channel handle)
+{
+    return static_cast<Channel*>(transportOf(handle));
+}
 
 } // namespace net
 } // namespace uastack

@@ -209,7 +209,7 @@ OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* ur
                                                           nullptr, none);
         if (OpcUa_IsBad(s))
             return s;
-        return static_cast<Channel*>(channel)->connect(url, cb, cbData, 60000, nullptr, nullptr, networkTimeout, fd,
+        return channelOf(channel)->connect(url, cb, cbData, 60000, nullptr, nullptr, networkTimeout, fd,
                                                        none);
     });
 }

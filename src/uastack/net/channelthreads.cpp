@@ -147,7 +147,7 @@ void Channel::deliver(Item& item)
     if (item.rheCb) {
         const OpcUa_String serverUri{0, OpcUa_UInt32(item.serverUri.size()), &item.serverUri[0]};
         const OpcUa_String endpointUrl{0, OpcUa_UInt32(item.endpointUrl.size()), &item.endpointUrl[0]};
-        const OpcUa_StatusCode answer = item.rheCb(this, item.cbData, &serverUri, &endpointUrl);
+        const OpcUa_StatusCode answer = item.rheCb(toHandle(this), item.cbData, &serverUri, &endpointUrl);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_rheAnswer = answer;
         m_rheAnswered = true;
@@ -155,10 +155,10 @@ void Channel::deliver(Item& item)
         return;
     }
     if (item.event) {
-        item.stateCb(this, item.cbData, item.ev, item.status, item.hasToken ? &item.token : nullptr);
+        item.stateCb(toHandle(this), item.cbData, item.ev, item.status, item.hasToken ? &item.token : nullptr);
         return;
     }
-    item.cb(this, item.response, item.type, item.cbData, item.status);
+    item.cb(toHandle(this), item.response, item.type, item.cbData, item.status);
 }
 
 void Channel::dispatcherMain()
