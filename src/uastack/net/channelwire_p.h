@@ -41,7 +41,8 @@ inline std::uint32_t get32(const unsigned char* p)
 
 inline void putHeader(Bytes& b, const char* type, char chunk)
 {
-    b.insert(b.end(), type, type + 3);
+    for (int i = 0; i < 3; ++i)
+        b.push_back(static_cast<unsigned char>(type[i]));
     b.push_back(static_cast<unsigned char>(chunk));
     put32(b, 0);   // size, patched
 }
