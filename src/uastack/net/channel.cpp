@@ -212,7 +212,7 @@ OpcUa_StatusCode Channel::disconnect()
         OpcUa_CloseSecureChannelRequest request;
         OpcUa_CloseSecureChannelRequest_Initialize(&request);
         request.RequestHeader.Timestamp = OpcUa_DateTime_UtcNow();
-        Bytes body;
+        EncodedBody body;
         std::uint32_t id;
         {
             std::lock_guard<std::mutex> lock(m_mutex);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <uastack/opcua_channel.h>
+#include <uastack/opcua_memory.h>
 
 #include "netclock_p.h"
 #include "transport_p.h"
@@ -35,6 +36,17 @@ struct TransportLimits
     std::uint32_t sendChunkSize = 0;       // what we send in
     std::uint32_t peerMaxMessageSize = 0;  // 0 = no limit
     std::uint32_t peerMaxChunkCount = 0;   // 0 = no limit
+};
+
+// An encoded message body in the buffer the encoder wrote (layer memory).
+struct EncodedBody
+{
+    struct Free
+    {
+        void operator()(unsigned char* data) const { OpcUa_Memory_Free(data); }
+    };
+    std::unique_ptr<unsigned char, Free> data;
+    std::size_t size = 0;
 };
 
 class Channel final : public ServiceTransport
@@ -118,12 +130,13 @@ private:
         std::string serverUri, endpointUrl;
     };
 
-    OpcUa_StatusCode encodeBody(const OpcUa_EncodeableType* type, const void* object, Bytes& out);
+    // The body stays in the encoder's buffer, so sending copies it once, into the chunks.
+    OpcUa_StatusCode encodeBody(const OpcUa_EncodeableType* type, const void* object, EncodedBody& out);
     OpcUa_StatusCode decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
                                 void** object);
     OpcUa_StatusCode registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType, void* request);
     // tryOnly: give up (BadRequestInterrupted) rather than wait behind another sender.
-    OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const Bytes& body,
+    OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const EncodedBody& body,
                                 bool tryOnly = false);
     OpcUa_StatusCode sendOpen(int fd, std::uint32_t requestId, std::uint32_t requestType, std::uint32_t lifetime,
                               const OpcUa_String* auditEntryId);

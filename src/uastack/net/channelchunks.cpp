@@ -16,7 +16,7 @@
 namespace uastack {
 namespace net {
 
-OpcUa_StatusCode Channel::encodeBody(const OpcUa_EncodeableType* type, const void* object, Bytes& out)
+OpcUa_StatusCode Channel::encodeBody(const OpcUa_EncodeableType* type, const void* object, EncodedBody& out)
 {
     OpcUa_MessageContext ctx;
     OpcUa_MessageContext_Initialize(&ctx);
@@ -39,9 +39,8 @@ OpcUa_StatusCode Channel::encodeBody(const OpcUa_EncodeableType* type, const voi
         OpcUa_Byte* data = nullptr;
         OpcUa_UInt32 length = 0;
         s = OpcUa_MemoryStream_DetachBuffer(stream, &data, &length);
-        if (OpcUa_IsGood(s))
-            out.assign(data, data + length);
-        OpcUa_Memory_Free(data);
+        out.data.reset(data);
+        out.size = OpcUa_IsGood(s) ? length : 0;
     }
     OpcUa_Stream_Delete(&stream);
     if (s == OpcUa_BadEncodingLimitsExceeded)
@@ -86,7 +85,7 @@ OpcUa_StatusCode Channel::decodeBody(const unsigned char* data, std::size_t leng
     return s;
 }
 
-OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requestId, const Bytes& body,
+OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requestId, const EncodedBody& body,
                                      bool tryOnly)
 {
     std::unique_lock<std::mutex> lock(m_sendMutex, std::defer_lock);
@@ -99,22 +98,25 @@ OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requ
     if (m_sendFd < 0 || !m_security)
         return OpcUa_BadConnectionClosed;
     const std::size_t room = maxSymmetricBody(*m_security, m_limits.sendChunkSize);
-    const std::size_t chunks = body.empty() ? 1 : (body.size() + room - 1) / room;
+    const std::size_t chunks = body.size == 0 ? 1 : (body.size + room - 1) / room;
     if ((m_limits.peerMaxChunkCount && chunks > m_limits.peerMaxChunkCount)
-        || (m_limits.peerMaxMessageSize && body.size() > m_limits.peerMaxMessageSize))
+        || (m_limits.peerMaxMessageSize && body.size > m_limits.peerMaxMessageSize))
         return OpcUa_BadRequestTooLarge;
     Bytes chunk;
     chunk.reserve(m_limits.sendChunkSize);
     std::size_t at = 0;
     for (std::size_t i = 0; i < chunks; ++i) {
-        const std::size_t n = std::min<std::size_t>(room, body.size() - at);
+        const std::size_t n = std::min<std::size_t>(room, body.size - at);
         chunk.clear();
         putHeader(chunk, messageType, i + 1 == chunks ? 'F' : 'C');
         put32(chunk, m_channelId);
         put32(chunk, m_sendTokenId);
         put32(chunk, ++m_sendSequence);
         put32(chunk, requestId);
-        chunk.insert(chunk.end(), body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + n));
+        const std::size_t header = chunk.size();
+        chunk.resize(header + n);
+        if (n > 0)
+            std::memcpy(chunk.data() + header, body.data.get() + at, n);
         if (!sealSymmetric(*m_security, m_sendKeys.get(), chunk))
             return OpcUa_BadRequestInterrupted;
         at += n;
@@ -122,7 +124,7 @@ OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requ
             return OpcUa_BadRequestInterrupted;
     }
     OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_DEBUG, "Channel: sent %s request %u in %zu chunk(s), %zu bytes\n", messageType,
-                    requestId, chunks, body.size());
+                    requestId, chunks, body.size);
     return OpcUa_Good;
 }
 

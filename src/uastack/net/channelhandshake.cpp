@@ -50,10 +50,11 @@ OpcUa_StatusCode Channel::sendOpen(int fd, std::uint32_t requestId, std::uint32_
         request.ClientNonce.Data = m_clientNonce.data();   // borrowed for encoding only
         request.ClientNonce.Length = OpcUa_Int32(m_clientNonce.size());
     }
-    Bytes body;
-    OpcUa_StatusCode s = encodeBody(&OpcUa_OpenSecureChannelRequest_EncodeableType, &request, body);
+    EncodedBody encoded;
+    OpcUa_StatusCode s = encodeBody(&OpcUa_OpenSecureChannelRequest_EncodeableType, &request, encoded);
     if (OpcUa_IsBad(s))
         return s;
+    const Bytes body(encoded.data.get(), encoded.data.get() + encoded.size);
     Bytes chunk;
     s = m_security->sealOpen(m_channelId, ++m_sendSequence, requestId, body, m_limits.sendChunkSize, chunk);
     if (OpcUa_IsBad(s))

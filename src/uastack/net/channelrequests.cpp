@@ -24,7 +24,7 @@ std::uint32_t Channel::nextRequestId()
 OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType,
                                           void* request)
 {
-    Bytes body;
+    EncodedBody body;
     OpcUa_StatusCode s = encodeBody(requestType, request, body);
     if (OpcUa_IsBad(s))
         return s;
