@@ -374,7 +374,12 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
             countDown();
         }
         guard.unlock();
-        LibT::traceError("Error: Publish failed [status=0x%lx]", static_cast<unsigned long>(serviceResult));
+        // The Publish still outstanding when the last subscription went is answered
+        // so; that is the expected end of the loop, not a failure.
+        if (serviceResult == OpcUa_BadNoSubscription)
+            LibT::traceInfo("Publish ended: no subscription [status=0x%lx]", static_cast<unsigned long>(serviceResult));
+        else
+            LibT::traceError("Error: Publish failed [status=0x%lx]", static_cast<unsigned long>(serviceResult));
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
         return OpcUa_Good;
     }

@@ -15,6 +15,13 @@ inline bool isGoodCode(OpcUa_StatusCode code)
     return (code & 0xC0000000u) == 0;
 }
 
+// Servers send a null array (-1) or an empty one for "no diagnostic infos"; both
+// mean none. Any other count must be one per operation.
+inline bool diagnosticInfosFit(OpcUa_Int32 count, OpcUa_Int32 operations)
+{
+    return count <= 0 || count == operations;
+}
+
 inline void freeDiagnosticInfos(OpcUa_Int32 count, OpcUa_DiagnosticInfo* infos)
 {
     for (OpcUa_Int32 i = 0; infos != nullptr && i < count; ++i)
@@ -34,6 +41,23 @@ inline OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* 
         return OpcUa_BadConnectionClosed;
     }
     return OpcUa_Good;
+}
+
+// Before each request of a split list after the first: a fresh request header
+// and an empty response header, or false when the session or the channel went
+// meanwhile. Takes the session mutex.
+inline bool renewHeaders(UaSessionPrivate* d, const ServiceSettings& serviceSettings,
+                         OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader)
+{
+    UaMutexGuard again(&d->m_mutex);
+    if (!d->m_isConnected || !d->m_channelConnected)
+        return false;
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    d->fillRequestHeader(serviceSettings, requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    return true;
 }
 
 // Steps 2 to 6 of the frame: under the session mutex the outputs are emptied by
@@ -85,6 +109,23 @@ public:
     }
 
     void unlock() { m_guard.unlock(); }
+
+    bool nextChunk(const ServiceSettings& serviceSettings)
+    {
+        return renewHeaders(m_d, serviceSettings, requestHeader, responseHeader);
+    }
+
+    // The operations per request: the session's limit for the service within the
+    // general one, at least 1. The caller holds the session mutex.
+    OpcUa_UInt32 limit(OpcUa_UInt32 serviceLimit) const
+    {
+        const OpcUa_UInt32 general = m_d->m_maxOperationsPerServiceCall;
+        const OpcUa_UInt32 smaller = general < serviceLimit ? general : serviceLimit;
+        return smaller > 0 ? smaller : 1;
+    }
+
+    UaSessionPrivate* session() const { return m_d; }
+    const char* method() const { return m_method; }
 
     // Steps 10 and 11.
     void end(const UaStatus& status, bool browseKind = false)

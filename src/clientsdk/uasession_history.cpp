@@ -68,7 +68,7 @@ void takeDiagnosticInfos(const char* method, OpcUa_Int32 expected, OpcUa_Int32& 
         diagnosticInfos.attach(noOfDiagnosticInfos, stackDiagnosticInfos);
         stackDiagnosticInfos = nullptr;
         noOfDiagnosticInfos = 0;
-    } else if (noOfDiagnosticInfos > 0) {
+    } else if (!diagnosticInfosFit(noOfDiagnosticInfos, expected)) {
         LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
                          method);
         status = UaStatus(OpcUa_BadStructureMissing);

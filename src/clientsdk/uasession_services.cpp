@@ -147,30 +147,40 @@ struct StatusCodeResults
     static void clear(Element&) {}
 };
 
-// The common frame of read and write after the preconditions: one call when the
-// list fits the limit, chunks otherwise. stackCall(header, response, offset,
-// size, &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos).
+// What a list service hands the frame's list call besides its outputs.
+struct ListCall
+{
+    const char* stackFunction;
+    OpcUa_UInt32 count;
+    OpcUa_UInt32 limit;          // operations per request; count for a service sent whole
+    bool keepsTimestamp = false; // a split call that succeeds leaves the returned timestamp alone
+    bool spacedSession = false;  // its CALL line reads "[Session = n]"
+};
+
+// The list services after the preconditions: one request when the list fits the
+// limit, requests of `limit` operations in list order otherwise; the frame's
+// headers travel with each. stackCall(offset, size, &noOfResults, &results,
+// &noOfDiagnosticInfos, &diagnosticInfos) returns the stack's code.
 template <typename Results, typename Output, typename StackCall>
-UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackFunction,
-                     ServiceSettings& serviceSettings, OpcUa_UInt32 count, OpcUa_UInt32 limit,
-                     OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader, Output& output,
-                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall, bool keepsTimestamp = false,
-                     bool spacedSession = false)
+UaStatus chunkedCall(ServiceFrame& frame, const ListCall& list, ServiceSettings& serviceSettings, Output& output,
+                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall)
 {
     typedef typename Results::Element Element;
-    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
+    UaSessionPrivate* const d = frame.session();
+    const char* const method = frame.method();
+    const OpcUa_UInt32 count = list.count;
+    const OpcUa_UInt32 limit = list.limit;
+    OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
     UaStatus status;
     OpcUa_Int32 noOfResults = 0;
     Element* results = nullptr;
     OpcUa_Int32 noOfDiagnosticInfos = 0;
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
     auto call = [&](OpcUa_UInt32 offset, OpcUa_UInt32 size) {
-        LibT::traceInterfaceCall(spacedSession ? "CALL %s [Session = %u]" : "CALL %s [Session=%u]", stackFunction,
-                                 sessionNumber);
-        const OpcUa_StatusCode ret = stackCall(requestHeader, responseHeader, offset, size, &noOfResults, &results,
-                                               &noOfDiagnosticInfos, &stackDiagnosticInfos);
-        LibT::traceInterfaceCall("DONE %s [ret=0x%lx,status=0x%lx]", stackFunction, static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        frame.traceCall(list.stackFunction, list.spacedSession);
+        const OpcUa_StatusCode ret =
+            stackCall(offset, size, &noOfResults, &results, &noOfDiagnosticInfos, &stackDiagnosticInfos);
+        frame.traceDone(list.stackFunction, ret);
         return ret;
     };
     auto freeResults = [&]() {
@@ -198,7 +208,7 @@ UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackF
                     diagnosticInfos.attach(noOfDiagnosticInfos, stackDiagnosticInfos);
                     stackDiagnosticInfos = nullptr;
                     noOfDiagnosticInfos = 0;
-                } else if (noOfDiagnosticInfos > 0) {
+                } else if (!diagnosticInfosFit(noOfDiagnosticInfos, static_cast<OpcUa_Int32>(count))) {
                     LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of "
                                      "requests",
                                      method);
@@ -222,19 +232,11 @@ UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackF
     OpcUa_UInt32 chunk = limit;
     bool first = true;
     while (done < count) {
-        if (!first) {
-            UaMutexGuard again(&d->m_mutex);
-            if (!d->m_isConnected || !d->m_channelConnected) {
-                status = UaStatus(OpcUa_BadConnectionClosed);
-                break;
-            }
-            OpcUa_RequestHeader_Clear(&requestHeader);
-            OpcUa_RequestHeader_Initialize(&requestHeader);
-            d->fillRequestHeader(serviceSettings, requestHeader);
+        if (!first && !frame.nextChunk(serviceSettings)) {
+            status = UaStatus(OpcUa_BadConnectionClosed);
+            break;
         }
         first = false;
-        OpcUa_ResponseHeader_Clear(&responseHeader);
-        OpcUa_ResponseHeader_Initialize(&responseHeader);
         const OpcUa_StatusCode ret = call(done, chunk);
         status = UaStatus(ret);
         if (isGoodCode(ret))
@@ -257,7 +259,7 @@ UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackF
                     OpcUa_DiagnosticInfo_Initialize(&stackDiagnosticInfos[i]);
                 }
             }
-        } else if (noOfDiagnosticInfos > 0) {
+        } else if (!diagnosticInfosFit(noOfDiagnosticInfos, static_cast<OpcUa_Int32>(chunk))) {
             LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
                              method);
             status = UaStatus(OpcUa_BadStructureMissing);
@@ -275,7 +277,7 @@ UaStatus chunkedCall(UaSessionPrivate* d, const char* method, const char* stackF
         for (OpcUa_UInt32 i = done; i < count; ++i)
             Results::markFailed(output[i], status.statusCode());
         d->finishServiceCall(serviceSettings, responseHeader, status);
-    } else if (!keepsTimestamp) {
+    } else if (!list.keepsTimestamp) {
         serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
     }
     return status;
@@ -343,48 +345,31 @@ UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
 {
     const OpcUa_UInt32 count = nodesToRead.length();
     LibT::traceProgramFlow("--> UaSession::read count=%u [Session=%u]", count, d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
+    ServiceFrame frame(d, "read");
     values.clear();
     diagnosticInfos.clear();
-    const OpcUa_StatusCode connected = connectionStatus(d, "read");
-    if (OpcUa_IsBad(connected))
-        return UaStatus(connected);
-    if (count == 0) {
-        LibT::traceProgramFlow("<-- UaSession::read [ret=OpcUa_BadNothingToDo] - Empty read array passed");
-        return UaStatus(OpcUa_BadNothingToDo);
-    }
-    ++d->m_transactionCount;
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->fillRequestHeader(serviceSettings, requestHeader);
-    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
-        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerRead));
-    const OpcUa_Channel channel = d->m_hChannel;
-    guard.unlock();
+    UaStatus status;
+    if (!frame.preconditions(status, false, count, "Empty read array passed"))
+        return status;
+    frame.start(serviceSettings);
+    const ListCall list{"OpcUa_ClientApi_Read", count, frame.limit(d->m_maxNodesPerRead)};
+    frame.unlock();
 
     const bool dataTrace = dataTraceOn();
     if (dataTrace)
         traceReadRequest(nodesToRead);
-    const OpcUa_ReadValueId* requests = &nodesToRead[0];
-    const UaStatus status = chunkedCall<DataValueResults>(
-        d, "read", "OpcUa_ClientApi_Read", serviceSettings, count, limit, requestHeader, responseHeader, values,
-        diagnosticInfos,
-        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32 offset, OpcUa_UInt32 size,
-            OpcUa_Int32* noOfResults, OpcUa_DataValue** results, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Read(channel, &header, maxAge, timestampsToReturn, static_cast<OpcUa_Int32>(size),
-                                        requests + offset, &response, noOfResults, results, noOfDiagnosticInfos,
-                                        diagnostics);
+    const OpcUa_ReadValueId* requests = nodesToRead.rawData();
+    status = chunkedCall<DataValueResults>(
+        frame, list, serviceSettings, values, diagnosticInfos,
+        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_DataValue** results,
+            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_Read(frame.channel, &frame.requestHeader, maxAge, timestampsToReturn,
+                                        static_cast<OpcUa_Int32>(size), requests + offset, &frame.responseHeader,
+                                        noOfResults, results, noOfDiagnosticInfos, diagnostics);
         });
     if (dataTrace && status.isGood())
         traceReadResults(values);
-
-    d->endTransaction();
-    LibT::traceProgramFlow("<-- UaSession::read [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
+    frame.end(status);
     return status;
 }
 
@@ -393,45 +378,28 @@ UaStatus UaSession::registerNodes(ServiceSettings& serviceSettings, const UaNode
 {
     const OpcUa_UInt32 count = nodesToRegister.length();
     LibT::traceProgramFlow("--> UaSession::registerNodes [Session=%u]", d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
+    ServiceFrame frame(d, "registerNodes");
     registeredNodesIds.clear();
-    const OpcUa_StatusCode connected = connectionStatus(d, "registerNodes");
-    if (OpcUa_IsBad(connected))
-        return UaStatus(connected);
-    if (count == 0) {
-        LibT::traceProgramFlow("<-- UaSession::registerNodes [ret=OpcUa_BadNothingToDo] - Empty NodeId array passed");
-        return UaStatus(OpcUa_BadNothingToDo);
-    }
-    ++d->m_transactionCount;
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->fillRequestHeader(serviceSettings, requestHeader);
-    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
-        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerRegisterNodes));
-    const OpcUa_Channel channel = d->m_hChannel;
-    guard.unlock();
+    UaStatus status;
+    if (!frame.preconditions(status, false, count, "Empty NodeId array passed"))
+        return status;
+    frame.start(serviceSettings);
+    ListCall list{"OpcUa_ClientApi_RegisterNodes", count, frame.limit(d->m_maxNodesPerRegisterNodes)};
+    list.keepsTimestamp = true;
+    frame.unlock();
 
-    const OpcUa_NodeId* requests = &nodesToRegister[0];
+    const OpcUa_NodeId* requests = nodesToRegister.rawData();
     UaDiagnosticInfos none; // the service has no diagnostic infos
-    const UaStatus status = chunkedCall<NodeIdResults>(
-        d, "registerNodes", "OpcUa_ClientApi_RegisterNodes", serviceSettings, count, limit, requestHeader,
-        responseHeader, registeredNodesIds, none,
-        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32 offset, OpcUa_UInt32 size,
-            OpcUa_Int32* noOfResults, OpcUa_NodeId** nodeIds, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
+    status = chunkedCall<NodeIdResults>(
+        frame, list, serviceSettings, registeredNodesIds, none,
+        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_NodeId** nodeIds,
+            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
             *noOfDiagnosticInfos = 0;
             *diagnostics = nullptr;
-            return OpcUa_ClientApi_RegisterNodes(channel, &header, static_cast<OpcUa_Int32>(size), requests + offset,
-                                                 &response, noOfResults, nodeIds);
-        },
-        true);
-
-    d->endTransaction();
-    LibT::traceProgramFlow("<-- UaSession::registerNodes [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
+            return OpcUa_ClientApi_RegisterNodes(frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(size),
+                                                 requests + offset, &frame.responseHeader, noOfResults, nodeIds);
+        });
+    frame.end(status);
     return status;
 }
 
@@ -440,47 +408,31 @@ UaStatus UaSession::write(ServiceSettings& serviceSettings, const UaWriteValues&
 {
     const OpcUa_UInt32 count = nodesToWrite.length();
     LibT::traceProgramFlow("--> UaSession::write count=%u [Session=%u]", count, d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
+    ServiceFrame frame(d, "write");
     results.clear();
     diagnosticInfos.clear();
-    const OpcUa_StatusCode connected = connectionStatus(d, "write");
-    if (OpcUa_IsBad(connected))
-        return UaStatus(connected);
-    if (count == 0) {
-        LibT::traceProgramFlow("<-- UaSession::write [ret=OpcUa_BadNothingToDo] - Empty write array passed");
-        return UaStatus(OpcUa_BadNothingToDo);
-    }
-    ++d->m_transactionCount;
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->fillRequestHeader(serviceSettings, requestHeader);
-    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
-        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerWrite));
-    const OpcUa_Channel channel = d->m_hChannel;
-    guard.unlock();
+    UaStatus status;
+    if (!frame.preconditions(status, false, count, "Empty write array passed"))
+        return status;
+    frame.start(serviceSettings);
+    const ListCall list{"OpcUa_ClientApi_Write", count, frame.limit(d->m_maxNodesPerWrite)};
+    frame.unlock();
 
     const bool dataTrace = dataTraceOn();
     if (dataTrace)
         traceWriteRequest(nodesToWrite);
-    const OpcUa_WriteValue* requests = &nodesToWrite[0];
-    const UaStatus status = chunkedCall<StatusCodeResults>(
-        d, "write", "OpcUa_ClientApi_Write", serviceSettings, count, limit, requestHeader, responseHeader, results,
-        diagnosticInfos,
-        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32 offset, OpcUa_UInt32 size,
-            OpcUa_Int32* noOfResults, OpcUa_StatusCode** codes, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Write(channel, &header, static_cast<OpcUa_Int32>(size), requests + offset,
-                                         &response, noOfResults, codes, noOfDiagnosticInfos, diagnostics);
+    const OpcUa_WriteValue* requests = nodesToWrite.rawData();
+    status = chunkedCall<StatusCodeResults>(
+        frame, list, serviceSettings, results, diagnosticInfos,
+        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_StatusCode** codes,
+            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_Write(frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(size),
+                                         requests + offset, &frame.responseHeader, noOfResults, codes,
+                                         noOfDiagnosticInfos, diagnostics);
         });
     if (dataTrace && status.isGood())
         traceWriteResults(results);
-
-    d->endTransaction();
-    LibT::traceProgramFlow("<-- UaSession::write [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
+    frame.end(status);
     return status;
 }
 
@@ -599,7 +551,7 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
             status.setDiagnosticInfo(UaDiagnosticInfo::create(&stackDiagnosticInfos[0],
                                                               responseHeader.NoOfStringTable,
                                                               responseHeader.StringTable));
-        } else if (noOfDiagnosticInfos > 1) {
+        } else if (!diagnosticInfosFit(noOfDiagnosticInfos, 1)) {
             LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
                              method);
             status = UaStatus(OpcUa_BadStructureMissing);
@@ -696,7 +648,7 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
                                                            one.InputArgumentDiagnosticInfos);
                 one.InputArgumentDiagnosticInfos = nullptr;
                 one.NoOfInputArgumentDiagnosticInfos = 0;
-            } else if (one.NoOfInputArgumentDiagnosticInfos > 0) {
+            } else if (!diagnosticInfosFit(one.NoOfInputArgumentDiagnosticInfos, noOfInputs)) {
                 LibT::traceError("Error: UaSession::call - number of input argument diagnostic infos does not match "
                                  "number of requests");
                 status = UaStatus(OpcUa_BadStructureMissing);
@@ -730,7 +682,7 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
             status.setDiagnosticInfo(UaDiagnosticInfo::create(&stackDiagnosticInfos[0],
                                                               responseHeader.NoOfStringTable,
                                                               responseHeader.StringTable));
-        } else if (noOfDiagnosticInfos > 1) {
+        } else if (!diagnosticInfosFit(noOfDiagnosticInfos, 1)) {
             LibT::traceError("Error: UaSession::call - number of diagnostic infos does not match number of requests");
             status = UaStatus(OpcUa_BadStructureMissing);
         }
@@ -804,16 +756,15 @@ UaStatus unchunkedList(UaSessionPrivate* d, const char* method, const char* stac
     const bool dataTrace = (traceRequest || traceResults) && dataTraceOn();
     if (dataTrace && traceRequest)
         traceRequest();
+    ListCall list{stackFunction, count, count == 0 ? 1 : count};
+    list.spacedSession = spacedSession;
     status = chunkedCall<Results>(
-        d, method, stackFunction, serviceSettings, count, count == 0 ? 1 : count, frame.requestHeader,
-        frame.responseHeader, output, diagnosticInfos,
-        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32, OpcUa_UInt32 size,
-            OpcUa_Int32* noOfResults, typename Results::Element** results, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return stackCall(frame.channel, header, response, static_cast<OpcUa_Int32>(size), noOfResults, results,
-                             noOfDiagnosticInfos, diagnostics);
-        },
-        false, spacedSession);
+        frame, list, serviceSettings, output, diagnosticInfos,
+        [&](OpcUa_UInt32, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, typename Results::Element** results,
+            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
+            return stackCall(frame.channel, frame.requestHeader, frame.responseHeader, static_cast<OpcUa_Int32>(size),
+                             noOfResults, results, noOfDiagnosticInfos, diagnostics);
+        });
     if (dataTrace && traceResults && status.isGood())
         traceResults();
     frame.end(status, browseKind);
@@ -891,22 +842,19 @@ UaStatus UaSession::translateBrowsePathsToNodeIds(ServiceSettings& serviceSettin
     if (!frame.preconditions(status, false, count, "Empty browse path array passed"))
         return status;
     frame.start(serviceSettings);
-    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
-        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerTranslateBrowsePathsToNodeIds));
+    ListCall list{"OpcUa_ClientApi_TranslateBrowsePathsToNodeIds", count,
+                  frame.limit(d->m_maxNodesPerTranslateBrowsePathsToNodeIds)};
+    list.keepsTimestamp = true;
     frame.unlock();
     const OpcUa_BrowsePath* requests = browsePaths.rawData();
-    const OpcUa_Channel channel = frame.channel;
     status = chunkedCall<BrowsePathResults>(
-        d, "translateBrowsePathsToNodeIds", "OpcUa_ClientApi_TranslateBrowsePathsToNodeIds", serviceSettings, count,
-        limit, frame.requestHeader, frame.responseHeader, browsePathResults, diagnosticInfos,
-        [&](OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_UInt32 offset, OpcUa_UInt32 size,
-            OpcUa_Int32* noOfResults, OpcUa_BrowsePathResult** results, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_TranslateBrowsePathsToNodeIds(channel, &header, static_cast<OpcUa_Int32>(size),
-                                                                 requests + offset, &response, noOfResults, results,
-                                                                 noOfDiagnosticInfos, diagnostics);
-        },
-        true);
+        frame, list, serviceSettings, browsePathResults, diagnosticInfos,
+        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_BrowsePathResult** results,
+            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
+            return OpcUa_ClientApi_TranslateBrowsePathsToNodeIds(
+                frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(size), requests + offset,
+                &frame.responseHeader, noOfResults, results, noOfDiagnosticInfos, diagnostics);
+        });
     frame.end(status);
     return status;
 }
@@ -920,24 +868,15 @@ UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNo
     if (!frame.preconditions(status, false, count, "Empty NodeId array passed"))
         return status;
     frame.start(serviceSettings);
-    const OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(
-        1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxNodesPerRegisterNodes));
+    const OpcUa_UInt32 limit = frame.limit(d->m_maxNodesPerRegisterNodes);
     frame.unlock();
     const OpcUa_NodeId* requests = nodesToUnregister.rawData();
     OpcUa_UInt32 done = 0;
     while (done < count) {
-        if (done > 0) {
-            UaMutexGuard again(&d->m_mutex);
-            if (!d->m_isConnected || !d->m_channelConnected) {
-                status = UaStatus(OpcUa_BadConnectionClosed);
-                break;
-            }
-            OpcUa_RequestHeader_Clear(&frame.requestHeader);
-            OpcUa_RequestHeader_Initialize(&frame.requestHeader);
-            d->fillRequestHeader(serviceSettings, frame.requestHeader);
+        if (done > 0 && !frame.nextChunk(serviceSettings)) {
+            status = UaStatus(OpcUa_BadConnectionClosed);
+            break;
         }
-        OpcUa_ResponseHeader_Clear(&frame.responseHeader);
-        OpcUa_ResponseHeader_Initialize(&frame.responseHeader);
         const OpcUa_UInt32 chunk = std::min(limit, count - done);
         frame.traceCall("OpcUa_ClientApi_UnregisterNodes");
         const OpcUa_StatusCode ret = OpcUa_ClientApi_UnregisterNodes(

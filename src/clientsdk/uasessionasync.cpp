@@ -140,7 +140,7 @@ void lendDiagnosticInfos(const char* handler, Response* response, UaDiagnosticIn
     if (response->NoOfDiagnosticInfos == response->NoOfResults && response->DiagnosticInfos != nullptr &&
         response->NoOfDiagnosticInfos > 0) {
         diagnosticInfos.attach(response->NoOfDiagnosticInfos, response->DiagnosticInfos);
-    } else if (response->NoOfDiagnosticInfos > 0) {
+    } else if (!diagnosticInfosFit(response->NoOfDiagnosticInfos, response->NoOfResults)) {
         LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
                          handler);
         result = UaStatus(OpcUa_BadStructureMissing);
@@ -540,7 +540,7 @@ OpcUa_StatusCode UaSessionPrivate::callCallback(OpcUa_CallResponse* response, Op
             freeDiagnosticInfos(response->NoOfDiagnosticInfos, response->DiagnosticInfos);
             response->DiagnosticInfos = nullptr;
             response->NoOfDiagnosticInfos = 0;
-        } else if (response->NoOfDiagnosticInfos > 1) {
+        } else if (!diagnosticInfosFit(response->NoOfDiagnosticInfos, 1)) {
             LibT::traceError(
                 "Error: UaSession::callCallback - number of diagnostic infos does not match number of requests");
             result = UaStatus(OpcUa_BadStructureMissing);

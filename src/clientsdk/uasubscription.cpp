@@ -194,16 +194,7 @@ public:
     // or the channel went meanwhile.
     bool nextChunk(ServiceSettings& serviceSettings)
     {
-        UaSessionPrivate* d = m_s->m_pSession;
-        UaMutexGuard guard(&d->m_mutex);
-        if (!d->m_isConnected || !d->m_channelConnected)
-            return false;
-        OpcUa_RequestHeader_Clear(&requestHeader);
-        OpcUa_RequestHeader_Initialize(&requestHeader);
-        d->fillRequestHeader(serviceSettings, requestHeader);
-        OpcUa_ResponseHeader_Clear(&responseHeader);
-        OpcUa_ResponseHeader_Initialize(&responseHeader);
-        return true;
+        return renewHeaders(m_s->m_pSession, serviceSettings, requestHeader, responseHeader);
     }
 
     void traceCall(const char* stackFunction) const { LibT::traceInterfaceCall("CALL %s", stackFunction); }
@@ -347,7 +338,7 @@ UaStatus listCall(SubscriptionFrame& frame, ServiceSettings& serviceSettings, co
         return status;
     };
     auto checkDiagnostics = [&](OpcUa_UInt32 size, UaStatus& status) {
-        if (stack.noOfDiagnosticInfos != 0 && stack.noOfDiagnosticInfos != static_cast<OpcUa_Int32>(size)) {
+        if (!diagnosticInfosFit(stack.noOfDiagnosticInfos, static_cast<OpcUa_Int32>(size))) {
             LibT::traceError("Error: %s - number of diagnostic infos does not match number of requests", method);
             status = UaStatus(OpcUa_BadStructureMissing);
         }
@@ -475,7 +466,7 @@ void evaluateSingle(const char* diagnosticsName, const char* resultsName, OpcUa_
             if (noOfDiagnosticInfos == 1 && diagnosticInfos != nullptr) {
                 status.setDiagnosticInfo(
                     UaDiagnosticInfo::create(&diagnosticInfos[0], header.NoOfStringTable, header.StringTable));
-            } else if (noOfDiagnosticInfos > 1) {
+            } else if (!diagnosticInfosFit(noOfDiagnosticInfos, 1)) {
                 LibT::traceError("Error: %s - number of diagnostic infos does not match number of requests",
                                  diagnosticsName);
                 status = UaStatus(OpcUa_BadStructureMissing);
@@ -909,7 +900,7 @@ OpcUa_StatusCode listHandler(UaSubscriptionPrivate* s, const char* handler, Resp
         if (response->NoOfDiagnosticInfos == response->NoOfResults && response->NoOfDiagnosticInfos > 0 &&
             response->DiagnosticInfos != nullptr) {
             diagnosticInfos.attach(response->NoOfDiagnosticInfos, response->DiagnosticInfos);
-        } else if (response->NoOfDiagnosticInfos > 0) {
+        } else if (!diagnosticInfosFit(response->NoOfDiagnosticInfos, response->NoOfResults)) {
             LibT::traceError("Error: UaSubscriptionPrivate::%s - number of diagnostic infos does not match number of "
                              "requests",
                              handler);

@@ -35,7 +35,7 @@ void evaluateOne(const char* method, OpcUa_Int32 noOfResults, Element* results, 
             if (noOfDiagnosticInfos == 1 && diagnosticInfos != nullptr) {
                 status.setDiagnosticInfo(
                     UaDiagnosticInfo::create(&diagnosticInfos[0], header.NoOfStringTable, header.StringTable));
-            } else if (noOfDiagnosticInfos > 1) {
+            } else if (!diagnosticInfosFit(noOfDiagnosticInfos, 1)) {
                 LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
                                  method);
                 status = UaStatus(OpcUa_BadStructureMissing);

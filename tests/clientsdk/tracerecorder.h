@@ -14,10 +14,11 @@ namespace qvtest {
 class TraceRecorder : public UaTraceHook
 {
 public:
-    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override
+    void traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lines.push_back(text);
+        m_levels.push_back(level);
         m_changed.notify_all();
     }
     bool contains(const std::string& line)
@@ -31,10 +32,20 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return find(line); });
     }
+    // The level of the first line containing `line`; 0 when there is none.
+    OpcUa_Int32 levelOf(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (std::size_t i = 0; i < m_lines.size(); ++i)
+            if (m_lines[i].find(line) != std::string::npos)
+                return m_levels[i];
+        return 0;
+    }
     void clear()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lines.clear();
+        m_levels.clear();
     }
 
 private:
@@ -48,6 +59,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_lines;
+    std::vector<OpcUa_Int32> m_levels;
 };
 
 } // namespace qvtest

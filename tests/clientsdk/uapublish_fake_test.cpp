@@ -356,6 +356,9 @@ TEST_F(PublishTest, NoSubscriptionDropsThePendingAcknowledgements)
     uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNoSubscription));
     m_state->sendPublishRequests(false, true);
     m_state->waitForTransactionCompletion();
+    // The expected end of the loop once the last subscription is gone: information, not an error.
+    EXPECT_EQ(m_hook.levelOf("Publish ended: no subscription [status=0x80790000]"), UaTrace::Info);
+    EXPECT_FALSE(m_hook.contains("Publish failed"));
     UaMutexGuard guard(&m_state->m_mutex);
     EXPECT_TRUE(m_state->m_pendingAcknowledgements.empty());
 }

@@ -1,7 +1,8 @@
 // Subscriptions on the scripted fake stack: create, delete (deferred while
 // monitored-item calls run) and transfer in the session, the monitored-item
 // services in chunks by the session's limits, the asynchronous forms with their
-// completions, and republish. Waits run on a hand-driven clock.
+// completions, and republish; and every service with operation diagnostic infos
+// answered without any. Waits run on a hand-driven clock.
 
 #include <clientsdk/libt.h>
 #include <clientsdk/uaclock.h>
@@ -25,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <tuple>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -957,5 +961,205 @@ const AsyncRow kAsyncRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Services, AsyncTest, ::testing::ValuesIn(kAsyncRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- No diagnostic infos, sent null or empty, in every service that carries them ---------
+
+// A response of this type with one zeroed (Good) element in each results array and
+// the operation diagnostic infos sent with `diagnosticsCount` (-1 null, 0 empty).
+uafake::Answer resultsAnswer(OpcUa_EncodeableType* type, OpcUa_Int32 diagnosticsCount)
+{
+    void* object = nullptr;
+    OpcUa_EncodeableObject_Create(type, &object);
+    auto* base = static_cast<char*>(object);
+    for (OpcUa_Int32 f = 0; f < type->NoOfFields; ++f) {
+        const OpcUa_FieldDescriptor& field = type->Fields[f];
+        if (!field.IsArray)
+            continue;
+        auto* count = reinterpret_cast<OpcUa_Int32*>(base + field.CountOffset);
+        const std::string name = field.Name;
+        if (name.find("DiagnosticInfos") != std::string::npos) {
+            *count = diagnosticsCount;
+        } else if (name.find("Results") != std::string::npos) {
+            std::size_t size = 0;
+            switch (field.Kind) {
+            case OpcUa_Types_StatusCode: size = sizeof(OpcUa_StatusCode); break;
+            case OpcUa_Types_DataValue: size = sizeof(OpcUa_DataValue); break;
+            default: size = field.StructType->AllocationSize; break;
+            }
+            void* element = OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(size));
+            std::memset(element, 0, size);
+            *count = 1;
+            *reinterpret_cast<void**>(base + field.Offset) = element;
+        }
+    }
+    return uafake::Answer::response(type, object);
+}
+
+struct DiagnosticsRow
+{
+    const char* name;
+    OpcUa_EncodeableType* request;
+    OpcUa_EncodeableType* response;
+    // One operation through the SDK; the subscription has id 9.
+    std::function<UaStatus(UaSession&, UaSubscription*&)> call;
+};
+
+void PrintTo(const DiagnosticsRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+template <typename T>
+T one()
+{
+    T array;
+    array.create(1);
+    return array;
+}
+
+const DiagnosticsRow kDiagnosticsRows[] = {
+    {"read", &OpcUa_ReadRequest_EncodeableType, &OpcUa_ReadResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*&) {
+         ServiceSettings st;
+         UaDataValues out;
+         UaDiagnosticInfos di;
+         return s.read(st, 0, OpcUa_TimestampsToReturn_Both, one<UaReadValueIds>(), out, di);
+     }},
+    {"write", &OpcUa_WriteRequest_EncodeableType, &OpcUa_WriteResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*&) {
+         ServiceSettings st;
+         UaStatusCodeArray out;
+         UaDiagnosticInfos di;
+         return s.write(st, one<UaWriteValues>(), out, di);
+     }},
+    {"browse", &OpcUa_BrowseRequest_EncodeableType, &OpcUa_BrowseResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*&) {
+         ServiceSettings st;
+         BrowseRequestSettings b;
+         UaByteString cp;
+         UaReferenceDescriptions refs;
+         return s.browse(st, UaNodeId(85, 0), b, cp, refs);
+     }},
+    {"browseListNext", &OpcUa_BrowseNextRequest_EncodeableType, &OpcUa_BrowseNextResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*&) {
+         ServiceSettings st;
+         UaBrowseResults out;
+         UaDiagnosticInfos di;
+         return s.browseListNext(st, OpcUa_False, one<UaByteStringArray>(), out, di);
+     }},
+    {"translateBrowsePathsToNodeIds", &OpcUa_TranslateBrowsePathsToNodeIdsRequest_EncodeableType,
+     &OpcUa_TranslateBrowsePathsToNodeIdsResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*&) {
+         ServiceSettings st;
+         UaBrowsePathResults out;
+         UaDiagnosticInfos di;
+         return s.translateBrowsePathsToNodeIds(st, one<UaBrowsePaths>(), out, di);
+     }},
+    {"call", &OpcUa_CallRequest_EncodeableType, &OpcUa_CallResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*&) {
+         ServiceSettings st;
+         MethodCallRequest request;
+         MethodCallResult result;
+         return s.call(st, request, result);
+     }},
+    {"addReferences", &OpcUa_AddReferencesRequest_EncodeableType, &OpcUa_AddReferencesResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*&) {
+         ServiceSettings st;
+         UaStatusCodeArray out;
+         UaDiagnosticInfos di;
+         return s.addReferences(st, one<UaAddReferencesItems>(), out, di);
+     }},
+    {"historyReadRawModified", &OpcUa_HistoryReadRequest_EncodeableType, &OpcUa_HistoryReadResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*&) {
+         ServiceSettings st;
+         HistoryReadRawModifiedSettings h;
+         HistoryReadDataResults out;
+         UaDiagnosticInfos di;
+         return s.historyReadRawModified(st, h, one<UaHistoryReadValueIds>(), out, di);
+     }},
+    {"historyUpdateData", &OpcUa_HistoryUpdateRequest_EncodeableType, &OpcUa_HistoryUpdateResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*&) {
+         ServiceSettings st;
+         UpdateDataDetails in;
+         in.create(1);
+         UaHistoryUpdateResults out;
+         UaDiagnosticInfos di;
+         return s.historyUpdateData(st, in, out, di);
+     }},
+    {"createMonitoredItems", &OpcUa_CreateMonitoredItemsRequest_EncodeableType,
+     &OpcUa_CreateMonitoredItemsResponse_EncodeableType,
+     [](UaSession&, UaSubscription*& sub) {
+         ServiceSettings st;
+         UaMonitoredItemCreateRequests items;
+         fillItems(items, 1);
+         UaMonitoredItemCreateResults out;
+         return sub->createMonitoredItems(st, OpcUa_TimestampsToReturn_Both, items, out);
+     }},
+    {"modifyMonitoredItems", &OpcUa_ModifyMonitoredItemsRequest_EncodeableType,
+     &OpcUa_ModifyMonitoredItemsResponse_EncodeableType,
+     [](UaSession&, UaSubscription*& sub) {
+         ServiceSettings st;
+         UaMonitoredItemModifyResults out;
+         return sub->modifyMonitoredItems(st, OpcUa_TimestampsToReturn_Both, one<UaMonitoredItemModifyRequests>(),
+                                          out);
+     }},
+    {"setMonitoringMode", &OpcUa_SetMonitoringModeRequest_EncodeableType,
+     &OpcUa_SetMonitoringModeResponse_EncodeableType,
+     [](UaSession&, UaSubscription*& sub) {
+         ServiceSettings st;
+         UaStatusCodeArray out;
+         return sub->setMonitoringMode(st, OpcUa_MonitoringMode_Sampling, one<UaUInt32Array>(), out);
+     }},
+    {"setTriggering", &OpcUa_SetTriggeringRequest_EncodeableType, &OpcUa_SetTriggeringResponse_EncodeableType,
+     [](UaSession&, UaSubscription*& sub) {
+         ServiceSettings st;
+         UaStatusCodeArray added;
+         UaStatusCodeArray removed;
+         return sub->setTriggering(st, 1, one<UaUInt32Array>(), one<UaUInt32Array>(), added, removed);
+     }},
+    {"deleteMonitoredItems", &OpcUa_DeleteMonitoredItemsRequest_EncodeableType,
+     &OpcUa_DeleteMonitoredItemsResponse_EncodeableType,
+     [](UaSession&, UaSubscription*& sub) {
+         ServiceSettings st;
+         UaStatusCodeArray out;
+         return sub->deleteMonitoredItems(st, one<UaUInt32Array>(), out);
+     }},
+    {"setPublishingMode", &OpcUa_SetPublishingModeRequest_EncodeableType,
+     &OpcUa_SetPublishingModeResponse_EncodeableType,
+     [](UaSession&, UaSubscription*& sub) {
+         ServiceSettings st;
+         return sub->setPublishingMode(st, OpcUa_False);
+     }},
+    {"deleteSubscription", &OpcUa_DeleteSubscriptionsRequest_EncodeableType,
+     &OpcUa_DeleteSubscriptionsResponse_EncodeableType,
+     [](UaSession& s, UaSubscription*& sub) {
+         ServiceSettings st;
+         return s.deleteSubscription(st, &sub, 0);
+     }},
+};
+
+class DiagnosticsTest : public SubscriptionFakeTest,
+                        public ::testing::WithParamInterface<std::tuple<DiagnosticsRow, OpcUa_Int32>>
+{
+};
+
+TEST_P(DiagnosticsTest, NullAndEmptyMeanNoneAndTheCallIsGood)
+{
+    const DiagnosticsRow& row = std::get<0>(GetParam());
+    const OpcUa_Int32 diagnosticsCount = std::get<1>(GetParam());
+    UaSubscription* subscription = create(9);
+    ASSERT_NE(subscription, nullptr);
+    uafake::respond(row.request,
+                    [&](const uafake::Request&) { return resultsAnswer(row.response, diagnosticsCount); });
+    EXPECT_EQ(row.call(*m_session, subscription).statusCode(), OpcUa_Good);
+    EXPECT_EQ(uafake::requests(row.request).size(), 1u);
+    EXPECT_FALSE(m_hook.contains("number of diagnostic infos does not match"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, DiagnosticsTest, ::testing::Combine(::testing::ValuesIn(kDiagnosticsRows), ::testing::Values(-1, 0)),
+    [](const ::testing::TestParamInfo<std::tuple<DiagnosticsRow, OpcUa_Int32>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) < 0 ? "_null" : "_empty");
+    });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "uabinary_p.h"
 
+#include "builtins_p.h"
 #include "uaencodeable_p.h"
 #include "uastream_p.h"
 #include "proxystub_p.h"
@@ -20,54 +21,11 @@ namespace {
 const OpcUa_UInt32 kDefaultMaxRecursionDepth = 100;
 const size_t kStagingSize = 8192;
 
-// The fewest bytes one element of a kind takes on the wire: a count may not
-// promise more elements than the bytes left can hold.
-size_t minWireSize(OpcUa_Byte kind)
-{
-    switch (kind) {
-    case OpcUa_Types_Int16:
-    case OpcUa_Types_UInt16:
-    case OpcUa_Types_NodeId:
-    case OpcUa_Types_ExpandedNodeId: return 2;
-    case OpcUa_Types_Int32:
-    case OpcUa_Types_UInt32:
-    case OpcUa_Types_Float:
-    case OpcUa_Types_String:
-    case OpcUa_Types_ByteString:
-    case OpcUa_Types_XmlElement:
-    case OpcUa_Types_StatusCode: return 4;
-    case OpcUa_Types_Int64:
-    case OpcUa_Types_UInt64:
-    case OpcUa_Types_Double:
-    case OpcUa_Types_DateTime: return 8;
-    case OpcUa_Types_Guid: return 16;
-    case OpcUa_Types_QualifiedName: return 6;
-    case OpcUa_Types_ExtensionObject: return 3;
-    default: return 1;
-    }
-}
-
 // Kinds whose in-memory array is the wire array byte for byte (a Boolean's byte may
 // hold any non-zero value).
 bool isBlittable(OpcUa_Byte kind)
 {
     return kind != OpcUa_Types_Boolean && fixedWireSize(kind) != 0;
-}
-
-// Variant scalars of these kinds are held by pointer.
-bool isPointerScalar(OpcUa_Byte kind)
-{
-    switch (kind) {
-    case OpcUa_Types_Guid:
-    case OpcUa_Types_NodeId:
-    case OpcUa_Types_ExpandedNodeId:
-    case OpcUa_Types_QualifiedName:
-    case OpcUa_Types_LocalizedText:
-    case OpcUa_Types_ExtensionObject:
-    case OpcUa_Types_DataValue:
-    case OpcUa_Types_DiagnosticInfo: return true;
-    default: return false;
-    }
 }
 
 inline bool isLimit(OpcUa_StatusCode s)
@@ -534,7 +492,7 @@ void BinaryWriter::writeVariant(const OpcUa_Variant* v)
             fail(OpcUa_BadEncodingError);
         } else {
             writeScalar<OpcUa_Byte>(kind);
-            if (isPointerScalar(kind))
+            if (uastack::heldByPointer(kind))
                 writeVariantScalarPointer(kind, *reinterpret_cast<void* const*>(&v->Value));
             else
                 writeValue(kind, nullptr, &v->Value);
@@ -982,7 +940,7 @@ void BinaryReader::readVariant(OpcUa_Variant* v)
     if (!(mask & 0x80)) {
         if (kind == OpcUa_Types_Variant) {
             fail(OpcUa_BadDecodingError);
-        } else if (isPointerScalar(kind)) {
+        } else if (uastack::heldByPointer(kind)) {
             const size_t size = uastack::elementSize(kind, nullptr);
             void* p = allocate(size);
             if (p) {
@@ -1087,7 +1045,7 @@ void BinaryReader::readValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, 
 void BinaryReader::readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void** pArray, OpcUa_Int32* pCount)
 {
     const OpcUa_Int32 count = readScalar<OpcUa_Int32>();
-    if (!checkCount(count, minWireSize(kind)))
+    if (!checkCount(count, uastack::minWireSize(kind)))
         return;
     *pCount = count;
     if (count <= 0)

@@ -1095,17 +1095,18 @@ OpcUa_Int32 dateTimeCompare(const void* value1, const void* value2)
                          dateTimeTicks(*static_cast<const OpcUa_DateTime*>(value2)));
 }
 
+// A number's wire size is its memory size; a Boolean takes one byte.
 template <typename T>
 constexpr BuiltinOps plainRow(OpcUa_Int32 (*compare)(const void*, const void*) = plainCompare<T>)
 {
-    return BuiltinOps{sizeof(T), true, zeroValue<T>, nothing, plainCopy<T>, compare};
+    return BuiltinOps{sizeof(T), true, false, sizeof(T), zeroValue<T>, nothing, plainCopy<T>, compare};
 }
 
 // The typed functions of a structured built-in, seen through void pointers.
-#define UASTACK_BUILTIN_ROW(xType, xPlain)                                                                     \
+#define UASTACK_BUILTIN_ROW(xType, xPlain, xByPointer, xMinWireSize)                                          \
     BuiltinOps                                                                                                 \
     {                                                                                                          \
-        sizeof(OpcUa_##xType), xPlain,                                                                         \
+        sizeof(OpcUa_##xType), xPlain, xByPointer, xMinWireSize,                                               \
             [](void* v) { OpcUa_##xType##_Initialize(static_cast<OpcUa_##xType*>(v)); },                       \
             [](void* v) { OpcUa_##xType##_Clear(static_cast<OpcUa_##xType*>(v)); },                            \
             [](const void* s, void* d) {                                                                       \
@@ -1119,7 +1120,7 @@ constexpr BuiltinOps plainRow(OpcUa_Int32 (*compare)(const void*, const void*) =
     }
 
 const BuiltinOps kBuiltins[26] = {
-    BuiltinOps{0, true, nullptr, nullptr, nullptr, nullptr},   // Null: never an element
+    BuiltinOps{0, true, false, 1, nullptr, nullptr, nullptr, nullptr},   // Null: never an element
     plainRow<OpcUa_Boolean>(),
     plainRow<OpcUa_SByte>(),
     plainRow<OpcUa_Byte>(),
@@ -1131,20 +1132,20 @@ const BuiltinOps kBuiltins[26] = {
     plainRow<OpcUa_UInt64>(),
     plainRow<OpcUa_Float>(floatCompare),
     plainRow<OpcUa_Double>(doubleCompare),
-    UASTACK_BUILTIN_ROW(String, false),
+    UASTACK_BUILTIN_ROW(String, false, false, 4),
     plainRow<OpcUa_DateTime>(dateTimeCompare),
-    UASTACK_BUILTIN_ROW(Guid, true),
-    UASTACK_BUILTIN_ROW(ByteString, false),
-    UASTACK_BUILTIN_ROW(XmlElement, false),
-    UASTACK_BUILTIN_ROW(NodeId, false),
-    UASTACK_BUILTIN_ROW(ExpandedNodeId, false),
+    UASTACK_BUILTIN_ROW(Guid, true, true, 16),
+    UASTACK_BUILTIN_ROW(ByteString, false, false, 4),
+    UASTACK_BUILTIN_ROW(XmlElement, false, false, 4),
+    UASTACK_BUILTIN_ROW(NodeId, false, true, 2),
+    UASTACK_BUILTIN_ROW(ExpandedNodeId, false, true, 2),
     plainRow<OpcUa_StatusCode>(),
-    UASTACK_BUILTIN_ROW(QualifiedName, false),
-    UASTACK_BUILTIN_ROW(LocalizedText, false),
-    UASTACK_BUILTIN_ROW(ExtensionObject, false),
-    UASTACK_BUILTIN_ROW(DataValue, false),
-    UASTACK_BUILTIN_ROW(Variant, false),
-    UASTACK_BUILTIN_ROW(DiagnosticInfo, false),
+    UASTACK_BUILTIN_ROW(QualifiedName, false, true, 6),
+    UASTACK_BUILTIN_ROW(LocalizedText, false, true, 1),
+    UASTACK_BUILTIN_ROW(ExtensionObject, false, true, 3),
+    UASTACK_BUILTIN_ROW(DataValue, false, true, 1),
+    UASTACK_BUILTIN_ROW(Variant, false, false, 1),
+    UASTACK_BUILTIN_ROW(DiagnosticInfo, false, true, 1),
 };
 
 #undef UASTACK_BUILTIN_ROW
@@ -1156,23 +1157,6 @@ namespace uastack {
 const BuiltinOps* builtinOps(unsigned kind)
 {
     return (kind >= 1 && kind <= 25) ? &kBuiltins[kind] : nullptr;
-}
-
-bool heldByPointer(unsigned kind)
-{
-    switch (kind) {
-    case OpcUa_Types_Guid:
-    case OpcUa_Types_NodeId:
-    case OpcUa_Types_ExpandedNodeId:
-    case OpcUa_Types_QualifiedName:
-    case OpcUa_Types_LocalizedText:
-    case OpcUa_Types_ExtensionObject:
-    case OpcUa_Types_DataValue:
-    case OpcUa_Types_DiagnosticInfo:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace uastack

@@ -12,6 +12,10 @@ struct BuiltinOps
 {
     std::size_t size;   // bytes of one element in an array
     bool plain;         // bytes only: zero to initialise, nothing to clear, memcpy to copy
+    bool byPointer;     // a Variant holds a scalar of the type by pointer
+    // The fewest bytes one value takes on the wire: a count may not promise more
+    // elements than the bytes left can hold.
+    std::size_t minWireSize;
     void (*initialize)(void* value);
     void (*clear)(void* value);
     OpcUa_StatusCode (*copyTo)(const void* source, void* destination);
@@ -22,7 +26,18 @@ struct BuiltinOps
 const BuiltinOps* builtinOps(unsigned kind);
 
 // True for the types a Variant holds by pointer as a scalar.
-bool heldByPointer(unsigned kind);
+inline bool heldByPointer(unsigned kind)
+{
+    const BuiltinOps* ops = builtinOps(kind);
+    return ops != nullptr && ops->byPointer;
+}
+
+// Of a built-in type; 1 for a structure or any other id.
+inline std::size_t minWireSize(unsigned kind)
+{
+    const BuiltinOps* ops = builtinOps(kind);
+    return ops != nullptr ? ops->minWireSize : 1;
+}
 
 template <typename T>
 OpcUa_Int32 compareValues(const T& a, const T& b)

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <uastack/opcua_channel.h>
+#include <uastack/opcua_memory.h>
 
 #include "netclock_p.h"
+#include "transport_p.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -36,7 +38,18 @@ struct TransportLimits
     std::uint32_t peerMaxChunkCount = 0;   // 0 = no limit
 };
 
-class Channel
+// An encoded message body in the buffer the encoder wrote (layer memory).
+struct EncodedBody
+{
+    struct Free
+    {
+        void operator()(unsigned char* data) const { OpcUa_Memory_Free(data); }
+    };
+    std::unique_ptr<unsigned char, Free> data;
+    std::size_t size = 0;
+};
+
+class Channel final : public ServiceTransport
 {
 public:
     Channel();
@@ -69,10 +82,10 @@ public:
     // and its type on Good (a ServiceFault included).
     OpcUa_StatusCode call(const OpcUa_EncodeableType* requestType, void* request,
                           const OpcUa_EncodeableType* responseType, void** response,
-                          OpcUa_EncodeableType** actualType);
+                          OpcUa_EncodeableType** actualType) override;
     OpcUa_StatusCode begin(const OpcUa_EncodeableType* requestType, void* request,
                            const OpcUa_EncodeableType* responseType, OpcUa_Channel_PfnRequestComplete cb,
-                           void* cbData);
+                           void* cbData) override;
 
 private:
     enum class State { Created, Connecting, Connected, Disconnected, Armed, Accepting };
@@ -117,12 +130,13 @@ private:
         std::string serverUri, endpointUrl;
     };
 
-    OpcUa_StatusCode encodeBody(const OpcUa_EncodeableType* type, const void* object, Bytes& out);
+    // The body stays in the encoder's buffer, so sending copies it once, into the chunks.
+    OpcUa_StatusCode encodeBody(const OpcUa_EncodeableType* type, const void* object, EncodedBody& out);
     OpcUa_StatusCode decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
                                 void** object);
     OpcUa_StatusCode registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType, void* request);
     // tryOnly: give up (BadRequestInterrupted) rather than wait behind another sender.
-    OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const Bytes& body,
+    OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const EncodedBody& body,
                                 bool tryOnly = false);
     OpcUa_StatusCode sendOpen(int fd, std::uint32_t requestId, std::uint32_t requestType, std::uint32_t lifetime,
                               const OpcUa_String* auditEntryId);
@@ -238,6 +252,12 @@ private:
 // socket), which the channel then owns; the URL is only sent in HEL.
 OpcUa_StatusCode connectOverSocket(OpcUa_Channel channel, int fd, const char* url, std::uint32_t networkTimeout,
                                    OpcUa_Channel_PfnConnectionStateChanged cb, void* cbData);
+
+// The channel behind a handle of the layer.
+inline Channel* channelOf(OpcUa_Channel handle)
+{
+    return static_cast<Channel*>(transportOf(handle));
+}
 
 } // namespace net
 } // namespace uastack

@@ -1,4 +1,5 @@
 #include "reverse_p.h"
+#include "url_p.h"
 
 #include "channel_p.h"
 
@@ -130,32 +131,12 @@ void acceptMain(std::shared_ptr<Listener> l)
 // loopbacks, other names what they resolve to.
 OpcUa_StatusCode bindAddresses(const char* url, std::vector<std::pair<std::string, std::string>>& out)
 {
-    static const char kScheme[] = "opc.tcp://";
-    if (std::strlen(url) > 4096 || std::strncmp(url, kScheme, sizeof(kScheme) - 1) != 0)
-        return OpcUa_BadTcpEndpointUrlInvalid;
-    std::string rest(url + sizeof(kScheme) - 1);
-    rest = rest.substr(0, rest.find('/'));
-    std::string host, port = "4840";
-    if (!rest.empty() && rest[0] == '[') {
-        const auto close = rest.find(']');
-        if (close == std::string::npos)
-            return OpcUa_BadTcpEndpointUrlInvalid;
-        host = rest.substr(1, close - 1);
-        rest = rest.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest[0] != ':')
-                return OpcUa_BadTcpEndpointUrlInvalid;
-            port = rest.substr(1);
-        }
-    } else {
-        const auto colon = rest.find(':');
-        host = rest.substr(0, colon);
-        if (colon != std::string::npos)
-            port = rest.substr(colon + 1);
-    }
-    if (host.empty() || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos
-        || std::stoul(port) == 0 || std::stoul(port) > 65535)
-        return OpcUa_BadTcpEndpointUrlInvalid;
+    TcpUrl parsed;
+    const OpcUa_StatusCode s = parseTcpUrl(url, parsed);
+    if (OpcUa_IsBad(s))
+        return s;
+    const std::string& host = parsed.host;
+    const std::string& port = parsed.port;
     if (host == "localhost") {
         out.emplace_back("127.0.0.1", port);
         out.emplace_back("::1", port);

@@ -3,9 +3,10 @@
 #include <uastack/opcua_memory.h>
 
 #include "apiguard.h"
-#include "channel_p.h"
+#include "transport_p.h"
 #include "typeengine.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace uastack {
@@ -125,7 +126,7 @@ OpcUa_StatusCode invokeService(OpcUa_Channel channel, const OpcUa_EncodeableType
         void* response = nullptr;
         OpcUa_EncodeableType* type = nullptr;
         if (OpcUa_IsGood(s)) {
-            s = static_cast<Channel*>(channel)->call(requestType, request, responseType, &response, &type);
+            s = transportOf(channel)->call(requestType, request, responseType, &response, &type);
             OpcUa_Memory_Free(request);
         }
         if (OpcUa_IsBad(s)) {
@@ -154,7 +155,7 @@ OpcUa_StatusCode beginService(OpcUa_Channel channel, const OpcUa_EncodeableType*
         OpcUa_StatusCode s = borrowRequest(requestType, in, &request);
         if (OpcUa_IsBad(s))
             return s;
-        s = static_cast<Channel*>(channel)->begin(requestType, request, responseType, callback, callbackData);
+        s = transportOf(channel)->begin(requestType, request, responseType, callback, callbackData);
         OpcUa_Memory_Free(request);
         return s;
     });

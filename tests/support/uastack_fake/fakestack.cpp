@@ -3,7 +3,7 @@
 
 #include <uafake/uafake.h>
 
-#include "serviceengine_p.h"
+#include "transport_p.h"
 
 #include <uastack/opcua_datetime.h>
 #include <uastack/opcua_memory.h>
@@ -82,8 +82,17 @@ struct Pending
 };
 typedef std::shared_ptr<Pending> PendingPtr;
 
-struct FakeChannel
+// The fake's transport under the real service marshalling: requests go to the
+// test's script instead of a socket.
+struct FakeChannel final : uastack::net::ServiceTransport
 {
+    OpcUa_StatusCode call(const OpcUa_EncodeableType* requestType, void* request,
+                          const OpcUa_EncodeableType* responseType, void** response,
+                          OpcUa_EncodeableType** actualType) override;
+    OpcUa_StatusCode begin(const OpcUa_EncodeableType* requestType, void* request,
+                           const OpcUa_EncodeableType* responseType, OpcUa_Channel_PfnRequestComplete callback,
+                           void* callbackData) override;
+
     enum State { Created, Connecting, Connected, Disconnected, Armed, Accepting } state = Created;
     OpcUa_Channel_PfnConnectionStateChanged eventCallback = nullptr;
     OpcUa_Channel_PfnReverseHello reverseHello = nullptr;
@@ -160,8 +169,11 @@ OpcUa_StatusCode copyThroughCodec(OpcUa_EncodeableType* type, const void* object
 
 FakeChannel* channelOf(OpcUa_Channel handle)
 {
-    auto* channel = static_cast<FakeChannel*>(handle);
-    return state().channels.count(channel) != 0 ? channel : nullptr;
+    // Compared as handles: a stale one must not be cast to the object it once was.
+    for (FakeChannel* channel : state().channels)
+        if (uastack::net::toHandle(channel) == handle)
+            return channel;
+    return nullptr;
 }
 
 // Fails every outstanding request: waiting callers wake, completions queue in order.
@@ -332,96 +344,6 @@ OpcUa_StatusCode callService(OpcUa_Channel handle, const OpcUa_EncodeableType* r
     return OpcUa_Good;
 }
 
-unsigned char* fieldAt(void* object, std::uint32_t offset)
-{
-    return static_cast<unsigned char*>(object) + offset;
-}
-
-// An initialised request whose fields borrow the caller's values; freed without clearing.
-OpcUa_StatusCode borrowRequest(const OpcUa_EncodeableType* type, const void* const* in, void** ppRequest)
-{
-    *ppRequest = nullptr;
-    if (!in[0])
-        return OpcUa_BadInvalidArgument;
-    void* request = nullptr;
-    OpcUa_StatusCode s = OpcUa_EncodeableObject_Create(const_cast<OpcUa_EncodeableType*>(type), &request);
-    if (OpcUa_IsBad(s))
-        return s;
-    std::size_t slot = 0;
-    for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
-        const OpcUa_FieldDescriptor& f = type->Fields[i];
-        if (f.IsArray) {
-            const OpcUa_Int32 count = *static_cast<const OpcUa_Int32*>(in[slot]);
-            const void* array = in[slot + 1];
-            slot += 2;
-            if (count > 0 && !array) {
-                OpcUa_Memory_Free(request);
-                return OpcUa_BadInvalidArgument;
-            }
-            std::memcpy(fieldAt(request, f.CountOffset), &count, sizeof(count));
-            std::memcpy(fieldAt(request, f.Offset), &array, sizeof(array));
-        } else {
-            if (in[slot])
-                std::memcpy(fieldAt(request, f.Offset), in[slot], uastack::elementSize(f.Kind, f.StructType));
-            ++slot;
-        }
-    }
-    *ppRequest = request;
-    return OpcUa_Good;
-}
-
-// Moves the response's fields into the caller's variables and frees the response.
-void moveResponse(const OpcUa_EncodeableType* type, void* response, void* const* out)
-{
-    void* blank = nullptr;
-    if (OpcUa_IsBad(OpcUa_EncodeableObject_Create(const_cast<OpcUa_EncodeableType*>(type), &blank)))
-        blank = nullptr;
-    std::size_t slot = 0;
-    for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
-        const OpcUa_FieldDescriptor& f = type->Fields[i];
-        if (f.IsArray) {
-            if (out[slot] && out[slot + 1]) {
-                std::memcpy(out[slot], fieldAt(response, f.CountOffset), sizeof(OpcUa_Int32));
-                std::memcpy(out[slot + 1], fieldAt(response, f.Offset), sizeof(void*));
-                const OpcUa_Int32 zero = 0;
-                const void* none = nullptr;
-                std::memcpy(fieldAt(response, f.CountOffset), &zero, sizeof(zero));
-                std::memcpy(fieldAt(response, f.Offset), &none, sizeof(none));
-            }
-            slot += 2;
-        } else {
-            const std::size_t size = uastack::elementSize(f.Kind, f.StructType);
-            if (out[slot] && blank) {
-                std::memcpy(out[slot], fieldAt(response, f.Offset), size);
-                std::memcpy(fieldAt(response, f.Offset), fieldAt(blank, f.Offset), size);
-            }
-            ++slot;
-        }
-    }
-    OpcUa_EncodeableObject_Delete(const_cast<OpcUa_EncodeableType*>(type), &response);
-    OpcUa_EncodeableObject_Delete(const_cast<OpcUa_EncodeableType*>(type), &blank);
-}
-
-// Initialised outputs whose header carries `status`, or the fault's header.
-void failOutputs(const OpcUa_EncodeableType* type, void* const* out, OpcUa_StatusCode status,
-                 OpcUa_ResponseHeader* faultHeader)
-{
-    void* response = nullptr;
-    if (OpcUa_IsBad(OpcUa_EncodeableObject_Create(const_cast<OpcUa_EncodeableType*>(type), &response))) {
-        OpcUa_ResponseHeader_Initialize(static_cast<OpcUa_ResponseHeader*>(out[0]));
-        static_cast<OpcUa_ResponseHeader*>(out[0])->ServiceResult = status;
-        return;
-    }
-    auto* header = static_cast<OpcUa_ResponseHeader*>(response);
-    if (faultHeader) {
-        *header = *faultHeader;
-        OpcUa_ResponseHeader_Initialize(faultHeader);
-    } else {
-        header->ServiceResult = status;
-    }
-    moveResponse(type, response, out);
-}
-
 template <typename Body>
 OpcUa_StatusCode guarded(Body&& body) noexcept
 {
@@ -436,58 +358,26 @@ OpcUa_StatusCode guarded(Body&& body) noexcept
 
 } // namespace
 
-namespace uastack {
-namespace net {
-
-OpcUa_StatusCode invokeService(OpcUa_Channel channel, const OpcUa_EncodeableType* requestType, const void* const* in,
-                               const OpcUa_EncodeableType* responseType, void* const* out)
+OpcUa_StatusCode FakeChannel::call(const OpcUa_EncodeableType* requestType, void* request,
+                                   const OpcUa_EncodeableType* responseType, void** response,
+                                   OpcUa_EncodeableType** actualType)
 {
-    return guarded([&]() -> OpcUa_StatusCode {
-        if (!out[0])
-            return OpcUa_BadInvalidArgument;
-        void* request = nullptr;
-        OpcUa_StatusCode s = channel ? borrowRequest(requestType, in, &request) : OpcUa_BadInvalidArgument;
-        void* response = nullptr;
-        OpcUa_EncodeableType* type = nullptr;
-        if (OpcUa_IsGood(s)) {
-            s = callService(channel, requestType, request, responseType, true, nullptr, nullptr, &response, &type);
-            OpcUa_Memory_Free(request);
-        }
-        if (OpcUa_IsBad(s)) {
-            failOutputs(responseType, out, s, nullptr);
-            return s;
-        }
-        if (type != responseType) { // a ServiceFault: its header, empty outputs
-            auto* fault = static_cast<OpcUa_ServiceFault*>(response);
-            failOutputs(responseType, out, OpcUa_Good, &fault->ResponseHeader);
-            OpcUa_EncodeableObject_Delete(type, &response);
-            return OpcUa_Good;
-        }
-        moveResponse(responseType, response, out);
-        return OpcUa_Good;
+    return guarded([&] {
+        return callService(uastack::net::toHandle(this), requestType, request, responseType, true, nullptr, nullptr,
+                           response, actualType);
     });
 }
 
-OpcUa_StatusCode beginService(OpcUa_Channel channel, const OpcUa_EncodeableType* requestType, const void* const* in,
-                              const OpcUa_EncodeableType* responseType, OpcUa_Channel_PfnRequestComplete callback,
-                              void* callbackData)
+OpcUa_StatusCode FakeChannel::begin(const OpcUa_EncodeableType* requestType, void* request,
+                                    const OpcUa_EncodeableType* responseType,
+                                    OpcUa_Channel_PfnRequestComplete callback, void* callbackData)
 {
-    return guarded([&]() -> OpcUa_StatusCode {
-        if (!channel || !callback)
-            return OpcUa_BadInvalidArgument;
-        void* request = nullptr;
-        OpcUa_StatusCode s = borrowRequest(requestType, in, &request);
-        if (OpcUa_IsBad(s))
-            return s;
-        s = callService(channel, requestType, request, responseType, false, callback, callbackData, nullptr,
-                        nullptr);
-        OpcUa_Memory_Free(request);
-        return s;
+    return guarded([&] {
+        return callService(uastack::net::toHandle(this), requestType, request, responseType, false, callback,
+                           callbackData, nullptr, nullptr);
     });
 }
 
-} // namespace net
-} // namespace uastack
 
 namespace uafake {
 
@@ -858,7 +748,7 @@ OpcUa_StatusCode OpcUa_Channel_Create(OpcUa_Channel* phChannel, OpcUa_Channel_Se
             channel->dispatcherId = channel->dispatcher.get_id();
         }
         uastack::channelCreated();
-        *phChannel = channel;
+        *phChannel = uastack::net::toHandle(channel);
         return OpcUa_Good;
     });
 }

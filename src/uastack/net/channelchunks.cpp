@@ -1,0 +1,265 @@
+// Message bodies: encoding a request and sending it in chunks, receiving chunks
+// and assembling, checking and decoding a response.
+
+#include "channel_p.h"
+#include "channelwire_p.h"
+#include "channelsecurity_p.h"
+
+#include <uastack/opcua_encoder.h>
+#include <uastack/opcua_memory.h>
+#include <uastack/opcua_trace.h>
+
+#include "proxystub_p.h"
+
+#include <cstring>
+
+namespace uastack {
+namespace net {
+
+OpcUa_StatusCode Channel::encodeBody(const OpcUa_EncodeableType* type, const void* object, EncodedBody& out)
+{
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    const std::shared_ptr<OpcUa_StringTable> table = namespaces();
+    ctx.NamespaceUris = table.get();
+    OpcUa_OutputStream* stream = nullptr;
+    OpcUa_Encoder* encoder = nullptr;
+    OpcUa_Handle h = nullptr;
+    OpcUa_StatusCode s = OpcUa_MemoryStream_CreateWriteable(0, ctx.MaxMessageLength, &stream);
+    if (OpcUa_IsGood(s))
+        s = OpcUa_BinaryEncoder_Create(&encoder);
+    if (OpcUa_IsGood(s))
+        s = encoder->Open(encoder, stream, &ctx, &h);
+    if (OpcUa_IsGood(s))
+        s = encoder->WriteMessage(h, object, const_cast<OpcUa_EncodeableType*>(type));
+    if (h)
+        OpcUa_Encoder_Close(encoder, &h);
+    OpcUa_Encoder_Delete(&encoder);
+    if (OpcUa_IsGood(s)) {
+        OpcUa_Byte* data = nullptr;
+        OpcUa_UInt32 length = 0;
+        s = OpcUa_MemoryStream_DetachBuffer(stream, &data, &length);
+        out.data.reset(data);
+        out.size = OpcUa_IsGood(s) ? length : 0;
+    }
+    OpcUa_Stream_Delete(&stream);
+    if (s == OpcUa_BadEncodingLimitsExceeded)
+        return OpcUa_BadRequestTooLarge;
+    return s;
+}
+
+OpcUa_StatusCode Channel::decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
+                                     void** object)
+{
+    *type = nullptr;
+    *object = nullptr;
+    if (length > 0xFFFFFFFFu)
+        return OpcUa_BadResponseTooLarge;
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    const std::shared_ptr<OpcUa_StringTable> table = namespaces();
+    ctx.NamespaceUris = table.get();
+    OpcUa_InputStream* stream = nullptr;
+    OpcUa_Decoder* decoder = nullptr;
+    OpcUa_Handle h = nullptr;
+    // The readable stream reads the bytes in place and never writes them.
+    OpcUa_StatusCode s = OpcUa_MemoryStream_CreateReadable(const_cast<unsigned char*>(data), OpcUa_UInt32(length),
+                                                           OpcUa_False, &stream);
+    if (OpcUa_IsGood(s))
+        s = OpcUa_BinaryDecoder_Create(&decoder);
+    if (OpcUa_IsGood(s))
+        s = decoder->Open(decoder, stream, &ctx, &h);
+    if (OpcUa_IsGood(s))
+        s = decoder->ReadMessage(h, type, object);
+    if (h)
+        OpcUa_Decoder_Close(decoder, &h);
+    OpcUa_Decoder_Delete(&decoder);
+    OpcUa_Stream_Delete(&stream);
+    if (OpcUa_IsBad(s)) {
+        if (*object)
+            OpcUa_EncodeableObject_Delete(*type, object);
+        *type = nullptr;
+        if (s != OpcUa_BadEncodingLimitsExceeded && s != OpcUa_BadOutOfMemory)
+            s = OpcUa_BadDecodingError;
+    }
+    return s;
+}
+
+OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requestId, const EncodedBody& body,
+                                     bool tryOnly)
+{
+    std::unique_lock<std::mutex> lock(m_sendMutex, std::defer_lock);
+    if (tryOnly) {
+        if (!lock.try_lock())
+            return OpcUa_BadRequestInterrupted;
+    } else {
+        lock.lock();
+    }
+    if (m_sendFd < 0 || !m_security)
+        return OpcUa_BadConnectionClosed;
+    const std::size_t room = maxSymmetricBody(*m_security, m_limits.sendChunkSize);
+    const std::size_t chunks = body.size == 0 ? 1 : (body.size + room - 1) / room;
+    if ((m_limits.peerMaxChunkCount && chunks > m_limits.peerMaxChunkCount)
+        || (m_limits.peerMaxMessageSize && body.size > m_limits.peerMaxMessageSize))
+        return OpcUa_BadRequestTooLarge;
+    Bytes chunk;
+    chunk.reserve(m_limits.sendChunkSize);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        const std::size_t n = std::min<std::size_t>(room, body.size - at);
+        chunk.clear();
+        putHeader(chunk, messageType, i + 1 == chunks ? 'F' : 'C');
+        put32(chunk, m_channelId);
+        put32(chunk, m_sendTokenId);
+        put32(chunk, ++m_sendSequence);
+        put32(chunk, requestId);
+        const std::size_t header = chunk.size();
+        chunk.resize(header + n);
+        if (n > 0)
+            std::memcpy(chunk.data() + header, body.data.get() + at, n);
+        if (!sealSymmetric(*m_security, m_sendKeys.get(), chunk))
+            return OpcUa_BadRequestInterrupted;
+        at += n;
+        if (!writeAll(m_sendFd, chunk.data(), chunk.size()))
+            return OpcUa_BadRequestInterrupted;
+    }
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_DEBUG, "Channel: sent %s request %u in %zu chunk(s), %zu bytes\n", messageType,
+                    requestId, chunks, body.size);
+    return OpcUa_Good;
+}
+
+OpcUa_StatusCode Channel::processChunk(unsigned char* chunk, std::uint32_t size)
+{
+    const char kind = char(chunk[3]);
+    if (std::memcmp(chunk, "ERR", 3) == 0) {
+        const OpcUa_StatusCode code = errCode(chunk + 8, size - 8);
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: the server sent an error 0x%08X\n", code);
+        return code;
+    }
+    if (kind != 'F' && kind != 'C' && kind != 'A')
+        return OpcUa_BadTcpMessageTypeInvalid;
+    if (std::memcmp(chunk, "OPN", 3) == 0) {
+        if (kind != 'F')
+            return OpcUa_BadTcpMessageTypeInvalid;
+        return processOpenResponse(chunk, size);
+    }
+    const bool isClose = std::memcmp(chunk, "CLO", 3) == 0;
+    if (!isClose && std::memcmp(chunk, "MSG", 3) != 0)
+        return OpcUa_BadTcpMessageTypeInvalid;
+    if (size < kSymmetricHeader)
+        return OpcUa_BadTcpMessageTypeInvalid;
+    const std::uint32_t channelId = get32(chunk + 8);
+    const std::uint32_t tokenId = get32(chunk + 12);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (channelId != m_token.ChannelId)
+            return OpcUa_BadSecureChannelIdInvalid;
+        if (tokenId != m_token.TokenId
+            && !(tokenId == m_previousTokenId && m_previousTokenId != 0 && Clock::now() < m_previousTokenEnd))
+            return OpcUa_BadSecureChannelTokenUnknown;
+    }
+    // Nothing of the chunk past the token id counts before its signature checked out.
+    const TokenKeys* keys = m_receiveKeys && m_receiveKeys->tokenId == tokenId ? m_receiveKeys.get()
+                            : m_previousReceiveKeys && m_previousReceiveKeys->tokenId == tokenId
+                                ? m_previousReceiveKeys.get()
+                                : nullptr;
+    std::uint32_t bodyEnd = size;
+    const OpcUa_StatusCode security = openSymmetric(*m_security, keys, chunk, size, bodyEnd);
+    if (OpcUa_IsBad(security)) {
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: a chunk failed its security checks: 0x%08X\n", security);
+        return security;
+    }
+    const std::uint32_t sequence = get32(chunk + 16);
+    const std::uint32_t requestId = get32(chunk + 20);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (sequence != m_lastReceivedSequence + 1
+            && !(m_lastReceivedSequence > 0xFFFFFFFFu - 1024 && sequence < 1024))
+            return OpcUa_BadSequenceNumberInvalid;
+        m_lastReceivedSequence = sequence;
+    }
+    if (isClose)
+        return OpcUa_BadSecureChannelClosed;
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_DEBUG, "Channel: chunk '%c' of %u bytes for request %u\n", kind, size,
+                    requestId);
+
+    Assembly& a = m_assembly[requestId];
+    if (kind == 'A') {
+        OpcUa_StatusCode code =
+            bodyEnd >= kSymmetricHeader + 4 ? get32(chunk + kSymmetricHeader) : OpcUa_BadTcpInternalError;
+        if (!OpcUa_IsBad(code))
+            code = OpcUa_BadTcpInternalError;
+        m_assembly.erase(requestId);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_pending.find(requestId);
+        if (it != m_pending.end())
+            completeLocked(it->second, code, nullptr, nullptr);
+        return OpcUa_Good;
+    }
+    if (!a.dropped) {
+        ++a.chunks;
+        const std::size_t bodySize = bodyEnd - kSymmetricHeader;
+        if ((m_limits.maxChunkCount && a.chunks > m_limits.maxChunkCount)
+            || a.body.size() + bodySize > m_limits.maxMessageSize) {
+            a.dropped = true;
+            a.body.clear();
+            a.body.shrink_to_fit();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = m_pending.find(requestId);
+            if (it != m_pending.end()) {
+                OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: response %u exceeds the message limits\n",
+                                requestId);
+                completeLocked(it->second, OpcUa_BadResponseTooLarge, nullptr, nullptr);
+            }
+        } else {
+            a.body.insert(a.body.end(), chunk + kSymmetricHeader, chunk + bodyEnd);
+        }
+    }
+    if (kind == 'C')
+        return OpcUa_Good;
+    Assembly done = std::move(a);
+    m_assembly.erase(requestId);
+    if (done.dropped)
+        return OpcUa_Good;
+    return finishMessage(requestId, done);
+}
+
+OpcUa_StatusCode Channel::finishMessage(std::uint32_t requestId, Assembly& a)
+{
+    PendingPtr p;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_pending.find(requestId);
+        if (it == m_pending.end()) {
+            if (m_timedOutSet.count(requestId)) {
+                OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING,
+                                "Channel: late response to timed-out request %u dropped\n", requestId);
+                return OpcUa_Good;
+            }
+            OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: response to unknown request %u\n", requestId);
+            return OpcUa_BadUnknownResponse;
+        }
+        p = it->second;
+    }
+    OpcUa_EncodeableType* type = nullptr;
+    void* object = nullptr;
+    OpcUa_StatusCode s = decodeBody(a.body.data(), a.body.size(), &type, &object);
+    if (OpcUa_IsGood(s) && type != p->responseType && type != &OpcUa_ServiceFault_EncodeableType) {
+        OpcUa_EncodeableObject_Delete(type, &object);
+        type = nullptr;
+        s = OpcUa_BadUnknownResponse;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pending.count(requestId) == 0) {   // failed meanwhile (Disconnect)
+        if (object)
+            OpcUa_EncodeableObject_Delete(type, &object);
+        return OpcUa_Good;
+    }
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_INFO, "Channel: response %u: %s 0x%08X\n", requestId,
+                    type ? type->TypeName : "none", s);
+    completeLocked(p, s, object, type);
+    return OpcUa_Good;
+}
+
+} // namespace net
+} // namespace uastack
