@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -17,6 +16,7 @@
 
 #include "qveldirector.h"
 #include "qvellogmodel.h"
+#include "qvelprojectmodel.h"
 
 Q_DECLARE_METATYPE(UaNodeId)
 Q_DECLARE_METATYPE(NamespaceMap)
@@ -42,11 +42,7 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
 
     m_settings.insert(QStringLiteral("General.SuppressSaveOnExit"), false);
     logModel = new QvelLogModel(this);
-    projectModel = new QStandardItemModel(this);
-    QStandardItem* root = new QStandardItem(tr("Project"));
-    root->appendRow(new QStandardItem(tr("Servers")));
-    root->appendRow(new QStandardItem(tr("Documents")));
-    projectModel->appendRow(root);
+    projectModel = new QvelProjectModel(this);
 
     createActions();
     createUserInterface();
@@ -207,9 +203,13 @@ QVariant QvelQuenvale::setting(const QString& key, const QVariant& defaultValue)
     return it.value();
 }
 
-// No servers yet: every per-server operation gives its neutral answer.
+// Until servers connect, the per-server operations give their neutral answers.
 UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId) { return nullptr; }
-QString QvelQuenvale::serverName(ProjectServerId) { return unknownServer(); }
+QString QvelQuenvale::serverName(ProjectServerId serverId)
+{
+    const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
+    return server ? server->setting().displayName : unknownServer();
+}
 void QvelQuenvale::typeInfo(ProjectServerId, const UaNodeId&, UaNodeId*, int*, UaUInt32Array*, QString*,
                             UaLocalizedText*, int*) {}
 void QvelQuenvale::preloadTypeInfo(ProjectServerId, const QList<UaNodeId>&) {}
@@ -293,6 +293,14 @@ void QvelQuenvale::setProjectModified()
 
 int QvelQuenvale::namespaceIndex(ProjectServerId, const QString&) { return -1; }
 QString QvelQuenvale::namespaceUri(ProjectServerId, int) { return QString(); }
-QList<uint> QvelQuenvale::serverIds() { return QList<uint>(); }
+QList<uint> QvelQuenvale::serverIds()
+{
+    QList<uint> ids;
+    for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+        if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+            ids << server->serverId();
+    }
+    return ids;
+}
 QStringList QvelQuenvale::namespaceTable(ProjectServerId) { return QStringList(); }
 QvelTypeCacheInterface* QvelQuenvale::typeCache(ProjectServerId) { return nullptr; }

@@ -12,7 +12,7 @@ class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 class QTreeView;
-class QStandardItemModel;
+class QvelProjectModel;
 class QvelDirector;
 class QvelLogModel;
 
@@ -72,7 +72,7 @@ public:
     QvelPluginRegistry pluginRegistry;
     QvelDirector* director = nullptr;
     QvelLogModel* logModel = nullptr;
-    QStandardItemModel* projectModel = nullptr;
+    QvelProjectModel* projectModel = nullptr;
     QString applicationTitle;
     int minimumLogLevel = 0;
 
