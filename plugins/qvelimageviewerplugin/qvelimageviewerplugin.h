@@ -1,32 +1,16 @@
 #pragma once
 
 #include <QObject>
-#include <quenvale/qvelapplicationinterface.h>
 
-// Stand-in until the plug-in's views land: it registers under its own name and
-// document types and lets application events pass.
-class QvelImageViewerPlugin : public QObject, public QvelPluginInterface, public QvelDocumentInterface, public QvelAppEventInterface
+#include "qvelstandinplugin.h"
+
+class QvelImageViewerPlugin : public QObject, public QvelStandInPlugin, public QvelStandInDocuments, public QvelStandInEvents
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QvelPluginInterface_iid)
     Q_INTERFACES(QvelPluginInterface QvelDocumentInterface QvelAppEventInterface)
     Q_CLASSINFO("PluginName", "Image Viewer Plugin")
 public:
-    void initialize(QvelApplicationInterface* app) override { m_app = app; }
-    void cleanup() override { m_app = nullptr; }
+    QvelImageViewerPlugin() : QvelStandInDocuments(tr("Image Viewer")) {}
     QString name() const override { return tr("Image Viewer Plugin"); }
-
-    QStringList documentTypes() const override;
-    QWidget* createDocument(const QString& type) override;
-    QString documentDescription(const QString& type) const override;
-    void currentServerChanged(ProjectServerId) override {}
-    void currentNodeChanged(ProjectServerId, const UaNodeId&, OpcUa_NodeClass, const UaNodeId&) override {}
-    void serverStatusChanged(ProjectServerId, QvelConnectionStatus, const NamespaceMap&) override {}
-    void serverRemoved(ProjectServerId) override {}
-    void saveProjectSettings(QSettings*) override {}
-    void loadProjectSettings(QSettings*, const ServerIdMap&) override {}
-    void serverModelChanged(ProjectServerId, const UaNodeId&, OpcUa_Byte) override {}
-
-private:
-    QvelApplicationInterface* m_app = nullptr;
 };

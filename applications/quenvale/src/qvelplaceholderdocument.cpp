@@ -1,5 +1,7 @@
 #include "qvelplaceholderdocument.h"
 
+#include "qvelstandinplugin.h"
+
 QvelPlaceholderDocument::QvelPlaceholderDocument(const QString& type, QWidget* parent)
     : QLabel(type, parent)
 {
@@ -10,3 +12,8 @@ QvelPlaceholderDocument::QvelPlaceholderDocument(const QString& type, QWidget* p
 void QvelPlaceholderDocument::saveSettings(QSettings*) {}
 
 void QvelPlaceholderDocument::restoreSettings(QSettings*, const ServerIdMap&) {}
+
+QWidget* QvelStandInDocuments::createDocument(const QString& type)
+{
+    return type == m_type ? new QvelPlaceholderDocument(type) : nullptr;
+}
