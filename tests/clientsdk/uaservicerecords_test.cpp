@@ -2,6 +2,7 @@
 // array's create and clear.
 
 #include <clientsdk/uaservicerecords.h>
+#include <clientsdk/uasubscription.h>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,15 @@ TEST(ServiceRecordsTest, Defaults)
     MethodCallResult call;
     EXPECT_TRUE(call.status.isGood());
     EXPECT_EQ(call.outputArguments.length(), 0u);
+
+    // {} as the subscription tests write it gives the same defaults.
+    for (const SubscriptionSettings& subscription : {SubscriptionSettings(), SubscriptionSettings{}}) {
+        EXPECT_EQ(subscription.publishingInterval, 1000.0);
+        EXPECT_EQ(subscription.lifetimeCount, 1200u);
+        EXPECT_EQ(subscription.maxKeepAliveCount, 5u);
+        EXPECT_EQ(subscription.maxNotificationsPerPublish, 0u);
+        EXPECT_EQ(subscription.priority, 0u);
+    }
 }
 
 struct Counted

@@ -14,17 +14,16 @@ class UaSession;
 class UaSessionPrivate;
 class UaSubscriptionPrivate;
 
-// The parameters of a subscription. A plain record: the caller fills every field
-// (value-initialise it with {} for zeros); create and modify write the server's
-// revised interval and counts back.
+// The parameters of a subscription. A plain record that starts with the client's
+// defaults; create and modify write the server's revised interval and counts back.
 class SubscriptionSettings
 {
 public:
-    OpcUa_Double publishingInterval;         // ms
-    OpcUa_UInt32 lifetimeCount;
-    OpcUa_UInt32 maxKeepAliveCount;
-    OpcUa_UInt32 maxNotificationsPerPublish; // 0: no limit
-    OpcUa_Byte priority;
+    OpcUa_Double publishingInterval = 1000.0;    // ms
+    OpcUa_UInt32 lifetimeCount = 1200;
+    OpcUa_UInt32 maxKeepAliveCount = 5;
+    OpcUa_UInt32 maxNotificationsPerPublish = 0; // 0: no limit
+    OpcUa_Byte priority = 0;
 };
 
 // The application's handle to one subscription of a session. Only the session

@@ -1,0 +1,153 @@
+#include "quenvalemain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSettings>
+#include <QTranslator>
+#include <memory>
+#include <sys/stat.h>
+#include <uabase/uadir.h>
+#include <uabase/uaplatformsetup.h>
+#include <uabase/uaxmldocument.h>
+
+#include "qvelprompt.h"
+#include "qvelquenvale.h"
+#include "qvelsplashscreen.h"
+
+namespace {
+const char* const dataFolders[] = {
+    "tarrowind/quenvale/PKI/own/certs",       "tarrowind/quenvale/PKI/own/private",
+    "tarrowind/quenvale/PKI/trusted/crl",     "tarrowind/quenvale/PKI/trusted/certs",
+    "tarrowind/quenvale/PKI/issuers/crl",     "tarrowind/quenvale/PKI/issuers/certs",
+    "tarrowind/quenvale/PKI/tls_issuers/crl", "tarrowind/quenvale/PKI/tls_issuers/certs",
+    "tarrowind/quenvale/PKI/rejected",        "tarrowind/quenvale/trace",
+};
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("quenvaleMain", text);
+}
+
+// Moves every file of the old folder into target but skip; a file whose target
+// exists stays.
+void moveFiles(const QString& base, const QString& from, const QString& to, const QString& skip = QString())
+{
+    QDir dir(base);
+    if (!dir.cd(from))
+        return;
+    const QStringList files = dir.entryList(QDir::Files, QDir::Unsorted);
+    for (const QString& file : files) {
+        if (file != skip)
+            QFile::rename(dir.filePath(file), base + to + file);
+    }
+}
+} // namespace
+
+QString applicationDataPath()
+{
+    const UaWideString path = UaDir::applicationDataPath();
+    return QString::fromUtf16(path.toUtf16(), path.length());
+}
+
+void preparePkiFolders()
+{
+    const QString base = applicationDataPath();
+    // Without a data folder the relative paths would land in the working folder.
+    if (base.isEmpty())
+        return;
+    QDir dir(base);
+    for (const char* folder : dataFolders)
+        dir.mkpath(tr(folder));
+    // Keys and certificates are the user's alone.
+    ::chmod(QFile::encodeName(base + QStringLiteral("/tarrowind/quenvale/PKI")).constData(), 0700);
+    for (int i = 0; i < 9; ++i)
+        ::chmod(QFile::encodeName(base + QLatin1Char('/') + QLatin1String(dataFolders[i])).constData(), 0700);
+
+    if (!QDir(base + tr("/tarrowind/quenvale/PKI/CA")).exists())
+        return;
+    const QString oldCert = base + tr("/tarrowind/quenvale/PKI/CA/certs/quenvale.der");
+    const QString ownCert = base + tr("/tarrowind/quenvale/PKI/own/certs/quenvale.der");
+    QFile::rename(oldCert, ownCert);
+    QFile::rename(base + tr("/tarrowind/quenvale/PKI/CA/private/quenvale_key.pem"),
+                  base + tr("/tarrowind/quenvale/PKI/own/private/quenvale_key.pem"));
+    moveFiles(base, tr("tarrowind/quenvale/PKI/CA/certs/rejected"), tr("/tarrowind/quenvale/PKI/rejected/"));
+    // An own certificate left behind because a newer one exists is no peer of ours:
+    // it must not become trusted, so it stays in the old folder.
+    moveFiles(base, tr("tarrowind/quenvale/PKI/CA/certs"), tr("/tarrowind/quenvale/PKI/trusted/certs/"),
+              QStringLiteral("quenvale.der"));
+    moveFiles(base, tr("tarrowind/quenvale/PKI/CA/crl"), tr("/tarrowind/quenvale/PKI/trusted/crl/"));
+    QDir pki(base);
+    if (pki.cd(tr("tarrowind/quenvale/PKI"))) {
+        for (const char* old : {"CA/certs/rejected", "CA/certs", "CA/crl", "CA/private", "CA"})
+            pki.rmdir(tr(old));
+    }
+}
+
+int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
+{
+    // Tests bring their own application object; the program makes it here.
+    std::unique_ptr<QApplication> ownApp;
+    if (!QCoreApplication::instance())
+        ownApp.reset(new QApplication(argc, argv));
+
+    QTranslator translator;
+    translator.load(QStringLiteral("quenvale_") + QLocale::system().name());
+    QCoreApplication::installTranslator(&translator);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QCoreApplication::setOrganizationName(tr("tarrowind/quenvale/"));
+    QCoreApplication::setApplicationName(tr("quenvale"));
+
+    QPixmap picture(tr(":/images/quenvale_splash.png"));
+    if (picture.isNull()) {
+        picture = QPixmap(480, 270);
+        picture.fill(QColor(0x1f, 0x3a, 0x5f));
+    }
+    QvelSplashScreen splash(picture, Qt::WindowStaysOnTopHint);
+    QDir pluginDir(QCoreApplication::applicationDirPath());
+    if (pluginDir.cd(QStringLiteral("plugins")))
+        QCoreApplication::addLibraryPath(pluginDir.absolutePath());
+    splash.show();
+    QCoreApplication::processEvents();
+    splash.showMessage(QStringLiteral("Loading platform layer..."), Qt::AlignLeft, Qt::white);
+
+    UaXmlDocument::initParser();
+    const int platform = hooks.platformInit ? hooks.platformInit() : UaPlatformSetup::init();
+    if (platform != 0) {
+        splash.hide();
+        QvelPrompt::critical(nullptr, tr("Quenvale initialization error"),
+                             tr("Could not initialize OPC UA platform layer (error=0x%1).")
+                                 .arg(QString::number(static_cast<uint>(platform), 16).toUpper().rightJustified(8, QLatin1Char('0'))));
+        QCoreApplication::removeTranslator(&translator);
+        return platform;
+    }
+    preparePkiFolders();
+
+    splash.showMessage(QStringLiteral("Loading certificates..."), Qt::AlignLeft, Qt::white);
+    // Stand-in for the certificate holder: the seeded pair is used as it stands.
+    const int certificate = hooks.certificateCheck ? hooks.certificateCheck(&splash) : 0;
+    if (certificate != 0) {
+        UaPlatformSetup::cleanup();
+        UaXmlDocument::cleanupParser();
+        QCoreApplication::removeTranslator(&translator);
+        return -1;
+    }
+
+    splash.showMessage(tr("Loading main application..."), Qt::AlignLeft, Qt::white);
+    QvelQuenvale* window = new QvelQuenvale(nullptr, Qt::WindowFlags());
+    window->show();
+    splash.showMessage(QString(), Qt::AlignLeft, Qt::white);
+    splash.closeAfter(3);
+    if (hooks.shown)
+        hooks.shown(window);
+
+    const int result = QApplication::exec();
+
+    QvelQuenvale::resetInstanceCache();
+    delete window;
+    UaPlatformSetup::cleanup();
+    UaXmlDocument::cleanupParser();
+    QCoreApplication::removeTranslator(&translator);
+    return result;
+}

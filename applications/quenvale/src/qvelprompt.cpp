@@ -1,0 +1,37 @@
+#include "qvelprompt.h"
+
+namespace {
+QvelPrompt::Script& script()
+{
+    static QvelPrompt::Script s;
+    return s;
+}
+} // namespace
+
+void QvelPrompt::setScript(const Script& s)
+{
+    script() = s;
+}
+
+QMessageBox::StandardButton QvelPrompt::ask(QWidget* parent, const QvelPromptRequest& request,
+                                            QMessageBox::StandardButton defaultButton)
+{
+    if (script())
+        return script()(request);
+    QMessageBox box(request.icon, request.title, request.text, request.buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton QvelPrompt::critical(QWidget* parent, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons buttons)
+{
+    return ask(parent, {QMessageBox::Critical, title, text, buttons}, QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton QvelPrompt::question(QWidget* parent, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+    return ask(parent, {QMessageBox::Question, title, text, buttons}, defaultButton);
+}

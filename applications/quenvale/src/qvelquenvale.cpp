@@ -1,0 +1,306 @@
+#include "qvelquenvale.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <uabase/uastatuscode.h>
+#include <uabase/uastring.h>
+
+#include "qveldirector.h"
+#include "qvellogmodel.h"
+#include "qvelprojectmodel.h"
+
+Q_DECLARE_METATYPE(UaNodeId)
+Q_DECLARE_METATYPE(NamespaceMap)
+
+namespace {
+QvelQuenvale* mainWindowInstance = nullptr;
+const QString unknownServer()
+{
+    return QvelQuenvale::tr("Unknown Server");
+}
+} // namespace
+
+QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+{
+    qRegisterMetaType<UaNodeId>("UaNodeId");
+    qRegisterMetaType<OpcUa_Byte>("OpcUa_Byte");
+    qRegisterMetaType<NamespaceMap>("NamespaceMap");
+    setObjectName(tr("QvelQuenvale"));
+    resize(1024, 768);
+    applicationTitle = tr("Tarrowind Quenvale - The OPC Unified Architecture Client");
+    mainWindowInstance = this;
+
+    m_settings.insert(QStringLiteral("General.SuppressSaveOnExit"), false);
+    logModel = new QvelLogModel(this);
+    projectModel = new QvelProjectModel(this);
+
+    createActions();
+    createUserInterface();
+
+    log(30, tr("Loading plugins..."), -1, tr("Quenvale"));
+    pluginRegistry.loadPlugins(this);
+    director = new QvelDirector(&pluginRegistry);
+    addDefaultDocument();
+
+    createMenus();
+    restoreWindowState();
+    log(30, tr("Quenvale is ready to use."), -1, tr("Quenvale"));
+}
+
+QvelQuenvale::~QvelQuenvale()
+{
+    pluginRegistry.unloadAll();
+    saveWindowState();
+    mainWindowInstance = nullptr;
+    delete director;
+    director = nullptr;
+}
+
+QvelQuenvale* QvelQuenvale::instance()
+{
+    return mainWindowInstance;
+}
+
+void QvelQuenvale::resetInstanceCache()
+{
+    // Nothing cached beyond the instance pointer itself: log looks it up each time.
+}
+
+void QvelQuenvale::log(int level, const QString& message, int serverId, const QString& source)
+{
+    if (mainWindowInstance)
+        mainWindowInstance->addLog(level, message, serverId, source);
+}
+
+void QvelQuenvale::createActions()
+{
+    actionFileNew = new QAction(tr("&New"), this);
+    actionFileNew->setShortcut(QKeySequence::New);
+    actionFileOpen = new QAction(tr("&Open"), this);
+    actionFileOpen->setShortcut(QKeySequence::Open);
+    actionFileSave = new QAction(tr("&Save"), this);
+    actionFileSave->setShortcut(QKeySequence::Save);
+    actionFileSave->setEnabled(false);
+    actionFileSaveAs = new QAction(tr("Save &As..."), this);
+    actionFileSaveAs->setEnabled(false);
+    actionFileQuit = new QAction(tr("&Quit"), this);
+    connect(actionFileQuit, &QAction::triggered, this, &QWidget::close);
+}
+
+void QvelQuenvale::createUserInterface()
+{
+    setWindowTitle(QStringLiteral("%1 - NewProject[*]").arg(applicationTitle));
+
+    fileToolBar = addToolBar(tr("File Toolbar"));
+    fileToolBar->setObjectName(tr("File Toolbar"));
+    fileToolBar->addActions({actionFileNew, actionFileOpen, actionFileSave, actionFileSaveAs, actionFileQuit});
+    serverToolBar = addToolBar(tr("Server Toolbar"));
+    serverToolBar->setObjectName(tr("Server Toolbar"));
+    documentToolBar = addToolBar(tr("Document Toolbar"));
+    documentToolBar->setObjectName(tr("Document Toolbar"));
+
+    projectView = new QTreeView;
+    projectView->setModel(projectModel);
+    projectView->setHeaderHidden(true);
+    projectView->expandAll();
+    projectDockWidget = new QDockWidget(tr("Project"), this);
+    projectDockWidget->setObjectName(tr("Project Dock Widget"));
+    projectDockWidget->setWidget(projectView);
+    addDockWidget(Qt::LeftDockWidgetArea, projectDockWidget);
+
+    addressSpaceStack = new QStackedWidget;
+    addressSpaceStack->addWidget(new QTreeView);
+    addressSpaceDockWidget = new QDockWidget(tr("Address Space"), this);
+    addressSpaceDockWidget->setObjectName(tr("Address Space Dock Widget"));
+    addressSpaceDockWidget->setWidget(addressSpaceStack);
+    addDockWidget(Qt::LeftDockWidgetArea, addressSpaceDockWidget);
+
+    logView = new QTreeView;
+    logView->setModel(logModel);
+    logView->setRootIsDecorated(false);
+    logView->setAlternatingRowColors(true);
+    logView->setAutoScroll(false);
+    logView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    logDockWidget = new QDockWidget(tr("Log"), this);
+    logDockWidget->setObjectName(tr("Log Dock Widget"));
+    logDockWidget->setWidget(logView);
+    addDockWidget(Qt::BottomDockWidgetArea, logDockWidget);
+
+    documentTabs = new QTabWidget;
+    QStackedWidget* centralStack = new QStackedWidget;
+    centralStack->addWidget(documentTabs);
+    setCentralWidget(centralStack);
+}
+
+void QvelQuenvale::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addActions({actionFileNew, actionFileOpen, actionFileSave, actionFileSaveAs});
+    file->addSeparator();
+    file->addAction(actionFileQuit);
+    QMenu* view = createPopupMenu();
+    if (view) {
+        view->setTitle(tr("View"));
+        menuBar()->addMenu(view);
+    }
+}
+
+void QvelQuenvale::addDefaultDocument()
+{
+    const QString type = tr("Data Access View");
+    if (QvelDocumentInterface* doc = pluginRegistry.documentPluginForType(type)) {
+        if (QWidget* widget = doc->createDocument(type))
+            documentTabs->addTab(widget, type);
+    }
+}
+
+void QvelQuenvale::restoreWindowState()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("QvelQuenvale"));
+    if (settings.contains(QStringLiteral("geometry")) && settings.contains(QStringLiteral("windowState"))) {
+        restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+        restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
+    }
+    if (settings.contains(QStringLiteral("logview")))
+        logView->header()->restoreState(settings.value(QStringLiteral("logview")).toByteArray());
+}
+
+void QvelQuenvale::saveWindowState()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("QvelQuenvale"));
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("windowState"), saveState(0));
+    settings.setValue(QStringLiteral("logview"), logView->header()->saveState());
+}
+
+void QvelQuenvale::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+void QvelQuenvale::setSetting(const QString& key, const QVariant& value)
+{
+    m_settings.insert(key, value);
+}
+
+QVariant QvelQuenvale::setting(const QString& key, const QVariant& defaultValue)
+{
+    auto it = m_settings.find(key);
+    if (it == m_settings.end())
+        it = m_settings.insert(key, defaultValue);
+    return it.value();
+}
+
+// Until servers connect, the per-server operations give their neutral answers.
+UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId) { return nullptr; }
+QString QvelQuenvale::serverName(ProjectServerId serverId)
+{
+    const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
+    return server ? server->setting().displayName : unknownServer();
+}
+void QvelQuenvale::typeInfo(ProjectServerId, const UaNodeId&, UaNodeId*, int*, UaUInt32Array*, QString*,
+                            UaLocalizedText*, int*) {}
+void QvelQuenvale::preloadTypeInfo(ProjectServerId, const QList<UaNodeId>&) {}
+UaNodeId QvelQuenvale::typeDefinition(ProjectServerId, const UaNodeId&) { return UaNodeId(); }
+QString QvelQuenvale::typeName(ProjectServerId, const UaNodeId&, bool) { return unknownServer(); }
+bool QvelQuenvale::isSubtypeOf(ProjectServerId, const UaNodeId&, const UaNodeId&) { return false; }
+bool QvelQuenvale::hasIcon(ProjectServerId, const UaNodeId&) { return false; }
+QPixmap QvelQuenvale::nodeIcon(ProjectServerId, const UaNodeId&) { return QPixmap(); }
+void QvelQuenvale::decodeNodeMimeData(const QMimeData*, uint&, QList<UaNodeId>&, QStringList*,
+                                      QList<OpcUa_NodeClass>*) {}
+
+QString QvelQuenvale::builtInTypeName(int builtInType)
+{
+    static const char* const names[] = {
+        "Null", "Boolean", "SByte", "Byte", "Int16", "UInt16", "Int32", "UInt32", "Int64",
+        "UInt64", "Float", "Double", "String", "DateTime", "Guid", "ByteString", "XmlElement",
+        "NodeId", "ExpandedNodeId", "StatusCode", "QualifiedName", "LocalizedText",
+        "ExtensionObject", "DataValue", "Variant", "DiagnosticInfo"};
+    if (static_cast<unsigned>(builtInType) < sizeof(names) / sizeof(names[0]))
+        return QStringLiteral("OpcUaType_") + QLatin1String(names[builtInType]);
+    return tr("Invalid DataType");
+}
+
+void QvelQuenvale::addLog(int level, const QString& message, int serverId, const QString& source)
+{
+    if (level < minimumLogLevel)
+        return;
+    logModel->add(level, message, serverId, source);
+}
+
+QDateTime QvelQuenvale::toQDateTime(const UaDateTime& dateTime)
+{
+    const QDateTime epoch(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC);
+    return epoch.addMSecs(dateTime.toInt64() / 10000).toLocalTime();
+}
+
+UaDateTime QvelQuenvale::toUaDateTime(const QDateTime& dateTime)
+{
+    const QDateTime utc = dateTime.toUTC();
+    const qint64 days = QDate(1601, 1, 1).daysTo(utc.date());
+    const qint64 ms = QTime(0, 0).msecsTo(utc.time());
+    return UaDateTime(static_cast<OpcUa_Int64>(days * 864000000000LL + ms * 10000));
+}
+
+QString QvelQuenvale::statusCodeToString(OpcUa_StatusCode statusCode)
+{
+    return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
+}
+
+QvelAddressSpaceModel* QvelQuenvale::createAddressSpaceModel(ProjectServerId, const UaNodeId&, const UaNodeId&,
+                                                             uint, uint)
+{
+    return nullptr;
+}
+
+void QvelQuenvale::collectDropNodes(ProjectServerId, const UaNodeId&, uint, QList<UaNodeId>&, QStringList&) {}
+
+void QvelQuenvale::addContextAction(QAction* action)
+{
+    addressSpaceContextActions.append(action);
+}
+
+void QvelQuenvale::removeContextAction(QAction* action)
+{
+    addressSpaceContextActions.removeAll(action);
+}
+
+void QvelQuenvale::setCurrentNode(uint serverId, const UaNodeId& nodeId, int nodeClass)
+{
+    director->currentNodeChanged(serverId, nodeId, static_cast<OpcUa_NodeClass>(nodeClass), UaNodeId());
+}
+
+void QvelQuenvale::selectNode(ProjectServerId, const UaNodeId&) {}
+
+void QvelQuenvale::setProjectModified()
+{
+    setWindowModified(true);
+    actionFileSave->setEnabled(true);
+    actionFileSaveAs->setEnabled(true);
+}
+
+int QvelQuenvale::namespaceIndex(ProjectServerId, const QString&) { return -1; }
+QString QvelQuenvale::namespaceUri(ProjectServerId, int) { return QString(); }
+QList<uint> QvelQuenvale::serverIds()
+{
+    QList<uint> ids;
+    for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+        if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+            ids << server->serverId();
+    }
+    return ids;
+}
+QStringList QvelQuenvale::namespaceTable(ProjectServerId) { return QStringList(); }
+QvelTypeCacheInterface* QvelQuenvale::typeCache(ProjectServerId) { return nullptr; }

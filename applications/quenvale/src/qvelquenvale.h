@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QVariant>
+#include <quenvale/qvelapplicationinterface.h>
+
+#include "qvelpluginregistry.h"
+
+class QDockWidget;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+class QvelProjectModel;
+class QvelDirector;
+class QvelLogModel;
+
+// The one main window; it is also the application interface every plug-in gets.
+class QvelQuenvale : public QMainWindow, public QvelApplicationInterface
+{
+    Q_OBJECT
+public:
+    QvelQuenvale(QWidget* parent, Qt::WindowFlags flags);
+    ~QvelQuenvale() override;
+
+    // Log helpers for code without a window pointer; no-ops while no window exists.
+    static void log(int level, const QString& message, int serverId, const QString& source);
+    static void resetInstanceCache();
+    static QvelQuenvale* instance();
+
+    // QvelApplicationInterface
+    void setSetting(const QString& key, const QVariant& value) override;
+    QVariant setting(const QString& key, const QVariant& defaultValue = QVariant()) override;
+    QMainWindow* mainWindow() override { return this; }
+    QTabWidget* documentTabWidget() override { return documentTabs; }
+    QDockWidget* addressSpaceDock() override { return addressSpaceDockWidget; }
+    UaClientSdk::UaSession* session(ProjectServerId serverId) override;
+    QString serverName(ProjectServerId serverId) override;
+    void typeInfo(ProjectServerId serverId, const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank,
+                  UaUInt32Array* arrayDimensions, QString* browseName, UaLocalizedText* description,
+                  int* nodeClass) override;
+    void preloadTypeInfo(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) override;
+    UaNodeId typeDefinition(ProjectServerId serverId, const UaNodeId& nodeId) override;
+    QString typeName(ProjectServerId serverId, const UaNodeId& nodeId, bool inverse) override;
+    bool isSubtypeOf(ProjectServerId serverId, const UaNodeId& type, const UaNodeId& baseType) override;
+    bool hasIcon(ProjectServerId serverId, const UaNodeId& nodeId) override;
+    QPixmap nodeIcon(ProjectServerId serverId, const UaNodeId& nodeId) override;
+    void decodeNodeMimeData(const QMimeData* mimeData, uint& serverId, QList<UaNodeId>& nodeIds,
+                            QStringList* displayNames, QList<OpcUa_NodeClass>* nodeClasses) override;
+    QString builtInTypeName(int builtInType) override;
+    void addLog(int level, const QString& message, int serverId, const QString& source) override;
+    QDateTime toQDateTime(const UaDateTime& dateTime) override;
+    UaDateTime toUaDateTime(const QDateTime& dateTime) override;
+    QString statusCodeToString(OpcUa_StatusCode statusCode) override;
+    QvelAddressSpaceModel* createAddressSpaceModel(ProjectServerId serverId, const UaNodeId& startNode,
+                                                   const UaNodeId& referenceType, uint nodeClassMask,
+                                                   uint resultMask) override;
+    void collectDropNodes(ProjectServerId serverId, const UaNodeId& nodeId, uint nodeClassMask,
+                          QList<UaNodeId>& nodeIds, QStringList& displayNames) override;
+    void addContextAction(QAction* action) override;
+    void removeContextAction(QAction* action) override;
+    void setCurrentNode(uint serverId, const UaNodeId& nodeId, int nodeClass) override;
+    void selectNode(ProjectServerId serverId, const UaNodeId& nodeId) override;
+    void setProjectModified() override;
+    int namespaceIndex(ProjectServerId serverId, const QString& namespaceUri) override;
+    QString namespaceUri(ProjectServerId serverId, int index) override;
+    QList<uint> serverIds() override;
+    QStringList namespaceTable(ProjectServerId serverId) override;
+    QvelTypeCacheInterface* typeCache(ProjectServerId serverId) override;
+
+    QvelPluginRegistry pluginRegistry;
+    QvelDirector* director = nullptr;
+    QvelLogModel* logModel = nullptr;
+    QvelProjectModel* projectModel = nullptr;
+    QString applicationTitle;
+    int minimumLogLevel = 0;
+
+    QAction* actionFileNew = nullptr;
+    QAction* actionFileOpen = nullptr;
+    QAction* actionFileSave = nullptr;
+    QAction* actionFileSaveAs = nullptr;
+    QAction* actionFileQuit = nullptr;
+    QList<QAction*> addressSpaceContextActions;
+    QDockWidget* projectDockWidget = nullptr;
+    QDockWidget* addressSpaceDockWidget = nullptr;
+    QDockWidget* logDockWidget = nullptr;
+    QTabWidget* documentTabs = nullptr;
+    QTreeView* projectView = nullptr;
+    QTreeView* logView = nullptr;
+    QStackedWidget* addressSpaceStack = nullptr;
+    QToolBar* fileToolBar = nullptr;
+    QToolBar* serverToolBar = nullptr;
+    QToolBar* documentToolBar = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createUserInterface();
+    void createMenus();
+    void addDefaultDocument();
+    void restoreWindowState();
+    void saveWindowState();
+
+    // Stand-in settings: the keys used so far with their defaults.
+    QMap<QString, QVariant> m_settings;
+};

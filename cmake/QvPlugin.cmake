@@ -1,0 +1,21 @@
+# qv_add_plugin(NAME SOURCES src...)
+# One built-in plug-in: a static Qt plug-in library over the plug-in interfaces, the
+# application core and the SDK base, and nothing else. A plug-in never links another
+# plug-in, so this call is its whole dependency map. The program imports it with
+# Q_IMPORT_PLUGIN; QV_PLUGINS keeps the plug-ins in the order they were added.
+
+include_guard(GLOBAL)
+
+function(qv_add_plugin name)
+    cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
+    if(P_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "qv_add_plugin(${name}): unknown arguments ${P_UNPARSED_ARGUMENTS}")
+    endif()
+    add_library(${name} STATIC ${P_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    # moc then writes the static instance function that Q_IMPORT_PLUGIN names.
+    target_compile_definitions(${name} PRIVATE QT_STATICPLUGIN)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC quenvale_interfaces quenvale_core clientsdk_base)
+    set_property(GLOBAL APPEND PROPERTY QV_PLUGINS ${name})
+endfunction()

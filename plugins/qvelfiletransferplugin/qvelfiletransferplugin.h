@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+#include "qvelstandinplugin.h"
+
+class QvelFileTransferPlugin : public QObject, public QvelStandInPlugin, public QvelStandInEvents
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QvelPluginInterface_iid)
+    Q_INTERFACES(QvelPluginInterface QvelAppEventInterface)
+    Q_CLASSINFO("PluginName", "File Transfer Plugin")
+public:
+    QString name() const override { return tr("File Transfer Plugin"); }
+};

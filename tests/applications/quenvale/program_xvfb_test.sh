@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The real program on a virtual X server: it shows its window under a fresh
+# profile, quits from the File menu with 0 and leaves its folders and window state.
+# Usage: program_xvfb_test.sh PROGRAM SCREENSHOT   (run under xvfb-run -a)
+set -euo pipefail
+program="$1"
+screenshot="$2"
+title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject"
+
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_CONFIG_HOME="$home/.config"
+config="$XDG_CONFIG_HOME/tarrowind/quenvale"
+
+"$program" &
+pid=$!
+
+window=""
+for _ in $(seq 1 100); do
+    window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; exit 1; }
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "no window titled '$title'" >&2; kill "$pid"; exit 1; }
+
+# Past the splash's three seconds, so the picture shows the main window alone.
+sleep 3.5
+import -window root "$screenshot"
+
+# Quit has no shortcut: through the menu.
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key --window "$window" alt+f
+sleep 0.5
+xdotool key q
+
+rc=0
+for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "program still running after Alt+F, Q" >&2
+    kill "$pid"
+    exit 1
+fi
+wait "$pid" || rc=$?
+[ "$rc" -eq 0 ] || { echo "exit code $rc" >&2; exit 1; }
+
+for folder in PKI/own/certs PKI/own/private PKI/trusted/crl PKI/trusted/certs PKI/issuers/crl \
+        PKI/issuers/certs PKI/tls_issuers/crl PKI/tls_issuers/certs PKI/rejected trace; do
+    [ -d "$config/$folder" ] || { echo "missing folder $folder" >&2; exit 1; }
+done
+ini="$config/quenvale.ini"
+grep -q '^windowState=' "$ini" || { echo "no window state in $ini" >&2; exit 1; }
+echo "ok: window shown, quit with 0, screenshot in $screenshot"

@@ -1,0 +1,120 @@
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "qvellogmodel.h"
+#include "qvelprompt.h"
+#include "qvelquenvale.h"
+#include "quenvalemain.h"
+
+namespace {
+char arg0[] = "quenvale";
+char* argv0[] = {arg0, nullptr};
+
+// Runs the whole start-up; check sees the shown window, then the loop ends.
+int runMain(QuenvaleHooks hooks, const std::function<void(QvelQuenvale*)>& check = {})
+{
+    hooks.shown = [check](QvelQuenvale* w) {
+        if (check)
+            check(w);
+        QTimer::singleShot(0, w, &QWidget::close);
+    };
+    return quenvaleMain(1, argv0, hooks);
+}
+} // namespace
+
+TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
+{
+    const QStringList registrationOrder = {
+        "Devices Plugin", "Attribute Plugin", "Reference Plugin", "Data Access Plugin", "History Plugin",
+        "Events Plugin", "Method Plugin", "Performance Plugin", "Image Viewer Plugin",
+        "Server Diagnostic Plugin", "Data Logger Plugin", "GDS Push Plugin", "File Transfer Plugin",
+        "XML Nodeset Export Plugin"};
+    bool checked = false;
+    const int rc = runMain(QuenvaleHooks(), [&](QvelQuenvale* w) {
+        checked = true;
+        EXPECT_EQ(w->size(), QSize(1024, 768));
+        EXPECT_EQ(w->windowTitle(),
+                  "Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject[*]");
+        EXPECT_EQ(w->findChildren<QDockWidget*>().size(), 3);
+        EXPECT_EQ(w->findChildren<QToolBar*>().size(), 3);
+        EXPECT_FALSE(w->actionFileSave->isEnabled());
+        EXPECT_FALSE(w->actionFileSaveAs->isEnabled());
+
+        QStringList loaded;
+        for (const QvelLogEntry& e : w->logModel->entries()) {
+            if (e.message.startsWith("Loaded ")) {
+                EXPECT_EQ(e.level, 30);
+                loaded << e.message.mid(7);
+            }
+        }
+        QStringList expected;
+        for (const QString& n : registrationOrder)
+            expected << n + " (Static Plugin)";
+        EXPECT_EQ(loaded, expected);
+        EXPECT_EQ(w->logModel->entries().last().message, "Quenvale is ready to use.");
+
+        const QStringList names = w->pluginRegistry.names();
+        ASSERT_EQ(names.size(), 14);
+        EXPECT_EQ(names.mid(0, 3), QStringList({"Attribute Plugin (Static Plugin)",
+                                                "Data Access Plugin (Static Plugin)",
+                                                "Data Logger Plugin (Static Plugin)"}));
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(names, sorted);
+
+        EXPECT_NE(w->pluginRegistry.documentPluginForType("Data Access View"), nullptr);
+        EXPECT_EQ(w->pluginRegistry.documentPluginForType("data access view"), nullptr);
+        EXPECT_EQ(w->pluginRegistry.byName("Data Access Plugin"), nullptr);
+        EXPECT_EQ(w->documentTabs->count(), 1);
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(QvelQuenvale::instance(), nullptr);
+
+    const QString base = applicationDataPath();
+    for (const char* folder : {"PKI/own/certs", "PKI/own/private", "PKI/trusted/crl", "PKI/trusted/certs",
+                               "PKI/issuers/crl", "PKI/issuers/certs", "PKI/tls_issuers/crl",
+                               "PKI/tls_issuers/certs", "PKI/rejected", "trace"})
+        EXPECT_TRUE(QDir(base + "/tarrowind/quenvale/" + folder).exists()) << folder;
+    EXPECT_EQ(QFile::permissions(base + "/tarrowind/quenvale/PKI/own/private") & 0x0077, 0);
+
+    QSettings settings;
+    EXPECT_TRUE(settings.contains("QvelQuenvale/windowState"));
+}
+
+TEST(QuenvaleStartup, PlatformFailureShowsTheCodeAndEndsWithIt)
+{
+    QStringList boxes;
+    QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+        boxes << r.title + "|" + r.text;
+        return QMessageBox::Ok;
+    });
+    QuenvaleHooks hooks;
+    hooks.platformInit = [] { return -1; };
+    const int rc = runMain(hooks, [](QvelQuenvale*) { ADD_FAILURE() << "main window shown"; });
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        ADD_FAILURE() << "unexpected prompt: " << r.text.toStdString();
+        return QMessageBox::Cancel;
+    });
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(boxes, QStringList({"Quenvale initialization error|"
+                                  "Could not initialize OPC UA platform layer (error=0xFFFFFFFF)."}));
+}
+
+TEST(QuenvaleStartup, FailedCertificateCheckEndsWithoutWindow)
+{
+    QuenvaleHooks hooks;
+    QWidget* parentSeen = nullptr;
+    hooks.certificateCheck = [&](QWidget* splash) {
+        parentSeen = splash;
+        return 1;
+    };
+    const int rc = runMain(hooks, [](QvelQuenvale*) { ADD_FAILURE() << "main window shown"; });
+    EXPECT_EQ(rc, -1);
+    EXPECT_NE(parentSeen, nullptr);
+}
