@@ -71,7 +71,9 @@ RTS_RESULT SysSemProcessEnter(RTS_HANDLE hSem, RTS_UI32 ulTimeout)
         rc = sem_trywait(s);
     else
     {
-        if (clock_gettime(CLOCK_REALTIME, &deadline) != 0)
+        /* A wall-clock deadline moves with a slewed or set clock, so a wait could end
+         * early: the deadline is on the monotonic clock. */
+        if (clock_gettime(CLOCK_MONOTONIC, &deadline) != 0)
             return ERR_FAILED;
         deadline.tv_sec += (time_t)(ulTimeout / 1000u);
         deadline.tv_nsec += (long)(ulTimeout % 1000u) * 1000000L;
@@ -80,7 +82,7 @@ RTS_RESULT SysSemProcessEnter(RTS_HANDLE hSem, RTS_UI32 ulTimeout)
             deadline.tv_sec += 1;
             deadline.tv_nsec -= 1000000000L;
         }
-        while ((rc = sem_timedwait(s, &deadline)) != 0 && errno == EINTR)
+        while ((rc = sem_clockwait(s, CLOCK_MONOTONIC, &deadline)) != 0 && errno == EINTR)
             ;
     }
     return rc == 0 ? ERR_OK : EnterResult();
