@@ -33,6 +33,11 @@ const LevelName logLevels[] = {
     {"ERROR", 100}, {"WARNING", 50}, {"INFO", 30}, {"FUNCTION", 20}, {"DATA", 10}, {"PARANOID", 1}, {"ALL", 0},
 };
 
+UaString productVersion()
+{
+    return UaString("V1.0.0 1");
+}
+
 template <size_t N>
 bool levelOf(const LevelName (&table)[N], const QString& name, int* level)
 {
@@ -82,10 +87,12 @@ void QvelQuenvale::applyTraceSettings()
                                     .toUtf8()
                                     .constData());
         const auto open = [&](int level) {
-            return traceInitialised
-                       ? UaTrace::changeTrace(level, maxEntries, backups, fileName)
-                       : UaTrace::initTrace(level, maxEntries, backups, fileName,
-                                            UaString(tr("Quenvale").toUtf8().constData()));
+            if (traceInitialised)
+                return UaTrace::changeTrace(level, maxEntries, backups, fileName);
+            // Closing the trace forgets the version; a file opened anew names it again.
+            UaTrace::setProductVersion(productVersion());
+            return UaTrace::initTrace(level, maxEntries, backups, fileName,
+                                      UaString(tr("Quenvale").toUtf8().constData()));
         };
         const QString openFailed =
             tr("Could not init trace. Please recheck trace settings under Settings->Configure Quenvale...");
