@@ -115,11 +115,11 @@ int QvelLogModel::columnCount(const QModelIndex&) const
     return 4;
 }
 
-QString QvelLogModel::timeText(const QvelLogEntry& entry) const
+QString QvelLogModel::timeText(const QDateTime& time) const
 {
     if (m_showUtc)
-        return entry.time.toUTC().toString(Qt::ISODate);
-    return entry.time.toString(m_timeFormat);
+        return time.toUTC().toString(Qt::ISODate);
+    return time.toString(m_timeFormat);
 }
 
 QVariant QvelLogModel::data(const QModelIndex& index, int role) const
@@ -130,7 +130,7 @@ QVariant QvelLogModel::data(const QModelIndex& index, int role) const
     const QvelLogEntry& e = m_entries[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         switch (index.column()) {
-        case 0: return timeText(e);
+        case 0: return timeText(e.time);
         case 1: return e.source;
         case 2: return e.server;
         case 3: return e.message;

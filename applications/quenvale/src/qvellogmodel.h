@@ -43,6 +43,8 @@ public:
     // GUI thread: the table as text, oldest first; the level is not written.
     void save(QTextStream& stream) const;
     const std::deque<QvelLogEntry>& entries() const { return m_entries; }
+    // The time column's text for time.
+    QString timeText(const QDateTime& time) const;
     uint maxEntries() const { return m_maxEntries; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -57,8 +59,6 @@ private slots:
     void internalAddLog();
 
 private:
-    QString timeText(const QvelLogEntry& entry) const;
-
     std::deque<QvelLogEntry> m_entries;
     QTimer* m_timer = nullptr;
     QvelPendingList<QvelLogEntry> m_pending;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QFile>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTextStream>
 #include <QToolButton>
@@ -30,6 +31,9 @@ QWidget* QvelQuenvale::createLogPanel()
     logView->setAutoScroll(false);
     logView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(actionClearLog, &QAction::triggered, logModel, &QvelLogModel::sltClear);
+    // The time column fits a wide date and time; a saved header state replaces this.
+    const QString widest = logModel->timeText(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59, 999)));
+    logView->header()->resizeSection(0, logView->fontMetrics().horizontalAdvance(widest) + 16);
 
     QWidget* panel = new QWidget;
     QVBoxLayout* column = new QVBoxLayout(panel);

@@ -1,9 +1,11 @@
 // The main window's log and trace settings, on the real window and SDK trace.
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <uabase/uatrace.h>
 
@@ -242,5 +244,16 @@ TEST_F(WindowLog, SaveAsksForAFileAndReportsWhatFails)
         EXPECT_FALSE(w->saveLog(&device, "full.log"));
         EXPECT_EQ(device.written.size(), 10);
         EXPECT_EQ(rows(w).last(), "50|General||Write file full.log returned No space left on device");
+    });
+}
+
+TEST_F(WindowLog, TimestampColumnShowsTheWholeTime)
+{
+    withWindow([&](QvelQuenvale* w) {
+        QvelQuenvale::log(30, "now", -1, "t");
+        tick(w);
+        const QString text = w->logModel->data(w->logModel->index(0, 0)).toString();
+        EXPECT_GT(w->logView->header()->sectionSize(0), w->logView->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
     });
 }
