@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <uabase/uatrace.h>
+#include <uastack/opcua_trace.h>
 
 #include "quenvalemain.h"
 #include "qvellogmodel.h"
@@ -137,6 +138,12 @@ TEST_F(WindowLog, TraceSwitchesOpenChangeAndCloseTheFile)
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_TRUE(rows(w).contains("100|TraceSettings||Invalid Trace.StackTraceLevel value 'bogus'; "
                                      "defaulting to 'INFO'"));
+        // The stack writes at its own level (INFO here), not at the SDK file's.
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "stack system line %d\n", 1);
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_DEBUG, "stack debug line %d\n", 2);
+        UaTrace::flushTrace();
+        EXPECT_TRUE(contents(file).contains("stack system line 1"));
+        EXPECT_FALSE(contents(file).contains("stack debug line 2"));
 
         w->setSetting("Trace.StackTraceEnabled", false);
         w->applyTraceSettings();
