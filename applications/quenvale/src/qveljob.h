@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-// One piece of blocking work for a job pool: a worker calls execute once. Free of
+// Blocking work for a job pool: a worker calls execute once. Free of
 // Qt, so the thread tests can run it under ThreadSanitizer.
 class QvelJob
 {
