@@ -1,9 +1,17 @@
 #include "qvelprompt.h"
 
+#include <QFileDialog>
+
 namespace {
 QvelPrompt::Script& script()
 {
     static QvelPrompt::Script s;
+    return s;
+}
+
+QvelPrompt::FileScript& fileScript()
+{
+    static QvelPrompt::FileScript s;
     return s;
 }
 } // namespace
@@ -34,4 +42,17 @@ QMessageBox::StandardButton QvelPrompt::question(QWidget* parent, const QString&
                                                  QMessageBox::StandardButton defaultButton)
 {
     return ask(parent, {QMessageBox::Question, title, text, buttons}, defaultButton);
+}
+
+void QvelPrompt::setFileScript(const FileScript& s)
+{
+    fileScript() = s;
+}
+
+QString QvelPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter)
+{
+    if (fileScript())
+        return fileScript()({caption, directory, filter});
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
 }

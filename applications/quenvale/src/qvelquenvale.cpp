@@ -17,6 +17,7 @@
 #include "qveldirector.h"
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
+#include "qvelsettingsmodel.h"
 
 Q_DECLARE_METATYPE(UaNodeId)
 Q_DECLARE_METATYPE(NamespaceMap)
@@ -32,6 +33,7 @@ const QString unknownServer()
 QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
 {
+    migrateDiscoverySettings();
     qRegisterMetaType<UaNodeId>("UaNodeId");
     qRegisterMetaType<OpcUa_Byte>("OpcUa_Byte");
     qRegisterMetaType<NamespaceMap>("NamespaceMap");
@@ -40,12 +42,16 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     applicationTitle = tr("Tarrowind Quenvale - The OPC Unified Architecture Client");
     mainWindowInstance = this;
 
-    m_settings.insert(QStringLiteral("General.SuppressSaveOnExit"), false);
-    logModel = new QvelLogModel(this);
+    settingsModel = new QvelSettingsModel(this);
+    loadConfiguration();
     projectModel = new QvelProjectModel(this);
+    logModel = new QvelLogModel(settingsModel, [this](int serverId) { return serverName(serverId); }, this);
 
     createActions();
     createUserInterface();
+    connect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &QvelQuenvale::sltLogRowsAboutToBeInserted);
+    connect(logModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltLogRowsInserted);
+    UaTrace::setProductVersion(UaString("V1.0.0 1"));
 
     log(30, tr("Loading plugins..."), -1, tr("Quenvale"));
     pluginRegistry.loadPlugins(this);
@@ -53,12 +59,18 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     addDefaultDocument();
 
     createMenus();
+    applyTraceSettings();
     restoreWindowState();
+    UaTrace::setErrorTraceHook(this);
     log(30, tr("Quenvale is ready to use."), -1, tr("Quenvale"));
 }
 
 QvelQuenvale::~QvelQuenvale()
 {
+    // No trace line may reach a window that is going away.
+    UaTrace::setErrorTraceHook(nullptr);
+    saveConfiguration();
+    closeTrace();
     pluginRegistry.unloadAll();
     saveWindowState();
     mainWindowInstance = nullptr;
@@ -95,6 +107,9 @@ void QvelQuenvale::createActions()
     actionFileSaveAs->setEnabled(false);
     actionFileQuit = new QAction(tr("&Quit"), this);
     connect(actionFileQuit, &QAction::triggered, this, &QWidget::close);
+    actionClearLog = new QAction(tr("&Clear Log"), this);
+    actionSaveLog = new QAction(tr("&Save Log"), this);
+    connect(actionSaveLog, &QAction::triggered, this, &QvelQuenvale::sltLogSave);
 }
 
 void QvelQuenvale::createUserInterface()
@@ -125,15 +140,9 @@ void QvelQuenvale::createUserInterface()
     addressSpaceDockWidget->setWidget(addressSpaceStack);
     addDockWidget(Qt::LeftDockWidgetArea, addressSpaceDockWidget);
 
-    logView = new QTreeView;
-    logView->setModel(logModel);
-    logView->setRootIsDecorated(false);
-    logView->setAlternatingRowColors(true);
-    logView->setAutoScroll(false);
-    logView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     logDockWidget = new QDockWidget(tr("Log"), this);
     logDockWidget->setObjectName(tr("Log Dock Widget"));
-    logDockWidget->setWidget(logView);
+    logDockWidget->setWidget(createLogPanel());
     addDockWidget(Qt::BottomDockWidgetArea, logDockWidget);
 
     documentTabs = new QTabWidget;
@@ -192,15 +201,12 @@ void QvelQuenvale::closeEvent(QCloseEvent* event)
 
 void QvelQuenvale::setSetting(const QString& key, const QVariant& value)
 {
-    m_settings.insert(key, value);
+    settingsModel->setValue(key, value);
 }
 
 QVariant QvelQuenvale::setting(const QString& key, const QVariant& defaultValue)
 {
-    auto it = m_settings.find(key);
-    if (it == m_settings.end())
-        it = m_settings.insert(key, defaultValue);
-    return it.value();
+    return settingsModel->value(key, defaultValue);
 }
 
 // Until servers connect, the per-server operations give their neutral answers.
@@ -235,9 +241,10 @@ QString QvelQuenvale::builtInTypeName(int builtInType)
 
 void QvelQuenvale::addLog(int level, const QString& message, int serverId, const QString& source)
 {
-    if (level < minimumLogLevel)
+    if (level < minimumLogLevel.load(std::memory_order_relaxed))
         return;
-    logModel->add(level, message, serverId, source);
+    // The server's name is looked up on the GUI thread when the entry reaches the table.
+    logModel->addLog(QDateTime::currentDateTime(), level, message, source, serverId);
 }
 
 QDateTime QvelQuenvale::toQDateTime(const UaDateTime& dateTime)

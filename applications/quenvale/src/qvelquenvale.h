@@ -3,11 +3,14 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QVariant>
+#include <atomic>
 #include <quenvale/qvelapplicationinterface.h>
+#include <uabase/uatrace.h>
 
 #include "qvelpluginregistry.h"
 
 class QDockWidget;
+class QIODevice;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
@@ -15,9 +18,10 @@ class QTreeView;
 class QvelProjectModel;
 class QvelDirector;
 class QvelLogModel;
+class QvelSettingsModel;
 
 // The one main window; it is also the application interface every plug-in gets.
-class QvelQuenvale : public QMainWindow, public QvelApplicationInterface
+class QvelQuenvale : public QMainWindow, public QvelApplicationInterface, public UaTraceHook
 {
     Q_OBJECT
 public:
@@ -26,6 +30,9 @@ public:
 
     // Log helpers for code without a window pointer; no-ops while no window exists.
     static void log(int level, const QString& message, int serverId, const QString& source);
+    // log with the status code's text right after message.
+    static void logStatus(int level, const QString& message, OpcUa_StatusCode status, const QString& source,
+                          int serverId);
     static void resetInstanceCache();
     static QvelQuenvale* instance();
 
@@ -69,18 +76,36 @@ public:
     QStringList namespaceTable(ProjectServerId serverId) override;
     QvelTypeCacheInterface* typeCache(ProjectServerId serverId) override;
 
+    // The configuration keys in the per-user settings file.
+    void migrateDiscoverySettings();
+    void loadConfiguration();
+    void saveConfiguration();
+    // The "Trace." keys onto the SDK and stack traces, "General.LogLevel" onto the log.
+    void applyTraceSettings();
+    // UaTraceHook: SDK errors and warnings become log entries. Any thread, under the
+    // trace mutex: it only queues the entry.
+    void traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32 reserved) override;
+    // Writes the log into device; a failed write is logged as a warning naming fileName.
+    bool saveLog(QIODevice* device, const QString& fileName);
+
     QvelPluginRegistry pluginRegistry;
+    QvelSettingsModel* settingsModel = nullptr;
     QvelDirector* director = nullptr;
     QvelLogModel* logModel = nullptr;
     QvelProjectModel* projectModel = nullptr;
     QString applicationTitle;
-    int minimumLogLevel = 0;
+    // Read by addLog on any thread.
+    std::atomic<int> minimumLogLevel{0};
+    QString lastProjectFile;
+    QString lastLogFile;
 
     QAction* actionFileNew = nullptr;
     QAction* actionFileOpen = nullptr;
     QAction* actionFileSave = nullptr;
     QAction* actionFileSaveAs = nullptr;
     QAction* actionFileQuit = nullptr;
+    QAction* actionClearLog = nullptr;
+    QAction* actionSaveLog = nullptr;
     QList<QAction*> addressSpaceContextActions;
     QDockWidget* projectDockWidget = nullptr;
     QDockWidget* addressSpaceDockWidget = nullptr;
@@ -93,6 +118,11 @@ public:
     QToolBar* serverToolBar = nullptr;
     QToolBar* documentToolBar = nullptr;
 
+public slots:
+    void sltLogSave();
+    void sltLogRowsAboutToBeInserted();
+    void sltLogRowsInserted();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -100,10 +130,11 @@ private:
     void createActions();
     void createUserInterface();
     void createMenus();
+    QWidget* createLogPanel();
+    void closeTrace();
     void addDefaultDocument();
     void restoreWindowState();
     void saveWindowState();
 
-    // Stand-in settings: the keys used so far with their defaults.
-    QMap<QString, QVariant> m_settings;
+    bool m_logAtEnd = false;
 };

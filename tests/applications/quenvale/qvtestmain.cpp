@@ -18,5 +18,9 @@ int main(int argc, char** argv)
         ADD_FAILURE() << "unexpected prompt: " << r.title.toStdString() << ": " << r.text.toStdString();
         return QMessageBox::Cancel;
     });
+    QvelPrompt::setFileScript([](const QvelFileRequest& r) {
+        ADD_FAILURE() << "unexpected file dialog: " << r.caption.toStdString();
+        return QString();
+    });
     return RUN_ALL_TESTS();
 }

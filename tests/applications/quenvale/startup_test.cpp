@@ -45,6 +45,8 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
         EXPECT_FALSE(w->actionFileSave->isEnabled());
         EXPECT_FALSE(w->actionFileSaveAs->isEnabled());
 
+        // The entries reach the table on the log's next tick.
+        QMetaObject::invokeMethod(w->logModel, "internalAddLog");
         QStringList loaded;
         for (const QvelLogEntry& e : w->logModel->entries()) {
             if (e.message.startsWith("Loaded ")) {
@@ -56,7 +58,7 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
         for (const QString& n : registrationOrder)
             expected << n + " (Static Plugin)";
         EXPECT_EQ(loaded, expected);
-        EXPECT_EQ(w->logModel->entries().last().message, "Quenvale is ready to use.");
+        EXPECT_EQ(w->logModel->entries().back().message, "Quenvale is ready to use.");
 
         const QStringList names = w->pluginRegistry.names();
         ASSERT_EQ(names.size(), 14);

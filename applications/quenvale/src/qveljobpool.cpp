@@ -1,0 +1,44 @@
+#include "qveljobpool.h"
+
+QvelJobPool::QvelJobPool(int threadCount, int maxJobs)
+    : jobs(maxJobs)
+    , threadCount(threadCount)
+{
+    for (int i = 0; i < threadCount; ++i) {
+        QvelJobThread* thread = new QvelJobThread(this);
+        threads.append(thread);
+        thread->start(QThread::InheritPriority);
+    }
+}
+
+QvelJobPool::~QvelJobPool()
+{
+    jobs.stop();
+    for (QvelJobThread* thread : threads)
+        thread->wait();
+    qDeleteAll(threads);
+    // The jobs member deletes the jobs that never ran.
+}
+
+int QvelJobPool::addJob(QvelJob* job)
+{
+    return jobs.addJob(job);
+}
+
+QvelJob* QvelJobPool::takeJob()
+{
+    return jobs.takeJob();
+}
+
+QvelJobThread::QvelJobThread(QvelJobPool* pool)
+    : pool(pool)
+{
+}
+
+QvelJobThread::~QvelJobThread() = default;
+
+void QvelJobThread::run()
+{
+    while (QvelJob* job = pool->takeJob())
+        job->execute();
+}

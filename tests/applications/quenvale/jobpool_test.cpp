@@ -1,0 +1,38 @@
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "jobtesting.h"
+#include "qveljobpool.h"
+
+namespace {
+typedef std::vector<std::string> Events;
+}
+
+TEST(JobPool, NewestJobsReplaceWaitingOnesAndTheDestructorWaitsForTheRunningOne)
+{
+    JobRecord record;
+    JobGate first;
+    JobGate second;
+    std::thread opener;
+    {
+        QvelJobPool pool(1, 1);
+        pool.addJob(new RecordedJob("busy", record, &first));
+        record.waitFor("run busy");
+        for (const char* name : {"A", "B"})
+            pool.addJob(new RecordedJob(name, record));
+        pool.addJob(new RecordedJob("C", record, &second));
+        first.open();
+        record.waitFor("run C");
+        pool.addJob(new RecordedJob("waiting", record));
+        // C goes on once the destructor has had time to stop the pool; the
+        // destructor returns only after C.
+        opener = std::thread([&second] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            second.open();
+        });
+    }
+    opener.join();
+    EXPECT_EQ(record.all(), (Events{"run busy", "delete A", "delete B", "done busy", "delete busy", "run C",
+                                    "done C", "delete C", "delete waiting"}));
+}
