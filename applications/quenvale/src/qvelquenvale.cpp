@@ -188,6 +188,13 @@ void QvelQuenvale::saveWindowState()
 void QvelQuenvale::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    // Only a close that goes ahead ends the retries of failed first connects.
+    if (event->isAccepted()) {
+        for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+            if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+                server->stopRetryTimer();
+        }
+    }
 }
 
 void QvelQuenvale::setSetting(const QString& key, const QVariant& value)
@@ -204,7 +211,11 @@ QVariant QvelQuenvale::setting(const QString& key, const QVariant& defaultValue)
 }
 
 // Until servers connect, the per-server operations give their neutral answers.
-UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId) { return nullptr; }
+UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId serverId)
+{
+    const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
+    return server ? server->session() : nullptr;
+}
 QString QvelQuenvale::serverName(ProjectServerId serverId)
 {
     const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
