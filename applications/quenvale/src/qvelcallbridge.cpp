@@ -28,3 +28,9 @@ bool QvelCallBridge::runOnGuiThread(const std::function<void()>& call)
     }
     return queue().post(call, true);
 }
+
+void QvelCallBridge::postToGuiThread(const std::function<void()>& call)
+{
+    if (QCoreApplication::instance())
+        queue().post(call, false);
+}

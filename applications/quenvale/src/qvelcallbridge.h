@@ -12,5 +12,7 @@ namespace QvelCallBridge {
 
 // False when the call could not run (the application is going down).
 bool runOnGuiThread(const std::function<void()>& call);
+// Queues the call for the GUI thread and returns at once (on the GUI thread too).
+void postToGuiThread(const std::function<void()>& call);
 
 } // namespace QvelCallBridge

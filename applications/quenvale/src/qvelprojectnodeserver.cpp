@@ -4,9 +4,12 @@
 #include <QAtomicInteger>
 #include <QDebug>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtConcurrent>
+#include <algorithm>
+#include <clientsdk/uaclock.h>
 #include <clientsdk/uadiscovery.h>
 #include <cstring>
 #include <uabase/uauseridentitytoken.h>
@@ -142,8 +145,6 @@ QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting
       m_serverId(nextServerId.fetchAndAddOrdered(1))
 {
     retrieveIcons = this->setting(QStringLiteral("General.RetrieveIcons")).toBool();
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, &QvelProjectNodeServer::sltRetryConnect);
     connect(&m_endpointWatcher, &QFutureWatcherBase::finished, this,
             &QvelProjectNodeServer::sltConnectServerContinue);
 }
@@ -151,7 +152,8 @@ QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting
 QvelProjectNodeServer::~QvelProjectNodeServer()
 {
     // A session left up would report into a node that is gone.
-    m_retryTimer.stop();
+    stopRetryTimer();
+    m_retryWait.waitForFinished();
     if (m_endpointFuture.isRunning() || m_state == QvelConnectionStatus::Connecting ||
         m_state == QvelConnectionStatus::Connected || m_state == QvelConnectionStatus::ConnectionInterrupted)
         disconnectServer();
@@ -272,8 +274,8 @@ void QvelProjectNodeServer::sltConnectServerContinue()
         if (status.isNotGood()) {
             logStatus(100, QStringLiteral("Could not connect to server: "), status);
             if (m_retryInitialConnect && m_state == QvelConnectionStatus::Connecting) {
-                if (!m_retryTimer.isActive())
-                    m_retryTimer.start(static_cast<int>(setting(QStringLiteral("General.WatchdogTime")).toUInt()));
+                if (!m_retryPending)
+                    startRetryTimer(setting(QStringLiteral("General.WatchdogTime")).toUInt());
                 setState(QvelConnectionStatus::Connecting);
             } else {
                 stop(QvelConnectionStatus::Disconnected);
@@ -535,9 +537,39 @@ int QvelProjectNodeServer::privateKeyPasswordCallback(char* buffer, int size, in
     return result;
 }
 
+void QvelProjectNodeServer::startRetryTimer(OpcUa_UInt32 milliseconds)
+{
+    m_retryWait.waitForFinished();
+    m_retryPending = true;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_retryCancel = cancel;
+    QPointer<QvelProjectNodeServer> self(this);
+    m_retryWait = QtConcurrent::run([cancel, milliseconds, self] {
+        UaClock* clock = UaClock::current();
+        const OpcUa_Int64 due = clock->now().toInt64() + static_cast<OpcUa_Int64>(milliseconds) * 10000;
+        for (;;) {
+            if (cancel->load())
+                return;
+            const OpcUa_Int64 left = due - clock->now().toInt64();
+            if (left <= 0)
+                break;
+            clock->sleep(static_cast<OpcUa_UInt32>(std::min<OpcUa_Int64>(left / 10000 + 1, 20)));
+        }
+        QvelCallBridge::postToGuiThread([cancel, self] {
+            // The node is checked here, on its own thread, where it is deleted.
+            if (self && !cancel->load()) {
+                self->m_retryPending = false;
+                self->sltRetryConnect();
+            }
+        });
+    });
+}
+
 void QvelProjectNodeServer::stopRetryTimer()
 {
-    m_retryTimer.stop();
+    if (m_retryCancel)
+        m_retryCancel->store(true);
+    m_retryPending = false;
 }
 
 void QvelProjectNodeServer::sltRetryConnect()
@@ -554,7 +586,7 @@ bool QvelProjectNodeServer::disconnectServer()
         while (m_endpointFuture.isRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    m_retryTimer.stop();
+    stopRetryTimer();
 
     if (m_state != QvelConnectionStatus::Connecting && m_state != QvelConnectionStatus::Connected &&
         m_state != QvelConnectionStatus::ConnectionInterrupted)

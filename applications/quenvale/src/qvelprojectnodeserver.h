@@ -4,7 +4,8 @@
 #include <QFutureWatcher>
 #include <QMutex>
 #include <QStringList>
-#include <QTimer>
+#include <atomic>
+#include <memory>
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
 #include <uabase/uastructurewrappers.h>
@@ -32,7 +33,7 @@ public:
     bool changeUser();
     // A failed first connect is not tried again.
     void stopRetryTimer();
-    bool retryPending() const { return m_retryTimer.isActive(); }
+    bool retryPending() const { return m_retryPending; }
     void setDiscoverySetting(const QvelDiscoverySetting& setting);
 
     UaClientSdk::UaSession* session() const { return m_session; }
@@ -97,7 +98,12 @@ private:
     QStringList m_namespaceUris;
     QString m_serverName;
     ProjectServerId m_serverId;
-    QTimer m_retryTimer;
+    // The retry of a failed first connect waits on the SDK's clock, on a worker,
+    // so tests can drive it; the worker checks m_retryCancel every few ms.
+    void startRetryTimer(OpcUa_UInt32 milliseconds);
+    bool m_retryPending = false;
+    std::shared_ptr<std::atomic<bool>> m_retryCancel;
+    QFuture<void> m_retryWait;
     bool m_retryInitialConnect = false;
     bool m_connectAborted = false;
     bool m_sessionStarted = false; // beginConnect accepted the connect since the last disconnect
