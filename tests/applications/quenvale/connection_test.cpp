@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 #include <uabase/uaplatformsetup.h>
@@ -232,4 +233,61 @@ TEST_F(ServerConnection, AFirstConnectToADeadPortIsRetriedOncePerWatchdogTime)
         EXPECT_FALSE(node.retryPending());
     }
     UaClientSdk::UaClock::setCurrent(nullptr);
+}
+
+TEST_F(ServerConnection, ChangingToAnX509UserAsksForTheKeyPassword)
+{
+    // The user's key, protected by a password, made with the openssl command.
+    const QString key = QDir::temp().filePath(QStringLiteral("quenvale-user-%1.pem").arg(::getpid()));
+    const QString command = QStringLiteral("openssl pkey -in %1/certs/user.key -aes256 -passout pass:key-pw -out %2")
+                                .arg(QStringLiteral(QV_TESTPKI_DIR), key);
+    ASSERT_EQ(std::system(command.toLocal8Bit().constData()), 0);
+
+    struct Case
+    {
+        const char* tag;
+        const char* password; // null: the prompt is cancelled
+        bool changed;
+    };
+    const Case cases[] = {{"right password", "key-pw", true}, {"cancelled", nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString session = uniqueSession(c.password ? "x509" : "x509-cancel");
+        QvelDiscoverySetting s = setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt,
+                                         session);
+        QvelProjectNodeServer node(s);
+        node.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
+
+        s.userTokenType = OpcUa_UserTokenType_Certificate;
+        s.certificateFile = QStringLiteral(QV_TESTPKI_DIR "/certs/user.der");
+        s.privateKeyFile = key;
+        node.setDiscoverySetting(s);
+        int asked = 0;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            if (!r.values || r.values->size() != 1)
+                return unexpectedPrompt(r);
+            ++asked;
+            if (!c.password)
+                return QMessageBox::Cancel;
+            (*r.values)[0] = QLatin1String(c.password);
+            return QMessageBox::Ok;
+        });
+        EXPECT_EQ(node.changeUser(), c.changed);
+        EXPECT_GE(asked, 1);
+        const QList<QJsonObject> activated = serviceLines(session, "ActivateSessionRequest");
+        if (c.changed) {
+            ASSERT_EQ(activated.size(), 2);
+            EXPECT_TRUE(activated.last().value("fields").toObject().value("userIdentityToken").toObject()
+                            .contains("certificateData"));
+        } else {
+            EXPECT_EQ(activated.size(), 1);
+            EXPECT_EQ(logCount(QStringLiteral("Could not load private key for X509 user token from file '%1'").arg(key)),
+                      1);
+        }
+        EXPECT_EQ(node.state(), QvelConnectionStatus::Connected);
+        QvelPrompt::setScript(unexpectedPrompt);
+        node.disconnectServer();
+    }
+    QFile::remove(key);
 }
