@@ -166,3 +166,41 @@ TEST_F(FakeServerConnection, WithoutServerCertificateOnlyAnUnsecuredConnectGoesO
         return QMessageBox::Cancel;
     });
 }
+
+TEST(PrivateKeyPassword, FillsTheKeyReadersBufferOnlyWhenThePasswordFits)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* answer; // null: cancelled
+        int size;
+        int result;
+        QByteArray buffer; // the buffer afterwards, from a fill of 'x'
+    };
+    const Case cases[] = {
+        {"fits with room", "pw", 4, 2, QByteArray("pw\0x", 4)},
+        {"exactly the size", "pass", 4, 4, QByteArray("pass")},
+        {"too long", "password", 4, 0, QByteArray(4, '\0')},
+        {"cancelled", nullptr, 4, 0, QByteArray("xxxx")},
+    };
+    QvelProjectNodeServer node(QvelDiscoverySetting{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            if (!c.answer)
+                return QMessageBox::Cancel;
+            (*r.values)[0] = QLatin1String(c.answer);
+            return QMessageBox::Ok;
+        });
+        QByteArray buffer(c.size, 'x');
+        EXPECT_EQ(QvelProjectNodeServer::privateKeyPasswordCallback(buffer.data(), c.size, 0, &node), c.result);
+        EXPECT_EQ(buffer, c.buffer);
+    }
+    // Without a node nobody is asked.
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        ADD_FAILURE() << "unexpected prompt: " << r.title.toStdString();
+        return QMessageBox::Cancel;
+    });
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(QvelProjectNodeServer::privateKeyPasswordCallback(buffer, 4, 0, nullptr), 0);
+}
