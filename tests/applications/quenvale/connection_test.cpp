@@ -211,11 +211,11 @@ TEST_F(ServerConnection, AFirstConnectToADeadPortIsRetriedOncePerWatchdogTime)
         QvelProjectNodeServer node(setting(QStringLiteral("opc.tcp://127.0.0.1:%1").arg(port), policyNone,
                                            OpcUa_MessageSecurityMode_None, uniqueSession("dead")));
         std::vector<OpcUa_Int64> failedAt;
-        QObject::connect(&node, &QvelProjectNodeServer::serverNodeChanged, &node,
-                         [&](QvelProjectNode*, QWidget*, QvelConnectionStatus, uint, const NamespaceMap&) {
-                             if (logCount("Could not connect to server: ") > static_cast<int>(failedAt.size()))
-                                 failedAt.push_back(clock.ms());
-                         });
+        // The time on the SDK's clock when each failure is logged.
+        QObject::connect(window->logModel, &QAbstractItemModel::rowsInserted, &node, [&] {
+            if (logCount("Could not connect to server: ") > static_cast<int>(failedAt.size()))
+                failedAt.push_back(clock.ms());
+        });
         node.connectServer(true);
         ASSERT_TRUE(qvtest::waitFor([&] { return failedAt.size() >= 3; }, 30000));
         EXPECT_EQ(node.state(), QvelConnectionStatus::Connecting);
@@ -290,4 +290,39 @@ TEST_F(ServerConnection, ChangingToAnX509UserAsksForTheKeyPassword)
         node.disconnectServer();
     }
     QFile::remove(key);
+}
+
+TEST_F(ServerConnection, AnUntrustedServerCertificateIsUsedOnlyWhenTheUserSaysSo)
+{
+    // Nothing trusted: the server's certificate cannot be verified.
+    const QString trusted = applicationDataPath() + "/tarrowind/quenvale/PKI/trusted/certs";
+    const QString aside = applicationDataPath() + "/trusted-aside";
+    ASSERT_TRUE(QDir().rename(trusted, aside));
+    QDir().mkpath(trusted);
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        const bool accepted = answer == QMessageBox::Yes;
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        const QString session = uniqueSession(accepted ? "untrusted-yes" : "untrusted-no");
+        QStringList asked;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            asked << r.title;
+            return answer;
+        });
+        QvelProjectNodeServer node(
+            setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session));
+        node.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() != QvelConnectionStatus::Connecting; }));
+        EXPECT_EQ(asked, QStringList({"Server Certificate Not Trusted"}));
+        if (accepted) {
+            EXPECT_EQ(node.state(), QvelConnectionStatus::Connected);
+        } else {
+            EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
+            EXPECT_GE(logCount("Connecting cancelled by user."), 1);
+            EXPECT_TRUE(serviceLines(session, "CreateSessionRequest").isEmpty());
+        }
+        node.disconnectServer();
+    }
+    QDir(trusted).removeRecursively();
+    ASSERT_TRUE(QDir().rename(aside, trusted));
 }
