@@ -18,6 +18,7 @@
 #include "faultproxy.h"
 #include "qvelapplicationcertificate.h"
 #include "qvellogmodel.h"
+#include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "qvtest/peer.h"
@@ -325,4 +326,37 @@ TEST_F(ServerConnection, AnUntrustedServerCertificateIsUsedOnlyWhenTheUserSaysSo
     }
     QDir(trusted).removeRecursively();
     ASSERT_TRUE(QDir().rename(aside, trusted));
+}
+
+TEST_F(ServerConnection, DeletingAConnectedNodeClosesItsSessionFirst)
+{
+    const QString session = uniqueSession("deleted");
+    auto node = std::make_unique<QvelProjectNodeServer>(
+        setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None, session));
+    node->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    node.reset();
+    const QList<QJsonObject> closed = serviceLines(session, "CloseSessionRequest");
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_TRUE(closed.first().value("fields").toObject().value("deleteSubscriptions").toBool());
+}
+
+TEST_F(ServerConnection, ClosingTheMainWindowEndsTheRetries)
+{
+    qvtest::VirtualClock clock;
+    UaClientSdk::UaClock::setCurrent(&clock);
+    clock.pause(); // the retry waits until the window is closed
+    QvelDiscoverySetting s = setting(QStringLiteral("opc.tcp://127.0.0.1:1"), policyNone,
+                                     OpcUa_MessageSecurityMode_None, uniqueSession("closed"));
+    QvelProjectNodeServer* node = window->projectModel->addServer(s);
+    node->connectServer(true);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->retryPending(); }));
+    window->close();
+    EXPECT_FALSE(node->retryPending());
+    const int failures = logCount("Could not connect to server: ");
+    clock.resume();
+    qvtest::waitFor([] { return false; }, 200);
+    EXPECT_EQ(logCount("Could not connect to server: "), failures);
+    window.reset();
+    UaClientSdk::UaClock::setCurrent(nullptr);
 }
