@@ -159,9 +159,12 @@ QvelProjectNodeServer::~QvelProjectNodeServer()
         disconnectServer();
     m_endpointWatcher.disconnect(this);
     m_endpointFuture.waitForFinished();
-    // The session goes before anything its callbacks could still reach.
-    delete m_session;
+    // The session goes before anything its callbacks could still reach. Its
+    // threads may be handing a report to this thread while they end, so the GUI
+    // thread keeps serving meanwhile.
+    UaSession* session = m_session;
     m_session = nullptr;
+    runServingEvents([session] { delete session; });
 }
 
 QIcon QvelProjectNodeServer::icon() const

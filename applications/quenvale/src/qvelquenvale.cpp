@@ -60,6 +60,11 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
 QvelQuenvale::~QvelQuenvale()
 {
     pluginRegistry.unloadAll();
+    // Sessions end while the window is still whole: disconnecting serves events.
+    for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+        if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+            server->disconnectServer();
+    }
     saveWindowState();
     mainWindowInstance = nullptr;
     delete director;

@@ -330,15 +330,29 @@ TEST_F(ServerConnection, AnUntrustedServerCertificateIsUsedOnlyWhenTheUserSaysSo
 
 TEST_F(ServerConnection, DeletingAConnectedNodeClosesItsSessionFirst)
 {
-    const QString session = uniqueSession("deleted");
-    auto node = std::make_unique<QvelProjectNodeServer>(
-        setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None, session));
-    node->connectServer(false);
-    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
-    node.reset();
-    const QList<QJsonObject> closed = serviceLines(session, "CloseSessionRequest");
-    ASSERT_EQ(closed.size(), 1);
-    EXPECT_TRUE(closed.first().value("fields").toObject().value("deleteSubscriptions").toBool());
+    // Deleted alone, and with the main window whose project holds it.
+    for (const bool withWindow : {false, true}) {
+        SCOPED_TRACE(withWindow ? "with window" : "alone");
+        const QString session = uniqueSession(withWindow ? "deleted-window" : "deleted");
+        const QvelDiscoverySetting s = setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None, session);
+        std::unique_ptr<QvelProjectNodeServer> alone;
+        QvelProjectNodeServer* node = nullptr;
+        if (withWindow) {
+            node = window->projectModel->addServer(s);
+        } else {
+            alone.reset(new QvelProjectNodeServer(s));
+            node = alone.get();
+        }
+        node->connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+        if (withWindow)
+            window.reset();
+        else
+            alone.reset();
+        const QList<QJsonObject> closed = serviceLines(session, "CloseSessionRequest");
+        ASSERT_EQ(closed.size(), 1);
+        EXPECT_TRUE(closed.first().value("fields").toObject().value("deleteSubscriptions").toBool());
+    }
 }
 
 TEST_F(ServerConnection, ClosingTheMainWindowEndsTheRetries)
