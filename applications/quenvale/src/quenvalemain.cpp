@@ -12,6 +12,7 @@
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uaxmldocument.h>
 
+#include "qvelapplicationcertificate.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "qvelsplashscreen.h"
@@ -125,9 +126,10 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     preparePkiFolders();
 
     splash.showMessage(QStringLiteral("Loading certificates..."), Qt::AlignLeft, Qt::white);
-    // Stand-in for the certificate holder: the seeded pair is used as it stands.
-    const int certificate = hooks.certificateCheck ? hooks.certificateCheck(&splash) : 0;
+    const int certificate = hooks.certificateCheck ? hooks.certificateCheck(&splash)
+                                                   : QvelApplicationCertificate::instance(&splash)->startupResult();
     if (certificate != 0) {
+        QvelApplicationCertificate::destroyInstance();
         UaPlatformSetup::cleanup();
         UaXmlDocument::cleanupParser();
         QCoreApplication::removeTranslator(&translator);
@@ -146,6 +148,7 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
 
     QvelQuenvale::resetInstanceCache();
     delete window;
+    QvelApplicationCertificate::destroyInstance();
     UaPlatformSetup::cleanup();
     UaXmlDocument::cleanupParser();
     QCoreApplication::removeTranslator(&translator);

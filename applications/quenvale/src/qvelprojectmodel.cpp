@@ -1,14 +1,8 @@
 #include "qvelprojectmodel.h"
 
-#include <QAtomicInteger>
-
 #include "qvelprompt.h"
 
 Q_DECLARE_METATYPE(QvelConnectionStatus)
-
-namespace {
-QAtomicInteger<ProjectServerId> nextServerId(0);
-}
 
 QvelProjectNode::QvelProjectNode(const QString& name)
     : m_name(name)
@@ -79,11 +73,6 @@ bool QvelProjectNodeDocument::setData(const QVariant& value, int role)
     }
     setName(name);
     return true;
-}
-
-QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting)
-    : QvelProjectNode(setting.displayName), m_setting(setting), m_serverId(nextServerId.fetchAndAddOrdered(1))
-{
 }
 
 QvelProjectModel::QvelProjectModel(QObject* parent)
@@ -203,6 +192,9 @@ QvelProjectNodeServer* QvelProjectModel::addServer(const QvelDiscoverySetting& s
     connect(node, &QvelProjectNodeServer::serverNodeChanged, this, &QvelProjectModel::sltNodeChanged);
     connect(node, &QvelProjectNodeServer::serverNodeChanged, this, &QvelProjectModel::serverNodeChanged,
             Qt::DirectConnection);
+    connect(node, &QvelProjectNodeServer::serverModelChanged, this, &QvelProjectModel::serverModelChanged);
+    connect(node, &QvelProjectNodeServer::serverAddressSpaceChanged, this,
+            &QvelProjectModel::serverAddressSpaceChanged);
     return node;
 }
 

@@ -1,6 +1,11 @@
 #include "qvelprompt.h"
 
 #include <QFileDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 QvelPrompt::Script& script()
@@ -55,4 +60,68 @@ QString QvelPrompt::saveFileName(QWidget* parent, const QString& caption, const 
     if (fileScript())
         return fileScript()({caption, directory, filter});
     return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+}
+
+QMessageBox::StandardButton QvelPrompt::warning(QWidget* parent, const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton)
+{
+    return ask(parent, {QMessageBox::Warning, title, text, buttons}, defaultButton);
+}
+
+bool QvelPrompt::input(QWidget* parent, const QString& title, const QString& text, const QStringList& fields,
+                       QStringList& values)
+{
+    if (script()) {
+        QvelPromptRequest request{QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel};
+        request.fields = fields;
+        request.values = &values;
+        return script()(request) == QMessageBox::Ok;
+    }
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    QGridLayout* layout = new QGridLayout(&dialog);
+    layout->addWidget(new QLabel(text), 0, 0, 1, 2);
+    QList<QLineEdit*> edits;
+    for (int i = 0; i < fields.size(); ++i) {
+        QLineEdit* edit = new QLineEdit(values.value(i));
+        // The last field of every input prompt here is a secret.
+        if (i == fields.size() - 1)
+            edit->setEchoMode(QLineEdit::Password);
+        layout->addWidget(new QLabel(fields.at(i)), i + 1, 0);
+        layout->addWidget(edit, i + 1, 1);
+        edits << edit;
+    }
+    QDialogButtonBox* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(box, fields.size() + 1, 1);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (!edits.isEmpty())
+        edits.last()->setFocus(Qt::OtherFocusReason);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values.clear();
+    for (QLineEdit* edit : edits)
+        values << edit->text();
+    return true;
+}
+
+bool QvelPrompt::credentials(QWidget* parent, const QString& title, const QString& text, QString& user,
+                             QString& password)
+{
+    QStringList values = {user, QString()};
+    if (!input(parent, title, text, {QObject::tr("Username:"), QObject::tr("Password:")}, values))
+        return false;
+    user = values.value(0);
+    password = values.value(1);
+    return true;
+}
+
+bool QvelPrompt::password(QWidget* parent, const QString& title, const QString& text, QString& password)
+{
+    QStringList values = {QString()};
+    if (!input(parent, title, text, {QObject::tr("Password:")}, values))
+        return false;
+    password = values.value(0);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -14,6 +15,10 @@ struct QvelPromptRequest
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    // Input prompts only: the field labels and their texts, which the answer may
+    // change; Ok accepts them. The last field of a credential prompt is secret.
+    QStringList fields = QStringList();
+    QStringList* values = nullptr;
 };
 
 // A file dialog of the program; the answer is the chosen name, empty when cancelled.
@@ -37,12 +42,22 @@ public:
                                                 QMessageBox::StandardButton defaultButton);
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                 const QString& filter);
+    static QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // A user name and a password; false when cancelled. user comes in pre-filled.
+    static bool credentials(QWidget* parent, const QString& title, const QString& text, QString& user,
+                            QString& password);
+    // One secret; false when cancelled.
+    static bool password(QWidget* parent, const QString& title, const QString& text, QString& password);
     // An empty script restores the real boxes.
     static void setScript(const Script& script);
     // An empty script restores the real file dialogs.
     static void setFileScript(const FileScript& script);
 
 private:
+    static bool input(QWidget* parent, const QString& title, const QString& text, const QStringList& fields,
+                      QStringList& values);
     static QMessageBox::StandardButton ask(QWidget* parent, const QvelPromptRequest& request,
                                            QMessageBox::StandardButton defaultButton);
 };

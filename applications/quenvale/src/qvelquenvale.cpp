@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
+#include <clientsdk/uaclock.h>
 #include <uabase/uastatuscode.h>
 #include <uabase/uastring.h>
 
@@ -72,6 +73,11 @@ QvelQuenvale::~QvelQuenvale()
     saveConfiguration();
     closeTrace();
     pluginRegistry.unloadAll();
+    // Sessions end while the window is still whole: disconnecting serves events.
+    for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+        if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+            server->disconnectServer();
+    }
     saveWindowState();
     mainWindowInstance = nullptr;
     delete director;
@@ -197,6 +203,13 @@ void QvelQuenvale::saveWindowState()
 void QvelQuenvale::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    // Only a close that goes ahead ends the retries of failed first connects.
+    if (event->isAccepted()) {
+        for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+            if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+                server->stopRetryTimer();
+        }
+    }
 }
 
 void QvelQuenvale::setSetting(const QString& key, const QVariant& value)
@@ -210,7 +223,11 @@ QVariant QvelQuenvale::setting(const QString& key, const QVariant& defaultValue)
 }
 
 // Until servers connect, the per-server operations give their neutral answers.
-UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId) { return nullptr; }
+UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId serverId)
+{
+    const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
+    return server ? server->session() : nullptr;
+}
 QString QvelQuenvale::serverName(ProjectServerId serverId)
 {
     const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
@@ -244,7 +261,9 @@ void QvelQuenvale::addLog(int level, const QString& message, int serverId, const
     if (level < minimumLogLevel.load(std::memory_order_relaxed))
         return;
     // The server's name is looked up on the GUI thread when the entry reaches the table.
-    logModel->addLog(QDateTime::currentDateTime(), level, message, source, serverId);
+    // The time comes from the SDK's clock, so entries line up with the connection's
+    // time-outs (and tests that move that clock see when an entry was made).
+    logModel->addLog(toQDateTime(UaClientSdk::UaClock::current()->now()), level, message, source, serverId);
 }
 
 QDateTime QvelQuenvale::toQDateTime(const UaDateTime& dateTime)

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # The real program on a virtual X server: it shows its window under a fresh
 # profile, quits from the File menu with 0 and leaves its folders and window state.
-# Usage: program_xvfb_test.sh PROGRAM SCREENSHOT   (run under xvfb-run -a)
+# The profile is seeded with the test PKI's client pair as the application
+# certificate and its CA and server certificate trusted.
+# Usage: program_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI   (run under xvfb-run -a)
 set -euo pipefail
 program="$1"
 screenshot="$2"
+testpki="$3"
 title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject"
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 config="$XDG_CONFIG_HOME/tarrowind/quenvale"
+pki="$config/PKI"
+mkdir -p "$pki/own/certs" "$pki/own/private" "$pki/trusted/certs" "$pki/trusted/crl"
+chmod 700 "$pki" "$pki/own/private"
+cp "$testpki/client/client.der" "$pki/own/certs/quenvale.der"
+install -m 600 "$testpki/client/client.key" "$pki/own/private/quenvale_key.pem"
+cp "$testpki/store/trusted/ca.der" "$testpki/server/server.der" "$pki/trusted/certs/"
+cp "$testpki/store/crl/ca.crl.pem" "$pki/trusted/crl/"
+seeded="$(sha256sum < "$pki/own/certs/quenvale.der")"
 
 "$program" &
 pid=$!
@@ -51,6 +62,8 @@ for folder in PKI/own/certs PKI/own/private PKI/trusted/crl PKI/trusted/certs PK
         PKI/issuers/certs PKI/tls_issuers/crl PKI/tls_issuers/certs PKI/rejected trace; do
     [ -d "$config/$folder" ] || { echo "missing folder $folder" >&2; exit 1; }
 done
+# The seeded pair is used as it is.
+[ "$(sha256sum < "$pki/own/certs/quenvale.der")" = "$seeded" ] || { echo "own certificate replaced" >&2; exit 1; }
 ini="$config/quenvale.ini"
 grep -q '^windowState=' "$ini" || { echo "no window state in $ini" >&2; exit 1; }
 echo "ok: window shown, quit with 0, screenshot in $screenshot"

@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QDockWidget>
+#include <QProcess>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -119,4 +122,53 @@ TEST(QuenvaleStartup, FailedCertificateCheckEndsWithoutWindow)
     const int rc = runMain(hooks, [](QvelQuenvale*) { ADD_FAILURE() << "main window shown"; });
     EXPECT_EQ(rc, -1);
     EXPECT_NE(parentSeen, nullptr);
+}
+
+// The application certificate pair: made when the store has none, loaded as it is
+// afterwards, and never replaced when only half of it is there.
+TEST(QuenvaleStartup, ApplicationCertificatePairIsMadeOnceAndNeverOverwritten)
+{
+    const QString pki = applicationDataPath() + "/tarrowind/quenvale/PKI";
+    const QString certificate = pki + "/own/certs/quenvale.der";
+    const QString key = pki + "/own/private/quenvale_key.pem";
+    QFile::remove(certificate);
+    QFile::remove(key);
+
+    EXPECT_EQ(runMain(QuenvaleHooks()), 0);
+    // The openssl command reads what was made.
+    const QString host = QSysInfo::machineHostName();
+    QProcess openssl;
+    openssl.start("openssl", {"x509", "-inform", "DER", "-in", certificate, "-noout", "-subject", "-ext",
+                              "subjectAltName", "-enddate"});
+    ASSERT_TRUE(openssl.waitForFinished());
+    const QString text = QString::fromUtf8(openssl.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("CN = Quenvale@" + host)) << text.toStdString();
+    EXPECT_TRUE(text.contains("URI:urn:" + host + ":Tarrowind:Quenvale")) << text.toStdString();
+    EXPECT_TRUE(text.contains("DNS:" + host)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::number(QDate::currentDate().year() + 5))) << text.toStdString();
+    openssl.start("openssl", {"pkey", "-in", key, "-noout", "-text"});
+    ASSERT_TRUE(openssl.waitForFinished());
+    EXPECT_EQ(openssl.exitCode(), 0);
+    EXPECT_TRUE(openssl.readAllStandardOutput().contains("(2048 bit"));
+    EXPECT_EQ(QFile::permissions(key) & 0x0077, 0);
+
+    // A second start uses the same pair.
+    QFile der(certificate);
+    ASSERT_TRUE(der.open(QIODevice::ReadOnly));
+    const QByteArray first = der.readAll();
+    der.close();
+    EXPECT_EQ(runMain(QuenvaleHooks()), 0);
+    ASSERT_TRUE(der.open(QIODevice::ReadOnly));
+    EXPECT_EQ(der.readAll(), first);
+    der.close();
+
+    // Without its key the certificate stays, and the program does not start.
+    QFile::remove(key);
+    EXPECT_EQ(runMain(QuenvaleHooks(), [](QvelQuenvale*) { ADD_FAILURE() << "main window shown"; }), -1);
+    EXPECT_FALSE(QFile::exists(key));
+    ASSERT_TRUE(der.open(QIODevice::ReadOnly));
+    EXPECT_EQ(der.readAll(), first);
+    der.close();
+
+    QFile::remove(certificate);
 }

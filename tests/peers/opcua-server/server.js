@@ -8,7 +8,8 @@
 // (issued by the --issuer certificates). --directory adds a directory object whose
 // QueryServers answers scripted records; --di loads the device-integration model with a
 // value of one of its structures; --max-bytestring-length sets the published limit;
-// --request-log FILE records discovery requests, index-range reads and channels.
+// --request-log FILE records discovery requests, index-range reads and channels;
+// --service-log FILE records every request as one JSON line.
 "use strict";
 
 const net = require("net");
@@ -55,6 +56,7 @@ function parseArgs(argv) {
         case "--di": opts.di = true; break;
         case "--max-bytestring-length": opts.maxByteStringLength = parseInt(next(), 10); break;
         case "--request-log": opts.requestLog = next(); break;
+        case "--service-log": opts.serviceLog = next(); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -317,6 +319,52 @@ function logRequests(server, file) {
     server.on("newChannel", () => fs.appendFileSync(file, "Channel\n"));
 }
 
+// A request's fields as plain JSON values: byte strings in base64, node ids as
+// their text, 64-bit integers as decimal text, secrets left out.
+function plainValue(value, depth) {
+    if (value === null || value === undefined) return null;
+    if (typeof value === "bigint") return value.toString();
+    if (typeof value === "function") return undefined;
+    if (typeof value !== "object") return value;
+    if (depth > 12) return "...";
+    if (Buffer.isBuffer(value)) return value.toString("base64");
+    if (value instanceof Date) return value.toISOString();
+    if (Array.isArray(value) || ArrayBuffer.isView(value)) return Array.from(value, (v) => plainValue(v, depth + 1));
+    const type = value.constructor && value.constructor.name;
+    if (type === "NodeId" || type === "ExpandedNodeId" || type === "QualifiedName") return value.toString();
+    const out = {};
+    for (const key of Object.keys(value)) {
+        if (key === "schema" || key.startsWith("_")) continue;
+        out[key] = /password/i.test(key) ? "(left out)" : plainValue(value[key], depth + 1);
+    }
+    return out;
+}
+
+// --service-log FILE: one JSON line per request of any service: its name, the
+// RequestHandle, the name of the session it belongs to (null outside sessions) and
+// its fields. Parallel tests share an instance, so each finds its own lines by a
+// mark of its own, such as its session name.
+function logServices(server, file) {
+    fs.writeFileSync(file, "");
+    server.on("request", (request) => {
+        const header = request.requestHeader || {};
+        let session = null;
+        if (request.schema.name === "CreateSessionRequest") {
+            session = request.sessionName || null;
+        } else if (header.authenticationToken) {
+            const found = server.getSession(header.authenticationToken);
+            session = found ? found.sessionName : null;
+        }
+        const fields = {};
+        for (const key of Object.keys(request)) {
+            if (key === "requestHeader" || key === "schema" || key.startsWith("_")) continue;
+            fields[key] = /password/i.test(key) ? "(left out)" : plainValue(request[key], 0);
+        }
+        const line = { name: request.schema.name, requestHandle: header.requestHandle, session, fields };
+        fs.appendFileSync(file, JSON.stringify(line) + "\n");
+    });
+}
+
 function watchParent(pid, stop) {
     if (!pid) return;
     const t = setInterval(() => {
@@ -440,6 +488,7 @@ async function main() {
     if (opts.directory) addDirectory(server);
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
+    if (opts.serviceLog) logServices(server, opts.serviceLog);
     await server.start();
     // One line per endpoint: message security mode, security policy URI, URL.
     if (opts.endpointsFile) {

@@ -19,14 +19,15 @@ typedef QMap<OpcUa_UInt16, OpcUa_UInt16> NamespaceMap;
 // Stored server id to the id the server got when the project was loaded.
 typedef QMap<ProjectServerId, ProjectServerId> ServerIdMap;
 
+// A server node's connection state, as plug-ins and the project file see it.
 enum class QvelConnectionStatus
 {
-    Disconnected,
-    Connected,
-    ConnectionWarningWatchdogTimeout,
-    ConnectionErrorApiReconnect,
-    ServerShutdown,
-    NewSessionCreated
+    Disconnected = 0,
+    Connecting = 1,            // connect running or waiting for its retry
+    Connected = 2,
+    Error = 3,                 // the connect could not start or the disconnect failed
+    ConnectionInterrupted = 4, // the session reconnects by itself
+    NewSessionCreated = 5
 };
 
 class QvelPluginInterface

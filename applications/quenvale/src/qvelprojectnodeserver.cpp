@@ -1,0 +1,749 @@
+#include "qvelprojectnodeserver.h"
+
+#include <QApplication>
+#include <QAtomicInteger>
+#include <QDebug>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QtConcurrent>
+#include <algorithm>
+#include <clientsdk/uaclock.h>
+#include <clientsdk/uadiscovery.h>
+#include <cstring>
+#include <uabase/uauseridentitytoken.h>
+#include <uapkicpp/uapkirsakeypair.h>
+
+#include "qvelapplicationcertificate.h"
+#include "qvelcallbridge.h"
+#include "qvelendpointmatch.h"
+#include "qvelprompt.h"
+#include "qvelquenvale.h"
+#include "quenvalemain.h"
+
+using namespace UaClientSdk;
+
+namespace {
+QAtomicInteger<ProjectServerId> nextServerId(0);
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("QvelProjectNodeServer", text);
+}
+
+UaString toUa(const QString& text)
+{
+    return UaString(text.toUtf8().constData());
+}
+
+QString fromUa(const UaString& text)
+{
+    return QString::fromUtf8(text.toUtf8());
+}
+
+QString fromUa(const OpcUa_String& text)
+{
+    return fromUa(UaString(&text));
+}
+
+// The defaults of the configuration keys a connection reads, for keys the main
+// window does not hold.
+QVariant defaultSetting(const QString& key)
+{
+    static const QMap<QString, QVariant> defaults = {
+        {QStringLiteral("General.ConnectTimeout"), 10000u},
+        {QStringLiteral("General.SessionTimeout"), 1200000.0},
+        {QStringLiteral("General.PublishTimeout"), 60000u},
+        {QStringLiteral("General.SecureChannelLifetime"), 3600000u},
+        {QStringLiteral("General.CallTimeout"), 10000},
+        {QStringLiteral("General.LocaleId"), QStringLiteral("en-US")},
+        {QStringLiteral("General.AutomaticReconnect"), true},
+        {QStringLiteral("General.WatchdogTime"), 5000u},
+        {QStringLiteral("General.WatchdogTimeout"), 5000u},
+        {QStringLiteral("General.MaxOperationsPerServiceCall"), 0u},
+        {QStringLiteral("General.RetrieveIcons"), false},
+        {QStringLiteral("General.TypeDictionaryMode"), QStringLiteral("Reconnect")},
+        {QStringLiteral("General.InternalServiceCallTimeout"), 5000u},
+        {QStringLiteral("General.ForceSendClientCertificate"), false},
+    };
+    return defaults.value(key);
+}
+
+TypeDictionaryMode typeDictionaryMode(const QString& text)
+{
+    if (text == QLatin1String("FirstUse"))
+        return FirstUse;
+    if (text == QLatin1String("Off"))
+        return Off;
+    if (text == QLatin1String("Connect"))
+        return Connect;
+    return Reconnect;
+}
+
+QString serviceTypeText(UaClient::ConnectServiceType serviceType)
+{
+    switch (serviceType) {
+    case UaClient::CertificateValidation:
+        return tr("Certificate Validation");
+    case UaClient::OpenSecureChannel:
+        return tr("OpenSecureChannel");
+    case UaClient::CreateSession:
+        return tr("CreateSession");
+    case UaClient::ActivateSession:
+        return tr("ActivateSession");
+    }
+    return QString();
+}
+
+QString statusText(const UaStatusCode& status)
+{
+    if (QvelQuenvale* app = QvelQuenvale::instance())
+        return app->statusCodeToString(status.statusCode());
+    return fromUa(status.toString());
+}
+
+QIcon overlaid(const QString& overlay)
+{
+    QPixmap pixmap = QIcon(QStringLiteral(":/images/serverconnect.png")).pixmap(16, 16);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+    }
+    QPainter painter(&pixmap);
+    painter.drawPixmap(0, 0, QIcon(overlay).pixmap(16, 16));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// Holds the wait cursor for a scope.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Runs work on a worker while the GUI thread keeps serving events, so calls the
+// SDK hands over meanwhile are answered.
+template <typename Work>
+void runServingEvents(Work work)
+{
+    QFuture<void> future = QtConcurrent::run(work);
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    future.waitForFinished();
+}
+} // namespace
+
+QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting)
+    : QvelProjectNode(setting.displayName),
+      m_setting(setting),
+      m_session(new UaSession),
+      m_serverId(nextServerId.fetchAndAddOrdered(1))
+{
+    retrieveIcons = this->setting(QStringLiteral("General.RetrieveIcons")).toBool();
+    connect(&m_endpointWatcher, &QFutureWatcherBase::finished, this,
+            &QvelProjectNodeServer::sltConnectServerContinue);
+}
+
+QvelProjectNodeServer::~QvelProjectNodeServer()
+{
+    // A session left up would report into a node that is gone.
+    stopRetryTimer();
+    m_retryWait.waitForFinished();
+    if (m_endpointFuture.isRunning() || m_state == QvelConnectionStatus::Connecting ||
+        m_state == QvelConnectionStatus::Connected || m_state == QvelConnectionStatus::ConnectionInterrupted)
+        disconnectServer();
+    m_endpointWatcher.disconnect(this);
+    m_endpointFuture.waitForFinished();
+    // The session goes before anything its callbacks could still reach. Its
+    // threads may be handing a report to this thread while they end, so the GUI
+    // thread keeps serving meanwhile.
+    UaSession* session = m_session;
+    m_session = nullptr;
+    runServingEvents([session] { delete session; });
+}
+
+QIcon QvelProjectNodeServer::icon() const
+{
+    switch (m_state) {
+    case QvelConnectionStatus::Disconnected:
+        return QIcon(QStringLiteral(":/images/serverconnect.png"));
+    case QvelConnectionStatus::Connecting:
+        return QIcon(QStringLiteral(":/images/serverconnect_creating.png"));
+    case QvelConnectionStatus::Connected:
+    case QvelConnectionStatus::NewSessionCreated:
+        return QIcon(QStringLiteral(":/images/serverconnect_established.png"));
+    case QvelConnectionStatus::Error:
+        return overlaid(QStringLiteral(":/images/contact_busy_overlay.png"));
+    case QvelConnectionStatus::ConnectionInterrupted:
+        return overlaid(QStringLiteral(":/images/status_unknown_overlay.png"));
+    }
+    return QIcon();
+}
+
+void QvelProjectNodeServer::setState(QvelConnectionStatus state, const NamespaceMap& namespaceMap)
+{
+    m_state = state;
+    emit serverNodeChanged(this, widget, m_state, m_serverId, namespaceMap);
+}
+
+void QvelProjectNodeServer::stop(QvelConnectionStatus state)
+{
+    setState(state);
+}
+
+void QvelProjectNodeServer::log(int level, const QString& message) const
+{
+    QvelQuenvale::log(level, message, static_cast<int>(m_serverId), tr("Server Node"));
+}
+
+void QvelProjectNodeServer::logStatus(int level, const QString& message, const UaStatus& status) const
+{
+    log(level, message + statusText(status));
+}
+
+QVariant QvelProjectNodeServer::setting(const QString& key) const
+{
+    QVariant value;
+    if (QvelQuenvale* app = QvelQuenvale::instance())
+        value = app->setting(key);
+    return value.isValid() ? value : defaultSetting(key);
+}
+
+void QvelProjectNodeServer::setDiscoverySetting(const QvelDiscoverySetting& setting)
+{
+    m_setting = setting;
+    setName(setting.displayName);
+    setState(m_state);
+}
+
+void QvelProjectNodeServer::connectServer(bool retryInitialConnect)
+{
+    m_connectAborted = false;
+    m_endpointUrl = toUa(m_setting.serverUrl());
+    m_retryInitialConnect = retryInitialConnect;
+    setState(QvelConnectionStatus::Connecting);
+
+    if (m_setting.reverseConnect) {
+        sltConnectServerContinue();
+        return;
+    }
+    const UaString url = m_endpointUrl;
+    const QStringList discoveryUrls = m_setting.discoveryUrls();
+    const OpcUa_UInt32 timeout = setting(QStringLiteral("General.ConnectTimeout")).toUInt();
+    m_endpointFuture = QtConcurrent::run([this, url, discoveryUrls, timeout] {
+        ServiceSettings settings;
+        settings.callTimeout = timeout;
+        SessionSecurityInfo security;
+        UaDiscovery discovery;
+        UaEndpointDescriptions endpoints;
+        UaStatus status = discovery.getEndpoints(settings, url, security, endpoints);
+        for (int i = 0; status.isNotGood() && i < discoveryUrls.size(); ++i)
+            status = discovery.getEndpoints(settings, toUa(discoveryUrls.at(i)), security, endpoints);
+        QMutexLocker hold(&m_endpointLock);
+        m_endpointResult.status = status;
+        m_endpointResult.endpoints = endpoints;
+    });
+    m_endpointWatcher.setFuture(m_endpointFuture);
+}
+
+void QvelProjectNodeServer::sltConnectServerContinue()
+{
+    if (m_connectAborted)
+        return;
+    QvelApplicationCertificate* certificate = QvelApplicationCertificate::instance();
+    SessionConnectInfo info;
+    SessionSecurityInfo security;
+    UaByteString serverCertificate;
+    UaByteString fallbackCertificate;
+    QString serverUri;
+    const QString urlText = fromUa(m_endpointUrl);
+    const OpcUa_MessageSecurityMode mode = m_setting.securityMode();
+
+    if (m_setting.reverseConnect) {
+        const QByteArray stored = m_setting.serverCertificate();
+        serverCertificate = UaByteString(stored.size(), reinterpret_cast<const OpcUa_Byte*>(stored.constData()));
+    } else {
+        UaStatus status;
+        {
+            QMutexLocker hold(&m_endpointLock);
+            status = m_endpointResult.status;
+            m_endpoints = m_endpointResult.endpoints;
+        }
+        if (status.isNotGood()) {
+            logStatus(100, QStringLiteral("Could not connect to server: "), status);
+            if (m_retryInitialConnect && m_state == QvelConnectionStatus::Connecting) {
+                if (!m_retryPending)
+                    startRetryTimer(setting(QStringLiteral("General.WatchdogTime")).toUInt());
+                setState(QvelConnectionStatus::Connecting);
+            } else {
+                stop(QvelConnectionStatus::Disconnected);
+            }
+            return;
+        }
+
+        bool policyFound = false;
+        bool exact = false;
+        const QString policy = m_setting.securityPolicy();
+        for (OpcUa_UInt32 i = 0; i < m_endpoints.length(); ++i) {
+            const OpcUa_EndpointDescription& endpoint = m_endpoints[i];
+            const QString endpointUrl = fromUa(endpoint.EndpointUrl);
+            if (!qvelSchemesMatch(urlText, endpointUrl) || fromUa(endpoint.SecurityPolicyUri) != policy ||
+                endpoint.SecurityMode != mode)
+                continue;
+            log(10, tr("Endpoint: '%1'").arg(endpointUrl));
+            log(10, tr("Security policy: '%1'").arg(policy));
+            policyFound = true;
+            if (qvelUrlsMatchExactly(urlText, endpointUrl)) {
+                serverCertificate = UaByteString(endpoint.ServerCertificate);
+                serverUri = fromUa(endpoint.Server.ApplicationUri);
+                m_serverName = fromUa(endpoint.Server.ApplicationName.Text);
+                exact = true;
+                break;
+            }
+            if (fallbackCertificate.length() <= 0 && serverCertificate.length() <= 0) {
+                fallbackCertificate = UaByteString(endpoint.ServerCertificate);
+                serverUri = fromUa(endpoint.Server.ApplicationUri);
+                m_serverName = fromUa(endpoint.Server.ApplicationName.Text);
+            }
+        }
+        log(10, tr("ApplicationUri: '%1'").arg(serverUri));
+        if (!exact && fallbackCertificate.length() > 0) {
+            QvelPrompt::warning(widget, tr("URL not found"),
+                                tr("There was no exact match for the specified URL in the server's endpoints, using "
+                                   "the first server certificate found for connecting."),
+                                QMessageBox::Ok);
+            serverCertificate = fallbackCertificate;
+        }
+        if (!policyFound) {
+            log(100, tr("The server does not support the configured security policy '%1'.").arg(policy));
+            const QMessageBox::StandardButton answer = QvelPrompt::warning(
+                widget, tr("Unsupported Security Policy"),
+                tr("The connection cannot be established, because the server does not support the configured "
+                   "security policy.\nPlease try another configuration or press 'Ignore' to force trying to "
+                   "connect."),
+                QMessageBox::Ok | QMessageBox::Ignore, QMessageBox::Ok);
+            if (answer != QMessageBox::Ignore) {
+                stop(QvelConnectionStatus::Disconnected);
+                return;
+            }
+        }
+    }
+
+    if (!userIdentity(security, false, nullptr))
+        return;
+
+    const QString base = QDir(applicationDataPath()).absoluteFilePath(tr("tarrowind/quenvale/PKI"));
+    security.initializePkiProviderOpenSSL(toUa(base + QStringLiteral("/trusted/crl")),
+                                          toUa(base + QStringLiteral("/trusted/certs")),
+                                          toUa(base + QStringLiteral("/issuers/crl")),
+                                          toUa(base + QStringLiteral("/issuers/certs")));
+    security.initializeHttpsPkiConfiguration(toUa(base + QStringLiteral("/tls_issuers/crl")),
+                                             toUa(base + QStringLiteral("/tls_issuers/certs")));
+
+    if (mode != OpcUa_MessageSecurityMode_None ||
+        setting(QStringLiteral("General.ForceSendClientCertificate")).toBool()) {
+        const UaStatus loaded = security.loadClientCertificateAndKey(toUa(certificate->certificateFile()),
+                                                                     toUa(certificate->privateKeyFile()),
+                                                                     toUa(certificate->privateKeyPassword()));
+        if (loaded.isNotGood()) {
+            log(100, tr("Loading application instance certificate and private key failed."));
+            stop(QvelConnectionStatus::Disconnected);
+            return;
+        }
+    }
+
+    security.serverCertificate = serverCertificate;
+    security.sSecurityPolicy = toUa(m_setting.securityPolicy());
+    security.messageSecurityMode = mode;
+    security.CheckServerCertificate = false;
+    qDebug() << QStringLiteral("Try connect using SecurityPolicy '%1', MessageSecurityMode '%2'")
+                    .arg(m_setting.securityPolicy())
+                    .arg(static_cast<int>(mode));
+
+    if (serverCertificate.length() <= 0) {
+        // Signing and encrypting need the server's key: without a certificate
+        // the channel could not be secured as configured.
+        if (mode == OpcUa_MessageSecurityMode_Sign || mode == OpcUa_MessageSecurityMode_SignAndEncrypt) {
+            log(100, tr("The server returned no certificate, a secured connection cannot be established."));
+            stop(QvelConnectionStatus::Disconnected);
+            return;
+        }
+        log(50, tr("The server returned no certificate, all certificate checks will be skipped."));
+    } else {
+        const UaStatus verified = security.verifyServerCertificate(nullptr);
+        if (verified.isNotGood()) {
+            // Never trusted unasked: the user decides for this connection.
+            const QString reason = statusText(verified);
+            const QMessageBox::StandardButton answer = QvelPrompt::warning(
+                widget, tr("Server Certificate Not Trusted"),
+                tr("The certificate of server '%1' (%2, %3) could not be verified: %4.\nDo you want to use it for "
+                   "this connection anyway?")
+                    .arg(m_serverName, urlText, serverUri, reason),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes) {
+                log(100, tr("Connecting cancelled by user."));
+                stop(QvelConnectionStatus::Disconnected);
+                return;
+            }
+        }
+    }
+
+    info.clientConnectionId = 0;
+    info.ConnectTimeout = setting(QStringLiteral("General.ConnectTimeout")).toUInt();
+    info.SessionTimeout = setting(QStringLiteral("General.SessionTimeout")).toDouble();
+    info.PublishTimeout = setting(QStringLiteral("General.PublishTimeout")).toUInt();
+    info.SecureChannelLifetime = setting(QStringLiteral("General.SecureChannelLifetime")).toUInt();
+    info.localeId = toUa(setting(QStringLiteral("General.LocaleId")).toString());
+    if (certificate->startupResult() == 0)
+        info.ApplicationUri = certificate->certificate().info().uri;
+    info.ApplicationName = toUa(tr("Tarrowind Quenvale"));
+    info.ProductUri = toUa(tr("urn:Tarrowind:Quenvale"));
+    info.SessionName = toUa(m_setting.sessionName);
+    info.AutomaticReconnect = setting(QStringLiteral("General.AutomaticReconnect")).toBool();
+    info.WatchdogTime = setting(QStringLiteral("General.WatchdogTime")).toUInt();
+    info.WatchdogTimeout = setting(QStringLiteral("General.WatchdogTimeout")).toUInt();
+    info.RetryInitialConnect = m_retryInitialConnect;
+    info.MaxOperationsPerServiceCall = setting(QStringLiteral("General.MaxOperationsPerServiceCall")).toUInt();
+    info.typeDictionaryMode = typeDictionaryMode(setting(QStringLiteral("General.TypeDictionaryMode")).toString());
+    info.internalServiceCallTimeout = setting(QStringLiteral("General.InternalServiceCallTimeout")).toUInt();
+    info.isReverseConnect = m_setting.reverseConnect;
+    if (m_setting.reverseConnect)
+        info.clientEndpointUrl = toUa(m_setting.clientEndpointUrl);
+
+    UaStatus started;
+    {
+        WaitCursor wait;
+        started = m_session->beginConnect(m_endpointUrl, info, security, this);
+        QCoreApplication::processEvents();
+    }
+    if (started.isNotGood()) {
+        log(100, tr("Connecting failed with error '%1'")
+                     .arg(statusText(started)));
+        stop(QvelConnectionStatus::Error);
+        return;
+    }
+    m_sessionStarted = true;
+}
+
+bool QvelProjectNodeServer::userIdentity(SessionSecurityInfo& security, bool changingUser,
+                                         UaUserIdentityToken** token)
+{
+    const char* typeText = changingUser ? "ChangeUser with UserTokenType: %1" : "Used UserTokenType: %1";
+    switch (m_setting.userTokenType) {
+    case OpcUa_UserTokenType_UserName: {
+        log(30, tr(typeText).arg(QStringLiteral("UserName")));
+        QString password;
+        if (m_setting.storePassword && !m_setting.password.isEmpty()) {
+            password = m_setting.password;
+        } else {
+            QString user = m_setting.userName;
+            // Name where the password goes and how it travels, so it is not given
+            // away to the wrong server or sent readable.
+            const QString text =
+                tr("<p>Please enter the user credentials for the connection<br>to the server <b>'%1'</b>:</p>"
+                   "<p>Endpoint: %2<br>Message Security Mode: %3</p>")
+                    .arg(m_setting.displayName.toHtmlEscaped(), m_setting.serverUrl().toHtmlEscaped(),
+                         m_setting.securityModeToString(m_setting.securityMode()));
+            if (!QvelPrompt::credentials(widget, tr("Enter user credentials"), text, user, password)) {
+                if (changingUser) {
+                    log(30, tr("Aborting changing user of current session"));
+                } else {
+                    log(30, tr("Aborting connection attempt"));
+                    stop(QvelConnectionStatus::Disconnected);
+                }
+                return false;
+            }
+            m_setting.userName = user;
+            if (m_setting.storePassword)
+                m_setting.password = password;
+        }
+        if (token) {
+            UaUserIdentityTokenUserPassword* identity = new UaUserIdentityTokenUserPassword;
+            identity->userName = toUa(m_setting.userName);
+            identity->password = toUa(password);
+            *token = identity;
+        } else {
+            security.setUserPasswordUserIdentity(toUa(m_setting.userName), toUa(password));
+        }
+        return true;
+    }
+    case OpcUa_UserTokenType_Certificate: {
+        log(30, tr(typeText).arg(QStringLiteral("Certificate")));
+        const UaPkiCertificate userCertificate = UaPkiCertificate::fromDERFile(toUa(m_setting.certificateFile));
+        if (userCertificate.isNull()) {
+            log(30, tr("Could not load certificate for X509 user token from file '%1'").arg(m_setting.certificateFile));
+            if (!changingUser)
+                stop(QvelConnectionStatus::Disconnected);
+            return false;
+        }
+        // Changing the user asks for the key's password the same way connecting does.
+        const UaPkiRsaKeyPair key =
+            UaPkiRsaKeyPair::fromPEMFile(toUa(m_setting.privateKeyFile), nullptr, &privateKeyPasswordCallback, this);
+        // The key must belong to the certificate, or the server could not check its signature.
+        if (!key.privateKey().opensslKey() ||
+            !UaPkiRsaKeyPair::checkKeyPair(userCertificate.publicKey(), key.privateKey())) {
+            log(30, tr("Could not load private key for X509 user token from file '%1'").arg(m_setting.privateKeyFile));
+            if (!changingUser)
+                stop(QvelConnectionStatus::Disconnected);
+            return false;
+        }
+        const UaByteString der(userCertificate.toDER());
+        const UaByteString privateKey(key.privateKey().toDER());
+        if (token) {
+            UaUserIdentityTokenCertificate* identity = new UaUserIdentityTokenCertificate;
+            identity->userCertificate = der;
+            identity->privateKey = privateKey;
+            *token = identity;
+        } else {
+            security.setCertificateUserIdentity(der, privateKey);
+        }
+        return true;
+    }
+    default:
+        log(30, tr(typeText).arg(QStringLiteral("Anonymous")));
+        if (token)
+            *token = new UaUserIdentityTokenAnonymous;
+        else
+            security.setAnonymousUserIdentity();
+        return true;
+    }
+}
+
+int QvelProjectNodeServer::privateKeyPasswordCallback(char* buffer, int size, int, void* data)
+{
+    if (!data || size <= 0)
+        return 0;
+    QvelProjectNodeServer* node = static_cast<QvelProjectNodeServer*>(data);
+    QString password;
+    if (!QvelPrompt::password(node->widget, tr("Enter Private Key Password"),
+                              tr("<p>Please enter the password of the X509 user token private key<br>for the "
+                                 "connection to the server <b>'%1'</b>:</p>")
+                                  .arg(node->m_setting.displayName.toHtmlEscaped()),
+                              password))
+        return 0;
+    QByteArray utf8 = password.toUtf8();
+    int result = 0;
+    if (utf8.size() > size) {
+        std::memset(buffer, 0, static_cast<size_t>(size));
+    } else {
+        std::memcpy(buffer, utf8.constData(), static_cast<size_t>(utf8.size()));
+        if (utf8.size() < size)
+            buffer[utf8.size()] = '\0';
+        result = utf8.size();
+    }
+    std::memset(utf8.data(), 0, static_cast<size_t>(utf8.size()));
+    return result;
+}
+
+void QvelProjectNodeServer::startRetryTimer(OpcUa_UInt32 milliseconds)
+{
+    m_retryWait.waitForFinished();
+    m_retryPending = true;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_retryCancel = cancel;
+    QPointer<QvelProjectNodeServer> self(this);
+    m_retryWait = QtConcurrent::run([cancel, milliseconds, self] {
+        UaClock* clock = UaClock::current();
+        const OpcUa_Int64 due = clock->now().toInt64() + static_cast<OpcUa_Int64>(milliseconds) * 10000;
+        for (;;) {
+            if (cancel->load())
+                return;
+            const OpcUa_Int64 left = due - clock->now().toInt64();
+            if (left <= 0)
+                break;
+            clock->sleep(static_cast<OpcUa_UInt32>(std::min<OpcUa_Int64>(left / 10000 + 1, 20)));
+        }
+        QvelCallBridge::postToGuiThread([cancel, self] {
+            // The node is checked here, on its own thread, where it is deleted.
+            if (self && !cancel->load()) {
+                self->m_retryPending = false;
+                self->sltRetryConnect();
+            }
+        });
+    });
+}
+
+void QvelProjectNodeServer::stopRetryTimer()
+{
+    if (m_retryCancel)
+        m_retryCancel->store(true);
+    m_retryPending = false;
+}
+
+void QvelProjectNodeServer::sltRetryConnect()
+{
+    if (m_state == QvelConnectionStatus::Connecting)
+        connectServer(true);
+}
+
+bool QvelProjectNodeServer::disconnectServer()
+{
+    {
+        WaitCursor wait;
+        m_connectAborted = true;
+        while (m_endpointFuture.isRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    stopRetryTimer();
+
+    if (m_state != QvelConnectionStatus::Connecting && m_state != QvelConnectionStatus::Connected &&
+        m_state != QvelConnectionStatus::ConnectionInterrupted)
+        return false;
+    if (!m_sessionStarted) {
+        // Stopped before the session was asked to connect: nothing to close.
+        log(30, tr("Disconnect succeeded."));
+        setState(QvelConnectionStatus::Disconnected);
+        return true;
+    }
+    deleteModelChangeSubscription();
+    const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
+    UaStatus status;
+    UaSession* session = m_session;
+    runServingEvents([session, timeout, &status] {
+        ServiceSettings settings;
+        settings.callTimeout = timeout;
+        status = session->disconnect(settings, OpcUa_True);
+    });
+    if (status.isNotGood()) {
+        log(100, tr("Disconnecting failed with error '%1'")
+                     .arg(statusText(status)));
+        stop(QvelConnectionStatus::Error);
+        return false;
+    }
+    m_sessionStarted = false;
+    log(30, tr("Disconnect succeeded."));
+    // The session's own Disconnected report normally did this already.
+    if (m_state != QvelConnectionStatus::Disconnected)
+        setState(QvelConnectionStatus::Disconnected);
+    return true;
+}
+
+bool QvelProjectNodeServer::changeUser()
+{
+    if (m_state != QvelConnectionStatus::Connected && m_state != QvelConnectionStatus::ConnectionInterrupted)
+        return false;
+    ServiceSettings settings;
+    settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
+    SessionSecurityInfo unused;
+    UaUserIdentityToken* token = nullptr;
+    if (!userIdentity(unused, true, &token))
+        return false;
+    const UaStatus status = m_session->changeUser(settings, token);
+    delete token;
+    if (status.isNotGood()) {
+        log(100, tr("ChangeUser failed with error '%1'")
+                     .arg(statusText(status)));
+        return false;
+    }
+    log(30, tr("ChangeUser succeeded."));
+    return true;
+}
+
+void QvelProjectNodeServer::connectionStatusChanged(OpcUa_UInt32 clientConnectionId,
+                                                    UaClient::ServerStatus serverStatus)
+{
+    QvelCallBridge::runOnGuiThread(
+        [this, clientConnectionId, serverStatus] { sltConnectionStatusChanged(clientConnectionId, serverStatus); });
+}
+
+bool QvelProjectNodeServer::connectError(OpcUa_UInt32 clientConnectionId, UaClient::ConnectServiceType serviceType,
+                                         const UaStatus& error, bool clientSideError)
+{
+    bool result = false;
+    const UaStatus copy = error;
+    QvelCallBridge::runOnGuiThread([this, clientConnectionId, serviceType, copy, clientSideError, &result] {
+        sltConnectError(clientConnectionId, serviceType, copy, clientSideError, &result);
+    });
+    return result;
+}
+
+bool QvelProjectNodeServer::sslCertificateValidationFailed(OpcUa_UInt32 clientConnectionId,
+                                                           const UaStatusCode& uaStatus,
+                                                           const UaByteString& bsSSLCertificate)
+{
+    bool result = false;
+    const UaStatusCode status = uaStatus;
+    const UaByteString certificate = bsSSLCertificate;
+    QvelCallBridge::runOnGuiThread([this, clientConnectionId, status, certificate, &result] {
+        sltSSLCertificateValidationFailed(clientConnectionId, status, certificate, &result);
+    });
+    return result;
+}
+
+void QvelProjectNodeServer::sltConnectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus serverStatus)
+{
+    static const char* const texts[] = {"Disconnected",         "Connected",     "ConnectionWarningWatchdogTimeout",
+                                        "ConnectionErrorApiReconnect", "ServerShutdown", "NewSessionCreated"};
+    const int index = static_cast<int>(serverStatus);
+    const QString text = index >= 0 && index < 6 ? tr(texts[index]) : QString();
+    NamespaceMap namespaceMap;
+    if (serverStatus == UaClient::Connected && m_state == QvelConnectionStatus::Connecting) {
+        createModelChangeSubscription();
+        takeOverNamespaceTable(namespaceMap);
+    }
+    log(30, QStringLiteral("Connection status of server '%1' changed to '%2'.").arg(m_setting.displayName, text));
+    switch (serverStatus) {
+    case UaClient::Disconnected:
+        if (m_state != QvelConnectionStatus::Disconnected)
+            setState(QvelConnectionStatus::Disconnected);
+        break;
+    case UaClient::Connected:
+        if (m_state != QvelConnectionStatus::Connected)
+            setState(QvelConnectionStatus::Connected, namespaceMap);
+        break;
+    case UaClient::ConnectionWarningWatchdogTimeout:
+    case UaClient::ConnectionErrorApiReconnect:
+    case UaClient::ServerShutdown:
+        if (m_state != QvelConnectionStatus::ConnectionInterrupted)
+            setState(QvelConnectionStatus::ConnectionInterrupted);
+        break;
+    case UaClient::NewSessionCreated:
+        if (m_state != QvelConnectionStatus::NewSessionCreated)
+            setState(QvelConnectionStatus::NewSessionCreated);
+        break;
+    }
+}
+
+void QvelProjectNodeServer::sltConnectError(OpcUa_UInt32, UaClient::ConnectServiceType serviceType,
+                                            const UaStatus& error, bool clientSideError, bool* pbRet)
+{
+    *pbRet = false;
+    const QString errorText = statusText(error);
+    if (!clientSideError) {
+        log(100, tr("Error '%1' was returned during %2").arg(errorText, serviceTypeText(serviceType)));
+        return;
+    }
+    const bool cursor = QApplication::overrideCursor() != nullptr;
+    if (cursor)
+        QApplication::restoreOverrideCursor();
+    const QMessageBox::StandardButton answer = QvelPrompt::warning(
+        widget, tr("Connect Error"),
+        tr("Error '%1' was returned during %2, press 'Ignore' to suppress the error and continue connecting.")
+            .arg(errorText, serviceTypeText(serviceType)),
+        QMessageBox::Abort | QMessageBox::Ignore);
+    *pbRet = answer == QMessageBox::Ignore;
+    if (cursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QvelProjectNodeServer::sltSSLCertificateValidationFailed(OpcUa_UInt32, const UaStatusCode& uaStatus,
+                                                              const UaByteString& bsSSLCertificate, bool* pbRet)
+{
+    *pbRet = false;
+    if (UaPkiCertificate::fromDER(bsSSLCertificate).isNull())
+        return;
+    // Only the user can let an unverified TLS certificate through, for this connection.
+    const QString reason = statusText(uaStatus);
+    const QMessageBox::StandardButton answer =
+        QvelPrompt::warning(widget, tr("TLS Certificate Not Trusted"),
+                            tr("The TLS certificate of server '%1' could not be verified: %2.\nDo you want to use "
+                               "it for this connection anyway?")
+                                .arg(m_serverName, reason),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    *pbRet = answer == QMessageBox::Yes;
+}

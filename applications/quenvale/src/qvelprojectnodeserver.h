@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QMutex>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <clientsdk/uasession.h>
+#include <clientsdk/uasessioncallback.h>
+#include <uabase/uastructurewrappers.h>
+
+#include "qveldiscoverysetting.h"
+#include "qvelprojectnode.h"
+
+// One server of the project and the one session through which the whole program
+// talks to it: connecting (endpoint look-up on a worker, endpoint matching, user
+// identity, PKI, server certificate check), the session's reports, the retry of a
+// failed first connect, disconnecting and changing the user.
+class QvelProjectNodeServer : public QvelProjectNode, public UaClientSdk::UaSessionCallback
+{
+    Q_OBJECT
+public:
+    explicit QvelProjectNodeServer(const QvelDiscoverySetting& setting);
+    // Disconnects a session that is still up before anything is torn down.
+    ~QvelProjectNodeServer() override;
+
+    QIcon icon() const override;
+    int nodeType() const override { return 1; }
+
+    void connectServer(bool retryInitialConnect);
+    bool disconnectServer();
+    bool changeUser();
+    // A failed first connect is not tried again.
+    void stopRetryTimer();
+    bool retryPending() const { return m_retryPending; }
+    void setDiscoverySetting(const QvelDiscoverySetting& setting);
+
+    UaClientSdk::UaSession* session() const { return m_session; }
+    QvelConnectionStatus state() const { return m_state; }
+    const QvelDiscoverySetting& setting() const { return m_setting; }
+    ProjectServerId serverId() const { return m_serverId; }
+    QStringList namespaceUris() const { return m_namespaceUris; }
+    // The address-space page of this server while it exists; parent of its boxes.
+    QWidget* widget = nullptr;
+    bool retrieveIcons = false;
+
+    // UaSessionCallback; any thread. They hand over to the GUI thread and wait.
+    void connectionStatusChanged(OpcUa_UInt32 clientConnectionId,
+                                 UaClientSdk::UaClient::ServerStatus serverStatus) override;
+    bool connectError(OpcUa_UInt32 clientConnectionId, UaClientSdk::UaClient::ConnectServiceType serviceType,
+                      const UaStatus& error, bool clientSideError) override;
+    bool sslCertificateValidationFailed(OpcUa_UInt32 clientConnectionId, const UaStatusCode& uaStatus,
+                                        const UaByteString& bsSSLCertificate) override;
+
+    // The display name of the node a key-password prompt is for; data is the node.
+    static int privateKeyPasswordCallback(char* buffer, int size, int rwflag, void* data);
+
+signals:
+    void serverNodeChanged(QvelProjectNode* node, QWidget* widget, QvelConnectionStatus state, uint serverId,
+                           const NamespaceMap& namespaceMap = NamespaceMap());
+    void serverModelChanged(uint serverId, const UaNodeId& nodeId, OpcUa_Byte verb);
+    void serverAddressSpaceChanged(uint serverId);
+
+public slots:
+    void sltConnectionStatusChanged(OpcUa_UInt32 clientConnectionId,
+                                    UaClientSdk::UaClient::ServerStatus serverStatus);
+    void sltConnectError(OpcUa_UInt32 clientConnectionId, UaClientSdk::UaClient::ConnectServiceType serviceType,
+                         const UaStatus& error, bool clientSideError, bool* pbRet);
+    void sltSSLCertificateValidationFailed(OpcUa_UInt32 clientConnectionId, const UaStatusCode& uaStatus,
+                                           const UaByteString& bsSSLCertificate, bool* pbRet);
+    void sltRetryConnect();
+    void sltConnectServerContinue();
+
+private:
+    // What the endpoint look-up on the worker hands back.
+    struct EndpointResult
+    {
+        UaStatus status;
+        UaEndpointDescriptions endpoints;
+    };
+
+    void setState(QvelConnectionStatus state, const NamespaceMap& namespaceMap = NamespaceMap());
+    void stop(QvelConnectionStatus state);
+    void log(int level, const QString& message) const;
+    void logStatus(int level, const QString& message, const UaStatus& status) const;
+    QVariant setting(const QString& key) const;
+    bool userIdentity(UaClientSdk::SessionSecurityInfo& security, bool changingUser,
+                      UaUserIdentityToken** token);
+    // Hooks of the namespace table and model-change subscription; nothing to do yet.
+    void takeOverNamespaceTable(NamespaceMap&) {}
+    void createModelChangeSubscription() {}
+    void deleteModelChangeSubscription() {}
+
+    QvelConnectionStatus m_state = QvelConnectionStatus::Disconnected;
+    QvelDiscoverySetting m_setting;
+    UaClientSdk::UaSession* m_session;
+    QStringList m_namespaceUris;
+    QString m_serverName;
+    ProjectServerId m_serverId;
+    // The retry of a failed first connect waits on the SDK's clock, on a worker,
+    // so tests can drive it; the worker checks m_retryCancel every few ms.
+    void startRetryTimer(OpcUa_UInt32 milliseconds);
+    bool m_retryPending = false;
+    std::shared_ptr<std::atomic<bool>> m_retryCancel;
+    QFuture<void> m_retryWait;
+    bool m_retryInitialConnect = false;
+    bool m_connectAborted = false;
+    bool m_sessionStarted = false; // beginConnect accepted the connect since the last disconnect
+    UaString m_endpointUrl;
+    UaEndpointDescriptions m_endpoints;
+    QFutureWatcher<void> m_endpointWatcher;
+    QFuture<void> m_endpointFuture;
+    QMutex m_endpointLock;
+    EndpointResult m_endpointResult; // guarded by m_endpointLock
+};

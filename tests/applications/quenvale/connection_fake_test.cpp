@@ -1,0 +1,206 @@
+// The server node on the scripted fake stack: a disconnect while the endpoint
+// look-up runs, and endpoints that come without a server certificate.
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <opcua_clientapi.h>
+#include <uabase/uaplatformsetup.h>
+#include <uafake/uafake.h>
+
+#include "connectionsupport.h"
+#include "qvelapplicationcertificate.h"
+#include "qvellogmodel.h"
+#include "qvelprompt.h"
+#include "qvelquenvale.h"
+
+namespace {
+const char* const url = "opc.tcp://fake:4840";
+const char* const policyNone = "http://opcfoundation.org/UA/SecurityPolicy#None";
+const char* const policyBasic256Sha256 = "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256";
+
+// One endpoint at url, without a server certificate.
+uafake::Responder endpointWithoutCertificate(const char* policy, OpcUa_MessageSecurityMode mode)
+{
+    return [policy, mode](const uafake::Request&) {
+        auto* response = uafake::create<OpcUa_GetEndpointsResponse>(&OpcUa_GetEndpointsResponse_EncodeableType);
+        response->NoOfEndpoints = 1;
+        response->Endpoints =
+            static_cast<OpcUa_EndpointDescription*>(OpcUa_Memory_Alloc(sizeof(OpcUa_EndpointDescription)));
+        OpcUa_EndpointDescription_Initialize(response->Endpoints);
+        OpcUa_String_AttachCopy(&response->Endpoints->EndpointUrl, url);
+        OpcUa_String_AttachCopy(&response->Endpoints->SecurityPolicyUri, policy);
+        OpcUa_String_AttachCopy(&response->Endpoints->Server.ApplicationUri, "urn:fake:server");
+        response->Endpoints->SecurityMode = mode;
+        return uafake::Answer::response(&OpcUa_GetEndpointsResponse_EncodeableType, response);
+    };
+}
+
+class FakeServerConnection : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(UaPlatformSetup::init(), 0);
+        preparePkiFolders();
+        ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        QvelApplicationCertificate::destroyInstance();
+        UaPlatformSetup::cleanup();
+    }
+    void SetUp() override
+    {
+        uafake::reset();
+        window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        EXPECT_EQ(uafake::liveChannels(), 0u);
+    }
+
+    static QvelDiscoverySetting setting(const char* policy, OpcUa_MessageSecurityMode mode)
+    {
+        QvelDiscoverySetting s;
+        s.setServerUrl(QLatin1String(url));
+        s.setSecurityPolicy(QLatin1String(policy));
+        s.setSecurityMode(mode);
+        s.displayName = QStringLiteral("fake");
+        return s;
+    }
+    QStringList log() const
+    {
+        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QStringList messages;
+        for (const QvelLogEntry& e : window->logModel->entries())
+            messages << e.message;
+        return messages;
+    }
+
+    std::unique_ptr<QvelQuenvale> window;
+};
+} // namespace
+
+TEST_F(FakeServerConnection, ADisconnectDuringTheEndpointLookUpEndsDisconnected)
+{
+    uafake::push(&OpcUa_GetEndpointsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTimeout).hold());
+    QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None));
+    qvtest::StateRecord record(&node);
+    node.connectServer(false);
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    // The look-up ends while the disconnect waits for it.
+    QTimer::singleShot(50, [] { uafake::release(); });
+    EXPECT_TRUE(node.disconnectServer());
+
+    EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
+    EXPECT_EQ(record.states, std::vector<QvelConnectionStatus>(
+                                 {QvelConnectionStatus::Connecting, QvelConnectionStatus::Disconnected}));
+    EXPECT_TRUE(uafake::requests(&OpcUa_CreateSessionRequest_EncodeableType).empty());
+    EXPECT_FALSE(log().filter("Disconnecting failed").size());
+    EXPECT_FALSE(log().filter("Could not connect to server").size());
+}
+
+TEST_F(FakeServerConnection, WithoutServerCertificateOnlyAnUnsecuredConnectGoesOn)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* offeredPolicy;
+        OpcUa_MessageSecurityMode offeredMode;
+        const char* policy;
+        OpcUa_MessageSecurityMode mode;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"encrypted endpoint", policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, policyBasic256Sha256,
+         OpcUa_MessageSecurityMode_SignAndEncrypt, false},
+        {"signed endpoint", policyBasic256Sha256, OpcUa_MessageSecurityMode_Sign, policyBasic256Sha256,
+         OpcUa_MessageSecurityMode_Sign, false},
+        // Ignore on the missing policy does not make a secured channel possible.
+        {"policy ignored", policyNone, OpcUa_MessageSecurityMode_None, policyBasic256Sha256,
+         OpcUa_MessageSecurityMode_SignAndEncrypt, false},
+        {"unsecured endpoint", policyNone, OpcUa_MessageSecurityMode_None, policyNone,
+         OpcUa_MessageSecurityMode_None, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        uafake::reset();
+        window->logModel->sltClear();
+        uafake::respond(&OpcUa_GetEndpointsRequest_EncodeableType,
+                        endpointWithoutCertificate(c.offeredPolicy, c.offeredMode));
+        QStringList asked;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            asked << r.title;
+            return QMessageBox::Ignore;
+        });
+        {
+            QvelProjectNodeServer node(setting(c.policy, c.mode));
+            node.connectServer(false);
+            ASSERT_TRUE(qvtest::waitFor([&] {
+                // The first channel is the endpoint look-up's.
+                return node.state() != QvelConnectionStatus::Connecting || uafake::connectCalls().size() >= 2;
+            }));
+            const bool policyOffered = c.offeredPolicy == c.policy;
+            EXPECT_EQ(asked, policyOffered ? QStringList() : QStringList({"Unsupported Security Policy"}));
+            if (c.goesOn) {
+                EXPECT_EQ(log().filter("The server returned no certificate, all certificate checks will be skipped.")
+                              .size(),
+                          1);
+                ASSERT_EQ(uafake::connectCalls().size(), 2u);
+                EXPECT_EQ(uafake::connectCalls().back().url, url);
+            } else {
+                EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
+                EXPECT_EQ(log().filter("The server returned no certificate, a secured connection cannot be "
+                                       "established.")
+                              .size(),
+                          1);
+                EXPECT_EQ(uafake::connectCalls().size(), 1u);
+            }
+            node.disconnectServer();
+        }
+    }
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        ADD_FAILURE() << "unexpected prompt: " << r.title.toStdString();
+        return QMessageBox::Cancel;
+    });
+}
+
+TEST(PrivateKeyPassword, FillsTheKeyReadersBufferOnlyWhenThePasswordFits)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* answer; // null: cancelled
+        int size;
+        int result;
+        QByteArray buffer; // the buffer afterwards, from a fill of 'x'
+    };
+    const Case cases[] = {
+        {"fits with room", "pw", 4, 2, QByteArray("pw\0x", 4)},
+        {"exactly the size", "pass", 4, 4, QByteArray("pass")},
+        {"too long", "password", 4, 0, QByteArray(4, '\0')},
+        {"cancelled", nullptr, 4, 0, QByteArray("xxxx")},
+    };
+    QvelProjectNodeServer node(QvelDiscoverySetting{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            if (!c.answer)
+                return QMessageBox::Cancel;
+            (*r.values)[0] = QLatin1String(c.answer);
+            return QMessageBox::Ok;
+        });
+        QByteArray buffer(c.size, 'x');
+        EXPECT_EQ(QvelProjectNodeServer::privateKeyPasswordCallback(buffer.data(), c.size, 0, &node), c.result);
+        EXPECT_EQ(buffer, c.buffer);
+    }
+    // Without a node nobody is asked.
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        ADD_FAILURE() << "unexpected prompt: " << r.title.toStdString();
+        return QMessageBox::Cancel;
+    });
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(QvelProjectNodeServer::privateKeyPasswordCallback(buffer, 4, 0, nullptr), 0);
+}

@@ -1,0 +1,381 @@
+// A server node against the test server instance "app" (every policy, the test
+// PKI, user operator), directly and through a fault proxy: the states it reaches,
+// what its CreateSession and ActivateSession carried, and the retry of a first
+// connect to a dead port on the SDK's clock.
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+#include <uabase/uaplatformsetup.h>
+
+#include "connectionsupport.h"
+#include "faultproxy.h"
+#include "qvelapplicationcertificate.h"
+#include "qvellogmodel.h"
+#include "qvelprojectmodel.h"
+#include "qvelprompt.h"
+#include "qvelquenvale.h"
+#include "qvtest/peer.h"
+#include "virtualclock.h"
+
+namespace {
+const char* const policyNone = "http://opcfoundation.org/UA/SecurityPolicy#None";
+const char* const policyBasic256Sha256 = "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256";
+
+QString appUrl()
+{
+    return QString::fromStdString(qvtest::peerUrl("QV_PEER_APP_URL_FILE"));
+}
+
+// This run's lines of the service log for one session name.
+QList<QJsonObject> serviceLines(const QString& session, const QString& name)
+{
+    QList<QJsonObject> lines;
+    QFile file(QStringLiteral(QV_APP_SERVICE_LOG));
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o.value("session").toString() == session && o.value("name").toString() == name)
+            lines << o;
+    }
+    return lines;
+}
+
+QString uniqueSession(const char* tag)
+{
+    return QStringLiteral("quenvale-%1-%2").arg(QLatin1String(tag)).arg(::getpid());
+}
+
+class ServerConnection : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(UaPlatformSetup::init(), 0);
+        ASSERT_TRUE(qvtest::seedTestPki(QStringLiteral(QV_TESTPKI_DIR)));
+        ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        QvelApplicationCertificate::destroyInstance();
+        UaPlatformSetup::cleanup();
+    }
+    void SetUp() override { window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags())); }
+    void TearDown() override
+    {
+        QvelPrompt::setScript(unexpectedPrompt);
+        window.reset();
+    }
+
+    QvelDiscoverySetting setting(const QString& url, const char* policy, OpcUa_MessageSecurityMode mode,
+                                 const QString& session)
+    {
+        QvelDiscoverySetting s;
+        s.setServerUrl(url);
+        s.setSecurityPolicy(QLatin1String(policy));
+        s.setSecurityMode(mode);
+        s.displayName = QStringLiteral("app");
+        s.sessionName = session;
+        return s;
+    }
+    int logCount(const QString& start) const
+    {
+        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        int n = 0;
+        for (const QvelLogEntry& e : window->logModel->entries())
+            n += e.message.startsWith(start) ? 1 : 0;
+        return n;
+    }
+
+    static QMessageBox::StandardButton unexpectedPrompt(const QvelPromptRequest& r)
+    {
+        ADD_FAILURE() << "unexpected prompt: " << r.title.toStdString() << ": " << r.text.toStdString();
+        return QMessageBox::Cancel;
+    }
+
+    std::unique_ptr<QvelQuenvale> window;
+};
+} // namespace
+
+TEST_F(ServerConnection, ReachesConnectedAndIntroducesItself)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* policy;
+        OpcUa_MessageSecurityMode mode;
+        OpcUa_UserTokenType user;
+    };
+    const Case cases[] = {
+        {"none", policyNone, OpcUa_MessageSecurityMode_None, OpcUa_UserTokenType_Anonymous},
+        {"encrypted", policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, OpcUa_UserTokenType_Anonymous},
+        {"username", policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, OpcUa_UserTokenType_UserName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString session = uniqueSession(c.tag);
+        QvelDiscoverySetting s = setting(appUrl(), c.policy, c.mode, session);
+        s.userTokenType = c.user;
+        s.userName = QStringLiteral("operator");
+        int asked = 0;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            if (!r.values)
+                return unexpectedPrompt(r);
+            ++asked;
+            // The prompt says where the password goes and how it travels.
+            EXPECT_TRUE(r.text.contains(appUrl())) << r.text.toStdString();
+            EXPECT_TRUE(r.text.contains(QStringLiteral("Sign & Encrypt"))) << r.text.toStdString();
+            EXPECT_EQ(r.values->value(0), QStringLiteral("operator"));
+            (*r.values)[1] = QStringLiteral("secret-1");
+            return QMessageBox::Ok;
+        });
+        QvelProjectNodeServer node(s);
+        qvtest::StateRecord record(&node);
+        node.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }))
+            << "state " << static_cast<int>(node.state());
+        EXPECT_EQ(record.states.front(), QvelConnectionStatus::Connecting);
+        EXPECT_EQ(asked, c.user == OpcUa_UserTokenType_UserName ? 1 : 0);
+
+        const QList<QJsonObject> created = serviceLines(session, "CreateSessionRequest");
+        ASSERT_EQ(created.size(), 1);
+        const QJsonObject fields = created.first().value("fields").toObject();
+        const QJsonObject client = fields.value("clientDescription").toObject();
+        EXPECT_EQ(client.value("applicationName").toObject().value("text").toString(), "Tarrowind Quenvale");
+        EXPECT_EQ(client.value("productUri").toString(), "urn:Tarrowind:Quenvale");
+        EXPECT_EQ(client.value("applicationUri").toString(), "urn:quenvale:test:client");
+        EXPECT_EQ(fields.value("requestedSessionTimeout").toDouble(), 1200000.0);
+        if (c.user == OpcUa_UserTokenType_UserName) {
+            const QList<QJsonObject> activated = serviceLines(session, "ActivateSessionRequest");
+            ASSERT_FALSE(activated.isEmpty());
+            const QJsonObject token = activated.first().value("fields").toObject().value("userIdentityToken").toObject();
+            EXPECT_EQ(token.value("userName").toString(), "operator");
+        }
+
+        EXPECT_TRUE(node.disconnectServer());
+        EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
+    }
+}
+
+TEST_F(ServerConnection, AStoppedServerInterruptsTheConnection)
+{
+    const qvtest::HostPort server = qvtest::splitOpcTcpUrl(appUrl().toStdString());
+    for (const char* how : {"reset", "removal"}) {
+        SCOPED_TRACE(how);
+        auto proxy = std::make_unique<qvtest::FaultProxy>(server.host, server.port);
+        // The endpoints name the server's own port, not the proxy's.
+        QvelPrompt::setScript([](const QvelPromptRequest& r) {
+            if (r.title == QLatin1String("URL not found"))
+                return QMessageBox::Ok;
+            return unexpectedPrompt(r);
+        });
+        QvelProjectNodeServer node(setting(QString::fromStdString(proxy->url()), policyNone,
+                                           OpcUa_MessageSecurityMode_None, uniqueSession(how)));
+        node.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
+        if (QLatin1String(how) == QLatin1String("reset"))
+            proxy->reset();
+        else
+            proxy.reset();
+        EXPECT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::ConnectionInterrupted; }))
+            << "state " << static_cast<int>(node.state());
+        node.disconnectServer();
+    }
+}
+
+TEST_F(ServerConnection, AFirstConnectToADeadPortIsRetriedOncePerWatchdogTime)
+{
+    // A port that was free a moment ago and that nobody listens on.
+    int port = 0;
+    {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+        ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port = ntohs(address.sin_port);
+        ::close(probe);
+    }
+    window->setSetting(QStringLiteral("General.WatchdogTime"), 3000u);
+    qvtest::VirtualClock clock;
+    UaClientSdk::UaClock::setCurrent(&clock);
+    {
+        QvelProjectNodeServer node(setting(QStringLiteral("opc.tcp://127.0.0.1:%1").arg(port), policyNone,
+                                           OpcUa_MessageSecurityMode_None, uniqueSession("dead")));
+        // The time on the SDK's clock when each failure was logged.
+        auto failureTimes = [&] {
+            QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+            std::vector<OpcUa_Int64> at;
+            for (const QvelLogEntry& e : window->logModel->entries()) {
+                if (e.message.startsWith(QLatin1String("Could not connect to server: ")))
+                    at.push_back(e.time.toMSecsSinceEpoch());
+            }
+            return at;
+        };
+        node.connectServer(true);
+        ASSERT_TRUE(qvtest::waitFor([&] { return failureTimes().size() >= 3; }, 30000));
+        const std::vector<OpcUa_Int64> failedAt = failureTimes();
+        EXPECT_EQ(node.state(), QvelConnectionStatus::Connecting);
+        for (size_t i = 1; i < failedAt.size(); ++i) {
+            EXPECT_GE(failedAt[i] - failedAt[i - 1], 3000);
+            EXPECT_LT(failedAt[i] - failedAt[i - 1], 6000);
+        }
+        // Disconnecting ends the retries; nothing was ever connected.
+        EXPECT_TRUE(node.disconnectServer());
+        EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
+        const int failures = logCount("Could not connect to server: ");
+        clock.advance(10000);
+        qvtest::waitFor([] { return false; }, 200);
+        EXPECT_EQ(logCount("Could not connect to server: "), failures);
+        EXPECT_FALSE(node.retryPending());
+    }
+    UaClientSdk::UaClock::setCurrent(nullptr);
+}
+
+TEST_F(ServerConnection, ChangingToAnX509UserAsksForTheKeyPassword)
+{
+    // The user's key, protected by a password, made with the openssl command.
+    const QString key = QDir::temp().filePath(QStringLiteral("quenvale-user-%1.pem").arg(::getpid()));
+    const QString command = QStringLiteral("openssl pkey -in %1/certs/user.key -aes256 -passout pass:key-pw -out %2")
+                                .arg(QStringLiteral(QV_TESTPKI_DIR), key);
+    ASSERT_EQ(std::system(command.toLocal8Bit().constData()), 0);
+
+    struct Case
+    {
+        const char* tag;
+        const char* password; // null: the prompt is cancelled
+        bool changed;
+    };
+    const Case cases[] = {{"right password", "key-pw", true}, {"cancelled", nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString session = uniqueSession(c.password ? "x509" : "x509-cancel");
+        QvelDiscoverySetting s = setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt,
+                                         session);
+        QvelProjectNodeServer node(s);
+        node.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
+
+        s.userTokenType = OpcUa_UserTokenType_Certificate;
+        s.certificateFile = QStringLiteral(QV_TESTPKI_DIR "/certs/user.der");
+        s.privateKeyFile = key;
+        node.setDiscoverySetting(s);
+        int asked = 0;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            if (!r.values || r.values->size() != 1)
+                return unexpectedPrompt(r);
+            ++asked;
+            if (!c.password)
+                return QMessageBox::Cancel;
+            (*r.values)[0] = QLatin1String(c.password);
+            return QMessageBox::Ok;
+        });
+        EXPECT_EQ(node.changeUser(), c.changed);
+        EXPECT_GE(asked, 1);
+        const QList<QJsonObject> activated = serviceLines(session, "ActivateSessionRequest");
+        if (c.changed) {
+            ASSERT_EQ(activated.size(), 2);
+            EXPECT_TRUE(activated.last().value("fields").toObject().value("userIdentityToken").toObject()
+                            .contains("certificateData"));
+        } else {
+            EXPECT_EQ(activated.size(), 1);
+            EXPECT_EQ(logCount(QStringLiteral("Could not load private key for X509 user token from file '%1'").arg(key)),
+                      1);
+        }
+        EXPECT_EQ(node.state(), QvelConnectionStatus::Connected);
+        QvelPrompt::setScript(unexpectedPrompt);
+        node.disconnectServer();
+    }
+    QFile::remove(key);
+}
+
+TEST_F(ServerConnection, AnUntrustedServerCertificateIsUsedOnlyWhenTheUserSaysSo)
+{
+    // Nothing trusted: the server's certificate cannot be verified.
+    const QString trusted = applicationDataPath() + "/tarrowind/quenvale/PKI/trusted/certs";
+    const QString aside = applicationDataPath() + "/trusted-aside";
+    ASSERT_TRUE(QDir().rename(trusted, aside));
+    QDir().mkpath(trusted);
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        const bool accepted = answer == QMessageBox::Yes;
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        const QString session = uniqueSession(accepted ? "untrusted-yes" : "untrusted-no");
+        QStringList asked;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            asked << r.title;
+            return answer;
+        });
+        QvelProjectNodeServer node(
+            setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session));
+        node.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() != QvelConnectionStatus::Connecting; }));
+        EXPECT_EQ(asked, QStringList({"Server Certificate Not Trusted"}));
+        if (accepted) {
+            EXPECT_EQ(node.state(), QvelConnectionStatus::Connected);
+        } else {
+            EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
+            EXPECT_GE(logCount("Connecting cancelled by user."), 1);
+            EXPECT_TRUE(serviceLines(session, "CreateSessionRequest").isEmpty());
+        }
+        node.disconnectServer();
+    }
+    QDir(trusted).removeRecursively();
+    ASSERT_TRUE(QDir().rename(aside, trusted));
+}
+
+TEST_F(ServerConnection, DeletingAConnectedNodeClosesItsSessionFirst)
+{
+    // Deleted alone, and with the main window whose project holds it.
+    for (const bool withWindow : {false, true}) {
+        SCOPED_TRACE(withWindow ? "with window" : "alone");
+        const QString session = uniqueSession(withWindow ? "deleted-window" : "deleted");
+        const QvelDiscoverySetting s = setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None, session);
+        std::unique_ptr<QvelProjectNodeServer> alone;
+        QvelProjectNodeServer* node = nullptr;
+        if (withWindow) {
+            node = window->projectModel->addServer(s);
+        } else {
+            alone.reset(new QvelProjectNodeServer(s));
+            node = alone.get();
+        }
+        node->connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+        if (withWindow)
+            window.reset();
+        else
+            alone.reset();
+        const QList<QJsonObject> closed = serviceLines(session, "CloseSessionRequest");
+        ASSERT_EQ(closed.size(), 1);
+        EXPECT_TRUE(closed.first().value("fields").toObject().value("deleteSubscriptions").toBool());
+    }
+}
+
+TEST_F(ServerConnection, ClosingTheMainWindowEndsTheRetries)
+{
+    qvtest::VirtualClock clock;
+    UaClientSdk::UaClock::setCurrent(&clock);
+    clock.pause(); // the retry waits until the window is closed
+    QvelDiscoverySetting s = setting(QStringLiteral("opc.tcp://127.0.0.1:1"), policyNone,
+                                     OpcUa_MessageSecurityMode_None, uniqueSession("closed"));
+    QvelProjectNodeServer* node = window->projectModel->addServer(s);
+    node->connectServer(true);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->retryPending(); }));
+    window->close();
+    EXPECT_FALSE(node->retryPending());
+    const int failures = logCount("Could not connect to server: ");
+    clock.resume();
+    qvtest::waitFor([] { return false; }, 200);
+    EXPECT_EQ(logCount("Could not connect to server: "), failures);
+    window.reset();
+    UaClientSdk::UaClock::setCurrent(nullptr);
+}

@@ -1,0 +1,72 @@
+// Shared by the server-connection tests: a seeded PKI, waiting while the GUI
+// thread serves events, and a record of the states a server node reported.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+#include <vector>
+
+#include "qvelprojectnodeserver.h"
+#include "quenvalemain.h"
+
+namespace qvtest {
+
+// Copies src to the profile's PKI folder under relative.
+inline bool seedPkiFile(const QString& src, const QString& relative)
+{
+    const QString target = applicationDataPath() + "/tarrowind/quenvale/PKI/" + relative;
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::remove(target);
+    return QFile::copy(src, target);
+}
+
+// The test PKI's client pair as the application certificate; its CA, CRL and
+// server certificate trusted.
+inline bool seedTestPki(const QString& testPki)
+{
+    preparePkiFolders();
+    return seedPkiFile(testPki + "/client/client.der", "own/certs/quenvale.der") &&
+           seedPkiFile(testPki + "/client/client.key", "own/private/quenvale_key.pem") &&
+           seedPkiFile(testPki + "/store/trusted/ca.der", "trusted/certs/ca.der") &&
+           seedPkiFile(testPki + "/server/server.der", "trusted/certs/server.der") &&
+           seedPkiFile(testPki + "/store/crl/ca.crl.pem", "trusted/crl/ca.crl.pem");
+}
+
+// Serves events until done() holds or ms of real time have passed.
+inline bool waitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Every state a node emitted, in order.
+struct StateRecord
+{
+    explicit StateRecord(QvelProjectNodeServer* node)
+    {
+        QObject::connect(node, &QvelProjectNodeServer::serverNodeChanged, node,
+                         [this](QvelProjectNode*, QWidget*, QvelConnectionStatus state, uint, const NamespaceMap&) {
+                             states.push_back(state);
+                         });
+    }
+    bool saw(QvelConnectionStatus state) const
+    {
+        for (QvelConnectionStatus s : states) {
+            if (s == state)
+                return true;
+        }
+        return false;
+    }
+    std::vector<QvelConnectionStatus> states;
+};
+
+} // namespace qvtest
