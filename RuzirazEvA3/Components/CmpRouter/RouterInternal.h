@@ -115,6 +115,7 @@ typedef struct
 extern RouterState g_rtr;
 
 void RouterReset(void);
+PFROUTERHANDLEDATA RouterProtocolHandler(RTS_UI8 byProtocolId);
 void RouterLock(void);
 void RouterUnlock(void);
 
