@@ -24,11 +24,13 @@ static RTS_I32 IntSetting(const char *pszKey, RTS_I32 def, int *pbConfigured)
     return v;
 }
 
+/* Without a settings component the default stands. */
 static void StringSetting(const char *pszKey, char *pszOut, RTS_I32 size, const char *pszDefault)
 {
     RTS_I32 len = size;
-    pszOut[0] = '\0';
-    (void)SettgGetStringValue(ROUTER_CMP_NAME, pszKey, pszOut, &len, pszDefault, 0);
+    RTS_RESULT r = SettgGetStringValue(ROUTER_CMP_NAME, pszKey, pszOut, &len, pszDefault, 0);
+    if (r != ERR_OK && r != ERR_BUFFERSIZE)
+        CMUtlSafeStrCpy(pszOut, (RTS_SIZE)size, pszDefault);
     pszOut[size - 1] = '\0';
 }
 
