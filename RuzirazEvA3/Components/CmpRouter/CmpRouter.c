@@ -139,24 +139,28 @@ static void FillIecNodeAddress(RTR_NodeAddress *pIec, const NODEADDRESS *pAddr)
     }
 }
 
-void routergetparentaddress(routergetparentaddress_struct *p)
+/* Clears the record, and fills it only on success. */
+static RTS_IEC_UDINT IecNodeAddress(RTS_RESULT (*pfGet)(RTS_HANDLE, NODEADDRESS *), RTS_HANDLE hRouter,
+                                    RTR_NodeAddress *pIec)
 {
     NODEADDRESS addr;
-    if (p->resAddr != NULL)
-        memset(p->resAddr, 0, sizeof *p->resAddr);
-    p->RouterGetParentAddress = RouterGetParentAddress(p->hRouter, &addr);
-    if (p->RouterGetParentAddress == ERR_OK && p->resAddr != NULL)
-        FillIecNodeAddress(p->resAddr, &addr);
+    RTS_RESULT r;
+    if (pIec != NULL)
+        memset(pIec, 0, sizeof *pIec);
+    r = pfGet(hRouter, &addr);
+    if (r == ERR_OK && pIec != NULL)
+        FillIecNodeAddress(pIec, &addr);
+    return r;
+}
+
+void routergetparentaddress(routergetparentaddress_struct *p)
+{
+    p->RouterGetParentAddress = IecNodeAddress(RouterGetParentAddress, p->hRouter, p->resAddr);
 }
 
 void routergethostaddress(routergethostaddress_struct *p)
 {
-    NODEADDRESS addr;
-    if (p->resAddr != NULL)
-        memset(p->resAddr, 0, sizeof *p->resAddr);
-    p->RouterGetHostAddress = RouterGetHostAddress(p->hRouter, &addr);
-    if (p->RouterGetHostAddress == ERR_OK && p->resAddr != NULL)
-        FillIecNodeAddress(p->resAddr, &addr);
+    p->RouterGetHostAddress = IecNodeAddress(RouterGetHostAddress, p->hRouter, p->resAddr);
 }
 
 void routergetinstancebyname(routergetinstancebyname_struct *p)

@@ -569,23 +569,6 @@ static RTS_UI32 ParallelSender(const ROUTERINSTANCE *pA, const ROUTERINSTANCE *p
     return total;
 }
 
-static RTS_UI32 WriteAddresses(RTS_UI8 *pOut, RTS_UI32 pos, const ADDRESSCOMPONENT *pRcv, RTS_UI32 nRcv,
-                               const ADDRESSCOMPONENT *pSnd, RTS_UI32 nSnd)
-{
-    if (nRcv > 0)
-        memcpy(pOut + pos, pRcv, 2u * nRcv);
-    pos += 2u * nRcv;
-    if (nSnd > 0)
-        memcpy(pOut + pos, pSnd, 2u * nSnd);
-    pos += 2u * nSnd;
-    if (pos % 4u != 0) {
-        pOut[pos] = 0;
-        pOut[pos + 1] = 0;
-        pos += 2;
-    }
-    return pos;
-}
-
 RTS_RESULT ChangeAddressForParallelRouter(RTS_UI8 *pPackage, RTS_UI32 *pulLength, ROUTERINSTANCE *pA,
                                           ROUTERINSTANCE *pB, PEERADDRESS *pSender, PEERADDRESS *pReceiver,
                                           RTS_UI32 *pulDataOffset)
@@ -618,7 +601,7 @@ RTS_RESULT ChangeAddressForParallelRouter(RTS_UI8 *pPackage, RTS_UI32 *pulLength
     memcpy(out, pPackage, 5);
     out[1] = (RTS_UI8)((out[1] & ~7u) | 3u);
     out[5] = (RTS_UI8)(nRcv | (nSnd << 4));
-    pos = WriteAddresses(out, sizeof(ROUTERPKGHEADER), rcv, nRcv, snd, nSnd);
+    pos = WriteAddressesAndPad(out, sizeof(ROUTERPKGHEADER), rcv, nRcv, snd, nSnd);
     if (pos + content > ROUTER_MAX_PACKAGE_SIZE)
         return ERR_FAILED;
     memcpy(out + pos, pPackage + *pulDataOffset, content);
@@ -652,7 +635,7 @@ RTS_RESULT ChangeAddressForParallelBroadcast(PROTOCOL_DATA_UNIT pdu, RTS_UI32 ul
     memcpy(pOut, pdu.pData, hdr);
     pOut[1] = (RTS_UI8)((pOut[1] & ~7u) | (hdr / 2u));
     pOut[5] = (RTS_UI8)(nSnd << 4);
-    pos = WriteAddresses(pOut, hdr, NULL, 0, snd, nSnd);
+    pos = WriteAddressesAndPad(pOut, hdr, NULL, 0, snd, nSnd);
     content = pdu.ulCount - ulDataOffset;
     if (pos + content > ROUTER_MAX_PACKAGE_SIZE)
         return ERR_FAILED;

@@ -17,6 +17,22 @@
 
 namespace rtstest {
 
+// TCP device addresses (IPv4 address and port) of this node, a peer beside it and a second network.
+const Bytes kTcpA = {192, 168, 1, 10, 0x2D, 0xDC};
+const Bytes kTcpPeer = {192, 168, 1, 20, 0x2D, 0xDC};
+const Bytes kTcpB = {10, 0, 0, 1, 0x2D, 0xDC};
+
+// A naming request broadcast with its id, as received from the sender.
+inline Bytes namingBroadcast(RTS_UI16 id, const Bytes &sender)
+{
+    PackageSpec spec;
+    spec.protocol = PID_NAMINGREQUEST;
+    spec.broadcastId = true;
+    spec.id = id;
+    spec.sender = sender;
+    return buildPackage(spec);
+}
+
 class RouterFixture : public CmRuntimeFixture
 {
 protected:

@@ -9,9 +9,6 @@ using namespace rtstest;
 
 namespace {
 
-const Bytes kTcpA = {192, 168, 1, 10, 0x2D, 0xDC};
-const Bytes kTcpB = {10, 0, 0, 1, 0x2D, 0xDC};
-
 class RouterInstances : public RouterFixture
 {
 };
@@ -103,9 +100,11 @@ TEST_F(RouterInstances, PrintsAddressesAndMissingMainNets)
 
 // ---- node addresses ----
 
-class RouterNodeAddress : public RouterFixture
+// tcp0 on instance 0 and a second driver on instance 1.
+class TwoMainNets : public RouterFixture
 {
 protected:
+    TwoMainNets(const char *name, RTS_UI16 type, int bits, const Bytes &address) : b(name, type, bits, address) {}
     void SetUp() override
     {
         ASSERT_EQ(startRouter(), ERR_OK);
@@ -113,7 +112,13 @@ protected:
         ASSERT_EQ(b.registerWithRouter(), ERR_OK);
     }
     FakeBlockDriver a{"tcp0", RTR_BLKDRV_TYPE_TCP, 48, kTcpA};
-    FakeBlockDriver b{"udp0", RTR_BLKDRV_TYPE_UDP, 32, {10, 0, 0, 5}};
+    FakeBlockDriver b;
+};
+
+class RouterNodeAddress : public TwoMainNets
+{
+protected:
+    RouterNodeAddress() : TwoMainNets("udp0", RTR_BLKDRV_TYPE_UDP, 32, {10, 0, 0, 5}) {}
 };
 
 struct NodeAddrCase
@@ -187,17 +192,10 @@ TEST_F(RouterInstances, ParallelInstancesAreNotSearchedWhenParallelRoutingIsOff)
 
 // ---- crossing to a parallel instance ----
 
-class RouterParallel : public RouterFixture
+class RouterParallel : public TwoMainNets
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(startRouter(), ERR_OK);
-        ASSERT_EQ(a.registerWithRouter(), ERR_OK);
-        ASSERT_EQ(b.registerWithRouter(), ERR_OK);
-    }
-    FakeBlockDriver a{"tcp0", RTR_BLKDRV_TYPE_TCP, 48, kTcpA};
-    FakeBlockDriver b{"tcp1", RTR_BLKDRV_TYPE_TCP, 48, kTcpB};
+    RouterParallel() : TwoMainNets("tcp1", RTR_BLKDRV_TYPE_TCP, 48, kTcpB) {}
 };
 
 TEST_F(RouterParallel, UnicastCrossesWithRewrittenAddresses)
@@ -255,12 +253,7 @@ TEST_F(RouterParallel, OwnBroadcastReachesTheOtherInstance)
 
     // One received from outside stays on its instance in mode 2.
     b.clearSent();
-    PackageSpec spec;
-    spec.protocol = PID_NAMINGREQUEST;
-    spec.broadcastId = true;
-    spec.id = 0x0101;
-    spec.sender = {192, 168, 1, 30, 0x2D, 0xDC};
-    ASSERT_EQ(a.inject(buildPackage(spec), {192, 168, 1, 30, 0x2D, 0xDC}), ERR_OK);
+    ASSERT_EQ(a.inject(namingBroadcast(0x0101, kTcpPeer), kTcpPeer), ERR_OK);
     EXPECT_TRUE(b.sent().empty());
 }
 

@@ -12,8 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const Bytes kTcpA = {192, 168, 1, 10, 0x2D, 0xDC};
-
 RTS_HANDLE g_interface = RTS_INVALID_HANDLE;
 std::chrono::milliseconds g_wait;
 std::future<RTS_RESULT> g_other;

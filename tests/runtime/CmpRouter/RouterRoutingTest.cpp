@@ -11,9 +11,6 @@ using namespace rtstest;
 
 namespace {
 
-const Bytes kTcpA = {192, 168, 1, 10, 0x2D, 0xDC};
-const Bytes kTcpPeer = {192, 168, 1, 20, 0x2D, 0xDC};
-
 class RouterRegistration : public RouterFixture
 {
 };
@@ -366,12 +363,7 @@ TEST_F(RouterForwarding, ReceiversShortOfTheirNextHopAreDropped)
 TEST_F(RouterForwarding, BroadcastIsDeliveredOncePerTenSeconds)
 {
     ProtocolRecorder naming(PID_NAMINGREQUEST);
-    PackageSpec spec;
-    spec.protocol = PID_NAMINGREQUEST;
-    spec.broadcastId = true;
-    spec.id = 0x4711;
-    spec.sender = kTcpPeer;
-    Bytes package = buildPackage(spec);
+    Bytes package = namingBroadcast(0x4711, kTcpPeer);
     ASSERT_EQ(tcp.inject(package, kTcpPeer), ERR_OK);
     ASSERT_EQ(naming.deliveries().size(), 1u);
     EXPECT_EQ(com.sent().size(), 1u) << "passed on to the subnet";
@@ -385,8 +377,7 @@ TEST_F(RouterForwarding, BroadcastIsDeliveredOncePerTenSeconds)
 
     // A delivery that failed forgets the id, so a repetition is taken.
     naming.answer(ERR_FAILED);
-    spec.id = 0x0815;
-    package = buildPackage(spec);
+    package = namingBroadcast(0x0815, kTcpPeer);
     ASSERT_EQ(tcp.inject(package, kTcpPeer), ERR_OK);
     ASSERT_EQ(tcp.inject(package, kTcpPeer), ERR_OK);
     EXPECT_EQ(naming.deliveries().size(), 4u);
@@ -402,13 +393,8 @@ TEST_F(RouterNoLoopDetection, DeliversEveryRepetition)
     FakeBlockDriver tcp("tcp0", RTR_BLKDRV_TYPE_TCP, 48, kTcpA);
     ASSERT_EQ(tcp.registerWithRouter(), ERR_OK);
     ProtocolRecorder naming(PID_NAMINGREQUEST);
-    PackageSpec spec;
-    spec.protocol = PID_NAMINGREQUEST;
-    spec.broadcastId = true;
-    spec.id = 0x4711;
-    spec.sender = kTcpPeer;
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(tcp.inject(buildPackage(spec), kTcpPeer), ERR_OK);
+        ASSERT_EQ(tcp.inject(namingBroadcast(0x4711, kTcpPeer), kTcpPeer), ERR_OK);
     EXPECT_EQ(naming.deliveries().size(), 3u);
 }
 
