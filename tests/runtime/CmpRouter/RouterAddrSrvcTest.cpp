@@ -139,6 +139,7 @@ TEST_F(RouterAddrSrvc, NotificationsOnlyFromTheMainNetAndOnlyWithAddressService)
 
 TEST_F(RouterAddrSrvc, PassAsksForTheParentAndAnnouncesItselfOnSubnets)
 {
+    tickBeforeWrap(500);
     ASSERT_EQ(startRouter({{"0.MainNet", "shm0"}, {"0.NumSubnets", "3"}, {"0.Subnet.2.Interface", "shm1"}}), ERR_OK);
     FakeBlockDriver main("shm0", RTR_BLKDRV_TYPE_SHM, 8, {0x05});
     FakeBlockDriver sub("shm1", RTR_BLKDRV_TYPE_SHM, 8, {0x01});

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,9 @@ protected:
         }
         return startCm(rows, CM_INIT_SETTINGS_OPTIONAL, path.empty() ? nullptr : path.c_str());
     }
+
+    // Puts the millisecond tick that many ms before its wrap, so ages are unsigned differences.
+    void tickBeforeWrap(uint64_t ms) { clock.setNs(((uint64_t{1} << 32) - ms) * 1000000ull); }
 
     RTS_HANDLE firstRouter()
     {

@@ -284,6 +284,7 @@ class RouterForwarding : public RouterFixture
 protected:
     void SetUp() override
     {
+        tickBeforeWrap(5000);
         ASSERT_EQ(startRouter({{"0.MainNet", "tcp0"}, {"0.NumSubnets", "1"}, {"0.Subnet.0.Interface", "com0"}}),
                   ERR_OK);
         ASSERT_EQ(tcp.registerWithRouter(), ERR_OK);
@@ -423,8 +424,7 @@ class RouterQueues : public RouterFixture
 protected:
     void SetUp() override
     {
-        // Near the wrap of the 32-bit tick, so every age is an unsigned difference.
-        clock.setNs(4294967ull * 1000000000ull);
+        tickBeforeWrap(296);
         ASSERT_EQ(startRouter(), ERR_OK);
         ASSERT_EQ(tcp.registerWithRouter(), ERR_OK);
     }
