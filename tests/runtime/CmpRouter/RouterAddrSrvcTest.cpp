@@ -197,6 +197,28 @@ TEST_F(RouterAddrSrvc, RequestFromASubnetIsAnswered)
     EXPECT_TRUE(main.sent().empty());
 }
 
+TEST_F(RouterAddrSrvc, BroadcastToNetworkTakesOnlyAddressServicePackagesThatFit)
+{
+    ASSERT_EQ(startRouter(), ERR_OK);
+    FakeBlockDriver shm("shm0", RTR_BLKDRV_TYPE_SHM, 8, {0x05});
+    ASSERT_EQ(shm.registerWithRouter(), ERR_OK);
+    ROUTERINSTANCE *router = &g_rtr.instances.pInstance[0];
+    Bytes big(505, 0);
+    PROTOCOL_DATA_UNIT fits{big.data(), 504}, tooBig{big.data(), 505};
+    EXPECT_EQ(RouterBroadcastToNetwork2(router, &router->Mainnet, PID_NAMINGREQUEST, 0, RPRIO_NORMAL, fits, 0),
+              ERR_PARAMETER);
+    EXPECT_EQ(RouterBroadcastToNetwork2(router, &g_rtr.instances.pInstance[1].Mainnet, PID_ADDRESSREQUEST, 0,
+                                        RPRIO_NORMAL, fits, 0),
+              ERR_PARAMETER)
+        << "not registered";
+    EXPECT_EQ(RouterBroadcastToNetwork2(router, &router->Mainnet, PID_ADDRESSNOTIFICATION, 0, RPRIO_NORMAL, tooBig, 0),
+              ERR_MSGSIZE);
+    EXPECT_EQ(RouterBroadcastToNetwork2(router, &router->Mainnet, PID_ADDRESSNOTIFICATION, 0, RPRIO_NORMAL, fits, 0),
+              ERR_OK);
+    ASSERT_EQ(shm.sent().size(), 1u);
+    EXPECT_EQ(shm.sent()[0].package.size(), 512u);
+}
+
 // ---- block-size cache ----
 
 TEST(BlockSizeCache, KeepsMostRecentlyUsedOrderOverFiveLines)

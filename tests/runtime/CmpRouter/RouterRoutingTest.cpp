@@ -106,6 +106,22 @@ TEST_F(RouterRegistration, RefusesBadArgumentsAndWorksOnlyWhenStarted)
     EXPECT_EQ(RouterUnregisterNetworkInterface(RTS_INVALID_HANDLE), ERR_PARAMETER);
 }
 
+TEST_F(RouterRegistration, OlderRecordsRegisterAsTypeZero)
+{
+    ASSERT_EQ(startRouter(), ERR_OK);
+    FakeBlockDriver drv("", RTR_BLKDRV_TYPE_SHM, 8, {0x05});
+    NETWORKINTERFACEINFO old{drv.info().pfBDSend, drv.info().hInterface, 512, 8, 0, drv.info().addrDevice};
+    ONDEMANDNETWORKINTERFACE onDemand{nullptr, nullptr};
+    RTS_HANDLE h = RTS_INVALID_HANDLE;
+    ASSERT_EQ(RouterRegisterOnDemandNWInterface(&old, &onDemand, &h), ERR_OK);
+    RTS_UI8 type = 9;
+    EXPECT_EQ(RouterGetBlkDrvType(h, &type), ERR_OK);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(bytesOf(hostAddress()), (Bytes{0x00, 0x05}));
+    EXPECT_EQ(RouterRegisterNetworkInterface(nullptr, &h), ERR_PARAMETER);
+    EXPECT_EQ(RouterUnregisterNetworkInterface(h), ERR_OK);
+}
+
 TEST_F(RouterRegistration, TcpIsNotAllowedAsSubnet)
 {
     ASSERT_EQ(startRouter({{"0.MainNet", "shm0"}, {"0.NumSubnets", "1"}, {"0.Subnet.0.Interface", "tcp0"}}), ERR_OK);
