@@ -349,7 +349,8 @@ RTS_RESULT RouterSetHostAddress2(ROUTERINSTANCE *pRouter, const NODEADDRESS *pAd
     RouterLock();
     bChanged = NodeAddressDiffers(&pRouter->addrParent, pAddrParent) ||
                NodeAddressDiffers(&pRouter->addrRouter, pAddrHost) || pRouter->naParent.nLength != pnaParent->nLength ||
-               memcmp(pRouter->naParent.address, pnaParent->address, sizeof pnaParent->address) != 0;
+               memcmp(pRouter->naParent.address, pnaParent->address,
+                      pnaParent->nLength < sizeof pnaParent->address ? pnaParent->nLength : sizeof pnaParent->address) != 0;
     pRouter->addrParent = *pAddrParent;
     pRouter->addrRouter = *pAddrHost;
     pRouter->naParent = *pnaParent;
