@@ -178,6 +178,37 @@ TEST_F(RouterInstances, TcpDeviceOnTheSecondInstance)
     EXPECT_EQ(bytesOf(node), expected);
 }
 
+// Up to 12 bits the index shares the first component of the device address; an odd-length
+// address gets its pad byte in front, where the index goes, and the package reaches the device.
+TEST_F(RouterInstances, SmallAddressesShareTheirComponentWithTheIndex)
+{
+    ASSERT_EQ(startRouter(), ERR_OK);
+    FakeBlockDriver tcp("tcp0", RTR_BLKDRV_TYPE_TCP, 48, kTcpA);
+    FakeBlockDriver shm("shm0", RTR_BLKDRV_TYPE_SHM, 8, {0x05});
+    FakeBlockDriver com("com0", RTR_BLKDRV_TYPE_COM, 12, {0x01, 0x23});
+    ASSERT_EQ(tcp.registerWithRouter(), ERR_OK);
+    ASSERT_EQ(shm.registerWithRouter(), ERR_OK);
+    ASSERT_EQ(com.registerWithRouter(), ERR_OK);
+    NETWORKADDRESS oneByte = networkAddress({0x07}), twoBytes = networkAddress({0x0A, 0xBC});
+    NODEADDRESS node{};
+    ASSERT_EQ(RouterCalculateNodeAddr(RTR_BLKDRV_TYPE_SHM, 8, &oneByte, &node), ERR_OK);
+    Bytes toShm = kTcpA;
+    toShm.insert(toShm.end(), {0x10, 0x07});
+    EXPECT_EQ(bytesOf(node), toShm);
+    ASSERT_EQ(RouterCalculateNodeAddr(RTR_BLKDRV_TYPE_COM, 12, &twoBytes, &node), ERR_OK);
+    Bytes toCom = kTcpA;
+    toCom.insert(toCom.end(), {0x2A, 0xBC});
+    EXPECT_EQ(bytesOf(node), toCom);
+
+    ASSERT_EQ(send(toShm, PID_LAYER4, {1}), ERR_OK);
+    ASSERT_EQ(send(toCom, PID_LAYER4, {2}), ERR_OK);
+    ASSERT_EQ(shm.sent().size(), 1u);
+    EXPECT_EQ(shm.sent()[0].to, Bytes{0x07});
+    EXPECT_EQ(addressesOf(shm.sent()[0].package).first, (Bytes{0x00, 0x07}));
+    ASSERT_EQ(com.sent().size(), 1u);
+    EXPECT_EQ(com.sent()[0].to, (Bytes{0x0A, 0xBC}));
+}
+
 TEST_F(RouterInstances, ParallelInstancesAreNotSearchedWhenParallelRoutingIsOff)
 {
     ASSERT_EQ(startRouter({{"EnableParallelRouting", "0"}}), ERR_OK);
