@@ -163,19 +163,30 @@ TEST_P(RouterNodeAddr, AsTheFirstInstanceSeesIt)
 INSTANTIATE_TEST_SUITE_P(Router, RouterNodeAddr, ::testing::ValuesIn(kNodeAddrs),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// UDP on instance 0, TCP on instance 1: the TCP device is found on the parallel instance,
+// and only while parallel routing is on.
 TEST_F(RouterInstances, TcpDeviceOnTheSecondInstance)
 {
-    ASSERT_EQ(startRouter(), ERR_OK);
-    FakeBlockDriver udp("udp0", RTR_BLKDRV_TYPE_UDP, 32, {10, 0, 0, 5});
-    FakeBlockDriver tcp("tcp0", RTR_BLKDRV_TYPE_TCP, 48, kTcpA);
-    ASSERT_EQ(udp.registerWithRouter(), ERR_OK);
-    ASSERT_EQ(tcp.registerWithRouter(), ERR_OK);
-    NETWORKADDRESS na = networkAddress(kTcpB);
-    NODEADDRESS node{};
-    ASSERT_EQ(RouterCalculateNodeAddr(RTR_BLKDRV_TYPE_TCP, 48, &na, &node), ERR_OK);
-    Bytes expected = {10, 0, 0, 5, 0x10, 0x00};
-    expected.insert(expected.end(), kTcpB.begin(), kTcpB.end());
-    EXPECT_EQ(bytesOf(node), expected);
+    for (const char *mode : {"2", "0"}) {
+        SCOPED_TRACE(std::string("parallel routing ") + mode);
+        ASSERT_EQ(startRouter({{"EnableParallelRouting", mode}}), ERR_OK);
+        FakeBlockDriver udp("udp0", RTR_BLKDRV_TYPE_UDP, 32, {10, 0, 0, 5});
+        FakeBlockDriver tcp("tcp0", RTR_BLKDRV_TYPE_TCP, 48, kTcpA);
+        ASSERT_EQ(udp.registerWithRouter(), ERR_OK);
+        ASSERT_EQ(tcp.registerWithRouter(), ERR_OK);
+        NETWORKADDRESS na = networkAddress(kTcpB);
+        NODEADDRESS node{};
+        RTS_RESULT r = RouterCalculateNodeAddr(RTR_BLKDRV_TYPE_TCP, 48, &na, &node);
+        if (std::string(mode) == "0") {
+            EXPECT_EQ(r, ERR_FAILED);
+        } else {
+            ASSERT_EQ(r, ERR_OK);
+            Bytes expected = {10, 0, 0, 5, 0x10, 0x00};
+            expected.insert(expected.end(), kTcpB.begin(), kTcpB.end());
+            EXPECT_EQ(bytesOf(node), expected);
+        }
+        stopCm();
+    }
 }
 
 // Up to 12 bits the index shares the first component of the device address; an odd-length
@@ -207,18 +218,6 @@ TEST_F(RouterInstances, SmallAddressesShareTheirComponentWithTheIndex)
     EXPECT_EQ(addressesOf(shm.sent()[0].package).first, (Bytes{0x00, 0x07}));
     ASSERT_EQ(com.sent().size(), 1u);
     EXPECT_EQ(com.sent()[0].to, (Bytes{0x0A, 0xBC}));
-}
-
-TEST_F(RouterInstances, ParallelInstancesAreNotSearchedWhenParallelRoutingIsOff)
-{
-    ASSERT_EQ(startRouter({{"EnableParallelRouting", "0"}}), ERR_OK);
-    FakeBlockDriver udp("udp0", RTR_BLKDRV_TYPE_UDP, 32, {10, 0, 0, 5});
-    FakeBlockDriver tcp("tcp0", RTR_BLKDRV_TYPE_TCP, 48, kTcpA);
-    ASSERT_EQ(udp.registerWithRouter(), ERR_OK);
-    ASSERT_EQ(tcp.registerWithRouter(), ERR_OK);
-    NETWORKADDRESS na = networkAddress(kTcpB);
-    NODEADDRESS node{};
-    EXPECT_EQ(RouterCalculateNodeAddr(RTR_BLKDRV_TYPE_TCP, 48, &na, &node), ERR_FAILED);
 }
 
 // ---- crossing to a parallel instance ----
