@@ -82,6 +82,11 @@ QvelQuenvale::~QvelQuenvale()
     mainWindowInstance = nullptr;
     delete director;
     director = nullptr;
+    // Server nodes serve events while they go away, so the log's timer may still ask
+    // for server names: the model goes first, and lookups see that it is gone.
+    QvelProjectModel* model = projectModel;
+    projectModel = nullptr;
+    delete model;
 }
 
 QvelQuenvale* QvelQuenvale::instance()
@@ -225,12 +230,12 @@ QVariant QvelQuenvale::setting(const QString& key, const QVariant& defaultValue)
 // Until servers connect, the per-server operations give their neutral answers.
 UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId serverId)
 {
-    const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
+    const QvelProjectNodeServer* server = projectModel ? projectModel->serverNode(serverId) : nullptr;
     return server ? server->session() : nullptr;
 }
 QString QvelQuenvale::serverName(ProjectServerId serverId)
 {
-    const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
+    const QvelProjectNodeServer* server = projectModel ? projectModel->serverNode(serverId) : nullptr;
     return server ? server->setting().displayName : unknownServer();
 }
 void QvelQuenvale::typeInfo(ProjectServerId, const UaNodeId&, UaNodeId*, int*, UaUInt32Array*, QString*,
@@ -322,6 +327,8 @@ QString QvelQuenvale::namespaceUri(ProjectServerId, int) { return QString(); }
 QList<uint> QvelQuenvale::serverIds()
 {
     QList<uint> ids;
+    if (!projectModel)
+        return ids;
     for (QvelProjectNode* node : projectModel->serversNode()->children()) {
         if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
             ids << server->serverId();
