@@ -109,6 +109,16 @@ static RTS_HANDLE NewSocket(RTS_BOOL bReuse, RTS_RESULT *pResult)
     return h;
 }
 
+/* A failure to create a socket ends the search for a port at once. */
+static RTS_HANDLE NewSocketOrLog(RTS_BOOL bReuse)
+{
+    RTS_RESULT r = ERR_OK;
+    RTS_HANDLE h = NewSocket(bReuse, &r);
+    if (RTS_HANDLE_IS_BAD(h))
+        LogAdd(NULL, CMPID_CmpBlkDrvUdp, LOG_ERROR, r, 8, "Failed to create a receive socket");
+    return h;
+}
+
 static void FillSockAddr(SOCKADDRESS *pAddr, RTS_UI32 ulIp, int iPort)
 {
     memset(pAddr, 0, sizeof *pAddr);
@@ -127,14 +137,11 @@ static RTS_RESULT Bind(RTS_HANDLE h, RTS_UI32 ulIp, int iPort)
 /* 0 bound; 1 a socket could not be created (logged); 16 the port is taken. */
 static RTS_RESULT OpenOnPort(UDPDEVICEDESC *pDev, RTS_I32 iIdx)
 {
-    RTS_RESULT r = ERR_OK;
     int port = UDP_BASE_PORT + iIdx;
     RTS_UI32 bindIp = g_udp.iBindOption == 1 ? 0u : pDev->ulIpAddr;
-    RTS_HANDLE h = NewSocket(0, &r);
-    if (RTS_HANDLE_IS_BAD(h)) {
-        LogAdd(NULL, CMPID_CmpBlkDrvUdp, LOG_ERROR, r, 8, "Failed to create a receive socket");
+    RTS_HANDLE h = NewSocketOrLog(0);
+    if (RTS_HANDLE_IS_BAD(h))
         return ERR_FAILED;
-    }
     if (Bind(h, bindIp, port) != ERR_OK) {
         (void)SysSockClose(h);
         return ERR_NO_OBJECT;
@@ -143,11 +150,9 @@ static RTS_RESULT OpenOnPort(UDPDEVICEDESC *pDev, RTS_I32 iIdx)
         /* The first bind only proved that nobody uses the port; the real one shares it with
            the broadcast socket. */
         (void)SysSockClose(h);
-        h = NewSocket(1, &r);
-        if (RTS_HANDLE_IS_BAD(h)) {
-            LogAdd(NULL, CMPID_CmpBlkDrvUdp, LOG_ERROR, r, 8, "Failed to create a receive socket");
+        h = NewSocketOrLog(1);
+        if (RTS_HANDLE_IS_BAD(h))
             return ERR_FAILED;
-        }
         if (Bind(h, bindIp, port) != ERR_OK) {
             (void)SysSockClose(h);
             return ERR_NO_OBJECT;
@@ -155,9 +160,8 @@ static RTS_RESULT OpenOnPort(UDPDEVICEDESC *pDev, RTS_I32 iIdx)
     }
     pDev->ulRecvSock = h;
     if (g_udp.iBindOption == 2 && pDev->cfg.ulPPPRemoteAddr == 0 && pDev->ulIpAddr != UDP_LOOPBACK) {
-        RTS_HANDLE b = NewSocket(1, &r);
+        RTS_HANDLE b = NewSocketOrLog(1);
         if (RTS_HANDLE_IS_BAD(b)) {
-            LogAdd(NULL, CMPID_CmpBlkDrvUdp, LOG_ERROR, r, 8, "Failed to create a receive socket");
             CloseSockets(pDev);
             return ERR_FAILED;
         }

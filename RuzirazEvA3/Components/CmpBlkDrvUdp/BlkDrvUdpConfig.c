@@ -205,6 +205,7 @@ static int HoldsReplaceableLoopback(const UDPDEVICEDESC *d)
     return d->ulIpAddr == UDP_LOOPBACK && d->pAdapterInfo == NULL && d->cfg.ulIp != UDP_LOOPBACK;
 }
 
+/* A configured mask stays in force for every later black-list entry and configuration. */
 RTS_I32 FindConfigByIpOrName(RTS_UI32 ulIp, RTS_UI32 ulMask, const RTS_WCHAR *pwszName)
 {
     RTS_UI32 mask = ulMask;
@@ -217,7 +218,6 @@ RTS_I32 FindConfigByIpOrName(RTS_UI32 ulIp, RTS_UI32 ulMask, const RTS_WCHAR *pw
             (b->wszAdapterName[0] == 0 && (b->ulIp == (ulIp & mask) || b->ulIp == ulIp)))
             return -1;
     }
-    mask = ulMask;
     for (i = 0; i < g_udp.iNumConfigs; i++) {
         const UDPDEVICEDESC *d = &g_udp.puddDevices[i];
         if (d->cfg.ulNetMask != UDP_NO_MASK)

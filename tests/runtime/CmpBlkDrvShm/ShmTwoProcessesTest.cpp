@@ -2,33 +2,11 @@
 // take the indexes 0 and 1 and exchange a unicast and a broadcast through the router.
 #include "ShmDriverFixture.h"
 
-#include <sys/wait.h>
+#include "rtstest/Process.h"
 
 using namespace rtstest;
 
 namespace {
-
-pid_t spawn(const std::function<int()> &body)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    return pid;
-}
-
-int waitExit(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
-}
 
 class ShmTwoProcesses : public ShmDriverFixture
 {
@@ -103,10 +81,14 @@ protected:
 
 TEST_F(ShmTwoProcesses, TakeIndexes0And1AndReachEachOther)
 {
-    pid_t first = spawn([&] { return node(0, 1); });
-    pid_t second = spawn([&] { return node(1, 0); });
-    EXPECT_EQ(waitExit(first), 0);
-    EXPECT_EQ(waitExit(second), 0);
+    // Both children at once, each forked from a thread of its own.
+    ChildResult first, second;
+    std::thread a([&] { first = runForked([&] { return node(0, 1); }); });
+    std::thread b([&] { second = runForked([&] { return node(1, 0); }); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(first.exited && first.code == 0) << first.code << " signal " << first.signal;
+    EXPECT_TRUE(second.exited && second.code == 0) << second.code << " signal " << second.signal;
     EXPECT_FALSE(exists(BlockSharedMemory, 0)) << "each creator removed its memory";
     EXPECT_FALSE(exists(BlockSharedMemory, 1));
 }

@@ -2,7 +2,9 @@
 // ports 1742 and 1743 and exchange a unicast and a broadcast; neither gets its own broadcast.
 #include "UdpDriverFixture.h"
 
-#include <sys/wait.h>
+#include "rtstest/Process.h"
+
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,26 +15,12 @@ using namespace rtstest;
 
 namespace {
 
-pid_t spawn(const std::function<int()> &body)
+// One byte from the pipe within ten seconds (a child that failed early sends none).
+bool readWithin(int fd)
 {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    return pid;
-}
-
-int waitExit(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return poll(&p, 1, 10000) == 1 && read(fd, &c, 1) == 1;
 }
 
 class UdpTwoProcesses : public UdpDriverFixture
@@ -80,17 +68,20 @@ TEST_F(UdpTwoProcesses, TakePorts1742And1743AndExchange)
     ASSERT_EQ(pipe(upA), 0);
     ASSERT_EQ(pipe(upB), 0);
     ASSERT_EQ(pipe(goA), 0);
-    pid_t a = spawn([&] { return node(2, 3, upA[1], goA[0]); });
-    close(upA[1]); // a child that ends early ends the parent's read
-    char c;
-    ASSERT_EQ(read(upA[0], &c, 1), 1) << "the first node is up";
-    pid_t b = spawn([&] { return node(3, 2, upB[1], -1); });
-    close(upB[1]);
-    ASSERT_EQ(read(upB[0], &c, 1), 1) << "the second node is up";
-    ASSERT_EQ(write(goA[1], &c, 1), 1);
-    EXPECT_EQ(waitExit(a), 0);
-    EXPECT_EQ(waitExit(b), 0);
-    for (int fd : {upA[0], upB[0], goA[0], goA[1]})
+    // Each child is forked from a thread of its own; the pipes order their start.
+    ChildResult first, second;
+    std::thread a([&] { first = runForked([&] { return node(2, 3, upA[1], goA[0]); }); });
+    char c = 'x';
+    bool up = readWithin(upA[0]);
+    std::thread b([&] { second = runForked([&] { return node(3, 2, upB[1], -1); }); });
+    up = up && readWithin(upB[0]);
+    EXPECT_EQ(write(goA[1], &c, 1), 1);
+    a.join();
+    b.join();
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(first.exited && first.code == 0) << first.code << " signal " << first.signal;
+    EXPECT_TRUE(second.exited && second.code == 0) << second.code << " signal " << second.signal;
+    for (int fd : {upA[0], upA[1], upB[0], upB[1], goA[0], goA[1]})
         close(fd);
 }
 
