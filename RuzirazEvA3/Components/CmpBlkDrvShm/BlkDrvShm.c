@@ -161,15 +161,17 @@ static void *LocalShmGetPointer(RTS_HANDLE h, RTS_RESULT *pResult)
 
 /* ---- the node table ---- */
 
+/* Also without a thread: senders on their own threads and the idle release in the cycle both
+   reach the node table. */
 static void Lock(void)
 {
-    if (g_shm.bUseMultitasking && !RTS_HANDLE_IS_BAD(g_shm.hSemaphore))
+    if (!RTS_HANDLE_IS_BAD(g_shm.hSemaphore))
         (void)SysSemEnter(g_shm.hSemaphore);
 }
 
 static void Unlock(void)
 {
-    if (g_shm.bUseMultitasking && !RTS_HANDLE_IS_BAD(g_shm.hSemaphore))
+    if (!RTS_HANDLE_IS_BAD(g_shm.hSemaphore))
         (void)SysSemLeave(g_shm.hSemaphore);
 }
 
@@ -472,6 +474,8 @@ static RTS_RESULT ShmInitReceiveChannel(void)
     char name[SHM_NAME_SIZE];
     RTS_UI32 i, first = 0, last = SHM_MAX_NODES - 1;
     g_shm.my.hNetworkInterface = RTS_INVALID_HANDLE;
+    if (g_shm.iForcedAddress >= (RTS_I32)SHM_MAX_NODES)
+        return ERR_FAILED; /* no node could ever reach it */
     if (g_shm.iForcedAddress >= 0)
         first = last = (RTS_UI32)g_shm.iForcedAddress;
     for (i = first; i <= last; i++) {

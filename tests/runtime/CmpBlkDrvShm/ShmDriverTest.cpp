@@ -58,6 +58,15 @@ TEST_F(ShmDriver, AForcedAddressHeldByAnotherNodeFailsStartUpAndTheDriverStaysSt
     EXPECT_EQ(loadWord(&taken.channel()->ulBlocksToWrite), 0u);
 }
 
+// Indexes above 99 are out of every node's reach: forcing one fails start-up as a taken one does.
+TEST_F(ShmDriver, AForcedAddressAbove99FailsStartUp)
+{
+    start({{"ForcedAddress", "150"}});
+    EXPECT_TRUE(g_shm.bReceiveChannelFailed);
+    EXPECT_TRUE(log.contains("Local address was forced to <address>150</address>"));
+    EXPECT_FALSE(exists(BlockSharedMemory, 150));
+}
+
 struct RefusalCase
 {
     const char *what;
