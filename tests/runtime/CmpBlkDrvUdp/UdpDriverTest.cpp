@@ -241,6 +241,29 @@ TEST_F(UdpDriver, ASenderNeverUsesASocketARescanClosed)
     EXPECT_FALSE(UdpScript::get().sent().empty());
 }
 
+// Without a thread the communication cycle reads the sockets.
+TEST_F(UdpDriver, WithoutAThreadTheCycleReceivesOnLoopback)
+{
+    ASSERT_EQ(start({{"MaxInterfaces", "1"}, {"itf.0.ipaddress", "127.0.0.1"}}), ERR_OK);
+    EXPECT_TRUE(log.contains("Blockdriver UDP: Could not create the communication thread. Running in singletasking mode"));
+    ASSERT_EQ(ownAddress(0), (Bytes{0x02, 0x01}));
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(1740);
+    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    a.sin_port = htons(1742);
+    const char data[] = {char(0xC5), 1, 2};
+    ASSERT_EQ(sendto(fd, data, sizeof data, 0, reinterpret_cast<sockaddr *>(&a), sizeof a), 3);
+    close(fd);
+    commCycle(1);
+    auto got = UdpScript::get().received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].sender, (Bytes{0x00, 0x01}));
+    EXPECT_EQ(got[0].data, (Bytes{0xC5, 1, 2}));
+}
+
 TEST_F(UdpDriver, AFaultInTheThreadLeavesTheDriverStopped)
 {
     UdpScript::get().setInterfaces({{"eth0", "192.168.1.20", "255.255.255.0"}});
