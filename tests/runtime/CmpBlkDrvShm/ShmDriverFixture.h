@@ -97,23 +97,23 @@ inline Bytes slotBytes(const SHMBLOCK &b)
 // A layer-4 package from the node with the given index to the one with the other.
 inline Bytes layer4(RTS_UI8 from, RTS_UI8 to, const Bytes &content)
 {
-    PackageSpec spec;
-    spec.protocol = PID_LAYER4;
-    spec.receiver = {0x00, to};
-    spec.sender = {0x00, from};
-    spec.content = content;
-    return buildPackage(spec);
+    PackageSpec pkg;
+    pkg.protocol = PID_LAYER4;
+    pkg.receiver = {0x00, to};
+    pkg.sender = {0x00, from};
+    pkg.content = content;
+    return buildPackage(pkg);
 }
 
 // A naming request broadcast from the given node address.
 inline Bytes namingBroadcast(RTS_UI16 id, const Bytes &sender = {0x00, 0x00})
 {
-    PackageSpec spec;
-    spec.protocol = PID_NAMINGREQUEST;
-    spec.broadcastId = true;
-    spec.id = id;
-    spec.sender = sender;
-    return buildPackage(spec);
+    PackageSpec pkg;
+    pkg.protocol = PID_NAMINGREQUEST;
+    pkg.broadcastId = true;
+    pkg.id = id;
+    pkg.sender = sender;
+    return buildPackage(pkg);
 }
 
 inline bool waitFor(const std::function<bool()> &done, int ms = 3000)
