@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <semaphore.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -93,6 +94,25 @@ TEST(EventHandles, NamedEventIsSharedByTwoHandles)
     EXPECT_EQ(SysEventSet(a), kOk);
     EXPECT_EQ(SysEventWait(b, 100), kOk);
     EXPECT_EQ(SysEventWait(a, 0), kTimeout);
+    EXPECT_EQ(SysEventDelete(a), kOk);
+    EXPECT_EQ(SysEventDelete(b), kOk);
+}
+
+TEST(EventHandles, OwnerOnlyNamedEventIsMode0600AndWorksWithAnOrdinaryHandle)
+{
+    std::string name = "/rtsos_evto_" + std::to_string(getpid());
+    RTS_RESULT r1 = 99, r2 = 99;
+    RTS_HANDLE a = SysEventCreateOwnerOnly(name.c_str(), &r1);
+    struct stat st {};
+    int statResult = stat(("/dev/shm/sem." + name.substr(1)).c_str(), &st);
+    RTS_HANDLE b = SysEventCreate(name.c_str(), &r2);
+    sem_unlink(name.c_str());
+    ASSERT_EQ(r1, kOk);
+    ASSERT_EQ(r2, kOk);
+    ASSERT_EQ(statResult, 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(SysEventSet(b), kOk);
+    EXPECT_EQ(SysEventWait(a, 100), kOk);
     EXPECT_EQ(SysEventDelete(a), kOk);
     EXPECT_EQ(SysEventDelete(b), kOk);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <semaphore.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -93,6 +94,26 @@ TEST_F(SemProcess, TimedEnterAcrossProcessesTimesOutThenSucceedsWhenTheOtherLeav
     leaver.join();
     ASSERT_TRUE(child.exited);
     EXPECT_EQ(child.code, 0);
+}
+
+TEST(SemProcessHandles, OwnerOnlyCreateIsMode0600AndASecondCreateOpensIt)
+{
+    std::string name = "/rtsos_semo_" + std::to_string(getpid());
+    RTS_RESULT r1 = 99, r2 = 99;
+    RTS_HANDLE a = SysSemProcessCreateOwnerOnly(name.c_str(), &r1);
+    struct stat st {};
+    int statResult = stat(("/dev/shm/sem." + name.substr(1)).c_str(), &st);
+    RTS_HANDLE b = SysSemProcessCreateOwnerOnly(name.c_str(), &r2);
+    sem_unlink(name.c_str());
+    ASSERT_EQ(r1, kOk);
+    EXPECT_EQ(r2, kExists);
+    ASSERT_EQ(statResult, 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(SysSemProcessEnter(a, 0), kOk);
+    EXPECT_EQ(SysSemProcessEnter(b, 0), kTimeout);
+    EXPECT_EQ(SysSemProcessLeave(a), kOk);
+    EXPECT_EQ(SysSemProcessDelete(a), kOk);
+    EXPECT_EQ(SysSemProcessDelete(b), kOk);
 }
 
 TEST(SemProcessHandles, BadHandlesAnswer2)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +18,13 @@
 #include <string>
 
 namespace {
+
+mode_t umaskNow()
+{
+    mode_t m = umask(0);
+    umask(m);
+    return m;
+}
 
 class Shm : public ::testing::Test
 {
@@ -65,6 +73,31 @@ TEST_F(Shm, CreateTwiceCountsAndTheLastDeleteUnmapsAndUnlinks)
     EXPECT_EQ(SysSharedMemoryRefCount(h), -1);
     EXPECT_FALSE(osExists("Area"));
     EXPECT_EQ(SysSharedMemoryClose(h), (RTS_RESULT)ERR_PARAMETER) << "no longer in the list";
+}
+
+// Only the owner-only create narrows the mode; opening an existing object leaves it as it is.
+TEST_F(Shm, OwnerOnlyCreateMakesMode0600AndTheOrdinaryCreateStaysGroupWide)
+{
+    auto mode = [&]() {
+        struct stat st {};
+        EXPECT_EQ(stat(("/dev/shm/" + prefix + "Area").c_str(), &st), 0);
+        return st.st_mode & 0777;
+    };
+    RTS_RESULT r = 99;
+    RTS_SIZE s = 4096;
+    RTS_HANDLE h = SysSharedMemoryCreateOwnerOnly("Area", 0, &s, &r);
+    ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(mode(), 0600u);
+    RTS_HANDLE again = SysSharedMemoryCreateOwnerOnly("Area", 0, &s, &r);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_DUPLICATE);
+    EXPECT_EQ(again, h);
+    EXPECT_EQ(SysSharedMemoryDelete(h), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(SysSharedMemoryDelete(h), (RTS_RESULT)ERR_OK);
+
+    h = create(4096, &r);
+    ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(mode(), 0770u & ~static_cast<unsigned>(umaskNow()));
+    EXPECT_EQ(SysSharedMemoryDelete(h), (RTS_RESULT)ERR_OK);
 }
 
 TEST_F(Shm, ClosingKeepsTheNameAndOpenFindsItAgain)

@@ -14,6 +14,9 @@ extern "C" {
    (created with mode 0770 when missing, opened with its current count when present).
    Any failure: the invalid handle, result 1. */
 RTS_HANDLE SysEventCreate(const char *pszName, RTS_RESULT *pResult);
+/* As SysEventCreate, but a named semaphore this call creates is open to its owner alone (mode
+   0600); one that exists is opened as it is. */
+RTS_HANDLE SysEventCreateOwnerOnly(const char *pszName, RTS_RESULT *pResult);
 /* 0; 1 when the semaphore cannot be closed or destroyed (the event stays); 2 bad handle. A
    named event keeps its name in the system. */
 RTS_RESULT SysEventDelete(RTS_HANDLE hEvent);

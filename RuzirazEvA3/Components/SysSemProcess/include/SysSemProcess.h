@@ -16,6 +16,9 @@ extern "C" {
 /* Creates the semaphore exclusively (0); when the name exists it is opened (18, a working
    handle). Any other failure: the invalid handle, 1. */
 RTS_HANDLE SysSemProcessCreate(const char *pszName, RTS_RESULT *pResult);
+/* As SysSemProcessCreate, but a semaphore this call creates is open to its owner alone (mode
+   0600); one that exists is opened as it is (18). */
+RTS_HANDLE SysSemProcessCreateOwnerOnly(const char *pszName, RTS_RESULT *pResult);
 /* Closes this process's reference: 0, or 2 when that fails. */
 RTS_RESULT SysSemProcessDelete(RTS_HANDLE hSem);
 /* ulTimeout 0xFFFFFFFF waits without limit, 0 only tries, otherwise up to that many ms on the

@@ -22,6 +22,10 @@ extern "C" {
    arguments, 16 not mappable, 17 no memory or sizing failed. */
 RTS_HANDLE SysSharedMemoryCreate(const char *pszName, RTS_UINTPTR ulPhysicalAddress, RTS_SIZE *puiSize,
                                  RTS_RESULT *pResult);
+/* As SysSharedMemoryCreate, but a named object this call creates is open to its owner alone
+   (mode 0600), so that no other user's process can map it. */
+RTS_HANDLE SysSharedMemoryCreateOwnerOnly(const char *pszName, RTS_UINTPTR ulPhysicalAddress, RTS_SIZE *puiSize,
+                                          RTS_RESULT *pResult);
 /* Opens an existing area: 0, 2, 15 (see above), 16 no such object, 17. */
 RTS_HANDLE SysSharedMemoryOpen(const char *pszName, RTS_UINTPTR ulPhysicalAddress, RTS_SIZE *puiSize,
                                RTS_RESULT *pResult);

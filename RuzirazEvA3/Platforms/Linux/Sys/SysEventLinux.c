@@ -24,7 +24,7 @@ typedef struct
 static pthread_mutex_t s_setLock = PTHREAD_MUTEX_INITIALIZER;
 static INIT_STRUCT s_init;
 
-RTS_HANDLE SysEventCreate(const char *pszName, RTS_RESULT *pResult)
+static RTS_HANDLE CreateEvent(const char *pszName, mode_t mode, RTS_RESULT *pResult)
 {
     event_t *e;
     if (pResult != NULL)
@@ -49,7 +49,7 @@ RTS_HANDLE SysEventCreate(const char *pszName, RTS_RESULT *pResult)
             free(e);
             return RTS_INVALID_HANDLE;
         }
-        e->psem = sem_open(pszName, O_CREAT | O_RDWR, 0770, 0);
+        e->psem = sem_open(pszName, O_CREAT | O_RDWR, mode, 0);
         if (e->psem == SEM_FAILED)
         {
             free(e->pszName);
@@ -60,6 +60,16 @@ RTS_HANDLE SysEventCreate(const char *pszName, RTS_RESULT *pResult)
     if (pResult != NULL)
         *pResult = ERR_OK;
     return (RTS_HANDLE)e;
+}
+
+RTS_HANDLE SysEventCreate(const char *pszName, RTS_RESULT *pResult)
+{
+    return CreateEvent(pszName, 0770, pResult);
+}
+
+RTS_HANDLE SysEventCreateOwnerOnly(const char *pszName, RTS_RESULT *pResult)
+{
+    return CreateEvent(pszName, 0600, pResult);
 }
 
 RTS_RESULT SysEventDelete(RTS_HANDLE hEvent)

@@ -7,7 +7,7 @@
 #include <semaphore.h>
 #include <time.h>
 
-RTS_HANDLE SysSemProcessCreate(const char *pszName, RTS_RESULT *pResult)
+static RTS_HANDLE CreateSem(const char *pszName, mode_t mode, RTS_RESULT *pResult)
 {
     sem_t *s;
     RTS_RESULT r = ERR_OK;
@@ -17,7 +17,7 @@ RTS_HANDLE SysSemProcessCreate(const char *pszName, RTS_RESULT *pResult)
             *pResult = ERR_FAILED;
         return RTS_INVALID_HANDLE;
     }
-    s = sem_open(pszName, O_CREAT | O_EXCL | O_RDWR, 0770, 1);
+    s = sem_open(pszName, O_CREAT | O_EXCL | O_RDWR, mode, 1);
     if (s == SEM_FAILED && errno == EEXIST)
     {
         s = sem_open(pszName, O_RDWR);
@@ -32,6 +32,16 @@ RTS_HANDLE SysSemProcessCreate(const char *pszName, RTS_RESULT *pResult)
     if (pResult != NULL)
         *pResult = r;
     return (RTS_HANDLE)s;
+}
+
+RTS_HANDLE SysSemProcessCreate(const char *pszName, RTS_RESULT *pResult)
+{
+    return CreateSem(pszName, 0770, pResult);
+}
+
+RTS_HANDLE SysSemProcessCreateOwnerOnly(const char *pszName, RTS_RESULT *pResult)
+{
+    return CreateSem(pszName, 0600, pResult);
 }
 
 RTS_RESULT SysSemProcessDelete(RTS_HANDLE hSem)

@@ -72,7 +72,7 @@ static void FreeObject(SHM_OBJECT *p)
 
 /* Maps a named object. Only an object this call created is sized; an existing one of another
    size answers 15 with its size (0 asked accepts it). */
-static RTS_RESULT MapNamed(SHM_OBJECT *p, int bCreate, RTS_SIZE *puiSize)
+static RTS_RESULT MapNamed(SHM_OBJECT *p, int bCreate, mode_t mode, RTS_SIZE *puiSize)
 {
     char os[300];
     int created = 0;
@@ -81,7 +81,7 @@ static RTS_RESULT MapNamed(SHM_OBJECT *p, int bCreate, RTS_SIZE *puiSize)
         return ERR_PARAMETER;
     int fd = shm_open(os, O_RDWR, 0770);
     if (fd < 0 && bCreate) {
-        fd = shm_open(os, O_RDWR | O_CREAT | O_EXCL, 0770);
+        fd = shm_open(os, O_RDWR | O_CREAT | O_EXCL, mode);
         if (fd >= 0)
             created = 1;
         else if (errno == EEXIST)
@@ -132,7 +132,7 @@ static RTS_RESULT MapPhysical(SHM_OBJECT *p)
 }
 
 static RTS_HANDLE NewSharedMemory(const char *pszName, RTS_UINTPTR ulPhys, RTS_SIZE *puiSize, int bCreate,
-                                  RTS_RESULT *pResult)
+                                  mode_t mode, RTS_RESULT *pResult)
 {
     RTS_RESULT r;
     SHM_OBJECT *p = (SHM_OBJECT *)SysMemAllocData("SysShm", sizeof(SHM_OBJECT), &r);
@@ -152,7 +152,7 @@ static RTS_HANDLE NewSharedMemory(const char *pszName, RTS_UINTPTR ulPhys, RTS_S
         return RTS_INVALID_HANDLE;
     }
     memcpy(p->pszName, pszName, n);
-    r = ulPhys != 0 ? MapPhysical(p) : MapNamed(p, bCreate, puiSize);
+    r = ulPhys != 0 ? MapPhysical(p) : MapNamed(p, bCreate, mode, puiSize);
     if (r != ERR_OK) {
         FreeObject(p);
         SetResult(pResult, r);
@@ -191,11 +191,11 @@ RTS_HANDLE SysSharedMemoryOpen(const char *pszName, RTS_UINTPTR ulPhysicalAddres
         return (RTS_HANDLE)p;
     }
     pthread_mutex_unlock(&s_lock);
-    return NewSharedMemory(pszName, ulPhysicalAddress, puiSize, 0, pResult);
+    return NewSharedMemory(pszName, ulPhysicalAddress, puiSize, 0, 0, pResult);
 }
 
-RTS_HANDLE SysSharedMemoryCreate(const char *pszName, RTS_UINTPTR ulPhysicalAddress, RTS_SIZE *puiSize,
-                                 RTS_RESULT *pResult)
+static RTS_HANDLE CreateShm(const char *pszName, RTS_UINTPTR ulPhysicalAddress, RTS_SIZE *puiSize, mode_t mode,
+                            RTS_RESULT *pResult)
 {
     RTS_RESULT r = ERR_FAILED;
     if (pszName == NULL || puiSize == NULL) {
@@ -215,7 +215,19 @@ RTS_HANDLE SysSharedMemoryCreate(const char *pszName, RTS_UINTPTR ulPhysicalAddr
         SetResult(pResult, r);
         return RTS_INVALID_HANDLE;
     }
-    return NewSharedMemory(pszName, ulPhysicalAddress, puiSize, 1, pResult);
+    return NewSharedMemory(pszName, ulPhysicalAddress, puiSize, 1, mode, pResult);
+}
+
+RTS_HANDLE SysSharedMemoryCreate(const char *pszName, RTS_UINTPTR ulPhysicalAddress, RTS_SIZE *puiSize,
+                                 RTS_RESULT *pResult)
+{
+    return CreateShm(pszName, ulPhysicalAddress, puiSize, 0770, pResult);
+}
+
+RTS_HANDLE SysSharedMemoryCreateOwnerOnly(const char *pszName, RTS_UINTPTR ulPhysicalAddress, RTS_SIZE *puiSize,
+                                          RTS_RESULT *pResult)
+{
+    return CreateShm(pszName, ulPhysicalAddress, puiSize, 0600, pResult);
 }
 
 RTS_I32 SysSharedMemoryRefCount(RTS_HANDLE hShm)
