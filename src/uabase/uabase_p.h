@@ -66,6 +66,8 @@ UaString stringFromBytes(const char* data, size_t len);
 // number of bytes taken (at least 1 when available > 0); cp is -1 for an ill-formed
 // sequence, whose maximal valid prefix is consumed so decoding resumes after it.
 int decodeUtf8(const unsigned char* text, size_t available, int32_t& cp);
+// True when the zero-terminated text is well-formed UTF-8 (null is not).
+bool isWellFormedUtf8(const char* text);
 
 // Appends cp as UTF-16 units; code points beyond U+10FFFF and -1 give '?'.
 void appendUtf16(std::u16string& out, int32_t cp);

@@ -20,19 +20,7 @@ UaWideString wide(const UaString& text)
 // ('?' or dropped bytes) and name another file: such a name is not opened.
 bool wellFormed(const UaString& text)
 {
-    const char* utf8 = text.toUtf8();
-    if (utf8 == nullptr)
-        return false;
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
-    const size_t n = std::strlen(utf8);
-    size_t pos = 0;
-    while (pos < n) {
-        int32_t cp = -1;
-        pos += static_cast<size_t>(uabase::decodeUtf8(s + pos, n - pos, cp));
-        if (cp < 0)
-            return false;
-    }
-    return true;
+    return uabase::isWellFormedUtf8(text.toUtf8());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <uabase/uamutex.h>
 #include <uabase/uawidestring.h>
 
+#include "uabase_p.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -134,8 +136,17 @@ void closeFile(FILE*& file)
     file = nullptr;
 }
 
+// The engine takes names as UTF-16, where ill-formed UTF-8 would arrive changed and
+// name another file: such a name is never opened, moved or removed.
+bool usableName(const UaString& name)
+{
+    return uabase::isWellFormedUtf8(name.toUtf8());
+}
+
 FILE* openFile(const UaString& name, const char* mode)
 {
+    if (!usableName(name))
+        return nullptr;
     UaFileEngine* e = UaFileEngine::instance();
     return e ? e->open(wide(name), UaWideString(mode)) : nullptr;
 }
@@ -227,7 +238,7 @@ OpcUa_Int32 UaTrace::initTrace(OpcUa_Int32 level, OpcUa_UInt32 maxEntries, OpcUa
 {
     if (st().traceOpen.load(std::memory_order_acquire))
         return -1;
-    if (UaFileEngine::instance() == nullptr)
+    if (UaFileEngine::instance() == nullptr || !usableName(fileName))
         return -1;
     UaMutexGuard guard(mutexCreated());
     TraceState& s = st();
@@ -249,7 +260,7 @@ OpcUa_Int32 UaTrace::initTrace(OpcUa_Int32 level, OpcUa_UInt32 maxEntries, OpcUa
 OpcUa_Int32 UaTrace::changeTrace(OpcUa_Int32 level, OpcUa_UInt32 maxEntries, OpcUa_UInt32 backupCount,
                                  const UaString& fileName)
 {
-    if (UaFileEngine::instance() == nullptr)
+    if (UaFileEngine::instance() == nullptr || !usableName(fileName))
         return -1;
     UaMutexGuard guard(mutexCreated());
     TraceState& s = st();
@@ -275,7 +286,7 @@ OpcUa_Int32 UaTrace::changeTrace(OpcUa_Int32 level, OpcUa_UInt32 maxEntries, Opc
 OpcUa_Int32 UaTrace::initErrorTrace(const UaString& errorFileName, const UaString& applicationName)
 {
     UaFileEngine* e = UaFileEngine::instance();
-    if (e == nullptr)
+    if (e == nullptr || !usableName(errorFileName))
         return -1;
     UaMutexGuard guard(mutexCreated());
     TraceState& s = st();

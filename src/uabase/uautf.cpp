@@ -1,5 +1,7 @@
 #include "uabase_p.h"
 
+#include <cstring>
+
 namespace uabase {
 
 int decodeUtf8(const unsigned char* s, size_t available, int32_t& cp)
@@ -102,6 +104,22 @@ void appendUtf8FromUtf16(std::string& out, const char16_t* units, size_t count)
             appendUtf8(out, u);
         }
     }
+}
+
+bool isWellFormedUtf8(const char* text)
+{
+    if (text == nullptr)
+        return false;
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    const size_t n = std::strlen(text);
+    size_t pos = 0;
+    while (pos < n) {
+        int32_t cp = -1;
+        pos += static_cast<size_t>(decodeUtf8(s + pos, n - pos, cp));
+        if (cp < 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace uabase

@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#include <fstream>
 #include <uabase/uatrace.h>
 
 #include "uafiles_fixture.h"
@@ -341,6 +342,29 @@ TEST_F(Trace, UnopenableFileFails)
     EXPECT_EQ(UaTrace::initTrace(3, 1000, 5, file("missing/trace.log"), "app"), -1);
     EXPECT_FALSE(UaTrace::isTraceActive());
     EXPECT_EQ(UaTrace::initErrorTrace(file("missing/errors.log"), "app"), -1);
+}
+
+TEST_F(Trace, IllFormedNamesTouchNoFile)
+{
+    // The same bytes with a valid sequence in place of the bad one: a name that a
+    // lossy conversion could have turned the ill-formed one into.
+    std::ofstream(path("trace?.log")) << "kept";
+    std::ofstream(path("trace\xff.log")) << "kept";
+    const std::vector<std::string> before = traceFiles();
+    EXPECT_EQ(UaTrace::initTrace(3, 1000, 5, file("trace\xff.log"), "app"), -1);
+    EXPECT_EQ(UaTrace::initErrorTrace(file("trace\xff.log"), "app"), -1);
+    ASSERT_EQ(UaTrace::initTrace(3, 1000, 5, file("trace.log"), "app"), 0);
+    EXPECT_EQ(UaTrace::changeTrace(3, 1000, 5, file("trace\xff.log")), -1);
+    UaTrace::closeTrace();
+    std::vector<std::string> after = traceFiles();
+    after.erase(std::remove(after.begin(), after.end(), "trace.log"), after.end());
+    EXPECT_EQ(after, before);
+    for (const char* name : {"trace?.log", "trace\xff.log"}) {
+        std::ifstream in(path(name));
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, "kept") << name;
+    }
 }
 
 TEST_F(Trace, WritersOnSeveralThreads)
