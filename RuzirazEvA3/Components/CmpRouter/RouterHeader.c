@@ -13,25 +13,28 @@ RTS_UI32 PaddedSize(RTS_UI32 size)
     return (size % 4u) != 0 ? size + 2u : size;
 }
 
-static void WriteSenderAndPad(RTS_UI8 *pBuffer, RTS_UI32 pos, const ADDRESSCOMPONENT *pSender, RTS_UI32 nSender,
-                              RTS_UI32 *pulDataOffset)
+RTS_UI32 WriteAddressesAndPad(RTS_UI8 *pOut, RTS_UI32 pos, const ADDRESSCOMPONENT *pReceiver, RTS_UI32 nReceiver,
+                              const ADDRESSCOMPONENT *pSender, RTS_UI32 nSender)
 {
-    memcpy(pBuffer + pos, pSender, 2u * nSender);
+    if (nReceiver > 0)
+        memcpy(pOut + pos, pReceiver, 2u * nReceiver);
+    pos += 2u * nReceiver;
+    if (nSender > 0)
+        memcpy(pOut + pos, pSender, 2u * nSender);
     pos += 2u * nSender;
     if (pos % 4u != 0) {
-        pBuffer[pos] = 0;
-        pBuffer[pos + 1] = 0;
+        pOut[pos] = 0;
+        pOut[pos + 1] = 0;
         pos += 2;
     }
-    if (pulDataOffset != NULL)
-        *pulDataOffset = pos;
+    return pos;
 }
 
 RTS_RESULT InitializeHeader(RTS_UI8 *pBuffer, ROUTERINSTANCE *pRouter, const PEERADDRESS *pReceiver, int nProtocolId,
                             RTS_UI8 byMessageId, ROUTERPRIORITY prio, RTS_UI32 *pulDataOffset, PEERADDRESS *pSender)
 {
     PEERADDRESS rcv;
-    RTS_UI32 nRouter, nSender;
+    RTS_UI32 nRouter, nSender, offset;
     const ADDRESSCOMPONENT *pSenderAddr;
     if (pBuffer == NULL || pRouter == NULL || pReceiver == NULL)
         return ERR_PARAMETER;
@@ -64,8 +67,6 @@ RTS_RESULT InitializeHeader(RTS_UI8 *pBuffer, ROUTERINSTANCE *pRouter, const PEE
     pBuffer[3] = (RTS_UI8)nProtocolId;
     pBuffer[4] = byMessageId;
     pBuffer[5] = (RTS_UI8)(rcv.nLength & 0x0Fu);
-    if (rcv.nLength > 0)
-        memcpy(pBuffer + 6, rcv.pAddress, 2u * rcv.nLength);
 
     if (rcv.type == AT_ABSOLUTE) {
         nSender = nRouter;
@@ -81,7 +82,9 @@ RTS_RESULT InitializeHeader(RTS_UI8 *pBuffer, ROUTERINSTANCE *pRouter, const PEE
         pSender->nLength = nSender;
         pSender->pAddress = (ADDRESSCOMPONENT *)pSenderAddr;
     }
-    WriteSenderAndPad(pBuffer, 6u + 2u * rcv.nLength, pSenderAddr, nSender, pulDataOffset);
+    offset = WriteAddressesAndPad(pBuffer, sizeof(ROUTERPKGHEADER), rcv.pAddress, rcv.nLength, pSenderAddr, nSender);
+    if (pulDataOffset != NULL)
+        *pulDataOffset = offset;
     return ERR_OK;
 }
 
@@ -90,7 +93,7 @@ RTS_RESULT InitializeBroadcastHeader(RTS_UI8 *pBuffer, ROUTERINSTANCE *pRouter, 
                                      RTS_UI32 *pulDataOffset, PEERADDRESS *pSender)
 {
     RTS_UI16 id;
-    RTS_UI32 nRouter;
+    RTS_UI32 nRouter, offset;
     (void)pReceiver;
     if (pBuffer == NULL || pRouter == NULL)
         return ERR_PARAMETER;
@@ -113,7 +116,9 @@ RTS_RESULT InitializeBroadcastHeader(RTS_UI8 *pBuffer, ROUTERINSTANCE *pRouter, 
         pSender->nLength = nRouter;
         pSender->pAddress = pRouter->addrRouter.address;
     }
-    WriteSenderAndPad(pBuffer, 8u, pRouter->addrRouter.address, nRouter, pulDataOffset);
+    offset = WriteAddressesAndPad(pBuffer, sizeof(ROUTERPKGHEADER2), NULL, 0, pRouter->addrRouter.address, nRouter);
+    if (pulDataOffset != NULL)
+        *pulDataOffset = offset;
     return ERR_OK;
 }
 

@@ -115,6 +115,7 @@ typedef struct
 extern RouterState g_rtr;
 
 void RouterReset(void);
+PFROUTERHANDLEDATA RouterProtocolHandler(RTS_UI8 byProtocolId);
 void RouterLock(void);
 void RouterUnlock(void);
 
@@ -127,6 +128,9 @@ RTS_RESULT InitializeBroadcastHeader(RTS_UI8 *pBuffer, ROUTERINSTANCE *pRouter, 
 RTS_UI16 CreateNewBroadcastID(ROUTERINSTANCE *pRouter);
 int CalculateHeaderSize(ROUTERINSTANCE *pRouter, const PEERADDRESS *pPeer, int nBaseSize);
 RTS_UI32 PaddedSize(RTS_UI32 size);
+/* Both addresses from pos on, then the padding to 4 bytes; answers the data offset. */
+RTS_UI32 WriteAddressesAndPad(RTS_UI8 *pOut, RTS_UI32 pos, const ADDRESSCOMPONENT *pReceiver, RTS_UI32 nReceiver,
+                              const ADDRESSCOMPONENT *pSender, RTS_UI32 nSender);
 
 /* ---- instances and interfaces (RouterRegister.c) ---- */
 ROUTERINSTANCE *RouterInstanceFromHandle(RTS_HANDLE hRouter); /* null and invalid: the first */

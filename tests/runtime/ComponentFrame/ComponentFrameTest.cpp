@@ -44,7 +44,8 @@ const ComponentRow &row(const std::string &name)
 std::vector<const RTS_COMPONENT_INFO *> allComponents()
 {
     std::vector<const RTS_COMPONENT_INFO *> v;
-    for (const char *name : {"SysMem", "SysSem", "SysTime", "SysCpuHandling", "CmpChecksum", "CmpMemPool", "SysDir"})
+    for (const char *name : {"SysMem", "SysSem", "SysTime", "SysCpuHandling", "CmpChecksum", "CmpMemPool", "SysDir",
+                             "CmpCommunicationLib", "CmpRouter"})
         v.push_back(row(name).info);
     return v;
 }
