@@ -261,9 +261,11 @@ void FinishClientConnects(void)
 
 void CheckConnections(void)
 {
-    RTS_UI32 now = SysTimeGetMs();
+    RTS_UI32 now;
     TCPCONN *c;
     Lock();
+    /* Taken under the lock: a send stamped after it would otherwise look 49 days old. */
+    now = SysTimeGetMs();
     for (c = First(); c != NULL; c = Next(c)) {
         int bFlagged, bIdle;
         if (c->ulState == TCPCONN_CONNECTED && c->iNumSent != -1)
@@ -410,7 +412,7 @@ RTS_RESULT Receive(SOCKET_FD_SET *pFdRead)
         if (bCompleted) {
             nFrames++;
             /* The record's receive side is the thread's alone: the package stays put meanwhile. */
-            if (bDeliver && g_pBdTcpRouter->pfHandleData != NULL)
+            if (bDeliver)
                 (void)g_pBdTcpRouter->pfHandleData(s_bdtcp.hDriverHandle, sender, pdu, 0);
         }
     } while (bCompleted && nFrames < BDTCP_MAX_FRAMES_PER_RECEIVE);

@@ -2,6 +2,7 @@
  * choice of its own address, its shut-down and its communication thread's life. */
 #include "BlkDrvTcpInternal.h"
 
+#include "CMUtils.h"
 #include "CmpMemPool.h"
 #include "CmpSettings.h"
 
@@ -22,10 +23,8 @@ BDTCP_STATE s_bdtcp;
 /* The connection table's first block; further records come from the heap. */
 static _Alignas(8) RTS_UI8 s_poolArea[MEMPOOL_STATIC_BUFFER(1, TCPCONN)];
 
-/* The router's registration and delivery are found through the component manager when the
-   driver starts; the header functions are linked. */
-static BDTCP_ROUTER_CALLS s_routerCalls = {NULL, NULL, NULL, RouterGetBlkAddresses};
-static const BDTCP_ROUTER_CALLS *s_pTestCalls;
+static const BDTCP_ROUTER_CALLS s_routerCalls = {RouterRegisterNetworkInterface2, RouterUnregisterNetworkInterface,
+                                                 RouterHandleData, RouterGetBlkAddresses};
 const BDTCP_ROUTER_CALLS *g_pBdTcpRouter = &s_routerCalls;
 
 static int HostAddresses(RTS_UI32 *pulAddresses, int nMax);
@@ -33,25 +32,7 @@ static PFBDTCP_HOST_ADDRESSES s_pfHostAddresses = HostAddresses;
 
 void BlkDrvTcpSetRouterCalls(const BDTCP_ROUTER_CALLS *pCalls)
 {
-    s_pTestCalls = pCalls;
     g_pBdTcpRouter = pCalls != NULL ? pCalls : &s_routerCalls;
-}
-
-static void ImportRouter(void)
-{
-    RTS_VOID_FCTPTR fn;
-    if (s_Init.pfCMGetAPI == NULL)
-        return;
-    fn = NULL;
-    if (s_Init.pfCMGetAPI("RouterRegisterNetworkInterface2", &fn, 0) == ERR_OK)
-        s_routerCalls.pfRegister = (RTS_RESULT(*)(NETWORKINTERFACEINFO2 *, RTS_HANDLE *))fn;
-    fn = NULL;
-    if (s_Init.pfCMGetAPI("RouterUnregisterNetworkInterface", &fn, 0) == ERR_OK)
-        s_routerCalls.pfUnregister = (RTS_RESULT(*)(RTS_HANDLE))fn;
-    fn = NULL;
-    if (s_Init.pfCMGetAPI("RouterHandleData", &fn, 0) == ERR_OK)
-        s_routerCalls.pfHandleData =
-            (RTS_RESULT(*)(RTS_HANDLE, NETWORKADDRESS, PROTOCOL_DATA_UNIT, int))fn;
 }
 
 void BlkDrvTcpSetHostAddresses(PFBDTCP_HOST_ADDRESSES pfHostAddresses)
@@ -206,13 +187,15 @@ RTS_RESULT OnInit3Hook(void)
             return r != ERR_OK ? r : ERR_FAILED;
         s_bdtcp.hTcpConnsPool = h;
     }
-    if (s_pTestCalls == NULL)
-        ImportRouter();
+    /* Each value starts as its default: a settings store that cannot answer leaves it alone. */
+    v = 1;
     (void)SettgGetIntValue(SECTION, "EnableClient", &v, 1, 0);
     s_bdtcp.bEnableClient = v != 0;
+    v = 60;
     (void)SettgGetIntValue(SECTION, "InactivityTimeout", &v, 60, 0);
     s_bdtcp.ulTcpSocketTimeout = (RTS_UI32)v * 1000u;
 
+    v = 0;
     (void)SettgGetIntValue(SECTION, "LocalAccessOnly", &v, 0, 0);
     if (v != 0) {
         s_bdtcp.ulLocalBindIp = SysSockHtonl(ulLoopback);
@@ -259,6 +242,7 @@ RTS_RESULT OnInit3Hook(void)
            dotted);
 
     len = TEXT_SIZE;
+    strcpy(text, "BlkDrvTcp");
     (void)SettgGetStringValue(SECTION, "Name", text, &len, "BlkDrvTcp", 0);
     if (!s_bdtcp.bEnableClient)
         LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_INFO, ERR_OK, 28, "Client is disabled");
@@ -274,9 +258,9 @@ RTS_RESULT OnInit3Hook(void)
         nii->nNetworkAddressBitSize = 48;
         nii->bServiceChannel = 0;
         CreateNetworkAddress(&nii->addrDevice, SysSockNtohl(s_bdtcp.ulLocalIp), 0);
-        strncpy(nii->szName, text, sizeof nii->szName - 1);
+        (void)CMUtlSafeStrCpy(nii->szName, sizeof nii->szName, text); /* cut to 19 characters */
         nii->usType = RTR_BLKDRV_TYPE_TCP;
-        r = g_pBdTcpRouter->pfRegister != NULL ? g_pBdTcpRouter->pfRegister(nii, &h) : ERR_NOTINITIALIZED;
+        r = g_pBdTcpRouter->pfRegister(nii, &h);
         if (r != ERR_OK || RTS_HANDLE_IS_BAD(h)) {
             LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_ERROR, ERR_FAILED, 5, "Failed to register block driver instance");
             h = RTS_INVALID_HANDLE;
@@ -302,8 +286,7 @@ void OnExit3Hook(void)
     RTS_HANDLE pool = s_bdtcp.hTcpConnsPool;
     TCPCONN *c;
     if (s_bdtcp.hDriverHandle != RTS_INVALID_HANDLE) {
-        if (g_pBdTcpRouter->pfUnregister != NULL)
-            (void)g_pBdTcpRouter->pfUnregister(s_bdtcp.hDriverHandle);
+        (void)g_pBdTcpRouter->pfUnregister(s_bdtcp.hDriverHandle);
         s_bdtcp.hDriverHandle = RTS_INVALID_HANDLE;
     }
     if (pool == RTS_INVALID_HANDLE)
