@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <sys/socket.h>
@@ -433,6 +434,25 @@ TEST_F(BlkDrvTcp, PackagesOfferedAgainArriveOnce)
     ASSERT_EQ(static_cast<int>(seen.size()), count);
     for (int i = 0; i < count; ++i)
         ASSERT_EQ(seen[i], i);
+}
+
+// The read set holds 64 sockets: a frame on a connection beyond them is still received within
+// the round whose select timed out.
+TEST_F(BlkDrvTcp, ConnectionsBeyondTheReadSetAreServedAfterASelectTimeout)
+{
+    start();
+    std::vector<std::unique_ptr<Listener>> peers;
+    for (int i = 0; i < 66; ++i) {
+        peers.push_back(std::make_unique<Listener>());
+        ASSERT_EQ(send(loopback(peers.back()->port()), package({1})), (RTS_RESULT)ERR_OK) << i;
+        ASSERT_TRUE(finishConnect()) << i;
+        ASSERT_TRUE(peers.back()->accept()) << i;
+    }
+    peers.back()->write(frame(package({0x66})));
+    pause(10);
+    (void)BlkDrvTcpRound();
+    ASSERT_EQ(router.delivered(), 1u);
+    EXPECT_EQ(router.deliveries()[0].pkg.back(), 0x66);
 }
 
 // ---- the own address from the host's list ----
