@@ -189,7 +189,7 @@ RTS_RESULT BdSend(RTS_HANDLE hInterface, NETWORKADDRESS naReceiver, PROTOCOL_DAT
     /* A frame holds at most 512 bytes of package; the router never offers more. */
     if (pduData.pData == NULL || pduData.ulCount == 0 || pduData.ulCount > BDTCP_MAX_DATA)
         return ERR_PARAMETER;
-    if (s_bdtcp.bFaulted || s_bdtcp.hTcpConnsPool == RTS_INVALID_HANDLE)
+    if (__atomic_load_n(&s_bdtcp.bFaulted, __ATOMIC_ACQUIRE) || s_bdtcp.hTcpConnsPool == RTS_INVALID_HANDLE)
         return ERR_FAILED;
     Lock();
     for (c = First(); c != NULL; c = Next(c)) {

@@ -312,7 +312,7 @@ void StartCommunicationThread(void)
     RTS_RESULT r = ERR_FAILED;
     RTS_HANDLE h;
     /* After a fault the thread's state may be corrupt: no new thread takes it over. */
-    if (s_bdtcp.bFaulted || s_bdtcp.hBlkDrvTcpTask != RTS_INVALID_HANDLE)
+    if (__atomic_load_n(&s_bdtcp.bFaulted, __ATOMIC_ACQUIRE) || s_bdtcp.hBlkDrvTcpTask != RTS_INVALID_HANDLE)
         return;
     h = SysTaskCreate2("BlkDrvTcp", "Communication", BlkDrvTcpCommunicationThread, NULL, 95, 0, 0,
                        CmpBlkDrvTcpExceptionHandler, &r);
@@ -333,7 +333,7 @@ void StopCommunicationThread(void)
 
 void BlkDrvTcpCommunicationThread(SYS_TASK_PARAM *ptp)
 {
-    while (!ptp->bExit) {
+    while (!__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE)) {
         RTS_UI32 ms;
         (void)SysTaskEnter(ptp->hTask);
         ms = BlkDrvTcpRound();
@@ -351,6 +351,6 @@ RTS_RESULT CmpBlkDrvTcpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, 
            (unsigned int)Context.IP, (unsigned int)Context.BP, (unsigned int)Context.SP);
     /* The faulted thread may have left a connection or the table half changed: carry on with
        none, and let every send fail instead. */
-    s_bdtcp.bFaulted = 1;
+    __atomic_store_n(&s_bdtcp.bFaulted, 1, __ATOMIC_RELEASE);
     return ERR_OK;
 }
