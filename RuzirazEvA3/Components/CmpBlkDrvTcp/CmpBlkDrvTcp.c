@@ -205,25 +205,28 @@ RTS_RESULT OnInit3Hook(void)
         LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_INFO, ERR_OK, 30,
                "Only allowed peer ip address: <ipaddress>127.0.0.1</ipaddress>");
     } else {
-        s_bdtcp.ulLocalBindIp = 0;
-        s_bdtcp.ulPeerIp = 0;
-        r = ReadIp("LocalAddress", text, &ip);
-        if (r == ERR_OK) {
-            s_bdtcp.ulLocalBindIp = ip;
-            LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_INFO, ERR_OK, 29,
-                   "Local ip address of the only used network adapter: <ipaddress>%s</ipaddress>", text);
-        } else if (r == ERR_PARAMETER) {
-            LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_ERROR, ERR_FAILED, 25,
-                   "Invalid local ip address <ipaddress>%s</ipaddress> configured", text);
-        }
-        r = ReadIp("PeerAddress", text, &ip);
-        if (r == ERR_OK) {
-            s_bdtcp.ulPeerIp = ip;
-            LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_INFO, ERR_OK, 30,
-                   "Only allowed peer ip address: <ipaddress>%s</ipaddress>", text);
-        } else if (r == ERR_PARAMETER) {
-            LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_ERROR, ERR_FAILED, 26,
-                   "Invalid peer ip address <ipaddress>%s</ipaddress> configured", text);
+        /* A valid address is taken and named, an invalid one is named and ignored. */
+        static const struct
+        {
+            const char *pszKey;
+            RTS_I32 infoTaken, infoInvalid;
+            const char *pszTaken, *pszInvalid;
+        } keys[] = {{"LocalAddress", 29, 25,
+                     "Local ip address of the only used network adapter: <ipaddress>%s</ipaddress>",
+                     "Invalid local ip address <ipaddress>%s</ipaddress> configured"},
+                    {"PeerAddress", 30, 26, "Only allowed peer ip address: <ipaddress>%s</ipaddress>",
+                     "Invalid peer ip address <ipaddress>%s</ipaddress> configured"}};
+        RTS_UI32 *targets[] = {&s_bdtcp.ulLocalBindIp, &s_bdtcp.ulPeerIp};
+        size_t i;
+        for (i = 0; i < sizeof keys / sizeof keys[0]; i++) {
+            *targets[i] = 0;
+            r = ReadIp(keys[i].pszKey, text, &ip);
+            if (r == ERR_OK) {
+                *targets[i] = ip;
+                LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_INFO, ERR_OK, keys[i].infoTaken, keys[i].pszTaken, text);
+            } else if (r == ERR_PARAMETER) {
+                LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_ERROR, ERR_FAILED, keys[i].infoInvalid, keys[i].pszInvalid, text);
+            }
         }
     }
 

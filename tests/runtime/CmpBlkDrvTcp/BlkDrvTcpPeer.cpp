@@ -1,5 +1,7 @@
 #include "BlkDrvTcpPeer.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,7 +13,27 @@
 #include <stdexcept>
 #include <thread>
 
+extern "C" int SysTask__Entry(INIT_STRUCT *pInit);
+extern "C" int SysSocket__Entry(INIT_STRUCT *pInit);
+
 namespace bdtcptest {
+
+std::vector<StaticComponent> driverRows()
+{
+    auto rows = rtstest::coreComponents();
+    rows.push_back({"SysTask", SysTask__Entry, 0});
+    rows.push_back({"SysSocket", SysSocket__Entry, 0});
+    return rows;
+}
+
+void enterDriver(rtstest::FakeLoader &loader)
+{
+    loader.provide("CmpBlkDrvTcp", CmpBlkDrvTcp__Entry);
+    RTS_RESULT r = ERR_FAILED;
+    RTS_HANDLE h = CMLoadComponent("CmpBlkDrvTcp", &r);
+    ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(CMInitComponent(h), (RTS_RESULT)ERR_OK);
+}
 
 Listener::Listener()
 {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "BlkDrvTcpInternal.h"
+#include "CmpMgr.h"
+#include "rtstest/CmRuntime.h"
 
 #include <cstdint>
 #include <mutex>
@@ -35,6 +37,11 @@ private:
     int m_conn = -1;
     uint16_t m_port = 0;
 };
+
+// The runtime's core with the task and socket components the driver runs on.
+std::vector<StaticComponent> driverRows();
+// Enters the driver by name, as the PLC communication does, with every start-up hook.
+void enterDriver(rtstest::FakeLoader &loader);
 
 // The driver's network address of 127.0.0.1 and a port.
 NETWORKADDRESS loopback(uint16_t port, uint8_t last = 1);

@@ -13,9 +13,6 @@
 #include <chrono>
 #include <thread>
 
-extern "C" int SysTask__Entry(INIT_STRUCT *pInit);
-extern "C" int SysSocket__Entry(INIT_STRUCT *pInit);
-
 namespace {
 
 class BlkDrvTcpUnderRouter : public rtstest::CmRuntimeFixture
@@ -23,17 +20,11 @@ class BlkDrvTcpUnderRouter : public rtstest::CmRuntimeFixture
 protected:
     void SetUp() override
     {
-        auto rows = rtstest::coreComponents();
-        rows.push_back({"SysTask", SysTask__Entry, 0});
-        rows.push_back({"SysSocket", SysSocket__Entry, 0});
+        auto rows = bdtcptest::driverRows();
         rows.push_back({"CmpCommunicationLib", CmpCommunicationLib__Entry, 0});
         rows.push_back({"CmpRouter", CmpRouter__Entry, 0});
         ASSERT_EQ(startCm(rows), (RTS_RESULT)ERR_OK);
-        loader.provide("CmpBlkDrvTcp", CmpBlkDrvTcp__Entry);
-        RTS_RESULT r = ERR_FAILED;
-        RTS_HANDLE h = CMLoadComponent("CmpBlkDrvTcp", &r);
-        ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
-        ASSERT_EQ(CMInitComponent(h), (RTS_RESULT)ERR_OK);
+        bdtcptest::enterDriver(loader);
         ASSERT_NE(s_bdtcp.hDriverHandle, RTS_INVALID_HANDLE);
     }
     bdtcptest::Listener peer;

@@ -21,9 +21,6 @@
 
 #include <sys/socket.h>
 
-extern "C" int SysTask__Entry(INIT_STRUCT *pInit);
-extern "C" int SysSocket__Entry(INIT_STRUCT *pInit);
-
 namespace {
 
 using namespace bdtcptest;
@@ -41,15 +38,8 @@ protected:
     void start(const std::string &settings = "ipaddress=10.1.2.3\n", bool thread = false)
     {
         std::string ini = dir.write("rt.cfg", "[CmpBlkDrvTcp]\n" + settings);
-        auto rows = rtstest::coreComponents();
-        rows.push_back({"SysTask", SysTask__Entry, 0});
-        rows.push_back({"SysSocket", SysSocket__Entry, 0});
-        ASSERT_EQ(startCm(rows, CM_INIT_SETTINGS_OPTIONAL, ini.c_str()), (RTS_RESULT)ERR_OK);
-        loader.provide("CmpBlkDrvTcp", CmpBlkDrvTcp__Entry);
-        RTS_RESULT r = ERR_FAILED;
-        RTS_HANDLE h = CMLoadComponent("CmpBlkDrvTcp", &r);
-        ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
-        ASSERT_EQ(CMInitComponent(h), (RTS_RESULT)ERR_OK);
+        ASSERT_EQ(startCm(driverRows(), CM_INIT_SETTINGS_OPTIONAL, ini.c_str()), (RTS_RESULT)ERR_OK);
+        enterDriver(loader);
         if (!thread)
             StopCommunicationThread();
     }
