@@ -229,6 +229,16 @@ RTS_RESULT BdSend(RTS_HANDLE hInterface, NETWORKADDRESS naReceiver, PROTOCOL_DAT
     return r;
 }
 
+/* A finished connect that failed: the system reports it as an exception condition or, as on
+   Linux, as a writable socket that carries the error. */
+static int ConnectFailed(RTS_HANDLE hSocket, int bWritable)
+{
+    int err = 0, len = sizeof err;
+    if (!bWritable)
+        return 1;
+    return SysSockGetOption(hSocket, SOCKET_SOL, SOCKET_SO_ERROR, (char *)&err, &len) != ERR_OK || err != 0;
+}
+
 void FinishClientConnects(void)
 {
     TCPCONN *c;
@@ -236,12 +246,20 @@ void FinishClientConnects(void)
     for (c = First(); c != NULL; c = Next(c)) {
         SOCKET_FD_SET set;
         SOCKET_TIMEVAL tv = {0, 0};
-        int n = 0;
+        int n = 0, bExcept, bWritable = 0;
         if (c->ulState != TCPCONN_PENDING)
             continue;
         (void)SysSockFdZero(&set);
         (void)SysSockFdInit(c->hSocket, &set);
-        if (SysSockSelect(SOCKET_OS_FD_LIMIT, NULL, NULL, &set, &tv, &n) == ERR_OK) {
+        bExcept = SysSockSelect(SOCKET_OS_FD_LIMIT, NULL, NULL, &set, &tv, &n) == ERR_OK;
+        if (!bExcept) {
+            (void)SysSockFdZero(&set);
+            (void)SysSockFdInit(c->hSocket, &set);
+            bWritable = SysSockSelect(SOCKET_OS_FD_LIMIT, NULL, &set, NULL, &tv, &n) == ERR_OK;
+            if (!bWritable)
+                continue; /* still pending */
+        }
+        if (ConnectFailed(c->hSocket, bWritable)) {
             char ip[32];
             RTS_UI16 port = PeerText(c, ip, sizeof ip);
             LogAdd(NULL, LOG_CMP, LOG_DEBUG, ERR_FAILED, 14,
@@ -249,12 +267,8 @@ void FinishClientConnects(void)
             c->ulState |= TCPCONN_CLOSE;
             break;
         }
-        (void)SysSockFdZero(&set);
-        (void)SysSockFdInit(c->hSocket, &set);
-        if (SysSockSelect(SOCKET_OS_FD_LIMIT, NULL, &set, NULL, &tv, &n) == ERR_OK) {
-            Connected(c);
-            (void)SendTcpMessage(c);
-        }
+        Connected(c);
+        (void)SendTcpMessage(c);
     }
     Unlock();
 }

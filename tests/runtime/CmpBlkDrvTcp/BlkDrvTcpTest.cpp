@@ -158,6 +158,34 @@ TEST_F(BlkDrvTcp, APendingConnectHoldsTheFirstFrameAndRefusesTheNext)
     EXPECT_EQ(peer.read(both.size()), both);
 }
 
+// Nobody listens on the port: the connect fails at once or when it completes, and the
+// connection never counts as connected.
+TEST_F(BlkDrvTcp, ARefusedConnectIsNotTakenForConnected)
+{
+    start();
+    uint16_t closedPort;
+    {
+        Listener gone;
+        closedPort = gone.port();
+    }
+    RTS_RESULT r = send(loopback(closedPort), package({1}));
+    if (r == ERR_OK) {
+        ASSERT_EQ(conns().size(), 1u);
+        for (int i = 0; i < 100 && (conns()[0]->ulState & TCPCONN_CLOSE) == 0; ++i) {
+            FinishClientConnects();
+            pause(5);
+        }
+        EXPECT_EQ(conns()[0]->ulState, TCPCONN_PENDING | TCPCONN_CLOSE);
+        EXPECT_EQ(logged(14, "failed"), 1u);
+        CheckConnections();
+    } else {
+        EXPECT_EQ(r, (RTS_RESULT)ERR_FAILED);
+        EXPECT_EQ(logged(13, "failed"), 1u);
+    }
+    EXPECT_EQ(logged(18), 0u);
+    EXPECT_TRUE(conns().empty());
+}
+
 TEST_F(BlkDrvTcp, AFrameInPiecesIsReassembledWithItsAddressesCorrected)
 {
     start();
