@@ -79,7 +79,7 @@ RTS_RESULT SendTcpMessage(TCPCONN *pConn)
             pConn->iNumSent = -1;
         return ERR_OK;
     }
-    if (r == ERR_SOCK_WOULDBLOCK || r == 517u)
+    if (r == ERR_SOCK_WOULDBLOCK || r == 517u) /* 517: the older would-block code */
         return ERR_NOBUFFER;
     {
         char ip[32];

@@ -134,8 +134,8 @@ typedef struct
 RTS_RESULT BTagWriterInit(BINTAGWRITER *pWriter, RTS_UI8 *pBuffer, RTS_UI32 ulBufferSize);
 /* The same; bSwapHeader: the service header goes out in the other byte order. */
 RTS_RESULT BTagWriterInit2(BINTAGWRITER *pWriter, RTS_UI8 *pBuffer, RTS_UI32 ulBufferSize, RTS_BOOL bSwapHeader);
-/* A file writer on an open file (readable too: widening a length field reads the bytes behind
-   it back); the stream starts at the file's current position. The file stays the caller's. */
+/* A file writer on an open file standing at its start (readable too: widening a length field
+   reads the bytes behind it back). The file stays the caller's. */
 RTS_RESULT BTagWriterFileInit(BINTAGWRITER *pWriter, RTS_HANDLE hFile);
 /* Creates the file (for reading and writing) and writes into it; the handle is in hFile until
    BTagWriterFinish clears the record, and the caller closes it. */
