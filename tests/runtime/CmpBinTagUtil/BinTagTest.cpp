@@ -217,6 +217,175 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenRow{"BrokenAfterAGoodTag", {0x01, 0x00, 0x02, 0x09}, 1, ERR_FAILED}),
     [](const ::testing::TestParamInfo<BrokenRow> &i) { return std::string(i.param.name); });
 
+// Stepping through the worked example's stream element by element.
+TEST(Reader, StepsThroughStartAndEndTagsToTheEnd)
+{
+    Bytes s{0x81, 0x01, 0x88, 0x00, 0x10, 0x06, 0x61, 0x62, 0x63, 0x00, 0x00, 0x00};
+    BINTAGREADER r;
+    ASSERT_EQ(BTagReaderInit(&r, s.data(), (RTS_UI32)s.size()), (RTS_RESULT)ERR_OK);
+    RTS_UI32 v = 0;
+    EXPECT_EQ(BTagReaderGetTagId(&r, &v), (RTS_RESULT)ERR_BTAG_NO_TAG);
+    int et = -5;
+    EXPECT_EQ(BTagReaderPeekNext(&r), BTAG_ET_STARTTAG);
+    ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(et, BTAG_ET_STARTTAG);
+    ASSERT_EQ(BTagReaderGetTagId(&r, &v), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(v, 0x81u);
+    ASSERT_EQ(BTagReaderGetTagLen(&r, &v), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(v, 8u);
+    RTS_UI8 *c = nullptr;
+    RTS_UI32 n = 0;
+    EXPECT_EQ(BTagReaderGetContent(&r, &c, &n), (RTS_RESULT)ERR_BTAG_NOT_DATA_TAG);
+    ASSERT_EQ(BTagReaderGetComplexContent(&r, &c, &n), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(c, s.data() + 4);
+    EXPECT_EQ(n, 8u);
+
+    BINTAGREADERSAVEPOINT sp;
+    ASSERT_EQ(BTagReaderCreateSavepoint(&r, &sp), (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(et, BTAG_ET_STARTTAG);
+    RTS_BOOL data = 0;
+    ASSERT_EQ(BTagReaderIsDataTag(&r, &data), (RTS_RESULT)ERR_OK);
+    EXPECT_TRUE(data);
+    EXPECT_EQ(BTagReaderPeekNext(&r), BTAG_ET_ENDTAG);
+    char *str = nullptr;
+    ASSERT_EQ(BTagReaderGetString(&r, &str, &n, 1), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(str, (char *)s.data() + 6);
+    EXPECT_STREQ(str, "abc");
+    EXPECT_EQ(n, 4u);
+    // Back to the savepoint and forward again; a savepoint ahead of the reader is refused.
+    BINTAGREADERSAVEPOINT ahead;
+    ASSERT_EQ(BTagReaderCreateSavepoint(&r, &ahead), (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(BTagReaderRestoreSavepoint(&r, &sp), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(BTagReaderRestoreSavepoint(&r, &ahead), (RTS_RESULT)ERR_PARAMETER);
+    ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(BTagReaderSkipContent(&r), (RTS_RESULT)ERR_OK);
+    for (int want : {BTAG_ET_ENDTAG, BTAG_ET_ENDTAG, BTAG_ET_EOF, BTAG_ET_EOF}) {
+        ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK);
+        EXPECT_EQ(et, want);
+    }
+    EXPECT_EQ(BTagReaderSkipContent(&r), (RTS_RESULT)ERR_BTAG_NO_TAG);
+}
+
+struct StepRow
+{
+    const char *name;
+    Bytes stream;
+    int good;           // elements read before the refused one
+    RTS_RESULT result;  // of the refused step
+};
+
+class ReaderStep : public ::testing::TestWithParam<StepRow>
+{
+};
+
+TEST_P(ReaderStep, RefusesInPlace)
+{
+    Bytes s = GetParam().stream;
+    BINTAGREADER r;
+    ASSERT_EQ(BTagReaderInit(&r, s.data(), (RTS_UI32)s.size()), (RTS_RESULT)ERR_OK);
+    int et = -5;
+    for (int i = 0; i < GetParam().good; ++i) {
+        ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK) << i;
+        ASSERT_NE(et, BTAG_ET_INVALID);
+    }
+    RTS_UI32 pos = r.ulPos;
+    int depth = r.nStackPos;
+    EXPECT_EQ(BTagReaderMoveNext(&r, &et), GetParam().result);
+    EXPECT_EQ(et, BTAG_ET_INVALID);
+    EXPECT_EQ(r.ulPos, pos);
+    EXPECT_EQ(r.nStackPos, depth);
+}
+
+Bytes nested(int levels)
+{
+    // Parent 0x81 tags inside each other, each with a 1-byte length, around one empty data tag.
+    Bytes s{0x01, 0x00};
+    for (int i = 0; i < levels; ++i) {
+        Bytes outer{0x81, 0x01, static_cast<RTS_UI8>(s.size())};
+        outer.insert(outer.end(), s.begin(), s.end());
+        s = outer;
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReaderStep,
+    ::testing::Values(StepRow{"EndsInATagHeader", {0x01}, 0, ERR_BTAG_BUFFER_OVERFLOW},
+                      StepRow{"ContentPastTheStream", {0x01, 0x05, 0xAA}, 0, ERR_BTAG_BUFFER_OVERFLOW},
+                      StepRow{"ChildPastItsParent", {0x81, 0x01, 0x03, 0x01, 0x05, 0xAA}, 1, ERR_BTAG_TAG_OVERRUN},
+                      StepRow{"ChildHeaderPastItsParent", {0x81, 0x01, 0x01, 0x01, 0x00}, 1, ERR_BTAG_TAG_OVERRUN},
+                      StepRow{"EleventhLevel", nested(10), 10, ERR_BTAG_TOO_DEEP},
+                      StepRow{"FifthByteOver4Bits", {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F}, 0, ERR_TIME_OUT_OF_RANGE},
+                      StepRow{"SixthByteWithBits", {0x01, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, 0, ERR_TIME_OUT_OF_RANGE}),
+    [](const ::testing::TestParamInfo<StepRow> &i) { return std::string(i.param.name); });
+
+TEST(Reader, TenLevelsAndStretchedNumbersAreRead)
+{
+    Bytes s = nested(9);
+    BINTAGREADER r;
+    ASSERT_EQ(BTagReaderInit(&r, s.data(), (RTS_UI32)s.size()), (RTS_RESULT)ERR_OK);
+    int et;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK);
+        ASSERT_EQ(et, BTAG_ET_STARTTAG);
+    }
+    EXPECT_EQ(r.nStackPos, 9);
+
+    Bytes z{0x01, 0x80, 0x80, 0x00, 0x02, 0x80, 0x80, 0x80, 0x80, 0x00};
+    ASSERT_EQ(BTagReaderInit(&r, z.data(), (RTS_UI32)z.size()), (RTS_RESULT)ERR_OK);
+    RTS_UI32 len = 9;
+    ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(BTagReaderGetTagLen(&r, &len), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(len, 0u);
+    ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(et, BTAG_ET_STARTTAG);
+    ASSERT_EQ(BTagReaderGetTagId(&r, &len), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(len, 2u);
+}
+
+struct StringRow
+{
+    const char *name;
+    Bytes content;
+    RTS_BOOL addEnd;
+    Bytes string;       // what the answer points at, through its size
+    RTS_RESULT result;
+};
+
+class ReaderString : public ::testing::TestWithParam<StringRow>
+{
+};
+
+TEST_P(ReaderString, EndsAtTheFirstZeroOrCutsTheLastCharacter)
+{
+    const StringRow &row = GetParam();
+    Bytes s{0x01, static_cast<RTS_UI8>(row.content.size())};
+    s.insert(s.end(), row.content.begin(), row.content.end());
+    BINTAGREADER r;
+    ASSERT_EQ(BTagReaderInit(&r, s.data(), (RTS_UI32)s.size()), (RTS_RESULT)ERR_OK);
+    int et;
+    ASSERT_EQ(BTagReaderMoveNext(&r, &et), (RTS_RESULT)ERR_OK);
+    char *str = nullptr;
+    RTS_UI32 n = 99;
+    EXPECT_EQ(BTagReaderGetString(&r, &str, &n, row.addEnd), row.result);
+    ASSERT_NE(str, nullptr);
+    EXPECT_EQ(Bytes(str, str + n), row.string);
+    if (!row.content.empty()) {
+        EXPECT_EQ(str, (char *)s.data() + 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReaderString,
+    ::testing::Values(StringRow{"Terminated", {'a', 'b', 'c', 0, 0, 0}, 1, {'a', 'b', 'c', 0}, ERR_OK},
+                      StringRow{"UnterminatedCut", {'a', 'b'}, 1, {'a', 0}, ERR_BUFFERSIZE},
+                      StringRow{"UnterminatedAsItIs", {'a', 'b'}, 0, {'a', 'b'}, ERR_OK},
+                      StringRow{"EmptyTerminated", {}, 1, {0}, ERR_OK},
+                      StringRow{"EmptyBare", {}, 0, {}, ERR_OK}),
+    [](const ::testing::TestParamInfo<StringRow> &i) { return std::string(i.param.name); });
+
 TEST(Reader, MissingPointersAreRefused)
 {
     BINTAGREADER r;

@@ -1,6 +1,7 @@
 // Untrusted bin-tag streams through the reader: every tag it hands out lies inside the buffer
 // (and inside its parent), the walk ends, and a stream the writer makes from the tags read
-// back is read back the same.
+// back is read back the same. Stepping element by element stays inside the buffer too, and
+// a string read from a data tag ends inside its content.
 #include "CmpBinTagUtil.h"
 
 #include <cstdint>
@@ -34,12 +35,42 @@ bool walk(RTS_UI8 *p, RTS_UI32 n, std::vector<Tag> &out)
     return r == ERR_NO_OBJECT;
 }
 
+// Every element once; contents and strings lie inside the buffer.
+void step(RTS_UI8 *p, RTS_UI32 n)
+{
+    BINTAGREADER rd;
+    if (BTagReaderInit(&rd, p, n) != ERR_OK)
+        std::abort();
+    for (RTS_UI32 steps = 0;; ++steps) {
+        int et = BTAG_ET_INVALID;
+        RTS_RESULT r = BTagReaderMoveNext(&rd, &et);
+        if (steps > n || rd.ulPos > n)
+            std::abort();
+        if (r != ERR_OK || et == BTAG_ET_EOF || et == BTAG_ET_INVALID)
+            return;
+        if (et != BTAG_ET_STARTTAG)
+            continue;
+        RTS_UI8 *c = nullptr;
+        RTS_UI32 size = 0;
+        if (BTagReaderGetComplexContent(&rd, &c, &size) != ERR_OK || c < p || size > n || c + size > p + n)
+            std::abort();
+        // Empty content answers the component's own empty string, outside the buffer.
+        char *str = nullptr;
+        RTS_RESULT rs = BTagReaderGetString(&rd, &str, &size, 1);
+        bool inside = str >= reinterpret_cast<char *>(p) && str + size <= reinterpret_cast<char *>(p) + n;
+        if ((rs == ERR_OK || rs == ERR_BUFFERSIZE) && (size == 0 || str[size - 1] != 0 || (size > 1 && !inside)))
+            std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The exact size, so that a read past the end is seen.
     std::vector<RTS_UI8> in(data, data + size);
+    step(in.data(), static_cast<RTS_UI32>(size));
+    in.assign(data, data + size);
     std::vector<Tag> tags;
     if (!walk(in.data(), static_cast<RTS_UI32>(size), tags))
         return 0;
