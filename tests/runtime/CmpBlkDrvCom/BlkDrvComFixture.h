@@ -9,6 +9,7 @@
 #include "CmpCommunicationLib.h"
 #include "CmpRouter.h"
 #include "SysCom.h"
+#include "SysTime.h"
 #include "rtstest/CmRuntime.h"
 #include "rtstest/StackKit.h"
 #include "rtstest/TempDir.h"
@@ -181,12 +182,15 @@ protected:
         EXPECT_EQ(log.count("Pool leak"), 0u);
     }
 
-    // One pass of the driver per cycle; ms on the clock before each.
+    // The driver's passes in the order of its communication-cycle hook, ms on the clock before
+    // each; the router's own cycle (its address service) stays out of the way.
     void cycles(int n, uint64_t ms = 0)
     {
         for (int i = 0; i < n; ++i) {
             clock.advanceMs(ms);
-            commCycle();
+            Receive();
+            Send();
+            WatchComPorts();
         }
     }
 
