@@ -1,8 +1,10 @@
-// Two nodes, each a process with the router and the serial-line driver on its own
+// Two nodes, each a forked process with the router and the serial-line driver on its own
 // pseudo-terminal; a relay thread joins the two far ends into one line. The nodes agree on
 // their addresses (or on half-duplex roles) and exchange packages both ways.
 #include "BlkDrvComFixture.h"
 #include "rtstest/Process.h"
+
+#include <sys/wait.h>
 
 #include <poll.h>
 #include <termios.h>
@@ -128,6 +130,28 @@ int runNode(const std::string &device, int localAddress, int peerAddress, bool h
     return answer;
 }
 
+// Both children are forked before the relay thread starts: a child forked while another thread
+// holds an allocator lock would wait on it for ever.
+pid_t forkNode(const std::function<int()> &body)
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    return pid;
+}
+
+ChildResult waitNode(pid_t pid)
+{
+    ChildResult r;
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid)
+        return r;
+    r.exited = WIFEXITED(status);
+    r.code = r.exited ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return r;
+}
+
 std::pair<ChildResult, ChildResult> runTwoNodes(bool halfDuplex)
 {
     Pty a, b;
@@ -139,11 +163,11 @@ std::pair<ChildResult, ChildResult> runTwoNodes(bool halfDuplex)
         cfmakeraw(&t);
         tcsetattr(p->slave, TCSANOW, &t);
     }
+    pid_t pa = forkNode([&] { return runNode(a.device, 5, 9, halfDuplex); });
+    pid_t pb = forkNode([&] { return runNode(b.device, 9, 5, halfDuplex); });
     Relay relay(a.master, b.master);
-    ChildResult ra, rb;
-    std::thread other([&] { rb = runForked([&] { return runNode(b.device, 9, 5, halfDuplex); }); });
-    ra = runForked([&] { return runNode(a.device, 5, 9, halfDuplex); });
-    other.join();
+    ChildResult ra = waitNode(pa);
+    ChildResult rb = waitNode(pb);
     return {ra, rb};
 }
 
