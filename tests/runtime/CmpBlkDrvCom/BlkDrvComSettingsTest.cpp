@@ -142,3 +142,35 @@ TEST_F(BlkDrvComFixture, FaultStopsTheDriver)
 }
 
 } // namespace
+
+namespace {
+
+// A line that goes away: the write error closes the port and unregisters it; reopening is
+// tried every 1500 ms without a log entry of its own.
+TEST_F(BlkDrvComFixture, WriteErrorClosesThePortAndReopeningIsRetried)
+{
+    ASSERT_EQ(startDriver({{"Com.0.Port", "1"}}), ERR_OK);
+    ASSERT_NE(port().hNetwork, RTS_INVALID_HANDLE);
+    close(ptys[0].master);
+    ptys[0].master = -1;
+    ASSERT_EQ(sendBlock({1}), ERR_OK);
+    cycles(1, 0);
+    EXPECT_EQ(log.count("Send: SysComWrite failed with result <result>1</result>"), 1u);
+    EXPECT_EQ(log.count("Close port <com>1</com>"), 1u);
+    EXPECT_EQ(port().hNetwork, RTS_INVALID_HANDLE);
+    EXPECT_EQ(port().pendingOp, CPOP_OPEN);
+    EXPECT_EQ(sendBlock({1}), ERR_FAILED);
+    cycles(1, 0);
+    EXPECT_EQ(port().pendingOp, CPOP_NONE);
+    RTS_UI32 failedAt = port().ulLastAction;
+    clock.advanceMs(failedAt + 1500 - SysTimeGetMs());
+    cycles(1, 0);
+    EXPECT_EQ(port().pendingOp, CPOP_NONE);
+    cycles(1, 1);
+    EXPECT_EQ(port().pendingOp, CPOP_OPEN);
+    cycles(1, 0);
+    EXPECT_EQ(port().pendingOp, CPOP_NONE);
+    EXPECT_EQ(log.count("Successfully opened COM interface"), 1u);
+}
+
+} // namespace
