@@ -128,6 +128,18 @@ inline RTS_HANDLE failingTaskCreate(const char *, const char *, PFSYS_TASK_FUNCT
     return RTS_INVALID_HANDLE;
 }
 
+// What a node of the stack runs below the driver, which is entered by name.
+inline std::vector<StaticComponent> nodeComponents()
+{
+    std::vector<StaticComponent> rows = coreComponents();
+    rows.push_back({"SysTask", SysTask__Entry, 0});
+    rows.push_back({"SysCom", SysCom__Entry, 0});
+    rows.push_back({"CmpChecksum", CmpChecksum__Entry, 0});
+    rows.push_back({"CmpCommunicationLib", CmpCommunicationLib__Entry, 0});
+    rows.push_back({"CmpRouter", CmpRouter__Entry, 0});
+    return rows;
+}
+
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
 class BlkDrvComFixture : public CmRuntimeFixture
@@ -148,13 +160,7 @@ protected:
         for (const auto &k : keys)
             ini.key(k.first, k.second);
         m_ini = ini.writeTo(m_dir, "rt.cfg");
-        std::vector<StaticComponent> rows = coreComponents();
-        rows.push_back({"SysTask", SysTask__Entry, 0});
-        rows.push_back({"SysCom", SysCom__Entry, 0});
-        rows.push_back({"CmpChecksum", CmpChecksum__Entry, 0});
-        rows.push_back({"CmpCommunicationLib", CmpCommunicationLib__Entry, 0});
-        rows.push_back({"CmpRouter", CmpRouter__Entry, 0});
-        RTS_RESULT r = startCm(rows, CM_INIT_SETTINGS_OPTIONAL, m_ini.c_str());
+        RTS_RESULT r = startCm(nodeComponents(), CM_INIT_SETTINGS_OPTIONAL, m_ini.c_str());
         if (r != ERR_OK)
             return r;
         loader.provide("CmpBlkDrvCom", CmpBlkDrvCom__Entry);

@@ -75,12 +75,7 @@ int runNode(const std::string &device, int localAddress, int peerAddress, bool h
     LogCapture log;
     FakeLoader loader;
     loader.provide("CmpBlkDrvCom", CmpBlkDrvCom__Entry);
-    std::vector<StaticComponent> rows = coreComponents();
-    rows.push_back({"SysTask", SysTask__Entry, 0});
-    rows.push_back({"SysCom", SysCom__Entry, 0});
-    rows.push_back({"CmpChecksum", CmpChecksum__Entry, 0});
-    rows.push_back({"CmpCommunicationLib", CmpCommunicationLib__Entry, 0});
-    rows.push_back({"CmpRouter", CmpRouter__Entry, 0});
+    std::vector<StaticComponent> rows = nodeComponents();
     rows.push_back({"", nullptr, 0});
     if (CMInit3(path.c_str(), rows.data(), CM_INIT_SETTINGS_OPTIONAL) != ERR_OK)
         return kNodeFailed;
