@@ -173,8 +173,6 @@ RTS_RESULT OpenComPort(COMPORT *pPort)
     ex.wXonLim = 2048;
     ex.wXoffLim = 512;
     pPort->hCom = SysComOpen2(&s, pPort->bRtsToggleHandshake ? &ex : NULL, &r);
-    if (pPort->hCom == NULL)
-        pPort->hCom = RTS_INVALID_HANDLE;
     if (r == ERR_OK && pPort->hCom != RTS_INVALID_HANDLE)
         LogAdd(NULL, CMPID_CmpBlkDrvCom, LOG_INFO, 0, 4, "Successfully opened COM interface (<com>%d</com>)",
                (int)pPort->nPort);

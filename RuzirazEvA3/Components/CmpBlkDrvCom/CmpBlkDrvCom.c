@@ -155,7 +155,8 @@ RTS_RESULT ComReadSettings(void)
 static void ComCommunicationThread(SYS_TASK_PARAM *ptp)
 {
     (void)SysTaskEnter(ptp->hTask);
-    while (!__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE)) {
+    /* A fault stops the passes as well: the driver stays stopped. */
+    while (!__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) && !__atomic_load_n(&g_com.bFaulted, __ATOMIC_ACQUIRE)) {
         Receive();
         WatchComPorts();
         Send();

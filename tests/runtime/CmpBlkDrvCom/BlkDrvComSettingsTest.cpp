@@ -137,7 +137,16 @@ TEST_F(BlkDrvComFixture, FaultStopsTheDriver)
               1u);
     EXPECT_EQ(g_com.hTask, task) << "no new thread";
     EXPECT_EQ(sendBlock({'a'}), ERR_FAILED);
+    // Nothing works the line any more, neither the thread (once its pass in flight is done)
+    // nor the communication cycle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ptys[0].write(framed('<', {0x01}, '>'));
     commCycle(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ComLock();
+    RTS_I32 pos = port().rec.nPos;
+    ComUnlock();
+    EXPECT_EQ(pos, 0) << "the block was not read";
     EXPECT_TRUE(ptys[0].read().empty());
 }
 
