@@ -37,6 +37,10 @@ const SettingsCase kSettings[] = {
      COM_EXT_AUTOADDR, 2, false, nullptr},
     {"second_index_only", {{"Com.1.Port", "2"}}, 2, CPOP_PORT_UNUSED, 1, COM_EXT_NONE, 0, false, nullptr},
     {"port_without_device", {{"Com.0.Port", "9"}}, 1, CPOP_NONE, 9, COM_EXT_NONE, 9, false, nullptr},
+    {"rts_toggle_record", {{"Com.0.Port", "1"}, {"Com.0.EnableRtsToggleHandshake", "1"}, {"Com.0.Baudrate", "9600"}},
+     1, CPOP_ACTIVE, 1, COM_EXT_NONE, 1, false, nullptr},
+    {"stop_bits_the_line_refuses", {{"Com.0.Port", "1"}, {"Com.0.Stopbit", "2"}}, 1, CPOP_NONE, 1, COM_EXT_NONE, 1,
+     false, nullptr},
 };
 
 class ComSettings : public BlkDrvComFixture, public ::testing::WithParamInterface<SettingsCase>
