@@ -187,3 +187,17 @@ TEST_F(BlkDrvComFixture, WriteErrorClosesThePortAndReopeningIsRetried)
 }
 
 } // namespace
+
+namespace {
+
+// Without its thread the communication cycle runs the driver.
+TEST_F(BlkDrvComFixture, CommunicationCycleStandsInForAMissingThread)
+{
+    ASSERT_EQ(startDriver({{"Com.0.Port", "1"}}), ERR_OK);
+    ASSERT_TRUE(RTS_HANDLE_IS_BAD(g_com.hTask));
+    ASSERT_EQ(sendBlock({'a', 'b', 'c'}), ERR_OK);
+    commCycle();
+    EXPECT_EQ(ptys[0].read(), blockFrame({'a', 'b', 'c'}));
+}
+
+} // namespace
