@@ -130,8 +130,8 @@ extern BlkDrvComState g_com;
 void ComLock(void);
 void ComUnlock(void);
 RTS_RESULT ComReadSettings(void);
-RTS_RESULT StartCommunicationThread(void);
-RTS_RESULT StopCommunicationThread(void);
+RTS_RESULT ComStartCommunicationThread(void);
+RTS_RESULT ComStopCommunicationThread(void);
 RTS_RESULT CmpBlkDrvComExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context);
 
 /* Creates the communication thread; replaceable so tests can run the driver from the
@@ -154,7 +154,7 @@ RTS_RESULT BuildHdxTelegram(SENDBUFFER *pSend, RTS_UI8 byVersion, RTS_UI8 byType
 RTS_RESULT ReadToReceiveBuffer(RECBUFFER *pRec, RTS_HANDLE hCom);
 RTS_RESULT OpenComPort(COMPORT *pPort);
 RTS_RESULT ComSendBlock(RTS_HANDLE hInterface, NETWORKADDRESS addrReceiver, PROTOCOL_DATA_UNIT pduData);
-void Receive(void);
+void ComReceive(void);
 void Send(void);
 void WatchComPorts(void);
 /* Unregisters and closes every open port (the lock is gone by then). */

@@ -275,7 +275,7 @@ static RTS_UI32 HandleFrame(COMPORT *pPort)
     return deliver;
 }
 
-void Receive(void)
+void ComReceive(void)
 {
     RTS_UI32 i;
     for (i = 0; i < g_com.nNumPorts && i < COM_MAX_PORTS; i++) {

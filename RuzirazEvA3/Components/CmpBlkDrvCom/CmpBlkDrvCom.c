@@ -157,7 +157,7 @@ static void ComCommunicationThread(SYS_TASK_PARAM *ptp)
     (void)SysTaskEnter(ptp->hTask);
     /* A fault stops the passes as well: the driver stays stopped. */
     while (!__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) && !__atomic_load_n(&g_com.bFaulted, __ATOMIC_ACQUIRE)) {
-        Receive();
+        ComReceive();
         WatchComPorts();
         Send();
         (void)SysTaskWaitSleep(ptp->hTask, 1);
@@ -166,7 +166,7 @@ static void ComCommunicationThread(SYS_TASK_PARAM *ptp)
     (void)SysTaskEnd(ptp->hTask, 0);
 }
 
-RTS_RESULT StartCommunicationThread(void)
+RTS_RESULT ComStartCommunicationThread(void)
 {
     RTS_RESULT r = ERR_FAILED;
     RTS_HANDLE h;
@@ -181,7 +181,7 @@ RTS_RESULT StartCommunicationThread(void)
     return SysTaskResume(h);
 }
 
-RTS_RESULT StopCommunicationThread(void)
+RTS_RESULT ComStopCommunicationThread(void)
 {
     RTS_HANDLE h = __atomic_load_n(&g_com.hTask, __ATOMIC_ACQUIRE);
     g_com.bStart = 0;
@@ -225,7 +225,7 @@ static void OnCommCycle(void)
 {
     if (!g_com.bStart || !RTS_HANDLE_IS_BAD(__atomic_load_n(&g_com.hTask, __ATOMIC_ACQUIRE)))
         return;
-    Receive();
+    ComReceive();
     Send();
     WatchComPorts();
 }
@@ -252,9 +252,9 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
     case CH_INIT3:
         return OnInit3();
     case CH_INIT_COMM:
-        return StartCommunicationThread();
+        return ComStartCommunicationThread();
     case CH_EXIT_COMM:
-        return StopCommunicationThread();
+        return ComStopCommunicationThread();
     case CH_EXIT3:
         OnExit3();
         return ERR_OK;

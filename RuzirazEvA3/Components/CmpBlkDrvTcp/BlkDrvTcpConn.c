@@ -161,7 +161,7 @@ RTS_RESULT StartClientConnect(NETWORKADDRESS *pnaReceiver, PROTOCOL_DATA_UNIT pd
         return ERR_FAILED;
     }
     c->hSocket = s;
-    CreateNetworkAddress(&c->PeerAddrTcpConn, SysSockNtohl(ipNet), port);
+    BdTcpCreateNetworkAddress(&c->PeerAddrTcpConn, SysSockNtohl(ipNet), port);
     BuildFrame(c, pduData);
     c->iNumReceived = 0;
     if (rc == ERR_SOCK_WOULDBLOCK) {
@@ -399,7 +399,7 @@ static int ServiceConn(TCPCONN *c, PROTOCOL_DATA_UNIT *pPdu, NETWORKADDRESS *pSe
     return 1;
 }
 
-RTS_RESULT Receive(SOCKET_FD_SET *pFdRead)
+RTS_RESULT TcpReceive(SOCKET_FD_SET *pFdRead)
 {
     int nFrames = 0, bFirst = 1, bCompleted;
     do {
@@ -454,14 +454,14 @@ RTS_UI32 BlkDrvTcpRound(void)
         return 100;
     r = SysSockSelect(SOCKET_OS_FD_LIMIT, &set, NULL, NULL, &tv, &nReady);
     if (r == ERR_OK) {
-        r = Receive(&set);
+        r = TcpReceive(&set);
         return r == ERR_PENDING ? 1 : r == ERR_FAILED ? 5 : 0;
     }
     if (r == ERR_SOCK_TIMEDOUT) {
         /* Connections beyond the read set were not waited for: a pass over all of them keeps
            their wait within the select's time-out. */
         if (nConnected > SOCKET_FD_SETSIZE)
-            (void)Receive(NULL);
+            (void)TcpReceive(NULL);
         return 0;
     }
     if (s_bdtcp.nSelectFailures < 5) {

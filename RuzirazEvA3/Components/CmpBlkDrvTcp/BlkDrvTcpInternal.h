@@ -96,8 +96,8 @@ RTS_UI32 BlkDrvTcpChooseHostAddress(void);
 
 RTS_RESULT OnInit3Hook(void);
 void OnExit3Hook(void);
-void StartCommunicationThread(void);
-void StopCommunicationThread(void);
+void TcpStartCommunicationThread(void);
+void TcpStopCommunicationThread(void);
 void BlkDrvTcpCommunicationThread(SYS_TASK_PARAM *ptp);
 RTS_RESULT CmpBlkDrvTcpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context);
 
@@ -108,14 +108,14 @@ RTS_RESULT BdSend(RTS_HANDLE hInterface, NETWORKADDRESS naReceiver, PROTOCOL_DAT
 RTS_RESULT StartClientConnect(NETWORKADDRESS *pnaReceiver, PROTOCOL_DATA_UNIT pduData);
 void FinishClientConnects(void);
 void CheckConnections(void);
-RTS_RESULT Receive(SOCKET_FD_SET *pFdRead);
+RTS_RESULT TcpReceive(SOCKET_FD_SET *pFdRead);
 RTS_RESULT SendTcpMessage(TCPCONN *pConn);
 RTS_RESULT CorrectAdresses(PROTOCOL_DATA_UNIT pduData, TCPCONN *pConn);
 /* One round of the thread; answers how long to sleep before the next, in milliseconds. */
 RTS_UI32 BlkDrvTcpRound(void);
 
 RTS_RESULT GetIpFromNetworkAddress(const NETWORKADDRESS *pna, char *pszIp, int iBufferLen, RTS_UI16 *pusPort);
-void CreateNetworkAddress(NETWORKADDRESS *pnaResult, RTS_UI32 ulIp, RTS_UI16 usPort);
+void BdTcpCreateNetworkAddress(NETWORKADDRESS *pnaResult, RTS_UI32 ulIp, RTS_UI16 usPort);
 RTS_BOOL IsIdenticalAddress(const NETWORKADDRESS *pA, const NETWORKADDRESS *pB);
 RTS_BOOL IsBroadcastAddress(const NETWORKADDRESS *pA);
 

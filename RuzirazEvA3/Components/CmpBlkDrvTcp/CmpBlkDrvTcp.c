@@ -66,10 +66,10 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
     case CH_INIT3:
         return OnInit3Hook();
     case CH_INIT_COMM:
-        StartCommunicationThread();
+        TcpStartCommunicationThread();
         return ERR_OK;
     case CH_EXIT_COMM:
-        StopCommunicationThread();
+        TcpStopCommunicationThread();
         return ERR_OK;
     case CH_EXIT3:
         OnExit3Hook();
@@ -81,7 +81,7 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
 
 /* ---- addresses ---- */
 
-void CreateNetworkAddress(NETWORKADDRESS *pnaResult, RTS_UI32 ulIp, RTS_UI16 usPort)
+void BdTcpCreateNetworkAddress(NETWORKADDRESS *pnaResult, RTS_UI32 ulIp, RTS_UI16 usPort)
 {
     memset(pnaResult, 0, sizeof *pnaResult);
     pnaResult->nLength = BDTCP_ADDRESS_LENGTH;
@@ -260,7 +260,7 @@ RTS_RESULT OnInit3Hook(void)
         nii->nMaxBlockSize = (int)BDTCP_MAX_DATA;
         nii->nNetworkAddressBitSize = 48;
         nii->bServiceChannel = 0;
-        CreateNetworkAddress(&nii->addrDevice, SysSockNtohl(s_bdtcp.ulLocalIp), 0);
+        BdTcpCreateNetworkAddress(&nii->addrDevice, SysSockNtohl(s_bdtcp.ulLocalIp), 0);
         (void)CMUtlSafeStrCpy(nii->szName, sizeof nii->szName, text); /* cut to 19 characters */
         nii->usType = RTR_BLKDRV_TYPE_TCP;
         r = g_pBdTcpRouter->pfRegister(nii, &h);
@@ -310,7 +310,7 @@ void OnExit3Hook(void)
 
 /* ---- the communication thread ---- */
 
-void StartCommunicationThread(void)
+void TcpStartCommunicationThread(void)
 {
     RTS_RESULT r = ERR_FAILED;
     RTS_HANDLE h;
@@ -325,7 +325,7 @@ void StartCommunicationThread(void)
     }
 }
 
-void StopCommunicationThread(void)
+void TcpStopCommunicationThread(void)
 {
     if (s_bdtcp.hBlkDrvTcpTask == RTS_INVALID_HANDLE)
         return;

@@ -248,7 +248,7 @@ static RTS_RESULT UdpAddNetworkAdapter(SOCK_ADAPTER_INFO *pAdapter)
     info.hInterface = (RTS_HANDLE)(RTS_UINTPTR)i;
     info.nMaxBlockSize = (int)ROUTER_MAX_PACKAGE_SIZE;
     info.nNetworkAddressBitSize = pDev->usPortIdxOffset + 2;
-    CreateNetworkAddress(&info.addrDevice, ip & pDev->ulLocalAddrMask, pDev->iPortIdx, pDev->usLocalAddrLen,
+    BdUdpCreateNetworkAddress(&info.addrDevice, ip & pDev->ulLocalAddrMask, pDev->iPortIdx, pDev->usLocalAddrLen,
                          pDev->usPortIdxOffset);
     if (pDev->cfg.szName[0] != '\0')
         memcpy(info.szName, pDev->cfg.szName, sizeof info.szName - 1);
@@ -465,7 +465,7 @@ static const UDPDEVICEDESC *OtherAdapterFor(const UDPDEVICEDESC *pDev, RTS_UI32 
         comps = (RTS_UI32)(o->usLocalAddrLen + 1) / 2;
         if (snd.nLength != comps)
             return pDev;
-        CreateNetworkAddress(&own, o->ulIpAddr & o->ulLocalAddrMask, o->iPortIdx, o->usLocalAddrLen,
+        BdUdpCreateNetworkAddress(&own, o->ulIpAddr & o->ulLocalAddrMask, o->iPortIdx, o->usLocalAddrLen,
                              o->usPortIdxOffset);
         {
             RTS_UI8 *p = (RTS_UI8 *)snd.pAddress;
@@ -543,7 +543,7 @@ RTS_RESULT UdpDeliver(RTS_I32 iEntry, const SOCKADDRESS *pFrom, RTS_UI8 *pData, 
             return ERR_FAILED;
         mask = o->ulLocalAddrMask;
     }
-    CreateNetworkAddress(&na, src & mask, srcIdx, pDev->usLocalAddrLen, pDev->usPortIdxOffset);
+    BdUdpCreateNetworkAddress(&na, src & mask, srcIdx, pDev->usLocalAddrLen, pDev->usPortIdxOffset);
     hItf = g_udp.puddDevices[iEntry].hNetworkInterface;
     pdu.pData = pData;
     pdu.ulCount = ulCount;

@@ -284,7 +284,7 @@ RTS_RESULT CheckPPPRemoteAddress(UDPDEVICEDESC *pDev)
     return ERR_OK;
 }
 
-void CreateNetworkAddress(NETWORKADDRESS *pAddr, RTS_UI32 ulHostPart, RTS_I32 iPortIdx, RTS_UI16 usLen,
+void BdUdpCreateNetworkAddress(NETWORKADDRESS *pAddr, RTS_UI32 ulHostPart, RTS_I32 iPortIdx, RTS_UI16 usLen,
                           RTS_UI16 usPortIdxOffset)
 {
     RTS_UI64 value = (RTS_UI64)ulHostPart | ((RTS_UI64)(RTS_UI32)(iPortIdx & 3) << usPortIdxOffset);

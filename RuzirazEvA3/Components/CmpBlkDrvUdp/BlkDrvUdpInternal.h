@@ -100,7 +100,7 @@ void PrefetchInterfaceConfigs(void);
 RTS_I32 FindConfigByIpOrName(RTS_UI32 ulIp, RTS_UI32 ulMask, const RTS_WCHAR *pwszName);
 RTS_RESULT SetNetworkMask(UDPDEVICEDESC *pDev);
 RTS_RESULT CheckPPPRemoteAddress(UDPDEVICEDESC *pDev);
-void CreateNetworkAddress(NETWORKADDRESS *pAddr, RTS_UI32 ulHostPart, RTS_I32 iPortIdx, RTS_UI16 usLen,
+void BdUdpCreateNetworkAddress(NETWORKADDRESS *pAddr, RTS_UI32 ulHostPart, RTS_I32 iPortIdx, RTS_UI16 usLen,
                           RTS_UI16 usPortIdxOffset);
 void FormatIp(RTS_UI32 ulIp, char *psz, size_t size);
 

@@ -194,7 +194,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             clock.advanceMs(ms);
-            Receive();
+            ComReceive();
             Send();
             WatchComPorts();
         }

@@ -100,7 +100,7 @@ void BM_RouterSend2Tcp(benchmark::State &state)
     std::atomic<int> accepted{-1};
     std::thread reader = drain(l, &accepted);
     NETWORKADDRESS na{};
-    CreateNetworkAddress(&na, 0x7F000001u, port);
+    BdTcpCreateNetworkAddress(&na, 0x7F000001u, port);
     PEERADDRESS receiver{AT_ABSOLUTE, 0, 3, reinterpret_cast<ADDRESSCOMPONENT *>(na.address)};
     std::vector<RTS_UI8> payload(kPayload, 'x');
     RTS_HANDLE hRouter = RTS_INVALID_HANDLE;

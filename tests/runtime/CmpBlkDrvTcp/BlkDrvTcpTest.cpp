@@ -41,7 +41,7 @@ protected:
         ASSERT_EQ(startCm(driverRows(), CM_INIT_SETTINGS_OPTIONAL, ini.c_str()), (RTS_RESULT)ERR_OK);
         enterDriver(loader);
         if (!thread)
-            StopCommunicationThread();
+            TcpStopCommunicationThread();
     }
     RTS_RESULT send(const NETWORKADDRESS &to, Bytes pkg, RTS_HANDLE itf = BDTCP_INTERFACE_TAG)
     {
@@ -76,12 +76,12 @@ protected:
         ASSERT_TRUE(peer.accept());
         ASSERT_EQ(peer.read(first.size() + 8), frame(first));
     }
-    // Receive calls until n packages went up or the time is over; the last call's result.
+    // TcpReceive calls until n packages went up or the time is over; the last call's result.
     RTS_RESULT receiveUntil(size_t n)
     {
         RTS_RESULT r = ERR_FAILED;
         for (int i = 0; i < 400 && router.delivered() < n; ++i) {
-            r = Receive(nullptr);
+            r = TcpReceive(nullptr);
             if (router.delivered() < n)
                 pause(5);
         }
@@ -194,14 +194,14 @@ TEST_F(BlkDrvTcp, AFrameInPiecesIsReassembledWithItsAddressesCorrected)
     Bytes f = frame(pkg);
     peer.write(Bytes(f.begin(), f.begin() + 3));
     pause(5);
-    EXPECT_EQ(Receive(nullptr), (RTS_RESULT)ERR_FAILED);
+    EXPECT_EQ(TcpReceive(nullptr), (RTS_RESULT)ERR_FAILED);
     peer.write(Bytes(f.begin() + 3, f.begin() + 8));
     pause(5);
-    EXPECT_EQ(Receive(nullptr), (RTS_RESULT)ERR_FAILED);
+    EXPECT_EQ(TcpReceive(nullptr), (RTS_RESULT)ERR_FAILED);
     for (size_t i = 8; i + 1 < f.size(); ++i) {
         peer.write(Bytes{f[i]});
         pause(2);
-        ASSERT_EQ(Receive(nullptr), (RTS_RESULT)ERR_FAILED) << i;
+        ASSERT_EQ(TcpReceive(nullptr), (RTS_RESULT)ERR_FAILED) << i;
     }
     peer.write(Bytes{f.back()});
     EXPECT_EQ(receiveUntil(1), (RTS_RESULT)ERR_OK);
@@ -227,7 +227,7 @@ TEST_F(BlkDrvTcp, FramesWaitingTogetherTakeOnePassEachUpToFifty)
     two.insert(two.end(), second.begin(), second.end());
     peer.write(two);
     pause(10);
-    EXPECT_EQ(Receive(nullptr), (RTS_RESULT)ERR_OK);
+    EXPECT_EQ(TcpReceive(nullptr), (RTS_RESULT)ERR_OK);
     EXPECT_EQ(router.delivered(), 2u);
 
     Bytes many;
@@ -237,7 +237,7 @@ TEST_F(BlkDrvTcp, FramesWaitingTogetherTakeOnePassEachUpToFifty)
     }
     peer.write(many);
     pause(20);
-    EXPECT_EQ(Receive(nullptr), (RTS_RESULT)ERR_PENDING);
+    EXPECT_EQ(TcpReceive(nullptr), (RTS_RESULT)ERR_PENDING);
     EXPECT_EQ(router.delivered(), 52u);
     EXPECT_EQ(receiveUntil(53), (RTS_RESULT)ERR_OK);
     EXPECT_EQ(router.deliveries().back().pkg.back(), 50);
@@ -261,7 +261,7 @@ TEST_P(BlkDrvTcpRefused, ClosesTheConnectionWithoutDelivering)
     connect();
     peer.write(GetParam().bytes);
     pause(10);
-    (void)Receive(nullptr);
+    (void)TcpReceive(nullptr);
     EXPECT_EQ(logged(GetParam().infoId, GetParam().text), 1u);
     EXPECT_EQ(router.delivered(), 0u);
     ASSERT_EQ(conns().size(), 1u);
@@ -361,7 +361,7 @@ TEST_F(BlkDrvTcp, RegistersItsInterfaceAndUnregistersAtExit)
     EXPECT_EQ(info.usType, 1);
     EXPECT_STREQ(info.szName, "AnInterfaceNameOfMo");
     NETWORKADDRESS own{};
-    CreateNetworkAddress(&own, 0x0A010203u, 0);
+    BdTcpCreateNetworkAddress(&own, 0x0A010203u, 0);
     EXPECT_TRUE(IsIdenticalAddress(&info.addrDevice, &own));
     EXPECT_EQ(logged(6, "<ipaddress>10.1.2.3</ipaddress>"), 1u);
     EXPECT_EQ(logged(25, "<ipaddress>300.1.1.1</ipaddress>"), 1u);
@@ -400,8 +400,8 @@ TEST_F(BlkDrvTcp, AFaultInTheThreadStopsItForGoodAndSendsFail)
     EXPECT_EQ(CmpBlkDrvTcpExceptionHandler(task, 0xC0000005u, ctx), (RTS_RESULT)ERR_OK);
     EXPECT_EQ(logged(1, "*EXCEPTION* <task>BlkDrvTcp</task> <IP>0x1234</IP> <BP>0x10</BP> <SP>0x20</SP>"), 1u);
     EXPECT_EQ(send(loopback(peer.port()), package({1})), (RTS_RESULT)ERR_FAILED);
-    StopCommunicationThread();
-    StartCommunicationThread();
+    TcpStopCommunicationThread();
+    TcpStartCommunicationThread();
     EXPECT_EQ(s_bdtcp.hBlkDrvTcpTask, RTS_INVALID_HANDLE);
     EXPECT_FALSE(peer.accept(100));
 }

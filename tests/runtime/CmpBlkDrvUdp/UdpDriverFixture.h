@@ -227,7 +227,7 @@ protected:
     {
         const UDPDEVICEDESC &d = entry(i);
         NETWORKADDRESS na;
-        CreateNetworkAddress(&na, d.ulIpAddr & d.ulLocalAddrMask, d.iPortIdx, d.usLocalAddrLen, d.usPortIdxOffset);
+        BdUdpCreateNetworkAddress(&na, d.ulIpAddr & d.ulLocalAddrMask, d.iPortIdx, d.usLocalAddrLen, d.usPortIdxOffset);
         return bytesOf(na);
     }
 
