@@ -166,7 +166,8 @@ protected:
     void expand(QvelDiscoveryNode* node)
     {
         model->fetchMore(model->indexForNode(node));
-        ASSERT_TRUE(qvtest::waitUntil([node] { return !node->isBusy(); }));
+        ASSERT_TRUE(qvtest::waitUntil(
+            [node] { return !node->isBusy() && QApplication::overrideCursor() == nullptr; }));
     }
     // The custom entry for url, expanded.
     QvelDiscoveryNode* expandedEntry(const char* url)
@@ -223,6 +224,8 @@ TEST_F(FakeDiscovery, FixedTreeOfEachModeIsCleanAlsoWhileJobsDeliver)
     ASSERT_TRUE(qvtest::waitUntil([] { return QApplication::overrideCursor() == nullptr; }));
     expand(model->localNode());
     ASSERT_EQ(model->localNode()->childCount(), 2);
+    // The tester may have expanded the new server too; the second expansion replaces that.
+    expand(model->localNode()->child(0));
     expand(model->localNode()->child(0));
     EXPECT_EQ(model->localNode()->child(0)->childCount(), 1);
     // Expanding again replaces the children.
