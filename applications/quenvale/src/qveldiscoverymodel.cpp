@@ -109,9 +109,15 @@ QvelDiscoveryModel::~QvelDiscoveryModel()
     }
     for (int i = 0; i < cursors; ++i)
         QApplication::restoreOverrideCursor();
-    qDeleteAll(inFlight);
+    // Deleting the tree stops reverse discovery; reports made until then are in flight too.
     delete m_root;
     m_root = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        inFlight += m_inFlight.values();
+        m_inFlight.clear();
+    }
+    qDeleteAll(inFlight);
 }
 
 QvelDiscoveryNode* QvelDiscoveryModel::nodeOf(const QModelIndex& index) const
@@ -277,12 +283,15 @@ void QvelDiscoveryModel::fetchMore(const QModelIndex& parent)
     node->setFetched(true);
     node->setBusy(true);
     emit dataChanged(parent, parent);
-    QMutexLocker lock(&m_mutex);
-    m_pending.append(node);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pending.append(node);
+    }
     QApplication::setOverrideCursor(Qt::BusyCursor);
     ++m_busyCursors;
     auto* job = new QvelDiscoveryJob(this, m_callback, parent, m_hostBrowser.get(), timeout, m_sessionName);
-    // With every thread busy the GUI thread waits for a free one.
+    // With every thread busy the GUI thread waits for a free one, without the lock:
+    // finishing jobs take it to hand their results over.
     while (m_threadPool->addJob(job, OpcUa_False, OpcUa_False) != OpcUa_Good)
         QThread::msleep(10);
 }
@@ -307,6 +316,7 @@ void QvelDiscoveryModel::reverseNodeCreated(QvelDiscoveryNode* node)
     auto* reverse = static_cast<QvelDiscoveryNodeReverse*>(node);
     connect(reverse, &QvelDiscoveryNodeReverse::sigReceivedReverseConnect, this,
             [this, node](const QModelIndex&, QvelDiscoveryNode* server) {
+                takeInFlight({server});
                 sltAddChild(isLiveReverse(node) ? indexForNode(node) : QModelIndex(), server);
             },
             Qt::QueuedConnection);
@@ -325,6 +335,13 @@ void QvelDiscoveryModel::resultsInFlight(const QList<QvelDiscoveryNode*>& nodes)
         m_inFlight.insert(node);
 }
 
+void QvelDiscoveryModel::takeInFlight(const QList<QvelDiscoveryNode*>& nodes)
+{
+    QMutexLocker lock(&m_mutex);
+    for (QvelDiscoveryNode* node : nodes)
+        m_inFlight.remove(node);
+}
+
 void QvelDiscoveryModel::appendRows(QvelDiscoveryNode* parent, const QList<QvelDiscoveryNode*>& nodes)
 {
     if (nodes.isEmpty())
@@ -338,11 +355,7 @@ void QvelDiscoveryModel::appendRows(QvelDiscoveryNode* parent, const QList<QvelD
 
 void QvelDiscoveryModel::sltAddChildren(const QModelIndex& index, const QList<QvelDiscoveryNode*>& nodes)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        for (QvelDiscoveryNode* node : nodes)
-            m_inFlight.remove(node);
-    }
+    takeInFlight(nodes);
     QvelDiscoveryNode* node = index.isValid() ? static_cast<QvelDiscoveryNode*>(index.internalPointer()) : nullptr;
     bool taken = false;
     if (node) {

@@ -69,6 +69,7 @@ public:
     // Results a job handed over that the GUI thread has not taken yet; deleted with
     // the model when it never does.
     void resultsInFlight(const QList<QvelDiscoveryNode*>& nodes);
+    void takeInFlight(const QList<QvelDiscoveryNode*>& nodes);
 
 public slots:
     void sltAddChildren(const QModelIndex& index, const QList<QvelDiscoveryNode*>& nodes);

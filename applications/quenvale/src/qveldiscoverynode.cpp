@@ -185,5 +185,7 @@ void QvelDiscoveryNodeReverse::serverFound(const UaString& serverUri, const UaSt
 {
     auto* server = new QvelDiscoveryNodeServer(QString::fromUtf8(serverUri.toUtf8()),
                                                QString::fromUtf8(endpointUrl.toUtf8()), nullptr, model());
+    if (model())
+        model()->resultsInFlight({server});
     emit sigReceivedReverseConnect(QModelIndex(), server);
 }
