@@ -34,17 +34,6 @@ bool acceptedUrl(int mode, const QString& url)
         || url.startsWith(QLatin1String("http:"));
 }
 
-QString securityModeText(OpcUa_MessageSecurityMode mode)
-{
-    switch (mode) {
-    case OpcUa_MessageSecurityMode_Invalid: return QStringLiteral("Invalid");
-    case OpcUa_MessageSecurityMode_None: return QStringLiteral("None");
-    case OpcUa_MessageSecurityMode_Sign: return QStringLiteral("Sign");
-    case OpcUa_MessageSecurityMode_SignAndEncrypt: return QStringLiteral("Sign & Encrypt");
-    default: return QStringLiteral("Unknown MessageSecurityMode");
-    }
-}
-
 // Bits of the public key of a DER certificate, 0 when it does not parse.
 int certificateKeySize(const QByteArray& der)
 {
@@ -215,7 +204,7 @@ QVariant QvelDiscoveryModel::data(const QModelIndex& index, int role) const
             QString tip = QStringLiteral("<p style='white-space:pre'>")
                 + tr("Endpoint URL: <b>%1</b><br>").arg(setting.serverUrl().toHtmlEscaped())
                 + tr("Security Policy: <b>%1</b><br>").arg(policy.toHtmlEscaped())
-                + tr("Message Security Mode: <b>%1</b><br>").arg(securityModeText(setting.securityMode()))
+                + tr("Message Security Mode: <b>%1</b><br>").arg(setting.securityModeToString(setting.securityMode()))
                 + tr("Security Level: <b>%1</b><br>").arg(static_cast<unsigned>(setting.securityLevel()));
             const int bits = certificateKeySize(setting.serverCertificate());
             if (bits > 0)

@@ -166,7 +166,7 @@ protected:
     void expand(QvelDiscoveryNode* node)
     {
         model->fetchMore(model->indexForNode(node));
-        ASSERT_TRUE(qvtest::waitUntil(
+        ASSERT_TRUE(qvtest::waitFor(
             [node] { return !node->isBusy() && QApplication::overrideCursor() == nullptr; }));
     }
     // The custom entry for url, expanded.
@@ -221,7 +221,7 @@ TEST_F(FakeDiscovery, FixedTreeOfEachModeIsCleanAlsoWhileJobsDeliver)
 
     // The tester fetches what can be fetched itself.
     QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
-    ASSERT_TRUE(qvtest::waitUntil([] { return QApplication::overrideCursor() == nullptr; }));
+    ASSERT_TRUE(qvtest::waitFor([] { return QApplication::overrideCursor() == nullptr; }));
     expand(model->localNode());
     ASSERT_EQ(model->localNode()->childCount(), 2);
     // The tester may have expanded the new server too; the second expansion replaces that.
@@ -367,7 +367,7 @@ TEST_F(FakeDiscovery, RemovingANodeWhileItsExpansionRunsDropsTheLateResult)
     model->removeEntry(model->indexForNode(entry));
     EXPECT_EQ(model->customNode()->childCount(), 1);
     uafake::release();
-    EXPECT_TRUE(qvtest::waitUntil([] { return QApplication::overrideCursor() == nullptr; }));
+    EXPECT_TRUE(qvtest::waitFor([] { return QApplication::overrideCursor() == nullptr; }));
     EXPECT_EQ(model->customNode()->childCount(), 1);
 }
 
@@ -384,9 +384,9 @@ TEST_F(FakeDiscovery, ExpandingTwiceQuicklyInsertsBothResults)
     model->fetchMore(index);
     ASSERT_TRUE(uafake::waitForHeld(1));
     model->fetchMore(index);
-    ASSERT_TRUE(qvtest::waitUntil([entry] { return entry->childCount() == 1; }));
+    ASSERT_TRUE(qvtest::waitFor([entry] { return entry->childCount() == 1; }));
     uafake::release();
-    ASSERT_TRUE(qvtest::waitUntil([] { return QApplication::overrideCursor() == nullptr; }));
+    ASSERT_TRUE(qvtest::waitFor([] { return QApplication::overrideCursor() == nullptr; }));
     EXPECT_EQ(texts(entry), QStringList({"Second (opc.tcp)", "First (opc.tcp)"}));
     EXPECT_FALSE(entry->isBusy());
 }
@@ -399,7 +399,7 @@ TEST_F(FakeDiscovery, ReverseServersAreKeptOncePerUrlAndBounded)
     const std::vector<OpcUa_Channel> armed = uafake::waitForArmed(1);
     ASSERT_EQ(armed.size(), 1u);
     uafake::deliverReverseHello(armed[0], "urn:fwd", "opc.tcp://fwd:4840");
-    ASSERT_TRUE(qvtest::waitUntil([reverse] { return reverse->childCount() == 1; }));
+    ASSERT_TRUE(qvtest::waitFor([reverse] { return reverse->childCount() == 1; }));
     EXPECT_EQ(reverse->child(0)->text(), "urn:fwd");
 
     // Hellos that reach the tree again, and a peer inventing endpoint URLs.
@@ -432,7 +432,7 @@ TEST_F(FakeDiscovery, EntriesAreAddedEditedAndRemovedByKind)
 
     uafake::respond(&OpcUa_FindServersOnNetworkRequest_EncodeableType, onNetwork({}));
     ASSERT_TRUE(model->editUrl(model->indexForNode(model->localNode()), "opc.tcp://other:4840"));
-    ASSERT_TRUE(qvtest::waitUntil([this] { return !model->localNode()->isBusy(); }));
+    ASSERT_TRUE(qvtest::waitFor([this] { return !model->localNode()->isBusy(); }));
     EXPECT_EQ(model->localNode()->text(), "Local");
     EXPECT_EQ(static_cast<QvelDiscoveryNodeDiscovery*>(model->localNode())->url(), "opc.tcp://other:4840");
     // Expanded and empty: no expander any more.

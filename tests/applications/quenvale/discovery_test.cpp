@@ -33,7 +33,7 @@ protected:
     void expand(QvelDiscoveryNode* node)
     {
         model->fetchMore(model->indexForNode(node));
-        ASSERT_TRUE(qvtest::waitUntil([node] { return !node->isBusy(); }, 30000));
+        ASSERT_TRUE(qvtest::waitFor([node] { return !node->isBusy(); }, 30000));
     }
     // The server under the discovery server's entry whose discovery URL holds part.
     QvelDiscoveryNodeServer* registered(const QString& part)
@@ -116,8 +116,8 @@ TEST_F(RealDiscovery, AServerConnectingInReverseShowsOnceWithReverseEndpoints)
     // Two hellos from the same server and endpoint URL.
     qvtest::ReverseForwarder forwarder(QV_NODE_EXECUTABLE, QV_FORWARDER_SCRIPT, clientUrl.toStdString(), serverUrl,
                                        serverUrl, 2);
-    ASSERT_TRUE(qvtest::waitUntil([reverse] { return reverse->childCount() > 0; }, 30000));
-    qvtest::waitUntil([] { return false; }, 1500);
+    ASSERT_TRUE(qvtest::waitFor([reverse] { return reverse->childCount() > 0; }, 30000));
+    qvtest::waitFor([] { return false; }, 1500);
     ASSERT_EQ(reverse->childCount(), 1);
     auto* server = static_cast<QvelDiscoveryNodeServer*>(reverse->child(0));
     EXPECT_EQ(server->text(), "urn:quenvale:test:server");

@@ -1,17 +1,15 @@
 #pragma once
 
 // A host of the discovery model for tests: settings in a private INI file, the log
-// collected from any thread.
+// collected from any thread. Waiting is qvtest::waitFor of connectionsupport.h.
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <functional>
 
+#include "connectionsupport.h"
 #include "qveldiscoverycbinterface.h"
 
 namespace qvtest {
@@ -59,18 +57,5 @@ private:
     QMutex m_mutex;
     QStringList m_log;
 };
-
-// Runs the event loop until done() holds or timeoutMs of real time passed.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 } // namespace qvtest

@@ -52,7 +52,7 @@ protected:
         widget->resize(400, 600);
         widget->show();
         // The fixed branches expand at once; let their look-ups end.
-        EXPECT_TRUE(qvtest::waitUntil([] { return QApplication::overrideCursor() == nullptr; }));
+        EXPECT_TRUE(qvtest::waitFor([] { return QApplication::overrideCursor() == nullptr; }));
         return widget.get();
     }
     QModelIndex proxyIndex(QvelDiscoveryNode* node) const
@@ -115,7 +115,7 @@ TEST_F(DiscoveryWidget, FilterKeepsServersAndMatchesSchemesInAnyCase)
     ASSERT_TRUE(widget->model()->addDiscoveryServer("opc.tcp://fake:48010"));
     QvelDiscoveryNode* entry = widget->model()->customNode()->children().last();
     widget->view()->expand(proxyIndex(entry));
-    ASSERT_TRUE(qvtest::waitUntil([entry] { return entry->childCount() == 1 && !entry->isBusy(); }));
+    ASSERT_TRUE(qvtest::waitFor([entry] { return entry->childCount() == 1 && !entry->isBusy(); }));
     QAbstractItemModel* proxy = widget->view()->model();
     const QModelIndex server = proxyIndex(entry->child(0));
 

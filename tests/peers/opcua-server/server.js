@@ -485,19 +485,7 @@ async function main() {
         ...(opts.applicationUri ? { serverInfo: { applicationUri: opts.applicationUri } } : {}),
     });
 
-    let stopping = false;
-    const stop = async (why) => {
-        if (stopping) return;
-        stopping = true;
-        process.stderr.write(`stopping: ${why}\n`);
-        const force = setTimeout(() => process.exit(0), 3000);
-        force.unref();
-        try { await server.shutdown(0); } catch (e) { /* exiting anyway */ }
-        process.exit(0);
-    };
-    process.on("SIGTERM", () => stop("SIGTERM"));
-    process.on("SIGINT", () => stop("SIGINT"));
-    watchParent(opts.parentPid, stop);
+    watchParent(opts.parentPid, stopOnSignals(() => server.shutdown(0)));
 
     await server.initialize();
     addDemo(server, opts);
@@ -524,6 +512,23 @@ async function main() {
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
 }
 
+// Shuts down once on SIGTERM, SIGINT or the returned function, and exits.
+function stopOnSignals(shutdown) {
+    let stopping = false;
+    const stop = async (why) => {
+        if (stopping) return;
+        stopping = true;
+        process.stderr.write(`stopping: ${why}\n`);
+        const force = setTimeout(() => process.exit(0), 3000);
+        force.unref();
+        try { await shutdown(); } catch (e) { /* exiting anyway */ }
+        process.exit(0);
+    };
+    process.on("SIGTERM", () => stop("SIGTERM"));
+    process.on("SIGINT", () => stop("SIGINT"));
+    return stop;
+}
+
 // --lds: a local discovery server on 127.0.0.1 that takes every registering server.
 async function runLds(port, pkiDir) {
     const { OPCUADiscoveryServer } = require("node-opcua-server-discovery");
@@ -547,18 +552,7 @@ async function runLds(port, pkiDir) {
         lds.endpoints.push(endPoint);
         endPoint.on("message", (message, channel) => lds.on_request(message, channel));
     };
-    let stopping = false;
-    const stop = async (why) => {
-        if (stopping) return;
-        stopping = true;
-        process.stderr.write(`stopping: ${why}\n`);
-        const force = setTimeout(() => process.exit(0), 3000);
-        force.unref();
-        try { await lds.shutdown(); } catch (e) { /* exiting anyway */ }
-        process.exit(0);
-    };
-    process.on("SIGTERM", () => stop("SIGTERM"));
-    process.on("SIGINT", () => stop("SIGINT"));
+    const stop = stopOnSignals(() => lds.shutdown());
     await lds.start();
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
     return stop;
