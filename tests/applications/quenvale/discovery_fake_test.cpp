@@ -273,6 +273,20 @@ TEST_F(FakeDiscovery, FindServersOnNetworkRecordsAndThePortThatSkipsIt)
     EXPECT_TRUE(host->log().filter("falling back to FindServers").size() == 1) << host->log().join('\n').toStdString();
 }
 
+TEST_F(FakeDiscovery, OnlyTheFirstExpansionOfLocalIsShort)
+{
+    make();
+    uafake::respond(&OpcUa_FindServersOnNetworkRequest_EncodeableType, onNetwork({}));
+    expand(model->localNode());
+    expand(model->localNode());
+    ASSERT_TRUE(model->addDiscoveryServer("opc.tcp://other"));
+    expand(model->customNode()->children().last());
+    std::vector<OpcUa_UInt32> hints;
+    for (const uafake::RequestPtr& r : uafake::requests(&OpcUa_FindServersOnNetworkRequest_EncodeableType))
+        hints.push_back(r->header().TimeoutHint);
+    EXPECT_EQ(hints, std::vector<OpcUa_UInt32>({500, 2000, 2000}));
+}
+
 TEST_F(FakeDiscovery, FindServersDropsDiscoveryServersAndSplitsUrls)
 {
     make();
