@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -123,5 +124,39 @@ bool QvelPrompt::password(QWidget* parent, const QString& title, const QString& 
     if (!input(parent, title, text, {QObject::tr("Password:")}, values))
         return false;
     password = values.value(0);
+    return true;
+}
+
+QMessageBox::StandardButton QvelPrompt::information(QWidget* parent, const QString& title, const QString& text,
+                                                    QMessageBox::StandardButtons buttons)
+{
+    return ask(parent, {QMessageBox::Information, title, text, buttons}, QMessageBox::NoButton);
+}
+
+bool QvelPrompt::text(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                      QString& text)
+{
+    if (script()) {
+        QStringList values = {text};
+        QvelPromptRequest request{QMessageBox::NoIcon, title, label, QMessageBox::Ok | QMessageBox::Cancel};
+        request.fields = QStringList(QString());
+        request.values = &values;
+        request.items = items;
+        if (script()(request) != QMessageBox::Ok)
+            return false;
+        text = values.value(0);
+        return true;
+    }
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    if (!items.isEmpty()) {
+        dialog.setComboBoxItems(items);
+        dialog.setComboBoxEditable(true);
+    }
+    dialog.setTextValue(text);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.textValue();
     return true;
 }

@@ -19,6 +19,8 @@ struct QvelPromptRequest
     // change; Ok accepts them. The last field of a credential prompt is secret.
     QStringList fields = QStringList();
     QStringList* values = nullptr;
+    // Text prompts only: the choices offered in an editable list.
+    QStringList items = QStringList();
 };
 
 // A file dialog of the program; the answer is the chosen name, empty when cancelled.
@@ -48,6 +50,12 @@ public:
     // A user name and a password; false when cancelled. user comes in pre-filled.
     static bool credentials(QWidget* parent, const QString& title, const QString& text, QString& user,
                             QString& password);
+    static QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text,
+                                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // One line of text with label above it, offered with the given choices when
+    // there are any; false when cancelled. text comes in pre-filled.
+    static bool text(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                     QString& text);
     // One secret; false when cancelled.
     static bool password(QWidget* parent, const QString& title, const QString& text, QString& password);
     // An empty script restores the real boxes.

@@ -9,7 +9,11 @@
 // QueryServers answers scripted records; --di loads the device-integration model with a
 // value of one of its structures; --max-bytestring-length sets the published limit;
 // --request-log FILE records discovery requests, index-range reads and channels;
-// --service-log FILE records every request as one JSON line.
+// --service-log FILE records every request as one JSON line. --lds runs a local
+// discovery server instead; --register-at FILE registers with the discovery server
+// whose URL that file holds (READY follows the registration); --hostname NAME puts
+// NAME into the endpoint URLs (the server still listens on 127.0.0.1);
+// --application-uri URI tells instances registered at one discovery server apart.
 "use strict";
 
 const net = require("net");
@@ -57,6 +61,10 @@ function parseArgs(argv) {
         case "--max-bytestring-length": opts.maxByteStringLength = parseInt(next(), 10); break;
         case "--request-log": opts.requestLog = next(); break;
         case "--service-log": opts.serviceLog = next(); break;
+        case "--lds": opts.lds = true; break;
+        case "--register-at": opts.registerAt = next(); break;
+        case "--hostname": opts.hostname = next(); break;
+        case "--application-uri": opts.applicationUri = next(); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -403,6 +411,11 @@ async function main() {
     if (opts.allPolicies && rerunWithPkcs1()) return;
     const port = opts.port || await freePort();
     const pkiDir = opts.pkiDir || fs.mkdtempSync(path.join(os.tmpdir(), "ua-peer-pki-"));
+    if (opts.lds) {
+        const stop = await runLds(port, pkiDir);
+        watchParent(opts.parentPid, stop);
+        return;
+    }
 
     // With --trust only the given client certificates (whose issuers and their
     // revocation lists come with --issuer and --crl) are accepted.
@@ -450,8 +463,12 @@ async function main() {
         }
     }
 
+    const registration = opts.registerAt
+        ? { registerServerMethod: 3 /* LDS */,
+            discoveryServerEndpointUrl: fs.readFileSync(opts.registerAt, "utf8").trim() }
+        : {};
     const server = new OPCUAServer({
-        port, host: "127.0.0.1", hostname: "127.0.0.1",
+        port, host: "127.0.0.1", hostname: opts.hostname || "127.0.0.1", ...registration,
         nodeset_filename: opts.di ? [nodesets.standard, nodesets.di] : [nodesets.standard],
         securityPolicies: opts.allPolicies
             ? [SecurityPolicy.None, SecurityPolicy.Basic128Rsa15, SecurityPolicy.Basic256, SecurityPolicy.Basic256Sha256,
@@ -465,21 +482,10 @@ async function main() {
         serverCertificateManager, userCertificateManager, userManager,
         serverCapabilities, maxConnectionsPerEndpoint: 1000,
         buildInfo: { productName: "quenvale test server" },
+        ...(opts.applicationUri ? { serverInfo: { applicationUri: opts.applicationUri } } : {}),
     });
 
-    let stopping = false;
-    const stop = async (why) => {
-        if (stopping) return;
-        stopping = true;
-        process.stderr.write(`stopping: ${why}\n`);
-        const force = setTimeout(() => process.exit(0), 3000);
-        force.unref();
-        try { await server.shutdown(0); } catch (e) { /* exiting anyway */ }
-        process.exit(0);
-    };
-    process.on("SIGTERM", () => stop("SIGTERM"));
-    process.on("SIGINT", () => stop("SIGINT"));
-    watchParent(opts.parentPid, stop);
+    watchParent(opts.parentPid, stopOnSignals(() => server.shutdown(0)));
 
     await server.initialize();
     addDemo(server, opts);
@@ -489,7 +495,10 @@ async function main() {
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
+    const registered = opts.registerAt
+        ? new Promise((resolve) => server.once("serverRegistered", resolve)) : null;
     await server.start();
+    if (registered) await registered;
     // One line per endpoint: message security mode, security policy URI, URL.
     if (opts.endpointsFile) {
         const lines = [];
@@ -501,6 +510,52 @@ async function main() {
         fs.writeFileSync(opts.endpointsFile, lines.join("\n") + "\n");
     }
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
+}
+
+// Shuts down once on SIGTERM, SIGINT or the returned function, and exits.
+function stopOnSignals(shutdown) {
+    let stopping = false;
+    const stop = async (why) => {
+        if (stopping) return;
+        stopping = true;
+        process.stderr.write(`stopping: ${why}\n`);
+        const force = setTimeout(() => process.exit(0), 3000);
+        force.unref();
+        try { await shutdown(); } catch (e) { /* exiting anyway */ }
+        process.exit(0);
+    };
+    process.on("SIGTERM", () => stop("SIGTERM"));
+    process.on("SIGINT", () => stop("SIGINT"));
+    return stop;
+}
+
+// --lds: a local discovery server on 127.0.0.1 that takes every registering server.
+async function runLds(port, pkiDir) {
+    const { OPCUADiscoveryServer } = require("node-opcua-server-discovery");
+    const { OPCUAServerEndPoint } = require("node-opcua-server");
+    const serverCertificateManager = new OPCUACertificateManager({
+        automaticallyAcceptUnknownCertificate: true, rootFolder: path.join(pkiDir, "lds"),
+    });
+    const lds = new OPCUADiscoveryServer({ port, serverCertificateManager, hostname: "127.0.0.1" });
+    // The library's own endpoint listens on every interface; this one on loopback only.
+    lds._delayInit = async () => {
+        const endPoint = new OPCUAServerEndPoint({
+            port, host: "127.0.0.1", certificateChain: lds.getCertificateChain(),
+            certificateManager: lds.serverCertificateManager, privateKey: lds.getPrivateKey(),
+            serverInfo: lds.serverInfo,
+        });
+        endPoint.addStandardEndpointDescriptions({
+            allowAnonymous: true, userTokenTypes: [], hostname: "127.0.0.1", disableDiscovery: true,
+            securityModes: [MessageSecurityMode.None, MessageSecurityMode.Sign, MessageSecurityMode.SignAndEncrypt],
+            securityPolicies: [SecurityPolicy.None, SecurityPolicy.Basic256Sha256],
+        });
+        lds.endpoints.push(endPoint);
+        endPoint.on("message", (message, channel) => lds.on_request(message, channel));
+    };
+    const stop = stopOnSignals(() => lds.shutdown());
+    await lds.start();
+    process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
+    return stop;
 }
 
 main().catch((err) => {
