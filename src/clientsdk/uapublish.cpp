@@ -202,6 +202,7 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_UInt32 subscriptionId,
 void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::calculateSetPointPublishCount");
+    wakeMonitor(); // it acts on the new set point once the caller lets go of m_mutex
     if (tooManyPublish) {
         // Never below 0, and while subscriptions exist never below 1; the limit
         // stays at least 1 so a later recalculation can grow again.
@@ -290,6 +291,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
         if (m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
             m_serverStatus = UaClient::ConnectionErrorApiReconnect;
             m_serverState = 7;
+            wakeMonitor();
             UaSessionCallback* callback = m_pSessionCallback;
             const OpcUa_UInt32 connectionId = m_clientConnectionId;
             guard.unlock();
@@ -349,6 +351,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
             --m_outstandingPublishRequests;
         if (m_publishesInFlight > 0)
             --m_publishesInFlight;
+        wakeMonitor(); // to send the next one
     };
     UaMutexGuard guard(&m_mutex);
     if (!m_isConnected) {

@@ -92,6 +92,7 @@ UaSessionPrivate::~UaSessionPrivate()
     {
         UaMutexGuard guard(&m_mutex);
         m_isConnected = false;
+        wakeMonitor();
     }
     // The monitor thread leaves its loop at the cleared flag.
     if (isRunning() && !onMonitorThread())
@@ -266,6 +267,7 @@ void UaSession::setWatchdogTime(OpcUa_UInt32 watchdogTime)
             watchdogTime = static_cast<OpcUa_UInt32>(d->m_sessionTimeout) / 2;
     }
     d->m_watchdogTime = watchdogTime;
+    d->wakeMonitor();
 }
 
 void UaSession::setWatchdogTimeout(OpcUa_UInt32 watchdogTimeout)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <clientsdk/uaclientsdk.h>
+#include <clientsdk/uaclock.h>
 #include <clientsdk/uareverseconnect.h>
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessioncallback.h>
@@ -69,8 +70,15 @@ public:
     bool onMonitorThread() const;
     // Starts the monitor thread, after a previous one has left.
     void startMonitor();
-    // The monitor thread: watchdog and reconnection.
+    // The monitor thread: watchdog, reconnection and keeping Publish requests
+    // outstanding. It waits for its next deadline; whoever changes what it acts on
+    // (connected flag, server status, reconnect request, publish count or set
+    // point, watchdog time) wakes it.
     void run() override;
+    void wakeMonitor() { m_monitorWaiter.wake(); }
+    // With m_mutex held: when the monitor acts next (publishStalled: the last
+    // top-up could not reach the set point, so it is tried again in 10 ms).
+    UaDateTime nextMonitorDeadline(bool publishStalled) const;
 
     // With m_mutex held.
     void fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader);
@@ -247,6 +255,7 @@ public:
     // Received and not yet acknowledged, in order of arrival.
     std::vector<OpcUa_SubscriptionAcknowledgement> m_pendingAcknowledgements;
     std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
+    UaClockWaiter m_monitorWaiter; // its own lock
 };
 
 // The channel's connection-state callback; the callback data is the session private.

@@ -375,6 +375,7 @@ void UaSessionPrivate::resetSession()
     UaMutexGuard guard(&m_mutex);
     m_channelConnected = false;
     m_isConnected = false;
+    wakeMonitor();
     m_serverStatus = UaClient::Disconnected;
     m_serverState = 7;
     m_clientConnectionId = 0;
@@ -415,6 +416,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         return OpcUa_BadInvalidState;
     }
     d->m_isConnected = false;
+    d->wakeMonitor();
     guard.unlock();
 
     LibT::traceInterfaceCall("UaSession::disconnect wait for Session thread termination");
@@ -558,6 +560,7 @@ void UaSessionPrivate::reverseChannelConnected(OpcUa_StatusCode status)
         m_channelDisconnected = false;
         m_reverseConnectState = 3;
         m_reconnectNow = true;
+        wakeMonitor();
     }
     UaSessionCallback* callback = m_pSessionCallback;
     const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
@@ -858,24 +861,49 @@ UaStatus UaSessionPrivate::reconnect()
     return result;
 }
 
+UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
+{
+    const OpcUa_Int64 now = UaClock::current()->now().toInt64();
+    const OpcUa_Int64 last = m_lastWatchdogTime.toInt64();
+    if (now < last)
+        return UaDateTime(now); // the clock went back: overdue
+    const bool connected =
+        m_serverStatus == UaClient::Connected || m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout;
+    if (!connected && m_reconnectNow)
+        return UaDateTime(now);
+    // Overdue once more than the watchdog time has passed.
+    OpcUa_Int64 deadline = last + (static_cast<OpcUa_Int64>(m_watchdogTime) + 1) * 10000;
+    if (m_serverStatus == UaClient::Connected && m_subscriptionCount > 0
+        && m_outstandingPublishRequests < m_publishSetPoint) {
+        const OpcUa_Int64 publish = publishStalled ? now + 10 * 10000 : now;
+        if (publish < deadline)
+            deadline = publish;
+    }
+    return UaDateTime(deadline);
+}
+
 void UaSessionPrivate::run()
 {
     m_monitorThreadId = UaThread::currentThreadId();
     UaClock* clock = UaClock::current();
     LibT::traceInterfaceCall("==> UaSessionPrivate::run() [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
+    bool publishStalled = false;
     while (m_isConnected) {
+        const UaDateTime deadline = nextMonitorDeadline(publishStalled);
         guard.unlock();
-        clock->sleep(10);
+        clock->waitUntil(m_monitorWaiter, deadline);
         guard.relock(&m_mutex);
         if (!m_isConnected)
             break;
 
+        publishStalled = false;
         if (m_subscriptionCount > 0 && (m_serverStatus == UaClient::Connected ||
                                         m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout)) {
             guard.unlock();
             sendPublishRequests(false, false);
             guard.relock(&m_mutex);
+            publishStalled = m_outstandingPublishRequests < m_publishSetPoint;
         }
 
         const OpcUa_Int64 elapsed = millisecondsSince(m_lastWatchdogTime);
@@ -914,9 +942,6 @@ void UaSessionPrivate::run()
             guard.relock(&m_mutex);
             break;
         }
-        guard.unlock();
-        clock->sleep(500);
-        guard.relock(&m_mutex);
     }
     LibT::traceInterfaceCall("<== UaSessionPrivate::run()");
 }

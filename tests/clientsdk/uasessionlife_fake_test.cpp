@@ -689,4 +689,37 @@ TEST_F(SessionLifeTest, TheDataDumpHasNoSecretsAndNoLineForAnUnknownMode)
     EXPECT_TRUE(sawPolicy);
 }
 
+// On the real clock the monitor sleeps until its next deadline, the watchdog 5 s
+// away here, yet acts at once on a new publish set point and on disconnect.
+TEST_F(SessionLifeTest, OnTheRealClockTheMonitorActsAtOnceOnANewSetPointAndOnDisconnect)
+{
+    UaClock::setCurrent(nullptr);
+    uafake::respond(&OpcUa_PublishRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::none(OpcUa_BadTimeout); });
+    ASSERT_EQ(connect(), OpcUa_Good);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the monitor waits
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                   .count() / 1000.0;
+    };
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        d->m_subscriptionCount = 1;
+        d->calculateSetPointPublishCount(false);
+    }
+    // One subscription keeps two outstanding.
+    while (requests(OpcUa_PublishRequest_EncodeableType) < 2 && seconds() < 4)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(requests(OpcUa_PublishRequest_EncodeableType), 2u);
+    EXPECT_LT(seconds(), 2.0);
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        d->m_subscriptionCount = 0;
+    }
+    ServiceSettings settings;
+    EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+    EXPECT_LT(seconds(), 4.0); // the unanswered Publish is waited for 1 s
+}
+
 } // namespace
