@@ -758,6 +758,14 @@ private:
     // The strongest token policy of a kind; the endpoint's own policy stands in
     // for an empty or unknown one while nothing is chosen.
     void choosePolicy(OpcUa_UserTokenType type, bool dataTraceShort, int& mode, UaString& policyId);
+    // The identity's token of this type, created empty; null (and result Bad) if not.
+    template <typename Token>
+    Token* newToken(OpcUa_EncodeableType* type)
+    {
+        void* object = nullptr;
+        result = OpcUa_EncodeableObject_CreateExtension(type, &identity, &object);
+        return result.isGood() ? static_cast<Token*>(object) : nullptr;
+    }
     void anonymousToken();
     void userNameToken(const UaUserIdentityTokenUserPassword& user);
     void certificateToken(const UaUserIdentityTokenCertificate& certificate);
@@ -952,10 +960,8 @@ void Activation::buildIdentityToken()
 
 void Activation::anonymousToken()
 {
-    void* object = nullptr;
-    result = OpcUa_EncodeableObject_CreateExtension(&OpcUa_AnonymousIdentityToken_EncodeableType, &identity, &object);
-    if (result.isGood()) {
-        auto* token = static_cast<OpcUa_AnonymousIdentityToken*>(object);
+    auto* token = newToken<OpcUa_AnonymousIdentityToken>(&OpcUa_AnonymousIdentityToken_EncodeableType);
+    if (token != nullptr) {
         for (OpcUa_Int32 i = 0; i < endpoint->NoOfUserIdentityTokens; ++i) {
             if (endpoint->UserIdentityTokens[i].TokenType == OpcUa_UserTokenType_Anonymous) {
                 OpcUa_String_CopyTo(&endpoint->UserIdentityTokens[i].PolicyId, &token->PolicyId);
@@ -967,11 +973,9 @@ void Activation::anonymousToken()
 
 void Activation::userNameToken(const UaUserIdentityTokenUserPassword& user)
 {
-    void* object = nullptr;
-    result = OpcUa_EncodeableObject_CreateExtension(&OpcUa_UserNameIdentityToken_EncodeableType, &identity, &object);
-    if (!result.isGood())
+    auto* token = newToken<OpcUa_UserNameIdentityToken>(&OpcUa_UserNameIdentityToken_EncodeableType);
+    if (token == nullptr)
         return;
-    auto* token = static_cast<OpcUa_UserNameIdentityToken*>(object);
     int mode = -1;
     user.userName.copyTo(&token->UserName);
     UaString policyId;
@@ -1022,11 +1026,9 @@ void Activation::userNameToken(const UaUserIdentityTokenUserPassword& user)
 
 void Activation::certificateToken(const UaUserIdentityTokenCertificate& certificate)
 {
-    void* object = nullptr;
-    result = OpcUa_EncodeableObject_CreateExtension(&OpcUa_X509IdentityToken_EncodeableType, &identity, &object);
-    if (!result.isGood())
+    auto* token = newToken<OpcUa_X509IdentityToken>(&OpcUa_X509IdentityToken_EncodeableType);
+    if (token == nullptr)
         return;
-    auto* token = static_cast<OpcUa_X509IdentityToken*>(object);
     int mode = -1;
     UaString policyId;
     choosePolicy(OpcUa_UserTokenType_Certificate, false, mode, policyId);
