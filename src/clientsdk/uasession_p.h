@@ -32,6 +32,34 @@ class UaSession;
 class UaSubscription;
 class UaSubscriptionPrivate;
 
+// The server's operation limits, read after connect (uasession.cpp and
+// uanamespacetable.cpp); the service frame splits its calls by them. Guarded by the
+// session's m_mutex.
+struct ServerLimits
+{
+    OpcUa_UInt32 maxArrayLength;
+    OpcUa_UInt32 maxBrowseContinuationPoints = 100;
+    OpcUa_UInt32 maxByteStringLength;
+    OpcUa_UInt32 maxHistoryContinuationPoints = 100;
+    OpcUa_UInt32 maxQueryContinuationPoints = 100;
+    OpcUa_UInt32 maxStringLength;
+    OpcUa_Double minSupportedSampleRate = 0.0;
+
+    OpcUa_UInt32 maxOperationsPerServiceCall;
+    OpcUa_UInt32 maxMonitoredItemsPerCall;
+    OpcUa_UInt32 maxNodesPerBrowse;
+    OpcUa_UInt32 maxNodesPerHistoryReadData;
+    OpcUa_UInt32 maxNodesPerHistoryReadEvents;
+    OpcUa_UInt32 maxNodesPerHistoryUpdateData;
+    OpcUa_UInt32 maxNodesPerHistoryUpdateEvents;
+    OpcUa_UInt32 maxNodesPerMethodCall;
+    OpcUa_UInt32 maxNodesPerNodeManagement;
+    OpcUa_UInt32 maxNodesPerRead;
+    OpcUa_UInt32 maxNodesPerRegisterNodes;
+    OpcUa_UInt32 maxNodesPerTranslateBrowsePathsToNodeIds;
+    OpcUa_UInt32 maxNodesPerWrite;
+};
+
 // The shared state of a session. Every member is guarded by m_mutex, which the
 // owning thread may take again.
 class UaSessionPrivate : public ReferenceCounter, public UaThread, public UaReverseEndpointCallback
@@ -167,27 +195,7 @@ public:
     OpcUa_UInt32 m_internalServiceCallTimeout = 5000;
     OpcUa_UInt32 m_publishTimeout = 60000;
 
-    OpcUa_UInt32 m_maxArrayLength;
-    OpcUa_UInt32 m_maxBrowseContinuationPoints = 100;
-    OpcUa_UInt32 m_maxByteStringLength;
-    OpcUa_UInt32 m_maxHistoryContinuationPoints = 100;
-    OpcUa_UInt32 m_maxQueryContinuationPoints = 100;
-    OpcUa_UInt32 m_maxStringLength;
-    OpcUa_Double m_minSupportedSampleRate = 0.0;
-
-    OpcUa_UInt32 m_maxOperationsPerServiceCall;
-    OpcUa_UInt32 m_maxMonitoredItemsPerCall;
-    OpcUa_UInt32 m_maxNodesPerBrowse;
-    OpcUa_UInt32 m_maxNodesPerHistoryReadData;
-    OpcUa_UInt32 m_maxNodesPerHistoryReadEvents;
-    OpcUa_UInt32 m_maxNodesPerHistoryUpdateData;
-    OpcUa_UInt32 m_maxNodesPerHistoryUpdateEvents;
-    OpcUa_UInt32 m_maxNodesPerMethodCall;
-    OpcUa_UInt32 m_maxNodesPerNodeManagement;
-    OpcUa_UInt32 m_maxNodesPerRead;
-    OpcUa_UInt32 m_maxNodesPerRegisterNodes;
-    OpcUa_UInt32 m_maxNodesPerTranslateBrowsePathsToNodeIds;
-    OpcUa_UInt32 m_maxNodesPerWrite;
+    ServerLimits m_serverLimits;
 
     OpcUa_UInt32 m_watchdogTime = 5000;
     OpcUa_UInt32 m_watchdogTimeout = 5000;

@@ -211,7 +211,7 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
         m_alternativeEndpointUrls = connectInfo.alternativeEndpointUrls;
     m_serverUri = connectInfo.serverUri;
     const OpcUa_UInt32 maxArray = processMaxArrayLength();
-    m_maxOperationsPerServiceCall =
+    m_serverLimits.maxOperationsPerServiceCall =
         (connectInfo.MaxOperationsPerServiceCall == 0 || connectInfo.MaxOperationsPerServiceCall > maxArray)
             ? maxArray
             : connectInfo.MaxOperationsPerServiceCall;

@@ -186,7 +186,9 @@ public:
             ++d->m_transactionCount;
         d->fillRequestHeader(serviceSettings, requestHeader);
         channel = d->m_hChannel;
-        limit = std::max<OpcUa_UInt32>(1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxMonitoredItemsPerCall));
+        const ServerLimits& limits = d->m_serverLimits;
+        limit = std::max<OpcUa_UInt32>(1,
+                                       std::min(limits.maxOperationsPerServiceCall, limits.maxMonitoredItemsPerCall));
         return true;
     }
 

@@ -133,8 +133,8 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
     ++d->m_transactionCount;
     *ppSubscription = nullptr;
     OpcUa_UInt32 maxNotifications = subscriptionSettings.maxNotificationsPerPublish;
-    if (maxNotifications == 0 || maxNotifications > d->m_maxArrayLength)
-        maxNotifications = d->m_maxArrayLength;
+    if (maxNotifications == 0 || maxNotifications > d->m_serverLimits.maxArrayLength)
+        maxNotifications = d->m_serverLimits.maxArrayLength;
 
     UaSubscription* subscription = new UaSubscription(subscriptionSettings);
     UaSubscriptionPrivate* s = subscription->d;

@@ -190,7 +190,7 @@ protected:
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         {
             UaMutexGuard guard(&m_state->m_mutex);
-            m_state->m_maxArrayLength = 65536;
+            m_state->m_serverLimits.maxArrayLength = 65536;
         }
         m_session.reset(new UaSession(m_state));
     }
@@ -220,8 +220,8 @@ protected:
     void setLimits(OpcUa_UInt32 operations, OpcUa_UInt32 monitoredItems)
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_maxOperationsPerServiceCall = operations;
-        m_state->m_maxMonitoredItemsPerCall = monitoredItems;
+        m_state->m_serverLimits.maxOperationsPerServiceCall = operations;
+        m_state->m_serverLimits.maxMonitoredItemsPerCall = monitoredItems;
     }
     // Of the registered subscription 9.
     OpcUa_UInt32 transactions()
