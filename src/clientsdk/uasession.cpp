@@ -64,7 +64,7 @@ UaSessionPrivate::UaSessionPrivate()
     m_serverLimits.maxNodesPerRegisterNodes = maxArray;
     m_serverLimits.maxNodesPerTranslateBrowsePathsToNodeIds = maxArray;
     m_serverLimits.maxNodesPerWrite = maxArray;
-    m_lastWatchdogTime = UaClock::current()->now();
+    m_monitor.lastWatchdogTime = UaClock::current()->now();
 
     {
         ProcessState& ps = processState();
@@ -234,8 +234,8 @@ UA_SESSION_GETTER(OpcUa_UInt32, maxBrowseContinuationPoints, m_serverLimits.maxB
 UA_SESSION_GETTER(OpcUa_UInt32, maxHistoryContinuationPoints, m_serverLimits.maxHistoryContinuationPoints)
 UA_SESSION_GETTER(OpcUa_UInt32, maxQueryContinuationPoints, m_serverLimits.maxQueryContinuationPoints)
 UA_SESSION_GETTER(OpcUa_Double, minSupportedSampleRate, m_serverLimits.minSupportedSampleRate)
-UA_SESSION_GETTER(OpcUa_UInt32, watchdogTime, m_watchdogTime)
-UA_SESSION_GETTER(OpcUa_UInt32, watchdogTimeout, m_watchdogTimeout)
+UA_SESSION_GETTER(OpcUa_UInt32, watchdogTime, m_monitor.watchdogTime)
+UA_SESSION_GETTER(OpcUa_UInt32, watchdogTimeout, m_monitor.watchdogTimeout)
 UA_SESSION_GETTER(OpcUa_UInt32, revisedSecureChannelLifetime, m_secureChannelLifetime)
 UA_SESSION_GETTER(OpcUa_Double, revisedSessionTimeout, m_sessionTimeout)
 UA_SESSION_GETTER(UaStringArray, getNamespaceTable, m_namespaceTable)
@@ -268,14 +268,14 @@ void UaSession::setWatchdogTime(OpcUa_UInt32 watchdogTime)
         if (d->m_sessionTimeout >= 0.0 && d->m_sessionTimeout < 4294967296.0)
             watchdogTime = static_cast<OpcUa_UInt32>(d->m_sessionTimeout) / 2;
     }
-    d->m_watchdogTime = watchdogTime;
+    d->m_monitor.watchdogTime = watchdogTime;
     d->wakeMonitor();
 }
 
 void UaSession::setWatchdogTimeout(OpcUa_UInt32 watchdogTimeout)
 {
     UaMutexGuard guard(&d->m_mutex);
-    d->m_watchdogTimeout = watchdogTimeout;
+    d->m_monitor.watchdogTimeout = watchdogTimeout;
 }
 
 UaString UaSession::serverUri() const

@@ -60,6 +60,23 @@ struct ServerLimits
     OpcUa_UInt32 maxNodesPerWrite;
 };
 
+// The monitor thread's part: the watchdog and reconnection. Guarded by the
+// session's m_mutex, except the waiter, which has its own lock.
+struct MonitorState
+{
+    OpcUa_UInt32 watchdogTime = 5000;
+    OpcUa_UInt32 watchdogTimeout = 5000;
+    bool automaticReconnect = true;
+    bool retryInitialConnect = false;
+    // A background connect whose first attempt is still to come.
+    bool initialConnectPending = false;
+    bool reconnectNow = false;
+    OpcUa_Int32 reconnectFailures = 0;
+    // When the server last answered (a watchdog read or a reconnection).
+    UaDateTime lastWatchdogTime;
+    UaClockWaiter waiter;
+};
+
 // The shared state of a session. Every member is guarded by m_mutex, which the
 // owning thread may take again.
 class UaSessionPrivate : public ReferenceCounter, public UaThread, public UaReverseEndpointCallback
@@ -103,7 +120,7 @@ public:
     // (connected flag, server status, reconnect request, publish count or set
     // point, watchdog time) wakes it.
     void run() override;
-    void wakeMonitor() { m_monitorWaiter.wake(); }
+    void wakeMonitor() { m_monitor.waiter.wake(); }
     // With m_mutex held: when the monitor acts next (publishStalled: the last
     // top-up could not reach the set point, so it is tried again in 10 ms).
     UaDateTime nextMonitorDeadline(bool publishStalled) const;
@@ -197,10 +214,6 @@ public:
 
     ServerLimits m_serverLimits;
 
-    OpcUa_UInt32 m_watchdogTime = 5000;
-    OpcUa_UInt32 m_watchdogTimeout = 5000;
-    bool m_automaticReconnect = true;
-    bool m_retryInitialConnect = false;
     OpcUa_Int32 m_reverseConnectState = 0;
     UaString m_clientEndpointUrl;
     // Created by the reconnection attempt that starts listening (state 1 to 2);
@@ -211,9 +224,6 @@ public:
     UaString m_serverUri;
     UaNodeId m_sessionId;
     bool m_sessionCreated = false;
-    bool m_initialConnectPending = false;
-    bool m_reconnectNow = false;
-    OpcUa_Int32 m_reconnectFailures = 0;
     UaNodeId m_authenticationToken;
     OpcUa_UInt32 m_requestHandle = 1000000;
     OpcUa_Channel m_hChannel = nullptr;
@@ -222,7 +232,6 @@ public:
     OpcUa_UInt32 m_publishSetPoint = 0;
     OpcUa_UInt32 m_publishSetPointLimit = 100;
     OpcUa_UInt32 m_outstandingPublishRequests = 0;
-    UaDateTime m_lastWatchdogTime;
     OpcUa_UInt32 m_maxMessageSize;
     UaByteString m_serverCertificate;
     bool m_securityEnabled = true;
@@ -263,7 +272,7 @@ public:
     // Received and not yet acknowledged, in order of arrival.
     std::vector<OpcUa_SubscriptionAcknowledgement> m_pendingAcknowledgements;
     std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
-    UaClockWaiter m_monitorWaiter; // its own lock
+    MonitorState m_monitor;
 };
 
 // The channel's connection-state callback; the callback data is the session private.

@@ -266,7 +266,7 @@ UaStatus UaSessionPrivate::closeSession(ServiceSettings& serviceSettings, bool d
     {
         UaMutexGuard guard(&m_mutex);
         m_sessionCreated = false;
-        m_reconnectFailures = 0;
+        m_monitor.reconnectFailures = 0;
         fillRequestHeader(serviceSettings, requestHeader);
         channel = m_hChannel;
         sessionNumber = m_sessionNumber;
@@ -515,20 +515,20 @@ UaStatus UaSessionPrivate::createSession()
     bool outOfMemory = false;
     if (result.isGood()) {
         m_sessionCreated = true;
-        m_reconnectFailures = 0;
+        m_monitor.reconnectFailures = 0;
         m_sessionId = UaNodeId(sessionId);
         m_authenticationToken = UaNodeId(authenticationToken);
         m_sessionTimeout = revisedTimeout;
         m_serverNonce = returnedNonce;
         m_maxMessageSize = maxRequestMessageSize;
 
-        if (m_watchdogTime < 1000)
-            m_watchdogTime = 1000;
-        if (m_sessionTimeout / 2 < m_watchdogTime) {
+        if (m_monitor.watchdogTime < 1000)
+            m_monitor.watchdogTime = 1000;
+        if (m_sessionTimeout / 2 < m_monitor.watchdogTime) {
             if (m_sessionTimeout > 1000.0 && m_sessionTimeout < 4294967296.0)
-                m_watchdogTime = static_cast<OpcUa_UInt32>(m_sessionTimeout) / 2;
+                m_monitor.watchdogTime = static_cast<OpcUa_UInt32>(m_sessionTimeout) / 2;
             else
-                m_watchdogTime = 1000;
+                m_monitor.watchdogTime = 1000;
         }
 
         if (m_securityEnabled) {

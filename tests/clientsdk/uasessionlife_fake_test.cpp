@@ -485,7 +485,7 @@ TEST_P(ReconnectDecision, OneAttempt)
         d->m_isConnected = true;
         d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
         d->m_sessionCreated = row.created;
-        d->m_reconnectFailures = row.failuresBefore;
+        d->m_monitor.reconnectFailures = row.failuresBefore;
     }
     if (row.activation != OpcUa_Good)
         uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, uafake::Answer::fault(row.activation));
@@ -493,7 +493,7 @@ TEST_P(ReconnectDecision, OneAttempt)
     const size_t activationsBefore = requests(OpcUa_ActivateSessionRequest_EncodeableType);
 
     EXPECT_EQ(d->reconnect().statusCode(), row.result);
-    EXPECT_EQ(d->m_reconnectFailures, row.failuresAfter);
+    EXPECT_EQ(d->m_monitor.reconnectFailures, row.failuresAfter);
     EXPECT_EQ(requests(OpcUa_CreateSessionRequest_EncodeableType) - createsBefore, row.newSession ? 1u : 0u);
     EXPECT_EQ(requests(OpcUa_ActivateSessionRequest_EncodeableType) - activationsBefore,
               (row.created ? 1u : 0u) + (row.newSession ? 1u : 0u));
