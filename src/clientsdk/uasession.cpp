@@ -129,7 +129,7 @@ void UaSessionPrivate::waitForTransactionCompletion()
     LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
     // Publish responses are waited for too: their handlers use the session.
-    while (m_transactionCount != 0 || m_publishesInFlight != 0) {
+    while (m_transactionCount != 0 || m_publish.inFlight != 0) {
         LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_sessionNumber,
                                static_cast<int>(m_transactionCount));
         guard.unlock();

@@ -77,6 +77,21 @@ struct MonitorState
     UaClockWaiter waiter;
 };
 
+// The publish engine's counts: how many Publish requests to keep outstanding
+// and what the next one acknowledges. Guarded by the session's m_mutex.
+struct PublishState
+{
+    OpcUa_UInt32 subscriptionCount = 0;
+    OpcUa_UInt32 setPoint = 0;
+    OpcUa_UInt32 setPointLimit = 100;
+    OpcUa_UInt32 outstandingRequests = 0;
+    // Publish requests whose handler has not finished; unlike the outstanding
+    // count it is never reset, so destruction can wait for every one.
+    OpcUa_UInt32 inFlight = 0;
+    // Received and not yet acknowledged, in order of arrival.
+    std::vector<OpcUa_SubscriptionAcknowledgement> pendingAcknowledgements;
+};
+
 // The shared state of a session. Every member is guarded by m_mutex, which the
 // owning thread may take again.
 class UaSessionPrivate : public ReferenceCounter, public UaThread, public UaReverseEndpointCallback
@@ -228,10 +243,6 @@ public:
     OpcUa_UInt32 m_requestHandle = 1000000;
     OpcUa_Channel m_hChannel = nullptr;
     UaString m_endpointUrl;
-    OpcUa_UInt32 m_subscriptionCount = 0;
-    OpcUa_UInt32 m_publishSetPoint = 0;
-    OpcUa_UInt32 m_publishSetPointLimit = 100;
-    OpcUa_UInt32 m_outstandingPublishRequests = 0;
     OpcUa_UInt32 m_maxMessageSize;
     UaByteString m_serverCertificate;
     bool m_securityEnabled = true;
@@ -266,13 +277,9 @@ public:
     std::map<OpcUa_UInt32, UaSubscriptionPrivate*> m_subscriptions;
     // The objects handed out and not deleted yet, given up or not.
     std::vector<UaSubscription*> m_subscriptionList;
-    // Publish requests whose handler has not finished; unlike the outstanding
-    // count it is never reset, so destruction can wait for every one.
-    OpcUa_UInt32 m_publishesInFlight = 0;
-    // Received and not yet acknowledged, in order of arrival.
-    std::vector<OpcUa_SubscriptionAcknowledgement> m_pendingAcknowledgements;
     std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
     MonitorState m_monitor;
+    PublishState m_publish;
 };
 
 // The channel's connection-state callback; the callback data is the session private.

@@ -380,10 +380,10 @@ void UaSessionPrivate::resetSession()
     m_serverState = 7;
     m_clientConnectionId = 0;
     m_requestHandle = 1000000;
-    m_subscriptionCount = 0;
-    m_publishSetPoint = 0;
-    m_publishSetPointLimit = 100;
-    m_outstandingPublishRequests = 0;
+    m_publish.subscriptionCount = 0;
+    m_publish.setPoint = 0;
+    m_publish.setPointLimit = 100;
+    m_publish.outstandingRequests = 0;
     for (auto& entry : m_subscriptions) {
         {
             UaMutexGuard subscriptionGuard(&entry.second->m_mutex);
@@ -392,7 +392,7 @@ void UaSessionPrivate::resetSession()
         entry.second->release();
     }
     m_subscriptions.clear();
-    m_pendingAcknowledgements.clear();
+    m_publish.pendingAcknowledgements.clear();
     m_sessionTimeout = 1200000.0;
     m_pSessionCallback = nullptr;
     m_monitor.watchdogTime = 5000;
@@ -445,7 +445,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     }
 
     guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && d->m_outstandingPublishRequests > 0; ++i) {
+    for (int i = 0; i < 10 && d->m_publish.outstandingRequests > 0; ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
@@ -468,7 +468,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->reportStatus(UaClient::Disconnected);
 
     guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && (d->m_outstandingPublishRequests > 0 || !d->m_channelDisconnected); ++i) {
+    for (int i = 0; i < 10 && (d->m_publish.outstandingRequests > 0 || !d->m_channelDisconnected); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
@@ -756,7 +756,7 @@ UaStatus UaSessionPrivate::reconnect()
             guard.relock(&m_mutex);
             if (!m_isConnected)
                 return OpcUa_BadInvalidState;
-            m_outstandingPublishRequests = 0;
+            m_publish.outstandingRequests = 0;
             calculateSetPointPublishCount(false);
             m_serverStatus = UaClient::Connected;
             m_serverState = 0;
@@ -806,15 +806,15 @@ UaStatus UaSessionPrivate::reconnect()
                         entry.second->addRef();
                         forgotten.push_back(entry.second);
                     }
-                    m_subscriptionCount = 0;
+                    m_publish.subscriptionCount = 0;
                     calculateSetPointPublishCount(false);
                     m_serverStatus = UaClient::Connected;
                     m_serverState = 0;
                     for (UaSubscriptionPrivate* subscription : forgotten)
                         subscription->release(); // the map's reference
                     m_subscriptions.clear();
-                    m_pendingAcknowledgements.clear();
-                    m_outstandingPublishRequests = 0;
+                    m_publish.pendingAcknowledgements.clear();
+                    m_publish.outstandingRequests = 0;
                     const bool initial = m_monitor.initialConnectPending;
                     m_monitor.initialConnectPending = false;
                     const bool haveCallback = m_pSessionCallback != nullptr;
@@ -874,8 +874,8 @@ UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
         return UaDateTime(now);
     // Overdue once more than the watchdog time has passed.
     OpcUa_Int64 deadline = last + (static_cast<OpcUa_Int64>(m_monitor.watchdogTime) + 1) * 10000;
-    if (m_serverStatus == UaClient::Connected && m_subscriptionCount > 0
-        && m_outstandingPublishRequests < m_publishSetPoint) {
+    if (m_serverStatus == UaClient::Connected && m_publish.subscriptionCount > 0
+        && m_publish.outstandingRequests < m_publish.setPoint) {
         const OpcUa_Int64 publish = publishStalled ? now + 10 * 10000 : now;
         if (publish < deadline)
             deadline = publish;
@@ -899,12 +899,12 @@ void UaSessionPrivate::run()
             break;
 
         publishStalled = false;
-        if (m_subscriptionCount > 0 && (m_serverStatus == UaClient::Connected ||
+        if (m_publish.subscriptionCount > 0 && (m_serverStatus == UaClient::Connected ||
                                         m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout)) {
             guard.unlock();
             sendPublishRequests(false, false);
             guard.relock(&m_mutex);
-            publishStalled = m_outstandingPublishRequests < m_publishSetPoint;
+            publishStalled = m_publish.outstandingRequests < m_publish.setPoint;
         }
 
         const OpcUa_Int64 elapsed = millisecondsSince(m_monitor.lastWatchdogTime);

@@ -555,7 +555,7 @@ TEST_F(SessionLifeTest, ANewSessionTellsEachValidSubscriptionAndForgetsThemAll)
             d->m_subscriptions[i + 1] = subscriptions[i];
         }
         subscriptions[1]->m_isValid = false;
-        d->m_subscriptionCount = 2;
+        d->m_publish.subscriptionCount = 2;
         d->m_isConnected = true;
         d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
         d->m_sessionCreated = false;
@@ -564,7 +564,7 @@ TEST_F(SessionLifeTest, ANewSessionTellsEachValidSubscriptionAndForgetsThemAll)
     EXPECT_EQ(statuses.changes, (std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>>{
                                     {40u, OpcUa_BadSubscriptionIdInvalid}}));
     EXPECT_TRUE(d->m_subscriptions.empty());
-    EXPECT_EQ(d->m_subscriptionCount, 0u);
+    EXPECT_EQ(d->m_publish.subscriptionCount, 0u);
     EXPECT_FALSE(subscriptions[0]->m_isValid);
     for (UaSubscriptionPrivate* subscription : subscriptions)
         subscription->release();
@@ -705,7 +705,7 @@ TEST_F(SessionLifeTest, OnTheRealClockTheMonitorActsAtOnceOnANewSetPointAndOnDis
     };
     {
         UaMutexGuard guard(&d->m_mutex);
-        d->m_subscriptionCount = 1;
+        d->m_publish.subscriptionCount = 1;
         d->calculateSetPointPublishCount(false);
     }
     // One subscription keeps two outstanding.
@@ -715,7 +715,7 @@ TEST_F(SessionLifeTest, OnTheRealClockTheMonitorActsAtOnceOnANewSetPointAndOnDis
     EXPECT_LT(seconds(), 2.0);
     {
         UaMutexGuard guard(&d->m_mutex);
-        d->m_subscriptionCount = 0;
+        d->m_publish.subscriptionCount = 0;
     }
     ServiceSettings settings;
     EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
