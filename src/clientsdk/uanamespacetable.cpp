@@ -166,19 +166,20 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
         const OpcUa_UInt32 maxArray = processMaximum(settings.serializerMaxArrayLength, 65536u);
         const OpcUa_UInt32 maxByteString = processMaximum(settings.serializerMaxByteStringLength, 16646145u);
         const OpcUa_UInt32 maxString = processMaximum(settings.serializerMaxStringLength, 16646145u);
+        ServerLimits& l = m_serverLimits;
         OpcUa_UInt32* const fields[] = {
-            &m_maxArrayLength, &m_maxBrowseContinuationPoints, &m_maxByteStringLength,
-            &m_maxHistoryContinuationPoints, &m_maxQueryContinuationPoints, &m_maxStringLength, nullptr,
-            &m_maxMonitoredItemsPerCall, &m_maxNodesPerBrowse, &m_maxNodesPerHistoryReadData,
-            &m_maxNodesPerHistoryReadEvents, &m_maxNodesPerHistoryUpdateData, &m_maxNodesPerHistoryUpdateEvents,
-            &m_maxNodesPerMethodCall, &m_maxNodesPerNodeManagement, &m_maxNodesPerRead, &m_maxNodesPerRegisterNodes,
-            &m_maxNodesPerTranslateBrowsePathsToNodeIds, &m_maxNodesPerWrite};
+            &l.maxArrayLength, &l.maxBrowseContinuationPoints, &l.maxByteStringLength,
+            &l.maxHistoryContinuationPoints, &l.maxQueryContinuationPoints, &l.maxStringLength, nullptr,
+            &l.maxMonitoredItemsPerCall, &l.maxNodesPerBrowse, &l.maxNodesPerHistoryReadData,
+            &l.maxNodesPerHistoryReadEvents, &l.maxNodesPerHistoryUpdateData, &l.maxNodesPerHistoryUpdateEvents,
+            &l.maxNodesPerMethodCall, &l.maxNodesPerNodeManagement, &l.maxNodesPerRead, &l.maxNodesPerRegisterNodes,
+            &l.maxNodesPerTranslateBrowsePathsToNodeIds, &l.maxNodesPerWrite};
         for (OpcUa_Int32 i = 1; i < kReadCount; ++i) {
             const LimitRow& row = kLimitRows[i - 1];
             if (row.rule == LimitRule::AnyDouble) {
-                m_minSupportedSampleRate = 0.0;
+                m_serverLimits.minSupportedSampleRate = 0.0;
                 if (scalarOf(results[i], OpcUa_Types_Double))
-                    m_minSupportedSampleRate = results[i].Value.Value.Double;
+                    m_serverLimits.minSupportedSampleRate = results[i].Value.Value.Double;
                 continue;
             }
             OpcUa_UInt32 defaultValue = maxArray;

@@ -202,67 +202,68 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_UInt32 subscriptionId,
 void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::calculateSetPointPublishCount");
+    wakeMonitor(); // it acts on the new set point once the caller lets go of m_mutex
     if (tooManyPublish) {
         // Never below 0, and while subscriptions exist never below 1; the limit
         // stays at least 1 so a later recalculation can grow again.
-        if (m_publishSetPoint > 0)
-            --m_publishSetPoint;
-        if (m_subscriptionCount > 0 && m_publishSetPoint < 1)
-            m_publishSetPoint = 1;
-        m_publishSetPointLimit = std::max<OpcUa_UInt32>(1, m_publishSetPoint);
+        if (m_publish.setPoint > 0)
+            --m_publish.setPoint;
+        if (m_publish.subscriptionCount > 0 && m_publish.setPoint < 1)
+            m_publish.setPoint = 1;
+        m_publish.setPointLimit = std::max<OpcUa_UInt32>(1, m_publish.setPoint);
         LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(tooManyPublish) subCount=%u "
                                "publishSetPoint=%u publishCount=%u",
-                               m_subscriptionCount, m_publishSetPoint, m_outstandingPublishRequests);
+                               m_publish.subscriptionCount, m_publish.setPoint, m_publish.outstandingRequests);
         return;
     }
     if (m_urlInUse.like("http%")) {
-        m_publishSetPoint = m_subscriptionCount > 0 ? 1 : 0;
+        m_publish.setPoint = m_publish.subscriptionCount > 0 ? 1 : 0;
         LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(http(s) connection) subCount=%u "
                                "publishSetPoint=%u publishCount=%u",
-                               m_subscriptionCount, m_publishSetPoint, m_outstandingPublishRequests);
+                               m_publish.subscriptionCount, m_publish.setPoint, m_publish.outstandingRequests);
         return;
     }
-    const OpcUa_UInt32 n = m_subscriptionCount;
+    const OpcUa_UInt32 n = m_publish.subscriptionCount;
     const OpcUa_UInt32 value = n == 0 ? 0 : n < 5 ? n + 1 : n <= 10 ? n : 10 + (n - 10) / 2;
-    if (value > m_publishSetPointLimit) {
-        ++m_publishSetPointLimit;
-        m_publishSetPoint = m_publishSetPointLimit;
+    if (value > m_publish.setPointLimit) {
+        ++m_publish.setPointLimit;
+        m_publish.setPoint = m_publish.setPointLimit;
     } else {
-        m_publishSetPoint = value;
+        m_publish.setPoint = value;
     }
     LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount subCount=%u publishSetPoint=%u "
                            "publishCount=%u",
-                           m_subscriptionCount, m_publishSetPoint, m_outstandingPublishRequests);
+                           m_publish.subscriptionCount, m_publish.setPoint, m_publish.outstandingRequests);
 }
 
 void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
 {
     UaMutexGuard guard(&m_mutex);
-    while (m_outstandingPublishRequests < m_publishSetPoint) {
+    while (m_publish.outstandingRequests < m_publish.setPoint) {
         if ((m_serverStatus != UaClient::Connected && !anyStatus) || !m_isConnected || !m_channelConnected)
             break;
         OpcUa_RequestHeader header;
         OpcUa_RequestHeader_Initialize(&header);
-        const OpcUa_Int32 count = static_cast<OpcUa_Int32>(m_pendingAcknowledgements.size());
+        const OpcUa_Int32 count = static_cast<OpcUa_Int32>(m_publish.pendingAcknowledgements.size());
         OpcUa_SubscriptionAcknowledgement* acks = nullptr;
         if (count > 0) {
             acks = static_cast<OpcUa_SubscriptionAcknowledgement*>(
-                OpcUa_Memory_Alloc(sizeof(OpcUa_SubscriptionAcknowledgement) * m_pendingAcknowledgements.size()));
+                OpcUa_Memory_Alloc(sizeof(OpcUa_SubscriptionAcknowledgement) * static_cast<std::size_t>(count)));
             if (acks != nullptr)
-                std::copy(m_pendingAcknowledgements.begin(), m_pendingAcknowledgements.end(), acks);
+                std::copy(m_publish.pendingAcknowledgements.begin(), m_publish.pendingAcknowledgements.end(), acks);
         }
         ServiceSettings settings;
         fillRequestHeader(settings, header);
         UaCallbackDataPublish* data = new UaCallbackDataPublish;
         data->session = this;
         data->serviceType = OpcUaId_PublishResponse;
-        data->acknowledgements.swap(m_pendingAcknowledgements);
+        data->acknowledgements.swap(m_publish.pendingAcknowledgements);
         header.TimeoutHint = m_publishTimeout;
         const OpcUa_Channel channel = m_hChannel;
         const OpcUa_UInt32 sessionNumber = m_sessionNumber;
         // Counted before the call: the response may arrive before it returns.
-        ++m_outstandingPublishRequests;
-        ++m_publishesInFlight;
+        ++m_publish.outstandingRequests;
+        ++m_publish.inFlight;
         guard.unlock();
 
         LibT::traceInterfaceCall("CALL OpcUa_ClientApi_BeginPublish [Session=%u]", sessionNumber);
@@ -279,17 +280,18 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
                 break;
             continue;
         }
-        if (m_outstandingPublishRequests > 0)
-            --m_outstandingPublishRequests;
-        --m_publishesInFlight;
+        if (m_publish.outstandingRequests > 0)
+            --m_publish.outstandingRequests;
+        --m_publish.inFlight;
         // Pending again, ahead of any that arrived meanwhile.
-        data->acknowledgements.insert(data->acknowledgements.end(), m_pendingAcknowledgements.begin(),
-                                      m_pendingAcknowledgements.end());
-        m_pendingAcknowledgements.swap(data->acknowledgements);
+        data->acknowledgements.insert(data->acknowledgements.end(), m_publish.pendingAcknowledgements.begin(),
+                                      m_publish.pendingAcknowledgements.end());
+        m_publish.pendingAcknowledgements.swap(data->acknowledgements);
         delete data;
         if (m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
             m_serverStatus = UaClient::ConnectionErrorApiReconnect;
             m_serverState = 7;
+            wakeMonitor();
             UaSessionCallback* callback = m_pSessionCallback;
             const OpcUa_UInt32 connectionId = m_clientConnectionId;
             guard.unlock();
@@ -320,10 +322,10 @@ void UaSessionPrivate::enqueuePublishResponse(const OpcUa_PublishResponse* respo
 void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response)
 {
     UaMutexGuard guard(&m_mutex);
-    if (m_outstandingPublishRequests > 0)
-        --m_outstandingPublishRequests;
-    if (m_publishesInFlight > 0)
-        --m_publishesInFlight;
+    if (m_publish.outstandingRequests > 0)
+        --m_publish.outstandingRequests;
+    if (m_publish.inFlight > 0)
+        --m_publish.inFlight;
     if (response == nullptr)
         return;
     auto it = m_subscriptions.find(response->SubscriptionId);
@@ -345,10 +347,11 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
                            static_cast<unsigned long>(serviceResult));
     // Every path ends here once: the request is answered and its handler done.
     auto countDown = [this]() {
-        if (m_outstandingPublishRequests > 0)
-            --m_outstandingPublishRequests;
-        if (m_publishesInFlight > 0)
-            --m_publishesInFlight;
+        if (m_publish.outstandingRequests > 0)
+            --m_publish.outstandingRequests;
+        if (m_publish.inFlight > 0)
+            --m_publish.inFlight;
+        wakeMonitor(); // to send the next one
     };
     UaMutexGuard guard(&m_mutex);
     if (!m_isConnected) {
@@ -363,7 +366,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
             checkSubscriptions();
             guard.relock(&m_mutex);
             countDown();
-            m_pendingAcknowledgements.clear();
+            m_publish.pendingAcknowledgements.clear();
         } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
             guard.relock(&m_mutex);
             countDown();
@@ -422,7 +425,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     const bool keepAlive = message.NoOfNotificationData <= 0;
     guard.relock(&m_mutex);
     if (!keepAlive)
-        m_pendingAcknowledgements.push_back({response->SubscriptionId, number});
+        m_publish.pendingAcknowledgements.push_back({response->SubscriptionId, number});
     auto it = m_subscriptions.find(response->SubscriptionId);
     if (it == m_subscriptions.end()) {
         guard.unlock();
@@ -535,8 +538,8 @@ bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)
     auto it = m_subscriptions.find(id);
     if (it != m_subscriptions.end() && it->second == subscription) {
         m_subscriptions.erase(it);
-        if (m_subscriptionCount > 0)
-            --m_subscriptionCount;
+        if (m_publish.subscriptionCount > 0)
+            --m_publish.subscriptionCount;
         calculateSetPointPublishCount(false);
         subscription->release(); // the map's reference; the caller holds another
     }
@@ -647,7 +650,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
                     s->m_lastSequenceNumber = number;
                 }
                 guard.relock(&m_mutex);
-                m_pendingAcknowledgements.push_back({id, number});
+                m_publish.pendingAcknowledgements.push_back({id, number});
                 guard.unlock();
                 if (last != 0 && number != nextSequence(last))
                     reportGap(s, last, number, false, "doRepublishAfterReconnect");

@@ -47,24 +47,24 @@ UaSessionPrivate::UaSessionPrivate()
 {
     const UaEffectiveSettings& settings = UaPlatformSetup::effectiveSettings();
     const OpcUa_UInt32 maxArray = processMaxArrayLength();
-    m_maxArrayLength = maxArray;
-    m_maxByteStringLength = processMax(settings.serializerMaxByteStringLength);
-    m_maxStringLength = processMax(settings.serializerMaxStringLength);
+    m_serverLimits.maxArrayLength = maxArray;
+    m_serverLimits.maxByteStringLength = processMax(settings.serializerMaxByteStringLength);
+    m_serverLimits.maxStringLength = processMax(settings.serializerMaxStringLength);
     m_maxMessageSize = processMax(settings.serializerMaxMessageSize);
-    m_maxOperationsPerServiceCall = maxArray;
-    m_maxMonitoredItemsPerCall = maxArray;
-    m_maxNodesPerBrowse = maxArray;
-    m_maxNodesPerHistoryReadData = maxArray;
-    m_maxNodesPerHistoryReadEvents = maxArray;
-    m_maxNodesPerHistoryUpdateData = maxArray;
-    m_maxNodesPerHistoryUpdateEvents = maxArray;
-    m_maxNodesPerMethodCall = maxArray;
-    m_maxNodesPerNodeManagement = maxArray;
-    m_maxNodesPerRead = maxArray;
-    m_maxNodesPerRegisterNodes = maxArray;
-    m_maxNodesPerTranslateBrowsePathsToNodeIds = maxArray;
-    m_maxNodesPerWrite = maxArray;
-    m_lastWatchdogTime = UaClock::current()->now();
+    m_serverLimits.maxOperationsPerServiceCall = maxArray;
+    m_serverLimits.maxMonitoredItemsPerCall = maxArray;
+    m_serverLimits.maxNodesPerBrowse = maxArray;
+    m_serverLimits.maxNodesPerHistoryReadData = maxArray;
+    m_serverLimits.maxNodesPerHistoryReadEvents = maxArray;
+    m_serverLimits.maxNodesPerHistoryUpdateData = maxArray;
+    m_serverLimits.maxNodesPerHistoryUpdateEvents = maxArray;
+    m_serverLimits.maxNodesPerMethodCall = maxArray;
+    m_serverLimits.maxNodesPerNodeManagement = maxArray;
+    m_serverLimits.maxNodesPerRead = maxArray;
+    m_serverLimits.maxNodesPerRegisterNodes = maxArray;
+    m_serverLimits.maxNodesPerTranslateBrowsePathsToNodeIds = maxArray;
+    m_serverLimits.maxNodesPerWrite = maxArray;
+    m_monitor.lastWatchdogTime = UaClock::current()->now();
 
     {
         ProcessState& ps = processState();
@@ -92,6 +92,7 @@ UaSessionPrivate::~UaSessionPrivate()
     {
         UaMutexGuard guard(&m_mutex);
         m_isConnected = false;
+        wakeMonitor();
     }
     // The monitor thread leaves its loop at the cleared flag.
     if (isRunning() && !onMonitorThread())
@@ -128,7 +129,7 @@ void UaSessionPrivate::waitForTransactionCompletion()
     LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
     // Publish responses are waited for too: their handlers use the session.
-    while (m_transactionCount != 0 || m_publishesInFlight != 0) {
+    while (m_transactionCount != 0 || m_publish.inFlight != 0) {
         LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_sessionNumber,
                                static_cast<int>(m_transactionCount));
         guard.unlock();
@@ -213,27 +214,28 @@ UA_SESSION_GETTER(OpcUa_Int32, serverState, m_serverState)
 UA_SESSION_GETTER(UaString, endpointUrl, m_urlInUse)
 UA_SESSION_GETTER(UaNodeId, sessionId, m_sessionId)
 UA_SESSION_GETTER(OpcUa_UInt32, connectTimeout, m_connectTimeout)
-UA_SESSION_GETTER(OpcUa_UInt32, maxOperationsPerServiceCall, m_maxOperationsPerServiceCall)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerBrowse, m_maxNodesPerBrowse)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryReadData, m_maxNodesPerHistoryReadData)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryReadEvents, m_maxNodesPerHistoryReadEvents)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryUpdateData, m_maxNodesPerHistoryUpdateData)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryUpdateEvents, m_maxNodesPerHistoryUpdateEvents)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerMethodCall, m_maxNodesPerMethodCall)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerNodeManagement, m_maxNodesPerNodeManagement)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerRead, m_maxNodesPerRead)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerRegisterNodes, m_maxNodesPerRegisterNodes)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerTranslateBrowsePathsToNodeIds, m_maxNodesPerTranslateBrowsePathsToNodeIds)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerWrite, m_maxNodesPerWrite)
-UA_SESSION_GETTER(OpcUa_UInt32, maxArrayLength, m_maxArrayLength)
-UA_SESSION_GETTER(OpcUa_UInt32, maxStringLength, m_maxStringLength)
-UA_SESSION_GETTER(OpcUa_UInt32, maxByteStringLength, m_maxByteStringLength)
-UA_SESSION_GETTER(OpcUa_UInt32, maxBrowseContinuationPoints, m_maxBrowseContinuationPoints)
-UA_SESSION_GETTER(OpcUa_UInt32, maxHistoryContinuationPoints, m_maxHistoryContinuationPoints)
-UA_SESSION_GETTER(OpcUa_UInt32, maxQueryContinuationPoints, m_maxQueryContinuationPoints)
-UA_SESSION_GETTER(OpcUa_Double, minSupportedSampleRate, m_minSupportedSampleRate)
-UA_SESSION_GETTER(OpcUa_UInt32, watchdogTime, m_watchdogTime)
-UA_SESSION_GETTER(OpcUa_UInt32, watchdogTimeout, m_watchdogTimeout)
+UA_SESSION_GETTER(OpcUa_UInt32, maxOperationsPerServiceCall, m_serverLimits.maxOperationsPerServiceCall)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerBrowse, m_serverLimits.maxNodesPerBrowse)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryReadData, m_serverLimits.maxNodesPerHistoryReadData)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryReadEvents, m_serverLimits.maxNodesPerHistoryReadEvents)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryUpdateData, m_serverLimits.maxNodesPerHistoryUpdateData)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryUpdateEvents, m_serverLimits.maxNodesPerHistoryUpdateEvents)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerMethodCall, m_serverLimits.maxNodesPerMethodCall)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerNodeManagement, m_serverLimits.maxNodesPerNodeManagement)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerRead, m_serverLimits.maxNodesPerRead)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerRegisterNodes, m_serverLimits.maxNodesPerRegisterNodes)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerTranslateBrowsePathsToNodeIds,
+                  m_serverLimits.maxNodesPerTranslateBrowsePathsToNodeIds)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerWrite, m_serverLimits.maxNodesPerWrite)
+UA_SESSION_GETTER(OpcUa_UInt32, maxArrayLength, m_serverLimits.maxArrayLength)
+UA_SESSION_GETTER(OpcUa_UInt32, maxStringLength, m_serverLimits.maxStringLength)
+UA_SESSION_GETTER(OpcUa_UInt32, maxByteStringLength, m_serverLimits.maxByteStringLength)
+UA_SESSION_GETTER(OpcUa_UInt32, maxBrowseContinuationPoints, m_serverLimits.maxBrowseContinuationPoints)
+UA_SESSION_GETTER(OpcUa_UInt32, maxHistoryContinuationPoints, m_serverLimits.maxHistoryContinuationPoints)
+UA_SESSION_GETTER(OpcUa_UInt32, maxQueryContinuationPoints, m_serverLimits.maxQueryContinuationPoints)
+UA_SESSION_GETTER(OpcUa_Double, minSupportedSampleRate, m_serverLimits.minSupportedSampleRate)
+UA_SESSION_GETTER(OpcUa_UInt32, watchdogTime, m_monitor.watchdogTime)
+UA_SESSION_GETTER(OpcUa_UInt32, watchdogTimeout, m_monitor.watchdogTimeout)
 UA_SESSION_GETTER(OpcUa_UInt32, revisedSecureChannelLifetime, m_secureChannelLifetime)
 UA_SESSION_GETTER(OpcUa_Double, revisedSessionTimeout, m_sessionTimeout)
 UA_SESSION_GETTER(UaStringArray, getNamespaceTable, m_namespaceTable)
@@ -251,7 +253,8 @@ void UaSession::setMaxOperationsPerServiceCall(OpcUa_UInt32 maxOperations)
 {
     const OpcUa_UInt32 maxArray = processMaxArrayLength();
     UaMutexGuard guard(&d->m_mutex);
-    d->m_maxOperationsPerServiceCall = (maxOperations == 0 || maxOperations > maxArray) ? maxArray : maxOperations;
+    d->m_serverLimits.maxOperationsPerServiceCall =
+        (maxOperations == 0 || maxOperations > maxArray) ? maxArray : maxOperations;
 }
 
 void UaSession::setWatchdogTime(OpcUa_UInt32 watchdogTime)
@@ -265,13 +268,14 @@ void UaSession::setWatchdogTime(OpcUa_UInt32 watchdogTime)
         if (d->m_sessionTimeout >= 0.0 && d->m_sessionTimeout < 4294967296.0)
             watchdogTime = static_cast<OpcUa_UInt32>(d->m_sessionTimeout) / 2;
     }
-    d->m_watchdogTime = watchdogTime;
+    d->m_monitor.watchdogTime = watchdogTime;
+    d->wakeMonitor();
 }
 
 void UaSession::setWatchdogTimeout(OpcUa_UInt32 watchdogTimeout)
 {
     UaMutexGuard guard(&d->m_mutex);
-    d->m_watchdogTimeout = watchdogTimeout;
+    d->m_monitor.watchdogTimeout = watchdogTimeout;
 }
 
 UaString UaSession::serverUri() const

@@ -119,7 +119,7 @@ public:
     // general one, at least 1. The caller holds the session mutex.
     OpcUa_UInt32 limit(OpcUa_UInt32 serviceLimit) const
     {
-        const OpcUa_UInt32 general = m_d->m_maxOperationsPerServiceCall;
+        const OpcUa_UInt32 general = m_d->m_serverLimits.maxOperationsPerServiceCall;
         const OpcUa_UInt32 smaller = general < serviceLimit ? general : serviceLimit;
         return smaller > 0 ? smaller : 1;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <clientsdk/uaclientsdk.h>
+#include <clientsdk/uaclock.h>
 #include <clientsdk/uareverseconnect.h>
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessioncallback.h>
@@ -30,6 +31,66 @@ namespace UaClientSdk {
 class UaSession;
 class UaSubscription;
 class UaSubscriptionPrivate;
+
+// The server's operation limits, read after connect (uasession.cpp and
+// uanamespacetable.cpp); the service frame splits its calls by them. Guarded by the
+// session's m_mutex.
+struct ServerLimits
+{
+    OpcUa_UInt32 maxArrayLength;
+    OpcUa_UInt32 maxBrowseContinuationPoints = 100;
+    OpcUa_UInt32 maxByteStringLength;
+    OpcUa_UInt32 maxHistoryContinuationPoints = 100;
+    OpcUa_UInt32 maxQueryContinuationPoints = 100;
+    OpcUa_UInt32 maxStringLength;
+    OpcUa_Double minSupportedSampleRate = 0.0;
+
+    OpcUa_UInt32 maxOperationsPerServiceCall;
+    OpcUa_UInt32 maxMonitoredItemsPerCall;
+    OpcUa_UInt32 maxNodesPerBrowse;
+    OpcUa_UInt32 maxNodesPerHistoryReadData;
+    OpcUa_UInt32 maxNodesPerHistoryReadEvents;
+    OpcUa_UInt32 maxNodesPerHistoryUpdateData;
+    OpcUa_UInt32 maxNodesPerHistoryUpdateEvents;
+    OpcUa_UInt32 maxNodesPerMethodCall;
+    OpcUa_UInt32 maxNodesPerNodeManagement;
+    OpcUa_UInt32 maxNodesPerRead;
+    OpcUa_UInt32 maxNodesPerRegisterNodes;
+    OpcUa_UInt32 maxNodesPerTranslateBrowsePathsToNodeIds;
+    OpcUa_UInt32 maxNodesPerWrite;
+};
+
+// The monitor thread's part: the watchdog and reconnection. Guarded by the
+// session's m_mutex, except the waiter, which has its own lock.
+struct MonitorState
+{
+    OpcUa_UInt32 watchdogTime = 5000;
+    OpcUa_UInt32 watchdogTimeout = 5000;
+    bool automaticReconnect = true;
+    bool retryInitialConnect = false;
+    // A background connect whose first attempt is still to come.
+    bool initialConnectPending = false;
+    bool reconnectNow = false;
+    OpcUa_Int32 reconnectFailures = 0;
+    // When the server last answered (a watchdog read or a reconnection).
+    UaDateTime lastWatchdogTime;
+    UaClockWaiter waiter;
+};
+
+// The publish engine's counts: how many Publish requests to keep outstanding
+// and what the next one acknowledges. Guarded by the session's m_mutex.
+struct PublishState
+{
+    OpcUa_UInt32 subscriptionCount = 0;
+    OpcUa_UInt32 setPoint = 0;
+    OpcUa_UInt32 setPointLimit = 100;
+    OpcUa_UInt32 outstandingRequests = 0;
+    // Publish requests whose handler has not finished; unlike the outstanding
+    // count it is never reset, so destruction can wait for every one.
+    OpcUa_UInt32 inFlight = 0;
+    // Received and not yet acknowledged, in order of arrival.
+    std::vector<OpcUa_SubscriptionAcknowledgement> pendingAcknowledgements;
+};
 
 // The shared state of a session. Every member is guarded by m_mutex, which the
 // owning thread may take again.
@@ -69,8 +130,15 @@ public:
     bool onMonitorThread() const;
     // Starts the monitor thread, after a previous one has left.
     void startMonitor();
-    // The monitor thread: watchdog and reconnection.
+    // The monitor thread: watchdog, reconnection and keeping Publish requests
+    // outstanding. It waits for its next deadline; whoever changes what it acts on
+    // (connected flag, server status, reconnect request, publish count or set
+    // point, watchdog time) wakes it.
     void run() override;
+    void wakeMonitor() { m_monitor.waiter.wake(); }
+    // With m_mutex held: when the monitor acts next (publishStalled: the last
+    // top-up could not reach the set point, so it is tried again in 10 ms).
+    UaDateTime nextMonitorDeadline(bool publishStalled) const;
 
     // With m_mutex held.
     void fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader);
@@ -159,32 +227,8 @@ public:
     OpcUa_UInt32 m_internalServiceCallTimeout = 5000;
     OpcUa_UInt32 m_publishTimeout = 60000;
 
-    OpcUa_UInt32 m_maxArrayLength;
-    OpcUa_UInt32 m_maxBrowseContinuationPoints = 100;
-    OpcUa_UInt32 m_maxByteStringLength;
-    OpcUa_UInt32 m_maxHistoryContinuationPoints = 100;
-    OpcUa_UInt32 m_maxQueryContinuationPoints = 100;
-    OpcUa_UInt32 m_maxStringLength;
-    OpcUa_Double m_minSupportedSampleRate = 0.0;
+    ServerLimits m_serverLimits;
 
-    OpcUa_UInt32 m_maxOperationsPerServiceCall;
-    OpcUa_UInt32 m_maxMonitoredItemsPerCall;
-    OpcUa_UInt32 m_maxNodesPerBrowse;
-    OpcUa_UInt32 m_maxNodesPerHistoryReadData;
-    OpcUa_UInt32 m_maxNodesPerHistoryReadEvents;
-    OpcUa_UInt32 m_maxNodesPerHistoryUpdateData;
-    OpcUa_UInt32 m_maxNodesPerHistoryUpdateEvents;
-    OpcUa_UInt32 m_maxNodesPerMethodCall;
-    OpcUa_UInt32 m_maxNodesPerNodeManagement;
-    OpcUa_UInt32 m_maxNodesPerRead;
-    OpcUa_UInt32 m_maxNodesPerRegisterNodes;
-    OpcUa_UInt32 m_maxNodesPerTranslateBrowsePathsToNodeIds;
-    OpcUa_UInt32 m_maxNodesPerWrite;
-
-    OpcUa_UInt32 m_watchdogTime = 5000;
-    OpcUa_UInt32 m_watchdogTimeout = 5000;
-    bool m_automaticReconnect = true;
-    bool m_retryInitialConnect = false;
     OpcUa_Int32 m_reverseConnectState = 0;
     UaString m_clientEndpointUrl;
     // Created by the reconnection attempt that starts listening (state 1 to 2);
@@ -195,18 +239,10 @@ public:
     UaString m_serverUri;
     UaNodeId m_sessionId;
     bool m_sessionCreated = false;
-    bool m_initialConnectPending = false;
-    bool m_reconnectNow = false;
-    OpcUa_Int32 m_reconnectFailures = 0;
     UaNodeId m_authenticationToken;
     OpcUa_UInt32 m_requestHandle = 1000000;
     OpcUa_Channel m_hChannel = nullptr;
     UaString m_endpointUrl;
-    OpcUa_UInt32 m_subscriptionCount = 0;
-    OpcUa_UInt32 m_publishSetPoint = 0;
-    OpcUa_UInt32 m_publishSetPointLimit = 100;
-    OpcUa_UInt32 m_outstandingPublishRequests = 0;
-    UaDateTime m_lastWatchdogTime;
     OpcUa_UInt32 m_maxMessageSize;
     UaByteString m_serverCertificate;
     bool m_securityEnabled = true;
@@ -241,12 +277,9 @@ public:
     std::map<OpcUa_UInt32, UaSubscriptionPrivate*> m_subscriptions;
     // The objects handed out and not deleted yet, given up or not.
     std::vector<UaSubscription*> m_subscriptionList;
-    // Publish requests whose handler has not finished; unlike the outstanding
-    // count it is never reset, so destruction can wait for every one.
-    OpcUa_UInt32 m_publishesInFlight = 0;
-    // Received and not yet acknowledged, in order of arrival.
-    std::vector<OpcUa_SubscriptionAcknowledgement> m_pendingAcknowledgements;
     std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
+    MonitorState m_monitor;
+    PublishState m_publish;
 };
 
 // The channel's connection-state callback; the callback data is the session private.

@@ -352,7 +352,7 @@ UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
     if (!frame.preconditions(status, false, count, "Empty read array passed"))
         return status;
     frame.start(serviceSettings);
-    const ListCall list{"OpcUa_ClientApi_Read", count, frame.limit(d->m_maxNodesPerRead)};
+    const ListCall list{"OpcUa_ClientApi_Read", count, frame.limit(d->m_serverLimits.maxNodesPerRead)};
     frame.unlock();
 
     const bool dataTrace = dataTraceOn();
@@ -384,7 +384,7 @@ UaStatus UaSession::registerNodes(ServiceSettings& serviceSettings, const UaNode
     if (!frame.preconditions(status, false, count, "Empty NodeId array passed"))
         return status;
     frame.start(serviceSettings);
-    ListCall list{"OpcUa_ClientApi_RegisterNodes", count, frame.limit(d->m_maxNodesPerRegisterNodes)};
+    ListCall list{"OpcUa_ClientApi_RegisterNodes", count, frame.limit(d->m_serverLimits.maxNodesPerRegisterNodes)};
     list.keepsTimestamp = true;
     frame.unlock();
 
@@ -415,7 +415,7 @@ UaStatus UaSession::write(ServiceSettings& serviceSettings, const UaWriteValues&
     if (!frame.preconditions(status, false, count, "Empty write array passed"))
         return status;
     frame.start(serviceSettings);
-    const ListCall list{"OpcUa_ClientApi_Write", count, frame.limit(d->m_maxNodesPerWrite)};
+    const ListCall list{"OpcUa_ClientApi_Write", count, frame.limit(d->m_serverLimits.maxNodesPerWrite)};
     frame.unlock();
 
     const bool dataTrace = dataTraceOn();
@@ -486,8 +486,8 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
     OpcUa_BrowseDescription_Initialize(&description);
     if (!isNext) {
         maxReferences = browseContext->maxReferencesToReturn;
-        if (maxReferences == 0 || maxReferences > d->m_maxArrayLength)
-            maxReferences = d->m_maxArrayLength;
+        if (maxReferences == 0 || maxReferences > d->m_serverLimits.maxArrayLength)
+            maxReferences = d->m_serverLimits.maxArrayLength;
         // Referenced, not copied: the caller's objects outlive the call.
         description.NodeId = *nodeToBrowse->toOpcUaNodeId();
         description.BrowseDirection = browseContext->browseDirection;
@@ -843,7 +843,7 @@ UaStatus UaSession::translateBrowsePathsToNodeIds(ServiceSettings& serviceSettin
         return status;
     frame.start(serviceSettings);
     ListCall list{"OpcUa_ClientApi_TranslateBrowsePathsToNodeIds", count,
-                  frame.limit(d->m_maxNodesPerTranslateBrowsePathsToNodeIds)};
+                  frame.limit(d->m_serverLimits.maxNodesPerTranslateBrowsePathsToNodeIds)};
     list.keepsTimestamp = true;
     frame.unlock();
     const OpcUa_BrowsePath* requests = browsePaths.rawData();
@@ -868,7 +868,7 @@ UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNo
     if (!frame.preconditions(status, false, count, "Empty NodeId array passed"))
         return status;
     frame.start(serviceSettings);
-    const OpcUa_UInt32 limit = frame.limit(d->m_maxNodesPerRegisterNodes);
+    const OpcUa_UInt32 limit = frame.limit(d->m_serverLimits.maxNodesPerRegisterNodes);
     frame.unlock();
     const OpcUa_NodeId* requests = nodesToUnregister.rawData();
     OpcUa_UInt32 done = 0;

@@ -266,7 +266,7 @@ UaStatus UaSessionPrivate::closeSession(ServiceSettings& serviceSettings, bool d
     {
         UaMutexGuard guard(&m_mutex);
         m_sessionCreated = false;
-        m_reconnectFailures = 0;
+        m_monitor.reconnectFailures = 0;
         fillRequestHeader(serviceSettings, requestHeader);
         channel = m_hChannel;
         sessionNumber = m_sessionNumber;
@@ -515,20 +515,20 @@ UaStatus UaSessionPrivate::createSession()
     bool outOfMemory = false;
     if (result.isGood()) {
         m_sessionCreated = true;
-        m_reconnectFailures = 0;
+        m_monitor.reconnectFailures = 0;
         m_sessionId = UaNodeId(sessionId);
         m_authenticationToken = UaNodeId(authenticationToken);
         m_sessionTimeout = revisedTimeout;
         m_serverNonce = returnedNonce;
         m_maxMessageSize = maxRequestMessageSize;
 
-        if (m_watchdogTime < 1000)
-            m_watchdogTime = 1000;
-        if (m_sessionTimeout / 2 < m_watchdogTime) {
+        if (m_monitor.watchdogTime < 1000)
+            m_monitor.watchdogTime = 1000;
+        if (m_sessionTimeout / 2 < m_monitor.watchdogTime) {
             if (m_sessionTimeout > 1000.0 && m_sessionTimeout < 4294967296.0)
-                m_watchdogTime = static_cast<OpcUa_UInt32>(m_sessionTimeout) / 2;
+                m_monitor.watchdogTime = static_cast<OpcUa_UInt32>(m_sessionTimeout) / 2;
             else
-                m_watchdogTime = 1000;
+                m_monitor.watchdogTime = 1000;
         }
 
         if (m_securityEnabled) {
@@ -717,346 +717,87 @@ UaStatus UaSessionPrivate::encryptUserPassword(int mode, const UaString& passwor
     return status;
 }
 
-UaStatus UaSessionPrivate::activateSession(ServiceSettings& serviceSettings)
+namespace {
+
+// One ActivateSession: its steps share this state, each skipped once one failed.
+// Runs with the session's m_mutex held through `guard`, released around calls out
+// (the application, the certificate check, the stack).
+class Activation
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::activateSession [Session=%u]", m_sessionNumber);
-    UaMutexGuard guard(&m_mutex);
-    UaStatus result;
-    OpcUa_CryptoProvider provider;
-    std::memset(&provider, 0, sizeof(provider));
-    bool haveProvider = false;
+public:
+    Activation(UaSessionPrivate& session, UaMutexGuard& guard, ServiceSettings& settings)
+        : d(session), guard(guard), settings(settings)
     {
-        const OpcUa_StatusCode s = OpcUa_CryptoProvider_Create(m_securityInfo.sSecurityPolicy.toUtf8(), &provider);
-        if (OpcUa_IsBad(s))
-            result = s;
-        else
-            haveProvider = true;
+        std::memset(&provider, 0, sizeof(provider));
+        OpcUa_ExtensionObject_Initialize(&identity);
+        OpcUa_SignatureData_Initialize(&userTokenSignature);
+        OpcUa_SignatureData_Initialize(&clientSignature);
+        OpcUa_RequestHeader_Initialize(&requestHeader);
+        OpcUa_ResponseHeader_Initialize(&responseHeader);
+        OpcUa_ByteString_Initialize(&newNonce);
     }
+    ~Activation();
+    Activation(const Activation&) = delete;
+    Activation& operator=(const Activation&) = delete;
 
+    void openCryptoProvider();
+    void chooseEndpoint();
+    void buildIdentityToken();
+    void signForServer();
+    void callActivateSession();
+    void reportFailure();
+    // Without m_mutex: the response header's part of the result.
+    void finish();
+
+    UaStatus result;
+
+private:
     // Tells the application and, unless it overrides, ends with the code.
-    auto askApplication = [&](OpcUa_StatusCode code, const std::string& message, const bool* switchOff,
-                              const char* switchOffSuffix) -> bool {
-        UaSessionCallback* callback = m_pSessionCallback;
-        const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
-        const bool switchedOff = switchOff != nullptr && *switchOff;
-        guard.unlock();
-        bool passed = false;
-        if (switchedOff) {
-            LibT::traceWarning("%s%s", message.c_str(), switchOffSuffix);
-            passed = true;
-        } else if (callback != nullptr &&
-                   callback->connectError(clientConnectionId, UaClient::ActivateSession, code, true)) {
-            LibT::traceWarning("%s - error overridden by application", message.c_str());
-            passed = true;
-        }
-        guard.relock(&m_mutex);
-        return passed;
-    };
-
-    // Endpoint choice: our URL, mode and policy; then mode and policy with our
-    // scheme, preferring our port.
-    const OpcUa_EndpointDescription* endpoint = nullptr;
-    const std::string ownUrl = m_endpointUrl.toUtf8() != nullptr ? m_endpointUrl.toUtf8() : "";
-    const OpcUa_MessageSecurityMode ownMode = m_securityInfo.messageSecurityMode;
-    const UaString& ownPolicy = m_securityInfo.sSecurityPolicy;
-    auto sameSecurity = [&](const OpcUa_EndpointDescription& e) {
-        return e.SecurityMode == ownMode && UaString(&e.SecurityPolicyUri) == ownPolicy;
-    };
-    if (result.isGood()) {
-        for (OpcUa_UInt32 i = 0; i < m_serverEndpoints.length() && endpoint == nullptr; ++i) {
-            const OpcUa_EndpointDescription& e = m_serverEndpoints[i];
-            const UaString url(&e.EndpointUrl);
-            const std::string text = url.toUtf8() != nullptr ? url.toUtf8() : "";
-            if (!ownUrl.empty() && text.size() >= ownUrl.size() &&
-                equalsIgnoringCase(text.substr(0, ownUrl.size()), ownUrl) && sameSecurity(e))
-                endpoint = &e;
-        }
-        if (endpoint != nullptr) {
-            LibT::traceData("UaSessionPrivate::activateSession - using endpoint %s", ownUrl.c_str());
-        } else {
-            const char* schemes[] = {"opc.tcp://%", "http://%", "https://%"};
-            const char* ownScheme = nullptr;
-            for (const char* scheme : schemes)
-                if (m_endpointUrl.like(scheme))
-                    ownScheme = scheme;
-            const int ownPort = getPortFromUrl(m_endpointUrl);
-            for (OpcUa_UInt32 i = 0; i < m_serverEndpoints.length(); ++i) {
-                const OpcUa_EndpointDescription& e = m_serverEndpoints[i];
-                if (!sameSecurity(e))
-                    continue;
-                const UaString url(&e.EndpointUrl);
-                if (ownScheme != nullptr && !url.like(ownScheme))
-                    continue;
-                if (endpoint == nullptr)
-                    endpoint = &e;
-                if (getPortFromUrl(url) == ownPort) {
-                    endpoint = &e;
-                    break;
-                }
-            }
-            if (endpoint != nullptr)
-                LibT::traceData("UaSessionPrivate::activateSession - using endpoint %s",
-                                UaString(&endpoint->EndpointUrl).toUtf8());
-        }
-        if (endpoint == nullptr) {
-            LibT::traceError(
-                "Error: UaSessionPrivate::activateSession - no endpoint matching the session security settings");
-            result = OpcUa_BadConfigurationError;
-        }
-    }
-
+    bool askApplication(OpcUa_StatusCode code, const std::string& message, const bool* switchOff,
+                        const char* switchOffSuffix);
     // The strongest token policy of a kind; the endpoint's own policy stands in
     // for an empty or unknown one while nothing is chosen.
-    auto choosePolicy = [&](OpcUa_UserTokenType type, bool dataTraceShort, int& mode, UaString& policyId) {
-        mode = -1;
-        for (OpcUa_Int32 i = 0; i < endpoint->NoOfUserIdentityTokens; ++i) {
-            const OpcUa_UserTokenPolicy& p = endpoint->UserIdentityTokens[i];
-            const UaString id(&p.PolicyId);
-            const UaString uri(&p.SecurityPolicyUri);
-            if (dataTraceShort) {
-                LibT::traceData("UserIdentityToken %i:", static_cast<int>(i));
-                LibT::traceData("  PolicyId: %s", id.toUtf8() ? id.toUtf8() : "");
-                LibT::traceData("  SecurityPolicyUri: %s", uri.toUtf8() ? uri.toUtf8() : "");
-            } else {
-                LibT::traceData("  UserIdentityToken %i:", static_cast<int>(i));
-                LibT::traceData("    PolicyId: %s", id.toUtf8() ? id.toUtf8() : "");
-                LibT::traceData("    SecurityPolicyUri: %s", uri.toUtf8() ? uri.toUtf8() : "");
-            }
-            if (p.TokenType != type)
-                continue;
-            if (m_securityInfo.serverCertificate.length() < 1)
-                m_securityInfo.serverCertificate = endpoint->ServerCertificate;
-            const int ranked = modeOfPolicy(uri);
-            if (ranked >= 0) {
-                if (ranked > mode) {
-                    mode = ranked;
-                    policyId = id;
-                }
-            } else if (mode < 0) {
-                const int own = modeOfPolicy(UaString(&endpoint->SecurityPolicyUri));
-                mode = own >= 0 ? own : 0;
-                policyId = id;
-            }
-        }
-    };
-
-    OpcUa_ExtensionObject identity;
-    OpcUa_ExtensionObject_Initialize(&identity);
-    OpcUa_SignatureData userTokenSignature;
-    OpcUa_SignatureData_Initialize(&userTokenSignature);
-    const UaUserIdentityToken* held = m_securityInfo.userIdentityToken();
-    const int kind = held != nullptr ? held->getTokenType() : 0;
-    if (!haveProvider && kind == 1) {
+    void choosePolicy(OpcUa_UserTokenType type, bool dataTraceShort, int& mode, UaString& policyId);
+    // The identity's token of this type, created empty; null (and result Bad) if not.
+    template <typename Token>
+    Token* newToken(OpcUa_EncodeableType* type)
+    {
+        void* object = nullptr;
+        result = OpcUa_EncodeableObject_CreateExtension(type, &identity, &object);
+        return result.isGood() ? static_cast<Token*>(object) : nullptr;
+    }
+    void anonymousToken();
+    void userNameToken(const UaUserIdentityTokenUserPassword& user);
+    void certificateToken(const UaUserIdentityTokenCertificate& certificate);
+    void checkNewNonce();
+    void closeSessionUnlocked()
+    {
         guard.unlock();
-        closeSession(serviceSettings, false);
-        guard.relock(&m_mutex);
-    }
-    if (result.isGood()) {
-        if (kind == 0) {
-            void* object = nullptr;
-            result = OpcUa_EncodeableObject_CreateExtension(&OpcUa_AnonymousIdentityToken_EncodeableType, &identity,
-                                                            &object);
-            if (result.isGood()) {
-                auto* token = static_cast<OpcUa_AnonymousIdentityToken*>(object);
-                for (OpcUa_Int32 i = 0; i < endpoint->NoOfUserIdentityTokens; ++i) {
-                    if (endpoint->UserIdentityTokens[i].TokenType == OpcUa_UserTokenType_Anonymous) {
-                        OpcUa_String_CopyTo(&endpoint->UserIdentityTokens[i].PolicyId, &token->PolicyId);
-                        break;
-                    }
-                }
-            }
-        } else if (kind == 1) {
-            const auto* user = static_cast<const UaUserIdentityTokenUserPassword*>(held);
-            void* object = nullptr;
-            result = OpcUa_EncodeableObject_CreateExtension(&OpcUa_UserNameIdentityToken_EncodeableType, &identity,
-                                                            &object);
-            auto* token = static_cast<OpcUa_UserNameIdentityToken*>(object);
-            int mode = -1;
-            if (result.isGood()) {
-                user->userName.copyTo(&token->UserName);
-                UaString policyId;
-                choosePolicy(OpcUa_UserTokenType_UserName, true, mode, policyId);
-                policyId.copyTo(&token->PolicyId);
-                // A password goes out readable only inside an encrypted channel, and
-                // an encrypted one only with a nonce that prevents its replay.
-                const bool plainOutsideEncryption =
-                    mode == 0 && endpoint->SecurityMode != OpcUa_MessageSecurityMode_SignAndEncrypt;
-                const bool weakNonce = mode > 0 && m_serverNonce.length() < 32;
-                if (mode >= 0 && (plainOutsideEncryption || weakNonce)) {
-                    const std::string message =
-                        plainOutsideEncryption
-                            ? "The SecurityMode for encrypting the password is None, would send plain text password"
-                            : (m_serverNonce.length() < 1 ? "Password would be encrypted without ServerNonce, would "
-                                                            "send password usable for replay attack"
-                                                          : "Password would be encrypted with a too small ServerNonce");
-                    LibT::traceError("%s", message.c_str());
-                    if (!askApplication(OpcUa_BadSecurityModeInsufficient, message,
-                                        &m_securityInfo.DisableErrorSecurityModeInsufficient,
-                                        " - error overridden by security settings"))
-                        result = OpcUa_BadSecurityModeInsufficient;
-                }
-                if (result.isGood() && mode > 0 && m_securityInfo.CheckServerCertificate) {
-                    guard.unlock();
-                    const UaStatus verified = m_securityInfo.verifyServerCertificate(nullptr);
-                    guard.relock(&m_mutex);
-                    if (verified.isNotGood()) {
-                        const std::string message = "The server certificate used to encrypt the password is not trusted.";
-                        LibT::traceWarning("%s", message.c_str());
-                        if (!askApplication(verified.statusCode(), message,
-                                            &m_securityInfo.DisableErrorPasswordCertificateUntrusted,
-                                            " - error overridden by security settings"))
-                            result = verified;
-                    }
-                }
-                if (mode < 0) {
-                    LibT::traceError("Error: UaSessionPrivate::activateSession - can't find UserNameIdentityToken in "
-                                     "endpoint description");
-                    result = OpcUa_BadConfigurationError;
-                }
-                if (result.isGood()) {
-                    result = encryptUserPassword(mode, user->password, *token);
-                    if (result.isNotGood())
-                        LibT::traceError("Error: UaSessionPrivate::activateSession - assembleUserIdentityToken "
-                                         "failed %s",
-                                         result.toString().toUtf8());
-                }
-            }
-            if (result.isNotGood()) {
-                guard.unlock();
-                closeSession(serviceSettings, false);
-                guard.relock(&m_mutex);
-            }
-        } else if (kind == 2) {
-            const auto* certificate = static_cast<const UaUserIdentityTokenCertificate*>(held);
-            void* object = nullptr;
-            result = OpcUa_EncodeableObject_CreateExtension(&OpcUa_X509IdentityToken_EncodeableType, &identity,
-                                                            &object);
-            int mode = -1;
-            if (result.isGood()) {
-                auto* token = static_cast<OpcUa_X509IdentityToken*>(object);
-                UaString policyId;
-                choosePolicy(OpcUa_UserTokenType_Certificate, false, mode, policyId);
-                policyId.copyTo(&token->PolicyId);
-                if (mode < 0) {
-                    LibT::traceError("Error: UaSessionPrivate::activateSession - can't find X509IdentityToken in "
-                                     "endpoint description");
-                    result = OpcUa_BadConfigurationError;
-                } else {
-                    if (mode == 0)
-                        LibT::traceWarning(
-                            "Warning: Could not find suitable SecurityPolicy for assembling X509IdentityToken");
-                    certificate->userCertificate.copyTo(&token->CertificateData);
-                    if (mode > 0 && m_securityInfo.serverCertificate.length() > 0) {
-                        // A token policy that asks for a signature gets one or
-                        // none of the token goes out.
-                        OpcUa_CryptoProvider signer;
-                        std::memset(&signer, 0, sizeof(signer));
-                        OpcUa_StatusCode s = OpcUa_CryptoProvider_Create(kModes[mode].policy, &signer);
-                        if (OpcUa_IsGood(s)) {
-                            UaString(kModes[mode].signature).copyTo(&userTokenSignature.Algorithm);
-                            OpcUa_Key key;
-                            OpcUa_Key_Initialize(&key);
-                            key.Type = OpcUa_Crypto_KeyType_Rsa_Private;
-                            certificate->privateKey.copyTo(&key.Key);
-                            s = signData(signer, joined(m_securityInfo.serverCertificate, m_serverNonce), &key,
-                                         userTokenSignature.Signature);
-                            OpcUa_Key_Clear(&key);
-                            OpcUa_CryptoProvider_Delete(&signer);
-                        }
-                        if (OpcUa_IsBad(s)) {
-                            LibT::traceError("OpcUa_Crypto_AsymmetricSign for UserTokenSignature failed (%s)",
-                                             UaStatus(s).toString().toUtf8());
-                            result = s;
-                        }
-                    }
-                }
-            }
-        } else {
-            // Kerberos and other kinds are not supported: refused, never replaced
-            // by an anonymous activation.
-            LibT::traceError("Error: UaSessionPrivate::activateSession - unsupported user identity token kind %d",
-                             kind);
-            result = OpcUa_BadIdentityTokenInvalid;
-        }
+        d.closeSession(settings, false);
+        guard.relock(&d.m_mutex);
     }
 
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    if (result.isGood()) {
-        serviceSettings.auditEntryId = m_auditEntryId;
-        fillRequestHeader(serviceSettings, requestHeader);
-    }
+    UaSessionPrivate& d;
+    UaMutexGuard& guard;
+    ServiceSettings& settings;
+    OpcUa_CryptoProvider provider;
+    bool haveProvider = false;
+    const OpcUa_EndpointDescription* endpoint = nullptr;
+    OpcUa_ExtensionObject identity;
+    OpcUa_SignatureData userTokenSignature;
     OpcUa_SignatureData clientSignature;
-    OpcUa_SignatureData_Initialize(&clientSignature);
-    if (result.isGood() && m_securityEnabled) {
-        const char* algorithm = signatureAlgorithmOf(m_securityInfo.sSecurityPolicy);
-        UaString(algorithm != nullptr ? algorithm : "").copyTo(&clientSignature.Algorithm);
-        const OpcUa_StatusCode s = signData(provider, joined(m_securityInfo.serverCertificate, m_serverNonce),
-                                            m_securityInfo.clientPrivateKey(), clientSignature.Signature);
-        if (OpcUa_IsBad(s)) {
-            LibT::traceError("OpcUa_Crypto_AsymmetricSign for ClientSignature failed (%s)",
-                             UaStatus(s).toString().toUtf8());
-            result = s;
-        }
-    }
-
+    OpcUa_RequestHeader requestHeader;
     OpcUa_ResponseHeader responseHeader;
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
     OpcUa_ByteString newNonce;
-    OpcUa_ByteString_Initialize(&newNonce);
     OpcUa_Int32 noOfResults = 0;
     OpcUa_StatusCode* results = nullptr;
     OpcUa_Int32 noOfDiagnostics = 0;
     OpcUa_DiagnosticInfo* diagnostics = nullptr;
     bool nonceRefused = false;
-    if (result.isGood()) {
-        UaStringArray localeIds(m_localeIds);
-        const OpcUa_Channel channel = m_hChannel;
-        const OpcUa_UInt32 sessionNumber = m_sessionNumber;
-        guard.unlock();
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_ActivateSession [Session=%u]", sessionNumber);
-        const OpcUa_StatusCode ret = OpcUa_ClientApi_ActivateSession(
-            channel, &requestHeader, &clientSignature, 0, nullptr, static_cast<OpcUa_Int32>(localeIds.length()),
-            localeIds.rawData(), &identity, &userTokenSignature, &responseHeader, &newNonce, &noOfResults, &results,
-            &noOfDiagnostics, &diagnostics);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_ActivateSession [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
-        guard.relock(&m_mutex);
-        result = ret;
-        if (result.isGood())
-            result = responseHeader.ServiceResult;
+};
 
-        if (result.isGood() && m_securityEnabled) {
-            const UaByteString received(newNonce);
-            std::string message;
-            if (received.length() < 32)
-                message = "Nonce returned by server is too short (len=" + std::to_string(received.length()) + ")";
-            else if (received == m_serverNonce)
-                message = "Server returned the same nonce as last time";
-            if (!message.empty()) {
-                LibT::traceError("%s", message.c_str());
-                if (!askApplication(OpcUa_BadNonceInvalid, message, nullptr, "")) {
-                    guard.unlock();
-                    closeSession(serviceSettings, false);
-                    guard.relock(&m_mutex);
-                    result = OpcUa_BadNonceInvalid;
-                    nonceRefused = true;
-                }
-            }
-        }
-    }
-    if (result.isNotGood() && !nonceRefused) {
-        UaSessionCallback* callback = m_pSessionCallback;
-        const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
-        guard.unlock();
-        if (callback != nullptr)
-            callback->connectError(clientConnectionId, UaClient::ActivateSession, result, false);
-        guard.relock(&m_mutex);
-    }
-    if (result.isGood())
-        m_serverNonce = UaByteString(newNonce);
-
+Activation::~Activation()
+{
     OpcUa_ByteString_Clear(&newNonce);
     OpcUa_Memory_Free(results);
     for (OpcUa_Int32 i = 0; i < noOfDiagnostics; ++i)
@@ -1075,9 +816,357 @@ UaStatus UaSessionPrivate::activateSession(ServiceSettings& serviceSettings)
     OpcUa_RequestHeader_Clear(&requestHeader);
     if (haveProvider)
         OpcUa_CryptoProvider_Delete(&provider);
-    guard.unlock();
-    finishServiceCall(serviceSettings, responseHeader, result);
     OpcUa_ResponseHeader_Clear(&responseHeader);
+}
+
+bool Activation::askApplication(OpcUa_StatusCode code, const std::string& message, const bool* switchOff,
+                                const char* switchOffSuffix)
+{
+    UaSessionCallback* callback = d.m_pSessionCallback;
+    const OpcUa_UInt32 clientConnectionId = d.m_clientConnectionId;
+    const bool switchedOff = switchOff != nullptr && *switchOff;
+    guard.unlock();
+    bool passed = false;
+    if (switchedOff) {
+        LibT::traceWarning("%s%s", message.c_str(), switchOffSuffix);
+        passed = true;
+    } else if (callback != nullptr && callback->connectError(clientConnectionId, UaClient::ActivateSession, code, true)) {
+        LibT::traceWarning("%s - error overridden by application", message.c_str());
+        passed = true;
+    }
+    guard.relock(&d.m_mutex);
+    return passed;
+}
+
+void Activation::openCryptoProvider()
+{
+    const OpcUa_StatusCode s = OpcUa_CryptoProvider_Create(d.m_securityInfo.sSecurityPolicy.toUtf8(), &provider);
+    if (OpcUa_IsBad(s))
+        result = s;
+    else
+        haveProvider = true;
+}
+
+// Our URL, mode and policy; then mode and policy with our scheme, preferring our port.
+void Activation::chooseEndpoint()
+{
+    if (!result.isGood())
+        return;
+    const std::string ownUrl = d.m_endpointUrl.toUtf8() != nullptr ? d.m_endpointUrl.toUtf8() : "";
+    const OpcUa_MessageSecurityMode ownMode = d.m_securityInfo.messageSecurityMode;
+    const UaString& ownPolicy = d.m_securityInfo.sSecurityPolicy;
+    auto sameSecurity = [&](const OpcUa_EndpointDescription& e) {
+        return e.SecurityMode == ownMode && UaString(&e.SecurityPolicyUri) == ownPolicy;
+    };
+    for (OpcUa_UInt32 i = 0; i < d.m_serverEndpoints.length() && endpoint == nullptr; ++i) {
+        const OpcUa_EndpointDescription& e = d.m_serverEndpoints[i];
+        const UaString url(&e.EndpointUrl);
+        const std::string text = url.toUtf8() != nullptr ? url.toUtf8() : "";
+        if (!ownUrl.empty() && text.size() >= ownUrl.size() &&
+            equalsIgnoringCase(text.substr(0, ownUrl.size()), ownUrl) && sameSecurity(e))
+            endpoint = &e;
+    }
+    if (endpoint != nullptr) {
+        LibT::traceData("UaSessionPrivate::activateSession - using endpoint %s", ownUrl.c_str());
+    } else {
+        const char* schemes[] = {"opc.tcp://%", "http://%", "https://%"};
+        const char* ownScheme = nullptr;
+        for (const char* scheme : schemes)
+            if (d.m_endpointUrl.like(scheme))
+                ownScheme = scheme;
+        const int ownPort = getPortFromUrl(d.m_endpointUrl);
+        for (OpcUa_UInt32 i = 0; i < d.m_serverEndpoints.length(); ++i) {
+            const OpcUa_EndpointDescription& e = d.m_serverEndpoints[i];
+            if (!sameSecurity(e))
+                continue;
+            const UaString url(&e.EndpointUrl);
+            if (ownScheme != nullptr && !url.like(ownScheme))
+                continue;
+            if (endpoint == nullptr)
+                endpoint = &e;
+            if (getPortFromUrl(url) == ownPort) {
+                endpoint = &e;
+                break;
+            }
+        }
+        if (endpoint != nullptr)
+            LibT::traceData("UaSessionPrivate::activateSession - using endpoint %s",
+                            UaString(&endpoint->EndpointUrl).toUtf8());
+    }
+    if (endpoint == nullptr) {
+        LibT::traceError(
+            "Error: UaSessionPrivate::activateSession - no endpoint matching the session security settings");
+        result = OpcUa_BadConfigurationError;
+    }
+}
+
+void Activation::choosePolicy(OpcUa_UserTokenType type, bool dataTraceShort, int& mode, UaString& policyId)
+{
+    mode = -1;
+    for (OpcUa_Int32 i = 0; i < endpoint->NoOfUserIdentityTokens; ++i) {
+        const OpcUa_UserTokenPolicy& p = endpoint->UserIdentityTokens[i];
+        const UaString id(&p.PolicyId);
+        const UaString uri(&p.SecurityPolicyUri);
+        if (dataTraceShort) {
+            LibT::traceData("UserIdentityToken %i:", static_cast<int>(i));
+            LibT::traceData("  PolicyId: %s", id.toUtf8() ? id.toUtf8() : "");
+            LibT::traceData("  SecurityPolicyUri: %s", uri.toUtf8() ? uri.toUtf8() : "");
+        } else {
+            LibT::traceData("  UserIdentityToken %i:", static_cast<int>(i));
+            LibT::traceData("    PolicyId: %s", id.toUtf8() ? id.toUtf8() : "");
+            LibT::traceData("    SecurityPolicyUri: %s", uri.toUtf8() ? uri.toUtf8() : "");
+        }
+        if (p.TokenType != type)
+            continue;
+        if (d.m_securityInfo.serverCertificate.length() < 1)
+            d.m_securityInfo.serverCertificate = endpoint->ServerCertificate;
+        const int ranked = modeOfPolicy(uri);
+        if (ranked >= 0) {
+            if (ranked > mode) {
+                mode = ranked;
+                policyId = id;
+            }
+        } else if (mode < 0) {
+            const int own = modeOfPolicy(UaString(&endpoint->SecurityPolicyUri));
+            mode = own >= 0 ? own : 0;
+            policyId = id;
+        }
+    }
+}
+
+void Activation::buildIdentityToken()
+{
+    const UaUserIdentityToken* held = d.m_securityInfo.userIdentityToken();
+    const int kind = held != nullptr ? held->getTokenType() : 0;
+    if (!haveProvider && kind == 1)
+        closeSessionUnlocked();
+    if (!result.isGood())
+        return;
+    if (kind == 0) {
+        anonymousToken();
+    } else if (kind == 1) {
+        userNameToken(*static_cast<const UaUserIdentityTokenUserPassword*>(held));
+        if (result.isNotGood())
+            closeSessionUnlocked();
+    } else if (kind == 2) {
+        certificateToken(*static_cast<const UaUserIdentityTokenCertificate*>(held));
+    } else {
+        // Kerberos and other kinds are not supported: refused, never replaced
+        // by an anonymous activation.
+        LibT::traceError("Error: UaSessionPrivate::activateSession - unsupported user identity token kind %d", kind);
+        result = OpcUa_BadIdentityTokenInvalid;
+    }
+}
+
+void Activation::anonymousToken()
+{
+    auto* token = newToken<OpcUa_AnonymousIdentityToken>(&OpcUa_AnonymousIdentityToken_EncodeableType);
+    if (token != nullptr) {
+        for (OpcUa_Int32 i = 0; i < endpoint->NoOfUserIdentityTokens; ++i) {
+            if (endpoint->UserIdentityTokens[i].TokenType == OpcUa_UserTokenType_Anonymous) {
+                OpcUa_String_CopyTo(&endpoint->UserIdentityTokens[i].PolicyId, &token->PolicyId);
+                break;
+            }
+        }
+    }
+}
+
+void Activation::userNameToken(const UaUserIdentityTokenUserPassword& user)
+{
+    auto* token = newToken<OpcUa_UserNameIdentityToken>(&OpcUa_UserNameIdentityToken_EncodeableType);
+    if (token == nullptr)
+        return;
+    int mode = -1;
+    user.userName.copyTo(&token->UserName);
+    UaString policyId;
+    choosePolicy(OpcUa_UserTokenType_UserName, true, mode, policyId);
+    policyId.copyTo(&token->PolicyId);
+    // A password goes out readable only inside an encrypted channel, and
+    // an encrypted one only with a nonce that prevents its replay.
+    const bool plainOutsideEncryption = mode == 0 && endpoint->SecurityMode != OpcUa_MessageSecurityMode_SignAndEncrypt;
+    const bool weakNonce = mode > 0 && d.m_serverNonce.length() < 32;
+    if (mode >= 0 && (plainOutsideEncryption || weakNonce)) {
+        const std::string message =
+            plainOutsideEncryption
+                ? "The SecurityMode for encrypting the password is None, would send plain text password"
+                : (d.m_serverNonce.length() < 1 ? "Password would be encrypted without ServerNonce, would "
+                                                  "send password usable for replay attack"
+                                                : "Password would be encrypted with a too small ServerNonce");
+        LibT::traceError("%s", message.c_str());
+        if (!askApplication(OpcUa_BadSecurityModeInsufficient, message,
+                            &d.m_securityInfo.DisableErrorSecurityModeInsufficient,
+                            " - error overridden by security settings"))
+            result = OpcUa_BadSecurityModeInsufficient;
+    }
+    if (result.isGood() && mode > 0 && d.m_securityInfo.CheckServerCertificate) {
+        guard.unlock();
+        const UaStatus verified = d.m_securityInfo.verifyServerCertificate(nullptr);
+        guard.relock(&d.m_mutex);
+        if (verified.isNotGood()) {
+            const std::string message = "The server certificate used to encrypt the password is not trusted.";
+            LibT::traceWarning("%s", message.c_str());
+            if (!askApplication(verified.statusCode(), message,
+                                &d.m_securityInfo.DisableErrorPasswordCertificateUntrusted,
+                                " - error overridden by security settings"))
+                result = verified;
+        }
+    }
+    if (mode < 0) {
+        LibT::traceError(
+            "Error: UaSessionPrivate::activateSession - can't find UserNameIdentityToken in endpoint description");
+        result = OpcUa_BadConfigurationError;
+    }
+    if (result.isGood()) {
+        result = d.encryptUserPassword(mode, user.password, *token);
+        if (result.isNotGood())
+            LibT::traceError("Error: UaSessionPrivate::activateSession - assembleUserIdentityToken failed %s",
+                             result.toString().toUtf8());
+    }
+}
+
+void Activation::certificateToken(const UaUserIdentityTokenCertificate& certificate)
+{
+    auto* token = newToken<OpcUa_X509IdentityToken>(&OpcUa_X509IdentityToken_EncodeableType);
+    if (token == nullptr)
+        return;
+    int mode = -1;
+    UaString policyId;
+    choosePolicy(OpcUa_UserTokenType_Certificate, false, mode, policyId);
+    policyId.copyTo(&token->PolicyId);
+    if (mode < 0) {
+        LibT::traceError(
+            "Error: UaSessionPrivate::activateSession - can't find X509IdentityToken in endpoint description");
+        result = OpcUa_BadConfigurationError;
+        return;
+    }
+    if (mode == 0)
+        LibT::traceWarning("Warning: Could not find suitable SecurityPolicy for assembling X509IdentityToken");
+    certificate.userCertificate.copyTo(&token->CertificateData);
+    if (mode > 0 && d.m_securityInfo.serverCertificate.length() > 0) {
+        // A token policy that asks for a signature gets one or none of the token goes out.
+        OpcUa_CryptoProvider signer;
+        std::memset(&signer, 0, sizeof(signer));
+        OpcUa_StatusCode s = OpcUa_CryptoProvider_Create(kModes[mode].policy, &signer);
+        if (OpcUa_IsGood(s)) {
+            UaString(kModes[mode].signature).copyTo(&userTokenSignature.Algorithm);
+            OpcUa_Key key;
+            OpcUa_Key_Initialize(&key);
+            key.Type = OpcUa_Crypto_KeyType_Rsa_Private;
+            certificate.privateKey.copyTo(&key.Key);
+            s = signData(signer, joined(d.m_securityInfo.serverCertificate, d.m_serverNonce), &key,
+                         userTokenSignature.Signature);
+            OpcUa_Key_Clear(&key);
+            OpcUa_CryptoProvider_Delete(&signer);
+        }
+        if (OpcUa_IsBad(s)) {
+            LibT::traceError("OpcUa_Crypto_AsymmetricSign for UserTokenSignature failed (%s)",
+                             UaStatus(s).toString().toUtf8());
+            result = s;
+        }
+    }
+}
+
+// The request header, and the client's signature over the server's certificate and nonce.
+void Activation::signForServer()
+{
+    if (!result.isGood())
+        return;
+    settings.auditEntryId = d.m_auditEntryId;
+    d.fillRequestHeader(settings, requestHeader);
+    if (!d.m_securityEnabled)
+        return;
+    const char* algorithm = signatureAlgorithmOf(d.m_securityInfo.sSecurityPolicy);
+    UaString(algorithm != nullptr ? algorithm : "").copyTo(&clientSignature.Algorithm);
+    const OpcUa_StatusCode s = signData(provider, joined(d.m_securityInfo.serverCertificate, d.m_serverNonce),
+                                        d.m_securityInfo.clientPrivateKey(), clientSignature.Signature);
+    if (OpcUa_IsBad(s)) {
+        LibT::traceError("OpcUa_Crypto_AsymmetricSign for ClientSignature failed (%s)", UaStatus(s).toString().toUtf8());
+        result = s;
+    }
+}
+
+void Activation::callActivateSession()
+{
+    if (!result.isGood())
+        return;
+    UaStringArray localeIds(d.m_localeIds);
+    const OpcUa_Channel channel = d.m_hChannel;
+    const OpcUa_UInt32 sessionNumber = d.m_sessionNumber;
+    guard.unlock();
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_ActivateSession [Session=%u]", sessionNumber);
+    const OpcUa_StatusCode ret = OpcUa_ClientApi_ActivateSession(
+        channel, &requestHeader, &clientSignature, 0, nullptr, static_cast<OpcUa_Int32>(localeIds.length()),
+        localeIds.rawData(), &identity, &userTokenSignature, &responseHeader, &newNonce, &noOfResults, &results,
+        &noOfDiagnostics, &diagnostics);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_ActivateSession [ret=0x%lx,status=0x%lx]",
+                             static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult));
+    guard.relock(&d.m_mutex);
+    result = ret;
+    if (result.isGood())
+        result = responseHeader.ServiceResult;
+    checkNewNonce();
+}
+
+// A secured session needs a fresh nonce of at least 32 bytes from every activation.
+void Activation::checkNewNonce()
+{
+    if (!result.isGood() || !d.m_securityEnabled)
+        return;
+    const UaByteString received(newNonce);
+    std::string message;
+    if (received.length() < 32)
+        message = "Nonce returned by server is too short (len=" + std::to_string(received.length()) + ")";
+    else if (received == d.m_serverNonce)
+        message = "Server returned the same nonce as last time";
+    if (message.empty())
+        return;
+    LibT::traceError("%s", message.c_str());
+    if (!askApplication(OpcUa_BadNonceInvalid, message, nullptr, "")) {
+        closeSessionUnlocked();
+        result = OpcUa_BadNonceInvalid;
+        nonceRefused = true;
+    }
+}
+
+// The application hears of every failure but a refused nonce, which it was asked about.
+void Activation::reportFailure()
+{
+    if (result.isNotGood() && !nonceRefused) {
+        UaSessionCallback* callback = d.m_pSessionCallback;
+        const OpcUa_UInt32 clientConnectionId = d.m_clientConnectionId;
+        guard.unlock();
+        if (callback != nullptr)
+            callback->connectError(clientConnectionId, UaClient::ActivateSession, result, false);
+        guard.relock(&d.m_mutex);
+    }
+    if (result.isGood())
+        d.m_serverNonce = UaByteString(newNonce);
+}
+
+void Activation::finish()
+{
+    d.finishServiceCall(settings, responseHeader, result);
+}
+
+} // namespace
+
+UaStatus UaSessionPrivate::activateSession(ServiceSettings& serviceSettings)
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::activateSession [Session=%u]", m_sessionNumber);
+    UaStatus result;
+    {
+        UaMutexGuard guard(&m_mutex);
+        Activation activation(*this, guard, serviceSettings);
+        activation.openCryptoProvider();
+        activation.chooseEndpoint();
+        activation.buildIdentityToken();
+        activation.signForServer();
+        activation.callActivateSession();
+        activation.reportFailure();
+        guard.unlock();
+        activation.finish();
+        result = activation.result;
+    }
     LibT::traceProgramFlow("<-- UaSessionPrivate::activateSession [ret=0x%lx]",
                            static_cast<unsigned long>(result.statusCode()));
     return result;

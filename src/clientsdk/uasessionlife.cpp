@@ -203,15 +203,15 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
     m_connectTimeout = connectInfo.ConnectTimeout;
     m_internalServiceCallTimeout = connectInfo.internalServiceCallTimeout;
     m_publishTimeout = connectInfo.PublishTimeout;
-    m_watchdogTime = connectInfo.WatchdogTime;
-    m_watchdogTimeout = connectInfo.WatchdogTimeout;
-    m_automaticReconnect = connectInfo.AutomaticReconnect;
-    m_retryInitialConnect = connectInfo.RetryInitialConnect;
+    m_monitor.watchdogTime = connectInfo.WatchdogTime;
+    m_monitor.watchdogTimeout = connectInfo.WatchdogTimeout;
+    m_monitor.automaticReconnect = connectInfo.AutomaticReconnect;
+    m_monitor.retryInitialConnect = connectInfo.RetryInitialConnect;
     if (connectInfo.alternativeEndpointUrls.length() > 0)
         m_alternativeEndpointUrls = connectInfo.alternativeEndpointUrls;
     m_serverUri = connectInfo.serverUri;
     const OpcUa_UInt32 maxArray = processMaxArrayLength();
-    m_maxOperationsPerServiceCall =
+    m_serverLimits.maxOperationsPerServiceCall =
         (connectInfo.MaxOperationsPerServiceCall == 0 || connectInfo.MaxOperationsPerServiceCall > maxArray)
             ? maxArray
             : connectInfo.MaxOperationsPerServiceCall;
@@ -334,8 +334,8 @@ UaStatus UaSession::beginConnect(const UaString& endpointUrl, SessionConnectInfo
     if (connectInfo.isReverseConnect)
         d->m_reverseConnectState = 1;
     d->m_clientEndpointUrl = connectInfo.clientEndpointUrl;
-    d->m_initialConnectPending = true;
-    d->m_reconnectNow = true;
+    d->m_monitor.initialConnectPending = true;
+    d->m_monitor.reconnectNow = true;
     d->m_isConnected = true;
     d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
     d->m_clientConnectionId = connectInfo.clientConnectionId;
@@ -375,14 +375,15 @@ void UaSessionPrivate::resetSession()
     UaMutexGuard guard(&m_mutex);
     m_channelConnected = false;
     m_isConnected = false;
+    wakeMonitor();
     m_serverStatus = UaClient::Disconnected;
     m_serverState = 7;
     m_clientConnectionId = 0;
     m_requestHandle = 1000000;
-    m_subscriptionCount = 0;
-    m_publishSetPoint = 0;
-    m_publishSetPointLimit = 100;
-    m_outstandingPublishRequests = 0;
+    m_publish.subscriptionCount = 0;
+    m_publish.setPoint = 0;
+    m_publish.setPointLimit = 100;
+    m_publish.outstandingRequests = 0;
     for (auto& entry : m_subscriptions) {
         {
             UaMutexGuard subscriptionGuard(&entry.second->m_mutex);
@@ -391,11 +392,11 @@ void UaSessionPrivate::resetSession()
         entry.second->release();
     }
     m_subscriptions.clear();
-    m_pendingAcknowledgements.clear();
+    m_publish.pendingAcknowledgements.clear();
     m_sessionTimeout = 1200000.0;
     m_pSessionCallback = nullptr;
-    m_watchdogTime = 5000;
-    m_watchdogTimeout = 5000;
+    m_monitor.watchdogTime = 5000;
+    m_monitor.watchdogTimeout = 5000;
     m_endpointUrl = UaString();
     m_securityInfo.clearSecurity();
     m_typeDictionaryMode = FirstUse;
@@ -415,6 +416,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         return OpcUa_BadInvalidState;
     }
     d->m_isConnected = false;
+    d->wakeMonitor();
     guard.unlock();
 
     LibT::traceInterfaceCall("UaSession::disconnect wait for Session thread termination");
@@ -437,13 +439,13 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         result = d->closeSession(serviceSettings, deleteSubscriptions != OpcUa_False);
     } else {
         d->m_sessionCreated = false;
-        d->m_reconnectFailures = 0;
+        d->m_monitor.reconnectFailures = 0;
         guard.unlock();
         LibT::traceError("Error: UaSession::disconnect - connection error - can not call OpcUa_ClientApi_CloseSession");
     }
 
     guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && d->m_outstandingPublishRequests > 0; ++i) {
+    for (int i = 0; i < 10 && d->m_publish.outstandingRequests > 0; ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
@@ -466,7 +468,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->reportStatus(UaClient::Disconnected);
 
     guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && (d->m_outstandingPublishRequests > 0 || !d->m_channelDisconnected); ++i) {
+    for (int i = 0; i < 10 && (d->m_publish.outstandingRequests > 0 || !d->m_channelDisconnected); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
@@ -557,7 +559,8 @@ void UaSessionPrivate::reverseChannelConnected(OpcUa_StatusCode status)
         m_channelConnected = true;
         m_channelDisconnected = false;
         m_reverseConnectState = 3;
-        m_reconnectNow = true;
+        m_monitor.reconnectNow = true;
+        wakeMonitor();
     }
     UaSessionCallback* callback = m_pSessionCallback;
     const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
@@ -584,8 +587,9 @@ void UaSessionPrivate::watchdogRead()
     UaMutexGuard guard(&m_mutex);
     ServiceSettings defaults;
     fillRequestHeader(defaults, requestHeader);
-    requestHeader.TimeoutHint = m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout ? 2 * m_watchdogTimeout
-                                                                                             : m_watchdogTimeout;
+    requestHeader.TimeoutHint = m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout
+                                    ? 2 * m_monitor.watchdogTimeout
+                                    : m_monitor.watchdogTimeout;
     if (!m_isConnected) {
         OpcUa_RequestHeader_Clear(&requestHeader);
         return;
@@ -620,7 +624,7 @@ void UaSessionPrivate::watchdogRead()
                              static_cast<unsigned long>(responseHeader.ServiceResult));
 
     guard.relock(&m_mutex);
-    m_lastWatchdogTime = UaClock::current()->now();
+    m_monitor.lastWatchdogTime = UaClock::current()->now();
     const bool oneResult = noOfResults == 1 && results != nullptr;
     UaClient::ServerStatus report = UaClient::NewSessionCreated; // none
     bool shutdown = false;
@@ -656,7 +660,7 @@ void UaSessionPrivate::watchdogRead()
                 m_serverStatus = UaClient::ConnectionErrorApiReconnect;
                 m_serverState = 7;
                 report = UaClient::ConnectionErrorApiReconnect;
-                dropChannel = m_automaticReconnect;
+                dropChannel = m_monitor.automaticReconnect;
             }
         }
     }
@@ -688,7 +692,7 @@ UaStatus UaSessionPrivate::reconnect()
     UaMutexGuard guard(&m_mutex);
     if (!m_isConnected)
         return OpcUa_BadInvalidState;
-    m_reconnectNow = false;
+    m_monitor.reconnectNow = false;
     UaStatus result;
     bool channelOpened = false;
     switch (m_reverseConnectState) {
@@ -709,7 +713,7 @@ UaStatus UaSessionPrivate::reconnect()
         guard.unlock();
         listener->connectSession(url, this);
         guard.relock(&m_mutex);
-        m_lastWatchdogTime = UaClock::current()->now();
+        m_monitor.lastWatchdogTime = UaClock::current()->now();
         return OpcUa_Good;
     }
     case 3:
@@ -718,7 +722,7 @@ UaStatus UaSessionPrivate::reconnect()
         break;
     default:
         // Waiting for the server's reverse connection: the listener takes it.
-        m_lastWatchdogTime = UaClock::current()->now();
+        m_monitor.lastWatchdogTime = UaClock::current()->now();
         return OpcUa_Good;
     }
 
@@ -734,15 +738,15 @@ UaStatus UaSessionPrivate::reconnect()
         if (created) {
             result = activateSession(settings);
             guard.relock(&m_mutex);
-            m_reconnectFailures = result.isBad() ? m_reconnectFailures + 1 : 0;
-            if (m_reconnectFailures < 2 && keepsSession(result.statusCode())) {
+            m_monitor.reconnectFailures = result.isBad() ? m_monitor.reconnectFailures + 1 : 0;
+            if (m_monitor.reconnectFailures < 2 && keepsSession(result.statusCode())) {
                 guard.unlock();
                 disconnectChannel();
                 guard.relock(&m_mutex);
-                m_lastWatchdogTime = UaClock::current()->now();
+                m_monitor.lastWatchdogTime = UaClock::current()->now();
                 return result;
             }
-            m_reconnectFailures = 0;
+            m_monitor.reconnectFailures = 0;
             guard.unlock();
         } else {
             result = OpcUa_BadSessionClosed;
@@ -752,7 +756,7 @@ UaStatus UaSessionPrivate::reconnect()
             guard.relock(&m_mutex);
             if (!m_isConnected)
                 return OpcUa_BadInvalidState;
-            m_outstandingPublishRequests = 0;
+            m_publish.outstandingRequests = 0;
             calculateSetPointPublishCount(false);
             m_serverStatus = UaClient::Connected;
             m_serverState = 0;
@@ -764,7 +768,7 @@ UaStatus UaSessionPrivate::reconnect()
         } else {
             guard.relock(&m_mutex);
             m_sessionCreated = false;
-            m_reconnectFailures = 0;
+            m_monitor.reconnectFailures = 0;
             if (!m_isConnected)
                 return OpcUa_BadInvalidState;
             guard.unlock();
@@ -802,17 +806,17 @@ UaStatus UaSessionPrivate::reconnect()
                         entry.second->addRef();
                         forgotten.push_back(entry.second);
                     }
-                    m_subscriptionCount = 0;
+                    m_publish.subscriptionCount = 0;
                     calculateSetPointPublishCount(false);
                     m_serverStatus = UaClient::Connected;
                     m_serverState = 0;
                     for (UaSubscriptionPrivate* subscription : forgotten)
                         subscription->release(); // the map's reference
                     m_subscriptions.clear();
-                    m_pendingAcknowledgements.clear();
-                    m_outstandingPublishRequests = 0;
-                    const bool initial = m_initialConnectPending;
-                    m_initialConnectPending = false;
+                    m_publish.pendingAcknowledgements.clear();
+                    m_publish.outstandingRequests = 0;
+                    const bool initial = m_monitor.initialConnectPending;
+                    m_monitor.initialConnectPending = false;
                     const bool haveCallback = m_pSessionCallback != nullptr;
                     const TypeDictionaryMode typeMode = m_typeDictionaryMode;
                     guard.unlock();
@@ -854,8 +858,29 @@ UaStatus UaSessionPrivate::reconnect()
     if (result.isNotGood() && channelOpened)
         disconnectChannel();
     guard.relock(&m_mutex);
-    m_lastWatchdogTime = UaClock::current()->now();
+    m_monitor.lastWatchdogTime = UaClock::current()->now();
     return result;
+}
+
+UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
+{
+    const OpcUa_Int64 now = UaClock::current()->now().toInt64();
+    const OpcUa_Int64 last = m_monitor.lastWatchdogTime.toInt64();
+    if (now < last)
+        return UaDateTime(now); // the clock went back: overdue
+    const bool connected =
+        m_serverStatus == UaClient::Connected || m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout;
+    if (!connected && m_monitor.reconnectNow)
+        return UaDateTime(now);
+    // Overdue once more than the watchdog time has passed.
+    OpcUa_Int64 deadline = last + (static_cast<OpcUa_Int64>(m_monitor.watchdogTime) + 1) * 10000;
+    if (m_serverStatus == UaClient::Connected && m_publish.subscriptionCount > 0
+        && m_publish.outstandingRequests < m_publish.setPoint) {
+        const OpcUa_Int64 publish = publishStalled ? now + 10 * 10000 : now;
+        if (publish < deadline)
+            deadline = publish;
+    }
+    return UaDateTime(deadline);
 }
 
 void UaSessionPrivate::run()
@@ -864,22 +889,26 @@ void UaSessionPrivate::run()
     UaClock* clock = UaClock::current();
     LibT::traceInterfaceCall("==> UaSessionPrivate::run() [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
+    bool publishStalled = false;
     while (m_isConnected) {
+        const UaDateTime deadline = nextMonitorDeadline(publishStalled);
         guard.unlock();
-        clock->sleep(10);
+        clock->waitUntil(m_monitor.waiter, deadline);
         guard.relock(&m_mutex);
         if (!m_isConnected)
             break;
 
-        if (m_subscriptionCount > 0 && (m_serverStatus == UaClient::Connected ||
+        publishStalled = false;
+        if (m_publish.subscriptionCount > 0 && (m_serverStatus == UaClient::Connected ||
                                         m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout)) {
             guard.unlock();
             sendPublishRequests(false, false);
             guard.relock(&m_mutex);
+            publishStalled = m_publish.outstandingRequests < m_publish.setPoint;
         }
 
-        const OpcUa_Int64 elapsed = millisecondsSince(m_lastWatchdogTime);
-        const bool overdue = elapsed > static_cast<OpcUa_Int64>(m_watchdogTime) || elapsed < 0;
+        const OpcUa_Int64 elapsed = millisecondsSince(m_monitor.lastWatchdogTime);
+        const bool overdue = elapsed > static_cast<OpcUa_Int64>(m_monitor.watchdogTime) || elapsed < 0;
         if (m_serverStatus == UaClient::Connected || m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout) {
             if (overdue) {
                 guard.unlock();
@@ -888,16 +917,16 @@ void UaSessionPrivate::run()
             }
             continue;
         }
-        if (overdue || m_reconnectNow) {
+        if (overdue || m_monitor.reconnectNow) {
             // The first attempt of a background connect is made and reported
             // whatever AutomaticReconnect says.
-            const bool initial = m_initialConnectPending;
-            if (m_automaticReconnect || initial) {
+            const bool initial = m_monitor.initialConnectPending;
+            if (m_monitor.automaticReconnect || initial) {
                 guard.unlock();
                 const UaStatus result = reconnect();
                 guard.relock(&m_mutex);
-                if (result.isBad() && m_initialConnectPending && (!m_retryInitialConnect || !m_automaticReconnect) &&
-                    m_isConnected) {
+                if (result.isBad() && m_monitor.initialConnectPending &&
+                    (!m_monitor.retryInitialConnect || !m_monitor.automaticReconnect) && m_isConnected) {
                     m_isConnected = false;
                     m_serverStatus = UaClient::Disconnected;
                     guard.unlock();
@@ -914,9 +943,6 @@ void UaSessionPrivate::run()
             guard.relock(&m_mutex);
             break;
         }
-        guard.unlock();
-        clock->sleep(500);
-        guard.relock(&m_mutex);
     }
     LibT::traceInterfaceCall("<== UaSessionPrivate::run()");
 }

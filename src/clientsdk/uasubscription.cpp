@@ -186,7 +186,9 @@ public:
             ++d->m_transactionCount;
         d->fillRequestHeader(serviceSettings, requestHeader);
         channel = d->m_hChannel;
-        limit = std::max<OpcUa_UInt32>(1, std::min(d->m_maxOperationsPerServiceCall, d->m_maxMonitoredItemsPerCall));
+        const ServerLimits& limits = d->m_serverLimits;
+        limit = std::max<OpcUa_UInt32>(1,
+                                       std::min(limits.maxOperationsPerServiceCall, limits.maxMonitoredItemsPerCall));
         return true;
     }
 
@@ -755,7 +757,7 @@ UaStatus UaSubscription::republish(ServiceSettings& serviceSettings, OpcUa_UInt3
         UaSessionPrivate* session = d->m_pSession;
         {
             UaMutexGuard guard(&session->m_mutex);
-            session->m_pendingAcknowledgements.push_back({frame.subscriptionId, message.SequenceNumber});
+            session->m_publish.pendingAcknowledgements.push_back({frame.subscriptionId, message.SequenceNumber});
         }
         for (OpcUa_Int32 i = 0; i < message.NoOfNotificationData; ++i) {
             OpcUa_ExtensionObject& body = message.NotificationData[i];

@@ -94,7 +94,7 @@ void UaSessionPrivate::registerSubscription(UaSubscription* subscription)
         UaMutexGuard subscriptionGuard(&s->m_mutex);
         id = s->m_subscriptionId;
     }
-    ++m_subscriptionCount;
+    ++m_publish.subscriptionCount;
     calculateSetPointPublishCount(false);
     s->addRef();
     m_subscriptions[id] = s;
@@ -133,8 +133,8 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
     ++d->m_transactionCount;
     *ppSubscription = nullptr;
     OpcUa_UInt32 maxNotifications = subscriptionSettings.maxNotificationsPerPublish;
-    if (maxNotifications == 0 || maxNotifications > d->m_maxArrayLength)
-        maxNotifications = d->m_maxArrayLength;
+    if (maxNotifications == 0 || maxNotifications > d->m_serverLimits.maxArrayLength)
+        maxNotifications = d->m_serverLimits.maxArrayLength;
 
     UaSubscription* subscription = new UaSubscription(subscriptionSettings);
     UaSubscriptionPrivate* s = subscription->d;
@@ -269,7 +269,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
     }
     if (d->m_transactionCount > 0)
         --d->m_transactionCount;
-    std::vector<OpcUa_SubscriptionAcknowledgement>& acks = d->m_pendingAcknowledgements;
+    std::vector<OpcUa_SubscriptionAcknowledgement>& acks = d->m_publish.pendingAcknowledgements;
     acks.erase(std::remove_if(acks.begin(), acks.end(),
                               [subscriptionId](const OpcUa_SubscriptionAcknowledgement& ack) {
                                   return ack.SubscriptionId == subscriptionId;

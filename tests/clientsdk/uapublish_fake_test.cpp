@@ -120,7 +120,7 @@ protected:
         m_subscription->addRef(); // the test's, as the application's subscription object holds one
         UaMutexGuard guard(&m_state->m_mutex);
         m_state->m_subscriptions[1] = m_subscription;
-        m_state->m_subscriptionCount = 1;
+        m_state->m_publish.subscriptionCount = 1;
         m_state->calculateSetPointPublishCount(false);
     }
     void TearDown() override
@@ -193,9 +193,9 @@ TEST_P(SetPointTest, FollowsTheSubscriptionCount)
 {
     UaMutexGuard guard(&m_state->m_mutex);
     m_state->m_urlInUse = GetParam().url;
-    m_state->m_subscriptionCount = GetParam().subscriptions;
+    m_state->m_publish.subscriptionCount = GetParam().subscriptions;
     m_state->calculateSetPointPublishCount(false);
-    EXPECT_EQ(m_state->m_publishSetPoint, GetParam().setPoint);
+    EXPECT_EQ(m_state->m_publish.setPoint, GetParam().setPoint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, SetPointTest, ::testing::ValuesIn(kSetPointRows),
@@ -204,29 +204,29 @@ INSTANTIATE_TEST_SUITE_P(Counts, SetPointTest, ::testing::ValuesIn(kSetPointRows
 TEST_F(PublishTest, RefusalLowersTheLimitAndANewSubscriptionRaisesItAgain)
 {
     UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_subscriptionCount = 2;
+    m_state->m_publish.subscriptionCount = 2;
     m_state->calculateSetPointPublishCount(false);
-    ASSERT_EQ(m_state->m_publishSetPoint, 3u);
+    ASSERT_EQ(m_state->m_publish.setPoint, 3u);
     m_state->calculateSetPointPublishCount(true);
-    EXPECT_EQ(m_state->m_publishSetPoint, 2u);
-    EXPECT_EQ(m_state->m_publishSetPointLimit, 2u);
-    m_state->m_subscriptionCount = 3;
+    EXPECT_EQ(m_state->m_publish.setPoint, 2u);
+    EXPECT_EQ(m_state->m_publish.setPointLimit, 2u);
+    m_state->m_publish.subscriptionCount = 3;
     m_state->calculateSetPointPublishCount(false);
-    EXPECT_EQ(m_state->m_publishSetPoint, 3u);
-    EXPECT_EQ(m_state->m_publishSetPointLimit, 3u);
+    EXPECT_EQ(m_state->m_publish.setPoint, 3u);
+    EXPECT_EQ(m_state->m_publish.setPointLimit, 3u);
 }
 
 TEST_F(PublishTest, RefusalAtZeroStaysAtZeroAndKeepsALimit)
 {
     UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_subscriptionCount = 0;
+    m_state->m_publish.subscriptionCount = 0;
     m_state->calculateSetPointPublishCount(false);
     m_state->calculateSetPointPublishCount(true);
-    EXPECT_EQ(m_state->m_publishSetPoint, 0u);
-    EXPECT_EQ(m_state->m_publishSetPointLimit, 1u);
-    m_state->m_subscriptionCount = 1;
+    EXPECT_EQ(m_state->m_publish.setPoint, 0u);
+    EXPECT_EQ(m_state->m_publish.setPointLimit, 1u);
+    m_state->m_publish.subscriptionCount = 1;
     m_state->calculateSetPointPublishCount(false);
-    EXPECT_EQ(m_state->m_publishSetPoint, 2u); // grows back by one over the limit
+    EXPECT_EQ(m_state->m_publish.setPoint, 2u); // grows back by one over the limit
 }
 
 TEST_F(PublishTest, SendsUpToTheSetPointAndTheServersRefusalLowersIt)
@@ -242,23 +242,23 @@ TEST_F(PublishTest, SendsUpToTheSetPointAndTheServersRefusalLowersIt)
     m_state->waitForTransactionCompletion();
     EXPECT_TRUE(m_hook.contains("Error: Publish failed [status=0x80780000]"));
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_publishSetPoint, 1u);
-    EXPECT_EQ(m_state->m_outstandingPublishRequests, 0u);
+    EXPECT_EQ(m_state->m_publish.setPoint, 1u);
+    EXPECT_EQ(m_state->m_publish.outstandingRequests, 0u);
 }
 
 TEST_F(PublishTest, RefusedBeginKeepsTheAcknowledgementsAndReportsReconnect)
 {
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_pendingAcknowledgements.push_back({1, 3});
+        m_state->m_publish.pendingAcknowledgements.push_back({1, 3});
     }
     uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::transport(OpcUa_BadConnectionClosed));
     m_state->sendPublishRequests(false, false);
     UaMutexGuard guard(&m_state->m_mutex);
     EXPECT_EQ(m_state->m_serverStatus, UaClient::ConnectionErrorApiReconnect);
-    EXPECT_EQ(m_state->m_outstandingPublishRequests, 0u);
-    ASSERT_EQ(m_state->m_pendingAcknowledgements.size(), 1u);
-    EXPECT_EQ(m_state->m_pendingAcknowledgements[0].SequenceNumber, 3u);
+    EXPECT_EQ(m_state->m_publish.outstandingRequests, 0u);
+    ASSERT_EQ(m_state->m_publish.pendingAcknowledgements.size(), 1u);
+    EXPECT_EQ(m_state->m_publish.pendingAcknowledgements[0].SequenceNumber, 3u);
 }
 
 // ---- Sequence numbers of data messages -------------------------------------------
@@ -332,7 +332,7 @@ TEST_F(PublishTest, KeepAliveCallsKeepAliveAndLeavesTheNumber)
     EXPECT_EQ(last(), 5u);
     EXPECT_TRUE(m_hook.contains("KeepAlive SequenceNumber (6) is contained in AvailableSequenceNumbers"));
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_pendingAcknowledgements.empty());
+    EXPECT_TRUE(m_state->m_publish.pendingAcknowledgements.empty());
 }
 
 TEST_F(PublishTest, UnknownSubscriptionIsAcknowledgedWithoutCallback)
@@ -343,15 +343,15 @@ TEST_F(PublishTest, UnknownSubscriptionIsAcknowledgedWithoutCallback)
     EXPECT_TRUE(m_hook.contains("Server sent invalid SubscriptionId 9"));
     EXPECT_TRUE(m_recorder.values.empty());
     UaMutexGuard guard(&m_state->m_mutex);
-    ASSERT_EQ(m_state->m_pendingAcknowledgements.size(), 1u);
-    EXPECT_EQ(m_state->m_pendingAcknowledgements[0].SubscriptionId, 9u);
+    ASSERT_EQ(m_state->m_publish.pendingAcknowledgements.size(), 1u);
+    EXPECT_EQ(m_state->m_publish.pendingAcknowledgements[0].SubscriptionId, 9u);
 }
 
 TEST_F(PublishTest, NoSubscriptionDropsThePendingAcknowledgements)
 {
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_pendingAcknowledgements.push_back({1, 3});
+        m_state->m_publish.pendingAcknowledgements.push_back({1, 3});
     }
     uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNoSubscription));
     m_state->sendPublishRequests(false, true);
@@ -360,7 +360,7 @@ TEST_F(PublishTest, NoSubscriptionDropsThePendingAcknowledgements)
     EXPECT_EQ(m_hook.levelOf("Publish ended: no subscription [status=0x80790000]"), UaTrace::Info);
     EXPECT_FALSE(m_hook.contains("Publish failed"));
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_pendingAcknowledgements.empty());
+    EXPECT_TRUE(m_state->m_publish.pendingAcknowledgements.empty());
 }
 
 TEST_F(PublishTest, DisconnectWaitsForAnOutstandingPublish)
@@ -372,7 +372,7 @@ TEST_F(PublishTest, DisconnectWaitsForAnOutstandingPublish)
     {
         UaMutexGuard guard(&m_state->m_mutex);
         m_state->m_isConnected = false;
-        m_state->m_outstandingPublishRequests = 0; // as a reconnection resets it
+        m_state->m_publish.outstandingRequests = 0; // as a reconnection resets it
     }
     std::atomic<bool> waited{false};
     std::thread waiter([&] {
@@ -397,8 +397,8 @@ TEST_F(PublishTest, DataReachesTheApplicationInDeliveryOrderWhenTheLaterJobRunsF
     m_state->enqueuePublishResponse(b);
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_outstandingPublishRequests = 2;
-        m_state->m_publishesInFlight = 2;
+        m_state->m_publish.outstandingRequests = 2;
+        m_state->m_publish.inFlight = 2;
     }
     std::vector<OpcUa_SubscriptionAcknowledgement> none;
     std::thread laterJob([&] { m_state->publishCallback(b, none); });
@@ -499,8 +499,8 @@ TEST_F(PublishTest, RepublishOfAnUnknownSubscriptionGivesItUpOnce)
     EXPECT_EQ(m_recorder.statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadSubscriptionIdInvalid}));
     UaMutexGuard guard(&m_state->m_mutex);
     EXPECT_TRUE(m_state->m_subscriptions.empty());
-    EXPECT_EQ(m_state->m_subscriptionCount, 0u);
-    EXPECT_EQ(m_state->m_publishSetPoint, 0u);
+    EXPECT_EQ(m_state->m_publish.subscriptionCount, 0u);
+    EXPECT_EQ(m_state->m_publish.setPoint, 0u);
     EXPECT_FALSE(m_subscription->m_isValid);
 }
 
@@ -519,7 +519,7 @@ protected:
             s->m_publishingEnabled = id != 2;
             UaMutexGuard guard(&m_state->m_mutex);
             m_state->m_subscriptions[id] = s;
-            ++m_state->m_subscriptionCount;
+            ++m_state->m_publish.subscriptionCount;
         }
     }
 
@@ -565,7 +565,7 @@ TEST_F(CheckTest, NoSubscriptionAsksEachGroupAndGivesUpTheUnknown)
     EXPECT_EQ(m_others[1].statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadSubscriptionIdInvalid}));
     UaMutexGuard guard(&m_state->m_mutex);
     EXPECT_EQ(m_state->m_subscriptions.size(), 1u);
-    EXPECT_EQ(m_state->m_subscriptionCount, 1u);
+    EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
 }
 
 TEST_F(CheckTest, ShortResultListGivesNothingUp)

@@ -511,7 +511,7 @@ TEST_F(FakeSessionTest, ChunkedRegisterNodesLeavesTheReturnedTimestampAsItWas)
 TEST_F(FakeSessionTest, ReadOf2500AtLimit1000IsSentAs1000And1000And500WithFreshHandles)
 {
     uafake::respond(&OpcUa_ReadRequest_EncodeableType, [](const uafake::Request& r) { return readValues(r); });
-    m_state->m_maxNodesPerRead = 1000;
+    m_state->m_serverLimits.maxNodesPerRead = 1000;
     UaReadValueIds ids;
     fillNodes(ids, 2500);
     ServiceSettings settings;
@@ -619,7 +619,7 @@ TEST_F(FakeSessionTest, ASecondChunkOf999ResultsFailsTheCallButKeepsTheFirstChun
     std::atomic<int> chunk{0};
     uafake::respond(&OpcUa_ReadRequest_EncodeableType,
                     [&chunk](const uafake::Request& r) { return readValues(r, chunk++ == 1 ? 1 : 0); });
-    m_state->m_maxNodesPerRead = 1000;
+    m_state->m_serverLimits.maxNodesPerRead = 1000;
     UaReadValueIds ids;
     fillNodes(ids, 2500);
     ServiceSettings settings;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -203,6 +204,45 @@ TEST_F(SessionTest, TransactionWaitEndsOnlyWhenTheLastCallIsBack)
     EXPECT_EQ(clock.m_ticks % 100000, 0); // slept in steps of 10 ms
     state->release();
     UaClock::setCurrent(nullptr);
+}
+
+TEST_F(SessionTest, AClockWaitEndsAtItsDeadlineOrWhenWoken)
+{
+    using Ms = std::chrono::milliseconds;
+    const auto elapsed = [](std::chrono::steady_clock::time_point since) {
+        return std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - since).count();
+    };
+    // The real clock waits on a condition: a wake ends a long wait at once, and
+    // one given before the wait ends the next wait.
+    UaClock* real = UaClock::current();
+    UaClockWaiter waiter;
+    auto start = std::chrono::steady_clock::now();
+    real->waitUntil(waiter, UaDateTime(real->now().toInt64() + 30 * 10000));
+    EXPECT_GE(elapsed(start), 29);
+    std::thread waker([&] {
+        std::this_thread::sleep_for(Ms(20));
+        waiter.wake();
+    });
+    start = std::chrono::steady_clock::now();
+    real->waitUntil(waiter, UaDateTime(real->now().toInt64() + 20000LL * 10000));
+    waker.join();
+    EXPECT_LT(elapsed(start), 10000);
+    waiter.wake();
+    start = std::chrono::steady_clock::now();
+    real->waitUntil(waiter, UaDateTime(real->now().toInt64() + 20000LL * 10000));
+    EXPECT_LT(elapsed(start), 10000);
+
+    // A clock that only counts its sleeps moves through them, 10 ms at most a step
+    // and at least one step, and a wake ends the wait after the step under way.
+    HandClock hand;
+    hand.waitUntil(waiter, UaDateTime(35 * 10000));
+    EXPECT_EQ(hand.m_ticks, 35 * 10000);
+    EXPECT_EQ(hand.m_sleeps, 4);
+    hand.waitUntil(waiter, UaDateTime(0));
+    EXPECT_EQ(hand.m_sleeps, 5);
+    waiter.wake();
+    hand.waitUntil(waiter, UaDateTime(hand.m_ticks + 1000 * 10000));
+    EXPECT_EQ(hand.m_sleeps, 6);
 }
 
 } // namespace

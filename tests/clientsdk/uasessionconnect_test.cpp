@@ -447,10 +447,10 @@ TEST_P(WatchdogAfterCreation, IsAtMostHalfTheRevisedTimeoutAndAtLeast1000)
     script.revisedTimeout = GetParam().revisedTimeout;
     serve(script, kNone);
     secure(kNone);
-    d->m_watchdogTime = 5000;
+    d->m_monitor.watchdogTime = 5000;
     ASSERT_EQ(connectAndCreate().statusCode(), OpcUa_Good);
     EXPECT_EQ(d->m_sessionTimeout, GetParam().revisedTimeout);
-    EXPECT_EQ(d->m_watchdogTime, GetParam().watchdog);
+    EXPECT_EQ(d->m_monitor.watchdogTime, GetParam().watchdog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WatchdogAfterCreation,

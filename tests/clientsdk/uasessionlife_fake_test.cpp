@@ -485,7 +485,7 @@ TEST_P(ReconnectDecision, OneAttempt)
         d->m_isConnected = true;
         d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
         d->m_sessionCreated = row.created;
-        d->m_reconnectFailures = row.failuresBefore;
+        d->m_monitor.reconnectFailures = row.failuresBefore;
     }
     if (row.activation != OpcUa_Good)
         uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, uafake::Answer::fault(row.activation));
@@ -493,7 +493,7 @@ TEST_P(ReconnectDecision, OneAttempt)
     const size_t activationsBefore = requests(OpcUa_ActivateSessionRequest_EncodeableType);
 
     EXPECT_EQ(d->reconnect().statusCode(), row.result);
-    EXPECT_EQ(d->m_reconnectFailures, row.failuresAfter);
+    EXPECT_EQ(d->m_monitor.reconnectFailures, row.failuresAfter);
     EXPECT_EQ(requests(OpcUa_CreateSessionRequest_EncodeableType) - createsBefore, row.newSession ? 1u : 0u);
     EXPECT_EQ(requests(OpcUa_ActivateSessionRequest_EncodeableType) - activationsBefore,
               (row.created ? 1u : 0u) + (row.newSession ? 1u : 0u));
@@ -555,7 +555,7 @@ TEST_F(SessionLifeTest, ANewSessionTellsEachValidSubscriptionAndForgetsThemAll)
             d->m_subscriptions[i + 1] = subscriptions[i];
         }
         subscriptions[1]->m_isValid = false;
-        d->m_subscriptionCount = 2;
+        d->m_publish.subscriptionCount = 2;
         d->m_isConnected = true;
         d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
         d->m_sessionCreated = false;
@@ -564,7 +564,7 @@ TEST_F(SessionLifeTest, ANewSessionTellsEachValidSubscriptionAndForgetsThemAll)
     EXPECT_EQ(statuses.changes, (std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>>{
                                     {40u, OpcUa_BadSubscriptionIdInvalid}}));
     EXPECT_TRUE(d->m_subscriptions.empty());
-    EXPECT_EQ(d->m_subscriptionCount, 0u);
+    EXPECT_EQ(d->m_publish.subscriptionCount, 0u);
     EXPECT_FALSE(subscriptions[0]->m_isValid);
     for (UaSubscriptionPrivate* subscription : subscriptions)
         subscription->release();
@@ -687,6 +687,39 @@ TEST_F(SessionLifeTest, TheDataDumpHasNoSecretsAndNoLineForAnUnknownMode)
                                      std::string::npos;
     }
     EXPECT_TRUE(sawPolicy);
+}
+
+// On the real clock the monitor sleeps until its next deadline, the watchdog 5 s
+// away here, yet acts at once on a new publish set point and on disconnect.
+TEST_F(SessionLifeTest, OnTheRealClockTheMonitorActsAtOnceOnANewSetPointAndOnDisconnect)
+{
+    UaClock::setCurrent(nullptr);
+    uafake::respond(&OpcUa_PublishRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::none(OpcUa_BadTimeout); });
+    ASSERT_EQ(connect(), OpcUa_Good);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the monitor waits
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                   .count() / 1000.0;
+    };
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        d->m_publish.subscriptionCount = 1;
+        d->calculateSetPointPublishCount(false);
+    }
+    // One subscription keeps two outstanding.
+    while (requests(OpcUa_PublishRequest_EncodeableType) < 2 && seconds() < 4)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(requests(OpcUa_PublishRequest_EncodeableType), 2u);
+    EXPECT_LT(seconds(), 2.0);
+    {
+        UaMutexGuard guard(&d->m_mutex);
+        d->m_publish.subscriptionCount = 0;
+    }
+    ServiceSettings settings;
+    EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+    EXPECT_LT(seconds(), 4.0); // the unanswered Publish is waited for 1 s
 }
 
 } // namespace

@@ -190,7 +190,7 @@ protected:
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         {
             UaMutexGuard guard(&m_state->m_mutex);
-            m_state->m_maxArrayLength = 65536;
+            m_state->m_serverLimits.maxArrayLength = 65536;
         }
         m_session.reset(new UaSession(m_state));
     }
@@ -220,8 +220,8 @@ protected:
     void setLimits(OpcUa_UInt32 operations, OpcUa_UInt32 monitoredItems)
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_maxOperationsPerServiceCall = operations;
-        m_state->m_maxMonitoredItemsPerCall = monitoredItems;
+        m_state->m_serverLimits.maxOperationsPerServiceCall = operations;
+        m_state->m_serverLimits.maxMonitoredItemsPerCall = monitoredItems;
     }
     // Of the registered subscription 9.
     OpcUa_UInt32 transactions()
@@ -234,7 +234,7 @@ protected:
     OpcUa_UInt32 setPoint()
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        return m_state->m_publishSetPoint;
+        return m_state->m_publish.setPoint;
     }
 
     TestClock m_clock;
@@ -272,7 +272,7 @@ TEST_F(SubscriptionFakeTest, CreateWritesTheRevisedValuesBackAndRegisters)
     EXPECT_EQ(subscription->clientSubscriptionHandle(), 42u);
     EXPECT_EQ(setPoint(), 2u);
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_subscriptionCount, 1u);
+    EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
     EXPECT_EQ(m_state->m_subscriptions.count(7), 1u);
     EXPECT_EQ(m_state->m_transactionCount, 0u);
 }
@@ -346,7 +346,7 @@ TEST_P(DuplicateTest, GivesTheOldEntryUpOnce)
     EXPECT_TRUE(m_recorder.statusChanges.empty());
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        EXPECT_EQ(m_state->m_subscriptionCount, 1u);
+        EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
         ASSERT_EQ(m_state->m_subscriptions.count(5), 1u);
         EXPECT_EQ(m_state->m_subscriptions[5]->m_clientSubscriptionHandle, 2u);
         EXPECT_EQ(m_state->m_subscriptionList.size(), 2u);
@@ -420,7 +420,7 @@ TEST_F(SubscriptionFakeTest, TransferHandsTheAvailableNumbersOverOrRefuses)
     EXPECT_TRUE(m_hook.contains("Error: UaSession::transferSubscription - number of results does not match number of "
                                 "requests"));
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_subscriptionCount, 1u);
+    EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
 }
 
 TEST_F(SubscriptionFakeTest, DeleteSendsOnceRemovesAndClearsThePointer)
@@ -428,8 +428,8 @@ TEST_F(SubscriptionFakeTest, DeleteSendsOnceRemovesAndClearsThePointer)
     UaSubscription* subscription = create(9);
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_pendingAcknowledgements.push_back({9, 3});
-        m_state->m_pendingAcknowledgements.push_back({4, 1});
+        m_state->m_publish.pendingAcknowledgements.push_back({9, 3});
+        m_state->m_publish.pendingAcknowledgements.push_back({4, 1});
     }
     uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType,
                  statusAnswer<OpcUa_DeleteSubscriptionsResponse>(&OpcUa_DeleteSubscriptionsResponse_EncodeableType, 1));
@@ -446,8 +446,8 @@ TEST_F(SubscriptionFakeTest, DeleteSendsOnceRemovesAndClearsThePointer)
         UaMutexGuard guard(&m_state->m_mutex);
         EXPECT_TRUE(m_state->m_subscriptions.empty());
         EXPECT_TRUE(m_state->m_subscriptionList.empty());
-        ASSERT_EQ(m_state->m_pendingAcknowledgements.size(), 1u);
-        EXPECT_EQ(m_state->m_pendingAcknowledgements[0].SubscriptionId, 4u);
+        ASSERT_EQ(m_state->m_publish.pendingAcknowledgements.size(), 1u);
+        EXPECT_EQ(m_state->m_publish.pendingAcknowledgements[0].SubscriptionId, 4u);
     }
     // A second delete: the pointer is null; a stale pointer is not this session's.
     EXPECT_EQ(m_session->deleteSubscription(service, &subscription, 0).statusCode(), OpcUa_BadInvalidArgument);
@@ -468,7 +468,7 @@ TEST_F(SubscriptionFakeTest, DeleteWithTheChannelDownSendsNothingAndRemovesLocal
     EXPECT_TRUE(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).empty());
     UaMutexGuard guard(&m_state->m_mutex);
     EXPECT_TRUE(m_state->m_subscriptions.empty());
-    EXPECT_EQ(m_state->m_subscriptionCount, 0u);
+    EXPECT_EQ(m_state->m_publish.subscriptionCount, 0u);
 }
 
 TEST_F(SubscriptionFakeTest, DeleteWithAPendingCallCompletesAsynchronouslyAndDeletesLater)
@@ -538,7 +538,7 @@ TEST_F(SubscriptionFakeTest, ACreatedSubscriptionReceivesItsDataUntilDeleted)
     // A message still on its way finds no subscription: acknowledged, not delivered.
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_publishSetPoint = 1;
+        m_state->m_publish.setPoint = 1;
     }
     uafake::push(&OpcUa_PublishRequest_EncodeableType, publishAnswer(2));
     m_state->sendPublishRequests(false, true);
@@ -557,7 +557,7 @@ TEST_F(SubscriptionFakeTest, DisconnectDeletesTheObjectsStillHandedOut)
     UaMutexGuard guard(&m_state->m_mutex);
     EXPECT_TRUE(m_state->m_subscriptionList.empty());
     EXPECT_TRUE(m_state->m_subscriptions.empty());
-    EXPECT_EQ(m_state->m_subscriptionCount, 0u);
+    EXPECT_EQ(m_state->m_publish.subscriptionCount, 0u);
 }
 
 // ---- Monitored items in chunks -----------------------------------------------------------
@@ -796,7 +796,7 @@ TEST_P(RepublishTest, FillsTheOutputsOnlyForTheAskedMessage)
     EXPECT_EQ(values.length(), row.values);
     EXPECT_TRUE(changed.isGood());
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_pendingAcknowledgements.size(), row.acknowledged ? 1u : 0u);
+    EXPECT_EQ(m_state->m_publish.pendingAcknowledgements.size(), row.acknowledged ? 1u : 0u);
     EXPECT_EQ(m_state->m_subscriptions[9]->m_lastSequenceNumber, 0u);
 }
 

@@ -328,4 +328,46 @@ TEST_F(FaultChannel, ServerCloseAndResetLoseTheChannel)
     EXPECT_EQ(events.count(OpcUa_Channel_Event_Disconnected), 2);
 }
 
+// A synchronous call alone on the channel reads its own response on its own
+// thread; a Disconnect or a lost connection still ends its wait at once, with the
+// status it always had.
+TEST_F(FaultChannel, AStalledSynchronousCallEndsAtDisconnectAndAtLoss)
+{
+    const struct
+    {
+        const char* name;
+        bool disconnect; // else the connection drops
+        OpcUa_StatusCode result;
+        int lossEvents;
+    } rows[] = {{"disconnect", true, OpcUa_BadDisconnect, 0}, {"drop", false, OpcUa_BadCommunicationError, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(through("QV_PEER_DEFAULT_URL_FILE"));
+        const int lossesBefore = events.count(OpcUa_Channel_Event_Disconnected);
+        proxy->stall();
+        std::atomic<OpcUa_StatusCode> result{OpcUa_Good};
+        std::atomic<bool> done{false};
+        std::thread caller([&] {
+            OpcUa_DataValue value;
+            result = readValue(numeric(2258), &value, 60000);
+            done = true;
+        });
+        std::this_thread::sleep_for(Ms(100)); // sent, waiting in its receive
+        EXPECT_FALSE(done);
+        const auto start = std::chrono::steady_clock::now();
+        if (row.disconnect)
+            EXPECT_EQ(OpcUa_Channel_Disconnect(channel), OpcUa_Good);
+        else
+            proxy->drop();
+        caller.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, Ms(2000));
+        EXPECT_EQ(result.load(), row.result) << std::hex << result.load();
+        if (row.lossEvents) {
+            EXPECT_TRUE(events.waitFor(OpcUa_Channel_Event_Disconnected, Ms(2000)));
+        }
+        std::this_thread::sleep_for(Ms(100));
+        EXPECT_EQ(events.count(OpcUa_Channel_Event_Disconnected) - lossesBefore, row.lossEvents);
+    }
+}
+
 } // namespace

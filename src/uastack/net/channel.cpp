@@ -26,6 +26,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,12 +60,20 @@ Channel::~Channel()
 {
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
+    if (m_epollFd >= 0)
+        ::close(m_epollFd);
 }
 
 OpcUa_StatusCode Channel::start()
 {
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wakeFd < 0)
+    m_epollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (m_wakeFd < 0 || m_epollFd < 0)
+        return OpcUa_BadResourceUnavailable;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = m_wakeFd;
+    if (::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_wakeFd, &ev) != 0)
         return OpcUa_BadResourceUnavailable;
     static const OpcUa_String kStandard = {0, sizeof("http://opcfoundation.org/UA/") - 1,
                                            const_cast<char*>("http://opcfoundation.org/UA/")};
@@ -113,6 +122,7 @@ OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionSt
         m_lastReceivedSequence = 0;
         m_timedOut.clear();
         m_timedOutSet.clear();
+        m_lateAwaited = 0;
     }
     {
         std::lock_guard<std::mutex> sendLock(m_sendMutex);

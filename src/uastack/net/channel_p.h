@@ -1,5 +1,14 @@
 // A client channel: opc.tcp connection, UA Secure Conversation under every policy,
 // one receive (I/O) thread and one dispatcher thread.
+//
+// Reading the socket is one role at a time. The I/O thread holds it while it
+// watches the socket; a synchronous caller whose request is the only one
+// outstanding takes it over (the I/O thread stops watching for data, without
+// being woken) and reads its own response on its own thread: a send, a receive
+// and one context switch per call. Everything it receives is handled as the I/O
+// thread would; a loss it meets is handed back for the I/O thread to report.
+// While nothing is outstanding the I/O thread waits only for the peer's close, so
+// a caller taking the role needs no system call to keep it from reading.
 #pragma once
 
 #include <uastack/opcua_channel.h>
@@ -134,7 +143,27 @@ private:
     OpcUa_StatusCode encodeBody(const OpcUa_EncodeableType* type, const void* object, EncodedBody& out);
     OpcUa_StatusCode decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
                                 void** object);
-    OpcUa_StatusCode registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType, void* request);
+    // The reader role as a synchronous caller took it.
+    struct ReaderRole
+    {
+        bool taken = false;
+        int fd = -1;
+        std::uint64_t generation = 0;
+    };
+    // role: a synchronous caller that takes the reader role when nothing else is outstanding.
+    OpcUa_StatusCode registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType, void* request,
+                                     ReaderRole* role = nullptr);
+    // The caller holding the reader role reads until its request is done; Bad:
+    // the connection is lost with that cause.
+    OpcUa_StatusCode readOwnResponse(const PendingPtr& p, const ReaderRole& role);
+    // The I/O thread watches the socket again and reports the cause of a loss.
+    void handBack(const ReaderRole& role, OpcUa_StatusCode cause);
+    // Reads once (blocking up to the socket's receive time-out, or not at all) and
+    // handles every whole chunk received; Bad: the connection is lost with it.
+    OpcUa_StatusCode readChunks(int fd, bool blocking);
+    // With m_mutex: a request past its deadline completes with BadTimeout and its
+    // late response is dropped quietly.
+    void timeOutLocked(const PendingPtr& p);
     // tryOnly: give up (BadRequestInterrupted) rather than wait behind another sender.
     OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const EncodedBody& body,
                                 bool tryOnly = false);
@@ -169,6 +198,21 @@ private:
     // State, pending requests, token: m_mutex.
     std::mutex m_mutex;
     std::condition_variable m_ioCv;
+    // The reader role (m_mutex): the I/O thread watches the connection's socket
+    // (m_ioWatching) and is reading it (m_ioReading), or a caller reads it
+    // (m_callerReading); a loss that caller met waits in m_handedCause.
+    bool m_ioWatching = false;
+    bool m_ioReading = false;
+    bool m_callerReading = false;
+    bool m_rxBlocking = false;   // the socket blocks, so a caller may wait in recv
+    // The I/O thread waits for data only while something is outstanding that no
+    // caller reads itself; otherwise only for the peer's close (m_mutex).
+    bool m_watchIn = false;
+    std::uint32_t m_lateAwaited = 0;   // timed out, their answers not seen yet
+    // Data is awaited: something outstanding, a renewal, or a late answer to drop.
+    bool awaitingDataLocked() const { return !m_pending.empty() || m_renewRequestId != 0 || m_lateAwaited != 0; }
+    void watchLocked(bool data);
+    OpcUa_StatusCode m_handedCause = OpcUa_Good;
     State m_state = State::Created;
     std::uint64_t m_generation = 0;
     bool m_stop = false;
@@ -230,7 +274,8 @@ private:
     bool m_acceptHasAudit = false;
     std::string m_acceptAudit;
 
-    int m_wakeFd = -1;   // eventfd: wakes the I/O thread's poll
+    int m_wakeFd = -1;   // eventfd: wakes the I/O thread's wait
+    int m_epollFd = -1;  // what the I/O thread waits on: the wake-up and the socket
     std::thread m_io;
 
     // Dispatcher: m_dispatchMutex.
@@ -242,7 +287,10 @@ private:
     std::thread m_dispatcher;
     std::thread::id m_dispatcherId;
 
-    // I/O thread only (and Connect before the I/O thread takes the connection).
+    // The reader role's (and Connect's before the I/O thread takes the connection).
+    Bytes m_rxBuffer;
+    std::size_t m_rxFilled = 0;
+    long m_rxTimeoutUs = 0;   // the socket's receive time-out as last set
     std::map<std::uint32_t, Assembly> m_assembly;
     std::shared_ptr<const TokenKeys> m_receiveKeys;
     std::shared_ptr<const TokenKeys> m_previousReceiveKeys;

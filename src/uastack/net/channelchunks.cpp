@@ -232,6 +232,8 @@ OpcUa_StatusCode Channel::finishMessage(std::uint32_t requestId, Assembly& a)
         auto it = m_pending.find(requestId);
         if (it == m_pending.end()) {
             if (m_timedOutSet.count(requestId)) {
+                if (m_lateAwaited > 0)
+                    --m_lateAwaited;
                 OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING,
                                 "Channel: late response to timed-out request %u dropped\n", requestId);
                 return OpcUa_Good;

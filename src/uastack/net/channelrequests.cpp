@@ -9,7 +9,11 @@
 
 #include "proxystub_p.h"
 
+#include <algorithm>
 #include <cstring>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 namespace uastack {
 namespace net {
@@ -22,7 +26,7 @@ std::uint32_t Channel::nextRequestId()
 }
 
 OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType,
-                                          void* request)
+                                          void* request, ReaderRole* role)
 {
     EncodedBody body;
     OpcUa_StatusCode s = encodeBody(requestType, request, body);
@@ -37,10 +41,21 @@ OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_Encod
         p->id = nextRequestId();
         p->deadline = Clock::now() + scaled(std::uint64_t(hint ? hint : 600000) + 1000);
         m_pending[p->id] = p;
-        // The I/O thread plans its next wake-up with the new deadline; one due no
-        // sooner than the planned wake-up needs no extra wake-up (a context switch
-        // per request otherwise).
-        sooner = p->deadline < m_plannedWake;
+        if (role && m_pending.size() == 1 && m_ioWatching && m_rxBlocking && !m_ioReading && !m_callerReading) {
+            m_callerReading = true;
+            role->taken = true;
+            role->fd = m_ioFd;
+            role->generation = m_generation;
+            // Before the request goes out, so the I/O thread never wakes for its response.
+            watchLocked(false);
+        } else if (!m_callerReading) {
+            watchLocked(true);
+        }
+        // A synchronous caller keeps its own deadline. For the others the I/O
+        // thread plans its next wake-up with the new deadline; one due no sooner
+        // than the planned wake-up needs no extra wake-up (a context switch per
+        // request otherwise).
+        sooner = !p->sync && p->deadline < m_plannedWake;
     }
     if (sooner)
         wakeIo();
@@ -65,14 +80,72 @@ OpcUa_StatusCode Channel::call(const OpcUa_EncodeableType* requestType, void* re
     auto p = std::make_shared<Pending>();
     p->sync = true;
     p->responseType = responseType;
-    OpcUa_StatusCode s = registerAndSend(p, requestType, request);
+    ReaderRole role;
+    OpcUa_StatusCode s = registerAndSend(p, requestType, request, &role);
+    if (role.taken)
+        handBack(role, OpcUa_IsGood(s) ? readOwnResponse(p, role) : OpcUa_Good);
     if (OpcUa_IsBad(s))
         return s;
     std::unique_lock<std::mutex> lock(m_mutex);
-    p->cv.wait(lock, [&] { return p->done; });
+    while (!p->done) {
+        if (p->cv.wait_until(lock, p->deadline) == std::cv_status::timeout && !p->done)
+            timeOutLocked(p);
+    }
     *response = p->response;
     *actualType = p->type;
     return p->status;
+}
+
+OpcUa_StatusCode Channel::readOwnResponse(const PendingPtr& p, const ReaderRole& role)
+{
+    const int fd = role.fd;
+    const std::uint64_t generation = role.generation;
+    OpcUa_StatusCode cause = OpcUa_Good;
+    for (;;) {
+        Clock::duration left;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (p->done || m_stop || m_generation != generation)
+                break;
+            const Clock::time_point now = Clock::now();
+            if (now >= p->deadline) {
+                timeOutLocked(p);
+                break;
+            }
+            left = p->deadline - now;
+        }
+        // The receive waits at most until the deadline, give or take a little:
+        // most calls share one time-out hint, so the socket option rarely changes.
+        const long us = long(std::chrono::duration_cast<std::chrono::microseconds>(left).count()) + 1;
+        const long tolerance = std::min(us / 8, 50000L);
+        if (m_rxTimeoutUs > us + tolerance || m_rxTimeoutUs < us - tolerance) {
+            timeval tv{us / 1000000, us % 1000000};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+            m_rxTimeoutUs = us;
+        }
+        cause = readChunks(fd, true);
+        if (OpcUa_IsBad(cause))
+            break;
+    }
+    return cause;
+}
+
+void Channel::handBack(const ReaderRole& role, OpcUa_StatusCode cause)
+{
+    const std::uint64_t generation = role.generation;
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callerReading = false;
+        watchLocked(awaitingDataLocked());
+        if (OpcUa_IsBad(cause) && m_generation == generation) {
+            m_handedCause = cause;
+            wake = true;
+        }
+        m_ioCv.notify_all();
+    }
+    if (wake)   // the socket may have nothing more to say
+        wakeIo();
 }
 
 OpcUa_StatusCode Channel::begin(const OpcUa_EncodeableType* requestType, void* request,
@@ -141,16 +214,32 @@ void Channel::expireLocked(Clock::time_point now)
     for (auto& e : m_pending)
         if (e.second->deadline <= now)
             expired.push_back(e.second);
-    for (auto& p : expired) {
-        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING, "Channel: request %u timed out\n", p->id);
-        m_timedOut.push_back(p->id);
-        m_timedOutSet.insert(p->id);
-        if (m_timedOut.size() > kTimedOutKept) {
-            m_timedOutSet.erase(m_timedOut.front());
-            m_timedOut.pop_front();
-        }
-        completeLocked(p, OpcUa_BadTimeout, nullptr, nullptr);
+    for (auto& p : expired)
+        timeOutLocked(p);
+}
+
+void Channel::watchLocked(bool data)
+{
+    if (!m_ioWatching || data == m_watchIn)
+        return;
+    epoll_event ev{};
+    ev.events = data ? EPOLLIN | EPOLLRDHUP : EPOLLRDHUP;
+    ev.data.fd = m_ioFd;
+    ::epoll_ctl(m_epollFd, EPOLL_CTL_MOD, m_ioFd, &ev);
+    m_watchIn = data;
+}
+
+void Channel::timeOutLocked(const PendingPtr& p)
+{
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING, "Channel: request %u timed out\n", p->id);
+    m_timedOut.push_back(p->id);
+    m_timedOutSet.insert(p->id);
+    ++m_lateAwaited;
+    if (m_timedOut.size() > kTimedOutKept) {
+        m_timedOutSet.erase(m_timedOut.front());
+        m_timedOut.pop_front();
     }
+    completeLocked(p, OpcUa_BadTimeout, nullptr, nullptr);
 }
 
 Clock::time_point Channel::nextWakeLocked() const

@@ -12,7 +12,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
+#include <fcntl.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,7 +39,18 @@ void Channel::ioMain()
         lock.unlock();
         m_assembly.clear();
         const OpcUa_StatusCode cause = receiveLoop(fd, generation);
+        lock.lock();
+        // A caller reading the socket lets go first: it meets the end of the stream.
+        m_ioWatching = false;
+        if (m_callerReading) {
+            ::shutdown(fd, SHUT_RDWR);
+            m_ioCv.wait(lock, [&] { return !m_callerReading; });
+        }
+        m_handedCause = OpcUa_Good;
+        lock.unlock();
+        ::epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
         m_assembly.clear();
+        m_rxFilled = 0;
         m_receiveKeys.reset();   // key bytes are wiped as they go
         m_previousReceiveKeys.reset();
         lock.lock();
@@ -63,10 +75,21 @@ void Channel::ioMain()
 
 OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
 {
-    Bytes buffer;
-    std::size_t filled = 0;
-    const std::uint32_t maxChunk = m_limits.receiveBufferSize;
-    buffer.resize(maxChunk);
+    m_rxBuffer.resize(m_limits.receiveBufferSize);
+    m_rxFilled = 0;
+    m_rxTimeoutUs = 0;
+    {
+        const int flags = ::fcntl(fd, F_GETFL);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLRDHUP;
+        ev.data.fd = fd;
+        if (::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, fd, &ev) != 0)
+            return OpcUa_BadCommunicationError;
+        m_watchIn = true;
+        m_rxBlocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+        m_ioWatching = true;
+    }
     std::uint32_t renewId = 0;
     std::uint32_t lifetime = 0;
     for (;;) {
@@ -75,6 +98,8 @@ OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stop || m_generation != generation)
                 return OpcUa_Good;
+            if (OpcUa_IsBad(m_handedCause))
+                return m_handedCause;
             const Clock::time_point now = Clock::now();
             expireLocked(now);
             if (m_renewRequestId && now >= m_tokenEnd)
@@ -86,6 +111,8 @@ OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
             }
             wake = nextWakeLocked();
             m_plannedWake = wake;
+            if (!m_callerReading)
+                watchLocked(awaitingDataLocked());
         }
         if (renewId) {   // sent without m_mutex: a blocked send must not stall the callers
             std::lock_guard<std::mutex> sendLock(m_sendMutex);
@@ -93,46 +120,75 @@ OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
                 return OpcUa_BadCommunicationError;
             renewId = 0;
         }
-        pollfd p[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        const int r = ::poll(p, 2, msLeft(wake));
+        epoll_event events[2];
+        const int r = ::epoll_wait(m_epollFd, events, 2, msLeft(wake));
         if (r < 0 && errno != EINTR)
             return OpcUa_BadCommunicationError;
-        if (r <= 0)
-            continue;
-        if (p[1].revents) {
-            std::uint64_t v;
-            ssize_t n = ::read(m_wakeFd, &v, sizeof(v));
-            (void)n;
+        bool socketEvent = false;
+        for (int i = 0; i < r; ++i) {
+            if (events[i].data.fd == m_wakeFd) {
+                std::uint64_t v;
+                ssize_t n = ::read(m_wakeFd, &v, sizeof(v));
+                (void)n;
+            } else {
+                socketEvent = true;
+            }
         }
-        if (!p[0].revents)
+        if (!socketEvent)
             continue;
-        const ssize_t got = ::recv(fd, buffer.data() + filled, buffer.size() - filled, MSG_DONTWAIT);
-        if (got == 0)
-            return OpcUa_BadConnectionClosed;
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_callerReading) {
+                // Only a hang-up or an error reaches here while a caller reads: wait
+                // for it to hand the socket back, keeping the deadlines.
+                m_ioCv.wait_until(lock, wake, [&] {
+                    return !m_callerReading || m_stop || m_generation != generation;
+                });
                 continue;
-            return OpcUa_BadCommunicationError;
+            }
+            m_ioReading = true;
         }
-        filled += std::size_t(got);
-        std::size_t at = 0;
-        while (filled - at >= 8) {
-            unsigned char* chunk = buffer.data() + at;
-            const std::uint32_t size = get32(chunk + 4);
-            if (size < 8 || size > maxChunk)
-                return OpcUa_BadTcpMessageTooLarge;
-            if (filled - at < size)
-                break;
-            const OpcUa_StatusCode s = processChunk(chunk, size);
-            if (OpcUa_IsBad(s))
-                return s;
-            at += size;
+        const OpcUa_StatusCode s = readChunks(fd, false);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ioReading = false;
         }
-        if (at) {
-            std::memmove(buffer.data(), buffer.data() + at, filled - at);
-            filled -= at;
-        }
+        if (OpcUa_IsBad(s))
+            return s;
     }
+}
+
+OpcUa_StatusCode Channel::readChunks(int fd, bool blocking)
+{
+    const std::uint32_t maxChunk = m_limits.receiveBufferSize;
+    const ssize_t got =
+        ::recv(fd, m_rxBuffer.data() + m_rxFilled, m_rxBuffer.size() - m_rxFilled, blocking ? 0 : MSG_DONTWAIT);
+    if (got == 0)
+        return OpcUa_BadConnectionClosed;
+    if (got < 0) {
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+            return OpcUa_Good;
+        return OpcUa_BadCommunicationError;
+    }
+    m_rxFilled += std::size_t(got);
+    std::size_t at = 0;
+    while (m_rxFilled - at >= 8) {
+        unsigned char* chunk = m_rxBuffer.data() + at;
+        const std::uint32_t size = get32(chunk + 4);
+        if (size < 8 || size > maxChunk)
+            return OpcUa_BadTcpMessageTooLarge;
+        if (m_rxFilled - at < size)
+            break;
+        const OpcUa_StatusCode s = processChunk(chunk, size);
+        if (OpcUa_IsBad(s))
+            return s;
+        at += size;
+    }
+    if (at) {
+        std::memmove(m_rxBuffer.data(), m_rxBuffer.data() + at, m_rxFilled - at);
+        m_rxFilled -= at;
+    }
+    return OpcUa_Good;
 }
 
 void Channel::enqueue(Item&& item)

@@ -1,7 +1,10 @@
 // Synchronous UaSession::read of 1 and of 1000 nodes against the node-opcua test
 // server (started here), beside a node-opcua client doing the same awaited reads
-// on the same server. Compare reads per second of client CPU time
-// (per_cpu_second): the server paces both clients.
+// on the same server, and beside a plain loopback socket exchanging messages of
+// the same sizes (rawLoopback, the physical floor). Compare reads per second of
+// client CPU time (per_cpu_second): the server paces every client. Run them with
+// --benchmark_repetitions and --benchmark_enable_random_interleaving and compare
+// medians. idleSession shows what a connected session costs while nobody calls it.
 
 #include <clientsdk/uasession.h>
 
@@ -14,15 +17,34 @@
 #include <benchmark/benchmark.h>
 #include <qvtest/stackbench.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace UaClientSdk;
 
 namespace {
 
 using qvbench::processCpuSeconds;
+
+// Voluntary context switches of every thread of this process so far.
+double voluntarySwitches()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_nvcsw);
+}
 
 qvbench::TestServer& server()
 {
@@ -94,6 +116,7 @@ void sessionRead(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         client.session().read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics);
     const double cpu0 = processCpuSeconds();
+    const double switches0 = voluntarySwitches();
     std::int64_t reads = 0;
     for (auto _ : state) {
         const UaStatus status =
@@ -105,7 +128,9 @@ void sessionRead(benchmark::State& state)
         ++reads;
     }
     const double cpu = processCpuSeconds() - cpu0;
+    const double switches = voluntarySwitches() - switches0;
     state.counters["per_cpu_second"] = cpu > 0 ? double(reads) / cpu : 0;
+    state.counters["vcsw_per_read"] = reads > 0 ? switches / double(reads) : 0;
     state.SetItemsProcessed(reads);
 }
 BENCHMARK(sessionRead)->Arg(1)->Arg(1000)->UseRealTime()->MinTime(3.0);
@@ -129,5 +154,117 @@ void nodeClientRead(benchmark::State& state)
     state.counters["per_cpu_second"] = cpu > 0 ? reads / cpu : 0;
 }
 BENCHMARK(nodeClientRead)->Arg(1)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The bytes a Read of 1 and of 1000 nodes puts on the wire with this server
+// (request, response), sent and received over a plain loopback TCP connection to
+// a child process that answers each request at once.
+void rawLoopback(benchmark::State& state)
+{
+    const std::size_t requestSize = std::size_t(state.range(0));
+    const std::size_t responseSize = std::size_t(state.range(1));
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || ::listen(listener, 1) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        state.SkipWithError("no loopback socket");
+        return;
+    }
+    std::vector<char> buffer(std::max(requestSize, responseSize), 'x');
+    const auto exchange = [&](int fd, std::size_t send, std::size_t receive) {
+        for (std::size_t done = 0; done < send;) {
+            const ssize_t n = ::send(fd, buffer.data() + done, send - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            done += std::size_t(n);
+        }
+        for (std::size_t done = 0; done < receive;) {
+            const ssize_t n = ::recv(fd, buffer.data(), receive - done, 0);
+            if (n <= 0)
+                return false;
+            done += std::size_t(n);
+        }
+        return true;
+    };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        std::size_t got = 0;
+        for (;;) { // answers every whole request
+            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+            if (n <= 0)
+                ::_exit(0);
+            for (got += std::size_t(n); got >= requestSize; got -= requestSize)
+                if (!exchange(fd, responseSize, 0))
+                    ::_exit(0);
+        }
+    }
+    ::close(listener);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        state.SkipWithError("cannot connect");
+    } else {
+        const double cpu0 = processCpuSeconds();
+        const double switches0 = voluntarySwitches();
+        std::int64_t calls = 0;
+        for (auto _ : state) {
+            if (!exchange(fd, requestSize, responseSize)) {
+                state.SkipWithError("exchange failed");
+                break;
+            }
+            ++calls;
+        }
+        const double cpu = processCpuSeconds() - cpu0;
+        state.counters["per_cpu_second"] = cpu > 0 ? double(calls) / cpu : 0;
+        state.counters["vcsw_per_read"] = calls > 0 ? (voluntarySwitches() - switches0) / double(calls) : 0;
+    }
+    ::close(fd);
+    ::waitpid(child, nullptr, 0);
+}
+BENCHMARK(rawLoopback)->Args({112, 70})->Args({18094, 10060})->UseRealTime()->MinTime(3.0);
+
+class QuietCallback : public UaSessionCallback
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus) override {}
+};
+
+// A connected session with no calls and no subscriptions: its own threads only.
+void idleSession(benchmark::State& state)
+{
+    UaPlatformSetup::init();
+    QuietCallback callback;
+    {
+        UaSession session;
+        SessionConnectInfo info;
+        info.SessionName = "idlebench";
+        SessionSecurityInfo security;
+        ServiceSettings settings;
+        if (!session.connect(server().url().c_str(), info, security, &callback).isGood()) {
+            state.SkipWithError("cannot connect");
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const int seconds = 3;
+            for (auto _ : state) {
+                const double cpu0 = processCpuSeconds();
+                const double switches0 = voluntarySwitches();
+                std::this_thread::sleep_for(std::chrono::seconds(seconds));
+                // less the one switch of this thread's own sleep
+                state.counters["cpu_ms_per_s"] = (processCpuSeconds() - cpu0) * 1000 / seconds;
+                state.counters["vcsw_per_s"] = (voluntarySwitches() - switches0 - 1) / seconds;
+            }
+        }
+        session.disconnect(settings, OpcUa_True);
+    }
+    UaPlatformSetup::cleanup();
+}
+BENCHMARK(idleSession)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
