@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 
 #include "qveldirector.h"
 #include "qvellogmodel.h"
+#include "qvelnodemimedata.h"
 #include "qvelprojectmodel.h"
 #include "qvelsettingsmodel.h"
 
@@ -241,8 +243,34 @@ QString QvelQuenvale::typeName(ProjectServerId, const UaNodeId&, bool) { return 
 bool QvelQuenvale::isSubtypeOf(ProjectServerId, const UaNodeId&, const UaNodeId&) { return false; }
 bool QvelQuenvale::hasIcon(ProjectServerId, const UaNodeId&) { return false; }
 QPixmap QvelQuenvale::nodeIcon(ProjectServerId, const UaNodeId&) { return QPixmap(); }
-void QvelQuenvale::decodeNodeMimeData(const QMimeData*, uint&, QList<UaNodeId>&, QStringList*,
-                                      QList<OpcUa_NodeClass>*) {}
+void QvelQuenvale::decodeNodeMimeData(const QMimeData* mimeData, uint& serverId, QList<UaNodeId>& nodeIds,
+                                      QStringList* displayNames, QList<OpcUa_NodeClass>* nodeClasses)
+{
+    if (!mimeData)
+        return;
+    const QByteArray block = mimeData->data(QLatin1String(QvelNodeMimeType));
+    if (block.isEmpty())
+        return;
+    // The block may come from any application; a refused one yields no nodes.
+    qint32 id = 0;
+    QList<QvelNodeMimeRecord> records;
+    const bool valid = qvelReadNodeMimeData(block, id, records);
+    nodeIds.clear();
+    if (displayNames)
+        displayNames->clear();
+    if (nodeClasses)
+        nodeClasses->clear();
+    if (!valid)
+        return;
+    serverId = static_cast<uint>(id);
+    for (const QvelNodeMimeRecord& record : records) {
+        nodeIds.append(record.nodeId);
+        if (displayNames)
+            displayNames->append(record.displayName);
+        if (nodeClasses)
+            nodeClasses->append(static_cast<OpcUa_NodeClass>(record.nodeClass));
+    }
+}
 
 QString QvelQuenvale::builtInTypeName(int builtInType)
 {
