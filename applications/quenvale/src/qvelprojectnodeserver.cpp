@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QtConcurrent>
 #include <algorithm>
@@ -144,6 +145,7 @@ QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting
       m_session(new UaSession),
       m_serverId(nextServerId.fetchAndAddOrdered(1))
 {
+    m_typeCache.reset(new QvelNodeTypeCache(m_serverId, m_session));
     retrieveIcons = this->setting(QStringLiteral("General.RetrieveIcons")).toBool();
     connect(&m_endpointWatcher, &QFutureWatcherBase::finished, this,
             &QvelProjectNodeServer::sltConnectServerContinue);
@@ -689,6 +691,7 @@ void QvelProjectNodeServer::sltConnectionStatusChanged(OpcUa_UInt32, UaClient::S
     log(30, QStringLiteral("Connection status of server '%1' changed to '%2'.").arg(m_setting.displayName, text));
     switch (serverStatus) {
     case UaClient::Disconnected:
+        m_typeCache->clear();
         if (m_state != QvelConnectionStatus::Disconnected)
             setState(QvelConnectionStatus::Disconnected);
         break;
@@ -703,6 +706,7 @@ void QvelProjectNodeServer::sltConnectionStatusChanged(OpcUa_UInt32, UaClient::S
             setState(QvelConnectionStatus::ConnectionInterrupted);
         break;
     case UaClient::NewSessionCreated:
+        m_typeCache->clear();
         if (m_state != QvelConnectionStatus::NewSessionCreated)
             setState(QvelConnectionStatus::NewSessionCreated);
         break;
@@ -746,4 +750,136 @@ void QvelProjectNodeServer::sltSSLCertificateValidationFailed(OpcUa_UInt32, cons
                                 .arg(m_serverName, reason),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     *pbRet = answer == QMessageBox::Yes;
+}
+
+NamespaceMap QvelProjectNodeServer::namespaceMap(const QStringList& oldTable, const QStringList& newTable,
+                                                 bool* changed)
+{
+    NamespaceMap map;
+    *changed = false;
+    if (oldTable.isEmpty() || oldTable == newTable)
+        return map;
+    // Namespaces only appended: every old index still holds.
+    if (newTable.size() > oldTable.size() && newTable.mid(0, oldTable.size()) == oldTable)
+        return map;
+    *changed = true;
+    for (int i = 0; i < oldTable.size() && i <= 0xFFFF; ++i) {
+        const int j = newTable.indexOf(oldTable[i]);
+        if (j >= 0 && j <= 0xFFFF)
+            map.insert(static_cast<OpcUa_UInt16>(i), static_cast<OpcUa_UInt16>(j));
+    }
+    return map;
+}
+
+void QvelProjectNodeServer::takeOverNamespaceTable(NamespaceMap& namespaceMap)
+{
+    const UaStringArray table = m_session->getNamespaceTable();
+    QStringList uris;
+    for (OpcUa_UInt32 i = 0; i < table.length(); ++i)
+        uris << fromUa(UaString(&table[i]));
+    bool changed = false;
+    namespaceMap = QvelProjectNodeServer::namespaceMap(m_namespaceUris, uris, &changed);
+    if (changed)
+        log(30, tr("Namespace table changed, mapping old to new namespace indices"));
+    m_namespaceUris = uris;
+}
+
+bool QvelProjectNodeServer::isSubtypeOf(const UaNodeId& type, const UaNodeId& baseType)
+{
+    QSet<QString> visited;
+    for (UaNodeId current = type; !current.isNull(); current = m_typeCache->superType(current)) {
+        if (current == baseType)
+            return true;
+        // A server whose HasSubtype references form a cycle ends here.
+        const QString key = fromUa(current.toFullString());
+        if (visited.contains(key))
+            return false;
+        visited.insert(key);
+    }
+    return false;
+}
+
+int QvelProjectNodeServer::definitionType(const UaNodeId& dataTypeId)
+{
+    return m_session->definitionType(dataTypeId);
+}
+
+UaEnumDefinition QvelProjectNodeServer::enumDefinition(const UaNodeId& dataTypeId)
+{
+    return m_session->enumDefinition(dataTypeId);
+}
+
+UaOptionSetDefinition QvelProjectNodeServer::optionSetDefinition(const UaNodeId& dataTypeId)
+{
+    return m_session->optionSetDefinition(dataTypeId);
+}
+
+UaStructureDefinition QvelProjectNodeServer::structureDefinition(const UaNodeId& dataTypeId)
+{
+    return m_session->structureDefinition(dataTypeId);
+}
+
+namespace {
+
+bool builtInId(const UaNodeId& id, OpcUa_UInt32* value)
+{
+    if (id.namespaceIndex() != 0 || id.identifierType() != OpcUa_IdentifierType_Numeric)
+        return false;
+    *value = id.identifierNumeric();
+    return true;
+}
+
+} // namespace
+
+int QvelProjectNodeServer::builtInType(const UaNodeId& dataTypeId, const UaAbstractDefinition& definition)
+{
+    // Standard subtypes of built-in types that carry their base's encoding.
+    static const struct
+    {
+        OpcUa_UInt32 first, last;
+        int builtIn;
+    } subtypes[] = {
+        {288, 289, OpcUa_Types_UInt32},     {290, 290, OpcUa_Types_Double},     {291, 292, OpcUa_Types_String},
+        {295, 295, OpcUa_Types_String},     {293, 294, OpcUa_Types_DateTime},   {30, 30, OpcUa_Types_ByteString},
+        {311, 311, OpcUa_Types_ByteString}, {521, 521, OpcUa_Types_ByteString}, {2000, 2003, OpcUa_Types_ByteString},
+        {388, 388, OpcUa_Types_NodeId},     {11737, 11737, OpcUa_Types_UInt64},
+    };
+    OpcUa_UInt32 id = 0;
+    if (builtInId(dataTypeId, &id)) {
+        if (id >= 1 && id <= 25)
+            return static_cast<int>(id);
+        for (const auto& s : subtypes) {
+            if (id >= s.first && id <= s.last)
+                return s.builtIn;
+        }
+    }
+    switch (m_session->definitionType(dataTypeId)) {
+    case 1:
+        return OpcUa_Types_ExtensionObject;
+    case 2:
+        return OpcUa_Types_Int32;
+    case 3: {
+        static const int bases[] = {OpcUa_Types_Byte, OpcUa_Types_UInt16, OpcUa_Types_UInt32, OpcUa_Types_UInt64,
+                                    OpcUa_Types_ExtensionObject};
+        const OpcUa_Int32 base = m_session->optionSetDefinition(dataTypeId).baseType();
+        if (base >= 0 && base <= 4)
+            return bases[base];
+        break;
+    }
+    default:
+        break;
+    }
+    if (!definition.isNull())
+        return OpcUa_Types_Int32;
+    QSet<QString> visited;
+    for (UaNodeId current = m_typeCache->superType(dataTypeId); !current.isNull();
+         current = m_typeCache->superType(current)) {
+        if (builtInId(current, &id) && id >= 1 && id <= 25)
+            return static_cast<int>(id);
+        const QString key = fromUa(current.toFullString());
+        if (visited.contains(key))
+            break;
+        visited.insert(key);
+    }
+    return 0;
 }

@@ -31,6 +31,12 @@ const QString unknownServer()
 {
     return QvelQuenvale::tr("Unknown Server");
 }
+
+// The project goes away first when the window does; servers then are unknown.
+QvelProjectNodeServer* serverOf(const QvelProjectModel* projectModel, ProjectServerId serverId)
+{
+    return projectModel ? projectModel->serverNode(serverId) : nullptr;
+}
 } // namespace
 
 QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
@@ -84,6 +90,11 @@ QvelQuenvale::~QvelQuenvale()
     mainWindowInstance = nullptr;
     delete director;
     director = nullptr;
+    // Server nodes serve events while they go, and the log resolves server names
+    // then: it must not walk a project that is half deleted.
+    QvelProjectModel* project = projectModel;
+    projectModel = nullptr;
+    delete project;
 }
 
 QvelQuenvale* QvelQuenvale::instance()
@@ -227,22 +238,51 @@ QVariant QvelQuenvale::setting(const QString& key, const QVariant& defaultValue)
 // Until servers connect, the per-server operations give their neutral answers.
 UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId serverId)
 {
-    const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
     return server ? server->session() : nullptr;
 }
 QString QvelQuenvale::serverName(ProjectServerId serverId)
 {
-    const QvelProjectNodeServer* server = projectModel->serverNode(serverId);
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
     return server ? server->setting().displayName : unknownServer();
 }
-void QvelQuenvale::typeInfo(ProjectServerId, const UaNodeId&, UaNodeId*, int*, UaUInt32Array*, QString*,
-                            UaLocalizedText*, int*) {}
-void QvelQuenvale::preloadTypeInfo(ProjectServerId, const QList<UaNodeId>&) {}
-UaNodeId QvelQuenvale::typeDefinition(ProjectServerId, const UaNodeId&) { return UaNodeId(); }
-QString QvelQuenvale::typeName(ProjectServerId, const UaNodeId&, bool) { return unknownServer(); }
-bool QvelQuenvale::isSubtypeOf(ProjectServerId, const UaNodeId&, const UaNodeId&) { return false; }
-bool QvelQuenvale::hasIcon(ProjectServerId, const UaNodeId&) { return false; }
-QPixmap QvelQuenvale::nodeIcon(ProjectServerId, const UaNodeId&) { return QPixmap(); }
+void QvelQuenvale::typeInfo(ProjectServerId serverId, const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank,
+                            UaUInt32Array* arrayDimensions, QString* browseName, UaLocalizedText* description,
+                            int* nodeClass)
+{
+    if (QvelProjectNodeServer* server = serverOf(projectModel, serverId))
+        server->typeInfo(nodeId, dataType, valueRank, arrayDimensions, browseName, description, nodeClass);
+}
+void QvelQuenvale::preloadTypeInfo(ProjectServerId serverId, const QList<UaNodeId>& nodeIds)
+{
+    if (QvelProjectNodeServer* server = serverOf(projectModel, serverId))
+        server->preloadTypeInfo(nodeIds);
+}
+UaNodeId QvelQuenvale::typeDefinition(ProjectServerId serverId, const UaNodeId& nodeId)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->typeDefinition(nodeId) : UaNodeId();
+}
+QString QvelQuenvale::typeName(ProjectServerId serverId, const UaNodeId& nodeId, bool inverse)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->typeName(nodeId, inverse) : unknownServer();
+}
+bool QvelQuenvale::isSubtypeOf(ProjectServerId serverId, const UaNodeId& type, const UaNodeId& baseType)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server && server->isSubtypeOf(type, baseType);
+}
+bool QvelQuenvale::hasIcon(ProjectServerId serverId, const UaNodeId& nodeId)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server && server->hasIcon(nodeId);
+}
+QPixmap QvelQuenvale::nodeIcon(ProjectServerId serverId, const UaNodeId& nodeId)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->nodeIcon(nodeId) : QPixmap();
+}
 void QvelQuenvale::decodeNodeMimeData(const QMimeData* mimeData, uint& serverId, QList<UaNodeId>& nodeIds,
                                       QStringList* displayNames, QList<OpcUa_NodeClass>* nodeClasses)
 {
@@ -345,8 +385,16 @@ void QvelQuenvale::setProjectModified()
     actionFileSaveAs->setEnabled(true);
 }
 
-int QvelQuenvale::namespaceIndex(ProjectServerId, const QString&) { return -1; }
-QString QvelQuenvale::namespaceUri(ProjectServerId, int) { return QString(); }
+int QvelQuenvale::namespaceIndex(ProjectServerId serverId, const QString& namespaceUri)
+{
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->namespaceIndex(namespaceUri) : -1;
+}
+QString QvelQuenvale::namespaceUri(ProjectServerId serverId, int index)
+{
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->namespaceUri(index) : QString();
+}
 QList<uint> QvelQuenvale::serverIds()
 {
     QList<uint> ids;
@@ -356,5 +404,12 @@ QList<uint> QvelQuenvale::serverIds()
     }
     return ids;
 }
-QStringList QvelQuenvale::namespaceTable(ProjectServerId) { return QStringList(); }
-QvelTypeCacheInterface* QvelQuenvale::typeCache(ProjectServerId) { return nullptr; }
+QStringList QvelQuenvale::namespaceTable(ProjectServerId serverId)
+{
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->namespaceTable() : QStringList();
+}
+QvelTypeCacheInterface* QvelQuenvale::typeCache(ProjectServerId serverId)
+{
+    return serverOf(projectModel, serverId);
+}

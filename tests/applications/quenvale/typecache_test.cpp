@@ -1,0 +1,254 @@
+// The server node's type services against the test server instance "app": what
+// the node type cache asks the server, what it keeps, and the namespace map of a
+// changed table.
+#include <QJsonArray>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+#include <uabase/uaenumdefinition.h>
+#include <uabase/uaplatformsetup.h>
+
+#include "connectionsupport.h"
+#include "qvelapplicationcertificate.h"
+#include "qvellogmodel.h"
+#include "qvelprojectmodel.h"
+#include "qvelquenvale.h"
+#include "qvtest/peer.h"
+
+namespace {
+
+QString appUrl()
+{
+    return QString::fromStdString(qvtest::peerUrl("QV_PEER_APP_URL_FILE"));
+}
+
+// The session's requests of one service that name nodeId (its own reads of the
+// server status are left out).
+QList<QJsonObject> requestsFor(const QString& session, const QString& service, const QString& listKey,
+                               const QString& nodeId)
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject& line : qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session, service)) {
+        for (const QJsonValue item : line.value("fields").toObject().value(listKey).toArray()) {
+            if (item.toObject().value("nodeId").toString() == nodeId ||
+                item.toObject().value("startingNode").toString() == nodeId) {
+                found << line.value("fields").toObject();
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+QList<int> attributeIds(const QJsonObject& readFields)
+{
+    QList<int> ids;
+    for (const QJsonValue item : readFields.value("nodesToRead").toArray())
+        ids << item.toObject().value("attributeId").toInt();
+    return ids;
+}
+
+class TypeCache : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(UaPlatformSetup::init(), 0);
+        ASSERT_TRUE(qvtest::seedTestPki(QStringLiteral(QV_TESTPKI_DIR)));
+        ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        QvelApplicationCertificate::destroyInstance();
+        UaPlatformSetup::cleanup();
+    }
+    void SetUp() override
+    {
+        window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
+        session = QStringLiteral("quenvale-typecache-%1-%2")
+                      .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                      .arg(::getpid());
+        QvelDiscoverySetting s;
+        s.setServerUrl(appUrl());
+        s.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
+        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
+        s.displayName = QStringLiteral("app");
+        s.sessionName = session;
+        node = window->projectModel->addServer(s);
+        node->connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    }
+    void TearDown() override { window.reset(); }
+
+    QStringList log(const QString& source, int level) const
+    {
+        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QStringList messages;
+        for (const QvelLogEntry& e : window->logModel->entries()) {
+            if (e.source == source && e.level >= level)
+                messages << e.message;
+        }
+        return messages;
+    }
+
+    std::unique_ptr<QvelQuenvale> window;
+    QvelProjectNodeServer* node = nullptr;
+    QString session;
+};
+
+TEST_F(TypeCache, AnUnknownVariableIsReadOnceWithItsTypeDefinition)
+{
+    const UaNodeId serviceLevel(2267, 0); // Server.ServiceLevel, a property
+    UaNodeId dataType;
+    int valueRank = 0;
+    UaUInt32Array dimensions;
+    QString browseName;
+    UaLocalizedText description;
+    int nodeClass = 0;
+    window->typeInfo(node->serverId(), serviceLevel, &dataType, &valueRank, &dimensions, &browseName, &description,
+                     &nodeClass);
+    EXPECT_EQ(nodeClass, 2);
+    EXPECT_TRUE(dataType == UaNodeId(OpcUaId_Byte, 0)) << dataType.toFullString().toUtf8();
+    EXPECT_EQ(valueRank, -1);
+    EXPECT_EQ(browseName, QStringLiteral("ServiceLevel"));
+
+    const QList<QJsonObject> reads = requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2267");
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_EQ(attributeIds(reads[0]), QList<int>({5, 2, 3, 4, 14, 15, 16, 10}));
+    const QList<QJsonObject> browses = requestsFor(session, "BrowseRequest", "nodesToBrowse", "ns=0;i=2267");
+    ASSERT_EQ(browses.size(), 1);
+    const QJsonObject browse = browses[0].value("nodesToBrowse").toArray().at(0).toObject();
+    EXPECT_EQ(browse.value("referenceTypeId").toString(), "ns=0;i=40");
+    EXPECT_EQ(browse.value("browseDirection").toInt(), 0);
+    EXPECT_EQ(browses[0].value("requestedMaxReferencesPerNode").toInt(), 1);
+
+    // Everything after that comes from the record.
+    EXPECT_TRUE(window->typeDefinition(node->serverId(), serviceLevel) == UaNodeId(OpcUaId_PropertyType, 0));
+    EXPECT_EQ(window->typeName(node->serverId(), serviceLevel, false), QStringLiteral("ServiceLevel"));
+    window->typeInfo(node->serverId(), serviceLevel, &dataType, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2267").size(), 1);
+    EXPECT_EQ(requestsFor(session, "BrowseRequest", "nodesToBrowse", "ns=0;i=2267").size(), 1);
+
+    // A clear forgets it.
+    node->typeCache()->clear();
+    EXPECT_EQ(window->typeName(node->serverId(), serviceLevel, false), QStringLiteral("ServiceLevel"));
+    EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2267").size(), 2);
+}
+
+TEST_F(TypeCache, PreloadingReadsUnknownNodesInOneCall)
+{
+    const UaNodeId status(2256, 0);  // Server.ServerStatus
+    const UaNodeId uris(2254, 0);    // Server.ServerArray
+    const UaNodeId hasChild(34, 0);  // known from a browse: only its description is read
+    OpcUa_ReferenceDescription reference;
+    OpcUa_ReferenceDescription_Initialize(&reference);
+    UaNodeId(hasChild).copyTo(&reference.NodeId.NodeId);
+    reference.NodeClass = OpcUa_NodeClass_ReferenceType;
+    UaLocalizedText(UaString("en"), UaString("HasChild")).copyTo(&reference.DisplayName);
+    node->addReference(reference);
+    OpcUa_ReferenceDescription_Clear(&reference);
+
+    node->preloadTypeInfo({status, uris, status, hasChild});
+    const QList<QJsonObject> reads = requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2256");
+    ASSERT_EQ(reads.size(), 1);
+    // Eight items each for the unknown ones (the repeated one too), two for the reference type.
+    EXPECT_EQ(attributeIds(reads[0]),
+              QList<int>({5, 2, 3, 4, 14, 15, 16, 10, 5, 2, 3, 4, 14, 15, 16, 10, 5, 2, 3, 4, 14, 15, 16, 10, 5, 10}));
+
+    QString name;
+    int nodeClass = 0;
+    node->typeInfo(status, nullptr, nullptr, nullptr, &name, nullptr, &nodeClass);
+    EXPECT_EQ(name, QStringLiteral("ServerStatus"));
+    node->typeInfo(uris, nullptr, nullptr, nullptr, &name, nullptr, &nodeClass);
+    EXPECT_EQ(name, QStringLiteral("ServerArray"));
+    EXPECT_EQ(node->typeName(hasChild, true), QStringLiteral("ChildOf"));
+    node->preloadTypeInfo({status, uris, hasChild});
+    EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2256").size(), 1);
+}
+
+TEST_F(TypeCache, SubtypesAndBuiltInTypesFollowTheServersHierarchy)
+{
+    EXPECT_TRUE(node->isSubtypeOf(UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0)));
+    EXPECT_TRUE(node->isSubtypeOf(UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_FolderType, 0)));
+    EXPECT_FALSE(node->isSubtypeOf(UaNodeId(OpcUaId_BaseObjectType, 0), UaNodeId(OpcUaId_FolderType, 0)));
+    EXPECT_FALSE(node->isSubtypeOf(UaNodeId(OpcUaId_PropertyType, 0), UaNodeId(OpcUaId_FolderType, 0)));
+
+    const struct
+    {
+        UaNodeId type;
+        int builtIn;
+    } cases[] = {
+        {UaNodeId(OpcUaId_Double, 0), 11},
+        {UaNodeId(294, 0), 13},                     // UtcTime
+        {UaNodeId(OpcUaId_ImagePNG, 0), 15},
+        {UaNodeId(OpcUaId_NormalizedString, 0), 12}, // found by walking to String
+        {UaNodeId(OpcUaId_Integer, 0), 24},          // abstract: BaseDataType, any value
+        {UaNodeId(4711, 0), 0},
+    };
+    const UaEnumDefinition none;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type.toFullString().toUtf8());
+        EXPECT_EQ(window->typeCache(node->serverId())->builtInType(c.type, none), c.builtIn);
+    }
+}
+
+TEST_F(TypeCache, IconsAreLookedUpOnceAndAMissingIconLogsNothing)
+{
+    QvelNodeTypeCache* cache = node->typeCache();
+    for (const UaNodeId& id : {UaNodeId(OpcUaId_ObjectsFolder, 0), UaNodeId(OpcUaId_TypesFolder, 0)})
+        EXPECT_FALSE(cache->hasIcon(id));
+    EXPECT_TRUE(cache->nodeIcon(UaNodeId(OpcUaId_ObjectsFolder, 0)).isNull());
+    // FolderType was asked once for both folders.
+    EXPECT_EQ(requestsFor(session, "TranslateBrowsePathsToNodeIdsRequest", "browsePaths", "ns=0;i=61").size(), 1);
+    EXPECT_EQ(requestsFor(session, "TranslateBrowsePathsToNodeIdsRequest", "browsePaths", "ns=0;i=85").size(), 1);
+    EXPECT_EQ(log(QStringLiteral("TypeCache"), 100), QStringList());
+
+    // Off the GUI thread the icon stays an image.
+    QPixmap offThread;
+    std::unique_ptr<QThread> thread(QThread::create([&] { offThread = cache->nodeIcon(UaNodeId(85, 0)); }));
+    thread->start();
+    thread->wait();
+    EXPECT_TRUE(offThread.isNull());
+}
+
+TEST_F(TypeCache, ADisconnectedServerAnswersWithDefaults)
+{
+    ASSERT_TRUE(node->disconnectServer());
+    UaNodeId dataType(1, 0);
+    int valueRank = 0;
+    int nodeClass = 7;
+    QString browseName = QStringLiteral("x");
+    node->typeInfo(UaNodeId(2267, 0), &dataType, &valueRank, nullptr, &browseName, nullptr, &nodeClass);
+    EXPECT_TRUE(dataType.isNull());
+    EXPECT_EQ(valueRank, -2);
+    EXPECT_EQ(nodeClass, 0);
+    EXPECT_TRUE(browseName.isEmpty());
+    EXPECT_TRUE(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2267").isEmpty());
+}
+
+TEST(NamespaceMap, OnlyMovedOrDroppedNamespacesMakeAMap)
+{
+    const QStringList abc = {"A", "B", "C"};
+    const struct
+    {
+        QStringList before, after;
+        bool changed;
+        NamespaceMap map;
+    } cases[] = {
+        {abc, {"A", "B", "C", "D"}, false, {}},
+        {abc, abc, false, {}},
+        {{}, abc, false, {}},
+        {abc, {"A", "C", "B"}, true, {{0, 0}, {1, 2}, {2, 1}}},
+        {abc, {"A", "C"}, true, {{0, 0}, {2, 1}}},
+        {abc, {"X", "A", "B", "C"}, true, {{0, 1}, {1, 2}, {2, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.before.join(',') + " -> " + c.after.join(',')).toStdString());
+        bool changed = !c.changed;
+        EXPECT_EQ(QvelProjectNodeServer::namespaceMap(c.before, c.after, &changed), c.map);
+        EXPECT_EQ(changed, c.changed);
+    }
+}
+
+} // namespace
