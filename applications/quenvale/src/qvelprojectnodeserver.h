@@ -8,6 +8,7 @@
 #include <memory>
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
+#include <clientsdk/uasubscription.h>
 #include <uabase/uastructurewrappers.h>
 
 #include <quenvale/qveltypecacheinterface.h>
@@ -21,7 +22,7 @@
 // identity, PKI, server certificate check), the session's reports, the retry of a
 // failed first connect, disconnecting and changing the user.
 class QvelProjectNodeServer : public QvelProjectNode, public UaClientSdk::UaSessionCallback,
-                              public QvelTypeCacheInterface
+                              public UaClientSdk::UaSubscriptionCallback, public QvelTypeCacheInterface
 {
     Q_OBJECT
 public:
@@ -67,6 +68,16 @@ public:
     QPixmap nodeIcon(const UaNodeId& nodeId) { return retrieveIcons ? m_typeCache->nodeIcon(nodeId) : QPixmap(); }
     // A type is a subtype of itself; a HasSubtype cycle ends the walk.
     bool isSubtypeOf(const UaNodeId& type, const UaNodeId& baseType);
+
+    // The subscription for model-change events of the Server object; GUI thread.
+    void subscribeModelChangeEvents();
+    void unsubscribeModelChangeEvents();
+    bool subscribedToModelChanges() const { return m_modelChangeSubscription != nullptr; }
+    // UaSubscriptionCallback; an SDK thread. What touches the GUI's state is handed
+    // to the GUI thread.
+    void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
+    void newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList) override;
 
     // QvelTypeCacheInterface: the session's dictionary, and built-in types.
     int definitionType(const UaNodeId& dataTypeId) override;
@@ -121,14 +132,15 @@ private:
     bool userIdentity(UaClientSdk::SessionSecurityInfo& security, bool changingUser,
                       UaUserIdentityToken** token);
     void takeOverNamespaceTable(NamespaceMap& namespaceMap);
-    // Hooks of the model-change subscription; nothing to do yet.
-    void createModelChangeSubscription() {}
-    void deleteModelChangeSubscription() {}
+    void createModelChangeSubscription() { subscribeModelChangeEvents(); }
+    void deleteModelChangeSubscription() { unsubscribeModelChangeEvents(); }
+    void logModelChange(int level, const QString& message) const;
 
     QvelConnectionStatus m_state = QvelConnectionStatus::Disconnected;
     QvelDiscoverySetting m_setting;
     UaClientSdk::UaSession* m_session;
     std::unique_ptr<QvelNodeTypeCache> m_typeCache;
+    UaClientSdk::UaSubscription* m_modelChangeSubscription = nullptr;
     QStringList m_namespaceUris;
     QString m_serverName;
     ProjectServerId m_serverId;

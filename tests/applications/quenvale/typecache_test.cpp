@@ -252,3 +252,115 @@ TEST(NamespaceMap, OnlyMovedOrDroppedNamespacesMakeAMap)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TypeCache, ModelChangesAreSubscribedOnConnect)
+{
+    ASSERT_TRUE(node->subscribedToModelChanges());
+    const QList<QJsonObject> created = qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session,
+                                                            "CreateSubscriptionRequest");
+    ASSERT_EQ(created.size(), 1);
+    const QJsonObject fields = created[0].value("fields").toObject();
+    EXPECT_EQ(fields.value("requestedPublishingInterval").toDouble(), 100.0);
+    EXPECT_EQ(fields.value("requestedLifetimeCount").toInt(), 12000);
+    EXPECT_EQ(fields.value("requestedMaxKeepAliveCount").toInt(), 50);
+    const QList<QJsonObject> items = qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session,
+                                                          "CreateMonitoredItemsRequest");
+    ASSERT_EQ(items.size(), 1);
+    const QJsonObject item =
+        items[0].value("fields").toObject().value("itemsToCreate").toArray().at(0).toObject();
+    const QByteArray text = QJsonDocument(item).toJson(QJsonDocument::Compact);
+    EXPECT_EQ(item.value("itemToMonitor").toObject().value("nodeId").toString(), "ns=0;i=2253") << text.constData();
+    EXPECT_EQ(item.value("itemToMonitor").toObject().value("attributeId").toInt(), 12);
+    const QJsonObject filter = item.value("requestedParameters").toObject().value("filter").toObject();
+    QStringList selected;
+    for (const QJsonValue clause : filter.value("selectClauses").toArray())
+        selected << clause.toObject().value("browsePath").toArray().at(0).toString();
+    EXPECT_EQ(selected, QStringList({"Changes", "EventType", "SourceNode"})) << text.constData();
+    const QJsonObject where = filter.value("whereClause").toObject().value("elements").toArray().at(0).toObject();
+    EXPECT_EQ(where.value("filterOperator").toInt(), 14) << text.constData();
+    EXPECT_TRUE(text.contains("i=2132")) << text.constData();
+
+    ASSERT_TRUE(node->disconnectServer());
+    EXPECT_FALSE(node->subscribedToModelChanges());
+    EXPECT_EQ(qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session, "DeleteSubscriptionsRequest").size(),
+              1);
+}
+
+// One event with the three selected fields.
+void appendEvent(UaEventFieldLists& events, const UaVariant& changes, const UaVariant& type, const UaVariant& source)
+{
+    const OpcUa_UInt32 n = events.length();
+    events.resize(n + 1);
+    OpcUa_EventFieldList& e = events[n];
+    e.NoOfEventFields = 3;
+    e.EventFields = static_cast<OpcUa_Variant*>(OpcUa_Memory_Alloc(3 * sizeof(OpcUa_Variant)));
+    changes.copyTo(&e.EventFields[0]);
+    type.copyTo(&e.EventFields[1]);
+    source.copyTo(&e.EventFields[2]);
+}
+
+UaVariant nodeIdValue(OpcUa_UInt32 id, OpcUa_UInt16 ns = 0)
+{
+    UaVariant v;
+    v.setNodeId(UaNodeId(id, ns));
+    return v;
+}
+
+TEST_F(TypeCache, ModelChangeEventsBecomeSignalsOnTheGuiThread)
+{
+    QList<QPair<QString, int>> changed;
+    int reloaded = 0;
+    QObject::connect(node, &QvelProjectNodeServer::serverModelChanged, node,
+                     [&](uint, const UaNodeId& id, OpcUa_Byte verb) {
+                         changed << qMakePair(QString::fromUtf8(id.toString().toUtf8()), int(verb));
+                     });
+    QObject::connect(node, &QvelProjectNodeServer::serverAddressSpaceChanged, node, [&](uint) { ++reloaded; });
+    node->typeName(UaNodeId(2267, 0), false);
+
+    UaEventFieldLists events;
+    // Two changes, one of them not a model change structure.
+    OpcUa_ExtensionObject changes[2];
+    for (OpcUa_ExtensionObject& ext : changes)
+        OpcUa_ExtensionObject_Initialize(&ext);
+    auto* change = static_cast<OpcUa_ModelChangeStructureDataType*>(
+        OpcUa_Memory_Alloc(sizeof(OpcUa_ModelChangeStructureDataType)));
+    OpcUa_ModelChangeStructureDataType_Initialize(change);
+    UaNodeId(5001, 2).copyTo(&change->Affected);
+    change->Verb = 4;
+    changes[0].Encoding = OpcUa_ExtensionObjectEncoding_EncodeableObject;
+    changes[0].Body.EncodeableObject.Type = &OpcUa_ModelChangeStructureDataType_EncodeableType;
+    changes[0].Body.EncodeableObject.Object = change;
+    UaExtensionObjectArray array;
+    array.assign(2, changes);
+    for (OpcUa_ExtensionObject& ext : changes)
+        OpcUa_ExtensionObject_Clear(&ext);
+    UaVariant changeList;
+    changeList.setExtensionObjectArray(array, true);
+    appendEvent(events, changeList, nodeIdValue(OpcUaId_GeneralModelChangeEventType), nodeIdValue(4711));
+    appendEvent(events, UaVariant(), nodeIdValue(OpcUaId_BaseModelChangeEventType), nodeIdValue(85));
+    appendEvent(events, UaVariant(), nodeIdValue(OpcUaId_BaseModelChangeEventType), UaVariant());
+    appendEvent(events, UaVariant(), nodeIdValue(2132, 1), nodeIdValue(OpcUaId_Server));
+    appendEvent(events, UaVariant(), nodeIdValue(2041), nodeIdValue(OpcUaId_Server));
+    appendEvent(events, UaVariant(), nodeIdValue(OpcUaId_BaseModelChangeEventType), nodeIdValue(OpcUaId_Server));
+
+    // Delivered on a thread of its own, as the SDK does.
+    std::unique_ptr<QThread> thread(QThread::create([&] { node->newEvents(4294967294u, events); }));
+    thread->start();
+    ASSERT_TRUE(qvtest::waitFor([&] { return thread->isFinished() && reloaded > 0; }));
+    EXPECT_EQ(changed, (QList<QPair<QString, int>>{{"ns=2;i=5001", 4}}));
+    EXPECT_EQ(reloaded, 1);
+    EXPECT_EQ(log(QStringLiteral("AddressSpaceModel"), 0),
+              QStringList({"Registered for ModelChangeEvents", "Received GeneralModelChangeEvent for NodeId 'ns=2;i=5001'",
+                           "Ignoring BaseModelChangeEvent with SourceNode 'i=85'",
+                           "Invalid SourceNode value in BaseModelChangeEvent",
+                           "Invalid EventType value in ModelChangeEvent",
+                           "Unexpected EventType in ModelChangeEvent: 'i=2041'",
+                           "Received BaseModelChangeEvent, address space and type cache will be reloaded"}));
+    // The cache was cleared: the next look-up reads again.
+    node->typeName(UaNodeId(2267, 0), false);
+    EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2267").size(), 2);
+}
+
+} // namespace
