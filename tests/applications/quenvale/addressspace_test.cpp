@@ -1,0 +1,239 @@
+// The address space model against the test server instance "app": lazy browsing,
+// the BrowseNext loop and its limit, the order of children, properties without
+// expander, drags, and model changes.
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QMimeData>
+#include <gtest/gtest.h>
+#include <memory>
+#include <opcua_identifiers.h>
+#include <unistd.h>
+#include <uabase/uaplatformsetup.h>
+
+#include "connectionsupport.h"
+#include "qveladdressspacemodel.h"
+#include "qvelapplicationcertificate.h"
+#include "qvellogmodel.h"
+#include "qvelnodemimedata.h"
+#include "qvelprojectmodel.h"
+#include "qvelquenvale.h"
+#include "qvtest/peer.h"
+
+namespace {
+
+QString appUrl()
+{
+    return QString::fromStdString(qvtest::peerUrl("QV_PEER_APP_URL_FILE"));
+}
+
+class AddressSpace : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(UaPlatformSetup::init(), 0);
+        ASSERT_TRUE(qvtest::seedTestPki(QStringLiteral(QV_TESTPKI_DIR)));
+        ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        QvelApplicationCertificate::destroyInstance();
+        UaPlatformSetup::cleanup();
+    }
+    void SetUp() override
+    {
+        window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
+        session = QStringLiteral("quenvale-addressspace-%1-%2")
+                      .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                      .arg(::getpid());
+        QvelDiscoverySetting s;
+        s.setServerUrl(appUrl());
+        s.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
+        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
+        s.displayName = QStringLiteral("app");
+        s.sessionName = session;
+        node = window->projectModel->addServer(s);
+        node->connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    }
+    void TearDown() override { window.reset(); }
+
+    QList<QJsonObject> lines(const char* service) const
+    {
+        return qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session, QLatin1String(service));
+    }
+    int browsesOf(const QString& nodeId) const
+    {
+        int n = 0;
+        for (const QJsonObject& line : lines("BrowseRequest")) {
+            const QJsonArray nodes = line.value("fields").toObject().value("nodesToBrowse").toArray();
+            n += nodes.at(0).toObject().value("nodeId").toString() == nodeId &&
+                 nodes.at(0).toObject().value("referenceTypeId").toString() == "ns=0;i=33";
+        }
+        return n;
+    }
+    // BrowseNext calls of this session: fetching ones and releasing ones.
+    QPair<int, int> browseNexts() const
+    {
+        QPair<int, int> n(0, 0);
+        for (const QJsonObject& line : lines("BrowseNextRequest")) {
+            if (line.value("fields").toObject().value("releaseContinuationPoints").toBool())
+                ++n.second;
+            else
+                ++n.first;
+        }
+        return n;
+    }
+    int logCount(const QString& start) const
+    {
+        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        int n = 0;
+        for (const QvelLogEntry& e : window->logModel->entries())
+            n += e.message.startsWith(start) ? 1 : 0;
+        return n;
+    }
+    static QStringList names(const QAbstractItemModel& model, const QModelIndex& parent)
+    {
+        QStringList list;
+        for (int row = 0; row < model.rowCount(parent); ++row)
+            list << model.index(row, 0, parent).data().toString();
+        return list;
+    }
+
+    std::unique_ptr<QvelQuenvale> window;
+    QvelProjectNodeServer* node = nullptr;
+    QString session;
+};
+
+TEST_F(AddressSpace, RootIsBrowsedAtOnceAndChildrenOnlyWhenExpanded)
+{
+    QComboBox box;
+    QvelAddressSpaceModel model(node, &box, nullptr);
+    const QModelIndex root = model.index(0, 0);
+    EXPECT_EQ(root.data().toString(), QStringLiteral("Root"));
+    EXPECT_EQ(names(model, root), QStringList({"Objects", "Types", "Views"}));
+    EXPECT_EQ(browsesOf("ns=0;i=84"), 1);
+    EXPECT_EQ(browsesOf("ns=0;i=85"), 0);
+
+    const QModelIndex objects = model.index(0, 0, root);
+    EXPECT_TRUE(model.hasChildren(objects));
+    EXPECT_TRUE(model.canFetchMore(objects));
+    model.fetchMore(objects);
+    EXPECT_FALSE(model.canFetchMore(objects));
+    EXPECT_EQ(browsesOf("ns=0;i=85"), 1);
+    EXPECT_TRUE(names(model, objects).contains("Server"));
+    EXPECT_EQ(model.flags(objects), Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
+
+    // The highlight box lists the namespaces; choosing one makes its nodes bold.
+    ASSERT_GE(box.count(), 2);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("No Highlight"));
+    EXPECT_EQ(box.itemText(1), QStringLiteral("0: http://opcfoundation.org/UA/"));
+    EXPECT_FALSE(objects.data(Qt::FontRole).isValid());
+    box.setCurrentIndex(1);
+    EXPECT_TRUE(objects.data(Qt::FontRole).value<QFont>().bold());
+    box.setCurrentIndex(0);
+    EXPECT_FALSE(objects.data(Qt::FontRole).isValid());
+
+    // A drag of Objects carries the known block with this server's id.
+    std::unique_ptr<QMimeData> mime(model.mimeData({objects, QModelIndex()}));
+    qint32 serverId = 0;
+    QList<QvelNodeMimeRecord> records;
+    ASSERT_TRUE(qvelReadNodeMimeData(mime->data(QvelNodeMimeType), serverId, records));
+    EXPECT_EQ(serverId, static_cast<qint32>(node->serverId()));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].nodeId == UaNodeId(85, 0));
+    EXPECT_EQ(records[0].displayName, QStringLiteral("Objects"));
+    EXPECT_EQ(records[0].nodeClass, 1u);
+}
+
+TEST_F(AddressSpace, BrowseNextCallsStopAtTheLimitAndReleaseThePoint)
+{
+    window->setSetting(QStringLiteral("General.MaxReferencesToReturn"), 2);
+    const struct
+    {
+        int limit;
+        int fetching;
+        bool released;
+    } cases[] = {{1, 1, true}, {0, 1, true}, {3, 3, true}, {-1, -1, false}};
+    int complete = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), c.limit);
+        const QPair<int, int> before = browseNexts();
+        const int limitEntries = logCount("Server returned more ContinuationPoints");
+        QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0),
+                                    0, 63, nullptr);
+        const QModelIndex root = model.index(0, 0);
+        EXPECT_EQ(root.data().toString(), QStringLiteral("Server"));
+        const QPair<int, int> after = browseNexts();
+        if (c.fetching >= 0) {
+            EXPECT_EQ(after.first - before.first, c.fetching);
+            EXPECT_EQ(model.rowCount(root), 2 * (c.fetching + 1));
+        } else {
+            complete = model.rowCount(root);
+            EXPECT_GT(complete, 8);
+        }
+        EXPECT_EQ(after.second - before.second, c.released ? 1 : 0);
+        EXPECT_EQ(logCount("Server returned more ContinuationPoints") - limitEntries, c.released ? 1 : 0);
+
+        // Ordered by name with QString's order, upper case before lower case.
+        QStringList sorted = names(model, root);
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(names(model, root), sorted);
+    }
+}
+
+TEST_F(AddressSpace, PropertiesHaveNoExpanderAndFailedBrowsesTryAgain)
+{
+    QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0,
+                                63, nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QModelIndex root = model.index(0, 0);
+    const QStringList children = names(model, root);
+    const QModelIndex namespaces = model.index(children.indexOf("NamespaceArray"), 0, root);
+    const QModelIndex status = model.index(children.indexOf("ServerStatus"), 0, root);
+    ASSERT_TRUE(namespaces.isValid());
+    ASSERT_TRUE(status.isValid());
+    EXPECT_FALSE(model.hasChildren(namespaces));
+    EXPECT_FALSE(model.canFetchMore(namespaces));
+    EXPECT_TRUE(model.hasChildren(status));
+    model.fetchMore(status);
+    EXPECT_TRUE(names(model, status).contains("State"));
+
+    QvelAddressSpaceModel missing(node, UaNodeId(999999, 7), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0, 63,
+                                  nullptr);
+    const QModelIndex none = missing.index(0, 0);
+    EXPECT_EQ(logCount("Browse on node 'ns=7;i=999999' failed"), 1);
+    EXPECT_TRUE(missing.canFetchMore(none));
+    missing.fetchMore(none);
+    EXPECT_EQ(logCount("Browse on node 'ns=7;i=999999' failed"), 2);
+}
+
+TEST_F(AddressSpace, ModelChangesRebrowseEveryLoadedPlace)
+{
+    QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0,
+                                63, nullptr);
+    // The tester fetches every node it meets, so it sees the whole subtree.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QModelIndex root = model.index(0, 0);
+    const QStringList children = names(model, root);
+    const QPersistentModelIndex status = model.index(children.indexOf("ServerStatus"), 0, root);
+    ASSERT_TRUE(status.isValid());
+    const QStringList statusChildren = names(model, status);
+    ASSERT_FALSE(statusChildren.isEmpty());
+    const int before = browsesOf("ns=0;i=2256");
+
+    model.handleModelChange(UaNodeId(2256, 0), 1); // NodeAdded alone
+    EXPECT_EQ(browsesOf("ns=0;i=2256"), before);
+    model.handleModelChange(UaNodeId(2256, 0), 4); // ReferenceAdded
+    EXPECT_EQ(browsesOf("ns=0;i=2256"), before + 1);
+    EXPECT_EQ(names(model, status), statusChildren);
+
+    const int rootBrowses = browsesOf("ns=0;i=2253");
+    model.refresh(root);
+    EXPECT_EQ(browsesOf("ns=0;i=2253"), rootBrowses + 1);
+    EXPECT_EQ(names(model, root), children);
+}
+
+} // namespace
