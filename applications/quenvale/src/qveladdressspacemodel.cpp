@@ -5,7 +5,9 @@
 #include <QCursor>
 #include <QFont>
 #include <QMimeData>
+#include <QSet>
 #include <algorithm>
+#include <memory>
 #include <clientsdk/uasession.h>
 #include <opcua_identifiers.h>
 #include <uabase/ualocalizedtext.h>
@@ -127,6 +129,7 @@ QvelAddressSpaceModel::QvelAddressSpaceModel(QvelProjectNodeServer* serverNode, 
                                              QObject* parent)
     : QAbstractItemModel(parent),
       m_serverNode(serverNode),
+      m_serverAlive(serverNode),
       m_highlightBox(highlightBox),
       m_session(serverNode->session()),
       m_referenceTypeId(OpcUaId_HierarchicalReferences, 0)
@@ -152,6 +155,7 @@ QvelAddressSpaceModel::QvelAddressSpaceModel(QvelProjectNodeServer* serverNode, 
                                              QObject* parent)
     : QAbstractItemModel(parent),
       m_serverNode(serverNode),
+      m_serverAlive(serverNode),
       m_session(serverNode->session()),
       m_referenceTypeId(referenceTypeId),
       m_nodeClassMask(nodeClassMask),
@@ -305,6 +309,20 @@ QVariant QvelAddressSpaceModel::setting(const QString& key, const QVariant& fall
     return value.isValid() ? value : fallback;
 }
 
+QString QvelAddressSpaceModel::statusText(const UaStatus& status) const
+{
+    if (QvelQuenvale* app = QvelQuenvale::instance())
+        return app->statusCodeToString(status.statusCode());
+    return text(status.toString());
+}
+
+bool QvelAddressSpaceModel::inTree(const QvelAddressSpaceNode* node) const
+{
+    while (node->parent())
+        node = node->parent();
+    return node == m_root;
+}
+
 void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
 {
     ServiceSettings settings;
@@ -329,10 +347,7 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
         status = m_session->browse(settings, node->nodeId(), request, continuationPoint, references);
     }
     if (!OpcUa_IsGood(status.statusCode())) {
-        log(100, tr("Browse on node '%1' failed with error '%2'.")
-                     .arg(nodeText, QvelQuenvale::instance()
-                                        ? QvelQuenvale::instance()->statusCodeToString(status.statusCode())
-                                        : text(status.toString())));
+        log(100, tr("Browse on node '%1' failed with error '%2'.").arg(nodeText, statusText(status)));
         return;
     }
     log(30, tr("Browse on node '%1' succeeded.").arg(nodeText));
@@ -348,10 +363,7 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
         }
         const bool failed = !OpcUa_IsGood(status.statusCode());
         if (failed) {
-            log(100, tr("BrowseNext on node '%1' failed with error '%2'.")
-                         .arg(nodeText, QvelQuenvale::instance()
-                                            ? QvelQuenvale::instance()->statusCodeToString(status.statusCode())
-                                            : text(status.toString())));
+            log(100, tr("BrowseNext on node '%1' failed with error '%2'.").arg(nodeText, statusText(status)));
         } else {
             log(30, tr("BrowseNext on node '%1' succeeded.").arg(nodeText));
             insertReferences(node, references);
@@ -395,6 +407,7 @@ void QvelAddressSpaceModel::insertReferences(QvelAddressSpaceNode* node, const U
             others << &reference;
     }
     const QModelIndex parent = indexOf(node);
+    const bool announce = inTree(node);
     auto add = [this, node](const OpcUa_ReferenceDescription* reference, bool isOrdered) {
         auto* child = new QvelAddressSpaceNode(text(UaLocalizedText(reference->DisplayName).text()),
                                                UaNodeId(reference->NodeId.NodeId), m_serverNode);
@@ -408,22 +421,30 @@ void QvelAddressSpaceModel::insertReferences(QvelAddressSpaceNode* node, const U
     };
     if (!ordered.isEmpty()) {
         const int first = node->orderedCount();
-        beginInsertRows(parent, first, first + ordered.size() - 1);
+        if (announce)
+            beginInsertRows(parent, first, first + ordered.size() - 1);
         for (const OpcUa_ReferenceDescription* reference : ordered)
             add(reference, true);
-        endInsertRows();
+        if (announce)
+            endInsertRows();
     }
     if (!others.isEmpty()) {
         const int first = node->children().size();
-        beginInsertRows(parent, first, first + others.size() - 1);
+        if (announce)
+            beginInsertRows(parent, first, first + others.size() - 1);
         for (const OpcUa_ReferenceDescription* reference : others)
             add(reference, false);
-        endInsertRows();
+        if (announce)
+            endInsertRows();
     }
 }
 
 void QvelAddressSpaceModel::sortChildren(QvelAddressSpaceNode* node)
 {
+    if (!inTree(node)) {
+        node->sortChildren();
+        return;
+    }
     const QModelIndex parent = indexOf(node);
     emit layoutAboutToBeChanged({QPersistentModelIndex(parent)});
     {
@@ -457,6 +478,7 @@ void QvelAddressSpaceModel::removeChildren(QvelAddressSpaceNode* node)
         node->clearChildren();
         return;
     }
+    ++m_generation;
     beginRemoveRows(indexOf(node), 0, node->children().size() - 1);
     node->clearChildren();
     endRemoveRows();
@@ -533,4 +555,143 @@ void QvelAddressSpaceModel::highlightChanged(QvelAddressSpaceNode* node, int old
     }
     for (QvelAddressSpaceNode* child : node->children())
         highlightChanged(child, oldNamespace, newNamespace);
+}
+
+QModelIndex QvelAddressSpaceModel::locateNode(const UaNodeId& nodeId)
+{
+    if (nodeId == UaNodeId(OpcUaId_RootFolder, 0))
+        return indexOf(m_root);
+
+    // The loaded tree first, breadth first, each NodeId expanded once.
+    QList<QvelAddressSpaceNode*> queue{m_root};
+    QSet<QString> queued;
+    for (int i = 0; i < queue.size(); ++i) {
+        for (QvelAddressSpaceNode* child : queue[i]->children()) {
+            if (child->nodeId() == nodeId)
+                return indexOf(child);
+            if (!queued.contains(text(child->nodeId().toFullString()))) {
+                queued.insert(text(child->nodeId().toFullString()));
+                queue << child;
+            }
+        }
+    }
+
+    // Up to Root along the first parent the server names.
+    ServiceSettings settings;
+    settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.BrowseTimeout"), 10000).toInt());
+    BrowseRequestSettings request;
+    request.maxReferencesToReturn = 1;
+    request.browseDirection = OpcUa_BrowseDirection_Inverse;
+    request.referenceTypeId = UaNodeId(OpcUaId_HierarchicalReferences, 0);
+    request.includeSubtype = OpcUa_True;
+    request.nodeClassMask = 0;
+    request.resultMask = 0;
+    int counter = setting(QStringLiteral("General.MaxBrowseNextCalls"), 1000).toInt();
+    QList<UaNodeId> path;
+    UaNodeId current = nodeId;
+    const UaNodeId root(OpcUaId_RootFolder, 0);
+    while (current != root && counter >= 1) {
+        path.prepend(current);
+        UaByteString continuationPoint;
+        UaReferenceDescriptions references;
+        UaStatus status;
+        {
+            WaitCursor wait;
+            status = m_session->browse(settings, current, request, continuationPoint, references);
+        }
+        const QString currentText = text(current.toString());
+        if (!OpcUa_IsGood(status.statusCode())) {
+            log(100, tr("Browse inverse on node '%1' failed with error '%2'.").arg(currentText, statusText(status)));
+            break;
+        }
+        if (references.length() == 0) {
+            log(30, tr("Browse inverse on node '%1' returned no references.").arg(currentText));
+            break;
+        }
+        current = UaNodeId(references[0].NodeId.NodeId);
+        --counter;
+    }
+    if (current != root) {
+        log(30, tr("Browse inverse did not lead to root folder, cannot locate node in address space."));
+        return QModelIndex();
+    }
+
+    // Down again, fetching what is not loaded.
+    QModelIndex index = indexOf(m_root);
+    if (canFetchMore(index))
+        fetchMore(index);
+    for (int i = 0; i < path.size(); ++i) {
+        QvelAddressSpaceNode* parentNode = node(index);
+        QvelAddressSpaceNode* found = nullptr;
+        for (QvelAddressSpaceNode* child : parentNode->children()) {
+            if (child->nodeId() == path[i]) {
+                found = child;
+                break;
+            }
+        }
+        if (!found)
+            return QModelIndex();
+        index = indexOf(found);
+        if (i + 1 < path.size() && canFetchMore(index))
+            fetchMore(index);
+    }
+    return index;
+}
+
+void QvelAddressSpaceModel::collectChildren(const UaNodeId& nodeId, uint nodeClassMask, QList<UaNodeId>& nodeIds,
+                                            QStringList& displayNames)
+{
+    const uint limit = setting(QStringLiteral("General.MaxRecursiveChildNodes"), 0).toUInt();
+    nodeIds.clear();
+    displayNames.clear();
+    std::unique_ptr<QvelAddressSpaceNode> detached;
+    QvelAddressSpaceNode* start = node(locateNode(nodeId));
+    if (!start) {
+        detached.reset(new QvelAddressSpaceNode(QString(), nodeId, m_serverNode));
+        start = detached.get();
+    }
+    WaitCursor wait;
+    if (!start->isFetched())
+        browse(start);
+    QList<QvelAddressSpaceNode*> level = start->children();
+    uint budget = limit;
+    QSet<QString> collected;
+    const QPointer<QvelAddressSpaceModel> alive(this);
+    const quint64 generation = m_generation;
+    while (!level.isEmpty()) {
+        for (QvelAddressSpaceNode* n : level) {
+            if (limit != 0 && static_cast<uint>(nodeIds.size()) >= limit)
+                break;
+            const QString key = text(n->nodeId().toFullString());
+            if ((static_cast<uint>(n->nodeClass()) & nodeClassMask) != 0 && !collected.contains(key)) {
+                collected.insert(key);
+                nodeIds << n->nodeId();
+                displayNames << n->displayName();
+            }
+        }
+        if (limit != 0 && static_cast<uint>(nodeIds.size()) == limit) {
+            log(30, tr("Maximum number of matching child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
+            return;
+        }
+        if (limit != 0 && static_cast<uint>(level.size()) >= budget) {
+            log(30, tr("Maximum number of browsed child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
+            return;
+        }
+        budget -= static_cast<uint>(level.size());
+        QList<QvelAddressSpaceNode*> next;
+        for (int i = level.size() - 1; i >= 0; --i) {
+            QvelAddressSpaceNode* n = level[i];
+            if (!n->isFetched())
+                browse(n);
+            next = n->children() + next;
+            if (i % 10 == 0) {
+                QCoreApplication::processEvents();
+                // Events may have removed nodes held here, or taken the model or
+                // its server away: stop with what was collected.
+                if (!alive || !m_serverAlive || m_generation != generation)
+                    return;
+            }
+        }
+        level = next;
+    }
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPointer>
 #include <uabase/uanodeid.h>
+#include <uabase/uastatus.h>
 #include <uabase/uastructurearrays.h>
 
 #include "qvelprojectnode.h"
@@ -95,6 +96,14 @@ public:
     void browse(QvelAddressSpaceNode* node);
     void refresh(const QModelIndex& index);
     void handleModelChange(const UaNodeId& nodeId, OpcUa_Byte verb);
+    // The index of a node with this NodeId, walking up to Root and browsing down as
+    // needed; invalid when it cannot be found.
+    QModelIndex locateNode(const UaNodeId& nodeId);
+    // Descendants of nodeId whose class matches the mask, level by level, bounded by
+    // "General.MaxRecursiveChildNodes". It lets events run, and stops with what it
+    // has when nodes it holds were removed or the model or its server went away.
+    void collectChildren(const UaNodeId& nodeId, uint nodeClassMask, QList<UaNodeId>& nodeIds,
+                         QStringList& displayNames);
 
 public slots:
     void sltSetHighlightNamespace(int comboIndex);
@@ -109,11 +118,17 @@ private:
     void handleModelChange(QvelAddressSpaceNode* node, const UaNodeId& nodeId);
     void highlightChanged(QvelAddressSpaceNode* node, int oldNamespace, int newNamespace);
     void log(int level, const QString& message) const;
+    QString statusText(const UaStatus& status) const;
+    // Nodes of a detached subtree (collecting below a node not in the tree) are
+    // browsed without telling the views.
+    bool inTree(const QvelAddressSpaceNode* node) const;
     QVariant setting(const QString& key, const QVariant& fallback) const;
 
     QvelAddressSpaceNode* m_root = nullptr;
     QvelAddressSpaceNode* m_rebrowsing = nullptr; // between its removal and its browse
+    quint64 m_generation = 0;                     // counts removals of nodes
     QvelProjectNodeServer* m_serverNode;
+    QPointer<QvelProjectNodeServer> m_serverAlive;
     QPointer<QComboBox> m_highlightBox;
     int m_highlightNamespace = -1;
     UaClientSdk::UaSession* m_session;

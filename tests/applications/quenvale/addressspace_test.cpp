@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QMimeData>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <opcua_identifiers.h>
@@ -82,6 +83,15 @@ protected:
                 ++n.second;
             else
                 ++n.first;
+        }
+        return n;
+    }
+    int inverseBrowses() const
+    {
+        int n = 0;
+        for (const QJsonObject& line : lines("BrowseRequest")) {
+            const QJsonObject d = line.value("fields").toObject().value("nodesToBrowse").toArray().at(0).toObject();
+            n += d.value("browseDirection").toInt() == 1 && d.value("referenceTypeId").toString() == "ns=0;i=33";
         }
         return n;
     }
@@ -234,6 +244,81 @@ TEST_F(AddressSpace, ModelChangesRebrowseEveryLoadedPlace)
     model.refresh(root);
     EXPECT_EQ(browsesOf("ns=0;i=2253"), rootBrowses + 1);
     EXPECT_EQ(names(model, root), children);
+}
+
+TEST_F(AddressSpace, NodesAreLocatedByWalkingUpToRoot)
+{
+    QvelAddressSpaceModel model(node, nullptr, nullptr);
+    EXPECT_EQ(model.locateNode(UaNodeId(OpcUaId_RootFolder, 0)), model.index(0, 0));
+    EXPECT_EQ(inverseBrowses(), 0);
+
+    // State below Root, Objects, Server, ServerStatus: four steps up, then down.
+    const UaNodeId state(OpcUaId_Server_ServerStatus_State, 0);
+    window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 3);
+    EXPECT_FALSE(model.locateNode(state).isValid());
+    EXPECT_EQ(inverseBrowses(), 3);
+    EXPECT_EQ(logCount("Browse inverse did not lead to root folder"), 1);
+
+    window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 10);
+    const QModelIndex found = model.locateNode(state);
+    ASSERT_TRUE(found.isValid());
+    EXPECT_EQ(found.data().toString(), QStringLiteral("State"));
+    EXPECT_EQ(found.parent().data().toString(), QStringLiteral("ServerStatus"));
+    EXPECT_EQ(inverseBrowses(), 3 + 4);
+    // Loaded now: found without asking the server.
+    EXPECT_EQ(model.locateNode(state), found);
+    EXPECT_EQ(inverseBrowses(), 7);
+}
+
+TEST_F(AddressSpace, ChildrenAreCollectedLevelByLevelWithinTheLimit)
+{
+    QvelAddressSpaceModel model(node, nullptr, nullptr);
+    QList<UaNodeId> ids;
+    QStringList names;
+    window->setSetting(QStringLiteral("General.MaxRecursiveChildNodes"), 0);
+    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), 0xFF, ids, names);
+    // The six children in row order, then the only grandchildren: those of BuildInfo.
+    ASSERT_GT(names.size(), 6);
+    EXPECT_EQ(names.mid(0, 6), QStringList({"BuildInfo", "CurrentTime", "SecondsTillShutdown", "ShutdownReason",
+                                            "StartTime", "State"}));
+    EXPECT_TRUE(names.mid(6).contains("ProductName"));
+    EXPECT_EQ(ids.size(), names.size());
+
+    window->setSetting(QStringLiteral("General.MaxRecursiveChildNodes"), 5);
+    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), 0xFF, ids, names);
+    EXPECT_EQ(names, QStringList({"BuildInfo", "CurrentTime", "SecondsTillShutdown", "ShutdownReason", "StartTime"}));
+    EXPECT_EQ(logCount("Maximum number of matching child nodes reached"), 1);
+
+    // A mask of nothing collects nothing.
+    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), 0, ids, names);
+    EXPECT_TRUE(ids.isEmpty());
+}
+
+TEST_F(AddressSpace, ACollectionStopsWhenItsNodesOrItsModelGoAway)
+{
+    window->setSetting(QStringLiteral("General.MaxRecursiveChildNodes"), 0);
+    for (const bool deleteModel : {false, true}) {
+        SCOPED_TRACE(deleteModel ? "model deleted" : "nodes removed");
+        auto* model = new QvelAddressSpaceModel(node, nullptr, nullptr);
+        QPointer<QvelAddressSpaceModel> alive(model);
+        // Runs at the collection's first round of events.
+        QTimer::singleShot(0, [model, deleteModel] {
+            if (deleteModel)
+                delete model;
+            else
+                model->refresh(model->index(0, 0));
+        });
+        QList<UaNodeId> ids;
+        QStringList names;
+        model->collectChildren(UaNodeId(OpcUaId_Server, 0), 0xFF, ids, names);
+        // It stopped after the first round of events with the first level only.
+        EXPECT_FALSE(ids.isEmpty());
+        EXPECT_EQ(ids.size(), names.size());
+        EXPECT_FALSE(names.contains("State"));
+        EXPECT_EQ(bool(alive), !deleteModel);
+        if (alive)
+            delete model;
+    }
 }
 
 } // namespace
