@@ -2,10 +2,13 @@
 // the BrowseNext loop and its limit, the order of children, properties without
 // expander, drags, and model changes.
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QMimeData>
 #include <QTimer>
+#include <QStackedWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 #include <opcua_identifiers.h>
@@ -118,20 +121,23 @@ protected:
 
 TEST_F(AddressSpace, RootIsBrowsedAtOnceAndChildrenOnlyWhenExpanded)
 {
+    // The main window's own page has browsed already; this model counts from here.
+    const int rootBefore = browsesOf("ns=0;i=84");
+    const int objectsBefore = browsesOf("ns=0;i=85");
     QComboBox box;
     QvelAddressSpaceModel model(node, &box, nullptr);
     const QModelIndex root = model.index(0, 0);
     EXPECT_EQ(root.data().toString(), QStringLiteral("Root"));
     EXPECT_EQ(names(model, root), QStringList({"Objects", "Types", "Views"}));
-    EXPECT_EQ(browsesOf("ns=0;i=84"), 1);
-    EXPECT_EQ(browsesOf("ns=0;i=85"), 0);
+    EXPECT_EQ(browsesOf("ns=0;i=84") - rootBefore, 1);
+    EXPECT_EQ(browsesOf("ns=0;i=85") - objectsBefore, 0);
 
     const QModelIndex objects = model.index(0, 0, root);
     EXPECT_TRUE(model.hasChildren(objects));
     EXPECT_TRUE(model.canFetchMore(objects));
     model.fetchMore(objects);
     EXPECT_FALSE(model.canFetchMore(objects));
-    EXPECT_EQ(browsesOf("ns=0;i=85"), 1);
+    EXPECT_EQ(browsesOf("ns=0;i=85") - objectsBefore, 1);
     EXPECT_TRUE(names(model, objects).contains("Server"));
     EXPECT_EQ(model.flags(objects), Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
 
@@ -319,6 +325,51 @@ TEST_F(AddressSpace, ACollectionStopsWhenItsNodesOrItsModelGoAway)
         if (alive)
             delete model;
     }
+}
+
+TEST_F(AddressSpace, EveryConnectedServerGetsOnePageWithTheContextActions)
+{
+    // SetUp's server reached Connected: its page is current, Root and Objects are open.
+    ASSERT_EQ(window->addressSpaceStack->count(), 2);
+    QWidget* page = window->addressSpaceStack->widget(1);
+    EXPECT_EQ(node->widget, page);
+    EXPECT_EQ(window->addressSpaceStack->currentWidget(), page);
+    QTreeView* view = page->findChild<QTreeView*>();
+    ASSERT_TRUE(view);
+    const QModelIndex root = view->model()->index(0, 0);
+    EXPECT_TRUE(view->isExpanded(root));
+    EXPECT_TRUE(view->isExpanded(view->model()->index(0, 0, root)));
+
+    // An interrupted connection disables the page; coming back reuses it.
+    window->sltServerNodeChanged(node, page, QvelConnectionStatus::ConnectionInterrupted, node->serverId(), {});
+    EXPECT_FALSE(page->isEnabled());
+    window->sltServerNodeChanged(node, page, QvelConnectionStatus::Connected, node->serverId(), {});
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_EQ(window->addressSpaceStack->count(), 2);
+
+    // An action added now reaches this view and every later one, after Rebrowse.
+    QAction action(QStringLiteral("Plug-in action"), nullptr);
+    window->addContextAction(&action);
+    EXPECT_EQ(view->actions().last(), &action);
+    QvelDiscoverySetting s = node->setting();
+    s.sessionName += QStringLiteral("-second");
+    QvelProjectNodeServer* second = window->projectModel->addServer(s);
+    second->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return second->widget != nullptr; }));
+    EXPECT_EQ(window->addressSpaceStack->count(), 3);
+    QTreeView* secondView = second->widget->findChild<QTreeView*>();
+    ASSERT_EQ(secondView->actions().size(), 2);
+    EXPECT_EQ(secondView->actions()[0]->text(), QStringLiteral("Rebrowse"));
+    EXPECT_EQ(secondView->actions()[1], &action);
+
+    // A model change of the second server re-browses only its view.
+    const int firstBrowses = browsesOf("ns=0;i=85");
+    window->sltServerModelChanged(second->serverId(), UaNodeId(OpcUaId_ObjectsFolder, 0), 4);
+    EXPECT_EQ(browsesOf("ns=0;i=85"), firstBrowses);
+    window->sltServerModelChanged(node->serverId(), UaNodeId(OpcUaId_ObjectsFolder, 0), 4);
+    EXPECT_EQ(browsesOf("ns=0;i=85"), firstBrowses + 1);
+    window->removeContextAction(&action);
+    EXPECT_EQ(view->actions().size(), 1);
 }
 
 } // namespace
