@@ -394,6 +394,7 @@ void QvelAddressSpaceModel::insertReferences(QvelAddressSpaceNode* node, const U
     QList<const OpcUa_ReferenceDescription*> ordered;
     QList<const OpcUa_ReferenceDescription*> others;
     QMap<UaNodeId, bool> seen;
+    QMap<UaNodeId, bool> orderedTypes;
     const UaNodeId hasOrderedComponent(OpcUaId_HasOrderedComponent, 0);
     for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
         const OpcUa_ReferenceDescription& reference = references[i];
@@ -401,7 +402,12 @@ void QvelAddressSpaceModel::insertReferences(QvelAddressSpaceNode* node, const U
         if (node->child(target) || seen.contains(target))
             continue;
         seen.insert(target, true);
-        if (m_serverNode->isSubtypeOf(UaNodeId(reference.ReferenceTypeId), hasOrderedComponent))
+        // A result uses few reference types: each is asked once.
+        const UaNodeId referenceType(reference.ReferenceTypeId);
+        auto known = orderedTypes.constFind(referenceType);
+        if (known == orderedTypes.constEnd())
+            known = orderedTypes.insert(referenceType, m_serverNode->isSubtypeOf(referenceType, hasOrderedComponent));
+        if (known.value())
             ordered << &reference;
         else
             others << &reference;

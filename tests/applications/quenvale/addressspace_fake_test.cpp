@@ -159,7 +159,7 @@ protected:
                 out->Results[0].References[0].NodeId.NodeId.NamespaceIndex = 1;
                 out->Results[0].References[0].NodeId.NodeId.Identifier.Numeric = 3 - id.Identifier.Numeric;
             } else if (id.NamespaceIndex == 0 && id.Identifier.Numeric == OpcUaId_RootFolder) {
-                fillReferences(out->Results[0], 1, 1, true);
+                fillReferences(out->Results[0], 1, 1, endless);
             } else {
                 fillReferences(out->Results[0], 0, 0, false);
             }
@@ -222,6 +222,8 @@ protected:
 
     std::unique_ptr<QvelQuenvale> window;
     QvelProjectNodeServer* node = nullptr;
+    // Off while the main window's own page browses Root on connect.
+    bool endless = false;
     bool failBrowseNext = false;
     int referencesPerCall = 1;
 };
@@ -230,11 +232,13 @@ TEST_F(FakeAddressSpace, EndlessContinuationPointsStopAtAMillionReferences)
 {
     window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), -1);
     referencesPerCall = 50000;
+    endless = true;
+    const QPair<int, int> before = browseNexts();
     QvelAddressSpaceModel model(node, nullptr, nullptr);
     const QPair<int, int> calls = browseNexts();
     // One reference from the Browse, then 50000 a call up to a million.
-    EXPECT_EQ(calls.first, 20);
-    EXPECT_EQ(calls.second, 1);
+    EXPECT_EQ(calls.first - before.first, 20);
+    EXPECT_EQ(calls.second - before.second, 1);
     EXPECT_EQ(logCount("Server returned more ContinuationPoints"), 1);
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 1); // always the same target
 }
@@ -244,6 +248,7 @@ TEST_F(FakeAddressSpace, AFailingBrowseNextEndsTheLoop)
     for (int limit : {-1, 5}) {
         SCOPED_TRACE(limit);
         window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), limit);
+        endless = true;
         failBrowseNext = true;
         const int failures = logCount("BrowseNext on node 'i=84' failed");
         const QPair<int, int> before = browseNexts();

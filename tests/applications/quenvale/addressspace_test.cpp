@@ -10,63 +10,17 @@
 #include <QStackedWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
-#include <memory>
 #include <opcua_identifiers.h>
-#include <unistd.h>
-#include <uabase/uaplatformsetup.h>
 
-#include "connectionsupport.h"
+#include "appserverfixture.h"
 #include "qveladdressspacemodel.h"
-#include "qvelapplicationcertificate.h"
-#include "qvellogmodel.h"
 #include "qvelnodemimedata.h"
-#include "qvelprojectmodel.h"
-#include "qvelquenvale.h"
-#include "qvtest/peer.h"
 
 namespace {
 
-QString appUrl()
-{
-    return QString::fromStdString(qvtest::peerUrl("QV_PEER_APP_URL_FILE"));
-}
-
-class AddressSpace : public ::testing::Test
+class AddressSpace : public qvtest::AppServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(UaPlatformSetup::init(), 0);
-        ASSERT_TRUE(qvtest::seedTestPki(QStringLiteral(QV_TESTPKI_DIR)));
-        ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        QvelApplicationCertificate::destroyInstance();
-        UaPlatformSetup::cleanup();
-    }
-    void SetUp() override
-    {
-        window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
-        session = QStringLiteral("quenvale-addressspace-%1-%2")
-                      .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                      .arg(::getpid());
-        QvelDiscoverySetting s;
-        s.setServerUrl(appUrl());
-        s.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
-        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
-        s.displayName = QStringLiteral("app");
-        s.sessionName = session;
-        node = window->projectModel->addServer(s);
-        node->connectServer(false);
-        ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
-    }
-    void TearDown() override { window.reset(); }
-
-    QList<QJsonObject> lines(const char* service) const
-    {
-        return qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session, QLatin1String(service));
-    }
     int browsesOf(const QString& nodeId) const
     {
         int n = 0;
@@ -98,14 +52,6 @@ protected:
         }
         return n;
     }
-    int logCount(const QString& start) const
-    {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
-        int n = 0;
-        for (const QvelLogEntry& e : window->logModel->entries())
-            n += e.message.startsWith(start) ? 1 : 0;
-        return n;
-    }
     static QStringList names(const QAbstractItemModel& model, const QModelIndex& parent)
     {
         QStringList list;
@@ -113,10 +59,6 @@ protected:
             list << model.index(row, 0, parent).data().toString();
         return list;
     }
-
-    std::unique_ptr<QvelQuenvale> window;
-    QvelProjectNodeServer* node = nullptr;
-    QString session;
 };
 
 TEST_F(AddressSpace, RootIsBrowsedAtOnceAndChildrenOnlyWhenExpanded)

@@ -3,25 +3,14 @@
 // changed table.
 #include <QJsonArray>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <memory>
-#include <unistd.h>
 #include <uabase/uaenumdefinition.h>
-#include <uabase/uaplatformsetup.h>
 
-#include "connectionsupport.h"
-#include "qvelapplicationcertificate.h"
-#include "qvellogmodel.h"
-#include "qvelprojectmodel.h"
-#include "qvelquenvale.h"
-#include "qvtest/peer.h"
+#include "appserverfixture.h"
+
 
 namespace {
-
-QString appUrl()
-{
-    return QString::fromStdString(qvtest::peerUrl("QV_PEER_APP_URL_FILE"));
-}
 
 // The session's requests of one service that name nodeId (its own reads of the
 // server status are left out).
@@ -49,52 +38,8 @@ QList<int> attributeIds(const QJsonObject& readFields)
     return ids;
 }
 
-class TypeCache : public ::testing::Test
+class TypeCache : public qvtest::AppServerTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(UaPlatformSetup::init(), 0);
-        ASSERT_TRUE(qvtest::seedTestPki(QStringLiteral(QV_TESTPKI_DIR)));
-        ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        QvelApplicationCertificate::destroyInstance();
-        UaPlatformSetup::cleanup();
-    }
-    void SetUp() override
-    {
-        window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
-        session = QStringLiteral("quenvale-typecache-%1-%2")
-                      .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                      .arg(::getpid());
-        QvelDiscoverySetting s;
-        s.setServerUrl(appUrl());
-        s.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
-        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
-        s.displayName = QStringLiteral("app");
-        s.sessionName = session;
-        node = window->projectModel->addServer(s);
-        node->connectServer(false);
-        ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
-    }
-    void TearDown() override { window.reset(); }
-
-    QStringList log(const QString& source, int level) const
-    {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
-        QStringList messages;
-        for (const QvelLogEntry& e : window->logModel->entries()) {
-            if (e.source == source && e.level >= level)
-                messages << e.message;
-        }
-        return messages;
-    }
-
-    std::unique_ptr<QvelQuenvale> window;
-    QvelProjectNodeServer* node = nullptr;
-    QString session;
 };
 
 TEST_F(TypeCache, AnUnknownVariableIsReadOnceWithItsTypeDefinition)
@@ -351,7 +296,12 @@ TEST_F(TypeCache, ModelChangeEventsBecomeSignalsOnTheGuiThread)
     ASSERT_TRUE(qvtest::waitFor([&] { return thread->isFinished() && reloaded > 0; }));
     EXPECT_EQ(changed, (QList<QPair<QString, int>>{{"ns=2;i=5001", 4}}));
     EXPECT_EQ(reloaded, 1);
-    EXPECT_EQ(log(QStringLiteral("AddressSpaceModel"), 0),
+    // The entries of the main window's own page browsing are left out.
+    QStringList entries = log(QStringLiteral("AddressSpaceModel"), 0);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const QString& e) { return e.startsWith(QLatin1String("Browse")); }),
+                  entries.end());
+    EXPECT_EQ(entries,
               QStringList({"Registered for ModelChangeEvents", "Received GeneralModelChangeEvent for NodeId 'ns=2;i=5001'",
                            "Ignoring BaseModelChangeEvent with SourceNode 'i=85'",
                            "Invalid SourceNode value in BaseModelChangeEvent",
