@@ -6,13 +6,19 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QtConcurrent>
 #include <algorithm>
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uadiscovery.h>
 #include <cstring>
+#include <opcua_identifiers.h>
+#include <uabase/uaeventfilter.h>
+#include <uabase/uaqualifiedname.h>
+#include <uabase/uastructurearrays.h>
 #include <uabase/uauseridentitytoken.h>
+#include <uabase/uavariant.h>
 #include <uapkicpp/uapkirsakeypair.h>
 
 #include "qvelapplicationcertificate.h"
@@ -144,6 +150,7 @@ QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting
       m_session(new UaSession),
       m_serverId(nextServerId.fetchAndAddOrdered(1))
 {
+    m_typeCache.reset(new QvelNodeTypeCache(m_serverId, m_session));
     retrieveIcons = this->setting(QStringLiteral("General.RetrieveIcons")).toBool();
     connect(&m_endpointWatcher, &QFutureWatcherBase::finished, this,
             &QvelProjectNodeServer::sltConnectServerContinue);
@@ -689,6 +696,7 @@ void QvelProjectNodeServer::sltConnectionStatusChanged(OpcUa_UInt32, UaClient::S
     log(30, QStringLiteral("Connection status of server '%1' changed to '%2'.").arg(m_setting.displayName, text));
     switch (serverStatus) {
     case UaClient::Disconnected:
+        m_typeCache->clear();
         if (m_state != QvelConnectionStatus::Disconnected)
             setState(QvelConnectionStatus::Disconnected);
         break;
@@ -703,6 +711,7 @@ void QvelProjectNodeServer::sltConnectionStatusChanged(OpcUa_UInt32, UaClient::S
             setState(QvelConnectionStatus::ConnectionInterrupted);
         break;
     case UaClient::NewSessionCreated:
+        m_typeCache->clear();
         if (m_state != QvelConnectionStatus::NewSessionCreated)
             setState(QvelConnectionStatus::NewSessionCreated);
         break;
@@ -746,4 +755,296 @@ void QvelProjectNodeServer::sltSSLCertificateValidationFailed(OpcUa_UInt32, cons
                                 .arg(m_serverName, reason),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     *pbRet = answer == QMessageBox::Yes;
+}
+
+NamespaceMap QvelProjectNodeServer::namespaceMap(const QStringList& oldTable, const QStringList& newTable,
+                                                 bool* changed)
+{
+    NamespaceMap map;
+    *changed = false;
+    if (oldTable.isEmpty() || oldTable == newTable)
+        return map;
+    // Namespaces only appended: every old index still holds.
+    if (newTable.size() > oldTable.size() && newTable.mid(0, oldTable.size()) == oldTable)
+        return map;
+    *changed = true;
+    for (int i = 0; i < oldTable.size() && i <= 0xFFFF; ++i) {
+        const int j = newTable.indexOf(oldTable[i]);
+        if (j >= 0 && j <= 0xFFFF)
+            map.insert(static_cast<OpcUa_UInt16>(i), static_cast<OpcUa_UInt16>(j));
+    }
+    return map;
+}
+
+void QvelProjectNodeServer::takeOverNamespaceTable(NamespaceMap& namespaceMap)
+{
+    const UaStringArray table = m_session->getNamespaceTable();
+    QStringList uris;
+    for (OpcUa_UInt32 i = 0; i < table.length(); ++i)
+        uris << fromUa(UaString(&table[i]));
+    bool changed = false;
+    namespaceMap = QvelProjectNodeServer::namespaceMap(m_namespaceUris, uris, &changed);
+    if (changed)
+        log(30, tr("Namespace table changed, mapping old to new namespace indices"));
+    m_namespaceUris = uris;
+}
+
+bool QvelProjectNodeServer::isSubtypeOf(const UaNodeId& type, const UaNodeId& baseType)
+{
+    QSet<QString> visited;
+    for (UaNodeId current = type; !current.isNull(); current = m_typeCache->superType(current)) {
+        if (current == baseType)
+            return true;
+        // A server whose HasSubtype references form a cycle ends here.
+        const QString key = fromUa(current.toFullString());
+        if (visited.contains(key))
+            return false;
+        visited.insert(key);
+    }
+    return false;
+}
+
+int QvelProjectNodeServer::definitionType(const UaNodeId& dataTypeId)
+{
+    return m_session->definitionType(dataTypeId);
+}
+
+UaEnumDefinition QvelProjectNodeServer::enumDefinition(const UaNodeId& dataTypeId)
+{
+    return m_session->enumDefinition(dataTypeId);
+}
+
+UaOptionSetDefinition QvelProjectNodeServer::optionSetDefinition(const UaNodeId& dataTypeId)
+{
+    return m_session->optionSetDefinition(dataTypeId);
+}
+
+UaStructureDefinition QvelProjectNodeServer::structureDefinition(const UaNodeId& dataTypeId)
+{
+    return m_session->structureDefinition(dataTypeId);
+}
+
+namespace {
+
+bool builtInId(const UaNodeId& id, OpcUa_UInt32* value)
+{
+    if (id.namespaceIndex() != 0 || id.identifierType() != OpcUa_IdentifierType_Numeric)
+        return false;
+    *value = id.identifierNumeric();
+    return true;
+}
+
+} // namespace
+
+int QvelProjectNodeServer::builtInType(const UaNodeId& dataTypeId, const UaAbstractDefinition& definition)
+{
+    // Standard subtypes of built-in types that carry their base's encoding.
+    static const struct
+    {
+        OpcUa_UInt32 first, last;
+        int builtIn;
+    } subtypes[] = {
+        {288, 289, OpcUa_Types_UInt32},     {290, 290, OpcUa_Types_Double},     {291, 292, OpcUa_Types_String},
+        {295, 295, OpcUa_Types_String},     {293, 294, OpcUa_Types_DateTime},   {30, 30, OpcUa_Types_ByteString},
+        {311, 311, OpcUa_Types_ByteString}, {521, 521, OpcUa_Types_ByteString}, {2000, 2003, OpcUa_Types_ByteString},
+        {388, 388, OpcUa_Types_NodeId},     {11737, 11737, OpcUa_Types_UInt64},
+    };
+    OpcUa_UInt32 id = 0;
+    if (builtInId(dataTypeId, &id)) {
+        if (id >= 1 && id <= 25)
+            return static_cast<int>(id);
+        for (const auto& s : subtypes) {
+            if (id >= s.first && id <= s.last)
+                return s.builtIn;
+        }
+    }
+    switch (m_session->definitionType(dataTypeId)) {
+    case 1:
+        return OpcUa_Types_ExtensionObject;
+    case 2:
+        return OpcUa_Types_Int32;
+    case 3: {
+        static const int bases[] = {OpcUa_Types_Byte, OpcUa_Types_UInt16, OpcUa_Types_UInt32, OpcUa_Types_UInt64,
+                                    OpcUa_Types_ExtensionObject};
+        const OpcUa_Int32 base = m_session->optionSetDefinition(dataTypeId).baseType();
+        if (base >= 0 && base <= 4)
+            return bases[base];
+        break;
+    }
+    default:
+        break;
+    }
+    if (!definition.isNull())
+        return OpcUa_Types_Int32;
+    QSet<QString> visited;
+    for (UaNodeId current = m_typeCache->superType(dataTypeId); !current.isNull();
+         current = m_typeCache->superType(current)) {
+        if (builtInId(current, &id) && id >= 1 && id <= 25)
+            return static_cast<int>(id);
+        const QString key = fromUa(current.toFullString());
+        if (visited.contains(key))
+            break;
+        visited.insert(key);
+    }
+    return 0;
+}
+
+void QvelProjectNodeServer::logModelChange(int level, const QString& message) const
+{
+    QvelQuenvale::log(level, message, static_cast<int>(m_serverId), tr("AddressSpaceModel"));
+}
+
+void QvelProjectNodeServer::subscribeModelChangeEvents()
+{
+    if (!setting(QStringLiteral("General.SubscribeForModelChangeEvents")).toBool() || m_modelChangeSubscription)
+        return;
+    ServiceSettings settings;
+    settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
+    SubscriptionSettings subscription;
+    subscription.publishingInterval = 100;
+    const qint64 sessionTimeout = static_cast<qint64>(setting(QStringLiteral("General.SessionTimeout")).toDouble());
+    subscription.lifetimeCount = static_cast<OpcUa_UInt32>(std::max<qint64>(sessionTimeout / 100, 3));
+    const qint64 publishTimeout = setting(QStringLiteral("General.PublishTimeout")).toLongLong();
+    subscription.maxKeepAliveCount = static_cast<OpcUa_UInt32>(std::max<qint64>(std::min<qint64>(publishTimeout / 3, 5000) / 100, 1));
+    UaStatus status = m_session->createSubscription(settings, this, 4294967294u, subscription, OpcUa_True,
+                                                    &m_modelChangeSubscription);
+    if (status.isNotGood()) {
+        m_modelChangeSubscription = nullptr;
+        logModelChange(30, tr("Register for ModelChangeEvents failed: createSubscription returned %1")
+                               .arg(statusText(status)));
+        return;
+    }
+
+    UaMonitoredItemCreateRequests items;
+    items.create(1);
+    UaNodeId(OpcUaId_Server, 0).copyTo(&items[0].ItemToMonitor.NodeId);
+    items[0].ItemToMonitor.AttributeId = 12; // EventNotifier
+    items[0].MonitoringMode = OpcUa_MonitoringMode_Reporting;
+    UaEventFilter filter;
+    const char* const fields[] = {"Changes", "EventType", "SourceNode"};
+    for (OpcUa_UInt32 i = 0; i < 3; ++i) {
+        UaSimpleAttributeOperand operand;
+        operand.setTypeDefinitionId(UaNodeId(OpcUaId_BaseEventType, 0));
+        operand.setAttributeId(13); // Value
+        operand.setBrowsePathElement(0, UaQualifiedName(UaString(fields[i]), 0), 1);
+        filter.setSelectClause(i, operand, 3);
+    }
+    auto* element = new UaContentFilterElement;
+    element->setFilterOperator(OpcUa_FilterOperator_OfType);
+    auto* literal = new UaLiteralOperand;
+    UaVariant type;
+    type.setNodeId(UaNodeId(OpcUaId_BaseModelChangeEventType, 0));
+    literal->setValue(type);
+    element->setOperand(0, literal, 1);
+    auto* where = new UaPointerArray<UaContentFilterElement>;
+    where->create(1);
+    where->setElement(0, element, 1);
+    filter.setWhereClause(where);
+    filter.toExtensionObject(items[0].RequestedParameters.Filter);
+
+    UaMonitoredItemCreateResults results;
+    status = m_modelChangeSubscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Neither, items,
+                                                             results);
+    if (status.isGood() && results.length() > 0 && OpcUa_IsGood(results[0].StatusCode)) {
+        logModelChange(30, tr("Registered for ModelChangeEvents"));
+        return;
+    }
+    if (status.isNotGood())
+        logModelChange(30, tr("Register for ModelChangeEvents failed: createMonitoredItems returned %1")
+                               .arg(statusText(status)));
+    else
+        logModelChange(30, tr("Register for ModelChangeEvents failed: createMonitoredItems returned %1 for item 0")
+                               .arg(statusText(UaStatus(results.length() > 0 ? results[0].StatusCode
+                                                                              : OpcUa_BadUnexpectedError))));
+    status = m_session->deleteSubscription(settings, &m_modelChangeSubscription, 100);
+    m_modelChangeSubscription = nullptr;
+    if (status.isNotGood())
+        logModelChange(30, tr("Register for ModelChangeEvents failed: deleteSubscription returned %1")
+                               .arg(statusText(status)));
+}
+
+void QvelProjectNodeServer::unsubscribeModelChangeEvents()
+{
+    if (!m_modelChangeSubscription)
+        return;
+    ServiceSettings settings;
+    settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
+    const UaStatus status = m_session->deleteSubscription(settings, &m_modelChangeSubscription, 100);
+    m_modelChangeSubscription = nullptr;
+    logModelChange(30, tr("Unregister for ModelChangeEvents returned %1").arg(statusText(status)));
+}
+
+void QvelProjectNodeServer::subscriptionStatusChanged(OpcUa_UInt32, const UaStatus& status)
+{
+    qDebug("subscriptionStatusChanged: %s", status.toString().toUtf8());
+    if (!status.isBad())
+        return;
+    // The subscription belongs to the GUI thread's calls; it is renewed there.
+    QMetaObject::invokeMethod(this, [this] {
+        unsubscribeModelChangeEvents();
+        subscribeModelChangeEvents();
+    }, Qt::QueuedConnection);
+}
+
+void QvelProjectNodeServer::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFieldList)
+{
+    for (OpcUa_UInt32 e = 0; e < eventFieldList.length(); ++e) {
+        const OpcUa_EventFieldList& event = eventFieldList[e];
+        if (event.NoOfEventFields != 3 || !event.EventFields)
+            continue;
+        const UaVariant changes(event.EventFields[0]);
+        const UaVariant eventType(event.EventFields[1]);
+        const UaVariant source(event.EventFields[2]);
+        UaNodeId typeId;
+        if (eventType.type() != OpcUa_Types_NodeId || eventType.isArray() || eventType.toNodeId(typeId) != OpcUa_Good ||
+            typeId.namespaceIndex() != 0 || typeId.identifierType() != OpcUa_IdentifierType_Numeric) {
+            logModelChange(50, tr("Invalid EventType value in ModelChangeEvent"));
+            continue;
+        }
+        switch (typeId.identifierNumeric()) {
+        case OpcUaId_BaseModelChangeEventType: {
+            UaNodeId sourceNode;
+            if (source.type() != OpcUa_Types_NodeId || source.isArray() || source.toNodeId(sourceNode) != OpcUa_Good ||
+                sourceNode.isNull()) {
+                logModelChange(50, tr("Invalid SourceNode value in BaseModelChangeEvent"));
+                break;
+            }
+            if (sourceNode != UaNodeId(OpcUaId_Server, 0)) {
+                logModelChange(30, tr("Ignoring BaseModelChangeEvent with SourceNode '%1'")
+                                       .arg(fromUa(sourceNode.toString())));
+                break;
+            }
+            logModelChange(30, tr("Received BaseModelChangeEvent, address space and type cache will be reloaded"));
+            m_session->updateNamespaceTable();
+            m_session->loadDataTypeDictionaries();
+            // The cache is cleared where views use it, then they hear of the change.
+            QMetaObject::invokeMethod(this, [this] {
+                m_typeCache->clear();
+                emit serverAddressSpaceChanged(m_serverId);
+            }, Qt::QueuedConnection);
+            break;
+        }
+        case OpcUaId_GeneralModelChangeEventType: {
+            if (changes.type() != OpcUa_Types_ExtensionObject || !changes.isArray())
+                break;
+            const OpcUa_Variant* raw = changes.toOpcUaVariant();
+            for (OpcUa_Int32 i = 0; i < raw->Value.Array.Length; ++i) {
+                const OpcUa_ExtensionObject& ext = raw->Value.Array.Value.ExtensionObjectArray[i];
+                if (ext.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject || !ext.Body.EncodeableObject.Type ||
+                    ext.Body.EncodeableObject.Type->TypeId != OpcUaId_ModelChangeStructureDataType ||
+                    !ext.Body.EncodeableObject.Object)
+                    continue;
+                const auto* change =
+                    static_cast<const OpcUa_ModelChangeStructureDataType*>(ext.Body.EncodeableObject.Object);
+                const UaNodeId affected(change->Affected);
+                logModelChange(30, tr("Received GeneralModelChangeEvent for NodeId '%1'").arg(fromUa(affected.toString())));
+                emit serverModelChanged(m_serverId, affected, change->Verb);
+            }
+            break;
+        }
+        default:
+            logModelChange(50, tr("Unexpected EventType in ModelChangeEvent: '%1'").arg(fromUa(typeId.toString())));
+            break;
+        }
+    }
 }

@@ -8,16 +8,21 @@
 #include <memory>
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
+#include <clientsdk/uasubscription.h>
 #include <uabase/uastructurewrappers.h>
 
+#include <quenvale/qveltypecacheinterface.h>
+
 #include "qveldiscoverysetting.h"
+#include "qvelnodetypecache.h"
 #include "qvelprojectnode.h"
 
 // One server of the project and the one session through which the whole program
 // talks to it: connecting (endpoint look-up on a worker, endpoint matching, user
 // identity, PKI, server certificate check), the session's reports, the retry of a
 // failed first connect, disconnecting and changing the user.
-class QvelProjectNodeServer : public QvelProjectNode, public UaClientSdk::UaSessionCallback
+class QvelProjectNodeServer : public QvelProjectNode, public UaClientSdk::UaSessionCallback,
+                              public UaClientSdk::UaSubscriptionCallback, public QvelTypeCacheInterface
 {
     Q_OBJECT
 public:
@@ -41,6 +46,45 @@ public:
     const QvelDiscoverySetting& setting() const { return m_setting; }
     ProjectServerId serverId() const { return m_serverId; }
     QStringList namespaceUris() const { return m_namespaceUris; }
+    QStringList namespaceTable() const { return m_namespaceUris; }
+    int namespaceIndex(const QString& uri) const { return m_namespaceUris.indexOf(uri); }
+    QString namespaceUri(int index) const { return m_namespaceUris.value(index); }
+    // Old to new indexes of a namespace table that changed other than by appending;
+    // empty when nothing moved. changed tells whether a map was made.
+    static NamespaceMap namespaceMap(const QStringList& oldTable, const QStringList& newTable, bool* changed);
+
+    // Type services; any thread, blocking while the cache asks the server.
+    QvelNodeTypeCache* typeCache() const { return m_typeCache.get(); }
+    QString typeName(const UaNodeId& nodeId, bool inverse) { return m_typeCache->typeName(nodeId, inverse); }
+    UaNodeId typeDefinition(const UaNodeId& nodeId) { return m_typeCache->typeDefinition(nodeId); }
+    void typeInfo(const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank, UaUInt32Array* arrayDimensions,
+                  QString* browseName, UaLocalizedText* description, int* nodeClass)
+    {
+        m_typeCache->typeInfo(nodeId, dataType, valueRank, arrayDimensions, browseName, description, nodeClass);
+    }
+    void preloadTypeInfo(const QList<UaNodeId>& nodeIds) { m_typeCache->preloadTypeInfo(nodeIds); }
+    void addReference(const OpcUa_ReferenceDescription& reference) { m_typeCache->addReference(reference); }
+    bool hasIcon(const UaNodeId& nodeId) { return retrieveIcons && m_typeCache->hasIcon(nodeId); }
+    QPixmap nodeIcon(const UaNodeId& nodeId) { return retrieveIcons ? m_typeCache->nodeIcon(nodeId) : QPixmap(); }
+    // A type is a subtype of itself; a HasSubtype cycle ends the walk.
+    bool isSubtypeOf(const UaNodeId& type, const UaNodeId& baseType);
+
+    // The subscription for model-change events of the Server object; GUI thread.
+    void subscribeModelChangeEvents();
+    void unsubscribeModelChangeEvents();
+    bool subscribedToModelChanges() const { return m_modelChangeSubscription != nullptr; }
+    // UaSubscriptionCallback; an SDK thread. What touches the GUI's state is handed
+    // to the GUI thread.
+    void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
+    void newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList) override;
+
+    // QvelTypeCacheInterface: the session's dictionary, and built-in types.
+    int definitionType(const UaNodeId& dataTypeId) override;
+    UaEnumDefinition enumDefinition(const UaNodeId& dataTypeId) override;
+    UaOptionSetDefinition optionSetDefinition(const UaNodeId& dataTypeId) override;
+    UaStructureDefinition structureDefinition(const UaNodeId& dataTypeId) override;
+    int builtInType(const UaNodeId& dataTypeId, const UaAbstractDefinition& definition) override;
     // The address-space page of this server while it exists; parent of its boxes.
     QWidget* widget = nullptr;
     bool retrieveIcons = false;
@@ -87,14 +131,16 @@ private:
     QVariant setting(const QString& key) const;
     bool userIdentity(UaClientSdk::SessionSecurityInfo& security, bool changingUser,
                       UaUserIdentityToken** token);
-    // Hooks of the namespace table and model-change subscription; nothing to do yet.
-    void takeOverNamespaceTable(NamespaceMap&) {}
-    void createModelChangeSubscription() {}
-    void deleteModelChangeSubscription() {}
+    void takeOverNamespaceTable(NamespaceMap& namespaceMap);
+    void createModelChangeSubscription() { subscribeModelChangeEvents(); }
+    void deleteModelChangeSubscription() { unsubscribeModelChangeEvents(); }
+    void logModelChange(int level, const QString& message) const;
 
     QvelConnectionStatus m_state = QvelConnectionStatus::Disconnected;
     QvelDiscoverySetting m_setting;
     UaClientSdk::UaSession* m_session;
+    std::unique_ptr<QvelNodeTypeCache> m_typeCache;
+    UaClientSdk::UaSubscription* m_modelChangeSubscription = nullptr;
     QStringList m_namespaceUris;
     QString m_serverName;
     ProjectServerId m_serverId;

@@ -3,9 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -15,8 +20,10 @@
 #include <uabase/uastatuscode.h>
 #include <uabase/uastring.h>
 
+#include "qveladdressspacemodel.h"
 #include "qveldirector.h"
 #include "qvellogmodel.h"
+#include "qvelnodemimedata.h"
 #include "qvelprojectmodel.h"
 #include "qvelsettingsmodel.h"
 
@@ -28,6 +35,12 @@ QvelQuenvale* mainWindowInstance = nullptr;
 const QString unknownServer()
 {
     return QvelQuenvale::tr("Unknown Server");
+}
+
+// The project goes away first when the window does; servers then are unknown.
+QvelProjectNodeServer* serverOf(const QvelProjectModel* projectModel, ProjectServerId serverId)
+{
+    return projectModel ? projectModel->serverNode(serverId) : nullptr;
 }
 } // namespace
 
@@ -52,6 +65,10 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     createUserInterface();
     connect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &QvelQuenvale::sltLogRowsAboutToBeInserted);
     connect(logModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltLogRowsInserted);
+    connect(projectModel, &QvelProjectModel::serverNodeChanged, this, &QvelQuenvale::sltServerNodeChanged);
+    connect(projectModel, &QvelProjectModel::serverModelChanged, this, &QvelQuenvale::sltServerModelChanged);
+    connect(projectModel, &QvelProjectModel::serverAddressSpaceChanged, this,
+            &QvelQuenvale::sltServerAddressSpaceChanged);
     UaTrace::setProductVersion(UaString("V1.0.0 1"));
 
     log(30, tr("Loading plugins..."), -1, tr("Quenvale"));
@@ -82,11 +99,18 @@ QvelQuenvale::~QvelQuenvale()
     mainWindowInstance = nullptr;
     delete director;
     director = nullptr;
-    // Server nodes serve events while they go away, so the log's timer may still ask
-    // for server names: the model goes first, and lookups see that it is gone.
-    QvelProjectModel* model = projectModel;
+    // The pages go before their servers: their models ask the servers while they draw.
+    for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+        if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+            server->widget = nullptr;
+    }
+    while (addressSpaceStack->count() > 1)
+        delete addressSpaceStack->widget(1);
+    // Server nodes serve events while they go, and the log resolves server names
+    // then: it must not walk a project that is half deleted.
+    QvelProjectModel* project = projectModel;
     projectModel = nullptr;
-    delete model;
+    delete project;
 }
 
 QvelQuenvale* QvelQuenvale::instance()
@@ -121,6 +145,9 @@ void QvelQuenvale::createActions()
     actionClearLog = new QAction(tr("&Clear Log"), this);
     actionSaveLog = new QAction(tr("&Save Log"), this);
     connect(actionSaveLog, &QAction::triggered, this, &QvelQuenvale::sltLogSave);
+    actionRebrowse = new QAction(QIcon(QStringLiteral(":/images/rebrowse.png")), tr("Rebrowse"), this);
+    connect(actionRebrowse, &QAction::triggered, this, &QvelQuenvale::sltRebrowse);
+    addressSpaceContextActions.append(actionRebrowse);
 }
 
 void QvelQuenvale::createUserInterface()
@@ -230,24 +257,79 @@ QVariant QvelQuenvale::setting(const QString& key, const QVariant& defaultValue)
 // Until servers connect, the per-server operations give their neutral answers.
 UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId serverId)
 {
-    const QvelProjectNodeServer* server = projectModel ? projectModel->serverNode(serverId) : nullptr;
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
     return server ? server->session() : nullptr;
 }
 QString QvelQuenvale::serverName(ProjectServerId serverId)
 {
-    const QvelProjectNodeServer* server = projectModel ? projectModel->serverNode(serverId) : nullptr;
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
     return server ? server->setting().displayName : unknownServer();
 }
-void QvelQuenvale::typeInfo(ProjectServerId, const UaNodeId&, UaNodeId*, int*, UaUInt32Array*, QString*,
-                            UaLocalizedText*, int*) {}
-void QvelQuenvale::preloadTypeInfo(ProjectServerId, const QList<UaNodeId>&) {}
-UaNodeId QvelQuenvale::typeDefinition(ProjectServerId, const UaNodeId&) { return UaNodeId(); }
-QString QvelQuenvale::typeName(ProjectServerId, const UaNodeId&, bool) { return unknownServer(); }
-bool QvelQuenvale::isSubtypeOf(ProjectServerId, const UaNodeId&, const UaNodeId&) { return false; }
-bool QvelQuenvale::hasIcon(ProjectServerId, const UaNodeId&) { return false; }
-QPixmap QvelQuenvale::nodeIcon(ProjectServerId, const UaNodeId&) { return QPixmap(); }
-void QvelQuenvale::decodeNodeMimeData(const QMimeData*, uint&, QList<UaNodeId>&, QStringList*,
-                                      QList<OpcUa_NodeClass>*) {}
+void QvelQuenvale::typeInfo(ProjectServerId serverId, const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank,
+                            UaUInt32Array* arrayDimensions, QString* browseName, UaLocalizedText* description,
+                            int* nodeClass)
+{
+    if (QvelProjectNodeServer* server = serverOf(projectModel, serverId))
+        server->typeInfo(nodeId, dataType, valueRank, arrayDimensions, browseName, description, nodeClass);
+}
+void QvelQuenvale::preloadTypeInfo(ProjectServerId serverId, const QList<UaNodeId>& nodeIds)
+{
+    if (QvelProjectNodeServer* server = serverOf(projectModel, serverId))
+        server->preloadTypeInfo(nodeIds);
+}
+UaNodeId QvelQuenvale::typeDefinition(ProjectServerId serverId, const UaNodeId& nodeId)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->typeDefinition(nodeId) : UaNodeId();
+}
+QString QvelQuenvale::typeName(ProjectServerId serverId, const UaNodeId& nodeId, bool inverse)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->typeName(nodeId, inverse) : unknownServer();
+}
+bool QvelQuenvale::isSubtypeOf(ProjectServerId serverId, const UaNodeId& type, const UaNodeId& baseType)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server && server->isSubtypeOf(type, baseType);
+}
+bool QvelQuenvale::hasIcon(ProjectServerId serverId, const UaNodeId& nodeId)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server && server->hasIcon(nodeId);
+}
+QPixmap QvelQuenvale::nodeIcon(ProjectServerId serverId, const UaNodeId& nodeId)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->nodeIcon(nodeId) : QPixmap();
+}
+void QvelQuenvale::decodeNodeMimeData(const QMimeData* mimeData, uint& serverId, QList<UaNodeId>& nodeIds,
+                                      QStringList* displayNames, QList<OpcUa_NodeClass>* nodeClasses)
+{
+    if (!mimeData)
+        return;
+    const QByteArray block = mimeData->data(QLatin1String(QvelNodeMimeType));
+    if (block.isEmpty())
+        return;
+    // The block may come from any application; a refused one yields no nodes.
+    qint32 id = 0;
+    QList<QvelNodeMimeRecord> records;
+    const bool valid = qvelReadNodeMimeData(block, id, records);
+    nodeIds.clear();
+    if (displayNames)
+        displayNames->clear();
+    if (nodeClasses)
+        nodeClasses->clear();
+    if (!valid)
+        return;
+    serverId = static_cast<uint>(id);
+    for (const QvelNodeMimeRecord& record : records) {
+        nodeIds.append(record.nodeId);
+        if (displayNames)
+            displayNames->append(record.displayName);
+        if (nodeClasses)
+            nodeClasses->append(static_cast<OpcUa_NodeClass>(record.nodeClass));
+    }
+}
 
 QString QvelQuenvale::builtInTypeName(int builtInType)
 {
@@ -290,22 +372,40 @@ QString QvelQuenvale::statusCodeToString(OpcUa_StatusCode statusCode)
     return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
 }
 
-QvelAddressSpaceModel* QvelQuenvale::createAddressSpaceModel(ProjectServerId, const UaNodeId&, const UaNodeId&,
-                                                             uint, uint)
+QvelAddressSpaceModel* QvelQuenvale::createAddressSpaceModel(ProjectServerId serverId, const UaNodeId& startNode,
+                                                             const UaNodeId& referenceType, uint nodeClassMask,
+                                                             uint resultMask)
 {
-    return nullptr;
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    if (!server)
+        return nullptr;
+    return new QvelAddressSpaceModel(server, startNode, referenceType, nodeClassMask, resultMask, nullptr);
 }
 
-void QvelQuenvale::collectDropNodes(ProjectServerId, const UaNodeId&, uint, QList<UaNodeId>&, QStringList&) {}
+void QvelQuenvale::collectDropNodes(ProjectServerId serverId, const UaNodeId& nodeId, uint nodeClassMask,
+                                    QList<UaNodeId>& nodeIds, QStringList& displayNames)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    if (QvelAddressSpaceModel* model = server ? addressSpaceModel(server->widget) : nullptr)
+        model->collectChildren(nodeId, nodeClassMask, nodeIds, displayNames);
+}
 
 void QvelQuenvale::addContextAction(QAction* action)
 {
     addressSpaceContextActions.append(action);
+    for (int i = 1; i < addressSpaceStack->count(); ++i) {
+        if (QTreeView* view = addressSpaceStack->widget(i)->findChild<QTreeView*>())
+            view->addAction(action);
+    }
 }
 
 void QvelQuenvale::removeContextAction(QAction* action)
 {
     addressSpaceContextActions.removeAll(action);
+    for (int i = 1; i < addressSpaceStack->count(); ++i) {
+        if (QTreeView* view = addressSpaceStack->widget(i)->findChild<QTreeView*>())
+            view->removeAction(action);
+    }
 }
 
 void QvelQuenvale::setCurrentNode(uint serverId, const UaNodeId& nodeId, int nodeClass)
@@ -313,7 +413,19 @@ void QvelQuenvale::setCurrentNode(uint serverId, const UaNodeId& nodeId, int nod
     director->currentNodeChanged(serverId, nodeId, static_cast<OpcUa_NodeClass>(nodeClass), UaNodeId());
 }
 
-void QvelQuenvale::selectNode(ProjectServerId, const UaNodeId&) {}
+void QvelQuenvale::selectNode(ProjectServerId serverId, const UaNodeId& nodeId)
+{
+    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    QvelAddressSpaceModel* model = server ? addressSpaceModel(server->widget) : nullptr;
+    if (!model)
+        return;
+    const QModelIndex index = model->locateNode(nodeId);
+    QTreeView* view = server->widget->findChild<QTreeView*>();
+    if (index.isValid() && view) {
+        view->setCurrentIndex(index);
+        view->scrollTo(index);
+    }
+}
 
 void QvelQuenvale::setProjectModified()
 {
@@ -322,8 +434,16 @@ void QvelQuenvale::setProjectModified()
     actionFileSaveAs->setEnabled(true);
 }
 
-int QvelQuenvale::namespaceIndex(ProjectServerId, const QString&) { return -1; }
-QString QvelQuenvale::namespaceUri(ProjectServerId, int) { return QString(); }
+int QvelQuenvale::namespaceIndex(ProjectServerId serverId, const QString& namespaceUri)
+{
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->namespaceIndex(namespaceUri) : -1;
+}
+QString QvelQuenvale::namespaceUri(ProjectServerId serverId, int index)
+{
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->namespaceUri(index) : QString();
+}
 QList<uint> QvelQuenvale::serverIds()
 {
     QList<uint> ids;
@@ -335,5 +455,148 @@ QList<uint> QvelQuenvale::serverIds()
     }
     return ids;
 }
-QStringList QvelQuenvale::namespaceTable(ProjectServerId) { return QStringList(); }
-QvelTypeCacheInterface* QvelQuenvale::typeCache(ProjectServerId) { return nullptr; }
+QStringList QvelQuenvale::namespaceTable(ProjectServerId serverId)
+{
+    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
+    return server ? server->namespaceTable() : QStringList();
+}
+QvelTypeCacheInterface* QvelQuenvale::typeCache(ProjectServerId serverId)
+{
+    return serverOf(projectModel, serverId);
+}
+
+QvelAddressSpaceModel* QvelQuenvale::addressSpaceModel(QWidget* page) const
+{
+    QTreeView* view = page ? page->findChild<QTreeView*>() : nullptr;
+    return view ? qobject_cast<QvelAddressSpaceModel*>(view->model()) : nullptr;
+}
+
+void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
+{
+    auto* view = new QTreeView(this);
+    auto* button = new QToolButton(view);
+    auto* box = new QComboBox(view);
+    auto* model = new QvelAddressSpaceModel(server, box, view);
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    const QModelIndex root = model->index(0, 0);
+    view->expand(root);
+    view->expand(model->index(0, 0, root));
+    view->setDragEnabled(true);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->addActions(addressSpaceContextActions);
+    view->setHeaderHidden(true);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setWhatsThis(tr("<b>Address Space</b><br>This window shows the address space of the current selected "
+                          "server. You can switch between the servers in the project window."));
+    button->setAutoRaise(true);
+    button->setDefaultAction(actionRebrowse);
+    button->setToolTip(tr("Rebrowse selected node"));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setWhatsThis(tr("<b>Highlight Namespace</b><br>Select an entry to highlight all nodes of the namespace in "
+                         "the Address Space."));
+
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
+    bar->addWidget(button);
+    bar->addWidget(box);
+    layout->addLayout(bar);
+    layout->addWidget(view);
+    addressSpaceStack->addWidget(page);
+    addressSpaceStack->setCurrentWidget(page);
+    server->widget = page;
+    projectView->setCurrentIndex(projectModel->nodeIndex(server));
+
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &QvelQuenvale::sltAddressSpaceCurrentNodeChanged);
+    connect(view, &QTreeView::expanded, this, &QvelQuenvale::sltAddressSpaceNodeExpanded);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltResizeAddressSpaceView);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &QvelQuenvale::sltResizeAddressSpaceView);
+    connect(view, &QTreeView::expanded, this, &QvelQuenvale::sltResizeAddressSpaceView);
+    connect(view, &QTreeView::collapsed, this, &QvelQuenvale::sltResizeAddressSpaceView);
+    view->resizeColumnToContents(0);
+}
+
+void QvelQuenvale::sltServerNodeChanged(QvelProjectNode* node, QWidget*, QvelConnectionStatus state, uint,
+                                        const NamespaceMap&)
+{
+    QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node);
+    if (!server)
+        return;
+    // A page is made once; an interrupted connection that comes back finds it.
+    if (state == QvelConnectionStatus::Connected && !server->widget)
+        createAddressSpaceView(server);
+    else if (server->widget)
+        server->widget->setEnabled(state == QvelConnectionStatus::Connected ||
+                                   state == QvelConnectionStatus::NewSessionCreated);
+}
+
+void QvelQuenvale::sltAddressSpaceNodeExpanded(const QModelIndex& index)
+{
+    QTreeView* view = qobject_cast<QTreeView*>(sender());
+    if (!view)
+        return;
+    const QModelIndex last = view->model()->index(view->model()->rowCount(index) - 1, 0, index);
+    if (last.isValid())
+        view->scrollTo(last, QAbstractItemView::EnsureVisible);
+    view->scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+void QvelQuenvale::sltAddressSpaceCurrentNodeChanged(const QModelIndex& current, const QModelIndex&)
+{
+    QvelAddressSpaceModel* model = addressSpaceModel(addressSpaceStack->currentWidget());
+    if (!model || !model->serverNode())
+        return;
+    QvelAddressSpaceNode* node = model->node(current);
+    if (!node)
+        return;
+    director->currentNodeChanged(model->serverNode()->serverId(), node->nodeId(),
+                                 static_cast<OpcUa_NodeClass>(node->nodeClass()),
+                                 node->parent() ? node->parent()->nodeId() : UaNodeId());
+}
+
+void QvelQuenvale::sltServerModelChanged(uint serverId, const UaNodeId& nodeId, OpcUa_Byte verb)
+{
+    for (int i = 0; i < addressSpaceStack->count(); ++i) {
+        QvelAddressSpaceModel* model = addressSpaceModel(addressSpaceStack->widget(i));
+        if (model && model->serverNode() && model->serverNode()->serverId() == serverId)
+            model->handleModelChange(nodeId, verb);
+    }
+    // Plug-ins hear of it after the views.
+    director->serverModelChanged(serverId, nodeId, verb);
+}
+
+void QvelQuenvale::sltServerAddressSpaceChanged(uint serverId)
+{
+    for (int i = 0; i < addressSpaceStack->count(); ++i) {
+        QvelAddressSpaceModel* model = addressSpaceModel(addressSpaceStack->widget(i));
+        if (model && model->serverNode() && model->serverNode()->serverId() == serverId)
+            model->refresh(model->index(0, 0));
+    }
+    director->serverAddressSpaceChanged(serverId);
+}
+
+void QvelQuenvale::sltRebrowse()
+{
+    QWidget* page = addressSpaceStack->currentWidget();
+    QTreeView* view = page ? (qobject_cast<QTreeView*>(page) ? qobject_cast<QTreeView*>(page)
+                                                             : page->findChild<QTreeView*>())
+                           : nullptr;
+    if (QvelAddressSpaceModel* model = view ? qobject_cast<QvelAddressSpaceModel*>(view->model()) : nullptr)
+        model->refresh(view->currentIndex());
+}
+
+void QvelQuenvale::sltResizeAddressSpaceView()
+{
+    QObject* origin = sender();
+    QTreeView* view = qobject_cast<QTreeView*>(origin);
+    if (!view && origin)
+        view = qobject_cast<QTreeView*>(origin->parent());
+    if (view)
+        view->resizeColumnToContents(0);
+}

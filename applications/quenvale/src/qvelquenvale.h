@@ -16,6 +16,8 @@ class QTabWidget;
 class QToolBar;
 class QTreeView;
 class QvelProjectModel;
+class QvelProjectNodeServer;
+class QvelProjectNode;
 class QvelDirector;
 class QvelLogModel;
 class QvelSettingsModel;
@@ -106,6 +108,7 @@ public:
     QAction* actionFileQuit = nullptr;
     QAction* actionClearLog = nullptr;
     QAction* actionSaveLog = nullptr;
+    QAction* actionRebrowse = nullptr;
     QList<QAction*> addressSpaceContextActions;
     QDockWidget* projectDockWidget = nullptr;
     QDockWidget* addressSpaceDockWidget = nullptr;
@@ -118,7 +121,20 @@ public:
     QToolBar* serverToolBar = nullptr;
     QToolBar* documentToolBar = nullptr;
 
+    // The address-space page of a server that reached Connected; made current.
+    void createAddressSpaceView(QvelProjectNodeServer* server);
+    // The address-space model shown on a page, or null.
+    QvelAddressSpaceModel* addressSpaceModel(QWidget* page) const;
+
 public slots:
+    void sltServerNodeChanged(QvelProjectNode* node, QWidget* widget, QvelConnectionStatus state, uint serverId,
+                              const NamespaceMap& namespaceMap);
+    void sltAddressSpaceNodeExpanded(const QModelIndex& index);
+    void sltAddressSpaceCurrentNodeChanged(const QModelIndex& current, const QModelIndex& previous);
+    void sltServerModelChanged(uint serverId, const UaNodeId& nodeId, OpcUa_Byte verb);
+    void sltServerAddressSpaceChanged(uint serverId);
+    void sltRebrowse();
+    void sltResizeAddressSpaceView();
     void sltLogSave();
     void sltLogRowsAboutToBeInserted();
     void sltLogRowsInserted();

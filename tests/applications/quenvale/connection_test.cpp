@@ -36,16 +36,7 @@ QString appUrl()
 // This run's lines of the service log for one session name.
 QList<QJsonObject> serviceLines(const QString& session, const QString& name)
 {
-    QList<QJsonObject> lines;
-    QFile file(QStringLiteral(QV_APP_SERVICE_LOG));
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QJsonObject o = QJsonDocument::fromJson(line).object();
-        if (o.value("session").toString() == session && o.value("name").toString() == name)
-            lines << o;
-    }
-    return lines;
+    return qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session, name);
 }
 
 QString uniqueSession(const char* tag)

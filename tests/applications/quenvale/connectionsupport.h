@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
 #include <functional>
 #include <vector>
 
@@ -46,6 +49,21 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// The lines of a test server's service log for one session name and service.
+inline QList<QJsonObject> serviceLines(const QString& logFile, const QString& session, const QString& name)
+{
+    QList<QJsonObject> lines;
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o.value("session").toString() == session && o.value("name").toString() == name)
+            lines << o;
+    }
+    return lines;
 }
 
 // Every state a node emitted, in order.

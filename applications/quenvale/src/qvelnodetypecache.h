@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPixmap>
+#include <QString>
+#include <uabase/uaarrays.h>
+#include <uabase/ualocalizedtext.h>
+#include <uabase/uanodeid.h>
+#include <opcua_types.h>
+
+#include <quenvale/qvelplugininterface.h>
+
+namespace UaClientSdk {
+class UaSession;
+}
+
+// What one node of a server is, as far as views need it.
+struct QvelNodeTypeInfo
+{
+    OpcUa_UInt32 nodeClass = 0;
+    QString displayName;
+    UaNodeId dataType;
+    OpcUa_Int32 valueRank = -1;
+    UaUInt32Array arrayDimensions;
+    QString browseName;
+    UaLocalizedText description;
+    QString inverseName;
+    UaNodeId superType;
+    UaNodeId typeDefinition;
+    bool complete = false;
+};
+
+// Names, classes, types and icons of one server's nodes, read once and kept until
+// clear. Any thread may call it: the GUI, job threads and the SDK thread that
+// clears it on a model change. One mutex guards both maps and is never held across
+// a service call, so records are handed out as copies.
+class QvelNodeTypeCache
+{
+public:
+    // A null session is looked up from the main window by serverId on first need.
+    explicit QvelNodeTypeCache(ProjectServerId serverId, UaClientSdk::UaSession* session = nullptr);
+    ~QvelNodeTypeCache();
+    QvelNodeTypeCache(const QvelNodeTypeCache&) = delete;
+    QvelNodeTypeCache& operator=(const QvelNodeTypeCache&) = delete;
+
+    void clear();
+    // Keeps what a Browse result says of its target unless the target is known.
+    void addReference(const OpcUa_ReferenceDescription& reference);
+    // One Read for every node, with what is already known of each (null: nothing).
+    bool readTypeInfo(const QList<UaNodeId>& nodeIds, const QList<const QvelNodeTypeInfo*>& known);
+    bool readNode(const UaNodeId& nodeId, const QvelNodeTypeInfo* known);
+    void preloadTypeInfo(const QList<UaNodeId>& nodeIds);
+
+    void typeInfo(const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank, UaUInt32Array* arrayDimensions,
+                  QString* browseName, UaLocalizedText* description, int* nodeClass);
+    QString typeName(const UaNodeId& nodeId, bool inverse);
+    UaNodeId typeDefinition(const UaNodeId& nodeId);
+    UaNodeId superType(const UaNodeId& nodeId);
+    bool hasIcon(const UaNodeId& nodeId);
+    // A pixmap only on the GUI thread; other threads get a null one.
+    QPixmap nodeIcon(const UaNodeId& nodeId);
+    // The icon as decoded, on any thread.
+    QImage nodeImage(const UaNodeId& nodeId);
+
+private:
+    UaClientSdk::UaSession* connectedSession();
+    OpcUa_UInt32 callTimeout() const;
+    void log(int level, const QString& message) const;
+    // A copy of the record; false when there is none.
+    bool record(const UaNodeId& nodeId, QvelNodeTypeInfo& info) const;
+    // The record, read once when missing, or also when incomplete with needComplete.
+    bool lookUp(const UaNodeId& nodeId, bool needComplete, QvelNodeTypeInfo& info);
+    UaNodeId browseOne(UaClientSdk::UaSession* session, const UaNodeId& nodeId, OpcUa_BrowseDirection direction,
+                       OpcUa_UInt32 referenceType, bool includeSubtypes, OpcUa_UInt32 resultMask,
+                       OpcUa_StatusCode* status);
+    QImage readIcon(UaClientSdk::UaSession* session, const UaNodeId& nodeId);
+    QImage loadIcon(const UaNodeId& nodeId);
+
+    mutable QMutex m_lock;
+    QMap<UaNodeId, QvelNodeTypeInfo> m_typeMap; // guarded by m_lock
+    QMap<UaNodeId, QImage> m_iconMap;           // guarded by m_lock; a null image: no icon
+    UaClientSdk::UaSession* m_session;          // guarded by m_lock
+    const ProjectServerId m_serverId;
+};

@@ -1,0 +1,270 @@
+// The address space model and the type services on the scripted fake stack: a
+// server that hands out continuation points without end, BrowseNext calls that
+// fail, and a HasSubtype cycle. Each must end.
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <opcua_clientapi.h>
+#include <opcua_identifiers.h>
+#include <uabase/uaplatformsetup.h>
+#include <uabase/uaenumdefinition.h>
+#include <uafake/uafake.h>
+
+#include "connectionsupport.h"
+#include "qveladdressspacemodel.h"
+#include "qvelapplicationcertificate.h"
+#include "qvellogmodel.h"
+#include "qvelprojectmodel.h"
+#include "qvelprompt.h"
+#include "qvelquenvale.h"
+
+namespace {
+const char* const url = "opc.tcp://fake:4840";
+const char* const policyNone = "http://opcfoundation.org/UA/SecurityPolicy#None";
+
+void setString(OpcUa_String& target, const char* text)
+{
+    OpcUa_String_Clear(&target);
+    OpcUa_String_AttachCopy(&target, text);
+}
+
+void anonymousEndpoint(OpcUa_EndpointDescription& e)
+{
+    OpcUa_EndpointDescription_Initialize(&e);
+    setString(e.EndpointUrl, url);
+    setString(e.SecurityPolicyUri, policyNone);
+    setString(e.Server.ApplicationUri, "urn:fake:server");
+    e.SecurityMode = OpcUa_MessageSecurityMode_None;
+    e.NoOfUserIdentityTokens = 1;
+    e.UserIdentityTokens = static_cast<OpcUa_UserTokenPolicy*>(OpcUa_Memory_Alloc(sizeof(OpcUa_UserTokenPolicy)));
+    OpcUa_UserTokenPolicy_Initialize(&e.UserIdentityTokens[0]);
+    setString(e.UserIdentityTokens[0].PolicyId, "anonymous");
+    e.UserIdentityTokens[0].TokenType = OpcUa_UserTokenType_Anonymous;
+}
+
+template <typename T>
+T* allocate(int n)
+{
+    return static_cast<T*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(sizeof(T) * n)));
+}
+
+// References to ns=2;i=target, `count` times, and a continuation point when asked.
+void fillReferences(OpcUa_BrowseResult& result, int count, OpcUa_UInt32 target, bool continuation)
+{
+    OpcUa_BrowseResult_Initialize(&result);
+    result.NoOfReferences = count;
+    result.References = allocate<OpcUa_ReferenceDescription>(count);
+    for (int i = 0; i < count; ++i) {
+        OpcUa_ReferenceDescription& r = result.References[i];
+        OpcUa_ReferenceDescription_Initialize(&r);
+        r.ReferenceTypeId.Identifier.Numeric = OpcUaId_Organizes;
+        r.IsForward = OpcUa_True;
+        r.NodeId.NodeId.NamespaceIndex = 2;
+        r.NodeId.NodeId.Identifier.Numeric = target;
+        r.NodeClass = OpcUa_NodeClass_Object;
+        setString(r.DisplayName.Text, "child");
+    }
+    if (continuation) {
+        result.ContinuationPoint.Length = 2;
+        result.ContinuationPoint.Data = allocate<OpcUa_Byte>(2);
+        result.ContinuationPoint.Data[0] = 'c';
+        result.ContinuationPoint.Data[1] = 'p';
+    }
+}
+
+class FakeAddressSpace : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(UaPlatformSetup::init(), 0);
+        preparePkiFolders();
+        ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        QvelApplicationCertificate::destroyInstance();
+        UaPlatformSetup::cleanup();
+    }
+    void SetUp() override
+    {
+        uafake::reset();
+        window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
+        window->setSetting(QStringLiteral("General.SubscribeForModelChangeEvents"), false);
+        uafake::respond(&OpcUa_GetEndpointsRequest_EncodeableType, [](const uafake::Request&) {
+            auto* out = uafake::create<OpcUa_GetEndpointsResponse>(&OpcUa_GetEndpointsResponse_EncodeableType);
+            out->NoOfEndpoints = 1;
+            out->Endpoints = allocate<OpcUa_EndpointDescription>(1);
+            anonymousEndpoint(out->Endpoints[0]);
+            return uafake::Answer::response(&OpcUa_GetEndpointsResponse_EncodeableType, out);
+        });
+        uafake::respond(&OpcUa_CreateSessionRequest_EncodeableType, [](const uafake::Request& request) {
+            auto* out = uafake::create<OpcUa_CreateSessionResponse>(&OpcUa_CreateSessionResponse_EncodeableType);
+            out->ResponseHeader.Timestamp = OpcUa_DateTime_UtcNow();
+            out->SessionId.Identifier.Numeric = 4711;
+            out->AuthenticationToken.Identifier.Numeric = 815;
+            out->RevisedSessionTimeout = request.as<OpcUa_CreateSessionRequest>().RequestedSessionTimeout;
+            out->NoOfServerEndpoints = 1;
+            out->ServerEndpoints = allocate<OpcUa_EndpointDescription>(1);
+            anonymousEndpoint(out->ServerEndpoints[0]);
+            return uafake::Answer::response(&OpcUa_CreateSessionResponse_EncodeableType, out);
+        });
+        uafake::respond(&OpcUa_ActivateSessionRequest_EncodeableType, [](const uafake::Request&) {
+            auto* out = uafake::create<OpcUa_ActivateSessionResponse>(&OpcUa_ActivateSessionResponse_EncodeableType);
+            return uafake::Answer::response(&OpcUa_ActivateSessionResponse_EncodeableType, out);
+        });
+        uafake::respond(&OpcUa_CloseSessionRequest_EncodeableType, [](const uafake::Request&) {
+            auto* out = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
+            return uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, out);
+        });
+        // Reference types of namespace 1 are known by class; everything else is
+        // unknown, but the server state reads Running.
+        uafake::respond(&OpcUa_ReadRequest_EncodeableType, [](const uafake::Request& request) {
+            const auto& in = request.as<OpcUa_ReadRequest>();
+            auto* out = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
+            out->NoOfResults = in.NoOfNodesToRead;
+            out->Results = allocate<OpcUa_DataValue>(in.NoOfNodesToRead);
+            for (int i = 0; i < in.NoOfNodesToRead; ++i) {
+                OpcUa_DataValue& v = out->Results[i];
+                OpcUa_DataValue_Initialize(&v);
+                const OpcUa_ReadValueId& item = in.NodesToRead[i];
+                if (item.NodeId.NamespaceIndex == 0 && item.NodeId.Identifier.Numeric == OpcUaId_Server_NamespaceArray) {
+                    v.Value.Datatype = OpcUa_Types_String;
+                    v.Value.ArrayType = OpcUa_VariantArrayType_Array;
+                    v.Value.Value.Array.Length = 1;
+                    v.Value.Value.Array.Value.StringArray = allocate<OpcUa_String>(1);
+                    OpcUa_String_Initialize(&v.Value.Value.Array.Value.StringArray[0]);
+                    setString(v.Value.Value.Array.Value.StringArray[0], "http://opcfoundation.org/UA/");
+                } else if (item.NodeId.NamespaceIndex == 0 &&
+                           item.NodeId.Identifier.Numeric == OpcUaId_Server_ServerStatus_State) {
+                    v.Value.Datatype = OpcUa_Types_Int32;
+                } else if (item.NodeId.NamespaceIndex == 1 && item.AttributeId == 2) {
+                    v.Value.Datatype = OpcUa_Types_UInt32;
+                    v.Value.Value.UInt32 = OpcUa_NodeClass_ReferenceType;
+                } else {
+                    v.StatusCode = OpcUa_BadAttributeIdInvalid;
+                }
+            }
+            return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, out);
+        });
+        // ns=1;i=1 and ns=1;i=2 are each other's super type.
+        uafake::respond(&OpcUa_BrowseRequest_EncodeableType, [this](const uafake::Request& request) {
+            const auto& in = request.as<OpcUa_BrowseRequest>();
+            auto* out = uafake::create<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType);
+            out->NoOfResults = 1;
+            out->Results = allocate<OpcUa_BrowseResult>(1);
+            const OpcUa_NodeId& id = in.NodesToBrowse[0].NodeId;
+            if (id.NamespaceIndex == 1) {
+                fillReferences(out->Results[0], 1, 0, false);
+                out->Results[0].References[0].NodeId.NodeId.NamespaceIndex = 1;
+                out->Results[0].References[0].NodeId.NodeId.Identifier.Numeric = 3 - id.Identifier.Numeric;
+            } else if (id.NamespaceIndex == 0 && id.Identifier.Numeric == OpcUaId_RootFolder) {
+                fillReferences(out->Results[0], 1, 1, endless);
+            } else {
+                fillReferences(out->Results[0], 0, 0, false);
+            }
+            return uafake::Answer::response(&OpcUa_BrowseResponse_EncodeableType, out);
+        });
+        uafake::respond(&OpcUa_BrowseNextRequest_EncodeableType, [this](const uafake::Request& request) {
+            if (failBrowseNext)
+                return uafake::Answer::fault(OpcUa_BadInternalError);
+            auto* out = uafake::create<OpcUa_BrowseNextResponse>(&OpcUa_BrowseNextResponse_EncodeableType);
+            out->NoOfResults = 1;
+            out->Results = allocate<OpcUa_BrowseResult>(1);
+            if (request.as<OpcUa_BrowseNextRequest>().ReleaseContinuationPoints)
+                OpcUa_BrowseResult_Initialize(&out->Results[0]);
+            else
+                fillReferences(out->Results[0], referencesPerCall, 1, true);
+            return uafake::Answer::response(&OpcUa_BrowseNextResponse_EncodeableType, out);
+        });
+        QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Ignore; });
+
+        QvelDiscoverySetting s;
+        s.setServerUrl(QLatin1String(url));
+        s.setSecurityPolicy(QLatin1String(policyNone));
+        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
+        s.displayName = QStringLiteral("fake");
+        node = window->projectModel->addServer(s);
+        node->connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 5000))
+            << static_cast<int>(node->state()) << " " << log().join('|').toStdString();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        EXPECT_EQ(uafake::liveChannels(), 0u);
+    }
+
+    QStringList log() const
+    {
+        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QStringList messages;
+        for (const QvelLogEntry& e : window->logModel->entries())
+            messages << e.message;
+        return messages;
+    }
+    int logCount(const QString& start) const
+    {
+        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        int n = 0;
+        for (const QvelLogEntry& e : window->logModel->entries())
+            n += e.message.startsWith(start) ? 1 : 0;
+        return n;
+    }
+    // BrowseNext calls: fetching ones and releasing ones.
+    static QPair<int, int> browseNexts()
+    {
+        QPair<int, int> n(0, 0);
+        for (const uafake::RequestPtr& r : uafake::requests(&OpcUa_BrowseNextRequest_EncodeableType))
+            ++(r->as<OpcUa_BrowseNextRequest>().ReleaseContinuationPoints ? n.second : n.first);
+        return n;
+    }
+
+    std::unique_ptr<QvelQuenvale> window;
+    QvelProjectNodeServer* node = nullptr;
+    // Off while the main window's own page browses Root on connect.
+    bool endless = false;
+    bool failBrowseNext = false;
+    int referencesPerCall = 1;
+};
+
+TEST_F(FakeAddressSpace, EndlessContinuationPointsStopAtAMillionReferences)
+{
+    window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), -1);
+    referencesPerCall = 50000;
+    endless = true;
+    const QPair<int, int> before = browseNexts();
+    QvelAddressSpaceModel model(node, nullptr, nullptr);
+    const QPair<int, int> calls = browseNexts();
+    // One reference from the Browse, then 50000 a call up to a million.
+    EXPECT_EQ(calls.first - before.first, 20);
+    EXPECT_EQ(calls.second - before.second, 1);
+    EXPECT_EQ(logCount("Server returned more ContinuationPoints"), 1);
+    EXPECT_EQ(model.rowCount(model.index(0, 0)), 1); // always the same target
+}
+
+TEST_F(FakeAddressSpace, AFailingBrowseNextEndsTheLoop)
+{
+    for (int limit : {-1, 5}) {
+        SCOPED_TRACE(limit);
+        window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), limit);
+        endless = true;
+        failBrowseNext = true;
+        const int failures = logCount("BrowseNext on node 'i=84' failed");
+        const QPair<int, int> before = browseNexts();
+        QvelAddressSpaceModel model(node, nullptr, nullptr);
+        EXPECT_EQ(logCount("BrowseNext on node 'i=84' failed") - failures, 1);
+        const QPair<int, int> after = browseNexts();
+        EXPECT_LE(after.first + after.second - before.first - before.second, 2);
+        EXPECT_EQ(model.rowCount(model.index(0, 0)), 1);
+    }
+}
+
+TEST_F(FakeAddressSpace, AHasSubtypeCycleEndsTheWalk)
+{
+    EXPECT_FALSE(node->isSubtypeOf(UaNodeId(1, 1), UaNodeId(OpcUaId_HasOrderedComponent, 0)));
+    EXPECT_TRUE(node->isSubtypeOf(UaNodeId(1, 1), UaNodeId(2, 1)));
+    EXPECT_EQ(node->builtInType(UaNodeId(1, 1), UaEnumDefinition()), 0);
+}
+
+} // namespace

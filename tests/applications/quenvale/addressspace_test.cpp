@@ -1,0 +1,317 @@
+// The address space model against the test server instance "app": lazy browsing,
+// the BrowseNext loop and its limit, the order of children, properties without
+// expander, drags, and model changes.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QMimeData>
+#include <QTimer>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <opcua_identifiers.h>
+
+#include "appserverfixture.h"
+#include "qveladdressspacemodel.h"
+#include "qvelnodemimedata.h"
+
+namespace {
+
+class AddressSpace : public qvtest::AppServerTest
+{
+protected:
+    int browsesOf(const QString& nodeId) const
+    {
+        int n = 0;
+        for (const QJsonObject& line : lines("BrowseRequest")) {
+            const QJsonArray nodes = line.value("fields").toObject().value("nodesToBrowse").toArray();
+            n += nodes.at(0).toObject().value("nodeId").toString() == nodeId &&
+                 nodes.at(0).toObject().value("referenceTypeId").toString() == "ns=0;i=33";
+        }
+        return n;
+    }
+    // BrowseNext calls of this session: fetching ones and releasing ones.
+    QPair<int, int> browseNexts() const
+    {
+        QPair<int, int> n(0, 0);
+        for (const QJsonObject& line : lines("BrowseNextRequest")) {
+            if (line.value("fields").toObject().value("releaseContinuationPoints").toBool())
+                ++n.second;
+            else
+                ++n.first;
+        }
+        return n;
+    }
+    int inverseBrowses() const
+    {
+        int n = 0;
+        for (const QJsonObject& line : lines("BrowseRequest")) {
+            const QJsonObject d = line.value("fields").toObject().value("nodesToBrowse").toArray().at(0).toObject();
+            n += d.value("browseDirection").toInt() == 1 && d.value("referenceTypeId").toString() == "ns=0;i=33";
+        }
+        return n;
+    }
+    static QStringList names(const QAbstractItemModel& model, const QModelIndex& parent)
+    {
+        QStringList list;
+        for (int row = 0; row < model.rowCount(parent); ++row)
+            list << model.index(row, 0, parent).data().toString();
+        return list;
+    }
+};
+
+TEST_F(AddressSpace, RootIsBrowsedAtOnceAndChildrenOnlyWhenExpanded)
+{
+    // The main window's own page has browsed already; this model counts from here.
+    const int rootBefore = browsesOf("ns=0;i=84");
+    const int objectsBefore = browsesOf("ns=0;i=85");
+    QComboBox box;
+    QvelAddressSpaceModel model(node, &box, nullptr);
+    const QModelIndex root = model.index(0, 0);
+    EXPECT_EQ(root.data().toString(), QStringLiteral("Root"));
+    EXPECT_EQ(names(model, root), QStringList({"Objects", "Types", "Views"}));
+    EXPECT_EQ(browsesOf("ns=0;i=84") - rootBefore, 1);
+    EXPECT_EQ(browsesOf("ns=0;i=85") - objectsBefore, 0);
+
+    const QModelIndex objects = model.index(0, 0, root);
+    EXPECT_TRUE(model.hasChildren(objects));
+    EXPECT_TRUE(model.canFetchMore(objects));
+    model.fetchMore(objects);
+    EXPECT_FALSE(model.canFetchMore(objects));
+    EXPECT_EQ(browsesOf("ns=0;i=85") - objectsBefore, 1);
+    EXPECT_TRUE(names(model, objects).contains("Server"));
+    EXPECT_EQ(model.flags(objects), Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
+
+    // The highlight box lists the namespaces; choosing one makes its nodes bold.
+    ASSERT_GE(box.count(), 2);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("No Highlight"));
+    EXPECT_EQ(box.itemText(1), QStringLiteral("0: http://opcfoundation.org/UA/"));
+    EXPECT_FALSE(objects.data(Qt::FontRole).isValid());
+    box.setCurrentIndex(1);
+    EXPECT_TRUE(objects.data(Qt::FontRole).value<QFont>().bold());
+    box.setCurrentIndex(0);
+    EXPECT_FALSE(objects.data(Qt::FontRole).isValid());
+
+    // A drag of Objects carries the known block with this server's id.
+    std::unique_ptr<QMimeData> mime(model.mimeData({objects, QModelIndex()}));
+    qint32 serverId = 0;
+    QList<QvelNodeMimeRecord> records;
+    ASSERT_TRUE(qvelReadNodeMimeData(mime->data(QvelNodeMimeType), serverId, records));
+    EXPECT_EQ(serverId, static_cast<qint32>(node->serverId()));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].nodeId == UaNodeId(85, 0));
+    EXPECT_EQ(records[0].displayName, QStringLiteral("Objects"));
+    EXPECT_EQ(records[0].nodeClass, 1u);
+}
+
+TEST_F(AddressSpace, BrowseNextCallsStopAtTheLimitAndReleaseThePoint)
+{
+    window->setSetting(QStringLiteral("General.MaxReferencesToReturn"), 2);
+    const struct
+    {
+        int limit;
+        int fetching;
+        bool released;
+    } cases[] = {{1, 1, true}, {0, 1, true}, {3, 3, true}, {-1, -1, false}};
+    int complete = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), c.limit);
+        const QPair<int, int> before = browseNexts();
+        const int limitEntries = logCount("Server returned more ContinuationPoints");
+        QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0),
+                                    0, 63, nullptr);
+        const QModelIndex root = model.index(0, 0);
+        EXPECT_EQ(root.data().toString(), QStringLiteral("Server"));
+        const QPair<int, int> after = browseNexts();
+        if (c.fetching >= 0) {
+            EXPECT_EQ(after.first - before.first, c.fetching);
+            EXPECT_EQ(model.rowCount(root), 2 * (c.fetching + 1));
+        } else {
+            complete = model.rowCount(root);
+            EXPECT_GT(complete, 8);
+        }
+        EXPECT_EQ(after.second - before.second, c.released ? 1 : 0);
+        EXPECT_EQ(logCount("Server returned more ContinuationPoints") - limitEntries, c.released ? 1 : 0);
+
+        // Ordered by name with QString's order, upper case before lower case.
+        QStringList sorted = names(model, root);
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(names(model, root), sorted);
+    }
+}
+
+TEST_F(AddressSpace, PropertiesHaveNoExpanderAndFailedBrowsesTryAgain)
+{
+    QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0,
+                                63, nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QModelIndex root = model.index(0, 0);
+    const QStringList children = names(model, root);
+    const QModelIndex namespaces = model.index(children.indexOf("NamespaceArray"), 0, root);
+    const QModelIndex status = model.index(children.indexOf("ServerStatus"), 0, root);
+    ASSERT_TRUE(namespaces.isValid());
+    ASSERT_TRUE(status.isValid());
+    EXPECT_FALSE(model.hasChildren(namespaces));
+    EXPECT_FALSE(model.canFetchMore(namespaces));
+    EXPECT_TRUE(model.hasChildren(status));
+    model.fetchMore(status);
+    EXPECT_TRUE(names(model, status).contains("State"));
+
+    QvelAddressSpaceModel missing(node, UaNodeId(999999, 7), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0, 63,
+                                  nullptr);
+    const QModelIndex none = missing.index(0, 0);
+    EXPECT_EQ(logCount("Browse on node 'ns=7;i=999999' failed"), 1);
+    EXPECT_TRUE(missing.canFetchMore(none));
+    missing.fetchMore(none);
+    EXPECT_EQ(logCount("Browse on node 'ns=7;i=999999' failed"), 2);
+}
+
+TEST_F(AddressSpace, ModelChangesRebrowseEveryLoadedPlace)
+{
+    QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0,
+                                63, nullptr);
+    // The tester fetches every node it meets, so it sees the whole subtree.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QModelIndex root = model.index(0, 0);
+    const QStringList children = names(model, root);
+    const QPersistentModelIndex status = model.index(children.indexOf("ServerStatus"), 0, root);
+    ASSERT_TRUE(status.isValid());
+    const QStringList statusChildren = names(model, status);
+    ASSERT_FALSE(statusChildren.isEmpty());
+    const int before = browsesOf("ns=0;i=2256");
+
+    model.handleModelChange(UaNodeId(2256, 0), 1); // NodeAdded alone
+    EXPECT_EQ(browsesOf("ns=0;i=2256"), before);
+    model.handleModelChange(UaNodeId(2256, 0), 4); // ReferenceAdded
+    EXPECT_EQ(browsesOf("ns=0;i=2256"), before + 1);
+    EXPECT_EQ(names(model, status), statusChildren);
+
+    const int rootBrowses = browsesOf("ns=0;i=2253");
+    model.refresh(root);
+    EXPECT_EQ(browsesOf("ns=0;i=2253"), rootBrowses + 1);
+    EXPECT_EQ(names(model, root), children);
+}
+
+TEST_F(AddressSpace, NodesAreLocatedByWalkingUpToRoot)
+{
+    QvelAddressSpaceModel model(node, nullptr, nullptr);
+    EXPECT_EQ(model.locateNode(UaNodeId(OpcUaId_RootFolder, 0)), model.index(0, 0));
+    EXPECT_EQ(inverseBrowses(), 0);
+
+    // State below Root, Objects, Server, ServerStatus: four steps up, then down.
+    const UaNodeId state(OpcUaId_Server_ServerStatus_State, 0);
+    window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 3);
+    EXPECT_FALSE(model.locateNode(state).isValid());
+    EXPECT_EQ(inverseBrowses(), 3);
+    EXPECT_EQ(logCount("Browse inverse did not lead to root folder"), 1);
+
+    window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 10);
+    const QModelIndex found = model.locateNode(state);
+    ASSERT_TRUE(found.isValid());
+    EXPECT_EQ(found.data().toString(), QStringLiteral("State"));
+    EXPECT_EQ(found.parent().data().toString(), QStringLiteral("ServerStatus"));
+    EXPECT_EQ(inverseBrowses(), 3 + 4);
+    // Loaded now: found without asking the server.
+    EXPECT_EQ(model.locateNode(state), found);
+    EXPECT_EQ(inverseBrowses(), 7);
+}
+
+TEST_F(AddressSpace, ChildrenAreCollectedLevelByLevelWithinTheLimit)
+{
+    QvelAddressSpaceModel model(node, nullptr, nullptr);
+    QList<UaNodeId> ids;
+    QStringList names;
+    window->setSetting(QStringLiteral("General.MaxRecursiveChildNodes"), 0);
+    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), 0xFF, ids, names);
+    // The six children in row order, then the only grandchildren: those of BuildInfo.
+    ASSERT_GT(names.size(), 6);
+    EXPECT_EQ(names.mid(0, 6), QStringList({"BuildInfo", "CurrentTime", "SecondsTillShutdown", "ShutdownReason",
+                                            "StartTime", "State"}));
+    EXPECT_TRUE(names.mid(6).contains("ProductName"));
+    EXPECT_EQ(ids.size(), names.size());
+
+    window->setSetting(QStringLiteral("General.MaxRecursiveChildNodes"), 5);
+    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), 0xFF, ids, names);
+    EXPECT_EQ(names, QStringList({"BuildInfo", "CurrentTime", "SecondsTillShutdown", "ShutdownReason", "StartTime"}));
+    EXPECT_EQ(logCount("Maximum number of matching child nodes reached"), 1);
+
+    // A mask of nothing collects nothing.
+    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), 0, ids, names);
+    EXPECT_TRUE(ids.isEmpty());
+}
+
+TEST_F(AddressSpace, ACollectionStopsWhenItsNodesOrItsModelGoAway)
+{
+    window->setSetting(QStringLiteral("General.MaxRecursiveChildNodes"), 0);
+    for (const bool deleteModel : {false, true}) {
+        SCOPED_TRACE(deleteModel ? "model deleted" : "nodes removed");
+        auto* model = new QvelAddressSpaceModel(node, nullptr, nullptr);
+        QPointer<QvelAddressSpaceModel> alive(model);
+        // Runs at the collection's first round of events.
+        QTimer::singleShot(0, [model, deleteModel] {
+            if (deleteModel)
+                delete model;
+            else
+                model->refresh(model->index(0, 0));
+        });
+        QList<UaNodeId> ids;
+        QStringList names;
+        model->collectChildren(UaNodeId(OpcUaId_Server, 0), 0xFF, ids, names);
+        // It stopped after the first round of events with the first level only.
+        EXPECT_FALSE(ids.isEmpty());
+        EXPECT_EQ(ids.size(), names.size());
+        EXPECT_FALSE(names.contains("State"));
+        EXPECT_EQ(bool(alive), !deleteModel);
+        if (alive)
+            delete model;
+    }
+}
+
+TEST_F(AddressSpace, EveryConnectedServerGetsOnePageWithTheContextActions)
+{
+    // SetUp's server reached Connected: its page is current, Root and Objects are open.
+    ASSERT_EQ(window->addressSpaceStack->count(), 2);
+    QWidget* page = window->addressSpaceStack->widget(1);
+    EXPECT_EQ(node->widget, page);
+    EXPECT_EQ(window->addressSpaceStack->currentWidget(), page);
+    QTreeView* view = page->findChild<QTreeView*>();
+    ASSERT_TRUE(view);
+    const QModelIndex root = view->model()->index(0, 0);
+    EXPECT_TRUE(view->isExpanded(root));
+    EXPECT_TRUE(view->isExpanded(view->model()->index(0, 0, root)));
+
+    // An interrupted connection disables the page; coming back reuses it.
+    window->sltServerNodeChanged(node, page, QvelConnectionStatus::ConnectionInterrupted, node->serverId(), {});
+    EXPECT_FALSE(page->isEnabled());
+    window->sltServerNodeChanged(node, page, QvelConnectionStatus::Connected, node->serverId(), {});
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_EQ(window->addressSpaceStack->count(), 2);
+
+    // An action added now reaches this view and every later one, after Rebrowse.
+    QAction action(QStringLiteral("Plug-in action"), nullptr);
+    window->addContextAction(&action);
+    EXPECT_EQ(view->actions().last(), &action);
+    QvelDiscoverySetting s = node->setting();
+    s.sessionName += QStringLiteral("-second");
+    QvelProjectNodeServer* second = window->projectModel->addServer(s);
+    second->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return second->widget != nullptr; }));
+    EXPECT_EQ(window->addressSpaceStack->count(), 3);
+    QTreeView* secondView = second->widget->findChild<QTreeView*>();
+    ASSERT_EQ(secondView->actions().size(), 2);
+    EXPECT_EQ(secondView->actions()[0]->text(), QStringLiteral("Rebrowse"));
+    EXPECT_EQ(secondView->actions()[1], &action);
+
+    // A model change of the second server re-browses only its view.
+    const int firstBrowses = browsesOf("ns=0;i=85");
+    window->sltServerModelChanged(second->serverId(), UaNodeId(OpcUaId_ObjectsFolder, 0), 4);
+    EXPECT_EQ(browsesOf("ns=0;i=85"), firstBrowses);
+    window->sltServerModelChanged(node->serverId(), UaNodeId(OpcUaId_ObjectsFolder, 0), 4);
+    EXPECT_EQ(browsesOf("ns=0;i=85"), firstBrowses + 1);
+    window->removeContextAction(&action);
+    EXPECT_EQ(view->actions().size(), 1);
+}
+
+} // namespace
