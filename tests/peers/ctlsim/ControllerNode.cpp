@@ -1,0 +1,327 @@
+#include "ctlsim/ControllerNode.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace ctlsim {
+
+struct ControllerNode::Impl
+{
+    struct Conn
+    {
+        int fd;
+        FrameReader reader;
+    };
+
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
+    std::uint16_t port = 0;
+    Bytes address;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    Handler handler;
+    std::vector<RouterPackage> received;
+    std::vector<std::string> violations;
+    std::vector<Bytes> unsolicited;
+    int dropN = 0, duplicateN = 0, badMagicN = 0, delayMs = 0;
+    bool reorder = false;
+    int accepted = 0;
+    std::atomic<int> open{0};
+
+    std::vector<Conn> conns;  // the thread's own
+    Bytes heldBack;           // a reply waiting for the one behind it
+
+    void violation(std::string what)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        violations.push_back(std::move(what));
+    }
+
+    static void writeAll(int fd, const Bytes &b)
+    {
+        std::size_t done = 0;
+        while (done < b.size()) {
+            ssize_t n = ::send(fd, b.data() + done, b.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;  // the peer is gone; its end shows on the next read
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    void sendReply(int fd, const RouterPackage &p)
+    {
+        Bytes frame = encodeFrame(encodePackage(p));
+        int copies = 1, delay = 0;
+        bool holdBack = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            delay = delayMs;
+            if (dropN > 0) {
+                --dropN;
+                return;
+            }
+            if (duplicateN > 0) {
+                --duplicateN;
+                copies = 2;
+            } else if (badMagicN > 0) {
+                --badMagicN;
+                frame[0] ^= 0xFF;
+            } else if (reorder) {
+                reorder = false;
+                holdBack = true;
+            }
+        }
+        if (delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        if (holdBack) {
+            heldBack = frame;
+            return;
+        }
+        for (int i = 0; i < copies; ++i)
+            writeAll(fd, frame);
+        if (!heldBack.empty()) {
+            writeAll(fd, heldBack);
+            heldBack.clear();
+        }
+    }
+
+    void onPackage(int fd, const Bytes &wire)
+    {
+        RouterPackage p;
+        std::string error = parsePackage(wire, p);
+        if (!error.empty()) {
+            violation(error + ": " + hex(wire));
+            return;
+        }
+        Handler h;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            received.push_back(p);
+            h = handler;
+        }
+        changed.notify_all();
+        std::vector<RouterPackage> replies = h ? h(p) : echo(address, p);
+        for (const RouterPackage &r : replies)
+            sendReply(fd, r);
+    }
+
+    // False when the connection is to be closed.
+    bool readFrom(Conn &c)
+    {
+        std::uint8_t buf[2048];
+        ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return false;
+        c.reader.feed(buf, static_cast<std::size_t>(n));
+        for (;;) {
+            Bytes pkg;
+            FrameReader::Status s = c.reader.next(pkg);
+            if (s == FrameReader::Status::NeedMore)
+                return true;
+            if (s == FrameReader::Status::Frame) {
+                onPackage(c.fd, pkg);
+                continue;
+            }
+            char what[80];
+            std::snprintf(what, sizeof what, "%s 0x%08X, connection closed",
+                          s == FrameReader::Status::BadMagic ? "bad frame magic" : "bad frame length",
+                          c.reader.badValue());
+            violation(what);
+            return false;
+        }
+    }
+
+    void run()
+    {
+        while (!stop.load()) {
+            std::vector<pollfd> fds;
+            fds.push_back({wake[0], POLLIN, 0});
+            fds.push_back({listenFd, POLLIN, 0});
+            for (const Conn &c : conns)
+                fds.push_back({c.fd, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), 200) < 0)
+                continue;
+            if (fds[0].revents) {
+                char drain[64];
+                while (::read(wake[0], drain, sizeof drain) > 0) {
+                }
+            }
+            std::vector<Bytes> out;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                out.swap(unsolicited);
+            }
+            for (const Bytes &f : out)
+                for (const Conn &c : conns)
+                    writeAll(c.fd, f);
+            if (fds[1].revents & POLLIN) {
+                int fd = ::accept(listenFd, nullptr, nullptr);
+                if (fd >= 0) {
+                    int one = 1;
+                    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                    conns.push_back({fd, FrameReader{}});
+                    open.store(static_cast<int>(conns.size()));
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++accepted;
+                }
+            }
+            // Connections accepted in this round have no entry in fds yet.
+            std::size_t polled = fds.size() - 2;
+            for (std::size_t i = polled; i-- > 0;) {
+                if (!fds[i + 2].revents)
+                    continue;
+                if (!readFrom(conns[i])) {
+                    ::close(conns[i].fd);
+                    conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+            open.store(static_cast<int>(conns.size()));
+        }
+        for (const Conn &c : conns)
+            ::close(c.fd);
+        conns.clear();
+        open.store(0);
+    }
+};
+
+ControllerNode::ControllerNode(std::uint16_t port, Bytes address) : d(new Impl)
+{
+    d->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    socklen_t len = sizeof a;
+    if (d->listenFd < 0 || ::setsockopt(d->listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+        ::bind(d->listenFd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(d->listenFd, 16) != 0 ||
+        ::getsockname(d->listenFd, reinterpret_cast<sockaddr *>(&a), &len) != 0 ||
+        ::pipe2(d->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (d->listenFd >= 0)
+            ::close(d->listenFd);
+        throw std::runtime_error("controller node: cannot listen on 127.0.0.1");
+    }
+    d->port = ntohs(a.sin_port);
+    d->address = address.empty() ? tcpNodeAddress(d->port) : std::move(address);
+    d->thread = std::thread([this] { d->run(); });
+}
+
+ControllerNode::~ControllerNode()
+{
+    d->stop.store(true);
+    char c = 1;
+    (void)!::write(d->wake[1], &c, 1);
+    d->thread.join();
+    ::close(d->listenFd);
+    ::close(d->wake[0]);
+    ::close(d->wake[1]);
+}
+
+std::uint16_t ControllerNode::port() const { return d->port; }
+
+std::string ControllerNode::hostPort() const { return "127.0.0.1:" + std::to_string(d->port); }
+
+Bytes ControllerNode::address() const { return d->address; }
+
+void ControllerNode::setHandler(Handler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->handler = std::move(handler);
+}
+
+std::vector<RouterPackage> ControllerNode::echo(const Bytes &ownAddress, const RouterPackage &request)
+{
+    RouterPackage r;
+    r.protocol = request.protocol;
+    r.messageId = request.messageId;
+    r.priority = request.priority;
+    r.receiver = request.sender;
+    // A broadcast names no receiver: the node answers with its own address.
+    r.sender = request.receiver.empty() ? ownAddress : request.receiver;
+    r.content = request.content;
+    return {r};
+}
+
+void ControllerNode::dropReplies(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->dropN = n;
+}
+
+void ControllerNode::duplicateReplies(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->duplicateN = n;
+}
+
+void ControllerNode::corruptMagicOfReplies(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->badMagicN = n;
+}
+
+void ControllerNode::reorderNextReplies()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->reorder = true;
+}
+
+void ControllerNode::delayReplies(int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->delayMs = milliseconds;
+}
+
+void ControllerNode::sendUnsolicited(const RouterPackage &p)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->unsolicited.push_back(encodeFrame(encodePackage(p)));
+    }
+    char c = 1;
+    (void)!::write(d->wake[1], &c, 1);
+}
+
+std::vector<RouterPackage> ControllerNode::received() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->received;
+}
+
+bool ControllerNode::waitReceived(std::size_t n, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    return d->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return d->received.size() >= n; });
+}
+
+std::vector<std::string> ControllerNode::violations() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->violations;
+}
+
+int ControllerNode::acceptedConnections() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->accepted;
+}
+
+int ControllerNode::openConnections() const { return d->open.load(); }
+
+} // namespace ctlsim
