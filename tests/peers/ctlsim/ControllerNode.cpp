@@ -36,6 +36,7 @@ struct ControllerNode::Impl
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     Handler handler;
+    NodeIdentity identity;
     std::vector<RouterPackage> received;
     std::vector<std::string> violations;
     std::vector<Bytes> unsolicited;
@@ -110,15 +111,37 @@ struct ControllerNode::Impl
             return;
         }
         Handler h;
+        NodeIdentity id;
         {
             std::lock_guard<std::mutex> lock(mutex);
             received.push_back(p);
             h = handler;
+            id = identity;
         }
         changed.notify_all();
-        std::vector<RouterPackage> replies = h ? h(p) : echo(address, p);
+        std::vector<RouterPackage> replies;
+        if (p.protocol == kProtocolNamingRequest)
+            replies = answerNaming(p, id);
+        else
+            replies = h ? h(p) : echo(address, p);
         for (const RouterPackage &r : replies)
             sendReply(fd, r);
+    }
+
+    std::vector<RouterPackage> answerNaming(const RouterPackage &p, const NodeIdentity &id)
+    {
+        NameRequest req;
+        std::string error = parseNameRequest(p.content, req);
+        if (!error.empty()) {
+            violation(error + ": " + hex(p.content));
+            return {};
+        }
+        if (req.type == kNsResolveName && req.name != id.nodeName)
+            return {};
+        std::vector<RouterPackage> r = echo(address, p);
+        r[0].protocol = kProtocolNamingResponse;
+        r[0].content = encodeIdentification(req.requestId, id);
+        return r;
     }
 
     // False when the connection is to be closed.
@@ -238,6 +261,18 @@ std::uint16_t ControllerNode::port() const { return d->port; }
 std::string ControllerNode::hostPort() const { return "127.0.0.1:" + std::to_string(d->port); }
 
 Bytes ControllerNode::address() const { return d->address; }
+
+void ControllerNode::setIdentity(NodeIdentity identity)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->identity = std::move(identity);
+}
+
+NodeIdentity ControllerNode::identity() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->identity;
+}
 
 void ControllerNode::setHandler(Handler handler)
 {

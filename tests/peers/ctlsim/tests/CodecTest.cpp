@@ -1,5 +1,6 @@
 // The simulators' codec against hand-typed fixtures, both ways, and the inputs it refuses.
 #include "Fixture.h"
+#include "ctlsim/NameService.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,79 @@ TEST(SimCodec, RefusesMalformedPackages)
     RouterPackage headerOnly;
     EXPECT_EQ(ctlsim::parsePackage(Bytes(good.begin(), good.begin() + 20), headerOnly), "");
     EXPECT_TRUE(headerOnly.content.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SimNameService, RequestAndIdentificationsMatchTheFixtures)
+{
+    ctlsim::NameRequest req;
+    ASSERT_EQ(ctlsim::parseNameRequest(fixture("ns_resolve_name.hex"), req), "");
+    EXPECT_EQ(req.type, ctlsim::kNsResolveName);
+    EXPECT_EQ(req.version, 0x0400);
+    EXPECT_EQ(req.requestId, 0x1234u);
+    EXPECT_EQ(req.name, "abc");
+    EXPECT_EQ(ctlsim::hex(ctlsim::encodeNameRequest(req)), ctlsim::hex(fixture("ns_resolve_name.hex")));
+
+    ctlsim::NodeIdentity v4;
+    v4.nodeName = "abc";
+    v4.deviceName = v4.vendorName = "";
+    ctlsim::NodeIdentity v1;
+    v1.version = 0x0101;
+    v1.maxChannels = 2;
+    v1.intelByteOrder = false;
+    v1.parentAddress = {0, 1};
+    v1.nodeName = "ab";
+    v1.deviceName = "X";
+    ctlsim::NodeIdentity v3;
+    v3.version = 0x0103;
+    v3.maxChannels = 8;
+    v3.addrDifference = 1;
+    v3.parentAddress = {0, 2, 0, 3};
+    v3.nodeName = "n";
+    v3.deviceName = "d";
+    v3.vendorName = "v";
+    struct Case
+    {
+        const char *file;
+        std::uint32_t requestId;
+        ctlsim::NodeIdentity id;
+        std::size_t size;
+    } cases[] = {{"ns_identification_0400.hex", 0x1234, v4, 61},
+                 {"ns_identification_0101.hex", 7, v1, 34},
+                 {"ns_identification_0103.hex", 0x0A0B0C0D, v3, 48}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Bytes wire = fixture(c.file);
+        EXPECT_EQ(wire.size(), c.size);
+        EXPECT_EQ(ctlsim::hex(ctlsim::encodeIdentification(c.requestId, c.id)), ctlsim::hex(wire));
+    }
+    // Version 0x0102 is the 0x0103 layout without the address difference.
+    v3.version = 0x0102;
+    Bytes v2 = ctlsim::encodeIdentification(0x0A0B0C0D, v3);
+    Bytes expected = fixture("ns_identification_0103.hex");
+    expected[2] = 0x02;
+    expected[11] = 0;
+    EXPECT_EQ(ctlsim::hex(v2), ctlsim::hex(expected));
+}
+
+TEST(SimNameService, RefusesMalformedRequests)
+{
+    const char *cases[] = {
+        "03 C2 00 04 01 00 00 00",                    // unknown type
+        "02 C2 00 04 01 00",                          // short
+        "02 C2 00 04 01 00 00 00 00 00",              // resolve-address with a tail
+        "01 C2 00 04 01 00 00 00 61 00",              // name without terminator
+        "01 C2 00 04 01 00 00 00 61 00 00 00 62 00",  // bytes behind the name
+        "01 C2 00 04 01 00 00 00 61",                 // odd length
+        "01 C2 00 04 01 00 00 00",                    // no name at all
+    };
+    for (const char *c : cases) {
+        ctlsim::NameRequest r;
+        EXPECT_NE(ctlsim::parseNameRequest(ctlsim::parseHex(c), r), "") << c;
+    }
 }
 
 } // namespace

@@ -61,4 +61,24 @@ TEST_F(SimNodeUnderRouter, EchoesPackagesSentThroughTheDriver)
     EXPECT_TRUE(node.violations().empty());
 }
 
+TEST_F(SimNodeUnderRouter, AnswersAResolveAddressRequestSentThroughTheDriver)
+{
+    ctlsim::ControllerNode node;
+    rtstest::ProtocolRecorder responses(PID_NAMINGRESPONSE);
+    ctlsim::Bytes to = node.address();
+    PEERADDRESS receiver{AT_ABSOLUTE, 0, 3, reinterpret_cast<ADDRESSCOMPONENT *>(to.data())};
+    ctlsim::Bytes request = ctlsim::encodeNameRequest({ctlsim::kNsResolveAddress, 0x0400, 0x55, {}});
+    PROTOCOL_DATA_UNIT pdu{request.data(), static_cast<RTS_UI32>(request.size())};
+    RTS_HANDLE hRouter = RTS_INVALID_HANDLE;
+    ASSERT_EQ(RouterGetInstanceByName(nullptr, &hRouter), (RTS_RESULT)ERR_OK);
+    ASSERT_EQ(RouterSend2(hRouter, receiver, PID_NAMINGREQUEST, 0, RPRIO_NORMAL, pdu, 0), (RTS_RESULT)ERR_OK);
+    for (int i = 0; i < 400 && responses.deliveries().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto d = responses.deliveries();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].sender, to);
+    EXPECT_EQ(d[0].content, ctlsim::encodeIdentification(0x55, node.identity()));
+    EXPECT_TRUE(node.violations().empty());
+}
+
 } // namespace

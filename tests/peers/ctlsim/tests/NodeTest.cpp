@@ -1,6 +1,7 @@
 // The controller node over loopback from a raw client that writes hand-built frames.
 #include "Fixture.h"
 #include "ctlsim/ControllerNode.h"
+#include "ctlsim/NameService.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,73 @@ TEST(SimNode, SendsUnsolicitedFramesToEveryConnection)
     EXPECT_EQ(a.readAll(), f);
     EXPECT_EQ(b.readAll(), f);
     EXPECT_EQ(node.acceptedConnections(), 2);
+}
+
+} // namespace
+
+namespace {
+
+RouterPackage naming(const Bytes &receiver, const Bytes &content)
+{
+    RouterPackage p;
+    p.protocol = ctlsim::kProtocolNamingRequest;
+    p.receiver = receiver;
+    p.broadcastHeader = receiver.empty();
+    p.broadcastId = receiver.empty() ? 0x4321 : 0;
+    p.sender = {0, 0, 1, 2, 3, 4};
+    p.content = content;
+    return p;
+}
+
+TEST(SimNode, AnswersNamingRequestsDirectedAndBroadcastInEachVersion)
+{
+    ControllerNode node;
+    for (std::uint16_t version : {0x0101, 0x0102, 0x0103, 0x0400}) {
+        SCOPED_TRACE(version);
+        ctlsim::NodeIdentity id;
+        id.version = version;
+        id.nodeName = "abc";
+        id.addrDifference = 1;
+        id.parentAddress = {0, 9};
+        node.setIdentity(id);
+        ctlsim::NameRequest byAddress{ctlsim::kNsResolveAddress, 0x0400, 0x77, {}};
+        ctlsim::NameRequest byName{ctlsim::kNsResolveName, 0x0400, 0x78, "abc"};
+        ctlsim::NameRequest otherName{ctlsim::kNsResolveName, 0x0400, 0x79, "abd"};
+        struct Case
+        {
+            Bytes receiver;
+            ctlsim::NameRequest request;
+            bool answered;
+        } cases[] = {{node.address(), byAddress, true}, {{}, byAddress, true},  {{}, byName, true},
+                     {node.address(), byName, true},    {{}, otherName, false}};
+        RawClient client(node.port());
+        for (const Case &c : cases) {
+            client.write(ctlsim::encodeFrame(ctlsim::encodePackage(naming(c.receiver, encodeNameRequest(c.request)))));
+            Bytes got = client.readAll(150);
+            if (!c.answered) {
+                EXPECT_TRUE(got.empty());
+                continue;
+            }
+            RouterPackage reply;
+            reply.protocol = ctlsim::kProtocolNamingResponse;
+            reply.receiver = {0, 0, 1, 2, 3, 4};
+            reply.sender = node.address();
+            reply.content = ctlsim::encodeIdentification(c.request.requestId, id);
+            EXPECT_EQ(ctlsim::hex(got), ctlsim::hex(ctlsim::encodeFrame(ctlsim::encodePackage(reply))));
+        }
+    }
+    EXPECT_TRUE(node.violations().empty());
+}
+
+TEST(SimNode, ReportsAMalformedNamingRequest)
+{
+    ControllerNode node;
+    RawClient client(node.port());
+    client.write(ctlsim::encodeFrame(ctlsim::encodePackage(naming({}, ctlsim::parseHex("01 C2 00 04 01 00 00 00 61 00")))));
+    EXPECT_TRUE(client.readAll().empty());
+    auto v = node.violations();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0], "resolve-name request without terminator: 01 C2 00 04 01 00 00 00 61 00");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ctlsim/Codec.h"
+#include "ctlsim/NameService.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,11 @@ public:
     std::uint16_t port() const;
     std::string hostPort() const;  // "127.0.0.1:<port>"
     Bytes address() const;
+
+    // Naming requests (directed or broadcast) are answered from this identity: resolve-address
+    // always, resolve-name when the name is the node's. They never reach the handler.
+    void setIdentity(NodeIdentity identity);
+    NodeIdentity identity() const;
 
     // Replaces the echo, which swaps the addresses and returns the content unchanged.
     void setHandler(Handler handler);
