@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -37,6 +38,9 @@ struct ControllerNode::Impl
     mutable std::condition_variable changed;
     Handler handler;
     NodeIdentity identity;
+    Layer4Server layer4;
+    std::map<Bytes, int> peerConn;  // where each client's packages last came from
+    std::vector<RouterPackage> serverSends;  // packages the node starts, sent by the thread
     std::vector<RouterPackage> received;
     std::vector<std::string> violations;
     std::vector<Bytes> unsolicited;
@@ -120,10 +124,21 @@ struct ControllerNode::Impl
         }
         changed.notify_all();
         std::vector<RouterPackage> replies;
-        if (p.protocol == kProtocolNamingRequest)
+        if (p.protocol == kProtocolNamingRequest) {
             replies = answerNaming(p, id);
-        else
-            replies = h ? h(p) : echo(address, p);
+        } else if (h) {
+            replies = h(p);
+        } else if (p.protocol == kProtocolLayer4) {
+            std::vector<std::string> v;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                peerConn[p.sender] = fd;
+                replies = layer4.handle(p, nowMs(), v);
+                violations.insert(violations.end(), v.begin(), v.end());
+            }
+        } else {
+            replies = echo(address, p);
+        }
         for (const RouterPackage &r : replies)
             sendReply(fd, r);
     }
@@ -170,6 +185,39 @@ struct ControllerNode::Impl
         }
     }
 
+    void forget(int fd)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = peerConn.begin(); it != peerConn.end();)
+            it = it->second == fd ? peerConn.erase(it) : std::next(it);
+    }
+
+    static std::uint32_t nowMs()
+    {
+        return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    }
+
+    // Keepalives and server-side closes go to the connection the client last used.
+    void sendServerPackages()
+    {
+        std::vector<RouterPackage> out;
+        std::map<Bytes, int> where;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            out.swap(serverSends);
+            std::vector<RouterPackage> ticks = layer4.tick(nowMs());
+            out.insert(out.end(), ticks.begin(), ticks.end());
+            where = peerConn;
+        }
+        for (const RouterPackage &p : out) {
+            auto it = where.find(p.receiver);
+            if (it != where.end())
+                sendReply(it->second, p);
+        }
+    }
+
     void run()
     {
         while (!stop.load()) {
@@ -178,7 +226,7 @@ struct ControllerNode::Impl
             fds.push_back({listenFd, POLLIN, 0});
             for (const Conn &c : conns)
                 fds.push_back({c.fd, POLLIN, 0});
-            if (::poll(fds.data(), fds.size(), 200) < 0)
+            if (::poll(fds.data(), fds.size(), 50) < 0)
                 continue;
             if (fds[0].revents) {
                 char drain[64];
@@ -210,11 +258,13 @@ struct ControllerNode::Impl
                 if (!fds[i + 2].revents)
                     continue;
                 if (!readFrom(conns[i])) {
+                    forget(conns[i].fd);
                     ::close(conns[i].fd);
                     conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(i));
                 }
             }
             open.store(static_cast<int>(conns.size()));
+            sendServerPackages();
         }
         for (const Conn &c : conns)
             ::close(c.fd);
@@ -291,6 +341,47 @@ std::vector<RouterPackage> ControllerNode::echo(const Bytes &ownAddress, const R
     r.sender = request.receiver.empty() ? ownAddress : request.receiver;
     r.content = request.content;
     return {r};
+}
+
+void ControllerNode::useEcho()
+{
+    Bytes own = d->address;
+    setHandler([own](const RouterPackage &p) { return echo(own, p); });
+}
+
+void ControllerNode::setLayer4Script(const Layer4Server::Script &script)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->layer4.setScript(script);
+}
+
+void ControllerNode::setMessageHandler(Layer4Server::MessageHandler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->layer4.setMessageHandler(std::move(handler));
+}
+
+void ControllerNode::closeChannel(std::uint16_t channelId, std::uint16_t error)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        auto out = d->layer4.close(channelId, error);
+        d->serverSends.insert(d->serverSends.end(), out.begin(), out.end());
+    }
+    char c = 1;
+    (void)!::write(d->wake[1], &c, 1);
+}
+
+std::vector<Bytes> ControllerNode::layer4Messages() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->layer4.messages();
+}
+
+std::size_t ControllerNode::openChannels() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->layer4.openChannels();
 }
 
 void ControllerNode::dropReplies(int n)

@@ -32,6 +32,7 @@ protected:
 TEST_F(SimNodeUnderRouter, EchoesPackagesSentThroughTheDriver)
 {
     ctlsim::ControllerNode node;
+    node.useEcho();
     rtstest::ProtocolRecorder layer4(PID_LAYER4);
     ctlsim::Bytes to = node.address();
     PEERADDRESS receiver{AT_ABSOLUTE, 0, 3, reinterpret_cast<ADDRESSCOMPONENT *>(to.data())};

@@ -86,6 +86,7 @@ Bytes cat(std::initializer_list<Bytes> parts)
 TEST(SimNode, EchoesAHandTypedFrameWithTheAddressesSwapped)
 {
     ControllerNode node;
+    node.useEcho();
     RawClient client(node.port());
     client.write(fixture("frame_layer4.hex"));
     Bytes reply = client.readAll();
@@ -146,6 +147,7 @@ TEST(SimNode, InjectedFaultsShowOnTheWire)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fault);
         ControllerNode node;
+        node.useEcho();
         c.inject(node);
         RawClient client(node.port());
         client.write(ctlsim::encodeFrame(ctlsim::encodePackage(request(1, {1}))));
@@ -155,6 +157,7 @@ TEST(SimNode, InjectedFaultsShowOnTheWire)
     }
 
     ControllerNode node;
+    node.useEcho();
     node.delayReplies(300);
     RawClient client(node.port());
     client.write(ctlsim::encodeFrame(ctlsim::encodePackage(request(1, {1}))));
@@ -180,6 +183,7 @@ TEST(SimNode, RecordsMalformedClientInputAsViolationsAndKeepsServing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ControllerNode node;
+        node.useEcho();
         {
             RawClient client(node.port());
             client.write(c.bytes);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ctlsim/Codec.h"
+#include "ctlsim/Layer4Server.h"
 #include "ctlsim/NameService.h"
 
 #include <cstdint>
@@ -37,8 +38,11 @@ public:
     void setIdentity(NodeIdentity identity);
     NodeIdentity identity() const;
 
-    // Replaces the echo, which swaps the addresses and returns the content unchanged.
+    // Without a handler, layer-4 packages go to the node's channel server and others are
+    // echoed; a handler takes every package but naming requests.
     void setHandler(Handler handler);
+    // Echoes every package but naming requests: the addresses swapped, the content unchanged.
+    void useEcho();
     static std::vector<RouterPackage> echo(const Bytes &ownAddress, const RouterPackage &request);
 
     // Faults on the next reply frames, in this order of precedence.
@@ -50,6 +54,13 @@ public:
     void delayReplies(int milliseconds);
     // Sends a frame to every connection at once, outside any request.
     void sendUnsolicited(const RouterPackage &p);
+
+    // The channel server: its script, message handler (echo by default) and server-side close.
+    void setLayer4Script(const Layer4Server::Script &script);
+    void setMessageHandler(Layer4Server::MessageHandler handler);
+    void closeChannel(std::uint16_t channelId, std::uint16_t error);
+    std::vector<Bytes> layer4Messages() const;
+    std::size_t openChannels() const;
 
     std::vector<RouterPackage> received() const;
     bool waitReceived(std::size_t n, int timeoutMs = 3000) const;
