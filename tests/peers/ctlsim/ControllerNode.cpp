@@ -361,6 +361,14 @@ void ControllerNode::setMessageHandler(Layer4Server::MessageHandler handler)
     d->layer4.setMessageHandler(std::move(handler));
 }
 
+void ControllerNode::useV3Responder(V3Responder *responder)
+{
+    Impl *impl = d.get();
+    // The channel server runs its handler under the node's lock, so the violations list
+    // is written here without taking it again.
+    setMessageHandler([impl, responder](const Bytes &m, bool) { return responder->handle(m, impl->violations); });
+}
+
 void ControllerNode::closeChannel(std::uint16_t channelId, std::uint16_t error)
 {
     {

@@ -7,6 +7,7 @@
 #include "ctlsim/Codec.h"
 #include "ctlsim/Layer4Server.h"
 #include "ctlsim/NameService.h"
+#include "ctlsim/V3Responder.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,9 @@ public:
     // The channel server: its script, message handler (echo by default) and server-side close.
     void setLayer4Script(const Layer4Server::Script &script);
     void setMessageHandler(Layer4Server::MessageHandler handler);
+    // Channel messages go to the service responder; it stays the caller's and is used only
+    // by the node's thread while the node runs.
+    void useV3Responder(V3Responder *responder);
     void closeChannel(std::uint16_t channelId, std::uint16_t error);
     std::vector<Bytes> layer4Messages() const;
     std::size_t openChannels() const;
