@@ -44,7 +44,7 @@ struct ControllerNode::Impl
     std::vector<RouterPackage> received;
     std::vector<std::string> violations;
     std::vector<Bytes> unsolicited;
-    int dropN = 0, duplicateN = 0, badMagicN = 0, delayMs = 0;
+    int dropN = 0, duplicateN = 0, badMagicN = 0, delayMs = 0, otherConnN = 0;
     bool reorder = false;
     int accepted = 0;
     std::atomic<int> open{0};
@@ -77,6 +77,14 @@ struct ControllerNode::Impl
         {
             std::lock_guard<std::mutex> lock(mutex);
             delay = delayMs;
+            if (otherConnN > 0) {
+                --otherConnN;
+                for (auto it = conns.rbegin(); it != conns.rend(); ++it)
+                    if (it->fd != fd) {
+                        fd = it->fd;
+                        break;
+                    }
+            }
             if (dropN > 0) {
                 --dropN;
                 return;
@@ -414,6 +422,12 @@ void ControllerNode::reorderNextReplies()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->reorder = true;
+}
+
+void ControllerNode::replyOnOtherConnection(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->otherConnN = n;
 }
 
 void ControllerNode::delayReplies(int milliseconds)

@@ -156,6 +156,18 @@ TEST(SimNode, InjectedFaultsShowOnTheWire)
         EXPECT_EQ(ctlsim::hex(client.readAll()), ctlsim::hex(c.expected));
     }
 
+    {
+        ControllerNode node;
+        node.useEcho();
+        RawClient first(node.port()), second(node.port());
+        for (int i = 0; i < 200 && node.openConnections() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        node.replyOnOtherConnection(1);
+        first.write(ctlsim::encodeFrame(ctlsim::encodePackage(request(1, {1}))));
+        EXPECT_EQ(second.readAll(), r1);
+        EXPECT_TRUE(first.readAll(50).empty());
+    }
+
     ControllerNode node;
     node.useEcho();
     node.delayReplies(300);

@@ -53,6 +53,8 @@ public:
     // Holds the next reply back and sends it after the one behind it.
     void reorderNextReplies();
     void delayReplies(int milliseconds);
+    // Sends the next replies on the newest other connection (none: the same one).
+    void replyOnOtherConnection(int n);
     // Sends a frame to every connection at once, outside any request.
     void sendUnsolicited(const RouterPackage &p);
 
