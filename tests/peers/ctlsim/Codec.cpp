@@ -1,25 +1,12 @@
 #include "ctlsim/Codec.h"
 
+#include "Wire.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
 namespace ctlsim {
-
-namespace {
-
-void putLe32(Bytes &out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-std::uint32_t le32(const std::uint8_t *p)
-{
-    return p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-} // namespace
 
 Bytes encodeFrameRaw(std::uint32_t magic, std::uint32_t size, const Bytes &package)
 {
@@ -48,8 +35,8 @@ FrameReader::Status FrameReader::next(Bytes &package)
         return m_fault;
     if (m_buffer.size() < kFrameHeaderSize)
         return Status::NeedMore;
-    std::uint32_t magic = le32(m_buffer.data());
-    std::uint32_t size = le32(m_buffer.data() + 4);
+    std::uint32_t magic = le32(m_buffer, 0);
+    std::uint32_t size = le32(m_buffer, 4);
     if (magic != kFrameMagic) {
         m_badValue = magic;
         m_buffer.clear();

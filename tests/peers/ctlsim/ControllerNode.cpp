@@ -1,5 +1,7 @@
 #include "ctlsim/ControllerNode.h"
 
+#include "Wire.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -27,9 +29,9 @@ struct ControllerNode::Impl
         FrameReader reader;
     };
 
-    int listenFd = -1;
-    int wake[2] = {-1, -1};
-    std::uint16_t port = 0;
+    explicit Impl(std::uint16_t wanted) : listener(wanted, "controller node") {}
+
+    LoopbackListener listener;
     Bytes address;
     std::thread thread;
     std::atomic<bool> stop{false};
@@ -230,17 +232,14 @@ struct ControllerNode::Impl
     {
         while (!stop.load()) {
             std::vector<pollfd> fds;
-            fds.push_back({wake[0], POLLIN, 0});
-            fds.push_back({listenFd, POLLIN, 0});
+            fds.push_back({listener.wake[0], POLLIN, 0});
+            fds.push_back({listener.fd, POLLIN, 0});
             for (const Conn &c : conns)
                 fds.push_back({c.fd, POLLIN, 0});
             if (::poll(fds.data(), fds.size(), 50) < 0)
                 continue;
-            if (fds[0].revents) {
-                char drain[64];
-                while (::read(wake[0], drain, sizeof drain) > 0) {
-                }
-            }
+            if (fds[0].revents)
+                listener.drainWake();
             std::vector<Bytes> out;
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -250,7 +249,7 @@ struct ControllerNode::Impl
                 for (const Conn &c : conns)
                     writeAll(c.fd, f);
             if (fds[1].revents & POLLIN) {
-                int fd = ::accept(listenFd, nullptr, nullptr);
+                int fd = ::accept(listener.fd, nullptr, nullptr);
                 if (fd >= 0) {
                     int one = 1;
                     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -281,42 +280,22 @@ struct ControllerNode::Impl
     }
 };
 
-ControllerNode::ControllerNode(std::uint16_t port, Bytes address) : d(new Impl)
+ControllerNode::ControllerNode(std::uint16_t port, Bytes address) : d(new Impl(port))
 {
-    d->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    socklen_t len = sizeof a;
-    if (d->listenFd < 0 || ::setsockopt(d->listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
-        ::bind(d->listenFd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(d->listenFd, 16) != 0 ||
-        ::getsockname(d->listenFd, reinterpret_cast<sockaddr *>(&a), &len) != 0 ||
-        ::pipe2(d->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        if (d->listenFd >= 0)
-            ::close(d->listenFd);
-        throw std::runtime_error("controller node: cannot listen on 127.0.0.1");
-    }
-    d->port = ntohs(a.sin_port);
-    d->address = address.empty() ? tcpNodeAddress(d->port) : std::move(address);
+    d->address = address.empty() ? tcpNodeAddress(d->listener.port) : std::move(address);
     d->thread = std::thread([this] { d->run(); });
 }
 
 ControllerNode::~ControllerNode()
 {
     d->stop.store(true);
-    char c = 1;
-    (void)!::write(d->wake[1], &c, 1);
+    d->listener.wakeUp();
     d->thread.join();
-    ::close(d->listenFd);
-    ::close(d->wake[0]);
-    ::close(d->wake[1]);
 }
 
-std::uint16_t ControllerNode::port() const { return d->port; }
+std::uint16_t ControllerNode::port() const { return d->listener.port; }
 
-std::string ControllerNode::hostPort() const { return "127.0.0.1:" + std::to_string(d->port); }
+std::string ControllerNode::hostPort() const { return "127.0.0.1:" + std::to_string(d->listener.port); }
 
 Bytes ControllerNode::address() const { return d->address; }
 
@@ -384,8 +363,7 @@ void ControllerNode::closeChannel(std::uint16_t channelId, std::uint16_t error)
         auto out = d->layer4.close(channelId, error);
         d->serverSends.insert(d->serverSends.end(), out.begin(), out.end());
     }
-    char c = 1;
-    (void)!::write(d->wake[1], &c, 1);
+    d->listener.wakeUp();
 }
 
 std::vector<Bytes> ControllerNode::layer4Messages() const
@@ -442,8 +420,7 @@ void ControllerNode::sendUnsolicited(const RouterPackage &p)
         std::lock_guard<std::mutex> lock(d->mutex);
         d->unsolicited.push_back(encodeFrame(encodePackage(p)));
     }
-    char c = 1;
-    (void)!::write(d->wake[1], &c, 1);
+    d->listener.wakeUp();
 }
 
 std::vector<RouterPackage> ControllerNode::received() const

@@ -1,5 +1,7 @@
 #include "ctlsim/Gateway.h"
 
+#include "Wire.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,34 +16,14 @@
 
 namespace ctlsim {
 
-namespace {
-
-void put16(Bytes &b, std::uint16_t v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(Bytes &b, std::uint32_t v)
-{
-    put16(b, static_cast<std::uint16_t>(v));
-    put16(b, static_cast<std::uint16_t>(v >> 16));
-}
-
-std::uint16_t get16(const Bytes &b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
-
-std::uint32_t get32(const Bytes &b, std::size_t at) { return get16(b, at) | (std::uint32_t(get16(b, at + 2)) << 16); }
-
-} // namespace
-
 Bytes encodeGatewayRequest(const GatewayRequest &r)
 {
     Bytes b;
-    put32(b, kGatewayMagic);
-    put16(b, r.group);
-    put16(b, r.sub);
-    put32(b, r.requestId);
-    put32(b, static_cast<std::uint32_t>(r.content.size()));
+    putLe32(b, kGatewayMagic);
+    putLe16(b, r.group);
+    putLe16(b, r.sub);
+    putLe32(b, r.requestId);
+    putLe32(b, static_cast<std::uint32_t>(r.content.size()));
     b.insert(b.end(), r.content.begin(), r.content.end());
     return b;
 }
@@ -50,11 +32,11 @@ Bytes encodeGatewayReply(std::uint32_t requestId, std::uint16_t replyType, std::
                          std::uint32_t magic)
 {
     Bytes b;
-    put32(b, magic);
-    put32(b, requestId);
-    put16(b, replyType);
-    put16(b, result);
-    put32(b, static_cast<std::uint32_t>(content.size()));
+    putLe32(b, magic);
+    putLe32(b, requestId);
+    putLe16(b, replyType);
+    putLe16(b, result);
+    putLe32(b, static_cast<std::uint32_t>(content.size()));
     b.insert(b.end(), content.begin(), content.end());
     return b;
 }
@@ -78,8 +60,8 @@ bool GatewayServer::feed(const std::uint8_t *data, std::size_t n, Bytes &out, st
 {
     m_buffer.insert(m_buffer.end(), data, data + n);
     while (m_buffer.size() >= kGatewayHeaderSize) {
-        std::uint32_t magic = get32(m_buffer, 0);
-        std::uint32_t size = get32(m_buffer, 12);
+        std::uint32_t magic = le32(m_buffer, 0);
+        std::uint32_t size = le32(m_buffer, 12);
         if (magic != kGatewayMagic) {
             v.push_back("gateway request with the magic " + hex(Bytes(m_buffer.begin(), m_buffer.begin() + 4)));
             return false;
@@ -91,9 +73,9 @@ bool GatewayServer::feed(const std::uint8_t *data, std::size_t n, Bytes &out, st
         if (m_buffer.size() < kGatewayHeaderSize + size)
             return true;
         GatewayRequest r;
-        r.group = get16(m_buffer, 4);
-        r.sub = get16(m_buffer, 6);
-        r.requestId = get32(m_buffer, 8);
+        r.group = le16(m_buffer, 4);
+        r.sub = le16(m_buffer, 6);
+        r.requestId = le32(m_buffer, 8);
         r.content.assign(m_buffer.begin() + kGatewayHeaderSize, m_buffer.begin() + kGatewayHeaderSize + size);
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + kGatewayHeaderSize + size);
         m_requests.push_back(r);
@@ -110,8 +92,8 @@ Bytes GatewayServer::answer(const GatewayRequest &r, std::vector<std::string> &v
         if (r.content.size() != 4)
             v.push_back("version request of " + std::to_string(r.content.size()) + " bytes");
         Bytes content;
-        put16(content, m_script.major);
-        put16(content, m_script.minor);
+        putLe16(content, m_script.major);
+        putLe16(content, m_script.minor);
         if (m_script.wrongVersionSize)
             content.pop_back();
         return encodeGatewayReply(r.requestId, kFinal, m_script.versionResult, content);
@@ -121,22 +103,22 @@ Bytes GatewayServer::answer(const GatewayRequest &r, std::vector<std::string> &v
     if (r.group == 1 && r.sub == 16)
         return {};  // keepalives stay unanswered
     if (r.group == 3 && r.sub == 1) {
-        if (r.content.size() != 82 || get16(r.content, 4) > 15) {
+        if (r.content.size() != 82 || le16(r.content, 4) > 15) {
             v.push_back("open-channel request of " + std::to_string(r.content.size()) + " bytes: " + hex(r.content));
             return encodeGatewayReply(r.requestId, kFinal, 1, {});
         }
         std::uint32_t handle = m_nextChannel++;
-        m_channels[handle] = Bytes(r.content.begin() + 6, r.content.begin() + 6 + 2 * get16(r.content, 4));
+        m_channels[handle] = Bytes(r.content.begin() + 6, r.content.begin() + 6 + 2 * le16(r.content, 4));
         Bytes content;
-        put32(content, handle);
-        put32(content, std::min(get32(r.content, 36), m_script.commBuffer));
+        putLe32(content, handle);
+        putLe32(content, std::min(le32(r.content, 36), m_script.commBuffer));
         content.push_back(m_script.bigEndianNode ? 1 : 0);
         content.push_back(0);
-        put16(content, 0);
+        putLe16(content, 0);
         return encodeGatewayReply(r.requestId, kFinal, 0, content);
     }
     if (r.group == 3 && (r.sub == 2 || r.sub == 3)) {
-        auto it = r.content.size() >= 4 ? m_channels.find(get32(r.content, 0)) : m_channels.end();
+        auto it = r.content.size() >= 4 ? m_channels.find(le32(r.content, 0)) : m_channels.end();
         if (it == m_channels.end()) {
             v.push_back("channel request for an unknown channel: " + hex(r.content));
             return encodeGatewayReply(r.requestId, kFinal, 1, {});
@@ -145,7 +127,7 @@ Bytes GatewayServer::answer(const GatewayRequest &r, std::vector<std::string> &v
             m_channels.erase(it);
             return encodeGatewayReply(r.requestId, kFinal, 0, {});
         }
-        if (r.content.size() < 8 || get32(r.content, 4) != r.content.size() - 8) {
+        if (r.content.size() < 8 || le32(r.content, 4) != r.content.size() - 8) {
             v.push_back("send request whose size does not match: " + hex(r.content));
             return encodeGatewayReply(r.requestId, kFinal, 1, {});
         }
@@ -157,9 +139,9 @@ Bytes GatewayServer::answer(const GatewayRequest &r, std::vector<std::string> &v
 
 struct GatewayTcp::Impl
 {
-    int listenFd = -1;
-    int wake[2] = {-1, -1};
-    std::uint16_t port = 0;
+    explicit Impl(std::uint16_t wanted) : listener(wanted, "gateway") {}
+
+    LoopbackListener listener;
     std::function<void(GatewayServer &)> configure;
     std::thread thread;
     std::atomic<bool> stop{false};
@@ -176,7 +158,7 @@ struct GatewayTcp::Impl
     {
         std::vector<Conn> conns;
         while (!stop.load()) {
-            std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+            std::vector<pollfd> fds{{listener.wake[0], POLLIN, 0}, {listener.fd, POLLIN, 0}};
             for (const Conn &c : conns)
                 fds.push_back({c.fd, POLLIN, 0});
             if (::poll(fds.data(), fds.size(), 100) < 0)
@@ -201,7 +183,7 @@ struct GatewayTcp::Impl
                 }
             }
             if (fds[1].revents & POLLIN) {
-                int fd = ::accept(listenFd, nullptr, nullptr);
+                int fd = ::accept(listener.fd, nullptr, nullptr);
                 if (fd >= 0) {
                     Conn c{fd, std::make_unique<GatewayServer>()};
                     if (configure)
@@ -215,40 +197,20 @@ struct GatewayTcp::Impl
     }
 };
 
-GatewayTcp::GatewayTcp(std::function<void(GatewayServer &)> configure, std::uint16_t port) : d(new Impl)
+GatewayTcp::GatewayTcp(std::function<void(GatewayServer &)> configure, std::uint16_t port) : d(new Impl(port))
 {
     d->configure = std::move(configure);
-    d->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    socklen_t len = sizeof a;
-    if (d->listenFd < 0 || ::setsockopt(d->listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
-        ::bind(d->listenFd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(d->listenFd, 16) != 0 ||
-        ::getsockname(d->listenFd, reinterpret_cast<sockaddr *>(&a), &len) != 0 ||
-        ::pipe2(d->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        if (d->listenFd >= 0)
-            ::close(d->listenFd);
-        throw std::runtime_error("gateway: cannot listen on 127.0.0.1");
-    }
-    d->port = ntohs(a.sin_port);
     d->thread = std::thread([this] { d->run(); });
 }
 
 GatewayTcp::~GatewayTcp()
 {
     d->stop.store(true);
-    char c = 1;
-    (void)!::write(d->wake[1], &c, 1);
+    d->listener.wakeUp();
     d->thread.join();
-    ::close(d->listenFd);
-    ::close(d->wake[0]);
-    ::close(d->wake[1]);
 }
 
-std::uint16_t GatewayTcp::port() const { return d->port; }
+std::uint16_t GatewayTcp::port() const { return d->listener.port; }
 
 std::vector<std::string> GatewayTcp::violations() const
 {

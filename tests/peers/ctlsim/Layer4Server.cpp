@@ -1,5 +1,7 @@
 #include "ctlsim/Layer4Server.h"
 
+#include "Wire.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,27 +10,11 @@ namespace ctlsim {
 
 namespace {
 
-void put16(Bytes &b, std::uint16_t v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(Bytes &b, std::uint32_t v)
-{
-    put16(b, static_cast<std::uint16_t>(v));
-    put16(b, static_cast<std::uint16_t>(v >> 16));
-}
-
-std::uint16_t get16(const Bytes &b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
-
-std::uint32_t get32(const Bytes &b, std::size_t at) { return get16(b, at) | (std::uint32_t(get16(b, at + 2)) << 16); }
-
 Bytes metaHeader(std::uint8_t type, std::uint16_t version)
 {
     Bytes b{type, 0};
-    put16(b, version);
-    put32(b, 0);
+    putLe16(b, version);
+    putLe32(b, 0);
     return b;
 }
 
@@ -61,11 +47,11 @@ bool metaSealed(const Bytes &meta)
 Bytes encodeOpenRequest(std::uint32_t requestId, std::uint32_t commBufferSize, std::uint8_t maxAddressSize)
 {
     Bytes b = metaHeader(kL4OpenRequest, 0x0101);
-    put32(b, requestId);
-    put32(b, commBufferSize);
+    putLe32(b, requestId);
+    putLe32(b, commBufferSize);
     b.push_back(maxAddressSize);
     b.push_back(0);
-    put16(b, 0);
+    putLe16(b, 0);
     sealMeta(b);
     return b;
 }
@@ -74,14 +60,14 @@ Bytes encodeOpenResponse(std::uint16_t version, std::uint32_t requestId, std::ui
                          std::uint32_t commBufferSize, bool bigEndian, std::uint8_t maxAddressSize)
 {
     Bytes b = metaHeader(kL4OpenResponse, version);
-    put32(b, requestId);
-    put16(b, result);
-    put16(b, channelId);
-    put32(b, commBufferSize);
+    putLe32(b, requestId);
+    putLe16(b, result);
+    putLe16(b, channelId);
+    putLe32(b, commBufferSize);
     if (version != 0x0100) {
         b.push_back(bigEndian ? 1 : 0);
         b.push_back(maxAddressSize);
-        put16(b, 0);
+        putLe16(b, 0);
     }
     sealMeta(b);
     return b;
@@ -90,8 +76,8 @@ Bytes encodeOpenResponse(std::uint16_t version, std::uint32_t requestId, std::ui
 Bytes encodeClose(std::uint8_t type, std::uint16_t channelId, std::uint16_t error)
 {
     Bytes b = metaHeader(type, 0x0101);
-    put16(b, channelId);
-    put16(b, error);
+    putLe16(b, channelId);
+    putLe16(b, error);
     sealMeta(b);
     return b;
 }
@@ -99,15 +85,15 @@ Bytes encodeClose(std::uint8_t type, std::uint16_t channelId, std::uint16_t erro
 Bytes encodeAck(bool fromClient, std::uint16_t channelId, std::uint32_t ackBlock)
 {
     Bytes b{kL4Ack, static_cast<std::uint8_t>(fromClient ? 0x80 : 0)};
-    put16(b, channelId);
-    put32(b, ackBlock);
+    putLe16(b, channelId);
+    putLe32(b, ackBlock);
     return b;
 }
 
 Bytes encodeKeepalive(bool fromClient, std::uint16_t channelId)
 {
     Bytes b{kL4Keepalive, static_cast<std::uint8_t>(fromClient ? 0x80 : 0)};
-    put16(b, channelId);
+    putLe16(b, channelId);
     return b;
 }
 
@@ -115,12 +101,12 @@ Bytes encodeBlock(bool fromClient, bool first, std::uint16_t channelId, std::uin
                   const Bytes &data, std::uint32_t msgLength, std::uint32_t msgChecksum)
 {
     Bytes b{kL4Data, static_cast<std::uint8_t>((fromClient ? 0x80 : 0) | (first ? 0x01 : 0))};
-    put16(b, channelId);
-    put32(b, block);
-    put32(b, ackBlock);
+    putLe16(b, channelId);
+    putLe32(b, block);
+    putLe32(b, ackBlock);
     if (first) {
-        put32(b, msgLength);
-        put32(b, msgChecksum);
+        putLe32(b, msgLength);
+        putLe32(b, msgChecksum);
     }
     b.insert(b.end(), data.begin(), data.end());
     return b;
@@ -174,7 +160,7 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
         if (c[0] == kL4OpenRequest)
             return onOpen(p, nowMs, v);
         if (c[0] == kL4CloseRequest && c.size() >= 12) {
-            auto it = m_channels.find(get16(c, 8));
+            auto it = m_channels.find(le16(c, 8));
             if (it == m_channels.end() || it->second.peer != p.sender)
                 v.push_back("close request for an unknown channel: " + hex(c));
             else
@@ -188,7 +174,7 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
         v.push_back("block-protocol package without the client flag: " + hex(c));
         return {};
     }
-    auto it = m_channels.find(get16(c, 2));
+    auto it = m_channels.find(le16(c, 2));
     if (it == m_channels.end() || it->second.peer != p.sender) {
         v.push_back("package for an unknown channel: " + hex(c));
         return {};
@@ -220,8 +206,8 @@ std::vector<RouterPackage> Layer4Server::onOpen(const RouterPackage &p, std::uin
         v.push_back("open request of " + std::to_string(c.size()) + " bytes: " + hex(c));
         return {};
     }
-    std::uint32_t requestId = get32(c, 8);
-    std::uint32_t asked = get32(c, 12);
+    std::uint32_t requestId = le32(c, 8);
+    std::uint32_t asked = le32(c, 12);
     // A repeated open (its response was lost) gets the same channel again.
     for (auto &entry : m_channels) {
         Channel &ch = entry.second;
@@ -255,8 +241,8 @@ std::vector<RouterPackage> Layer4Server::onBlock(Channel &ch, const RouterPackag
                                                  std::vector<std::string> &v)
 {
     const Bytes &c = p.content;
-    std::uint16_t id = get16(c, 2);
-    std::uint32_t block = get32(c, 4);
+    std::uint16_t id = le16(c, 2);
+    std::uint32_t block = le32(c, 4);
     auto ack = [&] {
         ch.lastSendMs = nowMs;
         return std::vector<RouterPackage>{to(ch, encodeAck(false, id, ch.lastReceived))};
@@ -270,8 +256,8 @@ std::vector<RouterPackage> Layer4Server::onBlock(Channel &ch, const RouterPackag
             v.push_back("first block out of place: " + hex(c));
             return {};
         }
-        ch.msgLength = get32(c, 12);
-        ch.msgChecksum = get32(c, 16);
+        ch.msgLength = le32(c, 12);
+        ch.msgChecksum = le32(c, 16);
         if (ch.msgLength > ch.commBufferSize) {
             v.push_back("message of " + std::to_string(ch.msgLength) + " bytes beyond the channel's buffer");
             return {};
