@@ -3,16 +3,10 @@
 #include "Fixture.h"
 #include "ctlsim/Gateway.h"
 #include "ctlsim/V3Responder.h"
+#include "Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <functional>
 
 using ctlsim::Bytes;
@@ -143,27 +137,10 @@ TEST(SimGateway, BrokenStreamsAreViolationsThatEndTheConnection)
 TEST(SimGateway, AnswersARawClientOverTcp)
 {
     ctlsim::GatewayTcp gateway([](GatewayServer &g) { g.script().commBuffer = 0x800; });
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(gateway.port());
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    int fd = connectTo(gateway.port());
     auto exchange = [&](const Bytes &request, std::size_t expected) {
-        EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), (ssize_t)request.size());
-        Bytes got;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (got.size() < expected && std::chrono::steady_clock::now() < end) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) != 1)
-                continue;
-            std::uint8_t buf[4096];
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            got.insert(got.end(), buf, buf + n);
-        }
-        return ctlsim::hex(got);
+        writeAll(fd, request);
+        return ctlsim::hex(readFor(fd, expected));
     };
     EXPECT_EQ(exchange(fixture("gw_version_request.hex"), 20), ctlsim::hex(fixture("gw_version_reply.hex")));
     EXPECT_EQ(exchange(ctlsim::encodeGatewayRequest({1, 2, 0x0837217D, {}}), 16),

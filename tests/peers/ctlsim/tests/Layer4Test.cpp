@@ -3,14 +3,10 @@
 #include "Fixture.h"
 #include "ctlsim/ControllerNode.h"
 #include "ctlsim/Layer4Server.h"
+#include "Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -212,98 +208,43 @@ TEST(SimLayer4, ReportsMalformedClientPackages)
     }
 }
 
-// A raw client on loopback: frames out, frames in.
-class Client
-{
-public:
-    explicit Client(std::uint16_t port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        EXPECT_EQ(::connect(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    }
-    ~Client() { ::close(m_fd); }
-    void send(const Bytes &content, const Bytes &node)
-    {
-        Bytes f = ctlsim::encodeFrame(ctlsim::encodePackage([&] {
-            RouterPackage p;
-            p.receiver = node;
-            p.sender = kClient;
-            p.content = content;
-            return p;
-        }()));
-        ASSERT_EQ(::send(m_fd, f.data(), f.size(), MSG_NOSIGNAL), (ssize_t)f.size());
-    }
-    // The contents of the next n packages, or fewer when the time runs out.
-    std::vector<std::string> receive(size_t n, int timeoutMs = 2000)
-    {
-        std::vector<std::string> out;
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (out.size() < n && std::chrono::steady_clock::now() < end) {
-            Bytes pkg;
-            if (m_reader.next(pkg) == ctlsim::FrameReader::Status::Frame) {
-                RouterPackage p;
-                EXPECT_EQ(ctlsim::parsePackage(pkg, p), "");
-                out.push_back(ctlsim::hex(p.content));
-                continue;
-            }
-            pollfd pf{m_fd, POLLIN, 0};
-            if (::poll(&pf, 1, 20) != 1)
-                continue;
-            std::uint8_t buf[4096];
-            ssize_t got = ::recv(m_fd, buf, sizeof buf, 0);
-            if (got <= 0)
-                break;
-            m_reader.feed(buf, static_cast<size_t>(got));
-        }
-        return out;
-    }
-
-private:
-    int m_fd = -1;
-    ctlsim::FrameReader m_reader;
-};
-
 TEST(SimLayer4, ServesAChannelOverLoopback)
 {
     ctlsim::ControllerNode node;
-    Client client(node.port());
+    FrameClient client(node.port(), node.address());
     Bytes open = fixture("l4_open_request.hex");
-    client.send(open, node.address());
-    client.send(open, node.address());
+    client.send(open);
+    client.send(open);
     std::string response = ctlsim::hex(fixture("l4_open_response.hex"));
-    EXPECT_EQ(client.receive(2), (std::vector<std::string>{response, response}));
+    EXPECT_EQ(client.receiveHex(2), (std::vector<std::string>{response, response}));
 
     // Two messages: a two-block one acknowledged block by block, then a one-block one.
     Bytes first(600, 0x61);
     std::vector<Bytes> blocks = ctlsim::cutMessage(true, 1, 1, 0, first, 492);
     ASSERT_EQ(blocks.size(), 2u);
-    client.send(blocks[0], node.address());
-    EXPECT_EQ(client.receive(1), std::vector<std::string>{ctlsim::hex(ctlsim::encodeAck(false, 1, 1))});
-    client.send(blocks[1], node.address());
+    client.send(blocks[0]);
+    EXPECT_EQ(client.receiveHex(1), std::vector<std::string>{ctlsim::hex(ctlsim::encodeAck(false, 1, 1))});
+    client.send(blocks[1]);
     std::vector<std::string> echo;
     for (const Bytes &b : ctlsim::cutMessage(false, 1, 1, 2, first, 492))
         echo.push_back(ctlsim::hex(b));
-    EXPECT_EQ(client.receive(2), echo);
-    client.send(ctlsim::encodeAck(true, 1, 2), node.address());
-    client.send(ctlsim::cutMessage(true, 1, 3, 2, text("second"), 492)[0], node.address());
-    EXPECT_EQ(client.receive(1),
+    EXPECT_EQ(client.receiveHex(2), echo);
+    client.send(ctlsim::encodeAck(true, 1, 2));
+    client.send(ctlsim::cutMessage(true, 1, 3, 2, text("second"), 492)[0]);
+    EXPECT_EQ(client.receiveHex(1),
               std::vector<std::string>{ctlsim::hex(ctlsim::cutMessage(false, 1, 3, 3, text("second"), 492)[0])});
 
     // Silence: the node keeps the channel alive.
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(client.receive(1, 3000), std::vector<std::string>{"03 00 01 00"});
+    EXPECT_EQ(client.receiveHex(1, 3000), std::vector<std::string>{"03 00 01 00"});
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
 
     node.closeChannel(1, 0);
-    EXPECT_EQ(client.receive(1), std::vector<std::string>{ctlsim::hex(ctlsim::encodeClose(0x84, 1, 0))});
-    client.send(ctlsim::encodeOpenRequest(2, 0x1000, 2), node.address());
-    ASSERT_EQ(client.receive(1).size(), 1u);
+    EXPECT_EQ(client.receiveHex(1), std::vector<std::string>{ctlsim::hex(ctlsim::encodeClose(0x84, 1, 0))});
+    client.send(ctlsim::encodeOpenRequest(2, 0x1000, 2));
+    ASSERT_EQ(client.receiveHex(1).size(), 1u);
     EXPECT_EQ(node.openChannels(), 1u);
-    client.send(ctlsim::encodeClose(ctlsim::kL4CloseRequest, 2, 0), node.address());
+    client.send(ctlsim::encodeClose(ctlsim::kL4CloseRequest, 2, 0));
     for (int i = 0; i < 100 && node.openChannels() != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(node.openChannels(), 0u);

@@ -2,6 +2,7 @@
 #include "Fixture.h"
 #include "ctlsim/ControllerNode.h"
 #include "ctlsim/NameService.h"
+#include "Loopback.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,9 @@ namespace {
 class RawClient
 {
 public:
-    explicit RawClient(std::uint16_t port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
-            ADD_FAILURE() << "connect";
-    }
+    explicit RawClient(std::uint16_t port) : m_fd(connectTo(port)) {}
     ~RawClient() { ::close(m_fd); }
-    void write(const Bytes &b) { ASSERT_EQ(::send(m_fd, b.data(), b.size(), MSG_NOSIGNAL), (ssize_t)b.size()); }
+    void write(const Bytes &b) { writeAll(m_fd, b); }
     // Everything that arrives until the stream is quiet for quietMs.
     Bytes readAll(int quietMs = 300)
     {

@@ -3,6 +3,7 @@
 #include "ctlsim/Gateway.h"
 #include "ctlsim/NameService.h"
 #include "qvtest/peer.h"
+#include "Loopback.h"
 
 #include <gtest/gtest.h>
 
@@ -22,55 +23,32 @@ using ctlsim::Bytes;
 
 namespace {
 
-int connectTo(const std::string &hostPort)
+int connectToUrl(const std::string &hostPort)
 {
-    auto colon = hostPort.rfind(':');
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(hostPort.substr(colon + 1))));
-    ::inet_pton(AF_INET, hostPort.substr(0, colon).c_str(), &a.sin_addr);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0) << hostPort;
-    return fd;
-}
-
-Bytes readFor(int fd, std::size_t n)
-{
-    Bytes got;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (got.size() < n && std::chrono::steady_clock::now() < end) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) != 1)
-            continue;
-        std::uint8_t buf[4096];
-        ssize_t k = ::read(fd, buf, sizeof buf);  // sockets and pipes alike
-        if (k <= 0)
-            break;
-        got.insert(got.end(), buf, buf + k);
-    }
-    return got;
+    EXPECT_EQ(hostPort.rfind("127.0.0.1:", 0), 0u) << hostPort;
+    return connectTo(static_cast<std::uint16_t>(std::stoi(hostPort.substr(hostPort.rfind(':') + 1))));
 }
 
 TEST(SimProcess, FixtureInstancesAnswerThroughTheirUrlFiles)
 {
     // The node answers a naming request with the default identity.
-    int fd = connectTo(qvtest::peerUrl("QV_SIM_NODE_URL_FILE"));
+    int fd = connectToUrl(qvtest::peerUrl("QV_SIM_NODE_URL_FILE"));
     ctlsim::RouterPackage p;
     p.protocol = ctlsim::kProtocolNamingRequest;
     p.broadcastHeader = true;
     p.sender = {0, 0, 1, 2, 3, 4};
     p.content = ctlsim::encodeNameRequest({ctlsim::kNsResolveName, 0x0400, 3, "ctlsim"});
     Bytes f = ctlsim::encodeFrame(ctlsim::encodePackage(p));
-    ASSERT_EQ(::send(fd, f.data(), f.size(), MSG_NOSIGNAL), (ssize_t)f.size());
+    writeAll(fd, f);
     Bytes reply = readFor(fd, 8);
     ::close(fd);
     ASSERT_GE(reply.size(), 8u);
     EXPECT_EQ(ctlsim::hex(Bytes(reply.begin(), reply.begin() + 4)), "00 01 17 E8");
 
     // The gateway's script makes it a 1.0 gateway.
-    fd = connectTo(qvtest::peerUrl("QV_SIM_GATEWAY10_URL_FILE"));
+    fd = connectToUrl(qvtest::peerUrl("QV_SIM_GATEWAY10_URL_FILE"));
     Bytes version = ctlsim::encodeGatewayRequest({1, 1, 77, {2, 0, 0, 0}});
-    ASSERT_EQ(::send(fd, version.data(), version.size(), MSG_NOSIGNAL), (ssize_t)version.size());
+    writeAll(fd, version);
     EXPECT_EQ(ctlsim::hex(readFor(fd, 20)), ctlsim::hex(ctlsim::encodeGatewayReply(77, 1, 0, {1, 0, 0, 0})));
     ::close(fd);
 }

@@ -3,14 +3,9 @@
 #include "Fixture.h"
 #include "ctlsim/ControllerNode.h"
 #include "ctlsim/V3Responder.h"
+#include "Loopback.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -186,51 +181,20 @@ TEST(SimV3, AnswersOverAChannelOfTheNodeAsInProcess)
     V3Responder served = smallResponder();
     ctlsim::ControllerNode node;
     node.useV3Responder(&served);
-    // The raw client: open, one request, the reply blocks.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(node.port());
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    auto send = [&](const Bytes &content) {
-        ctlsim::RouterPackage p;
-        p.receiver = node.address();
-        p.sender = {0, 0, 1, 2, 3, 4};
-        p.content = content;
-        Bytes f = ctlsim::encodeFrame(ctlsim::encodePackage(p));
-        ASSERT_EQ(::send(fd, f.data(), f.size(), MSG_NOSIGNAL), (ssize_t)f.size());
-    };
-    ctlsim::FrameReader reader;
-    auto next = [&]() {
-        for (int i = 0; i < 200; ++i) {
-            Bytes pkg;
-            if (reader.next(pkg) == ctlsim::FrameReader::Status::Frame) {
-                ctlsim::RouterPackage p;
-                EXPECT_EQ(ctlsim::parsePackage(pkg, p), "");
-                return p.content;
-            }
-            pollfd pf{fd, POLLIN, 0};
-            if (::poll(&pf, 1, 10) == 1) {
-                std::uint8_t buf[4096];
-                ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-                if (n <= 0)
-                    break;
-                reader.feed(buf, static_cast<std::size_t>(n));
-            }
-        }
-        return Bytes{};
-    };
-    send(ctlsim::encodeOpenRequest(1, 0x1000, 2));
-    ASSERT_EQ(next().size(), 24u);
-    send(ctlsim::cutMessage(true, 1, 1, 0, request(false, 0, 1, 1), 492)[0]);
-    Bytes block = next();
+    FrameClient client(node.port(), node.address());
+    client.send(ctlsim::encodeOpenRequest(1, 0x1000, 2));
+    auto opened = client.receive(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].size(), 24u);
+    client.send(ctlsim::cutMessage(true, 1, 1, 0, request(false, 0, 1, 1), 492)[0]);
+    auto blocks = client.receive(1);
+    ASSERT_EQ(blocks.size(), 1u);
+    Bytes block = blocks[0];
     ASSERT_GE(block.size(), 20u);
     V3Responder inProcess = smallResponder();
     std::vector<std::string> v;
     EXPECT_EQ(ctlsim::hex(Bytes(block.begin() + 20, block.end())),
               ctlsim::hex(inProcess.handle(request(false, 0, 1, 1), v)));
-    ::close(fd);
     EXPECT_TRUE(node.violations().empty());
 }
 
