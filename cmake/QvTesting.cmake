@@ -17,12 +17,13 @@ if(NOT TARGET all_tests)
 endif()
 
 # qv_add_test(NAME SOURCES src... [LIBS lib...] [LABELS l...] [PEERS peer...]
-#             [RESOURCE_LOCK lock...] [TIMEOUT seconds] [NO_GTEST_MAIN])
+#             [SIMS sim...] [RESOURCE_LOCK lock...] [TIMEOUT seconds] [NO_GTEST_MAIN])
 # One executable, one CTest test. PEERS names test-server instances declared with
 # ua_peer_fixture(); the test then finds each URL file through the environment
-# variable QV_PEER_<NAME>_URL_FILE (name upper-cased).
+# variable QV_PEER_<NAME>_URL_FILE (name upper-cased). SIMS likewise names
+# simulator instances of tavrin_sim_fixture(), found through QV_SIM_<NAME>_URL_FILE.
 function(qv_add_test name)
-    cmake_parse_arguments(T "NO_GTEST_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;PEERS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(T "NO_GTEST_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;PEERS;SIMS;RESOURCE_LOCK" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     if(T_NO_GTEST_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${T_LIBS})
@@ -42,6 +43,9 @@ function(qv_add_test name)
     endif()
     foreach(peer IN LISTS T_PEERS)
         ua_peer_require(${name} ${peer})
+    endforeach()
+    foreach(sim IN LISTS T_SIMS)
+        tavrin_sim_require(${name} ${sim})
     endforeach()
     add_dependencies(all_tests ${name})
     if("tsan" IN_LIST T_LABELS)
@@ -121,6 +125,31 @@ function(ua_peer_fixture name)
         FIXTURES_SETUP ua_peer_${name} LABELS peer TIMEOUT 60)
     set_tests_properties(ua_peer_${name}_stop PROPERTIES
         FIXTURES_CLEANUP ua_peer_${name} LABELS peer TIMEOUT 30)
+endfunction()
+
+# tavrin_sim_fixture(NAME [option...])
+# One named controller-simulator instance (the ctlsim program) on a free loopback port,
+# started and stopped like the test-server instances; its URL file holds host:port.
+# Options are passed to ctlsim as they stand.
+function(tavrin_sim_fixture name)
+    set(dir ${CMAKE_BINARY_DIR}/peers)
+    set(peers_src ${CMAKE_SOURCE_DIR}/tests/peers)
+    add_test(NAME tavrin_sim_${name}_start
+        COMMAND ${QV_PYTHON} ${peers_src}/peerctl.py start
+            --name ${name} --dir ${dir} --exec $<TARGET_FILE:ctlsim> -- ${ARGN})
+    add_test(NAME tavrin_sim_${name}_stop
+        COMMAND ${QV_PYTHON} ${peers_src}/peerctl.py stop --name ${name} --dir ${dir})
+    set_tests_properties(tavrin_sim_${name}_start PROPERTIES
+        FIXTURES_SETUP tavrin_sim_${name} LABELS peer TIMEOUT 60)
+    set_tests_properties(tavrin_sim_${name}_stop PROPERTIES
+        FIXTURES_CLEANUP tavrin_sim_${name} LABELS peer TIMEOUT 30)
+endfunction()
+
+function(tavrin_sim_require test name)
+    string(TOUPPER ${name} upper)
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED tavrin_sim_${name})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+        QV_SIM_${upper}_URL_FILE=${CMAKE_BINARY_DIR}/peers/${name}.url)
 endfunction()
 
 function(ua_peer_require test name)

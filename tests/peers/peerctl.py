@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Starts and stops one named test-server instance for CTest fixtures.
 
+The instance is the node test server (--script server.js) or a program of the build
+(--exec PROGRAM, such as the controller simulator); both take --port 0 and
+--parent-pid and print one READY line.
+
 start: launches the server detached in its own process group, waits for its READY
 line, writes NAME.url and NAME.pid into --dir and returns. The server watches the
 ctest process (our parent) and ends when it is gone, so a killed ctest leaves no
@@ -41,12 +45,17 @@ def stop_group(pid):
 
 
 def launch(args, server_args, log_file):
-    cmd = ["node", args.script, "--port", "0", "--parent-pid", str(os.getppid()),
-           "--pki-dir", os.path.join(args.dir, args.name + "-pki")] + server_args
+    if args.exec:
+        # A program of the build (the simulators) takes the same port and parent options.
+        cmd = [args.exec, "--port", "0", "--parent-pid", str(os.getppid())] + server_args
+        cwd = args.dir
+    else:
+        cmd = ["node", args.script, "--port", "0", "--parent-pid", str(os.getppid()),
+               "--pki-dir", os.path.join(args.dir, args.name + "-pki")] + server_args
+        cwd = os.path.dirname(os.path.dirname(args.script))
     with open(log_file, "wb") as log:
         proc = subprocess.Popen(cmd, stdout=log, stderr=subprocess.STDOUT,
-                                stdin=subprocess.DEVNULL, start_new_session=True,
-                                cwd=os.path.dirname(os.path.dirname(args.script)))
+                                stdin=subprocess.DEVNULL, start_new_session=True, cwd=cwd)
     deadline = time.monotonic() + READY_TIMEOUT_S
     while time.monotonic() < deadline:
         with open(log_file, "r", errors="replace") as log:
@@ -65,7 +74,10 @@ def start(args, server_args):
     for f in (url_file, pid_file):
         if os.path.exists(f):
             os.remove(f)
-    args.script = os.path.abspath(args.script)
+    if args.script:
+        args.script = os.path.abspath(args.script)
+    else:
+        args.exec = os.path.abspath(args.exec)
     # A port taken by another process between the server's check and its listen
     # is the one failure worth a new attempt.
     for _attempt in range(3):
@@ -119,10 +131,11 @@ def main():
     p.add_argument("--name", required=True)
     p.add_argument("--dir", required=True)
     p.add_argument("--script")
+    p.add_argument("--exec")
     args = p.parse_args(argv)
     if args.action == "start":
-        if not args.script:
-            p.error("start needs --script")
+        if bool(args.script) == bool(args.exec):
+            p.error("start needs one of --script and --exec")
         return start(args, server_args)
     return stop(args)
 

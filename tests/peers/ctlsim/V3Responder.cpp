@@ -1,0 +1,264 @@
+#include "ctlsim/V3Responder.h"
+
+#include <cstring>
+
+namespace ctlsim {
+
+namespace {
+
+const char kScrambleKey[] = "Kq3Lm8Wz!xV5bN2cYp7Hs&Jd4Gf9Tr6A";
+
+std::uint32_t value(const Bytes &b, bool big)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < b.size() && i < 4; ++i)
+        v |= std::uint32_t(b[big ? b.size() - 1 - i : i]) << (8 * i);
+    return v;
+}
+
+Bytes wide(const std::string &s)
+{
+    Bytes b;
+    for (char c : s) {
+        b.push_back(static_cast<std::uint8_t>(c));
+        b.push_back(0);
+    }
+    return b;
+}
+
+} // namespace
+
+const V3Tag *V3Request::find(std::uint32_t id) const
+{
+    for (const V3Tag &t : tags)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+std::string parseV3(const Bytes &message, V3Request &out)
+{
+    if (message.size() < 20)
+        return "service shorter than its header";
+    out = V3Request{};
+    if (message[0] == 0x55 && message[1] == 0xCD)
+        out.bigEndian = false;
+    else if (message[0] == 0xCD && message[1] == 0x55)
+        out.bigEndian = true;
+    else
+        return "service header tag is not 0xCD55";
+    auto at16 = [&](std::size_t i) { return static_cast<std::uint16_t>(value(Bytes(&message[i], &message[i] + 2), out.bigEndian)); };
+    auto at32 = [&](std::size_t i) { return value(Bytes(&message[i], &message[i] + 4), out.bigEndian); };
+    if (at16(2) != 16)
+        return "service header length is not 16";
+    out.group = at16(4);
+    out.service = at16(6);
+    out.sessionId = at32(8);
+    std::uint32_t length = at32(12);
+    if (length != message.size() - 20)
+        return "service length " + std::to_string(length) + " does not match " + std::to_string(message.size() - 20);
+    Bytes copy(message.begin() + 20, message.end());
+    if (copy.empty())
+        return {};
+    BINTAGREADER reader;
+    if (BTagReaderInit(&reader, copy.data(), static_cast<RTS_UI32>(copy.size())) != ERR_OK)
+        return "tag stream not readable";
+    RTS_UI32 parent = 0, tag = 0, size = 0;
+    RTS_RESULT r = ERR_OK;
+    for (RTS_UI8 *p = BTagReaderGetFirstTag(&reader, &parent, &tag, &size, &r); r == ERR_OK;
+         p = BTagReaderGetNextTag(&reader, &parent, &tag, &size, &r))
+        out.tags.push_back({parent, tag, Bytes(p, p + size)});
+    if (r != 16)  // the end of the stream
+        return "malformed tag stream (" + std::to_string(r) + ")";
+    return {};
+}
+
+V3Writer::V3Writer(bool bigEndian, std::uint32_t sessionId, std::uint16_t group, std::uint16_t service)
+    : m_big(bigEndian), m_buffer(0x4000)
+{
+    BTagWriterInit2(&m_writer, reinterpret_cast<RTS_UI8 *>(m_buffer.data()),
+                    static_cast<RTS_UI32>(m_buffer.size() * 4), bigEndian ? 1 : 0);
+    BTagWriterStartService(&m_writer, sessionId, kV3HeaderTag, group, service);
+}
+
+void V3Writer::data(std::uint32_t tag, const Bytes &content, std::uint16_t remainder)
+{
+    BTagWriteSingleTag(&m_writer, tag, BTAG_ALIGNMENT{4, remainder}, 1, content.data(),
+                       static_cast<RTS_UI32>(content.size()));
+}
+
+void V3Writer::u16(std::uint32_t tag, std::uint16_t v)
+{
+    Bytes b{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    if (m_big)
+        std::swap(b[0], b[1]);
+    data(tag, b);
+}
+
+void V3Writer::u32s(std::uint32_t tag, const std::vector<std::uint32_t> &vs)
+{
+    Bytes b;
+    for (std::uint32_t v : vs)
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * (m_big ? 3 - i : i))));
+    data(tag, b);
+}
+
+void V3Writer::u32(std::uint32_t tag, std::uint32_t v) { u32s(tag, {v}); }
+
+void V3Writer::blob(std::uint32_t tag, const Bytes &content) { data(tag, content); }
+
+void V3Writer::text(std::uint32_t tag, const std::string &s, std::uint16_t remainder)
+{
+    Bytes b(s.begin(), s.end());
+    b.push_back(0);
+    data(tag, b, remainder);
+}
+
+void V3Writer::open(std::uint32_t tag) { BTagWriterStartTag(&m_writer, tag, BTAG_ALIGNMENT{4, 0}, 0); }
+
+void V3Writer::close(std::uint32_t tag) { BTagWriterEndTag(&m_writer, tag); }
+
+Bytes V3Writer::finish()
+{
+    RTS_UI8 *p = nullptr;
+    RTS_UI32 n = 0;
+    if (BTagWriterFinishService(&m_writer, &p, &n) != ERR_OK || p == nullptr)
+        return {};
+    Bytes out(p, p + n);
+    BTagWriterFinish(&m_writer, &p, &n);
+    return out;
+}
+
+Bytes scramblePassword(const std::string &password, std::uint32_t challenge)
+{
+    std::uint8_t block[64] = {};
+    std::memcpy(block, password.data(), std::min<std::size_t>(password.size(), 63));
+    std::size_t n = std::strlen(reinterpret_cast<char *>(block)) + 1;
+    n = std::max<std::size_t>(n, 32);
+    n = (n + 3) & ~std::size_t(3);
+    const std::uint8_t c[4] = {static_cast<std::uint8_t>(challenge & 0xFF), 0, 0, 0};
+    Bytes out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>(block[i] ^ ((c[i % 4] + kScrambleKey[i % 32]) & 0xFF));
+    return out;
+}
+
+std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge)
+{
+    const std::uint8_t c[4] = {static_cast<std::uint8_t>(challenge & 0xFF), 0, 0, 0};
+    std::string out;
+    for (std::size_t i = 0; i < scrambled.size() && i < 64; ++i) {
+        char ch = static_cast<char>(scrambled[i] ^ ((c[i % 4] + kScrambleKey[i % 32]) & 0xFF));
+        if (ch == 0)
+            break;
+        out.push_back(ch);
+    }
+    return out;
+}
+
+Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violations)
+{
+    V3Request r;
+    std::string error = parseV3(message, r);
+    if (!error.empty()) {
+        violations.push_back(error + ": " + hex(message));
+        return {};
+    }
+    m_served.emplace_back(r.group, r.service);
+    auto it = m_scripts.find({r.group, r.service});
+    if (it != m_scripts.end())
+        return it->second(r);
+    if (r.group == 1 && r.service == 1)
+        return identification(r);
+    if (r.group == 1 && r.service == 10)
+        return createSession(r);
+    if (r.group == 1 && r.service == 2)
+        return login(r, violations);
+    if (r.group == 1 && r.service == 3)
+        return logout(r);
+    if (r.group == 9 && r.service == 7)
+        return projectIds(r);
+    // Services nobody scripted: the answer of a controller that does not offer them.
+    V3Writer w(r.bigEndian, r.sessionId, static_cast<std::uint16_t>(r.group + 0x80), r.service);
+    w.u16(0xFF7F, 770);
+    return w.finish();
+}
+
+Bytes V3Responder::identification(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x81, 1);
+    w.u32s(1, {identity.targetType, identity.targetId, identity.targetVersion});
+    const std::string *names[] = {&identity.deviceName, &identity.vendorName, &identity.nodeName};
+    for (std::uint32_t tag = 2; tag <= 4; ++tag) {
+        Bytes text = wide(*names[tag - 2]);
+        Bytes content;
+        std::uint32_t n = static_cast<std::uint32_t>(text.size());
+        for (int i = 0; i < 4; ++i)
+            content.push_back(static_cast<std::uint8_t>(n >> (8 * (r.bigEndian ? 3 - i : i))));
+        content.insert(content.end(), text.begin(), text.end());
+        w.blob(tag, content);
+    }
+    w.u32(6, identity.coreVersion);
+    w.u32(7, identity.flags);
+    w.u16(8, identity.channels);
+    return w.finish();
+}
+
+Bytes V3Responder::createSession(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x81, 10);
+    m_session = nextSessionId++;
+    w.u32(0x46, authType);
+    w.u32(0x21, m_session);
+    return w.finish();
+}
+
+Bytes V3Responder::login(const V3Request &r, std::vector<std::string> &v)
+{
+    std::int16_t result = 0;
+    const V3Tag *type = r.find(0x22);
+    if (type && value(type->content, r.bigEndian) == 1) {
+        const V3Tag *challenge = r.find(0x23), *user = r.find(0x10), *password = r.find(0x11);
+        if (!challenge || !user || !password || user->parent != 0x81 || password->parent != 0x81) {
+            v.push_back("login of type 1 without challenge, user or password");
+            result = 1;
+        } else {
+            std::string name(user->content.begin(), user->content.end());
+            name = name.c_str();
+            auto it = users.find(name);
+            std::string plain = unscramblePassword(password->content, value(challenge->content, r.bigEndian));
+            result = (it != users.end() && it->second == plain) ? 0 : 25;
+        }
+    } else if (type) {
+        v.push_back("login type " + std::to_string(value(type->content, r.bigEndian)) + " not simulated");
+        result = 1;
+    }
+    V3Writer w(r.bigEndian, r.sessionId, 0x81, 2);
+    w.open(0xFF82);
+    w.u32(0x21, m_session);
+    w.u16(0x20, static_cast<std::uint16_t>(result));
+    w.close(0xFF82);
+    return w.finish();
+}
+
+Bytes V3Responder::logout(const V3Request &r)
+{
+    const V3Tag *id = r.find(1);
+    std::int16_t result = (id && value(id->content, r.bigEndian) == m_session && m_session != 0) ? 0 : 1;
+    if (result == 0)
+        m_session = 0;
+    V3Writer w(r.bigEndian, r.sessionId, 0x81, 3);
+    w.u16(0, static_cast<std::uint16_t>(result));
+    return w.finish();
+}
+
+Bytes V3Responder::projectIds(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 7);
+    w.u16(20, 0);
+    w.u32(58, projectTimestamp);
+    return w.finish();
+}
+
+} // namespace ctlsim

@@ -1,0 +1,163 @@
+// ctlsim: one controller node or gateway as a process for CTest fixtures. Prints one line
+// "READY 127.0.0.1:<port>" once it listens, ends with code 0 on SIGTERM or when the process
+// named by --parent-pid is gone (so a killed ctest leaves none behind).
+//
+//   ctlsim [--port N] [--parent-pid PID] [--script FILE]
+//
+// The script holds one setting per line ('#' starts a comment):
+//   mode node|gateway          what to run (node by default)
+//   node-name NAME             the node's name for naming requests and identification
+//   auth-type 0|1              the session's authentication type
+//   user NAME PASSWORD         a user for logins of type 1
+//   gateway-version MAJOR MINOR
+#include "ctlsim/ControllerNode.h"
+#include "ctlsim/Gateway.h"
+#include "ctlsim/V3Responder.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0;
+
+void onTerm(int) { g_stop = 1; }
+
+struct Settings
+{
+    std::string mode = "node";
+    std::string nodeName = "ctlsim";
+    std::uint32_t authType = 1;
+    std::map<std::string, std::string> users;
+    std::uint16_t gwMajor = 2, gwMinor = 0;
+};
+
+bool readScript(const char *path, Settings &s)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "ctlsim: cannot read %s\n", path);
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key))
+            continue;
+        bool ok = true;
+        if (key == "mode") {
+            ok = static_cast<bool>(words >> s.mode) && (s.mode == "node" || s.mode == "gateway");
+        } else if (key == "node-name") {
+            ok = static_cast<bool>(words >> s.nodeName);
+        } else if (key == "auth-type") {
+            ok = static_cast<bool>(words >> s.authType) && s.authType <= 1;
+        } else if (key == "user") {
+            std::string name, password;
+            ok = static_cast<bool>(words >> name >> password);
+            s.users[name] = password;
+        } else if (key == "gateway-version") {
+            ok = static_cast<bool>(words >> s.gwMajor >> s.gwMinor);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "ctlsim: %s:%d: cannot use '%s'\n", path, number, line.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    unsigned long port = 0;
+    long parent = 0;
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--port") && hasValue) {
+            port = std::strtoul(argv[++i], nullptr, 10);
+        } else if (!std::strcmp(argv[i], "--parent-pid") && hasValue) {
+            parent = std::strtol(argv[++i], nullptr, 10);
+        } else if (!std::strcmp(argv[i], "--script") && hasValue) {
+            if (!readScript(argv[++i], settings))
+                return 2;
+        } else {
+            std::fprintf(stderr, "usage: ctlsim [--port N] [--parent-pid PID] [--script FILE]\n");
+            return 2;
+        }
+    }
+    if (port > 65535) {
+        std::fprintf(stderr, "ctlsim: port %lu out of range\n", port);
+        return 2;
+    }
+    struct sigaction sa{};
+    sa.sa_handler = onTerm;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+
+    ctlsim::V3Responder responder;
+    responder.identity.nodeName = settings.nodeName;
+    responder.authType = settings.authType;
+    if (!settings.users.empty())
+        responder.users = settings.users;
+
+    std::unique_ptr<ctlsim::ControllerNode> node;
+    std::unique_ptr<ctlsim::GatewayTcp> gateway;
+    std::uint16_t listening = 0;
+    try {
+        if (settings.mode == "gateway") {
+            // Each connection gets its own gateway logic; the responder is shared, and the
+            // gateway's one thread is the only one that calls it.
+            gateway = std::make_unique<ctlsim::GatewayTcp>(
+                [&settings, &responder](ctlsim::GatewayServer &g) {
+                    g.script().major = settings.gwMajor;
+                    g.script().minor = settings.gwMinor;
+                    g.setMessageHandler([&responder](const ctlsim::Bytes &, const ctlsim::Bytes &m) {
+                        std::vector<std::string> ignored;
+                        return responder.handle(m, ignored);
+                    });
+                },
+                static_cast<std::uint16_t>(port));
+            listening = gateway->port();
+        } else {
+            node = std::make_unique<ctlsim::ControllerNode>(static_cast<std::uint16_t>(port));
+            ctlsim::NodeIdentity id = node->identity();
+            id.nodeName = settings.nodeName;
+            node->setIdentity(id);
+            node->useV3Responder(&responder);
+            listening = node->port();
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "ctlsim: %s\n", e.what());
+        return 1;
+    }
+    std::printf("READY 127.0.0.1:%u\n", static_cast<unsigned>(listening));
+    std::fflush(stdout);
+    while (!g_stop) {
+        if (parent > 0 && ::kill(static_cast<pid_t>(parent), 0) != 0 && errno == ESRCH)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (node && !node->violations().empty())
+        for (const std::string &v : node->violations())
+            std::fprintf(stderr, "violation: %s\n", v.c_str());
+    return 0;
+}

@@ -1,0 +1,107 @@
+// V3Responder.h: a controller's service side over binary tags: it reads a request (header
+// 0xCD55 in either byte order), answers with the reply group (request group + 0x80) in the
+// request's byte order, and keeps a small scripted state: identity, session and
+// authentication type, users, logout, project time stamp. A script per service replaces
+// any reply.
+#pragma once
+
+#include "CmpBinTagUtil.h"
+#include "ctlsim/Codec.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ctlsim {
+
+constexpr std::uint16_t kV3HeaderTag = 0xCD55;
+
+struct V3Tag
+{
+    std::uint32_t parent;  // 0xFFFFFFFF at top level
+    std::uint32_t id;
+    Bytes content;
+};
+
+struct V3Request
+{
+    bool bigEndian = false;
+    std::uint16_t group = 0;
+    std::uint16_t service = 0;
+    std::uint32_t sessionId = 0;
+    std::vector<V3Tag> tags;  // data tags in order, with their parent's id
+    const V3Tag *find(std::uint32_t id) const;
+};
+
+// Reads a request; empty on success, else what is wrong with it.
+std::string parseV3(const Bytes &message, V3Request &out);
+
+// Writes a service with the project's tag writer; the tags are added by the callback.
+class V3Writer
+{
+public:
+    V3Writer(bool bigEndian, std::uint32_t sessionId, std::uint16_t group, std::uint16_t service);
+    void u16(std::uint32_t tag, std::uint16_t v);
+    void u32(std::uint32_t tag, std::uint32_t v);
+    void u32s(std::uint32_t tag, const std::vector<std::uint32_t> &v);
+    void blob(std::uint32_t tag, const Bytes &content);
+    void text(std::uint32_t tag, const std::string &s, std::uint16_t remainder = 0);
+    void open(std::uint32_t tag);
+    void close(std::uint32_t tag);
+    Bytes finish();
+
+private:
+    void data(std::uint32_t tag, const Bytes &content, std::uint16_t remainder = 0);
+    bool m_big;
+    std::vector<std::uint32_t> m_buffer;  // 4-byte aligned for the writer
+    BINTAGWRITER m_writer{};
+};
+
+// The scrambling of login type 1; its inverse is the same operation.
+Bytes scramblePassword(const std::string &password, std::uint32_t challenge);
+std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge);
+
+class V3Responder
+{
+public:
+    using Script = std::function<Bytes(const V3Request &request)>;
+
+    struct Identity
+    {
+        std::uint32_t targetType = 0x1000, targetId = 0x10000001, targetVersion = 0x03050A00;
+        std::string deviceName = "Simulated controller", vendorName = "Test", nodeName = "ctlsim";
+        std::uint32_t coreVersion = 0x03051100;
+        std::uint32_t flags = 0;
+        std::uint16_t channels = 4;
+    };
+
+    Identity identity;
+    std::uint32_t authType = 1;
+    std::uint32_t nextSessionId = 0x2001;
+    std::map<std::string, std::string> users{{"admin", "secret"}};
+    std::uint32_t projectTimestamp = 0x5A5A0001;
+
+    // Replaces the reply to one service.
+    void script(std::uint16_t group, std::uint16_t service, Script s) { m_scripts[{group, service}] = std::move(s); }
+
+    // The reply to a request; empty with a violation for a malformed one.
+    Bytes handle(const Bytes &message, std::vector<std::string> &violations);
+    std::uint32_t session() const { return m_session; }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> served() const { return m_served; }
+
+private:
+    Bytes identification(const V3Request &r);
+    Bytes createSession(const V3Request &r);
+    Bytes login(const V3Request &r, std::vector<std::string> &v);
+    Bytes logout(const V3Request &r);
+    Bytes projectIds(const V3Request &r);
+
+    std::map<std::pair<std::uint16_t, std::uint16_t>, Script> m_scripts;
+    std::uint32_t m_session = 0;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> m_served;
+};
+
+} // namespace ctlsim

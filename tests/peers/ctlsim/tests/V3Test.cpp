@@ -1,0 +1,201 @@
+// The service responder in process against hand-typed replies, in both byte orders, and
+// behind a channel of the node over loopback.
+#include "Fixture.h"
+#include "ctlsim/ControllerNode.h"
+#include "ctlsim/V3Responder.h"
+#include "Loopback.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using ctlsim::Bytes;
+using ctlsim::V3Request;
+using ctlsim::V3Responder;
+using ctlsim::V3Writer;
+
+namespace {
+
+V3Responder smallResponder()
+{
+    V3Responder r;
+    r.identity.deviceName = "Sim";
+    r.identity.vendorName = "V";
+    r.identity.nodeName = "n1";
+    return r;
+}
+
+Bytes request(bool big, std::uint32_t session, std::uint16_t group, std::uint16_t service,
+              const std::function<void(V3Writer &)> &tags = {})
+{
+    V3Writer w(big, session, group, service);
+    if (tags)
+        tags(w);
+    return w.finish();
+}
+
+TEST(SimV3, RepliesMatchTheHandTypedFixtures)
+{
+    V3Responder r = smallResponder();
+    std::vector<std::string> v;
+    EXPECT_EQ(ctlsim::hex(r.handle(request(false, 0, 1, 1), v)), ctlsim::hex(fixture("v3_reply_identification.hex")));
+    EXPECT_EQ(ctlsim::hex(r.handle(request(false, 0, 1, 10), v)), ctlsim::hex(fixture("v3_reply_session.hex")));
+    EXPECT_EQ(ctlsim::hex(r.handle(request(true, 0x2001, 9, 7), v)),
+              ctlsim::hex(fixture("v3_reply_project_ids_be.hex")));
+    EXPECT_TRUE(v.empty());
+
+    // The fixtures read back with the responder's own reader.
+    V3Request reply;
+    ASSERT_EQ(ctlsim::parseV3(fixture("v3_reply_project_ids_be.hex"), reply), "");
+    EXPECT_TRUE(reply.bigEndian);
+    EXPECT_EQ(reply.group, 0x89);
+    EXPECT_EQ(reply.sessionId, 0x2001u);
+    ASSERT_EQ(reply.tags.size(), 2u);
+    EXPECT_EQ(reply.tags[1].id, 58u);
+    EXPECT_EQ(reply.tags[1].content, (Bytes{0x5A, 0x5A, 0x00, 0x01}));
+}
+
+std::int16_t loginResult(const Bytes &reply)
+{
+    V3Request r;
+    EXPECT_EQ(ctlsim::parseV3(reply, r), "");
+    const ctlsim::V3Tag *t = r.find(0x20);
+    if (!t || t->parent != 0xFF82 || t->content.size() < 2)
+        return -1;
+    return static_cast<std::int16_t>(r.bigEndian ? (t->content[0] << 8) | t->content[1]
+                                                 : t->content[0] | (t->content[1] << 8));
+}
+
+TEST(SimV3, SessionLoginAndLogoutInBothByteOrders)
+{
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        V3Responder r;
+        std::vector<std::string> v;
+        r.handle(request(big, 0, 1, 10), v);
+        std::uint32_t session = r.session();
+        ASSERT_NE(session, 0u);
+        struct Case
+        {
+            std::uint32_t type;
+            const char *user;
+            const char *password;
+            std::int16_t result;
+        } cases[] = {{0, "", "", 0}, {1, "admin", "secret", 0}, {1, "admin", "Secret", 25}, {1, "nobody", "secret", 25}};
+        for (const Case &c : cases) {
+            Bytes login = request(big, session, 1, 2, [&](V3Writer &w) {
+                if (c.type == 0)
+                    return;
+                w.u32(0x22, 1);
+                w.u32(0x23, 0x12345678);
+                w.open(0x81);
+                w.text(0x10, c.user, 2);
+                w.blob(0x11, ctlsim::scramblePassword(c.password, 0x12345678));
+                w.close(0x81);
+            });
+            EXPECT_EQ(loginResult(r.handle(login, v)), c.result) << c.user << " " << c.password;
+        }
+        // Logout: a wrong session is refused, the right one ends it.
+        for (std::uint32_t id : {session + 1, session}) {
+            V3Request reply;
+            ASSERT_EQ(ctlsim::parseV3(r.handle(request(big, session, 1, 3, [&](V3Writer &w) { w.u32(1, id); }), v),
+                                      reply),
+                      "");
+            EXPECT_EQ(reply.group, 0x81);
+            ASSERT_NE(reply.find(0), nullptr);
+            EXPECT_EQ(reply.find(0)->content[big ? 1 : 0], id == session ? 0 : 1);
+        }
+        EXPECT_EQ(r.session(), 0u);
+        EXPECT_TRUE(v.empty());
+    }
+}
+
+TEST(SimV3, ScriptsReplaceRepliesAndUnknownServicesAnswer770)
+{
+    V3Responder r;
+    r.script(1, 10, [](const V3Request &req) {
+        V3Writer w(req.bigEndian, req.sessionId, 0x81, 10);
+        w.u16(0xFF7F, 770);
+        return w.finish();
+    });
+    std::vector<std::string> v;
+    for (auto gs : {std::pair<int, int>{1, 10}, {2, 99}}) {
+        V3Request reply;
+        ASSERT_EQ(ctlsim::parseV3(r.handle(request(false, 0, static_cast<std::uint16_t>(gs.first),
+                                                   static_cast<std::uint16_t>(gs.second)),
+                                           v),
+                                  reply),
+                  "");
+        EXPECT_EQ(reply.group, gs.first + 0x80);
+        ASSERT_EQ(reply.tags.size(), 1u);
+        EXPECT_EQ(reply.tags[0].id, 0xFF7Fu);
+        EXPECT_EQ(reply.tags[0].content[0] | (reply.tags[0].content[1] << 8), 770);
+    }
+    EXPECT_EQ(r.session(), 0u);  // the scripted reply opened no session
+}
+
+TEST(SimV3, ReportsMalformedRequests)
+{
+    Bytes good = request(false, 0, 1, 1);
+    Bytes badTag = good;
+    badTag[0] = 0x56;
+    Bytes badLength = good;
+    badLength.push_back(0);
+    Bytes badStream = request(false, 0, 1, 1, [](V3Writer &w) { w.u32(1, 7); });
+    badStream[21] = 0xFF;  // the tag's length runs past the stream
+    struct Case
+    {
+        Bytes message;
+        const char *violation;
+    } cases[] = {{Bytes(good.begin(), good.begin() + 19), "service shorter than its header"},
+                 {badTag, "service header tag is not 0xCD55"},
+                 {badLength, "service length 0 does not match 1"},
+                 {badStream, "malformed tag stream"}};
+    for (const Case &c : cases) {
+        V3Responder r;
+        std::vector<std::string> v;
+        EXPECT_TRUE(r.handle(c.message, v).empty());
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].rfind(c.violation, 0), 0u) << v[0];
+    }
+}
+
+TEST(SimV3, LoginScramblingLengths)
+{
+    struct Case
+    {
+        std::string password;
+        std::size_t length;
+    } cases[] = {{"abcde", 32}, {std::string(31, 'x'), 32}, {std::string(32, 'x'), 36}, {std::string(70, 'x'), 64}};
+    for (const Case &c : cases) {
+        Bytes s = ctlsim::scramblePassword(c.password, 0xAB);
+        EXPECT_EQ(s.size(), c.length);
+        EXPECT_EQ(ctlsim::unscramblePassword(s, 0xAB), c.password.substr(0, 63));
+    }
+    // First byte: 'a' ^ (0xAB + 'K').
+    EXPECT_EQ(ctlsim::scramblePassword("a", 0xAB)[0], static_cast<std::uint8_t>('a' ^ ((0xAB + 'K') & 0xFF)));
+}
+
+TEST(SimV3, AnswersOverAChannelOfTheNodeAsInProcess)
+{
+    V3Responder served = smallResponder();
+    ctlsim::ControllerNode node;
+    node.useV3Responder(&served);
+    FrameClient client(node.port(), node.address());
+    client.send(ctlsim::encodeOpenRequest(1, 0x1000, 2));
+    auto opened = client.receive(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].size(), 24u);
+    client.send(ctlsim::cutMessage(true, 1, 1, 0, request(false, 0, 1, 1), 492)[0]);
+    auto blocks = client.receive(1);
+    ASSERT_EQ(blocks.size(), 1u);
+    Bytes block = blocks[0];
+    ASSERT_GE(block.size(), 20u);
+    V3Responder inProcess = smallResponder();
+    std::vector<std::string> v;
+    EXPECT_EQ(ctlsim::hex(Bytes(block.begin() + 20, block.end())),
+              ctlsim::hex(inProcess.handle(request(false, 0, 1, 1), v)));
+    EXPECT_TRUE(node.violations().empty());
+}
+
+} // namespace
