@@ -107,6 +107,24 @@ bool QvelPrompt::input(QWidget* parent, const QString& title, const QString& tex
     return true;
 }
 
+int QvelPrompt::exec(QDialog& dialog, const QString& text, const QStringList& fields,
+                     const QList<QLineEdit*>& edits)
+{
+    if (!script())
+        return dialog.exec();
+    QStringList values;
+    for (const QLineEdit* edit : edits)
+        values << edit->text();
+    QvelPromptRequest request{QMessageBox::NoIcon, dialog.windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel};
+    request.fields = fields;
+    request.values = &values;
+    if (script()(request) != QMessageBox::Ok)
+        return QDialog::Rejected;
+    for (int i = 0; i < edits.size(); ++i)
+        edits.at(i)->setText(values.value(i));
+    return QDialog::Accepted;
+}
+
 bool QvelPrompt::credentials(QWidget* parent, const QString& title, const QString& text, QString& user,
                              QString& password)
 {

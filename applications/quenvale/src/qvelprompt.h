@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
+class QLineEdit;
 class QWidget;
 
 // Every question box of the program goes through here, so tests can script the
@@ -58,6 +60,10 @@ public:
                      QString& text);
     // One secret; false when cancelled.
     static bool password(QWidget* parent, const QString& title, const QString& text, QString& password);
+    // A dialog of the program with line edits, run modally. Under a script the
+    // dialog's title, text and field labels go to the script, and its answers land
+    // in the edits. Returns QDialog::Accepted or QDialog::Rejected.
+    static int exec(QDialog& dialog, const QString& text, const QStringList& fields, const QList<QLineEdit*>& edits);
     // An empty script restores the real boxes.
     static void setScript(const Script& script);
     // An empty script restores the real file dialogs.
