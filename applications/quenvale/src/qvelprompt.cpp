@@ -50,6 +50,32 @@ QMessageBox::StandardButton QvelPrompt::question(QWidget* parent, const QString&
     return ask(parent, {QMessageBox::Question, title, text, buttons}, defaultButton);
 }
 
+static QvelPrompt::DialogScript& dialogScript()
+{
+    static QvelPrompt::DialogScript s;
+    return s;
+}
+
+int QvelPrompt::exec(QDialog& dialog)
+{
+    if (dialogScript())
+        return dialogScript()(dialog);
+    return dialog.exec();
+}
+
+void QvelPrompt::setDialogScript(const DialogScript& s)
+{
+    dialogScript() = s;
+}
+
+QString QvelPrompt::openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter)
+{
+    if (fileScript())
+        return fileScript()({caption, directory, filter});
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
 void QvelPrompt::setFileScript(const FileScript& s)
 {
     fileScript() = s;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@ int main(int argc, char** argv)
     QvelPrompt::setFileScript([](const QvelFileRequest& r) {
         ADD_FAILURE() << "unexpected file dialog: " << r.caption.toStdString();
         return QString();
+    });
+    QvelPrompt::setDialogScript([](QDialog& d) {
+        ADD_FAILURE() << "unexpected dialog: " << d.windowTitle().toStdString();
+        return int(QDialog::Rejected);
     });
     return RUN_ALL_TESTS();
 }
