@@ -10,6 +10,7 @@
 
 #include "qvelbytestringeditor.h"
 #include "qvelfilewriter.h"
+#include "prompttesting.h"
 #include "qvelprompt.h"
 
 namespace {
@@ -49,18 +50,7 @@ struct Scripts
     QString file;
     ~Scripts()
     {
-        QvelPrompt::setScript([](const QvelPromptRequest& r) {
-            ADD_FAILURE() << "unexpected prompt: " << r.title.toStdString();
-            return QMessageBox::Cancel;
-        });
-        QvelPrompt::setFileScript([](const QvelFileRequest& r) {
-            ADD_FAILURE() << "unexpected file dialog: " << r.caption.toStdString();
-            return QString();
-        });
-        QvelPrompt::setDialogScript([](QDialog& d) {
-            ADD_FAILURE() << "unexpected dialog: " << d.windowTitle().toStdString();
-            return int(QDialog::Rejected);
-        });
+        qvtest::failOnUnscriptedPrompts();
         QvelFileWriter::setFaultSeam({});
     }
     void answer()
