@@ -24,6 +24,7 @@
 #include "qvelapplicationcertificate.h"
 #include "qvelcallbridge.h"
 #include "qvelendpointmatch.h"
+#include "qvelcredentialdialogs.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "quenvalemain.h"
@@ -448,15 +449,10 @@ bool QvelProjectNodeServer::userIdentity(SessionSecurityInfo& security, bool cha
         if (m_setting.storePassword && !m_setting.password.isEmpty()) {
             password = m_setting.password;
         } else {
-            QString user = m_setting.userName;
-            // Name where the password goes and how it travels, so it is not given
-            // away to the wrong server or sent readable.
-            const QString text =
-                tr("<p>Please enter the user credentials for the connection<br>to the server <b>'%1'</b>:</p>"
-                   "<p>Endpoint: %2<br>Message Security Mode: %3</p>")
-                    .arg(m_setting.displayName.toHtmlEscaped(), m_setting.serverUrl().toHtmlEscaped(),
-                         m_setting.securityModeToString(m_setting.securityMode()));
-            if (!QvelPrompt::credentials(widget, tr("Enter user credentials"), text, user, password)) {
+            QvelUserPasswordDlg dialog(m_setting.displayName, m_setting.serverUrl(),
+                                       m_setting.securityModeToString(m_setting.securityMode()));
+            dialog.setUserName(m_setting.userName);
+            if (dialog.run() != QDialog::Accepted) {
                 if (changingUser) {
                     log(30, tr("Aborting changing user of current session"));
                 } else {
@@ -465,7 +461,8 @@ bool QvelProjectNodeServer::userIdentity(SessionSecurityInfo& security, bool cha
                 }
                 return false;
             }
-            m_setting.userName = user;
+            m_setting.userName = dialog.userName();
+            password = dialog.password();
             if (m_setting.storePassword)
                 m_setting.password = password;
         }
@@ -521,30 +518,9 @@ bool QvelProjectNodeServer::userIdentity(SessionSecurityInfo& security, bool cha
     }
 }
 
-int QvelProjectNodeServer::privateKeyPasswordCallback(char* buffer, int size, int, void* data)
+int QvelProjectNodeServer::privateKeyPasswordCallback(char* buffer, int size, int rwflag, void* data)
 {
-    if (!data || size <= 0)
-        return 0;
-    QvelProjectNodeServer* node = static_cast<QvelProjectNodeServer*>(data);
-    QString password;
-    if (!QvelPrompt::password(node->widget, tr("Enter Private Key Password"),
-                              tr("<p>Please enter the password of the X509 user token private key<br>for the "
-                                 "connection to the server <b>'%1'</b>:</p>")
-                                  .arg(node->m_setting.displayName.toHtmlEscaped()),
-                              password))
-        return 0;
-    QByteArray utf8 = password.toUtf8();
-    int result = 0;
-    if (utf8.size() > size) {
-        std::memset(buffer, 0, static_cast<size_t>(size));
-    } else {
-        std::memcpy(buffer, utf8.constData(), static_cast<size_t>(utf8.size()));
-        if (utf8.size() < size)
-            buffer[utf8.size()] = '\0';
-        result = utf8.size();
-    }
-    std::memset(utf8.data(), 0, static_cast<size_t>(utf8.size()));
-    return result;
+    return ::privateKeyPasswordCallback(buffer, size, rwflag, data);
 }
 
 void QvelProjectNodeServer::startRetryTimer(OpcUa_UInt32 milliseconds)

@@ -50,6 +50,32 @@ QMessageBox::StandardButton QvelPrompt::question(QWidget* parent, const QString&
     return ask(parent, {QMessageBox::Question, title, text, buttons}, defaultButton);
 }
 
+static QvelPrompt::DialogScript& dialogScript()
+{
+    static QvelPrompt::DialogScript s;
+    return s;
+}
+
+int QvelPrompt::exec(QDialog& dialog)
+{
+    if (dialogScript())
+        return dialogScript()(dialog);
+    return dialog.exec();
+}
+
+void QvelPrompt::setDialogScript(const DialogScript& s)
+{
+    dialogScript() = s;
+}
+
+QString QvelPrompt::openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter)
+{
+    if (fileScript())
+        return fileScript()({caption, directory, filter});
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
 void QvelPrompt::setFileScript(const FileScript& s)
 {
     fileScript() = s;
@@ -105,6 +131,24 @@ bool QvelPrompt::input(QWidget* parent, const QString& title, const QString& tex
     for (QLineEdit* edit : edits)
         values << edit->text();
     return true;
+}
+
+int QvelPrompt::exec(QDialog& dialog, const QString& text, const QStringList& fields,
+                     const QList<QLineEdit*>& edits)
+{
+    if (!script())
+        return dialog.exec();
+    QStringList values;
+    for (const QLineEdit* edit : edits)
+        values << edit->text();
+    QvelPromptRequest request{QMessageBox::NoIcon, dialog.windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel};
+    request.fields = fields;
+    request.values = &values;
+    if (script()(request) != QMessageBox::Ok)
+        return QDialog::Rejected;
+    for (int i = 0; i < edits.size(); ++i)
+        edits.at(i)->setText(values.value(i));
+    return QDialog::Accepted;
 }
 
 bool QvelPrompt::credentials(QWidget* parent, const QString& title, const QString& text, QString& user,

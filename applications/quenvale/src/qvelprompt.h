@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
+class QLineEdit;
 class QWidget;
 
 // Every question box of the program goes through here, so tests can script the
@@ -44,6 +46,9 @@ public:
                                                 QMessageBox::StandardButton defaultButton);
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                 const QString& filter);
+    // An existing file to open; empty when cancelled.
+    static QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                const QString& filter);
     static QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
                                                QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
@@ -58,6 +63,16 @@ public:
                      QString& text);
     // One secret; false when cancelled.
     static bool password(QWidget* parent, const QString& title, const QString& text, QString& password);
+    // A dialog of the program with line edits, run modally. Under a script the
+    // dialog's title, text and field labels go to the script, and its answers land
+    // in the edits. Returns QDialog::Accepted or QDialog::Rejected.
+    static int exec(QDialog& dialog, const QString& text, const QStringList& fields, const QList<QLineEdit*>& edits);
+    // Any other dialog of the program, run modally; a dialog script may answer
+    // in its place. Returns the dialog's result.
+    typedef std::function<int(QDialog&)> DialogScript;
+    static int exec(QDialog& dialog);
+    // An empty script restores the real dialogs.
+    static void setDialogScript(const DialogScript& script);
     // An empty script restores the real boxes.
     static void setScript(const Script& script);
     // An empty script restores the real file dialogs.

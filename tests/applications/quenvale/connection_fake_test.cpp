@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 #include <opcua_clientapi.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
@@ -182,6 +183,9 @@ TEST(PrivateKeyPassword, FillsTheKeyReadersBufferOnlyWhenThePasswordFits)
         {"exactly the size", "pass", 4, 4, QByteArray("pass")},
         {"too long", "password", 4, 0, QByteArray(4, '\0')},
         {"cancelled", nullptr, 4, 0, QByteArray("xxxx")},
+        // Counted in UTF-8 bytes: two characters, four bytes.
+        {"non-ASCII exactly the size", "\xc3\xa4\xc3\xb6", 4, 4, QByteArray("\xc3\xa4\xc3\xb6")},
+        {"non-ASCII too long", "\xc3\xa4\xc3\xb6", 3, 0, QByteArray(3, '\0')},
     };
     QvelProjectNodeServer node(QvelDiscoverySetting{});
     for (const Case& c : cases) {
@@ -189,12 +193,14 @@ TEST(PrivateKeyPassword, FillsTheKeyReadersBufferOnlyWhenThePasswordFits)
         QvelPrompt::setScript([&](const QvelPromptRequest& r) {
             if (!c.answer)
                 return QMessageBox::Cancel;
-            (*r.values)[0] = QLatin1String(c.answer);
+            EXPECT_EQ(r.title, QStringLiteral("Enter Private Key Password"));
+            (*r.values)[0] = QString::fromUtf8(c.answer);
             return QMessageBox::Ok;
         });
-        QByteArray buffer(c.size, 'x');
+        // Exactly the size, so the address checker sees any byte written past it.
+        std::vector<char> buffer(size_t(c.size), 'x');
         EXPECT_EQ(QvelProjectNodeServer::privateKeyPasswordCallback(buffer.data(), c.size, 0, &node), c.result);
-        EXPECT_EQ(buffer, c.buffer);
+        EXPECT_EQ(QByteArray(buffer.data(), c.size), c.buffer);
     }
     // Without a node nobody is asked.
     QvelPrompt::setScript([](const QvelPromptRequest& r) {

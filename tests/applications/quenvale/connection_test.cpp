@@ -13,9 +13,12 @@
 #include <memory>
 #include <unistd.h>
 #include <uabase/uaplatformsetup.h>
+#include <uapkicpp/uapkicertificate.h>
+#include <uapkicpp/uapkirsakeypair.h>
 
 #include "connectionsupport.h"
 #include "faultproxy.h"
+#include "qvelcredentialdialogs.h"
 #include "qvelapplicationcertificate.h"
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
@@ -287,6 +290,84 @@ TEST_F(ServerConnection, ChangingToAnX509UserAsksForTheKeyPassword)
         node.disconnectServer();
     }
     QFile::remove(key);
+}
+
+TEST_F(ServerConnection, ChangingToThePasswordUserAsksInTheDialog)
+{
+    struct Case
+    {
+        const char* tag;
+        bool answered; // false: the dialog is cancelled
+    };
+    for (const Case& c : {Case{"answered", true}, Case{"cancelled", false}}) {
+        SCOPED_TRACE(c.tag);
+        const QString session = uniqueSession(c.answered ? "user-change" : "user-change-cancel");
+        QvelDiscoverySetting s = setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt,
+                                         session);
+        QvelProjectNodeServer node(s);
+        node.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
+
+        s.userTokenType = OpcUa_UserTokenType_UserName;
+        s.userName = QStringLiteral("operator");
+        node.setDiscoverySetting(s);
+        int asked = 0;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            if (r.title != QLatin1String("Enter user credentials") || !r.values || r.values->size() != 2)
+                return unexpectedPrompt(r);
+            ++asked;
+            EXPECT_EQ(r.values->value(0), QStringLiteral("operator"));
+            if (!c.answered)
+                return QMessageBox::Cancel;
+            (*r.values)[1] = QStringLiteral("secret-1");
+            return QMessageBox::Ok;
+        });
+        const int aborted = logCount("Aborting changing user of current session");
+        EXPECT_EQ(node.changeUser(), c.answered);
+        EXPECT_EQ(asked, 1);
+        const QList<QJsonObject> activated = serviceLines(session, "ActivateSessionRequest");
+        if (c.answered) {
+            ASSERT_EQ(activated.size(), 2);
+            EXPECT_EQ(activated.last().value("fields").toObject().value("userIdentityToken").toObject()
+                          .value("userName").toString(),
+                      "operator");
+        } else {
+            EXPECT_EQ(activated.size(), 1);
+            EXPECT_EQ(logCount("Aborting changing user of current session"), aborted + 1);
+        }
+        EXPECT_EQ(node.state(), QvelConnectionStatus::Connected);
+        QvelPrompt::setScript(unexpectedPrompt);
+        node.disconnectServer();
+    }
+}
+
+TEST(PrivateKeyPassword, TheProtectedTestKeyLoadsThroughTheDialog)
+{
+    QvelDiscoverySetting s;
+    s.displayName = QStringLiteral("Key Server");
+    QvelProjectNodeServer node(s);
+    const UaPkiCertificate certificate = UaPkiCertificate::fromPEMFile(QV_TESTPKI_DIR "/client/client.pem");
+    ASSERT_FALSE(certificate.isNull());
+    for (const char* answer : {"test-password", "wrong-password"}) {
+        SCOPED_TRACE(answer);
+        int asked = 0;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            ++asked;
+            EXPECT_TRUE(r.text.contains(QStringLiteral("'Key Server'"))) << r.text.toStdString();
+            (*r.values)[0] = QLatin1String(answer);
+            return QMessageBox::Ok;
+        });
+        const UaPkiRsaKeyPair key = UaPkiRsaKeyPair::fromPEMFile(QV_TESTPKI_DIR "/client/client.key.enc.pem", nullptr,
+                                                                 &privateKeyPasswordCallback, &node);
+        EXPECT_GE(asked, 1);
+        // A failed read still holds an empty key object; only the right password gives the certificate's key.
+        EXPECT_EQ(UaPkiRsaKeyPair::checkKeyPair(certificate.publicKey(), key.privateKey()),
+                  answer == std::string("test-password"));
+    }
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        ADD_FAILURE() << "unexpected prompt: " << r.title.toStdString();
+        return QMessageBox::Cancel;
+    });
 }
 
 TEST_F(ServerConnection, AnUntrustedServerCertificateIsUsedOnlyWhenTheUserSaysSo)

@@ -1,0 +1,3 @@
+#include "qvelbasewidget.h"
+
+template class QvelBaseWidget<QDialog>;

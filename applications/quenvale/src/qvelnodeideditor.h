@@ -1,0 +1,65 @@
+#pragma once
+
+#include <uabase/uanodeid.h>
+
+#include "qvelvalueeditorbase.h"
+
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+Q_DECLARE_METATYPE(UaNodeId)
+
+// A NodeId as namespace index, identifier type and identifier text, in one row.
+class QvelWidgetNodeId : public QvelWidgetBase
+{
+    Q_OBJECT
+public:
+    explicit QvelWidgetNodeId(QvelWidgetFlags flags, QWidget* parent = nullptr,
+                              Qt::WindowFlags windowFlags = Qt::WindowFlags());
+
+    UaNodeId nodeId(bool* ok = nullptr) const;
+    void setNodeId(const UaNodeId& nodeId);
+    UaVariant value(bool* ok = nullptr) const override;
+    void setValue(const UaVariant& value) override;
+
+signals:
+    void valueChanged(const UaVariant& value);
+    void nodeIdChanged(const UaNodeId& nodeId);
+
+private slots:
+    void sltComboIndexChanged(int iIndex);
+    void sltNodeIdChanged();
+
+private:
+    QSpinBox* m_namespace;
+    QLineEdit* m_identifier;
+    QComboBox* m_type;
+};
+
+// The same inputs with captions, in the value dialog.
+class QvelDialogWidgetNodeId : public QvelDialogWidgetBase
+{
+    Q_OBJECT
+public:
+    explicit QvelDialogWidgetNodeId(QvelDialogWidgetFlags flags, QWidget* parent = nullptr,
+                                    Qt::WindowFlags windowFlags = Qt::WindowFlags());
+
+    UaNodeId nodeId(bool* ok = nullptr) const;
+    void setNodeId(const UaNodeId& nodeId);
+    UaVariant value(bool* ok = nullptr) const override;
+    void setValue(const UaVariant& value) override;
+
+signals:
+    void valueChanged(const UaVariant& value);
+    void nodeIdChanged(const UaNodeId& nodeId);
+
+private slots:
+    void sltComboIndexChanged(int iIndex);
+    void sltNodeIdChanged();
+
+private:
+    QSpinBox* m_namespace;
+    QLineEdit* m_identifier;
+    QComboBox* m_type;
+};
