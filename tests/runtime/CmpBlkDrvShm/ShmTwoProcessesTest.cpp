@@ -81,12 +81,11 @@ protected:
 
 TEST_F(ShmTwoProcesses, TakeIndexes0And1AndReachEachOther)
 {
-    // Both children at once, each forked from a thread of its own.
-    ChildResult first, second;
-    std::thread a([&] { first = runForked([&] { return node(0, 1); }); });
-    std::thread b([&] { second = runForked([&] { return node(1, 0); }); });
-    a.join();
-    b.join();
+    // Both children at once, forked from this one thread.
+    const int a = startForked([&] { return node(0, 1); });
+    const int b = startForked([&] { return node(1, 0); });
+    const ChildResult first = waitForked(a);
+    const ChildResult second = waitForked(b);
     EXPECT_TRUE(first.exited && first.code == 0) << first.code << " signal " << first.signal;
     EXPECT_TRUE(second.exited && second.code == 0) << second.code << " signal " << second.signal;
     EXPECT_FALSE(exists(BlockSharedMemory, 0)) << "each creator removed its memory";

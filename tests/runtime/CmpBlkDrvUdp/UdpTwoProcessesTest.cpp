@@ -68,16 +68,15 @@ TEST_F(UdpTwoProcesses, TakePorts1742And1743AndExchange)
     ASSERT_EQ(pipe(upA), 0);
     ASSERT_EQ(pipe(upB), 0);
     ASSERT_EQ(pipe(goA), 0);
-    // Each child is forked from a thread of its own; the pipes order their start.
-    ChildResult first, second;
-    std::thread a([&] { first = runForked([&] { return node(2, 3, upA[1], goA[0]); }); });
+    // Both children are forked from this one thread; the pipes order their start.
+    const int a = startForked([&] { return node(2, 3, upA[1], goA[0]); });
     char c = 'x';
     bool up = readWithin(upA[0]);
-    std::thread b([&] { second = runForked([&] { return node(3, 2, upB[1], -1); }); });
+    const int b = startForked([&] { return node(3, 2, upB[1], -1); });
     up = up && readWithin(upB[0]);
     EXPECT_EQ(write(goA[1], &c, 1), 1);
-    a.join();
-    b.join();
+    const ChildResult first = waitForked(a);
+    const ChildResult second = waitForked(b);
     EXPECT_TRUE(up);
     EXPECT_TRUE(first.exited && first.code == 0) << first.code << " signal " << first.signal;
     EXPECT_TRUE(second.exited && second.code == 0) << second.code << " signal " << second.signal;

@@ -44,15 +44,23 @@ int runBody(const std::function<int()> &body)
 
 } // namespace
 
-ChildResult runForked(const std::function<int()> &body)
+int startForked(const std::function<int()> &body)
 {
     std::fflush(nullptr);
     pid_t pid = fork();
-    if (pid < 0)
-        return ChildResult{};
     if (pid == 0)
         _exit(runBody(body));
-    return waitChild(pid);
+    return pid < 0 ? -1 : static_cast<int>(pid);
+}
+
+ChildResult waitForked(int pid)
+{
+    return pid < 0 ? ChildResult{} : waitChild(static_cast<pid_t>(pid));
+}
+
+ChildResult runForked(const std::function<int()> &body)
+{
+    return waitForked(startForked(body));
 }
 
 bool runInNewNetNamespace(const std::function<int()> &body, ChildResult *result)

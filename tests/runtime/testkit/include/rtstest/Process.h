@@ -16,6 +16,13 @@ struct ChildResult
 // use it carry the CTest label "fork".
 ChildResult runForked(const std::function<int()> &body);
 
+// The same in two halves, for several children at once: fork them all from one thread, then
+// wait for each. A child forked while another thread holds a lock (an allocator's, say) can
+// wait on that lock for ever. startForked answers -1 when fork fails; waiting for -1 gives a
+// result that neither exited nor was signalled.
+int startForked(const std::function<int()> &body);
+ChildResult waitForked(int pid);
+
 // Forks; the child enters a new network namespace and runs body. Answers false (and leaves
 // *result alone) when the namespace is refused for lack of privilege. Label "root".
 bool runInNewNetNamespace(const std::function<int()> &body, ChildResult *result);
