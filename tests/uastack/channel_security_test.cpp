@@ -155,11 +155,10 @@ TEST_F(SecureChannel, LargerClientKeyAndChunkedResponses)
     OpcUa_ResponseHeader_Clear(&rh);
 }
 
+// Real time: the server's shortest token (2.5 s) renews after 1.875 s, which leaves the
+// asymmetric renewal 625 ms; scaled down to 250 ms, a loaded sanitizer run could miss it.
 class RenewingSecureChannel : public SecureChannel
 {
-protected:
-    // The server's shortest token (2.5 s) renews after 750 ms of real time.
-    std::uint32_t timeScalePerMille() const override { return 400; }
 };
 
 TEST_F(RenewingSecureChannel, RenewsWithNewKeysAndKeepsWorking)
