@@ -40,9 +40,28 @@ int createUnique(const std::string& path, mode_t mode, std::string& name)
     return -1;
 }
 
+UaAtomicFile::FaultSeam& seam()
+{
+    static UaAtomicFile::FaultSeam instance;
+    return instance;
+}
+
+bool injected(UaAtomicFile::Step step)
+{
+    if (seam() && seam()(step)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
 bool writeAll(int fd, const char* data, size_t length)
 {
+    if (length == 0)
+        return !injected(UaAtomicFile::Write);
     while (length > 0) {
+        if (injected(UaAtomicFile::Write))
+            return false;
         const ssize_t n = ::write(fd, data, length);
         if (n < 0) {
             if (errno == EINTR)
@@ -56,6 +75,11 @@ bool writeAll(int fd, const char* data, size_t length)
 }
 
 } // namespace
+
+void UaAtomicFile::setFaultSeam(const FaultSeam& faultSeam)
+{
+    seam() = faultSeam;
+}
 
 int UaAtomicFile::replace(const UaString& fileName, const char* data, size_t length, Access access)
 {
@@ -72,7 +96,7 @@ int UaAtomicFile::replace(const UaString& fileName, const char* data, size_t len
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+    if (error == 0 && (injected(Rename) || ::rename(temporary.c_str(), path.c_str()) != 0))
         error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());

@@ -97,3 +97,13 @@ TEST(FileWriter, BelowARegularFileFailsWithTheReason)
     EXPECT_TRUE(error.contains(QString::fromLocal8Bit(strerror(ENOTDIR)))) << error.toStdString();
     EXPECT_EQ(contents(plain), QByteArray("x"));
 }
+
+TEST(FileWriter, ANameWithANulIsRefusedNotCutShort)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("value.bin");
+    QString error;
+    EXPECT_FALSE(QvelFileWriter::write(name + QChar(0) + ".bak", "data", &error));
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(strerror(EINVAL)))) << error.toStdString();
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}

@@ -3,6 +3,7 @@
 #include <uabase/uastring.h>
 
 #include <cstddef>
+#include <functional>
 
 // Whole-file writes that cannot be redirected or left half done: the content goes
 // to a new file of a unique name beside the target (created exclusively, so never
@@ -21,4 +22,11 @@ public:
     // unchanged and the temporary file is removed; a folder that cannot be flushed
     // after it is reported all the same. An empty name is EINVAL.
     static int replace(const UaString& fileName, const char* data, size_t length, Access access);
+
+    enum Step { Write, Rename };
+    // Test seam: returning true fails the step with EIO, since tests run as root,
+    // where permissions alone fail nothing. Write is asked before every write call
+    // and once for empty content. An empty seam fails nothing.
+    typedef std::function<bool(Step)> FaultSeam;
+    static void setFaultSeam(const FaultSeam& seam);
 };
