@@ -550,6 +550,15 @@ void DispatchReply(cGateway *pGw, cReplyMessage *pReply, cRequest *pReq)
 RTS_RESULT HandleReplyChecked(cReplyMessage *pReply, cRequest *pReq)
 {
     switch (pReq->GetType()) {
+    case cRequest::T_OPENCHANNEL:
+        static_cast<cOpenChannelReq *>(pReq)->HandleReply(pReply);
+        return ERR_OK;
+    case cRequest::T_CLOSECHANNEL:
+        static_cast<cCloseChannelReq *>(pReq)->HandleReply(pReply);
+        return ERR_OK;
+    case cRequest::T_SENDREQUEST:
+        static_cast<cSendReq *>(pReq)->HandleReply(pReply);
+        return ERR_OK;
     case cRequest::T_NSADJUSTRESOLVETIMEOUT:
         if (pReply->m_replyHeader.wReplyType == GW_REPLY_FINAL) {
             s_RequestList.RemoveRequest(pReq);
@@ -660,8 +669,10 @@ RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes)
 }
 
 RTS_RESULT EndRequest(ASYNCRESULT *pAsyncRes, cRequest::REQUESTTYPE type,
-                      void (*pfOutputs)(cRequest *pReq, void *pUser), void *pUser)
+                      RTS_RESULT (*pfOutputs)(cRequest *pReq, void *pUser), void *pUser, bool *pbPastWait)
 {
+    if (pbPastWait != nullptr)
+        *pbPastWait = false;
     if (pAsyncRes == nullptr)
         return ERR_PARAMETER;
     RTS_HANDLE hEvent = RTS_INVALID_HANDLE;
@@ -677,13 +688,18 @@ RTS_RESULT EndRequest(ASYNCRESULT *pAsyncRes, cRequest::REQUESTTYPE type,
     // The event is only deleted by this End, so it is still valid outside the lock.
     if (!complete && SysEventWait(hEvent, -1) != ERR_OK)
         return ERR_FAILED;
+    if (pbPastWait != nullptr)
+        *pbPastWait = true;
     cLock lock;
     cRequest *pReq = s_RequestList.GetRequest(pAsyncRes->ulRequestId);
     if (pReq == nullptr || pReq->GetType() != type)
         return ERR_FAILED;
     RTS_RESULT nResult = pReq->GetResult();
-    if (nResult == ERR_OK && pfOutputs != nullptr)
-        pfOutputs(pReq, pUser);
+    if (nResult == ERR_OK && pfOutputs != nullptr) {
+        RTS_RESULT nOutputs = pfOutputs(pReq, pUser);
+        if (nOutputs != ERR_OK)
+            return nOutputs;
+    }
     s_RequestList.RemoveRequest(pReq);
     delete pReq;
     return nResult;

@@ -331,6 +331,56 @@ public:
     ASYNCRESULT m_asyncConnectResult;
 };
 
+// ---- channels ----
+constexpr RTS_UI32 GW_OPEN_PKG_SIZE = 82;
+constexpr RTS_UI32 GW_OPEN_REPLY_SIZE = 12;
+
+class cOpenChannelReq : public cRequest
+{
+public:
+    // Builds the package at once: 2 for a name or address that does not fit, 6 without memory.
+    cOpenChannelReq(const PEERADDRESS &addrTo, const CHANNELQOS *pQos, cGateway *pGateway,
+                    const ASYNCRESULT &asyncResult);
+    ~cOpenChannelReq() override;
+    cReqMessage *CreateReqMessage() override;
+    void SetResult(RTS_RESULT nResult, RTS_UI32 dwCommBufferSize, RTS_UI32 dwChannelHandle, RTS_BOOL bBigEndian);
+    void HandleReply(const cReplyMessage *pReply);
+    RTS_HANDLE GetChannelHandle() const { return m_hChannel; }
+    RTS_UI32 GetCommBufferSize() const { return m_dwCommBufferSize; }
+    RTS_BOOL IsBigEndianTarget() const { return m_bBigEndian; }
+
+    RTS_UI32 m_ulPkgSize = GW_OPEN_PKG_SIZE;
+    RTS_UI8 *m_pReqPkg = nullptr;
+    RTS_UI32 m_dwCommBufferSize = 0;
+    RTS_HANDLE m_hChannel = RTS_INVALID_HANDLE;
+    RTS_BOOL m_bBigEndian = 0;
+};
+
+class cCloseChannelReq : public cRequest
+{
+public:
+    cCloseChannelReq(RTS_HANDLE hChannel, RTS_HANDLE hGateway, const ASYNCRESULT &asyncResult);
+    cReqMessage *CreateReqMessage() override;
+    void HandleReply(const cReplyMessage *pReply) { Complete(pReply->m_replyHeader.opt.wResult); }
+
+    RTS_HANDLE m_hChannel;
+};
+
+class cSendReq : public cRequest
+{
+public:
+    cSendReq(PROTOCOL_DATA_UNIT pduSend, RTS_HANDLE hChannel, RTS_HANDLE hGateway, const ASYNCRESULT &asyncResult);
+    ~cSendReq() override;
+    cReqMessage *CreateReqMessage() override;
+    void SetResult(RTS_RESULT nResult, const RTS_UI8 *pData, RTS_UI32 dwDataSize);
+    void HandleReply(const cReplyMessage *pReply);
+    RTS_RESULT GetData(RTS_UI8 *pBuffer, RTS_UI32 *pdwBufferSize) const;
+
+    PROTOCOL_DATA_UNIT m_pduSend;
+    PROTOCOL_DATA_UNIT m_pduResult;
+    RTS_HANDLE m_hChannel;
+};
+
 // ---- component state ----
 extern cCommDrvList s_CommDrvList;
 extern cGatewayList s_GatewayList;
@@ -376,9 +426,11 @@ RTS_UI32 NowMs();
 // idle. 10, or throws: cResultException(456) for an unknown gateway (the request destroyed).
 RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes);
 // The End half: 2 for no request of that type, 1 for a failed wait or a vanished request,
-// otherwise the request's result; pfOutputs(request, user) copies the outputs on 0.
+// otherwise the request's result. On 0, pfOutputs(request, user) copies the outputs; a
+// non-zero answer of it is the result and keeps the request for another End. *pbPastWait
+// (when given) tells whether the call got past its wait.
 RTS_RESULT EndRequest(ASYNCRESULT *pAsyncRes, cRequest::REQUESTTYPE type,
-                      void (*pfOutputs)(cRequest *pReq, void *pUser), void *pUser);
+                      RTS_RESULT (*pfOutputs)(cRequest *pReq, void *pUser), void *pUser, bool *pbPastWait = nullptr);
 
 // Logs under the component with error id 1.
 void LogError(RTS_I32 iClass, const char *pszFormat, ...)

@@ -147,6 +147,43 @@ RTS_RESULT ZADezezuEndConnectToGateway(ASYNCRESULT *pAsyncRes, RTS_HANDLE *phGat
 /* 0, or 456 for an unknown handle. Requests still pending on the gateway complete with 456. */
 RTS_RESULT ZADezezuDisconnectFromGateway(RTS_HANDLE hGateway);
 
+/* ---- channels ---- */
+
+#define ZADEZEZU_MAX_CHANNEL_NAME 20
+
+/* The buffer size asked for and a name terminated within its 20 characters. */
+typedef struct tagCHANNELQOS
+{
+    RTS_UI32 dwCommBuffer;
+    RTS_WCHAR wszName[ZADEZEZU_MAX_CHANNEL_NAME];
+} CHANNELQOS;
+
+/* Opens a channel to a node through the gateway. With a record: 10, the outputs come from the
+   End. Without (null): waits and answers the End's result, the outputs written only on 0.
+   456 for an unknown gateway; 2 for more than 15 address components or a name not terminated
+   within its field. */
+RTS_RESULT ZADezezuBeginOpenChannel2(RTS_HANDLE hGateway, PEERADDRESS addrTo, CHANNELQOS qosChannel,
+                                     RTS_HANDLE *phChannel, RTS_UI32 *pdwCommBufferSize, RTS_UI8 *pbBigEndianTarget,
+                                     ASYNCRESULT *pAsyncRes);
+/* The same with an absolute address. */
+RTS_RESULT ZADezezuBeginOpenChannel(RTS_HANDLE hGateway, NODEADDRESS_OLD addrTo, CHANNELQOS qosChannel,
+                                    RTS_HANDLE *phChannel, RTS_UI32 *pdwCommBufferSize, RTS_UI8 *pbBigEndianTarget,
+                                    ASYNCRESULT *pAsyncRes);
+/* On 0 the channel, the granted buffer size and the node's byte order (1 big-endian); on any
+   other result the outputs are left as they were. */
+RTS_RESULT ZADezezuEndOpenChannel(ASYNCRESULT *pAsyncRes, RTS_HANDLE *phChannel, RTS_UI32 *pdwCommBufferSize,
+                                  RTS_UI8 *pbBigEndianTarget);
+RTS_RESULT ZADezezuBeginCloseChannel(RTS_HANDLE hGateway, RTS_HANDLE hChannel, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuEndCloseChannel(ASYNCRESULT *pAsyncRes);
+/* Sends pduReq on the channel; its data is copied only when the message is built, so it stays
+   unchanged until the End. ppduResp is used by the synchronous form (null record) alone. */
+RTS_RESULT ZADezezuBeginSendRequest(RTS_HANDLE hGateway, RTS_HANDLE hChannel, PROTOCOL_DATA_UNIT pduReq,
+                                    PROTOCOL_DATA_UNIT *ppduResp, ASYNCRESULT *pAsyncRes);
+/* ppduResp: the caller's buffer and its size. On 0 the reply is copied and ulCount set to its
+   size; on 15 ulCount is the size needed, nothing is copied and the request stays for another
+   End (the synchronous form releases it). */
+RTS_RESULT ZADezezuEndSendRequest(ASYNCRESULT *pAsyncRes, PROTOCOL_DATA_UNIT *ppduResp);
+
 /* 0 with the request's progress; 2 for an id not registered (status 0, items 0 of -1, the
    scaling untouched). Items times 2^scaling are bytes. */
 RTS_RESULT ZADezezuGetRequestStatus(ASYNCRESULT *pAsyncRes, RTS_UI16 *pwStatus, RTS_UI8 *pbyScaling,
@@ -159,7 +196,9 @@ RTS_RESULT ZADezezuConnectionReady(RTS_HANDLE hDriverHandle, RTS_HANDLE hConnHan
 void ZADezezuCommCycleHook(void);
 
 #define CmpZaDezezu_ITF(X)                                                                                   \
-    X(ZADezezuGetRequestStatus) X(ZADezezuDisconnectFromGateway) X(ZADezezuEndConnectToGateway)              \
+    X(ZADezezuEndCloseChannel) X(ZADezezuBeginCloseChannel) X(ZADezezuEndOpenChannel)                        \
+    X(ZADezezuBeginOpenChannel2) X(ZADezezuBeginOpenChannel) X(ZADezezuGetRequestStatus)                     \
+    X(ZADezezuEndSendRequest) X(ZADezezuBeginSendRequest) X(ZADezezuDisconnectFromGateway) X(ZADezezuEndConnectToGateway)              \
     X(ZADezezuBeginConnectToGateway2) X(ZADezezuBeginConnectToGateway) X(ZADezezuEnumCommDrivers2)           \
     X(ZADezezuEnumCommDrivers) X(ZADezezuGetInterfaceVersion) X(ZADezezuConnectionReady)                     \
     X(ZADezezuRegisterCommDrv)
