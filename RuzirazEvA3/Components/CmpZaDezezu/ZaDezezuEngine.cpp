@@ -218,6 +218,13 @@ void CompleteRequestsOf(RTS_HANDLE hGateway, RTS_RESULT nRes)
         lastId = pReq->GetRequestId();
         if (pReq->IsComplete())
             continue;
+        if (pReq->GetType() == cRequest::T_NSADJUSTRESOLVETIMEOUT) {
+            // Nobody ends an adjust request: without its reply it is freed here.
+            s_RequestList.RemoveRequest(pReq);
+            delete pReq;
+            lastId = 0xFFFFFFFFu;
+            continue;
+        }
         pReq->Complete(nRes);
         ASYNCRESULT copy = *pReq->GetAsyncResult();
         SysSemLeave(s_Semaphore);
@@ -245,6 +252,11 @@ restart:
             RTS_UI32 silent = sinceBegin < sinceReceive ? sinceBegin : sinceReceive;
             if (pReq->IsComplete() || silent <= pGw->m_dwGwInactivityTimeout)
                 continue;
+            if (pReq->GetType() == cRequest::T_NSADJUSTRESOLVETIMEOUT) {
+                s_RequestList.RemoveRequest(pReq);
+                delete pReq;
+                goto restart;
+            }
             pReq->Complete(ERR_TIMEOUT);
             ASYNCRESULT copy = *pReq->GetAsyncResult();
             lock.Leave();
@@ -489,6 +501,11 @@ public:
     cReplyHolder(const cReplyHolder &) = delete;
     cReplyHolder &operator=(const cReplyHolder &) = delete;
     cReplyMessage *get() const { return m_p; }
+    void reset(cReplyMessage *p)
+    {
+        delete m_p;
+        m_p = p;
+    }
 
 private:
     cReplyMessage *m_p;
@@ -496,7 +513,7 @@ private:
 
 // A final or partial reply to the connect's two steps and to the requests of a connected
 // gateway; lock held.
-void DispatchReply(cGateway *pGw, cReplyMessage *pReply, cRequest *pReq)
+void DispatchReply(cGateway *pGw, cReplyMessage *pReply, cRequest *pReq, RESOLVECALLBACKINFO *pInfo)
 {
     const GWREPLYHEADER &h = pReply->m_replyHeader;
     RTS_HANDLE hGateway = pGw->GetHandle();
@@ -538,7 +555,10 @@ void DispatchReply(cGateway *pGw, cReplyMessage *pReply, cRequest *pReq)
         pReq->Complete(ERR_OK);
         return;
     case cGateway::CS_CONNECTED:
-        (void)HandleReplyChecked(pReply, pReq);
+        if (IsResolveType(pReq->GetType()))
+            (void)HandleResolveReplyChecked(pReply, pReq, pInfo);
+        else
+            (void)HandleReplyChecked(pReply, pReq);
         return;
     default:
         return;
@@ -573,33 +593,61 @@ RTS_RESULT HandleReplyChecked(cReplyMessage *pReply, cRequest *pReq)
     }
 }
 
+namespace {
+
+// Walks the node records of a resolve reply, outside the lock.
+void CallResolveWalker(cReplyMessage *pReply, const RESOLVECALLBACKINFO &info)
+{
+    switch (info.RequestType) {
+    case cRequest::T_NSRESOLVEALL:
+        CallResolveAllCallbacks(pReply, info.ui32GatewayVersion, info.dwUser, info.pfCallback, info.pfCallback2,
+                                info.pfCallback3);
+        break;
+    case cRequest::T_NSRESOLVENAME:
+        CallResolveNameCallbacks(pReply, info.ui32GatewayVersion, info.dwUser, info.pfCallback, info.pfCallback2,
+                                 info.pfCallback3);
+        break;
+    default:
+        CallResolveAddrAndBlkAddrCallbacks(pReply, info.ui32GatewayVersion, info.dwUser, info.pfCallback,
+                                           info.pfCallback2, info.pfCallback3);
+        break;
+    }
+}
+
+} // namespace
+
 void MessageReceived(RTS_HANDLE hGateway)
 {
     ASYNCRESULT copy;
     bool signal = false;
+    RESOLVECALLBACKINFO info;
+    std::memset(&info, 0, sizeof info);
+    cReplyHolder reply(nullptr);  // freed after the node callbacks, outside the lock
+    RTS_UI32 id = 0;
     {
         cLock lock;
         cGateway *pGw = s_GatewayList.GetGateway(hGateway);
         if (pGw == nullptr || pGw->m_pReplyMessage == nullptr || !pGw->m_pReplyMessage->IsComplete())
             return;
-        cReplyHolder reply(pGw->m_pReplyMessage);
+        reply.reset(pGw->m_pReplyMessage);
         pGw->m_pReplyMessage = nullptr;
         const GWREPLYHEADER &h = reply.get()->m_replyHeader;
         if (h.wReplyType == GW_REPLY_NOTIFICATION)
             return;
-        cRequest *pReq = s_RequestList.GetRequest(h.dwRequestId);
+        id = h.dwRequestId;
+        cRequest *pReq = s_RequestList.GetRequest(id);
         if (pReq == nullptr) {
-            LogError(LOG_ERROR, "Received reply for unknown request id %d)", (int)h.dwRequestId);
+            LogError(LOG_ERROR, "Received reply for unknown request id %d)", (int)id);
             return;
         }
         // Ids are unique per component, not per gateway: a reply only counts on its own
         // gateway, and only while its request waits for one.
         if (pReq->GetGatewayHandle() != hGateway) {
-            LogError(LOG_ERROR, "Received reply for request id %d from another gateway", (int)h.dwRequestId);
+            LogError(LOG_ERROR, "Received reply for request id %d from another gateway", (int)id);
             return;
         }
         if (pReq->IsComplete()) {
-            LogError(LOG_ERROR, "Received reply for completed request id %d", (int)h.dwRequestId);
+            LogError(LOG_ERROR, "Received reply for completed request id %d", (int)id);
             return;
         }
         if (h.wReplyType == GW_REPLY_PROGRESS) {
@@ -611,14 +659,26 @@ void MessageReceived(RTS_HANDLE hGateway)
         }
         if (h.wReplyType != GW_REPLY_FINAL && h.wReplyType != GW_REPLY_PARTIAL)
             return;
-        RTS_UI32 id = h.dwRequestId;
-        DispatchReply(pGw, reply.get(), pReq);
+        DispatchReply(pGw, reply.get(), pReq, &info);
         // The dispatch may have dropped the gateway (leaving the lock) or destroyed the request.
         pReq = s_RequestList.GetRequest(id);
         if (pReq != nullptr && pReq->IsComplete() && pReq->GetGatewayHandle() == hGateway &&
             s_GatewayList.GetGateway(hGateway) != nullptr) {
             copy = *pReq->GetAsyncResult();
             signal = true;
+        }
+    }
+    if (info.bCallCallback) {
+        CallResolveWalker(reply.get(), info);
+        if (info.bSetResult) {
+            cLock lock;
+            cRequest *pReq = s_RequestList.GetRequest(id);
+            // Gone, or completed meanwhile by a drop: nothing more to say.
+            if (pReq != nullptr && pReq->GetGatewayHandle() == hGateway && !pReq->IsComplete()) {
+                pReq->Complete(info.Result);
+                copy = *pReq->GetAsyncResult();
+                signal = true;
+            }
         }
     }
     if (signal)
@@ -647,7 +707,7 @@ extern "C" RTS_RESULT ZADezezuGetRequestStatus(ASYNCRESULT *pAsyncRes, RTS_UI16 
 
 // ---- the Begin/End halves ----
 
-RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes)
+RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes, bool bDropOnMessageFailure)
 {
     cGateway *pGw = s_GatewayList.GetGateway(pReq->GetGatewayHandle());
     if (pGw == nullptr) {
@@ -662,7 +722,15 @@ RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes)
     }
     *pAsyncRes = *pReq->GetAsyncResult();
     if (pGw->m_pReqMessage == nullptr) {
-        pGw->m_pReqMessage = pReq->CreateReqMessage();
+        try {
+            pGw->m_pReqMessage = pReq->CreateReqMessage();
+        } catch (...) {
+            if (bDropOnMessageFailure) {
+                s_RequestList.RemoveRequest(pReq);
+                delete pReq;
+            }
+            throw;
+        }
         (void)SendChecked(pGw);
     }
     return ERR_PENDING;

@@ -381,6 +381,110 @@ public:
     RTS_HANDLE m_hChannel;
 };
 
+// ---- name resolution ----
+constexpr RTS_UI32 GW_RESOLVE_PKG_MAX = 8 + 2 * (ZADEZEZU_MAX_RESOLVE_NAME + 1);
+
+// What the locked part of a resolve reply hands to the unlocked part.
+struct RESOLVECALLBACKINFO
+{
+    RTS_BOOL bCallCallback;
+    cRequest::REQUESTTYPE RequestType;
+    RTS_UI32 ui32GatewayVersion;
+    RTS_UINTPTR dwUser;
+    PFNODEINFOCALLBACK pfCallback;
+    PFNODEINFOCALLBACK2 pfCallback2;
+    PFNODEINFOCALLBACK3 pfCallback3;
+    RTS_BOOL bSetResult;
+    RTS_RESULT Result;
+};
+
+// The common part of the four resolve kinds: callbacks, user value and the package.
+class cNSResolveReqBase : public cRequest
+{
+public:
+    cNSResolveReqBase(REQUESTTYPE type, RTS_UI16 wSub, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
+                      PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3, RTS_HANDLE hGateway,
+                      const ASYNCRESULT &asyncResult);
+    cReqMessage *CreateReqMessage() override;
+    PFNODEINFOCALLBACK GetCallback() const { return m_pfCallback; }
+    PFNODEINFOCALLBACK2 GetCallback2() const { return m_pfCallback2; }
+    PFNODEINFOCALLBACK3 GetCallback3() const { return m_pfCallback3; }
+    RTS_UINTPTR GetUserData() const { return m_dwUser; }
+
+    RTS_UINTPTR m_dwUser;
+    PFNODEINFOCALLBACK m_pfCallback;
+    PFNODEINFOCALLBACK2 m_pfCallback2;
+    PFNODEINFOCALLBACK3 m_pfCallback3;
+    RTS_UI32 m_ulSize = 0;
+    RTS_UI8 m_Pkg[GW_RESOLVE_PKG_MAX] = {};
+
+private:
+    RTS_UI16 m_wSub;
+};
+
+struct ResolveCallbacks
+{
+    RTS_UINTPTR dwUser;
+    PFNODEINFOCALLBACK pf;
+    PFNODEINFOCALLBACK2 pf2;
+    PFNODEINFOCALLBACK3 pf3;
+};
+
+class cNSResolveAllReq : public cNSResolveReqBase
+{
+public:
+    cNSResolveAllReq(RTS_UI32 dwTimeout, const ResolveCallbacks &cb, RTS_UI32 dwGwVersion, RTS_HANDLE hGateway,
+                     const ASYNCRESULT &asyncResult);
+};
+
+class cNSResolveNameReq : public cNSResolveReqBase
+{
+public:
+    cNSResolveNameReq(const RTS_WCHAR *pwszNodeName, RTS_UI32 dwTimeout, RTS_BOOL bFinishWithFirstNode,
+                      const ResolveCallbacks &cb, RTS_UI32 dwGwVersion, RTS_HANDLE hGateway,
+                      const ASYNCRESULT &asyncResult);
+};
+
+class cNSResolveAddrReq : public cNSResolveReqBase
+{
+public:
+    cNSResolveAddrReq(RTS_UI8 byComponents, const RTS_UI8 *pbyAddress, RTS_UI32 dwTimeout, const ResolveCallbacks &cb,
+                      RTS_UI32 dwGwVersion, RTS_HANDLE hGateway, const ASYNCRESULT &asyncResult);
+};
+
+class cNSResolveBlkDrvAddrReq : public cNSResolveReqBase
+{
+public:
+    cNSResolveBlkDrvAddrReq(RTS_UI8 byType, RTS_UI8 byFlags, RTS_UI8 byBits, const RTS_UI8 *pbyAddress,
+                            RTS_UI32 dwTimeout, const ResolveCallbacks &cb, RTS_UI32 dwGwVersion,
+                            RTS_HANDLE hGateway, const ASYNCRESULT &asyncResult);
+};
+
+class cNSAdjustResolveTimeoutReq : public cRequest
+{
+public:
+    cNSAdjustResolveTimeoutReq(RTS_UI32 dwRemainingTimeout, RTS_UI32 dwResolveRequestId, RTS_HANDLE hGateway,
+                               const ASYNCRESULT &asyncResult);
+    cReqMessage *CreateReqMessage() override;
+
+    RTS_UI32 m_ulSize = 8;
+    RTS_UI8 m_AdjustResolveTimeoutPkg[8] = {};
+};
+
+bool IsResolveType(cRequest::REQUESTTYPE type);
+RTS_RESULT HandleResolveReplyChecked(cReplyMessage *pReply, cRequest *pReq, RESOLVECALLBACKINFO *pInfo);
+
+// ---- node records ----
+RTS_BOOL CheckAndSwapNodeInfo(RTS_UI8 *pRecord, const RTS_UI8 *pEnd);
+RTS_BOOL CheckAndSwapNodeInfo2(RTS_UI8 *pRecord, const RTS_UI8 *pEnd);
+RTS_BOOL CheckAndSwapNodeInfo3(RTS_UI8 *pRecord, const RTS_UI8 *pEnd);
+void CallResolveAllCallbacks(cReplyMessage *pReply, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
+                             PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3);
+void CallResolveNameCallbacks(cReplyMessage *pReply, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
+                              PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3);
+void CallResolveAddrAndBlkAddrCallbacks(cReplyMessage *pReply, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser,
+                                        PFNODEINFOCALLBACK pf, PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3);
+
 // ---- component state ----
 extern cCommDrvList s_CommDrvList;
 extern cGatewayList s_GatewayList;
@@ -424,7 +528,9 @@ RTS_UI32 NowMs();
 // The Begin half of a request kind riding on the engine, lock held: registers the request
 // (owned from here on), copies its record back and starts its message when the gateway is
 // idle. 10, or throws: cResultException(456) for an unknown gateway (the request destroyed).
-RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes);
+// When its first message cannot be built the request stays registered for the engine, unless
+// bDropOnMessageFailure (then it is taken out and destroyed before the exception goes on).
+RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes, bool bDropOnMessageFailure = false);
 // The End half: 2 for no request of that type, 1 for a failed wait or a vanished request,
 // otherwise the request's result. On 0, pfOutputs(request, user) copies the outputs; a
 // non-zero answer of it is the result and keeps the request for another End. *pbPastWait

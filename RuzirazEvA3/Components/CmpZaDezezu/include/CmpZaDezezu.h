@@ -184,6 +184,82 @@ RTS_RESULT ZADezezuBeginSendRequest(RTS_HANDLE hGateway, RTS_HANDLE hChannel, PR
    End (the synchronous form releases it). */
 RTS_RESULT ZADezezuEndSendRequest(ASYNCRESULT *pAsyncRes, PROTOCOL_DATA_UNIT *ppduResp);
 
+/* ---- name resolution ---- */
+
+#define ZADEZEZU_MAX_RESOLVE_NAME 255
+
+/* What a third-generation node callback gets beside the names. byIntelByteOrder: 1 little-,
+   0 big-endian, 255 unknown (records of older gateways). */
+typedef struct tagZADEZEZUNODEINFO
+{
+    RTS_UI32 dwRtsMaxChannels;
+    RTS_UI32 dwTargetType;
+    RTS_UI32 dwTargetId;
+    RTS_UI32 dwTargetVersion;
+    RTS_UI32 dwFlags;
+    RTS_UI8 byIntelByteOrder;
+    RTS_UI8 byByte;
+    RTS_UI16 wRtsBlkDrvType;
+    RTS_UI16 wGwBlkDrvType;
+    RTS_UI16 wGwRtsNsVersion;
+    RTS_UI32 dwZaDezezuGwVersion;
+} ZADEZEZUNODEINFO;
+
+/* Node callbacks of a resolve, called once per node found. Every pointer is valid only during
+   the call. */
+typedef void (*PFNODEINFOCALLBACK)(RTS_UINTPTR dwUser, NODEADDRESS_OLD addrNode, NODEADDRESS_OLD addrParent,
+                                   RTS_I32 nMaxChannels, RTS_UI32 dwTargetId, RTS_WCHAR *pwszNodeName,
+                                   RTS_WCHAR *pwszTargetName);
+typedef void (*PFNODEINFOCALLBACK2)(RTS_UINTPTR dwUser, NODEADDRESS_OLD addrNode, NODEADDRESS_OLD addrParent,
+                                    RTS_I32 nMaxChannels, RTS_UI32 dwTargetType, RTS_UI32 dwTargetId,
+                                    RTS_UI32 dwTargetVersion, RTS_WCHAR *pwszNodeName, RTS_WCHAR *pwszDeviceName,
+                                    RTS_WCHAR *pwszVendorName);
+typedef void (*PFNODEINFOCALLBACK3)(RTS_UINTPTR dwUser, NODEADDRESS_OLD addrNode, NODEADDRESS_OLD addrParent,
+                                    ZADEZEZUNODEINFO *pZaDezezuNodeInfo, RTS_WCHAR *wszNodeName,
+                                    RTS_WCHAR *wszDeviceName, RTS_WCHAR *wszVendorName, char *pszSerialNumber,
+                                    RTS_UI8 *pbyOemData, RTS_UI32 dwOemDataLength);
+
+/* Resolves through a connected gateway: 10 while under way, the node callbacks as nodes come,
+   then the completion. There is no synchronous form: a null record gives 2, as does no
+   callback, a name above 255 characters, more than 15 components or more than 64 bits. 456
+   for an unknown gateway; 458 for a time-out or the finish flag to a gateway before 2.0. */
+RTS_RESULT ZADezezuBeginIncrementalResolveAllNodes3(RTS_HANDLE hGateway, RTS_UI32 dwTimeout, RTS_UINTPTR dwUser,
+                                                    PFNODEINFOCALLBACK3 pfCallback, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuBeginIncrementalResolveAllNodes2(RTS_HANDLE hGateway, RTS_UINTPTR dwUser,
+                                                    PFNODEINFOCALLBACK2 pfCallback, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuBeginIncrementalResolveAllNodes(RTS_HANDLE hGateway, RTS_UINTPTR dwUser,
+                                                   PFNODEINFOCALLBACK pfCallback, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuBeginIncrementalResolveName3(RTS_WCHAR *pwszNodeName, RTS_HANDLE hGateway, RTS_UI32 dwTimeout,
+                                                RTS_BOOL bFinishWithFirstNode, RTS_UINTPTR dwUser,
+                                                PFNODEINFOCALLBACK3 pfCallback, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuBeginIncrementalResolveName(RTS_WCHAR *pwszNodeName, RTS_HANDLE hGateway, RTS_UINTPTR dwUser,
+                                               PFNODEINFOCALLBACK pfCallback, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuBeginResolveAddress3(RTS_UI8 byAddrComponentLength, RTS_UI8 *pbyAddress, RTS_HANDLE hGateway,
+                                        RTS_UI32 dwTimeout, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK3 pfCallback,
+                                        ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuBeginResolveAddress(RTS_UI8 byAddrComponentLength, RTS_UI8 *pbyAddress, RTS_HANDLE hGateway,
+                                       RTS_UINTPTR dwUser, PFNODEINFOCALLBACK2 pfCallback, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuBeginResolveBlockDriverAddress3(RTS_UI8 byBlkDrvType, RTS_UI8 byBlkDrvFlags,
+                                                   RTS_UI8 byAddrBitLength, RTS_UI8 *pbyAddress, RTS_HANDLE hGateway,
+                                                   RTS_UI32 dwTimeout, RTS_UINTPTR dwUser,
+                                                   PFNODEINFOCALLBACK3 pfCallback, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuBeginResolveBlockDriverAddress(RTS_UI8 byBlkDrvType, RTS_UI8 byBlkDrvFlags,
+                                                  RTS_UI8 byAddrBitLength, RTS_UI8 *pbyAddress, RTS_HANDLE hGateway,
+                                                  RTS_UINTPTR dwUser, PFNODEINFOCALLBACK2 pfCallback,
+                                                  ASYNCRESULT *pAsyncRes);
+/* The resolve's result; 2 for no pending resolve of that kind (also a second End). */
+RTS_RESULT ZADezezuEndIncrementalResolveAllNodes(ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuEndIncrementalResolveName(ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuEndResolveAddress(ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuEndResolveBlockDriverAddress(ASYNCRESULT *pAsyncRes);
+/* 0: the gateway is told the new remaining time-out, and the record now names the adjust
+   request (keep a copy of the resolve's record to End it). 454 for no incomplete resolve of
+   that kind, 459 for a gateway before 2.0. */
+RTS_RESULT ZADezezuAdjustIncrementalResolveAllNodesTimeout(RTS_UI32 dwRemainingTimeout, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuAdjustIncrementalResolveNameTimeout(RTS_UI32 dwRemainingTimeout, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuAdjustResolveAddressTimeout(RTS_UI32 dwRemainingTimeout, ASYNCRESULT *pAsyncRes);
+RTS_RESULT ZADezezuAdjustResolveBlockDriverAddressTimeout(RTS_UI32 dwRemainingTimeout, ASYNCRESULT *pAsyncRes);
+
 /* 0 with the request's progress; 2 for an id not registered (status 0, items 0 of -1, the
    scaling untouched). Items times 2^scaling are bytes. */
 RTS_RESULT ZADezezuGetRequestStatus(ASYNCRESULT *pAsyncRes, RTS_UI16 *pwStatus, RTS_UI8 *pbyScaling,
@@ -198,7 +274,15 @@ void ZADezezuCommCycleHook(void);
 #define CmpZaDezezu_ITF(X)                                                                                   \
     X(ZADezezuEndCloseChannel) X(ZADezezuBeginCloseChannel) X(ZADezezuEndOpenChannel)                        \
     X(ZADezezuBeginOpenChannel2) X(ZADezezuBeginOpenChannel) X(ZADezezuGetRequestStatus)                     \
-    X(ZADezezuEndSendRequest) X(ZADezezuBeginSendRequest) X(ZADezezuDisconnectFromGateway) X(ZADezezuEndConnectToGateway)              \
+    X(ZADezezuEndSendRequest) X(ZADezezuBeginSendRequest) X(ZADezezuEndResolveAddress)                      \
+    X(ZADezezuAdjustResolveAddressTimeout) X(ZADezezuBeginResolveAddress3) X(ZADezezuBeginResolveAddress)    \
+    X(ZADezezuEndResolveBlockDriverAddress) X(ZADezezuAdjustResolveBlockDriverAddressTimeout)                \
+    X(ZADezezuBeginResolveBlockDriverAddress3) X(ZADezezuBeginResolveBlockDriverAddress)                     \
+    X(ZADezezuEndIncrementalResolveName) X(ZADezezuAdjustIncrementalResolveNameTimeout)                      \
+    X(ZADezezuBeginIncrementalResolveName3) X(ZADezezuBeginIncrementalResolveName)                           \
+    X(ZADezezuEndIncrementalResolveAllNodes) X(ZADezezuAdjustIncrementalResolveAllNodesTimeout)              \
+    X(ZADezezuBeginIncrementalResolveAllNodes3) X(ZADezezuBeginIncrementalResolveAllNodes2)                  \
+    X(ZADezezuBeginIncrementalResolveAllNodes) X(ZADezezuDisconnectFromGateway) X(ZADezezuEndConnectToGateway)              \
     X(ZADezezuBeginConnectToGateway2) X(ZADezezuBeginConnectToGateway) X(ZADezezuEnumCommDrivers2)           \
     X(ZADezezuEnumCommDrivers) X(ZADezezuGetInterfaceVersion) X(ZADezezuConnectionReady)                     \
     X(ZADezezuRegisterCommDrv)
