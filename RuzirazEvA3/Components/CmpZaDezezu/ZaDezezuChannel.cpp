@@ -6,23 +6,6 @@
 
 namespace {
 
-void PutLe16(RTS_UI8 *p, RTS_UI32 v)
-{
-    p[0] = (RTS_UI8)v;
-    p[1] = (RTS_UI8)(v >> 8);
-}
-
-void PutLe32(RTS_UI8 *p, RTS_UI32 v)
-{
-    PutLe16(p, v);
-    PutLe16(p + 2, v >> 16);
-}
-
-RTS_UI32 GetLe32(const RTS_UI8 *p)
-{
-    return (RTS_UI32)p[0] | ((RTS_UI32)p[1] << 8) | ((RTS_UI32)p[2] << 16) | ((RTS_UI32)p[3] << 24);
-}
-
 // The gateway's channel handles are 32 bits wide.
 RTS_UI32 ChannelBits(RTS_HANDLE hChannel)
 {
@@ -52,16 +35,16 @@ cOpenChannelReq::cOpenChannelReq(const PEERADDRESS &addrTo, const CHANNELQOS *pQ
     if (nName < 0 || addrTo.nLength > ROUTER_MAX_ADDR_COMPONENTS || (addrTo.nLength > 0 && addrTo.pAddress == nullptr))
         throw cParameterException();
     RTS_UI8 *p = static_cast<RTS_UI8 *>(Allocate(GW_OPEN_PKG_SIZE));
-    PutLe16(p, (RTS_UI32)addrTo.type);
-    PutLe16(p + 2, (RTS_UI32)addrTo.nAddrOffset);
-    PutLe16(p + 4, addrTo.nLength);
+    GwPutLe16(p, (RTS_UI32)addrTo.type);
+    GwPutLe16(p + 2, (RTS_UI32)addrTo.nAddrOffset);
+    GwPutLe16(p + 4, addrTo.nLength);
     for (RTS_UI32 i = 0; i < addrTo.nLength; ++i) {
         p[6 + 2 * i] = addrTo.pAddress[i].b[0];
         p[7 + 2 * i] = addrTo.pAddress[i].b[1];
     }
-    PutLe32(p + 36, pQos->dwCommBuffer);
+    GwPutLe32(p + 36, pQos->dwCommBuffer);
     for (int i = 0; i < nName; ++i)
-        PutLe16(p + 40 + 2 * i, pQos->wszName[i]);
+        GwPutLe16(p + 40 + 2 * i, pQos->wszName[i]);
     m_pReqPkg = p;
     // Replies on this gateway may now carry up to this buffer.
     pGateway->NoteCommBuffer(pQos->dwCommBuffer);
@@ -106,7 +89,7 @@ void cOpenChannelReq::HandleReply(const cReplyMessage *pReply)
     else if (h.dwContentSize != GW_OPEN_REPLY_SIZE)
         Complete(ERR_ZADEZEZU_REPLY_SIZE);
     else
-        SetResult(ERR_OK, GetLe32(pReply->m_pBuffer + 4), GetLe32(pReply->m_pBuffer), pReply->m_pBuffer[8] != 0);
+        SetResult(ERR_OK, GwLe32(pReply->m_pBuffer + 4), GwLe32(pReply->m_pBuffer), pReply->m_pBuffer[8] != 0);
 }
 
 // ---- close ----
@@ -120,7 +103,7 @@ cReqMessage *cCloseChannelReq::CreateReqMessage()
 {
     cReqMessage *pMsg = new cReqMessage(GetRequestId(), 3, 2);
     try {
-        PutLe32(pMsg->AllocContent(4), ChannelBits(m_hChannel));
+        GwPutLe32(pMsg->AllocContent(4), ChannelBits(m_hChannel));
     } catch (...) {
         delete pMsg;
         throw;
@@ -145,8 +128,8 @@ cReqMessage *cSendReq::CreateReqMessage()
     cReqMessage *pMsg = new cReqMessage(GetRequestId(), 3, 3);
     try {
         RTS_UI8 *p = pMsg->AllocContent(m_pduSend.ulCount + 8);
-        PutLe32(p, ChannelBits(m_hChannel));
-        PutLe32(p + 4, m_pduSend.ulCount);
+        GwPutLe32(p, ChannelBits(m_hChannel));
+        GwPutLe32(p + 4, m_pduSend.ulCount);
         if (m_pduSend.ulCount > 0)
             std::memcpy(p + 8, m_pduSend.pData, m_pduSend.ulCount);
     } catch (...) {

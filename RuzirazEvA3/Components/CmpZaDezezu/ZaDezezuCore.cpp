@@ -3,7 +3,6 @@
 #include "ZaDezezuInternal.h"
 
 #include "CmpSettings.h"
-#include "SysEvent.h"
 #include "SysSem.h"
 
 #include <cstdarg>
@@ -425,35 +424,29 @@ RTS_RESULT BeginConnectAsync(RTS_HANDLE hDriver, RTS_I32 nNumParams, PARAMETER *
 
 } // namespace
 
+namespace {
+
+RTS_RESULT CopyGatewayHandle(cRequest *pReq, void *pUser)
+{
+    *static_cast<RTS_HANDLE *>(pUser) = pReq->GetGatewayHandle();
+    return ERR_OK;
+}
+
+} // namespace
+
 extern "C" RTS_RESULT ZADezezuEndConnectToGateway(ASYNCRESULT *pAsyncRes, RTS_HANDLE *phGateway)
 {
     if (pAsyncRes == nullptr || phGateway == nullptr)
         return ERR_PARAMETER;
     return ApiGuard(__FILE__, __LINE__, [&] {
-        RTS_HANDLE hEvent = RTS_INVALID_HANDLE;
-        bool complete = false;
-        {
+        RTS_HANDLE hGateway = nullptr;
+        RTS_RESULT nResult =
+            EndRequest(pAsyncRes, cRequest::T_CONNECT, CopyGatewayHandle, phGateway, nullptr, &hGateway);
+        // A connect that failed leaves no gateway behind.
+        if (nResult != ERR_OK && hGateway != nullptr) {
             cLock lock;
-            cRequest *pReq = s_RequestList.GetRequest(pAsyncRes->ulRequestId);
-            if (pReq == nullptr || pReq->GetType() != cRequest::T_CONNECT)
-                return (RTS_RESULT)ERR_PARAMETER;
-            complete = pReq->IsComplete();
-            hEvent = pReq->GetAsyncResult()->hEvent;
-        }
-        if (!complete && SysEventWait(hEvent, -1) != ERR_OK)
-            return (RTS_RESULT)ERR_FAILED;
-        cLock lock;
-        cRequest *pReq = s_RequestList.GetRequest(pAsyncRes->ulRequestId);
-        if (pReq == nullptr || pReq->GetType() != cRequest::T_CONNECT)
-            return (RTS_RESULT)ERR_FAILED;
-        s_RequestList.RemoveRequest(pReq);
-        RTS_RESULT nResult = pReq->GetResult();
-        RTS_HANDLE hGateway = pReq->GetGatewayHandle();
-        delete pReq;
-        if (nResult == ERR_OK)
-            *phGateway = hGateway;
-        else
             s_GatewayList.DeleteGateway(hGateway, nResult);
+        }
         return nResult;
     });
 }

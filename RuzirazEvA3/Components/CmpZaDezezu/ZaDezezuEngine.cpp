@@ -422,7 +422,7 @@ restart:
             return pGw->GetHandle();
         if (r == ERR_PENDING) {
             RTS_UI32 now = NowMs();
-            if (pGw->GetVersion() > 0x1FFFFu && now - pGw->m_dwLastReceiveTimestamp > pGw->m_dwGwInactivityTimeout) {
+            if (pGw->GetVersion() > GW_OLDER_VERSION_MAX && now - pGw->m_dwLastReceiveTimestamp > pGw->m_dwGwInactivityTimeout) {
                 LogError(LOG_ERROR, "ZADezezu: Gateway timed out: CurrentTime:%d, Lastime:%d, Timeout:%d", (int)now,
                          (int)pGw->m_dwLastReceiveTimestamp, (int)pGw->m_dwGwInactivityTimeout);
                 s_GatewayList.DeleteGateway(pGw->GetHandle(), ERR_ZADEZEZU_GATEWAY_INACTIVE);
@@ -483,16 +483,6 @@ extern "C" RTS_RESULT ZADezezuConnectionReady(RTS_HANDLE hDriverHandle, RTS_HAND
 
 namespace {
 
-RTS_UI32 Le32(const RTS_UI8 *p)
-{
-    return (RTS_UI32)p[0] | ((RTS_UI32)p[1] << 8) | ((RTS_UI32)p[2] << 16) | ((RTS_UI32)p[3] << 24);
-}
-
-RTS_UI16 Le16(const RTS_UI8 *p)
-{
-    return (RTS_UI16)(p[0] | (p[1] << 8));
-}
-
 class cReplyHolder
 {
 public:
@@ -529,8 +519,8 @@ void DispatchReply(cGateway *pGw, cReplyMessage *pReply, cRequest *pReq, RESOLVE
             s_GatewayList.DeleteGateway(hGateway, ERR_ZADEZEZU_REPLY_SIZE);
             return;
         }
-        RTS_UI16 wMajor = Le16(pReply->m_pBuffer);
-        RTS_UI16 wMinor = Le16(pReply->m_pBuffer + 2);
+        RTS_UI16 wMajor = GwLe16(pReply->m_pBuffer);
+        RTS_UI16 wMinor = GwLe16(pReply->m_pBuffer + 2);
         bool known = (wMajor == 0 && wMinor == 5) || (wMajor == 1 && wMinor == 0) || (wMajor == 2 && wMinor == 0);
         if (!known) {
             s_GatewayList.DeleteGateway(hGateway, ERR_ZADEZEZU_VERSION);
@@ -653,7 +643,7 @@ void MessageReceived(RTS_HANDLE hGateway)
         if (h.wReplyType == GW_REPLY_PROGRESS) {
             if (h.dwContentSize >= 12) {
                 const RTS_UI8 *p = reply.get()->m_pBuffer;
-                pReq->UpdateStatus(Le16(p + 8), p[10], (RTS_I32)Le32(p), (RTS_I32)Le32(p + 4));
+                pReq->UpdateStatus(GwLe16(p + 8), p[10], (RTS_I32)GwLe32(p), (RTS_I32)GwLe32(p + 4));
             }
             return;
         }
@@ -737,7 +727,8 @@ RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes, bool bDro
 }
 
 RTS_RESULT EndRequest(ASYNCRESULT *pAsyncRes, cRequest::REQUESTTYPE type,
-                      RTS_RESULT (*pfOutputs)(cRequest *pReq, void *pUser), void *pUser, bool *pbPastWait)
+                      RTS_RESULT (*pfOutputs)(cRequest *pReq, void *pUser), void *pUser, bool *pbPastWait,
+                      RTS_HANDLE *phGateway)
 {
     if (pbPastWait != nullptr)
         *pbPastWait = false;
@@ -768,6 +759,8 @@ RTS_RESULT EndRequest(ASYNCRESULT *pAsyncRes, cRequest::REQUESTTYPE type,
         if (nOutputs != ERR_OK)
             return nOutputs;
     }
+    if (phGateway != nullptr)
+        *phGateway = pReq->GetGatewayHandle();
     s_RequestList.RemoveRequest(pReq);
     delete pReq;
     return nResult;

@@ -18,6 +18,8 @@ constexpr RTS_UI32 GW_HEADER_SIZE = 16;
 constexpr RTS_UI32 GW_FIRST_HANDLE = 0x423941E2u;
 constexpr RTS_UI32 GW_FIRST_REQUEST_ID = 0x0837217Du;
 constexpr RTS_UI32 GW_KEEPALIVE_MS = 3000;
+// Versions (major x 65536 + minor) at or below are gateways older than 2.0.
+constexpr RTS_UI32 GW_OLDER_VERSION_MAX = 0x1FFFFu;
 // Reply contents up to this size are always taken; larger ones only up to the largest
 // communication buffer requested on the gateway.
 constexpr RTS_UI32 GW_MIN_CONTENT_LIMIT = 0x100000u;
@@ -66,6 +68,26 @@ struct GWREPLYHEADER
 };
 static_assert(sizeof(GWREQUESTHEADER) == GW_HEADER_SIZE && sizeof(GWREPLYHEADER) == GW_HEADER_SIZE,
               "headers travel as their 16-byte image");
+
+// Little-endian fields read and written byte-wise: packages and records are not aligned.
+inline RTS_UI16 GwLe16(const RTS_UI8 *p)
+{
+    return (RTS_UI16)(p[0] | (p[1] << 8));
+}
+inline RTS_UI32 GwLe32(const RTS_UI8 *p)
+{
+    return (RTS_UI32)p[0] | ((RTS_UI32)p[1] << 8) | ((RTS_UI32)p[2] << 16) | ((RTS_UI32)p[3] << 24);
+}
+inline void GwPutLe16(RTS_UI8 *p, RTS_UI32 v)
+{
+    p[0] = (RTS_UI8)v;
+    p[1] = (RTS_UI8)(v >> 8);
+}
+inline void GwPutLe32(RTS_UI8 *p, RTS_UI32 v)
+{
+    GwPutLe16(p, v);
+    GwPutLe16(p + 2, v >> 16);
+}
 
 // ---- exceptions: thrown and caught inside the component only ----
 class cException
@@ -534,9 +556,11 @@ RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes, bool bDro
 // The End half: 2 for no request of that type, 1 for a failed wait or a vanished request,
 // otherwise the request's result. On 0, pfOutputs(request, user) copies the outputs; a
 // non-zero answer of it is the result and keeps the request for another End. *pbPastWait
-// (when given) tells whether the call got past its wait.
+// (when given) tells whether the call got past its wait; *phGateway (when given) is the gateway
+// of the request it released.
 RTS_RESULT EndRequest(ASYNCRESULT *pAsyncRes, cRequest::REQUESTTYPE type,
-                      RTS_RESULT (*pfOutputs)(cRequest *pReq, void *pUser), void *pUser, bool *pbPastWait = nullptr);
+                      RTS_RESULT (*pfOutputs)(cRequest *pReq, void *pUser), void *pUser, bool *pbPastWait = nullptr,
+                      RTS_HANDLE *phGateway = nullptr);
 
 // Logs under the component with error id 1.
 void LogError(RTS_I32 iClass, const char *pszFormat, ...)

@@ -10,17 +10,16 @@
 namespace {
 
 constexpr RTS_UI32 F1 = 84, F2 = 96, F3 = 116;  // fixed parts of the three records
-constexpr RTS_UI32 GW_VERSION_1_MAX = 0xFFFFu;
-constexpr RTS_UI32 GW_VERSION_2 = 0x1FFFFu;
+constexpr RTS_UI32 GW_VERSION_05_MAX = 0xFFFFu;  // network scans of these get the first record
 
 RTS_UI32 Le32(const RTS_UI8 *p)
 {
-    return (RTS_UI32)p[0] | ((RTS_UI32)p[1] << 8) | ((RTS_UI32)p[2] << 16) | ((RTS_UI32)p[3] << 24);
+    return GwLe32(p);
 }
 
 RTS_UI16 Le16(const RTS_UI8 *p)
 {
-    return (RTS_UI16)(p[0] | (p[1] << 8));
+    return GwLe16(p);
 }
 
 // A UTF-16 string of exactly `length` units at p, with its 0 right behind.
@@ -123,15 +122,17 @@ RTS_BOOL CheckAndSwapNodeInfo3(RTS_UI8 *pRecord, const RTS_UI8 *pEnd)
 
 namespace {
 
-enum class Format { Info1, Info2, Info3 };
-
-struct Callbacks
+// One checked record as every callback generation sees it; strings a record lacks are empty.
+struct NodeView
 {
-    RTS_UI32 version;
-    RTS_UINTPTR user;
-    PFNODEINFOCALLBACK pf;
-    PFNODEINFOCALLBACK2 pf2;
-    PFNODEINFOCALLBACK3 pf3;
+    NODEADDRESS_OLD node, parent;
+    RTS_I32 channels;
+    RTS_UI32 type, id, version;
+    RTS_WCHAR *name, *second, *vendor;  // second: the target name, or the device name
+    char *serial;
+    RTS_UI8 *oem;
+    RTS_UI32 oemLength;
+    ZADEZEZUNODEINFO info;
 };
 
 NODEADDRESS_OLD Address(RTS_UI8 *pRecord, int offset)
@@ -148,6 +149,49 @@ RTS_WCHAR *Wide(RTS_UI8 *p)
     return reinterpret_cast<RTS_WCHAR *>(p);
 }
 
+RTS_UI8 *After(RTS_UI8 *pName, RTS_UI32 length)
+{
+    return pName + 2 * ((RTS_UI64)length + 1);
+}
+
+// The fields all three records share, with the empty strings in place.
+void CommonView(NodeView &v, RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_WCHAR *pEmpty, char *pNoSerial)
+{
+    std::memset(&v, 0, sizeof v);
+    v.node = Address(pRecord, 8);
+    v.parent = Address(pRecord, 40);
+    v.channels = (RTS_I32)Le32(pRecord + 4);
+    v.vendor = pEmpty;
+    v.serial = pNoSerial;
+    v.info.dwRtsMaxChannels = (RTS_UI32)v.channels;
+    v.info.byIntelByteOrder = 255;
+    v.info.dwZaDezezuGwVersion = dwGwVersion;
+}
+
+// The newer records: type, id and version, then node, device and vendor name.
+void NewerView(NodeView &v, RTS_UI8 *pRecord, RTS_UI32 fixed)
+{
+    v.type = Le32(pRecord + 72);
+    v.id = Le32(pRecord + 76);
+    v.version = Le32(pRecord + 80);
+    v.name = Wide(pRecord + fixed);
+    v.second = Wide(After(pRecord + fixed, Le32(pRecord + 84)));
+    v.vendor = Wide(After(reinterpret_cast<RTS_UI8 *>(v.second), Le32(pRecord + 88)));
+}
+
+void Deliver(NodeView &v, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf, PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3)
+{
+    v.info.dwTargetType = v.type;
+    v.info.dwTargetId = v.id;
+    v.info.dwTargetVersion = v.version;
+    if (pf3 != nullptr)
+        pf3(dwUser, v.node, v.parent, &v.info, v.name, v.second, v.vendor, v.serial, v.oem, v.oemLength);
+    else if (pf2 != nullptr)
+        pf2(dwUser, v.node, v.parent, v.channels, v.type, v.id, v.version, v.name, v.second, v.vendor);
+    else if (pf != nullptr)
+        pf(dwUser, v.node, v.parent, v.channels, v.id, v.name, v.second);
+}
+
 } // namespace
 
 void CallResolveCallback(RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
@@ -155,89 +199,57 @@ void CallResolveCallback(RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_UINTPTR dwU
 {
     RTS_WCHAR empty[1] = {0};
     char noSerial[1] = {0};
-    RTS_UI8 *pNode = pRecord + F1;
-    RTS_UI8 *pTarget = pNode + 2 * ((RTS_UI64)Le32(pRecord + 76) + 1);
-    RTS_I32 channels = (RTS_I32)Le32(pRecord + 4);
-    RTS_UI32 id = Le32(pRecord + 72);
-    if (pf3 != nullptr) {
-        ZADEZEZUNODEINFO info;
-        std::memset(&info, 0, sizeof info);
-        info.dwRtsMaxChannels = (RTS_UI32)channels;
-        info.dwTargetId = id;
-        info.byIntelByteOrder = 255;
-        info.dwZaDezezuGwVersion = dwGwVersion;
-        pf3(dwUser, Address(pRecord, 8), Address(pRecord, 40), &info, Wide(pNode), Wide(pTarget), empty, noSerial,
-            nullptr, 0);
-    } else if (pf2 != nullptr) {
-        pf2(dwUser, Address(pRecord, 8), Address(pRecord, 40), channels, 0, id, 0, Wide(pNode), Wide(pTarget), empty);
-    } else if (pf != nullptr) {
-        pf(dwUser, Address(pRecord, 8), Address(pRecord, 40), channels, id, Wide(pNode), Wide(pTarget));
-    }
+    NodeView v;
+    CommonView(v, pRecord, dwGwVersion, empty, noSerial);
+    v.id = Le32(pRecord + 72);
+    v.name = Wide(pRecord + F1);
+    v.second = Wide(After(pRecord + F1, Le32(pRecord + 76)));
+    Deliver(v, dwUser, pf, pf2, pf3);
 }
 
 void CallResolveCallback2(RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
                           PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3)
 {
+    RTS_WCHAR empty[1] = {0};
     char noSerial[1] = {0};
-    RTS_UI8 *pNode = pRecord + F2;
-    RTS_UI8 *pDevice = pNode + 2 * ((RTS_UI64)Le32(pRecord + 84) + 1);
-    RTS_UI8 *pVendor = pDevice + 2 * ((RTS_UI64)Le32(pRecord + 88) + 1);
-    RTS_I32 channels = (RTS_I32)Le32(pRecord + 4);
-    RTS_UI32 type = Le32(pRecord + 72), id = Le32(pRecord + 76), version = Le32(pRecord + 80);
-    if (pf3 != nullptr) {
-        ZADEZEZUNODEINFO info;
-        std::memset(&info, 0, sizeof info);
-        info.dwRtsMaxChannels = (RTS_UI32)channels;
-        info.dwTargetType = type;
-        info.dwTargetId = id;
-        info.dwTargetVersion = version;
-        info.byIntelByteOrder = 255;
-        info.dwZaDezezuGwVersion = dwGwVersion;
-        pf3(dwUser, Address(pRecord, 8), Address(pRecord, 40), &info, Wide(pNode), Wide(pDevice), Wide(pVendor),
-            noSerial, nullptr, 0);
-    } else if (pf2 != nullptr) {
-        pf2(dwUser, Address(pRecord, 8), Address(pRecord, 40), channels, type, id, version, Wide(pNode),
-            Wide(pDevice), Wide(pVendor));
-    } else if (pf != nullptr) {
-        pf(dwUser, Address(pRecord, 8), Address(pRecord, 40), channels, id, Wide(pNode), Wide(pDevice));
-    }
+    NodeView v;
+    CommonView(v, pRecord, dwGwVersion, empty, noSerial);
+    NewerView(v, pRecord, F2);
+    Deliver(v, dwUser, pf, pf2, pf3);
 }
 
 void CallResolveCallback3(RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
                           PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3)
 {
-    RTS_UI8 *pNode = pRecord + F3;
-    RTS_UI8 *pDevice = pNode + 2 * ((RTS_UI64)Le32(pRecord + 84) + 1);
-    RTS_UI8 *pVendor = pDevice + 2 * ((RTS_UI64)Le32(pRecord + 88) + 1);
-    RTS_UI8 *pSerial = pVendor + 2 * ((RTS_UI64)Le32(pRecord + 92) + 1);
-    RTS_UI32 oemLength = Le32(pRecord + 100);
-    RTS_UI8 *pOem = oemLength != 0 ? pSerial + Le32(pRecord + 96) + 1 : nullptr;
-    RTS_I32 channels = (RTS_I32)Le32(pRecord + 4);
-    RTS_UI32 type = Le32(pRecord + 72), id = Le32(pRecord + 76), version = Le32(pRecord + 80);
-    if (pf3 != nullptr) {
-        ZADEZEZUNODEINFO info;
-        std::memset(&info, 0, sizeof info);
-        info.dwRtsMaxChannels = (RTS_UI32)channels;
-        info.dwTargetType = type;
-        info.dwTargetId = id;
-        info.dwTargetVersion = version;
-        info.dwFlags = Le32(pRecord + 104);
-        info.byIntelByteOrder = pRecord[108] != 0 ? 1 : 0;
-        info.wRtsBlkDrvType = Le16(pRecord + 110);
-        info.wGwBlkDrvType = Le16(pRecord + 112);
-        info.wGwRtsNsVersion = Le16(pRecord + 114);
-        info.dwZaDezezuGwVersion = dwGwVersion;
-        pf3(dwUser, Address(pRecord, 8), Address(pRecord, 40), &info, Wide(pNode), Wide(pDevice), Wide(pVendor),
-            reinterpret_cast<char *>(pSerial), pOem, oemLength);
-    } else if (pf2 != nullptr) {
-        pf2(dwUser, Address(pRecord, 8), Address(pRecord, 40), channels, type, id, version, Wide(pNode),
-            Wide(pDevice), Wide(pVendor));
-    } else if (pf != nullptr) {
-        pf(dwUser, Address(pRecord, 8), Address(pRecord, 40), channels, id, Wide(pNode), Wide(pDevice));
-    }
+    RTS_WCHAR empty[1] = {0};
+    char noSerial[1] = {0};
+    NodeView v;
+    CommonView(v, pRecord, dwGwVersion, empty, noSerial);
+    NewerView(v, pRecord, F3);
+    RTS_UI8 *pSerial = After(reinterpret_cast<RTS_UI8 *>(v.vendor), Le32(pRecord + 92));
+    v.serial = reinterpret_cast<char *>(pSerial);
+    v.oemLength = Le32(pRecord + 100);
+    v.oem = v.oemLength != 0 ? pSerial + Le32(pRecord + 96) + 1 : nullptr;
+    v.info.dwFlags = Le32(pRecord + 104);
+    v.info.byIntelByteOrder = pRecord[108] != 0 ? 1 : 0;
+    v.info.wRtsBlkDrvType = Le16(pRecord + 110);
+    v.info.wGwBlkDrvType = Le16(pRecord + 112);
+    v.info.wGwRtsNsVersion = Le16(pRecord + 114);
+    Deliver(v, dwUser, pf, pf2, pf3);
 }
 
 namespace {
+
+enum class Format { Info1, Info2, Info3 };
+
+struct Callbacks
+{
+    RTS_UI32 version;
+    RTS_UINTPTR user;
+    PFNODEINFOCALLBACK pf;
+    PFNODEINFOCALLBACK2 pf2;
+    PFNODEINFOCALLBACK3 pf3;
+};
 
 void Walk(cReplyMessage *pReply, Format format, const Callbacks &cb)
 {
@@ -280,8 +292,8 @@ void Walk(cReplyMessage *pReply, Format format, const Callbacks &cb)
 void CallResolveAllCallbacks(cReplyMessage *pReply, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
                              PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3)
 {
-    Format format = dwGwVersion <= GW_VERSION_1_MAX ? Format::Info1
-                    : dwGwVersion > GW_VERSION_2    ? Format::Info3
+    Format format = dwGwVersion <= GW_VERSION_05_MAX ? Format::Info1
+                    : dwGwVersion > GW_OLDER_VERSION_MAX    ? Format::Info3
                                                     : Format::Info2;
     Walk(pReply, format, Callbacks{dwGwVersion, dwUser, pf, pf2, pf3});
 }
@@ -290,7 +302,7 @@ void CallResolveNameCallbacks(cReplyMessage *pReply, RTS_UI32 dwGwVersion, RTS_U
                               PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3)
 {
     // Older gateways answer name resolves with the records of version 0.5.
-    if (dwGwVersion > GW_VERSION_2)
+    if (dwGwVersion > GW_OLDER_VERSION_MAX)
         Walk(pReply, Format::Info3, Callbacks{dwGwVersion, dwUser, pf, pf2, pf3});
     else
         Walk(pReply, Format::Info1, Callbacks{5, dwUser, pf, pf2, pf3});
@@ -299,6 +311,6 @@ void CallResolveNameCallbacks(cReplyMessage *pReply, RTS_UI32 dwGwVersion, RTS_U
 void CallResolveAddrAndBlkAddrCallbacks(cReplyMessage *pReply, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser,
                                         PFNODEINFOCALLBACK pf, PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3)
 {
-    Walk(pReply, dwGwVersion > GW_VERSION_2 ? Format::Info3 : Format::Info2,
+    Walk(pReply, dwGwVersion > GW_OLDER_VERSION_MAX ? Format::Info3 : Format::Info2,
          Callbacks{dwGwVersion, dwUser, pf, pf2, pf3});
 }

@@ -5,18 +5,6 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr RTS_UI32 GW_VERSION_2 = 0x1FFFFu;  // versions above are 2.0 gateways
-
-void PutLe32(RTS_UI8 *p, RTS_UI32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = (RTS_UI8)(v >> (8 * i));
-}
-
-} // namespace
-
 bool IsResolveType(cRequest::REQUESTTYPE type)
 {
     return type == cRequest::T_NSRESOLVEALL || type == cRequest::T_NSRESOLVENAME ||
@@ -54,8 +42,8 @@ cNSResolveAllReq::cNSResolveAllReq(RTS_UI32 dwTimeout, const ResolveCallbacks &c
                                    RTS_HANDLE hGateway, const ASYNCRESULT &asyncResult)
     : cNSResolveReqBase(T_NSRESOLVEALL, 1, cb.dwUser, cb.pf, cb.pf2, cb.pf3, hGateway, asyncResult)
 {
-    if (dwGwVersion > GW_VERSION_2) {
-        PutLe32(m_Pkg + 4, dwTimeout);
+    if (dwGwVersion > GW_OLDER_VERSION_MAX) {
+        GwPutLe32(m_Pkg + 4, dwTimeout);
         m_ulSize = 8;
     } else {
         m_ulSize = 1;
@@ -71,9 +59,9 @@ cNSResolveNameReq::cNSResolveNameReq(const RTS_WCHAR *pwszNodeName, RTS_UI32 dwT
     if (n > ZADEZEZU_MAX_RESOLVE_NAME)
         throw cParameterException();
     RTS_UI8 *pName = m_Pkg + 2;
-    if (dwGwVersion > GW_VERSION_2) {
+    if (dwGwVersion > GW_OLDER_VERSION_MAX) {
         m_Pkg[1] = (RTS_UI8)bFinishWithFirstNode;
-        PutLe32(m_Pkg + 4, dwTimeout);
+        GwPutLe32(m_Pkg + 4, dwTimeout);
         pName = m_Pkg + 8;
     }
     for (RTS_SIZE i = 0; i < n; ++i) {
@@ -90,11 +78,11 @@ cNSResolveAddrReq::cNSResolveAddrReq(RTS_UI8 byComponents, const RTS_UI8 *pbyAdd
 {
     if (byComponents > ROUTER_MAX_ADDR_COMPONENTS)
         throw cParameterException();
-    PutLe32(m_Pkg, byComponents);
+    GwPutLe32(m_Pkg, byComponents);
     if (pbyAddress != nullptr)
         std::memcpy(m_Pkg + 4, pbyAddress, 2u * byComponents);
-    if (dwGwVersion > GW_VERSION_2) {
-        PutLe32(m_Pkg + 36, dwTimeout);
+    if (dwGwVersion > GW_OLDER_VERSION_MAX) {
+        GwPutLe32(m_Pkg + 36, dwTimeout);
         m_ulSize = 40;
     } else {
         m_ulSize = 34;
@@ -114,8 +102,8 @@ cNSResolveBlkDrvAddrReq::cNSResolveBlkDrvAddrReq(RTS_UI8 byType, RTS_UI8 byFlags
     m_Pkg[3] = byBits;
     if (pbyAddress != nullptr)
         std::memcpy(m_Pkg + 4, pbyAddress, (byBits + 7u) / 8u);
-    if (dwGwVersion > GW_VERSION_2) {
-        PutLe32(m_Pkg + 12, dwTimeout);
+    if (dwGwVersion > GW_OLDER_VERSION_MAX) {
+        GwPutLe32(m_Pkg + 12, dwTimeout);
         m_ulSize = 16;
     } else {
         m_ulSize = 12;
@@ -126,8 +114,8 @@ cNSAdjustResolveTimeoutReq::cNSAdjustResolveTimeoutReq(RTS_UI32 dwRemainingTimeo
                                                        RTS_HANDLE hGateway, const ASYNCRESULT &asyncResult)
     : cRequest(T_NSADJUSTRESOLVETIMEOUT, hGateway, asyncResult)
 {
-    PutLe32(m_AdjustResolveTimeoutPkg, dwResolveRequestId);
-    PutLe32(m_AdjustResolveTimeoutPkg + 4, dwRemainingTimeout);
+    GwPutLe32(m_AdjustResolveTimeoutPkg, dwResolveRequestId);
+    GwPutLe32(m_AdjustResolveTimeoutPkg + 4, dwRemainingTimeout);
 }
 
 cReqMessage *cNSAdjustResolveTimeoutReq::CreateReqMessage()
@@ -202,7 +190,7 @@ RTS_RESULT BeginResolve(RTS_HANDLE hGateway, RTS_UI32 dwTimeout, RTS_BOOL bFinis
         if (pGw == nullptr)
             return (RTS_RESULT)ERR_ZADEZEZU_UNKNOWN_GATEWAY;
         RTS_UI32 dwVersion = pGw->GetVersion();
-        if (dwVersion <= GW_VERSION_2 && (dwTimeout != 0 || bFinish))
+        if (dwVersion <= GW_OLDER_VERSION_MAX && (dwTimeout != 0 || bFinish))
             return (RTS_RESULT)ERR_ZADEZEZU_OLD_GW_OPTION;
         return BeginRequestChecked(build(dwVersion), pAsyncRes, true);
     });
@@ -220,7 +208,7 @@ RTS_RESULT AdjustResolveTimeoutInternal(cRequest::REQUESTTYPE type, RTS_UI32 dwR
         cGateway *pGw = s_GatewayList.GetGateway(pResolve->GetGatewayHandle());
         if (pGw == nullptr)
             return (RTS_RESULT)ERR_ZADEZEZU_UNKNOWN_GATEWAY;
-        if (pGw->GetVersion() <= GW_VERSION_2)
+        if (pGw->GetVersion() <= GW_OLDER_VERSION_MAX)
             return (RTS_RESULT)ERR_ZADEZEZU_OLD_GW_ADJUST;
         ASYNCRESULT none;
         std::memset(&none, 0, sizeof none);
