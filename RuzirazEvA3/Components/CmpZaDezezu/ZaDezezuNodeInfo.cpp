@@ -133,6 +133,8 @@ struct NodeView
     RTS_UI8 *oem;
     RTS_UI32 oemLength;
     ZADEZEZUNODEINFO info;
+    RTS_WCHAR empty[1];   // where a record lacks a string
+    char noSerial[1];
 };
 
 NODEADDRESS_OLD Address(RTS_UI8 *pRecord, int offset)
@@ -155,14 +157,14 @@ RTS_UI8 *After(RTS_UI8 *pName, RTS_UI32 length)
 }
 
 // The fields all three records share, with the empty strings in place.
-void CommonView(NodeView &v, RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_WCHAR *pEmpty, char *pNoSerial)
+void CommonView(NodeView &v, RTS_UI8 *pRecord, RTS_UI32 dwGwVersion)
 {
     std::memset(&v, 0, sizeof v);
     v.node = Address(pRecord, 8);
     v.parent = Address(pRecord, 40);
     v.channels = (RTS_I32)Le32(pRecord + 4);
-    v.vendor = pEmpty;
-    v.serial = pNoSerial;
+    v.vendor = v.empty;
+    v.serial = v.noSerial;
     v.info.dwRtsMaxChannels = (RTS_UI32)v.channels;
     v.info.byIntelByteOrder = 255;
     v.info.dwZaDezezuGwVersion = dwGwVersion;
@@ -197,10 +199,8 @@ void Deliver(NodeView &v, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf, PFNODEINFOC
 void CallResolveCallback(RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
                          PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3)
 {
-    RTS_WCHAR empty[1] = {0};
-    char noSerial[1] = {0};
     NodeView v;
-    CommonView(v, pRecord, dwGwVersion, empty, noSerial);
+    CommonView(v, pRecord, dwGwVersion);
     v.id = Le32(pRecord + 72);
     v.name = Wide(pRecord + F1);
     v.second = Wide(After(pRecord + F1, Le32(pRecord + 76)));
@@ -210,10 +210,8 @@ void CallResolveCallback(RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_UINTPTR dwU
 void CallResolveCallback2(RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
                           PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3)
 {
-    RTS_WCHAR empty[1] = {0};
-    char noSerial[1] = {0};
     NodeView v;
-    CommonView(v, pRecord, dwGwVersion, empty, noSerial);
+    CommonView(v, pRecord, dwGwVersion);
     NewerView(v, pRecord, F2);
     Deliver(v, dwUser, pf, pf2, pf3);
 }
@@ -221,10 +219,8 @@ void CallResolveCallback2(RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_UINTPTR dw
 void CallResolveCallback3(RTS_UI8 *pRecord, RTS_UI32 dwGwVersion, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK pf,
                           PFNODEINFOCALLBACK2 pf2, PFNODEINFOCALLBACK3 pf3)
 {
-    RTS_WCHAR empty[1] = {0};
-    char noSerial[1] = {0};
     NodeView v;
-    CommonView(v, pRecord, dwGwVersion, empty, noSerial);
+    CommonView(v, pRecord, dwGwVersion);
     NewerView(v, pRecord, F3);
     RTS_UI8 *pSerial = After(reinterpret_cast<RTS_UI8 *>(v.vendor), Le32(pRecord + 92));
     v.serial = reinterpret_cast<char *>(pSerial);
