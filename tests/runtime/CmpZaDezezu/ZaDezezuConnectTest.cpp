@@ -251,6 +251,49 @@ TEST_F(ZaDezezu, SynchronousConnectWritesTheHandleOnlyOnSuccess)
     EXPECT_EQ(gateway(reinterpret_cast<RTS_HANDLE>(RTS_UINTPTR(0x423941E3))), nullptr);
 }
 
+RTS_HANDLE g_endedHandle = nullptr;
+RTS_RESULT g_endedResult = 0xFFFF;
+void endConnectInCallback(ASYNCRESULT *rec)
+{
+    g_endedResult = ZADezezuEndConnectToGateway(rec, &g_endedHandle);
+    static_cast<std::atomic<int> *>(rec->pUser)->fetch_add(1);
+}
+
+TEST_F(ZaDezezu, DriverThreadCompletesAndReportsReadinessWhileTheCycleRuns)
+{
+    ASSERT_EQ(start(), ERR_OK);
+    FakeCommDriver drv;
+    drv.bridge();
+    drv.connectMode(FakeCommDriver::Connect::Later);
+    ASSERT_EQ(drv.registerDriver(), ERR_OK);
+    std::atomic<int> done{0};
+    ASYNCRESULT rec{};
+    rec.pUser = &done;
+    rec.pfCallback = endConnectInCallback;
+    RTS_HANDLE unused = nullptr;
+    ASSERT_EQ(ZADezezuBeginConnectToGateway(drv.handle(), 0, nullptr, &unused, &rec), ERR_PENDING);
+    std::atomic<bool> stop{false};
+    std::thread cycler([&] {
+        while (!stop.load())
+            commCycle();
+    });
+    // The driver's own thread: the connect completes there, then it reports readiness.
+    std::thread driverThread([&] {
+        drv.completeConnect(ERR_OK);
+        while (done.load() == 0) {
+            RTS_HANDLE conn = drv.lastConnection();
+            drv.ready(conn, COMMDRV_ACTION_SEND);
+            drv.ready(conn, COMMDRV_ACTION_RECEIVE);
+        }
+    });
+    driverThread.join();
+    stop.store(true);
+    cycler.join();
+    EXPECT_EQ(g_endedResult, ERR_OK) << "the End called from the completion does not wait";
+    EXPECT_EQ(g_endedHandle, kFirstGateway);
+    EXPECT_EQ(s_RequestList.pFirst, nullptr);
+}
+
 TEST_F(ZaDezezu, ParametersReachTheDriverUnchanged)
 {
     ASSERT_EQ(start(), ERR_OK);
