@@ -11,17 +11,8 @@
 
 namespace {
 
-QByteArray bytesOf(const UaByteString& value)
-{
-    if (value.length() <= 0)
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char*>(value.data()), value.length());
-}
-
-UaByteString toByteString(const QByteArray& bytes)
-{
-    return UaByteString(bytes.size(), reinterpret_cast<const OpcUa_Byte*>(bytes.constData()));
-}
+using QvelBytes::bytesOf;
+using QvelBytes::toByteString;
 
 // Up to the first NUL, as the stack's strings end there.
 UaString toUaString(const QByteArray& utf8)
