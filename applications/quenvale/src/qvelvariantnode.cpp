@@ -1,0 +1,1352 @@
+#include "qvelvariantnode.h"
+
+#include <QAbstractItemModel>
+#include <QVariant>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <uastack/opcua_memory.h>
+
+#include "qvelvariantmodel.h"
+
+namespace {
+
+UaNodeId ns0(int identifier)
+{
+    return UaNodeId(OpcUa_UInt32(identifier), 0);
+}
+
+bool holdsPointer(int type)
+{
+    switch (type) {
+    case OpcUa_Types_Guid:
+    case OpcUa_Types_NodeId:
+    case OpcUa_Types_ExpandedNodeId:
+    case OpcUa_Types_QualifiedName:
+    case OpcUa_Types_LocalizedText:
+    case OpcUa_Types_ExtensionObject:
+    case OpcUa_Types_DataValue:
+    case OpcUa_Types_DiagnosticInfo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Element k of an array or matrix variant, as a scalar of its own (a Variant
+// element as the variant it is). The caller keeps k below the element count.
+UaVariant elementOf(const UaVariant& value, int k)
+{
+    const OpcUa_Variant& raw = *value.toOpcUaVariant();
+    const int type = raw.Datatype;
+    const char* data = static_cast<const char*>(raw.ArrayType == OpcUa_VariantArrayType_Matrix
+                                                    ? raw.Value.Matrix.Value.Array
+                                                    : raw.Value.Array.Value.Array);
+    if (!data)
+        return UaVariant();
+    const char* element = data + size_t(k) * UaVariant::elementSize(type);
+    if (type == OpcUa_Types_Variant)
+        return UaVariant(*reinterpret_cast<const OpcUa_Variant*>(element));
+    // A view of the element that the copy below makes owned.
+    OpcUa_Variant view;
+    std::memset(&view, 0, sizeof(view));
+    view.Datatype = OpcUa_Byte(type);
+    if (holdsPointer(type))
+        view.Value.Guid = reinterpret_cast<OpcUa_Guid*>(const_cast<char*>(element));
+    else
+        std::memcpy(&view.Value, element, UaVariant::elementSize(type));
+    return UaVariant(view);
+}
+
+int elementCountOf(const UaVariant& value)
+{
+    if (value.isArray())
+        return qMax(0, value.arraySize());
+    if (value.isMatrix())
+        return qMax(0, value.matrixElementCount());
+    return 0;
+}
+
+// An array (dimensions null) or matrix of type made from scalar elements of that
+// type; an element of another type leaves its slot at the type's zero value.
+UaVariant collectElements(int type, const QVector<UaVariant>& elements, const UaInt32Array* dimensions)
+{
+    const OpcUa_UInt32 size = UaVariant::elementSize(type);
+    const int count = elements.size();
+    char* data = nullptr;
+    if (count > 0) {
+        data = static_cast<char*>(OpcUa_Memory_Alloc(OpcUa_UInt32(count) * size));
+        if (!data)
+            return UaVariant();
+        std::memset(data, 0, size_t(count) * size);
+    }
+    for (int k = 0; k < count; ++k) {
+        const UaVariant& element = elements[k];
+        char* slot = data + size_t(k) * size;
+        OpcUa_Variant copy;
+        std::memset(&copy, 0, sizeof(copy));
+        if (type == OpcUa_Types_Variant) {
+            element.copyTo(&copy);
+            std::memcpy(slot, &copy, sizeof(copy));
+            continue;
+        }
+        if (element.type() != type || element.arrayType() != 0)
+            continue;
+        // The copy's content moves into the slot; only a pointer's shell is freed.
+        element.copyTo(&copy);
+        if (holdsPointer(type)) {
+            std::memcpy(slot, copy.Value.Guid, size);
+            OpcUa_Memory_Free(copy.Value.Guid);
+        } else {
+            std::memcpy(slot, &copy.Value, size);
+        }
+    }
+    OpcUa_Variant raw;
+    std::memset(&raw, 0, sizeof(raw));
+    raw.Datatype = OpcUa_Byte(type);
+    if (!dimensions) {
+        raw.ArrayType = OpcUa_VariantArrayType_Array;
+        raw.Value.Array.Length = count;
+        raw.Value.Array.Value.Array = data;
+    } else {
+        const int dimensionCount = int(dimensions->length());
+        OpcUa_Int32* lengths = static_cast<OpcUa_Int32*>(
+            OpcUa_Memory_Alloc(OpcUa_UInt32(qMax(1, dimensionCount)) * sizeof(OpcUa_Int32)));
+        if (!lengths) {
+            UaVariant owner;
+            raw.ArrayType = OpcUa_VariantArrayType_Array;
+            raw.Value.Array.Length = count;
+            raw.Value.Array.Value.Array = data;
+            owner.attach(&raw);
+            return UaVariant();
+        }
+        for (int d = 0; d < dimensionCount; ++d)
+            lengths[d] = (*dimensions)[OpcUa_UInt32(d)];
+        raw.ArrayType = OpcUa_VariantArrayType_Matrix;
+        raw.Value.Matrix.NoOfDimensions = dimensionCount;
+        raw.Value.Matrix.Dimensions = lengths;
+        raw.Value.Matrix.Value.Array = data;
+    }
+    return UaVariant(raw, true);
+}
+
+const char* const builtInTypeNames[] = {
+    "Null",      "Boolean",  "SByte",       "Byte",          "Int16",      "UInt16",        "Int32",
+    "UInt32",    "Int64",    "UInt64",      "Float",         "Double",     "String",        "DateTime",
+    "Guid",      "ByteString", "XmlElement", "NodeId",       "ExpandedNodeId", "StatusCode", "QualifiedName",
+    "LocalizedText", "",     "DataValue",   "Variant",       "DiagnosticInfo"};
+
+QString utf8(const UaString& text)
+{
+    return QString::fromUtf8(text.toUtf8());
+}
+
+// The IdType enumeration, for a model that has no type cache to ask.
+UaEnumDefinition identifierTypes()
+{
+    UaEnumDefinition definition;
+    definition.setDataTypeId(ns0(256));
+    const char* const names[] = {"Numeric", "String", "Guid", "Opaque"};
+    for (int i = 0; i < 4; ++i) {
+        UaEnumValue value;
+        value.setValue(i);
+        value.setName(UaString(names[i]));
+        definition.addChild(value);
+    }
+    return definition;
+}
+
+QvelTypeCacheInterface* typeCacheOf(const QAbstractItemModel* model)
+{
+    const QvelVariantModel* variantModel = qobject_cast<const QvelVariantModel*>(model);
+    return variantModel ? variantModel->typeCache() : nullptr;
+}
+
+// Signed numbers of a type's width; text with a sign is read as such.
+bool signedNumber(const QVariant& edit, qint64 minimum, qint64 maximum, qint64* number)
+{
+    bool ok = false;
+    const qint64 value = edit.type() == QVariant::String ? edit.toString().trimmed().toLongLong(&ok)
+                                                         : edit.toLongLong(&ok);
+    if (!ok || value < minimum || value > maximum)
+        return false;
+    *number = value;
+    return true;
+}
+
+bool unsignedNumber(const QVariant& edit, quint64 maximum, quint64* number)
+{
+    bool ok = false;
+    quint64 value = 0;
+    if (edit.type() == QVariant::String) {
+        const QString text = edit.toString().trimmed();
+        // The unsigned conversion would wrap a minus sign.
+        if (text.startsWith(QLatin1Char('-')))
+            return false;
+        value = text.toULongLong(&ok);
+    } else {
+        const qint64 signedValue = edit.toLongLong(&ok);
+        if (edit.type() == QVariant::ULongLong)
+            value = edit.toULongLong(&ok);
+        else if (!ok || signedValue < 0)
+            return false;
+        else
+            value = quint64(signedValue);
+    }
+    if (!ok || value > maximum)
+        return false;
+    *number = value;
+    return true;
+}
+
+bool floatingNumber(const QVariant& edit, double* number)
+{
+    bool ok = false;
+    const double value = edit.type() == QVariant::String ? edit.toString().trimmed().toDouble(&ok)
+                                                         : edit.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    *number = value;
+    return true;
+}
+
+// Whether the subtree can give back what it was built from: a value node that
+// holds nothing, or an array the collection cannot make, cannot.
+bool holdsValue(const QvelVariantNode* node)
+{
+    if (const auto* valueNode = dynamic_cast<const QvelVariantNodeValue*>(node)) {
+        if (valueNode->kind() == KindNone)
+            return false;
+    }
+    int type = -1;
+    if (const auto* array = dynamic_cast<const QvelVariantNodeArray*>(node))
+        type = array->builtInType();
+    else if (const auto* matrix = dynamic_cast<const QvelVariantNodeMatrix*>(node))
+        type = matrix->builtInType();
+    if (type == 0 || type == OpcUa_Types_ExtensionObject || type == OpcUa_Types_DiagnosticInfo)
+        return false;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (!holdsValue(node->child(i)))
+            return false;
+    }
+    return true;
+}
+
+// A default element of an array or matrix, as the last child of parent.
+void addDefaultElement(QvelVariantNode* parent, int type, const QString& name, const UaEnumDefinition& enumDefinition)
+{
+    if (type == OpcUa_Types_Variant) {
+        QvelVariantNodeValue* element = new QvelVariantNodeValue(name, parent);
+        element->setDataTypeChangeable(true);
+        element->setValue(UaVariant(), UaEnumDefinition());
+        return;
+    }
+    // A detached helper builds the same element a scalar child would be.
+    QvelVariantNodeValue builder(QString(), nullptr, nullptr);
+    QvelVariantNode* element = builder.addScalarChild(type, name, UaVariant(), enumDefinition);
+    if (element)
+        parent->appendChild(builder.takeChild(builder.childCount() - 1));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+QvelVariantNode::QvelVariantNode(const QString& name, QvelVariantNode* parent, QAbstractItemModel* model)
+    : m_model(model)
+    , m_name(name)
+{
+    if (parent)
+        parent->appendChild(this);
+}
+
+QvelVariantNode::~QvelVariantNode()
+{
+    qDeleteAll(m_children);
+}
+
+void QvelVariantNode::setName(const QString& name)
+{
+    m_name = name;
+}
+
+void QvelVariantNode::setCheckable(bool checkable)
+{
+    m_checkable = checkable;
+}
+
+void QvelVariantNode::setChecked(bool checked)
+{
+    m_checked = checked;
+    if (auto* variantModel = qobject_cast<QvelVariantModel*>(m_model)) {
+        const QModelIndex cell = variantModel->indexOf(this, 1);
+        if (cell.isValid())
+            emit variantModel->dataChanged(cell, cell);
+    }
+    for (QvelVariantNode* child : m_children)
+        child->setChecked(checked);
+}
+
+void QvelVariantNode::setDataTypeChangeable(bool changeable)
+{
+    m_dataTypeChangeable = changeable;
+}
+
+QvelVariantNode* QvelVariantNode::child(int index) const
+{
+    return index >= 0 && index < m_children.size() ? m_children[index] : nullptr;
+}
+
+int QvelVariantNode::row() const
+{
+    return m_parent ? qMax(0, m_parent->m_children.indexOf(const_cast<QvelVariantNode*>(this))) : 0;
+}
+
+void QvelVariantNode::adopt(QvelVariantNode* node)
+{
+    node->m_parent = this;
+    node->m_model = m_model;
+}
+
+void QvelVariantNode::appendChild(QvelVariantNode* node)
+{
+    adopt(node);
+    m_children.append(node);
+}
+
+void QvelVariantNode::insertChild(int index, QvelVariantNode* node)
+{
+    adopt(node);
+    m_children.insert(qBound(0, index, m_children.size()), node);
+}
+
+void QvelVariantNode::removeChild(int index)
+{
+    if (index < 0 || index >= m_children.size())
+        return;
+    delete m_children.takeAt(index);
+}
+
+QvelVariantNode* QvelVariantNode::takeChild(int index)
+{
+    if (index < 0 || index >= m_children.size())
+        return nullptr;
+    QvelVariantNode* node = m_children.takeAt(index);
+    node->m_parent = nullptr;
+    return node;
+}
+
+void QvelVariantNode::beginInsertRows(int first, int last)
+{
+    if (auto* variantModel = qobject_cast<QvelVariantModel*>(m_model))
+        variantModel->beginInsertChildren(this, first, last);
+}
+
+void QvelVariantNode::endInsertRows()
+{
+    if (auto* variantModel = qobject_cast<QvelVariantModel*>(m_model))
+        variantModel->endInsertChildren(this);
+}
+
+void QvelVariantNode::beginRemoveRows(int first, int last)
+{
+    if (auto* variantModel = qobject_cast<QvelVariantModel*>(m_model))
+        variantModel->beginRemoveChildren(this, first, last);
+}
+
+void QvelVariantNode::endRemoveRows()
+{
+    if (auto* variantModel = qobject_cast<QvelVariantModel*>(m_model))
+        variantModel->endRemoveChildren(this);
+}
+
+void QvelVariantNode::childrenChanged(int first, int last)
+{
+    auto* variantModel = qobject_cast<QvelVariantModel*>(m_model);
+    if (!variantModel || first > last)
+        return;
+    const QModelIndex from = variantModel->indexOf(child(first), 0);
+    const QModelIndex to = variantModel->indexOf(child(last), 0);
+    if (from.isValid() && to.isValid())
+        emit variantModel->dataChanged(from, to);
+}
+
+// ---------------------------------------------------------------------------
+
+QvelVariantNodeScalar::QvelVariantNodeScalar(const QString& name, QvelVariantNode* parent, QAbstractItemModel* model)
+    : QvelVariantNode(name, parent, model)
+{
+}
+
+void QvelVariantNodeScalar::clearValue()
+{
+    m_value.clear();
+}
+
+void QvelVariantNodeScalar::store(const UaVariant& value)
+{
+    m_value = value;
+    if (callback())
+        callback()->dataChanged(this);
+}
+
+void QvelVariantNodeScalar::setBoolean(bool value) { store(UaVariant(OpcUa_Boolean(value))); }
+void QvelVariantNodeScalar::setSByte(OpcUa_SByte value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setByte(OpcUa_Byte value)
+{
+    UaVariant v;
+    v.setByte(value);
+    store(v);
+}
+void QvelVariantNodeScalar::setInt16(OpcUa_Int16 value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setUInt16(OpcUa_UInt16 value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setInt32(OpcUa_Int32 value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setUInt32(OpcUa_UInt32 value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setInt64(OpcUa_Int64 value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setUInt64(OpcUa_UInt64 value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setFloat(OpcUa_Float value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setDouble(OpcUa_Double value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setString(const UaString& value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setDateTime(const UaDateTime& value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setGuid(const UaGuid& value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setByteString(const UaByteString& value)
+{
+    UaByteString copy(value);
+    UaVariant v;
+    v.setByteString(copy, true);
+    store(v);
+}
+void QvelVariantNodeScalar::setXmlElement(const UaByteString& value)
+{
+    UaByteString copy(value);
+    UaVariant v;
+    v.setXmlElement(copy, true);
+    store(v);
+}
+void QvelVariantNodeScalar::setStatusCode(OpcUa_StatusCode value)
+{
+    UaVariant v;
+    v.setStatusCode(value);
+    store(v);
+}
+void QvelVariantNodeScalar::setQualifiedName(const UaQualifiedName& value) { store(UaVariant(value)); }
+void QvelVariantNodeScalar::setLocalizedText(const UaLocalizedText& value) { store(UaVariant(value)); }
+
+#define QVEL_SCALAR_GETTER(Name, Type, TypeId, Default)                                                            \
+    Type QvelVariantNodeScalar::to##Name() const                                                                   \
+    {                                                                                                              \
+        Type result = Default;                                                                                     \
+        if (m_value.type() == TypeId)                                                                              \
+            m_value.to##Name(result);                                                                              \
+        return result;                                                                                             \
+    }
+
+bool QvelVariantNodeScalar::toBoolean() const
+{
+    OpcUa_Boolean result = OpcUa_False;
+    if (m_value.type() == OpcUa_Types_Boolean)
+        m_value.toBool(result);
+    return result != OpcUa_False;
+}
+QVEL_SCALAR_GETTER(SByte, OpcUa_SByte, OpcUa_Types_SByte, 0)
+QVEL_SCALAR_GETTER(Byte, OpcUa_Byte, OpcUa_Types_Byte, 0)
+QVEL_SCALAR_GETTER(Int16, OpcUa_Int16, OpcUa_Types_Int16, 0)
+QVEL_SCALAR_GETTER(UInt16, OpcUa_UInt16, OpcUa_Types_UInt16, 0)
+QVEL_SCALAR_GETTER(Int32, OpcUa_Int32, OpcUa_Types_Int32, 0)
+QVEL_SCALAR_GETTER(UInt32, OpcUa_UInt32, OpcUa_Types_UInt32, 0)
+QVEL_SCALAR_GETTER(Int64, OpcUa_Int64, OpcUa_Types_Int64, 0)
+QVEL_SCALAR_GETTER(UInt64, OpcUa_UInt64, OpcUa_Types_UInt64, 0)
+QVEL_SCALAR_GETTER(Float, OpcUa_Float, OpcUa_Types_Float, 0)
+QVEL_SCALAR_GETTER(Double, OpcUa_Double, OpcUa_Types_Double, 0)
+QVEL_SCALAR_GETTER(DateTime, UaDateTime, OpcUa_Types_DateTime, UaDateTime())
+QVEL_SCALAR_GETTER(Guid, UaGuid, OpcUa_Types_Guid, UaGuid())
+QVEL_SCALAR_GETTER(ByteString, UaByteString, OpcUa_Types_ByteString, UaByteString())
+QVEL_SCALAR_GETTER(StatusCode, OpcUa_StatusCode, OpcUa_Types_StatusCode, 0)
+QVEL_SCALAR_GETTER(QualifiedName, UaQualifiedName, OpcUa_Types_QualifiedName, UaQualifiedName())
+QVEL_SCALAR_GETTER(LocalizedText, UaLocalizedText, OpcUa_Types_LocalizedText, UaLocalizedText())
+#undef QVEL_SCALAR_GETTER
+
+UaString QvelVariantNodeScalar::toString() const
+{
+    return m_value.type() == OpcUa_Types_String ? m_value.toString() : UaString();
+}
+
+UaByteString QvelVariantNodeScalar::toXmlElement() const
+{
+    UaByteString result;
+    if (m_value.type() == OpcUa_Types_XmlElement)
+        m_value.toByteString(result);
+    return result;
+}
+
+QString QvelVariantNodeScalar::valueText() const
+{
+    const int type = builtInType();
+    if (!m_enumDefinition.isNull() && (type == OpcUa_Types_Int32 || type == OpcUa_Types_UInt16)) {
+        const int number = type == OpcUa_Types_Int32 ? int(toInt32()) : int(toUInt16());
+        return QStringLiteral("%1 (%2)").arg(number).arg(utf8(m_enumDefinition.enumValue(number).name()));
+    }
+    switch (type) {
+    case OpcUa_Types_Boolean: return toBoolean() ? QStringLiteral("true") : QStringLiteral("false");
+    case OpcUa_Types_SByte: return QString::number(toSByte());
+    case OpcUa_Types_Byte: return QString::number(toByte());
+    case OpcUa_Types_Int16: return QString::number(toInt16());
+    case OpcUa_Types_UInt16: return QString::number(toUInt16());
+    case OpcUa_Types_Int32: return QString::number(toInt32());
+    case OpcUa_Types_UInt32: return QString::number(toUInt32());
+    case OpcUa_Types_Int64: return QString::number(toInt64());
+    case OpcUa_Types_UInt64: return QString::number(toUInt64());
+    case OpcUa_Types_Float: return QString::number(double(toFloat()), 'g', 6);
+    case OpcUa_Types_Double: return QString::number(toDouble(), 'g', 6);
+    case OpcUa_Types_String: return utf8(toString());
+    case OpcUa_Types_DateTime: return utf8(toDateTime().toString());
+    case OpcUa_Types_Guid: return utf8(toGuid().toString());
+    case OpcUa_Types_ByteString: return utf8(toByteString().toHex(false));
+    case OpcUa_Types_XmlElement: {
+        const UaByteString xml = toXmlElement();
+        return QString::fromUtf8(reinterpret_cast<const char*>(xml.data()), qMax(0, xml.length()));
+    }
+    case OpcUa_Types_StatusCode: return QStringLiteral("0x%1").arg(toStatusCode(), 8, 16, QLatin1Char('0'));
+    case OpcUa_Types_QualifiedName: return utf8(toQualifiedName().toFullString());
+    case OpcUa_Types_LocalizedText: return utf8(toLocalizedText().toFullString());
+    default: return QString();
+    }
+}
+
+QString QvelVariantNodeScalar::editText() const
+{
+    // Enough digits that the text reads back as the same number.
+    if (builtInType() == OpcUa_Types_Float)
+        return QString::number(double(toFloat()), 'g', 9);
+    if (builtInType() == OpcUa_Types_Double)
+        return QString::number(toDouble(), 'g', 17);
+    return valueText();
+}
+
+UaVariant QvelVariantNodeScalar::value() const
+{
+    return m_value;
+}
+
+UaNodeId QvelVariantNodeScalar::dataTypeId() const
+{
+    if (!m_enumDefinition.isNull())
+        return m_enumDefinition.dataTypeId();
+    return ns0(builtInType());
+}
+
+bool QvelVariantNodeScalar::assignEdit(const QVariant& edit)
+{
+    qint64 s = 0;
+    quint64 u = 0;
+    double d = 0;
+    switch (builtInType()) {
+    case OpcUa_Types_Boolean: setBoolean(edit.toBool()); return true;
+    case OpcUa_Types_SByte:
+        if (!signedNumber(edit, -128, 127, &s))
+            return false;
+        setSByte(OpcUa_SByte(s));
+        return true;
+    case OpcUa_Types_Byte:
+        if (!unsignedNumber(edit, 255, &u))
+            return false;
+        setByte(OpcUa_Byte(u));
+        return true;
+    case OpcUa_Types_Int16:
+        if (!signedNumber(edit, -32768, 32767, &s))
+            return false;
+        setInt16(OpcUa_Int16(s));
+        return true;
+    case OpcUa_Types_UInt16:
+        if (!unsignedNumber(edit, 65535, &u))
+            return false;
+        setUInt16(OpcUa_UInt16(u));
+        return true;
+    case OpcUa_Types_Int32:
+        if (!signedNumber(edit, std::numeric_limits<OpcUa_Int32>::min(), std::numeric_limits<OpcUa_Int32>::max(), &s))
+            return false;
+        setInt32(OpcUa_Int32(s));
+        return true;
+    case OpcUa_Types_UInt32:
+    case OpcUa_Types_StatusCode:
+        if (!unsignedNumber(edit, std::numeric_limits<OpcUa_UInt32>::max(), &u))
+            return false;
+        if (builtInType() == OpcUa_Types_UInt32)
+            setUInt32(OpcUa_UInt32(u));
+        else
+            setStatusCode(OpcUa_StatusCode(u));
+        return true;
+    case OpcUa_Types_Int64:
+        if (!signedNumber(edit, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), &s))
+            return false;
+        setInt64(s);
+        return true;
+    case OpcUa_Types_UInt64:
+        if (!unsignedNumber(edit, std::numeric_limits<quint64>::max(), &u))
+            return false;
+        setUInt64(u);
+        return true;
+    case OpcUa_Types_Float:
+        // A number beyond the Float range would become infinite.
+        if (!floatingNumber(edit, &d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+            return false;
+        setFloat(OpcUa_Float(d));
+        return true;
+    case OpcUa_Types_Double:
+        if (!floatingNumber(edit, &d))
+            return false;
+        setDouble(d);
+        return true;
+    case OpcUa_Types_String: setString(UaString(edit.toString().toUtf8().constData())); return true;
+    default: return false;
+    }
+}
+
+bool QvelVariantNodeScalar::assignVariant(const UaVariant& value)
+{
+    // Arrays and the types a scalar row cannot hold are refused, not defaulted.
+    if (value.arrayType() != 0 || value.type() < OpcUa_Types_Boolean || value.type() > OpcUa_Types_LocalizedText ||
+        value.type() == OpcUa_Types_NodeId || value.type() == OpcUa_Types_ExpandedNodeId)
+        return false;
+    store(value);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+QvelVariantNodeComplex::QvelVariantNodeComplex(const QString& name, QvelVariantNode* parent,
+                                               QAbstractItemModel* model)
+    : QvelVariantNode(name, parent, model)
+{
+}
+
+QvelVariantNodeScalar* QvelVariantNodeComplex::scalarAt(int row) const
+{
+    return dynamic_cast<QvelVariantNodeScalar*>(child(row));
+}
+
+void QvelVariantNodeComplex::addIdentifierRows(const UaNodeId& nodeId)
+{
+    (new QvelVariantNodeScalar(QStringLiteral("NamespaceIndex"), this))->setUInt16(nodeId.namespaceIndex());
+    QvelVariantNodeScalar* type = new QvelVariantNodeScalar(QStringLiteral("IdentifierType"), this);
+    type->setUInt16(OpcUa_UInt16(nodeId.identifierType()));
+    UaEnumDefinition idType;
+    if (QvelTypeCacheInterface* cache = typeCacheOf(model()))
+        idType = cache->enumDefinition(ns0(256));
+    type->setEnumDefinition(idType.isNull() ? identifierTypes() : idType);
+    QvelVariantNodeScalar* identifier = new QvelVariantNodeScalar(QString(), this);
+    const OpcUa_NodeId* raw = nodeId.toOpcUaNodeId();
+    switch (nodeId.identifierType()) {
+    case OpcUa_IdentifierType_Numeric:
+        identifier->setName(QStringLiteral("Numeric"));
+        identifier->setUInt32(raw->Identifier.Numeric);
+        break;
+    case OpcUa_IdentifierType_String:
+        identifier->setName(QStringLiteral("String"));
+        identifier->setString(UaString(&raw->Identifier.String));
+        break;
+    case OpcUa_IdentifierType_Guid:
+        identifier->setName(QStringLiteral("Guid"));
+        identifier->setGuid(raw->Identifier.Guid ? UaGuid(*raw->Identifier.Guid) : UaGuid());
+        break;
+    default:
+        identifier->setName(QStringLiteral("Opaque"));
+        identifier->setByteString(UaByteString(raw->Identifier.ByteString));
+        break;
+    }
+    // Last, so building reports nothing.
+    type->setCallback(this);
+}
+
+void QvelVariantNodeComplex::setNodeId(const UaNodeId& nodeId)
+{
+    m_builtInType = OpcUa_Types_NodeId;
+    addIdentifierRows(nodeId);
+}
+
+void QvelVariantNodeComplex::setExpandedNodeId(const UaExpandedNodeId& expandedNodeId)
+{
+    m_builtInType = OpcUa_Types_ExpandedNodeId;
+    addIdentifierRows(expandedNodeId.nodeId());
+    (new QvelVariantNodeScalar(QStringLiteral("NamespaceUri"), this))->setString(expandedNodeId.namespaceUri());
+    (new QvelVariantNodeScalar(QStringLiteral("ServerIndex"), this))->setUInt32(expandedNodeId.serverIndex());
+}
+
+void QvelVariantNodeComplex::setDataValue(const UaDataValue& dataValue)
+{
+    m_builtInType = OpcUa_Types_DataValue;
+    m_statusCode = dataValue.statusCode();
+    (new QvelVariantNodeScalar(QStringLiteral("SourceTimestamp"), this))
+        ->setDateTime(UaDateTime(dataValue.sourceTimestamp()));
+    (new QvelVariantNodeScalar(QStringLiteral("SourcePicoseconds"), this))->setUInt16(dataValue.sourcePicoseconds());
+    (new QvelVariantNodeScalar(QStringLiteral("ServerTimestamp"), this))
+        ->setDateTime(UaDateTime(dataValue.serverTimestamp()));
+    (new QvelVariantNodeScalar(QStringLiteral("ServerPicoseconds"), this))->setUInt16(dataValue.serverPicoseconds());
+    const OpcUa_Variant* value = dataValue.value();
+    (new QvelVariantNodeValue(QStringLiteral("Value"), this))
+        ->setValue(value ? UaVariant(*value) : UaVariant(), UaEnumDefinition());
+}
+
+UaNodeId QvelVariantNodeComplex::nodeId() const
+{
+    if (childCount() < 3)
+        return UaNodeId();
+    const OpcUa_UInt16 ns = scalarAt(0) ? scalarAt(0)->toUInt16() : 0;
+    const QvelVariantNodeScalar* identifier = scalarAt(2);
+    if (!identifier || !scalarAt(1))
+        return UaNodeId();
+    switch (scalarAt(1)->toUInt16()) {
+    case 0: return UaNodeId(identifier->toUInt32(), ns);
+    case 1: return UaNodeId(identifier->toString(), ns);
+    case 2: return UaNodeId(identifier->toGuid(), ns);
+    case 3: return UaNodeId(identifier->toByteString(), ns);
+    default: return UaNodeId();
+    }
+}
+
+UaExpandedNodeId QvelVariantNodeComplex::expandedNodeId() const
+{
+    if (m_builtInType != OpcUa_Types_ExpandedNodeId || childCount() < 5)
+        return UaExpandedNodeId();
+    return UaExpandedNodeId(nodeId(), scalarAt(3) ? scalarAt(3)->toString() : UaString(),
+                            scalarAt(4) ? scalarAt(4)->toUInt32() : 0);
+}
+
+UaDataValue QvelVariantNodeComplex::dataValue() const
+{
+    UaDataValue result;
+    if (m_builtInType != OpcUa_Types_DataValue || childCount() < 5)
+        return result;
+    result.setSourceTimestamp(scalarAt(0)->toDateTime().toOpcUaDateTime());
+    result.setSourcePicoseconds(scalarAt(1)->toUInt16());
+    result.setServerTimestamp(scalarAt(2)->toDateTime().toOpcUaDateTime());
+    result.setServerPicoseconds(scalarAt(3)->toUInt16());
+    UaVariant value = child(4)->value();
+    result.setValue(value, true, false);
+    result.setStatusCode(m_statusCode);
+    return result;
+}
+
+QString QvelVariantNodeComplex::valueText() const
+{
+    switch (m_builtInType) {
+    case OpcUa_Types_NodeId: return QStringLiteral("NodeId");
+    case OpcUa_Types_ExpandedNodeId: return QStringLiteral("ExpandedNodeId");
+    case OpcUa_Types_DataValue: return QStringLiteral("DataValue");
+    default: return QString();
+    }
+}
+
+UaVariant QvelVariantNodeComplex::value() const
+{
+    UaVariant result;
+    switch (m_builtInType) {
+    case OpcUa_Types_NodeId: result.setNodeId(nodeId()); break;
+    case OpcUa_Types_ExpandedNodeId: result.setExpandedNodeId(expandedNodeId()); break;
+    case OpcUa_Types_DataValue: {
+        UaDataValue dataValue = this->dataValue();
+        result.setDataValue(dataValue, true);
+        break;
+    }
+    default: break;
+    }
+    return result;
+}
+
+UaNodeId QvelVariantNodeComplex::dataTypeId() const
+{
+    return ns0(m_builtInType);
+}
+
+void QvelVariantNodeComplex::dataChanged(QvelVariantNode* node)
+{
+    if ((m_builtInType != OpcUa_Types_NodeId && m_builtInType != OpcUa_Types_ExpandedNodeId) || node != child(1))
+        return;
+    QvelVariantNodeScalar* identifier = scalarAt(2);
+    if (!identifier)
+        return;
+    switch (scalarAt(1)->toUInt16()) {
+    case 0:
+        identifier->setName(QStringLiteral("Numeric"));
+        identifier->setUInt32(0);
+        break;
+    case 1:
+        identifier->setName(QStringLiteral("String"));
+        identifier->setString(UaString(""));
+        break;
+    case 2:
+        identifier->setName(QStringLiteral("Guid"));
+        identifier->setGuid(UaGuid());
+        break;
+    case 3:
+        identifier->setName(QStringLiteral("Opaque"));
+        identifier->setByteString(UaByteString(0, nullptr));
+        break;
+    default: return;
+    }
+    if (auto* variantModel = qobject_cast<QvelVariantModel*>(model())) {
+        const QModelIndex from = variantModel->indexOf(identifier, 0);
+        const QModelIndex to = variantModel->indexOf(identifier, 1);
+        if (from.isValid())
+            emit variantModel->dataChanged(from, to);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+UaVariant builtInValue(int builtInType, const QvelVariantNode* node)
+{
+    if (!node || builtInType < OpcUa_Types_Boolean || builtInType > OpcUa_Types_DataValue ||
+        builtInType == OpcUa_Types_ExtensionObject)
+        return UaVariant();
+    return node->value();
+}
+
+QvelVariantNodeValue::QvelVariantNodeValue(const QString& name, QvelVariantNode* parent, QAbstractItemModel* model)
+    : QvelVariantNode(name, parent, model)
+{
+}
+
+void QvelVariantNodeValue::setShape(QvelValueKind kind, int builtInType)
+{
+    m_kind = kind;
+    m_builtInType = builtInType;
+}
+
+void QvelVariantNodeValue::clear()
+{
+    m_kind = KindNone;
+    m_builtInType = 0;
+    m_structureDefinition = UaStructureDefinition();
+    m_optionSetDefinition = UaOptionSetDefinition();
+    if (childCount() > 0) {
+        beginRemoveRows(0, childCount() - 1);
+        while (childCount() > 0)
+            removeChild(childCount() - 1);
+        endRemoveRows();
+    }
+}
+
+void QvelVariantNodeValue::setValue(const UaVariant& value, const UaEnumDefinition& enumDefinition)
+{
+    clear();
+    m_builtInType = value.type();
+    m_enumDefinition = enumDefinition;
+    if (value.isArray()) {
+        m_kind = KindArray;
+        addArrayChild(m_builtInType, QString(), value, enumDefinition, this);
+    } else if (value.isMatrix()) {
+        m_kind = KindMatrix;
+        // Dimensions that do not describe the value leave nothing to edit.
+        if (!addMatrixChild(m_builtInType, QString(), value, enumDefinition, this))
+            m_kind = KindNone;
+    } else {
+        m_kind = KindScalar;
+        if (isRoot()) {
+            beginInsertRows(0, 0);
+            QvelVariantNodeValue* wrapped = new QvelVariantNodeValue(QString(), nullptr, model());
+            wrapped->setValue(value, enumDefinition);
+            appendChild(wrapped);
+            endInsertRows();
+        } else {
+            addScalarChild(m_builtInType, QString(), value, enumDefinition);
+        }
+    }
+}
+
+void QvelVariantNodeValue::setDefaultValue(int arrayKind, int builtInType, const UaEnumDefinition& enumDefinition)
+{
+    clear();
+    m_builtInType = builtInType;
+    m_enumDefinition = enumDefinition;
+    switch (arrayKind) {
+    case 0:
+        m_kind = KindScalar;
+        if (isRoot()) {
+            beginInsertRows(0, 0);
+            QvelVariantNodeValue* wrapped = new QvelVariantNodeValue(QString(), nullptr, model());
+            wrapped->setDefaultValue(0, builtInType, enumDefinition);
+            appendChild(wrapped);
+            endInsertRows();
+        } else {
+            addScalarChild(builtInType, QString(), UaVariant(), enumDefinition);
+        }
+        break;
+    case 1:
+        m_kind = KindArray;
+        beginInsertRows(childCount(), childCount());
+        (new QvelVariantNodeArray(QString(), builtInType, this))->setEnumDefinition(enumDefinition);
+        endInsertRows();
+        break;
+    case 2:
+        m_kind = KindMatrix;
+        beginInsertRows(childCount(), childCount());
+        (new QvelVariantNodeMatrix(QString(), builtInType, UaInt32Array(), this))->setEnumDefinition(enumDefinition);
+        endInsertRows();
+        break;
+    default: break;
+    }
+}
+
+QvelVariantNode* QvelVariantNodeValue::addScalarChild(int builtInType, const QString& name, const UaVariant& value,
+                                                      const UaEnumDefinition& enumDefinition)
+{
+    if (builtInType == 0)
+        return nullptr;
+    const bool matches = value.type() == builtInType && value.arrayType() == 0;
+    // Built detached, so the parts join the tree in one announced row.
+    QvelVariantNode* result = nullptr;
+    if ((builtInType >= OpcUa_Types_Boolean && builtInType <= OpcUa_Types_XmlElement) ||
+        (builtInType >= OpcUa_Types_StatusCode && builtInType <= OpcUa_Types_LocalizedText)) {
+        QvelVariantNodeScalar* scalar = new QvelVariantNodeScalar(name, nullptr, model());
+        if (matches) {
+            scalar->assignVariant(value);
+        } else {
+            // The type's zero value, read out of a one-element array of it.
+            const UaVariant zero = collectElements(builtInType, QVector<UaVariant>(1), nullptr);
+            scalar->assignVariant(elementOf(zero, 0));
+        }
+        scalar->setEnumDefinition(enumDefinition);
+        result = scalar;
+    } else if (builtInType == OpcUa_Types_NodeId || builtInType == OpcUa_Types_ExpandedNodeId ||
+               builtInType == OpcUa_Types_DataValue) {
+        QvelVariantNodeComplex* complex = new QvelVariantNodeComplex(name, nullptr, model());
+        if (builtInType == OpcUa_Types_NodeId) {
+            UaNodeId nodeId;
+            if (matches)
+                value.toNodeId(nodeId);
+            complex->setNodeId(nodeId);
+        } else if (builtInType == OpcUa_Types_ExpandedNodeId) {
+            UaExpandedNodeId expandedNodeId;
+            if (matches)
+                value.toExpandedNodeId(expandedNodeId);
+            complex->setExpandedNodeId(expandedNodeId);
+        } else {
+            UaDataValue dataValue;
+            if (matches)
+                value.toDataValue(dataValue);
+            complex->setDataValue(dataValue);
+        }
+        result = complex;
+    } else if (builtInType == OpcUa_Types_Variant) {
+        QvelVariantNodeValue* inner = new QvelVariantNodeValue(name, nullptr, model());
+        inner->setValue(value.type() == OpcUa_Types_Variant ? value : UaVariant(), UaEnumDefinition());
+        result = inner;
+    } else {
+        result = new QvelVariantNodeValue(name, nullptr, model());
+    }
+    const int row = childCount();
+    beginInsertRows(row, row);
+    appendChild(result);
+    endInsertRows();
+    return result;
+}
+
+QvelVariantNodeArray* QvelVariantNodeValue::addArrayChild(int builtInType, const QString& name,
+                                                          const UaVariant& value,
+                                                          const UaEnumDefinition& enumDefinition,
+                                                          QvelVariantNode* parent)
+{
+    QvelVariantNodeArray* array = new QvelVariantNodeArray(name, builtInType, nullptr, model());
+    const int count = value.type() == builtInType && value.isArray() ? qMax(0, value.arraySize()) : 0;
+    QvelVariantNodeValue builder(QString(), nullptr, model());
+    for (int k = 0; k < count; ++k) {
+        const QString elementName = QStringLiteral("[%1]").arg(k);
+        const UaVariant element = elementOf(value, k);
+        if (builtInType == OpcUa_Types_Variant) {
+            QvelVariantNode* made = nullptr;
+            if (element.isArray())
+                made = addArrayChild(element.type(), elementName, element, enumDefinition, array);
+            else if (element.isMatrix())
+                made = addMatrixChild(element.type(), elementName, element, enumDefinition, array);
+            else {
+                QvelVariantNodeValue* scalar = new QvelVariantNodeValue(elementName, array);
+                scalar->setValue(element, UaEnumDefinition());
+                made = scalar;
+            }
+            if (made)
+                made->setDataTypeChangeable(true);
+            continue;
+        }
+        QvelVariantNode* made = builder.addScalarChild(builtInType, elementName, element, enumDefinition);
+        if (!made || builtInType == OpcUa_Types_ExtensionObject || builtInType == OpcUa_Types_DiagnosticInfo) {
+            builder.removeChild(builder.childCount() - 1);
+            continue;
+        }
+        array->appendChild(builder.takeChild(builder.childCount() - 1));
+    }
+    const int row = parent->childCount();
+    if (parent == this)
+        beginInsertRows(row, row);
+    parent->appendChild(array);
+    if (parent == this)
+        endInsertRows();
+    return array;
+}
+
+QvelVariantNodeMatrix* QvelVariantNodeValue::addMatrixChild(int builtInType, const QString& name,
+                                                            const UaVariant& value,
+                                                            const UaEnumDefinition& enumDefinition,
+                                                            QvelVariantNode* parent)
+{
+    UaInt32Array dimensions;
+    if (value.type() == builtInType && value.isMatrix()) {
+        const OpcUa_VariantMatrixValue& matrix = value.toOpcUaVariant()->Value.Matrix;
+        if (matrix.NoOfDimensions < 0 || (matrix.NoOfDimensions > 0 && !matrix.Dimensions))
+            return nullptr;
+        dimensions.assign(matrix.NoOfDimensions, matrix.Dimensions);
+    }
+    // An overflowing, negative or oversized product is no shape the tree can hold.
+    const int count = QvelVariantNodeMatrix::elementCount(dimensions);
+    if (count < 0 || (value.isMatrix() && count != elementCountOf(value)))
+        return nullptr;
+    QvelVariantNodeMatrix* matrix = new QvelVariantNodeMatrix(name, builtInType, dimensions, nullptr, model());
+    QvelVariantNodeValue builder(QString(), nullptr, model());
+    for (int k = 0; k < count; ++k) {
+        const QString elementName = QvelVariantNodeMatrix::matrixIndexText(k, dimensions);
+        const UaVariant element = elementOf(value, k);
+        if (builtInType == OpcUa_Types_Variant) {
+            QvelVariantNode* made = nullptr;
+            if (element.isArray())
+                made = addArrayChild(element.type(), elementName, element, enumDefinition, matrix);
+            else if (element.isMatrix())
+                made = addMatrixChild(element.type(), elementName, element, enumDefinition, matrix);
+            else {
+                QvelVariantNodeValue* scalar = new QvelVariantNodeValue(elementName, matrix);
+                scalar->setValue(element, UaEnumDefinition());
+                made = scalar;
+            }
+            if (made)
+                made->setDataTypeChangeable(true);
+            continue;
+        }
+        QvelVariantNode* made = builder.addScalarChild(builtInType, elementName, element, enumDefinition);
+        if (!made || builtInType == OpcUa_Types_ExtensionObject || builtInType == OpcUa_Types_DiagnosticInfo) {
+            builder.removeChild(builder.childCount() - 1);
+            continue;
+        }
+        matrix->appendChild(builder.takeChild(builder.childCount() - 1));
+    }
+    const int row = parent->childCount();
+    if (parent == this)
+        beginInsertRows(row, row);
+    parent->appendChild(matrix);
+    if (parent == this)
+        endInsertRows();
+    return matrix;
+}
+
+QString QvelVariantNodeValue::valueText() const
+{
+    if (isRoot()) {
+        if (const auto* first = dynamic_cast<const QvelVariantNodeValue*>(child(0)))
+            return first->valueText();
+    }
+    switch (m_kind) {
+    case KindArray:
+        if (const auto* array = dynamic_cast<const QvelVariantNodeArray*>(child(0)))
+            return array->valueText();
+        break;
+    case KindMatrix:
+        if (const auto* matrix = dynamic_cast<const QvelVariantNodeMatrix*>(child(0)))
+            return matrix->valueText();
+        break;
+    case KindStructureArray:
+    case KindUnionArray:
+    case KindOptionSetArray:
+        return QStringLiteral("%1 Array[%2]")
+            .arg(dataTypeName(m_builtInType, m_structureDefinition, m_enumDefinition, m_optionSetDefinition))
+            .arg(child(0) ? child(0)->childCount() : 0);
+    case KindScalar:
+    case KindStructure:
+    case KindUnion:
+    case KindOptionSet:
+        return dataTypeName(m_builtInType, m_structureDefinition, m_enumDefinition, m_optionSetDefinition);
+    default:
+        break;
+    }
+    return QStringLiteral("Unsupported DataType");
+}
+
+UaVariant QvelVariantNodeValue::value() const
+{
+    if (isRoot()) {
+        if (const auto* first = dynamic_cast<const QvelVariantNodeValue*>(child(0)))
+            return first->value();
+    }
+    switch (m_kind) {
+    case KindScalar: return childCount() == 1 ? builtInValue(m_builtInType, child(0)) : UaVariant();
+    case KindArray: return arrayValue(m_builtInType, child(0));
+    case KindMatrix: return matrixValue(m_builtInType, dynamic_cast<const QvelVariantNodeMatrix*>(child(0)));
+    default: return UaVariant();
+    }
+}
+
+UaVariant QvelVariantNodeValue::value(bool* ok) const
+{
+    const bool holds = holdsValue(this);
+    if (ok)
+        *ok = holds;
+    return holds ? value() : UaVariant();
+}
+
+UaNodeId QvelVariantNodeValue::dataTypeId() const
+{
+    if (!m_structureDefinition.isNull())
+        return m_structureDefinition.dataTypeId();
+    if (!m_enumDefinition.isNull())
+        return m_enumDefinition.dataTypeId();
+    if (!m_optionSetDefinition.isNull())
+        return m_optionSetDefinition.dataTypeId();
+    return ns0(m_builtInType);
+}
+
+void QvelVariantNodeValue::dataChanged(QvelVariantNode*)
+{
+    // Only a union's switch field reports here; unions are not built yet.
+}
+
+UaVariant QvelVariantNodeValue::arrayValue(int builtInType, const QvelVariantNode* array, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    if (!array || builtInType <= 0 || builtInType == OpcUa_Types_ExtensionObject ||
+        builtInType > OpcUa_Types_Variant)
+        return UaVariant();
+    QVector<UaVariant> elements;
+    elements.reserve(array->childCount());
+    for (int k = 0; k < array->childCount(); ++k) {
+        const QvelVariantNode* element = array->child(k);
+        if (builtInType == OpcUa_Types_Variant) {
+            if (const auto* nested = dynamic_cast<const QvelVariantNodeArray*>(element))
+                elements.append(arrayValue(nested->builtInType(), nested));
+            else if (const auto* matrix = dynamic_cast<const QvelVariantNodeMatrix*>(element))
+                elements.append(matrixValue(matrix->builtInType(), matrix));
+            else if (dynamic_cast<const QvelVariantNodeValue*>(element))
+                elements.append(element->value());
+            else
+                elements.append(UaVariant());
+        } else {
+            elements.append(element->value());
+        }
+    }
+    if (ok)
+        *ok = true;
+    return collectElements(builtInType, elements, nullptr);
+}
+
+UaVariant QvelVariantNodeValue::matrixValue(int builtInType, const QvelVariantNodeMatrix* matrix, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    if (!matrix || builtInType <= 0 || builtInType == OpcUa_Types_ExtensionObject ||
+        builtInType > OpcUa_Types_Variant)
+        return UaVariant();
+    const UaInt32Array dimensions = matrix->dimensions();
+    if (QvelVariantNodeMatrix::elementCount(dimensions) != matrix->childCount())
+        return UaVariant();
+    // The elements as an array, then shaped.
+    const UaVariant flat = arrayValue(builtInType, matrix);
+    QVector<UaVariant> elements;
+    elements.reserve(matrix->childCount());
+    for (int k = 0; k < matrix->childCount(); ++k)
+        elements.append(elementOf(flat, k));
+    if (ok)
+        *ok = true;
+    return collectElements(builtInType, elements, &dimensions);
+}
+
+// ---------------------------------------------------------------------------
+
+QvelVariantNodeArray::QvelVariantNodeArray(const QString& name, int builtInType, QvelVariantNode* parent,
+                                           QAbstractItemModel* model)
+    : QvelVariantNode(name, parent, model)
+    , m_builtInType(builtInType)
+{
+}
+
+bool QvelVariantNodeArray::setLength(int length)
+{
+    if (length < 0 || length > QvelMaxValueElements)
+        return false;
+    const int count = childCount();
+    if (count < length) {
+        beginInsertRows(count, length - 1);
+        for (int k = count; k < length; ++k)
+            addDefaultElement(this, m_builtInType, QStringLiteral("[%1]").arg(k), m_enumDefinition);
+        endInsertRows();
+    } else if (length < count) {
+        beginRemoveRows(length, count - 1);
+        while (childCount() > length)
+            removeChild(childCount() - 1);
+        endRemoveRows();
+    }
+    return true;
+}
+
+void QvelVariantNodeArray::setChecked(bool checked)
+{
+    QvelVariantNode::setChecked(checked);
+    if (!checked && childCount() > 0)
+        setLength(0);
+}
+
+QString QvelVariantNodeArray::valueText() const
+{
+    if (m_builtInType == OpcUa_Types_DiagnosticInfo)
+        return QStringLiteral("Unsupported DataType");
+    return QStringLiteral("%1 Array[%2]")
+        .arg(dataTypeName(m_builtInType, m_structureDefinition, m_enumDefinition, m_optionSetDefinition))
+        .arg(childCount());
+}
+
+UaVariant QvelVariantNodeArray::value() const
+{
+    return UaVariant();
+}
+
+UaNodeId QvelVariantNodeArray::dataTypeId() const
+{
+    if (!m_enumDefinition.isNull())
+        return m_enumDefinition.dataTypeId();
+    if (!m_structureDefinition.isNull())
+        return m_structureDefinition.dataTypeId();
+    if (!m_optionSetDefinition.isNull())
+        return m_optionSetDefinition.dataTypeId();
+    return ns0(m_builtInType);
+}
+
+QvelVariantNodeMatrix::QvelVariantNodeMatrix(const QString& name, int builtInType, const UaInt32Array& dimensions,
+                                             QvelVariantNode* parent, QAbstractItemModel* model)
+    : QvelVariantNode(name, parent, model)
+    , m_builtInType(builtInType)
+    , m_dimensions(dimensions)
+{
+}
+
+int QvelVariantNodeMatrix::elementCount(const UaInt32Array& dimensions)
+{
+    if (dimensions.length() == 0)
+        return 0;
+    qint64 product = 1;
+    for (OpcUa_UInt32 d = 0; d < dimensions.length(); ++d) {
+        const OpcUa_Int32 length = dimensions[d];
+        if (length < 0)
+            return -1;
+        product *= length;
+        // Checked at each step, so the product never leaves 64 bits.
+        if (product > QvelMaxValueElements)
+            return -1;
+    }
+    return int(product);
+}
+
+QString QvelVariantNodeMatrix::matrixIndexText(int index, const UaInt32Array& dimensions)
+{
+    QString text;
+    for (int d = int(dimensions.length()) - 1; d >= 0; --d) {
+        const int length = dimensions[OpcUa_UInt32(d)];
+        if (length <= 0)
+            return text;
+        text.prepend(QStringLiteral("[%1]").arg(index % length));
+        index /= length;
+    }
+    return text;
+}
+
+void QvelVariantNodeMatrix::renameElements()
+{
+    for (int k = 0; k < childCount(); ++k)
+        child(k)->setName(matrixIndexText(k, m_dimensions));
+    if (childCount() > 0)
+        childrenChanged(0, childCount() - 1);
+}
+
+bool QvelVariantNodeMatrix::setDimensions(const UaInt32Array& dimensions)
+{
+    if (dimensions == m_dimensions)
+        return true;
+    const int total = elementCount(dimensions);
+    if (total < 0)
+        return false;
+    m_dimensions = dimensions;
+    if (total == 0) {
+        for (OpcUa_UInt32 d = 0; d < m_dimensions.length(); ++d)
+            m_dimensions[d] = 0;
+    }
+    const int count = childCount();
+    if (count < total) {
+        renameElements();
+        beginInsertRows(count, total - 1);
+        for (int k = count; k < total; ++k)
+            addDefaultElement(this, m_builtInType, matrixIndexText(k, m_dimensions), m_enumDefinition);
+        endInsertRows();
+    } else if (total < count) {
+        beginRemoveRows(total, count - 1);
+        while (childCount() > total)
+            removeChild(childCount() - 1);
+        endRemoveRows();
+        renameElements();
+    } else {
+        renameElements();
+    }
+    return true;
+}
+
+void QvelVariantNodeMatrix::setChecked(bool checked)
+{
+    QvelVariantNode::setChecked(checked);
+    if (!checked && childCount() > 0) {
+        beginRemoveRows(0, childCount() - 1);
+        while (childCount() > 0)
+            removeChild(childCount() - 1);
+        endRemoveRows();
+    }
+}
+
+QString QvelVariantNodeMatrix::valueText() const
+{
+    return QStringLiteral("%1 Matrix%2")
+        .arg(dataTypeName(m_builtInType, m_structureDefinition, m_enumDefinition, m_optionSetDefinition))
+        .arg(dimensionsText(m_dimensions));
+}
+
+UaVariant QvelVariantNodeMatrix::value() const
+{
+    return UaVariant();
+}
+
+UaNodeId QvelVariantNodeMatrix::dataTypeId() const
+{
+    if (!m_enumDefinition.isNull())
+        return m_enumDefinition.dataTypeId();
+    if (!m_structureDefinition.isNull())
+        return m_structureDefinition.dataTypeId();
+    if (!m_optionSetDefinition.isNull())
+        return m_optionSetDefinition.dataTypeId();
+    return ns0(m_builtInType);
+}
+
+// ---------------------------------------------------------------------------
+
+QString dataTypeName(int builtInType, const UaStructureDefinition& structureDefinition,
+                     const UaEnumDefinition& enumDefinition, const UaOptionSetDefinition& optionSetDefinition)
+{
+    if (!enumDefinition.isNull())
+        return utf8(enumDefinition.name());
+    if (!optionSetDefinition.isNull())
+        return utf8(optionSetDefinition.name());
+    if (builtInType == OpcUa_Types_ExtensionObject)
+        return structureDefinition.isNull() ? QString() : utf8(structureDefinition.name());
+    if (builtInType < 0 || builtInType > OpcUa_Types_DiagnosticInfo)
+        return QString();
+    return QString::fromLatin1(builtInTypeNames[builtInType]);
+}
+
+QString dimensionsText(const UaInt32Array& dimensions)
+{
+    QString text;
+    for (OpcUa_UInt32 d = 0; d < dimensions.length(); ++d)
+        text += QStringLiteral("[%1]").arg(dimensions[d]);
+    return text;
+}

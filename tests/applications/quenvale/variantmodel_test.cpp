@@ -1,0 +1,468 @@
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <uabase/uabinaryencoder.h>
+#include <uabase/uaextensionobject.h>
+#include <uastack/opcua_memory.h>
+
+#include "qvelvariantmodel.h"
+
+namespace {
+
+QByteArray encoded(const UaVariant& value)
+{
+    UaBinaryEncoder encoder;
+    encoder.open(1024);
+    encoder.encodeVariantValue(*value.toOpcUaVariant());
+    UaByteString buffer;
+    encoder.getBuffer(buffer);
+    return buffer.length() > 0 ? QByteArray(reinterpret_cast<const char*>(buffer.data()), buffer.length())
+                               : QByteArray();
+}
+
+UaNodeId ns0(int id)
+{
+    return UaNodeId(OpcUa_UInt32(id), 0);
+}
+
+UaByteString bytes(const char* data, int length)
+{
+    return UaByteString(length, reinterpret_cast<const OpcUa_Byte*>(data));
+}
+
+UaVariant scalarOf(int type)
+{
+    UaVariant v;
+    switch (type) {
+    case 1: v.setBool(OpcUa_True); break;
+    case 2: v.setSByte(-5); break;
+    case 3: v.setByte(200); break;
+    case 4: v.setInt16(-30000); break;
+    case 5: v.setUInt16(65535); break;
+    case 6: v.setInt32(-2000000000); break;
+    case 7: v.setUInt32(4000000000u); break;
+    case 8: v.setInt64(-9000000000000000000LL); break;
+    case 9: v.setUInt64(18000000000000000000ULL); break;
+    case 10: v.setFloat(0.1f); break;
+    case 11: v.setDouble(0.1); break;
+    case 12: v.setString(UaString("Grüße")); break;
+    case 13: v.setDateTime(UaDateTime::now()); break;
+    case 14: v.setGuid(UaGuid::create()); break;
+    case 15: {
+        UaByteString b = bytes("\x01\xab\x00", 3);
+        v.setByteString(b, true);
+        break;
+    }
+    case 16: {
+        UaByteString b = bytes("<a>\xc3\xbc</a>", 9);
+        v.setXmlElement(b, true);
+        break;
+    }
+    case 17: v.setNodeId(UaNodeId(UaString("Pump"), 2)); break;
+    case 18:
+        v.setExpandedNodeId(UaExpandedNodeId(UaNodeId(bytes("\x0a\x0b", 2), 3), UaString("urn:x"), 4));
+        break;
+    case 19: v.setStatusCode(0x80AB0000u); break;
+    case 20: v.setQualifiedName(UaQualifiedName(UaString("Name"), 65535)); break;
+    case 21: v.setLocalizedText(UaLocalizedText(UaString("de"), UaString("Text"))); break;
+    default: break;
+    }
+    return v;
+}
+
+// The definitions a server would give, for the enumeration cases.
+struct TestTypeCache : QvelTypeCacheInterface
+{
+    UaEnumDefinition states;
+    TestTypeCache()
+    {
+        states.setDataTypeId(UaNodeId(3000u, 1));
+        const std::pair<int, const char*> entries[] = {{0, "Stopped"}, {3, "Running"}};
+        for (const auto& entry : entries) {
+            UaEnumValue value;
+            value.setValue(entry.first);
+            value.setName(UaString(entry.second));
+            states.addChild(value);
+        }
+    }
+    int definitionType(const UaNodeId& id) override { return id == states.dataTypeId() ? 2 : 0; }
+    UaEnumDefinition enumDefinition(const UaNodeId& id) override
+    {
+        return id == states.dataTypeId() ? states : UaEnumDefinition();
+    }
+    UaOptionSetDefinition optionSetDefinition(const UaNodeId&) override { return UaOptionSetDefinition(); }
+    UaStructureDefinition structureDefinition(const UaNodeId&) override { return UaStructureDefinition(); }
+    int builtInType(const UaNodeId& id, const UaAbstractDefinition&) override
+    {
+        if (id == states.dataTypeId())
+            return 6;
+        const OpcUa_NodeId* raw = id.toOpcUaNodeId();
+        return raw->NamespaceIndex == 0 && raw->IdentifierType == 0 && raw->Identifier.Numeric <= 25
+                   ? int(raw->Identifier.Numeric)
+                   : 0;
+    }
+};
+
+struct Case
+{
+    std::string name;
+    UaVariant value;
+    UaNodeId dataType;
+};
+
+std::vector<Case> roundTripCases()
+{
+    std::vector<Case> cases;
+    for (int type = 1; type <= 21; ++type)
+        cases.push_back({"scalar " + std::to_string(type), scalarOf(type), ns0(type)});
+
+    UaDataValue dataValue(scalarOf(11), 0x80340000u, UaDateTime::now(), UaDateTime::now());
+    dataValue.setSourcePicoseconds(7);
+    UaVariant dv;
+    dv.setDataValue(dataValue, false);
+    cases.push_back({"Bad DataValue", dv, ns0(23)});
+
+    UaInt32Array ints;
+    ints.create(3);
+    ints[0] = 1;
+    ints[1] = -2;
+    ints[2] = 3;
+    UaVariant intArray;
+    intArray.setInt32Array(ints);
+    cases.push_back({"Int32 array", intArray, ns0(6)});
+    UaVariant byteArray;
+    UaByteBuffer twoBytes("\x01\xab", 2);
+    byteArray.setByteArray(twoBytes);
+    cases.push_back({"Byte array", byteArray, ns0(3)});
+    UaStringArray strings;
+    strings.create(2);
+    UaString("a").copyTo(&strings[0]);
+    UaVariant stringArray;
+    stringArray.setStringArray(strings);
+    cases.push_back({"String array", stringArray, ns0(12)});
+    UaNodeIdArray nodeIds;
+    nodeIds.create(2);
+    UaNodeId(7u, 1).copyTo(&nodeIds[1]);
+    UaVariant nodeIdArray;
+    nodeIdArray.setNodeIdArray(nodeIds);
+    cases.push_back({"NodeId array", nodeIdArray, ns0(17)});
+
+    UaDoubleArray doubles;
+    doubles.create(6);
+    for (int i = 0; i < 6; ++i)
+        doubles[OpcUa_UInt32(i)] = i + 0.5;
+    UaInt32Array dims;
+    dims.create(2);
+    dims[0] = 2;
+    dims[1] = 3;
+    UaVariant matrix;
+    matrix.setDoubleMatrix(doubles, dims);
+    cases.push_back({"Double matrix", matrix, ns0(11)});
+
+    UaVariant running;
+    running.setInt32(3);
+    cases.push_back({"enumeration", running, UaNodeId(3000u, 1)});
+
+    UaVariantArray mixed;
+    mixed.create(3);
+    scalarOf(6).copyTo(&mixed[0]);
+    UaDoubleArray two;
+    two.create(2);
+    two[1] = 2.5;
+    UaVariant twoDoubles;
+    twoDoubles.setDoubleArray(two);
+    twoDoubles.copyTo(&mixed[1]);
+    matrix.copyTo(&mixed[2]);
+    UaVariant variants;
+    variants.setVariantArray(mixed);
+    cases.push_back({"Variant array", variants, ns0(24)});
+    cases.push_back({"empty", UaVariant(), ns0(24)});
+    return cases;
+}
+
+// What the model tester reports goes to the message handler; any report fails.
+struct TesterReports
+{
+    static QStringList& messages()
+    {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler previous;
+    TesterReports()
+    {
+        messages().clear();
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { messages() << message; });
+    }
+    ~TesterReports()
+    {
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(messages(), QStringList());
+    }
+};
+
+QvelVariantNode* node(QvelVariantModel& model, std::initializer_list<int> rows)
+{
+    QModelIndex index;
+    for (int row : rows)
+        index = model.index(row, 0, index);
+    return model.nodeOf(index);
+}
+
+QModelIndex cell(QvelVariantModel& model, std::initializer_list<int> rows, int column = 1)
+{
+    QModelIndex index;
+    for (int row : rows)
+        index = model.index(row, 0, index);
+    return index.sibling(index.row(), column);
+}
+
+} // namespace
+
+TEST(VariantModel, GivesEveryValueBackByteEqual)
+{
+    TestTypeCache cache;
+    TesterReports reports;
+    for (const Case& c : roundTripCases()) {
+        SCOPED_TRACE(c.name);
+        for (QvelTypeCacheInterface* typeCache : {static_cast<QvelTypeCacheInterface*>(&cache),
+                                                  static_cast<QvelTypeCacheInterface*>(nullptr)}) {
+            QvelVariantModel model(c.value, c.dataType, typeCache);
+            QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+            bool ok = false;
+            const UaVariant back = model.value(&ok);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(back.type(), c.value.type());
+            EXPECT_EQ(encoded(back).toHex(), encoded(c.value).toHex());
+        }
+    }
+}
+
+TEST(VariantModel, RefusesValuesItCannotHold)
+{
+    UaExtensionObjectArray objects;
+    objects.create(2);
+    UaInt32Array dims;
+    dims.create(2);
+    dims[0] = 1;
+    dims[1] = 2;
+    UaVariant objectMatrix;
+    objectMatrix.setExtensionObjectMatrix(objects, dims);
+    UaExtensionObject object;
+    UaVariant structure;
+    structure.setExtensionObject(object, false);
+    OpcUa_Variant rawDiagnostic;
+    std::memset(&rawDiagnostic, 0, sizeof(rawDiagnostic));
+    rawDiagnostic.Datatype = OpcUa_Types_DiagnosticInfo;
+    rawDiagnostic.Value.DiagnosticInfo =
+        static_cast<OpcUa_DiagnosticInfo*>(OpcUa_Memory_Alloc(sizeof(OpcUa_DiagnosticInfo)));
+    std::memset(rawDiagnostic.Value.DiagnosticInfo, 0, sizeof(OpcUa_DiagnosticInfo));
+    UaVariant diagnostic(rawDiagnostic, true);
+    ASSERT_EQ(UaVariant(diagnostic).type(), OpcUa_Types_DiagnosticInfo);
+
+    const Case cases[] = {{"matrix of ExtensionObject", objectMatrix, ns0(22)},
+                          {"structure without definition", structure, ns0(22)},
+                          {"DiagnosticInfo", diagnostic, ns0(25)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QvelVariantModel model(c.value, c.dataType, nullptr);
+        bool ok = true;
+        EXPECT_TRUE(model.value(&ok).isEmpty());
+        EXPECT_FALSE(ok);
+    }
+
+    // Dimensions that are negative or whose product leaves the limit: nothing
+    // is read from the data. Passed without a copy, which would read it.
+    const OpcUa_Int32 shapes[][2] = {{400, 400}, {2, -3}};
+    for (const auto& shape : shapes) {
+        OpcUa_Variant raw;
+        std::memset(&raw, 0, sizeof(raw));
+        raw.Datatype = OpcUa_Types_Int32;
+        raw.ArrayType = OpcUa_VariantArrayType_Matrix;
+        raw.Value.Matrix.NoOfDimensions = 2;
+        raw.Value.Matrix.Dimensions = static_cast<OpcUa_Int32*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_Int32)));
+        raw.Value.Matrix.Dimensions[0] = shape[0];
+        raw.Value.Matrix.Dimensions[1] = shape[1];
+        const UaVariant matrix(raw, true);
+        QvelVariantModel model(matrix, ns0(6), nullptr);
+        bool ok = true;
+        EXPECT_TRUE(model.value(&ok).isEmpty());
+        EXPECT_FALSE(ok);
+    }
+}
+
+TEST(VariantModel, ScalarEditsRefuseWhatTheTypeCannotHold)
+{
+    struct Edit
+    {
+        int type;
+        QVariant edit;
+        bool accepted;
+        QString shown;
+    };
+    const Edit edits[] = {
+        {6, QStringLiteral("12a"), false, "-2000000000"},
+        {6, QStringLiteral("-5"), true, "-5"},
+        {3, QStringLiteral("300"), false, "200"},
+        {3, QStringLiteral("-1"), false, "200"},
+        {5, QStringLiteral("70000"), false, "65535"},
+        {5, 70000, false, "65535"},
+        {9, QStringLiteral("18446744073709551615"), true, "18446744073709551615"},
+        {10, QStringLiteral("1e39"), false, "0.1"},
+        {11, QStringLiteral("nan"), false, "0.1"},
+        {11, QStringLiteral("inf"), false, "0.1"},
+        {11, QStringLiteral("1234567.0"), true, "1.23457e+06"},
+        {12, QStringLiteral("Grüße ✓"), true, "Grüße ✓"},
+        {13, QStringLiteral("2020-01-01"), false, QString()},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(std::to_string(e.type) + " " + e.edit.toString().toStdString());
+        QvelVariantModel model(scalarOf(e.type), ns0(e.type), nullptr);
+        const QModelIndex value = cell(model, {0, 0});
+        const QString before = model.data(value).toString();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        EXPECT_EQ(model.setData(value, e.edit, Qt::EditRole), e.accepted);
+        EXPECT_EQ(changed.size(), e.accepted ? 1 : 0);
+        EXPECT_EQ(model.data(value).toString(), e.shown.isNull() ? before : e.shown);
+    }
+
+    // The edit text reads back as the same number; display keeps six digits.
+    UaVariant third;
+    third.setDouble(1.0 / 3.0);
+    QvelVariantModel doubles(third, ns0(11), nullptr);
+    const QModelIndex value = cell(doubles, {0, 0});
+    EXPECT_EQ(doubles.data(value).toString(), "0.333333");
+    EXPECT_EQ(doubles.data(value, Qt::EditRole).toString().toDouble(), 1.0 / 3.0);
+
+    // A Double variant through the value role turns an Int32 row into a Double.
+    QvelVariantModel int32(scalarOf(6), ns0(6), nullptr);
+    const QModelIndex intCell = cell(int32, {0, 0});
+    EXPECT_FALSE(int32.setData(intCell, QVariant::fromValue(UaVariant()), QvelVariantModel::ValueRole));
+    EXPECT_TRUE(int32.setData(intCell, QVariant::fromValue(scalarOf(11)), QvelVariantModel::ValueRole));
+    EXPECT_EQ(int32.value().type(), OpcUa_Types_Double);
+    EXPECT_EQ(int32.data(intCell).toString(), "0.1");
+}
+
+TEST(VariantModel, IdentifierTypeResetsTheIdentifierRow)
+{
+    QvelVariantModel model(scalarOf(17), ns0(17), nullptr);
+    QvelVariantNode* complex = node(model, {0, 0});
+    ASSERT_EQ(complex->childCount(), 3);
+    EXPECT_EQ(model.data(cell(model, {0, 0, 1})).toString(), "1 (String)");
+    EXPECT_EQ(complex->child(2)->name(), "String");
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(model.setData(cell(model, {0, 0, 1}), QStringLiteral("2"), Qt::EditRole));
+    EXPECT_EQ(complex->child(2)->name(), "Guid");
+    EXPECT_TRUE(static_cast<QvelVariantNodeScalar*>(complex->child(2))->toGuid().isNull());
+    // The row repaint, then the edited cell.
+    EXPECT_EQ(changed.size(), 2);
+    UaNodeId back;
+    model.value().toNodeId(back);
+    EXPECT_EQ(back.identifierType(), OpcUa_IdentifierType_Guid);
+    EXPECT_EQ(back.namespaceIndex(), 2);
+}
+
+TEST(VariantModel, ArrayAndMatrixShapes)
+{
+    TesterReports reports;
+    QvelVariantModel model(UaVariant(), ns0(6), nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    // Scalar to array: one top-level array row without elements.
+    EXPECT_FALSE(model.setData(cell(model, {0}), 3, QvelVariantModel::ArrayKindRole));
+    EXPECT_FALSE(model.setData(cell(model, {0}), 0, QvelVariantModel::ArrayKindRole));
+    EXPECT_TRUE(model.setData(cell(model, {0}), 1, QvelVariantModel::ArrayKindRole));
+    EXPECT_TRUE(model.setData(cell(model, {0}), QVariant::fromValue(ns0(6)), QvelVariantModel::DataTypeRole));
+    EXPECT_EQ(model.rootNode()->kind(), KindArray);
+    EXPECT_EQ(model.data(cell(model, {0}), QvelVariantModel::ArrayKindRole).toInt(), 1);
+
+    EXPECT_FALSE(model.setData(cell(model, {0}), 3, QvelVariantModel::LengthRole));
+    EXPECT_TRUE(model.setData(cell(model, {0}), QStringLiteral("3"), QvelVariantModel::LengthRole));
+    EXPECT_EQ(model.data(cell(model, {0})).toString(), "Int32 Array[3]");
+    EXPECT_TRUE(model.setData(cell(model, {0, 0}), QStringLiteral("42"), Qt::EditRole));
+    EXPECT_TRUE(model.setData(cell(model, {0}), QStringLiteral("1"), QvelVariantModel::LengthRole));
+    EXPECT_EQ(model.data(cell(model, {0, 0})).toString(), "42");
+    for (const char* refused : {"-1", "100001"}) {
+        EXPECT_FALSE(model.setData(cell(model, {0}), QString::fromLatin1(refused), QvelVariantModel::LengthRole));
+        EXPECT_EQ(model.rowCount(cell(model, {0}, 0)), 1);
+    }
+    UaInt32Array ints;
+    EXPECT_EQ(model.value().toInt32Array(ints), OpcUa_Good);
+    ASSERT_EQ(ints.length(), 1u);
+    EXPECT_EQ(ints[0], 42);
+
+    // Array to matrix; reshaping keeps values by position.
+    EXPECT_TRUE(model.setData(cell(model, {0}), 2, QvelVariantModel::ArrayKindRole));
+    EXPECT_TRUE(model.setData(cell(model, {0}), QStringLiteral("2,3"), QvelVariantModel::LengthRole));
+    QvelVariantNode* matrix = node(model, {0});
+    ASSERT_EQ(matrix->childCount(), 6);
+    EXPECT_EQ(matrix->child(0)->name(), "[0][0]");
+    EXPECT_EQ(matrix->child(5)->name(), "[1][2]");
+    for (int k = 0; k < 6; ++k)
+        model.setData(cell(model, {0, k}), QString::number(k * 10), Qt::EditRole);
+    EXPECT_TRUE(model.setData(cell(model, {0}), QStringLiteral("3,2"), QvelVariantModel::LengthRole));
+    EXPECT_EQ(matrix->child(5)->name(), "[2][1]");
+    EXPECT_EQ(model.data(cell(model, {0})).toString(), "Int32 Matrix[3][2]");
+    UaInt32Array values, dims;
+    ASSERT_EQ(model.value().toInt32Matrix(values, dims), OpcUa_Good);
+    ASSERT_EQ(values.length(), 6u);
+    EXPECT_EQ(values[5], 50);
+    EXPECT_EQ(dims[0], 3);
+    EXPECT_FALSE(model.setData(cell(model, {0}), QStringLiteral("2,x"), QvelVariantModel::LengthRole));
+    EXPECT_FALSE(model.setData(cell(model, {0}), QStringLiteral("-2,3"), QvelVariantModel::LengthRole));
+    EXPECT_FALSE(model.setData(cell(model, {0}), QStringLiteral("1000,1000"), QvelVariantModel::LengthRole));
+    EXPECT_EQ(matrix->childCount(), 6);
+    EXPECT_TRUE(model.setData(cell(model, {0}), QStringLiteral("2,0"), QvelVariantModel::LengthRole));
+    EXPECT_EQ(model.data(cell(model, {0}), QvelVariantModel::LengthRole).toString(), "0,0");
+    EXPECT_EQ(matrix->childCount(), 0);
+
+    // An ExtensionObject matrix at the top has no kind the tree can give back.
+    EXPECT_TRUE(model.setData(cell(model, {0}), QVariant::fromValue(ns0(22)), QvelVariantModel::DataTypeRole));
+    EXPECT_EQ(model.rootNode()->kind(), KindNone);
+    bool ok = true;
+    EXPECT_TRUE(model.value(&ok).isEmpty());
+    EXPECT_FALSE(ok);
+}
+
+TEST(VariantModel, RolesAndFlags)
+{
+    QvelVariantModel model(scalarOf(6), ns0(6), nullptr);
+    EXPECT_FALSE(model.index(0, 2).isValid());
+    EXPECT_FALSE(model.index(0, 0, model.index(0, 1)).isValid());
+    EXPECT_EQ(model.rowCount(model.index(0, 1)), 0);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Value");
+    EXPECT_EQ(model.data(cell(model, {0})).toString(), "Int32");
+    EXPECT_EQ(model.flags(cell(model, {0})), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    EXPECT_TRUE(model.flags(cell(model, {0, 0})).testFlag(Qt::ItemIsEditable));
+    EXPECT_EQ(model.data(cell(model, {0}), QvelVariantModel::ValueRankRole).toInt(), -1);
+    EXPECT_EQ(model.data(cell(model, {0, 0}), QvelVariantModel::ValueRankRole).toInt(), -1);
+    node(model, {0, 0})->setCheckable(true);
+    node(model, {0, 0})->setChecked(false);
+    EXPECT_EQ(model.flags(cell(model, {0, 0})), Qt::ItemIsSelectable);
+    EXPECT_TRUE(model.flags(cell(model, {0, 0}, 0)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_TRUE(model.setData(cell(model, {0, 0}, 0), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_TRUE(node(model, {0, 0})->isChecked());
+    model.setReadOnly(true);
+    EXPECT_FALSE(model.flags(cell(model, {0, 0})).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model.flags(cell(model, {0, 0}, 0)).testFlag(Qt::ItemIsUserCheckable));
+
+    UaInt32Array five;
+    five.create(1);
+    five[0] = 5;
+    QvelVariantModel array(roundTripCases()[22].value, ns0(6), nullptr);
+    array.setNoResize(true);
+    EXPECT_TRUE(array.data(cell(array, {0}), QvelVariantModel::ReadOnlyRole).toBool());
+    EXPECT_FALSE(array.data(cell(array, {0, 0}), QvelVariantModel::ReadOnlyRole).toBool());
+    EXPECT_EQ(array.data(cell(array, {0}), QvelVariantModel::ValueRankRole).toInt(), 1);
+    EXPECT_TRUE(array.data(cell(array, {0}), QvelVariantModel::VariableLengthRole).toBool());
+    array.setArrayDimensions(1, five);
+    EXPECT_FALSE(array.data(cell(array, {0}), QvelVariantModel::VariableLengthRole).toBool());
+    five[0] = 0;
+    array.setArrayDimensions(1, five);
+    EXPECT_TRUE(array.data(cell(array, {0}), QvelVariantModel::VariableLengthRole).toBool());
+    EXPECT_TRUE(array.setData(cell(array, {0}), QVariant::fromValue(ns0(25)), QvelVariantModel::DataTypeRole));
+    EXPECT_EQ(array.data(cell(array, {0})).toString(), "Unsupported DataType");
+    EXPECT_FALSE(array.data(cell(array, {0}), QvelVariantModel::VariableLengthRole).toBool() &&
+                 !array.data(cell(array, {0}), QvelVariantModel::ValueRankRole).isValid());
+}
