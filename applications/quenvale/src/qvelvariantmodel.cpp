@@ -1,5 +1,7 @@
 #include "qvelvariantmodel.h"
 
+#include <uabase/uaextensionobject.h>
+
 namespace {
 
 enum ArrayKind { ScalarKind = 0, ArrayKindValue = 1, MatrixKind = 2 };
@@ -34,17 +36,87 @@ QvelVariantModel::QvelVariantModel(const UaVariant& value, const UaNodeId& dataT
     m_root.setRoot(true);
     const int definitionKind = m_typeCache ? m_typeCache->definitionType(dataType) : 0;
     const UaEnumDefinition enumDefinition = m_typeCache ? m_typeCache->enumDefinition(dataType) : UaEnumDefinition();
-    // Structures, unions and option sets are not built: their tree stays empty,
-    // and value() reports that it cannot give them back.
-    const bool structured = definitionKind == 3 || value.type() == OpcUa_Types_ExtensionObject;
+    const bool structured = value.type() == OpcUa_Types_ExtensionObject;
     if (value.isMatrix()) {
         m_valueRank = value.dimensionCount();
-        if (!structured)
+        // Matrices of structures and option sets have no tree: value() says so.
+        if (definitionKind != 3 && !structured)
             m_root.setValue(value, enumDefinition);
+        return;
+    }
+    m_valueRank = value.isArray() ? 1 : -1;
+    if (definitionKind == 3) {
+        buildOptionSet(value, m_typeCache->optionSetDefinition(dataType));
+    } else if (structured) {
+        buildStructured(value, dataType);
     } else {
-        m_valueRank = value.isArray() ? 1 : -1;
-        if (!structured)
-            m_root.setValue(value, enumDefinition);
+        m_root.setValue(value, enumDefinition);
+    }
+}
+
+void QvelVariantModel::buildOptionSet(const UaVariant& value, const UaOptionSetDefinition& definition)
+{
+    // What does not convert builds nothing rather than a tree of defaults.
+    if (value.isArray()) {
+        UaGenericOptionSetArray array(definition);
+        if (array.setFromVariant(value).isGood())
+            m_root.setOptionSetArray(array);
+    } else {
+        UaGenericOptionSetValue optionSet;
+        if (optionSet.setFromVariant(value, definition).isGood())
+            m_root.setOptionSetValue(optionSet);
+    }
+}
+
+void QvelVariantModel::buildStructured(const UaVariant& value, const UaNodeId& dataType)
+{
+    if (!m_typeCache)
+        return;
+    if (!value.isArray()) {
+        UaExtensionObject object;
+        value.toExtensionObject(object);
+        if (object.encoding() == OpcUa_ExtensionObjectEncoding_EncodeableObject)
+            object.changeEncoding(OpcUa_ExtensionObjectEncoding_Binary);
+        const UaNodeId typeId = object.encodingTypeId();
+        if (m_typeCache->definitionType(typeId) != 1)
+            return;
+        const UaStructureDefinition definition = m_typeCache->structureDefinition(typeId);
+        // A body that does not decode builds nothing rather than a tree of defaults.
+        UaStatus status;
+        if (definition.isUnion()) {
+            const UaGenericUnionValue union_(object, definition, &status);
+            if (status.isGood())
+                m_root.setUnionValue(union_);
+        } else {
+            const UaGenericStructureValue structure(object, definition, &status);
+            if (status.isGood())
+                m_root.setStructureValue(structure);
+        }
+        return;
+    }
+    UaExtensionObjectArray objects;
+    value.toExtensionObjectArray(objects);
+    for (OpcUa_UInt32 k = 0; k < objects.length(); ++k) {
+        UaExtensionObject object(objects[k]);
+        if (object.encoding() == OpcUa_ExtensionObjectEncoding_EncodeableObject) {
+            object.changeEncoding(OpcUa_ExtensionObjectEncoding_Binary);
+            OpcUa_ExtensionObject_Clear(&objects[k]);
+            object.copyTo(&objects[k]);
+        }
+    }
+    const UaNodeId typeId = objects.length() == 0 ? dataType : UaExtensionObject(objects[0]).encodingTypeId();
+    if (m_typeCache->definitionType(typeId) != 1)
+        return;
+    const UaStructureDefinition definition = m_typeCache->structureDefinition(typeId);
+    UaStatus status;
+    if (definition.isUnion()) {
+        const UaGenericUnionArray array(objects, definition, &status);
+        if (status.isGood())
+            m_root.setUnionArray(array);
+    } else {
+        const UaGenericStructureArray array(objects, definition, &status);
+        if (status.isGood())
+            m_root.setStructureArray(array);
     }
 }
 
@@ -93,23 +165,59 @@ void QvelVariantModel::replaceNode(QvelVariantNode* node, int arrayKind, const U
 
     const int builtInType = builtInTypeOf(dataType);
     const bool structured = builtInType == OpcUa_Types_ExtensionObject;
+    const int definitionKind = structured && m_typeCache ? m_typeCache->definitionType(dataType) : 0;
+    const UaStructureDefinition structure =
+        definitionKind == 1 ? m_typeCache->structureDefinition(dataType) : UaStructureDefinition();
+    const UaOptionSetDefinition optionSet =
+        definitionKind == 3 ? m_typeCache->optionSetDefinition(dataType) : UaOptionSetDefinition();
+    QvelValueKind rootKind = KindNone;
     QvelVariantNode* fresh = nullptr;
     if (arrayKind == ScalarKind) {
         QvelVariantNodeValue* valueNode = new QvelVariantNodeValue(name, nullptr, this);
-        // A structured default is not built: the node stays empty.
-        if (!structured)
+        if (!structured) {
             valueNode->setDefaultValue(0, builtInType, UaEnumDefinition());
+            rootKind = KindScalar;
+        } else if (definitionKind == 1 && structure.isUnion()) {
+            valueNode->setUnionValue(UaGenericUnionValue(structure));
+            rootKind = KindUnion;
+        } else if (definitionKind == 1) {
+            valueNode->setStructureValue(UaGenericStructureValue(structure));
+            rootKind = KindStructure;
+        } else if (definitionKind == 3) {
+            valueNode->setOptionSetValue(UaGenericOptionSetValue(optionSet));
+            rootKind = KindOptionSet;
+        }
         fresh = valueNode;
-    } else if (arrayKind == ArrayKindValue) {
-        fresh = new QvelVariantNodeArray(name, builtInType, nullptr, this);
     } else {
-        fresh = new QvelVariantNodeMatrix(name, builtInType, UaInt32Array(), nullptr, this);
+        QvelVariantNodeArray* array = nullptr;
+        QvelVariantNodeMatrix* matrix = nullptr;
+        if (arrayKind == ArrayKindValue)
+            fresh = array = new QvelVariantNodeArray(name, builtInType, nullptr, this);
+        else
+            fresh = matrix = new QvelVariantNodeMatrix(name, builtInType, UaInt32Array(), nullptr, this);
+        if (structured && m_typeCache) {
+            const UaEnumDefinition enumeration = m_typeCache->enumDefinition(dataType);
+            if (array) {
+                array->setEnumDefinition(enumeration);
+                array->setStructureDefinition(structure);
+                array->setOptionSetDefinition(optionSet);
+            } else {
+                matrix->setEnumDefinition(enumeration);
+                matrix->setStructureDefinition(structure);
+                matrix->setOptionSetDefinition(optionSet);
+            }
+        }
+        if (!structured)
+            rootKind = array ? KindArray : KindMatrix;
+        else if (array && definitionKind == 1)
+            rootKind = structure.isUnion() ? KindUnionArray : KindStructureArray;
+        else if (array && definitionKind == 3)
+            rootKind = KindOptionSetArray;
     }
     fresh->setDataTypeChangeable(changeable);
-    if (parentNode == &m_root) {
-        static const QvelValueKind kinds[] = {KindScalar, KindArray, KindMatrix};
-        m_root.setShape(structured ? KindNone : kinds[arrayKind], builtInType);
-    }
+    // A shape the root cannot collect leaves it without a kind: value() says so.
+    if (parentNode == &m_root)
+        m_root.setShape(rootKind, builtInType, structure, optionSet);
     beginInsertRows(parentIndex, row, row);
     parentNode->insertChild(row, fresh);
     endInsertRows();
@@ -215,7 +323,10 @@ Qt::ItemFlags QvelVariantModel::flags(const QModelIndex& index) const
     Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (m_readOnly)
         return result;
-    if (index.column() == 1 && dynamic_cast<const QvelVariantNodeScalar*>(node))
+    const auto* scalar = dynamic_cast<const QvelVariantNodeScalar*>(node);
+    // A field without a built-in type is shown, never edited.
+    if (index.column() == 1 && ((scalar && scalar->builtInType() != 0) ||
+                                dynamic_cast<const QvelVariantNodeSwitchField*>(node)))
         result |= Qt::ItemIsEditable;
     if (index.column() == 0 && node->isCheckable())
         result |= Qt::ItemIsUserCheckable;
@@ -269,6 +380,10 @@ QVariant QvelVariantModel::data(const QModelIndex& index, int role) const
             return text;
         }
         return QVariant();
+    case ChoicesRole:
+        if (const auto* switchField = dynamic_cast<const QvelVariantNodeSwitchField*>(node))
+            return switchField->choices();
+        return QVariant();
     case DataTypeChangeableRole: return node->isDataTypeChangeable();
     case ValueRankRole: return isTopLevel(node) ? m_valueRank : -1;
     case ArrayDimensionsRole: return isTopLevel(node) ? QVariant::fromValue(m_arrayDimensions) : QVariant();
@@ -296,7 +411,12 @@ bool QvelVariantModel::setData(const QModelIndex& index, const QVariant& value, 
     } else if (index.column() == 1) {
         switch (role) {
         case Qt::EditRole:
-            changed = scalar && scalar->assignEdit(value);
+            if (auto* switchField = dynamic_cast<QvelVariantNodeSwitchField*>(node)) {
+                switchField->setSwitchValue(value.toString());
+                changed = true;
+            } else {
+                changed = scalar && scalar->assignEdit(value);
+            }
             break;
         case ValueRole:
             changed = scalar && value.canConvert<UaVariant>() && scalar->assignVariant(value.value<UaVariant>());

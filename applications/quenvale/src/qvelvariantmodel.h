@@ -73,6 +73,8 @@ private:
     bool isInTree(const QvelVariantNode* node) const;
     bool isTopLevel(const QvelVariantNode* node) const { return node && node->parent() == &m_root; }
     int builtInTypeOf(const UaNodeId& dataType) const;
+    void buildOptionSet(const UaVariant& value, const UaOptionSetDefinition& definition);
+    void buildStructured(const UaVariant& value, const UaNodeId& dataType);
 
     QvelVariantNodeValue m_root;
     bool m_readOnly = false;

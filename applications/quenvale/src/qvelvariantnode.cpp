@@ -219,10 +219,16 @@ bool holdsValue(const QvelVariantNode* node)
             return false;
     }
     int type = -1;
-    if (const auto* array = dynamic_cast<const QvelVariantNodeArray*>(node))
+    if (const auto* array = dynamic_cast<const QvelVariantNodeArray*>(node)) {
         type = array->builtInType();
-    else if (const auto* matrix = dynamic_cast<const QvelVariantNodeMatrix*>(node))
+        // Arrays of structures, unions and option sets are collected by their holder.
+        if (!array->structureDefinition().isNull() || !array->optionSetDefinition().isNull())
+            type = -1;
+    } else if (const auto* matrix = dynamic_cast<const QvelVariantNodeMatrix*>(node)) {
         type = matrix->builtInType();
+        if (!matrix->optionSetDefinition().isNull())
+            return false;
+    }
     if (type == 0 || type == OpcUa_Types_ExtensionObject || type == OpcUa_Types_DiagnosticInfo)
         return false;
     for (int i = 0; i < node->childCount(); ++i) {
@@ -233,8 +239,23 @@ bool holdsValue(const QvelVariantNode* node)
 }
 
 // A default element of an array or matrix, as the last child of parent.
-void addDefaultElement(QvelVariantNode* parent, int type, const QString& name, const UaEnumDefinition& enumDefinition)
+void addDefaultElement(QvelVariantNode* parent, int type, const QString& name, const UaEnumDefinition& enumDefinition,
+                       const UaStructureDefinition& structureDefinition,
+                       const UaOptionSetDefinition& optionSetDefinition)
 {
+    if (!optionSetDefinition.isNull()) {
+        QvelVariantNodeValue* element = new QvelVariantNodeValue(name, parent);
+        element->setOptionSetValue(UaGenericOptionSetValue(optionSetDefinition));
+        return;
+    }
+    if (type == OpcUa_Types_ExtensionObject) {
+        QvelVariantNodeValue* element = new QvelVariantNodeValue(name, parent);
+        if (structureDefinition.isUnion())
+            element->setUnionValue(UaGenericUnionValue(structureDefinition));
+        else if (!structureDefinition.isNull())
+            element->setStructureValue(UaGenericStructureValue(structureDefinition));
+        return;
+    }
     if (type == OpcUa_Types_Variant) {
         QvelVariantNodeValue* element = new QvelVariantNodeValue(name, parent);
         element->setDataTypeChangeable(true);
@@ -243,8 +264,7 @@ void addDefaultElement(QvelVariantNode* parent, int type, const QString& name, c
     }
     // A detached helper builds the same element a scalar child would be.
     QvelVariantNodeValue builder(QString(), nullptr, nullptr);
-    QvelVariantNode* element = builder.addScalarChild(type, name, UaVariant(), enumDefinition);
-    if (element)
+    if (builder.addScalarChild(type, name, UaVariant(), enumDefinition))
         parent->appendChild(builder.takeChild(builder.childCount() - 1));
 }
 
@@ -807,10 +827,14 @@ QvelVariantNodeValue::QvelVariantNodeValue(const QString& name, QvelVariantNode*
 {
 }
 
-void QvelVariantNodeValue::setShape(QvelValueKind kind, int builtInType)
+void QvelVariantNodeValue::setShape(QvelValueKind kind, int builtInType,
+                                    const UaStructureDefinition& structureDefinition,
+                                    const UaOptionSetDefinition& optionSetDefinition)
 {
     m_kind = kind;
     m_builtInType = builtInType;
+    m_structureDefinition = structureDefinition;
+    m_optionSetDefinition = optionSetDefinition;
 }
 
 void QvelVariantNodeValue::clear()
@@ -1074,12 +1098,50 @@ UaVariant QvelVariantNodeValue::value() const
         if (const auto* first = dynamic_cast<const QvelVariantNodeValue*>(child(0)))
             return first->value();
     }
+    UaVariant result;
     switch (m_kind) {
     case KindScalar: return childCount() == 1 ? builtInValue(m_builtInType, child(0)) : UaVariant();
     case KindArray: return arrayValue(m_builtInType, child(0));
     case KindMatrix: return matrixValue(m_builtInType, dynamic_cast<const QvelVariantNodeMatrix*>(child(0)));
-    default: return UaVariant();
+    case KindStructure: structureValue().toVariant(result); break;
+    case KindUnion: unionValue().toVariant(result); break;
+    case KindOptionSet: optionSetValue().toVariant(result); break;
+    case KindStructureArray: {
+        UaGenericStructureArray array(m_structureDefinition);
+        const QvelVariantNode* elements = child(0);
+        array.create(elements ? elements->childCount() : 0);
+        for (int k = 0; k < array.length(); ++k) {
+            if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(elements->child(k)))
+                array[k] = element->structureValue();
+        }
+        array.toVariant(result);
+        break;
     }
+    case KindUnionArray: {
+        UaGenericUnionArray array(m_structureDefinition);
+        const QvelVariantNode* elements = child(0);
+        array.create(elements ? elements->childCount() : 0);
+        for (int k = 0; k < array.length(); ++k) {
+            if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(elements->child(k)))
+                array[k] = element->unionValue();
+        }
+        array.toVariant(result);
+        break;
+    }
+    case KindOptionSetArray: {
+        UaGenericOptionSetArray array(m_optionSetDefinition);
+        const QvelVariantNode* elements = child(0);
+        array.create(elements ? elements->childCount() : 0);
+        for (int k = 0; k < array.length(); ++k) {
+            if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(elements->child(k)))
+                array[k] = element->optionSetValue();
+        }
+        array.toVariant(result);
+        break;
+    }
+    default: break;
+    }
+    return result;
 }
 
 UaVariant QvelVariantNodeValue::value(bool* ok) const
@@ -1101,9 +1163,418 @@ UaNodeId QvelVariantNodeValue::dataTypeId() const
     return ns0(m_builtInType);
 }
 
-void QvelVariantNodeValue::dataChanged(QvelVariantNode*)
+void QvelVariantNodeValue::dataChanged(QvelVariantNode* node)
 {
-    // Only a union's switch field reports here; unions are not built yet.
+    const auto* switchField = dynamic_cast<const QvelVariantNodeSwitchField*>(node);
+    if (m_kind != KindUnion || !switchField || node != child(0))
+        return;
+    // A new choice starts from the field's defaults; what was entered is dropped.
+    if (childCount() == 2) {
+        beginRemoveRows(1, 1);
+        removeChild(1);
+        endRemoveRows();
+    }
+    if (switchField->switchValue() > 0)
+        addUnionField(switchField->switchValue(), UaGenericUnionValue());
+}
+
+// ---------------------------------------------------------------------------
+// Structures, unions and option sets
+
+void QvelVariantNodeValue::attachRow(QvelVariantNode* row, int index)
+{
+    beginInsertRows(index, index);
+    insertChild(index, row);
+    endInsertRows();
+}
+
+void QvelVariantNodeValue::wrap(const std::function<void(QvelVariantNodeValue*)>& build)
+{
+    QvelVariantNodeValue* wrapped = new QvelVariantNodeValue(QString(), nullptr, model());
+    build(wrapped);
+    attachRow(wrapped, childCount());
+}
+
+namespace {
+
+bool isUneditable(int type)
+{
+    return type == 0 || type == OpcUa_Types_DiagnosticInfo;
+}
+
+} // namespace
+
+QvelVariantNode* QvelVariantNodeValue::makeFieldRow(const UaStructureField& field, const UaStructureFieldData& content)
+{
+    const QString name = utf8(field.name());
+    const int type = field.valueType();
+    const bool array = field.arrayType() == UaStructureField::ArrayType_Array;
+    const UaStructureDefinition structure = field.structureDefinition();
+    const UaOptionSetDefinition optionSet = field.optionSetDefinition();
+    const UaStructureFieldDataKind kind = content.kind();
+    if (isUneditable(type) && optionSet.isNull()) {
+        // No editor for it: a row without value, and the field keeps its content.
+        return new QvelVariantNodeScalar(name, nullptr, model());
+    }
+    if (!array) {
+        if (!optionSet.isNull()) {
+            QvelVariantNodeValue* row = new QvelVariantNodeValue(name, nullptr, model());
+            row->setOptionSetValue(kind == UaStructureFieldDataKind::GenericOptionSet ? content.genericOptionSet()
+                                                                               : UaGenericOptionSetValue(optionSet));
+            return row;
+        }
+        if (type == OpcUa_Types_ExtensionObject) {
+            QvelVariantNodeValue* row = new QvelVariantNodeValue(name, nullptr, model());
+            if (structure.isUnion())
+                row->setUnionValue(kind == UaStructureFieldDataKind::GenericUnion ? content.genericUnion()
+                                                                           : UaGenericUnionValue(structure));
+            else
+                row->setStructureValue(kind == UaStructureFieldDataKind::GenericValue ? content.genericStructure()
+                                                                                   : UaGenericStructureValue(structure));
+            return row;
+        }
+        const UaVariant value = kind == UaStructureFieldDataKind::Variant ? content.variant() : UaVariant();
+        if (type == OpcUa_Types_Variant) {
+            // Built from its content, whatever its shape, so it is written back whole.
+            QvelVariantNodeValue* row = new QvelVariantNodeValue(name, nullptr, model());
+            row->setValue(value, UaEnumDefinition());
+            row->setDataTypeChangeable(true);
+            return row;
+        }
+        QvelVariantNodeValue builder(QString(), nullptr, model());
+        builder.addScalarChild(type, name, value, field.enumDefinition());
+        return builder.takeChild(0);
+    }
+    QvelVariantNodeArray* row = nullptr;
+    if (!optionSet.isNull() || type == OpcUa_Types_ExtensionObject) {
+        row = new QvelVariantNodeArray(name, type, nullptr, model());
+        if (!optionSet.isNull()) {
+            const UaGenericOptionSetArray elements = kind == UaStructureFieldDataKind::GenericOptionSetArray
+                                                         ? content.genericOptionSetArray()
+                                                         : UaGenericOptionSetArray(optionSet);
+            for (int k = 0; k < elements.length(); ++k)
+                (new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), row))->setOptionSetValue(elements[k]);
+        } else if (structure.isUnion()) {
+            const UaGenericUnionArray elements = kind == UaStructureFieldDataKind::GenericUnionArray
+                                                     ? content.genericUnionArray()
+                                                     : UaGenericUnionArray(structure);
+            for (int k = 0; k < elements.length(); ++k)
+                (new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), row))->setUnionValue(elements[k]);
+        } else {
+            const UaGenericStructureArray elements = kind == UaStructureFieldDataKind::GenericValueArray
+                                                         ? content.genericStructureArray()
+                                                         : UaGenericStructureArray(structure);
+            for (int k = 0; k < elements.length(); ++k)
+                (new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), row))->setStructureValue(elements[k]);
+        }
+    } else {
+        const UaVariant value = kind == UaStructureFieldDataKind::Variant ? content.variant() : UaVariant();
+        QvelVariantNodeValue builder(QString(), nullptr, model());
+        row = builder.addArrayChild(type, name, value, field.enumDefinition(), &builder);
+        builder.takeChild(0);
+    }
+    row->setEnumDefinition(field.enumDefinition());
+    row->setStructureDefinition(structure);
+    row->setOptionSetDefinition(optionSet);
+    return row;
+}
+
+bool QvelVariantNodeValue::collectField(const UaStructureField& field, const QvelVariantNode* row,
+                                        UaStructureFieldData* data)
+{
+    const int type = field.valueType();
+    const UaOptionSetDefinition optionSet = field.optionSetDefinition();
+    if (isUneditable(type) && optionSet.isNull())
+        return false;
+    const auto* valueRow = dynamic_cast<const QvelVariantNodeValue*>(row);
+    if (field.arrayType() != UaStructureField::ArrayType_Array) {
+        if (!optionSet.isNull()) {
+            if (valueRow)
+                data->setGenericOptionSet(valueRow->optionSetValue());
+        } else if (type == OpcUa_Types_ExtensionObject) {
+            if (valueRow && field.structureDefinition().isUnion())
+                data->setGenericUnion(valueRow->unionValue());
+            else if (valueRow)
+                data->setGenericStructure(valueRow->structureValue());
+        } else {
+            UaVariant value = type == OpcUa_Types_Variant ? row->value() : builtInValue(type, row);
+            data->setVariant(value);
+        }
+        return true;
+    }
+    if (!optionSet.isNull() || type == OpcUa_Types_ExtensionObject) {
+        const int count = row->childCount();
+        if (!optionSet.isNull()) {
+            UaGenericOptionSetArray elements(optionSet);
+            elements.create(count);
+            for (int k = 0; k < count; ++k) {
+                if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(row->child(k)))
+                    elements[k] = element->optionSetValue();
+            }
+            data->setGenericOptionSetArray(elements);
+        } else if (field.structureDefinition().isUnion()) {
+            UaGenericUnionArray elements(field.structureDefinition());
+            elements.create(count);
+            for (int k = 0; k < count; ++k) {
+                if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(row->child(k)))
+                    elements[k] = element->unionValue();
+            }
+            data->setGenericUnionArray(elements);
+        } else {
+            UaGenericStructureArray elements(field.structureDefinition());
+            elements.create(count);
+            for (int k = 0; k < count; ++k) {
+                if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(row->child(k)))
+                    elements[k] = element->structureValue();
+            }
+            data->setGenericStructureArray(elements);
+        }
+        return true;
+    }
+    UaVariant value = arrayValue(type, row);
+    data->setVariant(value);
+    return true;
+}
+
+void QvelVariantNodeValue::setStructureValue(const UaGenericStructureValue& value)
+{
+    clear();
+    m_kind = KindStructure;
+    m_structureDefinition = value.definition();
+    m_builtInType = OpcUa_Types_ExtensionObject;
+    m_builtStructure = value;
+    if (isRoot()) {
+        wrap([&](QvelVariantNodeValue* inner) { inner->setStructureValue(value); });
+        return;
+    }
+    for (int i = 0; i < m_structureDefinition.childrenCount(); ++i) {
+        const UaStructureField field = m_structureDefinition.child(i);
+        QvelVariantNode* row = makeFieldRow(field, value.field(i));
+        if (field.isOptional()) {
+            row->setCheckable(true);
+            row->setChecked(value.isFieldSet(i));
+        }
+        attachRow(row, childCount());
+    }
+}
+
+UaGenericStructureValue QvelVariantNodeValue::structureValue() const
+{
+    // Fields without rows keep what the value was built with.
+    UaGenericStructureValue result = m_builtStructure;
+    if (result.definition().isNull())
+        result = UaGenericStructureValue(m_structureDefinition);
+    for (int i = 0; i < m_structureDefinition.childrenCount() && i < childCount(); ++i) {
+        const UaStructureField field = m_structureDefinition.child(i);
+        const QvelVariantNode* row = child(i);
+        if (row->isCheckable() && !row->isChecked()) {
+            result.clearField(i);
+            continue;
+        }
+        UaStructureFieldData data;
+        if (!collectField(field, row, &data))
+            continue;
+        switch (data.kind()) {
+        case UaStructureFieldDataKind::Variant: {
+            UaVariant variant = data.variant();
+            result.setField(i, variant, true);
+            break;
+        }
+        case UaStructureFieldDataKind::GenericValue: result.setField(i, data.genericStructure()); break;
+        case UaStructureFieldDataKind::GenericValueArray: result.setField(i, data.genericStructureArray()); break;
+        case UaStructureFieldDataKind::GenericUnion: result.setField(i, data.genericUnion()); break;
+        case UaStructureFieldDataKind::GenericUnionArray: result.setField(i, data.genericUnionArray()); break;
+        case UaStructureFieldDataKind::GenericOptionSet: result.setField(i, data.genericOptionSet()); break;
+        case UaStructureFieldDataKind::GenericOptionSetArray: result.setField(i, data.genericOptionSetArray()); break;
+        default: break;
+        }
+    }
+    return result;
+}
+
+void QvelVariantNodeValue::setStructureArray(const UaGenericStructureArray& value)
+{
+    clear();
+    m_kind = KindStructureArray;
+    m_structureDefinition = value.definition();
+    m_builtInType = OpcUa_Types_ExtensionObject;
+    QvelVariantNodeArray* array = new QvelVariantNodeArray(QString(), OpcUa_Types_ExtensionObject, nullptr, model());
+    for (int k = 0; k < value.length(); ++k)
+        (new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), array))->setStructureValue(value[k]);
+    array->setStructureDefinition(m_structureDefinition);
+    attachRow(array, childCount());
+}
+
+void QvelVariantNodeValue::setUnionValue(const UaGenericUnionValue& value)
+{
+    clear();
+    m_kind = KindUnion;
+    m_structureDefinition = value.definition();
+    m_builtInType = OpcUa_Types_ExtensionObject;
+    m_builtUnion = value;
+    if (isRoot()) {
+        wrap([&](QvelVariantNodeValue* inner) { inner->setUnionValue(value); });
+        return;
+    }
+    QStringList choices{QStringLiteral("0 (Null)")};
+    for (int i = 0; i < m_structureDefinition.childrenCount(); ++i)
+        choices << QStringLiteral("%1 (%2)").arg(i + 1).arg(utf8(m_structureDefinition.child(i).name()));
+    QvelVariantNodeSwitchField* switchField = new QvelVariantNodeSwitchField(choices, nullptr, model());
+    switchField->setSwitchIndex(value.switchValue());
+    switchField->setCallback(this);
+    attachRow(switchField, 0);
+    if (value.switchValue() > 0)
+        addUnionField(value.switchValue(), value);
+}
+
+void QvelVariantNodeValue::addUnionField(int switchValue, const UaGenericUnionValue& value)
+{
+    const UaStructureField field = m_structureDefinition.child(switchValue - 1);
+    if (field.isNull() || switchValue > m_structureDefinition.childrenCount())
+        return;
+    UaStructureFieldData content;
+    if (value.switchValue() == switchValue) {
+        const bool array = field.arrayType() == UaStructureField::ArrayType_Array;
+        const bool structured = field.valueType() == OpcUa_Types_ExtensionObject;
+        if (!field.optionSetDefinition().isNull())
+            content = array ? UaStructureFieldData(value.genericOptionSetArray())
+                            : UaStructureFieldData(value.genericOptionSet());
+        else if (structured && field.structureDefinition().isUnion())
+            content = array ? UaStructureFieldData(value.genericUnionArray())
+                            : UaStructureFieldData(value.genericUnion());
+        else if (structured)
+            content = array ? UaStructureFieldData(value.genericStructureArray())
+                            : UaStructureFieldData(value.genericStructure());
+        else
+            content = UaStructureFieldData(value.value());
+    }
+    attachRow(makeFieldRow(field, content), 1);
+}
+
+UaGenericUnionValue QvelVariantNodeValue::unionValue() const
+{
+    UaGenericUnionValue result(m_structureDefinition);
+    const auto* switchField = dynamic_cast<const QvelVariantNodeSwitchField*>(child(0));
+    const int switchValue = switchField ? switchField->switchValue() : 0;
+    if (switchValue <= 0 || childCount() < 2)
+        return result;
+    const UaStructureField field = m_structureDefinition.child(switchValue - 1);
+    UaStructureFieldData data;
+    if (!collectField(field, child(1), &data)) {
+        // A choice without an editor keeps what it was built with.
+        return m_builtUnion.switchValue() == switchValue ? m_builtUnion : result;
+    }
+    switch (data.kind()) {
+    case UaStructureFieldDataKind::Variant: {
+        UaVariant variant = data.variant();
+        result.setValue(switchValue, variant, true);
+        break;
+    }
+    case UaStructureFieldDataKind::GenericValue: result.setValue(switchValue, data.genericStructure()); break;
+    case UaStructureFieldDataKind::GenericValueArray: result.setValue(switchValue, data.genericStructureArray()); break;
+    case UaStructureFieldDataKind::GenericUnion: result.setValue(switchValue, data.genericUnion()); break;
+    case UaStructureFieldDataKind::GenericUnionArray: result.setValue(switchValue, data.genericUnionArray()); break;
+    case UaStructureFieldDataKind::GenericOptionSet: result.setValue(switchValue, data.genericOptionSet()); break;
+    case UaStructureFieldDataKind::GenericOptionSetArray: result.setValue(switchValue, data.genericOptionSetArray()); break;
+    default: break;
+    }
+    return result;
+}
+
+void QvelVariantNodeValue::setUnionArray(const UaGenericUnionArray& value)
+{
+    clear();
+    m_kind = KindUnionArray;
+    m_structureDefinition = value.definition();
+    m_builtInType = OpcUa_Types_ExtensionObject;
+    QvelVariantNodeArray* array = new QvelVariantNodeArray(QString(), OpcUa_Types_ExtensionObject, nullptr, model());
+    for (int k = 0; k < value.length(); ++k)
+        (new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), array))->setUnionValue(value[k]);
+    array->setStructureDefinition(m_structureDefinition);
+    attachRow(array, childCount());
+}
+
+void QvelVariantNodeValue::setOptionSetShape(const UaOptionSetDefinition& definition)
+{
+    m_optionSetDefinition = definition;
+    static const int baseTypes[] = {OpcUa_Types_Byte, OpcUa_Types_UInt16, OpcUa_Types_UInt32, OpcUa_Types_UInt64,
+                                    OpcUa_Types_ExtensionObject};
+    const int base = definition.baseType();
+    m_builtInType = base >= 0 && base <= 4 ? baseTypes[base] : 0;
+    if (QvelTypeCacheInterface* cache = typeCacheOf(model()))
+        m_structureDefinition = cache->structureDefinition(definition.dataTypeId());
+}
+
+void QvelVariantNodeValue::setOptionSetValue(const UaGenericOptionSetValue& value)
+{
+    clear();
+    m_kind = KindOptionSet;
+    setOptionSetShape(value.optionSetDefinition());
+    if (isRoot()) {
+        wrap([&](QvelVariantNodeValue* inner) { inner->setOptionSetValue(value); });
+        return;
+    }
+    for (int bit = 0; bit < m_optionSetDefinition.childrenCount(); ++bit) {
+        QvelVariantNodeScalar* row =
+            new QvelVariantNodeScalar(utf8(m_optionSetDefinition.child(bit).text()), nullptr, model());
+        row->setBoolean(value.value(bit));
+        if (m_optionSetDefinition.hasValidBits()) {
+            row->setCheckable(true);
+            row->setChecked(value.validBit(bit));
+        }
+        attachRow(row, childCount());
+    }
+}
+
+UaGenericOptionSetValue QvelVariantNodeValue::optionSetValue() const
+{
+    UaGenericOptionSetValue result(m_optionSetDefinition);
+    for (int bit = 0; bit < m_optionSetDefinition.childrenCount() && bit < childCount(); ++bit) {
+        const auto* row = dynamic_cast<const QvelVariantNodeScalar*>(child(bit));
+        result.setValue(bit, row && row->toBoolean());
+        if (m_optionSetDefinition.hasValidBits())
+            result.setValidBit(bit, child(bit)->isChecked());
+    }
+    return result;
+}
+
+void QvelVariantNodeValue::setOptionSetArray(const UaGenericOptionSetArray& value)
+{
+    clear();
+    m_kind = KindOptionSetArray;
+    setOptionSetShape(value.definition());
+    QvelVariantNodeArray* array = new QvelVariantNodeArray(QString(), OpcUa_Types_ExtensionObject, nullptr, model());
+    for (int k = 0; k < value.length(); ++k)
+        (new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), array))->setOptionSetValue(value[k]);
+    array->setOptionSetDefinition(m_optionSetDefinition);
+    array->setStructureDefinition(m_structureDefinition);
+    attachRow(array, childCount());
+}
+
+// ---------------------------------------------------------------------------
+
+QvelVariantNodeSwitchField::QvelVariantNodeSwitchField(const QStringList& choices, QvelVariantNode* parent,
+                                                       QAbstractItemModel* model)
+    : QvelVariantNode(QStringLiteral("Switch Field"), parent, model)
+    , m_choices(choices)
+{
+}
+
+void QvelVariantNodeSwitchField::setSwitchValue(const QString& choice)
+{
+    setSwitchIndex(m_choices.indexOf(choice));
+}
+
+void QvelVariantNodeSwitchField::setSwitchIndex(int index)
+{
+    m_switchValue = index;
+    if (callback())
+        callback()->dataChanged(this);
+}
+
+QString QvelVariantNodeSwitchField::valueText() const
+{
+    return m_choices.value(m_switchValue);
 }
 
 UaVariant QvelVariantNodeValue::arrayValue(int builtInType, const QvelVariantNode* array, bool* ok)
@@ -1173,7 +1644,8 @@ bool QvelVariantNodeArray::setLength(int length)
     if (count < length) {
         beginInsertRows(count, length - 1);
         for (int k = count; k < length; ++k)
-            addDefaultElement(this, m_builtInType, QStringLiteral("[%1]").arg(k), m_enumDefinition);
+            addDefaultElement(this, m_builtInType, QStringLiteral("[%1]").arg(k), m_enumDefinition,
+                              m_structureDefinition, m_optionSetDefinition);
         endInsertRows();
     } else if (length < count) {
         beginRemoveRows(length, count - 1);
@@ -1279,7 +1751,8 @@ bool QvelVariantNodeMatrix::setDimensions(const UaInt32Array& dimensions)
         renameElements();
         beginInsertRows(count, total - 1);
         for (int k = count; k < total; ++k)
-            addDefaultElement(this, m_builtInType, matrixIndexText(k, m_dimensions), m_enumDefinition);
+            addDefaultElement(this, m_builtInType, matrixIndexText(k, m_dimensions), m_enumDefinition,
+                              m_structureDefinition, m_optionSetDefinition);
         endInsertRows();
     } else if (total < count) {
         beginRemoveRows(total, count - 1);

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <uabase/uaarrays.h>
 #include <uabase/uabytestring.h>
 #include <uabase/uadatavalue.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uaenumdefinition.h>
+#include <uabase/uagenericoptionsetvalue.h>
+#include <uabase/uagenericstructurevalue.h>
 #include <uabase/uaguid.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uanodeid.h>
@@ -225,7 +228,8 @@ public:
     bool isRoot() const { return m_root; }
     void setRoot(bool root) { m_root = root; }
     // For a model's root after a replaced top-level node.
-    void setShape(QvelValueKind kind, int builtInType);
+    void setShape(QvelValueKind kind, int builtInType, const UaStructureDefinition& structureDefinition,
+                  const UaOptionSetDefinition& optionSetDefinition);
 
     void clear();
     void setValue(const UaVariant& value, const UaEnumDefinition& enumDefinition);
@@ -237,6 +241,17 @@ public:
     // Null, and nothing added, for dimensions that do not describe the value.
     QvelVariantNodeMatrix* addMatrixChild(int builtInType, const QString& name, const UaVariant& value,
                                           const UaEnumDefinition& enumDefinition, QvelVariantNode* parent);
+    void setStructureValue(const UaGenericStructureValue& value);
+    void setStructureArray(const UaGenericStructureArray& value);
+    void setUnionValue(const UaGenericUnionValue& value);
+    void setUnionArray(const UaGenericUnionArray& value);
+    void addUnionField(int switchValue, const UaGenericUnionValue& value);
+    void setOptionSetValue(const UaGenericOptionSetValue& value);
+    void setOptionSetArray(const UaGenericOptionSetArray& value);
+    // The structured value the subtree holds, for the kinds that hold one.
+    UaGenericStructureValue structureValue() const;
+    UaGenericUnionValue unionValue() const;
+    UaGenericOptionSetValue optionSetValue() const;
 
     QString valueText() const override;
     UaVariant value() const override;
@@ -249,12 +264,44 @@ public:
     static UaVariant matrixValue(int builtInType, const QvelVariantNodeMatrix* matrix, bool* ok = nullptr);
 
 private:
+    // The row of a structure or union field, built detached; content is what the
+    // value holds for the field (empty for its defaults).
+    QvelVariantNode* makeFieldRow(const UaStructureField& field, const UaStructureFieldData& content);
+    // Stores the row's content into the structure field or the union choice.
+    static bool collectField(const UaStructureField& field, const QvelVariantNode* row, UaStructureFieldData* data);
+    void attachRow(QvelVariantNode* row, int index);
+    void wrap(const std::function<void(QvelVariantNodeValue*)>& build);
+    void setOptionSetShape(const UaOptionSetDefinition& definition);
+
     QvelValueKind m_kind = KindNone;
     int m_builtInType = 0;
     UaStructureDefinition m_structureDefinition;
     UaEnumDefinition m_enumDefinition;
     UaOptionSetDefinition m_optionSetDefinition;
     bool m_root = false;
+    // What the tree was built from: fields it has no rows for keep their content.
+    UaGenericStructureValue m_builtStructure;
+    UaGenericUnionValue m_builtUnion;
+};
+
+// The "Switch Field" row of a union: which field is chosen.
+class QvelVariantNodeSwitchField : public QvelVariantNode
+{
+public:
+    QvelVariantNodeSwitchField(const QStringList& choices, QvelVariantNode* parent, QAbstractItemModel* model = nullptr);
+
+    QStringList choices() const { return m_choices; }
+    int switchValue() const { return m_switchValue; }
+    // -1 for a text that is not a choice; the union is told either way.
+    void setSwitchValue(const QString& choice);
+    void setSwitchIndex(int index);
+    QString valueText() const override;
+    UaVariant value() const override { return UaVariant(); }
+    UaNodeId dataTypeId() const override { return UaNodeId(); }
+
+private:
+    QStringList m_choices;
+    int m_switchValue = 0;
 };
 
 // For a scalar element: the node's own value; empty for built-in types a node

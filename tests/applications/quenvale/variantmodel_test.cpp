@@ -3,6 +3,11 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <uabase/uabinaryencoder.h>
+#include <uabase/uabsdreader.h>
+#include <uabase/uadictionarydata.h>
+#include <uabase/uaxmldocument.h>
+#include <map>
+#include <memory>
 #include <uabase/uaextensionobject.h>
 #include <uastack/opcua_memory.h>
 
@@ -465,4 +470,251 @@ TEST(VariantModel, RolesAndFlags)
     EXPECT_EQ(array.data(cell(array, {0})).toString(), "Unsupported DataType");
     EXPECT_FALSE(array.data(cell(array, {0}), QvelVariantModel::VariableLengthRole).toBool() &&
                  !array.data(cell(array, {0}), QvelVariantModel::ValueRankRole).isValid());
+}
+
+// ---- structures, unions and option sets
+
+namespace {
+
+UaOptionSetDefinition optionSet(const char* name, int id, UaOptionSetDefinition::BaseType base)
+{
+    UaOptionSetDefinition definition;
+    definition.setName(name);
+    definition.setDataTypeId(UaNodeId(OpcUa_UInt32(id), 1));
+    definition.setBaseType(base);
+    for (const char* bit : {"Read", "Write", "Execute"})
+        definition.addChild(UaLocalizedText("", bit));
+    return definition;
+}
+
+UaStructureField field(const char* name, int type, bool array = false, bool optional = false)
+{
+    UaStructureField f;
+    f.setName(name);
+    f.setDataTypeId(UaNodeId(OpcUa_UInt32(type), 0));
+    f.setArrayType(array ? UaStructureField::ArrayType_Array : UaStructureField::ArrayType_Scalar);
+    f.setOptional(optional);
+    return f;
+}
+
+// The golden fixture's types, read with the bsd reader, with the NodeIds a server
+// would give them; Access and Flags as option sets, as the generic values' tests do.
+struct FixtureTypes : QvelTypeCacheInterface
+{
+    std::map<UaNodeId, UaStructureDefinition> structures;
+    std::map<UaNodeId, UaOptionSetDefinition> optionSets;
+
+    FixtureTypes()
+    {
+        UaXmlDocument::initParser();
+        UaDictionaryDataMap map;
+        UaDictionaryData* standard = nullptr;
+        UaDictionaryData* fixture = nullptr;
+        read(QV_SCHEMA_DIR "/v1.04/Opc.Ua.Types.bsd", UaNodeId(7617, 0), standard, map);
+        read(QV_GOLDEN_DIR "/generic-fixture.bsd", UaNodeId(1, 1), fixture, map);
+        const UaOptionSetDefinition access = optionSet("Access", 201, UaOptionSetDefinition::BaseType_UInt32);
+        const UaOptionSetDefinition flags = optionSet("Flags", 200, UaOptionSetDefinition::BaseType_OptionSet);
+        UaStructureDefinition original = fixture->structure("Fixture");
+        UaStructureDefinition withSets;
+        withSets.setName("Fixture");
+        for (int i = 0; i < original.childrenCount(); ++i) {
+            UaStructureField f = original.child(i);
+            if (f.name() == UaString("Access"))
+                f.setOptionSetDefinition(access);
+            if (f.name() == UaString("Flags"))
+                f.setOptionSetDefinition(flags);
+            withSets.addChild(f);
+        }
+        add(withSets, 100);
+        add(fixture->structure("Shape"), 110);
+        add(fixture->structure("Point"), 120);
+        // What the fixture lacks: a BaseDataType field and an optional array.
+        UaStructureDefinition holder;
+        holder.setName("Holder");
+        holder.addChild(field("Any", 24));
+        holder.addChild(field("Numbers", 6, true, true));
+        add(holder, 130);
+        optionSets[access.dataTypeId()] = access;
+        optionSets[flags.dataTypeId()] = flags;
+        int id = 210;
+        for (auto base : {UaOptionSetDefinition::BaseType_Byte, UaOptionSetDefinition::BaseType_UInt16,
+                          UaOptionSetDefinition::BaseType_UInt64}) {
+            const UaOptionSetDefinition set = optionSet("Set", id++, base);
+            optionSets[set.dataTypeId()] = set;
+        }
+        UaXmlDocument::cleanupParser();
+    }
+    static void read(const char* file, const UaNodeId& id, UaDictionaryData*& data, UaDictionaryDataMap& map)
+    {
+        UaXmlDocument doc;
+        EXPECT_EQ(doc.loadXmlFile(file), 0) << file;
+        UaBsdReader().readTypes(doc, data);
+        map.add(id, data);
+        UaBsdReader().readDictionary(doc, map);
+    }
+    void add(UaStructureDefinition definition, int id)
+    {
+        definition.setDataTypeId(UaNodeId(OpcUa_UInt32(id), 1));
+        definition.setBinaryEncodingId(UaNodeId(OpcUa_UInt32(id + 1), 1));
+        structures[definition.dataTypeId()] = definition;
+        structures[definition.binaryEncodingId()] = definition;
+    }
+    UaStructureDefinition structure(int id) { return structures[UaNodeId(OpcUa_UInt32(id), 1)]; }
+    int definitionType(const UaNodeId& id) override
+    {
+        return structures.count(id) ? 1 : optionSets.count(id) ? 3 : 0;
+    }
+    UaEnumDefinition enumDefinition(const UaNodeId&) override { return UaEnumDefinition(); }
+    UaOptionSetDefinition optionSetDefinition(const UaNodeId& id) override
+    {
+        return optionSets.count(id) ? optionSets[id] : UaOptionSetDefinition();
+    }
+    UaStructureDefinition structureDefinition(const UaNodeId& id) override
+    {
+        return structures.count(id) ? structures[id] : UaStructureDefinition();
+    }
+    int builtInType(const UaNodeId& id, const UaAbstractDefinition&) override
+    {
+        if (structures.count(id))
+            return 22;
+        if (optionSets.count(id)) {
+            static const int bases[] = {3, 5, 7, 9, 22};
+            return bases[optionSets[id].baseType()];
+        }
+        const OpcUa_NodeId* raw = id.toOpcUaNodeId();
+        return raw->NamespaceIndex == 0 && raw->IdentifierType == 0 && raw->Identifier.Numeric <= 25
+                   ? int(raw->Identifier.Numeric)
+                   : 0;
+    }
+};
+
+FixtureTypes& fixtureTypes()
+{
+    static FixtureTypes types;
+    return types;
+}
+
+UaVariant toVariant(const UaAbstractGenericValue& value)
+{
+    UaVariant v;
+    EXPECT_TRUE(value.toVariant(v).isGood());
+    return v;
+}
+
+UaGenericStructureValue point(double x, double y)
+{
+    UaGenericStructureValue p(fixtureTypes().structure(120));
+    p.setField("X", UaVariant(x));
+    p.setField("Y", UaVariant(y));
+    return p;
+}
+
+} // namespace
+
+TEST(VariantModelStructures, GiveEveryValueBackByteEqual)
+{
+    FixtureTypes& types = fixtureTypes();
+    const UaStructureDefinition fixture = types.structure(100);
+    ASSERT_FALSE(fixture.isNull());
+
+    UaGenericStructureValue unset(fixture);
+    unset.setField("Id", UaVariant(OpcUa_Int32(7)));
+    UaGenericStructureValue full = unset;
+    full.setField("Note", UaVariant(UaString("noted")));
+    UaGenericUnionValue shape(types.structure(110));
+    shape.setValue(2, UaVariant(UaString("round")));
+    full.setField("Shape", shape);
+    UaGenericStructureArray points(types.structure(120));
+    points.create(2);
+    points[0] = point(1, 2);
+    points[1] = point(3.5, -4);
+    full.setField("Points", points);
+    UaGenericOptionSetValue access(types.optionSets[UaNodeId(201u, 1)]);
+    access.setValue(0, true);
+    access.setValue(2, true);
+    full.setField("Access", access);
+    UaGenericOptionSetValue flags(types.optionSets[UaNodeId(200u, 1)]);
+    flags.setValue(1, true);
+    flags.setValidBit(2, false);
+    full.setField("Flags", flags);
+
+    UaGenericUnionValue none(types.structure(110));
+    UaGenericStructureValue holder(types.structure(130));
+    holder.setField("Any", UaVariant(UaString("inside")));
+
+    std::vector<Case> cases = {
+        {"optional fields unset", toVariant(unset), UaNodeId(100u, 1)},
+        {"optional fields set", toVariant(full), UaNodeId(100u, 1)},
+        {"union at 0", toVariant(none), UaNodeId(110u, 1)},
+        {"union at 2", toVariant(shape), UaNodeId(110u, 1)},
+        {"structure array", UaVariant(), UaNodeId(120u, 1)},
+        {"BaseDataType field", toVariant(holder), UaNodeId(130u, 1)},
+        {"option set with valid bits", toVariant(flags), UaNodeId(200u, 1)},
+        {"option set UInt32", toVariant(access), UaNodeId(201u, 1)},
+    };
+    points.toVariant(cases[4].value);
+    for (int id = 210; id < 213; ++id) {
+        UaGenericOptionSetValue set(types.optionSets[UaNodeId(OpcUa_UInt32(id), 1)]);
+        set.setValue(1, true);
+        cases.push_back({"option set " + std::to_string(id), toVariant(set), UaNodeId(OpcUa_UInt32(id), 1)});
+    }
+    TesterReports reports;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QvelVariantModel model(c.value, c.dataType, &types);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        bool ok = false;
+        const UaVariant back = model.value(&ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(encoded(back).toHex(), encoded(c.value).toHex());
+    }
+
+    // Without a definition the tree cannot hold a structure.
+    QvelVariantModel unknown(toVariant(full), UaNodeId(100u, 1), nullptr);
+    bool ok = true;
+    EXPECT_TRUE(unknown.value(&ok).isEmpty());
+    EXPECT_FALSE(ok);
+}
+
+TEST(VariantModelStructures, UnionChoicesAndOptionalFields)
+{
+    FixtureTypes& types = fixtureTypes();
+    TesterReports reports;
+    QvelVariantModel model(toVariant(UaGenericUnionValue(types.structure(110))), UaNodeId(110u, 1), &types);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    const QModelIndex switchCell = cell(model, {0, 0});
+    EXPECT_EQ(model.rowCount(cell(model, {0}, 0)), 1);
+    EXPECT_EQ(model.data(switchCell).toString(), "0 (Null)");
+    EXPECT_TRUE(model.flags(switchCell).testFlag(Qt::ItemIsEditable));
+    EXPECT_EQ(model.data(switchCell, QvelVariantModel::ChoicesRole).toStringList(),
+              QStringList({"0 (Null)", "1 (Radius)", "2 (Label)", "3 (Centre)"}));
+    EXPECT_TRUE(model.setData(switchCell, QStringLiteral("2 (Label)"), Qt::EditRole));
+    ASSERT_EQ(model.rowCount(cell(model, {0}, 0)), 2);
+    EXPECT_EQ(node(model, {0, 1})->name(), "Label");
+    model.setData(cell(model, {0, 1}), QStringLiteral("typed"), Qt::EditRole);
+    EXPECT_TRUE(model.setData(switchCell, QStringLiteral("1 (Radius)"), Qt::EditRole));
+    EXPECT_EQ(node(model, {0, 1})->name(), "Radius");
+    UaGenericUnionValue back(UaExtensionObject(*model.value().toOpcUaVariant()->Value.ExtensionObject),
+                             types.structure(110));
+    EXPECT_EQ(back.switchValue(), 1);
+
+    // An optional array: unchecked it drops its elements and the field is absent.
+    UaGenericStructureValue holder(types.structure(130));
+    UaInt32Array numbers;
+    numbers.create(3);
+    UaVariant numberArray;
+    numberArray.setInt32Array(numbers);
+    holder.setField("Numbers", numberArray);
+    QvelVariantModel holderModel(toVariant(holder), UaNodeId(130u, 1), &types);
+    const QModelIndex numbersName = cell(holderModel, {0, 1}, 0);
+    EXPECT_EQ(holderModel.data(numbersName, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(holderModel.rowCount(numbersName), 3);
+    EXPECT_TRUE(holderModel.setData(numbersName, int(Qt::Unchecked), Qt::CheckStateRole));
+    EXPECT_EQ(holderModel.rowCount(numbersName), 0);
+    EXPECT_EQ(holderModel.flags(cell(holderModel, {0, 1})), Qt::ItemIsSelectable);
+    UaStatus status;
+    UaGenericStructureValue collected(UaExtensionObject(*holderModel.value().toOpcUaVariant()->Value.ExtensionObject),
+                                      types.structure(130), &status);
+    EXPECT_TRUE(status.isGood());
+    EXPECT_FALSE(collected.isFieldSet(1));
 }
