@@ -455,7 +455,11 @@ TEST(VariantModel, RolesAndFlags)
     UaInt32Array five;
     five.create(1);
     five[0] = 5;
-    QvelVariantModel array(roundTripCases()[22].value, ns0(6), nullptr);
+    UaInt32Array three;
+    three.create(3);
+    UaVariant threeInts;
+    threeInts.setInt32Array(three);
+    QvelVariantModel array(threeInts, ns0(6), nullptr);
     array.setNoResize(true);
     EXPECT_TRUE(array.data(cell(array, {0}), QvelVariantModel::ReadOnlyRole).toBool());
     EXPECT_FALSE(array.data(cell(array, {0, 0}), QvelVariantModel::ReadOnlyRole).toBool());
@@ -468,8 +472,22 @@ TEST(VariantModel, RolesAndFlags)
     EXPECT_TRUE(array.data(cell(array, {0}), QvelVariantModel::VariableLengthRole).toBool());
     EXPECT_TRUE(array.setData(cell(array, {0}), QVariant::fromValue(ns0(25)), QvelVariantModel::DataTypeRole));
     EXPECT_EQ(array.data(cell(array, {0})).toString(), "Unsupported DataType");
-    EXPECT_FALSE(array.data(cell(array, {0}), QvelVariantModel::VariableLengthRole).toBool() &&
-                 !array.data(cell(array, {0}), QvelVariantModel::ValueRankRole).isValid());
+
+    // A Variant element turned into a DiagnosticInfo array: its length is fixed.
+    UaVariantArray one;
+    one.create(1);
+    scalarOf(6).copyTo(&one[0]);
+    UaVariant variants;
+    variants.setVariantArray(one);
+    QvelVariantModel variantModel(variants, ns0(24), nullptr);
+    const QModelIndex element = cell(variantModel, {0, 0});
+    EXPECT_TRUE(variantModel.data(element, QvelVariantModel::DataTypeChangeableRole).toBool());
+    EXPECT_TRUE(variantModel.data(element, QvelVariantModel::VariableLengthRole).toBool());
+    EXPECT_TRUE(variantModel.setData(element, 1, QvelVariantModel::ArrayKindRole));
+    EXPECT_TRUE(variantModel.setData(cell(variantModel, {0, 0}), QVariant::fromValue(ns0(25)),
+                                     QvelVariantModel::DataTypeRole));
+    EXPECT_FALSE(variantModel.data(cell(variantModel, {0, 0}), QvelVariantModel::VariableLengthRole).toBool());
+    EXPECT_EQ(variantModel.data(cell(variantModel, {0, 0}), QvelVariantModel::ValueRankRole).toInt(), -1);
 }
 
 // ---- structures, unions and option sets
