@@ -1060,6 +1060,44 @@ QvelVariantNodeMatrix* QvelVariantNodeValue::addMatrixChild(int builtInType, con
     return matrix;
 }
 
+namespace {
+
+bool isUneditable(int type)
+{
+    return type == 0 || type == OpcUa_Types_DiagnosticInfo;
+}
+
+// Hands the holder's content, of whichever class it is, to set.
+template <typename Set>
+void withContent(const UaStructureFieldData& data, Set set)
+{
+    switch (data.kind()) {
+    case UaStructureFieldDataKind::Variant: set(data.variant()); break;
+    case UaStructureFieldDataKind::GenericValue: set(data.genericStructure()); break;
+    case UaStructureFieldDataKind::GenericValueArray: set(data.genericStructureArray()); break;
+    case UaStructureFieldDataKind::GenericUnion: set(data.genericUnion()); break;
+    case UaStructureFieldDataKind::GenericUnionArray: set(data.genericUnionArray()); break;
+    case UaStructureFieldDataKind::GenericOptionSet: set(data.genericOptionSet()); break;
+    case UaStructureFieldDataKind::GenericOptionSetArray: set(data.genericOptionSetArray()); break;
+    default: break;
+    }
+}
+
+// The generic array of a definition from the value nodes below elements.
+template <typename Array, typename Definition, typename Element>
+Array elementsOf(const Definition& definition, const QvelVariantNode* elements, Element element)
+{
+    Array array(definition);
+    array.create(elements ? elements->childCount() : 0);
+    for (int k = 0; k < array.length(); ++k) {
+        if (const auto* node = dynamic_cast<const QvelVariantNodeValue*>(elements->child(k)))
+            array[k] = element(node);
+    }
+    return array;
+}
+
+} // namespace
+
 QString QvelVariantNodeValue::valueText() const
 {
     if (isRoot()) {
@@ -1106,39 +1144,21 @@ UaVariant QvelVariantNodeValue::value() const
     case KindStructure: structureValue().toVariant(result); break;
     case KindUnion: unionValue().toVariant(result); break;
     case KindOptionSet: optionSetValue().toVariant(result); break;
-    case KindStructureArray: {
-        UaGenericStructureArray array(m_structureDefinition);
-        const QvelVariantNode* elements = child(0);
-        array.create(elements ? elements->childCount() : 0);
-        for (int k = 0; k < array.length(); ++k) {
-            if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(elements->child(k)))
-                array[k] = element->structureValue();
-        }
-        array.toVariant(result);
+    case KindStructureArray:
+        elementsOf<UaGenericStructureArray>(m_structureDefinition, child(0), [](const QvelVariantNodeValue* n) {
+            return n->structureValue();
+        }).toVariant(result);
         break;
-    }
-    case KindUnionArray: {
-        UaGenericUnionArray array(m_structureDefinition);
-        const QvelVariantNode* elements = child(0);
-        array.create(elements ? elements->childCount() : 0);
-        for (int k = 0; k < array.length(); ++k) {
-            if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(elements->child(k)))
-                array[k] = element->unionValue();
-        }
-        array.toVariant(result);
+    case KindUnionArray:
+        elementsOf<UaGenericUnionArray>(m_structureDefinition, child(0), [](const QvelVariantNodeValue* n) {
+            return n->unionValue();
+        }).toVariant(result);
         break;
-    }
-    case KindOptionSetArray: {
-        UaGenericOptionSetArray array(m_optionSetDefinition);
-        const QvelVariantNode* elements = child(0);
-        array.create(elements ? elements->childCount() : 0);
-        for (int k = 0; k < array.length(); ++k) {
-            if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(elements->child(k)))
-                array[k] = element->optionSetValue();
-        }
-        array.toVariant(result);
+    case KindOptionSetArray:
+        elementsOf<UaGenericOptionSetArray>(m_optionSetDefinition, child(0), [](const QvelVariantNodeValue* n) {
+            return n->optionSetValue();
+        }).toVariant(result);
         break;
-    }
     default: break;
     }
     return result;
@@ -1195,14 +1215,6 @@ void QvelVariantNodeValue::wrap(const std::function<void(QvelVariantNodeValue*)>
     attachRow(wrapped, childCount());
 }
 
-namespace {
-
-bool isUneditable(int type)
-{
-    return type == 0 || type == OpcUa_Types_DiagnosticInfo;
-}
-
-} // namespace
 
 QvelVariantNode* QvelVariantNodeValue::makeFieldRow(const UaStructureField& field, const UaStructureFieldData& content)
 {
@@ -1303,32 +1315,16 @@ bool QvelVariantNodeValue::collectField(const UaStructureField& field, const Qve
         return true;
     }
     if (!optionSet.isNull() || type == OpcUa_Types_ExtensionObject) {
-        const int count = row->childCount();
-        if (!optionSet.isNull()) {
-            UaGenericOptionSetArray elements(optionSet);
-            elements.create(count);
-            for (int k = 0; k < count; ++k) {
-                if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(row->child(k)))
-                    elements[k] = element->optionSetValue();
-            }
-            data->setGenericOptionSetArray(elements);
-        } else if (field.structureDefinition().isUnion()) {
-            UaGenericUnionArray elements(field.structureDefinition());
-            elements.create(count);
-            for (int k = 0; k < count; ++k) {
-                if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(row->child(k)))
-                    elements[k] = element->unionValue();
-            }
-            data->setGenericUnionArray(elements);
-        } else {
-            UaGenericStructureArray elements(field.structureDefinition());
-            elements.create(count);
-            for (int k = 0; k < count; ++k) {
-                if (const auto* element = dynamic_cast<const QvelVariantNodeValue*>(row->child(k)))
-                    elements[k] = element->structureValue();
-            }
-            data->setGenericStructureArray(elements);
-        }
+        const UaStructureDefinition structure = field.structureDefinition();
+        if (!optionSet.isNull())
+            data->setGenericOptionSetArray(elementsOf<UaGenericOptionSetArray>(
+                optionSet, row, [](const QvelVariantNodeValue* n) { return n->optionSetValue(); }));
+        else if (structure.isUnion())
+            data->setGenericUnionArray(elementsOf<UaGenericUnionArray>(
+                structure, row, [](const QvelVariantNodeValue* n) { return n->unionValue(); }));
+        else
+            data->setGenericStructureArray(elementsOf<UaGenericStructureArray>(
+                structure, row, [](const QvelVariantNodeValue* n) { return n->structureValue(); }));
         return true;
     }
     UaVariant value = arrayValue(type, row);
@@ -1374,20 +1370,7 @@ UaGenericStructureValue QvelVariantNodeValue::structureValue() const
         UaStructureFieldData data;
         if (!collectField(field, row, &data))
             continue;
-        switch (data.kind()) {
-        case UaStructureFieldDataKind::Variant: {
-            UaVariant variant = data.variant();
-            result.setField(i, variant, true);
-            break;
-        }
-        case UaStructureFieldDataKind::GenericValue: result.setField(i, data.genericStructure()); break;
-        case UaStructureFieldDataKind::GenericValueArray: result.setField(i, data.genericStructureArray()); break;
-        case UaStructureFieldDataKind::GenericUnion: result.setField(i, data.genericUnion()); break;
-        case UaStructureFieldDataKind::GenericUnionArray: result.setField(i, data.genericUnionArray()); break;
-        case UaStructureFieldDataKind::GenericOptionSet: result.setField(i, data.genericOptionSet()); break;
-        case UaStructureFieldDataKind::GenericOptionSetArray: result.setField(i, data.genericOptionSetArray()); break;
-        default: break;
-        }
+        withContent(data, [&](const auto& content) { result.setField(i, content); });
     }
     return result;
 }
@@ -1464,20 +1447,7 @@ UaGenericUnionValue QvelVariantNodeValue::unionValue() const
         // A choice without an editor keeps what it was built with.
         return m_builtUnion.switchValue() == switchValue ? m_builtUnion : result;
     }
-    switch (data.kind()) {
-    case UaStructureFieldDataKind::Variant: {
-        UaVariant variant = data.variant();
-        result.setValue(switchValue, variant, true);
-        break;
-    }
-    case UaStructureFieldDataKind::GenericValue: result.setValue(switchValue, data.genericStructure()); break;
-    case UaStructureFieldDataKind::GenericValueArray: result.setValue(switchValue, data.genericStructureArray()); break;
-    case UaStructureFieldDataKind::GenericUnion: result.setValue(switchValue, data.genericUnion()); break;
-    case UaStructureFieldDataKind::GenericUnionArray: result.setValue(switchValue, data.genericUnionArray()); break;
-    case UaStructureFieldDataKind::GenericOptionSet: result.setValue(switchValue, data.genericOptionSet()); break;
-    case UaStructureFieldDataKind::GenericOptionSetArray: result.setValue(switchValue, data.genericOptionSetArray()); break;
-    default: break;
-    }
+    withContent(data, [&](const auto& content) { result.setValue(switchValue, content); });
     return result;
 }
 
