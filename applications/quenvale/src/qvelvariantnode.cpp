@@ -966,6 +966,47 @@ QvelVariantNode* QvelVariantNodeValue::addScalarChild(int builtInType, const QSt
     return result;
 }
 
+void QvelVariantNodeValue::addElements(QvelVariantNode* holder, int builtInType, const UaVariant& value, int count,
+                                       const UaEnumDefinition& enumDefinition,
+                                       const std::function<QString(int)>& nameOf)
+{
+    QvelVariantNodeValue builder(QString(), nullptr, model());
+    for (int k = 0; k < count; ++k) {
+        const UaVariant element = elementOf(value, k);
+        if (builtInType == OpcUa_Types_Variant) {
+            QvelVariantNode* made = nullptr;
+            if (element.isArray()) {
+                made = addArrayChild(element.type(), nameOf(k), element, enumDefinition, holder);
+            } else if (element.isMatrix()) {
+                made = addMatrixChild(element.type(), nameOf(k), element, enumDefinition, holder);
+            } else {
+                QvelVariantNodeValue* scalar = new QvelVariantNodeValue(nameOf(k), holder);
+                scalar->setValue(element, UaEnumDefinition());
+                made = scalar;
+            }
+            // An element the tree cannot hold still takes its row, empty, so the
+            // whole value reports that it cannot be given back.
+            if (!made)
+                made = new QvelVariantNodeValue(nameOf(k), holder);
+            made->setDataTypeChangeable(true);
+            continue;
+        }
+        if (builtInType == OpcUa_Types_ExtensionObject || builtInType == OpcUa_Types_DiagnosticInfo)
+            continue;
+        if (builder.addScalarChild(builtInType, nameOf(k), element, enumDefinition))
+            holder->appendChild(builder.takeChild(builder.childCount() - 1));
+    }
+}
+
+void QvelVariantNodeValue::attachTo(QvelVariantNode* parent, QvelVariantNode* node)
+{
+    if (parent == this) {
+        attachRow(node, childCount());
+        return;
+    }
+    parent->appendChild(node);
+}
+
 QvelVariantNodeArray* QvelVariantNodeValue::addArrayChild(int builtInType, const QString& name,
                                                           const UaVariant& value,
                                                           const UaEnumDefinition& enumDefinition,
@@ -973,38 +1014,9 @@ QvelVariantNodeArray* QvelVariantNodeValue::addArrayChild(int builtInType, const
 {
     QvelVariantNodeArray* array = new QvelVariantNodeArray(name, builtInType, nullptr, model());
     const int count = value.type() == builtInType && value.isArray() ? qMax(0, value.arraySize()) : 0;
-    QvelVariantNodeValue builder(QString(), nullptr, model());
-    for (int k = 0; k < count; ++k) {
-        const QString elementName = QStringLiteral("[%1]").arg(k);
-        const UaVariant element = elementOf(value, k);
-        if (builtInType == OpcUa_Types_Variant) {
-            QvelVariantNode* made = nullptr;
-            if (element.isArray())
-                made = addArrayChild(element.type(), elementName, element, enumDefinition, array);
-            else if (element.isMatrix())
-                made = addMatrixChild(element.type(), elementName, element, enumDefinition, array);
-            else {
-                QvelVariantNodeValue* scalar = new QvelVariantNodeValue(elementName, array);
-                scalar->setValue(element, UaEnumDefinition());
-                made = scalar;
-            }
-            if (made)
-                made->setDataTypeChangeable(true);
-            continue;
-        }
-        QvelVariantNode* made = builder.addScalarChild(builtInType, elementName, element, enumDefinition);
-        if (!made || builtInType == OpcUa_Types_ExtensionObject || builtInType == OpcUa_Types_DiagnosticInfo) {
-            builder.removeChild(builder.childCount() - 1);
-            continue;
-        }
-        array->appendChild(builder.takeChild(builder.childCount() - 1));
-    }
-    const int row = parent->childCount();
-    if (parent == this)
-        beginInsertRows(row, row);
-    parent->appendChild(array);
-    if (parent == this)
-        endInsertRows();
+    addElements(array, builtInType, value, count, enumDefinition,
+                [](int k) { return QStringLiteral("[%1]").arg(k); });
+    attachTo(parent, array);
     return array;
 }
 
@@ -1025,38 +1037,9 @@ QvelVariantNodeMatrix* QvelVariantNodeValue::addMatrixChild(int builtInType, con
     if (count < 0 || (value.isMatrix() && count != elementCountOf(value)))
         return nullptr;
     QvelVariantNodeMatrix* matrix = new QvelVariantNodeMatrix(name, builtInType, dimensions, nullptr, model());
-    QvelVariantNodeValue builder(QString(), nullptr, model());
-    for (int k = 0; k < count; ++k) {
-        const QString elementName = QvelVariantNodeMatrix::matrixIndexText(k, dimensions);
-        const UaVariant element = elementOf(value, k);
-        if (builtInType == OpcUa_Types_Variant) {
-            QvelVariantNode* made = nullptr;
-            if (element.isArray())
-                made = addArrayChild(element.type(), elementName, element, enumDefinition, matrix);
-            else if (element.isMatrix())
-                made = addMatrixChild(element.type(), elementName, element, enumDefinition, matrix);
-            else {
-                QvelVariantNodeValue* scalar = new QvelVariantNodeValue(elementName, matrix);
-                scalar->setValue(element, UaEnumDefinition());
-                made = scalar;
-            }
-            if (made)
-                made->setDataTypeChangeable(true);
-            continue;
-        }
-        QvelVariantNode* made = builder.addScalarChild(builtInType, elementName, element, enumDefinition);
-        if (!made || builtInType == OpcUa_Types_ExtensionObject || builtInType == OpcUa_Types_DiagnosticInfo) {
-            builder.removeChild(builder.childCount() - 1);
-            continue;
-        }
-        matrix->appendChild(builder.takeChild(builder.childCount() - 1));
-    }
-    const int row = parent->childCount();
-    if (parent == this)
-        beginInsertRows(row, row);
-    parent->appendChild(matrix);
-    if (parent == this)
-        endInsertRows();
+    addElements(matrix, builtInType, value, count, enumDefinition,
+                [&](int k) { return QvelVariantNodeMatrix::matrixIndexText(k, dimensions); });
+    attachTo(parent, matrix);
     return matrix;
 }
 

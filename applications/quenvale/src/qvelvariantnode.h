@@ -270,6 +270,9 @@ private:
     // Stores the row's content into the structure field or the union choice.
     static bool collectField(const UaStructureField& field, const QvelVariantNode* row, UaStructureFieldData* data);
     void attachRow(QvelVariantNode* row, int index);
+    void attachTo(QvelVariantNode* parent, QvelVariantNode* node);
+    void addElements(QvelVariantNode* holder, int builtInType, const UaVariant& value, int count,
+                     const UaEnumDefinition& enumDefinition, const std::function<QString(int)>& nameOf);
     void wrap(const std::function<void(QvelVariantNodeValue*)>& build);
     void setOptionSetShape(const UaOptionSetDefinition& definition);
 
