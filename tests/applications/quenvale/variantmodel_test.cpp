@@ -298,6 +298,48 @@ TEST(VariantModel, RefusesValuesItCannotHold)
     }
 }
 
+TEST(VariantModel, ValueTexts)
+{
+    TestTypeCache cache;
+    UaVariant boolean, float35, big, zero, bytes01ab, running, undefined;
+    boolean.setBool(OpcUa_True);
+    float35.setFloat(3.5f);
+    big.setDouble(1234567.0);
+    zero.setStatusCode(0);
+    UaByteString b = bytes("\x01\xab", 2);
+    bytes01ab.setByteString(b, true);
+    running.setInt32(3);
+    undefined.setInt32(7);
+    struct Text
+    {
+        const char* name;
+        UaVariant value;
+        UaNodeId dataType;
+        QString top, leaf;
+    };
+    const Text texts[] = {
+        {"Boolean", boolean, ns0(1), "Boolean", "true"},
+        {"Float", float35, ns0(10), "Float", "3.5"},
+        {"Double", big, ns0(11), "Double", "1.23457e+06"},
+        {"StatusCode 0", zero, ns0(19), "StatusCode", "0x00000000"},
+        {"Bad StatusCode", scalarOf(19), ns0(19), "StatusCode", "0x80ab0000"},
+        {"ByteString", bytes01ab, ns0(15), "ByteString", "01AB"},
+        {"enumeration", running, UaNodeId(3000u, 1), "", "3 (Running)"},
+        {"undefined enumeration", undefined, UaNodeId(3000u, 1), "", "7 ()"},
+        {"Double matrix", roundTripCases()[26].value, ns0(11), "Double Matrix[2][3]", "0.5"},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.name);
+        QvelVariantModel model(t.value, t.dataType, &cache);
+        if (!t.top.isEmpty()) {
+            EXPECT_EQ(model.data(cell(model, {0})).toString(), t.top);
+        }
+        EXPECT_EQ(model.data(cell(model, {0, 0})).toString(), t.leaf);
+    }
+    QvelVariantNodeValue empty(QString(), nullptr);
+    EXPECT_EQ(empty.valueText(), "Unsupported DataType");
+}
+
 TEST(VariantModel, ScalarEditsRefuseWhatTheTypeCannotHold)
 {
     struct Edit
