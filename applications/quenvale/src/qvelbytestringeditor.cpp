@@ -13,6 +13,9 @@
 
 namespace {
 
+using QvelBytes::bytesOf;
+using QvelBytes::toByteString;
+
 const char lastLoadKey[] = "QvelEditWidgetByteString.LastLoadFilename";
 const char lastSaveKey[] = "QvelEditWidgetByteString.LastSaveFilename";
 
@@ -27,18 +30,6 @@ bool fromHexText(const QString& text, QByteArray* bytes)
         return false;
     *bytes = QByteArray::fromHex(digits.toLatin1());
     return true;
-}
-
-QByteArray bytesOf(const UaByteString& value)
-{
-    if (value.length() <= 0)
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char*>(value.data()), value.length());
-}
-
-UaByteString toByteString(const QByteArray& bytes)
-{
-    return UaByteString(bytes.size(), reinterpret_cast<const OpcUa_Byte*>(bytes.constData()));
 }
 
 bool isScalarByteString(const UaVariant& value)
@@ -63,6 +54,18 @@ void registerTypes()
 }
 
 } // namespace
+
+QByteArray QvelBytes::bytesOf(const UaByteString& value)
+{
+    if (value.length() <= 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(value.data()), value.length());
+}
+
+UaByteString QvelBytes::toByteString(const QByteArray& bytes)
+{
+    return UaByteString(bytes.size(), reinterpret_cast<const OpcUa_Byte*>(bytes.constData()));
+}
 
 QvelWidgetByteString::QvelWidgetByteString(QvelWidgetFlags flags, QWidget* parent, Qt::WindowFlags windowFlags)
     : QvelWidgetBase(flags, parent, windowFlags)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <uabase/uabytestring.h>
 
@@ -9,6 +10,12 @@ class QLineEdit;
 class QToolButton;
 
 Q_DECLARE_METATYPE(UaByteString)
+
+// Byte strings to and from Qt's byte arrays; a null byte string gives an empty array.
+namespace QvelBytes {
+QByteArray bytesOf(const UaByteString& value);
+UaByteString toByteString(const QByteArray& bytes);
+} // namespace QvelBytes
 
 // A byte string as hexadecimal digits in one line edit.
 class QvelWidgetByteString : public QvelWidgetBase

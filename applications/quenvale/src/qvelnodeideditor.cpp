@@ -34,6 +34,10 @@ public:
     }
 };
 
+} // namespace
+
+namespace QvelNodeIdFields {
+
 void fillTypes(QComboBox* combo)
 {
     combo->addItems({QObject::tr("Numeric"), QObject::tr("String"), QObject::tr("Guid"), QObject::tr("Opaque")});
@@ -126,6 +130,12 @@ void showNodeId(QSpinBox* spin, QComboBox* combo, QLineEdit* edit, const UaNodeI
         text.clear();
     edit->setText(text);
 }
+
+} // namespace QvelNodeIdFields
+
+namespace {
+
+using namespace QvelNodeIdFields;
 
 UaVariant toVariant(const UaNodeId& nodeId, bool* ok)
 {

@@ -10,6 +10,16 @@ class QSpinBox;
 
 Q_DECLARE_METATYPE(UaNodeId)
 
+// The namespace, identifier type and identifier fields every NodeId form shares.
+namespace QvelNodeIdFields {
+void fillTypes(QComboBox* combo);
+// Validator or mask and default text of the identifier field for a type index.
+void applyType(QLineEdit* edit, int index);
+// ok false, and the null NodeId with a flag, when the identifier does not convert.
+UaNodeId readNodeId(const QSpinBox* spin, const QComboBox* combo, const QLineEdit* edit, bool* ok);
+void showNodeId(QSpinBox* spin, QComboBox* combo, QLineEdit* edit, const UaNodeId& nodeId);
+} // namespace QvelNodeIdFields
+
 // A NodeId as namespace index, identifier type and identifier text, in one row.
 class QvelWidgetNodeId : public QvelWidgetBase
 {
