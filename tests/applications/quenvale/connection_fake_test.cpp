@@ -9,6 +9,7 @@
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 
+#include "certificatetesting.h"
 #include "connectionsupport.h"
 #include "qvelapplicationcertificate.h"
 #include "qvellogmodel.h"
@@ -43,7 +44,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(UaPlatformSetup::init(), 0);
-        preparePkiFolders();
+        ASSERT_TRUE(qvtest::seedApplicationCertificate());
         ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
     }
     static void TearDownTestSuite()

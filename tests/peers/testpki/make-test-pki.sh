@@ -7,13 +7,16 @@
 #   certs/     cases: untrusted (self-signed), expired, revoked, nocrl (by ca2), chained (by inter),
 #              client1024 and client3072 (clients with keys outside or at the edge of policy ranges),
 #              server certificates naming only localhost, only 127.0.0.1, only ::1 or nothing
-#              (srv-dns, srv-ip4, srv-ip6, srv-nonames), user (an X509 user); keys also as DER
+#              (srv-dns, srv-ip4, srv-ip6, srv-nonames), user (an X509 user); keys also as DER;
+#              own certificates: own-upper (URI scheme in capitals), own-emptyski (subject key
+#              identifier = SHA-1 of empty input), own-2030 (valid only through January 2030);
+#              damaged stores: pemtext.der (PEM text), ca.crl.der.pem (a DER CRL)
 #   store/     trusted, issuers, crl folders as the PKI provider reads them
 #   server-pki/ the test server's folders, the client's certificate in its trusted folder
 # Usage: make-test-pki.sh OUTDIR   (does nothing when OUTDIR holds this version's marker)
 set -euo pipefail
 out=${1:?output folder}
-marker=.complete-3
+marker=.complete-4
 [[ -f "$out/$marker" ]] && exit 0
 rm -rf "$out"
 mkdir -p "$out"/{ca,client,server,certs,store/trusted,store/issuers,store/crl,server-pki/trusted/certs,server-pki/own/certs,server-pki/own/private,server-pki/rejected}
@@ -50,6 +53,15 @@ subjectAltName = URI:urn:quenvale:test:server, IP:::1
 [srv_nonames]
 basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+[own_upper]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+subjectAltName = URI:URN:quenvale:test:upper, DNS:localhost
+[own_emptyski]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+subjectKeyIdentifier = DA:39:A3:EE:5E:6B:4B:0D:32:55:BF:EF:95:60:18:90:AF:D8:07:09
+subjectAltName = URI:urn:quenvale:test:client, DNS:localhost
 CNF
 
 # One "openssl ca" database per issuing CA, for revocation lists and back-dated certificates.
@@ -113,6 +125,10 @@ issue ca srv-ip4 srv_ip4
 issue ca srv-ip6 srv_ip6
 issue ca srv-nonames srv_nonames
 issue ca user client_ext
+issue ca own-upper own_upper
+issue ca own-emptyski own_emptyski
+# Fixed dates, so tests set their clock against them whatever day the PKI was made.
+issue ca own-2030 client_ext -startdate 20300101000000Z -enddate 20300201000000Z
 for name in client1024 client3072 srv-dns srv-ip4 srv-ip6 srv-nonames user server expired; do
     ossl pkey -in certs/$name.key -outform DER -out certs/$name.key.der
 done
@@ -123,6 +139,9 @@ ossl req -new -x509 -key certs/untrusted.key -sha256 -days 3650 -subj "/CN=Quenv
 ossl x509 -in certs/untrusted.pem -outform DER -out certs/untrusted.der
 ossl pkey -in certs/untrusted.key -outform DER -out certs/untrusted.key.der
 for ca in ca inter; do ossl ca -config ca/$ca.cnf -gencrl -out ca/$ca.crl.pem; done
+# Files whose content does not match their extension.
+cp ca/ca.pem certs/pemtext.der
+ossl crl -in ca/ca.crl.pem -outform DER -out certs/ca.crl.der.pem
 
 # Client and server material.
 cp certs/client.pem certs/client.der certs/client.key client/

@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
-#include "qvelapplicationcertificate.h"
+#include "../certificatetesting.h"
 #include "qvelquenvale.h"
 #include "quenvalemain.h"
 
@@ -61,9 +61,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // A seeded profile: the application certificate pair exists before the first
     // timed start, so no start pays for making the key.
-    preparePkiFolders();
-    QvelApplicationCertificate::instance();
-    QvelApplicationCertificate::destroyInstance();
+    if (!qvtest::seedApplicationCertificate())
+        return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
