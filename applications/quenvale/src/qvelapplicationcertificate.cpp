@@ -55,6 +55,13 @@ QByteArray toBytes(const UaByteBuffer& buffer)
     return buffer.size() > 0 ? QByteArray(buffer.data(), buffer.size()) : QByteArray();
 }
 
+// An empty pair still holds a key object, only one of no type.
+bool isValid(const UaPkiRsaKeyPair& keyPair)
+{
+    const EVP_PKEY* key = keyPair.privateKey().opensslKey();
+    return key && EVP_PKEY_base_id(key) != EVP_PKEY_NONE;
+}
+
 void hideStartupWidget()
 {
     if (startupWidget)
@@ -198,7 +205,7 @@ int QvelApplicationCertificate::loadPrivateKey()
         return -1;
     m_keyPair = UaPkiRsaKeyPair::fromPEMFile(toUa(m_privateKeyFile), nullptr, &pemPasswordCallback, this);
     // A damaged file and a cancelled prompt count as a wrong password.
-    return m_keyPair.privateKey().opensslKey() ? 0 : -3;
+    return isValid(m_keyPair) ? 0 : -3;
 }
 
 bool QvelApplicationCertificate::keyMatches() const
@@ -356,7 +363,7 @@ QvelApplicationCertificate::Creation QvelApplicationCertificate::createCertifica
 
     const UaPkiCertificate* certificate = dialog.certificate();
     const UaPkiRsaKeyPair* keyPair = dialog.keyPair();
-    if (!certificate || certificate->isNull() || !keyPair || !keyPair->privateKey().opensslKey()) {
+    if (!certificate || certificate->isNull() || !keyPair || !isValid(*keyPair)) {
         QvelPrompt::critical(nullptr, tr("%1 Certificate Store").arg(m_applicationName),
                              tr("Could not create the new certificate and private key. The existing files stay "
                                 "unchanged."));

@@ -70,9 +70,11 @@ void select(QComboBox* box, int data, int fallback)
 
 QPixmap statusPixmap(const char* resource, const QColor& fallback)
 {
-    QPixmap pixmap = QPixmap(QLatin1String(resource)).scaled(16, 16);
-    // Without the image resources a plain square still tells good from bad.
-    if (pixmap.isNull()) {
+    QPixmap pixmap{QLatin1String(resource)};
+    if (!pixmap.isNull()) {
+        pixmap = pixmap.scaled(16, 16);
+    } else {
+        // Without the image resources a plain square still tells good from bad.
         pixmap = QPixmap(16, 16);
         pixmap.fill(fallback);
     }
