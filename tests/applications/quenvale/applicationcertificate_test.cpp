@@ -524,6 +524,33 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTable,
                              return std::string(info.param.name);
                          });
 
+TEST_F(ApplicationCertificate, AFailedCreationWritesNothing)
+{
+    seedPair("client/client.der", "server/server.key");
+    const QByteArray oldCertificate = contents(certificateFile());
+    const QByteArray oldKey = contents(keyFile());
+    // The dialog hands back a certificate that holds nothing, as after an OpenSSL failure.
+    QvelPrompt::setDialogScript([this](QDialog& d) {
+        m_titles << d.windowTitle();
+        QvelNewCertificateDlg& dialog = static_cast<QvelNewCertificateDlg&>(d);
+        dialog.form().txtOrganization->setText(QStringLiteral("Tarrowind Test"));
+        dialog.setKeyStrength(1024);
+        d.accept();
+        *dialog.certificate() = UaPkiCertificate();
+        return int(QDialog::Accepted);
+    });
+    QvelApplicationCertificate::destroyInstance();
+    m_answers = {{"Private Key does not match Certificate", QMessageBox::Yes},
+                 {storeTitle, QMessageBox::Ok},
+                 {"Private Key does not match Certificate", QMessageBox::No}};
+    EXPECT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
+    ASSERT_GE(m_texts.size(), 2);
+    EXPECT_TRUE(m_texts[1].startsWith("Could not create the new certificate and private key."))
+        << m_texts[1].toStdString();
+    EXPECT_EQ(contents(certificateFile()), oldCertificate);
+    EXPECT_EQ(contents(keyFile()), oldKey);
+}
+
 TEST_F(ApplicationCertificate, RecheckReportsWhatChanged)
 {
     seedPair("client/client.der", "client/client.key");
