@@ -1,16 +1,31 @@
 #include "qvelapplicationcertificate.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSysInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+#include <clientsdk/uaclock.h>
+#include <cstring>
+#include <openssl/objects.h>
 #include <uapkicpp/uapkirecords.h>
-#include <uapkicpp/uapkirsakeypair.h>
+#include <uapkicpp/uapkirevocationlist.h>
 
+#include "qvelfilewriter.h"
+#include "qvelnewcertificatedlg.h"
+#include "qvelpassworddlg.h"
+#include "qvelprompt.h"
+#include "qvelquenvale.h"
 #include "quenvalemain.h"
 
 namespace {
+
 QvelApplicationCertificate* holder = nullptr;
+// Never cleared, but a guarded pointer: a splash already gone is not touched.
+QPointer<QWidget> startupWidget;
 
 QString tr(const char* text)
 {
@@ -21,12 +36,58 @@ UaString toUa(const QString& text)
 {
     return UaString(text.toUtf8().constData());
 }
+
+QString fromUa(const UaString& text)
+{
+    return QString::fromUtf8(text.toUtf8());
+}
+
+QStringList fromUa(const UaStringArray& texts)
+{
+    QStringList list;
+    for (OpcUa_UInt32 i = 0; i < texts.length(); ++i)
+        list << fromUa(UaString(&texts[i]));
+    return list;
+}
+
+QByteArray toBytes(const UaByteBuffer& buffer)
+{
+    return buffer.size() > 0 ? QByteArray(buffer.data(), buffer.size()) : QByteArray();
+}
+
+// An empty pair still holds a key object, only one of no type.
+bool isValid(const UaPkiRsaKeyPair& keyPair)
+{
+    const EVP_PKEY* key = keyPair.privateKey().opensslKey();
+    return key && EVP_PKEY_base_id(key) != EVP_PKEY_NONE;
+}
+
+void hideStartupWidget()
+{
+    if (startupWidget)
+        startupWidget->hide();
+}
+
+void showStartupWidget()
+{
+    if (startupWidget)
+        startupWidget->show();
+}
+
+// The subject key identifier of a key hashed as empty input, SHA-1 and SHA-256.
+const char* const emptyInputHashes[] = {
+    "DA:39:A3:EE:5E:6B:4B:0D:32:55:BF:EF:95:60:18:90:AF:D8:07:09",
+    "E3:B0:C4:42:98:FC:1C:14:9A:FB:F4:C8:99:6F:B9:24:27:AE:41:E4:64:9B:93:4C:A4:95:99:1B:78:52:B8:55",
+};
+
 } // namespace
 
-QvelApplicationCertificate* QvelApplicationCertificate::instance(QWidget*)
+QvelApplicationCertificate* QvelApplicationCertificate::instance(QWidget* widget)
 {
-    if (!holder)
+    if (!holder) {
+        startupWidget = widget;
         holder = new QvelApplicationCertificate;
+    }
     return holder;
 }
 
@@ -42,42 +103,341 @@ QvelApplicationCertificate::QvelApplicationCertificate()
     m_certificateFile = QDir::toNativeSeparators(m_pkiFolder + QStringLiteral("/own/certs/quenvale.der"));
     m_privateKeyFile = QDir::toNativeSeparators(m_pkiFolder + QStringLiteral("/own/private/quenvale_key.pem"));
     m_applicationName = tr("Quenvale");
-    m_startupResult = check();
+    m_startupResult = runStartup();
 }
 
-int QvelApplicationCertificate::check()
+int QvelApplicationCertificate::checkCertificate(bool quiet)
 {
-    const bool haveCertificate = QFile::exists(m_certificateFile);
-    const bool haveKey = QFile::exists(m_privateKeyFile);
-    // Half a pair is the user's to sort out: making a new one would throw the other half away.
-    if (!haveCertificate && !haveKey && !createDefaultPair())
-        return -1;
+    qDebug() << "try to load own certificate" << m_certificateFile;
     m_certificate = UaPkiCertificate::fromDERFile(toUa(m_certificateFile));
     if (m_certificate.isNull())
         m_certificate = UaPkiCertificate::fromPEMFile(toUa(m_certificateFile));
     if (m_certificate.isNull())
         return -1;
-    const UaPkiRsaKeyPair key = UaPkiRsaKeyPair::fromPEMFile(toUa(m_privateKeyFile), nullptr);
-    if (!key.privateKey().opensslKey())
-        return -3;
-    if (!UaPkiRsaKeyPair::checkKeyPair(m_certificate.publicKey(), key.privateKey()))
-        return -5;
+
+    const QString storeTitle = tr("%1 Certificate Store").arg(m_applicationName);
+    bool wantNew = false;
+    if (!quiet) {
+        const UaDateTime now = UaClientSdk::UaClock::current()->now();
+        const UaDateTime end = m_certificate.validTo();
+        const OpcUa_Int64 days = now.daysTo(end);
+        if (days < 14) {
+            hideStartupWidget();
+            const QString text = days >= 0 && now.msecsTo(end) >= 0
+                                     ? tr("%1's certificate will expire in %2 days!\nDo you want to create a new one?")
+                                           .arg(m_applicationName)
+                                           .arg(days)
+                                     : tr("%1's certificate has expired.\nDo you want to create a new one?")
+                                           .arg(m_applicationName);
+            wantNew = QvelPrompt::critical(nullptr, storeTitle, text, QMessageBox::Yes | QMessageBox::No) ==
+                      QMessageBox::Yes;
+            if (!wantNew)
+                showStartupWidget();
+        }
+        const UaString identifier = m_certificate.extensionValue(NID_subject_key_identifier);
+        const char* text = identifier.toUtf8();
+        for (const char* empty : emptyInputHashes) {
+            if (text && std::strcmp(text, empty) == 0) {
+                hideStartupWidget();
+                if (QvelPrompt::critical(
+                        nullptr, storeTitle,
+                        tr("The extensions 'SubjectKeyIdentifier' and 'AuthorityKeyIdentifier' of %1's certificate "
+                           "have not been set correctly. The public key hash contained in these extensions is the "
+                           "hash of an empty string. This might lead to problems connecting to servers.\nDo you "
+                           "want to create a new one?")
+                            .arg(m_applicationName),
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+                    wantNew = true;
+                if (!wantNew)
+                    showStartupWidget();
+            }
+        }
+    }
+    if (wantNew)
+        return -2;
+
+    if (!fromUa(m_certificate.info().uri).startsWith(QLatin1String("urn:")))
+        return -4;
+    QvelQuenvale::log(30, tr("Loaded %1's certificate.").arg(m_applicationName), -1, m_applicationName);
+
+    const auto files = [this](const char* trusted, const char* issuers, const QString& pattern) {
+        QStringList list;
+        for (const char* folder : {trusted, issuers}) {
+            const QDir dir(m_pkiFolder + QLatin1String(folder));
+            for (const QFileInfo& info : dir.entryInfoList({pattern}, QDir::Files, QDir::Unsorted))
+                list << info.absoluteFilePath();
+        }
+        return list;
+    };
+    for (const QString& file : files("/trusted/certs", "/issuers/certs", QStringLiteral("*.der"))) {
+        if (UaPkiCertificate::fromDERFile(toUa(file)).isNull()) {
+            QvelPrompt::critical(nullptr, tr("Invalid Certificate"),
+                                 tr("Could not load certificate '%1'. Certificates with file extension '.der' have "
+                                    "to be DER (binary) encoded.")
+                                     .arg(file));
+            return -6;
+        }
+    }
+    for (const QString& file : files("/trusted/crl", "/issuers/crl", QStringLiteral("*.crl"))) {
+        if (UaPkiRevocationList::fromDERFile(toUa(file)).isNull()) {
+            QvelPrompt::critical(nullptr, tr("Invalid CRL"),
+                                 tr("Could not load CRL '%1'. CRLs with file extension '.crl' have to be DER (binary) "
+                                    "encoded.")
+                                     .arg(file));
+            return -6;
+        }
+    }
+    for (const QString& file : files("/trusted/crl", "/issuers/crl", QStringLiteral("*.pem"))) {
+        if (UaPkiRevocationList::fromPEMFile(toUa(file)).isNull()) {
+            QvelPrompt::critical(nullptr, tr("Invalid CRL"),
+                                 tr("Could not load CRL '%1'. CRLs with file extension '.pem' have to be PEM (text) "
+                                    "encoded.")
+                                     .arg(file));
+            return -6;
+        }
+    }
     return 0;
 }
 
-bool QvelApplicationCertificate::createDefaultPair()
+int QvelApplicationCertificate::loadPrivateKey()
 {
-    const QString host = QSysInfo::machineHostName();
-    UaPkiRsaKeyPair key(2048);
-    UaPkiNameParts subject;
-    subject.commonName = toUa(QStringLiteral("%1@%2").arg(m_applicationName, host));
-    UaPkiExtensionData info;
-    info.uri = toUa(QStringLiteral("urn:%1:%2:%3").arg(host, tr("Tarrowind"), m_applicationName));
-    info.dnsNames.create(1);
-    OpcUa_String_AttachCopy(&info.dnsNames[0], host.toUtf8().constData());
-    info.validTime = 157680000; // five years, in seconds
-    const UaPkiCertificate certificate(info, subject, key, false, UaPkiCertificate::SignatureAlgorithm_Sha256);
-    if (certificate.isNull())
-        return false;
-    return certificate.toDERFile(toUa(m_certificateFile)) == 0 && key.toPEMFile(toUa(m_privateKeyFile), nullptr) == 0;
+    if (!QFile::exists(m_privateKeyFile))
+        return -1;
+    m_keyPair = UaPkiRsaKeyPair::fromPEMFile(toUa(m_privateKeyFile), nullptr, &pemPasswordCallback, this);
+    // A damaged file and a cancelled prompt count as a wrong password.
+    return isValid(m_keyPair) ? 0 : -3;
+}
+
+bool QvelApplicationCertificate::keyMatches() const
+{
+    return UaPkiRsaKeyPair::checkKeyPair(m_certificate.publicKey(), m_keyPair.privateKey());
+}
+
+int QvelApplicationCertificate::pemPasswordCallback(char* buffer, int size, int, void* data)
+{
+    QvelApplicationCertificate* self = static_cast<QvelApplicationCertificate*>(data);
+    int result = 0;
+    {
+        QvelPasswordDlg dialog;
+        hideStartupWidget();
+        if (QvelPrompt::exec(dialog, dialog.form().label->text(), {dialog.form().label->text()},
+                             {dialog.form().txtPassword}) == QDialog::Accepted) {
+            const QString password = dialog.password();
+            if (self)
+                self->m_privateKeyPassword = password;
+            QByteArray bytes = password.toLocal8Bit();
+            // OpenSSL takes the returned length, so a text filling the buffer needs no terminator.
+            if (!buffer || size < 0 || bytes.size() > size) {
+                result = -1;
+            } else {
+                std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+                if (bytes.size() < size)
+                    buffer[bytes.size()] = '\0';
+                result = bytes.size();
+            }
+            // volatile, so the wipe of a buffer about to be freed stays.
+            volatile char* wipe = bytes.data();
+            for (int i = 0; i < bytes.size(); ++i)
+                wipe[i] = 0;
+        }
+    }
+    showStartupWidget();
+    return result;
+}
+
+int QvelApplicationCertificate::runStartup()
+{
+    int status = -1;
+    for (;;) {
+        if (status != -5 && status != -2) {
+            status = checkCertificate(false);
+            if (status == -6)
+                break;
+        }
+        if (status != 0) {
+            hideStartupWidget();
+            if (status == -1) {
+                QvelPrompt::information(
+                    nullptr, tr("Welcome to the %1 Initial Application Setup").arg(m_applicationName),
+                    tr("When starting %1 for the first time, you have to create an application instance certificate "
+                       "to identify your installation.\nThis is needed to use OPC Unified Architecture security. UA "
+                       "security allows you to authenticate your application as well as to use encryption and "
+                       "digital signatures to protect your communication.\n\nPress OK to generate your personal "
+                       "X.509 application instance certificate and the corresponding RSA keys.")
+                        .arg(m_applicationName));
+            } else if (status == -4) {
+                QvelPrompt::information(
+                    nullptr, tr("%1 Certificate Generation Setup").arg(m_applicationName),
+                    tr("The application URI '%1' of the existing instance certificate is not compliant with the "
+                       "standard form of application URIs\n(e.g. 'urn:localhost:Tarrowind:%2').\n\nPress OK to "
+                       "generate a new X.509 application instance certificate and the corresponding RSA keys.")
+                        .arg(fromUa(m_certificate.info().uri), m_applicationName));
+            }
+            const int created = createCertificate(status);
+            if (created == Cancelled)
+                break;
+            if (created == Failed) {
+                // The old pair stays: check it again, so the user may retry or go on with it.
+                status = -1;
+                continue;
+            }
+            if (status == -2 || status == -5) {
+                status = 0;
+                break;
+            }
+            continue;
+        }
+        showStartupWidget();
+        status = loadPrivateKey();
+        if (status == -3) {
+            hideStartupWidget();
+            const QMessageBox::StandardButton answer = QvelPrompt::warning(
+                nullptr, tr("Wrong password"),
+                tr("The PEM password you have specified was not correct. Do you want to retry? Press 'Reset' to "
+                   "generate a new certificate and private key."),
+                QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::Reset);
+            showStartupWidget();
+            if (answer == QMessageBox::Cancel)
+                break;
+            if (answer == QMessageBox::Reset)
+                status = -2;
+            continue;
+        }
+        if (status == -1) {
+            hideStartupWidget();
+            const QMessageBox::StandardButton answer = QvelPrompt::critical(
+                nullptr, tr("Private Key Not Found"),
+                tr("The certificate's private key could not be found.Press 'Reset' to generate a new certificate and "
+                   "private key."),
+                QMessageBox::Reset | QMessageBox::Cancel);
+            showStartupWidget();
+            if (answer == QMessageBox::Cancel)
+                break;
+            if (answer == QMessageBox::Reset)
+                status = -2;
+            continue;
+        }
+        if (keyMatches())
+            break;
+        hideStartupWidget();
+        const QMessageBox::StandardButton answer = QvelPrompt::warning(
+            nullptr, tr("Private Key does not match Certificate"),
+            tr("The private key does not match the certificate's public key.\nDo you want to create a new "
+               "certificate?"),
+            QMessageBox::Yes | QMessageBox::No);
+        showStartupWidget();
+        if (answer == QMessageBox::No)
+            break;
+        status = -5;
+    }
+    showStartupWidget();
+    return status;
+}
+
+QvelApplicationCertificate::Creation QvelApplicationCertificate::createCertificate(int status)
+{
+    QvelNewCertificateDlg dialog;
+    const QString host = qvelLocalHostName();
+    dialog.setCommonName(QStringLiteral("%1@%2").arg(m_applicationName, host));
+    dialog.setApplicationUri(QStringLiteral("urn:%1:%2:%3").arg(host, tr("Tarrowind"), m_applicationName));
+    if (status == -2 || status == -4 || status == -5) {
+        const UaPkiCertificate old = UaPkiCertificate::fromDERFile(toUa(m_certificateFile));
+        if (!old.isNull()) {
+            // The old URI is not taken over: the standard form replaces it.
+            dialog.setCommonName(fromUa(old.subject().commonName));
+            const UaPkiNameParts issuer = old.issuer();
+            dialog.setOrganization(fromUa(issuer.organization));
+            dialog.setOrganizationUnit(fromUa(issuer.organizationUnit));
+            dialog.setLocality(fromUa(issuer.locality));
+            dialog.setState(fromUa(issuer.state));
+            dialog.setCountry(fromUa(issuer.country));
+            const UaPkiExtensionData info = old.info();
+            dialog.setIpAddresses(fromUa(info.ipAddresses));
+            dialog.setDomainNames(fromUa(info.dnsNames));
+            dialog.setKeyStrength(old.publicKey().keySize());
+            dialog.setSignatureAlgorithm(old.signatureAlgorithm());
+        }
+    }
+    if (QvelPrompt::exec(dialog) != QDialog::Accepted)
+        return Cancelled;
+
+    const UaPkiCertificate* certificate = dialog.certificate();
+    const UaPkiRsaKeyPair* keyPair = dialog.keyPair();
+    if (!certificate || certificate->isNull() || !keyPair || !isValid(*keyPair)) {
+        QvelPrompt::critical(nullptr, tr("%1 Certificate Store").arg(m_applicationName),
+                             tr("Could not create the new certificate and private key. The existing files stay "
+                                "unchanged."));
+        return Failed;
+    }
+    if (!writePair(*certificate, *keyPair, dialog.password()))
+        return Failed;
+    if (status == -2 || status == -5) {
+        // The loop ends here without a second check: the holder takes the new pair itself.
+        m_certificate = *certificate;
+        m_keyPair = *keyPair;
+        m_privateKeyPassword = dialog.password();
+    }
+    return Written;
+}
+
+bool QvelApplicationCertificate::writePair(const UaPkiCertificate& certificate, const UaPkiRsaKeyPair& keyPair,
+                                           const QString& password)
+{
+    const QByteArray der = toBytes(certificate.toDER());
+    QByteArray secret = password.toLocal8Bit();
+    const QByteArray pem = toBytes(keyPair.toPEM(secret.isEmpty() ? nullptr : secret.constData()));
+    volatile char* wipe = secret.data();
+    for (int i = 0; i < secret.size(); ++i)
+        wipe[i] = 0;
+
+    QString error;
+    bool written = false;
+    if (der.isEmpty() || pem.isEmpty()) {
+        error = tr("The certificate or the private key could not be encoded.");
+    } else {
+        // The pair changes together: when the key cannot be written, the old certificate goes back.
+        QFile oldFile(m_certificateFile);
+        const bool hadCertificate = oldFile.open(QIODevice::ReadOnly);
+        const QByteArray old = hadCertificate ? oldFile.readAll() : QByteArray();
+        oldFile.close();
+        if (QvelFileWriter::write(m_certificateFile, der, &error)) {
+            written = QvelFileWriter::write(m_privateKeyFile, pem, &error, 0600);
+            if (!written) {
+                QString restoreError;
+                const bool restored = hadCertificate ? QvelFileWriter::write(m_certificateFile, old, &restoreError)
+                                                     : QFile::remove(m_certificateFile);
+                if (!restored)
+                    error += QLatin1Char('\n') + restoreError;
+            }
+        }
+    }
+    if (!written)
+        QvelPrompt::critical(nullptr, tr("%1 Certificate Store").arg(m_applicationName),
+                             tr("Could not write the new certificate and private key:\n%1").arg(error));
+    return written;
+}
+
+void QvelApplicationCertificate::recheck()
+{
+    checkCertificate(true);
+    for (;;) {
+        const int status = loadPrivateKey();
+        if (status == -3) {
+            if (QvelPrompt::warning(nullptr, tr("Wrong password"),
+                                    tr("The PEM password you have specified was not correct. Do you want to retry?"),
+                                    QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Cancel)
+                return;
+            continue;
+        }
+        if (status == -1) {
+            QvelPrompt::critical(nullptr, tr("Private Key Not Found"),
+                                 tr("The certificate's private key could not be found."));
+            return;
+        }
+        if (!keyMatches())
+            QvelPrompt::warning(nullptr, tr("Private Key does not match Certificate"),
+                                tr("The private key does not match the certificate's public key."),
+                                QMessageBox::Ok);
+        return;
+    }
 }

@@ -23,7 +23,9 @@
 
 #include "qvelapplicationcertificate.h"
 #include "qvelcallbridge.h"
+#include "qvelcertificatedialog.h"
 #include "qvelendpointmatch.h"
+#include "qvelfilewriter.h"
 #include "qvelcredentialdialogs.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
@@ -383,21 +385,11 @@ void QvelProjectNodeServer::sltConnectServerContinue()
         }
         log(50, tr("The server returned no certificate, all certificate checks will be skipped."));
     } else {
-        const UaStatus verified = security.verifyServerCertificate(nullptr);
-        if (verified.isNotGood()) {
-            // Never trusted unasked: the user decides for this connection.
-            const QString reason = statusText(verified);
-            const QMessageBox::StandardButton answer = QvelPrompt::warning(
-                widget, tr("Server Certificate Not Trusted"),
-                tr("The certificate of server '%1' (%2, %3) could not be verified: %4.\nDo you want to use it for "
-                   "this connection anyway?")
-                    .arg(m_serverName, urlText, serverUri, reason),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-            if (answer != QMessageBox::Yes) {
-                log(100, tr("Connecting cancelled by user."));
-                stop(QvelConnectionStatus::Disconnected);
-                return;
-            }
+        QvelCertificateDialog dialog(urlText, m_serverName, serverUri, serverCertificate, &security);
+        if (dialog.validationState() != 0 && QvelPrompt::exec(dialog) != QDialog::Accepted) {
+            log(100, tr("Connecting cancelled by user."));
+            stop(QvelConnectionStatus::Disconnected);
+            return;
         }
     }
 
@@ -720,17 +712,47 @@ void QvelProjectNodeServer::sltSSLCertificateValidationFailed(OpcUa_UInt32, cons
                                                               const UaByteString& bsSSLCertificate, bool* pbRet)
 {
     *pbRet = false;
-    if (UaPkiCertificate::fromDER(bsSSLCertificate).isNull())
+    const UaPkiCertificate certificate = UaPkiCertificate::fromDER(bsSSLCertificate);
+    if (certificate.isNull())
         return;
-    // Only the user can let an unverified TLS certificate through, for this connection.
-    const QString reason = statusText(uaStatus);
-    const QMessageBox::StandardButton answer =
-        QvelPrompt::warning(widget, tr("TLS Certificate Not Trusted"),
-                            tr("The TLS certificate of server '%1' could not be verified: %2.\nDo you want to use "
-                               "it for this connection anyway?")
-                                .arg(m_serverName, reason),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    *pbRet = answer == QMessageBox::Yes;
+    const QString folder = QDir(applicationDataPath()).absoluteFilePath(tr("tarrowind/quenvale/PKI/tls_issuers/certs"));
+    const QString base = QStringLiteral("%1/%2.").arg(folder).arg(certificate.subjectNameHash(), 8, 16, QLatin1Char('0'));
+    int next = 0;
+    for (; QFile::exists(base + QString::number(next)); ++next) {
+        const QString file = base + QString::number(next);
+        if (UaPkiCertificate::fromPEMFile(toUa(file)) == certificate) {
+            QvelPrompt::critical(widget, tr("TLS Certificate Already Trusted"),
+                                 tr("The TLS certificate of server '%1' is already in Quenvale's trust list but "
+                                    "validation still fails. Please check Quenvale's log files for details about the "
+                                    "reason for this error.\n\nThe certificate location is: %2")
+                                     .arg(m_serverName, QFileInfo(file).absoluteFilePath()));
+            return;
+        }
+    }
+    int accepted;
+    {
+        const bool cursor = QApplication::overrideCursor() != nullptr;
+        if (cursor)
+            QApplication::restoreOverrideCursor();
+        QvelCertificateDialog dialog(m_serverName, bsSSLCertificate, uaStatus);
+        accepted = QvelPrompt::exec(dialog);
+        if (cursor)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    if (accepted != QDialog::Accepted)
+        return;
+    // PEM text, as the hashed folder is read.
+    const UaByteBuffer der = certificate.toDER();
+    const QByteArray base64 = QByteArray(der.data(), der.size()).toBase64();
+    QByteArray pem("-----BEGIN CERTIFICATE-----\n");
+    for (int at = 0; at < base64.size(); at += 64)
+        pem += base64.mid(at, 64) + '\n';
+    pem += "-----END CERTIFICATE-----\n";
+    QString error;
+    if (!QvelFileWriter::write(base + QString::number(next), pem, &error))
+        QvelPrompt::warning(widget, tr("TLS Certificate"),
+                            tr("The TLS certificate could not be stored:\n%1").arg(error), QMessageBox::Ok);
+    *pbRet = true;
 }
 
 NamespaceMap QvelProjectNodeServer::namespaceMap(const QStringList& oldTable, const QStringList& newTable,

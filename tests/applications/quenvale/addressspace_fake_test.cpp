@@ -10,6 +10,7 @@
 #include <uabase/uaenumdefinition.h>
 #include <uafake/uafake.h>
 
+#include "certificatetesting.h"
 #include "connectionsupport.h"
 #include "qveladdressspacemodel.h"
 #include "qvelapplicationcertificate.h"
@@ -78,7 +79,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(UaPlatformSetup::init(), 0);
-        preparePkiFolders();
+        ASSERT_TRUE(qvtest::seedApplicationCertificate());
         ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
     }
     static void TearDownTestSuite()

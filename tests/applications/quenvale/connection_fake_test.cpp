@@ -1,6 +1,11 @@
 // The server node on the scripted fake stack: a disconnect while the endpoint
 // look-up runs, and endpoints that come without a server certificate.
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -9,7 +14,9 @@
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 
+#include "certificatetesting.h"
 #include "connectionsupport.h"
+#include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvellogmodel.h"
 #include "qvelprompt.h"
@@ -43,7 +50,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(UaPlatformSetup::init(), 0);
-        preparePkiFolders();
+        ASSERT_TRUE(qvtest::seedApplicationCertificate());
         ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
     }
     static void TearDownTestSuite()
@@ -166,6 +173,69 @@ TEST_F(FakeServerConnection, WithoutServerCertificateOnlyAnUnsecuredConnectGoesO
         ADD_FAILURE() << "unexpected prompt: " << r.title.toStdString();
         return QMessageBox::Cancel;
     });
+}
+
+TEST_F(FakeServerConnection, ATlsCertificateTrustedOnceIsStoredAndNotAskedForAgain)
+{
+    const QString own = applicationDataPath() + "/tarrowind/quenvale/PKI/own/certs/quenvale.der";
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray der = file.readAll();
+    const QString folder = applicationDataPath() + "/tarrowind/quenvale/PKI/tls_issuers/certs";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QProcess openssl;
+    openssl.start("openssl", {"x509", "-inform", "DER", "-in", own, "-noout", "-subject_hash"});
+    ASSERT_TRUE(openssl.waitForFinished());
+    const QString hash = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
+
+    uafake::respond(&OpcUa_GetEndpointsRequest_EncodeableType,
+                    endpointWithoutCertificate(policyNone, OpcUa_MessageSecurityMode_None));
+    uafake::ConnectScript script;
+    script.verifyCertificate = true;
+    script.verifyStatus = OpcUa_BadCertificateUntrusted;
+    script.certificate.assign(der.begin(), der.end());
+    uafake::scriptConnect(script);
+
+    QStringList shown;
+    QvelPrompt::setDialogScript([&](QDialog& d) {
+        shown << d.windowTitle();
+        QDialogButtonBox* buttons = d.findChild<QDialogButtonBox*>("buttonBox");
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "Trust TLS Certificate");
+        buttons->button(QDialogButtonBox::Ok)->click();
+        return d.result();
+    });
+    {
+        QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None));
+        node.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() != QvelConnectionStatus::Connecting; }));
+        node.disconnectServer();
+    }
+    EXPECT_EQ(shown, QStringList({"Certificate Validation"}));
+    // Accepted: the transport was told to go on.
+    ASSERT_FALSE(uafake::verifyAnswers().empty());
+    EXPECT_EQ(uafake::verifyAnswers().back(), static_cast<OpcUa_StatusCode>(OpcUa_BadContinue));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({hash + ".0"}));
+    EXPECT_EQ(UaPkiCertificate::fromPEMFile((folder + "/" + hash + ".0").toUtf8().constData()),
+              UaPkiCertificate::fromDER(UaByteString(der.size(), reinterpret_cast<const OpcUa_Byte*>(der.constData()))));
+
+    // The same certificate again: reported, not asked about, not stored twice.
+    QStringList boxes;
+    QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+        boxes << r.title;
+        return QMessageBox::Ok;
+    });
+    {
+        QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None));
+        node.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] { return !boxes.isEmpty() && node.state() != QvelConnectionStatus::Connecting; }));
+        node.disconnectServer();
+    }
+    EXPECT_EQ(boxes.value(0), "TLS Certificate Already Trusted");
+    EXPECT_EQ(uafake::verifyAnswers().back(), static_cast<OpcUa_StatusCode>(OpcUa_Good));
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    qvtest::failOnUnscriptedPrompts();
 }
 
 TEST(PrivateKeyPassword, FillsTheKeyReadersBufferOnlyWhenThePasswordFits)

@@ -2,7 +2,13 @@
 // PKI, user operator), directly and through a fault proxy: the states it reaches,
 // what its CreateSession and ActivateSession carried, and the retry of a first
 // connect to a dead port on the SDK's clock.
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <arpa/inet.h>
@@ -20,6 +26,7 @@
 #include "faultproxy.h"
 #include "qvelcredentialdialogs.h"
 #include "qvelapplicationcertificate.h"
+#include "qvelcertificatedialog.h"
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
@@ -370,39 +377,125 @@ TEST(PrivateKeyPassword, TheProtectedTestKeyLoadsThroughTheDialog)
     });
 }
 
-TEST_F(ServerConnection, AnUntrustedServerCertificateIsUsedOnlyWhenTheUserSaysSo)
+// Only trust decides: an empty trust folder and the test PKI's CA with its CRL
+// under issuers. The certificate dialog asks before anything is sent.
+class UntrustedServer : public ServerConnection
 {
-    // Nothing trusted: the server's certificate cannot be verified.
-    const QString trusted = applicationDataPath() + "/tarrowind/quenvale/PKI/trusted/certs";
-    const QString aside = applicationDataPath() + "/trusted-aside";
-    ASSERT_TRUE(QDir().rename(trusted, aside));
-    QDir().mkpath(trusted);
-
-    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-        const bool accepted = answer == QMessageBox::Yes;
-        SCOPED_TRACE(accepted ? "accepted" : "refused");
-        const QString session = uniqueSession(accepted ? "untrusted-yes" : "untrusted-no");
-        QStringList asked;
-        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
-            asked << r.title;
-            return answer;
-        });
-        QvelProjectNodeServer node(
-            setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session));
-        node.connectServer(false);
-        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() != QvelConnectionStatus::Connecting; }));
-        EXPECT_EQ(asked, QStringList({"Server Certificate Not Trusted"}));
-        if (accepted) {
-            EXPECT_EQ(node.state(), QvelConnectionStatus::Connected);
-        } else {
-            EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
-            EXPECT_GE(logCount("Connecting cancelled by user."), 1);
-            EXPECT_TRUE(serviceLines(session, "CreateSessionRequest").isEmpty());
-        }
-        node.disconnectServer();
+protected:
+    void SetUp() override
+    {
+        ServerConnection::SetUp();
+        const QString pki = applicationDataPath() + "/tarrowind/quenvale/PKI";
+        m_trusted = pki + "/trusted/certs";
+        m_aside = applicationDataPath() + "/trusted-aside";
+        ASSERT_TRUE(QDir().rename(m_trusted, m_aside));
+        QDir().mkpath(m_trusted);
+        QFile::remove(pki + "/issuers/certs/ca.der");
+        QFile::remove(pki + "/issuers/crl/ca.crl.pem");
+        ASSERT_TRUE(QFile::copy(QV_TESTPKI_DIR "/store/trusted/ca.der", pki + "/issuers/certs/ca.der"));
+        ASSERT_TRUE(QFile::copy(QV_TESTPKI_DIR "/ca/ca.crl.pem", pki + "/issuers/crl/ca.crl.pem"));
+        m_issuerFiles = QStringList({pki + "/issuers/certs/ca.der", pki + "/issuers/crl/ca.crl.pem"});
     }
-    QDir(trusted).removeRecursively();
-    ASSERT_TRUE(QDir().rename(aside, trusted));
+    void TearDown() override
+    {
+        QvelPrompt::setDialogScript(unexpectedDialog);
+        for (const QString& file : m_issuerFiles)
+            QFile::remove(file);
+        QDir(m_trusted).removeRecursively();
+        EXPECT_TRUE(QDir().rename(m_aside, m_trusted));
+        ServerConnection::TearDown();
+    }
+    static int unexpectedDialog(QDialog& d)
+    {
+        ADD_FAILURE() << "unexpected dialog: " << d.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    }
+    // Connects with the dialog answered by answer; returns the state reached.
+    QvelConnectionStatus connect(QvelProjectNodeServer& node, const std::function<int(QvelCertificateDialog&)>& answer)
+    {
+        m_shown = 0;
+        QvelPrompt::setDialogScript([&](QDialog& d) {
+            ++m_shown;
+            QvelCertificateDialog* dialog = qobject_cast<QvelCertificateDialog*>(&d);
+            if (!dialog) {
+                ADD_FAILURE() << "not the certificate dialog: " << d.windowTitle().toStdString();
+                return int(QDialog::Rejected);
+            }
+            return answer(*dialog);
+        });
+        node.connectServer(false);
+        EXPECT_TRUE(qvtest::waitFor([&] { return node.state() != QvelConnectionStatus::Connecting; }));
+        return node.state();
+    }
+
+    QString m_trusted;
+    QString m_aside;
+    QStringList m_issuerFiles;
+    int m_shown = 0;
+};
+
+TEST_F(UntrustedServer, CancelAbandonsTheConnectBeforeAnythingIsSent)
+{
+    const QString session = uniqueSession("untrusted-cancel");
+    QvelProjectNodeServer node(setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session));
+    QString status;
+    EXPECT_EQ(connect(node,
+                      [&](QvelCertificateDialog& d) {
+                          EXPECT_EQ(d.windowTitle(), "Certificate Validation");
+                          status = d.form().label_validationError->text();
+                          d.form().buttonBox->button(QDialogButtonBox::Cancel)->click();
+                          return d.result();
+                      }),
+              QvelConnectionStatus::Disconnected);
+    EXPECT_EQ(m_shown, 1);
+    EXPECT_TRUE(status.contains("BadCertificateUntrusted")) << status.toStdString();
+    EXPECT_GE(logCount("Connecting cancelled by user."), 1);
+    EXPECT_TRUE(serviceLines(session, "CreateSessionRequest").isEmpty());
+    EXPECT_EQ(QDir(m_trusted).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(UntrustedServer, TemporaryAcceptConnectsWithoutTrusting)
+{
+    const QString session = uniqueSession("untrusted-temporary");
+    QvelProjectNodeServer node(setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session));
+    EXPECT_EQ(connect(node,
+                      [](QvelCertificateDialog& d) {
+                          d.form().checkBox_override->setChecked(true);
+                          d.form().buttonBox->button(QDialogButtonBox::Ok)->click();
+                          return d.result();
+                      }),
+              QvelConnectionStatus::Connected);
+    EXPECT_EQ(QDir(m_trusted).entryList(QDir::Files), QStringList());
+    node.disconnectServer();
+}
+
+TEST_F(UntrustedServer, TrustingTheCertificateConnectsAndIsRemembered)
+{
+    const QString session = uniqueSession("untrusted-trust");
+    QvelProjectNodeServer node(setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session));
+    QString caption;
+    EXPECT_EQ(connect(node,
+                      [&](QvelCertificateDialog& d) {
+                          d.form().pushButton_trustServerCertificate->click();
+                          caption = d.form().label_validationError->text();
+                          EXPECT_TRUE(d.form().buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+                          d.form().buttonBox->button(QDialogButtonBox::Ok)->click();
+                          return d.result();
+                      }),
+              QvelConnectionStatus::Connected);
+    EXPECT_TRUE(caption.contains("#00aa00")) << caption.toStdString();
+    QProcess openssl;
+    openssl.start("openssl", {"x509", "-in", QV_TESTPKI_DIR "/server/server.pem", "-noout", "-fingerprint", "-sha1"});
+    ASSERT_TRUE(openssl.waitForFinished());
+    const QString fingerprint = QString::fromLatin1(openssl.readAllStandardOutput()).section('=', 1).trimmed().remove(':');
+    EXPECT_EQ(QDir(m_trusted).entryList(QDir::Files), QStringList({"Quenvale Test server [" + fingerprint + "].der"}));
+    node.disconnectServer();
+    ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Disconnected; }));
+
+    // The trusted certificate verifies: a reconnect asks nothing.
+    EXPECT_EQ(connect(node, [](QvelCertificateDialog&) { return int(QDialog::Rejected); }), QvelConnectionStatus::Connected);
+    EXPECT_EQ(m_shown, 0);
+    node.disconnectServer();
 }
 
 TEST_F(ServerConnection, DeletingAConnectedNodeClosesItsSessionFirst)

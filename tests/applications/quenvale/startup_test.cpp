@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QLineEdit>
 #include <QDockWidget>
 #include <QProcess>
 #include <QSettings>
@@ -9,6 +10,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "certificatetesting.h"
+#include "prompttesting.h"
 #include "qvellogmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
@@ -37,6 +40,7 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
         "Events Plugin", "Method Plugin", "Performance Plugin", "Image Viewer Plugin",
         "Server Diagnostic Plugin", "Data Logger Plugin", "GDS Push Plugin", "File Transfer Plugin",
         "XML Nodeset Export Plugin"};
+    ASSERT_TRUE(qvtest::seedApplicationCertificate());
     bool checked = false;
     const int rc = runMain(QuenvaleHooks(), [&](QvelQuenvale* w) {
         checked = true;
@@ -124,8 +128,8 @@ TEST(QuenvaleStartup, FailedCertificateCheckEndsWithoutWindow)
     EXPECT_NE(parentSeen, nullptr);
 }
 
-// The application certificate pair: made when the store has none, loaded as it is
-// afterwards, and never replaced when only half of it is there.
+// The application certificate pair: made with the user when the store has none,
+// loaded as it is afterwards, and never replaced when only half of it is there.
 TEST(QuenvaleStartup, ApplicationCertificatePairIsMadeOnceAndNeverOverwritten)
 {
     const QString pki = applicationDataPath() + "/tarrowind/quenvale/PKI";
@@ -134,7 +138,23 @@ TEST(QuenvaleStartup, ApplicationCertificatePairIsMadeOnceAndNeverOverwritten)
     QFile::remove(certificate);
     QFile::remove(key);
 
+    QStringList boxes;
+    QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+        boxes << r.title;
+        return r.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    });
+    QvelPrompt::setDialogScript([](QDialog& d) {
+        // The new-certificate dialog needs only an organization.
+        d.findChild<QLineEdit*>("txtOrganization")->setText("Tarrowind");
+        d.accept();
+        return int(QDialog::Accepted);
+    });
     EXPECT_EQ(runMain(QuenvaleHooks()), 0);
+    EXPECT_EQ(boxes, QStringList({"Welcome to the Quenvale Initial Application Setup"}));
+    QvelPrompt::setDialogScript([](QDialog& d) {
+        ADD_FAILURE() << "unexpected dialog: " << d.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    });
     // The openssl command reads what was made.
     const QString host = QSysInfo::machineHostName();
     QProcess openssl;
@@ -164,7 +184,10 @@ TEST(QuenvaleStartup, ApplicationCertificatePairIsMadeOnceAndNeverOverwritten)
 
     // Without its key the certificate stays, and the program does not start.
     QFile::remove(key);
+    boxes.clear();
     EXPECT_EQ(runMain(QuenvaleHooks(), [](QvelQuenvale*) { ADD_FAILURE() << "main window shown"; }), -1);
+    EXPECT_EQ(boxes, QStringList({"Private Key Not Found"}));
+    qvtest::failOnUnscriptedPrompts();
     EXPECT_FALSE(QFile::exists(key));
     ASSERT_TRUE(der.open(QIODevice::ReadOnly));
     EXPECT_EQ(der.readAll(), first);

@@ -10,6 +10,7 @@
 #include <uabase/uatrace.h>
 #include <uastack/opcua_trace.h>
 
+#include "certificatetesting.h"
 #include "quenvalemain.h"
 #include "qvellogmodel.h"
 #include "qvelprompt.h"
@@ -32,6 +33,7 @@ void withWindow(const std::function<void(QvelQuenvale*)>& check)
         settings.remove("QvelQuenvale/LastLogFile");
     };
     forget();
+    ASSERT_TRUE(qvtest::seedApplicationCertificate());
     QuenvaleHooks hooks;
     bool shown = false;
     hooks.shown = [&](QvelQuenvale* w) {

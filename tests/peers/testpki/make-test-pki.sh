@@ -7,13 +7,20 @@
 #   certs/     cases: untrusted (self-signed), expired, revoked, nocrl (by ca2), chained (by inter),
 #              client1024 and client3072 (clients with keys outside or at the edge of policy ranges),
 #              server certificates naming only localhost, only 127.0.0.1, only ::1 or nothing
-#              (srv-dns, srv-ip4, srv-ip6, srv-nonames), user (an X509 user); keys also as DER
+#              (srv-dns, srv-ip4, srv-ip6, srv-nonames), user (an X509 user); keys also as DER;
+#              own certificates: own-upper (URI scheme in capitals), own-emptyski (subject key
+#              identifier = SHA-1 of empty input), own-2030 (valid only through January 2030);
+#              damaged stores: pemtext.der (PEM text), ca.crl.der.pem (a DER CRL);
+#              server certificates signed with SHA-1 (srv-sha1), with a key usage of only
+#              Digital Signature and Key Encipherment (srv-partialku), with the URI in other
+#              letter case (srv-uricase), named "host:4840" (srv-hostport); two CAs "xa" and
+#              "xb" that sign each other (ca/xa-by-xb, ca/xb-by-xa) and srv-cross issued by xa
 #   store/     trusted, issuers, crl folders as the PKI provider reads them
 #   server-pki/ the test server's folders, the client's certificate in its trusted folder
 # Usage: make-test-pki.sh OUTDIR   (does nothing when OUTDIR holds this version's marker)
 set -euo pipefail
 out=${1:?output folder}
-marker=.complete-3
+marker=.complete-5
 [[ -f "$out/$marker" ]] && exit 0
 rm -rf "$out"
 mkdir -p "$out"/{ca,client,server,certs,store/trusted,store/issuers,store/crl,server-pki/trusted/certs,server-pki/own/certs,server-pki/own/private,server-pki/rejected}
@@ -50,6 +57,30 @@ subjectAltName = URI:urn:quenvale:test:server, IP:::1
 [srv_nonames]
 basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+[srv_partialku]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, keyEncipherment
+extendedKeyUsage = clientAuth, serverAuth
+subjectAltName = URI:urn:quenvale:test:server, DNS:localhost, IP:127.0.0.1
+[srv_uricase]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+extendedKeyUsage = clientAuth, serverAuth
+subjectAltName = URI:urn:Quenvale:Test:Server, DNS:LocalHost, IP:127.0.0.1
+[cross_ext]
+basicConstraints = critical, CA:TRUE
+keyUsage = critical, keyCertSign, cRLSign
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
+[own_upper]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+subjectAltName = URI:URN:quenvale:test:upper, DNS:localhost
+[own_emptyski]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+subjectKeyIdentifier = DA:39:A3:EE:5E:6B:4B:0D:32:55:BF:EF:95:60:18:90:AF:D8:07:09
+subjectAltName = URI:urn:quenvale:test:client, DNS:localhost
 CNF
 
 # One "openssl ca" database per issuing CA, for revocation lists and back-dated certificates.
@@ -113,6 +144,33 @@ issue ca srv-ip4 srv_ip4
 issue ca srv-ip6 srv_ip6
 issue ca srv-nonames srv_nonames
 issue ca user client_ext
+issue ca own-upper own_upper
+issue ca own-emptyski own_emptyski
+issue ca srv-sha1 server_ext -md sha1
+issue ca srv-partialku srv_partialku
+issue ca srv-uricase srv_uricase
+newkey certs/srv-hostport.key
+ossl req -new -key certs/srv-hostport.key -subj "/CN=host:4840" -out certs/srv-hostport.csr
+ossl ca -batch -config ca/ca.cnf -extfile ca/ext.cnf -extensions server_ext -in certs/srv-hostport.csr \
+    -out certs/srv-hostport.pem -notext
+ossl x509 -in certs/srv-hostport.pem -outform DER -out certs/srv-hostport.der
+# Two CAs signing each other's key, and a server certificate under one of them.
+for x in xa xb; do
+    newkey ca/$x.key
+    ossl req -new -x509 -key ca/$x.key -sha256 -days 3650 -subj "/CN=Quenvale Test $x" \
+        -extensions ca_ext -config ca/ext.cnf -out ca/$x.pem
+    ossl req -new -key ca/$x.key -subj "/CN=Quenvale Test $x" -out ca/$x.csr
+done
+ossl x509 -req -in ca/xa.csr -CA ca/xb.pem -CAkey ca/xb.key -set_serial 11 -days 3650 -sha256 \
+    -extfile ca/ext.cnf -extensions cross_ext -outform DER -out ca/xa-by-xb.der
+ossl x509 -req -in ca/xb.csr -CA ca/xa.pem -CAkey ca/xa.key -set_serial 12 -days 3650 -sha256 \
+    -extfile ca/ext.cnf -extensions cross_ext -outform DER -out ca/xb-by-xa.der
+newkey certs/srv-cross.key
+ossl req -new -key certs/srv-cross.key -subj "/CN=Quenvale Test srv-cross" -out certs/srv-cross.csr
+ossl x509 -req -in certs/srv-cross.csr -CA ca/xa.pem -CAkey ca/xa.key -set_serial 13 -days 3650 -sha256 \
+    -extfile ca/ext.cnf -extensions server_ext -outform DER -out certs/srv-cross.der
+# Fixed dates, so tests set their clock against them whatever day the PKI was made.
+issue ca own-2030 client_ext -startdate 20300101000000Z -enddate 20300201000000Z
 for name in client1024 client3072 srv-dns srv-ip4 srv-ip6 srv-nonames user server expired; do
     ossl pkey -in certs/$name.key -outform DER -out certs/$name.key.der
 done
@@ -123,6 +181,9 @@ ossl req -new -x509 -key certs/untrusted.key -sha256 -days 3650 -subj "/CN=Quenv
 ossl x509 -in certs/untrusted.pem -outform DER -out certs/untrusted.der
 ossl pkey -in certs/untrusted.key -outform DER -out certs/untrusted.key.der
 for ca in ca inter; do ossl ca -config ca/$ca.cnf -gencrl -out ca/$ca.crl.pem; done
+# Files whose content does not match their extension.
+cp ca/ca.pem certs/pemtext.der
+ossl crl -in ca/ca.crl.pem -outform DER -out certs/ca.crl.der.pem
 
 # Client and server material.
 cp certs/client.pem certs/client.der certs/client.key client/

@@ -177,6 +177,26 @@ TEST_F(PkiTest, InfoReadsBackAddressesAndValidity)
     EXPECT_EQ(0, back.startTimeOffset);
 }
 
+// The record of a certificate without subjectAltName: no names, yet its validity
+// and serial number.
+TEST(PkiRecords, CertificateWithoutAlternativeNamesKeepsValidityAndSerial)
+{
+    const UaPkiCertificate cert = UaPkiCertificate::fromDERFile(QV_TESTPKI_DIR "/certs/srv-nonames.der");
+    ASSERT_FALSE(cert.isNull());
+    const UaPkiExtensionData info = cert.info();
+    EXPECT_EQ("", toString(info.uri));
+    EXPECT_EQ(0u, info.ipAddresses.length());
+    EXPECT_EQ(0u, info.dnsNames.length());
+    EXPECT_EQ("", toString(info.eMail));
+    // Issued with the CA's default of 3650 days and the serial its database gave.
+    EXPECT_EQ(3650 * 86400, info.validTime);
+    const std::string serial = uapkitest::openssl("x509 -inform DER -in " QV_TESTPKI_DIR
+                                                  "/certs/srv-nonames.der -noout -serial").output;
+    ASSERT_EQ(0u, serial.find("serial="));
+    EXPECT_EQ(std::stol(serial.substr(7), nullptr, 16), long(info.serialNumber));
+    EXPECT_NE(0, info.serialNumber);
+}
+
 struct TimeRow
 {
     const char* name;

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
+#include "../certificatetesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelquenvale.h"
 #include "quenvalemain.h"
@@ -51,6 +52,18 @@ void BM_QuenvaleStartup(benchmark::State& state)
     }
 }
 BENCHMARK(BM_QuenvaleStartup)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The certificate check alone, with the seeded unprotected pair and the PKI
+// folders of a fresh profile: what the start pays for it.
+void BM_ApplicationCertificateCheck(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (QvelApplicationCertificate::instance()->startupResult() != 0)
+            state.SkipWithError("certificate check failed");
+        QvelApplicationCertificate::destroyInstance();
+    }
+}
+BENCHMARK(BM_ApplicationCertificateCheck)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,9 +74,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // A seeded profile: the application certificate pair exists before the first
     // timed start, so no start pays for making the key.
-    preparePkiFolders();
-    QvelApplicationCertificate::instance();
-    QvelApplicationCertificate::destroyInstance();
+    if (!qvtest::seedApplicationCertificate())
+        return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
