@@ -62,6 +62,7 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     logModel = new QvelLogModel(settingsModel, [this](int serverId) { return serverName(serverId); }, this);
 
     createActions();
+    createProjectActions();
     createUserInterface();
     connect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &QvelQuenvale::sltLogRowsAboutToBeInserted);
     connect(logModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltLogRowsInserted);
@@ -77,6 +78,7 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     addDefaultDocument();
 
     createMenus();
+    createProjectMenus();
     applyTraceSettings();
     restoreWindowState();
     UaTrace::setErrorTraceHook(this);
@@ -184,7 +186,7 @@ void QvelQuenvale::createUserInterface()
     addDockWidget(Qt::BottomDockWidgetArea, logDockWidget);
 
     documentTabs = new QTabWidget;
-    QStackedWidget* centralStack = new QStackedWidget;
+    centralStack = new QStackedWidget;
     centralStack->addWidget(documentTabs);
     setCentralWidget(centralStack);
 }
@@ -194,20 +196,19 @@ void QvelQuenvale::createMenus()
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addActions({actionFileNew, actionFileOpen, actionFileSave, actionFileSaveAs});
     file->addSeparator();
+    recentFilesMenu = file->addMenu(tr("Recent Projects"));
+    updateRecentFilesMenu();
+    file->addSeparator();
     file->addAction(actionFileQuit);
+    QMenu* server = menuBar()->addMenu(tr("&Server"));
+    server->addActions({actionServerAdd, actionServerRemove, actionServerConnect, actionServerDisconnect,
+                        actionServerProperties, actionServerChangeUser});
+    QMenu* document = menuBar()->addMenu(tr("&Document"));
+    document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose});
     QMenu* view = createPopupMenu();
     if (view) {
         view->setTitle(tr("View"));
         menuBar()->addMenu(view);
-    }
-}
-
-void QvelQuenvale::addDefaultDocument()
-{
-    const QString type = tr("Data Access View");
-    if (QvelDocumentInterface* doc = pluginRegistry.documentPluginForType(type)) {
-        if (QWidget* widget = doc->createDocument(type))
-            documentTabs->addTab(widget, type);
     }
 }
 
@@ -522,18 +523,32 @@ void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
     view->resizeColumnToContents(0);
 }
 
-void QvelQuenvale::sltServerNodeChanged(QvelProjectNode* node, QWidget*, QvelConnectionStatus state, uint,
+void QvelQuenvale::sltServerNodeChanged(QvelProjectNode* node, QWidget* widget, QvelConnectionStatus state, uint,
                                         const NamespaceMap&)
 {
     QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node);
-    if (!server)
-        return;
-    // A page is made once; an interrupted connection that comes back finds it.
-    if (state == QvelConnectionStatus::Connected && !server->widget)
-        createAddressSpaceView(server);
-    else if (server->widget)
-        server->widget->setEnabled(state == QvelConnectionStatus::Connected ||
-                                   state == QvelConnectionStatus::NewSessionCreated);
+    if (state == QvelConnectionStatus::Connected) {
+        // A page is made once; an interrupted connection that comes back finds it.
+        if (server && !server->widget) {
+            UaClientSdk::UaSession* session = server->session();
+            if (session)
+                log(30, tr("Revised values: SessionTimeout=%1, SecureChannelLifetime=%2")
+                            .arg(session->revisedSessionTimeout(), 0, 'g', 12)
+                            .arg(session->revisedSecureChannelLifetime()),
+                    int(server->serverId()), tr("Server Node"));
+            createAddressSpaceView(server);
+        }
+        if (widget)
+            widget->setEnabled(true);
+    } else if (state == QvelConnectionStatus::NewSessionCreated) {
+        if (widget)
+            widget->setEnabled(true);
+    } else if (widget) {
+        widget->setEnabled(false);
+        if (QTreeView* view = qobject_cast<QTreeView*>(widget))
+            view->setCurrentIndex(QModelIndex());
+    }
+    updateServerActions(node);
 }
 
 void QvelQuenvale::sltAddressSpaceNodeExpanded(const QModelIndex& index)
