@@ -89,6 +89,9 @@ QvelQuenvale::~QvelQuenvale()
 {
     // No trace line may reach a window that is going away.
     UaTrace::setErrorTraceHook(nullptr);
+    // Actions that die with the window must not reach back into its list.
+    for (QAction* action : addressSpaceContextActions)
+        disconnect(action, &QObject::destroyed, this, nullptr);
     saveConfiguration();
     closeTrace();
     pluginRegistry.unloadAll();
@@ -393,7 +396,12 @@ void QvelQuenvale::collectDropNodes(ProjectServerId serverId, const UaNodeId& no
 
 void QvelQuenvale::addContextAction(QAction* action)
 {
+    if (!action || addressSpaceContextActions.contains(action))
+        return;
     addressSpaceContextActions.append(action);
+    // A plug-in may delete its action without removing it; no page may get it later.
+    connect(action, &QObject::destroyed, this,
+            [this, action] { addressSpaceContextActions.removeAll(action); });
     for (int i = 1; i < addressSpaceStack->count(); ++i) {
         if (QTreeView* view = addressSpaceStack->widget(i)->findChild<QTreeView*>())
             view->addAction(action);
@@ -402,6 +410,8 @@ void QvelQuenvale::addContextAction(QAction* action)
 
 void QvelQuenvale::removeContextAction(QAction* action)
 {
+    if (action)
+        disconnect(action, &QObject::destroyed, this, nullptr);
     addressSpaceContextActions.removeAll(action);
     for (int i = 1; i < addressSpaceStack->count(); ++i) {
         if (QTreeView* view = addressSpaceStack->widget(i)->findChild<QTreeView*>())
