@@ -25,6 +25,7 @@
 #include "qvellogmodel.h"
 #include "qvelnodemimedata.h"
 #include "qvelprojectmodel.h"
+#include "qvelprompt.h"
 #include "qvelsettingsmodel.h"
 
 Q_DECLARE_METATYPE(UaNodeId)
@@ -239,6 +240,9 @@ void QvelQuenvale::saveWindowState()
 void QvelQuenvale::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    // A cancelled or failed save keeps the window open.
+    if (!setting(QStringLiteral("General.SuppressSaveOnExit")).toBool() && !askToSave())
+        event->ignore();
     // Only a close that goes ahead ends the retries of failed first connects.
     if (event->isAccepted()) {
         for (QvelProjectNode* node : projectModel->serversNode()->children()) {

@@ -1,6 +1,9 @@
 // The main window's commands, project file, command line and application
 // interface, offscreen, with spy plug-ins; connections go to the test server "app".
+#include <QAbstractProxyModel>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,9 @@
 #include "connectionsupport.h"
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
+#include "qveldiscoverymodel.h"
+#include "qveldiscoverynode.h"
+#include "qveldiscoverywidget.h"
 #include "qveldocumentdialog.h"
 #include "qvelendpointsettingswidget.h"
 #include "qvelfilewriter.h"
@@ -511,4 +517,81 @@ TEST_F(ProjectWindow, CommandLineUrlConnectsAnonymouslyWithoutSecurity)
     ASSERT_EQ(window->serverIds().size(), 1);
     QvelProjectNodeServer* loaded = window->projectModel->serverNode(window->serverIds()[0]);
     ASSERT_TRUE(qvtest::waitFor([&] { return loaded->state() == QvelConnectionStatus::Connected; }));
+}
+
+TEST_F(ProjectWindow, ClosingAModifiedProjectAsksAndACancelledSaveKeepsTheWindow)
+{
+    struct Case
+    {
+        QMessageBox::StandardButton answer;
+        bool closes;
+    };
+    // Yes meets a cancelled file dialog: nothing was saved.
+    QvelPrompt::setFileScript([](const QvelFileRequest&) { return QString(); });
+    for (const Case& c : {Case{QMessageBox::Cancel, false}, Case{QMessageBox::Yes, false}, Case{QMessageBox::No, true}}) {
+        SCOPED_TRACE(int(c.answer));
+        window->setProjectModified();
+        QStringList asked;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            asked << r.title;
+            return c.answer;
+        });
+        EXPECT_EQ(window->close(), c.closes);
+        EXPECT_EQ(asked, QStringList({"Unsaved changes"}));
+    }
+}
+
+TEST_F(ProjectWindow, ServerAddedThroughTheDialogConnects)
+{
+    const QString url = QString::fromStdString(qvtest::peerUrl("QV_PEER_APP_URL_FILE"));
+    QvelPrompt::setDialogScript([&](QDialog& d) {
+        auto* dialog = qobject_cast<QvelServerProperties*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        QvelDiscoveryWidget* discovery = dialog->discoveryWidget();
+        auto* proxy = static_cast<QAbstractProxyModel*>(discovery->view()->model());
+        const auto shown = [&](QvelDiscoveryNode* n) { return proxy->mapFromSource(discovery->model()->indexForNode(n)); };
+        EXPECT_TRUE(qvtest::waitFor([] { return QApplication::overrideCursor() == nullptr; }));
+        EXPECT_TRUE(discovery->model()->addDiscoveryServer(url));
+        // Browse down from the entry until an endpoint without security shows.
+        QvelDiscoveryNode* found = nullptr;
+        const std::function<void(QvelDiscoveryNode*)> walk = [&](QvelDiscoveryNode* node) {
+            for (QvelDiscoveryNode* child : node->children()) {
+                if (found)
+                    return;
+                if (child->nodeType() == QvelDiscoveryNode::Endpoint) {
+                    const QvelDiscoverySetting s = static_cast<QvelDiscoveryNodeEndpoint*>(child)->setting();
+                    if (s.securityMode() == OpcUa_MessageSecurityMode_None)
+                        found = child;
+                    continue;
+                }
+                discovery->view()->expand(shown(child));
+                walk(child);
+            }
+        };
+        EXPECT_TRUE(qvtest::waitFor([&] {
+            walk(discovery->model()->customNode());
+            return found != nullptr;
+        }));
+        if (!found)
+            return int(QDialog::Rejected);
+        discovery->view()->setCurrentIndex(shown(found));
+        EXPECT_EQ(dialog->endpointSettingsWidget()->endpointUrl(), url);
+        dialog->findChild<QLineEdit*>("lineEdit_Name")->setText("app via dialog");
+        dialog->findChild<QCheckBox*>("checkBox_ConnectAutomatically")->setChecked(true);
+        dialog->accept();
+        return dialog->result();
+    });
+    window->sltServerAdd();
+    ASSERT_EQ(window->serverIds().size(), 1);
+    QvelProjectNodeServer* server = window->projectModel->serverNode(window->serverIds()[0]);
+    EXPECT_EQ(server->name(), "app via dialog");
+    EXPECT_FALSE(server->setting().userTokenPolicies().isEmpty());
+    EXPECT_TRUE(window->isWindowModified());
+    ASSERT_TRUE(qvtest::waitFor([&] { return server->state() == QvelConnectionStatus::Connected; }));
+    select(server);
+    EXPECT_EQ(actions(), "11011110");
+    window->sltServerRemove();
+    EXPECT_TRUE(window->serverIds().isEmpty());
 }
