@@ -141,6 +141,11 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     window->show();
     splash.showMessage(QString(), Qt::AlignLeft, Qt::white);
     splash.closeAfter(3);
+    // The arguments given here: a test's own application object has others.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    window->handleCommandLine(arguments);
     if (hooks.shown)
         hooks.shown(window);
 

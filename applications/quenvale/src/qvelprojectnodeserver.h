@@ -46,6 +46,8 @@ public:
     const QvelDiscoverySetting& setting() const { return m_setting; }
     ProjectServerId serverId() const { return m_serverId; }
     QStringList namespaceUris() const { return m_namespaceUris; }
+    // The table a project file kept, until a connect takes over the server's.
+    void setNamespaceUris(const QStringList& uris) { m_namespaceUris = uris; }
     QStringList namespaceTable() const { return m_namespaceUris; }
     int namespaceIndex(const QString& uri) const { return m_namespaceUris.indexOf(uri); }
     QString namespaceUri(int index) const { return m_namespaceUris.value(index); }

@@ -25,6 +25,7 @@
 #include "qvellogmodel.h"
 #include "qvelnodemimedata.h"
 #include "qvelprojectmodel.h"
+#include "qvelprompt.h"
 #include "qvelsettingsmodel.h"
 
 Q_DECLARE_METATYPE(UaNodeId)
@@ -62,6 +63,7 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     logModel = new QvelLogModel(settingsModel, [this](int serverId) { return serverName(serverId); }, this);
 
     createActions();
+    createProjectActions();
     createUserInterface();
     connect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &QvelQuenvale::sltLogRowsAboutToBeInserted);
     connect(logModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltLogRowsInserted);
@@ -77,6 +79,7 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     addDefaultDocument();
 
     createMenus();
+    createProjectMenus();
     applyTraceSettings();
     restoreWindowState();
     UaTrace::setErrorTraceHook(this);
@@ -87,6 +90,9 @@ QvelQuenvale::~QvelQuenvale()
 {
     // No trace line may reach a window that is going away.
     UaTrace::setErrorTraceHook(nullptr);
+    // Actions that die with the window must not reach back into its list.
+    for (QAction* action : addressSpaceContextActions)
+        disconnect(action, &QObject::destroyed, this, nullptr);
     saveConfiguration();
     closeTrace();
     pluginRegistry.unloadAll();
@@ -184,7 +190,7 @@ void QvelQuenvale::createUserInterface()
     addDockWidget(Qt::BottomDockWidgetArea, logDockWidget);
 
     documentTabs = new QTabWidget;
-    QStackedWidget* centralStack = new QStackedWidget;
+    centralStack = new QStackedWidget;
     centralStack->addWidget(documentTabs);
     setCentralWidget(centralStack);
 }
@@ -194,20 +200,19 @@ void QvelQuenvale::createMenus()
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addActions({actionFileNew, actionFileOpen, actionFileSave, actionFileSaveAs});
     file->addSeparator();
+    recentFilesMenu = file->addMenu(tr("Recent Projects"));
+    updateRecentFilesMenu();
+    file->addSeparator();
     file->addAction(actionFileQuit);
+    QMenu* server = menuBar()->addMenu(tr("&Server"));
+    server->addActions({actionServerAdd, actionServerRemove, actionServerConnect, actionServerDisconnect,
+                        actionServerProperties, actionServerChangeUser});
+    QMenu* document = menuBar()->addMenu(tr("&Document"));
+    document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose});
     QMenu* view = createPopupMenu();
     if (view) {
         view->setTitle(tr("View"));
         menuBar()->addMenu(view);
-    }
-}
-
-void QvelQuenvale::addDefaultDocument()
-{
-    const QString type = tr("Data Access View");
-    if (QvelDocumentInterface* doc = pluginRegistry.documentPluginForType(type)) {
-        if (QWidget* widget = doc->createDocument(type))
-            documentTabs->addTab(widget, type);
     }
 }
 
@@ -235,6 +240,9 @@ void QvelQuenvale::saveWindowState()
 void QvelQuenvale::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    // A cancelled or failed save keeps the window open.
+    if (!setting(QStringLiteral("General.SuppressSaveOnExit")).toBool() && !askToSave())
+        event->ignore();
     // Only a close that goes ahead ends the retries of failed first connects.
     if (event->isAccepted()) {
         for (QvelProjectNode* node : projectModel->serversNode()->children()) {
@@ -392,7 +400,12 @@ void QvelQuenvale::collectDropNodes(ProjectServerId serverId, const UaNodeId& no
 
 void QvelQuenvale::addContextAction(QAction* action)
 {
+    if (!action || addressSpaceContextActions.contains(action))
+        return;
     addressSpaceContextActions.append(action);
+    // A plug-in may delete its action without removing it; no page may get it later.
+    connect(action, &QObject::destroyed, this,
+            [this, action] { addressSpaceContextActions.removeAll(action); });
     for (int i = 1; i < addressSpaceStack->count(); ++i) {
         if (QTreeView* view = addressSpaceStack->widget(i)->findChild<QTreeView*>())
             view->addAction(action);
@@ -401,6 +414,8 @@ void QvelQuenvale::addContextAction(QAction* action)
 
 void QvelQuenvale::removeContextAction(QAction* action)
 {
+    if (action)
+        disconnect(action, &QObject::destroyed, this, nullptr);
     addressSpaceContextActions.removeAll(action);
     for (int i = 1; i < addressSpaceStack->count(); ++i) {
         if (QTreeView* view = addressSpaceStack->widget(i)->findChild<QTreeView*>())
@@ -522,18 +537,32 @@ void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
     view->resizeColumnToContents(0);
 }
 
-void QvelQuenvale::sltServerNodeChanged(QvelProjectNode* node, QWidget*, QvelConnectionStatus state, uint,
+void QvelQuenvale::sltServerNodeChanged(QvelProjectNode* node, QWidget* widget, QvelConnectionStatus state, uint,
                                         const NamespaceMap&)
 {
     QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node);
-    if (!server)
-        return;
-    // A page is made once; an interrupted connection that comes back finds it.
-    if (state == QvelConnectionStatus::Connected && !server->widget)
-        createAddressSpaceView(server);
-    else if (server->widget)
-        server->widget->setEnabled(state == QvelConnectionStatus::Connected ||
-                                   state == QvelConnectionStatus::NewSessionCreated);
+    if (state == QvelConnectionStatus::Connected) {
+        // A page is made once; an interrupted connection that comes back finds it.
+        if (server && !server->widget) {
+            UaClientSdk::UaSession* session = server->session();
+            if (session)
+                log(30, tr("Revised values: SessionTimeout=%1, SecureChannelLifetime=%2")
+                            .arg(session->revisedSessionTimeout(), 0, 'g', 12)
+                            .arg(session->revisedSecureChannelLifetime()),
+                    int(server->serverId()), tr("Server Node"));
+            createAddressSpaceView(server);
+        }
+        if (widget)
+            widget->setEnabled(true);
+    } else if (state == QvelConnectionStatus::NewSessionCreated) {
+        if (widget)
+            widget->setEnabled(true);
+    } else if (widget) {
+        widget->setEnabled(false);
+        if (QTreeView* view = qobject_cast<QTreeView*>(widget))
+            view->setCurrentIndex(QModelIndex());
+    }
+    updateServerActions(node);
 }
 
 void QvelQuenvale::sltAddressSpaceNodeExpanded(const QModelIndex& index)

@@ -11,6 +11,7 @@
 
 class QDockWidget;
 class QIODevice;
+class QMenu;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
@@ -18,6 +19,7 @@ class QTreeView;
 class QvelProjectModel;
 class QvelProjectNodeServer;
 class QvelProjectNode;
+class QvelProjectNodeDocument;
 class QvelDirector;
 class QvelLogModel;
 class QvelSettingsModel;
@@ -121,6 +123,35 @@ public:
     QToolBar* serverToolBar = nullptr;
     QToolBar* documentToolBar = nullptr;
 
+    // Server and document commands on the project tree.
+    QAction* actionServerAdd = nullptr;
+    QAction* actionServerRemove = nullptr;
+    QAction* actionServerConnect = nullptr;
+    QAction* actionServerDisconnect = nullptr;
+    QAction* actionServerProperties = nullptr;
+    QAction* actionServerChangeUser = nullptr;
+    QAction* actionDocumentAdd = nullptr;
+    QAction* actionDocumentRemove = nullptr;
+    QAction* actionDocumentClose = nullptr;
+    QMenu* serversFolderMenu = nullptr;
+    QMenu* documentsFolderMenu = nullptr;
+    QMenu* serverMenu = nullptr;
+    QMenu* documentMenu = nullptr;
+    QStackedWidget* centralStack = nullptr;
+
+    // The project file; empty for a new project.
+    QString currentProjectFile;
+    QList<QAction*> recentFileActions;
+    QMenu* recentFilesMenu = nullptr;
+    // False when the file could not be written; the old file then stays as it was.
+    bool saveProject(const QString& fileName);
+    void loadProject(const QString& fileName);
+    void clearProject();
+    void updateRecentFiles(const QString& fileName, bool remove);
+    // arguments as QCoreApplication::arguments gives them, the program first.
+    void handleCommandLine(const QStringList& arguments);
+    void updateServerActions(QvelProjectNode* node);
+
     // The address-space page of a server that reached Connected; made current.
     void createAddressSpaceView(QvelProjectNodeServer* server);
     // The address-space model shown on a page, or null.
@@ -139,6 +170,29 @@ public slots:
     void sltLogRowsAboutToBeInserted();
     void sltLogRowsInserted();
 
+    void sltFileNew();
+    void sltFileOpen();
+    // cancelled, when given, tells whether no file was written.
+    void sltFileSave(bool* cancelled);
+    void sltFileSave();
+    void sltFileSaveAs();
+    void sltServerAdd();
+    void sltServerRemove();
+    void sltServerConnect();
+    void sltServerDisconnect();
+    void sltServerProperties();
+    void sltServerChangeUser();
+    void sltDocumentAdd();
+    void sltDocumentRemove();
+    void sltDocumentClose();
+    void sltDocumentNodeDblClicked(const QModelIndex& index);
+    void sltDocumentNodeChanged(QvelProjectNode* node, QWidget* widget, const QString& name);
+    void sltSessionStatusChanged(QvelProjectNode* node, QWidget* widget, QvelConnectionStatus state, uint serverId,
+                                 const NamespaceMap& namespaceMap);
+    void sltProjectCurrentNodeChanged(const QModelIndex& current, const QModelIndex& previous);
+    void sltProjectContextMenuRequested(const QPoint& pos);
+    void sltResizeProjectView();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -149,6 +203,25 @@ private:
     QWidget* createLogPanel();
     void closeTrace();
     void addDefaultDocument();
+    void createProjectActions();
+    void createProjectMenus();
+    // The current project tree node, or null.
+    QvelProjectNode* currentProjectNode() const;
+    QvelProjectNodeServer* currentServer() const;
+    QvelProjectNodeDocument* currentDocument() const;
+    // Drops the server's address-space page, if it has one.
+    void removeAddressSpaceView(QvelProjectNodeServer* server);
+    void addDocumentTab(QvelProjectNodeDocument* document);
+    // Open from the file dialog, or the given recent file.
+    void openProject(const QString& recentFile);
+    // The save question; false when the command should end.
+    bool askToSave();
+    void setProjectTitle(const QString& fileName);
+    // Save and Save As once the file name is known; false when nothing was written.
+    bool saveProjectAs(const QString& fileName);
+    void updateRecentFilesMenu();
+    // Anonymous servers connect at once; others only after the user agreed.
+    bool confirmStoredConnect(const QvelProjectNodeServer* server);
     void restoreWindowState();
     void saveWindowState();
 

@@ -1,0 +1,423 @@
+// The main window's project file, its File commands and the command line.
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include "qvelapplicationcertificate.h"
+#include "qveldirector.h"
+#include "qvelfilewriter.h"
+#include "qvelprojectmodel.h"
+#include "qvelprompt.h"
+#include "qvelquenvale.h"
+
+namespace {
+const char* const ProjectFilter = QT_TRANSLATE_NOOP("QvelQuenvale", "UA Project File (*.uap)");
+// Namespace indexes are 16 bits wide; a larger stored key is not one of ours.
+const uint MaxNamespaceIndex = 0xFFFF;
+
+// A "/" in a group name would nest groups.
+QString groupName(const QString& name)
+{
+    return QString(name).replace(QLatin1Char('/'), QStringLiteral("%2F"));
+}
+
+QString nameOfGroup(const QString& group)
+{
+    return QString(group).replace(QStringLiteral("%2F"), QStringLiteral("/"));
+}
+
+bool isConnected(QvelConnectionStatus state)
+{
+    return state == QvelConnectionStatus::Connected || state == QvelConnectionStatus::ConnectionInterrupted;
+}
+
+QList<QvelProjectNodeServer*> serversOf(const QvelProjectModel* model)
+{
+    QList<QvelProjectNodeServer*> servers;
+    for (QvelProjectNode* node : model->serversNode()->children()) {
+        if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+            servers << server;
+    }
+    return servers;
+}
+
+QList<QvelProjectNodeDocument*> documentsOf(const QvelProjectModel* model)
+{
+    QList<QvelProjectNodeDocument*> documents;
+    for (QvelProjectNode* node : model->documentsNode()->children()) {
+        if (QvelProjectNodeDocument* document = qobject_cast<QvelProjectNodeDocument*>(node))
+            documents << document;
+    }
+    return documents;
+}
+} // namespace
+
+bool QvelQuenvale::saveProject(const QString& fileName)
+{
+    // The settings API writes where it likes and reports late, so the file is
+    // staged elsewhere and only its checked bytes replace the project file.
+    QTemporaryDir staging;
+    if (!staging.isValid())
+        return false;
+    const QString stagedFile = staging.filePath(QStringLiteral("project.uap"));
+    {
+        QSettings settings(stagedFile, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("Servers"));
+        for (QvelProjectNodeServer* server : serversOf(projectModel)) {
+            settings.beginGroup(QString::number(server->serverId()));
+            settings.setValue(QStringLiteral("Name"), server->setting().displayName);
+            settings.setValue(QStringLiteral("Connected"), isConnected(server->state()));
+            settings.setValue(QStringLiteral("ProjectServerId"), server->serverId());
+            server->setting().saveToProject(&settings, QString());
+            settings.beginGroup(QStringLiteral("Namespaces"));
+            const QStringList uris = server->namespaceUris();
+            for (int i = 0; i < uris.size(); ++i)
+                settings.setValue(QString::number(i), uris.at(i));
+            settings.endGroup();
+            settings.endGroup();
+        }
+        settings.endGroup();
+
+        settings.beginGroup(QStringLiteral("Documents"));
+        for (QvelProjectNodeDocument* document : documentsOf(projectModel)) {
+            auto* persistent = document->widget ? qobject_cast<QvelDocumentWidgetInterface*>(document->widget) : nullptr;
+            if (!persistent)
+                continue;
+            settings.beginGroup(groupName(document->name()));
+            settings.setValue(QStringLiteral("DocumentType"), document->documentType());
+            settings.beginGroup(QStringLiteral("DocumentSettings"));
+            persistent->saveSettings(&settings);
+            settings.endGroup();
+            settings.endGroup();
+        }
+        settings.endGroup();
+
+        director->saveProjectSettings(&settings);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return false;
+    }
+    QFile staged(stagedFile);
+    if (!staged.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = staged.readAll();
+    if (staged.error() != QFileDevice::NoError)
+        return false;
+    QString error;
+    if (!QvelFileWriter::write(fileName, bytes, &error)) {
+        log(100, tr("Could not write the project file '%1': %2").arg(fileName, error), -1, tr("Quenvale"));
+        return false;
+    }
+    return true;
+}
+
+bool QvelQuenvale::confirmStoredConnect(const QvelProjectNodeServer* server)
+{
+    const QvelDiscoverySetting& s = server->setting();
+    QString identity;
+    if (s.userTokenType == OpcUa_UserTokenType_UserName)
+        identity = tr("the user '%1'").arg(s.userName);
+    else if (s.userTokenType == OpcUa_UserTokenType_Certificate)
+        identity = tr("the user certificate '%1'").arg(s.certificateFile);
+    else
+        return true;
+    // The file chose the server and the credentials; the user decides whether they go there.
+    const QString text = tr("The project connects to the server\n%1\nwith the message security mode %2 as %3.\n"
+                            "Connect now?")
+                             .arg(s.serverUrl(), s.securityModeToString(s.securityMode()), identity);
+    return QvelPrompt::question(this, tr("Connect Server"), text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QvelQuenvale::loadProject(const QString& fileName)
+{
+    centralStack->setCurrentWidget(documentTabs);
+    QSettings settings(fileName, QSettings::IniFormat);
+    ServerIdMap serverIdMap;
+    QList<QvelProjectNodeServer*> toConnect;
+
+    settings.beginGroup(QStringLiteral("Servers"));
+    for (const QString& group : settings.childGroups()) {
+        settings.beginGroup(group);
+        if (!settings.contains(QStringLiteral("Name"))) {
+            settings.endGroup();
+            continue;
+        }
+        const QString name = settings.value(QStringLiteral("Name")).toString();
+        // Older files kept the record in a subgroup named after the server.
+        const QvelDiscoverySetting setting = QvelDiscoverySetting::loadFromProject(
+            &settings, settings.childGroups().contains(name) ? name : QString());
+        QvelProjectNodeServer* server = projectModel->addServer(setting);
+        projectView->setCurrentIndex(projectModel->nodeIndex(server));
+        if (settings.value(QStringLiteral("Connected"), false).toBool())
+            toConnect << server;
+        if (settings.contains(QStringLiteral("ProjectServerId")))
+            serverIdMap[settings.value(QStringLiteral("ProjectServerId")).toUInt()] = server->serverId();
+
+        settings.beginGroup(QStringLiteral("Namespaces"));
+        QMap<uint, QString> stored;
+        for (const QString& key : settings.childKeys()) {
+            bool ok = false;
+            uint index = key.toUInt(&ok);
+            if (!ok)
+                index = 0;
+            if (index <= MaxNamespaceIndex)
+                stored[index] = settings.value(key).toString();
+        }
+        // Each URI keeps its stored index, so stored node ids still point at it.
+        QStringList uris;
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+            while (uint(uris.size()) < it.key())
+                uris << QString();
+            uris << it.value();
+        }
+        server->setNamespaceUris(uris);
+        settings.endGroup();
+        settings.endGroup();
+    }
+    settings.endGroup();
+
+    settings.beginGroup(QStringLiteral("Documents"));
+    for (const QString& group : settings.childGroups()) {
+        settings.beginGroup(group);
+        QString type = settings.value(QStringLiteral("DocumentType")).toString();
+        if (type == QLatin1String("Data Access Classic View"))
+            type = QStringLiteral("Data Access View");
+        QvelDocumentInterface* documents = pluginRegistry.documentPluginForType(type);
+        QWidget* widget = documents ? documents->createDocument(type) : nullptr;
+        if (!widget) {
+            settings.endGroup();
+            continue;
+        }
+        auto* document = new QvelProjectNodeDocument(nameOfGroup(group), type);
+        document->widget = widget;
+        addDocumentTab(document);
+        projectModel->addDocument(document);
+        if (auto* persistent = qobject_cast<QvelDocumentWidgetInterface*>(widget)) {
+            settings.beginGroup(QStringLiteral("DocumentSettings"));
+            persistent->restoreSettings(&settings, serverIdMap);
+            settings.endGroup();
+        }
+        settings.endGroup();
+    }
+    settings.endGroup();
+
+    director->loadProjectSettings(&settings, serverIdMap);
+    for (QvelProjectNodeServer* server : toConnect) {
+        if (confirmStoredConnect(server))
+            server->connectServer(true);
+    }
+}
+
+void QvelQuenvale::clearProject()
+{
+    const QList<QvelProjectNodeServer*> servers = serversOf(projectModel);
+    // Every session ends first, whatever state it is in, so none outlives its node.
+    for (QvelProjectNodeServer* server : servers)
+        server->disconnectServer();
+    for (QvelProjectNodeServer* server : servers) {
+        removeAddressSpaceView(server);
+        QCoreApplication::processEvents();
+        director->serverRemoved(server->serverId());
+        projectModel->removeServer(server);
+        delete server;
+    }
+    for (QvelProjectNodeDocument* document : documentsOf(projectModel)) {
+        projectModel->removeDocument(document);
+        const int tab = document->widget ? documentTabs->indexOf(document->widget) : -1;
+        if (tab >= 0)
+            documentTabs->removeTab(tab);
+        delete document;
+    }
+}
+
+void QvelQuenvale::updateRecentFiles(const QString& fileName, bool remove)
+{
+    if (!remove) {
+        lastProjectFile = fileName;
+        currentProjectFile = fileName;
+    }
+    const int limit = qMax(0, setting(QStringLiteral("General.NoOfRecentFiles")).toInt());
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("QvelQuenvale"));
+    QStringList files = settings.value(QStringLiteral("RecentFiles")).toStringList();
+    files.removeAll(fileName);
+    if (!remove)
+        files.prepend(fileName);
+    while (files.size() > limit)
+        files.removeLast();
+    settings.setValue(QStringLiteral("RecentFiles"), files);
+    settings.endGroup();
+    updateRecentFilesMenu();
+}
+
+void QvelQuenvale::updateRecentFilesMenu()
+{
+    if (!recentFilesMenu)
+        return;
+    qDeleteAll(recentFileActions);
+    recentFileActions.clear();
+    const QStringList files = QSettings().value(QStringLiteral("QvelQuenvale/RecentFiles")).toStringList();
+    for (int i = 0; i < files.size(); ++i) {
+        QAction* action = recentFilesMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files.at(i)));
+        action->setData(files.at(i));
+        const QString file = files.at(i);
+        connect(action, &QAction::triggered, this, [this, file] { openProject(file); });
+        recentFileActions << action;
+    }
+    recentFilesMenu->setEnabled(!files.isEmpty());
+}
+
+void QvelQuenvale::setProjectTitle(const QString& fileName)
+{
+    setWindowTitle(QStringLiteral("%1 - %2[*]").arg(applicationTitle, QFileInfo(fileName).completeBaseName()));
+}
+
+bool QvelQuenvale::askToSave()
+{
+    if (!isWindowModified())
+        return true;
+    const QMessageBox::StandardButton answer =
+        QvelPrompt::question(this, tr("Unsaved changes"), tr("Do you want to save the current project?"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::No)
+        return true;
+    if (answer != QMessageBox::Yes)
+        return false;
+    // A save that was cancelled or failed keeps the project, as it does on close.
+    bool cancelled = false;
+    sltFileSave(&cancelled);
+    return !cancelled;
+}
+
+void QvelQuenvale::sltFileNew()
+{
+    if (!askToSave())
+        return;
+    clearProject();
+    currentProjectFile.clear();
+    addDefaultDocument();
+    setWindowTitle(QStringLiteral("%1 - NewProject[*]").arg(applicationTitle));
+    setWindowModified(false);
+    actionFileSave->setEnabled(false);
+    actionFileSaveAs->setEnabled(false);
+}
+
+void QvelQuenvale::sltFileOpen()
+{
+    openProject(QString());
+}
+
+void QvelQuenvale::openProject(const QString& recentFile)
+{
+    if (!askToSave())
+        return;
+    QString fileName = recentFile;
+    if (fileName.isEmpty()) {
+        fileName = QvelPrompt::openFileName(this, tr("Open Project"), lastProjectFile, tr(ProjectFilter));
+        if (fileName.isEmpty())
+            return;
+    } else if (!QFileInfo::exists(fileName)) {
+        QvelPrompt::information(
+            this, tr("File not found"),
+            tr("The selected project file does not exist. It will be removed from the list of recent projects."));
+        updateRecentFiles(fileName, true);
+        return;
+    }
+    clearProject();
+    updateRecentFiles(fileName, false);
+    loadProject(fileName);
+    setProjectTitle(fileName);
+    setWindowModified(false);
+    actionFileSave->setEnabled(false);
+    actionFileSaveAs->setEnabled(true);
+}
+
+bool QvelQuenvale::saveProjectAs(const QString& fileName)
+{
+    if (!saveProject(fileName)) {
+        QvelPrompt::warning(this, tr("Save Project"),
+                            tr("Could not save the project.\nPlease check if you have sufficient rights to write to "
+                               "the file."),
+                            QMessageBox::Ok);
+        return false;
+    }
+    updateRecentFiles(fileName, false);
+    setProjectTitle(fileName);
+    setWindowModified(false);
+    actionFileSave->setEnabled(false);
+    actionFileSaveAs->setEnabled(true);
+    return true;
+}
+
+void QvelQuenvale::sltFileSave(bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    QString fileName = currentProjectFile;
+    if (fileName.isEmpty())
+        fileName = QvelPrompt::saveFileName(this, tr("Save Project"), lastProjectFile, tr(ProjectFilter));
+    if (fileName.isEmpty() || !saveProjectAs(fileName)) {
+        if (cancelled)
+            *cancelled = true;
+    }
+}
+
+void QvelQuenvale::sltFileSave()
+{
+    sltFileSave(nullptr);
+}
+
+void QvelQuenvale::sltFileSaveAs()
+{
+    const QString fileName =
+        QvelPrompt::saveFileName(this, tr("Save Project"), lastProjectFile, tr(ProjectFilter));
+    if (!fileName.isEmpty())
+        saveProjectAs(fileName);
+}
+
+void QvelQuenvale::handleCommandLine(const QStringList& arguments)
+{
+    if (arguments.size() <= 1)
+        return;
+    if (arguments.size() > 2) {
+        log(100, tr("Too many command line arguments, Quenvale project file expected!"), -1, tr("Quenvale"));
+        return;
+    }
+    const QString argument = arguments.at(1);
+    if (argument.endsWith(QLatin1String(".uap")) && QFileInfo(argument).isFile()) {
+        clearProject();
+        updateRecentFiles(argument, false);
+        loadProject(argument);
+        setProjectTitle(argument);
+        setWindowModified(false);
+        actionFileSave->setEnabled(false);
+        actionFileSaveAs->setEnabled(true);
+        return;
+    }
+    if (!argument.startsWith(QLatin1String("opc.tcp://"))) {
+        log(100, tr("Invalid command line argument, project could not be loaded!"), -1, tr("Quenvale"));
+        return;
+    }
+    QvelDiscoverySetting setting;
+    setting.setServerUrl(argument);
+    setting.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
+    setting.setSecurityMode(OpcUa_MessageSecurityMode_None);
+    setting.displayName = argument;
+    QvelApplicationCertificate* certificate = QvelApplicationCertificate::instance();
+    if (certificate && certificate->startupResult() == 0)
+        setting.sessionName = QString::fromUtf8(certificate->certificate().info().uri.toUtf8());
+    QvelProjectNodeServer* server = projectModel->addServer(setting);
+    projectView->setCurrentIndex(projectModel->nodeIndex(server));
+    server->connectServer(false);
+    setProjectModified();
+}
