@@ -13,6 +13,7 @@
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 
+#include "certificatetesting.h"
 #include "connectionsupport.h"
 #include "prompttesting.h"
 #include "qveldiscoverywidget.h"
@@ -48,6 +49,8 @@ protected:
     void SetUp() override
     {
         uafake::reset();
+        // The dialogs take the client's URI from the application certificate.
+        ASSERT_TRUE(qvtest::seedApplicationCertificate());
         QSettings settings;
         settings.remove("ServerProperties");
         settings.remove("EditServerProperties");
