@@ -18,7 +18,9 @@
 
 namespace qvtest {
 
-class AppServerTest : public ::testing::Test
+// The platform layer and the test PKI's client pair as application certificate,
+// once per suite.
+class TestPkiSuite : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -32,6 +34,11 @@ protected:
         QvelApplicationCertificate::destroyInstance();
         UaPlatformSetup::cleanup();
     }
+};
+
+class AppServerTest : public TestPkiSuite
+{
+protected:
     void SetUp() override
     {
         window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));

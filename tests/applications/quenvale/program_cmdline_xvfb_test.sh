@@ -20,15 +20,8 @@ cleanup() {
     rm -rf "$home"
 }
 trap cleanup EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/.config"
-config="$XDG_CONFIG_HOME/tarrowind/quenvale"
-pki="$config/PKI"
-mkdir -p "$pki/own/certs" "$pki/own/private" "$pki/trusted/certs" "$pki/trusted/crl"
-chmod 700 "$pki" "$pki/own/private"
-cp "$testpki/client/client.der" "$pki/own/certs/quenvale.der"
-install -m 600 "$testpki/client/client.key" "$pki/own/private/quenvale_key.pem"
-cp "$testpki/store/trusted/ca.der" "$testpki/server/server.der" "$pki/trusted/certs/"
-cp "$testpki/store/crl/ca.crl.pem" "$pki/trusted/crl/"
+. "$(dirname "$0")/xvfb_profile.sh"
+seed_profile "$home" "$testpki"
 
 # Waits for a visible window with exactly this title; prints its id.
 wait_window() {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <uabase/uaplatformsetup.h>
 
+#include "appserverfixture.h"
 #include "connectionsupport.h"
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
@@ -42,20 +43,9 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ProjectWindow : public ::testing::Test
+class ProjectWindow : public qvtest::TestPkiSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(UaPlatformSetup::init(), 0);
-        ASSERT_TRUE(qvtest::seedTestPki(QStringLiteral(QV_TESTPKI_DIR)));
-        ASSERT_EQ(QvelApplicationCertificate::instance()->startupResult(), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        QvelApplicationCertificate::destroyInstance();
-        UaPlatformSetup::cleanup();
-    }
     void SetUp() override
     {
         QSettings settings;

@@ -1,0 +1,16 @@
+# Sourced by the program tests: a fresh profile under $home whose PKI holds the
+# test PKI's client pair as the application certificate, with its CA and server
+# certificate trusted. Sets HOME, XDG_CONFIG_HOME, config and pki.
+# Usage: seed_profile HOME TESTPKI
+seed_profile() {
+    local testpki="$2"
+    export HOME="$1" XDG_CONFIG_HOME="$1/.config"
+    config="$XDG_CONFIG_HOME/tarrowind/quenvale"
+    pki="$config/PKI"
+    mkdir -p "$pki/own/certs" "$pki/own/private" "$pki/trusted/certs" "$pki/trusted/crl"
+    chmod 700 "$pki" "$pki/own/private"
+    cp "$testpki/client/client.der" "$pki/own/certs/quenvale.der"
+    install -m 600 "$testpki/client/client.key" "$pki/own/private/quenvale_key.pem"
+    cp "$testpki/store/trusted/ca.der" "$testpki/server/server.der" "$pki/trusted/certs/"
+    cp "$testpki/store/crl/ca.crl.pem" "$pki/trusted/crl/"
+}
