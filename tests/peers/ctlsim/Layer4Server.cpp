@@ -181,12 +181,16 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
     }
     switch (c[0]) {
     case kL4Data:
-        if (c.size() >= 12)
+        if (c.size() >= 12) {
+            acknowledged(it->second, le32(c, 8));
             return onBlock(it->second, p, nowMs, v);
+        }
         break;
     case kL4Ack:
-        if (c.size() >= 8)
+        if (c.size() >= 8) {
+            acknowledged(it->second, le32(c, 4));
             return {};
+        }
         break;
     case kL4Keepalive:
         return {};
@@ -196,6 +200,11 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
     }
     v.push_back("layer-4 package too short for its type: " + hex(c));
     return {};
+}
+
+void Layer4Server::acknowledged(Channel &c, std::uint32_t ackBlock)
+{
+    c.unacked.erase(c.unacked.begin(), c.unacked.upper_bound(ackBlock));
 }
 
 std::vector<RouterPackage> Layer4Server::onOpen(const RouterPackage &p, std::uint32_t nowMs,
@@ -294,8 +303,10 @@ std::vector<RouterPackage> Layer4Server::onBlock(Channel &ch, const RouterPackag
         blocks[0][16] ^= 0xFF;
     }
     std::vector<RouterPackage> out;
-    for (Bytes &b : blocks)
+    for (Bytes &b : blocks) {
+        ch.unacked[le32(b, 4)] = b;
         out.push_back(to(ch, std::move(b)));
+    }
     ch.lastSendMs = nowMs;
     return out;
 }
@@ -305,7 +316,13 @@ std::vector<RouterPackage> Layer4Server::tick(std::uint32_t nowMs)
     std::vector<RouterPackage> out;
     for (auto &entry : m_channels) {
         Channel &ch = entry.second;
-        if (nowMs - ch.lastSendMs >= m_script.keepaliveMs) {
+        if (!ch.unacked.empty() && m_script.retransmitMs != 0) {
+            if (nowMs - ch.lastSendMs >= m_script.retransmitMs) {
+                ch.lastSendMs = nowMs;
+                for (const auto &b : ch.unacked)
+                    out.push_back(to(ch, b.second));
+            }
+        } else if (nowMs - ch.lastSendMs >= m_script.keepaliveMs) {
             ch.lastSendMs = nowMs;
             out.push_back(to(ch, encodeKeepalive(false, entry.first)));
         }

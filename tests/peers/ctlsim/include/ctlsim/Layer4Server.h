@@ -56,6 +56,8 @@ public:
         bool bigEndian = false;
         std::uint8_t maxAddressSize = 2;
         std::uint32_t keepaliveMs = 1000;
+        // Reply blocks not acknowledged within this time are sent again, all of them; 0 never.
+        std::uint32_t retransmitMs = 0;
         bool corruptNextReplyChecksum = false;  // the message CRC-32 of the next reply
         bool corruptNextMetaChecksum = false;
     };
@@ -68,7 +70,8 @@ public:
     // Packages answering one received layer-4 package; violations are appended.
     std::vector<RouterPackage> handle(const RouterPackage &request, std::uint32_t nowMs,
                                       std::vector<std::string> &violations);
-    // Keepalives for channels the server has not sent on for the keepalive time.
+    // Keepalives for channels the server has not sent on for the keepalive time, and reply
+    // blocks still unacknowledged after the retransmission time.
     std::vector<RouterPackage> tick(std::uint32_t nowMs);
     // The server closes a channel with this error (close notice).
     std::vector<RouterPackage> close(std::uint16_t channelId, std::uint16_t error);
@@ -89,7 +92,10 @@ private:
         Bytes message;
         std::uint32_t msgLength = 0, msgChecksum = 0;
         std::uint32_t lastSendMs = 0;
+        std::map<std::uint32_t, Bytes> unacked;  // reply blocks by number
     };
+
+    static void acknowledged(Channel &c, std::uint32_t ackBlock);
 
     static RouterPackage to(const Channel &c, Bytes content);
     std::vector<RouterPackage> onOpen(const RouterPackage &p, std::uint32_t nowMs, std::vector<std::string> &v);
