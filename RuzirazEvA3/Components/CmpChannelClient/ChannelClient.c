@@ -169,14 +169,16 @@ int NetClientOpenChannel(PEERADDRESS addrReceiver, RTS_UI32 dwCommBufferSize, RT
 
     s_pfWait(CHANNELCLIENT_OPEN_WAIT_MS);
     r = SendOpenChannelRequest(&receiver, dwCommBufferSize, id);
+    ChannelClientLock();
     if (r != ERR_OK) {
-        ChannelClientLock();
         if (CcUnlinkRequest(pReq) == 0)
             SysMemFreeData(CHANNELCLIENT_CMP_NAME, pReq);
-        ChannelClientUnlock();
-        return (int)r;
+    } else if (pReq->nRetryCounter == 0 && pReq->nResult == ERR_PENDING) {
+        /* Repeats count from the first send, not from before the wait. */
+        pReq->dwTimeStamp = SysTimeGetMs();
     }
-    return ERR_PENDING;
+    ChannelClientUnlock();
+    return r != ERR_OK ? (int)r : ERR_PENDING;
 }
 
 int NetClientOpenChannelResult(RTS_UI32 dwRequestId, RTS_UI16 *pwChannelHandle, RTS_UI32 *pdwCommBufferSize,
