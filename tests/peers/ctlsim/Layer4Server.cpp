@@ -161,10 +161,12 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
             return onOpen(p, nowMs, v);
         if (c[0] == kL4CloseRequest && c.size() >= 12) {
             auto it = m_channels.find(le16(c, 8));
-            if (it == m_channels.end() || it->second.peer != p.sender)
+            if (it == m_channels.end() || it->second.peer != p.sender) {
                 v.push_back("close request for an unknown channel: " + hex(c));
-            else
+            } else {
+                m_secure.erase(it->first);
                 m_channels.erase(it);
+            }
             return {};
         }
         v.push_back("unexpected meta package: " + hex(c));
@@ -293,7 +295,19 @@ std::vector<RouterPackage> Layer4Server::onBlock(Channel &ch, const RouterPackag
         return ack();
     }
     m_messages.push_back(message);
-    Bytes reply = m_handler(message, m_script.bigEndian);
+    Bytes reply;
+    if (m_script.secure && isSecurePackage(message, m_script.bigEndian)) {
+        auto &tls = m_secure[id];
+        if (!tls) {
+            SecureChannelServer::Options o = m_script.secureOptions;
+            o.bigEndian = m_script.bigEndian;
+            tls = std::make_unique<SecureChannelServer>(o);
+        }
+        tls->setHandler([this](const Bytes &plain) { return m_handler(plain, m_script.bigEndian); });
+        reply = tls->handle(message, v);
+    } else {
+        reply = m_handler(message, m_script.bigEndian);
+    }
     if (reply.empty())
         return ack();
     std::vector<Bytes> blocks = cutMessage(false, id, ch.nextBlock, ch.lastReceived, reply, ch.blockSize);
@@ -309,6 +323,12 @@ std::vector<RouterPackage> Layer4Server::onBlock(Channel &ch, const RouterPackag
     }
     ch.lastSendMs = nowMs;
     return out;
+}
+
+const SecureChannelServer *Layer4Server::secureChannel(std::uint16_t channelId) const
+{
+    auto it = m_secure.find(channelId);
+    return it == m_secure.end() ? nullptr : it->second.get();
 }
 
 std::vector<RouterPackage> Layer4Server::tick(std::uint32_t nowMs)
@@ -336,6 +356,7 @@ std::vector<RouterPackage> Layer4Server::close(std::uint16_t channelId, std::uin
     if (it == m_channels.end())
         return {};
     RouterPackage p = to(it->second, encodeClose(kL4CloseNotice, channelId, error));
+    m_secure.erase(channelId);
     m_channels.erase(it);
     return {p};
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "ctlsim/Codec.h"
+#include "ctlsim/SecureChannel.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +62,10 @@ public:
         std::uint32_t retransmitMs = 0;
         bool corruptNextReplyChecksum = false;  // the message CRC-32 of the next reply
         bool corruptNextMetaChecksum = false;
+        // Messages with the secure header go through a TLS server end per channel (its byte
+        // order is the channel's); their plaintext reaches the message handler.
+        bool secure = false;
+        SecureChannelServer::Options secureOptions;
     };
 
     Layer4Server();
@@ -78,6 +84,8 @@ public:
 
     std::size_t openChannels() const { return m_channels.size(); }
     std::vector<Bytes> messages() const { return m_messages; }
+    // The TLS end of a channel, null before its first secure message.
+    const SecureChannelServer *secureChannel(std::uint16_t channelId) const;
 
 private:
     struct Channel
@@ -107,6 +115,7 @@ private:
     std::map<std::uint16_t, Channel> m_channels;
     std::uint16_t m_nextChannelId = 1;
     std::vector<Bytes> m_messages;
+    std::map<std::uint16_t, std::unique_ptr<SecureChannelServer>> m_secure;
 };
 
 } // namespace ctlsim
