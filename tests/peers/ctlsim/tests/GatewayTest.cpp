@@ -157,4 +157,201 @@ TEST(SimGateway, AnswersARawClientOverTcp)
     EXPECT_TRUE(gateway.violations().empty());
 }
 
+
+// ---- name service ----
+
+ctlsim::GatewayNode fixtureNode(int format)
+{
+    ctlsim::GatewayNode n;
+    n.maxChannels = 4;
+    n.address = {0x2D, 0xDC, 0x7F, 0x00, 0x00, 0x01};
+    n.targetId = 0x12345678;
+    n.nodeName = u"ab";
+    if (format == 1) {
+        n.deviceName = u"T";
+        return n;
+    }
+    n.targetType = 0x1006;
+    n.targetVersion = 0x03050F00;
+    n.deviceName = u"D";
+    n.vendorName = u"V";
+    if (format == 3) {
+        n.parent = {0x00, 0x01};
+        n.serialNumber = "S1";
+        n.oemData = {0xAA, 0xBB};
+        n.flags = 0x11;
+        n.intelByteOrder = true;
+        n.rtsBlkDrvType = 2;
+        n.gwBlkDrvType = 2;
+        n.gwRtsNsVersion = 0x0400;
+    }
+    return n;
+}
+
+TEST(SimGatewayNodes, RecordFixturesEncodedAndDecoded)
+{
+    const char *files[] = {"gw_nsnodeinfo.hex", "gw_nsnodeinfo2.hex", "gw_nsnodeinfo3.hex"};
+    for (int format = 1; format <= 3; ++format) {
+        SCOPED_TRACE(format);
+        Bytes expected = fixture(files[format - 1]);
+        EXPECT_EQ(ctlsim::hex(ctlsim::encodeNodeInfo(fixtureNode(format), format)), ctlsim::hex(expected));
+        ctlsim::GatewayNode decoded;
+        size_t size = 0;
+        ASSERT_EQ(ctlsim::decodeNodeInfo(expected, 0, format, decoded, size), "");
+        EXPECT_EQ(size, expected.size());
+        EXPECT_TRUE(decoded == fixtureNode(format));
+        // A name that does not end at its length, or a record cut short, is refused.
+        Bytes broken = expected;
+        broken[format == 1 ? 76 : 84] = 3;
+        EXPECT_NE(ctlsim::decodeNodeInfo(broken, 0, format, decoded, size), "");
+        Bytes cut(expected.begin(), expected.end() - 1);
+        EXPECT_NE(ctlsim::decodeNodeInfo(cut, 0, format, decoded, size), "");
+    }
+}
+
+struct GwReply
+{
+    std::uint32_t id;
+    std::uint16_t type;
+    std::uint16_t result;
+    Bytes content;
+};
+
+std::vector<GwReply> replies(const Bytes &stream)
+{
+    std::vector<GwReply> out;
+    size_t at = 0;
+    while (at + 16 <= stream.size()) {
+        auto le32 = [&](size_t p) {
+            return stream[p] | (stream[p + 1] << 8) | (stream[p + 2] << 16) | (std::uint32_t(stream[p + 3]) << 24);
+        };
+        std::uint32_t size = le32(at + 12);
+        out.push_back({le32(at + 4), static_cast<std::uint16_t>(stream[at + 8] | (stream[at + 9] << 8)),
+                       static_cast<std::uint16_t>(stream[at + 10] | (stream[at + 11] << 8)),
+                       Bytes(stream.begin() + at + 16, stream.begin() + at + 16 + size)});
+        at += 16 + size;
+    }
+    EXPECT_EQ(at, stream.size());
+    return out;
+}
+
+// The records of a resolve reply's content, decoded.
+std::vector<ctlsim::GatewayNode> nodesOf(const Bytes &content, int format)
+{
+    std::vector<ctlsim::GatewayNode> out;
+    size_t at = 4;
+    while (at < content.size()) {
+        ctlsim::GatewayNode n;
+        size_t size = 0;
+        EXPECT_EQ(ctlsim::decodeNodeInfo(content, at, format, n, size), "");
+        if (size == 0)
+            break;
+        out.push_back(n);
+        at += size;
+    }
+    return out;
+}
+
+struct ResolveCase
+{
+    const char *name;
+    std::uint16_t major, minor;
+    std::uint16_t sub;
+    std::function<Bytes(std::uint32_t version)> content;
+    std::vector<std::u16string> expected;  // node names found
+    int format;
+};
+
+TEST(SimGatewayNodes, ResolvesByKindAndVersion)
+{
+    ctlsim::GatewayNode a = fixtureNode(3), b = fixtureNode(3), c = fixtureNode(3);
+    b.nodeName = u"other";
+    b.address = {0x00, 0x07};
+    b.blkDrvAddress = {0xC0, 0xA8, 0x01, 0x0A};
+    c.address = {0x00, 0x09};
+    const ResolveCase cases[] = {
+        {"scan_20", 2, 0, 1, [](std::uint32_t v) { return ctlsim::encodeResolveAll(v, 500); }, {u"ab", u"other", u"ab"}, 3},
+        {"scan_10", 1, 0, 1, [](std::uint32_t v) { return ctlsim::encodeResolveAll(v, 0); }, {u"ab", u"other", u"ab"}, 2},
+        {"scan_05", 0, 5, 1, [](std::uint32_t v) { return ctlsim::encodeResolveAll(v, 0); }, {u"ab", u"other", u"ab"}, 1},
+        {"name_first_20", 2, 0, 2, [](std::uint32_t v) { return ctlsim::encodeResolveName(v, u"ab", true, 0); }, {u"ab"}, 3},
+        {"name_all_20", 2, 0, 2, [](std::uint32_t v) { return ctlsim::encodeResolveName(v, u"ab", false, 0); }, {u"ab", u"ab"}, 3},
+        {"name_10", 1, 0, 2, [](std::uint32_t v) { return ctlsim::encodeResolveName(v, u"other", false, 0); }, {u"other"}, 1},
+        {"address_20", 2, 0, 3, [](std::uint32_t v) { return ctlsim::encodeResolveAddress(v, {0x00, 0x07}, 0); }, {u"other"}, 3},
+        {"address_05", 0, 5, 3, [](std::uint32_t v) { return ctlsim::encodeResolveAddress(v, {0x00, 0x09}, 0); }, {u"ab"}, 2},
+        {"blkdrv_20", 2, 0, 5, [](std::uint32_t v) { return ctlsim::encodeResolveBlkDrvAddress(v, 1, 0, 32, {0xC0, 0xA8, 0x01, 0x0A}, 9); }, {u"other"}, 3},
+        {"blkdrv_10_none", 1, 0, 5, [](std::uint32_t v) { return ctlsim::encodeResolveBlkDrvAddress(v, 1, 0, 32, {1, 2, 3, 4}, 0); }, {}, 2},
+    };
+    for (const auto &rc : cases) {
+        SCOPED_TRACE(rc.name);
+        for (size_t perPartial : {size_t{0}, size_t{1}}) {
+            GatewayServer g;
+            g.script().major = rc.major;
+            g.script().minor = rc.minor;
+            g.script().nodes = {a, b, c};
+            g.script().nodesPerPartial = perPartial;
+            g.script().progressReply = perPartial == 1;
+            std::vector<std::string> v;
+            auto out = replies(feed(g, ctlsim::encodeGatewayRequest({257, rc.sub, 42, rc.content(g.version())}), v));
+            EXPECT_TRUE(v.empty()) << v.front();
+            ASSERT_FALSE(out.empty());
+            std::vector<std::u16string> names;
+            for (size_t i = 0; i < out.size(); ++i) {
+                EXPECT_EQ(out[i].id, 42u);
+                EXPECT_EQ(out[i].result, 0);
+                if (out[i].type == ctlsim::kGwProgress) {
+                    EXPECT_EQ(i, 0u);
+                    EXPECT_EQ(out[i].content, ctlsim::encodeGatewayStatus(0, static_cast<std::int32_t>(rc.expected.size()), 32, 0));
+                    continue;
+                }
+                EXPECT_EQ(out[i].type, i + 1 == out.size() ? ctlsim::kGwFinal : ctlsim::kGwPartial);
+                for (const auto &n : nodesOf(out[i].content, rc.format))
+                    names.push_back(n.nodeName);
+            }
+            EXPECT_EQ(names, rc.expected);
+        }
+    }
+}
+
+TEST(SimGatewayNodes, ScriptedResultsRefusalsAndNotifications)
+{
+    GatewayServer g;
+    std::vector<std::string> v;
+    g.script().resolveResult = 0x0106;
+    auto out = replies(feed(g, ctlsim::encodeGatewayRequest({257, 1, 7, ctlsim::encodeResolveAll(0x20000, 0)}), v));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].result, 0x0106);
+    EXPECT_TRUE(v.empty());
+
+    // Content of the wrong size for the version is a violation answered with 1.
+    out = replies(feed(g, ctlsim::encodeGatewayRequest({257, 1, 8, ctlsim::encodeResolveAll(0x10000, 0)}), v));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].result, 1);
+    EXPECT_EQ(v.size(), 1u);
+
+    // Adjusting is a 2.0 service; a notification goes out ahead of the next reply.
+    v.clear();
+    g.notify(3, 4, {9, 9});
+    Bytes adjust = {7, 0, 0, 0, 0x10, 0x27, 0, 0};
+    Bytes stream = feed(g, ctlsim::encodeGatewayRequest({257, 6, 9, adjust}), v);
+    out = replies(stream);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(ctlsim::hex(Bytes(stream.begin(), stream.begin() + 18)),
+              "6B 6A 77 B6 00 00 00 00 01 01 03 04 02 00 00 00 09 09");
+    EXPECT_EQ(out[1].id, 9u);
+    EXPECT_EQ(out[1].type, ctlsim::kGwFinal);
+    EXPECT_TRUE(out[1].content.empty());
+    EXPECT_TRUE(v.empty());
+    g.script().major = 1;
+    replies(feed(g, ctlsim::encodeGatewayRequest({257, 6, 10, adjust}), v));
+    EXPECT_EQ(v.size(), 1u);
+
+    // Per-test scripts answer in place of the name service.
+    g.script().resolveReplies = [](const GatewayRequest &r) {
+        return std::vector<Bytes>{ctlsim::encodeGatewayReply(r.requestId, ctlsim::kGwFinal, 0, {1, 0, 0, 0, 5})};
+    };
+    out = replies(feed(g, ctlsim::encodeGatewayRequest({257, 1, 11, {0}}), v));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].content, (Bytes{1, 0, 0, 0, 5}));
+}
+
 } // namespace
