@@ -2,11 +2,17 @@
 // listener for a raw client that exchanges versions, opens a channel and sends on it.
 #include "Fixture.h"
 #include "ctlsim/Gateway.h"
+#include "ctlsim/GatewayShm.h"
 #include "ctlsim/V3Responder.h"
 #include "Loopback.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <functional>
 
 using ctlsim::Bytes;
@@ -352,6 +358,176 @@ TEST(SimGatewayNodes, ScriptedResultsRefusalsAndNotifications)
     out = replies(feed(g, ctlsim::encodeGatewayRequest({257, 1, 11, {0}}), v));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].content, (Bytes{1, 0, 0, 0, 5}));
+}
+
+
+// ---- shared memory ----
+
+// The driver's side of the service channel and one slot's data memories, written by hand.
+class ShmWriter
+{
+public:
+    explicit ShmWriter(const std::string &name) : m_name("/" + name)
+    {
+        m_service = static_cast<std::uint32_t *>(map(m_name, ctlsim::GatewayShm::kServiceSize, false));
+    }
+    ~ShmWriter()
+    {
+        if (m_service != nullptr)
+            ::munmap(m_service, ctlsim::GatewayShm::kServiceSize);
+        for (auto &m : m_data) {
+            ::munmap(m.second, ctlsim::GatewayShm::kDataSize);
+            ::shm_unlink(m.first.c_str());
+        }
+    }
+    static void *map(const std::string &name, size_t size, bool create)
+    {
+        int fd = ::shm_open(name.c_str(), O_RDWR | (create ? O_CREAT : 0), 0600);
+        if (fd < 0)
+            return nullptr;
+        if (create && ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+            ADD_FAILURE() << "cannot size " << name;
+        void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        return p == MAP_FAILED ? nullptr : p;
+    }
+    std::uint32_t &at(size_t offset) { return m_service[offset / 4]; }
+    std::uint32_t &slot(int n, size_t offset) { return at(16 + 28 * static_cast<size_t>(n) + offset); }
+    std::uint8_t *createData(int n, const char *direction)
+    {
+        std::string name = m_name + "_" + std::to_string(n) + "_" + direction;
+        auto *p = static_cast<std::uint8_t *>(map(name, ctlsim::GatewayShm::kDataSize, true));
+        m_data.emplace_back(name, p);
+        return p;
+    }
+    bool ok() const { return m_service != nullptr; }
+
+private:
+    std::string m_name;
+    std::uint32_t *m_service = nullptr;
+    std::vector<std::pair<std::string, std::uint8_t *>> m_data;
+};
+
+std::string shmName(const char *what)
+{
+    return "ctlsim_test_" + std::to_string(::getpid()) + "_" + what;
+}
+
+TEST(SimGatewayShm, WriterWalksASlotThroughBothHandshakes)
+{
+    const std::string name = shmName("walk");
+    ctlsim::GatewayShm gw(name, [](GatewayServer &g) { g.script().major = 1, g.script().minor = 0; }, false);
+    ShmWriter w(name);
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.at(0), ctlsim::GatewayShm::kMagic1);
+    EXPECT_EQ(w.at(4), ctlsim::GatewayShm::kMagic2);
+    const int n = 3;
+    w.slot(n, 24) = 1;  // requested: the gateway waits for the memories
+    gw.poll();
+    EXPECT_EQ(gw.slotState(n), 1u);
+    std::uint8_t *toGw = w.createData(n, "ToGateway");
+    std::uint8_t *toZa = w.createData(n, "ToZaDezezu");
+    ASSERT_NE(toGw, nullptr);
+    ASSERT_NE(toZa, nullptr);
+    w.slot(n, 24) = 2;
+    gw.poll();
+    EXPECT_EQ(gw.slotState(n), 3u) << "accepted";
+
+    // Driver to gateway: data, length, offset, then ready.
+    Bytes request = ctlsim::encodeGatewayRequest({1, 1, 0x0837217D, {2, 0, 0, 0}});
+    std::memcpy(toGw, request.data(), request.size());
+    w.slot(n, 4) = static_cast<std::uint32_t>(request.size());
+    w.slot(n, 8) = 0;
+    w.slot(n, 0) = 1;
+    gw.poll();
+    EXPECT_EQ(w.slot(n, 0), 0u) << "taken";
+    EXPECT_EQ(w.slot(n, 8), request.size());
+    // Gateway to driver, read in two pieces.
+    ASSERT_EQ(w.slot(n, 12), 1u);
+    Bytes expected = ctlsim::encodeGatewayReply(0x0837217D, 1, 0, {1, 0, 0, 0});
+    ASSERT_EQ(w.slot(n, 16), expected.size());
+    EXPECT_EQ(w.slot(n, 20), 0u);
+    EXPECT_EQ(Bytes(toZa, toZa + expected.size()), expected);
+    w.slot(n, 20) = 10;
+    gw.poll();
+    EXPECT_EQ(w.slot(n, 12), 1u) << "the driver has not taken everything";
+    w.slot(n, 12) = 0;
+
+    // The driver closes; the gateway frees the slot.
+    w.slot(n, 24) = 4;
+    gw.poll();
+    EXPECT_EQ(gw.slotState(n), 0u);
+    EXPECT_TRUE(gw.violations().empty());
+}
+
+TEST(SimGatewayShm, ScriptedAnswersAndFaults)
+{
+    const std::string name = shmName("faults");
+    ctlsim::GatewayShm gw(name, {}, false);
+    ShmWriter w(name);
+    ASSERT_TRUE(w.ok());
+    auto prepare = [&](int n) {
+        w.createData(n, "ToGateway");
+        w.createData(n, "ToZaDezezu");
+        w.slot(n, 24) = 2;
+        gw.poll();
+    };
+    ctlsim::GatewayShm::Script s;
+    s.answer = ctlsim::GatewayShm::ConnectAnswer::Refuse;
+    gw.setScript(s);
+    prepare(0);
+    EXPECT_EQ(gw.slotState(0), 5u);
+    s.answer = ctlsim::GatewayShm::ConnectAnswer::Silent;
+    gw.setScript(s);
+    prepare(1);
+    gw.poll();
+    EXPECT_EQ(gw.slotState(1), 2u) << "no answer";
+
+    // Out-of-range lengths and offsets towards the driver, one reply each.
+    s.answer = ctlsim::GatewayShm::ConnectAnswer::Accept;
+    s.lengthBeyondMemory = true;
+    gw.setScript(s);
+    prepare(2);
+    ASSERT_EQ(gw.slotState(2), 3u);
+    Bytes request = ctlsim::encodeGatewayRequest({1, 2, 5, {}});
+    std::uint8_t *toGw = static_cast<std::uint8_t *>(ShmWriter::map("/" + name + "_2_ToGateway", 10000, false));
+    std::memcpy(toGw, request.data(), request.size());
+    w.slot(2, 4) = static_cast<std::uint32_t>(request.size());
+    w.slot(2, 0) = 1;
+    gw.poll();
+    EXPECT_EQ(w.slot(2, 12), 1u);
+    EXPECT_EQ(w.slot(2, 16), 10001u);
+    ::munmap(toGw, 10000);
+
+    // A driver handshake out of range is a violation and closes the slot.
+    w.slot(2, 4) = 10001;
+    w.slot(2, 0) = 1;
+    gw.poll();
+    EXPECT_EQ(gw.slotState(2), 5u);
+    EXPECT_EQ(gw.violations().size(), 1u);
+    gw.closeSlot(1);
+    EXPECT_EQ(gw.slotState(1), 5u);
+
+    // A service channel with a wrong magic word.
+    ctlsim::GatewayShm wrong(shmName("magic"), {}, false, true);
+    ShmWriter m(shmName("magic"));
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.at(0), ctlsim::GatewayShm::kMagic1);
+    EXPECT_NE(m.at(4), ctlsim::GatewayShm::kMagic2);
+}
+
+TEST(SimGatewayShm, ThreadAnswersWithoutPolling)
+{
+    const std::string name = shmName("thread");
+    ctlsim::GatewayShm gw(name);
+    ShmWriter w(name);
+    ASSERT_TRUE(w.ok());
+    w.createData(0, "ToGateway");
+    w.createData(0, "ToZaDezezu");
+    __atomic_store_n(&w.slot(0, 24), 2u, __ATOMIC_RELEASE);
+    for (int i = 0; i < 2000 && gw.slotState(0) != 3u; ++i)
+        ::usleep(1000);
+    EXPECT_EQ(gw.slotState(0), 3u);
 }
 
 } // namespace
