@@ -1,5 +1,10 @@
 #include "ctlsim/V3Responder.h"
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace ctlsim {
@@ -214,10 +219,107 @@ Bytes V3Responder::createSession(const V3Request &r)
     return w.finish();
 }
 
+Bytes encryptLoginPassword(const std::string &pem, const std::string &password, const Bytes &nonce)
+{
+    BIO *bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    EVP_PKEY *key = bio != nullptr ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    if (key == nullptr)
+        return {};
+    Bytes block(60, 0);
+    std::memcpy(block.data(), password.data(), std::min<std::size_t>(password.size(), 59));
+    for (std::size_t i = 0; i < nonce.size() && i < 60; ++i)
+        block[i] ^= nonce[i];
+    Bytes out;
+    EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(key, nullptr);
+    std::size_t n = 0;
+    if (ctx != nullptr && EVP_PKEY_encrypt_init(ctx) == 1 &&
+        EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) == 1 &&
+        EVP_PKEY_CTX_set_rsa_oaep_md(ctx, EVP_sha256()) == 1 &&
+        EVP_PKEY_encrypt(ctx, nullptr, &n, block.data(), block.size()) == 1) {
+        out.resize(n);
+        if (EVP_PKEY_encrypt(ctx, out.data(), &n, block.data(), block.size()) == 1)
+            out.resize(n);
+        else
+            out.clear();
+    }
+    EVP_PKEY_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    return out;
+}
+
+std::string V3Responder::publicKeyPem()
+{
+    if (!m_key) {
+        EVP_PKEY *key = EVP_RSA_gen(2048);
+        if (key == nullptr)
+            return {};
+        m_key.reset(key, [](void *k) { EVP_PKEY_free(static_cast<EVP_PKEY *>(k)); });
+    }
+    BIO *bio = BIO_new(BIO_s_mem());
+    std::string pem;
+    if (bio != nullptr && PEM_write_bio_PUBKEY(bio, static_cast<EVP_PKEY *>(m_key.get())) == 1) {
+        char *data = nullptr;
+        long n = BIO_get_mem_data(bio, &data);
+        pem.assign(data, static_cast<std::size_t>(n));
+    }
+    BIO_free(bio);
+    return pem;
+}
+
+// Login type 2: step 1 hands out the key and the nonce, step 2 checks the encrypted password.
+Bytes V3Responder::loginStep(const V3Request &r, std::vector<std::string> &v)
+{
+    const V3Tag *step = r.find(0x25);
+    std::uint32_t number = step ? value(step->content, r.bigEndian) : 0;
+    V3Writer w(r.bigEndian, r.sessionId, 0x81, 2);
+    if (number == 1) {
+        w.text(0x27, publicKeyPem());
+        w.blob(0x26, nonce);
+        w.open(0xFF82);
+        w.u16(0x20, 0);
+        w.close(0xFF82);
+        return w.finish();
+    }
+    std::int16_t result = 25;
+    const V3Tag *user = r.find(0x10), *password = r.find(0x11);
+    if (number != 2 || !user || !password || user->parent != 0x81 || password->parent != 0x81 || !m_key) {
+        v.push_back("login of type 2 out of order or without user or password");
+        result = 1;
+    } else {
+        EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(static_cast<EVP_PKEY *>(m_key.get()), nullptr);
+        Bytes block(512);
+        std::size_t n = block.size();
+        if (ctx != nullptr && EVP_PKEY_decrypt_init(ctx) == 1 &&
+            EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) == 1 &&
+            EVP_PKEY_CTX_set_rsa_oaep_md(ctx, EVP_sha256()) == 1 &&
+            EVP_PKEY_decrypt(ctx, block.data(), &n, password->content.data(), password->content.size()) == 1 &&
+            n == 60) {
+            for (std::size_t i = 0; i < nonce.size() && i < 60; ++i)
+                block[i] ^= nonce[i];
+            std::string plain(reinterpret_cast<const char *>(block.data()));
+            std::string name(user->content.begin(), user->content.end());
+            name = name.c_str();
+            auto it = users.find(name);
+            result = (it != users.end() && it->second == plain.substr(0, 59)) ? 0 : 25;
+        } else {
+            v.push_back("login of type 2 with a password the key does not open");
+        }
+        EVP_PKEY_CTX_free(ctx);
+    }
+    w.open(0xFF82);
+    w.u16(0x20, static_cast<std::uint16_t>(result));
+    w.u32(0x24, 0);
+    w.close(0xFF82);
+    return w.finish();
+}
+
 Bytes V3Responder::login(const V3Request &r, std::vector<std::string> &v)
 {
     std::int16_t result = 0;
     const V3Tag *type = r.find(0x22);
+    if (type && value(type->content, r.bigEndian) == 2)
+        return loginStep(r, v);
     if (type && value(type->content, r.bigEndian) == 1) {
         const V3Tag *challenge = r.find(0x23), *user = r.find(0x10), *password = r.find(0x11);
         if (!challenge || !user || !password || user->parent != 0x81 || password->parent != 0x81) {

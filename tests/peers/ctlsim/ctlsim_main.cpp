@@ -10,8 +10,8 @@
 // The script holds one setting per line ('#' starts a comment):
 //   mode node|gateway          what to run (node by default)
 //   node-name NAME             the node's name for naming requests and identification
-//   auth-type 0|1              the session's authentication type
-//   user NAME PASSWORD         a user for logins of type 1
+//   auth-type 0|1|2            the session's authentication type
+//   user NAME PASSWORD         a user for logins of types 1 and 2
 //   gateway-version MAJOR MINOR
 //   big-endian 0|1             the byte order the node's channels announce
 //   tls-version 1.2|1.3|any    the TLS versions the secure channel accepts
@@ -76,7 +76,7 @@ bool readScript(const char *path, Settings &s)
         } else if (key == "node-name") {
             ok = static_cast<bool>(words >> s.nodeName);
         } else if (key == "auth-type") {
-            ok = static_cast<bool>(words >> s.authType) && s.authType <= 1;
+            ok = static_cast<bool>(words >> s.authType) && s.authType <= 2;
         } else if (key == "user") {
             std::string name, password;
             ok = static_cast<bool>(words >> name >> password);

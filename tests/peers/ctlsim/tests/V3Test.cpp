@@ -198,4 +198,63 @@ TEST(SimV3, AnswersOverAChannelOfTheNodeAsInProcess)
     EXPECT_TRUE(node.violations().empty());
 }
 
+
+TEST(SimV3, LoginOfTypeTwoWithTheControllersKey)
+{
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        V3Responder r;
+        r.authType = 2;
+        std::vector<std::string> v;
+        V3Request session;
+        ASSERT_EQ(ctlsim::parseV3(r.handle(request(big, 0, 1, 10), v), session), "");
+        ASSERT_NE(session.find(0x46), nullptr);
+        EXPECT_EQ(session.find(0x46)->content[big ? 3 : 0], 2);
+        std::uint32_t id = r.session();
+        struct Case
+        {
+            const char *user;
+            const char *password;
+            std::int16_t result;
+        } cases[] = {{"admin", "secret", 0}, {"admin", "secreT", 25}, {"nobody", "secret", 25}};
+        for (const Case &c : cases) {
+            V3Request step1;
+            Bytes reply = r.handle(request(big, id, 1, 2, [](V3Writer &w) {
+                w.u32(0x22, 2);
+                w.u32(0x25, 1);
+            }), v);
+            ASSERT_EQ(ctlsim::parseV3(reply, step1), "");
+            EXPECT_EQ(loginResult(reply), 0);
+            ASSERT_NE(step1.find(0x27), nullptr);
+            ASSERT_NE(step1.find(0x26), nullptr);
+            std::string pem(step1.find(0x27)->content.begin(), step1.find(0x27)->content.end());
+            pem = pem.c_str();
+            EXPECT_EQ(pem.rfind("-----BEGIN PUBLIC KEY-----", 0), 0u);
+            Bytes encrypted = ctlsim::encryptLoginPassword(pem, c.password, step1.find(0x26)->content);
+            ASSERT_EQ(encrypted.size(), 256u);
+            Bytes login = request(big, id, 1, 2, [&](V3Writer &w) {
+                w.u32(0x22, 2);
+                w.u32(0x25, 2);
+                w.open(0x81);
+                w.text(0x10, c.user, 2);
+                w.blob(0x11, encrypted);
+                w.close(0x81);
+            });
+            EXPECT_EQ(loginResult(r.handle(login, v)), c.result) << c.user << " " << c.password;
+        }
+        EXPECT_TRUE(v.empty()) << v.front();
+        // Bytes the key does not open are a violation.
+        Bytes junk = request(big, id, 1, 2, [](V3Writer &w) {
+            w.u32(0x22, 2);
+            w.u32(0x25, 2);
+            w.open(0x81);
+            w.text(0x10, "admin", 2);
+            w.blob(0x11, Bytes(256, 7));
+            w.close(0x81);
+        });
+        EXPECT_EQ(loginResult(r.handle(junk, v)), 25);
+        EXPECT_EQ(v.size(), 1u);
+    }
+}
+
 } // namespace

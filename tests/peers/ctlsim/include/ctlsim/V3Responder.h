@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,11 @@ private:
 Bytes scramblePassword(const std::string &password, std::uint32_t challenge);
 std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge);
 
+// Login type 2 as the client does it: the password in a 60-byte zero block, its first bytes
+// combined with the nonce, encrypted with the PEM public key by RSA-OAEP with SHA-256.
+// Empty when the key cannot be used.
+Bytes encryptLoginPassword(const std::string &publicKeyPem, const std::string &password, const Bytes &nonce);
+
 class V3Responder
 {
 public:
@@ -83,6 +89,9 @@ public:
     std::uint32_t nextSessionId = 0x2001;
     std::map<std::string, std::string> users{{"admin", "secret"}};
     std::uint32_t projectTimestamp = 0x5A5A0001;
+    // Login type 2: the nonce of step 1; the RSA key is made on first use.
+    Bytes nonce{0x4E, 0x6F, 0x6E, 0x63, 0x65, 0x21, 0x07, 0x99, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
+    std::string publicKeyPem();
 
     // Replaces the reply to one service.
     void script(std::uint16_t group, std::uint16_t service, Script s) { m_scripts[{group, service}] = std::move(s); }
@@ -96,12 +105,14 @@ private:
     Bytes identification(const V3Request &r);
     Bytes createSession(const V3Request &r);
     Bytes login(const V3Request &r, std::vector<std::string> &v);
+    Bytes loginStep(const V3Request &r, std::vector<std::string> &v);
     Bytes logout(const V3Request &r);
     Bytes projectIds(const V3Request &r);
 
     std::map<std::pair<std::uint16_t, std::uint16_t>, Script> m_scripts;
     std::uint32_t m_session = 0;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> m_served;
+    std::shared_ptr<void> m_key;  // EVP_PKEY
 };
 
 } // namespace ctlsim
