@@ -31,36 +31,12 @@ static int HasInterface(const ICmpChannelClientApp *pItf)
     return pItf != NULL && pItf != (const ICmpChannelClientApp *)RTS_INVALID_HANDLE;
 }
 
-static RTS_UI32 Le32(const RTS_UI8 *p)
-{
-    return (RTS_UI32)p[0] | ((RTS_UI32)p[1] << 8) | ((RTS_UI32)p[2] << 16) | ((RTS_UI32)p[3] << 24);
-}
-
-static RTS_UI16 Le16(const RTS_UI8 *p)
-{
-    return (RTS_UI16)(p[0] | (p[1] << 8));
-}
-
-static void PutLe32(RTS_UI8 *p, RTS_UI32 v)
-{
-    p[0] = (RTS_UI8)v;
-    p[1] = (RTS_UI8)(v >> 8);
-    p[2] = (RTS_UI8)(v >> 16);
-    p[3] = (RTS_UI8)(v >> 24);
-}
-
-static void PutLe16(RTS_UI8 *p, RTS_UI16 v)
-{
-    p[0] = (RTS_UI8)v;
-    p[1] = (RTS_UI8)(v >> 8);
-}
-
 static void MetaHeader(RTS_UI8 *p, RTS_UI8 byType)
 {
     p[0] = byType;
     p[1] = 0;
-    PutLe16(p + 2, L4_META_VERSION);
-    PutLe32(p + 4, 0);
+    L4PutLe16(p + 2, L4_META_VERSION);
+    L4PutLe32(p + 4, 0);
 }
 
 /* A close request and where it goes, prepared under the lock and sent outside it. */
@@ -76,8 +52,8 @@ static void PrepareCloseTo(PENDINGCLOSE *pClose, RTS_HANDLE hRouter, const PEERA
                            RTS_UI16 wError)
 {
     MetaHeader(pClose->pkg, L4_CLOSE_REQUEST);
-    PutLe16(pClose->pkg + 8, wChannelId);
-    PutLe16(pClose->pkg + 10, wError);
+    L4PutLe16(pClose->pkg + 8, wChannelId);
+    L4PutLe16(pClose->pkg + 10, wError);
     pClose->peer = *pPeer;
     if (pPeer->nLength > 0 && pPeer->nLength <= 15 && pPeer->pAddress != NULL)
         memcpy(pClose->addr, pPeer->pAddress, pPeer->nLength * sizeof(ADDRESSCOMPONENT));
@@ -111,11 +87,11 @@ static RTS_RESULT SendOpenChannelRequest(const PEERADDRESS *pReceiver, RTS_UI32 
         return ERR_FAILED;
     byMax = RouterGetMaxAddressSize(hRouter, *pReceiver, &byMax) == ERR_OK ? (RTS_UI8)(byMax + 2) : 2;
     MetaHeader(pkg, L4_OPEN_REQUEST);
-    PutLe32(pkg + 8, dwId);
-    PutLe32(pkg + 12, dwSize);
+    L4PutLe32(pkg + 8, dwId);
+    L4PutLe32(pkg + 12, dwSize);
     pkg[16] = byMax;
     pkg[17] = 0;
-    PutLe16(pkg + 18, 0);
+    L4PutLe16(pkg + 18, 0);
     return NetworkSendMetaPkg(hRouter, *pReceiver, (L4METAPACKAGE *)(void *)pkg, (int)sizeof pkg);
 }
 
@@ -249,8 +225,8 @@ enum { AFTER_NOTHING, AFTER_CLOSE, AFTER_CLOSE_AND_REPEAT };
 static RTS_I32 CreateChannel(PENDINGREQUEST *pReq, RTS_HANDLE hRouter, const PEERADDRESS *pResponder,
                              const RTS_UI8 *pResp)
 {
-    RTS_UI32 reserved = Le32(pResp + 16);
-    RTS_UI16 wChannelId = Le16(pResp + 14);
+    RTS_UI32 reserved = L4GetLe32(pResp + 16);
+    RTS_UI16 wChannelId = L4GetLe16(pResp + 14);
     RTS_UI8 byMaxAddr = pResp[21];
     RTS_UI16 wBlockSize = 0;
     RTS_UI8 byOwnMax = 0;
@@ -316,15 +292,15 @@ static void DoHandleOpenChannelResp(RTS_HANDLE hRouter, PEERADDRESS addrSender, 
     memset(&receiver, 0, sizeof receiver);
     if (pdu.ulCount >= L4_OPEN_RESPONSE_SIZE)
         memcpy(resp, pdu.pData, L4_OPEN_RESPONSE_SIZE);
-    else if (pdu.ulCount == L4_OPEN_RESPONSE_OLD_SIZE && Le16(pdu.pData + 2) == 0x0100)
+    else if (pdu.ulCount == L4_OPEN_RESPONSE_OLD_SIZE && L4GetLe16(pdu.pData + 2) == 0x0100)
         memcpy(resp, pdu.pData, L4_OPEN_RESPONSE_OLD_SIZE);
     else
         return;
     if (!LockExists() || addrSender.nLength > ROUTER_MAX_ADDR_COMPONENTS)
         return;
-    dwRequestId = Le32(resp + 8);
-    wResult = Le16(resp + 12);
-    wChannelId = Le16(resp + 14);
+    dwRequestId = L4GetLe32(resp + 8);
+    wResult = L4GetLe16(resp + 12);
+    wChannelId = L4GetLe16(resp + 14);
 
     ChannelClientLock();
     pReq = CcRequestById(dwRequestId);
@@ -379,9 +355,9 @@ int NetClientHandleMetaResponse(RTS_HANDLE hRouter, PEERADDRESS addrSender, PROT
     case L4_CLOSE_NOTICE:
         if (!LockExists() || pduData.ulCount < L4_CLOSE_SIZE)
             break;
-        if (NetClientGetChannel(addrSender, Le16(pduData.pData + 8), &pCh) != ERR_OK)
+        if (NetClientGetChannel(addrSender, L4GetLe16(pduData.pData + 8), &pCh) != ERR_OK)
             break;
-        NetClientChannelError(pCh, (int)Le16(pduData.pData + 10));
+        NetClientChannelError(pCh, (int)L4GetLe16(pduData.pData + 10));
         NetClientReleaseChannel(pCh);
         break;
     default:

@@ -10,30 +10,6 @@
 #include <stdio.h>
 #include <string.h>
 
-static RTS_UI32 Le32(const RTS_UI8 *p)
-{
-    return (RTS_UI32)p[0] | ((RTS_UI32)p[1] << 8) | ((RTS_UI32)p[2] << 16) | ((RTS_UI32)p[3] << 24);
-}
-
-static RTS_UI16 Le16(const RTS_UI8 *p)
-{
-    return (RTS_UI16)(p[0] | (p[1] << 8));
-}
-
-static void PutLe32(RTS_UI8 *p, RTS_UI32 v)
-{
-    p[0] = (RTS_UI8)v;
-    p[1] = (RTS_UI8)(v >> 8);
-    p[2] = (RTS_UI8)(v >> 16);
-    p[3] = (RTS_UI8)(v >> 24);
-}
-
-static void PutLe16(RTS_UI8 *p, RTS_UI16 v)
-{
-    p[0] = (RTS_UI8)v;
-    p[1] = (RTS_UI8)(v >> 8);
-}
-
 static RTS_UI32 Crc32(const RTS_UI8 *p, RTS_UI32 n)
 {
     return CRC32Finish2(CRC32Update2(CRC32Init(), p, n));
@@ -146,8 +122,8 @@ static int StoreInOrderDataChecked(CHANNELBUFFER *pCh, const RTS_UI8 *pPkg, RTS_
                             (int)ulSize);
             return 0;
         }
-        r->dwMsgSize = Le32(pPkg + 12);
-        r->dwMsgChecksum = Le32(pPkg + 16);
+        r->dwMsgSize = L4GetLe32(pPkg + 12);
+        r->dwMsgChecksum = L4GetLe32(pPkg + 16);
         if (r->dwMsgSize > pCh->dwCommBufferSize) {
             ChannelMgrDebug("L4Base->StoreInOrderDataChecked: Message size <size>%d</size> exceeds communication "
                             "buffer",
@@ -275,7 +251,7 @@ static void StoreOutOfOrderDataChecked(CHANNELBUFFER *pCh, const RTS_UI8 *pPkg, 
 static int HandleL4DataPackage(CHANNELBUFFER *pCh, const RTS_UI8 *pPkg, RTS_UI32 ulSize)
 {
     CHANNELRECEIVESTATE *r = &pCh->recState;
-    RTS_UI32 b = Le32(pPkg + 4);
+    RTS_UI32 b = L4GetLe32(pPkg + 4);
     if (b <= r->dwLastBlock) {
         r->dwLastAck = b - 1;
         ChannelMgrTrace(PLF_DUPLICATE,
@@ -329,16 +305,16 @@ static RTS_RESULT HandleL4Data(PEERADDRESS addrSender, PROTOCOL_DATA_UNIT pdu, R
     }
     if (p[1] & PTF_FROMCLIENT)
         return ERR_FAILED; /* meant for a server end; this node has none */
-    if (pClient == NULL || pClient->pfGetChannel(addrSender, Le16(p + 2), &pCh) != 0 || pCh == NULL)
+    if (pClient == NULL || pClient->pfGetChannel(addrSender, L4GetLe16(p + 2), &pCh) != 0 || pCh == NULL)
         return ERR_FAILED;
 
     ChannelMgrLock();
     pCh->recState.dwLastTime = now;
     switch (byType) {
     case L4_DATA:
-        ChannelMgrTrace(PLF_RECEIVED, "%9d: --> Blk [%d] received, Ack [%d]", (int)now, (int)Le32(p + 4),
-                        (int)Le32(p + 8));
-        HandleAcknowledge(pCh, Le32(p + 8), p[1]);
+        ChannelMgrTrace(PLF_RECEIVED, "%9d: --> Blk [%d] received, Ack [%d]", (int)now, (int)L4GetLe32(p + 4),
+                        (int)L4GetLe32(p + 8));
+        HandleAcknowledge(pCh, L4GetLe32(p + 8), p[1]);
         complete = HandleL4DataPackage(pCh, p, pdu.ulCount);
         if (complete) {
             message.pData = pCh->pReceiveBuffer;
@@ -347,8 +323,8 @@ static RTS_RESULT HandleL4Data(PEERADDRESS addrSender, PROTOCOL_DATA_UNIT pdu, R
         }
         break;
     case L4_ACKNOWLEDGE:
-        ChannelMgrTrace(PLF_RECEIVED, "%9d: --> Ack [%d] received", (int)now, (int)Le32(p + 4));
-        HandleAcknowledge(pCh, Le32(p + 4), p[1]);
+        ChannelMgrTrace(PLF_RECEIVED, "%9d: --> Ack [%d] received", (int)now, (int)L4GetLe32(p + 4));
+        HandleAcknowledge(pCh, L4GetLe32(p + 4), p[1]);
         break;
     default:
         ChannelMgrTrace(PLF_RECEIVED, "%9d: --> Keepalive received", (int)now);
@@ -386,10 +362,10 @@ RTS_RESULT ChannelMgrHandleData(RTS_HANDLE hRouter, RTS_HANDLE hNetworkInterface
         RTS_UI32 received, computed;
         if (pduData.ulCount < L4_META_HEADER)
             return ERR_ROUTER_MALFORMED;
-        received = Le32(p + 4);
+        received = L4GetLe32(p + 4);
         memset(p + 4, 0, 4);
         computed = Crc32(p, pduData.ulCount);
-        PutLe32(p + 4, computed);
+        L4PutLe32(p + 4, computed);
         if (computed != received)
             return ERR_ROUTER_MALFORMED;
         if ((p[0] & 0xC0) == 0xC0)
@@ -528,12 +504,12 @@ static RTS_RESULT PrepareBlockChecked(CHANNELBUFFER *pCh, RTS_UI32 dwBlock, RTS_
     }
     pBuffer[0] = L4_DATA;
     pBuffer[1] = (RTS_UI8)(((Flags(pCh) & CHF_SERVER) ? 0 : PTF_FROMCLIENT) | (dwStartByte == 0 ? PTF_FIRSTPACKAGE : 0));
-    PutLe16(pBuffer + 2, pCh->wChannelId);
-    PutLe32(pBuffer + 4, dwBlock);
-    PutLe32(pBuffer + 8, pCh->recState.dwLastBlock);
+    L4PutLe16(pBuffer + 2, pCh->wChannelId);
+    L4PutLe32(pBuffer + 4, dwBlock);
+    L4PutLe32(pBuffer + 8, pCh->recState.dwLastBlock);
     if (dwStartByte == 0) {
-        PutLe32(pBuffer + 12, pCh->sendState.dwMsgSize);
-        PutLe32(pBuffer + 16, pCh->sendState.dwMsgChecksum);
+        L4PutLe32(pBuffer + 12, pCh->sendState.dwMsgSize);
+        L4PutLe32(pBuffer + 16, pCh->sendState.dwMsgChecksum);
     }
     memcpy(pBuffer + header, pCh->pSendBuffer + dwStartByte, data);
     e = Entry(pCh, dwBlock);
@@ -610,8 +586,8 @@ static void SendNextBlocksInternal(CHANNELBUFFER *pCh, int *pbCallAgain)
         ack = pCh->recState.dwLastBlock;
         pkg[0] = L4_ACKNOWLEDGE;
         pkg[1] = (Flags(pCh) & CHF_SERVER) ? 0 : PTF_FROMCLIENT;
-        PutLe16(pkg + 2, pCh->wChannelId);
-        PutLe32(pkg + 4, ack);
+        L4PutLe16(pkg + 2, pCh->wChannelId);
+        L4PutLe32(pkg + 4, ack);
         pdu.ulCount = L4_ACK_SIZE;
         pCh->recState.dwLastAck = ack;
     }
@@ -619,7 +595,7 @@ static void SendNextBlocksInternal(CHANNELBUFFER *pCh, int *pbCallAgain)
         kind = PKG_KEEPALIVE;
         pkg[0] = L4_KEEPALIVE;
         pkg[1] = (Flags(pCh) & CHF_SERVER) ? 0 : PTF_FROMCLIENT;
-        PutLe16(pkg + 2, pCh->wChannelId);
+        L4PutLe16(pkg + 2, pCh->wChannelId);
         pdu.ulCount = L4_KEEPALIVE_SIZE;
     }
     if (kind == PKG_NONE) {

@@ -158,10 +158,7 @@ RTS_RESULT NetworkSendMetaPkg(RTS_HANDLE hRouter, PEERADDRESS addrReceiver, L4ME
         return ERR_PARAMETER;
     memset(p + 4, 0, 4);
     crc = CRC32Finish2(CRC32Update2(CRC32Init(), p, (RTS_SIZE)nPkgSize));
-    p[4] = (RTS_UI8)crc;
-    p[5] = (RTS_UI8)(crc >> 8);
-    p[6] = (RTS_UI8)(crc >> 16);
-    p[7] = (RTS_UI8)(crc >> 24);
+    L4PutLe32(p + 4, crc);
     pdu.pData = p;
     pdu.ulCount = (RTS_UI32)nPkgSize;
     return RouterSend2(hRouter, addrReceiver, PID_LAYER4, 0, RPRIO_NORMAL, pdu, 1);

@@ -221,6 +221,13 @@ protected:
         return r == ERR_OK ? handle : 0;
     }
 
+    // Opens a channel and registers the recorder on it; 0 on failure.
+    RTS_UI16 openRegistered(AppRecorder &app, RTS_UI32 size = 0x10000)
+    {
+        RTS_UI16 h = open(size);
+        return h != 0 && NetClientRegisterAppInterface(h, &app.itf) == ERR_OK ? h : 0;
+    }
+
     // The channel buffer behind the only channel to the server (a copy).
     CHANNELBUFFER channelInfo(RTS_UI16 channelId = 1)
     {

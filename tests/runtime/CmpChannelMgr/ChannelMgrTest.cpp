@@ -129,10 +129,9 @@ class ChannelMgrExchange : public ChannelFixture
 TEST_F(ChannelMgrExchange, MessagesArriveWholeOverALossyLink)
 {
     ASSERT_EQ(startStack(), ERR_OK);
-    RTS_UI16 h = open();
-    ASSERT_NE(h, 0);
     AppRecorder app;
-    ASSERT_EQ(NetClientRegisterAppInterface(h, &app.itf), ERR_OK);
+    RTS_UI16 h = openRegistered(app);
+    ASSERT_NE(h, 0);
     // Every third package lost and every fifth doubled, in both directions.
     dropToServer = [](int i) { return i % 3 == 2; };
     dropToClient = [](int i) { return i % 3 == 1; };
@@ -153,10 +152,9 @@ TEST_F(ChannelMgrExchange, MessagesArriveWholeOverALossyLink)
 TEST_F(ChannelMgrExchange, OneBlockAndTwoBlocksOnTheWire)
 {
     ASSERT_EQ(startStack(), ERR_OK);
-    RTS_UI16 h = open();
-    ASSERT_NE(h, 0);
     AppRecorder app;
-    ASSERT_EQ(NetClientRegisterAppInterface(h, &app.itf), ERR_OK);
+    RTS_UI16 h = openRegistered(app);
+    ASSERT_NE(h, 0);
     holdToServer = true;
     Bytes one = pattern(kBlockSize - 20);
     PROTOCOL_DATA_UNIT pdu{one.data(), static_cast<RTS_UI32>(one.size())};
@@ -193,10 +191,9 @@ TEST_F(ChannelMgrExchange, OneBlockAndTwoBlocksOnTheWire)
 TEST_F(ChannelMgrExchange, StaleAcknowledgeLeavesAnIdleChannelInSendMode)
 {
     ASSERT_EQ(startStack(), ERR_OK);
-    RTS_UI16 h = open();
-    ASSERT_NE(h, 0);
     AppRecorder app;
-    ASSERT_EQ(NetClientRegisterAppInterface(h, &app.itf), ERR_OK);
+    RTS_UI16 h = openRegistered(app);
+    ASSERT_NE(h, 0);
     ASSERT_TRUE(exchange(h, app, pattern(10)));
     // A doubled acknowledge of the request arrives after the reply.
     injectFromServer(ctlsim::encodeAck(false, 1, 1));
@@ -456,9 +453,8 @@ TEST_F(ChannelMgrFailure, SilenceChecksumAndServerClose)
     tickBeforeWrap();
     ASSERT_EQ(startStack(), ERR_OK);
     AppRecorder app;
-    RTS_UI16 h = open();
+    RTS_UI16 h = openRegistered(app);
     ASSERT_NE(h, 0);
-    ASSERT_EQ(NetClientRegisterAppInterface(h, &app.itf), ERR_OK);
     // Keepalives keep both ends alive; silence from the server fails the channel once.
     for (int i = 0; i < 40; ++i)
         step(1000);
@@ -485,9 +481,8 @@ TEST_F(ChannelMgrFailure, SilenceChecksumAndServerClose)
     // A wrong message checksum fails the channel with 420.
     holdToServer = false;
     AppRecorder second;
-    RTS_UI16 h2 = open();
+    RTS_UI16 h2 = openRegistered(second);
     ASSERT_NE(h2, 0);
-    ASSERT_EQ(NetClientRegisterAppInterface(h2, &second.itf), ERR_OK);
     server.script().corruptNextReplyChecksum = true;
     ASSERT_TRUE(exchange(h2, second, pattern(10)));
     EXPECT_EQ(second.errors, (std::vector<int>{ERR_CHANNEL_CHECKSUM}));
@@ -496,9 +491,8 @@ TEST_F(ChannelMgrFailure, SilenceChecksumAndServerClose)
 
     // The server's close notice is echoed and reported.
     AppRecorder third;
-    RTS_UI16 h3 = open();
+    RTS_UI16 h3 = openRegistered(third);
     ASSERT_NE(h3, 0);
-    ASSERT_EQ(NetClientRegisterAppInterface(h3, &third.itf), ERR_OK);
     holdToServer = true;
     for (const auto &p : server.close(3, 0x1234))
         toClient(ctlsim::encodePackage(p));
@@ -515,10 +509,9 @@ class ChannelMgrRto : public ChannelFixture
 TEST_F(ChannelMgrRto, StaysWithinBoundsUnderDelayAndLoss)
 {
     ASSERT_EQ(startStack({{"RtoPrintInterval", "1"}}), ERR_OK);
-    RTS_UI16 h = open();
-    ASSERT_NE(h, 0);
     AppRecorder app;
-    ASSERT_EQ(NetClientRegisterAppInterface(h, &app.itf), ERR_OK);
+    RTS_UI16 h = openRegistered(app);
+    ASSERT_NE(h, 0);
     dropToServer = [](int i) { return i % 4 == 3; };
     Bytes big = pattern(3000);
     for (RTS_UI32 delay : {0u, 0u, 0u, 5000u, 5000u, 5000u, 0u, 0u}) {
@@ -537,10 +530,9 @@ TEST_F(ChannelMgrRto, ConfiguredWindowAndTimeoutStayFixed)
 {
     ASSERT_EQ(startStack({{"WindowSize", "4"}, {"RetransmissionTimeout", "700"}, {"RtoPrintInterval", "0"}}),
               ERR_OK);
-    RTS_UI16 h = open();
-    ASSERT_NE(h, 0);
     AppRecorder app;
-    ASSERT_EQ(NetClientRegisterAppInterface(h, &app.itf), ERR_OK);
+    RTS_UI16 h = openRegistered(app);
+    ASSERT_NE(h, 0);
     dropToServer = [](int i) { return i % 4 == 3; };
     Bytes big = pattern(6000);
     for (int i = 0; i < 4; ++i) {
@@ -557,10 +549,9 @@ TEST_F(ChannelMgrRto, ConfiguredWindowAndTimeoutStayFixed)
 TEST_F(ChannelMgrRto, ZeroPrintIntervalWithAdaptationWritesNoTrace)
 {
     ASSERT_EQ(startStack({{"RtoPrintInterval", "0"}}), ERR_OK);
-    RTS_UI16 h = open();
-    ASSERT_NE(h, 0);
     AppRecorder app;
-    ASSERT_EQ(NetClientRegisterAppInterface(h, &app.itf), ERR_OK);
+    RTS_UI16 h = openRegistered(app);
+    ASSERT_NE(h, 0);
     ASSERT_TRUE(exchange(h, app, pattern(3000)));
     EXPECT_FALSE(log.contains("# Received ACK for block"));
     EXPECT_EQ(NetClientCloseChannel(h), ERR_OK);
@@ -575,10 +566,9 @@ TEST_F(ChannelMgrLifecycle, StartsAndStopsTwice)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_EQ(startStack(), ERR_OK);
-        RTS_UI16 h = open();
-        ASSERT_NE(h, 0);
         AppRecorder app;
-        ASSERT_EQ(NetClientRegisterAppInterface(h, &app.itf), ERR_OK);
+        RTS_UI16 h = openRegistered(app);
+        ASSERT_NE(h, 0);
         ASSERT_TRUE(exchange(h, app, pattern(700)));
         // The second channel is left open: the client closes it on the way down.
         ASSERT_NE(open(), 0);

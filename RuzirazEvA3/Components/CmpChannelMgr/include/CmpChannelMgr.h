@@ -56,6 +56,29 @@ enum
 #define L4_OPEN_RESPONSE_OLD_SIZE 20u
 #define L4_CLOSE_SIZE 12u
 
+/* Little-endian fields of layer-4 packages, read and written byte by byte on any host. */
+static inline RTS_UI16 L4GetLe16(const RTS_UI8 *p)
+{
+    return (RTS_UI16)(p[0] | (p[1] << 8));
+}
+
+static inline RTS_UI32 L4GetLe32(const RTS_UI8 *p)
+{
+    return (RTS_UI32)p[0] | ((RTS_UI32)p[1] << 8) | ((RTS_UI32)p[2] << 16) | ((RTS_UI32)p[3] << 24);
+}
+
+static inline void L4PutLe16(RTS_UI8 *p, RTS_UI16 v)
+{
+    p[0] = (RTS_UI8)v;
+    p[1] = (RTS_UI8)(v >> 8);
+}
+
+static inline void L4PutLe32(RTS_UI8 *p, RTS_UI32 v)
+{
+    L4PutLe16(p, (RTS_UI16)v);
+    L4PutLe16(p + 2, (RTS_UI16)(v >> 16));
+}
+
 /* The wire layout is written byte by byte; only the meta header is handed around as a record. */
 typedef struct tagL4METAPACKAGE
 {

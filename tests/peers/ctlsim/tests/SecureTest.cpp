@@ -60,25 +60,26 @@ struct TlsClient
         SSL_free(ssl);
         SSL_CTX_free(ctx);
     }
-    Bytes drain()
+    // Everything a reader gives until it has no more.
+    template <typename Read>
+    static Bytes collect(Read read)
     {
         Bytes b;
         char chunk[4096];
         int n;
-        while ((n = BIO_read(out, chunk, sizeof chunk)) > 0)
+        while ((n = read(chunk, static_cast<int>(sizeof chunk))) > 0)
             b.insert(b.end(), chunk, chunk + n);
         return b;
+    }
+    Bytes drain()
+    {
+        return collect([this](char *p, int n) { return BIO_read(out, p, n); });
     }
     void feed(const Bytes &b) { BIO_write(in, b.data(), static_cast<int>(b.size())); }
     bool done() const { return SSL_is_init_finished(ssl); }
     Bytes read()
     {
-        Bytes b;
-        char chunk[4096];
-        int n;
-        while ((n = SSL_read(ssl, chunk, sizeof chunk)) > 0)
-            b.insert(b.end(), chunk, chunk + n);
-        return b;
+        return collect([this](char *p, int n) { return SSL_read(ssl, p, n); });
     }
     SSL_CTX *ctx;
     SSL *ssl;
