@@ -190,7 +190,8 @@ Bytes encodeResolveAll(std::uint32_t version, std::uint32_t timeout)
 {
     Bytes b{0};
     if (version >= kVersion2) {
-        b.insert(b.end(), {0, 0, 0});
+        b.push_back(0);
+        putLe16(b, 0);
         putLe32(b, timeout);
     }
     return b;
