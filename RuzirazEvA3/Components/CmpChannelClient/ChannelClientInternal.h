@@ -66,6 +66,9 @@ typedef struct
     RTS_UI16 wLastChannelHandle;
     CCLINK *pChannelBufferList;
     CCLINK *pRequestList;
+    /* Handles of the records in the table, so that finding a free one never walks the table
+       once per candidate. */
+    RTS_UI32 handlesInUse[65536 / 32];
 } CHANNELCLIENT_STATE;
 
 extern CHANNELCLIENT_STATE g_ccl;

@@ -88,9 +88,25 @@ int CcUnlinkRequest(PENDINGREQUEST *pRequest)
     return Unlink(&g_ccl.pRequestList, pRequest != NULL ? &pRequest->link : NULL, &s_requestTexts, __LINE__);
 }
 
+static int HandleInUse(RTS_UI16 wHandle)
+{
+    return (g_ccl.handlesInUse[wHandle / 32] >> (wHandle % 32)) & 1u;
+}
+
+static void MarkHandle(RTS_UI16 wHandle, int bUsed)
+{
+    if (bUsed)
+        g_ccl.handlesInUse[wHandle / 32] |= 1u << (wHandle % 32);
+    else
+        g_ccl.handlesInUse[wHandle / 32] &= ~(1u << (wHandle % 32));
+}
+
 int CcUnlinkChannel(CHANNELBUFFERSTATUS *pStatus)
 {
-    return Unlink(&g_ccl.pChannelBufferList, pStatus != NULL ? &pStatus->link : NULL, &s_channelTexts, __LINE__);
+    int r = Unlink(&g_ccl.pChannelBufferList, pStatus != NULL ? &pStatus->link : NULL, &s_channelTexts, __LINE__);
+    if (r == 0 && pStatus->wChannelHandle != 0)
+        MarkHandle(pStatus->wChannelHandle, 0);
+    return r;
 }
 
 /* Walks a list from its head; the visitor's non-zero answer ends the walk with that record. */
@@ -178,7 +194,8 @@ RTS_RESULT CcCreateChannelHandle(CHANNELBUFFERSTATUS *pStatus)
             pStatus->wChannelHandle = 0;
             return ERR_FAILED;
         }
-    } while (g_ccl.wLastChannelHandle == 0 || CcChannelByHandle(g_ccl.wLastChannelHandle) != NULL);
+    } while (g_ccl.wLastChannelHandle == 0 || HandleInUse(g_ccl.wLastChannelHandle));
     pStatus->wChannelHandle = g_ccl.wLastChannelHandle;
+    MarkHandle(pStatus->wChannelHandle, 1);
     return ERR_OK;
 }

@@ -173,6 +173,41 @@ TEST_F(ChannelClientOpen, ChannelIdInUseIsClosedAndAskedForAgain)
     EXPECT_EQ(NetClientCloseChannel(firstHandle), ERR_OK);
 }
 
+TEST_F(ChannelClientOpen, WithEveryHandleInUseTheOpenFailsWithACloseRequest)
+{
+    ASSERT_EQ(startStack(), ERR_OK);
+    RTS_UI32 first = startOpen();
+    injectFromServer(ctlsim::encodeOpenResponse(0x0101, first, 0, 1, 0x1000, false, 8));
+    ASSERT_EQ(poll(first), ERR_OK);
+    ASSERT_EQ(handle, 1);
+    heldContents();
+    // Records holding every other handle; closing, so nobody walks into them.
+    std::vector<CHANNELBUFFERSTATUS> fakes(65534);
+    CHANNELBUFFER dummy{};
+    ChannelClientLock();
+    for (auto &f : fakes) {
+        f.pChBuffer = &dummy;
+        f.bClosing = 1;
+        f.wReferences = 1;
+        CcAppend(&g_ccl.pChannelBufferList, &f.link);
+        ASSERT_EQ(CcCreateChannelHandle(&f), ERR_OK);
+    }
+    ChannelClientUnlock();
+    EXPECT_EQ(fakes.back().wChannelHandle, 65535);
+
+    RTS_UI32 id = startOpen();
+    heldContents();
+    injectFromServer(ctlsim::encodeOpenResponse(0x0101, id, 0, 2, 0x1000, false, 8));
+    EXPECT_EQ(poll(id), ERR_FAILED);
+    EXPECT_EQ(heldContents(), (std::vector<Bytes>{ctlsim::encodeClose(0xC4, 2, 1)}));
+
+    ChannelClientLock();
+    for (auto &f : fakes)
+        EXPECT_EQ(CcUnlinkChannel(&f), 0);
+    ChannelClientUnlock();
+    EXPECT_EQ(NetClientCloseChannel(1), ERR_OK);
+}
+
 class ChannelClientHandles : public ChannelFixture
 {
 };
