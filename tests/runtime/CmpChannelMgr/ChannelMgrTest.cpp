@@ -202,6 +202,23 @@ TEST_F(ChannelMgrExchange, StaleAcknowledgeLeavesAnIdleChannelInSendMode)
     EXPECT_EQ(NetClientCloseChannel(h), ERR_OK);
 }
 
+TEST_F(ChannelMgrExchange, KeepaliveAfterOneSecondWithoutSending)
+{
+    tickBeforeWrap(500);
+    ASSERT_EQ(startStack(), ERR_OK);
+    RTS_UI16 h = open();
+    ASSERT_NE(h, 0);
+    holdToServer = true;
+    heldContents();
+    step(999);
+    EXPECT_TRUE(heldContents().empty());
+    step(1);
+    EXPECT_EQ(heldContents(), (std::vector<Bytes>{ctlsim::encodeKeepalive(true, 1)})) << "across the tick's wrap";
+    step(999);
+    EXPECT_TRUE(heldContents().empty()) << "counted from the last package sent";
+    EXPECT_EQ(NetClientCloseChannel(h), ERR_OK);
+}
+
 class ChannelMgrWindow : public ChannelFixture
 {
 protected:
