@@ -27,6 +27,15 @@ protected:
         pump();
         return NetClientOpenChannelResult(id, &handle, &reserved, &bigEndian);
     }
+    // Opens with a response typed by hand; the handle, 0 on failure.
+    RTS_UI16 openByHand(RTS_UI16 channelId)
+    {
+        RTS_UI32 id = startOpen();
+        injectFromServer(ctlsim::encodeOpenResponse(0x0101, id, 0, channelId, 0x1000, false, 8));
+        RTS_UI16 h = poll(id) == ERR_OK ? handle : 0;
+        heldContents();
+        return h;
+    }
     RTS_UI16 handle = 0;
     RTS_UI32 reserved = 0;
     RTS_BOOL bigEndian = 7;
@@ -148,11 +157,8 @@ TEST_F(ChannelClientOpen, OnlyTheNodeAskedMayAnswer)
 TEST_F(ChannelClientOpen, ChannelIdInUseIsClosedAndAskedForAgain)
 {
     ASSERT_EQ(startStack(), ERR_OK);
-    RTS_UI32 first = startOpen();
-    injectFromServer(ctlsim::encodeOpenResponse(0x0101, first, 0, 1, 0x1000, false, 8));
-    ASSERT_EQ(poll(first), ERR_OK);
-    RTS_UI16 firstHandle = handle;
-    heldContents();
+    RTS_UI16 firstHandle = openByHand(1);
+    ASSERT_EQ(firstHandle, 1);
 
     RTS_UI32 id = startOpen();
     heldContents();
@@ -176,11 +182,7 @@ TEST_F(ChannelClientOpen, ChannelIdInUseIsClosedAndAskedForAgain)
 TEST_F(ChannelClientOpen, WithEveryHandleInUseTheOpenFailsWithACloseRequest)
 {
     ASSERT_EQ(startStack(), ERR_OK);
-    RTS_UI32 first = startOpen();
-    injectFromServer(ctlsim::encodeOpenResponse(0x0101, first, 0, 1, 0x1000, false, 8));
-    ASSERT_EQ(poll(first), ERR_OK);
-    ASSERT_EQ(handle, 1);
-    heldContents();
+    ASSERT_EQ(openByHand(1), 1);
     // Records holding every other handle; closing, so nobody walks into them.
     std::vector<CHANNELBUFFERSTATUS> fakes(65534);
     CHANNELBUFFER dummy{};

@@ -179,7 +179,6 @@ TEST_F(ChannelMgrExchange, OneBlockAndTwoBlocksOnTheWire)
     EXPECT_EQ(sent[0], ctlsim::encodeAck(true, 1, 2));
 
     // An empty message would never leave the sending state.
-    Bytes none;
     EXPECT_EQ(NetClientSend(h, PROTOCOL_DATA_UNIT{one.data(), 0}), ERR_PARAMETER);
     EXPECT_EQ(NetworkSendMessage(nullptr, pdu), ERR_PARAMETER);
     Bytes big(0x10001, 1);
