@@ -41,6 +41,31 @@ Bytes encodeGatewayReply(std::uint32_t requestId, std::uint16_t replyType, std::
     return b;
 }
 
+Bytes encodeGatewayNotification(std::uint8_t group, std::uint8_t cmd, const Bytes &content)
+{
+    Bytes b;
+    putLe32(b, kGatewayMagic);
+    putLe32(b, 0);
+    putLe16(b, kGwNotification);
+    b.push_back(group);
+    b.push_back(cmd);
+    putLe32(b, static_cast<std::uint32_t>(content.size()));
+    b.insert(b.end(), content.begin(), content.end());
+    return b;
+}
+
+Bytes encodeGatewayStatus(std::int32_t itemsComplete, std::int32_t totalItems, std::uint16_t status,
+                          std::uint8_t scaling)
+{
+    Bytes b;
+    putLe32(b, static_cast<std::uint32_t>(itemsComplete));
+    putLe32(b, static_cast<std::uint32_t>(totalItems));
+    putLe16(b, status);
+    b.push_back(scaling);
+    b.push_back(0);
+    return b;
+}
+
 Bytes encodeGatewayOpen(const Bytes &address, std::uint32_t commBuffer, const std::string &name)
 {
     Bytes b(82, 0);
@@ -80,6 +105,10 @@ bool GatewayServer::feed(const std::uint8_t *data, std::size_t n, Bytes &out, st
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + kGatewayHeaderSize + size);
         m_requests.push_back(r);
         Bytes reply = answer(r, v);
+        if (!reply.empty() && !m_notifications.empty()) {
+            out.insert(out.end(), m_notifications.begin(), m_notifications.end());
+            m_notifications.clear();
+        }
         out.insert(out.end(), reply.begin(), reply.end());
     }
     return true;
@@ -133,8 +162,125 @@ Bytes GatewayServer::answer(const GatewayRequest &r, std::vector<std::string> &v
         }
         return encodeGatewayReply(r.requestId, kFinal, 0, m_handler(it->second, Bytes(r.content.begin() + 8, r.content.end())));
     }
+    if (r.group == 257)
+        return resolve(r, v);
     v.push_back("gateway service " + std::to_string(r.group) + "/" + std::to_string(r.sub) + " not simulated");
     return encodeGatewayReply(r.requestId, kFinal, 1, {});
+}
+
+void GatewayServer::notify(std::uint8_t group, std::uint8_t cmd, const Bytes &content)
+{
+    Bytes n = encodeGatewayNotification(group, cmd, content);
+    m_notifications.insert(m_notifications.end(), n.begin(), n.end());
+}
+
+namespace {
+
+// A UTF-16LE name terminated exactly at the content's end; false when it is not.
+bool nameAt(const Bytes &c, std::size_t at, std::u16string &name)
+{
+    if (c.size() < at + 2 || (c.size() - at) % 2 != 0)
+        return false;
+    name.clear();
+    for (std::size_t i = at; i + 2 < c.size(); i += 2) {
+        char16_t ch = static_cast<char16_t>(le16(c, i));
+        if (ch == 0)
+            return false;
+        name.push_back(ch);
+    }
+    return le16(c, c.size() - 2) == 0;
+}
+
+} // namespace
+
+Bytes GatewayServer::resolve(const GatewayRequest &r, std::vector<std::string> &v)
+{
+    if (m_script.resolveReplies) {
+        Bytes out;
+        for (const Bytes &b : m_script.resolveReplies(r))
+            out.insert(out.end(), b.begin(), b.end());
+        return out;
+    }
+    const bool v2 = version() >= 0x20000;
+    const Bytes &c = r.content;
+    auto refuse = [&](const std::string &why) {
+        v.push_back("resolve " + std::to_string(r.sub) + ": " + why + ": " + hex(c));
+        return encodeGatewayReply(r.requestId, kGwFinal, 1, {});
+    };
+    if (r.sub == 6) {
+        if (!v2 || c.size() != 8)
+            return refuse("adjust request to this gateway");
+        return encodeGatewayReply(r.requestId, kGwFinal, 0, {});
+    }
+    std::vector<const GatewayNode *> found;
+    bool firstOnly = false;
+    switch (r.sub) {
+    case 1:
+        if (c.size() != (v2 ? 8u : 1u) || c[0] != 0)
+            return refuse("wrong size");
+        for (const GatewayNode &n : m_script.nodes)
+            found.push_back(&n);
+        break;
+    case 2: {
+        std::u16string name;
+        if (!nameAt(c, v2 ? 8 : 2, name) || c[0] != 0 || (!v2 && c[1] != 0))
+            return refuse("malformed name request");
+        firstOnly = v2 && c[1] != 0;
+        for (const GatewayNode &n : m_script.nodes)
+            if (n.nodeName == name)
+                found.push_back(&n);
+        break;
+    }
+    case 3: {
+        if (c.size() != (v2 ? 40u : 34u) || le32(c, 0) > 15)
+            return refuse("malformed address request");
+        Bytes address(c.begin() + 4, c.begin() + 4 + 2 * le32(c, 0));
+        for (const GatewayNode &n : m_script.nodes)
+            if (n.address == address)
+                found.push_back(&n);
+        break;
+    }
+    case 5: {
+        if (c.size() != (v2 ? 16u : 12u) || c[3] > 64)
+            return refuse("malformed block-driver address request");
+        Bytes address(c.begin() + 4, c.begin() + 4 + (c[3] + 7) / 8);
+        for (const GatewayNode &n : m_script.nodes)
+            if (n.blkDrvType == c[0] && n.blkDrvAddress == address)
+                found.push_back(&n);
+        break;
+    }
+    default:
+        return refuse("unknown sub-service");
+    }
+    if (firstOnly && found.size() > 1)
+        found.resize(1);
+    Bytes out;
+    auto append = [&out](const Bytes &b) { out.insert(out.end(), b.begin(), b.end()); };
+    if (m_script.progressReply)
+        append(encodeGatewayReply(r.requestId, kGwProgress, 0,
+                                  encodeGatewayStatus(0, static_cast<std::int32_t>(found.size()), 32, 0)));
+    if (m_script.resolveResult != 0) {
+        append(encodeGatewayReply(r.requestId, kGwFinal, m_script.resolveResult, {}));
+        return out;
+    }
+    const int format = nodeInfoFormat(r.sub, version());
+    std::vector<Bytes> records;
+    for (const GatewayNode *n : found)
+        records.push_back(encodeNodeInfo(*n, format));
+    std::size_t at = 0;
+    if (m_script.nodesPerPartial > 0) {
+        for (; at < records.size(); at += m_script.nodesPerPartial) {
+            std::size_t end = std::min(records.size(), at + m_script.nodesPerPartial);
+            std::vector<Bytes> part(records.begin() + static_cast<std::ptrdiff_t>(at),
+                                    records.begin() + static_cast<std::ptrdiff_t>(end));
+            append(encodeGatewayReply(r.requestId, kGwPartial, 0, encodeResolveContent(part)));
+        }
+    }
+    std::vector<Bytes> rest(records.begin() + static_cast<std::ptrdiff_t>(std::min(at, records.size())), records.end());
+    append(encodeGatewayReply(r.requestId, kGwFinal, 0,
+                              encodeResolveContent(rest, static_cast<std::uint32_t>(rest.size()) +
+                                                             m_script.extraNodeCount)));
+    return out;
 }
 
 struct GatewayTcp::Impl

@@ -161,10 +161,12 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
             return onOpen(p, nowMs, v);
         if (c[0] == kL4CloseRequest && c.size() >= 12) {
             auto it = m_channels.find(le16(c, 8));
-            if (it == m_channels.end() || it->second.peer != p.sender)
+            if (it == m_channels.end() || it->second.peer != p.sender) {
                 v.push_back("close request for an unknown channel: " + hex(c));
-            else
+            } else {
+                m_secure.erase(it->first);
                 m_channels.erase(it);
+            }
             return {};
         }
         v.push_back("unexpected meta package: " + hex(c));
@@ -181,12 +183,16 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
     }
     switch (c[0]) {
     case kL4Data:
-        if (c.size() >= 12)
+        if (c.size() >= 12) {
+            acknowledged(it->second, le32(c, 8));
             return onBlock(it->second, p, nowMs, v);
+        }
         break;
     case kL4Ack:
-        if (c.size() >= 8)
+        if (c.size() >= 8) {
+            acknowledged(it->second, le32(c, 4));
             return {};
+        }
         break;
     case kL4Keepalive:
         return {};
@@ -196,6 +202,11 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
     }
     v.push_back("layer-4 package too short for its type: " + hex(c));
     return {};
+}
+
+void Layer4Server::acknowledged(Channel &c, std::uint32_t ackBlock)
+{
+    c.unacked.erase(c.unacked.begin(), c.unacked.upper_bound(ackBlock));
 }
 
 std::vector<RouterPackage> Layer4Server::onOpen(const RouterPackage &p, std::uint32_t nowMs,
@@ -284,7 +295,19 @@ std::vector<RouterPackage> Layer4Server::onBlock(Channel &ch, const RouterPackag
         return ack();
     }
     m_messages.push_back(message);
-    Bytes reply = m_handler(message, m_script.bigEndian);
+    Bytes reply;
+    if (m_script.secure && isSecurePackage(message, m_script.bigEndian)) {
+        auto &tls = m_secure[id];
+        if (!tls) {
+            SecureChannelServer::Options o = m_script.secureOptions;
+            o.bigEndian = m_script.bigEndian;
+            tls = std::make_unique<SecureChannelServer>(o);
+        }
+        tls->setHandler([this](const Bytes &plain) { return m_handler(plain, m_script.bigEndian); });
+        reply = tls->handle(message, v);
+    } else {
+        reply = m_handler(message, m_script.bigEndian);
+    }
     if (reply.empty())
         return ack();
     std::vector<Bytes> blocks = cutMessage(false, id, ch.nextBlock, ch.lastReceived, reply, ch.blockSize);
@@ -294,10 +317,18 @@ std::vector<RouterPackage> Layer4Server::onBlock(Channel &ch, const RouterPackag
         blocks[0][16] ^= 0xFF;
     }
     std::vector<RouterPackage> out;
-    for (Bytes &b : blocks)
+    for (Bytes &b : blocks) {
+        ch.unacked[le32(b, 4)] = b;
         out.push_back(to(ch, std::move(b)));
+    }
     ch.lastSendMs = nowMs;
     return out;
+}
+
+const SecureChannelServer *Layer4Server::secureChannel(std::uint16_t channelId) const
+{
+    auto it = m_secure.find(channelId);
+    return it == m_secure.end() ? nullptr : it->second.get();
 }
 
 std::vector<RouterPackage> Layer4Server::tick(std::uint32_t nowMs)
@@ -305,7 +336,13 @@ std::vector<RouterPackage> Layer4Server::tick(std::uint32_t nowMs)
     std::vector<RouterPackage> out;
     for (auto &entry : m_channels) {
         Channel &ch = entry.second;
-        if (nowMs - ch.lastSendMs >= m_script.keepaliveMs) {
+        if (!ch.unacked.empty() && m_script.retransmitMs != 0) {
+            if (nowMs - ch.lastSendMs >= m_script.retransmitMs) {
+                ch.lastSendMs = nowMs;
+                for (const auto &b : ch.unacked)
+                    out.push_back(to(ch, b.second));
+            }
+        } else if (nowMs - ch.lastSendMs >= m_script.keepaliveMs) {
             ch.lastSendMs = nowMs;
             out.push_back(to(ch, encodeKeepalive(false, entry.first)));
         }
@@ -319,6 +356,7 @@ std::vector<RouterPackage> Layer4Server::close(std::uint16_t channelId, std::uin
     if (it == m_channels.end())
         return {};
     RouterPackage p = to(it->second, encodeClose(kL4CloseNotice, channelId, error));
+    m_secure.erase(channelId);
     m_channels.erase(it);
     return {p};
 }

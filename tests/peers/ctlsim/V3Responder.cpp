@@ -1,5 +1,10 @@
 #include "ctlsim/V3Responder.h"
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace ctlsim {
@@ -179,6 +184,14 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return logout(r);
     if (r.group == 9 && r.service == 7)
         return projectIds(r);
+    if (r.group == 9 && r.service == 1)
+        return defineList(r, violations);
+    if (r.group == 9 && r.service == 2)
+        return deleteList(r);
+    if (r.group == 9 && r.service == 3)
+        return readList(r, violations);
+    if (r.group == 9 && r.service == 4)
+        return writeVars(r, violations);
     // Services nobody scripted: the answer of a controller that does not offer them.
     V3Writer w(r.bigEndian, r.sessionId, static_cast<std::uint16_t>(r.group + 0x80), r.service);
     w.u16(0xFF7F, 770);
@@ -214,10 +227,107 @@ Bytes V3Responder::createSession(const V3Request &r)
     return w.finish();
 }
 
+Bytes encryptLoginPassword(const std::string &pem, const std::string &password, const Bytes &nonce)
+{
+    BIO *bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    EVP_PKEY *key = bio != nullptr ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    if (key == nullptr)
+        return {};
+    Bytes block(60, 0);
+    std::memcpy(block.data(), password.data(), std::min<std::size_t>(password.size(), 59));
+    for (std::size_t i = 0; i < nonce.size() && i < 60; ++i)
+        block[i] ^= nonce[i];
+    Bytes out;
+    EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(key, nullptr);
+    std::size_t n = 0;
+    if (ctx != nullptr && EVP_PKEY_encrypt_init(ctx) == 1 &&
+        EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) == 1 &&
+        EVP_PKEY_CTX_set_rsa_oaep_md(ctx, EVP_sha256()) == 1 &&
+        EVP_PKEY_encrypt(ctx, nullptr, &n, block.data(), block.size()) == 1) {
+        out.resize(n);
+        if (EVP_PKEY_encrypt(ctx, out.data(), &n, block.data(), block.size()) == 1)
+            out.resize(n);
+        else
+            out.clear();
+    }
+    EVP_PKEY_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    return out;
+}
+
+std::string V3Responder::publicKeyPem()
+{
+    if (!m_key) {
+        EVP_PKEY *key = EVP_RSA_gen(2048);
+        if (key == nullptr)
+            return {};
+        m_key.reset(key, [](void *k) { EVP_PKEY_free(static_cast<EVP_PKEY *>(k)); });
+    }
+    BIO *bio = BIO_new(BIO_s_mem());
+    std::string pem;
+    if (bio != nullptr && PEM_write_bio_PUBKEY(bio, static_cast<EVP_PKEY *>(m_key.get())) == 1) {
+        char *data = nullptr;
+        long n = BIO_get_mem_data(bio, &data);
+        pem.assign(data, static_cast<std::size_t>(n));
+    }
+    BIO_free(bio);
+    return pem;
+}
+
+// Login type 2: step 1 hands out the key and the nonce, step 2 checks the encrypted password.
+Bytes V3Responder::loginStep(const V3Request &r, std::vector<std::string> &v)
+{
+    const V3Tag *step = r.find(0x25);
+    std::uint32_t number = step ? value(step->content, r.bigEndian) : 0;
+    V3Writer w(r.bigEndian, r.sessionId, 0x81, 2);
+    if (number == 1) {
+        w.text(0x27, publicKeyPem());
+        w.blob(0x26, nonce);
+        w.open(0xFF82);
+        w.u16(0x20, 0);
+        w.close(0xFF82);
+        return w.finish();
+    }
+    std::int16_t result = 25;
+    const V3Tag *user = r.find(0x10), *password = r.find(0x11);
+    if (number != 2 || !user || !password || user->parent != 0x81 || password->parent != 0x81 || !m_key) {
+        v.push_back("login of type 2 out of order or without user or password");
+        result = 1;
+    } else {
+        EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new(static_cast<EVP_PKEY *>(m_key.get()), nullptr);
+        Bytes block(512);
+        std::size_t n = block.size();
+        if (ctx != nullptr && EVP_PKEY_decrypt_init(ctx) == 1 &&
+            EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) == 1 &&
+            EVP_PKEY_CTX_set_rsa_oaep_md(ctx, EVP_sha256()) == 1 &&
+            EVP_PKEY_decrypt(ctx, block.data(), &n, password->content.data(), password->content.size()) == 1 &&
+            n == 60) {
+            for (std::size_t i = 0; i < nonce.size() && i < 60; ++i)
+                block[i] ^= nonce[i];
+            std::string plain(reinterpret_cast<const char *>(block.data()));
+            std::string name(user->content.begin(), user->content.end());
+            name = name.c_str();
+            auto it = users.find(name);
+            result = (it != users.end() && it->second == plain.substr(0, 59)) ? 0 : 25;
+        } else {
+            v.push_back("login of type 2 with a password the key does not open");
+        }
+        EVP_PKEY_CTX_free(ctx);
+    }
+    w.open(0xFF82);
+    w.u16(0x20, static_cast<std::uint16_t>(result));
+    w.u32(0x24, 0);
+    w.close(0xFF82);
+    return w.finish();
+}
+
 Bytes V3Responder::login(const V3Request &r, std::vector<std::string> &v)
 {
     std::int16_t result = 0;
     const V3Tag *type = r.find(0x22);
+    if (type && value(type->content, r.bigEndian) == 2)
+        return loginStep(r, v);
     if (type && value(type->content, r.bigEndian) == 1) {
         const V3Tag *challenge = r.find(0x23), *user = r.find(0x10), *password = r.find(0x11);
         if (!challenge || !user || !password || user->parent != 0x81 || password->parent != 0x81) {
@@ -258,6 +368,251 @@ Bytes V3Responder::projectIds(const V3Request &r)
     V3Writer w(r.bigEndian, r.sessionId, 0x89, 7);
     w.u16(20, 0);
     w.u32(58, projectTimestamp);
+    return w.finish();
+}
+
+int V3Responder::variable(const std::string &name) const
+{
+    for (std::size_t i = 0; i < variables.size(); ++i)
+        if (variables[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+Bytes u32Bytes(std::uint32_t v, bool big)
+{
+    Bytes b;
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * (big ? 3 - i : i))));
+    return b;
+}
+
+} // namespace
+
+Bytes V3Responder::defineList(const V3Request &r, std::vector<std::string> &v)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 1);
+    const V3Tag *handleTag = r.find(16), *flagsTag = r.find(19);
+    std::uint32_t handle = 0;
+    if (handleTag != nullptr) {
+        handle = value(handleTag->content, r.bigEndian);
+        if (m_lists.find(handle) == m_lists.end()) {
+            w.u16(20, 16);
+            return w.finish();
+        }
+    } else {
+        handle = m_nextList++;
+        m_lists[handle].flags = (flagsTag ? value(flagsTag->content, r.bigEndian) : 0) | listFlagsAdded;
+    }
+    VarList &list = m_lists[handle];
+    std::vector<std::pair<bool, std::uint32_t>> answers;  // (accepted, handle or error)
+    std::size_t symbols = 0;
+    bool partial = false;
+    for (const V3Tag &t : r.tags) {
+        if (t.id != 25)
+            continue;
+        ++symbols;
+        if (maxDefinePerReply != 0 && answers.size() == maxDefinePerReply) {
+            partial = true;
+            break;
+        }
+        if (t.content.size() < 2) {
+            v.push_back("define with a short symbol tag");
+            answers.emplace_back(false, 1);
+            continue;
+        }
+        std::uint16_t n = static_cast<std::uint16_t>(value(Bytes(t.content.begin(), t.content.begin() + 2), r.bigEndian));
+        if (n == 0 || t.content.size() < 2u + n || t.content[1 + n] != 0) {
+            v.push_back("define with a symbol not terminated at its length");
+            answers.emplace_back(false, 1);
+            continue;
+        }
+        int i = variable(std::string(t.content.begin() + 2, t.content.begin() + 1 + n));
+        if (i < 0) {
+            answers.emplace_back(false, 16);
+            continue;
+        }
+        list.vars.push_back(static_cast<std::uint32_t>(i + 1));
+        answers.emplace_back(true, static_cast<std::uint32_t>(i + 1));
+    }
+    const V3Tag *count = r.find(24);
+    if (count == nullptr || value(count->content, r.bigEndian) != symbols)
+        v.push_back("define whose count tag does not match its " + std::to_string(symbols) + " symbols");
+    w.u32(16, handle);
+    w.u32(19, list.flags);
+    w.u16(20, partial ? 27 : 0);
+    for (const auto &a : answers) {
+        if (a.first) {
+            const V3Variable &var = variables[a.second - 1];
+            w.u32s(27, {var.typeClass, static_cast<std::uint32_t>(var.value.size()), a.second});
+        } else {
+            w.u16(28, static_cast<std::uint16_t>(a.second));
+        }
+    }
+    return w.finish();
+}
+
+Bytes V3Responder::deleteList(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 2);
+    const V3Tag *handleTag = r.find(16);
+    bool known = handleTag != nullptr && m_lists.erase(value(handleTag->content, r.bigEndian)) == 1;
+    w.u16(20, known ? 0 : 16);
+    return w.finish();
+}
+
+Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 3);
+    const V3Tag *handleTag = r.find(16);
+    auto it = handleTag ? m_lists.find(value(handleTag->content, r.bigEndian)) : m_lists.end();
+    if (it == m_lists.end()) {
+        w.u16(20, 16);
+        return w.finish();
+    }
+    VarList &list = it->second;
+    const V3Tag *flagsTag = r.find(19), *from = r.find(37), *pieceTag = r.find(69);
+    std::uint32_t flags = flagsTag ? value(flagsTag->content, r.bigEndian) : list.flags;
+    std::uint32_t pieceOffset = pieceTag ? value(pieceTag->content, r.bigEndian) : 0;
+    // The handles asked for: a read-back pass names them, else the list from where it stopped.
+    std::vector<std::uint32_t> wanted;
+    bool announce = false;
+    for (const V3Tag &t : r.tags)
+        if (t.id == 31)
+            wanted.push_back(value(t.content, r.bigEndian));
+    if (wanted.empty()) {
+        std::size_t start = 0;
+        if (from != nullptr) {
+            std::uint32_t h = value(from->content, r.bigEndian);
+            auto pos = std::find(list.vars.begin(), list.vars.end(), h);
+            if (pos == list.vars.end())
+                v.push_back("read continuing from a handle the list does not have");
+            start = pos == list.vars.end() ? list.vars.size() : static_cast<std::size_t>(pos - list.vars.begin());
+        }
+        announce = (flags & 0x4) != 0;
+        for (std::size_t i = start; i < list.vars.size(); ++i) {
+            std::uint32_t h = list.vars[i];
+            if (announce && pieceOffset == 0 && list.lastRead.count(h) && list.lastRead[h] == variables[h - 1].value)
+                continue;
+            wanted.push_back(h);
+        }
+    }
+    // Plan the reply within the byte budget; a value larger than the budget goes in pieces.
+    struct Item
+    {
+        std::uint32_t handle;
+        std::uint32_t offset;
+        std::uint32_t size;
+        bool piece;
+    };
+    std::vector<Item> items;
+    std::size_t budget = maxReadBytes;
+    bool more = false;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        std::uint32_t h = wanted[k];
+        if (h == 0 || h > variables.size()) {
+            v.push_back("read of an unknown variable handle");
+            continue;
+        }
+        const Bytes &value = variables[h - 1].value;
+        std::uint32_t offset = k == 0 ? pieceOffset : 0;
+        std::uint32_t rest = static_cast<std::uint32_t>(value.size()) - std::min<std::uint32_t>(offset, static_cast<std::uint32_t>(value.size()));
+        bool piece = offset != 0;
+        if (rest + 8 > budget) {
+            if (!items.empty()) {
+                more = true;
+                break;
+            }
+            rest = static_cast<std::uint32_t>(budget > 8 ? budget - 8 : 1);
+            piece = true;
+            more = true;
+        }
+        items.push_back({h, offset, rest, piece});
+        budget -= std::min(budget, static_cast<std::size_t>(rest) + 8);
+        if (more)
+            break;
+    }
+    w.u16(20, more ? 27 : 0);
+    for (const Item &item : items) {
+        const Bytes &value = variables[item.handle - 1].value;
+        if (announce)
+            w.u32(31, item.handle);
+        if (item.piece)
+            w.u32(70, item.size);
+        Bytes content = u32Bytes(0, r.bigEndian);
+        content.insert(content.end(), value.begin() + item.offset, value.begin() + item.offset + item.size);
+        w.blob(29, content);
+        if (item.offset + item.size == value.size())
+            list.lastRead[item.handle] = value;
+    }
+    return w.finish();
+}
+
+Bytes V3Responder::writeVars(const V3Request &r, std::vector<std::string> &v)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 4);
+    const V3Tag *handleTag = r.find(16);
+    VarList *list = nullptr;
+    std::size_t position = 0;
+    if (handleTag != nullptr) {
+        auto it = m_lists.find(value(handleTag->content, r.bigEndian));
+        const V3Tag *first = r.find(31);
+        if (it == m_lists.end() || first == nullptr) {
+            w.u16(20, 16);
+            return w.finish();
+        }
+        list = &it->second;
+        auto pos = std::find(list->vars.begin(), list->vars.end(), value(first->content, r.bigEndian));
+        position = static_cast<std::size_t>(pos - list->vars.begin());
+    }
+    w.u16(20, 0);
+    int current = -1;  // the variable the next tag 30 writes
+    bool haveOffset = false;
+    std::uint32_t offset = 0;
+    for (const V3Tag &t : r.tags) {
+        if (t.id == 33) {
+            std::string name(t.content.begin(), t.content.end());
+            current = variable(name.c_str());
+        } else if (t.id == 69) {
+            haveOffset = true;
+            offset = value(t.content, r.bigEndian);
+        } else if (t.id == 30) {
+            if (list != nullptr) {
+                current = position < list->vars.size() ? static_cast<int>(list->vars[position] - 1) : -1;
+            }
+            std::uint32_t size = t.content.size() >= 4
+                                     ? value(Bytes(t.content.begin(), t.content.begin() + 4), r.bigEndian)
+                                     : 0xFFFFFFFF;
+            std::uint16_t result = 0;
+            std::uint32_t taken = size;
+            if (current < 0) {
+                result = 16;
+            } else if (size > t.content.size() - 4) {
+                v.push_back("write whose piece size exceeds its tag");
+                result = 1;
+            } else {
+                Bytes &target = variables[static_cast<std::size_t>(current)].value;
+                if (maxPieceTaken != 0 && haveOffset)
+                    taken = std::min(taken, maxPieceTaken);
+                if (!haveOffset && size != target.size())
+                    result = 15;
+                else if (static_cast<std::uint64_t>(offset) + size > target.size())
+                    result = 15;
+                else
+                    std::copy(t.content.begin() + 4, t.content.begin() + 4 + taken, target.begin() + offset);
+            }
+            w.u16(32, result);
+            if (haveOffset)
+                w.u32(70, taken);
+            bool finished = !haveOffset || offset + taken >= (current >= 0 ? variables[static_cast<std::size_t>(current)].value.size() : 0);
+            if (list != nullptr && finished)
+                ++position;
+            haveOffset = false;
+            offset = 0;
+        }
+    }
     return w.finish();
 }
 

@@ -2,14 +2,20 @@
 // "READY 127.0.0.1:<port>" once it listens, ends with code 0 on SIGTERM or when the process
 // named by --parent-pid is gone (so a killed ctest leaves none behind).
 //
-//   ctlsim [--port N] [--parent-pid PID] [--script FILE]
+//   ctlsim [--port N] [--parent-pid PID] [--script FILE] [--tls PKI-DIR]
+//
+// --tls makes channel messages with the secure header go through a TLS server end with the
+// PKI's server/server.pem and server/server.key.
 //
 // The script holds one setting per line ('#' starts a comment):
 //   mode node|gateway          what to run (node by default)
 //   node-name NAME             the node's name for naming requests and identification
-//   auth-type 0|1              the session's authentication type
-//   user NAME PASSWORD         a user for logins of type 1
+//   auth-type 0|1|2            the session's authentication type
+//   user NAME PASSWORD         a user for logins of types 1 and 2
 //   gateway-version MAJOR MINOR
+//   big-endian 0|1             the byte order the node's channels announce
+//   tls-version 1.2|1.3|any    the TLS versions the secure channel accepts
+//   tls-relay HOST:PORT        the secure channel hands its TLS bytes to this TLS server
 #include "ctlsim/ControllerNode.h"
 #include "ctlsim/Gateway.h"
 #include "ctlsim/V3Responder.h"
@@ -23,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <openssl/ssl.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -41,6 +48,10 @@ struct Settings
     std::uint32_t authType = 1;
     std::map<std::string, std::string> users;
     std::uint16_t gwMajor = 2, gwMinor = 0;
+    bool bigEndian = false;
+    int tlsVersion = 0;
+    std::string tlsRelay;
+    std::string tlsDir;
 };
 
 bool readScript(const char *path, Settings &s)
@@ -65,13 +76,23 @@ bool readScript(const char *path, Settings &s)
         } else if (key == "node-name") {
             ok = static_cast<bool>(words >> s.nodeName);
         } else if (key == "auth-type") {
-            ok = static_cast<bool>(words >> s.authType) && s.authType <= 1;
+            ok = static_cast<bool>(words >> s.authType) && s.authType <= 2;
         } else if (key == "user") {
             std::string name, password;
             ok = static_cast<bool>(words >> name >> password);
             s.users[name] = password;
         } else if (key == "gateway-version") {
             ok = static_cast<bool>(words >> s.gwMajor >> s.gwMinor);
+        } else if (key == "big-endian") {
+            int v = 0;
+            ok = static_cast<bool>(words >> v) && v >= 0 && v <= 1;
+            s.bigEndian = v == 1;
+        } else if (key == "tls-version") {
+            std::string v;
+            ok = static_cast<bool>(words >> v) && (v == "1.2" || v == "1.3" || v == "any");
+            s.tlsVersion = v == "1.2" ? TLS1_2_VERSION : v == "1.3" ? TLS1_3_VERSION : 0;
+        } else if (key == "tls-relay") {
+            ok = static_cast<bool>(words >> s.tlsRelay);
         } else {
             ok = false;
         }
@@ -99,8 +120,10 @@ int main(int argc, char **argv)
         } else if (!std::strcmp(argv[i], "--script") && hasValue) {
             if (!readScript(argv[++i], settings))
                 return 2;
+        } else if (!std::strcmp(argv[i], "--tls") && hasValue) {
+            settings.tlsDir = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: ctlsim [--port N] [--parent-pid PID] [--script FILE]\n");
+            std::fprintf(stderr, "usage: ctlsim [--port N] [--parent-pid PID] [--script FILE] [--tls PKI-DIR]\n");
             return 2;
         }
     }
@@ -143,6 +166,19 @@ int main(int argc, char **argv)
             id.nodeName = settings.nodeName;
             node->setIdentity(id);
             node->useV3Responder(&responder);
+            ctlsim::Layer4Server::Script l4;
+            l4.bigEndian = settings.bigEndian;
+            if (!settings.tlsDir.empty() || !settings.tlsRelay.empty()) {
+                l4.secure = true;
+                l4.secureOptions.certFile = settings.tlsDir + "/server/server.pem";
+                l4.secureOptions.keyFile = settings.tlsDir + "/server/server.key";
+                l4.secureOptions.minVersion = l4.secureOptions.maxVersion = settings.tlsVersion;
+                l4.secureOptions.relay = settings.tlsRelay;
+                // A bad certificate shows now rather than at the first secure message.
+                if (settings.tlsRelay.empty())
+                    ctlsim::SecureChannelServer check(l4.secureOptions);
+            }
+            node->setLayer4Script(l4);
             listening = node->port();
         }
     } catch (const std::exception &e) {

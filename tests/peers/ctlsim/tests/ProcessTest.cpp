@@ -2,10 +2,13 @@
 // a ctlsim run as this test's own child ends on SIGTERM and when its parent is gone.
 #include "ctlsim/Gateway.h"
 #include "ctlsim/NameService.h"
+#include "ctlsim/Layer4Server.h"
+#include "ctlsim/SecureChannel.h"
 #include "qvtest/peer.h"
 #include "Loopback.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -51,6 +54,39 @@ TEST(SimProcess, FixtureInstancesAnswerThroughTheirUrlFiles)
     writeAll(fd, version);
     EXPECT_EQ(ctlsim::hex(readFor(fd, 20)), ctlsim::hex(ctlsim::encodeGatewayReply(77, 1, 0, {1, 0, 0, 0})));
     ::close(fd);
+}
+
+TEST(SimProcess, TlsInstanceAnswersAClientHelloInTheSecureFraming)
+{
+    std::string url = qvtest::peerUrl("QV_SIM_NODETLS_URL_FILE");
+    auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+    Bytes node = ctlsim::tcpNodeAddress(port);
+    FrameClient client(port, node);
+    client.send(ctlsim::encodeOpenRequest(5, 0x10000, 8));
+    auto opened = client.receive(1);
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened[0][0], ctlsim::kL4OpenResponse);
+    std::uint16_t channel = static_cast<std::uint16_t>(opened[0][14] | (opened[0][15] << 8));
+    // A TLS 1.2 client hello record, as far as the server needs to answer it.
+    SSL_CTX *ctx = SSL_CTX_new(TLS_client_method());
+    SSL *ssl = SSL_new(ctx);
+    BIO *in = BIO_new(BIO_s_mem()), *out = BIO_new(BIO_s_mem());
+    SSL_set_bio(ssl, in, out);
+    SSL_set_connect_state(ssl);
+    SSL_do_handshake(ssl);
+    Bytes hello(static_cast<size_t>(BIO_ctrl_pending(out)));
+    BIO_read(out, hello.data(), static_cast<int>(hello.size()));
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+    Bytes message = ctlsim::wrapSecure(hello, 1, false);
+    for (const Bytes &b : ctlsim::cutMessage(true, channel, 1, 0, message, 492))
+        client.send(b);
+    auto reply = client.receive(1, 5000);
+    ASSERT_EQ(reply.size(), 1u);
+    ASSERT_GE(reply[0].size(), 20u + 24u);
+    EXPECT_EQ(reply[0][0], ctlsim::kL4Data);
+    EXPECT_EQ(ctlsim::hex(Bytes(reply[0].begin() + 20, reply[0].begin() + 24)), "57 75 14 00");
+    EXPECT_EQ(reply[0][20 + 24], 0x16) << "a handshake record";
 }
 
 // Runs ctlsim with the given parent pid; its READY line comes back through a pipe.

@@ -198,4 +198,221 @@ TEST(SimV3, AnswersOverAChannelOfTheNodeAsInProcess)
     EXPECT_TRUE(node.violations().empty());
 }
 
+
+TEST(SimV3, LoginOfTypeTwoWithTheControllersKey)
+{
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        V3Responder r;
+        r.authType = 2;
+        std::vector<std::string> v;
+        V3Request session;
+        ASSERT_EQ(ctlsim::parseV3(r.handle(request(big, 0, 1, 10), v), session), "");
+        ASSERT_NE(session.find(0x46), nullptr);
+        EXPECT_EQ(session.find(0x46)->content[big ? 3 : 0], 2);
+        std::uint32_t id = r.session();
+        struct Case
+        {
+            const char *user;
+            const char *password;
+            std::int16_t result;
+        } cases[] = {{"admin", "secret", 0}, {"admin", "secreT", 25}, {"nobody", "secret", 25}};
+        for (const Case &c : cases) {
+            V3Request step1;
+            Bytes reply = r.handle(request(big, id, 1, 2, [](V3Writer &w) {
+                w.u32(0x22, 2);
+                w.u32(0x25, 1);
+            }), v);
+            ASSERT_EQ(ctlsim::parseV3(reply, step1), "");
+            EXPECT_EQ(loginResult(reply), 0);
+            ASSERT_NE(step1.find(0x27), nullptr);
+            ASSERT_NE(step1.find(0x26), nullptr);
+            std::string pem(step1.find(0x27)->content.begin(), step1.find(0x27)->content.end());
+            pem = pem.c_str();
+            EXPECT_EQ(pem.rfind("-----BEGIN PUBLIC KEY-----", 0), 0u);
+            Bytes encrypted = ctlsim::encryptLoginPassword(pem, c.password, step1.find(0x26)->content);
+            ASSERT_EQ(encrypted.size(), 256u);
+            Bytes login = request(big, id, 1, 2, [&](V3Writer &w) {
+                w.u32(0x22, 2);
+                w.u32(0x25, 2);
+                w.open(0x81);
+                w.text(0x10, c.user, 2);
+                w.blob(0x11, encrypted);
+                w.close(0x81);
+            });
+            EXPECT_EQ(loginResult(r.handle(login, v)), c.result) << c.user << " " << c.password;
+        }
+        EXPECT_TRUE(v.empty()) << v.front();
+        // Bytes the key does not open are a violation.
+        Bytes junk = request(big, id, 1, 2, [](V3Writer &w) {
+            w.u32(0x22, 2);
+            w.u32(0x25, 2);
+            w.open(0x81);
+            w.text(0x10, "admin", 2);
+            w.blob(0x11, Bytes(256, 7));
+            w.close(0x81);
+        });
+        EXPECT_EQ(loginResult(r.handle(junk, v)), 25);
+        EXPECT_EQ(v.size(), 1u);
+    }
+}
+
+
+// ---- the variable store ----
+
+std::uint32_t num(const Bytes &b, bool big, size_t at = 0, size_t n = 4)
+{
+    std::uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i)
+        v |= std::uint32_t(b[at + (big ? n - 1 - i : i)]) << (8 * i);
+    return v;
+}
+
+void symbol(V3Writer &w, bool big, const std::string &name)
+{
+    Bytes content;
+    std::uint16_t n = static_cast<std::uint16_t>(name.size() + 1);
+    content.push_back(static_cast<std::uint8_t>(big ? n >> 8 : n));
+    content.push_back(static_cast<std::uint8_t>(big ? n : n >> 8));
+    content.insert(content.end(), name.begin(), name.end());
+    content.push_back(0);
+    w.blob(25, content);
+}
+
+Bytes sizedPiece(bool big, const Bytes &data)
+{
+    Bytes b;
+    std::uint32_t n = static_cast<std::uint32_t>(data.size());
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(n >> (8 * (big ? 3 - i : i))));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+V3Request parsed(const Bytes &reply)
+{
+    V3Request r;
+    EXPECT_EQ(ctlsim::parseV3(reply, r), "");
+    return r;
+}
+
+std::vector<const ctlsim::V3Tag *> all(const V3Request &r, std::uint32_t id)
+{
+    std::vector<const ctlsim::V3Tag *> out;
+    for (const auto &t : r.tags)
+        if (t.id == id)
+            out.push_back(&t);
+    return out;
+}
+
+TEST(SimV3, VariableStoreDefinesReadsWritesAndDeletes)
+{
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        V3Responder r;
+        r.variables = {{"PLC_PRG.a", 8, {1, 0, 0, 0}}, {"PLC_PRG.b", 7, {2, 0}}, {"PLC_PRG.big", 26, Bytes(0x5000, 3)}};
+        r.maxReadBytes = 0x1000;
+        std::vector<std::string> v;
+
+        // Define: two known symbols and an unknown one.
+        V3Request def = parsed(r.handle(request(big, 1, 9, 1, [&](V3Writer &w) {
+            w.u32(19, 0x10048);
+            w.u32(58, 0x5A5A0001);
+            w.u32(24, 3);
+            symbol(w, big, "PLC_PRG.a");
+            symbol(w, big, "nope");
+            symbol(w, big, "PLC_PRG.b");
+        }), v));
+        EXPECT_EQ(def.group, 0x89);
+        ASSERT_NE(def.find(16), nullptr);
+        std::uint32_t list = num(def.find(16)->content, big);
+        EXPECT_EQ(num(def.find(19)->content, big), 0x10048u | 0x210u);
+        EXPECT_EQ(num(def.find(20)->content, big, 0, 2), 0u);
+        auto accepted = all(def, 27);
+        ASSERT_EQ(accepted.size(), 2u);
+        EXPECT_EQ(num(accepted[0]->content, big, 0), 8u);
+        EXPECT_EQ(num(accepted[0]->content, big, 4), 4u);
+        EXPECT_EQ(num(accepted[0]->content, big, 8), 1u);
+        EXPECT_EQ(num(accepted[1]->content, big, 8), 2u);
+        ASSERT_EQ(all(def, 28).size(), 1u);
+        EXPECT_EQ(num(all(def, 28)[0]->content, big, 0, 2), 16u);
+
+        // Read: both values; then only changed ones, announced by handle.
+        auto read = [&](std::uint32_t flags, std::uint32_t from = 0, std::uint32_t offset = 0) {
+            return parsed(r.handle(request(big, 1, 9, 3, [&](V3Writer &w) {
+                if (flags != 0)
+                    w.u32(19, flags);
+                if (from != 0)
+                    w.u32(37, from);
+                if (offset != 0)
+                    w.u32(69, offset);
+                w.u32(16, list);
+            }), v));
+        };
+        V3Request values = read(0);
+        auto got = all(values, 29);
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0]->content, (Bytes{0, 0, 0, 0, 1, 0, 0, 0}));
+        EXPECT_EQ(Bytes(got[1]->content.begin(), got[1]->content.begin() + 6), (Bytes{0, 0, 0, 0, 2, 0}));
+
+        // Write the list: both values in list order from the first handle.
+        Bytes reply = r.handle(request(big, 1, 9, 4, [&](V3Writer &w) {
+            w.u32(19, 0x10258);
+            w.u32(16, list);
+            w.u32(31, 1);
+            w.blob(30, sizedPiece(big, {9, 9, 9, 9}));
+            w.blob(30, sizedPiece(big, {7, 7}));
+        }), v);
+        V3Request written = parsed(reply);
+        ASSERT_EQ(all(written, 32).size(), 2u);
+        EXPECT_EQ(num(all(written, 32)[1]->content, big, 0, 2), 0u);
+        EXPECT_EQ(r.variables[0].value, (Bytes{9, 9, 9, 9}));
+        EXPECT_EQ(r.variables[1].value, (Bytes{7, 7}));
+        r.variables[1].value = {2, 0};
+        V3Request changed = read(0x10258 | 0x4);
+        ASSERT_EQ(all(changed, 31).size(), 1u);
+        EXPECT_EQ(num(all(changed, 31)[0]->content, big), 1u) << "only the changed variable";
+
+        // A write by name of the wrong size is refused with 15.
+        written = parsed(r.handle(request(big, 1, 9, 4, [&](V3Writer &w) {
+            w.u32(19, 0);
+            w.text(33, "PLC_PRG.b");
+            w.blob(30, sizedPiece(big, {1, 2, 3, 4}));
+        }), v));
+        EXPECT_EQ(num(all(written, 32)[0]->content, big, 0, 2), 15u);
+
+        // A large value goes in pieces both ways.
+        V3Request ext = parsed(r.handle(request(big, 1, 9, 1, [&](V3Writer &w) {
+            w.u32(16, list);
+            w.u32(24, 1);
+            symbol(w, big, "PLC_PRG.big");
+        }), v));
+        EXPECT_EQ(all(ext, 27).size(), 1u);
+        V3Request first = read(0, 3);
+        EXPECT_EQ(num(first.find(20)->content, big, 0, 2), 27u);
+        ASSERT_NE(first.find(70), nullptr);
+        std::uint32_t piece = num(first.find(70)->content, big);
+        EXPECT_LT(piece, 0x1000u);
+        EXPECT_EQ(first.find(29)->content.size() - 4, piece);
+        V3Request second = read(0, 3, piece);
+        EXPECT_EQ(num(second.find(70)->content, big), piece);
+        r.maxPieceTaken = 100;
+        written = parsed(r.handle(request(big, 1, 9, 4, [&](V3Writer &w) {
+            w.u32(19, 0);
+            w.text(33, "PLC_PRG.big");
+            w.u32(69, 0x10);
+            w.blob(30, sizedPiece(big, Bytes(200, 5)));
+        }), v));
+        EXPECT_EQ(num(written.find(70)->content, big), 100u) << "took part of the piece";
+        EXPECT_EQ(r.variables[2].value[0x10 + 99], 5);
+        EXPECT_EQ(r.variables[2].value[0x10 + 100], 3);
+
+        // Delete: the list is gone; a second delete is refused.
+        EXPECT_EQ(num(parsed(r.handle(request(big, 1, 9, 2, [&](V3Writer &w) { w.u32(16, list); }), v)).find(20)->content, big, 0, 2), 0u);
+        EXPECT_EQ(r.lists(), 0u);
+        EXPECT_EQ(num(parsed(r.handle(request(big, 1, 9, 2, [&](V3Writer &w) { w.u32(16, list); }), v)).find(20)->content, big, 0, 2), 16u);
+        EXPECT_TRUE(v.empty()) << v.front();
+    }
+}
+
 } // namespace

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "ctlsim/Codec.h"
+#include "ctlsim/SecureChannel.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,8 +58,14 @@ public:
         bool bigEndian = false;
         std::uint8_t maxAddressSize = 2;
         std::uint32_t keepaliveMs = 1000;
+        // Reply blocks not acknowledged within this time are sent again, all of them; 0 never.
+        std::uint32_t retransmitMs = 0;
         bool corruptNextReplyChecksum = false;  // the message CRC-32 of the next reply
         bool corruptNextMetaChecksum = false;
+        // Messages with the secure header go through a TLS server end per channel (its byte
+        // order is the channel's); their plaintext reaches the message handler.
+        bool secure = false;
+        SecureChannelServer::Options secureOptions;
     };
 
     Layer4Server();
@@ -68,13 +76,16 @@ public:
     // Packages answering one received layer-4 package; violations are appended.
     std::vector<RouterPackage> handle(const RouterPackage &request, std::uint32_t nowMs,
                                       std::vector<std::string> &violations);
-    // Keepalives for channels the server has not sent on for the keepalive time.
+    // Keepalives for channels the server has not sent on for the keepalive time, and reply
+    // blocks still unacknowledged after the retransmission time.
     std::vector<RouterPackage> tick(std::uint32_t nowMs);
     // The server closes a channel with this error (close notice).
     std::vector<RouterPackage> close(std::uint16_t channelId, std::uint16_t error);
 
     std::size_t openChannels() const { return m_channels.size(); }
     std::vector<Bytes> messages() const { return m_messages; }
+    // The TLS end of a channel, null before its first secure message.
+    const SecureChannelServer *secureChannel(std::uint16_t channelId) const;
 
 private:
     struct Channel
@@ -89,7 +100,10 @@ private:
         Bytes message;
         std::uint32_t msgLength = 0, msgChecksum = 0;
         std::uint32_t lastSendMs = 0;
+        std::map<std::uint32_t, Bytes> unacked;  // reply blocks by number
     };
+
+    static void acknowledged(Channel &c, std::uint32_t ackBlock);
 
     static RouterPackage to(const Channel &c, Bytes content);
     std::vector<RouterPackage> onOpen(const RouterPackage &p, std::uint32_t nowMs, std::vector<std::string> &v);
@@ -101,6 +115,7 @@ private:
     std::map<std::uint16_t, Channel> m_channels;
     std::uint16_t m_nextChannelId = 1;
     std::vector<Bytes> m_messages;
+    std::map<std::uint16_t, std::unique_ptr<SecureChannelServer>> m_secure;
 };
 
 } // namespace ctlsim

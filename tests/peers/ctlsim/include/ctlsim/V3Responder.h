@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,19 @@ private:
 Bytes scramblePassword(const std::string &password, std::uint32_t challenge);
 std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge);
 
+// Login type 2 as the client does it: the password in a 60-byte zero block, its first bytes
+// combined with the nonce, encrypted with the PEM public key by RSA-OAEP with SHA-256.
+// Empty when the key cannot be used.
+Bytes encryptLoginPassword(const std::string &publicKeyPem, const std::string &password, const Bytes &nonce);
+
+// One variable of the controller's store; its handle is its index + 1.
+struct V3Variable
+{
+    std::string name;
+    std::uint32_t typeClass = 8;  // DINT
+    Bytes value;                  // as the controller holds it; its size is the variable's
+};
+
 class V3Responder
 {
 public:
@@ -83,6 +97,18 @@ public:
     std::uint32_t nextSessionId = 0x2001;
     std::map<std::string, std::string> users{{"admin", "secret"}};
     std::uint32_t projectTimestamp = 0x5A5A0001;
+    // Login type 2: the nonce of step 1; the RSA key is made on first use.
+    Bytes nonce{0x4E, 0x6F, 0x6E, 0x63, 0x65, 0x21, 0x07, 0x99, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
+    std::string publicKeyPem();
+    // The variable store of the list services: define 9/1, delete 9/2, read 9/3, write 9/4.
+    std::vector<V3Variable> variables;
+    std::uint32_t listFlagsAdded = 0x210;  // extendable, consistent access
+    std::size_t maxDefinePerReply = 0;     // variables answered per define (0: all), then 27
+    std::size_t maxReadBytes = 0x3000;     // value bytes per read reply; larger values go in pieces
+    std::uint32_t maxPieceTaken = 0;       // bytes a write takes of a piece (0: all)
+    std::size_t lists() const { return m_lists.size(); }
+    // Index of a variable by name, -1 when unknown.
+    int variable(const std::string &name) const;
 
     // Replaces the reply to one service.
     void script(std::uint16_t group, std::uint16_t service, Script s) { m_scripts[{group, service}] = std::move(s); }
@@ -96,12 +122,27 @@ private:
     Bytes identification(const V3Request &r);
     Bytes createSession(const V3Request &r);
     Bytes login(const V3Request &r, std::vector<std::string> &v);
+    Bytes loginStep(const V3Request &r, std::vector<std::string> &v);
     Bytes logout(const V3Request &r);
     Bytes projectIds(const V3Request &r);
+    Bytes defineList(const V3Request &r, std::vector<std::string> &v);
+    Bytes deleteList(const V3Request &r);
+    Bytes readList(const V3Request &r, std::vector<std::string> &v);
+    Bytes writeVars(const V3Request &r, std::vector<std::string> &v);
+
+    struct VarList
+    {
+        std::uint32_t flags = 0;
+        std::vector<std::uint32_t> vars;  // handles
+        std::map<std::uint32_t, Bytes> lastRead;
+    };
 
     std::map<std::pair<std::uint16_t, std::uint16_t>, Script> m_scripts;
     std::uint32_t m_session = 0;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> m_served;
+    std::shared_ptr<void> m_key;  // EVP_PKEY
+    std::map<std::uint32_t, VarList> m_lists;
+    std::uint32_t m_nextList = 0x100;
 };
 
 } // namespace ctlsim
