@@ -160,40 +160,39 @@ int QvelApplicationCertificate::checkCertificate(bool quiet)
         return -4;
     QvelQuenvale::log(30, tr("Loaded %1's certificate.").arg(m_applicationName), -1, m_applicationName);
 
-    const auto files = [this](const char* trusted, const char* issuers, const QString& pattern) {
-        QStringList list;
-        for (const char* folder : {trusted, issuers}) {
-            const QDir dir(m_pkiFolder + QLatin1String(folder));
-            for (const QFileInfo& info : dir.entryInfoList({pattern}, QDir::Files, QDir::Unsorted))
-                list << info.absoluteFilePath();
-        }
-        return list;
+    // The trust lists' files, each read as its extension says; the first that fails stops the start.
+    struct TrustFiles
+    {
+        const char* folder; // below "/trusted" and "/issuers"
+        const char* pattern;
+        bool (*readable)(const UaString& file);
+        const char* title;
+        const char* text;
     };
-    for (const QString& file : files("/trusted/certs", "/issuers/certs", QStringLiteral("*.der"))) {
-        if (UaPkiCertificate::fromDERFile(toUa(file)).isNull()) {
-            QvelPrompt::critical(nullptr, tr("Invalid Certificate"),
-                                 tr("Could not load certificate '%1'. Certificates with file extension '.der' have "
-                                    "to be DER (binary) encoded.")
-                                     .arg(file));
-            return -6;
-        }
-    }
-    for (const QString& file : files("/trusted/crl", "/issuers/crl", QStringLiteral("*.crl"))) {
-        if (UaPkiRevocationList::fromDERFile(toUa(file)).isNull()) {
-            QvelPrompt::critical(nullptr, tr("Invalid CRL"),
-                                 tr("Could not load CRL '%1'. CRLs with file extension '.crl' have to be DER (binary) "
-                                    "encoded.")
-                                     .arg(file));
-            return -6;
-        }
-    }
-    for (const QString& file : files("/trusted/crl", "/issuers/crl", QStringLiteral("*.pem"))) {
-        if (UaPkiRevocationList::fromPEMFile(toUa(file)).isNull()) {
-            QvelPrompt::critical(nullptr, tr("Invalid CRL"),
-                                 tr("Could not load CRL '%1'. CRLs with file extension '.pem' have to be PEM (text) "
-                                    "encoded.")
-                                     .arg(file));
-            return -6;
+    static const TrustFiles kinds[] = {
+        {"/certs", "*.der", [](const UaString& f) { return !UaPkiCertificate::fromDERFile(f).isNull(); },
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Invalid Certificate"),
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Could not load certificate '%1'. Certificates with file "
+                                                         "extension '.der' have to be DER (binary) encoded.")},
+        {"/crl", "*.crl", [](const UaString& f) { return !UaPkiRevocationList::fromDERFile(f).isNull(); },
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Invalid CRL"),
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Could not load CRL '%1'. CRLs with file extension '.crl' "
+                                                         "have to be DER (binary) encoded.")},
+        {"/crl", "*.pem", [](const UaString& f) { return !UaPkiRevocationList::fromPEMFile(f).isNull(); },
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Invalid CRL"),
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Could not load CRL '%1'. CRLs with file extension '.pem' "
+                                                         "have to be PEM (text) encoded.")},
+    };
+    for (const TrustFiles& kind : kinds) {
+        for (const char* list : {"/trusted", "/issuers"}) {
+            const QDir dir(m_pkiFolder + QLatin1String(list) + QLatin1String(kind.folder));
+            for (const QFileInfo& info :
+                 dir.entryInfoList({QLatin1String(kind.pattern)}, QDir::Files, QDir::Unsorted)) {
+                if (!kind.readable(toUa(info.absoluteFilePath()))) {
+                    QvelPrompt::critical(nullptr, tr(kind.title), tr(kind.text).arg(info.absoluteFilePath()));
+                    return -6;
+                }
+            }
         }
     }
     return 0;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "certificatetesting.h"
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelfilewriter.h"
@@ -36,17 +37,6 @@ namespace {
 const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 const char* const passwordTitle = "Password required to load Quenvale private key";
 const char* const newCertificateTitle = "New Application Instance Certificate";
-
-class FixedClock : public UaClientSdk::UaClock
-{
-public:
-    explicit FixedClock(const UaDateTime& at) : m_now(at) {}
-    UaDateTime now() override { return m_now; }
-    void sleep(OpcUa_UInt32) override {}
-
-private:
-    UaDateTime m_now;
-};
 
 // One scripted answer: the title expected, the button pressed and, for the
 // password prompt, the text typed.
@@ -439,7 +429,7 @@ TEST_P(ExpiryTable, AsksOnlyInsideTheLastTwoWeeks)
     seedPair("certs/own-2030.der", "certs/own-2030.key");
     UaDateTime at = UaDateTime::fromTime_t(QDateTime(QDate(2030, 2, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch());
     at.addSecs(-row.secondsBeforeEnd);
-    FixedClock clock(at);
+    qvtest::FixedClock clock(at);
     UaClientSdk::UaClock::setCurrent(&clock);
     std::deque<Answer> answers;
     if (*row.question)

@@ -12,42 +12,21 @@
 #include <memory>
 #include <uabase/uaplatformsetup.h>
 
+#include "certificatetesting.h"
 #include "qvelcertificatechainmodel.h"
 #include "qvelquenvale.h"
 
 namespace {
 
+using qvtest::bytesOf;
+using qvtest::readFile;
+
 const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-UaByteString bytesOf(const QByteArray& data)
-{
-    return UaByteString(data.size(), reinterpret_cast<const OpcUa_Byte*>(data.constData()));
-}
 
 UaPkiCertificate certificateOf(const QString& file)
 {
     return UaPkiCertificate::fromDER(bytesOf(readFile(testPki + QLatin1Char('/') + file)));
 }
-
-class FixedClock : public UaClientSdk::UaClock
-{
-public:
-    explicit FixedClock(const QDateTime& at)
-        : m_now(UaDateTime::fromTime_t(at.toSecsSinceEpoch()))
-    {
-    }
-    UaDateTime now() override { return m_now; }
-    void sleep(OpcUa_UInt32) override {}
-
-private:
-    UaDateTime m_now;
-};
 
 // What one certificate's details show: groups in order and "Group/Item" rows.
 struct Shown
@@ -199,7 +178,7 @@ TEST(Compliance, ValidityComparisonsAreStrict)
                 {"at notAfter", end, 0, 0},
                 {"after notAfter", end.addSecs(1), 0, 1}};
     for (const auto& row : rows) {
-        FixedClock clock(row.now);
+        qvtest::FixedClock clock(UaDateTime::fromTime_t(row.now.toSecsSinceEpoch()));
         UaClientSdk::UaClock::setCurrent(&clock);
         const Shown shown = detailsOf("certs/own-2030.der", false);
         UaClientSdk::UaClock::setCurrent(nullptr);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <uabase/uaplatformsetup.h>
 
+#include "certificatetesting.h"
 #include "prompttesting.h"
 #include "qvelcertificatechainmodel.h"
 #include "qvelcertificatedialog.h"
@@ -23,18 +24,10 @@
 
 namespace {
 
+using qvtest::bytesOf;
+using qvtest::readFile;
+
 const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-UaByteString bytesOf(const QByteArray& data)
-{
-    return UaByteString(data.size(), reinterpret_cast<const OpcUa_Byte*>(data.constData()));
-}
 
 class CertificateDialog : public ::testing::Test
 {

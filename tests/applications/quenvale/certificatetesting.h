@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <clientsdk/uaclock.h>
+#include <uabase/uabytestring.h>
 #include <uapkicpp/uapkicertificate.h>
 #include <uapkicpp/uapkirecords.h>
 
@@ -34,6 +36,33 @@ inline bool seedApplicationCertificate()
     }();
     return certificate.toDERFile(certificateFile.toUtf8().constData()) == 0 &&
            key.toPEMFile(keyFile.toUtf8().constData(), nullptr) == 0;
+}
+
+// A clock standing still, so validity borders are exact.
+class FixedClock : public UaClientSdk::UaClock
+{
+public:
+    explicit FixedClock(const UaDateTime& at)
+        : m_now(at)
+    {
+    }
+    UaDateTime now() override { return m_now; }
+    void sleep(OpcUa_UInt32) override {}
+
+private:
+    UaDateTime m_now;
+};
+
+// The whole file; empty when it cannot be read.
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline UaByteString bytesOf(const QByteArray& data)
+{
+    return UaByteString(data.size(), reinterpret_cast<const OpcUa_Byte*>(data.constData()));
 }
 
 } // namespace qvtest
