@@ -288,28 +288,20 @@ int QvelApplicationCertificate::runStartup()
         }
         showStartupWidget();
         status = loadPrivateKey();
-        if (status == -3) {
+        if (status == -3 || status == -1) {
             hideStartupWidget();
-            const QMessageBox::StandardButton answer = QvelPrompt::warning(
-                nullptr, tr("Wrong password"),
-                tr("The PEM password you have specified was not correct. Do you want to retry? Press 'Reset' to "
-                   "generate a new certificate and private key."),
-                QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::Reset);
+            const QMessageBox::StandardButton answer =
+                status == -3
+                    ? QvelPrompt::warning(nullptr, tr("Wrong password"),
+                                          tr("The PEM password you have specified was not correct. Do you want to "
+                                             "retry? Press 'Reset' to generate a new certificate and private key."),
+                                          QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::Reset)
+                    : QvelPrompt::critical(nullptr, tr("Private Key Not Found"),
+                                           tr("The certificate's private key could not be found.Press 'Reset' to "
+                                              "generate a new certificate and private key."),
+                                           QMessageBox::Reset | QMessageBox::Cancel);
             showStartupWidget();
-            if (answer == QMessageBox::Cancel)
-                break;
-            if (answer == QMessageBox::Reset)
-                status = -2;
-            continue;
-        }
-        if (status == -1) {
-            hideStartupWidget();
-            const QMessageBox::StandardButton answer = QvelPrompt::critical(
-                nullptr, tr("Private Key Not Found"),
-                tr("The certificate's private key could not be found.Press 'Reset' to generate a new certificate and "
-                   "private key."),
-                QMessageBox::Reset | QMessageBox::Cancel);
-            showStartupWidget();
+            // Cancel ends with the status, Reset asks for a new pair, anything else checks again.
             if (answer == QMessageBox::Cancel)
                 break;
             if (answer == QMessageBox::Reset)

@@ -190,28 +190,10 @@ TEST(Compliance, ValidityComparisonsAreStrict)
 
 // ---- the chain against folders ----
 
-class CertificateChain : public ::testing::Test
+class CertificateChain : public qvtest::PkiFoldersTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
-    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
-
-    void SetUp() override
-    {
-        for (const char* folder : {"trusted/certs", "trusted/crl", "issuers/certs", "issuers/crl"})
-            ASSERT_TRUE(QDir(m_pki.path()).mkpath(QLatin1String(folder)));
-        ASSERT_TRUE(m_security
-                        .initializePkiProviderOpenSSL(toUa("trusted/crl"), toUa("trusted/certs"),
-                                                      toUa("issuers/crl"), toUa("issuers/certs"))
-                        .isGood());
-    }
-
-    UaString toUa(const char* folder) const { return UaString(m_pki.filePath(QLatin1String(folder)).toUtf8().constData()); }
-    void store(const char* file, const char* folder)
-    {
-        const QString target = m_pki.filePath(QLatin1String(folder)) + QLatin1Char('/') + QFileInfo(file).fileName();
-        ASSERT_TRUE(QFile::copy(testPki + QLatin1Char('/') + QLatin1String(file), target)) << file;
-    }
+    void store(const char* file, const char* folder) { copyInto(testPki + QLatin1Char('/') + QLatin1String(file), folder); }
 
     // Builds and verifies; returns "name|trust" rows from the top down.
     QStringList build(const QByteArray& sent, const char* url = "opc.tcp://localhost:4840")
@@ -246,8 +228,6 @@ protected:
         return errors;
     }
 
-    QTemporaryDir m_pki;
-    UaClientSdk::SessionSecurityInfo m_security;
     std::unique_ptr<QvelCertificateChainModel> m_model;
 };
 

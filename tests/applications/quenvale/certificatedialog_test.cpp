@@ -29,18 +29,9 @@ using qvtest::readFile;
 
 const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 
-class CertificateDialog : public ::testing::Test
+class CertificateDialog : public qvtest::PkiFoldersTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
-    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
-
-    void SetUp() override
-    {
-        for (const char* folder : {"trusted/certs", "trusted/crl", "issuers/certs", "issuers/crl"})
-            ASSERT_TRUE(QDir(m_pki.path()).mkpath(QLatin1String(folder)));
-        initialize(true);
-    }
     void TearDown() override
     {
         m_dialog.reset();
@@ -48,19 +39,7 @@ protected:
         qvtest::failOnUnscriptedPrompts();
     }
 
-    void initialize(bool withTrustFolder)
-    {
-        const auto at = [this](const char* folder) { return UaString(m_pki.filePath(QLatin1String(folder)).toUtf8().constData()); };
-        ASSERT_TRUE(m_security
-                        .initializePkiProviderOpenSSL(at("trusted/crl"), withTrustFolder ? at("trusted/certs") : UaString(),
-                                                      at("issuers/crl"), at("issuers/certs"))
-                        .isGood());
-    }
-    void store(const char* file, const char* folder)
-    {
-        const QString target = m_pki.filePath(QLatin1String(folder)) + QLatin1Char('/') + QFileInfo(file).fileName();
-        ASSERT_TRUE(QFile::copy(testPki + QLatin1Char('/') + QLatin1String(file), target)) << file;
-    }
+    void store(const char* file, const char* folder) { copyInto(testPki + QLatin1Char('/') + QLatin1String(file), folder); }
     void open(const char* file)
     {
         const UaByteString sent = bytesOf(readFile(testPki + QLatin1Char('/') + QLatin1String(file)));
@@ -72,8 +51,6 @@ protected:
     bool continueEnabled() const { return f().buttonBox->button(QDialogButtonBox::Ok)->isEnabled(); }
     QStringList trusted() const { return QDir(m_pki.filePath("trusted/certs")).entryList(QDir::Files); }
 
-    QTemporaryDir m_pki;
-    UaClientSdk::SessionSecurityInfo m_security;
     std::unique_ptr<QvelCertificateDialog> m_dialog;
 };
 

@@ -4,7 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <clientsdk/uaclock.h>
+#include <clientsdk/uasessionsecurityinfo.h>
+#include <gtest/gtest.h>
+#include <uabase/uaplatformsetup.h>
 #include <uabase/uabytestring.h>
 #include <uapkicpp/uapkicertificate.h>
 #include <uapkicpp/uapkirecords.h>
@@ -64,5 +69,40 @@ inline UaByteString bytesOf(const QByteArray& data)
 {
     return UaByteString(data.size(), reinterpret_cast<const OpcUa_Byte*>(data.constData()));
 }
+
+// A client store of empty trust and issuer folders in a temporary folder, with a
+// session security information whose provider reads them.
+class PkiFoldersTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+
+    void SetUp() override
+    {
+        for (const char* folder : {"trusted/certs", "trusted/crl", "issuers/certs", "issuers/crl"})
+            ASSERT_TRUE(QDir(m_pki.path()).mkpath(QLatin1String(folder)));
+        initialize(true);
+    }
+    void initialize(bool withTrustFolder)
+    {
+        const auto at = [this](const char* folder) {
+            return UaString(m_pki.filePath(QLatin1String(folder)).toUtf8().constData());
+        };
+        ASSERT_TRUE(m_security
+                        .initializePkiProviderOpenSSL(at("trusted/crl"), withTrustFolder ? at("trusted/certs") : UaString(),
+                                                      at("issuers/crl"), at("issuers/certs"))
+                        .isGood());
+    }
+    // Copies a file into one of the folders under its own name.
+    void copyInto(const QString& file, const char* folder)
+    {
+        const QString target = m_pki.filePath(QLatin1String(folder)) + QLatin1Char('/') + QFileInfo(file).fileName();
+        ASSERT_TRUE(QFile::copy(file, target)) << file.toStdString();
+    }
+
+    QTemporaryDir m_pki;
+    UaClientSdk::SessionSecurityInfo m_security;
+};
 
 } // namespace qvtest
