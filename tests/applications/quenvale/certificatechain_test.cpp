@@ -237,6 +237,8 @@ TEST_F(CertificateChain, TrustedSelfSignedIsOneTrustedRow)
     EXPECT_EQ(build(pkiFile("certs/untrusted.der")), QStringList({"Quenvale Test untrusted|Trusted"}));
     EXPECT_TRUE(m_model->status().isGood()) << UaStatusCode::toString(m_model->status().statusCode()).toUtf8();
     EXPECT_EQ(m_model->validationState(), 0);
+    EXPECT_EQ(qobject_cast<UaClientSdk::CertificateValidationCallback*>(m_model.get()),
+              static_cast<UaClientSdk::CertificateValidationCallback*>(m_model.get()));
     EXPECT_EQ(m_model->serverCertificateIndex().data(QvelCertificateChainModel::TrustStatusRole).toInt(), 0);
     EXPECT_FALSE(m_model->serverCertificateIndex()
                      .data(QvelCertificateChainModel::CertificateRole)

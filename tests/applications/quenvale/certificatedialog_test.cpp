@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <clientsdk/uasessionsecurityinfo.h>
 #include <gtest/gtest.h>
@@ -129,6 +130,21 @@ TEST_F(CertificateDialog, ARebuildTakesContinueBackUntilTheBoxIsCheckedAgain)
     f().checkBox_override->setChecked(false);
     f().checkBox_override->setChecked(true);
     EXPECT_TRUE(continueEnabled());
+}
+
+TEST_F(CertificateDialog, APressOnAnEmptyAreaClearsTheSelection)
+{
+    open("certs/untrusted.der");
+    m_dialog->show();
+    QTreeView* chain = f().treeView_certificateChain;
+    ASSERT_TRUE(chain->currentIndex().isValid());
+    ASSERT_TRUE(f().pushButton_trustServerCertificate->isEnabled());
+    QTest::mouseClick(chain->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, chain->viewport()->height() - 3));
+    EXPECT_FALSE(chain->currentIndex().isValid());
+    EXPECT_EQ(f().treeView_certificateDetails->model()->rowCount(), 0);
+    EXPECT_FALSE(f().pushButton_trustServerCertificate->isEnabled());
+    // Saving needs a current certificate: nothing is asked.
+    m_dialog->saveAsAction()->trigger();
 }
 
 TEST_F(CertificateDialog, TrustedCertificateInAFailingChainCannotBeTrustedAgain)
