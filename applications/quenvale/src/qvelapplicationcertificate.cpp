@@ -216,6 +216,8 @@ int QvelApplicationCertificate::pemPasswordCallback(char* buffer, int size, int,
 {
     QvelApplicationCertificate* self = static_cast<QvelApplicationCertificate*>(data);
     int result = 0;
+    // A splash already closed (a re-check long after start-up) stays closed.
+    const bool splashShown = startupWidget && startupWidget->isVisible();
     {
         QvelPasswordDlg dialog;
         hideStartupWidget();
@@ -240,7 +242,8 @@ int QvelApplicationCertificate::pemPasswordCallback(char* buffer, int size, int,
                 wipe[i] = 0;
         }
     }
-    showStartupWidget();
+    if (splashShown)
+        showStartupWidget();
     return result;
 }
 

@@ -544,8 +544,12 @@ TEST_F(ApplicationCertificate, AFailedCreationWritesNothing)
 TEST_F(ApplicationCertificate, RecheckReportsWhatChanged)
 {
     seedPair("client/client.der", "client/client.key");
-    ASSERT_EQ(start({}), 0);
-    QvelApplicationCertificate* holder = QvelApplicationCertificate::instance();
+    QWidget splash;
+    QvelApplicationCertificate* holder = QvelApplicationCertificate::instance(&splash);
+    ASSERT_EQ(holder->startupResult(), 0);
+    // The splash closes after start-up; a re-check does not bring it back.
+    EXPECT_TRUE(splash.isVisible());
+    splash.close();
 
     seed("server/server.key", ownKey);
     m_answers = {{"Private Key does not match Certificate", QMessageBox::Ok}};
@@ -556,6 +560,7 @@ TEST_F(ApplicationCertificate, RecheckReportsWhatChanged)
                  {passwordTitle, QMessageBox::Ok, "test-password"}};
     holder->recheck();
     EXPECT_EQ(holder->privateKeyPassword(), "test-password");
+    EXPECT_FALSE(splash.isVisible());
     QFile::remove(keyFile());
     m_answers = {{"Private Key Not Found", QMessageBox::Ok}};
     holder->recheck();
