@@ -160,40 +160,39 @@ int QvelApplicationCertificate::checkCertificate(bool quiet)
         return -4;
     QvelQuenvale::log(30, tr("Loaded %1's certificate.").arg(m_applicationName), -1, m_applicationName);
 
-    const auto files = [this](const char* trusted, const char* issuers, const QString& pattern) {
-        QStringList list;
-        for (const char* folder : {trusted, issuers}) {
-            const QDir dir(m_pkiFolder + QLatin1String(folder));
-            for (const QFileInfo& info : dir.entryInfoList({pattern}, QDir::Files, QDir::Unsorted))
-                list << info.absoluteFilePath();
-        }
-        return list;
+    // The trust lists' files, each read as its extension says; the first that fails stops the start.
+    struct TrustFiles
+    {
+        const char* folder; // below "/trusted" and "/issuers"
+        const char* pattern;
+        bool (*readable)(const UaString& file);
+        const char* title;
+        const char* text;
     };
-    for (const QString& file : files("/trusted/certs", "/issuers/certs", QStringLiteral("*.der"))) {
-        if (UaPkiCertificate::fromDERFile(toUa(file)).isNull()) {
-            QvelPrompt::critical(nullptr, tr("Invalid Certificate"),
-                                 tr("Could not load certificate '%1'. Certificates with file extension '.der' have "
-                                    "to be DER (binary) encoded.")
-                                     .arg(file));
-            return -6;
-        }
-    }
-    for (const QString& file : files("/trusted/crl", "/issuers/crl", QStringLiteral("*.crl"))) {
-        if (UaPkiRevocationList::fromDERFile(toUa(file)).isNull()) {
-            QvelPrompt::critical(nullptr, tr("Invalid CRL"),
-                                 tr("Could not load CRL '%1'. CRLs with file extension '.crl' have to be DER (binary) "
-                                    "encoded.")
-                                     .arg(file));
-            return -6;
-        }
-    }
-    for (const QString& file : files("/trusted/crl", "/issuers/crl", QStringLiteral("*.pem"))) {
-        if (UaPkiRevocationList::fromPEMFile(toUa(file)).isNull()) {
-            QvelPrompt::critical(nullptr, tr("Invalid CRL"),
-                                 tr("Could not load CRL '%1'. CRLs with file extension '.pem' have to be PEM (text) "
-                                    "encoded.")
-                                     .arg(file));
-            return -6;
+    static const TrustFiles kinds[] = {
+        {"/certs", "*.der", [](const UaString& f) { return !UaPkiCertificate::fromDERFile(f).isNull(); },
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Invalid Certificate"),
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Could not load certificate '%1'. Certificates with file "
+                                                         "extension '.der' have to be DER (binary) encoded.")},
+        {"/crl", "*.crl", [](const UaString& f) { return !UaPkiRevocationList::fromDERFile(f).isNull(); },
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Invalid CRL"),
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Could not load CRL '%1'. CRLs with file extension '.crl' "
+                                                         "have to be DER (binary) encoded.")},
+        {"/crl", "*.pem", [](const UaString& f) { return !UaPkiRevocationList::fromPEMFile(f).isNull(); },
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Invalid CRL"),
+         QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Could not load CRL '%1'. CRLs with file extension '.pem' "
+                                                         "have to be PEM (text) encoded.")},
+    };
+    for (const TrustFiles& kind : kinds) {
+        for (const char* list : {"/trusted", "/issuers"}) {
+            const QDir dir(m_pkiFolder + QLatin1String(list) + QLatin1String(kind.folder));
+            for (const QFileInfo& info :
+                 dir.entryInfoList({QLatin1String(kind.pattern)}, QDir::Files, QDir::Unsorted)) {
+                if (!kind.readable(toUa(info.absoluteFilePath()))) {
+                    QvelPrompt::critical(nullptr, tr(kind.title), tr(kind.text).arg(info.absoluteFilePath()));
+                    return -6;
+                }
+            }
         }
     }
     return 0;
@@ -217,6 +216,8 @@ int QvelApplicationCertificate::pemPasswordCallback(char* buffer, int size, int,
 {
     QvelApplicationCertificate* self = static_cast<QvelApplicationCertificate*>(data);
     int result = 0;
+    // A splash already closed (a re-check long after start-up) stays closed.
+    const bool splashShown = startupWidget && startupWidget->isVisible();
     {
         QvelPasswordDlg dialog;
         hideStartupWidget();
@@ -241,7 +242,8 @@ int QvelApplicationCertificate::pemPasswordCallback(char* buffer, int size, int,
                 wipe[i] = 0;
         }
     }
-    showStartupWidget();
+    if (splashShown)
+        showStartupWidget();
     return result;
 }
 
@@ -289,28 +291,20 @@ int QvelApplicationCertificate::runStartup()
         }
         showStartupWidget();
         status = loadPrivateKey();
-        if (status == -3) {
+        if (status == -3 || status == -1) {
             hideStartupWidget();
-            const QMessageBox::StandardButton answer = QvelPrompt::warning(
-                nullptr, tr("Wrong password"),
-                tr("The PEM password you have specified was not correct. Do you want to retry? Press 'Reset' to "
-                   "generate a new certificate and private key."),
-                QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::Reset);
+            const QMessageBox::StandardButton answer =
+                status == -3
+                    ? QvelPrompt::warning(nullptr, tr("Wrong password"),
+                                          tr("The PEM password you have specified was not correct. Do you want to "
+                                             "retry? Press 'Reset' to generate a new certificate and private key."),
+                                          QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::Reset)
+                    : QvelPrompt::critical(nullptr, tr("Private Key Not Found"),
+                                           tr("The certificate's private key could not be found.Press 'Reset' to "
+                                              "generate a new certificate and private key."),
+                                           QMessageBox::Reset | QMessageBox::Cancel);
             showStartupWidget();
-            if (answer == QMessageBox::Cancel)
-                break;
-            if (answer == QMessageBox::Reset)
-                status = -2;
-            continue;
-        }
-        if (status == -1) {
-            hideStartupWidget();
-            const QMessageBox::StandardButton answer = QvelPrompt::critical(
-                nullptr, tr("Private Key Not Found"),
-                tr("The certificate's private key could not be found.Press 'Reset' to generate a new certificate and "
-                   "private key."),
-                QMessageBox::Reset | QMessageBox::Cancel);
-            showStartupWidget();
+            // Cancel ends with the status, Reset asks for a new pair, anything else checks again.
             if (answer == QMessageBox::Cancel)
                 break;
             if (answer == QMessageBox::Reset)

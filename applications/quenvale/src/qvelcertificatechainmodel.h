@@ -10,6 +10,7 @@
 #include <uapkicpp/uapkicertificate.h>
 
 Q_DECLARE_METATYPE(UaPkiCertificate)
+Q_DECLARE_INTERFACE(UaClientSdk::CertificateValidationCallback, "UaClientSdk::CertificateValidationCallback")
 
 namespace UaClientSdk {
 class SessionSecurityInfo;
@@ -75,6 +76,7 @@ private:
 class QvelCertificateChainModel : public QAbstractItemModel, public UaClientSdk::CertificateValidationCallback
 {
     Q_OBJECT
+    Q_INTERFACES(UaClientSdk::CertificateValidationCallback)
 public:
     enum Roles
     {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "certificatetesting.h"
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelfilewriter.h"
@@ -36,17 +37,6 @@ namespace {
 const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 const char* const passwordTitle = "Password required to load Quenvale private key";
 const char* const newCertificateTitle = "New Application Instance Certificate";
-
-class FixedClock : public UaClientSdk::UaClock
-{
-public:
-    explicit FixedClock(const UaDateTime& at) : m_now(at) {}
-    UaDateTime now() override { return m_now; }
-    void sleep(OpcUa_UInt32) override {}
-
-private:
-    UaDateTime m_now;
-};
 
 // One scripted answer: the title expected, the button pressed and, for the
 // password prompt, the text typed.
@@ -439,7 +429,7 @@ TEST_P(ExpiryTable, AsksOnlyInsideTheLastTwoWeeks)
     seedPair("certs/own-2030.der", "certs/own-2030.key");
     UaDateTime at = UaDateTime::fromTime_t(QDateTime(QDate(2030, 2, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch());
     at.addSecs(-row.secondsBeforeEnd);
-    FixedClock clock(at);
+    qvtest::FixedClock clock(at);
     UaClientSdk::UaClock::setCurrent(&clock);
     std::deque<Answer> answers;
     if (*row.question)
@@ -554,8 +544,12 @@ TEST_F(ApplicationCertificate, AFailedCreationWritesNothing)
 TEST_F(ApplicationCertificate, RecheckReportsWhatChanged)
 {
     seedPair("client/client.der", "client/client.key");
-    ASSERT_EQ(start({}), 0);
-    QvelApplicationCertificate* holder = QvelApplicationCertificate::instance();
+    QWidget splash;
+    QvelApplicationCertificate* holder = QvelApplicationCertificate::instance(&splash);
+    ASSERT_EQ(holder->startupResult(), 0);
+    // The splash closes after start-up; a re-check does not bring it back.
+    EXPECT_TRUE(splash.isVisible());
+    splash.close();
 
     seed("server/server.key", ownKey);
     m_answers = {{"Private Key does not match Certificate", QMessageBox::Ok}};
@@ -566,6 +560,7 @@ TEST_F(ApplicationCertificate, RecheckReportsWhatChanged)
                  {passwordTitle, QMessageBox::Ok, "test-password"}};
     holder->recheck();
     EXPECT_EQ(holder->privateKeyPassword(), "test-password");
+    EXPECT_FALSE(splash.isVisible());
     QFile::remove(keyFile());
     m_answers = {{"Private Key Not Found", QMessageBox::Ok}};
     holder->recheck();

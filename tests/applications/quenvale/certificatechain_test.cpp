@@ -12,42 +12,21 @@
 #include <memory>
 #include <uabase/uaplatformsetup.h>
 
+#include "certificatetesting.h"
 #include "qvelcertificatechainmodel.h"
 #include "qvelquenvale.h"
 
 namespace {
 
+using qvtest::bytesOf;
+using qvtest::readFile;
+
 const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-UaByteString bytesOf(const QByteArray& data)
-{
-    return UaByteString(data.size(), reinterpret_cast<const OpcUa_Byte*>(data.constData()));
-}
 
 UaPkiCertificate certificateOf(const QString& file)
 {
     return UaPkiCertificate::fromDER(bytesOf(readFile(testPki + QLatin1Char('/') + file)));
 }
-
-class FixedClock : public UaClientSdk::UaClock
-{
-public:
-    explicit FixedClock(const QDateTime& at)
-        : m_now(UaDateTime::fromTime_t(at.toSecsSinceEpoch()))
-    {
-    }
-    UaDateTime now() override { return m_now; }
-    void sleep(OpcUa_UInt32) override {}
-
-private:
-    UaDateTime m_now;
-};
 
 // What one certificate's details show: groups in order and "Group/Item" rows.
 struct Shown
@@ -199,7 +178,7 @@ TEST(Compliance, ValidityComparisonsAreStrict)
                 {"at notAfter", end, 0, 0},
                 {"after notAfter", end.addSecs(1), 0, 1}};
     for (const auto& row : rows) {
-        FixedClock clock(row.now);
+        qvtest::FixedClock clock(UaDateTime::fromTime_t(row.now.toSecsSinceEpoch()));
         UaClientSdk::UaClock::setCurrent(&clock);
         const Shown shown = detailsOf("certs/own-2030.der", false);
         UaClientSdk::UaClock::setCurrent(nullptr);
@@ -211,28 +190,10 @@ TEST(Compliance, ValidityComparisonsAreStrict)
 
 // ---- the chain against folders ----
 
-class CertificateChain : public ::testing::Test
+class CertificateChain : public qvtest::PkiFoldersTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
-    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
-
-    void SetUp() override
-    {
-        for (const char* folder : {"trusted/certs", "trusted/crl", "issuers/certs", "issuers/crl"})
-            ASSERT_TRUE(QDir(m_pki.path()).mkpath(QLatin1String(folder)));
-        ASSERT_TRUE(m_security
-                        .initializePkiProviderOpenSSL(toUa("trusted/crl"), toUa("trusted/certs"),
-                                                      toUa("issuers/crl"), toUa("issuers/certs"))
-                        .isGood());
-    }
-
-    UaString toUa(const char* folder) const { return UaString(m_pki.filePath(QLatin1String(folder)).toUtf8().constData()); }
-    void store(const char* file, const char* folder)
-    {
-        const QString target = m_pki.filePath(QLatin1String(folder)) + QLatin1Char('/') + QFileInfo(file).fileName();
-        ASSERT_TRUE(QFile::copy(testPki + QLatin1Char('/') + QLatin1String(file), target)) << file;
-    }
+    void store(const char* file, const char* folder) { copyInto(testPki + QLatin1Char('/') + QLatin1String(file), folder); }
 
     // Builds and verifies; returns "name|trust" rows from the top down.
     QStringList build(const QByteArray& sent, const char* url = "opc.tcp://localhost:4840")
@@ -267,8 +228,6 @@ protected:
         return errors;
     }
 
-    QTemporaryDir m_pki;
-    UaClientSdk::SessionSecurityInfo m_security;
     std::unique_ptr<QvelCertificateChainModel> m_model;
 };
 
@@ -278,6 +237,8 @@ TEST_F(CertificateChain, TrustedSelfSignedIsOneTrustedRow)
     EXPECT_EQ(build(pkiFile("certs/untrusted.der")), QStringList({"Quenvale Test untrusted|Trusted"}));
     EXPECT_TRUE(m_model->status().isGood()) << UaStatusCode::toString(m_model->status().statusCode()).toUtf8();
     EXPECT_EQ(m_model->validationState(), 0);
+    EXPECT_EQ(qobject_cast<UaClientSdk::CertificateValidationCallback*>(m_model.get()),
+              static_cast<UaClientSdk::CertificateValidationCallback*>(m_model.get()));
     EXPECT_EQ(m_model->serverCertificateIndex().data(QvelCertificateChainModel::TrustStatusRole).toInt(), 0);
     EXPECT_FALSE(m_model->serverCertificateIndex()
                      .data(QvelCertificateChainModel::CertificateRole)

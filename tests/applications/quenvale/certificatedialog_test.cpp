@@ -10,12 +10,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <clientsdk/uasessionsecurityinfo.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <uabase/uaplatformsetup.h>
 
+#include "certificatetesting.h"
 #include "prompttesting.h"
 #include "qvelcertificatechainmodel.h"
 #include "qvelcertificatedialog.h"
@@ -23,31 +25,14 @@
 
 namespace {
 
+using qvtest::bytesOf;
+using qvtest::readFile;
+
 const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-UaByteString bytesOf(const QByteArray& data)
-{
-    return UaByteString(data.size(), reinterpret_cast<const OpcUa_Byte*>(data.constData()));
-}
-
-class CertificateDialog : public ::testing::Test
+class CertificateDialog : public qvtest::PkiFoldersTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
-    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
-
-    void SetUp() override
-    {
-        for (const char* folder : {"trusted/certs", "trusted/crl", "issuers/certs", "issuers/crl"})
-            ASSERT_TRUE(QDir(m_pki.path()).mkpath(QLatin1String(folder)));
-        initialize(true);
-    }
     void TearDown() override
     {
         m_dialog.reset();
@@ -55,19 +40,7 @@ protected:
         qvtest::failOnUnscriptedPrompts();
     }
 
-    void initialize(bool withTrustFolder)
-    {
-        const auto at = [this](const char* folder) { return UaString(m_pki.filePath(QLatin1String(folder)).toUtf8().constData()); };
-        ASSERT_TRUE(m_security
-                        .initializePkiProviderOpenSSL(at("trusted/crl"), withTrustFolder ? at("trusted/certs") : UaString(),
-                                                      at("issuers/crl"), at("issuers/certs"))
-                        .isGood());
-    }
-    void store(const char* file, const char* folder)
-    {
-        const QString target = m_pki.filePath(QLatin1String(folder)) + QLatin1Char('/') + QFileInfo(file).fileName();
-        ASSERT_TRUE(QFile::copy(testPki + QLatin1Char('/') + QLatin1String(file), target)) << file;
-    }
+    void store(const char* file, const char* folder) { copyInto(testPki + QLatin1Char('/') + QLatin1String(file), folder); }
     void open(const char* file)
     {
         const UaByteString sent = bytesOf(readFile(testPki + QLatin1Char('/') + QLatin1String(file)));
@@ -79,8 +52,6 @@ protected:
     bool continueEnabled() const { return f().buttonBox->button(QDialogButtonBox::Ok)->isEnabled(); }
     QStringList trusted() const { return QDir(m_pki.filePath("trusted/certs")).entryList(QDir::Files); }
 
-    QTemporaryDir m_pki;
-    UaClientSdk::SessionSecurityInfo m_security;
     std::unique_ptr<QvelCertificateDialog> m_dialog;
 };
 
@@ -159,6 +130,21 @@ TEST_F(CertificateDialog, ARebuildTakesContinueBackUntilTheBoxIsCheckedAgain)
     f().checkBox_override->setChecked(false);
     f().checkBox_override->setChecked(true);
     EXPECT_TRUE(continueEnabled());
+}
+
+TEST_F(CertificateDialog, APressOnAnEmptyAreaClearsTheSelection)
+{
+    open("certs/untrusted.der");
+    m_dialog->show();
+    QTreeView* chain = f().treeView_certificateChain;
+    ASSERT_TRUE(chain->currentIndex().isValid());
+    ASSERT_TRUE(f().pushButton_trustServerCertificate->isEnabled());
+    QTest::mouseClick(chain->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, chain->viewport()->height() - 3));
+    EXPECT_FALSE(chain->currentIndex().isValid());
+    EXPECT_EQ(f().treeView_certificateDetails->model()->rowCount(), 0);
+    EXPECT_FALSE(f().pushButton_trustServerCertificate->isEnabled());
+    // Saving needs a current certificate: nothing is asked.
+    m_dialog->saveAsAction()->trigger();
 }
 
 TEST_F(CertificateDialog, TrustedCertificateInAFailingChainCannotBeTrustedAgain)
