@@ -684,13 +684,14 @@ void QvelAddressSpaceModel::collectChildren(const UaNodeId& nodeId, uint nodeCla
             return;
         }
         budget -= static_cast<uint>(level.size());
+        // Browsed in order; the next level starts with the last node's children.
         QList<QvelAddressSpaceNode*> next;
-        for (int i = level.size() - 1; i >= 0; --i) {
+        for (int i = 0; i < level.size(); ++i) {
             QvelAddressSpaceNode* n = level[i];
             if (!n->isFetched())
                 browse(n);
             next = n->children() + next;
-            if (i % 10 == 0) {
+            if ((level.size() - 1 - i) % 10 == 0) {
                 QCoreApplication::processEvents();
                 // Events may have removed nodes held here, or taken the model or
                 // its server away: stop with what was collected.
