@@ -192,7 +192,9 @@ TEST_F(AddressSpaceTree, RaisedModelChangesReachTheViews)
     window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 1000);
     QvelAddressSpaceModel* page = window->addressSpaceModel(node->widget);
     ASSERT_TRUE(page);
+    // Deep1 is loaded in two places: below Fixture and below X.
     ASSERT_TRUE(page->locateNode(fixtureId("Fixture.Wide")).isValid());
+    ASSERT_TRUE(page->locateNode(fixtureId("X.T")).isValid());
     QList<QPair<QString, int>> changes;
     int reloads = 0;
     QObject::connect(node, &QvelProjectNodeServer::serverModelChanged, node,
@@ -201,13 +203,12 @@ TEST_F(AddressSpaceTree, RaisedModelChangesReachTheViews)
                      });
     QObject::connect(node, &QvelProjectNodeServer::serverAddressSpaceChanged, node, [&](uint) { ++reloads; });
 
-    const QString wide = QStringLiteral("ns=1;s=Fixture.Wide");
-    const int wideBrowses = browsesOf(wide);
-    raiseModelChange(1, fixtureId("Fixture.Wide"));
-    ASSERT_TRUE(qvtest::waitFor([&] { return !changes.isEmpty() && browsesOf(wide) > wideBrowses; }));
-    EXPECT_EQ(changes, (QList<QPair<QString, int>>{{"ns=1;s=Fixture.Wide", 4}}));
-    EXPECT_EQ(browsesOf(wide), wideBrowses + 1);
-    EXPECT_EQ(page->rowCount(page->locateNode(fixtureId("Fixture.Wide"))), 250);
+    const QString deep = QStringLiteral("ns=1;s=Fixture.Deep1");
+    const int deepBrowses = browsesOf(deep);
+    raiseModelChange(1, fixtureId("Fixture.Deep1"));
+    ASSERT_TRUE(qvtest::waitFor([&] { return !changes.isEmpty() && browsesOf(deep) >= deepBrowses + 2; }));
+    EXPECT_EQ(changes, (QList<QPair<QString, int>>{{"ns=1;s=Fixture.Deep1", 4}}));
+    EXPECT_EQ(browsesOf(deep), deepBrowses + 2);
     EXPECT_EQ(reloads, 0);
 
     // The base event clears the cache and re-browses the root.

@@ -318,7 +318,7 @@ function addDeviceIntegrationValue(server) {
 //     Twice: one object reached through Organizes and HasComponent;
 //     Property (PropertyType) and SubProperty (a subtype of PropertyType);
 //     IconA and IconB of IconType, whose "Icon" property holds a PNG (the instances have none);
-//     Deep1/Deep2/Deep3 (Deep3 five levels below Root);
+//     Deep1/Deep2/Deep3 (Deep3 five levels below Root; X organizes Deep1 too);
 //     Collect/A/A1, A2 and Collect/B/B1, B2;
 //     MarkerA and MarkerB, s=Marker in each extra namespace;
 //     RaiseModelChange(kind, affected): kind 0 raises a BaseModelChangeEvent on the
@@ -380,6 +380,7 @@ function addFixtureTree(server, swapNamespaces) {
     for (const name of ["Deep1", "Deep2", "Deep3"]) {
         parent = ns.addFolder(parent, { browseName: name, nodeId: `s=Fixture.${name}` });
     }
+    x.addReference({ referenceType: "Organizes", isForward: true, nodeId: "ns=1;s=Fixture.Deep1" });
 
     const collect = ns.addFolder(fixture, { browseName: "Collect", nodeId: "s=Fixture.Collect" });
     for (const branch of ["A", "B"]) {
