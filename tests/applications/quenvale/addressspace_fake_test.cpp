@@ -21,7 +21,6 @@
 
 namespace {
 using qvtest::allocate;
-using qvtest::setString;
 
 // References to ns=2;i=target, `count` times, and a continuation point when asked.
 void fillReferences(OpcUa_BrowseResult& result, int count, OpcUa_UInt32 target, bool continuation)
@@ -29,16 +28,8 @@ void fillReferences(OpcUa_BrowseResult& result, int count, OpcUa_UInt32 target, 
     OpcUa_BrowseResult_Initialize(&result);
     result.NoOfReferences = count;
     result.References = allocate<OpcUa_ReferenceDescription>(count);
-    for (int i = 0; i < count; ++i) {
-        OpcUa_ReferenceDescription& r = result.References[i];
-        OpcUa_ReferenceDescription_Initialize(&r);
-        r.ReferenceTypeId.Identifier.Numeric = OpcUaId_Organizes;
-        r.IsForward = OpcUa_True;
-        r.NodeId.NodeId.NamespaceIndex = 2;
-        r.NodeId.NodeId.Identifier.Numeric = target;
-        r.NodeClass = OpcUa_NodeClass_Object;
-        setString(r.DisplayName.Text, "child");
-    }
+    for (int i = 0; i < count; ++i)
+        qvtest::organizesReference(result.References[i], target, "child");
     if (continuation) {
         result.ContinuationPoint.Length = 2;
         result.ContinuationPoint.Data = allocate<OpcUa_Byte>(2);

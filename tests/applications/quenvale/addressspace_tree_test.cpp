@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <opcua_identifiers.h>
 
-#include "appserverfixture.h"
+#include "addressspacesupport.h"
 #include "qveladdressspacemodel.h"
 #include "qvelnodetypecache.h"
 #include "qvtest/stackbench.h"
@@ -19,41 +19,9 @@ UaNodeId fixtureId(const char* name, OpcUa_UInt16 ns = 1)
     return UaNodeId(UaString(name), ns);
 }
 
-class AddressSpaceTree : public qvtest::AppServerTest
+class AddressSpaceTree : public qvtest::AddressSpaceServerTest
 {
 protected:
-    // Forward hierarchical browses of this session starting at nodeId.
-    int browsesOf(const QString& nodeId, int direction = 0) const
-    {
-        int n = 0;
-        for (const QJsonObject& line : lines("BrowseRequest")) {
-            const QJsonObject d = line.value("fields").toObject().value("nodesToBrowse").toArray().at(0).toObject();
-            n += d.value("nodeId").toString() == nodeId && d.value("browseDirection").toInt() == direction &&
-                 d.value("referenceTypeId").toString() == "ns=0;i=33";
-        }
-        return n;
-    }
-    // BrowseNext calls of this session: fetching ones and releasing ones.
-    QPair<int, int> browseNexts() const
-    {
-        QPair<int, int> n(0, 0);
-        for (const QJsonObject& line : lines("BrowseNextRequest")) {
-            if (line.value("fields").toObject().value("releaseContinuationPoints").toBool())
-                ++n.second;
-            else
-                ++n.first;
-        }
-        return n;
-    }
-    int inverseBrowses() const
-    {
-        int n = 0;
-        for (const QJsonObject& line : lines("BrowseRequest")) {
-            const QJsonObject d = line.value("fields").toObject().value("nodesToBrowse").toArray().at(0).toObject();
-            n += d.value("browseDirection").toInt() == 1 && d.value("referenceTypeId").toString() == "ns=0;i=33";
-        }
-        return n;
-    }
     // Requests of a service with an item naming nodeId under key.
     int requestsNaming(const char* service, const char* listKey, const char* key, const QString& nodeId) const
     {
@@ -67,13 +35,6 @@ protected:
             }
         }
         return n;
-    }
-    static QStringList names(const QAbstractItemModel& model, const QModelIndex& parent)
-    {
-        QStringList list;
-        for (int row = 0; row < model.rowCount(parent); ++row)
-            list << model.index(row, 0, parent).data().toString();
-        return list;
     }
     // Calls the fixture's RaiseModelChange with kind and the affected node.
     void raiseModelChange(OpcUa_UInt32 kind, const UaNodeId& affected)

@@ -38,6 +38,18 @@ inline void anonymousEndpoint(OpcUa_EndpointDescription& e)
     e.UserIdentityTokens[0].TokenType = OpcUa_UserTokenType_Anonymous;
 }
 
+// An Organizes reference to the object ns=2;i=target named name.
+inline void organizesReference(OpcUa_ReferenceDescription& r, OpcUa_UInt32 target, const char* name)
+{
+    OpcUa_ReferenceDescription_Initialize(&r);
+    r.ReferenceTypeId.Identifier.Numeric = OpcUaId_Organizes;
+    r.IsForward = OpcUa_True;
+    r.NodeId.NodeId.NamespaceIndex = 2;
+    r.NodeId.NodeId.Identifier.Numeric = target;
+    r.NodeClass = OpcUa_NodeClass_Object;
+    setString(r.DisplayName.Text, name);
+}
+
 // GetEndpoints, CreateSession, ActivateSession and CloseSession of that endpoint.
 inline void scriptAnonymousSession()
 {

@@ -33,7 +33,9 @@ const QStringList& names()
         l.reserve(children);
         for (int i = 0; i < children; ++i) {
             const int k = static_cast<int>((static_cast<qint64>(i) * 7919) % children);
-            l << QStringLiteral("%1tem %2").arg(k % 2 ? QLatin1Char('i') : QLatin1Char('I')).arg(k, 6, 10, QLatin1Char('0'));
+            l << QStringLiteral("%1tem %2")
+                     .arg(k % 2 ? QLatin1Char('i') : QLatin1Char('I'))
+                     .arg(k, 6, 10, QLatin1Char('0'));
         }
         return l;
     }();
@@ -51,14 +53,9 @@ void fillChunk(OpcUa_BrowseResult& result, int first)
     result.References = allocate<OpcUa_ReferenceDescription>(count);
     for (int i = 0; i < count; ++i) {
         OpcUa_ReferenceDescription& r = result.References[i];
-        OpcUa_ReferenceDescription_Initialize(&r);
-        r.ReferenceTypeId.Identifier.Numeric = OpcUaId_Organizes;
-        r.IsForward = OpcUa_True;
-        r.NodeId.NodeId.NamespaceIndex = 2;
-        r.NodeId.NodeId.Identifier.Numeric = static_cast<OpcUa_UInt32>(first + i + 1);
-        r.NodeClass = OpcUa_NodeClass_Object;
+        const QByteArray name = names()[first + i].toUtf8();
+        qvtest::organizesReference(r, static_cast<OpcUa_UInt32>(first + i + 1), name.constData());
         r.TypeDefinition.NodeId.Identifier.Numeric = OpcUaId_BaseObjectType;
-        qvtest::setString(r.DisplayName.Text, names()[first + i].toUtf8().constData());
     }
     if (first + count < children) {
         const QByteArray next = QByteArray::number(first + count);
