@@ -158,11 +158,12 @@ TEST_F(AddressSpaceTree, RaisedModelChangesReachTheViews)
     ASSERT_TRUE(page->locateNode(fixtureId("X.T")).isValid());
     QList<QPair<QString, int>> changes;
     int reloads = 0;
-    QObject::connect(node, &QvelProjectNodeServer::serverModelChanged, node,
+    QObject scope;
+    QObject::connect(node, &QvelProjectNodeServer::serverModelChanged, &scope,
                      [&](uint, const UaNodeId& id, OpcUa_Byte verb) {
                          changes << qMakePair(QString::fromUtf8(id.toString().toUtf8()), int(verb));
                      });
-    QObject::connect(node, &QvelProjectNodeServer::serverAddressSpaceChanged, node, [&](uint) { ++reloads; });
+    QObject::connect(node, &QvelProjectNodeServer::serverAddressSpaceChanged, &scope, [&](uint) { ++reloads; });
 
     const QString deep = QStringLiteral("ns=1;s=Fixture.Deep1");
     const int deepBrowses = browsesOf(deep);
@@ -231,45 +232,64 @@ TEST_F(AddressSpaceTree, ChildrenAreCollectedLastBranchFirstWithinTheLimit)
 namespace {
 
 // A server of its own, restarted on the same port with its two extra namespaces
-// registered the other way round: the map of the next connect sends each old index
-// to the new one, and the server's own namespace keeps its index.
-TEST_F(AddressSpaceTree, ASwappedRestartMapsOldNamespaceIndicesToNewOnes)
+// registered the other way round: the next Connected carries a map from each old
+// index to the new one, and the server's own namespace keeps its index. Once after
+// the user connects again, once after the session came back by itself.
+TEST_F(AddressSpaceTree, ARestartWithSwappedNamespacesMapsOldIndicesToNewOnes)
 {
     // The test PKI's server pair, which the seeded profile trusts.
-    std::vector<std::string> options = {"--fixture-tree", "--certificate", QV_TESTPKI_DIR "/server/server.pem",
-                                        "--private-key", QV_TESTPKI_DIR "/server/server.key"};
+    const std::vector<std::string> options = {"--fixture-tree", "--certificate", QV_TESTPKI_DIR "/server/server.pem",
+                                              "--private-key", QV_TESTPKI_DIR "/server/server.key"};
     auto server = std::make_unique<qvbench::TestServer>(options);
     const std::string port = std::to_string(qvtest::splitOpcTcpUrl(server->url()).port);
+    const auto restart = [&](bool swapped) {
+        server.reset();
+        std::vector<std::string> again = options;
+        again.insert(again.end(), {"--port", port});
+        if (swapped)
+            again.push_back("--swap-namespaces");
+        server = std::make_unique<qvbench::TestServer>(again);
+    };
     QvelDiscoverySetting s = node->setting();
     s.setServerUrl(QString::fromStdString(server->url()));
     s.sessionName += QStringLiteral("-restart");
     QvelProjectNodeServer* restarted = window->projectModel->addServer(s);
     QList<NamespaceMap> maps;
-    QObject::connect(restarted, &QvelProjectNodeServer::serverNodeChanged, restarted,
+    // Ends the connection with this scope, also when an assertion leaves it early.
+    QObject scope;
+    QObject::connect(restarted, &QvelProjectNodeServer::serverNodeChanged, &scope,
                      [&](QvelProjectNode*, QWidget*, QvelConnectionStatus state, uint, const NamespaceMap& map) {
                          if (state == QvelConnectionStatus::Connected)
                              maps << map;
                      });
+    const auto connected = [&] { return restarted->state() == QvelConnectionStatus::Connected; };
     const QString a = QStringLiteral("urn:quenvale:test:fixture-a");
+    const NamespaceMap swap{{0, 0}, {1, 1}, {2, 3}, {3, 2}};
+    const UaNodeId marker(UaString("Marker"), 2);
     restarted->connectServer(false);
-    ASSERT_TRUE(qvtest::waitFor([&] { return restarted->state() == QvelConnectionStatus::Connected; }));
+    ASSERT_TRUE(qvtest::waitFor(connected));
     EXPECT_EQ(restarted->namespaceIndex(a), 2);
-    EXPECT_EQ(restarted->typeName(UaNodeId(UaString("Marker"), 2), false), QStringLiteral("MarkerA"));
+    EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerA"));
 
     ASSERT_TRUE(restarted->disconnectServer());
-    server.reset();
-    options.insert(options.end(), {"--swap-namespaces", "--port", port});
-    server = std::make_unique<qvbench::TestServer>(options);
+    restart(true);
     restarted->connectServer(false);
-    ASSERT_TRUE(qvtest::waitFor([&] { return restarted->state() == QvelConnectionStatus::Connected; }));
+    ASSERT_TRUE(qvtest::waitFor(connected));
     ASSERT_EQ(maps.size(), 2);
     EXPECT_TRUE(maps[0].isEmpty());
-    EXPECT_EQ(maps[1], (NamespaceMap{{0, 0}, {1, 1}, {2, 3}, {3, 2}}));
+    EXPECT_EQ(maps[1], swap);
     EXPECT_EQ(restarted->namespaceIndex(a), 3);
     EXPECT_EQ(logCount("Namespace table changed"), 1);
     // The node that was ns=2;s=Marker is found under its mapped index.
     EXPECT_EQ(restarted->typeName(UaNodeId(UaString("Marker"), maps[1].value(2)), false), QStringLiteral("MarkerA"));
-    EXPECT_EQ(restarted->typeName(UaNodeId(UaString("Marker"), 2), false), QStringLiteral("MarkerB"));
+    EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerB"));
+
+    // Restarted while connected: the session comes back with a new one by itself.
+    restart(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return maps.size() == 3; }, 60000));
+    EXPECT_EQ(maps[2], swap);
+    EXPECT_EQ(restarted->namespaceIndex(a), 2);
+    EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerA"));
     ASSERT_TRUE(restarted->disconnectServer());
 }
 
