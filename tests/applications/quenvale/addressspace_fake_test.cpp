@@ -111,12 +111,7 @@ protected:
         });
         QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Ignore; });
 
-        QvelDiscoverySetting s;
-        s.setServerUrl(QLatin1String(qvtest::fakeUrl));
-        s.setSecurityPolicy(QLatin1String(qvtest::fakePolicyNone));
-        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
-        s.displayName = QStringLiteral("fake");
-        node = window->projectModel->addServer(s);
+        node = window->projectModel->addServer(qvtest::fakeSetting());
         node->connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 5000))
             << static_cast<int>(node->state()) << " " << log().join('|').toStdString();

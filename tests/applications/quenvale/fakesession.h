@@ -7,6 +7,8 @@
 #include <opcua_identifiers.h>
 #include <uafake/uafake.h>
 
+#include "qveldiscoverysetting.h"
+
 namespace qvtest {
 
 inline const char* const fakeUrl = "opc.tcp://fake:4840";
@@ -36,6 +38,17 @@ inline void anonymousEndpoint(OpcUa_EndpointDescription& e)
     OpcUa_UserTokenPolicy_Initialize(&e.UserIdentityTokens[0]);
     setString(e.UserIdentityTokens[0].PolicyId, "anonymous");
     e.UserIdentityTokens[0].TokenType = OpcUa_UserTokenType_Anonymous;
+}
+
+// The connection setting of a server node for that endpoint.
+inline QvelDiscoverySetting fakeSetting()
+{
+    QvelDiscoverySetting s;
+    s.setServerUrl(QLatin1String(fakeUrl));
+    s.setSecurityPolicy(QLatin1String(fakePolicyNone));
+    s.setSecurityMode(OpcUa_MessageSecurityMode_None);
+    s.displayName = QStringLiteral("fake");
+    return s;
 }
 
 // An Organizes reference to the object ns=2;i=target named name.

@@ -119,12 +119,7 @@ struct FakeServer
         window->setSetting(QStringLiteral("General.MaxReferencesToReturn"), perCall);
         window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), -1);
         QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Ignore; });
-        QvelDiscoverySetting s;
-        s.setServerUrl(QLatin1String(qvtest::fakeUrl));
-        s.setSecurityPolicy(QLatin1String(qvtest::fakePolicyNone));
-        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
-        s.displayName = QStringLiteral("fake");
-        node = window->projectModel->addServer(s);
+        node = window->projectModel->addServer(qvtest::fakeSetting());
         node->connectServer(false);
         connected = qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 5000);
     }
