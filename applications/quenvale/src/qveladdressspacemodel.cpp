@@ -8,6 +8,8 @@
 #include <QSet>
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <clientsdk/uasession.h>
 #include <opcua_identifiers.h>
 #include <uabase/ualocalizedtext.h>
@@ -88,10 +90,18 @@ void QvelAddressSpaceNode::clearChildren()
 
 void QvelAddressSpaceNode::sortChildren()
 {
-    const auto rest = m_children.begin() + orderedCount();
-    std::sort(rest, m_children.end(), [](const QvelAddressSpaceNode* a, const QvelAddressSpaceNode* b) {
-        return a->m_displayName < b->m_displayName;
+    // The names sit next to their nodes, so a comparison reaches the text without
+    // first loading the node (100,000 children sort noticeably faster).
+    const int first = orderedCount();
+    std::vector<std::pair<QStringView, QvelAddressSpaceNode*>> rest;
+    rest.reserve(static_cast<size_t>(m_children.size() - first));
+    for (int i = first; i < m_children.size(); ++i)
+        rest.emplace_back(m_children[i]->m_displayName, m_children[i]);
+    std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) {
+        return QtPrivate::compareStrings(a.first, b.first, Qt::CaseSensitive) < 0;
     });
+    for (size_t i = 0; i < rest.size(); ++i)
+        m_children[first + static_cast<int>(i)] = rest[i].second;
 }
 
 QIcon QvelAddressSpaceNode::icon() const
@@ -391,37 +401,42 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
 void QvelAddressSpaceModel::insertReferences(QvelAddressSpaceNode* node, const UaReferenceDescriptions& references)
 {
     // New targets only, each once, split into ordered ones and the rest.
-    QList<const OpcUa_ReferenceDescription*> ordered;
-    QList<const OpcUa_ReferenceDescription*> others;
+    typedef std::pair<const OpcUa_ReferenceDescription*, UaNodeId> Target;
+    QList<Target> ordered;
+    QList<Target> others;
     QMap<UaNodeId, bool> seen;
     QMap<UaNodeId, bool> orderedTypes;
     const UaNodeId hasOrderedComponent(OpcUaId_HasOrderedComponent, 0);
     for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
         const OpcUa_ReferenceDescription& reference = references[i];
         const UaNodeId target(reference.NodeId.NodeId);
-        if (node->child(target) || seen.contains(target))
+        if (node->child(target))
             continue;
-        seen.insert(target, true);
+        const auto place = seen.lowerBound(target);
+        if (place != seen.end() && !(target < place.key()))
+            continue;
+        seen.insert(place, target, true);
         // A result uses few reference types: each is asked once.
         const UaNodeId referenceType(reference.ReferenceTypeId);
         auto known = orderedTypes.constFind(referenceType);
         if (known == orderedTypes.constEnd())
             known = orderedTypes.insert(referenceType, m_serverNode->isSubtypeOf(referenceType, hasOrderedComponent));
-        if (known.value())
-            ordered << &reference;
-        else
-            others << &reference;
+        (known.value() ? ordered : others) << Target(&reference, target);
     }
     const QModelIndex parent = indexOf(node);
     const bool announce = inTree(node);
-    auto add = [this, node](const OpcUa_ReferenceDescription* reference, bool isOrdered) {
-        auto* child = new QvelAddressSpaceNode(text(UaLocalizedText(reference->DisplayName).text()),
-                                               UaNodeId(reference->NodeId.NodeId), m_serverNode);
+    const UaNodeId propertyType(OpcUaId_PropertyType, 0);
+    auto add = [this, node, &propertyType](const Target& target, bool isOrdered) {
+        const OpcUa_ReferenceDescription* reference = target.first;
+        const OpcUa_String* name = &reference->DisplayName.Text;
+        auto* child = new QvelAddressSpaceNode(
+            QString::fromUtf8(OpcUa_String_GetRawString(name), static_cast<int>(OpcUa_String_StrSize(name))),
+            target.second, m_serverNode);
         child->setOrdered(isOrdered);
         node->addChild(child);
         child->setTypeDefinition(UaNodeId(reference->TypeDefinition.NodeId));
         child->setNodeClass(static_cast<int>(reference->NodeClass));
-        if (child->typeDefinition() == UaNodeId(OpcUaId_PropertyType, 0))
+        if (child->typeDefinition() == propertyType)
             child->setFetched(true);
         m_serverNode->addReference(*reference);
     };
@@ -429,8 +444,8 @@ void QvelAddressSpaceModel::insertReferences(QvelAddressSpaceNode* node, const U
         const int first = node->orderedCount();
         if (announce)
             beginInsertRows(parent, first, first + ordered.size() - 1);
-        for (const OpcUa_ReferenceDescription* reference : ordered)
-            add(reference, true);
+        for (const Target& target : ordered)
+            add(target, true);
         if (announce)
             endInsertRows();
     }
@@ -438,8 +453,8 @@ void QvelAddressSpaceModel::insertReferences(QvelAddressSpaceNode* node, const U
         const int first = node->children().size();
         if (announce)
             beginInsertRows(parent, first, first + others.size() - 1);
-        for (const OpcUa_ReferenceDescription* reference : others)
-            add(reference, false);
+        for (const Target& target : others)
+            add(target, false);
         if (announce)
             endInsertRows();
     }
@@ -684,13 +699,14 @@ void QvelAddressSpaceModel::collectChildren(const UaNodeId& nodeId, uint nodeCla
             return;
         }
         budget -= static_cast<uint>(level.size());
+        // Browsed in order; the next level starts with the last node's children.
         QList<QvelAddressSpaceNode*> next;
-        for (int i = level.size() - 1; i >= 0; --i) {
+        for (int i = 0; i < level.size(); ++i) {
             QvelAddressSpaceNode* n = level[i];
             if (!n->isFetched())
                 browse(n);
             next = n->children() + next;
-            if (i % 10 == 0) {
+            if ((level.size() - 1 - i) % 10 == 0) {
                 QCoreApplication::processEvents();
                 // Events may have removed nodes held here, or taken the model or
                 // its server away: stop with what was collected.

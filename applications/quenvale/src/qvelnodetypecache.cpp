@@ -42,6 +42,11 @@ QString text(const UaString& s)
     return QString::fromUtf8(s.toUtf8());
 }
 
+QString text(const OpcUa_String* s)
+{
+    return QString::fromUtf8(OpcUa_String_GetRawString(s), static_cast<int>(OpcUa_String_StrSize(s)));
+}
+
 QString statusText(OpcUa_StatusCode status)
 {
     return text(UaStatusCode(status).toString());
@@ -141,14 +146,16 @@ void QvelNodeTypeCache::addReference(const OpcUa_ReferenceDescription& reference
 {
     const UaNodeId key(reference.NodeId.NodeId);
     QMutexLocker locker(&m_lock);
-    if (m_typeMap.contains(key))
+    // One search finds both whether the record exists and where a new one goes.
+    const auto place = m_typeMap.lowerBound(key);
+    if (place != m_typeMap.end() && !(key < place.key()))
         return;
     QvelNodeTypeInfo info;
     info.nodeClass = static_cast<OpcUa_UInt32>(reference.NodeClass);
-    info.displayName = text(UaLocalizedText(reference.DisplayName).text());
-    info.browseName = text(UaQualifiedName(reference.BrowseName).name());
+    info.displayName = text(&reference.DisplayName.Text);
+    info.browseName = text(&reference.BrowseName.Name);
     info.typeDefinition = UaNodeId(reference.TypeDefinition.NodeId);
-    m_typeMap.insert(key, info);
+    m_typeMap.insert(place, key, info);
 }
 
 UaNodeId QvelNodeTypeCache::browseOne(UaSession* session, const UaNodeId& nodeId, OpcUa_BrowseDirection direction,

@@ -660,6 +660,9 @@ void QvelProjectNodeServer::sltConnectionStatusChanged(OpcUa_UInt32, UaClient::S
     if (serverStatus == UaClient::Connected && m_state == QvelConnectionStatus::Connecting) {
         createModelChangeSubscription();
         takeOverNamespaceTable(namespaceMap);
+    } else if (serverStatus == UaClient::Connected && m_state == QvelConnectionStatus::NewSessionCreated) {
+        // A new session may belong to a restarted server whose namespaces moved.
+        takeOverNamespaceTable(namespaceMap);
     }
     log(30, QStringLiteral("Connection status of server '%1' changed to '%2'.").arg(m_setting.displayName, text));
     switch (serverStatus) {

@@ -12,6 +12,7 @@
 
 #include "certificatetesting.h"
 #include "connectionsupport.h"
+#include "fakesession.h"
 #include "qveladdressspacemodel.h"
 #include "qvelapplicationcertificate.h"
 #include "qvellogmodel.h"
@@ -20,34 +21,7 @@
 #include "qvelquenvale.h"
 
 namespace {
-const char* const url = "opc.tcp://fake:4840";
-const char* const policyNone = "http://opcfoundation.org/UA/SecurityPolicy#None";
-
-void setString(OpcUa_String& target, const char* text)
-{
-    OpcUa_String_Clear(&target);
-    OpcUa_String_AttachCopy(&target, text);
-}
-
-void anonymousEndpoint(OpcUa_EndpointDescription& e)
-{
-    OpcUa_EndpointDescription_Initialize(&e);
-    setString(e.EndpointUrl, url);
-    setString(e.SecurityPolicyUri, policyNone);
-    setString(e.Server.ApplicationUri, "urn:fake:server");
-    e.SecurityMode = OpcUa_MessageSecurityMode_None;
-    e.NoOfUserIdentityTokens = 1;
-    e.UserIdentityTokens = static_cast<OpcUa_UserTokenPolicy*>(OpcUa_Memory_Alloc(sizeof(OpcUa_UserTokenPolicy)));
-    OpcUa_UserTokenPolicy_Initialize(&e.UserIdentityTokens[0]);
-    setString(e.UserIdentityTokens[0].PolicyId, "anonymous");
-    e.UserIdentityTokens[0].TokenType = OpcUa_UserTokenType_Anonymous;
-}
-
-template <typename T>
-T* allocate(int n)
-{
-    return static_cast<T*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(sizeof(T) * n)));
-}
+using qvtest::allocate;
 
 // References to ns=2;i=target, `count` times, and a continuation point when asked.
 void fillReferences(OpcUa_BrowseResult& result, int count, OpcUa_UInt32 target, bool continuation)
@@ -55,16 +29,8 @@ void fillReferences(OpcUa_BrowseResult& result, int count, OpcUa_UInt32 target, 
     OpcUa_BrowseResult_Initialize(&result);
     result.NoOfReferences = count;
     result.References = allocate<OpcUa_ReferenceDescription>(count);
-    for (int i = 0; i < count; ++i) {
-        OpcUa_ReferenceDescription& r = result.References[i];
-        OpcUa_ReferenceDescription_Initialize(&r);
-        r.ReferenceTypeId.Identifier.Numeric = OpcUaId_Organizes;
-        r.IsForward = OpcUa_True;
-        r.NodeId.NodeId.NamespaceIndex = 2;
-        r.NodeId.NodeId.Identifier.Numeric = target;
-        r.NodeClass = OpcUa_NodeClass_Object;
-        setString(r.DisplayName.Text, "child");
-    }
+    for (int i = 0; i < count; ++i)
+        qvtest::organizesReference(result.References[i], target, "child");
     if (continuation) {
         result.ContinuationPoint.Length = 2;
         result.ContinuationPoint.Data = allocate<OpcUa_Byte>(2);
@@ -92,32 +58,7 @@ protected:
         uafake::reset();
         window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
         window->setSetting(QStringLiteral("General.SubscribeForModelChangeEvents"), false);
-        uafake::respond(&OpcUa_GetEndpointsRequest_EncodeableType, [](const uafake::Request&) {
-            auto* out = uafake::create<OpcUa_GetEndpointsResponse>(&OpcUa_GetEndpointsResponse_EncodeableType);
-            out->NoOfEndpoints = 1;
-            out->Endpoints = allocate<OpcUa_EndpointDescription>(1);
-            anonymousEndpoint(out->Endpoints[0]);
-            return uafake::Answer::response(&OpcUa_GetEndpointsResponse_EncodeableType, out);
-        });
-        uafake::respond(&OpcUa_CreateSessionRequest_EncodeableType, [](const uafake::Request& request) {
-            auto* out = uafake::create<OpcUa_CreateSessionResponse>(&OpcUa_CreateSessionResponse_EncodeableType);
-            out->ResponseHeader.Timestamp = OpcUa_DateTime_UtcNow();
-            out->SessionId.Identifier.Numeric = 4711;
-            out->AuthenticationToken.Identifier.Numeric = 815;
-            out->RevisedSessionTimeout = request.as<OpcUa_CreateSessionRequest>().RequestedSessionTimeout;
-            out->NoOfServerEndpoints = 1;
-            out->ServerEndpoints = allocate<OpcUa_EndpointDescription>(1);
-            anonymousEndpoint(out->ServerEndpoints[0]);
-            return uafake::Answer::response(&OpcUa_CreateSessionResponse_EncodeableType, out);
-        });
-        uafake::respond(&OpcUa_ActivateSessionRequest_EncodeableType, [](const uafake::Request&) {
-            auto* out = uafake::create<OpcUa_ActivateSessionResponse>(&OpcUa_ActivateSessionResponse_EncodeableType);
-            return uafake::Answer::response(&OpcUa_ActivateSessionResponse_EncodeableType, out);
-        });
-        uafake::respond(&OpcUa_CloseSessionRequest_EncodeableType, [](const uafake::Request&) {
-            auto* out = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
-            return uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, out);
-        });
+        qvtest::scriptAnonymousSession();
         // Reference types of namespace 1 are known by class; everything else is
         // unknown, but the server state reads Running.
         uafake::respond(&OpcUa_ReadRequest_EncodeableType, [](const uafake::Request& request) {
@@ -129,16 +70,7 @@ protected:
                 OpcUa_DataValue& v = out->Results[i];
                 OpcUa_DataValue_Initialize(&v);
                 const OpcUa_ReadValueId& item = in.NodesToRead[i];
-                if (item.NodeId.NamespaceIndex == 0 && item.NodeId.Identifier.Numeric == OpcUaId_Server_NamespaceArray) {
-                    v.Value.Datatype = OpcUa_Types_String;
-                    v.Value.ArrayType = OpcUa_VariantArrayType_Array;
-                    v.Value.Value.Array.Length = 1;
-                    v.Value.Value.Array.Value.StringArray = allocate<OpcUa_String>(1);
-                    OpcUa_String_Initialize(&v.Value.Value.Array.Value.StringArray[0]);
-                    setString(v.Value.Value.Array.Value.StringArray[0], "http://opcfoundation.org/UA/");
-                } else if (item.NodeId.NamespaceIndex == 0 &&
-                           item.NodeId.Identifier.Numeric == OpcUaId_Server_ServerStatus_State) {
-                    v.Value.Datatype = OpcUa_Types_Int32;
+                if (qvtest::answerSessionRead(item, v)) {
                 } else if (item.NodeId.NamespaceIndex == 1 && item.AttributeId == 2) {
                     v.Value.Datatype = OpcUa_Types_UInt32;
                     v.Value.Value.UInt32 = OpcUa_NodeClass_ReferenceType;
@@ -180,12 +112,7 @@ protected:
         });
         QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Ignore; });
 
-        QvelDiscoverySetting s;
-        s.setServerUrl(QLatin1String(url));
-        s.setSecurityPolicy(QLatin1String(policyNone));
-        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
-        s.displayName = QStringLiteral("fake");
-        node = window->projectModel->addServer(s);
+        node = window->projectModel->addServer(qvtest::fakeSetting());
         node->connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 5000))
             << static_cast<int>(node->state()) << " " << log().join('|').toStdString();

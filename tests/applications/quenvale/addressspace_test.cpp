@@ -12,53 +12,14 @@
 #include <gtest/gtest.h>
 #include <opcua_identifiers.h>
 
-#include "appserverfixture.h"
+#include "addressspacesupport.h"
 #include "qveladdressspacemodel.h"
 #include "qvelnodemimedata.h"
 
 namespace {
 
-class AddressSpace : public qvtest::AppServerTest
+class AddressSpace : public qvtest::AddressSpaceServerTest
 {
-protected:
-    int browsesOf(const QString& nodeId) const
-    {
-        int n = 0;
-        for (const QJsonObject& line : lines("BrowseRequest")) {
-            const QJsonArray nodes = line.value("fields").toObject().value("nodesToBrowse").toArray();
-            n += nodes.at(0).toObject().value("nodeId").toString() == nodeId &&
-                 nodes.at(0).toObject().value("referenceTypeId").toString() == "ns=0;i=33";
-        }
-        return n;
-    }
-    // BrowseNext calls of this session: fetching ones and releasing ones.
-    QPair<int, int> browseNexts() const
-    {
-        QPair<int, int> n(0, 0);
-        for (const QJsonObject& line : lines("BrowseNextRequest")) {
-            if (line.value("fields").toObject().value("releaseContinuationPoints").toBool())
-                ++n.second;
-            else
-                ++n.first;
-        }
-        return n;
-    }
-    int inverseBrowses() const
-    {
-        int n = 0;
-        for (const QJsonObject& line : lines("BrowseRequest")) {
-            const QJsonObject d = line.value("fields").toObject().value("nodesToBrowse").toArray().at(0).toObject();
-            n += d.value("browseDirection").toInt() == 1 && d.value("referenceTypeId").toString() == "ns=0;i=33";
-        }
-        return n;
-    }
-    static QStringList names(const QAbstractItemModel& model, const QModelIndex& parent)
-    {
-        QStringList list;
-        for (int row = 0; row < model.rowCount(parent); ++row)
-            list << model.index(row, 0, parent).data().toString();
-        return list;
-    }
 };
 
 TEST_F(AddressSpace, RootIsBrowsedAtOnceAndChildrenOnlyWhenExpanded)

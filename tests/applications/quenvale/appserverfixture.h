@@ -16,6 +16,11 @@
 #include "qvelquenvale.h"
 #include "qvtest/peer.h"
 
+// The instance's URL file variable; a test binary may name another instance.
+#ifndef QV_APP_PEER_URL_ENV
+#define QV_APP_PEER_URL_ENV "QV_PEER_APP_URL_FILE"
+#endif
+
 namespace qvtest {
 
 // The platform layer and the test PKI's client pair as application certificate,
@@ -47,7 +52,7 @@ protected:
                       .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
                       .arg(::getpid());
         QvelDiscoverySetting s;
-        s.setServerUrl(QString::fromStdString(peerUrl("QV_PEER_APP_URL_FILE")));
+        s.setServerUrl(QString::fromStdString(peerUrl(QV_APP_PEER_URL_ENV)));
         s.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
         s.setSecurityMode(OpcUa_MessageSecurityMode_None);
         s.displayName = QStringLiteral("app");

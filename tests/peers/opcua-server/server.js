@@ -14,6 +14,8 @@
 // whose URL that file holds (READY follows the registration); --hostname NAME puts
 // NAME into the endpoint URLs (the server still listens on 127.0.0.1);
 // --application-uri URI tells instances registered at one discovery server apart.
+// --fixture-tree adds the address-space fixture of addFixtureTree with its two extra
+// namespaces; --swap-namespaces registers those two in the other order.
 "use strict";
 
 const net = require("net");
@@ -65,6 +67,8 @@ function parseArgs(argv) {
         case "--register-at": opts.registerAt = next(); break;
         case "--hostname": opts.hostname = next(); break;
         case "--application-uri": opts.applicationUri = next(); break;
+        case "--fixture-tree": opts.fixtureTree = true; break;
+        case "--swap-namespaces": opts.swapNamespaces = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -307,6 +311,115 @@ function addDeviceIntegrationValue(server) {
     });
 }
 
+// --fixture-tree: nodes for the address-space tests, in the server's own namespace:
+//   Objects/X/T (located by walking up); Objects/Fixture with
+//     Wide: 250 children, first "Ordered C", "Ordered A", "Ordered B" through
+//       HasOrderedComponent, then "Zeta", "alpha" and "Item 000" .. "Item 244";
+//     Twice: one object reached through Organizes and HasComponent;
+//     Property (PropertyType) and SubProperty (a subtype of PropertyType);
+//     IconA and IconB of IconType, whose "Icon" property holds a PNG (the instances have none);
+//     Deep1/Deep2/Deep3 (Deep3 five levels below Root; X organizes Deep1 too);
+//     Collect/A/A1, A2 and Collect/B/B1, B2;
+//     MarkerA and MarkerB, s=Marker in each extra namespace;
+//     RaiseModelChange(kind, affected): kind 0 raises a BaseModelChangeEvent on the
+//       Server object, any other a GeneralModelChangeEvent with one change of verb 4.
+const kFixtureNamespaces = ["urn:quenvale:test:fixture-a", "urn:quenvale:test:fixture-b"];
+// A 1x1 PNG image.
+const kIconPng = Buffer.from(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==", "base64");
+
+function addFixtureTree(server, swapNamespaces) {
+    const { ModelChangeStructureDataType } = require("node-opcua");
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const objects = addressSpace.rootFolder.objects;
+
+    const x = ns.addFolder(objects, { browseName: "X", nodeId: "s=X" });
+    ns.addObject({ organizedBy: x, browseName: "T", nodeId: "s=X.T" });
+
+    const fixture = ns.addFolder(objects, { browseName: "Fixture", nodeId: "s=Fixture" });
+    const wide = ns.addFolder(fixture, { browseName: "Wide", nodeId: "s=Fixture.Wide" });
+    for (const name of ["Ordered C", "Ordered A", "Ordered B"]) {
+        ns.addObject({
+            browseName: name, nodeId: `s=Fixture.Wide.${name}`,
+            references: [{ referenceType: "HasOrderedComponent", isForward: false, nodeId: wide.nodeId }],
+        });
+    }
+    const names = ["Zeta", "alpha"];
+    for (let i = 0; names.length < 247; i++) names.push(`Item ${String(i).padStart(3, "0")}`);
+    for (const name of names) ns.addObject({ organizedBy: wide, browseName: name, nodeId: `s=Fixture.Wide.${name}` });
+
+    ns.addObject({
+        organizedBy: fixture, browseName: "Twice", nodeId: "s=Fixture.Twice",
+        references: [{ referenceType: "HasComponent", isForward: false, nodeId: fixture.nodeId }],
+    });
+
+    ns.addVariable({
+        propertyOf: fixture, browseName: "Property", nodeId: "s=Fixture.Property", dataType: "Double",
+        value: new Variant({ dataType: DataType.Double, value: 1.5 }),
+    });
+    const subPropertyType = ns.addVariableType({
+        browseName: "SubPropertyType", nodeId: "s=SubPropertyType", subtypeOf: "PropertyType", dataType: "Double",
+    });
+    ns.addVariable({
+        componentOf: fixture, browseName: "SubProperty", nodeId: "s=Fixture.SubProperty", dataType: "Double",
+        typeDefinition: subPropertyType, value: new Variant({ dataType: DataType.Double, value: 2.5 }),
+    });
+
+    const iconType = ns.addObjectType({ browseName: "IconType", nodeId: "s=IconType" });
+    ns.addVariable({
+        propertyOf: iconType, browseName: new QualifiedName({ namespaceIndex: 0, name: "Icon" }),
+        nodeId: "s=IconType.Icon", dataType: coerceNodeId("i=2003"),
+        value: new Variant({ dataType: DataType.ByteString, value: kIconPng }),
+    });
+    for (const name of ["IconA", "IconB"]) {
+        ns.addObject({ organizedBy: fixture, browseName: name, nodeId: `s=Fixture.${name}`, typeDefinition: iconType });
+    }
+
+    let parent = fixture;
+    for (const name of ["Deep1", "Deep2", "Deep3"]) {
+        parent = ns.addFolder(parent, { browseName: name, nodeId: `s=Fixture.${name}` });
+    }
+    x.addReference({ referenceType: "Organizes", isForward: true, nodeId: "ns=1;s=Fixture.Deep1" });
+
+    const collect = ns.addFolder(fixture, { browseName: "Collect", nodeId: "s=Fixture.Collect" });
+    for (const branch of ["A", "B"]) {
+        const folder = ns.addFolder(collect, { browseName: branch, nodeId: `s=Fixture.Collect.${branch}` });
+        for (const leaf of [`${branch}1`, `${branch}2`]) {
+            ns.addObject({ organizedBy: folder, browseName: leaf, nodeId: `s=Fixture.Collect.${leaf}` });
+        }
+    }
+
+    const uris = swapNamespaces ? [...kFixtureNamespaces].reverse() : kFixtureNamespaces;
+    const extra = new Map(uris.map((uri) => [uri, addressSpace.registerNamespace(uri)]));
+    kFixtureNamespaces.forEach((uri, i) => {
+        extra.get(uri).addObject({ organizedBy: fixture, browseName: `Marker${"AB"[i]}`, nodeId: "s=Marker" });
+    });
+
+    const method = ns.addMethod(fixture, {
+        browseName: "RaiseModelChange", nodeId: "s=Fixture.RaiseModelChange",
+        inputArguments: [
+            { name: "kind", dataType: DataType.UInt32 },
+            { name: "affected", dataType: DataType.NodeId },
+        ],
+        outputArguments: [],
+    });
+    method.bindMethod((inputArguments, _context, callback) => {
+        const serverObject = addressSpace.rootFolder.objects.server;
+        if (inputArguments[0].value === 0) {
+            serverObject.raiseEvent("BaseModelChangeEventType", {});
+        } else {
+            const change = new ModelChangeStructureDataType({
+                affected: inputArguments[1].value, affectedType: coerceNodeId("i=61"), verb: 4,
+            });
+            serverObject.raiseEvent("GeneralModelChangeEventType", {
+                changes: { dataType: DataType.ExtensionObject, arrayType: VariantArrayType.Array, value: [change] },
+            });
+        }
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+}
+
 // --request-log FILE: one line per FindServers and GetEndpoints request (its type,
 // RequestHandle, EndpointUrl as JSON, so null and "" differ, and AuditEntryId), per Read with an index range (its RequestHandle and
 // the range of the first node) and per secure channel opened, so a test can check
@@ -493,6 +606,7 @@ async function main() {
     if (opts.counters) addCounters(server, opts.counters, opts.counterPeriod);
     if (opts.directory) addDirectory(server);
     if (opts.di) addDeviceIntegrationValue(server);
+    if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     const registered = opts.registerAt
