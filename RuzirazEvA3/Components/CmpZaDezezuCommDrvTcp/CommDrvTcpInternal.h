@@ -1,4 +1,5 @@
-/* CommDrvTcpInternal.h: the TCP comm driver's growable socket lists, reachable for tests. */
+/* CommDrvTcpInternal.h: between the TCP comm driver's frame and its work, and its growable
+ * socket lists, reachable for tests. */
 #ifndef COMMDRVTCPINTERNAL_H
 #define COMMDRVTCPINTERNAL_H
 
@@ -7,6 +8,14 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The work behind the hooks. */
+void CommDrvTcpReset(void);
+RTS_RESULT CommDrvTcpInit3(void);
+void CommDrvTcpInitComm(void);
+void CommDrvTcpCommCycle(void);
+void CommDrvTcpExitComm(void);
+void CommDrvTcpExit3(void);
 
 typedef struct tagSOCKETLIST
 {

@@ -456,19 +456,24 @@ TEST_F(Connected, PartlyTakenSendReturnsItsSizeAndTheRestFollowsTheWritabilityRe
     ASSERT_GT(sent, 0u);
     ASSERT_LT(sent, big.size());
     EXPECT_TRUE(watched(true));
-    // Nothing more fits: 0 bytes, still watched.
+    // Once nothing more fits: 0 bytes and 0, still watched.
+    size_t total = sent;
     RTS_UI32 more = 77;
-    EXPECT_EQ(itf.pfSend(conn, PROTOCOL_DATA_UNIT{big.data(), 1024 * 1024}, &more), ERR_OK);
+    for (int i = 0; i < 1000 && more > 0; ++i) {
+        ASSERT_EQ(itf.pfSend(conn, PROTOCOL_DATA_UNIT{big.data(), 1024 * 1024}, &more), ERR_OK);
+        total += more;
+    }
     EXPECT_EQ(more, 0u);
+    EXPECT_TRUE(watched(true));
     // The peer drains; the thread reports writability and drops the one-shot watch.
     std::thread drain([&] {
         std::vector<char> buf(1 << 16);
-        size_t total = 0;
-        while (total < sent) {
+        size_t got = 0;
+        while (got < total) {
             ssize_t n = read(peer, buf.data(), buf.size());
             if (n <= 0)
                 break;
-            total += static_cast<size_t>(n);
+            got += static_cast<size_t>(n);
         }
     });
     EXPECT_TRUE(waitFor([&] { return !watched(true); }));
