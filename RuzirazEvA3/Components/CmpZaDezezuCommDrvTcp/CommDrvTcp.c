@@ -873,6 +873,27 @@ static int BrokenConnection(RTS_RESULT r)
     return r == ERR_SOCK_NOTSOCKET || r == ERR_SOCK_NOTCONNECTED || r == ERR_SOCK_SHUTDOWN || r == ERR_SOCK_CLOSED;
 }
 
+/* A short transfer, or one that would block, watches the socket for the rest; a broken
+   connection goes to the thread to be closed. Lock held. */
+static RTS_RESULT TransferResult(RTS_HANDLE hSocket, RTS_RESULT r, int bShort, void (*pfWatch)(RTS_HANDLE),
+                                 RTS_RESULT rBlocked)
+{
+    if (r == ERR_OK) {
+        if (bShort)
+            pfWatch(hSocket);
+        return ERR_OK;
+    }
+    if (r == ERR_SOCK_WOULDBLOCK) {
+        pfWatch(hSocket);
+        return rBlocked;
+    }
+    if (BrokenConnection(r)) {
+        InvalidateSocket(hSocket);
+        return ERR_CONN_LOST;
+    }
+    return ERR_FAILED;
+}
+
 static RTS_RESULT CommDrvSend(RTS_HANDLE hConnHandle, PROTOCOL_DATA_UNIT data, RTS_UI32 *pdwSent)
 {
     RTS_RESULT r = ERR_OK;
@@ -894,20 +915,8 @@ static RTS_RESULT CommDrvSend(RTS_HANDLE hConnHandle, PROTOCOL_DATA_UNIT data, R
     }
     len = data.ulCount > INT_MAX ? INT_MAX : (int)data.ulCount;
     n = SysSockSend(hConnHandle, (const char *)data.pData, len, 0, &r);
-    *pdwSent = n > 0 ? (RTS_UI32)n : 0;
-    if (r == ERR_OK) {
-        if (*pdwSent < data.ulCount)
-            WatchWritable(hConnHandle);
-    } else if (r == ERR_SOCK_WOULDBLOCK) {
-        *pdwSent = 0;
-        WatchWritable(hConnHandle);
-        r = ERR_OK;
-    } else if (BrokenConnection(r)) {
-        InvalidateSocket(hConnHandle);
-        r = ERR_CONN_LOST;
-    } else {
-        r = ERR_FAILED;
-    }
+    *pdwSent = n > 0 && r == ERR_OK ? (RTS_UI32)n : 0;
+    r = TransferResult(hConnHandle, r, *pdwSent < data.ulCount, WatchWritable, ERR_OK);
     Unlock();
     return r;
 }
@@ -934,18 +943,7 @@ static RTS_RESULT CommDrvReceive(RTS_HANDLE hConnHandle, PROTOCOL_DATA_UNIT *pDa
     len = dwReceive > INT_MAX ? INT_MAX : (int)dwReceive;
     n = SysSockRecv(hConnHandle, (char *)pData->pData, len, 0, &r);
     pData->ulCount = n > 0 ? (RTS_UI32)n : 0;
-    if (r == ERR_OK) {
-        if (pData->ulCount < dwReceive)
-            WatchReadable(hConnHandle);
-    } else if (r == ERR_SOCK_WOULDBLOCK) {
-        WatchReadable(hConnHandle);
-        r = ERR_PENDING;
-    } else if (BrokenConnection(r)) {
-        InvalidateSocket(hConnHandle);
-        r = ERR_CONN_LOST;
-    } else {
-        r = ERR_FAILED;
-    }
+    r = TransferResult(hConnHandle, r, pData->ulCount < dwReceive, WatchReadable, ERR_PENDING);
     Unlock();
     return r;
 }

@@ -6,6 +6,7 @@
 #include "SysShmLinux.h"
 #include "SysTask.h"
 #include "ZaDezezuInternal.h"
+#include "GatewayRoundTrip.h"
 
 #include "ctlsim/GatewayShm.h"
 #include "rtstest/CmRuntime.h"
@@ -354,7 +355,7 @@ TEST_F(Open, ASendTakesAtMost10000AndWaitsUntilTheGatewayClearsReady)
     EXPECT_EQ(service->word(toGw(0, kLength)), 2000u);
 }
 
-TEST_F(Open, WaitingBytesComeInPiecesAndReadyIsClearedAfterTheLast)
+TEST_F(Open, WaitingBytesComeInThreeReceivesAndReadyIsClearedAfterTheLast)
 {
     Bytes data(250);
     for (size_t i = 0; i < data.size(); ++i)
@@ -490,62 +491,24 @@ TEST_F(CommDrvShm, CarriesARequestEndToEndAndBadWordsDropTheGateway)
     gateway("E2E", true, GatewayShm::ConnectAnswer::Accept, [](ctlsim::GatewayServer &s) {
         s.setMessageHandler([](const Bytes &, const Bytes &m) { return Bytes(m.rbegin(), m.rend()); });
     });
-    auto cycleUntil = [&](std::atomic<int> &done) {
-        for (int i = 0; i < 3000 && done.load() == 0; ++i) {
-            commCycle();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return done.load() > 0;
-    };
+    zdtest::GatewayRoundTrip trip([&] {
+        commCycle();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
     std::string base = "E2E";
-    PARAMETER param{0, PT_STRING, base.data()};
-    ASYNCRESULT rec{};
-    std::atomic<int> done{0};
-    rec.pUser = &done;
-    rec.pfCallback = countCompletion;
-    RTS_HANDLE gw = RTS_INVALID_HANDLE;
-    ASSERT_EQ(ZADezezuBeginConnectToGateway2(info->hDriver, 1, &param, 0, &gw, &rec), ERR_PENDING);
-    ASSERT_TRUE(cycleUntil(done));
-    ASSERT_EQ(ZADezezuEndConnectToGateway(&rec, &gw), ERR_OK);
-
-    ADDRESSCOMPONENT node[2] = {{{0x00, 0x01}}, {{0x00, 0x02}}};
-    NODEADDRESS_OLD addr{node, 2};
-    CHANNELQOS q{};
-    q.dwCommBuffer = 0x1000;
-    rec = ASYNCRESULT{};
-    done = 0;
-    rec.pUser = &done;
-    rec.pfCallback = countCompletion;
-    ASSERT_EQ(ZADezezuBeginOpenChannel(gw, addr, q, nullptr, nullptr, nullptr, &rec), ERR_PENDING);
-    ASSERT_TRUE(cycleUntil(done));
-    RTS_HANDLE channel = RTS_INVALID_HANDLE;
-    RTS_UI32 buffer = 0;
-    RTS_UI8 bigEndian = 9;
-    ASSERT_EQ(ZADezezuEndOpenChannel(&rec, &channel, &buffer, &bigEndian), ERR_OK);
-
-    RTS_UI8 request[3] = {1, 2, 3};
-    rec = ASYNCRESULT{};
-    done = 0;
-    rec.pUser = &done;
-    rec.pfCallback = countCompletion;
-    ASSERT_EQ(ZADezezuBeginSendRequest(gw, channel, PROTOCOL_DATA_UNIT{request, 3}, nullptr, &rec), ERR_PENDING);
-    ASSERT_TRUE(cycleUntil(done));
-    RTS_UI8 reply[16] = {};
-    PROTOCOL_DATA_UNIT resp{reply, sizeof reply};
-    ASSERT_EQ(ZADezezuEndSendRequest(&rec, &resp), ERR_OK);
-    EXPECT_EQ(Bytes(reply, reply + resp.ulCount), (Bytes{3, 2, 1}));
+    ASSERT_EQ(trip.connect(info->hDriver, {{0, PT_STRING, base.data()}}), ERR_OK);
+    ASSERT_EQ(trip.openChannel(), ERR_OK);
+    Bytes reply;
+    ASSERT_EQ(trip.request({1, 2, 3}, reply), ERR_OK);
+    EXPECT_EQ(reply, (Bytes{3, 2, 1}));
 
     GatewayShm::Script bad;
     bad.lengthBeyondMemory = true;
     sim->setScript(bad);
-    rec = ASYNCRESULT{};
-    done = 0;
-    rec.pUser = &done;
-    rec.pfCallback = countCompletion;
-    ASSERT_EQ(ZADezezuBeginSendRequest(gw, channel, PROTOCOL_DATA_UNIT{request, 3}, nullptr, &rec), ERR_PENDING);
-    ASSERT_TRUE(cycleUntil(done));
-    EXPECT_NE(ZADezezuEndSendRequest(&rec, &resp), ERR_OK);
-    EXPECT_EQ(ZADezezuDisconnectFromGateway(gw), static_cast<RTS_RESULT>(ERR_ZADEZEZU_UNKNOWN_GATEWAY))
+    RTS_RESULT r = trip.request({1, 2, 3}, reply);
+    EXPECT_NE(r, ERR_OK);
+    EXPECT_NE(r, 0xDEAD);
+    EXPECT_EQ(ZADezezuDisconnectFromGateway(trip.gw), static_cast<RTS_RESULT>(ERR_ZADEZEZU_UNKNOWN_GATEWAY))
         << "the gateway was dropped";
 }
 

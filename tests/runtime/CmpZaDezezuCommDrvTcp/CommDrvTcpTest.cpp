@@ -5,6 +5,7 @@
 #include "CmpZaDezezuCommDrvTcp.h"
 #include "CommDrvTcpInternal.h"
 #include "ZaDezezuInternal.h"
+#include "GatewayRoundTrip.h"
 
 #include "ctlsim/Gateway.h"
 #include "rtstest/CmRuntime.h"
@@ -241,43 +242,16 @@ TEST_F(CommDrvTcp, LocalNamesConnectWithoutLookupAndCarryARequestEndToEnd)
         SCOPED_TRACE(address);
         std::string text = address;
         RTS_UI16 port = gateway.port();
-        PARAMETER params[2] = {{0, PT_STRING, text.data()}, {1, PT_UINT16, &port}};
-        ASYNCRESULT rec{};
-        std::atomic<int> done{0};
-        rec.pUser = &done;
-        rec.pfCallback = countCompletion;
-        RTS_HANDLE gw = RTS_INVALID_HANDLE;
-        ASSERT_EQ(ZADezezuBeginConnectToGateway2(hDriver, 2, params, 0, &gw, &rec), ERR_PENDING);
-        ASSERT_TRUE(cycleUntil([&] { return done.load() > 0; }));
-        ASSERT_EQ(ZADezezuEndConnectToGateway(&rec, &gw), ERR_OK);
-
-        ADDRESSCOMPONENT node[2] = {{{0x00, 0x01}}, {{0x00, 0x02}}};
-        NODEADDRESS_OLD addr{node, 2};
-        CHANNELQOS q{};
-        q.dwCommBuffer = 0x1000;
-        rec = ASYNCRESULT{};
-        done = 0;
-        rec.pUser = &done;
-        rec.pfCallback = countCompletion;
-        ASSERT_EQ(ZADezezuBeginOpenChannel(gw, addr, q, nullptr, nullptr, nullptr, &rec), ERR_PENDING);
-        ASSERT_TRUE(cycleUntil([&] { return done.load() > 0; }));
-        RTS_HANDLE channel = RTS_INVALID_HANDLE;
-        RTS_UI32 buffer = 0;
-        RTS_UI8 bigEndian = 9;
-        ASSERT_EQ(ZADezezuEndOpenChannel(&rec, &channel, &buffer, &bigEndian), ERR_OK);
-
-        RTS_UI8 request[3] = {1, 2, 3};
-        rec = ASYNCRESULT{};
-        done = 0;
-        rec.pUser = &done;
-        rec.pfCallback = countCompletion;
-        ASSERT_EQ(ZADezezuBeginSendRequest(gw, channel, PROTOCOL_DATA_UNIT{request, 3}, nullptr, &rec), ERR_PENDING);
-        ASSERT_TRUE(cycleUntil([&] { return done.load() > 0; }));
-        RTS_UI8 reply[16] = {};
-        PROTOCOL_DATA_UNIT resp{reply, sizeof reply};
-        ASSERT_EQ(ZADezezuEndSendRequest(&rec, &resp), ERR_OK);
-        EXPECT_EQ(Bytes(reply, reply + resp.ulCount), (Bytes{3, 2, 1}));
-        EXPECT_EQ(ZADezezuDisconnectFromGateway(gw), ERR_OK);
+        zdtest::GatewayRoundTrip trip([&] {
+            commCycle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        ASSERT_EQ(trip.connect(hDriver, {{0, PT_STRING, text.data()}, {1, PT_UINT16, &port}}), ERR_OK);
+        ASSERT_EQ(trip.openChannel(), ERR_OK);
+        Bytes reply;
+        ASSERT_EQ(trip.request({1, 2, 3}, reply), ERR_OK);
+        EXPECT_EQ(reply, (Bytes{3, 2, 1}));
+        EXPECT_EQ(ZADezezuDisconnectFromGateway(trip.gw), ERR_OK);
     }
     EXPECT_EQ(g_lookups.load(), 0);
     EXPECT_TRUE(gateway.violations().empty());
