@@ -4,12 +4,10 @@
 // close, words of the gateway that point outside its data, and data memories made beforehand.
 #include "CmpZaDezezuCommDrvShm.h"
 #include "SysShmLinux.h"
-#include "SysTask.h"
-#include "ZaDezezuInternal.h"
+#include "CommDrvFixture.h"
 #include "GatewayRoundTrip.h"
 
 #include "ctlsim/GatewayShm.h"
-#include "rtstest/CmRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +75,11 @@ size_t toGw(int n, int field) { return 16 + 28 * static_cast<size_t>(n) + 4 * st
 size_t toZd(int n, int field) { return toGw(n, field) + 12; }
 constexpr int kRdy = 0, kLength = 1, kOffset = 2;
 
-class CommDrvShm : public rtstest::CmRuntimeFixture
+class CommDrvShm : public zdtest::CommDrvFixture
 {
 protected:
+    CommDrvShm() : CommDrvFixture("CmpZaDezezuCommDrvShm", CmpZaDezezuCommDrvShm__Entry) {}
+
     void SetUp() override
     {
         static int counter = 0;
@@ -92,8 +92,7 @@ protected:
 
     void TearDown() override
     {
-        stopDriver();
-        CmRuntimeFixture::TearDown();
+        CommDrvFixture::TearDown();
         sim.reset();
         CommDrvShmSetReadyCall(nullptr);
         SysShmOsSetNamePrefix(nullptr);
@@ -117,36 +116,6 @@ protected:
         s.answer = answer;
         sim->setScript(s);
         service = std::make_unique<Mapping>(os(base), 296);
-    }
-
-    RTS_RESULT start()
-    {
-        auto rows = rtstest::coreComponents();
-        rows.push_back({"SysTask", SysTask__Entry, 0});
-        rows.push_back({"CmpZaDezezu", CmpZaDezezu__Entry, 0});
-        RTS_RESULT r = startCm(rows, CM_INIT_SETTINGS_OPTIONAL);
-        if (r != ERR_OK)
-            return r;
-        loader.provide("CmpZaDezezuCommDrvShm", CmpZaDezezuCommDrvShm__Entry);
-        m_hCmp = CMLoadComponent("CmpZaDezezuCommDrvShm", &r);
-        if (r != ERR_OK)
-            return r;
-        r = CMInitComponent(m_hCmp);
-        if (r != ERR_OK)
-            return r;
-        cCommDriver *d = s_CommDrvList[s_CommDrvList.GetNumDrivers() - 1];
-        itf = *d->GetItf();
-        info = d->GetInfo();
-        return ERR_OK;
-    }
-
-    void stopDriver()
-    {
-        if (m_hCmp == RTS_INVALID_HANDLE)
-            return;
-        CMExitComponent(m_hCmp);
-        CMUnloadComponent(m_hCmp);
-        m_hCmp = RTS_INVALID_HANDLE;
     }
 
     // One connect round of the driver.
@@ -192,9 +161,6 @@ protected:
     std::string prefix;
     std::unique_ptr<GatewayShm> sim;
     std::unique_ptr<Mapping> service;
-    RTS_HANDLE m_hCmp = RTS_INVALID_HANDLE;
-    COMMDRVITF itf{};
-    COMMDRVINFO *info = nullptr;
 };
 
 TEST_F(CommDrvShm, RegistersAsSharedMemoryAndTheEmptyNameTakesTheDefault)

@@ -4,11 +4,10 @@
 // and its wake-up pair.
 #include "CmpZaDezezuCommDrvTcp.h"
 #include "CommDrvTcpInternal.h"
-#include "ZaDezezuInternal.h"
+#include "CommDrvFixture.h"
 #include "GatewayRoundTrip.h"
 
 #include "ctlsim/Gateway.h"
-#include "rtstest/CmRuntime.h"
 #include "rtstest/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -86,9 +85,11 @@ struct Params
     }
 };
 
-class CommDrvTcp : public rtstest::CmRuntimeFixture
+class CommDrvTcp : public zdtest::CommDrvFixture
 {
 protected:
+    CommDrvTcp() : CommDrvFixture("CmpZaDezezuCommDrvTcp", CmpZaDezezuCommDrvTcp__Entry) {}
+
     void SetUp() override
     {
         g_lookups = 0;
@@ -98,48 +99,10 @@ protected:
 
     void TearDown() override
     {
-        stopDriver();
-        CmRuntimeFixture::TearDown();
+        CommDrvFixture::TearDown();
         CommDrvTcpSetHostLookup(nullptr);
         CommDrvTcpSetTaskCreate(nullptr);
         EXPECT_EQ(log.count("Pool leak"), 0u);
-    }
-
-    RTS_RESULT start(const char *ini = nullptr)
-    {
-        auto rows = rtstest::coreComponents();
-        rows.push_back({"SysTask", SysTask__Entry, 0});
-        rows.push_back({"CmpZaDezezu", CmpZaDezezu__Entry, 0});
-        RTS_RESULT r = startCm(rows, CM_INIT_SETTINGS_OPTIONAL, ini);
-        if (r != ERR_OK)
-            return r;
-        return startDriver();
-    }
-
-    RTS_RESULT startDriver()
-    {
-        RTS_RESULT r = ERR_FAILED;
-        loader.provide("CmpZaDezezuCommDrvTcp", CmpZaDezezuCommDrvTcp__Entry);
-        m_hCmp = CMLoadComponent("CmpZaDezezuCommDrvTcp", &r);
-        if (r != ERR_OK)
-            return r;
-        r = CMInitComponent(m_hCmp);
-        if (r != ERR_OK)
-            return r;
-        cCommDriver *d = s_CommDrvList[s_CommDrvList.GetNumDrivers() - 1];
-        itf = *d->GetItf();
-        info = d->GetInfo();
-        hDriver = info->hDriver;
-        return ERR_OK;
-    }
-
-    void stopDriver()
-    {
-        if (m_hCmp == RTS_INVALID_HANDLE)
-            return;
-        CMExitComponent(m_hCmp);
-        CMUnloadComponent(m_hCmp);
-        m_hCmp = RTS_INVALID_HANDLE;
     }
 
     // Cycles with real pauses, for the resolver tasks, the thread and the peer.
@@ -184,10 +147,6 @@ protected:
         return itf.pfEndConnect(&rec, ph);
     }
 
-    RTS_HANDLE m_hCmp = RTS_INVALID_HANDLE;
-    COMMDRVITF itf{};
-    COMMDRVINFO *info = nullptr;
-    RTS_HANDLE hDriver = RTS_INVALID_HANDLE;
 };
 
 TEST_F(CommDrvTcp, RegistersAsTcpIpWithItsGuidAndTwoParameters)
