@@ -54,6 +54,18 @@ protected:
         m_hCmp = RTS_INVALID_HANDLE;
     }
 
+    // Raises an exception in the driver's thread, as the exception component would.
+    static RTS_RESULT faultTask(const std::string &taskName)
+    {
+        RTS_RESULT r = ERR_OK;
+        for (RTS_HANDLE t = SysTaskGetFirst(&r); t != RTS_INVALID_HANDLE && r == ERR_OK; t = SysTaskGetNext(t, &r)) {
+            const char *name = SysTaskGetName(t, nullptr);
+            if (name != nullptr && taskName == name)
+                return SysTaskGenerateException(t, 0xC0000005, RegContext{});
+        }
+        return ERR_NO_OBJECT;
+    }
+
     COMMDRVITF itf{};
     COMMDRVINFO *info = nullptr;
     RTS_HANDLE hDriver = RTS_INVALID_HANDLE;

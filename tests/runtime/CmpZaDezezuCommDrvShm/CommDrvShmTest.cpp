@@ -478,6 +478,23 @@ TEST_F(CommDrvShm, CarriesARequestEndToEndAndBadWordsDropTheGateway)
         << "the gateway was dropped";
 }
 
+TEST_F(CommDrvShm, AfterAFaultInItsThreadTheOperationsFail)
+{
+    ASSERT_EQ(start(), ERR_OK);
+    gateway("Fault", false);
+    ASSERT_EQ(faultTask("ZaDezezuCommDrvShm"), ERR_OK);
+    EXPECT_EQ(log.count("*EXCEPTION* <task>ZaDezezuCommDrvShm</task>"), 1u);
+    ASYNCRESULT rec;
+    std::atomic<int> done{0};
+    EXPECT_EQ(begin("Fault", rec, done), ERR_FAILED);
+    EXPECT_EQ(sim->slotState(0), 0u);
+    RTS_UI8 buf[4] = {};
+    RTS_UI32 sent = 0;
+    PROTOCOL_DATA_UNIT pdu{buf, 0};
+    EXPECT_EQ(itf.pfSend(nullptr, PROTOCOL_DATA_UNIT{buf, 4}, &sent), ERR_FAILED);
+    EXPECT_EQ(itf.pfReceive(nullptr, &pdu, 4), ERR_FAILED);
+}
+
 TEST_F(CommDrvShm, StartsAndStopsTwiceInOneProcess)
 {
     for (int round = 0; round < 2; ++round) {

@@ -456,6 +456,22 @@ TEST_F(Connected, ForeignHandlesGive257257And0AndCloseHandsTheSocketToTheThread)
     EXPECT_EQ(read(peer, &c, 1), 0) << "the peer sees the close";
 }
 
+TEST_F(CommDrvTcp, AfterAFaultInItsThreadTheOperationsFail)
+{
+    ASSERT_EQ(start(), ERR_OK);
+    ASSERT_EQ(faultTask("ZaDezezuCommDrvTcp"), ERR_OK);
+    EXPECT_EQ(log.count("*EXCEPTION* <task>ZaDezezuCommDrvTcp</task>"), 1u);
+    Params p("127.0.0.1", 1217);
+    ASYNCRESULT rec;
+    std::atomic<int> done{0};
+    EXPECT_EQ(begin(p, rec, done), ERR_FAILED);
+    RTS_UI8 buf[4] = {};
+    RTS_UI32 sent = 0;
+    PROTOCOL_DATA_UNIT pdu{buf, 0};
+    EXPECT_EQ(itf.pfSend(reinterpret_cast<RTS_HANDLE>(RTS_INTPTR{3}), PROTOCOL_DATA_UNIT{buf, 4}, &sent), ERR_FAILED);
+    EXPECT_EQ(itf.pfReceive(reinterpret_cast<RTS_HANDLE>(RTS_INTPTR{3}), &pdu, 4), ERR_FAILED);
+}
+
 TEST_F(CommDrvTcp, NothingListensOnTheOldWakeUpPort)
 {
     ASSERT_EQ(start(), ERR_OK);
