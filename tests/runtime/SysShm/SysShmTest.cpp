@@ -100,6 +100,53 @@ TEST_F(Shm, OwnerOnlyCreateMakesMode0600AndTheOrdinaryCreateStaysGroupWide)
     EXPECT_EQ(SysSharedMemoryDelete(h), (RTS_RESULT)ERR_OK);
 }
 
+// An exclusive create never takes over an object someone made before; unlinking the name
+// makes room for a fresh one while the old mapping stays with its holder.
+TEST_F(Shm, ExclusiveCreateRefusesAnyExistingObjectAndUnlinkMakesRoom)
+{
+    RTS_RESULT r = 99;
+    RTS_SIZE s = 128;
+    int fd = shm_open(("/" + prefix + "Area").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 128), 0);
+    close(fd);
+    EXPECT_EQ(SysSharedMemoryCreateExclusive("Area", &s, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_DUPLICATE) << "made by another party";
+
+    EXPECT_EQ(SysSharedMemoryUnlink("Area"), (RTS_RESULT)ERR_OK);
+    EXPECT_FALSE(osExists("Area"));
+    EXPECT_EQ(SysSharedMemoryUnlink("Area"), (RTS_RESULT)ERR_NO_OBJECT);
+    RTS_HANDLE h = SysSharedMemoryCreateExclusive("Area", &s, &r);
+    ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
+    ASSERT_NE(h, RTS_INVALID_HANDLE);
+    EXPECT_EQ(SysSharedMemoryRefCount(h), 1);
+    EXPECT_EQ(SysSharedMemoryCreateExclusive("Area", &s, &r), RTS_INVALID_HANDLE);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_DUPLICATE) << "mapped in this process";
+    EXPECT_EQ(SysSharedMemoryRefCount(h), 1);
+
+    // The holder keeps its bytes when the name goes; a fresh object gets the name.
+    const RTS_UI8 data[] = {7, 8};
+    EXPECT_EQ(SysSharedMemoryWrite(h, 0, data, 2, &r), 2u);
+    EXPECT_EQ(SysSharedMemoryUnlink("Area"), (RTS_RESULT)ERR_OK);
+    RTS_UI8 back[2] = {};
+    EXPECT_EQ(SysSharedMemoryRead(h, 0, back, 2, &r), 2u);
+    EXPECT_EQ(back[1], 8);
+    EXPECT_EQ(SysSharedMemoryClose(h), (RTS_RESULT)ERR_OK);
+
+    struct Row
+    {
+        const char *name;
+        RTS_SIZE size;
+        bool nullSize;
+    } rows[] = {{nullptr, 16, false}, {"Area", 0, false}, {"Area", 16, true}};
+    for (const Row &row : rows) {
+        RTS_SIZE size = row.size;
+        EXPECT_EQ(SysSharedMemoryCreateExclusive(row.name, row.nullSize ? nullptr : &size, &r), RTS_INVALID_HANDLE);
+        EXPECT_EQ(r, (RTS_RESULT)ERR_PARAMETER);
+    }
+    EXPECT_EQ(SysSharedMemoryUnlink(nullptr), (RTS_RESULT)ERR_PARAMETER);
+}
+
 TEST_F(Shm, ClosingKeepsTheNameAndOpenFindsItAgain)
 {
     RTS_RESULT r = 99;

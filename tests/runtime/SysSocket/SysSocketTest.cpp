@@ -325,6 +325,60 @@ TEST(SocketCreate, DescriptorZeroIsNeverHandedOut)
     EXPECT_EQ(r, (RTS_RESULT)ERR_PARAMETER);
 }
 
+TEST(SocketPair, BytesCrossBothWaysAndSelectSeesThem)
+{
+    RTS_HANDLE a = RTS_INVALID_HANDLE, b = RTS_INVALID_HANDLE;
+    ASSERT_EQ(SysSockCreatePair(&a, &b), kOk);
+    ASSERT_NE(a, RTS_INVALID_HANDLE);
+    ASSERT_NE(b, RTS_INVALID_HANDLE);
+    EXPECT_EQ(fcntl(fdOf(a), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+
+    SOCKET_FD_SET set;
+    SysSockFdZero(&set);
+    SysSockFdInit(b, &set);
+    SOCKET_TIMEVAL none{0, 0};
+    int ready = -1;
+    EXPECT_EQ(SysSockSelect(SOCKET_OS_FD_LIMIT, &set, nullptr, nullptr, &none, &ready), (RTS_RESULT)ERR_SOCK_TIMEDOUT);
+
+    RTS_RESULT r = 99;
+    EXPECT_EQ(SysSockSend(a, "r", 1, 0, &r), 1);
+    SysSockFdZero(&set);
+    SysSockFdInit(b, &set);
+    EXPECT_EQ(SysSockSelect(SOCKET_OS_FD_LIMIT, &set, nullptr, nullptr, &none, &ready), kOk);
+    EXPECT_TRUE(SysSockFdIsset(b, &set));
+    char buf[4] = {};
+    EXPECT_EQ(SysSockRecv(b, buf, sizeof buf, 0, &r), 1);
+    EXPECT_EQ(buf[0], 'r');
+    EXPECT_EQ(SysSockSend(b, "xy", 2, 0, &r), 2);
+    EXPECT_EQ(SysSockRecv(a, buf, sizeof buf, 0, &r), 2);
+
+    // The far end closed: an orderly end on this one.
+    EXPECT_EQ(SysSockClose(b), kOk);
+    EXPECT_EQ(SysSockRecv(a, buf, sizeof buf, 0, &r), 0);
+    EXPECT_EQ(r, (RTS_RESULT)ERR_SOCK_CLOSED);
+    EXPECT_EQ(SysSockClose(a), kOk);
+
+    EXPECT_EQ(SysSockCreatePair(nullptr, &b), (RTS_RESULT)ERR_PARAMETER);
+    EXPECT_EQ(SysSockCreatePair(&a, nullptr), (RTS_RESULT)ERR_PARAMETER);
+}
+
+TEST(SocketPair, DescriptorZeroIsNeverHandedOut)
+{
+    rtstest::ChildResult child = rtstest::runForked([] {
+        close(0);
+        RTS_HANDLE a = RTS_INVALID_HANDLE, b = RTS_INVALID_HANDLE;
+        if (SysSockCreatePair(&a, &b) != ERR_OK || fdOf(a) <= 0 || fdOf(b) <= 0)
+            return 1;
+        if (fcntl(0, F_GETFD) != -1)
+            return 2;
+        RTS_RESULT r = 99;
+        char c = 0;
+        return SysSockSend(a, "z", 1, 0, &r) == 1 && SysSockRecv(b, &c, 1, 0, &r) == 1 && c == 'z' ? 0 : 3;
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.code, 0);
+}
+
 TEST(SocketLookup, OwnHostAndTwoThreadsKeepTheirOwnResults)
 {
     char name[256] = {};

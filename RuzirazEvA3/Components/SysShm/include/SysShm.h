@@ -26,6 +26,12 @@ RTS_HANDLE SysSharedMemoryCreate(const char *pszName, RTS_UINTPTR ulPhysicalAddr
    (mode 0600), so that no other user's process can map it. */
 RTS_HANDLE SysSharedMemoryCreateOwnerOnly(const char *pszName, RTS_UINTPTR ulPhysicalAddress, RTS_SIZE *puiSize,
                                           RTS_RESULT *pResult);
+/* Creates a new named area and never opens an existing one: 0 created, 18 an object of that
+   name exists (in this process or the system), 2 null arguments or size 0, 16, 17. */
+RTS_HANDLE SysSharedMemoryCreateExclusive(const char *pszName, RTS_SIZE *puiSize, RTS_RESULT *pResult);
+/* Removes the name of a named object; those who mapped it keep their mapping. 0; 16 no such
+   object; 2 null or too long a name. */
+RTS_RESULT SysSharedMemoryUnlink(const char *pszName);
 /* Opens an existing area: 0, 2, 15 (see above), 16 no such object, 17. */
 RTS_HANDLE SysSharedMemoryOpen(const char *pszName, RTS_UINTPTR ulPhysicalAddress, RTS_SIZE *puiSize,
                                RTS_RESULT *pResult);

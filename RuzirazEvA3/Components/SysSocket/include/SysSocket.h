@@ -124,6 +124,9 @@ typedef struct
 } RTS_SOCKET_SO_VALUE_TCP_KEEPALIVE;
 
 RTS_HANDLE SysSockCreate(int iAddressFamily, int iType, int iProtocol, RTS_RESULT *pResult);
+/* Two connected local stream sockets, usable with every call here and in SysSockSelect; bytes
+   written to one are read from the other. 0, or 2 for a null pointer, or 1 (both invalid). */
+RTS_RESULT SysSockCreatePair(RTS_HANDLE *phSocket1, RTS_HANDLE *phSocket2);
 RTS_RESULT SysSockClose(RTS_HANDLE hSocket);
 RTS_RESULT SysSockSetOption(RTS_HANDLE hSocket, int iLevel, int iOption, const char *pcOptionValue, int iOptionLen);
 RTS_RESULT SysSockGetOption(RTS_HANDLE hSocket, int iLevel, int iOption, char *pcOptionValue, int *piOptionLen);

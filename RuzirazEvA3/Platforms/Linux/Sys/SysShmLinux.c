@@ -70,6 +70,8 @@ static void FreeObject(SHM_OBJECT *p)
     SysMemFreeData("SysShm", p);
 }
 
+#define CREATE_EXCLUSIVE 2
+
 /* Maps a named object. Only an object this call created is sized; an existing one of another
    size answers 15 with its size (0 asked accepts it). */
 static RTS_RESULT MapNamed(SHM_OBJECT *p, int bCreate, mode_t mode, RTS_SIZE *puiSize)
@@ -79,7 +81,15 @@ static RTS_RESULT MapNamed(SHM_OBJECT *p, int bCreate, mode_t mode, RTS_SIZE *pu
     struct stat st;
     if (!OsName(p->pszName, os, sizeof os))
         return ERR_PARAMETER;
-    int fd = shm_open(os, O_RDWR, 0770);
+    int fd = -1;
+    if (bCreate == CREATE_EXCLUSIVE) {
+        fd = shm_open(os, O_RDWR | O_CREAT | O_EXCL, mode);
+        if (fd < 0)
+            return errno == EEXIST ? ERR_DUPLICATE : ERR_NO_OBJECT;
+        created = 1;
+    } else {
+        fd = shm_open(os, O_RDWR, 0770);
+    }
     if (fd < 0 && bCreate) {
         fd = shm_open(os, O_RDWR | O_CREAT | O_EXCL, mode);
         if (fd >= 0)
@@ -228,6 +238,32 @@ RTS_HANDLE SysSharedMemoryCreateOwnerOnly(const char *pszName, RTS_UINTPTR ulPhy
                                           RTS_RESULT *pResult)
 {
     return CreateShm(pszName, ulPhysicalAddress, puiSize, 0600, pResult);
+}
+
+RTS_HANDLE SysSharedMemoryCreateExclusive(const char *pszName, RTS_SIZE *puiSize, RTS_RESULT *pResult)
+{
+    int bKnown = 0;
+    if (pszName == NULL || puiSize == NULL || *puiSize == 0) {
+        SetResult(pResult, ERR_PARAMETER);
+        return RTS_INVALID_HANDLE;
+    }
+    pthread_mutex_lock(&s_lock);
+    for (SHM_OBJECT *p = s_pList; p != NULL && !bKnown; p = p->pNext)
+        bKnown = p->pszName != NULL && p->ulPhysicalAddress == 0 && strcmp(p->pszName, pszName) == 0;
+    pthread_mutex_unlock(&s_lock);
+    if (bKnown) {
+        SetResult(pResult, ERR_DUPLICATE);
+        return RTS_INVALID_HANDLE;
+    }
+    return NewSharedMemory(pszName, 0, puiSize, CREATE_EXCLUSIVE, 0770, pResult);
+}
+
+RTS_RESULT SysSharedMemoryUnlink(const char *pszName)
+{
+    char os[300];
+    if (pszName == NULL || !OsName(pszName, os, sizeof os))
+        return ERR_PARAMETER;
+    return shm_unlink(os) == 0 ? ERR_OK : ERR_NO_OBJECT;
 }
 
 RTS_I32 SysSharedMemoryRefCount(RTS_HANDLE hShm)

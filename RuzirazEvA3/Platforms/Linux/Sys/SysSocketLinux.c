@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -117,6 +118,35 @@ RTS_HANDLE SysSockCreate(int iAddressFamily, int iType, int iProtocol, RTS_RESUL
     }
     SetResult(pResult, ERR_OK);
     return (RTS_HANDLE)(RTS_INTPTR)fd;
+}
+
+RTS_RESULT SysSockCreatePair(RTS_HANDLE *phSocket1, RTS_HANDLE *phSocket2)
+{
+    int fds[2];
+    if (phSocket1 == NULL || phSocket2 == NULL)
+        return ERR_PARAMETER;
+    *phSocket1 = RTS_INVALID_HANDLE;
+    *phSocket2 = RTS_INVALID_HANDLE;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return ERR_FAILED;
+    for (int i = 0; i < 2; i++) {
+        if (fds[i] == 0) {
+            /* Descriptor 0 means "no socket" to callers. */
+            int fd = fcntl(0, F_DUPFD_CLOEXEC, 1);
+            close(0);
+            fds[i] = fd;
+        }
+    }
+    if (fds[0] < 0 || fds[1] < 0) {
+        if (fds[0] >= 0)
+            close(fds[0]);
+        if (fds[1] >= 0)
+            close(fds[1]);
+        return ERR_FAILED;
+    }
+    *phSocket1 = (RTS_HANDLE)(RTS_INTPTR)fds[0];
+    *phSocket2 = (RTS_HANDLE)(RTS_INTPTR)fds[1];
+    return ERR_OK;
 }
 
 RTS_RESULT SysSockClose(RTS_HANDLE hSocket)
