@@ -199,41 +199,46 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_UInt32 subscriptionId,
 
 } // namespace
 
-void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
+void PublishState::calculateSetPoint(bool tooManyPublish, bool httpConnection)
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::calculateSetPointPublishCount");
-    wakeMonitor(); // it acts on the new set point once the caller lets go of m_mutex
     if (tooManyPublish) {
         // Never below 0, and while subscriptions exist never below 1; the limit
         // stays at least 1 so a later recalculation can grow again.
-        if (m_publish.setPoint > 0)
-            --m_publish.setPoint;
-        if (m_publish.subscriptionCount > 0 && m_publish.setPoint < 1)
-            m_publish.setPoint = 1;
-        m_publish.setPointLimit = std::max<OpcUa_UInt32>(1, m_publish.setPoint);
+        if (setPoint > 0)
+            --setPoint;
+        if (subscriptionCount > 0 && setPoint < 1)
+            setPoint = 1;
+        setPointLimit = std::max<OpcUa_UInt32>(1, setPoint);
         LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(tooManyPublish) subCount=%u "
                                "publishSetPoint=%u publishCount=%u",
-                               m_publish.subscriptionCount, m_publish.setPoint, m_publish.outstandingRequests);
+                               subscriptionCount, setPoint, outstandingRequests);
         return;
     }
-    if (m_endpoint.urlInUse.like("http%")) {
-        m_publish.setPoint = m_publish.subscriptionCount > 0 ? 1 : 0;
+    if (httpConnection) {
+        setPoint = subscriptionCount > 0 ? 1 : 0;
         LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(http(s) connection) subCount=%u "
                                "publishSetPoint=%u publishCount=%u",
-                               m_publish.subscriptionCount, m_publish.setPoint, m_publish.outstandingRequests);
+                               subscriptionCount, setPoint, outstandingRequests);
         return;
     }
-    const OpcUa_UInt32 n = m_publish.subscriptionCount;
+    const OpcUa_UInt32 n = subscriptionCount;
     const OpcUa_UInt32 value = n == 0 ? 0 : n < 5 ? n + 1 : n <= 10 ? n : 10 + (n - 10) / 2;
-    if (value > m_publish.setPointLimit) {
-        ++m_publish.setPointLimit;
-        m_publish.setPoint = m_publish.setPointLimit;
+    if (value > setPointLimit) {
+        ++setPointLimit;
+        setPoint = setPointLimit;
     } else {
-        m_publish.setPoint = value;
+        setPoint = value;
     }
     LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount subCount=%u publishSetPoint=%u "
                            "publishCount=%u",
-                           m_publish.subscriptionCount, m_publish.setPoint, m_publish.outstandingRequests);
+                           subscriptionCount, setPoint, outstandingRequests);
+}
+
+void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
+{
+    wakeMonitor(); // it acts on the new set point once the caller lets go of m_mutex
+    m_publish.calculateSetPoint(tooManyPublish, m_endpoint.urlInUse.like("http%"));
 }
 
 void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)

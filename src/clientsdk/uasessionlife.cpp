@@ -115,6 +115,26 @@ void UaSessionPrivate::startMonitor()
     start();
 }
 
+void SessionSettings::takeFrom(const SessionConnectInfo& connectInfo)
+{
+    applicationUri = connectInfo.ApplicationUri;
+    applicationName = connectInfo.ApplicationName;
+    productUri = connectInfo.ProductUri;
+    applicationType = connectInfo.applicationType;
+    sessionName = connectInfo.SessionName;
+    sessionTimeout = connectInfo.SessionTimeout;
+    // The preferred locale first, then the others in the application's order.
+    localeIds.create(connectInfo.localeIds.length() + 1);
+    connectInfo.localeId.copyTo(&localeIds[0]);
+    for (OpcUa_UInt32 i = 0; i < connectInfo.localeIds.length(); ++i)
+        OpcUa_String_CopyTo(&connectInfo.localeIds[i], &localeIds[i + 1]);
+    secureChannelLifetime = connectInfo.SecureChannelLifetime;
+    connectTimeout = connectInfo.ConnectTimeout;
+    internalServiceCallTimeout = connectInfo.internalServiceCallTimeout;
+    publishTimeout = connectInfo.PublishTimeout;
+    auditEntryId = connectInfo.AuditEntryId;
+}
+
 UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConnectInfo& connectInfo,
                                        SessionSecurityInfo& securityInfo, UaSessionCallback* callback,
                                        CertificateValidationCallback* validationCallback)
@@ -189,20 +209,7 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
 
     m_endpoint.securityInfo = securityInfo;
     m_endpoint.endpointUrl = endpointUrl;
-    m_settings.applicationUri = connectInfo.ApplicationUri;
-    m_settings.applicationName = connectInfo.ApplicationName;
-    m_settings.productUri = connectInfo.ProductUri;
-    m_settings.applicationType = connectInfo.applicationType;
-    m_settings.sessionName = connectInfo.SessionName;
-    m_settings.sessionTimeout = connectInfo.SessionTimeout;
-    m_settings.localeIds.create(connectInfo.localeIds.length() + 1);
-    connectInfo.localeId.copyTo(&m_settings.localeIds[0]);
-    for (OpcUa_UInt32 i = 0; i < connectInfo.localeIds.length(); ++i)
-        OpcUa_String_CopyTo(&connectInfo.localeIds[i], &m_settings.localeIds[i + 1]);
-    m_settings.secureChannelLifetime = connectInfo.SecureChannelLifetime;
-    m_settings.connectTimeout = connectInfo.ConnectTimeout;
-    m_settings.internalServiceCallTimeout = connectInfo.internalServiceCallTimeout;
-    m_settings.publishTimeout = connectInfo.PublishTimeout;
+    m_settings.takeFrom(connectInfo);
     m_monitor.watchdogTime = connectInfo.WatchdogTime;
     m_monitor.watchdogTimeout = connectInfo.WatchdogTimeout;
     m_monitor.automaticReconnect = connectInfo.AutomaticReconnect;
@@ -216,7 +223,6 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
             ? maxArray
             : connectInfo.MaxOperationsPerServiceCall;
     m_types.typeDictionaryMode = connectInfo.typeDictionaryMode;
-    m_settings.auditEntryId = connectInfo.AuditEntryId;
     LibT::traceProgramFlow("<-- UaSessionPrivate::initSession [ret=0x%lx]",
                            static_cast<unsigned long>(result.statusCode()));
     return result;

@@ -90,6 +90,10 @@ struct PublishState
     std::map<OpcUa_UInt32, UaSubscriptionPrivate*> subscriptions;
     // The objects handed out and not deleted yet, given up or not.
     std::vector<UaSubscription*> subscriptionList;
+
+    // The number of Publish requests to keep outstanding, from the subscription
+    // count (tooManyPublish: the server refused one; an http connection keeps one).
+    void calculateSetPoint(bool tooManyPublish, bool httpConnection);
 };
 
 // What the application tells about itself and its time limits, from the
@@ -109,6 +113,10 @@ struct SessionSettings
     OpcUa_UInt32 internalServiceCallTimeout = 5000;
     OpcUa_UInt32 publishTimeout = 60000;
     UaString auditEntryId;
+
+    // Everything above except the client connection id, which initSession takes
+    // before the certificate check.
+    void takeFrom(const SessionConnectInfo& connectInfo);
 };
 
 // Where the server is and how to talk to it: the URLs tried, reverse connect,
