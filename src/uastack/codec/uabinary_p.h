@@ -169,7 +169,16 @@ private:
     void finishStream();
     OpcUa_UInt64 mark();
     void patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value);
-    bool enter();
+    // Inline: every structure, variant and nested value passes here.
+    bool enter()
+    {
+        if (m_depth >= m_ctx.MaxRecursionDepth) {
+            fail(OpcUa_BadEncodingLimitsExceeded);
+            return false;
+        }
+        ++m_depth;
+        return true;
+    }
     void writeString(const OpcUa_String* s);
     void writeByteString(const OpcUa_ByteString* b, OpcUa_UInt32 limit);
     void writeNodeId(const OpcUa_NodeId* id, OpcUa_Byte extraFlags);
@@ -237,7 +246,16 @@ public:
 
 private:
     void* allocate(size_t bytes);
-    bool enter();
+    // Inline: every structure, variant and nested value passes here.
+    bool enter()
+    {
+        if (m_depth >= m_ctx.MaxRecursionDepth) {
+            fail(OpcUa_BadEncodingLimitsExceeded);
+            return false;
+        }
+        ++m_depth;
+        return true;
+    }
     void readString(OpcUa_String* s);
     void readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit);
     void readExpandedNodeId(OpcUa_ExpandedNodeId* id);
