@@ -169,15 +169,10 @@ private:
     void finishStream();
     OpcUa_UInt64 mark();
     void patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value);
-    // Inline: every structure, variant and nested value passes here.
+    // One level deeper unless at the limit; inline, as every nested value passes here.
     bool enter()
     {
-        if (m_depth >= m_ctx.MaxRecursionDepth) {
-            fail(OpcUa_BadEncodingLimitsExceeded);
-            return false;
-        }
-        ++m_depth;
-        return true;
+        return m_depth < m_ctx.MaxRecursionDepth ? (++m_depth, true) : (fail(OpcUa_BadEncodingLimitsExceeded), false);
     }
     void writeString(const OpcUa_String* s);
     void writeByteString(const OpcUa_ByteString* b, OpcUa_UInt32 limit);
@@ -246,15 +241,10 @@ public:
 
 private:
     void* allocate(size_t bytes);
-    // Inline: every structure, variant and nested value passes here.
+    // One level deeper unless at the limit; inline, as every nested value passes here.
     bool enter()
     {
-        if (m_depth >= m_ctx.MaxRecursionDepth) {
-            fail(OpcUa_BadEncodingLimitsExceeded);
-            return false;
-        }
-        ++m_depth;
-        return true;
+        return m_depth < m_ctx.MaxRecursionDepth ? (++m_depth, true) : (fail(OpcUa_BadEncodingLimitsExceeded), false);
     }
     void readString(OpcUa_String* s);
     void readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit);
