@@ -92,8 +92,8 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
     OpcUa_RequestHeader requestHeader;
     OpcUa_RequestHeader_Initialize(&requestHeader);
     ServiceSettings defaults;
-    fillRequestHeader(defaults, requestHeader);
-    requestHeader.TimeoutHint = m_internalServiceCallTimeout;
+    m_calls.fillRequestHeader(defaults, requestHeader);
+    requestHeader.TimeoutHint = m_settings.internalServiceCallTimeout;
 
     OpcUa_ReadValueId nodes[kReadCount];
     for (OpcUa_Int32 i = 0; i < kReadCount; ++i) {
@@ -102,7 +102,7 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
         nodes[i].NodeId.Identifier.Numeric = i == 0 ? 2255u : kLimitRows[i - 1].node;
         nodes[i].AttributeId = 13;
     }
-    const OpcUa_Channel channel = m_hChannel;
+    const OpcUa_Channel channel = m_calls.hChannel;
     const OpcUa_UInt32 sessionNumber = m_sessionNumber;
 
     OpcUa_ResponseHeader responseHeader;
@@ -145,12 +145,12 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
                 list[i] = none ? empty : const_cast<OpcUa_CharA*>(OpcUa_String_GetRawString(&uris[i]));
             }
             LibT::traceInterfaceCall("CALL OpcUa_Channel_SetNamespaceUris");
-            const OpcUa_StatusCode setRet = OpcUa_Channel_SetNamespaceUris(m_hChannel, list.data(), OpcUa_True);
+            const OpcUa_StatusCode setRet = OpcUa_Channel_SetNamespaceUris(m_calls.hChannel, list.data(), OpcUa_True);
             LibT::traceInterfaceCall("DONE OpcUa_Channel_SetNamespaceUris [ret=0x%lx]",
                                      static_cast<unsigned long>(setRet));
             if (isGoodCode(setRet)) {
-                m_namespaceTable.clear();
-                m_namespaceTable.attach(count, uris);
+                m_types.namespaceTable.clear();
+                m_types.namespaceTable.attach(count, uris);
                 OpcUa_Variant_Initialize(&table.Value);
             } else {
                 result = setRet;

@@ -199,48 +199,53 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_UInt32 subscriptionId,
 
 } // namespace
 
-void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
+void PublishState::calculateSetPoint(bool tooManyPublish, bool httpConnection)
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::calculateSetPointPublishCount");
-    wakeMonitor(); // it acts on the new set point once the caller lets go of m_mutex
     if (tooManyPublish) {
         // Never below 0, and while subscriptions exist never below 1; the limit
         // stays at least 1 so a later recalculation can grow again.
-        if (m_publish.setPoint > 0)
-            --m_publish.setPoint;
-        if (m_publish.subscriptionCount > 0 && m_publish.setPoint < 1)
-            m_publish.setPoint = 1;
-        m_publish.setPointLimit = std::max<OpcUa_UInt32>(1, m_publish.setPoint);
+        if (setPoint > 0)
+            --setPoint;
+        if (subscriptionCount > 0 && setPoint < 1)
+            setPoint = 1;
+        setPointLimit = std::max<OpcUa_UInt32>(1, setPoint);
         LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(tooManyPublish) subCount=%u "
                                "publishSetPoint=%u publishCount=%u",
-                               m_publish.subscriptionCount, m_publish.setPoint, m_publish.outstandingRequests);
+                               subscriptionCount, setPoint, outstandingRequests);
         return;
     }
-    if (m_urlInUse.like("http%")) {
-        m_publish.setPoint = m_publish.subscriptionCount > 0 ? 1 : 0;
+    if (httpConnection) {
+        setPoint = subscriptionCount > 0 ? 1 : 0;
         LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(http(s) connection) subCount=%u "
                                "publishSetPoint=%u publishCount=%u",
-                               m_publish.subscriptionCount, m_publish.setPoint, m_publish.outstandingRequests);
+                               subscriptionCount, setPoint, outstandingRequests);
         return;
     }
-    const OpcUa_UInt32 n = m_publish.subscriptionCount;
+    const OpcUa_UInt32 n = subscriptionCount;
     const OpcUa_UInt32 value = n == 0 ? 0 : n < 5 ? n + 1 : n <= 10 ? n : 10 + (n - 10) / 2;
-    if (value > m_publish.setPointLimit) {
-        ++m_publish.setPointLimit;
-        m_publish.setPoint = m_publish.setPointLimit;
+    if (value > setPointLimit) {
+        ++setPointLimit;
+        setPoint = setPointLimit;
     } else {
-        m_publish.setPoint = value;
+        setPoint = value;
     }
     LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount subCount=%u publishSetPoint=%u "
                            "publishCount=%u",
-                           m_publish.subscriptionCount, m_publish.setPoint, m_publish.outstandingRequests);
+                           subscriptionCount, setPoint, outstandingRequests);
+}
+
+void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
+{
+    wakeMonitor(); // it acts on the new set point once the caller lets go of m_mutex
+    m_publish.calculateSetPoint(tooManyPublish, m_endpoint.urlInUse.like("http%"));
 }
 
 void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
 {
     UaMutexGuard guard(&m_mutex);
     while (m_publish.outstandingRequests < m_publish.setPoint) {
-        if ((m_serverStatus != UaClient::Connected && !anyStatus) || !m_isConnected || !m_channelConnected)
+        if ((m_serverStatus != UaClient::Connected && !anyStatus) || !m_isConnected || !m_calls.channelConnected)
             break;
         OpcUa_RequestHeader header;
         OpcUa_RequestHeader_Initialize(&header);
@@ -253,13 +258,13 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
                 std::copy(m_publish.pendingAcknowledgements.begin(), m_publish.pendingAcknowledgements.end(), acks);
         }
         ServiceSettings settings;
-        fillRequestHeader(settings, header);
+        m_calls.fillRequestHeader(settings, header);
         UaCallbackDataPublish* data = new UaCallbackDataPublish;
         data->session = this;
         data->serviceType = OpcUaId_PublishResponse;
         data->acknowledgements.swap(m_publish.pendingAcknowledgements);
-        header.TimeoutHint = m_publishTimeout;
-        const OpcUa_Channel channel = m_hChannel;
+        header.TimeoutHint = m_settings.publishTimeout;
+        const OpcUa_Channel channel = m_calls.hChannel;
         const OpcUa_UInt32 sessionNumber = m_sessionNumber;
         // Counted before the call: the response may arrive before it returns.
         ++m_publish.outstandingRequests;
@@ -293,7 +298,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
             m_serverState = 7;
             wakeMonitor();
             UaSessionCallback* callback = m_pSessionCallback;
-            const OpcUa_UInt32 connectionId = m_clientConnectionId;
+            const OpcUa_UInt32 connectionId = m_settings.clientConnectionId;
             guard.unlock();
             if (callback != nullptr) {
                 LibT::traceInterfaceCall(
@@ -312,8 +317,8 @@ void UaSessionPrivate::enqueuePublishResponse(const OpcUa_PublishResponse* respo
     if (!isGoodCode(response->ResponseHeader.ServiceResult) || response->NotificationMessage.NoOfNotificationData < 1)
         return;
     UaMutexGuard guard(&m_mutex);
-    auto it = m_subscriptions.find(response->SubscriptionId);
-    if (it == m_subscriptions.end())
+    auto it = m_publish.subscriptions.find(response->SubscriptionId);
+    if (it == m_publish.subscriptions.end())
         return;
     UaMutexGuard subscriptionGuard(&it->second->m_mutex);
     it->second->m_publishQueue.push_back(response);
@@ -328,8 +333,8 @@ void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response
         --m_publish.inFlight;
     if (response == nullptr)
         return;
-    auto it = m_subscriptions.find(response->SubscriptionId);
-    if (it == m_subscriptions.end())
+    auto it = m_publish.subscriptions.find(response->SubscriptionId);
+    if (it == m_publish.subscriptions.end())
         return;
     UaMutexGuard subscriptionGuard(&it->second->m_mutex);
     std::deque<const OpcUa_PublishResponse*>& queue = it->second->m_publishQueue;
@@ -426,8 +431,8 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     guard.relock(&m_mutex);
     if (!keepAlive)
         m_publish.pendingAcknowledgements.push_back({response->SubscriptionId, number});
-    auto it = m_subscriptions.find(response->SubscriptionId);
-    if (it == m_subscriptions.end()) {
+    auto it = m_publish.subscriptions.find(response->SubscriptionId);
+    if (it == m_publish.subscriptions.end()) {
         guard.unlock();
         LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
                          response->SubscriptionId);
@@ -535,9 +540,9 @@ bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)
         subscription->m_isValid = false;
         id = subscription->m_subscriptionId;
     }
-    auto it = m_subscriptions.find(id);
-    if (it != m_subscriptions.end() && it->second == subscription) {
-        m_subscriptions.erase(it);
+    auto it = m_publish.subscriptions.find(id);
+    if (it != m_publish.subscriptions.end() && it->second == subscription) {
+        m_publish.subscriptions.erase(it);
         if (m_publish.subscriptionCount > 0)
             --m_publish.subscriptionCount;
         calculateSetPointPublishCount(false);
@@ -580,7 +585,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::doRepublishAfterReconnect [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
-    std::vector<UaSubscriptionPrivate*> work = workList(m_subscriptions);
+    std::vector<UaSubscriptionPrivate*> work = workList(m_publish.subscriptions);
     guard.unlock();
 
     std::size_t position = 0;
@@ -594,9 +599,9 @@ void UaSessionPrivate::doRepublishAfterReconnect()
         OpcUa_NotificationMessage_Initialize(&message);
         guard.relock(&m_mutex);
         ServiceSettings settings;
-        fillRequestHeader(settings, requestHeader);
-        requestHeader.TimeoutHint = m_internalServiceCallTimeout;
-        const OpcUa_Channel channel = m_hChannel;
+        m_calls.fillRequestHeader(settings, requestHeader);
+        requestHeader.TimeoutHint = m_settings.internalServiceCallTimeout;
+        const OpcUa_Channel channel = m_calls.hChannel;
         guard.unlock();
         OpcUa_UInt32 last = 0;
         OpcUa_UInt32 id = 0;
@@ -674,7 +679,7 @@ void UaSessionPrivate::checkSubscriptions()
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::checkSubscriptions [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
-    std::vector<UaSubscriptionPrivate*> work = workList(m_subscriptions);
+    std::vector<UaSubscriptionPrivate*> work = workList(m_publish.subscriptions);
     guard.unlock();
 
     std::vector<UaSubscriptionPrivate*> groups[2]; // enabled, disabled
@@ -702,9 +707,9 @@ void UaSessionPrivate::checkSubscriptions()
             break;
         }
         ServiceSettings settings;
-        fillRequestHeader(settings, requestHeader);
+        m_calls.fillRequestHeader(settings, requestHeader);
         requestHeader.TimeoutHint = 10000;
-        const OpcUa_Channel channel = m_hChannel;
+        const OpcUa_Channel channel = m_calls.hChannel;
         guard.unlock();
 
         OpcUa_Int32 noOfResults = 0;

@@ -50,7 +50,7 @@ UaSessionPrivate::UaSessionPrivate()
     m_serverLimits.maxArrayLength = maxArray;
     m_serverLimits.maxByteStringLength = processMax(settings.serializerMaxByteStringLength);
     m_serverLimits.maxStringLength = processMax(settings.serializerMaxStringLength);
-    m_maxMessageSize = processMax(settings.serializerMaxMessageSize);
+    m_endpoint.maxMessageSize = processMax(settings.serializerMaxMessageSize);
     m_serverLimits.maxOperationsPerServiceCall = maxArray;
     m_serverLimits.maxMonitoredItemsPerCall = maxArray;
     m_serverLimits.maxNodesPerBrowse = maxArray;
@@ -82,13 +82,13 @@ UaSessionPrivate::UaSessionPrivate()
     }
 
     LibT::traceInterfaceCall("CALL OpcUa_Channel_Create");
-    const OpcUa_StatusCode status = OpcUa_Channel_Create(&m_hChannel, OpcUa_Channel_SerializerType_Binary);
+    const OpcUa_StatusCode status = OpcUa_Channel_Create(&m_calls.hChannel, OpcUa_Channel_SerializerType_Binary);
     LibT::traceInterfaceCall("DONE OpcUa_Channel_Create [ret=0x%lx]", static_cast<unsigned long>(status));
 }
 
 UaSessionPrivate::~UaSessionPrivate()
 {
-    m_serverNonce.clear();
+    m_calls.serverNonce.clear();
     {
         UaMutexGuard guard(&m_mutex);
         m_isConnected = false;
@@ -100,12 +100,12 @@ UaSessionPrivate::~UaSessionPrivate()
     dropReverseListener();
     waitForTransactionCompletion();
     deleteListedSubscriptions();
-    for (auto& entry : m_subscriptions)
+    for (auto& entry : m_publish.subscriptions)
         entry.second->release();
-    m_subscriptions.clear();
+    m_publish.subscriptions.clear();
     LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
-    if (m_hChannel != nullptr)
-        OpcUa_Channel_Delete(&m_hChannel);
+    if (m_calls.hChannel != nullptr)
+        OpcUa_Channel_Delete(&m_calls.hChannel);
     LibT::traceInterfaceCall("DONE OpcUa_Channel_Delete");
 
     UaThreadPool* pool = nullptr;
@@ -129,9 +129,9 @@ void UaSessionPrivate::waitForTransactionCompletion()
     LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
     // Publish responses are waited for too: their handlers use the session.
-    while (m_transactionCount != 0 || m_publish.inFlight != 0) {
+    while (m_calls.transactionCount != 0 || m_publish.inFlight != 0) {
         LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_sessionNumber,
-                               static_cast<int>(m_transactionCount));
+                               static_cast<int>(m_calls.transactionCount));
         guard.unlock();
         UaClock::current()->sleep(10);
         guard.relock(&m_mutex);
@@ -142,14 +142,14 @@ void UaSessionPrivate::waitForTransactionCompletion()
 void UaSessionPrivate::beginTransaction()
 {
     UaMutexGuard guard(&m_mutex);
-    ++m_transactionCount;
+    ++m_calls.transactionCount;
 }
 
 void UaSessionPrivate::endTransaction()
 {
     UaMutexGuard guard(&m_mutex);
-    if (m_transactionCount > 0)
-        --m_transactionCount;
+    if (m_calls.transactionCount > 0)
+        --m_calls.transactionCount;
 }
 
 UaThreadPool* UaSessionPrivate::callbackThreadPool()
@@ -211,9 +211,9 @@ UaSession::~UaSession()
 UA_SESSION_GETTER(bool, isConnected, m_isConnected)
 UA_SESSION_GETTER(UaClient::ServerStatus, serverStatus, m_serverStatus)
 UA_SESSION_GETTER(OpcUa_Int32, serverState, m_serverState)
-UA_SESSION_GETTER(UaString, endpointUrl, m_urlInUse)
-UA_SESSION_GETTER(UaNodeId, sessionId, m_sessionId)
-UA_SESSION_GETTER(OpcUa_UInt32, connectTimeout, m_connectTimeout)
+UA_SESSION_GETTER(UaString, endpointUrl, m_endpoint.urlInUse)
+UA_SESSION_GETTER(UaNodeId, sessionId, m_calls.sessionId)
+UA_SESSION_GETTER(OpcUa_UInt32, connectTimeout, m_settings.connectTimeout)
 UA_SESSION_GETTER(OpcUa_UInt32, maxOperationsPerServiceCall, m_serverLimits.maxOperationsPerServiceCall)
 UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerBrowse, m_serverLimits.maxNodesPerBrowse)
 UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryReadData, m_serverLimits.maxNodesPerHistoryReadData)
@@ -236,17 +236,17 @@ UA_SESSION_GETTER(OpcUa_UInt32, maxQueryContinuationPoints, m_serverLimits.maxQu
 UA_SESSION_GETTER(OpcUa_Double, minSupportedSampleRate, m_serverLimits.minSupportedSampleRate)
 UA_SESSION_GETTER(OpcUa_UInt32, watchdogTime, m_monitor.watchdogTime)
 UA_SESSION_GETTER(OpcUa_UInt32, watchdogTimeout, m_monitor.watchdogTimeout)
-UA_SESSION_GETTER(OpcUa_UInt32, revisedSecureChannelLifetime, m_secureChannelLifetime)
-UA_SESSION_GETTER(OpcUa_Double, revisedSessionTimeout, m_sessionTimeout)
-UA_SESSION_GETTER(UaStringArray, getNamespaceTable, m_namespaceTable)
-UA_SESSION_GETTER(UaEndpointDescriptions, serverEndpoints, m_serverEndpoints)
+UA_SESSION_GETTER(OpcUa_UInt32, revisedSecureChannelLifetime, m_settings.secureChannelLifetime)
+UA_SESSION_GETTER(OpcUa_Double, revisedSessionTimeout, m_settings.sessionTimeout)
+UA_SESSION_GETTER(UaStringArray, getNamespaceTable, m_types.namespaceTable)
+UA_SESSION_GETTER(UaEndpointDescriptions, serverEndpoints, m_endpoint.serverEndpoints)
 
 #undef UA_SESSION_GETTER
 
 void UaSession::setConnectTimeout(OpcUa_UInt32 connectTimeout)
 {
     UaMutexGuard guard(&d->m_mutex);
-    d->m_connectTimeout = connectTimeout;
+    d->m_settings.connectTimeout = connectTimeout;
 }
 
 void UaSession::setMaxOperationsPerServiceCall(OpcUa_UInt32 maxOperations)
@@ -262,11 +262,11 @@ void UaSession::setWatchdogTime(OpcUa_UInt32 watchdogTime)
     UaMutexGuard guard(&d->m_mutex);
     if (watchdogTime < 1000)
         watchdogTime = 1000;
-    if (watchdogTime > d->m_sessionTimeout / 2) {
+    if (watchdogTime > d->m_settings.sessionTimeout / 2) {
         // The timeout cut to whole milliseconds, then halved; a timeout that
         // does not fit 32 bits leaves the value as it is.
-        if (d->m_sessionTimeout >= 0.0 && d->m_sessionTimeout < 4294967296.0)
-            watchdogTime = static_cast<OpcUa_UInt32>(d->m_sessionTimeout) / 2;
+        if (d->m_settings.sessionTimeout >= 0.0 && d->m_settings.sessionTimeout < 4294967296.0)
+            watchdogTime = static_cast<OpcUa_UInt32>(d->m_settings.sessionTimeout) / 2;
     }
     d->m_monitor.watchdogTime = watchdogTime;
     d->wakeMonitor();
@@ -281,17 +281,17 @@ void UaSession::setWatchdogTimeout(OpcUa_UInt32 watchdogTimeout)
 UaString UaSession::serverUri() const
 {
     UaMutexGuard guard(&d->m_mutex);
-    if (d->m_serverEndpoints.length() == 0)
+    if (d->m_endpoint.serverEndpoints.length() == 0)
         return UaString();
-    return UaString(&d->m_serverEndpoints[0].Server.ApplicationUri);
+    return UaString(&d->m_endpoint.serverEndpoints[0].Server.ApplicationUri);
 }
 
 UaString UaSession::serverProductUri() const
 {
     UaMutexGuard guard(&d->m_mutex);
-    if (d->m_serverEndpoints.length() == 0)
+    if (d->m_endpoint.serverEndpoints.length() == 0)
         return UaString();
-    return UaString(&d->m_serverEndpoints[0].Server.ProductUri);
+    return UaString(&d->m_endpoint.serverEndpoints[0].Server.ProductUri);
 }
 
 } // namespace UaClientSdk

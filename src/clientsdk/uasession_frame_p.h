@@ -36,7 +36,7 @@ inline OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* 
         LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Server not connected", method);
         return OpcUa_BadConnectionClosed;
     }
-    if (!d->m_channelConnected) {
+    if (!d->m_calls.channelConnected) {
         LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Channel not connected", method);
         return OpcUa_BadConnectionClosed;
     }
@@ -50,11 +50,11 @@ inline bool renewHeaders(UaSessionPrivate* d, const ServiceSettings& serviceSett
                          OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader)
 {
     UaMutexGuard again(&d->m_mutex);
-    if (!d->m_isConnected || !d->m_channelConnected)
+    if (!d->m_isConnected || !d->m_calls.channelConnected)
         return false;
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_RequestHeader_Initialize(&requestHeader);
-    d->fillRequestHeader(serviceSettings, requestHeader);
+    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
     OpcUa_ResponseHeader_Initialize(&responseHeader);
     return true;
@@ -101,10 +101,10 @@ public:
 
     void start(const ServiceSettings& serviceSettings)
     {
-        ++m_d->m_transactionCount;
+        ++m_d->m_calls.transactionCount;
         m_started = true;
-        m_d->fillRequestHeader(serviceSettings, requestHeader);
-        channel = m_d->m_hChannel;
+        m_d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+        channel = m_d->m_calls.hChannel;
         sessionNumber = m_d->m_sessionNumber;
     }
 

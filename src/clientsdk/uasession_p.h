@@ -1,28 +1,16 @@
 #pragma once
 
-#include <clientsdk/uaclientsdk.h>
-#include <clientsdk/uaclock.h>
+#include "uasessionparts_p.h"
+
 #include <clientsdk/uareverseconnect.h>
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessioncallback.h>
-#include <clientsdk/uasessionsecurityinfo.h>
 
 #include <uabase/referencecounter.h>
-#include <uabase/uaarrays.h>
-#include <uabase/uabytestring.h>
-#include <uabase/uadictionarydata.h>
-#include <uabase/uadatetime.h>
 #include <uabase/uamutex.h>
 #include <uabase/uathread.h>
-#include <uabase/uanodeid.h>
-#include <uabase/uastring.h>
-#include <uabase/uastructurewrappers.h>
-#include <uastack/opcua_channel.h>
 
 #include <atomic>
-
-#include <map>
-#include <vector>
 
 class UaThreadPool;
 
@@ -32,68 +20,9 @@ class UaSession;
 class UaSubscription;
 class UaSubscriptionPrivate;
 
-// The server's operation limits, read after connect (uasession.cpp and
-// uanamespacetable.cpp); the service frame splits its calls by them. Guarded by the
-// session's m_mutex.
-struct ServerLimits
-{
-    OpcUa_UInt32 maxArrayLength;
-    OpcUa_UInt32 maxBrowseContinuationPoints = 100;
-    OpcUa_UInt32 maxByteStringLength;
-    OpcUa_UInt32 maxHistoryContinuationPoints = 100;
-    OpcUa_UInt32 maxQueryContinuationPoints = 100;
-    OpcUa_UInt32 maxStringLength;
-    OpcUa_Double minSupportedSampleRate = 0.0;
-
-    OpcUa_UInt32 maxOperationsPerServiceCall;
-    OpcUa_UInt32 maxMonitoredItemsPerCall;
-    OpcUa_UInt32 maxNodesPerBrowse;
-    OpcUa_UInt32 maxNodesPerHistoryReadData;
-    OpcUa_UInt32 maxNodesPerHistoryReadEvents;
-    OpcUa_UInt32 maxNodesPerHistoryUpdateData;
-    OpcUa_UInt32 maxNodesPerHistoryUpdateEvents;
-    OpcUa_UInt32 maxNodesPerMethodCall;
-    OpcUa_UInt32 maxNodesPerNodeManagement;
-    OpcUa_UInt32 maxNodesPerRead;
-    OpcUa_UInt32 maxNodesPerRegisterNodes;
-    OpcUa_UInt32 maxNodesPerTranslateBrowsePathsToNodeIds;
-    OpcUa_UInt32 maxNodesPerWrite;
-};
-
-// The monitor thread's part: the watchdog and reconnection. Guarded by the
-// session's m_mutex, except the waiter, which has its own lock.
-struct MonitorState
-{
-    OpcUa_UInt32 watchdogTime = 5000;
-    OpcUa_UInt32 watchdogTimeout = 5000;
-    bool automaticReconnect = true;
-    bool retryInitialConnect = false;
-    // A background connect whose first attempt is still to come.
-    bool initialConnectPending = false;
-    bool reconnectNow = false;
-    OpcUa_Int32 reconnectFailures = 0;
-    // When the server last answered (a watchdog read or a reconnection).
-    UaDateTime lastWatchdogTime;
-    UaClockWaiter waiter;
-};
-
-// The publish engine's counts: how many Publish requests to keep outstanding
-// and what the next one acknowledges. Guarded by the session's m_mutex.
-struct PublishState
-{
-    OpcUa_UInt32 subscriptionCount = 0;
-    OpcUa_UInt32 setPoint = 0;
-    OpcUa_UInt32 setPointLimit = 100;
-    OpcUa_UInt32 outstandingRequests = 0;
-    // Publish requests whose handler has not finished; unlike the outstanding
-    // count it is never reset, so destruction can wait for every one.
-    OpcUa_UInt32 inFlight = 0;
-    // Received and not yet acknowledged, in order of arrival.
-    std::vector<OpcUa_SubscriptionAcknowledgement> pendingAcknowledgements;
-};
-
-// The shared state of a session. Every member is guarded by m_mutex, which the
-// owning thread may take again.
+// A session's lifecycle (connect, monitor thread, teardown) and the owner of its
+// parts. Every member and every part is guarded by m_mutex, which the owning
+// thread may take again; the monitor's waiter has its own lock.
 class UaSessionPrivate : public ReferenceCounter, public UaThread, public UaReverseEndpointCallback
 {
 public:
@@ -140,13 +69,11 @@ public:
     // top-up could not reach the set point, so it is tried again in 10 ms).
     UaDateTime nextMonitorDeadline(bool publishStalled) const;
 
-    // With m_mutex held.
-    void fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader);
     // After the stack call, without the mutex.
     void finishServiceCall(ServiceSettings& serviceSettings, OpcUa_ResponseHeader& responseHeader, UaStatus& status);
 
     // Test seam until connect exists: takes over a channel and an activated
-    // session that the caller opened on m_hChannel.
+    // session that the caller opened on m_calls.hChannel.
     void attachActivatedSession(const UaNodeId& authenticationToken);
 
     // Session establishment, each called without m_mutex held (the connect
@@ -155,10 +82,6 @@ public:
     UaStatus createSession();
     UaStatus activateSession(ServiceSettings& serviceSettings);
     UaStatus closeSession(ServiceSettings& serviceSettings, bool deleteSubscriptions);
-    // With m_mutex held; mode 0 to 5 as the token policy's strength.
-    UaStatus encryptUserPassword(int mode, const UaString& password, OpcUa_UserNameIdentityToken& token);
-    UaStatus doSignatureCheck(const UaByteString& certificate, const UaByteString& nonce, OpcUa_Key& publicKey,
-                              OpcUa_CryptoProvider& cryptoProvider, const OpcUa_ByteString& signature);
     // Test seam until connect exists: the session's copy of the security
     // settings, and the security-enabled flag that follows from its policy.
     void setSecurityInfo(const SessionSecurityInfo& securityInfo);
@@ -204,6 +127,14 @@ public:
     // A publish response that no job will handle: out of its queue and the count.
     void dropPublishResponse(const OpcUa_PublishResponse* response);
 
+    // The server's data types, kept in m_types.
+    void loadDataTypeDictionaries();
+    // 0 unknown, 1 structure, 2 enumeration, 3 option set; without m_mutex.
+    int readDataTypeDefinition(const UaNodeId& id);
+    OpcUa_UInt32 findBaseDataType(UaSession& session, const UaNodeId& dataTypeId, const UaNodeId& startId);
+    // Without m_mutex held: a new server session drops the old one's types.
+    void clearServerTypes();
+
     // The pool of callback threads shared by all live sessions; null when none lives.
     static UaThreadPool* callbackThreadPool();
     static OpcUa_UInt32 liveSessionCount();
@@ -214,70 +145,14 @@ public:
     bool m_isConnected = false;
     UaClient::ServerStatus m_serverStatus = UaClient::Disconnected;
     OpcUa_Int32 m_serverState = 7; // Unknown
-    UaString m_applicationUri;
-    UaString m_applicationName;
-    UaString m_productUri;
-    UaString m_sessionName;
-    OpcUa_UInt32 m_applicationType = 1; // Client
-    OpcUa_UInt32 m_clientConnectionId = 0;
-    OpcUa_Double m_sessionTimeout = 1200000.0;
-    UaStringArray m_localeIds;
-    OpcUa_UInt32 m_secureChannelLifetime = 3600000;
-    OpcUa_UInt32 m_connectTimeout = 5000;
-    OpcUa_UInt32 m_internalServiceCallTimeout = 5000;
-    OpcUa_UInt32 m_publishTimeout = 60000;
-
-    ServerLimits m_serverLimits;
-
-    OpcUa_Int32 m_reverseConnectState = 0;
-    UaString m_clientEndpointUrl;
-    // Created by the reconnection attempt that starts listening (state 1 to 2);
-    // called only without m_mutex held.
-    UaReverseConnect* m_pReverseListener = nullptr;
-    UaStringArray m_alternativeEndpointUrls;
-    UaString m_urlInUse;
-    UaString m_serverUri;
-    UaNodeId m_sessionId;
-    bool m_sessionCreated = false;
-    UaNodeId m_authenticationToken;
-    OpcUa_UInt32 m_requestHandle = 1000000;
-    OpcUa_Channel m_hChannel = nullptr;
-    UaString m_endpointUrl;
-    OpcUa_UInt32 m_maxMessageSize;
-    UaByteString m_serverCertificate;
-    bool m_securityEnabled = true;
-    UaByteString m_serverNonce;
-    UaEndpointDescriptions m_serverEndpoints;
-    bool m_channelConnected = false;
-    bool m_channelDisconnected = true;
-    OpcUa_UInt32 m_transactionCount = 0;
-    UaStringArray m_namespaceTable;
-    TypeDictionaryMode m_typeDictionaryMode = FirstUse;
-    bool m_dictionariesLoaded = false;
-
-    // Data types of the server (uasessiondatatypes.cpp), under m_mutex.
-    UaStructureDefinitionMap m_structureDefinitions;
-    UaEnumDefinitionMap m_enumDefinitions;
-    UaOptionSetDefinitionMap m_optionSetDefinitions;
-    void loadDataTypeDictionaries();
-    // 0 unknown, 1 structure, 2 enumeration, 3 option set; without m_mutex.
-    int readDataTypeDefinition(const UaNodeId& id);
-    OpcUa_UInt32 findBaseDataType(UaSession& session, const UaNodeId& dataTypeId, const UaNodeId& startId);
-    // With m_mutex held.
-    void ensureNamespaceZeroTypes();
-    bool allTypeMapsEmpty() const
-    {
-        return m_structureDefinitions.empty() && m_enumDefinitions.empty() && m_optionSetDefinitions.empty();
-    }
-    // A new server session: the types of namespaces 1 and up belong to the old one.
-    void clearServerTypes();
-    UaString m_auditEntryId;
-    SessionSecurityInfo m_securityInfo;
-    // Subscriptions by server id; each entry holds a reference.
-    std::map<OpcUa_UInt32, UaSubscriptionPrivate*> m_subscriptions;
-    // The objects handed out and not deleted yet, given up or not.
-    std::vector<UaSubscription*> m_subscriptionList;
     std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
+
+    // The parts, each guarded by m_mutex as it documents.
+    SessionSettings m_settings;
+    SessionEndpoint m_endpoint;
+    SessionCalls m_calls;
+    ServerLimits m_serverLimits;
+    SessionDataTypes m_types;
     MonitorState m_monitor;
     PublishState m_publish;
 };

@@ -57,17 +57,17 @@ OpcUa_Int32 appendStringTable(ServiceSettings& settings, OpcUa_ResponseHeader& h
 
 } // namespace
 
-void UaSessionPrivate::fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader)
+void SessionCalls::fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader)
 {
-    m_authenticationToken.copyTo(&requestHeader.AuthenticationToken);
+    authenticationToken.copyTo(&requestHeader.AuthenticationToken);
     requestHeader.Timestamp = OpcUa_DateTime_UtcNow();
     if (serviceSettings.requestHandle != 0) {
         requestHeader.RequestHandle = serviceSettings.requestHandle;
     } else {
-        ++m_requestHandle;
-        if (m_requestHandle == 0)
-            m_requestHandle = 1000000;
-        requestHeader.RequestHandle = m_requestHandle;
+        ++requestHandle;
+        if (requestHandle == 0)
+            requestHandle = 1000000;
+        requestHeader.RequestHandle = requestHandle;
     }
     requestHeader.ReturnDiagnostics = serviceSettings.returnDiagnostics;
     if (!serviceSettings.auditEntryId.isEmpty())
@@ -97,11 +97,11 @@ void UaSessionPrivate::finishServiceCall(ServiceSettings& serviceSettings, OpcUa
 void UaSessionPrivate::attachActivatedSession(const UaNodeId& authenticationToken)
 {
     UaMutexGuard guard(&m_mutex);
-    m_authenticationToken = authenticationToken;
+    m_calls.authenticationToken = authenticationToken;
     m_isConnected = true;
-    m_channelConnected = true;
-    m_channelDisconnected = false;
-    m_sessionCreated = true;
+    m_calls.channelConnected = true;
+    m_calls.channelDisconnected = false;
+    m_calls.sessionCreated = true;
     m_serverStatus = UaClient::Connected;
 }
 
@@ -470,17 +470,17 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
         LibT::traceProgramFlow("<-- UaSession::%s [OpcUa_BadInternalError] - Server not connected", method);
         return UaStatus(OpcUa_BadInternalError);
     }
-    if (!d->m_channelConnected) {
+    if (!d->m_calls.channelConnected) {
         LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Channel not connected", method);
         return UaStatus(OpcUa_BadConnectionClosed);
     }
-    ++d->m_transactionCount;
+    ++d->m_calls.transactionCount;
 
     OpcUa_RequestHeader requestHeader;
     OpcUa_ResponseHeader responseHeader;
     OpcUa_RequestHeader_Initialize(&requestHeader);
     OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->fillRequestHeader(serviceSettings, requestHeader);
+    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
     OpcUa_UInt32 maxReferences = 0;
     OpcUa_BrowseDescription description;
     OpcUa_BrowseDescription_Initialize(&description);
@@ -496,7 +496,7 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
         description.NodeClassMask = browseContext->nodeClassMask;
         description.ResultMask = browseContext->resultMask;
     }
-    const OpcUa_Channel channel = d->m_hChannel;
+    const OpcUa_Channel channel = d->m_calls.hChannel;
     const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
     guard.unlock();
 
@@ -586,12 +586,12 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     const OpcUa_StatusCode connected = connectionStatus(d, "call");
     if (OpcUa_IsBad(connected))
         return UaStatus(connected);
-    ++d->m_transactionCount;
+    ++d->m_calls.transactionCount;
     OpcUa_RequestHeader requestHeader;
     OpcUa_ResponseHeader responseHeader;
     OpcUa_RequestHeader_Initialize(&requestHeader);
     OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->fillRequestHeader(serviceSettings, requestHeader);
+    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
     // Referenced, not copied: the caller's request outlives the call.
     OpcUa_CallMethodRequest request;
     OpcUa_CallMethodRequest_Initialize(&request);
@@ -600,7 +600,7 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     const OpcUa_Int32 noOfInputs = static_cast<OpcUa_Int32>(callRequest.inputArguments.length());
     request.NoOfInputArguments = noOfInputs;
     request.InputArguments = const_cast<OpcUa_Variant*>(callRequest.inputArguments.rawData());
-    const OpcUa_Channel channel = d->m_hChannel;
+    const OpcUa_Channel channel = d->m_calls.hChannel;
     const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
     guard.unlock();
 

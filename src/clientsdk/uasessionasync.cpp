@@ -78,9 +78,9 @@ bool beginFrame(UaSessionPrivate* d, const char* method, bool checkEmpty, OpcUa_
         status = UaStatus(OpcUa_BadNothingToDo);
         return false;
     }
-    ++d->m_transactionCount;
-    d->fillRequestHeader(serviceSettings, requestHeader);
-    channel = d->m_hChannel;
+    ++d->m_calls.transactionCount;
+    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+    channel = d->m_calls.hChannel;
     return true;
 }
 
@@ -116,8 +116,8 @@ bool enterHandler(UaSessionPrivate* d, const char* handler, const OpcUa_Response
                            static_cast<unsigned long>(header.ServiceResult));
     UaMutexGuard guard(&d->m_mutex);
     if (!d->m_isConnected) {
-        if (d->m_transactionCount > 0)
-            --d->m_transactionCount;
+        if (d->m_calls.transactionCount > 0)
+            --d->m_calls.transactionCount;
         LibT::traceProgramFlow("<-- UaSessionPrivate::%s - already disconnected", handler);
         return false;
     }

@@ -265,10 +265,10 @@ UaStatus UaSessionPrivate::closeSession(ServiceSettings& serviceSettings, bool d
     OpcUa_UInt32 sessionNumber = 0;
     {
         UaMutexGuard guard(&m_mutex);
-        m_sessionCreated = false;
+        m_calls.sessionCreated = false;
         m_monitor.reconnectFailures = 0;
-        fillRequestHeader(serviceSettings, requestHeader);
-        channel = m_hChannel;
+        m_calls.fillRequestHeader(serviceSettings, requestHeader);
+        channel = m_calls.hChannel;
         sessionNumber = m_sessionNumber;
     }
     OpcUa_ResponseHeader responseHeader;
@@ -287,9 +287,9 @@ UaStatus UaSessionPrivate::closeSession(ServiceSettings& serviceSettings, bool d
     return result;
 }
 
-UaStatus UaSessionPrivate::doSignatureCheck(const UaByteString& certificate, const UaByteString& nonce,
-                                            OpcUa_Key& publicKey, OpcUa_CryptoProvider& cryptoProvider,
-                                            const OpcUa_ByteString& signature)
+UaStatus SessionIdentity::doSignatureCheck(const UaByteString& certificate, const UaByteString& nonce,
+                                           OpcUa_Key& publicKey, OpcUa_CryptoProvider& cryptoProvider,
+                                           const OpcUa_ByteString& signature)
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::doSignatureCheck");
     UaStatus result;
@@ -318,7 +318,8 @@ UaStatus UaSessionPrivate::createSession()
     std::memset(&provider, 0, sizeof(provider));
     bool haveProvider = false;
     {
-        const OpcUa_StatusCode s = OpcUa_CryptoProvider_Create(m_securityInfo.sSecurityPolicy.toUtf8(), &provider);
+        const OpcUa_StatusCode s =
+            OpcUa_CryptoProvider_Create(m_endpoint.securityInfo.sSecurityPolicy.toUtf8(), &provider);
         if (OpcUa_IsBad(s)) {
             result = s;
             LibT::traceError("UaSessionPrivate::createSession - OpcUa_CryptoProvider_Create failed [ret=0x%lx]",
@@ -327,11 +328,11 @@ UaStatus UaSessionPrivate::createSession()
             haveProvider = true;
         }
     }
-    m_serverNonce.clear();
+    m_calls.serverNonce.clear();
 
     UaByteString clientNonce;
     if (result.isGood()) {
-        if (m_securityEnabled) {
+        if (m_endpoint.securityEnabled) {
             OpcUa_Key key;
             OpcUa_Key_Initialize(&key);
             const OpcUa_StatusCode s = OpcUa_Crypto_GenerateKey(&provider, 32, &key);
@@ -350,30 +351,30 @@ UaStatus UaSessionPrivate::createSession()
     }
 
     ServiceSettings settings;
-    settings.callTimeout = m_connectTimeout;
-    settings.auditEntryId = m_auditEntryId;
+    settings.callTimeout = m_settings.connectTimeout;
+    settings.auditEntryId = m_settings.auditEntryId;
     OpcUa_RequestHeader requestHeader;
     OpcUa_RequestHeader_Initialize(&requestHeader);
-    fillRequestHeader(settings, requestHeader);
+    m_calls.fillRequestHeader(settings, requestHeader);
     OpcUa_ApplicationDescription client;
     OpcUa_ApplicationDescription_Initialize(&client);
-    m_applicationUri.copyTo(&client.ApplicationUri);
-    m_productUri.copyTo(&client.ProductUri);
-    m_applicationName.copyTo(&client.ApplicationName.Text);
-    client.ApplicationType = static_cast<OpcUa_ApplicationType>(m_applicationType);
-    if (m_sessionTimeout < 30000.0)
-        m_sessionTimeout = 30000.0;
+    m_settings.applicationUri.copyTo(&client.ApplicationUri);
+    m_settings.productUri.copyTo(&client.ProductUri);
+    m_settings.applicationName.copyTo(&client.ApplicationName.Text);
+    client.ApplicationType = static_cast<OpcUa_ApplicationType>(m_settings.applicationType);
+    if (m_settings.sessionTimeout < 30000.0)
+        m_settings.sessionTimeout = 30000.0;
     OpcUa_String serverUri, endpointUrl, sessionName;
     OpcUa_String_Initialize(&serverUri);
     OpcUa_String_Initialize(&endpointUrl);
     OpcUa_String_Initialize(&sessionName);
-    m_serverUri.copyTo(&serverUri);
-    m_endpointUrl.copyTo(&endpointUrl);
-    m_sessionName.copyTo(&sessionName);
-    const UaByteString clientCertificate = m_securityInfo.clientCertificate;
-    const OpcUa_Double requestedTimeout = m_sessionTimeout;
-    const OpcUa_UInt32 maxMessageSize = m_maxMessageSize;
-    const OpcUa_Channel channel = m_hChannel;
+    m_endpoint.serverUri.copyTo(&serverUri);
+    m_endpoint.endpointUrl.copyTo(&endpointUrl);
+    m_settings.sessionName.copyTo(&sessionName);
+    const UaByteString clientCertificate = m_endpoint.securityInfo.clientCertificate;
+    const OpcUa_Double requestedTimeout = m_settings.sessionTimeout;
+    const OpcUa_UInt32 maxMessageSize = m_endpoint.maxMessageSize;
+    const OpcUa_Channel channel = m_calls.hChannel;
     const OpcUa_UInt32 sessionNumber = m_sessionNumber;
 
     OpcUa_ResponseHeader responseHeader;
@@ -414,14 +415,14 @@ UaStatus UaSessionPrivate::createSession()
     const UaByteString returnedNonce(serverNonce);
     // The token the server expects with CloseSession, should a check close the session.
     if (result.isGood())
-        m_authenticationToken = UaNodeId(authenticationToken);
+        m_calls.authenticationToken = UaNodeId(authenticationToken);
 
     // A failed check: switched off, overridden by the application, or the end of
     // creation with the session closed on the server again.
     auto failCheck = [&](const CheckFailure& failure, const std::string& overrideTrace) -> bool {
         LibT::traceError("%s", failure.error.c_str());
         UaSessionCallback* callback = m_pSessionCallback;
-        const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
+        const OpcUa_UInt32 clientConnectionId = m_settings.clientConnectionId;
         const bool switchedOff = failure.switchOff != nullptr && *failure.switchOff;
         guard.unlock();
         bool passed = false;
@@ -443,10 +444,10 @@ UaStatus UaSessionPrivate::createSession()
     };
 
     UaByteStringArray returnedChain;
-    if (result.isGood() && m_securityEnabled)
+    if (result.isGood() && m_endpoint.securityEnabled)
         // A: the URI the server's signature names; check G verifies it with the policy's algorithm.
-        traceSignatureAlgorithm(m_securityInfo.sSecurityPolicy, UaString(&serverSignature.Algorithm));
-    if (result.isGood() && m_securityEnabled) {
+        traceSignatureAlgorithm(m_endpoint.securityInfo.sSecurityPolicy, UaString(&serverSignature.Algorithm));
+    if (result.isGood() && m_endpoint.securityEnabled) {
         // B and C: a certificate, naming the host we connected to.
         if (returnedCertificate.length() < 1) {
             failCheck({OpcUa_BadCertificateInvalid, "The server certificate is empty", nullptr, ""},
@@ -454,7 +455,7 @@ UaStatus UaSessionPrivate::createSession()
         } else {
             // Every host is compared, loopback ones too: a certificate for another
             // host is accepted only by the switch or the application.
-            const UaString host = getHostFromUrl(m_urlInUse, true);
+            const UaString host = getHostFromUrl(m_endpoint.urlInUse, true);
             bool match = false;
             if (!host.isEmpty()) {
                 const std::string wanted = host.toUtf8();
@@ -471,21 +472,21 @@ UaStatus UaSessionPrivate::createSession()
                 const std::string text = "The hostname or IP address in the server certificate does not match the "
                                          "hostname or IP address the client connected to";
                 failCheck({OpcUa_BadCertificateHostNameInvalid, text,
-                           &m_securityInfo.DisableErrorCertificateHostNameInvalid,
+                           &m_endpoint.securityInfo.DisableErrorCertificateHostNameInvalid,
                            text + " - error overridden by security settings"},
                           text + " - error overridden by application");
             }
         }
     }
-    if (result.isGood() && m_securityEnabled) {
+    if (result.isGood() && m_endpoint.securityEnabled) {
         // D: the chain splits, and starts with the certificate the channel used.
-        const UaStatus split = m_securityInfo.splitCertificateChain(returnedCertificate, returnedChain);
+        const UaStatus split = m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, returnedChain);
         if (split.isNotGood() || returnedChain.length() == 0) {
             const std::string code = split.toString().toUtf8();
             failCheck({OpcUa_BadCertificateInvalid, "Split server certificate chain failed with error '" + code + "'",
                        nullptr, ""},
                       "Split server certificate chain failed with error '" + code + "' - error overridden by application");
-        } else if (UaByteString(returnedChain[0]) != m_securityInfo.serverCertificate) {
+        } else if (UaByteString(returnedChain[0]) != m_endpoint.securityInfo.serverCertificate) {
             failCheck({OpcUa_BadCertificateUseNotAllowed,
                        "Certificate returned by server is different than the one used to create the secure channel",
                        nullptr, ""},
@@ -496,17 +497,17 @@ UaStatus UaSessionPrivate::createSession()
 
     if (result.isNotGood()) {
         UaSessionCallback* callback = m_pSessionCallback;
-        const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
+        const OpcUa_UInt32 clientConnectionId = m_settings.clientConnectionId;
         guard.unlock();
         if (callback != nullptr)
             callback->connectError(clientConnectionId, UaClient::CreateSession, result, false);
         guard.relock(&m_mutex);
     } else {
-        if (m_securityEnabled && returnedNonce.length() < 32) {
+        if (m_endpoint.securityEnabled && returnedNonce.length() < 32) {
             // E: a nonce long enough to sign and encrypt with.
             const std::string text =
                 "Nonce returned by server is too short (len=" + std::to_string(returnedNonce.length()) + ")";
-            failCheck({OpcUa_BadNonceInvalid, text, &m_securityInfo.DisableErrorNonceInvalid,
+            failCheck({OpcUa_BadNonceInvalid, text, &m_endpoint.securityInfo.DisableErrorNonceInvalid,
                        text + " - error overridden by security settings"},
                       text + " - error overridden by application");
         }
@@ -514,24 +515,24 @@ UaStatus UaSessionPrivate::createSession()
 
     bool outOfMemory = false;
     if (result.isGood()) {
-        m_sessionCreated = true;
+        m_calls.sessionCreated = true;
         m_monitor.reconnectFailures = 0;
-        m_sessionId = UaNodeId(sessionId);
-        m_authenticationToken = UaNodeId(authenticationToken);
-        m_sessionTimeout = revisedTimeout;
-        m_serverNonce = returnedNonce;
-        m_maxMessageSize = maxRequestMessageSize;
+        m_calls.sessionId = UaNodeId(sessionId);
+        m_calls.authenticationToken = UaNodeId(authenticationToken);
+        m_settings.sessionTimeout = revisedTimeout;
+        m_calls.serverNonce = returnedNonce;
+        m_endpoint.maxMessageSize = maxRequestMessageSize;
 
         if (m_monitor.watchdogTime < 1000)
             m_monitor.watchdogTime = 1000;
-        if (m_sessionTimeout / 2 < m_monitor.watchdogTime) {
-            if (m_sessionTimeout > 1000.0 && m_sessionTimeout < 4294967296.0)
-                m_monitor.watchdogTime = static_cast<OpcUa_UInt32>(m_sessionTimeout) / 2;
+        if (m_settings.sessionTimeout / 2 < m_monitor.watchdogTime) {
+            if (m_settings.sessionTimeout > 1000.0 && m_settings.sessionTimeout < 4294967296.0)
+                m_monitor.watchdogTime = static_cast<OpcUa_UInt32>(m_settings.sessionTimeout) / 2;
             else
                 m_monitor.watchdogTime = 1000;
         }
 
-        if (m_securityEnabled) {
+        if (m_endpoint.securityEnabled) {
             // F: the server's public key.
             OpcUa_Key publicKey;
             OpcUa_Key_Initialize(&publicKey);
@@ -554,13 +555,16 @@ UaStatus UaSessionPrivate::createSession()
                 // check fails.
                 UaByteStringArray clientChain;
                 UaStatus verified = OpcUa_BadApplicationSignatureInvalid;
-                if (m_securityInfo.splitCertificateChain(m_securityInfo.clientCertificate, clientChain).isGood() &&
+                if (m_endpoint.securityInfo
+                        .splitCertificateChain(m_endpoint.securityInfo.clientCertificate, clientChain)
+                        .isGood() &&
                     clientChain.length() > 0) {
-                    verified = doSignatureCheck(UaByteString(clientChain[0]), clientNonce, publicKey, provider,
-                                                serverSignature.Signature);
+                    verified = SessionIdentity::doSignatureCheck(UaByteString(clientChain[0]), clientNonce, publicKey,
+                                                                 provider, serverSignature.Signature);
                     if (verified.isNotGood() && clientChain.length() > 1)
-                        verified = doSignatureCheck(m_securityInfo.clientCertificate, clientNonce, publicKey,
-                                                    provider, serverSignature.Signature);
+                        verified =
+                            SessionIdentity::doSignatureCheck(m_endpoint.securityInfo.clientCertificate, clientNonce,
+                                                              publicKey, provider, serverSignature.Signature);
                 }
                 if (verified.isNotGood())
                     failCheck({OpcUa_BadApplicationSignatureInvalid, "The server's application signature is invalid",
@@ -572,14 +576,15 @@ UaStatus UaSessionPrivate::createSession()
     }
 
     if (!outOfMemory) {
-        if (m_securityInfo.serverCertificate.length() < 1 && returnedCertificate.length() > 0) {
+        if (m_endpoint.securityInfo.serverCertificate.length() < 1 && returnedCertificate.length() > 0) {
             UaByteStringArray chain;
-            if (m_securityInfo.splitCertificateChain(returnedCertificate, chain).isGood() && chain.length() > 0)
-                m_securityInfo.serverCertificate = chain[0];
+            if (m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, chain).isGood() &&
+                chain.length() > 0)
+                m_endpoint.securityInfo.serverCertificate = chain[0];
             else
                 LibT::traceError("The server certificate returned in the CreateSessionResponse is not valid.");
         }
-        m_serverEndpoints.attach(noOfEndpoints, endpoints);
+        m_endpoint.serverEndpoints.attach(noOfEndpoints, endpoints);
         noOfEndpoints = 0;
         endpoints = nullptr;
 
@@ -593,8 +598,8 @@ UaStatus UaSessionPrivate::createSession()
                                    serverTime.toString().toUtf8());
         }
     }
-    if (result.isNotGood() && !m_sessionCreated) {
-        m_authenticationToken = UaNodeId();
+    if (result.isNotGood() && !m_calls.sessionCreated) {
+        m_calls.authenticationToken = UaNodeId();
     }
 
     for (OpcUa_Int32 i = 0; i < noOfSoftwareCertificates; ++i)
@@ -621,7 +626,8 @@ UaStatus UaSessionPrivate::createSession()
     return result;
 }
 
-UaStatus UaSessionPrivate::encryptUserPassword(int mode, const UaString& password, OpcUa_UserNameIdentityToken& token)
+UaStatus SessionIdentity::encryptUserPassword(int mode, const UaString& password, const UaByteString& serverNonce,
+                                              const UaByteString& serverCertificate, OpcUa_UserNameIdentityToken& token)
 {
     const int passwordLength = password.size() > 0 ? password.size() : 0;
     const char* passwordBytes = password.toUtf8() != nullptr ? password.toUtf8() : "";
@@ -641,7 +647,7 @@ UaStatus UaSessionPrivate::encryptUserPassword(int mode, const UaString& passwor
         return OpcUa_BadInvalidArgument;
     }
     const PasswordMode& chosen = kModes[mode];
-    const OpcUa_Int32 nonceLength = m_serverNonce.length() > 0 ? m_serverNonce.length() : 0;
+    const OpcUa_Int32 nonceLength = serverNonce.length() > 0 ? serverNonce.length() : 0;
     const size_t plainLength = 4 + static_cast<size_t>(passwordLength) + static_cast<size_t>(nonceLength);
     std::vector<OpcUa_Byte> plain(plainLength);
     const OpcUa_UInt32 length = static_cast<OpcUa_UInt32>(passwordLength + nonceLength);
@@ -652,7 +658,7 @@ UaStatus UaSessionPrivate::encryptUserPassword(int mode, const UaString& passwor
     if (passwordLength > 0)
         std::memcpy(plain.data() + 4, passwordBytes, static_cast<size_t>(passwordLength));
     if (nonceLength > 0)
-        std::memcpy(plain.data() + 4 + passwordLength, m_serverNonce.data(), static_cast<size_t>(nonceLength));
+        std::memcpy(plain.data() + 4 + passwordLength, serverNonce.data(), static_cast<size_t>(nonceLength));
 
     OpcUa_CryptoProvider provider;
     std::memset(&provider, 0, sizeof(provider));
@@ -667,7 +673,7 @@ UaStatus UaSessionPrivate::encryptUserPassword(int mode, const UaString& passwor
     OpcUa_Key publicKey;
     OpcUa_Key_Initialize(&publicKey);
     if (haveProvider) {
-        status = publicKeyOf(provider, m_securityInfo.serverCertificate, publicKey);
+        status = publicKeyOf(provider, serverCertificate, publicKey);
         if (status == OpcUa_BadOutOfMemory)
             LibT::traceWarning("UaSessionPrivate::createSession publicKey.Key.Data is NULL");
         else if (OpcUa_IsBad(status))
@@ -823,7 +829,7 @@ bool Activation::askApplication(OpcUa_StatusCode code, const std::string& messag
                                 const char* switchOffSuffix)
 {
     UaSessionCallback* callback = d.m_pSessionCallback;
-    const OpcUa_UInt32 clientConnectionId = d.m_clientConnectionId;
+    const OpcUa_UInt32 clientConnectionId = d.m_settings.clientConnectionId;
     const bool switchedOff = switchOff != nullptr && *switchOff;
     guard.unlock();
     bool passed = false;
@@ -840,7 +846,8 @@ bool Activation::askApplication(OpcUa_StatusCode code, const std::string& messag
 
 void Activation::openCryptoProvider()
 {
-    const OpcUa_StatusCode s = OpcUa_CryptoProvider_Create(d.m_securityInfo.sSecurityPolicy.toUtf8(), &provider);
+    const OpcUa_StatusCode s =
+        OpcUa_CryptoProvider_Create(d.m_endpoint.securityInfo.sSecurityPolicy.toUtf8(), &provider);
     if (OpcUa_IsBad(s))
         result = s;
     else
@@ -852,14 +859,14 @@ void Activation::chooseEndpoint()
 {
     if (!result.isGood())
         return;
-    const std::string ownUrl = d.m_endpointUrl.toUtf8() != nullptr ? d.m_endpointUrl.toUtf8() : "";
-    const OpcUa_MessageSecurityMode ownMode = d.m_securityInfo.messageSecurityMode;
-    const UaString& ownPolicy = d.m_securityInfo.sSecurityPolicy;
+    const std::string ownUrl = d.m_endpoint.endpointUrl.toUtf8() != nullptr ? d.m_endpoint.endpointUrl.toUtf8() : "";
+    const OpcUa_MessageSecurityMode ownMode = d.m_endpoint.securityInfo.messageSecurityMode;
+    const UaString& ownPolicy = d.m_endpoint.securityInfo.sSecurityPolicy;
     auto sameSecurity = [&](const OpcUa_EndpointDescription& e) {
         return e.SecurityMode == ownMode && UaString(&e.SecurityPolicyUri) == ownPolicy;
     };
-    for (OpcUa_UInt32 i = 0; i < d.m_serverEndpoints.length() && endpoint == nullptr; ++i) {
-        const OpcUa_EndpointDescription& e = d.m_serverEndpoints[i];
+    for (OpcUa_UInt32 i = 0; i < d.m_endpoint.serverEndpoints.length() && endpoint == nullptr; ++i) {
+        const OpcUa_EndpointDescription& e = d.m_endpoint.serverEndpoints[i];
         const UaString url(&e.EndpointUrl);
         const std::string text = url.toUtf8() != nullptr ? url.toUtf8() : "";
         if (!ownUrl.empty() && text.size() >= ownUrl.size() &&
@@ -872,11 +879,11 @@ void Activation::chooseEndpoint()
         const char* schemes[] = {"opc.tcp://%", "http://%", "https://%"};
         const char* ownScheme = nullptr;
         for (const char* scheme : schemes)
-            if (d.m_endpointUrl.like(scheme))
+            if (d.m_endpoint.endpointUrl.like(scheme))
                 ownScheme = scheme;
-        const int ownPort = getPortFromUrl(d.m_endpointUrl);
-        for (OpcUa_UInt32 i = 0; i < d.m_serverEndpoints.length(); ++i) {
-            const OpcUa_EndpointDescription& e = d.m_serverEndpoints[i];
+        const int ownPort = getPortFromUrl(d.m_endpoint.endpointUrl);
+        for (OpcUa_UInt32 i = 0; i < d.m_endpoint.serverEndpoints.length(); ++i) {
+            const OpcUa_EndpointDescription& e = d.m_endpoint.serverEndpoints[i];
             if (!sameSecurity(e))
                 continue;
             const UaString url(&e.EndpointUrl);
@@ -918,8 +925,8 @@ void Activation::choosePolicy(OpcUa_UserTokenType type, bool dataTraceShort, int
         }
         if (p.TokenType != type)
             continue;
-        if (d.m_securityInfo.serverCertificate.length() < 1)
-            d.m_securityInfo.serverCertificate = endpoint->ServerCertificate;
+        if (d.m_endpoint.securityInfo.serverCertificate.length() < 1)
+            d.m_endpoint.securityInfo.serverCertificate = endpoint->ServerCertificate;
         const int ranked = modeOfPolicy(uri);
         if (ranked >= 0) {
             if (ranked > mode) {
@@ -936,7 +943,7 @@ void Activation::choosePolicy(OpcUa_UserTokenType type, bool dataTraceShort, int
 
 void Activation::buildIdentityToken()
 {
-    const UaUserIdentityToken* held = d.m_securityInfo.userIdentityToken();
+    const UaUserIdentityToken* held = d.m_endpoint.securityInfo.userIdentityToken();
     const int kind = held != nullptr ? held->getTokenType() : 0;
     if (!haveProvider && kind == 1)
         closeSessionUnlocked();
@@ -984,29 +991,29 @@ void Activation::userNameToken(const UaUserIdentityTokenUserPassword& user)
     // A password goes out readable only inside an encrypted channel, and
     // an encrypted one only with a nonce that prevents its replay.
     const bool plainOutsideEncryption = mode == 0 && endpoint->SecurityMode != OpcUa_MessageSecurityMode_SignAndEncrypt;
-    const bool weakNonce = mode > 0 && d.m_serverNonce.length() < 32;
+    const bool weakNonce = mode > 0 && d.m_calls.serverNonce.length() < 32;
     if (mode >= 0 && (plainOutsideEncryption || weakNonce)) {
         const std::string message =
             plainOutsideEncryption
                 ? "The SecurityMode for encrypting the password is None, would send plain text password"
-                : (d.m_serverNonce.length() < 1 ? "Password would be encrypted without ServerNonce, would "
-                                                  "send password usable for replay attack"
-                                                : "Password would be encrypted with a too small ServerNonce");
+                : (d.m_calls.serverNonce.length() < 1 ? "Password would be encrypted without ServerNonce, would "
+                                                        "send password usable for replay attack"
+                                                      : "Password would be encrypted with a too small ServerNonce");
         LibT::traceError("%s", message.c_str());
         if (!askApplication(OpcUa_BadSecurityModeInsufficient, message,
-                            &d.m_securityInfo.DisableErrorSecurityModeInsufficient,
+                            &d.m_endpoint.securityInfo.DisableErrorSecurityModeInsufficient,
                             " - error overridden by security settings"))
             result = OpcUa_BadSecurityModeInsufficient;
     }
-    if (result.isGood() && mode > 0 && d.m_securityInfo.CheckServerCertificate) {
+    if (result.isGood() && mode > 0 && d.m_endpoint.securityInfo.CheckServerCertificate) {
         guard.unlock();
-        const UaStatus verified = d.m_securityInfo.verifyServerCertificate(nullptr);
+        const UaStatus verified = d.m_endpoint.securityInfo.verifyServerCertificate(nullptr);
         guard.relock(&d.m_mutex);
         if (verified.isNotGood()) {
             const std::string message = "The server certificate used to encrypt the password is not trusted.";
             LibT::traceWarning("%s", message.c_str());
             if (!askApplication(verified.statusCode(), message,
-                                &d.m_securityInfo.DisableErrorPasswordCertificateUntrusted,
+                                &d.m_endpoint.securityInfo.DisableErrorPasswordCertificateUntrusted,
                                 " - error overridden by security settings"))
                 result = verified;
         }
@@ -1017,7 +1024,8 @@ void Activation::userNameToken(const UaUserIdentityTokenUserPassword& user)
         result = OpcUa_BadConfigurationError;
     }
     if (result.isGood()) {
-        result = d.encryptUserPassword(mode, user.password, *token);
+        result = SessionIdentity::encryptUserPassword(mode, user.password, d.m_calls.serverNonce,
+                                                      d.m_endpoint.securityInfo.serverCertificate, *token);
         if (result.isNotGood())
             LibT::traceError("Error: UaSessionPrivate::activateSession - assembleUserIdentityToken failed %s",
                              result.toString().toUtf8());
@@ -1042,7 +1050,7 @@ void Activation::certificateToken(const UaUserIdentityTokenCertificate& certific
     if (mode == 0)
         LibT::traceWarning("Warning: Could not find suitable SecurityPolicy for assembling X509IdentityToken");
     certificate.userCertificate.copyTo(&token->CertificateData);
-    if (mode > 0 && d.m_securityInfo.serverCertificate.length() > 0) {
+    if (mode > 0 && d.m_endpoint.securityInfo.serverCertificate.length() > 0) {
         // A token policy that asks for a signature gets one or none of the token goes out.
         OpcUa_CryptoProvider signer;
         std::memset(&signer, 0, sizeof(signer));
@@ -1053,7 +1061,7 @@ void Activation::certificateToken(const UaUserIdentityTokenCertificate& certific
             OpcUa_Key_Initialize(&key);
             key.Type = OpcUa_Crypto_KeyType_Rsa_Private;
             certificate.privateKey.copyTo(&key.Key);
-            s = signData(signer, joined(d.m_securityInfo.serverCertificate, d.m_serverNonce), &key,
+            s = signData(signer, joined(d.m_endpoint.securityInfo.serverCertificate, d.m_calls.serverNonce), &key,
                          userTokenSignature.Signature);
             OpcUa_Key_Clear(&key);
             OpcUa_CryptoProvider_Delete(&signer);
@@ -1071,14 +1079,15 @@ void Activation::signForServer()
 {
     if (!result.isGood())
         return;
-    settings.auditEntryId = d.m_auditEntryId;
-    d.fillRequestHeader(settings, requestHeader);
-    if (!d.m_securityEnabled)
+    settings.auditEntryId = d.m_settings.auditEntryId;
+    d.m_calls.fillRequestHeader(settings, requestHeader);
+    if (!d.m_endpoint.securityEnabled)
         return;
-    const char* algorithm = signatureAlgorithmOf(d.m_securityInfo.sSecurityPolicy);
+    const char* algorithm = signatureAlgorithmOf(d.m_endpoint.securityInfo.sSecurityPolicy);
     UaString(algorithm != nullptr ? algorithm : "").copyTo(&clientSignature.Algorithm);
-    const OpcUa_StatusCode s = signData(provider, joined(d.m_securityInfo.serverCertificate, d.m_serverNonce),
-                                        d.m_securityInfo.clientPrivateKey(), clientSignature.Signature);
+    const OpcUa_StatusCode s =
+        signData(provider, joined(d.m_endpoint.securityInfo.serverCertificate, d.m_calls.serverNonce),
+                 d.m_endpoint.securityInfo.clientPrivateKey(), clientSignature.Signature);
     if (OpcUa_IsBad(s)) {
         LibT::traceError("OpcUa_Crypto_AsymmetricSign for ClientSignature failed (%s)", UaStatus(s).toString().toUtf8());
         result = s;
@@ -1089,8 +1098,8 @@ void Activation::callActivateSession()
 {
     if (!result.isGood())
         return;
-    UaStringArray localeIds(d.m_localeIds);
-    const OpcUa_Channel channel = d.m_hChannel;
+    UaStringArray localeIds(d.m_settings.localeIds);
+    const OpcUa_Channel channel = d.m_calls.hChannel;
     const OpcUa_UInt32 sessionNumber = d.m_sessionNumber;
     guard.unlock();
     LibT::traceInterfaceCall("CALL OpcUa_ClientApi_ActivateSession [Session=%u]", sessionNumber);
@@ -1110,13 +1119,13 @@ void Activation::callActivateSession()
 // A secured session needs a fresh nonce of at least 32 bytes from every activation.
 void Activation::checkNewNonce()
 {
-    if (!result.isGood() || !d.m_securityEnabled)
+    if (!result.isGood() || !d.m_endpoint.securityEnabled)
         return;
     const UaByteString received(newNonce);
     std::string message;
     if (received.length() < 32)
         message = "Nonce returned by server is too short (len=" + std::to_string(received.length()) + ")";
-    else if (received == d.m_serverNonce)
+    else if (received == d.m_calls.serverNonce)
         message = "Server returned the same nonce as last time";
     if (message.empty())
         return;
@@ -1133,14 +1142,14 @@ void Activation::reportFailure()
 {
     if (result.isNotGood() && !nonceRefused) {
         UaSessionCallback* callback = d.m_pSessionCallback;
-        const OpcUa_UInt32 clientConnectionId = d.m_clientConnectionId;
+        const OpcUa_UInt32 clientConnectionId = d.m_settings.clientConnectionId;
         guard.unlock();
         if (callback != nullptr)
             callback->connectError(clientConnectionId, UaClient::ActivateSession, result, false);
         guard.relock(&d.m_mutex);
     }
     if (result.isGood())
-        d.m_serverNonce = UaByteString(newNonce);
+        d.m_calls.serverNonce = UaByteString(newNonce);
 }
 
 void Activation::finish()
@@ -1215,20 +1224,22 @@ UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityT
     UaMutexGuard guard(&d->m_mutex);
     UaStringArray previousLocaleIds;
     if (localeIds != nullptr) {
-        previousLocaleIds = d->m_localeIds;
-        d->m_localeIds = *localeIds;
+        previousLocaleIds = d->m_settings.localeIds;
+        d->m_settings.localeIds = *localeIds;
     }
-    const SessionSecurityInfo previous(d->m_securityInfo);
+    const SessionSecurityInfo previous(d->m_endpoint.securityInfo);
     switch (token->getTokenType()) {
-    case 0: d->m_securityInfo.setAnonymousUserIdentity(); break;
+    case 0:
+        d->m_endpoint.securityInfo.setAnonymousUserIdentity();
+        break;
     case 1: {
         const auto* user = static_cast<const UaUserIdentityTokenUserPassword*>(token);
-        d->m_securityInfo.setUserPasswordUserIdentity(user->userName, user->password);
+        d->m_endpoint.securityInfo.setUserPasswordUserIdentity(user->userName, user->password);
         break;
     }
     case 2: {
         const auto* certificate = static_cast<const UaUserIdentityTokenCertificate*>(token);
-        d->m_securityInfo.setCertificateUserIdentity(certificate->userCertificate, certificate->privateKey);
+        d->m_endpoint.securityInfo.setCertificateUserIdentity(certificate->userCertificate, certificate->privateKey);
         break;
     }
     default:
@@ -1245,8 +1256,8 @@ UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityT
     if (result.isBad()) {
         UaMutexGuard again(&d->m_mutex);
         if (localeIds != nullptr)
-            d->m_localeIds = previousLocaleIds;
-        d->m_securityInfo.restoreUserIdentity(previous);
+            d->m_settings.localeIds = previousLocaleIds;
+        d->m_endpoint.securityInfo.restoreUserIdentity(previous);
     }
     LibT::traceProgramFlow("<-- UaSession::changeUser [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
     return result;

@@ -83,22 +83,27 @@ bool isNamespaceZeroNumeric(const UaNodeId& id)
 
 // ---- the maps
 
-void UaSessionPrivate::ensureNamespaceZeroTypes()
+void SessionDataTypes::ensureNamespaceZeroTypes()
 {
-    if (m_structureDefinitions.empty() && m_enumDefinitions.empty())
-        fillNamespaceZeroDefinitions(m_structureDefinitions, m_enumDefinitions);
+    if (structureDefinitions.empty() && enumDefinitions.empty())
+        fillNamespaceZeroDefinitions(structureDefinitions, enumDefinitions);
+}
+
+void SessionDataTypes::clearServerTypes()
+{
+    for (auto it = structureDefinitions.begin(); it != structureDefinitions.end();)
+        it = it->first.namespaceIndex() != 0 ? structureDefinitions.erase(it) : std::next(it);
+    for (auto it = enumDefinitions.begin(); it != enumDefinitions.end();)
+        it = it->first.namespaceIndex() != 0 ? enumDefinitions.erase(it) : std::next(it);
+    for (auto it = optionSetDefinitions.begin(); it != optionSetDefinitions.end();)
+        it = it->first.namespaceIndex() != 0 ? optionSetDefinitions.erase(it) : std::next(it);
+    dictionariesLoaded = false;
 }
 
 void UaSessionPrivate::clearServerTypes()
 {
     Locker lock(m_mutex);
-    for (auto it = m_structureDefinitions.begin(); it != m_structureDefinitions.end();)
-        it = it->first.namespaceIndex() != 0 ? m_structureDefinitions.erase(it) : std::next(it);
-    for (auto it = m_enumDefinitions.begin(); it != m_enumDefinitions.end();)
-        it = it->first.namespaceIndex() != 0 ? m_enumDefinitions.erase(it) : std::next(it);
-    for (auto it = m_optionSetDefinitions.begin(); it != m_optionSetDefinitions.end();)
-        it = it->first.namespaceIndex() != 0 ? m_optionSetDefinitions.erase(it) : std::next(it);
-    m_dictionariesLoaded = false;
+    m_types.clearServerTypes();
 }
 
 void UaSessionPrivate::loadDataTypeDictionaries()
@@ -120,7 +125,7 @@ void UaSessionPrivate::loadDataTypeDictionaries()
     OpcUa_UInt32 timeout = 0;
     {
         Locker lock(m_mutex);
-        timeout = m_internalServiceCallTimeout;
+        timeout = m_settings.internalServiceCallTimeout;
     }
     reader.setCallTimeout(timeout);
     UaStructureDefinitionMap structures;
@@ -132,12 +137,12 @@ void UaSessionPrivate::loadDataTypeDictionaries()
     {
         Locker lock(m_mutex);
         if (status.isGood())
-            m_dictionariesLoaded = true;
-        if (status.isGood() ||
-            (m_structureDefinitions.empty() && m_enumDefinitions.empty() && m_optionSetDefinitions.empty())) {
-            m_structureDefinitions.swap(structures);
-            m_enumDefinitions.swap(enumerations);
-            m_optionSetDefinitions.swap(optionSets);
+            m_types.dictionariesLoaded = true;
+        if (status.isGood() || (m_types.structureDefinitions.empty() && m_types.enumDefinitions.empty() &&
+                                m_types.optionSetDefinitions.empty())) {
+            m_types.structureDefinitions.swap(structures);
+            m_types.enumDefinitions.swap(enumerations);
+            m_types.optionSetDefinitions.swap(optionSets);
         }
     }
     LibT::traceProgramFlow("<-- UaSessionPrivate::loadDataTypeDictionaries");
@@ -223,8 +228,8 @@ int UaSessionPrivate::readDataTypeDefinition(const UaNodeId& id)
         structure.setName(name);
         {
             Locker lock(m_mutex);
-            m_structureDefinitions[UaNodeId(raw.DefaultEncodingId)] = structure;
-            m_structureDefinitions[dataTypeId] = structure;
+            m_types.structureDefinitions[UaNodeId(raw.DefaultEncodingId)] = structure;
+            m_types.structureDefinitions[dataTypeId] = structure;
         }
         structure.resolveChildTypes(&session);
         return 1;
@@ -237,7 +242,7 @@ int UaSessionPrivate::readDataTypeDefinition(const UaNodeId& id)
         UaEnumDefinition enumeration(raw, dataTypeId);
         enumeration.setName(name);
         Locker lock(m_mutex);
-        m_enumDefinitions[dataTypeId] = enumeration;
+        m_types.enumDefinitions[dataTypeId] = enumeration;
         return 2;
     }
     OpcUa_Int32 baseType = -1;
@@ -254,8 +259,8 @@ int UaSessionPrivate::readDataTypeDefinition(const UaNodeId& id)
     optionSet.setBaseType(baseType);
     Locker lock(m_mutex);
     if (isEncoding)
-        m_optionSetDefinitions[id] = optionSet;
-    m_optionSetDefinitions[dataTypeId] = optionSet;
+        m_types.optionSetDefinitions[id] = optionSet;
+    m_types.optionSetDefinitions[dataTypeId] = optionSet;
     return 3;
 }
 
@@ -269,13 +274,13 @@ void UaSession::loadDataTypeDictionaries()
 int UaSession::definitionType(const UaNodeId& dataTypeId)
 {
     Locker lock(d->m_mutex);
-    d->ensureNamespaceZeroTypes();
+    d->m_types.ensureNamespaceZeroTypes();
     auto kind = [&]() -> int {
-        if (d->m_optionSetDefinitions.count(dataTypeId))
+        if (d->m_types.optionSetDefinitions.count(dataTypeId))
             return 3;
-        if (d->m_structureDefinitions.count(dataTypeId))
+        if (d->m_types.structureDefinitions.count(dataTypeId))
             return 1;
-        if (d->m_enumDefinitions.count(dataTypeId))
+        if (d->m_types.enumDefinitions.count(dataTypeId))
             return 2;
         return 0;
     };
@@ -287,7 +292,8 @@ int UaSession::definitionType(const UaNodeId& dataTypeId)
     lock.lock();
     if (found != 0)
         return found;
-    if (d->m_typeDictionaryMode == FirstUse && (d->allTypeMapsEmpty() || !d->m_dictionariesLoaded)) {
+    if (d->m_types.typeDictionaryMode == FirstUse &&
+        (d->m_types.allTypeMapsEmpty() || !d->m_types.dictionariesLoaded)) {
         lock.unlock();
         loadDataTypeDictionaries();
         lock.lock();
@@ -300,7 +306,7 @@ static Definition lookupDefinition(UaSession& session, UaSessionPrivate* d, cons
                                    int ownKind, bool inOtherMaps)
 {
     Locker lock(d->m_mutex);
-    d->ensureNamespaceZeroTypes();
+    d->m_types.ensureNamespaceZeroTypes();
     auto it = own.find(id);
     if (it != own.end())
         return it->second;
@@ -310,7 +316,8 @@ static Definition lookupDefinition(UaSession& session, UaSessionPrivate* d, cons
     const int found = d->readDataTypeDefinition(id);
     lock.lock();
     if (found != ownKind) {
-        if (d->m_typeDictionaryMode == FirstUse && (d->allTypeMapsEmpty() || !d->m_dictionariesLoaded)) {
+        if (d->m_types.typeDictionaryMode == FirstUse &&
+            (d->m_types.allTypeMapsEmpty() || !d->m_types.dictionariesLoaded)) {
             lock.unlock();
             session.loadDataTypeDictionaries();
             lock.lock();
@@ -325,10 +332,10 @@ UaEnumDefinition UaSession::enumDefinition(const UaNodeId& dataTypeId)
     bool other = false;
     {
         Locker lock(d->m_mutex);
-        other = dataTypeId.namespaceIndex() != 0 && (d->m_optionSetDefinitions.count(dataTypeId) ||
-                                                     d->m_structureDefinitions.count(dataTypeId));
+        other = dataTypeId.namespaceIndex() != 0 && (d->m_types.optionSetDefinitions.count(dataTypeId) ||
+                                                     d->m_types.structureDefinitions.count(dataTypeId));
     }
-    return lookupDefinition<UaEnumDefinitionMap, UaEnumDefinition>(*this, d, dataTypeId, d->m_enumDefinitions, 2,
+    return lookupDefinition<UaEnumDefinitionMap, UaEnumDefinition>(*this, d, dataTypeId, d->m_types.enumDefinitions, 2,
                                                                    other);
 }
 
@@ -337,11 +344,11 @@ UaOptionSetDefinition UaSession::optionSetDefinition(const UaNodeId& dataTypeId)
     bool other = false;
     {
         Locker lock(d->m_mutex);
-        other = dataTypeId.namespaceIndex() != 0 && (d->m_structureDefinitions.count(dataTypeId) ||
-                                                     d->m_enumDefinitions.count(dataTypeId));
+        other = dataTypeId.namespaceIndex() != 0 &&
+                (d->m_types.structureDefinitions.count(dataTypeId) || d->m_types.enumDefinitions.count(dataTypeId));
     }
     return lookupDefinition<UaOptionSetDefinitionMap, UaOptionSetDefinition>(*this, d, dataTypeId,
-                                                                             d->m_optionSetDefinitions, 3, other);
+                                                                             d->m_types.optionSetDefinitions, 3, other);
 }
 
 UaStructureDefinition UaSession::structureDefinition(const UaNodeId& dataTypeId)
@@ -349,11 +356,11 @@ UaStructureDefinition UaSession::structureDefinition(const UaNodeId& dataTypeId)
     bool other = false;
     {
         Locker lock(d->m_mutex);
-        other = dataTypeId.namespaceIndex() != 0 && (d->m_optionSetDefinitions.count(dataTypeId) ||
-                                                     d->m_enumDefinitions.count(dataTypeId));
+        other = dataTypeId.namespaceIndex() != 0 &&
+                (d->m_types.optionSetDefinitions.count(dataTypeId) || d->m_types.enumDefinitions.count(dataTypeId));
     }
     return lookupDefinition<UaStructureDefinitionMap, UaStructureDefinition>(*this, d, dataTypeId,
-                                                                             d->m_structureDefinitions, 1, other);
+                                                                             d->m_types.structureDefinitions, 1, other);
 }
 
 } // namespace UaClientSdk

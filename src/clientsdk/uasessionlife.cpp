@@ -92,7 +92,7 @@ void UaSessionPrivate::reportStatus(UaClient::ServerStatus status)
     {
         UaMutexGuard guard(&m_mutex);
         callback = m_pSessionCallback;
-        clientConnectionId = m_clientConnectionId;
+        clientConnectionId = m_settings.clientConnectionId;
         sessionNumber = m_sessionNumber;
     }
     LibT::traceInterfaceCall("CALL SessionCallback::connectionStatusChanged (%s) [Session=%u]", statusName(status),
@@ -113,6 +113,26 @@ void UaSessionPrivate::startMonitor()
     if (!onMonitorThread() && isRunning())
         wait();
     start();
+}
+
+void SessionSettings::takeFrom(const SessionConnectInfo& connectInfo)
+{
+    applicationUri = connectInfo.ApplicationUri;
+    applicationName = connectInfo.ApplicationName;
+    productUri = connectInfo.ProductUri;
+    applicationType = connectInfo.applicationType;
+    sessionName = connectInfo.SessionName;
+    sessionTimeout = connectInfo.SessionTimeout;
+    // The preferred locale first, then the others in the application's order.
+    localeIds.create(connectInfo.localeIds.length() + 1);
+    connectInfo.localeId.copyTo(&localeIds[0]);
+    for (OpcUa_UInt32 i = 0; i < connectInfo.localeIds.length(); ++i)
+        OpcUa_String_CopyTo(&connectInfo.localeIds[i], &localeIds[i + 1]);
+    secureChannelLifetime = connectInfo.SecureChannelLifetime;
+    connectTimeout = connectInfo.ConnectTimeout;
+    internalServiceCallTimeout = connectInfo.internalServiceCallTimeout;
+    publishTimeout = connectInfo.PublishTimeout;
+    auditEntryId = connectInfo.AuditEntryId;
 }
 
 UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConnectInfo& connectInfo,
@@ -161,7 +181,7 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
     UaMutexGuard guard(&m_mutex);
     UaStatus result;
     const bool securityEnabled = UaString(kNoSecurity) != securityInfo.sSecurityPolicy;
-    m_securityEnabled = securityEnabled;
+    m_endpoint.securityEnabled = securityEnabled;
     if (securityEnabled && securityInfo.serverCertificate.length() > 0) {
         UaByteStringArray chain;
         const UaStatus split = securityInfo.splitCertificateChain(securityInfo.serverCertificate, chain);
@@ -173,7 +193,7 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
         }
     }
     m_pSessionCallback = callback;
-    m_clientConnectionId = connectInfo.clientConnectionId;
+    m_settings.clientConnectionId = connectInfo.clientConnectionId;
 
     if (securityEnabled && securityInfo.CheckServerCertificate) {
         guard.unlock();
@@ -187,36 +207,22 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
         guard.relock(&m_mutex);
     }
 
-    m_securityInfo = securityInfo;
-    m_endpointUrl = endpointUrl;
-    m_applicationUri = connectInfo.ApplicationUri;
-    m_applicationName = connectInfo.ApplicationName;
-    m_productUri = connectInfo.ProductUri;
-    m_applicationType = connectInfo.applicationType;
-    m_sessionName = connectInfo.SessionName;
-    m_sessionTimeout = connectInfo.SessionTimeout;
-    m_localeIds.create(connectInfo.localeIds.length() + 1);
-    connectInfo.localeId.copyTo(&m_localeIds[0]);
-    for (OpcUa_UInt32 i = 0; i < connectInfo.localeIds.length(); ++i)
-        OpcUa_String_CopyTo(&connectInfo.localeIds[i], &m_localeIds[i + 1]);
-    m_secureChannelLifetime = connectInfo.SecureChannelLifetime;
-    m_connectTimeout = connectInfo.ConnectTimeout;
-    m_internalServiceCallTimeout = connectInfo.internalServiceCallTimeout;
-    m_publishTimeout = connectInfo.PublishTimeout;
+    m_endpoint.securityInfo = securityInfo;
+    m_endpoint.endpointUrl = endpointUrl;
+    m_settings.takeFrom(connectInfo);
     m_monitor.watchdogTime = connectInfo.WatchdogTime;
     m_monitor.watchdogTimeout = connectInfo.WatchdogTimeout;
     m_monitor.automaticReconnect = connectInfo.AutomaticReconnect;
     m_monitor.retryInitialConnect = connectInfo.RetryInitialConnect;
     if (connectInfo.alternativeEndpointUrls.length() > 0)
-        m_alternativeEndpointUrls = connectInfo.alternativeEndpointUrls;
-    m_serverUri = connectInfo.serverUri;
+        m_endpoint.alternativeEndpointUrls = connectInfo.alternativeEndpointUrls;
+    m_endpoint.serverUri = connectInfo.serverUri;
     const OpcUa_UInt32 maxArray = processMaxArrayLength();
     m_serverLimits.maxOperationsPerServiceCall =
         (connectInfo.MaxOperationsPerServiceCall == 0 || connectInfo.MaxOperationsPerServiceCall > maxArray)
             ? maxArray
             : connectInfo.MaxOperationsPerServiceCall;
-    m_typeDictionaryMode = connectInfo.typeDictionaryMode;
-    m_auditEntryId = connectInfo.AuditEntryId;
+    m_types.typeDictionaryMode = connectInfo.typeDictionaryMode;
     LibT::traceProgramFlow("<-- UaSessionPrivate::initSession [ret=0x%lx]",
                            static_cast<unsigned long>(result.statusCode()));
     return result;
@@ -260,8 +266,8 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
         OpcUa_ResponseHeader responseHeader;
         OpcUa_ResponseHeader_Initialize(&responseHeader);
         guard.relock(&d->m_mutex);
-        d->fillRequestHeader(settings, requestHeader);
-        const OpcUa_Channel channel = d->m_hChannel;
+        d->m_calls.fillRequestHeader(settings, requestHeader);
+        const OpcUa_Channel channel = d->m_calls.hChannel;
         guard.unlock();
         LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session=%u]", d->m_sessionNumber);
         const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
@@ -279,8 +285,8 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
         d->m_isConnected = true;
         d->m_serverStatus = UaClient::Connected;
         d->m_serverState = 0;
-        d->m_clientConnectionId = connectInfo.clientConnectionId;
-        const TypeDictionaryMode typeMode = d->m_typeDictionaryMode;
+        d->m_settings.clientConnectionId = connectInfo.clientConnectionId;
+        const TypeDictionaryMode typeMode = d->m_types.typeDictionaryMode;
         guard.unlock();
         d->updateNamespaceTable();
         // A new server session: the server types of an earlier one must not decode its values.
@@ -296,7 +302,7 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
         d->m_isConnected = true;
         d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
         d->m_serverState = 7;
-        d->m_clientConnectionId = connectInfo.clientConnectionId;
+        d->m_settings.clientConnectionId = connectInfo.clientConnectionId;
         guard.unlock();
         d->reportStatus(UaClient::ConnectionErrorApiReconnect);
         d->startMonitor();
@@ -332,13 +338,13 @@ UaStatus UaSession::beginConnect(const UaString& endpointUrl, SessionConnectInfo
     }
     guard.relock(&d->m_mutex);
     if (connectInfo.isReverseConnect)
-        d->m_reverseConnectState = 1;
-    d->m_clientEndpointUrl = connectInfo.clientEndpointUrl;
+        d->m_endpoint.reverseConnectState = 1;
+    d->m_endpoint.clientEndpointUrl = connectInfo.clientEndpointUrl;
     d->m_monitor.initialConnectPending = true;
     d->m_monitor.reconnectNow = true;
     d->m_isConnected = true;
     d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-    d->m_clientConnectionId = connectInfo.clientConnectionId;
+    d->m_settings.clientConnectionId = connectInfo.clientConnectionId;
     guard.unlock();
     d->startMonitor();
     LibT::traceProgramFlow("<-- UaSession::beginConnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
@@ -348,9 +354,9 @@ UaStatus UaSession::beginConnect(const UaString& endpointUrl, SessionConnectInfo
 void UaSessionPrivate::disconnectChannel()
 {
     UaMutexGuard guard(&m_mutex);
-    const bool wasConnected = m_channelConnected;
-    m_channelConnected = false;
-    const OpcUa_Channel channel = m_hChannel;
+    const bool wasConnected = m_calls.channelConnected;
+    m_calls.channelConnected = false;
+    const OpcUa_Channel channel = m_calls.hChannel;
     guard.unlock();
     OpcUa_StatusCode ret = OpcUa_Good;
     if (wasConnected) {
@@ -359,47 +365,47 @@ void UaSessionPrivate::disconnectChannel()
         LibT::traceInterfaceCall("DONE OpcUa_Channel_Disconnect [ret=0x%lx]", static_cast<unsigned long>(ret));
     }
     guard.relock(&m_mutex);
-    m_channelDisconnected = true;
+    m_calls.channelDisconnected = true;
     if (!isGoodCode(ret) && ret != OpcUa_BadInvalidState) {
         LibT::traceError("Error OpcUa_Channel_Disconnect failed [ret=0x%lx]", static_cast<unsigned long>(ret));
         // A channel that cannot be closed is replaced, so the next connect starts clean.
-        OpcUa_Channel_Delete(&m_hChannel);
-        OpcUa_Channel_Create(&m_hChannel, OpcUa_Channel_SerializerType_Binary);
-    } else if (m_reverseConnectState != 0) {
-        m_reverseConnectState = 1;
+        OpcUa_Channel_Delete(&m_calls.hChannel);
+        OpcUa_Channel_Create(&m_calls.hChannel, OpcUa_Channel_SerializerType_Binary);
+    } else if (m_endpoint.reverseConnectState != 0) {
+        m_endpoint.reverseConnectState = 1;
     }
 }
 
 void UaSessionPrivate::resetSession()
 {
     UaMutexGuard guard(&m_mutex);
-    m_channelConnected = false;
+    m_calls.channelConnected = false;
     m_isConnected = false;
     wakeMonitor();
     m_serverStatus = UaClient::Disconnected;
     m_serverState = 7;
-    m_clientConnectionId = 0;
-    m_requestHandle = 1000000;
+    m_settings.clientConnectionId = 0;
+    m_calls.requestHandle = 1000000;
     m_publish.subscriptionCount = 0;
     m_publish.setPoint = 0;
     m_publish.setPointLimit = 100;
     m_publish.outstandingRequests = 0;
-    for (auto& entry : m_subscriptions) {
+    for (auto& entry : m_publish.subscriptions) {
         {
             UaMutexGuard subscriptionGuard(&entry.second->m_mutex);
             entry.second->m_isValid = false;
         }
         entry.second->release();
     }
-    m_subscriptions.clear();
+    m_publish.subscriptions.clear();
     m_publish.pendingAcknowledgements.clear();
-    m_sessionTimeout = 1200000.0;
+    m_settings.sessionTimeout = 1200000.0;
     m_pSessionCallback = nullptr;
     m_monitor.watchdogTime = 5000;
     m_monitor.watchdogTimeout = 5000;
-    m_endpointUrl = UaString();
-    m_securityInfo.clearSecurity();
-    m_typeDictionaryMode = FirstUse;
+    m_endpoint.endpointUrl = UaString();
+    m_endpoint.securityInfo.clearSecurity();
+    m_types.typeDictionaryMode = FirstUse;
 }
 
 UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean deleteSubscriptions)
@@ -438,7 +444,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         guard.unlock();
         result = d->closeSession(serviceSettings, deleteSubscriptions != OpcUa_False);
     } else {
-        d->m_sessionCreated = false;
+        d->m_calls.sessionCreated = false;
         d->m_monitor.reconnectFailures = 0;
         guard.unlock();
         LibT::traceError("Error: UaSession::disconnect - connection error - can not call OpcUa_ClientApi_CloseSession");
@@ -453,9 +459,9 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->m_serverStatus = UaClient::Disconnected;
     // A server connection taken just before the connected flag was cleared may
     // still be opening; its connected event now finds state 0 and is ignored.
-    const bool reverseOpening = d->m_reverseConnectState == 2 && !d->m_channelConnected;
-    const OpcUa_Channel reverseChannel = d->m_hChannel;
-    d->m_reverseConnectState = 0;
+    const bool reverseOpening = d->m_endpoint.reverseConnectState == 2 && !d->m_calls.channelConnected;
+    const OpcUa_Channel reverseChannel = d->m_calls.hChannel;
+    d->m_endpoint.reverseConnectState = 0;
     d->m_serverState = 7;
     guard.unlock();
     if (reverseOpening) {
@@ -468,7 +474,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->reportStatus(UaClient::Disconnected);
 
     guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && (d->m_publish.outstandingRequests > 0 || !d->m_channelDisconnected); ++i) {
+    for (int i = 0; i < 10 && (d->m_publish.outstandingRequests > 0 || !d->m_calls.channelDisconnected); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
@@ -489,9 +495,9 @@ void UaSessionPrivate::dropReverseListener()
     UaString url;
     {
         UaMutexGuard guard(&m_mutex);
-        listener = m_pReverseListener;
-        m_pReverseListener = nullptr;
-        url = m_urlInUse;
+        listener = m_endpoint.reverseListener;
+        m_endpoint.reverseListener = nullptr;
+        url = m_endpoint.urlInUse;
     }
     if (listener == nullptr)
         return;
@@ -504,7 +510,7 @@ OpcUa_StatusCode UaSessionPrivate::receivedReverseConnect(OpcUa_Channel channel,
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::receivedReverseConnect");
     UaMutexGuard guard(&m_mutex);
-    if (m_reverseConnectState != 2 || !m_isConnected) {
+    if (m_endpoint.reverseConnectState != 2 || !m_isConnected) {
         guard.unlock();
         // Nobody else owns it: left alone it would stay open until the process ends.
         LibT::traceWarning("UaSessionPrivate::receivedReverseConnect - session not waiting, channel closed");
@@ -517,8 +523,8 @@ OpcUa_StatusCode UaSessionPrivate::receivedReverseConnect(OpcUa_Channel channel,
         LibT::traceProgramFlow("<-- UaSessionPrivate::receivedReverseConnect");
         return OpcUa_Good;
     }
-    OpcUa_Channel previous = m_hChannel;
-    m_hChannel = channel;
+    OpcUa_Channel previous = m_calls.hChannel;
+    m_calls.hChannel = channel;
 
     LibT::traceInterfaceCall("CALL OpcUa_Channel_ChangeCallbackInformation");
     OpcUa_StatusCode ret = OpcUa_Channel_ChangeCallbackInformation(channel, UaSession_ChannelConnectionStateChanged, this);
@@ -527,12 +533,13 @@ OpcUa_StatusCode UaSessionPrivate::receivedReverseConnect(OpcUa_Channel channel,
 
     OpcUa_String policy;
     OpcUa_String_Initialize(&policy);
-    m_securityInfo.sSecurityPolicy.copyTo(&policy);
+    m_endpoint.securityInfo.sSecurityPolicy.copyTo(&policy);
     LibT::traceInterfaceCall("CALL OpcUa_Channel_SetEndpointSecurityParameters");
     ret = OpcUa_Channel_SetEndpointSecurityParameters(
-        channel, m_securityInfo.clientCertificate.toOpcUaByteString(), m_securityInfo.clientPrivateKey(),
-        m_securityInfo.serverCertificate.toOpcUaByteString(), m_securityInfo.certificateStoreConfiguration(), &policy,
-        m_secureChannelLifetime, m_securityInfo.messageSecurityMode);
+        channel, m_endpoint.securityInfo.clientCertificate.toOpcUaByteString(),
+        m_endpoint.securityInfo.clientPrivateKey(), m_endpoint.securityInfo.serverCertificate.toOpcUaByteString(),
+        m_endpoint.securityInfo.certificateStoreConfiguration(), &policy, m_settings.secureChannelLifetime,
+        m_endpoint.securityInfo.messageSecurityMode);
     LibT::traceInterfaceCall("DONE OpcUa_Channel_SetEndpointSecurityParameters [ret=0x%lx]",
                              static_cast<unsigned long>(ret));
     OpcUa_String_Clear(&policy);
@@ -552,26 +559,26 @@ OpcUa_StatusCode UaSessionPrivate::receivedReverseConnect(OpcUa_Channel channel,
 void UaSessionPrivate::reverseChannelConnected(OpcUa_StatusCode status)
 {
     UaMutexGuard guard(&m_mutex);
-    if (m_reverseConnectState != 2)
+    if (m_endpoint.reverseConnectState != 2)
         return;
     const bool failed = !OpcUa_IsGood(status);
     if (!failed) {
-        m_channelConnected = true;
-        m_channelDisconnected = false;
-        m_reverseConnectState = 3;
+        m_calls.channelConnected = true;
+        m_calls.channelDisconnected = false;
+        m_endpoint.reverseConnectState = 3;
         m_monitor.reconnectNow = true;
         wakeMonitor();
     }
     UaSessionCallback* callback = m_pSessionCallback;
-    const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
+    const OpcUa_UInt32 clientConnectionId = m_settings.clientConnectionId;
     guard.unlock();
     dropReverseListener();
     if (failed) {
         // The next attempt listens afresh, but only once the old listener is gone:
         // else the session thread could register with it and be unregistered here.
         guard.relock(&m_mutex);
-        if (m_reverseConnectState == 2)
-            m_reverseConnectState = 1;
+        if (m_endpoint.reverseConnectState == 2)
+            m_endpoint.reverseConnectState = 1;
         guard.unlock();
     }
     if (failed && callback != nullptr)
@@ -586,7 +593,7 @@ void UaSessionPrivate::watchdogRead()
     OpcUa_ResponseHeader_Initialize(&responseHeader);
     UaMutexGuard guard(&m_mutex);
     ServiceSettings defaults;
-    fillRequestHeader(defaults, requestHeader);
+    m_calls.fillRequestHeader(defaults, requestHeader);
     requestHeader.TimeoutHint = m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout
                                     ? 2 * m_monitor.watchdogTimeout
                                     : m_monitor.watchdogTimeout;
@@ -594,7 +601,7 @@ void UaSessionPrivate::watchdogRead()
         OpcUa_RequestHeader_Clear(&requestHeader);
         return;
     }
-    if (!m_channelConnected) {
+    if (!m_calls.channelConnected) {
         OpcUa_RequestHeader_Clear(&requestHeader);
         if (m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
             m_serverStatus = UaClient::ConnectionErrorApiReconnect;
@@ -604,7 +611,7 @@ void UaSessionPrivate::watchdogRead()
         }
         return;
     }
-    const OpcUa_Channel channel = m_hChannel;
+    const OpcUa_Channel channel = m_calls.hChannel;
     const OpcUa_UInt32 sessionNumber = m_sessionNumber;
     guard.unlock();
 
@@ -695,7 +702,7 @@ UaStatus UaSessionPrivate::reconnect()
     m_monitor.reconnectNow = false;
     UaStatus result;
     bool channelOpened = false;
-    switch (m_reverseConnectState) {
+    switch (m_endpoint.reverseConnectState) {
     case 0:
         guard.unlock();
         result = connectChannel();
@@ -704,12 +711,12 @@ UaStatus UaSessionPrivate::reconnect()
     case 1: {
         // Listen afresh and wait for the server. The listener stays alive while this
         // thread registers with it: disconnect deletes it only after the thread ended.
-        m_urlInUse = m_endpointUrl;
-        if (m_pReverseListener == nullptr)
-            m_pReverseListener = new UaReverseConnect(m_clientEndpointUrl);
-        UaReverseConnect* listener = m_pReverseListener;
-        const UaString url = m_urlInUse;
-        m_reverseConnectState = 2;
+        m_endpoint.urlInUse = m_endpoint.endpointUrl;
+        if (m_endpoint.reverseListener == nullptr)
+            m_endpoint.reverseListener = new UaReverseConnect(m_endpoint.clientEndpointUrl);
+        UaReverseConnect* listener = m_endpoint.reverseListener;
+        const UaString url = m_endpoint.urlInUse;
+        m_endpoint.reverseConnectState = 2;
         guard.unlock();
         listener->connectSession(url, this);
         guard.relock(&m_mutex);
@@ -731,8 +738,8 @@ UaStatus UaSessionPrivate::reconnect()
         if (!m_isConnected)
             return OpcUa_BadInvalidState;
         ServiceSettings settings;
-        settings.callTimeout = m_connectTimeout;
-        const bool created = m_sessionCreated;
+        settings.callTimeout = m_settings.connectTimeout;
+        const bool created = m_calls.sessionCreated;
         guard.unlock();
 
         if (created) {
@@ -767,7 +774,7 @@ UaStatus UaSessionPrivate::reconnect()
             sendPublishRequests(true, false);
         } else {
             guard.relock(&m_mutex);
-            m_sessionCreated = false;
+            m_calls.sessionCreated = false;
             m_monitor.reconnectFailures = 0;
             if (!m_isConnected)
                 return OpcUa_BadInvalidState;
@@ -782,10 +789,10 @@ UaStatus UaSessionPrivate::reconnect()
                     OpcUa_ResponseHeader_Initialize(&responseHeader);
                     guard.relock(&m_mutex);
                     ServiceSettings defaults;
-                    fillRequestHeader(defaults, requestHeader);
-                    m_sessionCreated = false;
-                    requestHeader.TimeoutHint = m_connectTimeout;
-                    const OpcUa_Channel channel = m_hChannel;
+                    m_calls.fillRequestHeader(defaults, requestHeader);
+                    m_calls.sessionCreated = false;
+                    requestHeader.TimeoutHint = m_settings.connectTimeout;
+                    const OpcUa_Channel channel = m_calls.hChannel;
                     guard.unlock();
                     LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session = %u]", m_sessionNumber);
                     const OpcUa_StatusCode ret =
@@ -802,7 +809,7 @@ UaStatus UaSessionPrivate::reconnect()
                     // The new session has none of the old subscriptions: the
                     // session forgets them and tells each valid one.
                     std::vector<UaSubscriptionPrivate*> forgotten;
-                    for (auto& entry : m_subscriptions) {
+                    for (auto& entry : m_publish.subscriptions) {
                         entry.second->addRef();
                         forgotten.push_back(entry.second);
                     }
@@ -812,13 +819,13 @@ UaStatus UaSessionPrivate::reconnect()
                     m_serverState = 0;
                     for (UaSubscriptionPrivate* subscription : forgotten)
                         subscription->release(); // the map's reference
-                    m_subscriptions.clear();
+                    m_publish.subscriptions.clear();
                     m_publish.pendingAcknowledgements.clear();
                     m_publish.outstandingRequests = 0;
                     const bool initial = m_monitor.initialConnectPending;
                     m_monitor.initialConnectPending = false;
                     const bool haveCallback = m_pSessionCallback != nullptr;
-                    const TypeDictionaryMode typeMode = m_typeDictionaryMode;
+                    const TypeDictionaryMode typeMode = m_types.typeDictionaryMode;
                     guard.unlock();
                     updateNamespaceTable();
                     clearServerTypes();

@@ -18,8 +18,13 @@ const char* const kHttpsProfile = "http://opcfoundation.org/UA-Profile/Transport
 void UaSessionPrivate::setSecurityInfo(const SessionSecurityInfo& securityInfo)
 {
     UaMutexGuard guard(&m_mutex);
-    m_securityInfo = securityInfo;
-    m_securityEnabled = UaString("http://opcfoundation.org/UA/SecurityPolicy#None") != securityInfo.sSecurityPolicy;
+    m_endpoint.setSecurityInfo(securityInfo);
+}
+
+void SessionEndpoint::setSecurityInfo(const SessionSecurityInfo& info)
+{
+    securityInfo = info;
+    securityEnabled = UaString("http://opcfoundation.org/UA/SecurityPolicy#None") != info.sSecurityPolicy;
 }
 
 UaStatus UaSessionPrivate::connectChannel()
@@ -27,19 +32,19 @@ UaStatus UaSessionPrivate::connectChannel()
     LibT::traceProgramFlow("--> UaSessionPrivate::connectChannel");
     UaMutexGuard guard(&m_mutex);
     UaStatus result;
-    if (!m_channelDisconnected) {
+    if (!m_calls.channelDisconnected) {
         result = OpcUa_BadInvalidState;
-        LibT::traceError("UaSessionPrivate::connectChannel: Channel still in use hChannel = 0x%p", m_hChannel);
+        LibT::traceError("UaSessionPrivate::connectChannel: Channel still in use hChannel = 0x%p", m_calls.hChannel);
         LibT::traceProgramFlow("<-- UaSessionPrivate::connectChannel [ret=0x%lx]",
                                static_cast<unsigned long>(result.statusCode()));
         return result;
     }
 
     UaStringArray candidates;
-    candidates.create(m_alternativeEndpointUrls.length() + 1);
-    m_endpointUrl.copyTo(&candidates[0]);
-    for (OpcUa_UInt32 i = 0; i < m_alternativeEndpointUrls.length(); ++i)
-        OpcUa_String_CopyTo(&m_alternativeEndpointUrls[i], &candidates[i + 1]);
+    candidates.create(m_endpoint.alternativeEndpointUrls.length() + 1);
+    m_endpoint.endpointUrl.copyTo(&candidates[0]);
+    for (OpcUa_UInt32 i = 0; i < m_endpoint.alternativeEndpointUrls.length(); ++i)
+        OpcUa_String_CopyTo(&m_endpoint.alternativeEndpointUrls[i], &candidates[i + 1]);
 
     for (OpcUa_UInt32 i = 0; i < candidates.length(); ++i) {
         const UaString url(&candidates[i]);
@@ -48,28 +53,28 @@ UaStatus UaSessionPrivate::connectChannel()
         // Case-sensitive on purpose: the transports know their schemes only in lower case.
         if (url.like("opc.tcp%")) {
             profile = kTcpProfile;
-            store = m_securityInfo.certificateStoreConfiguration();
+            store = m_endpoint.securityInfo.certificateStoreConfiguration();
         } else if (url.like("http%")) {
             profile = kHttpsProfile;
-            store = m_securityInfo.httpsStoreConfiguration();
+            store = m_endpoint.securityInfo.httpsStoreConfiguration();
         }
         if (profile == nullptr) {
             result = OpcUa_BadInvalidArgument;
             continue;
         }
-        const OpcUa_Channel channel = m_hChannel;
-        UaByteString clientCertificate = m_securityInfo.clientCertificate;
-        UaByteString serverCertificate = m_securityInfo.serverCertificate;
-        OpcUa_Key* clientKey = m_securityInfo.clientPrivateKey();
+        const OpcUa_Channel channel = m_calls.hChannel;
+        UaByteString clientCertificate = m_endpoint.securityInfo.clientCertificate;
+        UaByteString serverCertificate = m_endpoint.securityInfo.serverCertificate;
+        OpcUa_Key* clientKey = m_endpoint.securityInfo.clientPrivateKey();
         OpcUa_String policy;
         OpcUa_String_Initialize(&policy);
-        m_securityInfo.sSecurityPolicy.copyTo(&policy);
+        m_endpoint.securityInfo.sSecurityPolicy.copyTo(&policy);
         OpcUa_String auditEntryId;
         OpcUa_String_Initialize(&auditEntryId);
-        m_auditEntryId.copyTo(&auditEntryId);
-        const OpcUa_UInt32 lifetime = m_secureChannelLifetime;
-        const OpcUa_MessageSecurityMode mode = m_securityInfo.messageSecurityMode;
-        const OpcUa_UInt32 timeout = m_connectTimeout;
+        m_settings.auditEntryId.copyTo(&auditEntryId);
+        const OpcUa_UInt32 lifetime = m_settings.secureChannelLifetime;
+        const OpcUa_MessageSecurityMode mode = m_endpoint.securityInfo.messageSecurityMode;
+        const OpcUa_UInt32 timeout = m_settings.connectTimeout;
         OpcUa_Channel_SecurityToken* token = nullptr;
 
         guard.unlock();
@@ -85,16 +90,17 @@ UaStatus UaSessionPrivate::connectChannel()
         result = ret;
         if (result.isGood()) {
             if (token != nullptr && token->eTokenType == 1 && token->pToken != nullptr)
-                m_secureChannelLifetime = static_cast<OpcUa_ChannelSecurityToken*>(token->pToken)->RevisedLifetime;
-            m_channelConnected = true;
-            m_channelDisconnected = false;
-            m_urlInUse = url;
+                m_settings.secureChannelLifetime =
+                    static_cast<OpcUa_ChannelSecurityToken*>(token->pToken)->RevisedLifetime;
+            m_calls.channelConnected = true;
+            m_calls.channelDisconnected = false;
+            m_endpoint.urlInUse = url;
             break;
         }
     }
 
     UaSessionCallback* callback = m_pSessionCallback;
-    const OpcUa_UInt32 clientConnectionId = m_clientConnectionId;
+    const OpcUa_UInt32 clientConnectionId = m_settings.clientConnectionId;
     guard.unlock();
     if (result.isBad() && callback != nullptr)
         callback->connectError(clientConnectionId, UaClient::OpenSecureChannel, result, false);
@@ -117,10 +123,10 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
     case OpcUa_Channel_Event_Disconnected: {
         LibT::traceInfo("UaSession_ChannelConnectionStateChanged to Disconnected");
         UaMutexGuard guard(&d->m_mutex);
-        d->m_channelConnected = false;
-        d->m_channelDisconnected = true;
-        if (d->m_reverseConnectState != 0)
-            d->m_reverseConnectState = 1;
+        d->m_calls.channelConnected = false;
+        d->m_calls.channelDisconnected = true;
+        if (d->m_endpoint.reverseConnectState != 0)
+            d->m_endpoint.reverseConnectState = 1;
         break;
     }
     case OpcUa_Channel_Event_VerifyCertificate: {
@@ -130,7 +136,7 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
         {
             UaMutexGuard guard(&d->m_mutex);
             callback = d->m_pSessionCallback;
-            clientConnectionId = d->m_clientConnectionId;
+            clientConnectionId = d->m_settings.clientConnectionId;
             sessionNumber = d->m_sessionNumber;
         }
         if (OpcUa_IsBad(uStatus) && callback != nullptr) {
@@ -152,7 +158,8 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
         const auto* token = static_cast<const OpcUa_Channel_SecurityToken*>(pArgument);
         if (OpcUa_IsGood(uStatus) && token != nullptr && token->eTokenType == 1 && token->pToken != nullptr) {
             UaMutexGuard guard(&d->m_mutex);
-            d->m_secureChannelLifetime = static_cast<const OpcUa_ChannelSecurityToken*>(token->pToken)->RevisedLifetime;
+            d->m_settings.secureChannelLifetime =
+                static_cast<const OpcUa_ChannelSecurityToken*>(token->pToken)->RevisedLifetime;
         }
         break;
     }
@@ -202,7 +209,7 @@ bool UaSession::onVerificationError(SessionSecurityInfo* securityInfo, OpcUa_Voi
     {
         UaMutexGuard guard(&d->m_mutex);
         callback = d->m_pSessionCallback;
-        clientConnectionId = d->m_clientConnectionId;
+        clientConnectionId = d->m_settings.clientConnectionId;
     }
     if (callback == nullptr)
         return false;

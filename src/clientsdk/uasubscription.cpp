@@ -168,7 +168,7 @@ public:
             status = UaStatus(OpcUa_BadConnectionClosed);
             return false;
         }
-        if (!d->m_channelConnected) {
+        if (!d->m_calls.channelConnected) {
             LibT::traceProgramFlow("<-- %s [hr=OpcUa_BadConnectionClosed] - Channel not connected", m_texts.inner);
             status = UaStatus(OpcUa_BadConnectionClosed);
             return false;
@@ -183,9 +183,9 @@ public:
             ++m_s->m_transactionCount;
         }
         if (async)
-            ++d->m_transactionCount;
-        d->fillRequestHeader(serviceSettings, requestHeader);
-        channel = d->m_hChannel;
+            ++d->m_calls.transactionCount;
+        d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+        channel = d->m_calls.hChannel;
         const ServerLimits& limits = d->m_serverLimits;
         limit = std::max<OpcUa_UInt32>(1,
                                        std::min(limits.maxOperationsPerServiceCall, limits.maxMonitoredItemsPerCall));
@@ -885,8 +885,8 @@ OpcUa_StatusCode listHandler(UaSubscriptionPrivate* s, const char* handler, Resp
     UaMutexGuard guard(&d->m_mutex);
     if (!d->m_isConnected) {
         s->endTransaction();
-        if (d->m_transactionCount > 0)
-            --d->m_transactionCount;
+        if (d->m_calls.transactionCount > 0)
+            --d->m_calls.transactionCount;
         LibT::traceProgramFlow("<-- UaSubscriptionPrivate::%s - already disconnected", handler);
         return OpcUa_Good;
     }

@@ -58,8 +58,8 @@ void evaluateOne(const char* method, OpcUa_Int32 noOfResults, Element* results, 
 void UaSessionPrivate::replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId, const char* method,
                                                      UaMutexGuard& guard)
 {
-    auto it = m_subscriptions.find(subscriptionId);
-    if (it == m_subscriptions.end())
+    auto it = m_publish.subscriptions.find(subscriptionId);
+    if (it == m_publish.subscriptions.end())
         return;
     LibT::traceError("Error: UaSession::%s - server returned SubscriptionId (%u) of an existing subscription", method,
                      subscriptionId);
@@ -97,8 +97,8 @@ void UaSessionPrivate::registerSubscription(UaSubscription* subscription)
     ++m_publish.subscriptionCount;
     calculateSetPointPublishCount(false);
     s->addRef();
-    m_subscriptions[id] = s;
-    m_subscriptionList.push_back(subscription);
+    m_publish.subscriptions[id] = s;
+    m_publish.subscriptionList.push_back(subscription);
 }
 
 void UaSessionPrivate::deleteListedSubscriptions()
@@ -106,7 +106,7 @@ void UaSessionPrivate::deleteListedSubscriptions()
     std::vector<UaSubscription*> list;
     {
         UaMutexGuard guard(&m_mutex);
-        list.swap(m_subscriptionList);
+        list.swap(m_publish.subscriptionList);
     }
     for (UaSubscription* subscription : list) {
         if (subscription->d != nullptr)
@@ -130,7 +130,7 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
                                "invalid");
         return UaStatus(OpcUa_BadInvalidArgument);
     }
-    ++d->m_transactionCount;
+    ++d->m_calls.transactionCount;
     *ppSubscription = nullptr;
     OpcUa_UInt32 maxNotifications = subscriptionSettings.maxNotificationsPerPublish;
     if (maxNotifications == 0 || maxNotifications > d->m_serverLimits.maxArrayLength)
@@ -147,8 +147,8 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
     OpcUa_ResponseHeader responseHeader;
     OpcUa_RequestHeader_Initialize(&requestHeader);
     OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->fillRequestHeader(serviceSettings, requestHeader);
-    const OpcUa_Channel channel = d->m_hChannel;
+    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+    const OpcUa_Channel channel = d->m_calls.hChannel;
     guard.unlock();
 
     OpcUa_UInt32 subscriptionId = 0;
@@ -205,9 +205,9 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         return UaStatus(OpcUa_BadInvalidArgument);
     }
     UaSubscription* subscription = *ppSubscription;
-    auto listed = std::find(d->m_subscriptionList.begin(), d->m_subscriptionList.end(), subscription);
+    auto listed = std::find(d->m_publish.subscriptionList.begin(), d->m_publish.subscriptionList.end(), subscription);
     // Only objects of this session are looked into: another pointer may be stale.
-    if (listed == d->m_subscriptionList.end()) {
+    if (listed == d->m_publish.subscriptionList.end()) {
         LibT::traceError("<-- UaSession::deleteSubscription [ret=OpcUa_BadInvalidArgument] - Subscription pointer not "
                          "valid for this UaSession object");
         return UaStatus(OpcUa_BadInvalidArgument);
@@ -218,8 +218,8 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
                                "of passed subscription is invalid");
         return UaStatus(OpcUa_BadInvalidArgument);
     }
-    d->m_subscriptionList.erase(listed);
-    ++d->m_transactionCount;
+    d->m_publish.subscriptionList.erase(listed);
+    ++d->m_calls.transactionCount;
 
     // Out of the register; from now on no notification reaches the application.
     OpcUa_UInt32 subscriptionId = 0;
@@ -232,13 +232,13 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
     d->giveUpSubscription(s);
 
     UaStatus status;
-    if (wasValid && d->m_channelConnected) {
+    if (wasValid && d->m_calls.channelConnected) {
         OpcUa_RequestHeader requestHeader;
         OpcUa_ResponseHeader responseHeader;
         OpcUa_RequestHeader_Initialize(&requestHeader);
         OpcUa_ResponseHeader_Initialize(&responseHeader);
-        d->fillRequestHeader(serviceSettings, requestHeader);
-        const OpcUa_Channel channel = d->m_hChannel;
+        d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+        const OpcUa_Channel channel = d->m_calls.hChannel;
         guard.unlock();
 
         OpcUa_Int32 noOfResults = 0;
@@ -267,8 +267,8 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         OpcUa_ResponseHeader_Clear(&responseHeader);
         guard.relock(&d->m_mutex);
     }
-    if (d->m_transactionCount > 0)
-        --d->m_transactionCount;
+    if (d->m_calls.transactionCount > 0)
+        --d->m_calls.transactionCount;
     std::vector<OpcUa_SubscriptionAcknowledgement>& acks = d->m_publish.pendingAcknowledgements;
     acks.erase(std::remove_if(acks.begin(), acks.end(),
                               [subscriptionId](const OpcUa_SubscriptionAcknowledgement& ack) {
@@ -312,15 +312,15 @@ UaStatus UaSession::transferSubscription(ServiceSettings& serviceSettings, UaSub
                                "is invalid");
         return UaStatus(OpcUa_BadInvalidArgument);
     }
-    ++d->m_transactionCount;
+    ++d->m_calls.transactionCount;
     *ppSubscription = nullptr;
     availableSequenceNumbers.clear();
     OpcUa_RequestHeader requestHeader;
     OpcUa_ResponseHeader responseHeader;
     OpcUa_RequestHeader_Initialize(&requestHeader);
     OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->fillRequestHeader(serviceSettings, requestHeader);
-    const OpcUa_Channel channel = d->m_hChannel;
+    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+    const OpcUa_Channel channel = d->m_calls.hChannel;
     guard.unlock();
 
     OpcUa_Int32 noOfResults = 0;

@@ -225,10 +225,10 @@ protected:
     }
     void setNamespaces(std::initializer_list<const char*> uris)
     {
-        m_state->m_namespaceTable.create(static_cast<OpcUa_UInt32>(uris.size()));
+        m_state->m_types.namespaceTable.create(static_cast<OpcUa_UInt32>(uris.size()));
         OpcUa_UInt32 i = 0;
         for (const char* uri : uris)
-            OpcUa_String_AttachCopy(&m_state->m_namespaceTable[i++], uri);
+            OpcUa_String_AttachCopy(&m_state->m_types.namespaceTable[i++], uri);
     }
     // QueryServers answered with `outputs` arguments: the reset time and one record.
     void answerQuery(int outputs)

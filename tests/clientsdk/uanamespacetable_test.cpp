@@ -18,8 +18,8 @@ protected:
     void open(const char* urlFile)
     {
         m_state = new UaSessionPrivate;
-        OpcUa_Channel_Delete(&m_state->m_hChannel);
-        m_state->m_hChannel = channel;
+        OpcUa_Channel_Delete(&m_state->m_calls.hChannel);
+        m_state->m_calls.hChannel = channel;
         const std::string url = qvtest::peerUrl(urlFile);
         ASSERT_EQ(connect(url), OpcUa_Good);
         openSession(url);

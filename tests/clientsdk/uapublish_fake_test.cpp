@@ -119,7 +119,7 @@ protected:
         m_subscription->m_subscriptionId = 1;
         m_subscription->addRef(); // the test's, as the application's subscription object holds one
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_subscriptions[1] = m_subscription;
+        m_state->m_publish.subscriptions[1] = m_subscription;
         m_state->m_publish.subscriptionCount = 1;
         m_state->calculateSetPointPublishCount(false);
     }
@@ -192,7 +192,7 @@ class SetPointTest : public PublishTest, public ::testing::WithParamInterface<Se
 TEST_P(SetPointTest, FollowsTheSubscriptionCount)
 {
     UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_urlInUse = GetParam().url;
+    m_state->m_endpoint.urlInUse = GetParam().url;
     m_state->m_publish.subscriptionCount = GetParam().subscriptions;
     m_state->calculateSetPointPublishCount(false);
     EXPECT_EQ(m_state->m_publish.setPoint, GetParam().setPoint);
@@ -498,7 +498,7 @@ TEST_F(PublishTest, RepublishOfAnUnknownSubscriptionGivesItUpOnce)
     EXPECT_EQ(republishRequests(), (std::vector<OpcUa_UInt32>{1})); // nothing received yet: message 1 first
     EXPECT_EQ(m_recorder.statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadSubscriptionIdInvalid}));
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_subscriptions.empty());
+    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
     EXPECT_EQ(m_state->m_publish.subscriptionCount, 0u);
     EXPECT_EQ(m_state->m_publish.setPoint, 0u);
     EXPECT_FALSE(m_subscription->m_isValid);
@@ -518,7 +518,7 @@ protected:
             s->m_subscriptionId = id;
             s->m_publishingEnabled = id != 2;
             UaMutexGuard guard(&m_state->m_mutex);
-            m_state->m_subscriptions[id] = s;
+            m_state->m_publish.subscriptions[id] = s;
             ++m_state->m_publish.subscriptionCount;
         }
     }
@@ -564,7 +564,7 @@ TEST_F(CheckTest, NoSubscriptionAsksEachGroupAndGivesUpTheUnknown)
     EXPECT_EQ(m_others[0].statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadNoSubscription}));
     EXPECT_EQ(m_others[1].statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadSubscriptionIdInvalid}));
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_subscriptions.size(), 1u);
+    EXPECT_EQ(m_state->m_publish.subscriptions.size(), 1u);
     EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
 }
 

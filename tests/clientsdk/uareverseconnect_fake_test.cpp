@@ -217,7 +217,7 @@ protected:
     OpcUa_Channel sessionChannel()
     {
         UaMutexGuard guard(&d->m_mutex);
-        return d->m_hChannel;
+        return d->m_calls.hChannel;
     }
     // The one accept armed for the client URL.
     OpcUa_Channel armed()

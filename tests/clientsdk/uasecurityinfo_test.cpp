@@ -158,7 +158,7 @@ TEST_P(ServerCertificateVerdict, TheSessionIgnoresOnlySwitchedOffProblemsOrWhatT
     UaSessionPrivate* state = new UaSessionPrivate;
     sectest::RecordingCallback callback;
     state->m_pSessionCallback = &callback;
-    state->m_clientConnectionId = 7;
+    state->m_settings.clientConnectionId = 7;
     {
         UaSession session(state);
         SessionSecurityInfo info;

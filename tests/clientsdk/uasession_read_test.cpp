@@ -26,8 +26,8 @@ protected:
     void open(const char* urlFile)
     {
         m_state = new UaSessionPrivate;
-        OpcUa_Channel_Delete(&m_state->m_hChannel);
-        m_state->m_hChannel = channel;
+        OpcUa_Channel_Delete(&m_state->m_calls.hChannel);
+        m_state->m_calls.hChannel = channel;
         const std::string url = qvtest::peerUrl(urlFile);
         ASSERT_EQ(connect(url), OpcUa_Good);
         openSession(url);
@@ -103,8 +103,8 @@ TEST_F(SessionReadTest, LongListsAreReadInChunksOfTheSessionLimit)
     EXPECT_TRUE(status.isGood());
     expectInOrder(values, 25);
     EXPECT_FALSE(settings.returnedTimestamp.isNull());
-    EXPECT_EQ(m_state->m_transactionCount, 0u);
-    EXPECT_EQ(m_state->m_requestHandle, 1000000u + 1 + 5); // one refused call, then five chunks
+    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
+    EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u + 1 + 5); // one refused call, then five chunks
 }
 
 TEST_F(SessionReadTest, PreconditionsRefuseBeforeAnythingIsSent)
@@ -122,14 +122,14 @@ TEST_F(SessionReadTest, PreconditionsRefuseBeforeAnythingIsSent)
     EXPECT_FALSE(settings.returnedTimestamp.isNull());
 
     fill(ids, 2);
-    m_state->m_channelConnected = false;
+    m_state->m_calls.channelConnected = false;
     EXPECT_EQ(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
               OpcUa_BadConnectionClosed);
     m_state->m_isConnected = false;
     EXPECT_EQ(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
               OpcUa_BadConnectionClosed);
-    EXPECT_EQ(m_state->m_requestHandle, 1000000u);
-    EXPECT_EQ(m_state->m_transactionCount, 0u);
+    EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u);
+    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
 }
 
 TEST(RequestHeaderTest, HandlesWrapToTheStartValueAndSettingsFillTheHeader)
@@ -145,9 +145,9 @@ TEST(RequestHeaderTest, HandlesWrapToTheStartValueAndSettingsFillTheHeader)
             OpcUa_UInt32 sent;
         } rows[] = {{1000000, 1000001}, {4294967295u, 1000000}, {7, 8}};
         for (const auto& row : rows) {
-            state->m_requestHandle = row.counter;
+            state->m_calls.requestHandle = row.counter;
             OpcUa_RequestHeader_Initialize(&header);
-            state->fillRequestHeader(settings, header);
+            state->m_calls.fillRequestHeader(settings, header);
             EXPECT_EQ(header.RequestHandle, row.sent) << row.counter;
             EXPECT_EQ(header.TimeoutHint, 10000u);
             EXPECT_EQ(header.ReturnDiagnostics, 0u);
@@ -158,9 +158,9 @@ TEST(RequestHeaderTest, HandlesWrapToTheStartValueAndSettingsFillTheHeader)
         settings.auditEntryId = "audit";
         settings.callTimeout = 250;
         OpcUa_RequestHeader_Initialize(&header);
-        state->fillRequestHeader(settings, header);
+        state->m_calls.fillRequestHeader(settings, header);
         EXPECT_EQ(header.RequestHandle, 42u);
-        EXPECT_EQ(state->m_requestHandle, 8u); // a given handle uses no counter value
+        EXPECT_EQ(state->m_calls.requestHandle, 8u); // a given handle uses no counter value
         EXPECT_EQ(header.TimeoutHint, 250u);
         EXPECT_STREQ(OpcUa_String_GetRawString(&header.AuditEntryId), "audit");
         OpcUa_RequestHeader_Clear(&header);
@@ -211,7 +211,7 @@ TEST_F(SessionReadTest, BrowseFollowsContinuationPointsToTheWholeFolder)
     EXPECT_TRUE(m_session->browseNext(settings, OpcUa_True, continuationPoint, references).isGood());
     EXPECT_LE(continuationPoint.length(), 0);
     EXPECT_EQ(references.length(), 0u);
-    EXPECT_EQ(m_state->m_transactionCount, 0u);
+    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
 }
 
 TEST_F(SessionReadTest, BrowseOfAnUnknownNodeReturnsItsStatus)
@@ -305,7 +305,7 @@ TEST_F(SessionReadTest, CallReturnsTheOutputArgumentsAndTheMethodStatus)
     EXPECT_TRUE(status.isBad());
     EXPECT_EQ(result.status.statusCode(), status.statusCode());
     EXPECT_EQ(result.outputArguments.length(), 0u);
-    EXPECT_EQ(m_state->m_transactionCount, 0u);
+    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
 }
 
 } // namespace
@@ -327,7 +327,7 @@ TEST_F(SessionReadTest, RegisterNodesInChunksKeepsTheOrder)
     for (OpcUa_UInt32 i = 0; i < 10; ++i)
         EXPECT_EQ(registered[i].Identifier.Numeric, kNodes[i]) << i;
     EXPECT_TRUE(settings.returnedTimestamp.isNull()); // chunked: left as it was
-    EXPECT_EQ(m_state->m_requestHandle, 1000000u + 4); // 3/3/3/1
+    EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u + 4); // 3/3/3/1
 }
 
 } // namespace
@@ -348,7 +348,7 @@ TEST_F(SessionReadTest, Read250NodesInChunksOfTheOperationLimit)
     m_session->setMaxOperationsPerServiceCall(100);
     ASSERT_TRUE(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).isGood());
     expectInOrder(values, 250);
-    EXPECT_EQ(m_state->m_requestHandle, 1000000u + 1 + 3);
+    EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u + 1 + 3);
 
     // Translate and unregister follow the same limit.
     UaBrowsePaths paths;
@@ -376,7 +376,7 @@ TEST_F(SessionReadTest, Read250NodesInChunksOfTheOperationLimit)
     for (OpcUa_UInt32 i = 0; i < 150; ++i)
         nodes[i].Identifier.Numeric = kNodes[i % kNodeCount];
     EXPECT_TRUE(m_session->unregisterNodes(settings, nodes).isGood());
-    EXPECT_EQ(m_state->m_transactionCount, 0u);
+    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
 }
 
 // The history of s=Demo.History holds 0 .. 24; ten values per call need three calls.
@@ -410,7 +410,7 @@ TEST_F(SessionReadTest, RawHistoryReadFollowsItsContinuationPointsToTheEnd)
     ASSERT_EQ(seen.size(), 25u);
     for (size_t i = 0; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], static_cast<double>(i));
-    EXPECT_EQ(m_state->m_transactionCount, 0u);
+    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
 }
 
 } // namespace

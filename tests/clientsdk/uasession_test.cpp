@@ -93,7 +93,7 @@ TEST_F(SessionTest, InitialValues)
 TEST_F(SessionTest, SettersClampTheirValues)
 {
     UaSessionPrivate* state = new UaSessionPrivate;
-    state->m_sessionTimeout = 8000.0;
+    state->m_settings.sessionTimeout = 8000.0;
     {
         UaSession session(state);
         const struct

@@ -196,7 +196,7 @@ protected:
     OpcUa_UInt32 transactionCount()
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        return m_state->m_transactionCount;
+        return m_state->m_calls.transactionCount;
     }
 
     UaStatus beginRead(OpcUa_UInt32 nodes, OpcUa_UInt32 transactionId)
@@ -333,7 +333,7 @@ TEST_F(AsyncFakeTest, PreconditionsSendAndCountNothing)
         m_hook.contains("<-- UaSession::beginDeleteNodes [ret=OpcUa_BadNothingToDo] - Empty delete array passed"));
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_channelConnected = false;
+        m_state->m_calls.channelConnected = false;
     }
     EXPECT_EQ(beginRead(1, 1).statusCode(), OpcUa_BadConnectionClosed);
     EXPECT_TRUE(m_hook.contains("<-- UaSession::beginRead [ret=OpcUa_BadConnectionClosed] - Channel not connected"));

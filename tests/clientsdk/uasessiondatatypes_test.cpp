@@ -95,7 +95,7 @@ protected:
     bool holdsStructure(const UaNodeId& id)
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        return m_state->m_structureDefinitions.count(id) != 0;
+        return m_state->m_types.structureDefinitions.count(id) != 0;
     }
 
     // s=Demo.TransferResult decoded with the session's definition of its type.
@@ -175,7 +175,7 @@ TEST_F(SessionTypesServerTest, ModeConnectReadsTheDictionaryInTwoPieces)
     ASSERT_NE(m_di, 0);
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        EXPECT_TRUE(m_state->m_dictionariesLoaded);
+        EXPECT_TRUE(m_state->m_types.dictionariesLoaded);
     }
     // Byte strings of at most 4000 bytes and one dictionary: pieces of 2000 bytes,
     // the second one short.

@@ -484,7 +484,7 @@ TEST_P(ReconnectDecision, OneAttempt)
         UaMutexGuard guard(&d->m_mutex);
         d->m_isConnected = true;
         d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-        d->m_sessionCreated = row.created;
+        d->m_calls.sessionCreated = row.created;
         d->m_monitor.reconnectFailures = row.failuresBefore;
     }
     if (row.activation != OpcUa_Good)
@@ -503,8 +503,8 @@ TEST_P(ReconnectDecision, OneAttempt)
     if (row.result == OpcUa_Good)
         expected.push_back(UaClient::Connected);
     EXPECT_EQ(m_recorder.statuses(), expected);
-    EXPECT_EQ(d->m_channelConnected, row.result == OpcUa_Good);
-    EXPECT_EQ(d->m_sessionCreated, row.result == OpcUa_Good || row.failuresAfter == 1);
+    EXPECT_EQ(d->m_calls.channelConnected, row.result == OpcUa_Good);
+    EXPECT_EQ(d->m_calls.sessionCreated, row.result == OpcUa_Good || row.failuresAfter == 1);
 }
 
 const DecisionRow kDecisionRows[] = {
@@ -552,18 +552,18 @@ TEST_F(SessionLifeTest, ANewSessionTellsEachValidSubscriptionAndForgetsThemAll)
             subscriptions[i] = new UaSubscriptionPrivate(d, &statuses, 40 + i);
             subscriptions[i]->m_subscriptionId = i + 1;
             subscriptions[i]->addRef(); // the test's
-            d->m_subscriptions[i + 1] = subscriptions[i];
+            d->m_publish.subscriptions[i + 1] = subscriptions[i];
         }
         subscriptions[1]->m_isValid = false;
         d->m_publish.subscriptionCount = 2;
         d->m_isConnected = true;
         d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-        d->m_sessionCreated = false;
+        d->m_calls.sessionCreated = false;
     }
     EXPECT_EQ(d->reconnect(), OpcUa_Good);
     EXPECT_EQ(statuses.changes, (std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>>{
                                     {40u, OpcUa_BadSubscriptionIdInvalid}}));
-    EXPECT_TRUE(d->m_subscriptions.empty());
+    EXPECT_TRUE(d->m_publish.subscriptions.empty());
     EXPECT_EQ(d->m_publish.subscriptionCount, 0u);
     EXPECT_FALSE(subscriptions[0]->m_isValid);
     for (UaSubscriptionPrivate* subscription : subscriptions)
@@ -607,10 +607,10 @@ TEST_F(SessionLifeTest, AFailingChannelDisconnectReplacesTheChannel)
     // The old channel, still open in the fake, would refuse a second Connect.
     ASSERT_EQ(connect(), OpcUa_Good);
     // BadInvalidState is harmless: the channel stays.
-    const OpcUa_Channel kept = d->m_hChannel;
+    const OpcUa_Channel kept = d->m_calls.hChannel;
     uafake::failNextDisconnect(OpcUa_BadInvalidState);
     EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
-    EXPECT_EQ(d->m_hChannel, kept);
+    EXPECT_EQ(d->m_calls.hChannel, kept);
 }
 
 class StatusDisconnecter : public Recorder
@@ -645,7 +645,7 @@ TEST_F(SessionLifeTest, ARenewedTokenRevisesTheChannelLifetime)
 {
     ASSERT_EQ(connect(), OpcUa_Good);
     ASSERT_NE(m_session->revisedSecureChannelLifetime(), 777u);
-    uafake::renew(d->m_hChannel, 777);
+    uafake::renew(d->m_calls.hChannel, 777);
     for (int i = 0; i < 2500 && m_session->revisedSecureChannelLifetime() != 777u; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(m_session->revisedSecureChannelLifetime(), 777u);

@@ -58,10 +58,11 @@ std::vector<ChainRow> matrix()
 // endpoint, its endpoint's when the token policy names none.
 std::string tokenPolicyOf(UaSessionPrivate* d, OpcUa_UserTokenType type)
 {
-    const UaString policy = d->m_securityInfo.sSecurityPolicy;
-    for (OpcUa_UInt32 i = 0; i < d->m_serverEndpoints.length(); ++i) {
-        const OpcUa_EndpointDescription& e = d->m_serverEndpoints[i];
-        if (UaString(&e.SecurityPolicyUri) != policy || e.SecurityMode != d->m_securityInfo.messageSecurityMode)
+    const UaString policy = d->m_endpoint.securityInfo.sSecurityPolicy;
+    for (OpcUa_UInt32 i = 0; i < d->m_endpoint.serverEndpoints.length(); ++i) {
+        const OpcUa_EndpointDescription& e = d->m_endpoint.serverEndpoints[i];
+        if (UaString(&e.SecurityPolicyUri) != policy ||
+            e.SecurityMode != d->m_endpoint.securityInfo.messageSecurityMode)
             continue;
         for (OpcUa_Int32 k = 0; k < e.NoOfUserIdentityTokens; ++k) {
             const OpcUa_UserTokenPolicy& token = e.UserIdentityTokens[k];
@@ -83,8 +84,8 @@ protected:
     // The test's stand-in for connect: each step in the order connect takes them.
     UaStatus establish(UaSessionPrivate* d, UaSession& session)
     {
-        if (d->m_securityEnabled) {
-            const UaStatus verified = d->m_securityInfo.verifyServerCertificate(&session);
+        if (d->m_endpoint.securityEnabled) {
+            const UaStatus verified = d->m_endpoint.securityInfo.verifyServerCertificate(&session);
             if (verified.isNotGood())
                 return verified;
         }
@@ -95,7 +96,7 @@ protected:
         if (status.isGood())
             status = d->activateSession(settings);
         if (status.isGood())
-            d->attachActivatedSession(d->m_authenticationToken);
+            d->attachActivatedSession(d->m_calls.authenticationToken);
         return status;
     }
 };
@@ -109,9 +110,9 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
     {
         UaSession session(d);
         d->m_pSessionCallback = &callback;
-        d->m_endpointUrl = url.c_str();
-        d->m_applicationUri = "urn:quenvale:test:client";
-        d->m_sessionName = row.name.c_str();
+        d->m_endpoint.endpointUrl = url.c_str();
+        d->m_settings.applicationUri = "urn:quenvale:test:client";
+        d->m_settings.sessionName = row.name.c_str();
 
         SessionSecurityInfo info;
         ASSERT_EQ(info.initializePkiProviderOpenSSL(pki("store/crl").c_str(), pki("store/trusted").c_str()),
@@ -174,7 +175,7 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
             ServiceSettings closing;
             EXPECT_EQ(d->closeSession(closing, true).statusCode(), OpcUa_Good);
         }
-        OpcUa_Channel_Disconnect(d->m_hChannel);
+        OpcUa_Channel_Disconnect(d->m_calls.hChannel);
         d->m_isConnected = false;
     }
     d->release();

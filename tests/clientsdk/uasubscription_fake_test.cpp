@@ -227,7 +227,7 @@ protected:
     OpcUa_UInt32 transactions()
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        UaSubscriptionPrivate* s = m_state->m_subscriptions.at(9);
+        UaSubscriptionPrivate* s = m_state->m_publish.subscriptions.at(9);
         UaMutexGuard subscriptionGuard(&s->m_mutex);
         return s->m_transactionCount;
     }
@@ -273,8 +273,8 @@ TEST_F(SubscriptionFakeTest, CreateWritesTheRevisedValuesBackAndRegisters)
     EXPECT_EQ(setPoint(), 2u);
     UaMutexGuard guard(&m_state->m_mutex);
     EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
-    EXPECT_EQ(m_state->m_subscriptions.count(7), 1u);
-    EXPECT_EQ(m_state->m_transactionCount, 0u);
+    EXPECT_EQ(m_state->m_publish.subscriptions.count(7), 1u);
+    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
 }
 
 TEST_F(SubscriptionFakeTest, RefusedCreateGivesNoObject)
@@ -293,7 +293,7 @@ TEST_F(SubscriptionFakeTest, RefusedCreateGivesNoObject)
               OpcUa_BadInvalidArgument);
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_channelConnected = false;
+        m_state->m_calls.channelConnected = false;
     }
     subscription = reinterpret_cast<UaSubscription*>(1);
     EXPECT_EQ(m_session->createSubscription(service, &m_recorder, 1, settings, OpcUa_True, &subscription).statusCode(),
@@ -347,16 +347,16 @@ TEST_P(DuplicateTest, GivesTheOldEntryUpOnce)
     {
         UaMutexGuard guard(&m_state->m_mutex);
         EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
-        ASSERT_EQ(m_state->m_subscriptions.count(5), 1u);
-        EXPECT_EQ(m_state->m_subscriptions[5]->m_clientSubscriptionHandle, 2u);
-        EXPECT_EQ(m_state->m_subscriptionList.size(), 2u);
+        ASSERT_EQ(m_state->m_publish.subscriptions.count(5), 1u);
+        EXPECT_EQ(m_state->m_publish.subscriptions[5]->m_clientSubscriptionHandle, 2u);
+        EXPECT_EQ(m_state->m_publish.subscriptionList.size(), 2u);
     }
     // The old object is still the application's to delete; the server is not asked again.
     ServiceSettings settings;
     EXPECT_EQ(m_session->deleteSubscription(settings, &old, 0).statusCode(), OpcUa_Good);
     EXPECT_TRUE(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).empty());
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_subscriptions.count(5), 1u);
+    EXPECT_EQ(m_state->m_publish.subscriptions.count(5), 1u);
 }
 
 const DuplicateRow kDuplicateRows[] = {{"Create", false}, {"Transfer", true}};
@@ -444,8 +444,8 @@ TEST_F(SubscriptionFakeTest, DeleteSendsOnceRemovesAndClearsThePointer)
     EXPECT_EQ(setPoint(), 0u);
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        EXPECT_TRUE(m_state->m_subscriptions.empty());
-        EXPECT_TRUE(m_state->m_subscriptionList.empty());
+        EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
+        EXPECT_TRUE(m_state->m_publish.subscriptionList.empty());
         ASSERT_EQ(m_state->m_publish.pendingAcknowledgements.size(), 1u);
         EXPECT_EQ(m_state->m_publish.pendingAcknowledgements[0].SubscriptionId, 4u);
     }
@@ -460,14 +460,14 @@ TEST_F(SubscriptionFakeTest, DeleteWithTheChannelDownSendsNothingAndRemovesLocal
     UaSubscription* subscription = create(9);
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_channelConnected = false;
+        m_state->m_calls.channelConnected = false;
     }
     ServiceSettings service;
     EXPECT_EQ(m_session->deleteSubscription(service, &subscription, 0).statusCode(), OpcUa_Good);
     EXPECT_EQ(subscription, nullptr);
     EXPECT_TRUE(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).empty());
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_subscriptions.empty());
+    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
     EXPECT_EQ(m_state->m_publish.subscriptionCount, 0u);
 }
 
@@ -555,8 +555,8 @@ TEST_F(SubscriptionFakeTest, DisconnectDeletesTheObjectsStillHandedOut)
     m_session->disconnect(service, OpcUa_True);
     EXPECT_TRUE(m_hook.contains("<-- Dtor UaSubscription"));
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_subscriptionList.empty());
-    EXPECT_TRUE(m_state->m_subscriptions.empty());
+    EXPECT_TRUE(m_state->m_publish.subscriptionList.empty());
+    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
     EXPECT_EQ(m_state->m_publish.subscriptionCount, 0u);
 }
 
@@ -797,7 +797,7 @@ TEST_P(RepublishTest, FillsTheOutputsOnlyForTheAskedMessage)
     EXPECT_TRUE(changed.isGood());
     UaMutexGuard guard(&m_state->m_mutex);
     EXPECT_EQ(m_state->m_publish.pendingAcknowledgements.size(), row.acknowledged ? 1u : 0u);
-    EXPECT_EQ(m_state->m_subscriptions[9]->m_lastSequenceNumber, 0u);
+    EXPECT_EQ(m_state->m_publish.subscriptions[9]->m_lastSequenceNumber, 0u);
 }
 
 const RepublishRow kRepublishRows[] = {
@@ -868,7 +868,7 @@ protected:
     OpcUa_UInt32 sessionTransactions()
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        return m_state->m_transactionCount;
+        return m_state->m_calls.transactionCount;
     }
 };
 

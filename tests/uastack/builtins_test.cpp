@@ -3,10 +3,12 @@
 // the copy, which must leave the destination initialised and leak nothing.
 #include <uastack/opcua.h>
 
+#include "builtins_p.h"
 #include "memory_p.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -796,3 +798,34 @@ TEST(Layout, CAndCppAgree)
 
 } // namespace
 
+
+// A structure is zeroed and only its fields whose empty state is not all-zero are
+// initialised, so the row's flag must match what Initialize writes.
+TEST(BuiltinRows, ZeroInitialMatchesInitialize)
+{
+    for (unsigned kind = 1; kind <= 25; ++kind) {
+        const uastack::BuiltinOps* ops = uastack::builtinOps(kind);
+        ASSERT_NE(ops, nullptr) << kind;
+        // From zero bytes: padding stays as it was, so only what Initialize writes shows.
+        std::vector<unsigned char> bytes(ops->size, 0);
+        ops->initialize(bytes.data());
+        const bool allZero = std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 0; });
+        EXPECT_EQ(ops->zeroInitial, allZero) << "built-in type " << kind;
+    }
+}
+
+TEST(BuiltinRows, NestedFieldsOfGeneratedStructuresStartEmpty)
+{
+    OpcUa_CreateSessionResponse response;
+    std::memset(&response, 0xA5, sizeof(response));
+    OpcUa_CreateSessionResponse_Initialize(&response);
+    EXPECT_EQ(response.ResponseHeader.ServiceDiagnostics.SymbolicId, -1);
+    EXPECT_EQ(response.ResponseHeader.ServiceDiagnostics.InnerDiagnosticInfo, nullptr);
+    EXPECT_EQ(response.ServerNonce.Length, -1);
+    EXPECT_EQ(response.ServerSignature.Signature.Length, -1);
+    EXPECT_EQ(response.ServerSignature.Algorithm.strContent, nullptr);
+    EXPECT_EQ(response.NoOfServerEndpoints, 0);
+    EXPECT_EQ(response.ServerEndpoints, nullptr);
+    EXPECT_EQ(response.RevisedSessionTimeout, 0.0);
+    OpcUa_CreateSessionResponse_Clear(&response);
+}

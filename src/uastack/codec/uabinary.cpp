@@ -203,16 +203,6 @@ void BinaryWriter::patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value)
         std::memcpy(m_base + (at - m_flushed), &value, sizeof(value));
 }
 
-bool BinaryWriter::enter()
-{
-    if (m_depth >= m_ctx.MaxRecursionDepth) {
-        fail(OpcUa_BadEncodingLimitsExceeded);
-        return false;
-    }
-    ++m_depth;
-    return true;
-}
-
 void BinaryWriter::writeString(const OpcUa_String* s)
 {
     if (!s || !s->strContent) {
@@ -640,16 +630,6 @@ void* BinaryReader::allocate(size_t bytes)
     if (!p)
         fail(OpcUa_BadOutOfMemory);
     return p;
-}
-
-bool BinaryReader::enter()
-{
-    if (m_depth >= m_ctx.MaxRecursionDepth) {
-        fail(OpcUa_BadEncodingLimitsExceeded);
-        return false;
-    }
-    ++m_depth;
-    return true;
 }
 
 bool BinaryReader::checkCount(OpcUa_Int32 count, size_t minElementSize)

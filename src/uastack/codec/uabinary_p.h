@@ -169,7 +169,11 @@ private:
     void finishStream();
     OpcUa_UInt64 mark();
     void patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value);
-    bool enter();
+    // One level deeper unless at the limit; inline, as every nested value passes here.
+    bool enter()
+    {
+        return m_depth < m_ctx.MaxRecursionDepth ? (++m_depth, true) : (fail(OpcUa_BadEncodingLimitsExceeded), false);
+    }
     void writeString(const OpcUa_String* s);
     void writeByteString(const OpcUa_ByteString* b, OpcUa_UInt32 limit);
     void writeNodeId(const OpcUa_NodeId* id, OpcUa_Byte extraFlags);
@@ -237,7 +241,11 @@ public:
 
 private:
     void* allocate(size_t bytes);
-    bool enter();
+    // One level deeper unless at the limit; inline, as every nested value passes here.
+    bool enter()
+    {
+        return m_depth < m_ctx.MaxRecursionDepth ? (++m_depth, true) : (fail(OpcUa_BadEncodingLimitsExceeded), false);
+    }
     void readString(OpcUa_String* s);
     void readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit);
     void readExpandedNodeId(OpcUa_ExpandedNodeId* id);

@@ -1099,14 +1099,14 @@ OpcUa_Int32 dateTimeCompare(const void* value1, const void* value2)
 template <typename T>
 constexpr BuiltinOps plainRow(OpcUa_Int32 (*compare)(const void*, const void*) = plainCompare<T>)
 {
-    return BuiltinOps{sizeof(T), true, false, sizeof(T), zeroValue<T>, nothing, plainCopy<T>, compare};
+    return BuiltinOps{sizeof(T), true, false, sizeof(T), true, zeroValue<T>, nothing, plainCopy<T>, compare};
 }
 
 // The typed functions of a structured built-in, seen through void pointers.
-#define UASTACK_BUILTIN_ROW(xType, xPlain, xByPointer, xMinWireSize)                                          \
+#define UASTACK_BUILTIN_ROW(xType, xPlain, xByPointer, xMinWireSize, xZeroInitial)                            \
     BuiltinOps                                                                                                 \
     {                                                                                                          \
-        sizeof(OpcUa_##xType), xPlain, xByPointer, xMinWireSize,                                               \
+        sizeof(OpcUa_##xType), xPlain, xByPointer, xMinWireSize, xZeroInitial,                                 \
             [](void* v) { OpcUa_##xType##_Initialize(static_cast<OpcUa_##xType*>(v)); },                       \
             [](void* v) { OpcUa_##xType##_Clear(static_cast<OpcUa_##xType*>(v)); },                            \
             [](const void* s, void* d) {                                                                       \
@@ -1119,8 +1119,12 @@ constexpr BuiltinOps plainRow(OpcUa_Int32 (*compare)(const void*, const void*) =
             }                                                                                                  \
     }
 
-const BuiltinOps kBuiltins[26] = {
-    BuiltinOps{0, true, false, 1, nullptr, nullptr, nullptr, nullptr},   // Null: never an element
+} // namespace
+
+namespace uastack {
+
+constexpr BuiltinOps kBuiltinRows[26] = {
+    BuiltinOps{0, true, false, 1, true, nullptr, nullptr, nullptr, nullptr},   // Null: never an element
     plainRow<OpcUa_Boolean>(),
     plainRow<OpcUa_SByte>(),
     plainRow<OpcUa_Byte>(),
@@ -1132,31 +1136,23 @@ const BuiltinOps kBuiltins[26] = {
     plainRow<OpcUa_UInt64>(),
     plainRow<OpcUa_Float>(floatCompare),
     plainRow<OpcUa_Double>(doubleCompare),
-    UASTACK_BUILTIN_ROW(String, false, false, 4),
+    UASTACK_BUILTIN_ROW(String, false, false, 4, true),
     plainRow<OpcUa_DateTime>(dateTimeCompare),
-    UASTACK_BUILTIN_ROW(Guid, true, true, 16),
-    UASTACK_BUILTIN_ROW(ByteString, false, false, 4),
-    UASTACK_BUILTIN_ROW(XmlElement, false, false, 4),
-    UASTACK_BUILTIN_ROW(NodeId, false, true, 2),
-    UASTACK_BUILTIN_ROW(ExpandedNodeId, false, true, 2),
+    UASTACK_BUILTIN_ROW(Guid, true, true, 16, true),
+    UASTACK_BUILTIN_ROW(ByteString, false, false, 4, false),
+    UASTACK_BUILTIN_ROW(XmlElement, false, false, 4, false),
+    UASTACK_BUILTIN_ROW(NodeId, false, true, 2, true),
+    UASTACK_BUILTIN_ROW(ExpandedNodeId, false, true, 2, true),
     plainRow<OpcUa_StatusCode>(),
-    UASTACK_BUILTIN_ROW(QualifiedName, false, true, 6),
-    UASTACK_BUILTIN_ROW(LocalizedText, false, true, 1),
-    UASTACK_BUILTIN_ROW(ExtensionObject, false, true, 3),
-    UASTACK_BUILTIN_ROW(DataValue, false, true, 1),
-    UASTACK_BUILTIN_ROW(Variant, false, false, 1),
-    UASTACK_BUILTIN_ROW(DiagnosticInfo, false, true, 1),
+    UASTACK_BUILTIN_ROW(QualifiedName, false, true, 6, true),
+    UASTACK_BUILTIN_ROW(LocalizedText, false, true, 1, true),
+    UASTACK_BUILTIN_ROW(ExtensionObject, false, true, 3, true),
+    UASTACK_BUILTIN_ROW(DataValue, false, true, 1, true),
+    UASTACK_BUILTIN_ROW(Variant, false, false, 1, true),
+    UASTACK_BUILTIN_ROW(DiagnosticInfo, false, true, 1, false),
 };
 
+
 #undef UASTACK_BUILTIN_ROW
-
-} // namespace
-
-namespace uastack {
-
-const BuiltinOps* builtinOps(unsigned kind)
-{
-    return (kind >= 1 && kind <= 25) ? &kBuiltins[kind] : nullptr;
-}
 
 } // namespace uastack

@@ -16,14 +16,24 @@ struct BuiltinOps
     // The fewest bytes one value takes on the wire: a count may not promise more
     // elements than the bytes left can hold.
     std::size_t minWireSize;
+    // The initial state is all zero bytes, so a zeroed block needs no initialise
+    // call (not so for the null ByteString and the absent DiagnosticInfo indexes).
+    bool zeroInitial;
     void (*initialize)(void* value);
     void (*clear)(void* value);
     OpcUa_StatusCode (*copyTo)(const void* source, void* destination);
     OpcUa_Int32 (*compare)(const void* value1, const void* value2);
 };
 
-// Row of built-in type `kind` (1..25); NULL for any other id.
-const BuiltinOps* builtinOps(unsigned kind);
+// Indexed by built-in id; row 0 (Null) is never an element.
+extern const BuiltinOps kBuiltinRows[26];
+
+// Row of built-in type `kind` (1..25); NULL for any other id. Inline: the codec
+// and the structure walker look a row up for every field they touch.
+inline const BuiltinOps* builtinOps(unsigned kind)
+{
+    return (kind >= 1 && kind <= 25) ? &kBuiltinRows[kind] : nullptr;
+}
 
 // True for the types a Variant holds by pointer as a scalar.
 inline bool heldByPointer(unsigned kind)

@@ -42,15 +42,6 @@ const void* arrayAt(const void* base, OpcUa_UInt32 offset)
     return *reinterpret_cast<const void* const*>(at(base, offset));
 }
 
-void initializeElement(unsigned kind, const OpcUa_EncodeableType* structType, void* value)
-{
-    if (kind == OpcUa_FieldKind_Structure) {
-        initializeStruct(structType, value);
-    } else if (const BuiltinOps* ops = builtinOps(kind)) {
-        ops->initialize(value);
-    }
-}
-
 void clearElement(unsigned kind, const OpcUa_EncodeableType* structType, void* value)
 {
     if (kind == OpcUa_FieldKind_Structure) {
@@ -80,7 +71,43 @@ OpcUa_Int32 compareElement(unsigned kind, const OpcUa_EncodeableType* structType
     return ops == nullptr ? 0 : ops->compare(value1, value2);
 }
 
+bool isPlain(unsigned kind)
+{
+    const BuiltinOps* ops = builtinOps(kind);
+    return ops != nullptr && ops->plain;
+}
+
+// A structure whose bytes are already zero: only the fields whose initial state
+// is not all-zero are set; most structures have none.
+void initializeZeroed(const OpcUa_EncodeableType* type, void* value)
+{
+    for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
+        const OpcUa_FieldDescriptor& field = type->Fields[i];
+        if (field.IsArray) {
+            continue;
+        }
+        if (field.Kind == OpcUa_FieldKind_Structure) {
+            if (field.StructType != nullptr) {
+                initializeZeroed(field.StructType, at(value, field.Offset));
+            }
+        } else if (const BuiltinOps* ops = builtinOps(field.Kind)) {
+            if (!ops->zeroInitial) {
+                ops->initialize(at(value, field.Offset));
+            }
+        }
+    }
+}
+
 } // namespace
+
+void initializeElement(unsigned kind, const OpcUa_EncodeableType* structType, void* value)
+{
+    if (kind == OpcUa_FieldKind_Structure) {
+        initializeStruct(structType, value);
+    } else if (const BuiltinOps* ops = builtinOps(kind)) {
+        ops->initialize(value);
+    }
+}
 
 std::size_t elementSize(unsigned kind, const OpcUa_EncodeableType* structType)
 {
@@ -97,12 +124,7 @@ void initializeStruct(const OpcUa_EncodeableType* type, void* value)
         return;
     }
     std::memset(value, 0, type->AllocationSize);
-    for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
-        const OpcUa_FieldDescriptor& field = type->Fields[i];
-        if (!field.IsArray) {
-            initializeElement(field.Kind, field.StructType, at(value, field.Offset));
-        }
-    }
+    initializeZeroed(type, value);
 }
 
 void clearStruct(const OpcUa_EncodeableType* type, void* value)
@@ -114,7 +136,7 @@ void clearStruct(const OpcUa_EncodeableType* type, void* value)
         const OpcUa_FieldDescriptor& field = type->Fields[i];
         if (field.IsArray) {
             clearArray(field.Kind, field.StructType, arrayAt(value, field.Offset), countAt(value, field.CountOffset));
-        } else {
+        } else if (!isPlain(field.Kind)) {   // plain fields own nothing
             clearElement(field.Kind, field.StructType, at(value, field.Offset));
         }
     }

@@ -18,6 +18,8 @@ OpcUa_Int32 compareStruct(const OpcUa_EncodeableType* type, const void* value1, 
 // Arrays of one element kind: a built-in id 1..25, or OpcUa_FieldKind_Structure
 // with its descriptor. Counts -1 (null) and 0 (empty) both go with a NULL block.
 std::size_t elementSize(unsigned kind, const OpcUa_EncodeableType* structType);
+// One element in its initial state; allocates nothing.
+void initializeElement(unsigned kind, const OpcUa_EncodeableType* structType, void* value);
 // Clears `count` elements and frees the block.
 void clearArray(unsigned kind, const OpcUa_EncodeableType* structType, void* array, OpcUa_Int32 count);
 // A new block with deep copies; *destination is NULL for counts of 0 or below

@@ -17,6 +17,7 @@
 #include "netclock_p.h"
 #include "transport_p.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -239,6 +240,9 @@ private:
     std::shared_ptr<OpcUa_StringTable> namespaces();
     std::mutex m_namespaceMutex;
     std::shared_ptr<OpcUa_StringTable> m_namespaces;
+    // The size of the last request body: the next encoder starts with that much
+    // room instead of growing (and copying) from a small block.
+    std::atomic<std::uint32_t> m_bodySizeHint{0};
 
     // The open socket, so that Disconnect can shut it down even while a sender is
     // blocked in it: m_fdMutex, a leaf lock (nothing is taken while holding it).

@@ -25,7 +25,9 @@ OpcUa_StatusCode Channel::encodeBody(const OpcUa_EncodeableType* type, const voi
     OpcUa_OutputStream* stream = nullptr;
     OpcUa_Encoder* encoder = nullptr;
     OpcUa_Handle h = nullptr;
-    OpcUa_StatusCode s = OpcUa_MemoryStream_CreateWriteable(0, ctx.MaxMessageLength, &stream);
+    // Small bodies keep the stream's default step.
+    const std::uint32_t hint = m_bodySizeHint.load(std::memory_order_relaxed);
+    OpcUa_StatusCode s = OpcUa_MemoryStream_CreateWriteable(hint > 4096 ? hint : 0, ctx.MaxMessageLength, &stream);
     if (OpcUa_IsGood(s))
         s = OpcUa_BinaryEncoder_Create(&encoder);
     if (OpcUa_IsGood(s))
@@ -41,6 +43,8 @@ OpcUa_StatusCode Channel::encodeBody(const OpcUa_EncodeableType* type, const voi
         s = OpcUa_MemoryStream_DetachBuffer(stream, &data, &length);
         out.data.reset(data);
         out.size = OpcUa_IsGood(s) ? length : 0;
+        if (OpcUa_IsGood(s))
+            m_bodySizeHint.store(length, std::memory_order_relaxed);
     }
     OpcUa_Stream_Delete(&stream);
     if (s == OpcUa_BadEncodingLimitsExceeded)
@@ -107,14 +111,16 @@ OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requ
     std::size_t at = 0;
     for (std::size_t i = 0; i < chunks; ++i) {
         const std::size_t n = std::min<std::size_t>(room, body.size - at);
-        chunk.clear();
-        putHeader(chunk, messageType, i + 1 == chunks ? 'F' : 'C');
-        put32(chunk, m_channelId);
-        put32(chunk, m_sendTokenId);
-        put32(chunk, ++m_sendSequence);
-        put32(chunk, requestId);
-        const std::size_t header = chunk.size();
+        // The header in place rather than byte by byte: this runs for every request.
+        constexpr std::size_t header = kSymmetricHeaderSize;
         chunk.resize(header + n);
+        std::memcpy(chunk.data(), messageType, 3);
+        chunk[3] = static_cast<unsigned char>(i + 1 == chunks ? 'F' : 'C');
+        putAt32(chunk, 4, 0);   // size, patched
+        putAt32(chunk, 8, m_channelId);
+        putAt32(chunk, 12, m_sendTokenId);
+        putAt32(chunk, 16, ++m_sendSequence);
+        putAt32(chunk, 20, requestId);
         if (n > 0)
             std::memcpy(chunk.data() + header, body.data.get() + at, n);
         if (!sealSymmetric(*m_security, m_sendKeys.get(), chunk))

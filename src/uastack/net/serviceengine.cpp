@@ -57,9 +57,6 @@ OpcUa_StatusCode borrowRequest(const OpcUa_EncodeableType* type, const void* con
 // Outputs the caller left NULL are cleared with the rest.
 void moveResponse(const OpcUa_EncodeableType* type, void* response, void* const* out)
 {
-    void* blank = nullptr;
-    if (OpcUa_IsBad(OpcUa_EncodeableObject_Create(const_cast<OpcUa_EncodeableType*>(type), &blank)))
-        blank = nullptr;
     std::size_t slot = 0;
     for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
         const OpcUa_FieldDescriptor& f = type->Fields[i];
@@ -74,16 +71,14 @@ void moveResponse(const OpcUa_EncodeableType* type, void* response, void* const*
             }
             slot += 2;
         } else {
-            const std::size_t size = elementSize(f.Kind, f.StructType);
-            if (out[slot] && blank) {
-                std::memcpy(out[slot], fieldAt(response, f.Offset), size);
-                std::memcpy(fieldAt(response, f.Offset), fieldAt(blank, f.Offset), size);
+            if (out[slot]) {
+                std::memcpy(out[slot], fieldAt(response, f.Offset), elementSize(f.Kind, f.StructType));
+                initializeElement(f.Kind, f.StructType, fieldAt(response, f.Offset));
             }
             ++slot;
         }
     }
     OpcUa_EncodeableObject_Delete(const_cast<OpcUa_EncodeableType*>(type), &response);
-    OpcUa_EncodeableObject_Delete(const_cast<OpcUa_EncodeableType*>(type), &blank);
 }
 
 // Initialised outputs; the header's ServiceResult carries `status`.
