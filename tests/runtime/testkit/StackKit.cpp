@@ -175,11 +175,9 @@ RTS_RESULT ProtocolRecorder::handle(RTS_HANDLE hRouter, RTS_HANDLE hInterface, R
                                     PEERADDRESS sender, PEERADDRESS receiver, PROTOCOL_DATA_UNIT content,
                                     RTS_RESULT routerError)
 {
-    ProtocolRecorder *self;
-    {
-        std::lock_guard<std::mutex> lock(g_recordersMutex);
-        self = g_recorders[protocol];
-    }
+    // Held to the end: a driver thread may still deliver while the recorder is being destroyed.
+    std::lock_guard<std::mutex> recorders(g_recordersMutex);
+    ProtocolRecorder *self = g_recorders[protocol];
     if (self == nullptr)
         return 289;
     Delivery d{hRouter, hInterface, protocol, messageId, sender, bytesOf(sender), receiver, bytesOf(receiver),
