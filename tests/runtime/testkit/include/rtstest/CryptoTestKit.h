@@ -1,6 +1,6 @@
 // CryptoTestKit.h: the cryptography component under the real manager with the real entropy
 // provider and the file layer (the PKI root in a temporary folder), plus the shell oracle and
-// byte-string helpers shared by the component's test binaries.
+// byte-string helpers shared by the tests of the cryptography component and of the layers over TLS.
 #pragma once
 
 #include "RorIredOZE.h"
