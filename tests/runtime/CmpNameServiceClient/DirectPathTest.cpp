@@ -8,6 +8,11 @@
 #include "CmpNameServiceClient.h"
 #include "ctlsim/ControllerNode.h"
 #include "rtstest/CmRuntime.h"
+#include "CmpSecureChannel.h"
+#include "RorIredOZECert.h"
+#include "RorIredOZETls.h"
+#include "ctlsim/SecureChannel.h"
+#include "rtstest/CryptoTestKit.h"
 #include "rtstest/DirectPath.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +24,34 @@ extern "C" int SysTask__Entry(INIT_STRUCT *pInit);
 extern "C" int SysSocket__Entry(INIT_STRUCT *pInit);
 extern "C" int SysEvent__Entry(INIT_STRUCT *pInit);
 
+#include <openssl/pem.h>
+#include <openssl/tls1.h>
+#include <openssl/x509_vfy.h>
+
 namespace {
 
 using rtstest::Bytes;
+
+std::vector<StaticComponent> stackRows()
+{
+    auto rows = rtstest::coreComponents();
+    rows.push_back({"SysTask", SysTask__Entry, 0});
+    rows.push_back({"SysSocket", SysSocket__Entry, 0});
+    rows.push_back({"SysEvent", SysEvent__Entry, 0});
+    rows.push_back({"CmpCommunicationLib", CmpCommunicationLib__Entry, 0});
+    rows.push_back({"CmpRouter", CmpRouter__Entry, 0});
+    rows.push_back({"CmpChannelMgr", CmpChannelMgr__Entry, 0});
+    rows.push_back({"CmpChannelClient", CmpChannelClient__Entry, 0});
+    rows.push_back({"CmpNameServiceClient", CmpNameServiceClient__Entry, 0});
+    return rows;
+}
 
 class DirectPathEndToEnd : public rtstest::CmRuntimeFixture
 {
 protected:
     void SetUp() override
     {
-        auto rows = rtstest::coreComponents();
-        rows.push_back({"SysTask", SysTask__Entry, 0});
-        rows.push_back({"SysSocket", SysSocket__Entry, 0});
-        rows.push_back({"SysEvent", SysEvent__Entry, 0});
-        rows.push_back({"CmpCommunicationLib", CmpCommunicationLib__Entry, 0});
-        rows.push_back({"CmpRouter", CmpRouter__Entry, 0});
-        rows.push_back({"CmpChannelMgr", CmpChannelMgr__Entry, 0});
-        rows.push_back({"CmpChannelClient", CmpChannelClient__Entry, 0});
-        rows.push_back({"CmpNameServiceClient", CmpNameServiceClient__Entry, 0});
+        auto rows = stackRows();
         ASSERT_EQ(startCm(rows, CM_INIT_SETTINGS_OPTIONAL | CM_INIT_COMMCYCLE_TASK), ERR_OK);
         ASSERT_EQ(rtstest::DirectPath::enterTcpDriver(loader), ERR_OK);
     }
@@ -74,6 +89,126 @@ TEST_F(DirectPathEndToEnd, ResolveOpenEchoClose)
     EXPECT_EQ(reply, service);
     EXPECT_EQ(path.close(handle), ERR_OK);
     EXPECT_TRUE(node.violations().empty()) << node.violations().front();
+}
+
+const std::string kPki = QV_TESTPKI_DIR;
+
+// Accepts only a leaf that chains to the test root.
+RTS_RESULT verifyAgainstRoot(RTS_HANDLE hCert, RTS_RESULT, void *)
+{
+    X509 *leaf = static_cast<X509 *>(X509GetCertFromHandle(hCert));
+    FILE *f = fopen((kPki + "/ca/ca.pem").c_str(), "r");
+    if (leaf == nullptr || f == nullptr) {
+        if (f != nullptr)
+            fclose(f);
+        return ERR_FAILED;
+    }
+    X509 *root = PEM_read_X509(f, nullptr, nullptr, nullptr);
+    fclose(f);
+    X509_STORE *store = X509_STORE_new();
+    X509_STORE_CTX *ctx = X509_STORE_CTX_new();
+    bool ok = root != nullptr && X509_STORE_add_cert(store, root) == 1 &&
+              X509_STORE_CTX_init(ctx, store, leaf, nullptr) == 1 && X509_verify_cert(ctx) == 1;
+    X509_STORE_CTX_free(ctx);
+    X509_STORE_free(store);
+    X509_free(root);
+    return ok ? ERR_OK : ERR_FAILED;
+}
+
+// The same road with the cryptography component, and TLS over the channel.
+class SecureDirectPath : public cryptotest::CryptoRuntime
+{
+protected:
+    void SetUp() override
+    {
+        CryptoRuntime::SetUp();
+        std::string ini = dir.write("rt.cfg", "[SysCrypto]\n[SysFile]\nPlaceholderFilePath.1=" + pki() + ", $.pki$\n");
+        auto rows = stackRows();
+        rows.push_back({"SysFile", SysFile__Entry, 0});
+        rows.push_back({"SysDir", SysDir__Entry, 0});
+        rows.push_back({"SysCrypto", SysCrypto__Entry, 0});
+        rows.push_back({"RorIredOZE", RorIredOZE__Entry, 0});
+        ASSERT_EQ(startCm(rows, CM_INIT_SETTINGS_OPTIONAL | CM_INIT_COMMCYCLE_TASK, ini.c_str()), ERR_OK);
+        ASSERT_EQ(rtstest::DirectPath::enterTcpDriver(loader), ERR_OK);
+    }
+
+    void waitMs(RTS_UI32 ms)
+    {
+        clock.advanceMs(ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+};
+
+struct SecureLink
+{
+    static RTS_RESULT send(PROTOCOL_DATA_UNIT pdu, void *user)
+    {
+        auto *l = static_cast<SecureLink *>(user);
+        l->pending = true;
+        return l->path->send(l->handle, pdu);
+    }
+    static RTS_RESULT received(PROTOCOL_DATA_UNIT pdu, void *user)
+    {
+        static_cast<SecureLink *>(user)->plain.assign(pdu.pData, pdu.pData + pdu.ulCount);
+        return ERR_OK;
+    }
+    rtstest::DirectPath *path = nullptr;
+    RTS_UI16 handle = 0;
+    bool pending = false;
+    Bytes plain;
+};
+
+TEST_F(SecureDirectPath, HandshakeAndEchoOverTheChannel)
+{
+    for (int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        SCOPED_TRACE(version);
+        std::vector<std::string> violations;
+        ctlsim::SecureChannelServer::Options o;
+        o.certFile = kPki + "/server/server.pem";
+        o.keyFile = kPki + "/server/server.key";
+        o.minVersion = o.maxVersion = version;
+        o.bigEndian = true;
+        ctlsim::SecureChannelServer tls(o);
+        tls.setHandler([](const Bytes &plain) { return plain; });
+        ctlsim::ControllerNode node;
+        ctlsim::Layer4Server::Script script;
+        script.bigEndian = true;
+        node.setLayer4Script(script);
+        node.setMessageHandler([&](const Bytes &m, bool) { return tls.handle(m, violations); });
+        rtstest::DirectPath path([this](RTS_UI32 ms) { waitMs(ms); });
+
+        NODEADDRESS controller{};
+        ASSERT_EQ(path.resolve(node.port(), 0x7F000001, controller), ERR_OK);
+        SecureLink link;
+        link.path = &path;
+        RTS_BOOL bigEndian = 0;
+        ASSERT_EQ(path.open(controller, 0x10000, link.handle, bigEndian), ERR_OK);
+        RTS_RESULT r = ERR_FAILED;
+        RTS_HANDLE hCtx = TlsCreateContext3(RTS_INVALID_HANDLE, version == TLS1_3_VERSION ? 10 : 4, nullptr, 2,
+                                            verifyAgainstRoot, nullptr, &r);
+        ASSERT_EQ(r, ERR_OK);
+        RTS_HANDLE hSec = SecChClientInit(SecureLink::send, &link, SecureLink::received, &link, hCtx,
+                                          path.commBufferSize(), bigEndian, &r);
+        ASSERT_EQ(r, ERR_OK);
+
+        Bytes service(2048);
+        for (size_t i = 0; i < service.size(); ++i)
+            service[i] = static_cast<RTS_UI8>(i * 5);
+        EXPECT_EQ(SecChClientSendData(hSec, PROTOCOL_DATA_UNIT{service.data(), 2048}), ERR_OK);
+        Bytes reply;
+        for (int i = 0; i < 10 && link.plain.empty() && link.pending; ++i) {
+            link.pending = false;
+            ASSERT_EQ(path.awaitReply(reply), ERR_OK);
+            EXPECT_EQ(SecChClientDataReceived(hSec, PROTOCOL_DATA_UNIT{reply.data(), (RTS_UI32)reply.size()}), ERR_OK);
+        }
+        EXPECT_EQ(link.plain, service);
+        EXPECT_EQ(tls.protocol(), version == TLS1_3_VERSION ? "TLSv1.3" : "TLSv1.2");
+        EXPECT_EQ(SecChClientCleanup(hSec), ERR_OK);
+        EXPECT_EQ(TlsFreeContext(hCtx), ERR_OK);
+        EXPECT_EQ(path.close(link.handle), ERR_OK);
+        EXPECT_TRUE(violations.empty()) << violations.front();
+        EXPECT_TRUE(node.violations().empty()) << node.violations().front();
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@ struct DirectPath::State
     bool resolved = false;
     RTS_RESULT resolveResult = ERR_PENDING;
     NODEADDRESS node{};
+    RTS_UI32 commBufferSize = 0;
     bool replied = false;
     RTS_RESULT replyResult = ERR_PENDING;
     Bytes reply;
@@ -178,25 +179,40 @@ RTS_RESULT DirectPath::open(const NODEADDRESS &node, RTS_UI32 bufferSize, RTS_UI
     }
     if (r != ERR_OK)
         return r;
+    d->commBufferSize = size;
     return NetClientRegisterAppInterface(handle, &d->itf);
 }
 
 RTS_RESULT DirectPath::exchange(RTS_UI16 handle, const Bytes &request, Bytes &reply, int timeoutMs)
+{
+    Bytes copy = request;
+    RTS_RESULT r = send(handle, PROTOCOL_DATA_UNIT{copy.data(), static_cast<RTS_UI32>(copy.size())});
+    return r == ERR_OK ? awaitReply(reply, timeoutMs) : r;
+}
+
+RTS_RESULT DirectPath::send(RTS_UI16 handle, PROTOCOL_DATA_UNIT pdu)
 {
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->replied = false;
         d->reply.clear();
     }
-    Bytes copy = request;
-    RTS_RESULT r = NetClientSend(handle, PROTOCOL_DATA_UNIT{copy.data(), static_cast<RTS_UI32>(copy.size())});
-    if (r != ERR_OK)
-        return r;
+    return NetClientSend(handle, pdu);
+}
+
+RTS_RESULT DirectPath::awaitReply(Bytes &reply, int timeoutMs)
+{
     if (!waitFor(d, timeoutMs, [&] { return d->replied; }))
         return ERR_TIMEOUT;
     std::lock_guard<std::mutex> lock(d->mutex);
     reply = d->reply;
+    d->replied = false;
     return d->replyResult;
+}
+
+RTS_UI32 DirectPath::commBufferSize() const
+{
+    return d->commBufferSize;
 }
 
 RTS_RESULT DirectPath::close(RTS_UI16 handle)

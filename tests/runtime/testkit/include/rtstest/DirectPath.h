@@ -35,6 +35,12 @@ public:
                     int timeoutMs = 5000);
     // Sends one message and waits for the reply (or the channel's error, as its result).
     RTS_RESULT exchange(RTS_UI16 handle, const Bytes &request, Bytes &reply, int timeoutMs = 5000);
+    // The two halves, for layers that send from inside their own calls (the secure channel):
+    // the data must stay valid until the reply came.
+    RTS_RESULT send(RTS_UI16 handle, PROTOCOL_DATA_UNIT pdu);
+    RTS_RESULT awaitReply(Bytes &reply, int timeoutMs = 5000);
+    // The channel's buffer size from the last open.
+    RTS_UI32 commBufferSize() const;
     RTS_RESULT close(RTS_UI16 handle);
 
     struct State;  // what the callbacks fill
