@@ -92,28 +92,7 @@ TEST_F(DirectPathEndToEnd, ResolveOpenEchoClose)
 }
 
 const std::string kPki = QV_TESTPKI_DIR;
-
-// Accepts only a leaf that chains to the test root.
-RTS_RESULT verifyAgainstRoot(RTS_HANDLE hCert, RTS_RESULT, void *)
-{
-    X509 *leaf = static_cast<X509 *>(X509GetCertFromHandle(hCert));
-    FILE *f = fopen((kPki + "/ca/ca.pem").c_str(), "r");
-    if (leaf == nullptr || f == nullptr) {
-        if (f != nullptr)
-            fclose(f);
-        return ERR_FAILED;
-    }
-    X509 *root = PEM_read_X509(f, nullptr, nullptr, nullptr);
-    fclose(f);
-    X509_STORE *store = X509_STORE_new();
-    X509_STORE_CTX *ctx = X509_STORE_CTX_new();
-    bool ok = root != nullptr && X509_STORE_add_cert(store, root) == 1 &&
-              X509_STORE_CTX_init(ctx, store, leaf, nullptr) == 1 && X509_verify_cert(ctx) == 1;
-    X509_STORE_CTX_free(ctx);
-    X509_STORE_free(store);
-    X509_free(root);
-    return ok ? ERR_OK : ERR_FAILED;
-}
+const std::string kRoot = kPki + "/ca/ca.pem";
 
 // The same road with the cryptography component, and TLS over the channel.
 class SecureDirectPath : public cryptotest::CryptoRuntime
@@ -185,7 +164,8 @@ TEST_F(SecureDirectPath, HandshakeAndEchoOverTheChannel)
         ASSERT_EQ(path.open(controller, 0x10000, link.handle, bigEndian), ERR_OK);
         RTS_RESULT r = ERR_FAILED;
         RTS_HANDLE hCtx = TlsCreateContext3(RTS_INVALID_HANDLE, version == TLS1_3_VERSION ? 10 : 4, nullptr, 2,
-                                            verifyAgainstRoot, nullptr, &r);
+                                            cryptotest::verifyAgainstRoot,
+                                            const_cast<char *>(kRoot.c_str()), &r);
         ASSERT_EQ(r, ERR_OK);
         RTS_HANDLE hSec = SecChClientInit(SecureLink::send, &link, SecureLink::received, &link, hCtx,
                                           path.commBufferSize(), bigEndian, &r);

@@ -21,28 +21,7 @@ namespace {
 
 using Bytes = std::vector<RTS_UI8>;
 const std::string kPki = QV_TESTPKI_DIR;
-
-// Accepts only a leaf that chains to the test root.
-RTS_RESULT verifyAgainstRoot(RTS_HANDLE hCert, RTS_RESULT, void *)
-{
-    X509 *leaf = static_cast<X509 *>(X509GetCertFromHandle(hCert));
-    FILE *f = fopen((kPki + "/ca/ca.pem").c_str(), "r");
-    if (leaf == nullptr || f == nullptr) {
-        if (f != nullptr)
-            fclose(f);
-        return ERR_FAILED;
-    }
-    X509 *root = PEM_read_X509(f, nullptr, nullptr, nullptr);
-    fclose(f);
-    X509_STORE *store = X509_STORE_new();
-    X509_STORE_CTX *ctx = X509_STORE_CTX_new();
-    bool ok = root != nullptr && X509_STORE_add_cert(store, root) == 1 &&
-              X509_STORE_CTX_init(ctx, store, leaf, nullptr) == 1 && X509_verify_cert(ctx) == 1;
-    X509_STORE_CTX_free(ctx);
-    X509_STORE_free(store);
-    X509_free(root);
-    return ok ? ERR_OK : ERR_FAILED;
-}
+const std::string kRoot = kPki + "/ca/ca.pem";
 
 // The channel below: what the secure channel sends, and what it hands up.
 struct Wire
@@ -82,7 +61,8 @@ protected:
     {
         start();
         RTS_RESULT r = ERR_FAILED;
-        m_context = TlsCreateContext3(RTS_INVALID_HANDLE, method, nullptr, 2, verifyAgainstRoot, nullptr, &r);
+        m_context = TlsCreateContext3(RTS_INVALID_HANDLE, method, nullptr, 2, cryptotest::verifyAgainstRoot,
+                                            const_cast<char *>(kRoot.c_str()), &r);
         EXPECT_EQ(r, ERR_OK);
         m_channel = SecChClientInit(Wire::send, &wire, Wire::received, &wire, m_context, size, bigEndian, &r);
         EXPECT_EQ(r, ERR_OK);
