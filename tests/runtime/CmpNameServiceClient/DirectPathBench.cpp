@@ -24,30 +24,13 @@
 #include <thread>
 #include <vector>
 
-extern "C" int SysTask__Entry(INIT_STRUCT *pInit);
-extern "C" int SysSocket__Entry(INIT_STRUCT *pInit);
-extern "C" int SysEvent__Entry(INIT_STRUCT *pInit);
-extern "C" int CmpBlkDrvTcp__Entry(INIT_STRUCT *pInit);
 
 namespace {
 
 constexpr size_t kMessage = 64 * 1024;
 constexpr size_t kPiece = 520;
 
-RTS_RESULT loadDriver(const char *name, const char *, RTS_HANDLE *phModule, PF_COMPONENT_ENTRY *ppf)
-{
-    if (std::string(name) != "CmpBlkDrvTcp")
-        return ERR_FAILED;
-    *phModule = reinterpret_cast<RTS_HANDLE>(1);
-    *ppf = CmpBlkDrvTcp__Entry;
-    return ERR_OK;
-}
-
-RTS_RESULT unloadDriver(const char *, RTS_HANDLE)
-{
-    return ERR_OK;
-}
-
+// The runtime of the road, started once for the process.
 void startRuntime()
 {
     static bool started = false;
@@ -55,21 +38,11 @@ void startRuntime()
         return;
     started = true;
     signal(SIGPIPE, SIG_IGN);
-    static std::vector<StaticComponent> rows = rtstest::coreComponents();
-    rows.push_back({"SysTask", SysTask__Entry, 0});
-    rows.push_back({"SysSocket", SysSocket__Entry, 0});
-    rows.push_back({"SysEvent", SysEvent__Entry, 0});
-    rows.push_back({"CmpCommunicationLib", CmpCommunicationLib__Entry, 0});
-    rows.push_back({"CmpRouter", CmpRouter__Entry, 0});
-    rows.push_back({"CmpChannelMgr", CmpChannelMgr__Entry, 0});
-    rows.push_back({"CmpChannelClient", CmpChannelClient__Entry, 0});
-    rows.push_back({"CmpNameServiceClient", CmpNameServiceClient__Entry, 0});
+    static std::vector<StaticComponent> rows = rtstest::DirectPath::stackRows();
     rows.push_back({"", nullptr, 0});
     (void)CMInit3(nullptr, rows.data(), CM_INIT_SETTINGS_OPTIONAL | CM_INIT_COMMCYCLE_TASK);
-    CMSetLoaderHooks(loadDriver, unloadDriver);
-    RTS_RESULT r;
-    RTS_HANDLE h = CMLoadComponent("CmpBlkDrvTcp", &r);
-    (void)CMInitComponent(h);
+    static rtstest::FakeLoader loader;
+    (void)rtstest::DirectPath::enterTcpDriver(loader);
 }
 
 void BM_ChannelExchange64K(benchmark::State &state)

@@ -20,9 +20,6 @@
 #include <chrono>
 #include <thread>
 
-extern "C" int SysTask__Entry(INIT_STRUCT *pInit);
-extern "C" int SysSocket__Entry(INIT_STRUCT *pInit);
-extern "C" int SysEvent__Entry(INIT_STRUCT *pInit);
 
 #include <openssl/pem.h>
 #include <openssl/tls1.h>
@@ -32,26 +29,12 @@ namespace {
 
 using rtstest::Bytes;
 
-std::vector<StaticComponent> stackRows()
-{
-    auto rows = rtstest::coreComponents();
-    rows.push_back({"SysTask", SysTask__Entry, 0});
-    rows.push_back({"SysSocket", SysSocket__Entry, 0});
-    rows.push_back({"SysEvent", SysEvent__Entry, 0});
-    rows.push_back({"CmpCommunicationLib", CmpCommunicationLib__Entry, 0});
-    rows.push_back({"CmpRouter", CmpRouter__Entry, 0});
-    rows.push_back({"CmpChannelMgr", CmpChannelMgr__Entry, 0});
-    rows.push_back({"CmpChannelClient", CmpChannelClient__Entry, 0});
-    rows.push_back({"CmpNameServiceClient", CmpNameServiceClient__Entry, 0});
-    return rows;
-}
-
 class DirectPathEndToEnd : public rtstest::CmRuntimeFixture
 {
 protected:
     void SetUp() override
     {
-        auto rows = stackRows();
+        auto rows = rtstest::DirectPath::stackRows();
         ASSERT_EQ(startCm(rows, CM_INIT_SETTINGS_OPTIONAL | CM_INIT_COMMCYCLE_TASK), ERR_OK);
         ASSERT_EQ(rtstest::DirectPath::enterTcpDriver(loader), ERR_OK);
     }
@@ -102,7 +85,7 @@ protected:
     {
         CryptoRuntime::SetUp();
         std::string ini = dir.write("rt.cfg", "[SysCrypto]\n[SysFile]\nPlaceholderFilePath.1=" + pki() + ", $.pki$\n");
-        auto rows = stackRows();
+        auto rows = rtstest::DirectPath::stackRows();
         rows.push_back({"SysFile", SysFile__Entry, 0});
         rows.push_back({"SysDir", SysDir__Entry, 0});
         rows.push_back({"SysCrypto", SysCrypto__Entry, 0});

@@ -2,6 +2,8 @@
 // the caller's thread waits on.
 #include "rtstest/DirectPath.h"
 
+#include "CmpChannelMgr.h"
+#include "CmpCommunicationLib.h"
 #include "CmpMgr.h"
 #include "CmpNameServiceClient.h"
 #include "SysEvent.h"
@@ -12,6 +14,9 @@
 #include <thread>
 
 extern "C" int CmpBlkDrvTcp__Entry(INIT_STRUCT *pInit);
+extern "C" int SysTask__Entry(INIT_STRUCT *pInit);
+extern "C" int SysSocket__Entry(INIT_STRUCT *pInit);
+extern "C" int SysEvent__Entry(INIT_STRUCT *pInit);
 
 namespace rtstest {
 
@@ -126,6 +131,20 @@ DirectPath::~DirectPath()
     if (!RTS_HANDLE_IS_BAD(d->hEvent))
         SysEventDelete(d->hEvent);
     delete d;
+}
+
+std::vector<StaticComponent> DirectPath::stackRows()
+{
+    auto rows = coreComponents();
+    rows.push_back({"SysTask", SysTask__Entry, 0});
+    rows.push_back({"SysSocket", SysSocket__Entry, 0});
+    rows.push_back({"SysEvent", SysEvent__Entry, 0});
+    rows.push_back({"CmpCommunicationLib", CmpCommunicationLib__Entry, 0});
+    rows.push_back({"CmpRouter", CmpRouter__Entry, 0});
+    rows.push_back({"CmpChannelMgr", CmpChannelMgr__Entry, 0});
+    rows.push_back({"CmpChannelClient", CmpChannelClient__Entry, 0});
+    rows.push_back({"CmpNameServiceClient", CmpNameServiceClient__Entry, 0});
+    return rows;
 }
 
 RTS_RESULT DirectPath::enterTcpDriver(FakeLoader &loader)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace rtstest {
 
@@ -26,6 +27,8 @@ public:
     DirectPath(const DirectPath &) = delete;
     DirectPath &operator=(const DirectPath &) = delete;
 
+    // The core and the components of the road (the TCP driver is entered later, by name).
+    static std::vector<StaticComponent> stackRows();
     // Enters CmpBlkDrvTcp through the loader, with every start-up hook.
     static RTS_RESULT enterTcpDriver(FakeLoader &loader);
     // The node address of the controller at that port and IPv4 address (host order).
