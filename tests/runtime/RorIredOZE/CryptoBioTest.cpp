@@ -2,7 +2,7 @@
 // free room or only measured, lines; files opened again through the file-name control with the
 // access mode from OpenSSL's open bits; sockets over real loopback sockets.
 #include "CryptoBio.h"
-#include "CryptoTestKit.h"
+#include "rtstest/CryptoTestKit.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>

@@ -3,7 +3,7 @@
 // named after the public key, RSA-OAEP-SHA256 as the controller login uses it, block counts per
 // padding, and signatures that verify only with their own padding. One RSA key per binary.
 #include "CryptoKeys.h"
-#include "CryptoTestKit.h"
+#include "rtstest/CryptoTestKit.h"
 
 #include <openssl/evp.h>
 

@@ -3,7 +3,7 @@
 // 8 MiB and more, its 5 s wait on the test kit's clock, reallocation of cached blocks, and blocks
 // that outlive a stop of the component.
 #include "CryptoMemory.h"
-#include "CryptoTestKit.h"
+#include "rtstest/CryptoTestKit.h"
 
 #include "rtstest/ManualClock.h"
 

@@ -3,7 +3,7 @@
 // registered provider (nothing without one, nothing from one that fails).
 #include "CryptoKeys.h"
 #include "CryptoThread.h"
-#include "CryptoTestKit.h"
+#include "rtstest/CryptoTestKit.h"
 
 #include "CmpEventMgr.h"
 #include "SysTask.h"

@@ -2,7 +2,7 @@
 // once per process with its PKI folders in a fresh temporary folder.
 #pragma once
 
-#include "../CryptoTestKit.h"
+#include "rtstest/CryptoTestKit.h"
 
 #include <cstdlib>
 #include <fstream>

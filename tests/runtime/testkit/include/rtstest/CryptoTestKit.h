@@ -1,9 +1,10 @@
 // CryptoTestKit.h: the cryptography component under the real manager with the real entropy
 // provider and the file layer (the PKI root in a temporary folder), plus the shell oracle and
-// byte-string helpers shared by the component's test binaries.
+// byte-string helpers shared by the tests of the cryptography component and of the layers over TLS.
 #pragma once
 
 #include "RorIredOZE.h"
+#include "RorIredOZECert.h"
 #include "SysCrypto.h"
 #include "SysCryptoLinux.h"
 #include "SysDir.h"
@@ -13,6 +14,8 @@
 #include "rtstest/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509_vfy.h>
 #include <sys/random.h>
 
 #include <cstdio>
@@ -80,6 +83,29 @@ inline RTS_HANDLE algo(RTS_UI32 id)
     RTS_HANDLE h = CryptoGetAlgorithmById(id, &r);
     EXPECT_EQ(r, (RTS_RESULT)ERR_OK) << std::hex << id;
     return h;
+}
+
+// A TLS context's certificate check that accepts only a leaf chaining to the root in the PEM
+// file named by the user parameter; the store's own verdict is not asked.
+inline RTS_RESULT verifyAgainstRoot(RTS_HANDLE hCert, RTS_RESULT, void *pRootFile)
+{
+    X509 *leaf = static_cast<X509 *>(X509GetCertFromHandle(hCert));
+    FILE *f = pRootFile != nullptr ? fopen(static_cast<const char *>(pRootFile), "r") : nullptr;
+    if (leaf == nullptr || f == nullptr) {
+        if (f != nullptr)
+            fclose(f);
+        return ERR_FAILED;
+    }
+    X509 *root = PEM_read_X509(f, nullptr, nullptr, nullptr);
+    fclose(f);
+    X509_STORE *store = X509_STORE_new();
+    X509_STORE_CTX *ctx = X509_STORE_CTX_new();
+    bool ok = root != nullptr && X509_STORE_add_cert(store, root) == 1 &&
+              X509_STORE_CTX_init(ctx, store, leaf, nullptr) == 1 && X509_verify_cert(ctx) == 1;
+    X509_STORE_CTX_free(ctx);
+    X509_STORE_free(store);
+    X509_free(root);
+    return ok ? ERR_OK : ERR_FAILED;
 }
 
 class CryptoRuntime : public rtstest::CmRuntimeFixture
