@@ -21,10 +21,12 @@
 #include <uabase/uastring.h>
 
 #include "qveladdressspacemodel.h"
+#include "qvelcertificatemanagerdialog.h"
 #include "qveldirector.h"
 #include "qvellogmodel.h"
 #include "qvelnodemimedata.h"
 #include "qvelprojectmodel.h"
+#include "qvelprompt.h"
 #include "qvelsettingsmodel.h"
 
 Q_DECLARE_METATYPE(UaNodeId)
@@ -142,6 +144,9 @@ void QvelQuenvale::createActions()
     actionFileSaveAs->setEnabled(false);
     actionFileQuit = new QAction(tr("&Quit"), this);
     connect(actionFileQuit, &QAction::triggered, this, &QWidget::close);
+    actionSettingsManageCerts = new QAction(tr("Manage Certificates..."), this);
+    actionSettingsManageCerts->setObjectName(QStringLiteral("actionSettingsManageCerts"));
+    connect(actionSettingsManageCerts, &QAction::triggered, this, &QvelQuenvale::sltSettingsManageCerts);
     actionClearLog = new QAction(tr("&Clear Log"), this);
     actionSaveLog = new QAction(tr("&Save Log"), this);
     connect(actionSaveLog, &QAction::triggered, this, &QvelQuenvale::sltLogSave);
@@ -195,11 +200,18 @@ void QvelQuenvale::createMenus()
     file->addActions({actionFileNew, actionFileOpen, actionFileSave, actionFileSaveAs});
     file->addSeparator();
     file->addAction(actionFileQuit);
+    menuBar()->addMenu(tr("Settings"))->addAction(actionSettingsManageCerts);
     QMenu* view = createPopupMenu();
     if (view) {
         view->setTitle(tr("View"));
         menuBar()->addMenu(view);
     }
+}
+
+void QvelQuenvale::sltSettingsManageCerts()
+{
+    QvelCertificateManagerDialog dialog(this);
+    QvelPrompt::exec(dialog);
 }
 
 void QvelQuenvale::addDefaultDocument()
