@@ -198,6 +198,21 @@ TEST_F(CertificateManager, DeleteAsksAndAFailedDeleteKeepsTheList)
     EXPECT_EQ(boxes[0].title, QStringLiteral("Delete Certificate"));
     EXPECT_EQ(boxes[1].title, QStringLiteral("Delete CRL"));
 
+    // The Delete key asks the same question on the active window; F5 reloads.
+    manager.show();
+    QApplication::setActiveWindow(&manager);
+    view->selectionModel()->select(view->currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    answers = {QMessageBox::Cancel};
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].title, QStringLiteral("Delete Certificate"));
+    EXPECT_TRUE(QFile::exists(issuer));
+    put("certs/nocrl.der", at.issuersCertsFolder, QStringLiteral("nocrl.der"));
+    QTest::keyClick(lists, Qt::Key_F5);
+    EXPECT_EQ(view->model()->rowCount(), 2);
+    select(view, issuer);
+    select(lists, list);
+
     // Gone behind the manager's back: the box tells, and the row stays until a reload.
     boxes.clear();
     ASSERT_TRUE(QFile::remove(issuer));
@@ -205,7 +220,7 @@ TEST_F(CertificateManager, DeleteAsksAndAFailedDeleteKeepsTheList)
     manager.sltDeleteCertificateIssuer();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, QStringLiteral("Could not delete certificate %1").arg(issuer));
-    EXPECT_EQ(view->model()->rowCount(), 1);
+    EXPECT_EQ(view->model()->rowCount(), 2);
 
     answers = {QMessageBox::Ok};
     manager.sltDeleteCRLIssuer();
