@@ -42,14 +42,6 @@ QString fromUa(const UaString& text)
     return QString::fromUtf8(text.toUtf8());
 }
 
-QStringList fromUa(const UaStringArray& texts)
-{
-    QStringList list;
-    for (OpcUa_UInt32 i = 0; i < texts.length(); ++i)
-        list << fromUa(UaString(&texts[i]));
-    return list;
-}
-
 QByteArray toBytes(const UaByteBuffer& buffer)
 {
     return buffer.size() > 0 ? QByteArray(buffer.data(), buffer.size()) : QByteArray();
@@ -344,18 +336,7 @@ QvelApplicationCertificate::Creation QvelApplicationCertificate::createCertifica
         const UaPkiCertificate old = UaPkiCertificate::fromDERFile(toUa(m_certificateFile));
         if (!old.isNull()) {
             // The old URI is not taken over: the standard form replaces it.
-            dialog.setCommonName(fromUa(old.subject().commonName));
-            const UaPkiNameParts issuer = old.issuer();
-            dialog.setOrganization(fromUa(issuer.organization));
-            dialog.setOrganizationUnit(fromUa(issuer.organizationUnit));
-            dialog.setLocality(fromUa(issuer.locality));
-            dialog.setState(fromUa(issuer.state));
-            dialog.setCountry(fromUa(issuer.country));
-            const UaPkiExtensionData info = old.info();
-            dialog.setIpAddresses(fromUa(info.ipAddresses));
-            dialog.setDomainNames(fromUa(info.dnsNames));
-            dialog.setKeyStrength(old.publicKey().keySize());
-            dialog.setSignatureAlgorithm(old.signatureAlgorithm());
+            dialog.setFromCertificate(old);
         }
     }
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)

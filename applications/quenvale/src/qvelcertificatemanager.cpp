@@ -41,14 +41,6 @@ QString formText(const char* text)
     return QCoreApplication::translate("CertificateManager", text);
 }
 
-QStringList fromUa(const UaStringArray& texts)
-{
-    QStringList list;
-    for (OpcUa_UInt32 i = 0; i < texts.length(); ++i)
-        list << qvelpki::fromUa(UaString(&texts[i]));
-    return list;
-}
-
 // A key object that holds an RSA key with all its parameters.
 bool isUsable(const UaPkiRsaKeyPair& keyPair)
 {
@@ -651,20 +643,9 @@ void QvelCertificateManager::sltCreateNewCertificate()
                                      ? UaPkiCertificate::fromDERFile(m_locations.ownCertificateFile.toLocal8Bit().constData())
                                      : UaPkiCertificate();
     if (!old.isNull()) {
-        dialog.setCommonName(fromUa(old.subject().commonName));
-        const UaPkiNameParts issuer = old.issuer();
-        dialog.setOrganization(fromUa(issuer.organization));
-        dialog.setOrganizationUnit(fromUa(issuer.organizationUnit));
-        dialog.setLocality(fromUa(issuer.locality));
-        dialog.setState(fromUa(issuer.state));
-        dialog.setCountry(fromUa(issuer.country));
-        const UaPkiExtensionData info = old.info();
-        dialog.setDomainNames(fromUa(info.dnsNames));
-        dialog.setIpAddresses(fromUa(info.ipAddresses));
+        dialog.setFromCertificate(old);
         if (!m_applicationUriFixed)
-            dialog.setApplicationUri(fromUa(info.uri));
-        dialog.setKeyStrength(old.publicKey().keySize());
-        dialog.setSignatureAlgorithm(old.signatureAlgorithm());
+            dialog.setApplicationUri(fromUa(old.info().uri));
     }
     // Without an old certificate the fixed URI is still the one to use; an empty
     // field that cannot be edited would make the dialog impossible to accept.

@@ -38,14 +38,8 @@ QIcon qvelValidityIcon(const QIcon& base, int validityState)
 }
 
 QvelCertificateModel::QvelCertificateModel(int listKind, QObject* parent)
-    : QAbstractItemModel(parent), m_root(new QvelCertificateItem), m_listKind(listKind)
+    : QvelFlatModel<QvelCertificateItem>(parent), m_listKind(listKind)
 {
-}
-
-QvelCertificateModel::~QvelCertificateModel()
-{
-    clear();
-    delete m_root;
 }
 
 void QvelCertificateModel::addCertificate(const UaPkiCertificate& certificate, const QString& fileName, int state)
@@ -61,22 +55,7 @@ void QvelCertificateModel::addCertificate(const UaPkiCertificate& certificate, c
             return;
         }
     }
-    QvelCertificateItem* item = new QvelCertificateItem(state, fileName, certificate);
-    const int row = m_root->children.size();
-    beginInsertRows(QModelIndex(), row, row);
-    m_root->children.append(item);
-    item->parent = m_root;
-    endInsertRows();
-}
-
-void QvelCertificateModel::clear()
-{
-    if (m_root->children.isEmpty())
-        return;
-    beginRemoveRows(QModelIndex(), 0, m_root->children.size() - 1);
-    qDeleteAll(m_root->children);
-    m_root->children.clear();
-    endRemoveRows();
+    append(new QvelCertificateItem(state, fileName, certificate));
 }
 
 void QvelCertificateModel::setOwnCertificateIcon(const QIcon& icon)
@@ -96,47 +75,9 @@ int QvelCertificateModel::validityState(const UaPkiCertificate& certificate)
     return now.daysTo(to) < 15 ? ExpiresSoon : Valid;
 }
 
-QvelCertificateItem* QvelCertificateModel::itemOf(const QModelIndex& index) const
-{
-    return index.isValid() ? static_cast<QvelCertificateItem*>(index.internalPointer()) : m_root;
-}
-
-QModelIndex QvelCertificateModel::index(int row, int column, const QModelIndex& parent) const
-{
-    const QvelCertificateItem* item = itemOf(parent);
-    if (column < 0 || column >= ColumnCount || row < 0 || row >= item->children.size())
-        return QModelIndex();
-    return createIndex(row, column, item->children.at(row));
-}
-
-QModelIndex QvelCertificateModel::parent(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return QModelIndex();
-    QvelCertificateItem* up = itemOf(index)->parent;
-    if (!up || up == m_root)
-        return QModelIndex();
-    return createIndex(up->parent->children.indexOf(up), 0, up);
-}
-
-int QvelCertificateModel::rowCount(const QModelIndex& parent) const
-{
-    return itemOf(parent)->children.size();
-}
-
 int QvelCertificateModel::columnCount(const QModelIndex&) const
 {
     return ColumnCount;
-}
-
-bool QvelCertificateModel::hasChildren(const QModelIndex& parent) const
-{
-    return !parent.isValid() || !itemOf(parent)->children.isEmpty();
-}
-
-Qt::ItemFlags QvelCertificateModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 QVariant QvelCertificateModel::statusText(int state) const
@@ -234,15 +175,11 @@ QVariant QvelCertificateModel::data(const QModelIndex& index, int role) const
     case 3:
         return qvelpki::localTime(certificate.validTo());
     case 4:
-        return fromUa(certificate.issuer().organization);
     case 5:
-        return fromUa(certificate.issuer().organizationUnit);
     case 6:
-        return fromUa(certificate.issuer().locality);
     case 7:
-        return fromUa(certificate.issuer().state);
     case 8:
-        return fromUa(certificate.issuer().country);
+        return qvelpki::namePart(certificate.issuer(), index.column() - 4);
     case 9:
         return fromUa(certificate.info().uri);
     case 10:

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QAbstractItemModel>
 #include <QIcon>
 #include <QList>
 #include <QString>
 #include <uapkicpp/uapkicertificate.h>
+
+#include "qvelflatmodel.h"
 
 // One row of a certificate list; the hidden root holds the rows as children.
 class QvelCertificateItem
@@ -26,7 +27,7 @@ private:
 
 // A flat, read-only list of certificates with their trust state and validity;
 // shown through a sort proxy, so it never sorts itself.
-class QvelCertificateModel : public QAbstractItemModel
+class QvelCertificateModel : public QvelFlatModel<QvelCertificateItem>
 {
     Q_OBJECT
 public:
@@ -53,31 +54,22 @@ public:
     static const int FileNameColumn = 12;
 
     explicit QvelCertificateModel(int listKind, QObject* parent = nullptr);
-    ~QvelCertificateModel() override;
 
     // A second own certificate replaces the first one in place.
     void addCertificate(const UaPkiCertificate& certificate, const QString& fileName, int state);
-    void clear();
     void setOwnCertificateIcon(const QIcon& icon);
     int listKind() const { return m_listKind; }
     // By the replaceable clock, so the borders are exact in tests.
     static int validityState(const UaPkiCertificate& certificate);
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& index) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    QvelCertificateItem* itemOf(const QModelIndex& index) const;
     QVariant statusText(int state) const;
     QIcon baseIcon(int state) const;
 
-    QvelCertificateItem* m_root;
     QIcon m_ownCertificateIcon;
     int m_listKind;
 };

@@ -7,8 +7,6 @@
 #include "qvelcertificatemodel.h"
 #include "qvelpkitext.h"
 
-using qvelpki::fromUa;
-
 QvelCRLItem::QvelCRLItem(const QString& fileName, const UaPkiRevocationList& list)
     : fileName(fileName), revocationList(list)
 {
@@ -20,34 +18,13 @@ QvelCRLItem::~QvelCRLItem()
 }
 
 QvelCRLModel::QvelCRLModel(int listKind, QObject* parent)
-    : QAbstractItemModel(parent), m_root(new QvelCRLItem), m_listKind(listKind)
+    : QvelFlatModel<QvelCRLItem>(parent), m_listKind(listKind)
 {
-}
-
-QvelCRLModel::~QvelCRLModel()
-{
-    clear();
-    delete m_root;
 }
 
 void QvelCRLModel::addRevocationList(const UaPkiRevocationList& list, const QString& fileName)
 {
-    QvelCRLItem* item = new QvelCRLItem(fileName, list);
-    const int row = m_root->children.size();
-    beginInsertRows(QModelIndex(), row, row);
-    m_root->children.append(item);
-    item->parent = m_root;
-    endInsertRows();
-}
-
-void QvelCRLModel::clear()
-{
-    if (m_root->children.isEmpty())
-        return;
-    beginRemoveRows(QModelIndex(), 0, m_root->children.size() - 1);
-    qDeleteAll(m_root->children);
-    m_root->children.clear();
-    endRemoveRows();
+    append(new QvelCRLItem(fileName, list));
 }
 
 int QvelCRLModel::validityState(const UaPkiRevocationList& list)
@@ -63,47 +40,9 @@ int QvelCRLModel::validityState(const UaPkiRevocationList& list)
     return now.daysTo(next) < 15 ? QvelCertificateModel::ExpiresSoon : QvelCertificateModel::Valid;
 }
 
-QvelCRLItem* QvelCRLModel::itemOf(const QModelIndex& index) const
-{
-    return index.isValid() ? static_cast<QvelCRLItem*>(index.internalPointer()) : m_root;
-}
-
-QModelIndex QvelCRLModel::index(int row, int column, const QModelIndex& parent) const
-{
-    const QvelCRLItem* item = itemOf(parent);
-    if (column < 0 || column >= ColumnCount || row < 0 || row >= item->children.size())
-        return QModelIndex();
-    return createIndex(row, column, item->children.at(row));
-}
-
-QModelIndex QvelCRLModel::parent(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return QModelIndex();
-    QvelCRLItem* up = itemOf(index)->parent;
-    if (!up || up == m_root)
-        return QModelIndex();
-    return createIndex(up->parent->children.indexOf(up), 0, up);
-}
-
-int QvelCRLModel::rowCount(const QModelIndex& parent) const
-{
-    return itemOf(parent)->children.size();
-}
-
 int QvelCRLModel::columnCount(const QModelIndex&) const
 {
     return ColumnCount;
-}
-
-bool QvelCRLModel::hasChildren(const QModelIndex& parent) const
-{
-    return !parent.isValid() || !itemOf(parent)->children.isEmpty();
-}
-
-Qt::ItemFlags QvelCRLModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 QVariant QvelCRLModel::data(const QModelIndex& index, int role) const
@@ -143,15 +82,11 @@ QVariant QvelCRLModel::data(const QModelIndex& index, int role) const
     case 2:
         return qvelpki::localTime(list.nextUpdate());
     case 3:
-        return fromUa(list.issuer().organization);
     case 4:
-        return fromUa(list.issuer().organizationUnit);
     case 5:
-        return fromUa(list.issuer().locality);
     case 6:
-        return fromUa(list.issuer().state);
     case 7:
-        return fromUa(list.issuer().country);
+        return qvelpki::namePart(list.issuer(), index.column() - 3);
     default:
         return item->fileName;
     }

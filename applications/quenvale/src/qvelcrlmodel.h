@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QAbstractItemModel>
 #include <QList>
 #include <QString>
 #include <uapkicpp/uapkirevocationlist.h>
+
+#include "qvelflatmodel.h"
 
 // One row of a revocation list model; the hidden root holds the rows as children.
 class QvelCRLItem
@@ -23,7 +24,7 @@ private:
 };
 
 // A flat, read-only list of certificate revocation lists, shown through a sort proxy.
-class QvelCRLModel : public QAbstractItemModel
+class QvelCRLModel : public QvelFlatModel<QvelCRLItem>
 {
     Q_OBJECT
 public:
@@ -31,27 +32,18 @@ public:
     static const int FileNameColumn = 8;
 
     explicit QvelCRLModel(int listKind, QObject* parent = nullptr);
-    ~QvelCRLModel() override;
 
     void addRevocationList(const UaPkiRevocationList& list, const QString& fileName);
-    void clear();
     int listKind() const { return m_listKind; }
     // A QvelCertificateModel::ValidityState by the replaceable clock. A list
     // without next update never expires; one whose this update lies ahead is not yet valid.
     static int validityState(const UaPkiRevocationList& list);
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& index) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    QvelCRLItem* itemOf(const QModelIndex& index) const;
 
-    QvelCRLItem* m_root;
     int m_listKind;
 };

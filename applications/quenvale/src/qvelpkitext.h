@@ -9,6 +9,7 @@
 #include <uabase/uabytebuffer.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uastring.h>
+#include <uapkicpp/uapkirecords.h>
 
 // Small conversions the certificate lists and the certificate manager share.
 namespace qvelpki {
@@ -33,6 +34,14 @@ inline QString thumbprint(const QByteArray& der)
 inline QDateTime localTime(const UaDateTime& time)
 {
     return QDateTime(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(time.toInt64() / 10000).toLocalTime();
+}
+
+// The issuer columns of the lists: organization, unit, locality, state, country.
+inline QString namePart(const UaPkiNameParts& name, int part)
+{
+    const UaString* const parts[] = {&name.organization, &name.organizationUnit, &name.locality, &name.state,
+                                     &name.country};
+    return part >= 0 && part < 5 ? fromUa(*parts[part]) : QString();
 }
 
 } // namespace qvelpki

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "pkistoretesting.h"
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelfilewriter.h"
@@ -72,21 +73,8 @@ struct Shown
     QStringList domainNames;
 };
 
-QByteArray contents(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QString openssl(const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral("openssl"), arguments);
-    process.waitForFinished();
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using qvtest::contents;
+using qvtest::openssl;
 
 class ApplicationCertificate : public ::testing::Test
 {

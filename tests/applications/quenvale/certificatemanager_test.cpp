@@ -37,21 +37,8 @@ namespace {
 
 const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 
-QByteArray contents(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QString openssl(const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral("openssl"), arguments);
-    process.waitForFinished();
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using qvtest::contents;
+using qvtest::openssl;
 
 QString thumbprintOfFile(const QString& fileName)
 {

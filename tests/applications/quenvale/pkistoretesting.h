@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 #include <ctime>
@@ -51,6 +53,24 @@ inline QByteArray makeRevocationList(time_t lastUpdate, time_t nextUpdate, long 
     unsigned char* out = reinterpret_cast<unsigned char*>(der.data());
     i2d_X509_CRL(crl.get(), &out);
     return der;
+}
+
+// A file's bytes, or a marker no file holds when it cannot be read.
+inline QByteArray contents(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The openssl command as oracle: its standard output, and its exit code when asked.
+inline QString openssl(const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral("openssl"), arguments);
+    process.waitForFinished();
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 inline bool writeBytes(const QString& fileName, const QByteArray& bytes)
