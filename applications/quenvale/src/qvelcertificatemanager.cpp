@@ -414,7 +414,7 @@ void QvelCertificateManager::sltViewContextMenu(const QPoint& pos)
     if (!view || !view->indexAt(pos).isValid())
         return;
     const QList<QAction*> actions = contextActions(view);
-    if (actions.isEmpty() && !qobject_cast<QSortFilterProxyModel*>(view->model()))
+    if (actions.isEmpty())
         return;
     QMenu menu(this);
     menu.addActions(actions);

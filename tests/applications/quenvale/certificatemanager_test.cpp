@@ -31,6 +31,7 @@
 #include "qvelfilewriter.h"
 #include "qvelnewcertificatedlg.h"
 #include "qvelpkitext.h"
+#include "qvelquenvale.h"
 #include "quenvalemain.h"
 
 namespace {
@@ -506,6 +507,22 @@ TEST_F(ManagerDialog, ClosingAfterTheKeyWasDeletedTellsSo)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Private Key Not Found"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("The certificate's private key could not be found."));
+}
+
+TEST_F(ManagerDialog, TheMainWindowsSettingsActionRunsIt)
+{
+    QvelQuenvale window(nullptr, Qt::WindowFlags());
+    QAction* action = window.findChild<QAction*>(QStringLiteral("actionSettingsManageCerts"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), QStringLiteral("Manage Certificates..."));
+    QStringList shown;
+    QvelPrompt::setDialogScript([&](QDialog& d) {
+        shown << d.windowTitle() << d.objectName();
+        EXPECT_EQ(d.parentWidget(), &window);
+        return int(QDialog::Accepted);
+    });
+    action->trigger();
+    EXPECT_EQ(shown, QStringList({"Manage Certificates", "QvelCertificateManager"}));
 }
 
 } // namespace
