@@ -218,8 +218,6 @@ void QvelCertificateManager::buildForm()
                              QStringLiteral("treeView_tlsIssuerCerts"), QStringLiteral("treeView_tlsIssuerCRLs"),
                              f.toolButtonRefreshTLSIssuers, QStringLiteral("toolButton_RefreshTLSIssuers"),
                              {f.pushButtonOpenCertLocationTLSIssuers});
-    // Without a parent of its own a tab that is taken out would leak.
-    f.tabTlsIssuers->setParent(this);
     addTab(f.tabTrusted, formText("Trusted"));
     addTab(f.tabIssuers, formText("Issuers"));
     addTab(f.tabTlsIssuers, formText("TLS Issuers"));
