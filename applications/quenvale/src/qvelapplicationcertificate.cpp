@@ -42,14 +42,6 @@ QString fromUa(const UaString& text)
     return QString::fromUtf8(text.toUtf8());
 }
 
-QStringList fromUa(const UaStringArray& texts)
-{
-    QStringList list;
-    for (OpcUa_UInt32 i = 0; i < texts.length(); ++i)
-        list << fromUa(UaString(&texts[i]));
-    return list;
-}
-
 QByteArray toBytes(const UaByteBuffer& buffer)
 {
     return buffer.size() > 0 ? QByteArray(buffer.data(), buffer.size()) : QByteArray();
@@ -338,18 +330,7 @@ QvelApplicationCertificate::Creation QvelApplicationCertificate::createCertifica
         const UaPkiCertificate old = UaPkiCertificate::fromDERFile(toUa(m_certificateFile));
         if (!old.isNull()) {
             // The old URI is not taken over: the standard form replaces it.
-            dialog.setCommonName(fromUa(old.subject().commonName));
-            const UaPkiNameParts issuer = old.issuer();
-            dialog.setOrganization(fromUa(issuer.organization));
-            dialog.setOrganizationUnit(fromUa(issuer.organizationUnit));
-            dialog.setLocality(fromUa(issuer.locality));
-            dialog.setState(fromUa(issuer.state));
-            dialog.setCountry(fromUa(issuer.country));
-            const UaPkiExtensionData info = old.info();
-            dialog.setIpAddresses(fromUa(info.ipAddresses));
-            dialog.setDomainNames(fromUa(info.dnsNames));
-            dialog.setKeyStrength(old.publicKey().keySize());
-            dialog.setSignatureAlgorithm(old.signatureAlgorithm());
+            dialog.setFromCertificate(old);
         }
     }
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
@@ -377,6 +358,18 @@ QvelApplicationCertificate::Creation QvelApplicationCertificate::createCertifica
 bool QvelApplicationCertificate::writePair(const UaPkiCertificate& certificate, const UaPkiRsaKeyPair& keyPair,
                                            const QString& password)
 {
+    QString error;
+    const bool written = writePairFiles(m_certificateFile, m_privateKeyFile, certificate, keyPair, password, &error);
+    if (!written)
+        QvelPrompt::critical(nullptr, tr("%1 Certificate Store").arg(m_applicationName),
+                             tr("Could not write the new certificate and private key:\n%1").arg(error));
+    return written;
+}
+
+bool QvelApplicationCertificate::writePairFiles(const QString& certificateFile, const QString& privateKeyFile,
+                                                const UaPkiCertificate& certificate, const UaPkiRsaKeyPair& keyPair,
+                                                const QString& password, QString* error)
+{
     const QByteArray der = toBytes(certificate.toDER());
     QByteArray secret = password.toLocal8Bit();
     const QByteArray pem = toBytes(keyPair.toPEM(secret.isEmpty() ? nullptr : secret.constData()));
@@ -384,31 +377,25 @@ bool QvelApplicationCertificate::writePair(const UaPkiCertificate& certificate, 
     for (int i = 0; i < secret.size(); ++i)
         wipe[i] = 0;
 
-    QString error;
-    bool written = false;
     if (der.isEmpty() || pem.isEmpty()) {
-        error = tr("The certificate or the private key could not be encoded.");
-    } else {
-        // The pair changes together: when the key cannot be written, the old certificate goes back.
-        QFile oldFile(m_certificateFile);
-        const bool hadCertificate = oldFile.open(QIODevice::ReadOnly);
-        const QByteArray old = hadCertificate ? oldFile.readAll() : QByteArray();
-        oldFile.close();
-        if (QvelFileWriter::write(m_certificateFile, der, &error)) {
-            written = QvelFileWriter::write(m_privateKeyFile, pem, &error, 0600);
-            if (!written) {
-                QString restoreError;
-                const bool restored = hadCertificate ? QvelFileWriter::write(m_certificateFile, old, &restoreError)
-                                                     : QFile::remove(m_certificateFile);
-                if (!restored)
-                    error += QLatin1Char('\n') + restoreError;
-            }
-        }
+        *error = tr("The certificate or the private key could not be encoded.");
+        return false;
     }
-    if (!written)
-        QvelPrompt::critical(nullptr, tr("%1 Certificate Store").arg(m_applicationName),
-                             tr("Could not write the new certificate and private key:\n%1").arg(error));
-    return written;
+    // The pair changes together: when the key cannot be written, the old certificate goes back.
+    QFile oldFile(certificateFile);
+    const bool hadCertificate = oldFile.open(QIODevice::ReadOnly);
+    const QByteArray old = hadCertificate ? oldFile.readAll() : QByteArray();
+    oldFile.close();
+    if (!QvelFileWriter::write(certificateFile, der, error))
+        return false;
+    if (QvelFileWriter::write(privateKeyFile, pem, error, 0600))
+        return true;
+    QString restoreError;
+    const bool restored =
+        hadCertificate ? QvelFileWriter::write(certificateFile, old, &restoreError) : QFile::remove(certificateFile);
+    if (!restored)
+        *error += QLatin1Char('\n') + restoreError;
+    return false;
 }
 
 void QvelApplicationCertificate::recheck()

@@ -37,6 +37,11 @@ public:
     // OpenSSL's PEM password callback; holder is the QvelApplicationCertificate.
     // Returns the length written, 0 when cancelled, -1 when the text does not fit.
     static int pemPasswordCallback(char* buffer, int size, int rwflag, void* holder);
+    // Replaces both files, the key owner-only and encrypted when password is not
+    // empty; when either write fails the old pair stays and error tells why.
+    static bool writePairFiles(const QString& certificateFile, const QString& privateKeyFile,
+                               const UaPkiCertificate& certificate, const UaPkiRsaKeyPair& keyPair,
+                               const QString& password, QString* error);
 
 private:
     QvelApplicationCertificate();

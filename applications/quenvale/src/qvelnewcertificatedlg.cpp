@@ -21,6 +21,7 @@
 #include <uapkicpp/uapkirsakeypair.h>
 #include <unistd.h>
 
+#include "qvelpkitext.h"
 #include "qvelprompt.h"
 
 namespace {
@@ -577,6 +578,29 @@ void QvelNewCertificateDlg::sltTimeChanged(int index)
         QvelPrompt::warning(this, tr("Security Warning"),
                             tr("It is not recommended to use certificates with a lifetime greater than 5 years."),
                             QMessageBox::Ok);
+}
+
+void QvelNewCertificateDlg::setFromCertificate(const UaPkiCertificate& old)
+{
+    using qvelpki::fromUa;
+    const auto list = [](const UaStringArray& texts) {
+        QStringList names;
+        for (OpcUa_UInt32 i = 0; i < texts.length(); ++i)
+            names << fromUa(UaString(&texts[i]));
+        return names;
+    };
+    setCommonName(fromUa(old.subject().commonName));
+    const UaPkiNameParts issuer = old.issuer();
+    setOrganization(fromUa(issuer.organization));
+    setOrganizationUnit(fromUa(issuer.organizationUnit));
+    setLocality(fromUa(issuer.locality));
+    setState(fromUa(issuer.state));
+    setCountry(fromUa(issuer.country));
+    const UaPkiExtensionData info = old.info();
+    setDomainNames(list(info.dnsNames));
+    setIpAddresses(list(info.ipAddresses));
+    setKeyStrength(old.publicKey().keySize());
+    setSignatureAlgorithm(old.signatureAlgorithm());
 }
 
 void QvelNewCertificateDlg::sltCreateCertificate()

@@ -42,6 +42,10 @@ public:
     void setApplicationUriEnabled(bool enabled);
     void setPasswordProtectionVisible(bool visible);
     void setBusy(bool busy);
+    // Subject, names, key size and signature of an old certificate; the URI and
+    // the validity stay for the caller. The name parts come from the issuer, which
+    // for a self-signed certificate is the subject.
+    void setFromCertificate(const UaPkiCertificate& old);
 
     UaPkiCertificate* certificate() const { return m_certificate; }
     UaPkiRsaKeyPair* keyPair() const { return m_keyPair; }

@@ -21,6 +21,7 @@
 #include <uabase/uastring.h>
 
 #include "qveladdressspacemodel.h"
+#include "qvelcertificatemanagerdialog.h"
 #include "qveldirector.h"
 #include "qvellogmodel.h"
 #include "qvelnodemimedata.h"
@@ -148,6 +149,9 @@ void QvelQuenvale::createActions()
     actionFileSaveAs->setEnabled(false);
     actionFileQuit = new QAction(tr("&Quit"), this);
     connect(actionFileQuit, &QAction::triggered, this, &QWidget::close);
+    actionSettingsManageCerts = new QAction(tr("Manage Certificates..."), this);
+    actionSettingsManageCerts->setObjectName(QStringLiteral("actionSettingsManageCerts"));
+    connect(actionSettingsManageCerts, &QAction::triggered, this, &QvelQuenvale::sltSettingsManageCerts);
     actionClearLog = new QAction(tr("&Clear Log"), this);
     actionSaveLog = new QAction(tr("&Save Log"), this);
     connect(actionSaveLog, &QAction::triggered, this, &QvelQuenvale::sltLogSave);
@@ -209,11 +213,18 @@ void QvelQuenvale::createMenus()
                         actionServerProperties, actionServerChangeUser});
     QMenu* document = menuBar()->addMenu(tr("&Document"));
     document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose});
+    menuBar()->addMenu(tr("Settings"))->addAction(actionSettingsManageCerts);
     QMenu* view = createPopupMenu();
     if (view) {
         view->setTitle(tr("View"));
         menuBar()->addMenu(view);
     }
+}
+
+void QvelQuenvale::sltSettingsManageCerts()
+{
+    QvelCertificateManagerDialog dialog(this);
+    QvelPrompt::exec(dialog);
 }
 
 void QvelQuenvale::restoreWindowState()

@@ -111,6 +111,7 @@ public:
     QAction* actionClearLog = nullptr;
     QAction* actionSaveLog = nullptr;
     QAction* actionRebrowse = nullptr;
+    QAction* actionSettingsManageCerts = nullptr;
     QList<QAction*> addressSpaceContextActions;
     QDockWidget* projectDockWidget = nullptr;
     QDockWidget* addressSpaceDockWidget = nullptr;
@@ -158,6 +159,7 @@ public:
     QvelAddressSpaceModel* addressSpaceModel(QWidget* page) const;
 
 public slots:
+    void sltSettingsManageCerts();
     void sltServerNodeChanged(QvelProjectNode* node, QWidget* widget, QvelConnectionStatus state, uint serverId,
                               const NamespaceMap& namespaceMap);
     void sltAddressSpaceNodeExpanded(const QModelIndex& index);

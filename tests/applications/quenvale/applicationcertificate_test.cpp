@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "certificatetesting.h"
+#include "pkistoretesting.h"
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelfilewriter.h"
@@ -62,21 +63,8 @@ struct Shown
     QStringList domainNames;
 };
 
-QByteArray contents(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QString openssl(const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral("openssl"), arguments);
-    process.waitForFinished();
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using qvtest::contents;
+using qvtest::openssl;
 
 class ApplicationCertificate : public ::testing::Test
 {
