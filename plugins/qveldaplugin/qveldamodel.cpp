@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QLocale>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QMimeData>
 #include <QPalette>
 #include <QRegularExpression>
@@ -81,6 +80,15 @@ void clearParameters(OpcUa_MonitoringParameters& parameters)
 {
     OpcUa_MonitoringParameters_Clear(&parameters);
 }
+
+// The item keeps its own client handle: it is its key in the handle map.
+void takeParameters(QvelDaItem& item, const OpcUa_MonitoringParameters& parameters)
+{
+    const OpcUa_UInt32 handle = item.monitoringParameters.ClientHandle;
+    clearParameters(item.monitoringParameters);
+    OpcUa_MonitoringParameters_CopyTo(&parameters, &item.monitoringParameters);
+    item.monitoringParameters.ClientHandle = handle;
+}
 } // namespace
 
 QvelDaItem::QvelDaItem()
@@ -134,6 +142,8 @@ QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimesta
         this, &QvelDaModel::opcDataChanged, this,
         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { emit dataChanged(topLeft, bottomRight); },
         Qt::QueuedConnection);
+    // Made here, on the GUI thread: the SDK threads only emit.
+    connect(this, &QvelDaModel::postedWork, this, &QvelDaModel::runPosted, Qt::QueuedConnection);
     QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
     format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
     if (showDateWithTimestamps)
@@ -161,10 +171,7 @@ QvelDaModel::~QvelDaModel()
         QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(cached.first));
         ServiceSettings settings = serviceSettings();
         const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
-        QvelDaPlugin::log(status.isGood() ? 30 : 100,
-                          tr("Deleting subscription %1 [ret = %2]")
-                              .arg(status.isGood() ? tr("succeeded") : tr("failed"), statusText(status.statusCode())),
-                          int(cached.first));
+        logDeletion(status, cached.first);
     }
 }
 
@@ -579,6 +586,7 @@ void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items
                 // Rows appear with the reset createMonitoredItems makes.
                 m_items.append(item);
                 m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
+                m_newHandles.insert(item.monitoringParameters.ClientHandle);
             }
         }
         if (createMonitoredItems(serverId).isGood())
@@ -743,7 +751,7 @@ UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
                 const OpcUa_MonitoredItemCreateResult& r = results[OpcUa_UInt32(k)];
                 const QString node = utf8(item.nodeId.toFullString());
                 // A row that was only waiting for its server keeps its place.
-                const bool fresh = item.connectionStatus == 2;
+                const bool fresh = m_newHandles.count(item.monitoringParameters.ClientHandle) != 0;
                 bool failed = true;
                 if (!OpcUa_IsGood(r.StatusCode))
                     QvelDaPlugin::log(100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
@@ -789,6 +797,7 @@ UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
         for (std::size_t k = 0; k < rows.size(); ++k)
             OpcUa_MonitoringParameters_Clear(&requests[OpcUa_UInt32(k)].RequestedParameters);
     }
+    m_newHandles.clear();
     deleteEmptySubscriptions();
     if (!result.isGood())
         return result;
@@ -899,13 +908,28 @@ void QvelDaModel::deleteEmptySubscriptions()
         if (session && entry.subscription) {
             ServiceSettings settings = serviceSettings();
             const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
-            QvelDaPlugin::log(status.isGood() ? 30 : 100,
-                              tr("Deleting subscription %1 [ret = %2]")
-                                  .arg(status.isGood() ? tr("succeeded") : tr("failed"), statusText(status.statusCode())),
-                              int(serverId));
+            logDeletion(status, serverId);
         }
         m_sessions.erase(serverId);
     }
+}
+
+std::vector<int> QvelDaModel::monitoredRows(const QModelIndexList& indexes, OpcUa_UInt32 serverId) const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : indexes)
+        if (index.isValid() && index.row() < m_items.size() && m_items[index.row()].serverId == serverId &&
+            m_items[index.row()].monitoredItemId != 0)
+            rows.push_back(index.row());
+    return rows;
+}
+
+void QvelDaModel::logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const
+{
+    QvelDaPlugin::log(status.isGood() ? 30 : 100,
+                      tr("Deleting subscription %1 [ret = %2]")
+                          .arg(status.isGood() ? tr("succeeded") : tr("failed"), statusText(status.statusCode())),
+                      int(serverId));
 }
 
 void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
@@ -972,11 +996,7 @@ void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const 
         if (!subscription)
             continue;
         const int sid = int(entry.first);
-        std::vector<int> rows;
-        for (const QModelIndex& index : indexes)
-            if (index.isValid() && index.row() < m_items.size() && m_items[index.row()].serverId == entry.first &&
-                m_items[index.row()].monitoredItemId != 0)
-                rows.push_back(index.row());
+        const std::vector<int> rows = monitoredRows(indexes, entry.first);
         if (rows.empty())
             continue;
         UaMonitoredItemModifyRequests requests;
@@ -1012,10 +1032,7 @@ void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const 
                                   .arg(statusText(r.StatusCode)),
                               sid);
             std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-            const OpcUa_UInt32 handle = item.monitoringParameters.ClientHandle;
-            clearParameters(item.monitoringParameters);
-            OpcUa_MonitoringParameters_CopyTo(&parameters, &item.monitoringParameters);
-            item.monitoringParameters.ClientHandle = handle;
+            takeParameters(item, parameters);
             item.monitoringParameters.QueueSize = r.RevisedQueueSize;
             item.monitoringParameters.SamplingInterval = r.RevisedSamplingInterval;
         }
@@ -1028,10 +1045,7 @@ void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const 
         QvelDaItem& item = m_items[index.row()];
         if (item.connectionStatus != 0)
             continue;
-        const OpcUa_UInt32 handle = item.monitoringParameters.ClientHandle;
-        clearParameters(item.monitoringParameters);
-        OpcUa_MonitoringParameters_CopyTo(&parameters, &item.monitoringParameters);
-        item.monitoringParameters.ClientHandle = handle;
+        takeParameters(item, parameters);
     }
 }
 
@@ -1042,11 +1056,7 @@ void QvelDaModel::setMonitoringMode(const QModelIndexList& indexes, OpcUa_Monito
         if (!subscription)
             continue;
         const int sid = int(entry.first);
-        std::vector<int> rows;
-        for (const QModelIndex& index : indexes)
-            if (index.isValid() && index.row() < m_items.size() && m_items[index.row()].serverId == entry.first &&
-                m_items[index.row()].monitoredItemId != 0)
-                rows.push_back(index.row());
+        const std::vector<int> rows = monitoredRows(indexes, entry.first);
         if (rows.empty())
             continue;
         UaUInt32Array ids;
@@ -1158,7 +1168,7 @@ void QvelDaModel::post(std::function<void()> work)
         m_posted.push_back(std::move(work));
     }
     // The signal only wakes the GUI thread; the work travels through the queue.
-    QMetaObject::invokeMethod(this, &QvelDaModel::runPosted, Qt::QueuedConnection);
+    emit postedWork();
 }
 
 void QvelDaModel::runPosted()
@@ -1225,10 +1235,7 @@ void QvelDaModel::recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaSubs
         QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(oldHandle), sid);
         ServiceSettings settings = serviceSettings();
         const UaStatus deleted = session->deleteSubscription(settings, &old, 100);
-        QvelDaPlugin::log(deleted.isGood() ? 30 : 100,
-                          tr("Deleting subscription %1 [ret = %2]")
-                              .arg(deleted.isGood() ? tr("succeeded") : tr("failed"), statusText(deleted.statusCode())),
-                          sid);
+        logDeletion(deleted, serverId);
     }
     if (lowest < 0)
         return;

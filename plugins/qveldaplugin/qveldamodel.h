@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace UaClientSdk { class UaSession; }
@@ -100,6 +101,8 @@ public:
 
 signals:
     void opcDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    // Wakes the GUI thread for work of the SDK threads; carries nothing.
+    void postedWork();
 
 private:
     UaClientSdk::UaSession* cachedSession(OpcUa_UInt32 serverId, bool ask);
@@ -108,6 +111,8 @@ private:
     QString valueText(const UaDataValue& value, const QvelDaItem& item, bool edit) const;
     UaNodeId dataTypeOf(const QvelDaItem& item) const;
     void remapHandles(int fromRow);
+    std::vector<int> monitoredRows(const QModelIndexList& indexes, OpcUa_UInt32 serverId) const;
+    void logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const;
     void removeItemRows(const std::vector<int>& descendingRows);
     void recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaClientSdk::UaSubscription* old);
     void post(std::function<void()> work);
@@ -118,6 +123,8 @@ private:
     std::map<OpcUa_UInt32, QvelDaServerSubscription> m_subscriptions;
     QVector<QvelDaItem> m_items;
     std::map<OpcUa_UInt32, OpcUa_Int32> m_handleMap;
+    // Rows added for the running creation; only these leave again on a per-item failure.
+    std::set<OpcUa_UInt32> m_newHandles;
     OpcUa_UInt32 m_nextSubscriptionHandle = 0;
     OpcUa_UInt32 m_nextItemHandle = 0;
     UaClientSdk::SubscriptionSettings m_settings;

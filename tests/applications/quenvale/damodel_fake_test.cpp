@@ -149,6 +149,18 @@ protected:
         return n;
     }
     QString text(int row, int column) { return model->data(model->index(row, column)).toString(); }
+    // An Int32 value for a row, as the SDK would hand it over.
+    void notify(int row, OpcUa_Int32 value)
+    {
+        UaMonitoredItemNotifications list;
+        list.create(1);
+        list[0].ClientHandle = model->item(row).monitoringParameters.ClientHandle;
+        UaVariant v;
+        v.setInt32(value);
+        v.copyTo(&list[0].Value.Value);
+        model->dataChange(0, list, UaDiagnosticInfos());
+        settle();
+    }
 
     SessionApplication app;
     QvelDaPlugin plugin;
@@ -204,15 +216,24 @@ TEST_F(DaModelFake, BadAndRepeatedItemResultsDropOnlyNewRows)
     EXPECT_EQ(logged(QStringLiteral("Item [NS2|Numeric|2] failed [ret = 0x80340000]"), 100), 1);
     EXPECT_EQ(logged(QStringLiteral("Item [NS2|Numeric|3] has MonitoredItemId 7 that is already used"), 100), 1);
     // Handles still find the surviving row.
-    UaMonitoredItemNotifications list;
-    list.create(1);
-    list[0].ClientHandle = model->item(0).monitoringParameters.ClientHandle;
-    UaVariant v;
-    v.setInt32(9);
-    v.copyTo(&list[0].Value.Value);
-    model->dataChange(0, list, UaDiagnosticInfos());
-    settle();
+    notify(0, 9);
     EXPECT_EQ(text(0, 4), QStringLiteral("9"));
+}
+
+TEST_F(DaModelFake, ReconnectKeepsRowsWhoseItemFails)
+{
+    add({1, 2});
+    model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
+    EXPECT_EQ(model->item(0).monitoredItemId, 0u);
+    uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
+        return itemsAnswer(r, {{0, OpcUa_BadNodeIdUnknown}});
+    });
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->item(0).monitoredItemId, 0u);
+    EXPECT_EQ(text(0, 8), QStringLiteral("BadNodeIdUnknown"));
+    EXPECT_NE(model->item(1).monitoredItemId, 0u);
 }
 
 TEST_F(DaModelFake, BadSubscriptionStatusRecreatesOnTheGuiThread)
@@ -250,14 +271,7 @@ TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)
 TEST_F(DaModelFake, WritingTheValueColumn)
 {
     add({1});
-    UaMonitoredItemNotifications list;
-    list.create(1);
-    list[0].ClientHandle = model->item(0).monitoringParameters.ClientHandle;
-    UaVariant v;
-    v.setInt32(1);
-    v.copyTo(&list[0].Value.Value);
-    model->dataChange(0, list, UaDiagnosticInfos());
-    settle();
+    notify(0, 1);
 
     std::vector<OpcUa_StatusCode> answers{OpcUa_Good, OpcUa_BadNotWritable};
     for (OpcUa_StatusCode answer : answers) {

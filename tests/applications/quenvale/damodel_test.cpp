@@ -356,6 +356,22 @@ TEST_F(DaModel, VanishedNamespaceMarksTheRowInvalid)
     EXPECT_EQ(text(2, 4), QStringLiteral("5"));
 }
 
+TEST_F(DaModel, NewParametersReachOnlySelectedOfflineRows)
+{
+    addRows(3);
+    OpcUa_MonitoringParameters parameters;
+    OpcUa_MonitoringParameters_Initialize(&parameters);
+    parameters.SamplingInterval = 1234.0;
+    parameters.QueueSize = 7;
+    parameters.ClientHandle = 999;
+    model->setMonitoringParameters(QModelIndexList() << model->index(1, 0), parameters);
+    EXPECT_EQ(model->item(1).monitoringParameters.SamplingInterval, 1234.0);
+    EXPECT_EQ(model->item(1).monitoringParameters.QueueSize, 7u);
+    EXPECT_EQ(model->item(1).monitoringParameters.ClientHandle, 1u); // its own handle stays
+    EXPECT_EQ(model->item(0).monitoringParameters.SamplingInterval, 0.0);
+    EXPECT_EQ(model->item(2).monitoringParameters.SamplingInterval, 0.0);
+}
+
 TEST_F(DaModel, LogsCarryTheirSource)
 {
     QvelDaPlugin::log(30, QStringLiteral("hello"), 4);
