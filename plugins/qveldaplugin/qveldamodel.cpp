@@ -7,8 +7,11 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltypecacheinterface.h>
@@ -142,8 +145,15 @@ QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimesta
         this, &QvelDaModel::opcDataChanged, this,
         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { emit dataChanged(topLeft, bottomRight); },
         Qt::QueuedConnection);
-    // Made here, on the GUI thread: the SDK threads only emit.
-    connect(this, &QvelDaModel::postedWork, this, &QvelDaModel::runPosted, Qt::QueuedConnection);
+    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_wakeNotifier = new QSocketNotifier(m_wakeFd, QSocketNotifier::Read, this);
+    connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
+        uint64_t count = 0;
+        if (::read(m_wakeFd, &count, sizeof count) < 0) {
+            // Nothing pending: another wake-up took it.
+        }
+        runPosted();
+    });
     QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
     format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
     if (showDateWithTimestamps)
@@ -173,6 +183,9 @@ QvelDaModel::~QvelDaModel()
         const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
         logDeletion(status, cached.first);
     }
+    delete m_wakeNotifier;
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 QModelIndex QvelDaModel::index(int row, int column, const QModelIndex& parent) const
@@ -1167,8 +1180,11 @@ void QvelDaModel::post(std::function<void()> work)
         std::lock_guard<std::mutex> hold(m_postLock);
         m_posted.push_back(std::move(work));
     }
-    // The signal only wakes the GUI thread; the work travels through the queue.
-    emit postedWork();
+    // Only a wake-up crosses: no Qt object is made on the SDK thread and handed over.
+    const uint64_t one = 1;
+    if (::write(m_wakeFd, &one, sizeof one) < 0) {
+        // Counter full: a wake-up is already pending.
+    }
 }
 
 void QvelDaModel::runPosted()

@@ -18,6 +18,7 @@
 #include <set>
 #include <vector>
 
+class QSocketNotifier;
 namespace UaClientSdk { class UaSession; }
 
 // One row of the data access view.
@@ -101,8 +102,6 @@ public:
 
 signals:
     void opcDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
-    // Wakes the GUI thread for work of the SDK threads; carries nothing.
-    void postedWork();
 
 private:
     UaClientSdk::UaSession* cachedSession(OpcUa_UInt32 serverId, bool ask);
@@ -135,6 +134,9 @@ private:
     mutable std::recursive_mutex m_itemLock;
     mutable std::mutex m_valueLock;
     mutable std::mutex m_subscriptionLock;
+    // SDK threads wake the GUI thread through this counter; its notifier runs the queue.
+    int m_wakeFd = -1;
+    QSocketNotifier* m_wakeNotifier = nullptr;
     std::mutex m_postLock;
     std::vector<std::function<void()>> m_posted;
 };
