@@ -48,7 +48,7 @@ UaMonitoredItemNotifications notifications(int count)
     for (int i = 0; i < count; ++i) {
         list[OpcUa_UInt32(i)].ClientHandle = OpcUa_UInt32(i);
         OpcUa_DataValue& v = list[OpcUa_UInt32(i)].Value;
-        v.Value.Datatype = OpcUaType_Double;
+        v.Value.Datatype = OpcUa_Types_Double;
         v.Value.Value.Double = i * 0.5;
         v.SourceTimestamp = OpcUa_DateTime_UtcNow();
         v.ServerTimestamp = v.SourceTimestamp;
