@@ -167,15 +167,7 @@ QvelDaModel::~QvelDaModel()
         UaSession* session = m_app->session(cached.first);
         if (!session)
             continue; // its subscriptions went with it
-        QvelDaServerSubscription entry;
-        {
-            std::lock_guard<std::mutex> hold(m_subscriptionLock);
-            auto found = m_subscriptions.find(cached.first);
-            if (found == m_subscriptions.end())
-                continue;
-            entry = found->second;
-            m_subscriptions.erase(found);
-        }
+        QvelDaServerSubscription entry = takeSubscription(cached.first);
         if (!entry.subscription)
             continue;
         QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(cached.first));
@@ -491,6 +483,17 @@ UaSession* QvelDaModel::cachedSession(OpcUa_UInt32 serverId, bool ask)
     if (session)
         m_sessions[serverId] = session;
     return session;
+}
+
+QvelDaServerSubscription QvelDaModel::takeSubscription(OpcUa_UInt32 serverId)
+{
+    std::lock_guard<std::mutex> hold(m_subscriptionLock);
+    auto found = m_subscriptions.find(serverId);
+    if (found == m_subscriptions.end())
+        return QvelDaServerSubscription();
+    QvelDaServerSubscription entry = found->second;
+    m_subscriptions.erase(found);
+    return entry;
 }
 
 QvelDaServerSubscription QvelDaModel::serverSubscription(OpcUa_UInt32 serverId) const
@@ -909,15 +912,7 @@ void QvelDaModel::deleteEmptySubscriptions()
     }
     for (OpcUa_UInt32 serverId : servers) {
         UaSession* session = m_sessions[serverId];
-        QvelDaServerSubscription entry;
-        {
-            std::lock_guard<std::mutex> hold(m_subscriptionLock);
-            auto found = m_subscriptions.find(serverId);
-            if (found != m_subscriptions.end()) {
-                entry = found->second;
-                m_subscriptions.erase(found);
-            }
-        }
+        QvelDaServerSubscription entry = takeSubscription(serverId);
         if (session && entry.subscription) {
             ServiceSettings settings = serviceSettings();
             const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
@@ -1149,15 +1144,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
         }
     }
     if (status == 0) {
-        QvelDaServerSubscription entry;
-        {
-            std::lock_guard<std::mutex> hold(m_subscriptionLock);
-            auto found = m_subscriptions.find(serverId);
-            if (found != m_subscriptions.end()) {
-                entry = found->second;
-                m_subscriptions.erase(found);
-            }
-        }
+        QvelDaServerSubscription entry = takeSubscription(serverId);
         if (session && entry.subscription) {
             QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
             ServiceSettings settings = serviceSettings();

@@ -109,6 +109,8 @@ private:
     QString statusText(OpcUa_StatusCode status) const;
     QString valueText(const UaDataValue& value, const QvelDaItem& item, bool edit) const;
     UaNodeId dataTypeOf(const QvelDaItem& item) const;
+    // Removes the server's entry under the subscription lock; a default one when none.
+    QvelDaServerSubscription takeSubscription(OpcUa_UInt32 serverId);
     void remapHandles(int fromRow);
     std::vector<int> monitoredRows(const QModelIndexList& indexes, OpcUa_UInt32 serverId) const;
     void logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const;
