@@ -268,6 +268,30 @@ TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)
     EXPECT_TRUE(m_state->m_subscriptions.empty());
 }
 
+TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
+{
+    add({1});
+    model.reset();
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
+    EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded"), 30), 1);
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_TRUE(m_state->m_subscriptions.empty());
+}
+
+TEST_F(DaModelFake, MonitoringModeFailuresAreErrors)
+{
+    add({1, 2});
+    uafake::push(&OpcUa_SetMonitoringModeRequest_EncodeableType,
+                 statusAnswer<OpcUa_SetMonitoringModeResponse>(&OpcUa_SetMonitoringModeResponse_EncodeableType, 1,
+                                                               OpcUa_BadMonitoredItemIdInvalid));
+    model->setMonitoringMode(QModelIndexList() << model->index(1, 0), OpcUa_MonitoringMode_Disabled);
+    const auto calls = uafake::requests(&OpcUa_SetMonitoringModeRequest_EncodeableType);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]->as<OpcUa_SetMonitoringModeRequest>().NoOfMonitoredItemIds, 1);
+    EXPECT_EQ(logged(QStringLiteral("Item [NS2|Numeric|2] failed"), 100), 1);
+    EXPECT_EQ(model->item(1).monitoringMode, OpcUa_MonitoringMode_Reporting);
+}
+
 TEST_F(DaModelFake, WritingTheValueColumn)
 {
     add({1});
