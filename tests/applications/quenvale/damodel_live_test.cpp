@@ -85,10 +85,15 @@ protected:
         }
         plugin.cleanup();
     }
+    // The instance outlives one run: each run's sessions get names of their own.
+    static QString own(const char* name)
+    {
+        return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
+    }
     void connect(const char* sessionName)
     {
         SessionConnectInfo info;
-        info.SessionName = sessionName;
+        info.SessionName = own(sessionName).toUtf8().constData();
         SessionSecurityInfo security;
         ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_DA_URL_FILE").c_str(), info, security, nullptr).isGood());
     }
@@ -141,7 +146,7 @@ TEST_F(DaModelLive, MonitorWriteAndRemove)
 
     ASSERT_TRUE(model->removeRows(0, 2));
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded [ret = Good]")), 1);
-    EXPECT_TRUE(waitFor([&] { return services(QStringLiteral("da-live")).contains(QStringLiteral("DeleteSubscriptionsRequest")); }));
+    EXPECT_TRUE(waitFor([&] { return services(own("da-live")).contains(QStringLiteral("DeleteSubscriptionsRequest")); }));
 }
 
 TEST_F(DaModelLive, OfflineDropIsCreatedAtConnect)
@@ -154,12 +159,12 @@ TEST_F(DaModelLive, OfflineDropIsCreatedAtConnect)
     EXPECT_TRUE(model->data(model->index(0, 3), Qt::ForegroundRole).isValid()); // greyed
 
     connect("da-offline");
-    EXPECT_FALSE(services(QStringLiteral("da-offline")).contains(QStringLiteral("CreateSubscriptionRequest")));
+    EXPECT_FALSE(services(own("da-offline")).contains(QStringLiteral("CreateSubscriptionRequest")));
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
     EXPECT_NE(model->item(0).monitoredItemId, 0u);
     EXPECT_FALSE(model->data(model->index(0, 3), Qt::ForegroundRole).isValid());
     ASSERT_TRUE(waitFor([&] {
-        const QStringList names = services(QStringLiteral("da-offline"));
+        const QStringList names = services(own("da-offline"));
         return names.contains(QStringLiteral("CreateSubscriptionRequest")) &&
                names.contains(QStringLiteral("CreateMonitoredItemsRequest"));
     }));
