@@ -503,11 +503,14 @@ QvelDaServerSubscription QvelDaModel::serverSubscription(OpcUa_UInt32 serverId) 
     return found == m_subscriptions.end() ? QvelDaServerSubscription() : found->second;
 }
 
-std::vector<std::pair<OpcUa_UInt32, QvelDaServerSubscription>> QvelDaModel::subscriptionsCopy() const
+std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> QvelDaModel::liveSubscriptions() const
 {
     std::lock_guard<std::mutex> hold(m_subscriptionLock);
-    return std::vector<std::pair<OpcUa_UInt32, QvelDaServerSubscription>>(m_subscriptions.begin(),
-                                                                          m_subscriptions.end());
+    std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> live;
+    for (const auto& entry : m_subscriptions)
+        if (entry.second.subscription)
+            live.emplace_back(entry.first, entry.second.subscription);
+    return live;
 }
 
 bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, const QModelIndex&)
@@ -943,10 +946,8 @@ void QvelDaModel::logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) con
 void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
 {
     m_settings = settings;
-    for (const auto& entry : subscriptionsCopy()) {
-        UaSubscription* subscription = entry.second.subscription;
-        if (!subscription)
-            continue;
+    for (const auto& entry : liveSubscriptions()) {
+        UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
         QvelDaPlugin::log(30,
                           tr("Modifying subscription id=%1: LifeTimeCount=%2, MaxKeepAliveCount=%3, Priority=%4, "
@@ -978,10 +979,8 @@ void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
 void QvelDaModel::setPublishingMode(bool enabled)
 {
     m_publishingEnabled = enabled;
-    for (const auto& entry : subscriptionsCopy()) {
-        UaSubscription* subscription = entry.second.subscription;
-        if (!subscription)
-            continue;
+    for (const auto& entry : liveSubscriptions()) {
+        UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
         QvelDaPlugin::log(30,
                           tr("Set PublishingMode of subscription id=%1: PublishingEnabled=%2")
@@ -999,10 +998,8 @@ void QvelDaModel::setPublishingMode(bool enabled)
 
 void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const OpcUa_MonitoringParameters& parameters)
 {
-    for (const auto& entry : subscriptionsCopy()) {
-        UaSubscription* subscription = entry.second.subscription;
-        if (!subscription)
-            continue;
+    for (const auto& entry : liveSubscriptions()) {
+        UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
         const std::vector<int> rows = monitoredRows(indexes, entry.first);
         if (rows.empty())
@@ -1059,10 +1056,8 @@ void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const 
 
 void QvelDaModel::setMonitoringMode(const QModelIndexList& indexes, OpcUa_MonitoringMode mode)
 {
-    for (const auto& entry : subscriptionsCopy()) {
-        UaSubscription* subscription = entry.second.subscription;
-        if (!subscription)
-            continue;
+    for (const auto& entry : liveSubscriptions()) {
+        UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
         const std::vector<int> rows = monitoredRows(indexes, entry.first);
         if (rows.empty())

@@ -117,7 +117,8 @@ private:
     void removeItemRows(const std::vector<int>& descendingRows);
     void recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaClientSdk::UaSubscription* old);
     void post(std::function<void()> work);
-    std::vector<std::pair<OpcUa_UInt32, QvelDaServerSubscription>> subscriptionsCopy() const;
+    // Servers with a subscription, in id order, copied under the subscription lock.
+    std::vector<std::pair<OpcUa_UInt32, UaClientSdk::UaSubscription*>> liveSubscriptions() const;
 
     QvelApplicationInterface* m_app;
     std::map<OpcUa_UInt32, UaClientSdk::UaSession*> m_sessions;
