@@ -12,5 +12,13 @@ class QvelDaPlugin : public QObject, public QvelStandInPlugin, public QvelStandI
     Q_CLASSINFO("PluginName", "Data Access Plugin")
 public:
     QvelDaPlugin() : QvelStandInDocuments(tr("Data Access View")) {}
+    ~QvelDaPlugin() override;
     QString name() const override { return tr("Data Access Plugin"); }
+    void initialize(QvelApplicationInterface* app) override;
+    void cleanup() override;
+
+    // The initialised plug-in; null before initialize and after cleanup.
+    static QvelDaPlugin* instance();
+    // One entry of the data access views; serverId -1: no server.
+    static void log(int level, const QString& text, int serverId);
 };

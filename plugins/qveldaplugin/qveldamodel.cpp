@@ -1,0 +1,1289 @@
+#include "qveldamodel.h"
+
+#include <QColor>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <clientsdk/uasession.h>
+#include <quenvale/qvelsubscriptioncounts.h>
+#include <quenvale/qveltypecacheinterface.h>
+#include <uabase/uaenumdefinition.h>
+#include <uabase/uaextensionobject.h>
+#include <uabase/uastatuscode.h>
+#include <uastack/opcua_encodeabletype.h>
+
+#include "qveldaplugin.h"
+#include "qvelprompt.h"
+#include "qvelnodeideditor.h"
+#include "qvelvalueeditorbase.h"
+#include "qvelvariantmodel.h"
+
+using namespace UaClientSdk;
+
+namespace {
+const OpcUa_StatusCode badWaitingForInitialData = 0x80320000;
+const OpcUa_StatusCode badNotFound = 0x803E0000;
+const OpcUa_StatusCode badNoSubscription = 0x80790000;
+const OpcUa_StatusCode badCommunicationError = 0x80050000;
+const OpcUa_StatusCode badNodeIdUnknown = 0x80340000;
+const int columns = 9;
+const int maxText = 256;
+const OpcUa_UInt32 valueAttribute = 13;
+
+QString utf8(const UaString& text)
+{
+    return QString::fromUtf8(text.toUtf8());
+}
+
+QString cut(const QString& text)
+{
+    return text.length() > maxText ? text.left(maxText) + QStringLiteral("...") : text;
+}
+
+QString hex(const UaByteString& bytes, int limit)
+{
+    const int n = limit < 0 ? bytes.length() : std::min(limit, int(bytes.length()));
+    QString text = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes.data()), n).toHex());
+    if (n < bytes.length())
+        text += QStringLiteral("...");
+    return text;
+}
+
+bool isGood(OpcUa_StatusCode status)
+{
+    return (status & 0xC0000000u) == 0;
+}
+
+bool isBad(OpcUa_StatusCode status)
+{
+    return (status & 0x80000000u) != 0;
+}
+
+QString nodeIdText(const UaNodeId& nodeId)
+{
+    static const char* const kinds[] = {"Numeric", "String", "Guid", "Opaque"};
+    const int type = nodeId.identifierType();
+    if (type < 0 || type > 3)
+        return utf8(nodeId.toFullString());
+    QString id = utf8(nodeId.identifierToString());
+    if (type == 1)
+        id = cut(id);
+    return QStringLiteral("%1|%2|%3").arg(nodeId.namespaceIndex()).arg(QLatin1String(kinds[type]), id);
+}
+
+void clearParameters(OpcUa_MonitoringParameters& parameters)
+{
+    OpcUa_MonitoringParameters_Clear(&parameters);
+}
+
+// The item keeps its own client handle: it is its key in the handle map.
+void takeParameters(QvelDaItem& item, const OpcUa_MonitoringParameters& parameters)
+{
+    const OpcUa_UInt32 handle = item.monitoringParameters.ClientHandle;
+    clearParameters(item.monitoringParameters);
+    OpcUa_MonitoringParameters_CopyTo(&parameters, &item.monitoringParameters);
+    item.monitoringParameters.ClientHandle = handle;
+}
+} // namespace
+
+QvelDaItem::QvelDaItem()
+{
+    OpcUa_MonitoringParameters_Initialize(&monitoringParameters);
+}
+
+QvelDaItem::QvelDaItem(const QvelDaItem& other)
+    : serverId(other.serverId), nodeId(other.nodeId), displayName(other.displayName), value(other.value),
+      connectionStatus(other.connectionStatus), monitoredItemId(other.monitoredItemId),
+      monitoringMode(other.monitoringMode)
+{
+    OpcUa_MonitoringParameters_Initialize(&monitoringParameters);
+    OpcUa_MonitoringParameters_CopyTo(&other.monitoringParameters, &monitoringParameters);
+}
+
+QvelDaItem& QvelDaItem::operator=(const QvelDaItem& other)
+{
+    if (this != &other) {
+        serverId = other.serverId;
+        nodeId = other.nodeId;
+        displayName = other.displayName;
+        value = other.value;
+        connectionStatus = other.connectionStatus;
+        monitoredItemId = other.monitoredItemId;
+        monitoringMode = other.monitoringMode;
+        clearParameters(monitoringParameters);
+        OpcUa_MonitoringParameters_CopyTo(&other.monitoringParameters, &monitoringParameters);
+    }
+    return *this;
+}
+
+QvelDaItem::~QvelDaItem()
+{
+    clearParameters(monitoringParameters);
+}
+
+QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimestamps, QObject* parent)
+    : QAbstractItemModel(parent), m_app(app)
+{
+    m_settings.publishingInterval = m_app->setting(QStringLiteral("DaPlugin.PublishingInterval.Default")).toDouble();
+    m_settings.maxNotificationsPerPublish =
+        m_app->setting(QStringLiteral("DaPlugin.MaxNotificationsPerPublish.Default")).toUInt();
+    qvelSubscriptionCounts(m_settings.publishingInterval,
+                           m_app->setting(QStringLiteral("General.SessionTimeout")).toInt(),
+                           m_app->setting(QStringLiteral("General.PublishTimeout")).toUInt(), m_settings.lifetimeCount,
+                           m_settings.maxKeepAliveCount);
+    m_publishingEnabled = m_app->setting(QStringLiteral("DaPlugin.PublishingEnabled.Default")).toBool();
+    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps")).toBool();
+    connect(
+        this, &QvelDaModel::opcDataChanged, this,
+        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { emit dataChanged(topLeft, bottomRight); },
+        Qt::QueuedConnection);
+    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_wakeNotifier = new QSocketNotifier(m_wakeFd, QSocketNotifier::Read, this);
+    connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
+        uint64_t count = 0;
+        if (::read(m_wakeFd, &count, sizeof count) < 0) {
+            // Nothing pending: another wake-up took it.
+        }
+        runPosted();
+    });
+    QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+    format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
+    if (showDateWithTimestamps)
+        format = QLocale::system().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + format;
+    m_timeFormat = format;
+}
+
+QvelDaModel::~QvelDaModel()
+{
+    for (const auto& cached : m_sessions) {
+        UaSession* session = m_app->session(cached.first);
+        if (!session)
+            continue; // its subscriptions went with it
+        QvelDaServerSubscription entry = takeSubscription(cached.first);
+        if (!entry.subscription)
+            continue;
+        QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(cached.first));
+        ServiceSettings settings = serviceSettings();
+        const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
+        logDeletion(status, cached.first);
+    }
+    delete m_wakeNotifier;
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+QModelIndex QvelDaModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_items.size() || column < 0 || column >= columns)
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex QvelDaModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int QvelDaModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_items.size();
+}
+
+int QvelDaModel::columnCount(const QModelIndex&) const
+{
+    return columns;
+}
+
+QVariant QvelDaModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    switch (section) {
+    case 0: return tr("#");
+    case 1: return tr("Server");
+    case 2: return tr("Node Id");
+    case 3: return tr("Display Name");
+    case 4: return tr("Value");
+    case 5: return tr("Datatype");
+    case 6: return tr("Source Timestamp");
+    case 7: return tr("Server Timestamp");
+    case 8: return tr("Statuscode");
+    default: return QVariant();
+    }
+}
+
+Qt::ItemFlags QvelDaModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    if (index.column() == 4)
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+QStringList QvelDaModel::mimeTypes() const
+{
+    return QStringList(QStringLiteral("application/UaNodeInformation"));
+}
+
+QString QvelDaModel::statusText(OpcUa_StatusCode status) const
+{
+    return m_app->statusCodeToString(status);
+}
+
+UaNodeId QvelDaModel::dataTypeOf(const QvelDaItem& item) const
+{
+    UaNodeId dataType;
+    m_app->typeInfo(item.serverId, item.nodeId, &dataType, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return dataType;
+}
+
+QString QvelDaModel::valueText(const UaDataValue& dataValue, const QvelDaItem& item, bool edit) const
+{
+    const UaVariant value(*dataValue.value());
+    const int type = value.type();
+    const QString doubleClick = tr("Double click to display value");
+    if (type >= OpcUa_Types_SByte && type <= OpcUa_Types_UInt64) {
+        if (QvelTypeCacheInterface* cache = m_app->typeCache(item.serverId)) {
+            const UaNodeId dataType = dataTypeOf(item);
+            if (cache->definitionType(dataType) == UaDataTypeDictionary::DefinitionType_Enum) {
+                if (value.isArray() || value.isMatrix())
+                    return doubleClick;
+                OpcUa_Int32 number = 0;
+                value.toInt32(number);
+                return tr("%1 (%2)").arg(number).arg(utf8(cache->enumDefinition(dataType).enumValue(number).name()));
+            }
+        }
+    }
+    if (value.isMatrix())
+        return doubleClick;
+    if (value.isArray()) {
+        if ((type >= OpcUa_Types_ByteString && type <= OpcUa_Types_ExtensionObject) || type == OpcUa_Types_Variant)
+            return doubleClick;
+        return utf8(value.toString());
+    }
+    if (edit) {
+        switch (type) {
+        case OpcUa_Types_ByteString: {
+            UaByteString bytes;
+            value.toByteString(bytes);
+            return hex(bytes, -1);
+        }
+        case OpcUa_Types_StatusCode: {
+            OpcUa_StatusCode code = 0;
+            value.toStatusCode(code);
+            return QStringLiteral("0x%1").arg(code, 8, 16, QLatin1Char('0'));
+        }
+        // Enough digits that the text reads back as the same number.
+        case OpcUa_Types_Float: {
+            OpcUa_Float number = 0;
+            value.toFloat(number);
+            return QString::number(double(number), 'g', 9);
+        }
+        case OpcUa_Types_Double: {
+            OpcUa_Double number = 0;
+            value.toDouble(number);
+            return QString::number(number, 'g', 17);
+        }
+        default: return utf8(value.toString());
+        }
+    }
+    switch (type) {
+    case OpcUa_Types_String: return cut(utf8(value.toString()));
+    case OpcUa_Types_ByteString: {
+        UaByteString bytes;
+        value.toByteString(bytes);
+        return hex(bytes, maxText);
+    }
+    case OpcUa_Types_XmlElement: {
+        const OpcUa_ByteString& xml = value.toOpcUaVariant()->Value.XmlElement;
+        return cut(QString::fromUtf8(reinterpret_cast<const char*>(xml.Data), std::max(0, int(xml.Length))));
+    }
+    case OpcUa_Types_NodeId: {
+        UaNodeId nodeId;
+        value.toNodeId(nodeId);
+        return nodeIdText(nodeId);
+    }
+    case OpcUa_Types_ExpandedNodeId: {
+        UaExpandedNodeId nodeId;
+        value.toExpandedNodeId(nodeId);
+        return nodeIdText(nodeId.nodeId());
+    }
+    case OpcUa_Types_QualifiedName: {
+        UaQualifiedName name;
+        value.toQualifiedName(name);
+        return QStringLiteral("%1, \"%2\"").arg(name.namespaceIndex()).arg(cut(utf8(name.name())));
+    }
+    case OpcUa_Types_LocalizedText: {
+        UaLocalizedText text;
+        value.toLocalizedText(text);
+        return QStringLiteral("\"%1\", \"%2\"").arg(cut(utf8(text.locale())), cut(utf8(text.text())));
+    }
+    case OpcUa_Types_ExtensionObject: return doubleClick;
+    default: return utf8(value.toString());
+    }
+}
+
+QVariant QvelDaModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return QVariant();
+    const QvelDaItem& item = m_items[index.row()];
+    UaDataValue dataValue;
+    {
+        std::lock_guard<std::mutex> hold(m_valueLock);
+        dataValue = item.value;
+    }
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (column) {
+        case 0: return index.row() + 1;
+        case 1: return m_app->serverName(item.serverId);
+        case 2: return utf8(item.nodeId.toFullString());
+        case 3: return item.displayName;
+        case 4: return valueText(dataValue, item, role == Qt::EditRole);
+        case 5: {
+            const UaVariant value(*dataValue.value());
+            QString name = m_app->builtInTypeName(value.type()).mid(10);
+            if (value.type() == OpcUa_Types_ExtensionObject && !value.isArray() && !value.isMatrix()) {
+                const OpcUa_ExtensionObject* object = value.toOpcUaVariant()->Value.ExtensionObject;
+                if (object && object->Encoding == OpcUa_ExtensionObjectEncoding_EncodeableObject && object->Body.EncodeableObject.Type)
+                    name += tr(" - %1").arg(QString::fromUtf8(object->Body.EncodeableObject.Type->TypeName));
+            }
+            return name;
+        }
+        case 6:
+        case 7: {
+            const UaDateTime stamp(column == 6 ? dataValue.sourceTimestamp() : dataValue.serverTimestamp());
+            if (m_showUtc)
+                return utf8(stamp.toString());
+            return m_app->toQDateTime(stamp).toString(m_timeFormat);
+        }
+        case 8: {
+            if (item.connectionStatus == invalidNode)
+                return utf8(UaStatusCode(dataValue.statusCode()).toString());
+            bool unreachable = item.connectionStatus != 0 && item.connectionStatus != 2;
+            {
+                std::lock_guard<std::mutex> hold(m_subscriptionLock);
+                auto found = m_subscriptions.find(item.serverId);
+                const OpcUa_StatusCode status = found == m_subscriptions.end() ? 0 : found->second.status;
+                unreachable = unreachable || !isGood(status);
+            }
+            return utf8(UaStatusCode(unreachable ? badCommunicationError : dataValue.statusCode()).toString());
+        }
+        default: return QVariant();
+        }
+    case Qt::ForegroundRole:
+        switch (item.connectionStatus) {
+        case 0:
+        case 1:
+        case 3: {
+            QColor greyed = QPalette().color(QPalette::Text);
+            greyed.setAlpha(std::max(0, greyed.alpha() - 150));
+            return greyed;
+        }
+        case 4: return QColor(Qt::red);
+        case 2:
+        case 5:
+            if ((column == 4 || column == 6 || column == 7 || column == 8) && isBad(dataValue.statusCode()))
+                return QColor(Qt::red);
+            return QVariant();
+        default: return QVariant();
+        }
+    case 32:
+        if (column == 4)
+            return QVariant::fromValue(UaVariant(*dataValue.value()));
+        return QVariant();
+    case 33:
+        if (column == 4)
+            return QVariant::fromValue(m_app->typeCache(item.serverId));
+        return QVariant();
+    case 35:
+        if (column == 4)
+            return QVariant::fromValue(dataTypeOf(item));
+        return QVariant();
+    default: return QVariant();
+    }
+}
+
+bool QvelDaModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (index.row() < 0 || !index.isValid() || index.row() >= m_items.size() || index.column() != 4 ||
+        (role != Qt::EditRole && role != 32))
+        return false;
+    const QvelDaItem item = m_items[index.row()];
+    UaSession* session = m_app->session(item.serverId);
+    if (!session)
+        return false;
+    UaVariant toWrite;
+    if (role == Qt::EditRole) {
+        UaDataValue current;
+        {
+            std::lock_guard<std::mutex> hold(m_valueLock);
+            current = item.value;
+        }
+        const OpcUa_BuiltInType target = UaVariant(*current.value()).type();
+        toWrite = UaVariant(UaString(value.toString().toUtf8().constData()));
+        if (OpcUa_IsBad(toWrite.changeType(target, false))) {
+            QvelDaPlugin::log(100, tr("Could not convert value to variant type %1").arg(m_app->builtInTypeName(target)),
+                              int(item.serverId));
+            return false;
+        }
+    } else {
+        toWrite = value.value<UaVariant>();
+    }
+    UaWriteValues nodes;
+    nodes.create(1);
+    item.nodeId.copyTo(&nodes[0].NodeId);
+    nodes[0].AttributeId = valueAttribute;
+    toWrite.copyTo(&nodes[0].Value.Value);
+    UaStatusCodeArray results;
+    UaDiagnosticInfos diagnostics;
+    ServiceSettings settings = serviceSettings();
+    const UaStatus status = session->write(settings, nodes, results, diagnostics);
+    if (status.isGood() && results.length() == 1) {
+        const bool good = OpcUa_IsGood(results[0]);
+        // A refused write is a failure the user must see.
+        QvelDaPlugin::log(good ? 30 : 100,
+                          (good ? tr("Write to node '%1' succeeded [ret = %2]") : tr("Write to node '%1' failed [ret = %2]"))
+                              .arg(utf8(item.nodeId.toFullString()), statusText(results[0])),
+                          int(item.serverId));
+    } else {
+        QvelDaPlugin::log(100, tr("Write failed [ret = %1]").arg(statusText(status.statusCode())), int(item.serverId));
+    }
+    return true;
+}
+
+ServiceSettings QvelDaModel::serviceSettings()
+{
+    ServiceSettings settings;
+    settings.callTimeout = m_app->setting(QStringLiteral("General.CallTimeout")).toUInt();
+    return settings;
+}
+
+UaSession* QvelDaModel::cachedSession(OpcUa_UInt32 serverId, bool ask)
+{
+    auto found = m_sessions.find(serverId);
+    if (found != m_sessions.end() && found->second)
+        return found->second;
+    if (!ask)
+        return nullptr;
+    UaSession* session = m_app->session(serverId);
+    if (session)
+        m_sessions[serverId] = session;
+    return session;
+}
+
+QvelDaServerSubscription QvelDaModel::takeSubscription(OpcUa_UInt32 serverId)
+{
+    std::lock_guard<std::mutex> hold(m_subscriptionLock);
+    auto found = m_subscriptions.find(serverId);
+    if (found == m_subscriptions.end())
+        return QvelDaServerSubscription();
+    QvelDaServerSubscription entry = found->second;
+    m_subscriptions.erase(found);
+    return entry;
+}
+
+QvelDaServerSubscription QvelDaModel::serverSubscription(OpcUa_UInt32 serverId) const
+{
+    std::lock_guard<std::mutex> hold(m_subscriptionLock);
+    auto found = m_subscriptions.find(serverId);
+    return found == m_subscriptions.end() ? QvelDaServerSubscription() : found->second;
+}
+
+std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> QvelDaModel::liveSubscriptions() const
+{
+    std::lock_guard<std::mutex> hold(m_subscriptionLock);
+    std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> live;
+    for (const auto& entry : m_subscriptions)
+        if (entry.second.subscription)
+            live.emplace_back(entry.first, entry.second.subscription);
+    return live;
+}
+
+bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, const QModelIndex&)
+{
+    QvelDaPlugin::log(20, QStringLiteral("QvelDaModel::dropMimeData"), -1);
+    uint serverId = 0;
+    QList<UaNodeId> nodeIds;
+    QStringList names;
+    QList<OpcUa_NodeClass> classes;
+    m_app->decodeNodeMimeData(mime, serverId, nodeIds, &names, &classes);
+    if (nodeIds.size() == 1 && classes.value(0) == OpcUa_NodeClass_Object) {
+        const QMessageBox::StandardButton answer = QvelPrompt::question(
+            nullptr, tr("Recursively Add Nodes"),
+            tr("This will recursively add all variables and variable types that are referenced hierarchically by "
+               "'%1' to the DA view.\nThis might take a long time, do you want to continue?")
+                .arg(utf8(nodeIds.first().toFullString())),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes) {
+            const UaNodeId object = nodeIds.first();
+            nodeIds.clear();
+            names.clear();
+            m_app->collectDropNodes(serverId, object, OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType, nodeIds,
+                                    names);
+            if (nodeIds.isEmpty())
+                return true;
+        }
+    }
+    const QString modeText = m_app->setting(QStringLiteral("DaPlugin.MonitoringMode.Default")).toString();
+    OpcUa_Int32 mode = OpcUa_MonitoringMode_Reporting;
+    if (modeText == QLatin1String("Disabled"))
+        mode = OpcUa_MonitoringMode_Disabled;
+    else if (modeText == QLatin1String("Sampling"))
+        mode = OpcUa_MonitoringMode_Sampling;
+    QList<QvelDaItem> items;
+    for (int i = 0; i < nodeIds.size(); ++i) {
+        QvelDaItem item;
+        item.serverId = serverId;
+        item.nodeId = nodeIds[i];
+        item.displayName = names.value(i);
+        {
+            std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
+        }
+        item.monitoringParameters.SamplingInterval =
+            m_app->setting(QStringLiteral("DaPlugin.SamplingInterval.Default")).toDouble();
+        item.monitoringParameters.QueueSize = m_app->setting(QStringLiteral("DaPlugin.QueueSize.Default")).toUInt();
+        item.monitoringParameters.DiscardOldest =
+            m_app->setting(QStringLiteral("DaPlugin.DiscardPolicy.Default")).toBool() ? OpcUa_True : OpcUa_False;
+        item.monitoringMode = mode;
+        items.append(item);
+    }
+    addItems(serverId, items);
+    return true;
+}
+
+void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items)
+{
+    const int sid = int(serverId);
+    UaSession* session = cachedSession(serverId, true);
+    bool online = false;
+    if (session && session->isConnected()) {
+        QvelDaServerSubscription entry;
+        bool found = false;
+        {
+            std::lock_guard<std::mutex> hold(m_subscriptionLock);
+            auto it = m_subscriptions.find(serverId);
+            found = it != m_subscriptions.end() && it->second.subscription;
+            if (found)
+                entry = it->second;
+        }
+        if (!found) {
+            QvelDaPlugin::log(30, tr("No subscription available for ServerId %1").arg(serverId), sid);
+            createSubscription(serverId);
+            online = serverSubscription(serverId).subscription != nullptr;
+            if (online)
+                QvelDaPlugin::log(30, tr("Created subscription for ServerId %1").arg(serverId), sid);
+        } else {
+            QvelDaPlugin::log(30, tr("Found existing subscription for ServerId %1").arg(serverId), sid);
+            online = true;
+        }
+    }
+    if (online) {
+        {
+            std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+            for (const QvelDaItem& given : items) {
+                QvelDaItem item(given);
+                item.monitoringParameters.ClientHandle = m_nextItemHandle++;
+                item.serverId = serverId;
+                item.connectionStatus = 2;
+                item.monitoredItemId = 0;
+                item.value.setStatusCode(badWaitingForInitialData);
+                // Rows appear with the reset createMonitoredItems makes.
+                m_items.append(item);
+                m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
+                m_newHandles.insert(item.monitoringParameters.ClientHandle);
+            }
+        }
+        if (createMonitoredItems(serverId).isGood())
+            m_app->setProjectModified();
+        return;
+    }
+    beginResetModel();
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+        for (const QvelDaItem& given : items) {
+            QvelDaItem item(given);
+            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
+            item.serverId = serverId;
+            item.connectionStatus = 0;
+            item.monitoredItemId = 0;
+            m_items.append(item);
+            m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
+        }
+    }
+    m_app->setProjectModified();
+    endResetModel();
+}
+
+UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
+{
+    const int sid = int(serverId);
+    UaStatus result(badNotFound);
+    UaSession* session = cachedSession(serverId, true);
+    if (!session)
+        return result;
+    OpcUa_UInt32 handle = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+        handle = m_nextSubscriptionHandle++;
+    }
+    QvelDaPlugin::log(10,
+                      tr("Creating new subscription: ClientHandle=%1, PublishingEnable=%2, LifeTimeCount=%3, "
+                         "MaxKeepAliveCount=%4, Priority=%5, PublishingInterval=%6, MaxNotificationsPerPublish=%7")
+                          .arg(handle)
+                          .arg(m_publishingEnabled ? 1 : 0)
+                          .arg(m_settings.lifetimeCount)
+                          .arg(m_settings.maxKeepAliveCount)
+                          .arg(m_settings.priority)
+                          .arg(m_settings.publishingInterval)
+                          .arg(m_settings.maxNotificationsPerPublish),
+                      sid);
+    UaSubscription* subscription = nullptr;
+    ServiceSettings settings = serviceSettings();
+    result = session->createSubscription(settings, this, handle, m_settings,
+                                         m_publishingEnabled ? OpcUa_True : OpcUa_False, &subscription);
+    if (!result.isGood()) {
+        QvelDaPlugin::log(100, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+        return result;
+    }
+    QvelDaPlugin::log(30, tr("CreateSubscription succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
+    QvelDaPlugin::log(10,
+                      tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4, "
+                         "SubscriptionId=%5")
+                          .arg(m_settings.lifetimeCount)
+                          .arg(m_settings.maxKeepAliveCount)
+                          .arg(m_settings.priority)
+                          .arg(m_settings.publishingInterval)
+                          .arg(subscription ? subscription->subscriptionId() : 0),
+                      sid);
+    std::lock_guard<std::mutex> hold(m_subscriptionLock);
+    QvelDaServerSubscription& entry = m_subscriptions[serverId];
+    entry.subscription = subscription;
+    entry.clientSubscriptionHandle = handle;
+    entry.status = result.statusCode();
+    return result;
+}
+
+void QvelDaModel::remapHandles(int fromRow)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+    for (int row = std::max(0, fromRow); row < m_items.size(); ++row)
+        m_handleMap[m_items[row].monitoringParameters.ClientHandle] = row;
+}
+
+void QvelDaModel::removeItemRows(const std::vector<int>& descendingRows)
+{
+    if (descendingRows.empty())
+        return;
+    std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+    for (int row : descendingRows) {
+        m_handleMap.erase(m_items[row].monitoringParameters.ClientHandle);
+        m_items.remove(row);
+    }
+    remapHandles(descendingRows.back());
+}
+
+UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
+{
+    const int sid = int(serverId);
+    UaStatus result(badNotFound);
+    UaSubscription* subscription = serverSubscription(serverId).subscription;
+    if (subscription) {
+        std::vector<int> rows;
+        for (int row = 0; row < m_items.size(); ++row)
+            if (m_items[row].serverId == serverId && m_items[row].monitoredItemId == 0 &&
+                m_items[row].connectionStatus != invalidNode)
+                rows.push_back(row);
+        if (rows.empty()) {
+            deleteEmptySubscriptions();
+            return UaStatus(OpcUa_Good);
+        }
+        QList<UaNodeId> nodeIds;
+        UaMonitoredItemCreateRequests requests;
+        requests.create(OpcUa_UInt32(rows.size()));
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            QvelDaItem& item = m_items[rows[k]];
+            nodeIds.append(item.nodeId);
+            {
+                std::lock_guard<std::mutex> hold(m_valueLock);
+                item.value.setStatusCode(badWaitingForInitialData);
+            }
+            OpcUa_MonitoredItemCreateRequest& request = requests[OpcUa_UInt32(k)];
+            item.nodeId.copyTo(&request.ItemToMonitor.NodeId);
+            request.ItemToMonitor.AttributeId = valueAttribute;
+            request.MonitoringMode = static_cast<OpcUa_MonitoringMode>(item.monitoringMode);
+            OpcUa_MonitoringParameters_CopyTo(&item.monitoringParameters, &request.RequestedParameters);
+            const OpcUa_MonitoringParameters& p = item.monitoringParameters;
+            QvelDaPlugin::log(10,
+                              tr("Item [%1]: SamplingInterval=%2, QueueSize=%3, DiscardOldest=%4, ClientHandle=%5")
+                                  .arg(utf8(item.nodeId.toFullString()))
+                                  .arg(p.SamplingInterval)
+                                  .arg(p.QueueSize)
+                                  .arg(p.DiscardOldest ? 1 : 0)
+                                  .arg(p.ClientHandle),
+                              sid);
+        }
+        m_app->preloadTypeInfo(serverId, nodeIds);
+        UaMonitoredItemCreateResults results;
+        ServiceSettings settings = serviceSettings();
+        result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+        if (!result.isGood() || results.length() != rows.size()) {
+            if (result.isGood())
+                result = UaStatus(OpcUa_BadUnexpectedError);
+            // The rows stay offline with the status shown; the next connect or
+            // status change creates them again.
+            QvelDaPlugin::log(100, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+            beginResetModel();
+            {
+                std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+                std::lock_guard<std::mutex> values(m_valueLock);
+                for (int row : rows) {
+                    m_items[row].connectionStatus = 0;
+                    m_items[row].value.setStatusCode(result.statusCode());
+                }
+            }
+            endResetModel();
+        } else {
+            beginResetModel();
+            QvelDaPlugin::log(30, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
+            QSet<OpcUa_UInt32> used;
+            for (const QvelDaItem& item : m_items)
+                if (item.serverId == serverId && item.monitoredItemId != 0)
+                    used.insert(item.monitoredItemId);
+            std::vector<int> doomed;
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                QvelDaItem& item = m_items[rows[k]];
+                const OpcUa_MonitoredItemCreateResult& r = results[OpcUa_UInt32(k)];
+                const QString node = utf8(item.nodeId.toFullString());
+                // A row that was only waiting for its server keeps its place.
+                const bool fresh = m_newHandles.count(item.monitoringParameters.ClientHandle) != 0;
+                bool failed = true;
+                if (!OpcUa_IsGood(r.StatusCode))
+                    QvelDaPlugin::log(100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
+                else if (r.MonitoredItemId == 0)
+                    QvelDaPlugin::log(100, tr("Item [%1] has invalid MonitoredItemId 0").arg(node), sid);
+                else if (used.contains(r.MonitoredItemId))
+                    QvelDaPlugin::log(100,
+                                      tr("Item [%1] has MonitoredItemId %2 that is already used")
+                                          .arg(node)
+                                          .arg(r.MonitoredItemId),
+                                      sid);
+                else
+                    failed = false;
+                if (failed) {
+                    if (fresh) {
+                        doomed.push_back(rows[k]);
+                    } else {
+                        std::lock_guard<std::mutex> hold(m_valueLock);
+                        item.value.setStatusCode(OpcUa_IsGood(r.StatusCode) ? OpcUa_BadUnexpectedError : r.StatusCode);
+                    }
+                    continue;
+                }
+                used.insert(r.MonitoredItemId);
+                QvelDaPlugin::log(10,
+                                  tr("Item [%1] succeeded : RevisedSamplingInterval=%2, RevisedQueueSize=%3, "
+                                     "MonitoredItemId=%4 [ret = %5]")
+                                      .arg(node)
+                                      .arg(r.RevisedSamplingInterval)
+                                      .arg(r.RevisedQueueSize)
+                                      .arg(r.MonitoredItemId)
+                                      .arg(statusText(r.StatusCode)),
+                                  sid);
+                std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+                item.monitoredItemId = r.MonitoredItemId;
+                item.connectionStatus = 2;
+                item.monitoringParameters.SamplingInterval = r.RevisedSamplingInterval;
+                item.monitoringParameters.QueueSize = r.RevisedQueueSize;
+            }
+            std::reverse(doomed.begin(), doomed.end());
+            removeItemRows(doomed);
+            endResetModel();
+        }
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            OpcUa_MonitoringParameters_Clear(&requests[OpcUa_UInt32(k)].RequestedParameters);
+    }
+    m_newHandles.clear();
+    deleteEmptySubscriptions();
+    if (!result.isGood())
+        return result;
+    {
+        std::lock_guard<std::mutex> hold(m_subscriptionLock);
+        if (m_subscriptions.find(serverId) == m_subscriptions.end())
+            return UaStatus(badNoSubscription);
+    }
+    return result;
+}
+
+bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > m_items.size())
+        return false;
+    std::map<OpcUa_UInt32, UaUInt32Array> perServer;
+    std::map<OpcUa_UInt32, std::vector<OpcUa_UInt32>> ids;
+    for (int r = row; r < row + count; ++r)
+        if (m_items[r].connectionStatus == 2 && m_items[r].monitoredItemId != 0)
+            ids[m_items[r].serverId].push_back(m_items[r].monitoredItemId);
+    for (const auto& server : ids) {
+        const int sid = int(server.first);
+        // A look-up only: a server without entry has nothing to delete.
+        UaSubscription* subscription = serverSubscription(server.first).subscription;
+        if (!subscription)
+            continue;
+        UaUInt32Array list;
+        list.create(OpcUa_UInt32(server.second.size()));
+        for (std::size_t i = 0; i < server.second.size(); ++i)
+            list[OpcUa_UInt32(i)] = server.second[i];
+        UaStatusCodeArray results;
+        ServiceSettings settings = serviceSettings();
+        const UaStatus status = subscription->deleteMonitoredItems(settings, list, results);
+        if (!status.isGood()) {
+            QvelDaPlugin::log(100, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            continue;
+        }
+        QvelDaPlugin::log(30, tr("DeleteMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        for (OpcUa_UInt32 i = 0; i < results.length() && i < list.length(); ++i) {
+            QString node;
+            for (const QvelDaItem& item : m_items)
+                if (item.serverId == server.first && item.monitoredItemId == list[i]) {
+                    node = utf8(item.nodeId.toFullString());
+                    break;
+                }
+            const bool good = OpcUa_IsGood(results[i]);
+            QvelDaPlugin::log(good ? 30 : 100,
+                              tr("Item '%1' %2 [ret = %3]")
+                                  .arg(node, good ? tr("succeeded") : tr("failed"), statusText(results[i])),
+                              sid);
+        }
+    }
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+        beginRemoveRows(parent, row, row + count - 1);
+        for (int r = row; r < row + count; ++r)
+            m_handleMap.erase(m_items[r].monitoringParameters.ClientHandle);
+        m_items.remove(row, count);
+        endRemoveRows();
+        remapHandles(row);
+    }
+    deleteEmptySubscriptions();
+    return true;
+}
+
+void QvelDaModel::removeServerItems(OpcUa_UInt32 serverId)
+{
+    for (;;) {
+        int first = -1;
+        for (int r = 0; r < m_items.size(); ++r)
+            if (m_items[r].serverId == serverId) {
+                first = r;
+                break;
+            }
+        if (first < 0)
+            return;
+        int last = first;
+        while (last + 1 < m_items.size() && m_items[last + 1].serverId == serverId)
+            ++last;
+        removeRows(first, last - first + 1);
+    }
+}
+
+void QvelDaModel::deleteEmptySubscriptions()
+{
+    std::vector<OpcUa_UInt32> servers;
+    for (const auto& cached : m_sessions) {
+        bool used = false;
+        for (const QvelDaItem& item : m_items)
+            if (item.serverId == cached.first) {
+                used = true;
+                break;
+            }
+        if (!used)
+            servers.push_back(cached.first);
+    }
+    for (OpcUa_UInt32 serverId : servers) {
+        UaSession* session = m_sessions[serverId];
+        QvelDaServerSubscription entry = takeSubscription(serverId);
+        if (session && entry.subscription) {
+            ServiceSettings settings = serviceSettings();
+            const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
+            logDeletion(status, serverId);
+        }
+        m_sessions.erase(serverId);
+    }
+}
+
+std::vector<int> QvelDaModel::monitoredRows(const QModelIndexList& indexes, OpcUa_UInt32 serverId) const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : indexes)
+        if (index.isValid() && index.row() < m_items.size() && m_items[index.row()].serverId == serverId &&
+            m_items[index.row()].monitoredItemId != 0)
+            rows.push_back(index.row());
+    return rows;
+}
+
+void QvelDaModel::logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const
+{
+    QvelDaPlugin::log(status.isGood() ? 30 : 100,
+                      tr("Deleting subscription %1 [ret = %2]")
+                          .arg(status.isGood() ? tr("succeeded") : tr("failed"), statusText(status.statusCode())),
+                      int(serverId));
+}
+
+void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
+{
+    m_settings = settings;
+    for (const auto& entry : liveSubscriptions()) {
+        UaSubscription* subscription = entry.second;
+        const int sid = int(entry.first);
+        QvelDaPlugin::log(30,
+                          tr("Modifying subscription id=%1: LifeTimeCount=%2, MaxKeepAliveCount=%3, Priority=%4, "
+                             "PublishingInterval=%5, MaxNotificationsPerPublish=%6")
+                              .arg(subscription->subscriptionId())
+                              .arg(m_settings.lifetimeCount)
+                              .arg(m_settings.maxKeepAliveCount)
+                              .arg(m_settings.priority)
+                              .arg(m_settings.publishingInterval)
+                              .arg(m_settings.maxNotificationsPerPublish),
+                          sid);
+        ServiceSettings service = serviceSettings();
+        const UaStatus status = subscription->modifySubscription(service, m_settings);
+        if (!status.isGood()) {
+            QvelDaPlugin::log(100, tr("ModifySubscription failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            continue;
+        }
+        QvelDaPlugin::log(30, tr("ModifySubscription succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        QvelDaPlugin::log(30,
+                          tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4")
+                              .arg(m_settings.lifetimeCount)
+                              .arg(m_settings.maxKeepAliveCount)
+                              .arg(m_settings.priority)
+                              .arg(m_settings.publishingInterval),
+                          sid);
+    }
+}
+
+void QvelDaModel::setPublishingMode(bool enabled)
+{
+    m_publishingEnabled = enabled;
+    for (const auto& entry : liveSubscriptions()) {
+        UaSubscription* subscription = entry.second;
+        const int sid = int(entry.first);
+        QvelDaPlugin::log(30,
+                          tr("Set PublishingMode of subscription id=%1: PublishingEnabled=%2")
+                              .arg(subscription->subscriptionId())
+                              .arg(enabled ? tr("true") : tr("false")),
+                          sid);
+        ServiceSettings service = serviceSettings();
+        const UaStatus status = subscription->setPublishingMode(service, enabled ? OpcUa_True : OpcUa_False);
+        if (!status.isGood())
+            QvelDaPlugin::log(100, tr("Set PublishingMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+        else
+            QvelDaPlugin::log(30, tr("Set PublishingMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+    }
+}
+
+void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const OpcUa_MonitoringParameters& parameters)
+{
+    for (const auto& entry : liveSubscriptions()) {
+        UaSubscription* subscription = entry.second;
+        const int sid = int(entry.first);
+        const std::vector<int> rows = monitoredRows(indexes, entry.first);
+        if (rows.empty())
+            continue;
+        UaMonitoredItemModifyRequests requests;
+        requests.create(OpcUa_UInt32(rows.size()));
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            OpcUa_MonitoredItemModifyRequest& request = requests[OpcUa_UInt32(k)];
+            request.MonitoredItemId = m_items[rows[k]].monitoredItemId;
+            OpcUa_MonitoringParameters_CopyTo(&parameters, &request.RequestedParameters);
+            request.RequestedParameters.ClientHandle = m_items[rows[k]].monitoringParameters.ClientHandle;
+        }
+        UaMonitoredItemModifyResults results;
+        ServiceSettings service = serviceSettings();
+        const UaStatus status =
+            subscription->modifyMonitoredItems(service, OpcUa_TimestampsToReturn_Both, requests, results);
+        if (!status.isGood()) {
+            QvelDaPlugin::log(100, tr("ModifyMonitoredItems failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            continue;
+        }
+        QvelDaPlugin::log(30, tr("ModifyMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        for (std::size_t k = 0; k < rows.size() && k < results.length(); ++k) {
+            QvelDaItem& item = m_items[rows[k]];
+            const OpcUa_MonitoredItemModifyResult& r = results[OpcUa_UInt32(k)];
+            const QString node = utf8(item.nodeId.toFullString());
+            if (!OpcUa_IsGood(r.StatusCode)) {
+                QvelDaPlugin::log(100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
+                continue;
+            }
+            QvelDaPlugin::log(30,
+                              tr("Item [%1] succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
+                                  .arg(node)
+                                  .arg(r.RevisedQueueSize)
+                                  .arg(r.RevisedSamplingInterval)
+                                  .arg(statusText(r.StatusCode)),
+                              sid);
+            std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+            takeParameters(item, parameters);
+            item.monitoringParameters.QueueSize = r.RevisedQueueSize;
+            item.monitoringParameters.SamplingInterval = r.RevisedSamplingInterval;
+        }
+    }
+    // Selected rows of disconnected servers keep the parameters for their next connect.
+    std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+    for (const QModelIndex& index : indexes) {
+        if (!index.isValid() || index.row() >= m_items.size())
+            continue;
+        QvelDaItem& item = m_items[index.row()];
+        if (item.connectionStatus != 0)
+            continue;
+        takeParameters(item, parameters);
+    }
+}
+
+void QvelDaModel::setMonitoringMode(const QModelIndexList& indexes, OpcUa_MonitoringMode mode)
+{
+    for (const auto& entry : liveSubscriptions()) {
+        UaSubscription* subscription = entry.second;
+        const int sid = int(entry.first);
+        const std::vector<int> rows = monitoredRows(indexes, entry.first);
+        if (rows.empty())
+            continue;
+        UaUInt32Array ids;
+        ids.create(OpcUa_UInt32(rows.size()));
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            ids[OpcUa_UInt32(k)] = m_items[rows[k]].monitoredItemId;
+        UaStatusCodeArray results;
+        ServiceSettings service = serviceSettings();
+        const UaStatus status = subscription->setMonitoringMode(service, mode, ids, results);
+        if (!status.isGood()) {
+            QvelDaPlugin::log(100, tr("Set MonitoringMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            continue;
+        }
+        QvelDaPlugin::log(30, tr("Set MonitoringMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        for (std::size_t k = 0; k < rows.size() && k < results.length(); ++k) {
+            QvelDaItem& item = m_items[rows[k]];
+            const QString node = utf8(item.nodeId.toFullString());
+            const OpcUa_StatusCode r = results[OpcUa_UInt32(k)];
+            if (!OpcUa_IsGood(r)) {
+                QvelDaPlugin::log(100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r)), sid);
+                continue;
+            }
+            QvelDaPlugin::log(30, tr("Item [%1] succeeded [ret = %2]").arg(node, statusText(r)), sid);
+            item.monitoringMode = mode;
+        }
+    }
+}
+
+void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatus connection,
+                                      const NamespaceMap& namespaceMap)
+{
+    const int status = int(connection);
+    const int sid = int(serverId);
+    if (status == 2 && !namespaceMap.isEmpty()) {
+        for (int row = 0; row < m_items.size(); ++row) {
+            QvelDaItem& item = m_items[row];
+            if (item.serverId != serverId)
+                continue;
+            auto found = namespaceMap.find(item.nodeId.namespaceIndex());
+            if (found != namespaceMap.end()) {
+                {
+                    std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+                    item.nodeId.setNamespaceIndex(found.value());
+                }
+                emit dataChanged(index(row, 2), index(row, 2));
+            } else {
+                // The row stays so the project keeps it; it is not monitored again.
+                QvelDaPlugin::log(50,
+                                  tr("Can't find namespace of node %1 in changed namespace table, marking it invalid")
+                                      .arg(utf8(item.nodeId.toFullString())),
+                                  sid);
+                std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+                item.connectionStatus = invalidNode;
+                item.monitoredItemId = 0;
+                std::lock_guard<std::mutex> values(m_valueLock);
+                item.value.setStatusCode(badNodeIdUnknown);
+            }
+        }
+    }
+    UaSession* session = cachedSession(serverId, false);
+    int lowest = -1;
+    int highest = -1;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+        for (int row = 0; row < m_items.size(); ++row) {
+            QvelDaItem& item = m_items[row];
+            if (item.serverId != serverId)
+                continue;
+            if (item.connectionStatus != invalidNode) {
+                item.connectionStatus = status;
+                if (status == 0)
+                    item.monitoredItemId = 0;
+            }
+            if (lowest < 0)
+                lowest = row;
+            highest = row;
+        }
+    }
+    if (status == 0) {
+        QvelDaServerSubscription entry = takeSubscription(serverId);
+        if (session && entry.subscription) {
+            QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
+            ServiceSettings settings = serviceSettings();
+            session->deleteSubscription(settings, &entry.subscription, 100);
+        }
+    } else if (status == 2 && lowest >= 0) {
+        // Rows whose creation failed before are created again here as well.
+        if (serverSubscription(serverId).subscription || createSubscription(serverId).isGood())
+            createMonitoredItems(serverId);
+    }
+    if (lowest >= 0 && lowest < m_items.size()) {
+        highest = std::min(highest, int(m_items.size()) - 1);
+        emit dataChanged(index(lowest, 0), index(highest, columns - 1));
+    }
+}
+
+void QvelDaModel::post(std::function<void()> work)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_postLock);
+        m_posted.push_back(std::move(work));
+    }
+    // Only a wake-up crosses: no Qt object is made on the SDK thread and handed over.
+    const uint64_t one = 1;
+    if (::write(m_wakeFd, &one, sizeof one) < 0) {
+        // Counter full: a wake-up is already pending.
+    }
+}
+
+void QvelDaModel::runPosted()
+{
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> hold(m_postLock);
+        work.swap(m_posted);
+    }
+    for (auto& job : work)
+        job();
+}
+
+void QvelDaModel::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status)
+{
+    int serverId = -1;
+    UaSubscription* old = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(m_subscriptionLock);
+        for (auto& entry : m_subscriptions)
+            if (entry.second.subscription && entry.second.clientSubscriptionHandle == clientSubscriptionHandle) {
+                serverId = int(entry.first);
+                break;
+            }
+        if (status.isBad() && serverId >= 0) {
+            QvelDaServerSubscription& entry = m_subscriptions[OpcUa_UInt32(serverId)];
+            old = entry.subscription;
+            entry.status = status.statusCode();
+            entry.subscription = nullptr;
+            entry.clientSubscriptionHandle = 0;
+        }
+    }
+    QvelDaPlugin::log(30,
+                      tr("Status of subscription %1 changed to %2")
+                          .arg(clientSubscriptionHandle)
+                          .arg(statusText(status.statusCode())),
+                      serverId);
+    if (!status.isBad() || serverId < 0)
+        return;
+    post([this, serverId, clientSubscriptionHandle, old] {
+        recreate(OpcUa_UInt32(serverId), clientSubscriptionHandle, old);
+    });
+}
+
+void QvelDaModel::recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaSubscription* old)
+{
+    const int sid = int(serverId);
+    int lowest = -1;
+    int highest = -1;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+        for (int row = 0; row < m_items.size(); ++row)
+            if (m_items[row].serverId == serverId) {
+                m_items[row].monitoredItemId = 0;
+                if (lowest < 0)
+                    lowest = row;
+                highest = row;
+            }
+    }
+    if (lowest >= 0)
+        emit dataChanged(index(lowest, 0), index(highest, columns - 1));
+    UaSession* session = cachedSession(serverId, false);
+    if (session && old) {
+        QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(oldHandle), sid);
+        ServiceSettings settings = serviceSettings();
+        const UaStatus deleted = session->deleteSubscription(settings, &old, 100);
+        logDeletion(deleted, serverId);
+    }
+    if (lowest < 0)
+        return;
+    if (createSubscription(serverId).isGood() && createMonitoredItems(serverId).isGood()) {
+        {
+            std::lock_guard<std::mutex> hold(m_subscriptionLock);
+            auto found = m_subscriptions.find(serverId);
+            if (found != m_subscriptions.end())
+                found->second.status = 0;
+        }
+        lowest = -1;
+        for (int row = 0; row < m_items.size(); ++row)
+            if (m_items[row].serverId == serverId) {
+                if (lowest < 0)
+                    lowest = row;
+                highest = row;
+            }
+        if (lowest >= 0)
+            emit dataChanged(index(lowest, 0), index(highest, columns - 1));
+    }
+}
+
+void QvelDaModel::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,
+                             const UaDiagnosticInfos&)
+{
+    int lowest = -1;
+    int highest = -1;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+        for (OpcUa_UInt32 i = 0; i < dataNotifications.length(); ++i) {
+            const OpcUa_MonitoredItemNotification& n = dataNotifications[i];
+            auto found = m_handleMap.find(n.ClientHandle);
+            if (found == m_handleMap.end() || found->second < 0 || found->second >= m_items.size()) {
+                QvelDaPlugin::log(30, tr("Data change for unknown ClientHandle %1 received").arg(n.ClientHandle), -1);
+                continue;
+            }
+            const int row = found->second;
+            if (lowest < 0 || row < lowest)
+                lowest = row;
+            highest = std::max(highest, row);
+            UaDataValue value(n.Value);
+            std::lock_guard<std::mutex> values(m_valueLock);
+            m_items[row].value = value;
+        }
+    }
+    if (lowest < 0)
+        return;
+    // Indexes are made on the GUI thread, where the rows cannot change under them.
+    post([this, lowest, highest] {
+        if (highest < m_items.size())
+            emit opcDataChanged(index(lowest, 4), index(highest, columns - 1));
+    });
+}

@@ -1,0 +1,320 @@
+// The data access model against a session on the scripted fake stack: failing and
+// odd CreateMonitoredItems answers, a Bad subscription status, writes, and a
+// failing DeleteSubscriptions.
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <uabase/uaplatformsetup.h>
+#include <uafake/uafake.h>
+#include <uastack/opcua_memory.h>
+
+#include <clientsdk/uasession.h>
+#include <opcua_clientapi.h>
+
+#include <thread>
+
+#include "fakesession.h"
+#include "prompttesting.h"
+#include "qveldamodel.h"
+#include "qveldaplugin.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+class SessionApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? current : nullptr; }
+    UaSession* current = nullptr;
+};
+
+template <typename T>
+T* allocArray(OpcUa_Int32 count)
+{
+    return static_cast<T*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(sizeof(T) * count)));
+}
+
+uafake::Answer subscriptionAnswer(const uafake::Request& request)
+{
+    static OpcUa_UInt32 next = 100;
+    auto* r = uafake::create<OpcUa_CreateSubscriptionResponse>(&OpcUa_CreateSubscriptionResponse_EncodeableType);
+    r->SubscriptionId = ++next;
+    const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
+    r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
+    r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
+    r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
+    return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
+}
+
+// Results by request position: an id of 0 with a status, or the id.
+uafake::Answer itemsAnswer(const uafake::Request& request, const std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>>& script)
+{
+    const auto& items = request.as<OpcUa_CreateMonitoredItemsRequest>();
+    auto* r = uafake::create<OpcUa_CreateMonitoredItemsResponse>(&OpcUa_CreateMonitoredItemsResponse_EncodeableType);
+    r->NoOfResults = items.NoOfItemsToCreate;
+    r->Results = allocArray<OpcUa_MonitoredItemCreateResult>(items.NoOfItemsToCreate);
+    for (OpcUa_Int32 i = 0; i < items.NoOfItemsToCreate; ++i) {
+        OpcUa_MonitoredItemCreateResult_Initialize(&r->Results[i]);
+        if (std::size_t(i) < script.size()) {
+            r->Results[i].MonitoredItemId = script[std::size_t(i)].first;
+            r->Results[i].StatusCode = script[std::size_t(i)].second;
+        } else {
+            r->Results[i].MonitoredItemId = 1000 + items.ItemsToCreate[i].RequestedParameters.ClientHandle;
+        }
+        r->Results[i].RevisedQueueSize = 1;
+        r->Results[i].RevisedSamplingInterval = items.ItemsToCreate[i].RequestedParameters.SamplingInterval;
+    }
+    return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
+}
+
+template <typename Response>
+uafake::Answer statusAnswer(OpcUa_EncodeableType* type, OpcUa_Int32 count, OpcUa_StatusCode status = OpcUa_Good)
+{
+    auto* r = uafake::create<Response>(type);
+    r->NoOfResults = count;
+    r->Results = allocArray<OpcUa_StatusCode>(count);
+    for (OpcUa_Int32 i = 0; i < count; ++i)
+        r->Results[i] = status;
+    return uafake::Answer::response(type, r);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+class DaModelFake : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        uafake::reset();
+        ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
+        {
+            UaMutexGuard guard(&m_state->m_mutex);
+            m_state->m_serverLimits.maxArrayLength = 65536;
+        }
+        m_session.reset(new UaSession(m_state));
+        app.current = m_session.get();
+        app.addServer(1, QStringLiteral("One"));
+        app.settings.insert(QStringLiteral("DaPlugin.PublishingInterval.Default"), 500.0);
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+        plugin.initialize(&app);
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, subscriptionAnswer);
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType,
+                        [](const uafake::Request& r) { return itemsAnswer(r, {}); });
+        uafake::respond(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
+            return statusAnswer<OpcUa_DeleteMonitoredItemsResponse>(
+                &OpcUa_DeleteMonitoredItemsResponse_EncodeableType,
+                r.as<OpcUa_DeleteMonitoredItemsRequest>().NoOfMonitoredItemIds);
+        });
+        uafake::respond(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, [](const uafake::Request& r) {
+            return statusAnswer<OpcUa_DeleteSubscriptionsResponse>(
+                &OpcUa_DeleteSubscriptionsResponse_EncodeableType,
+                r.as<OpcUa_DeleteSubscriptionsRequest>().NoOfSubscriptionIds);
+        });
+        model.reset(new QvelDaModel(&app, false, nullptr));
+    }
+    void TearDown() override
+    {
+        model.reset();
+        uafake::release();
+        app.current = nullptr;
+        m_session.reset();
+        m_state->release();
+        plugin.cleanup();
+    }
+    void add(std::initializer_list<OpcUa_UInt32> ids)
+    {
+        QList<QvelDaItem> items;
+        for (OpcUa_UInt32 id : ids) {
+            QvelDaItem item;
+            item.nodeId = UaNodeId(id, 2);
+            item.monitoringParameters.SamplingInterval = 100.0;
+            items.append(item);
+        }
+        model->addItems(1, items);
+    }
+    std::size_t sent(const OpcUa_EncodeableType* type) { return uafake::requests(type).size(); }
+    int logged(const QString& part, int level = -1)
+    {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.message.contains(part) && (level < 0 || entry.level == level) ? 1 : 0;
+        return n;
+    }
+    QString text(int row, int column) { return model->data(model->index(row, column)).toString(); }
+    // An Int32 value for a row, as the SDK would hand it over.
+    void notify(int row, OpcUa_Int32 value)
+    {
+        UaMonitoredItemNotifications list;
+        list.create(1);
+        list[0].ClientHandle = model->item(row).monitoringParameters.ClientHandle;
+        UaVariant v;
+        v.setInt32(value);
+        v.copyTo(&list[0].Value.Value);
+        model->dataChange(0, list, UaDiagnosticInfos());
+        settle();
+    }
+
+    SessionApplication app;
+    QvelDaPlugin plugin;
+    UaSessionPrivate* m_state = nullptr;
+    std::unique_ptr<UaSession> m_session;
+    std::unique_ptr<QvelDaModel> model;
+};
+
+TEST_F(DaModelFake, DropCreatesSubscriptionAndItems)
+{
+    add({1, 2});
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 1u);
+    const auto items = uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->as<OpcUa_CreateMonitoredItemsRequest>().NoOfItemsToCreate, 2);
+    EXPECT_EQ(items[0]->as<OpcUa_CreateMonitoredItemsRequest>().TimestampsToReturn, OpcUa_TimestampsToReturn_Both);
+    EXPECT_NE(model->item(0).monitoredItemId, 0u);
+    EXPECT_EQ(text(0, 8), QStringLiteral("BadWaitingForInitialData"));
+    EXPECT_EQ(app.projectModified, 1);
+
+    // Removing the last row deletes the items and the subscription.
+    ASSERT_TRUE(model->removeRows(0, 2));
+    EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 1u);
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
+    EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded [ret = 0x00000000]"), 30), 1);
+}
+
+TEST_F(DaModelFake, FailedCreateMonitoredItemsKeepsEveryRow)
+{
+    uafake::push(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTooManyOperations));
+    add({1, 2});
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->item(0).connectionStatus, 0);
+    EXPECT_EQ(model->item(1).monitoredItemId, 0u);
+    EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems failed"), 100), 1);
+    // The next connect creates them again, in their places.
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_NE(model->item(0).monitoredItemId, 0u);
+    EXPECT_NE(model->item(1).monitoredItemId, 0u);
+    EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), 2u);
+}
+
+TEST_F(DaModelFake, BadAndRepeatedItemResultsDropOnlyNewRows)
+{
+    uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
+        return itemsAnswer(r, {{7, OpcUa_Good}, {0, OpcUa_BadNodeIdUnknown}, {7, OpcUa_Good}});
+    });
+    add({1, 2, 3});
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->item(0).nodeId, UaNodeId(1, 2));
+    EXPECT_EQ(logged(QStringLiteral("Item [NS2|Numeric|2] failed [ret = 0x80340000]"), 100), 1);
+    EXPECT_EQ(logged(QStringLiteral("Item [NS2|Numeric|3] has MonitoredItemId 7 that is already used"), 100), 1);
+    // Handles still find the surviving row.
+    notify(0, 9);
+    EXPECT_EQ(text(0, 4), QStringLiteral("9"));
+}
+
+TEST_F(DaModelFake, ReconnectKeepsRowsWhoseItemFails)
+{
+    add({1, 2});
+    model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
+    EXPECT_EQ(model->item(0).monitoredItemId, 0u);
+    uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
+        return itemsAnswer(r, {{0, OpcUa_BadNodeIdUnknown}});
+    });
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->item(0).monitoredItemId, 0u);
+    EXPECT_EQ(text(0, 8), QStringLiteral("BadNodeIdUnknown"));
+    EXPECT_NE(model->item(1).monitoredItemId, 0u);
+}
+
+TEST_F(DaModelFake, BadSubscriptionStatusRecreatesOnTheGuiThread)
+{
+    add({1});
+    const OpcUa_UInt32 handle = model->serverSubscription(1).clientSubscriptionHandle;
+    std::thread sdk([&] { model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout)); });
+    sdk.join();
+    EXPECT_EQ(text(0, 8), QStringLiteral("BadCommunicationError"));
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 1u); // nothing yet off the GUI thread
+    settle();
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 2u);
+    EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), 2u);
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
+    EXPECT_NE(model->item(0).monitoredItemId, 0u);
+    EXPECT_NE(text(0, 8), QStringLiteral("BadCommunicationError"));
+    // A status that is not Bad is only logged.
+    model->subscriptionStatusChanged(model->serverSubscription(1).clientSubscriptionHandle, UaStatus(0x40000000));
+    settle();
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 2u);
+}
+
+TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)
+{
+    add({1});
+    uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadInternalError));
+    ASSERT_TRUE(model->removeRows(0, 1));
+    EXPECT_EQ(logged(QStringLiteral("Deleting subscription failed"), 100), 1);
+    EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
+    // The session forgot it too, so no publish answer can reach the model.
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_TRUE(m_state->m_subscriptions.empty());
+}
+
+TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
+{
+    add({1});
+    model.reset();
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
+    EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded"), 30), 1);
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_TRUE(m_state->m_subscriptions.empty());
+}
+
+TEST_F(DaModelFake, MonitoringModeFailuresAreErrors)
+{
+    add({1, 2});
+    uafake::push(&OpcUa_SetMonitoringModeRequest_EncodeableType,
+                 statusAnswer<OpcUa_SetMonitoringModeResponse>(&OpcUa_SetMonitoringModeResponse_EncodeableType, 1,
+                                                               OpcUa_BadMonitoredItemIdInvalid));
+    model->setMonitoringMode(QModelIndexList() << model->index(1, 0), OpcUa_MonitoringMode_Disabled);
+    const auto calls = uafake::requests(&OpcUa_SetMonitoringModeRequest_EncodeableType);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]->as<OpcUa_SetMonitoringModeRequest>().NoOfMonitoredItemIds, 1);
+    EXPECT_EQ(logged(QStringLiteral("Item [NS2|Numeric|2] failed"), 100), 1);
+    EXPECT_EQ(model->item(1).monitoringMode, OpcUa_MonitoringMode_Reporting);
+}
+
+TEST_F(DaModelFake, WritingTheValueColumn)
+{
+    add({1});
+    notify(0, 1);
+
+    std::vector<OpcUa_StatusCode> answers{OpcUa_Good, OpcUa_BadNotWritable};
+    for (OpcUa_StatusCode answer : answers) {
+        uafake::push(&OpcUa_WriteRequest_EncodeableType,
+                     statusAnswer<OpcUa_WriteResponse>(&OpcUa_WriteResponse_EncodeableType, 1, answer));
+        EXPECT_TRUE(model->setData(model->index(0, 4), QStringLiteral("42"), Qt::EditRole));
+    }
+    const auto writes = uafake::requests(&OpcUa_WriteRequest_EncodeableType);
+    ASSERT_EQ(writes.size(), 2u);
+    const OpcUa_WriteValue& w = writes[0]->as<OpcUa_WriteRequest>().NodesToWrite[0];
+    EXPECT_EQ(w.AttributeId, 13u);
+    EXPECT_EQ(w.Value.Value.Datatype, OpcUa_Types_Int32);
+    EXPECT_EQ(w.Value.Value.Value.Int32, 42);
+    EXPECT_EQ(logged(QStringLiteral("Write to node 'NS2|Numeric|1' succeeded"), 30), 1);
+    EXPECT_EQ(logged(QStringLiteral("Write to node 'NS2|Numeric|1' failed"), 100), 1);
+    // Text that is no number sends nothing.
+    EXPECT_FALSE(model->setData(model->index(0, 4), QStringLiteral("abc"), Qt::EditRole));
+    EXPECT_EQ(uafake::requests(&OpcUa_WriteRequest_EncodeableType).size(), 2u);
+    EXPECT_EQ(logged(QStringLiteral("Could not convert value to variant type"), 100), 1);
+}
+
+} // namespace
