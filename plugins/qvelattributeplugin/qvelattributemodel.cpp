@@ -87,45 +87,13 @@ UaNodeId attributeDataType(unsigned int attributeId, const UaNodeId& valueType)
     }
 }
 
-size_t elementSize(int type)
-{
-    switch (type) {
-    case OpcUa_Types_Boolean: return sizeof(OpcUa_Boolean);
-    case OpcUa_Types_SByte: return sizeof(OpcUa_SByte);
-    case OpcUa_Types_Byte: return sizeof(OpcUa_Byte);
-    case OpcUa_Types_Int16: return sizeof(OpcUa_Int16);
-    case OpcUa_Types_UInt16: return sizeof(OpcUa_UInt16);
-    case OpcUa_Types_Int32: return sizeof(OpcUa_Int32);
-    case OpcUa_Types_UInt32: return sizeof(OpcUa_UInt32);
-    case OpcUa_Types_Int64: return sizeof(OpcUa_Int64);
-    case OpcUa_Types_UInt64: return sizeof(OpcUa_UInt64);
-    case OpcUa_Types_Float: return sizeof(OpcUa_Float);
-    case OpcUa_Types_Double: return sizeof(OpcUa_Double);
-    case OpcUa_Types_String: return sizeof(OpcUa_String);
-    case OpcUa_Types_DateTime: return sizeof(OpcUa_DateTime);
-    case OpcUa_Types_Guid: return sizeof(OpcUa_Guid);
-    case OpcUa_Types_ByteString: return sizeof(OpcUa_ByteString);
-    case OpcUa_Types_XmlElement: return sizeof(OpcUa_XmlElement);
-    case OpcUa_Types_NodeId: return sizeof(OpcUa_NodeId);
-    case OpcUa_Types_ExpandedNodeId: return sizeof(OpcUa_ExpandedNodeId);
-    case OpcUa_Types_StatusCode: return sizeof(OpcUa_StatusCode);
-    case OpcUa_Types_QualifiedName: return sizeof(OpcUa_QualifiedName);
-    case OpcUa_Types_LocalizedText: return sizeof(OpcUa_LocalizedText);
-    case OpcUa_Types_ExtensionObject: return sizeof(OpcUa_ExtensionObject);
-    case OpcUa_Types_DataValue: return sizeof(OpcUa_DataValue);
-    case OpcUa_Types_Variant: return sizeof(OpcUa_Variant);
-    case OpcUa_Types_DiagnosticInfo: return sizeof(OpcUa_DiagnosticInfo);
-    default: return 0;
-    }
-}
-
 // A scalar variant that points into element i of an array; it owns nothing.
 OpcUa_Variant elementView(int type, void* array, int i)
 {
     OpcUa_Variant v;
     memset(&v, 0, sizeof(v));
     v.Datatype = OpcUa_Byte(type);
-    char* at = static_cast<char*>(array) + size_t(i) * elementSize(type);
+    char* at = static_cast<char*>(array) + size_t(i) * UaVariant::elementSize(type);
     switch (type) {
     case OpcUa_Types_Guid: case OpcUa_Types_NodeId: case OpcUa_Types_ExpandedNodeId: case OpcUa_Types_QualifiedName:
     case OpcUa_Types_LocalizedText: case OpcUa_Types_ExtensionObject: case OpcUa_Types_DataValue:
@@ -135,7 +103,7 @@ OpcUa_Variant elementView(int type, void* array, int i)
     case OpcUa_Types_Variant:
         break;  // the caller points at the element itself
     default:
-        memcpy(&v.Value, at, elementSize(type));
+        memcpy(&v.Value, at, UaVariant::elementSize(type));
         break;
     }
     return v;

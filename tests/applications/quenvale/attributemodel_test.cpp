@@ -9,6 +9,7 @@
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uaenumdefinition.h>
+#include <uabase/uaextensionobject.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uavariant.h>
@@ -313,4 +314,34 @@ TEST_F(AttributeModelTest, DockSwitchAndProject)
     app.selectedNodes.clear();
     plugin.sltShowInAddressSpaceTriggered();
     EXPECT_EQ(app.selectedNodes.size(), 1);
+}
+
+TEST_F(AttributeModelTest, UnknownStructuresAndEmptyValues)
+{
+    // A binary body of a type nobody defines shows what arrived.
+    OpcUa_ExtensionObject raw;
+    OpcUa_ExtensionObject_Initialize(&raw);
+    raw.TypeId.NodeId.NamespaceIndex = 2;
+    raw.TypeId.NodeId.Identifier.Numeric = 5000;
+    raw.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    raw.Body.Binary.Length = 2;
+    raw.Body.Binary.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(2));
+    raw.Body.Binary.Data[0] = 0x01;
+    raw.Body.Binary.Data[1] = 0xab;
+    UaExtensionObject body(raw);
+    OpcUa_ExtensionObject_Clear(&raw);
+    UaVariant structure;
+    structure.setExtensionObject(body, false);
+    deliver({{13, structure}});
+    const QModelIndex row = child(top(QStringLiteral("Value")), 5);
+    EXPECT_EQ(text(row), QStringLiteral("Unknown ExtensionObject"));
+    ASSERT_EQ(model->rowCount(row), 2);
+    EXPECT_EQ(text(child(row, 0)), QStringLiteral("2"));
+    EXPECT_EQ(text(child(row, 1)), QStringLiteral("0x01ab"));
+
+    // An empty value reads Null, unless its type is DiagnosticInfo.
+    deliver({{13, UaVariant()}, {14, nodeIdValue(UaNodeId(25, 0))}});
+    EXPECT_EQ(text(child(top(QStringLiteral("Value")), 5)), QStringLiteral("Unsupported DataType"));
+    deliver({{13, UaVariant()}, {14, nodeIdValue(UaNodeId(6, 0))}});
+    EXPECT_EQ(text(child(top(QStringLiteral("Value")), 5)), QStringLiteral("Null"));
 }
