@@ -122,6 +122,24 @@ UaVariant int32Value(OpcUa_Int32 i)
 
 const QColor red(QStringLiteral("red"));
 
+// A Byte matrix of these dimensions holding count elements 0, 1, 2, ...; the stack's
+// own copy would refuse the inconsistent ones.
+OpcUa_Variant byteMatrix(OpcUa_Int32 rows, OpcUa_Int32 columns, int count)
+{
+    OpcUa_Variant v;
+    OpcUa_Variant_Initialize(&v);
+    v.Datatype = OpcUa_Types_Byte;
+    v.ArrayType = 2;
+    v.Value.Matrix.NoOfDimensions = 2;
+    v.Value.Matrix.Dimensions = static_cast<OpcUa_Int32*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_Int32)));
+    v.Value.Matrix.Dimensions[0] = rows;
+    v.Value.Matrix.Dimensions[1] = columns;
+    v.Value.Matrix.Value.ByteArray = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(size_t(count)));
+    for (int i = 0; i < count; ++i)
+        v.Value.Matrix.Value.ByteArray[i] = OpcUa_Byte(i);
+    return v;
+}
+
 } // namespace
 
 TEST_F(AttributeModelTest, RowsOfFabricatedResults)
@@ -167,21 +185,8 @@ TEST_F(AttributeModelTest, RowsOfFabricatedResults)
 TEST_F(AttributeModelTest, ValueShapes)
 {
     // A Byte 2x3 matrix names its elements by index in every dimension.
-    UaByteBuffer bytes;
-    UaVariant matrix;
-    {
-        OpcUa_Variant* v = matrix.toOpcUaVariant();
-        v->Datatype = OpcUa_Types_Byte;
-        v->ArrayType = 2;
-        v->Value.Matrix.NoOfDimensions = 2;
-        v->Value.Matrix.Dimensions = static_cast<OpcUa_Int32*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_Int32)));
-        v->Value.Matrix.Dimensions[0] = 2;
-        v->Value.Matrix.Dimensions[1] = 3;
-        v->Value.Matrix.Value.ByteArray = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(6));
-        for (int i = 0; i < 6; ++i)
-            v->Value.Matrix.Value.ByteArray[i] = OpcUa_Byte(i);
-    }
-    deliver({{13, matrix}});
+    OpcUa_Variant matrix = byteMatrix(2, 3, 6);
+    deliverRaw(13, matrix);
     const QModelIndex value = child(top(QStringLiteral("Value")), 5);
     ASSERT_EQ(value.data().toString(), QStringLiteral("Value"));
     EXPECT_EQ(text(value), QStringLiteral("Byte Matrix[2][3]"));
@@ -190,18 +195,7 @@ TEST_F(AttributeModelTest, ValueShapes)
     EXPECT_EQ(text(child(value, 5)), QStringLiteral("5"));
 
     // Dimensions whose product overflows give an error row, and nothing is read.
-    OpcUa_Variant shortMatrix;
-    memset(&shortMatrix, 0, sizeof(shortMatrix));
-    {
-        OpcUa_Variant* v = &shortMatrix;
-        v->Datatype = OpcUa_Types_Byte;
-        v->ArrayType = 2;
-        v->Value.Matrix.NoOfDimensions = 2;
-        v->Value.Matrix.Dimensions = static_cast<OpcUa_Int32*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_Int32)));
-        v->Value.Matrix.Dimensions[0] = 0x10000;
-        v->Value.Matrix.Dimensions[1] = 0x10000;
-        v->Value.Matrix.Value.ByteArray = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(5));
-    }
+    OpcUa_Variant shortMatrix = byteMatrix(0x10000, 0x10000, 5);
     deliverRaw(13, shortMatrix);
     const QModelIndex bad = child(top(QStringLiteral("Value")), 5);
     ASSERT_EQ(model->rowCount(bad), 1);
