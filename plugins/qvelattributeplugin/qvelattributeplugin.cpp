@@ -85,6 +85,9 @@ void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
         auto* b = new QToolButton;
         b->setDefaultAction(action);
         b->setAutoRaise(true);
+        // The images are not built in yet; a button without one would be blank.
+        if (action->icon().pixmap(16, 16).isNull())
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return b;
     };
     auto* row = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <qvtest/fakeapplication.h>
@@ -273,6 +274,11 @@ TEST(AttributeReadJob, AttributesPerNodeClass)
 TEST_F(AttributeModelTest, DockSwitchAndProject)
 {
     EXPECT_EQ(plugin.dock()->objectName(), QStringLiteral("Attributes Dock Widget"));
+    const QList<QToolButton*> buttons = plugin.dock()->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 5);
+    for (QToolButton* b : buttons)
+        EXPECT_TRUE(!b->icon().pixmap(16, 16).isNull() || b->toolButtonStyle() == Qt::ToolButtonTextOnly)
+            << b->text().toStdString();
     EXPECT_EQ(app.settings.value(QStringLiteral("AttributePlugin.MaxAge")).type(), QVariant::Double);
 
     const int before = app.projectModified;
