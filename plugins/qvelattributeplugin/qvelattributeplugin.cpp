@@ -1,1 +1,234 @@
 #include "qvelattributeplugin.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "qvelattributemodel.h"
+#include "qvelcustomnodeiddialog.h"
+#include "qveljobpool.h"
+#include "qvelprompt.h"
+#include "qvelreadjob.h"
+
+namespace {
+QvelAttributePlugin* s_instance = nullptr;
+}
+
+Q_DECLARE_METATYPE(OpcUa_NodeClass)
+
+QvelAttributePlugin::QvelAttributePlugin() = default;
+
+QvelAttributePlugin::~QvelAttributePlugin()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+QvelAttributePlugin* QvelAttributePlugin::instance()
+{
+    return s_instance;
+}
+
+QvelApplicationInterface* QvelAttributePlugin::application()
+{
+    return s_instance ? s_instance->m_app : nullptr;
+}
+
+void QvelAttributePlugin::log(int level, const QString& text, int serverId, const QString& source)
+{
+    if (QvelApplicationInterface* app = application())
+        app->addLog(level, text, serverId, source);
+}
+
+void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
+{
+    s_instance = this;
+    m_app = app;
+    qRegisterMetaType<QList<int>>("QList<int>");
+    qRegisterMetaType<OpcUa_NodeClass>("OpcUa_NodeClass");
+    const double maxAge = app->setting(QStringLiteral("AttributePlugin.MaxAge"), 0.0).toDouble();
+    app->setSetting(QStringLiteral("AttributePlugin.MaxAge"), maxAge);
+    m_pool = new QvelJobPool(1, 1);
+    m_model = new QvelAttributeModel();
+    m_serverId = -1;
+
+    m_actOnOff = new QAction(QIcon(QStringLiteral(":/images/on.png")), tr("On/Off"), this);
+    m_actOnOff->setCheckable(true);
+    m_actOnOff->setChecked(true);
+    m_actRefresh = new QAction(QIcon(QStringLiteral(":/images/refresh.png")), tr("Refresh"), this);
+    m_actExpandAll = new QAction(QIcon(QStringLiteral(":/images/expandall.png")), tr("Expand All"), this);
+    m_actShowInAddressSpace =
+        new QAction(QIcon(QStringLiteral(":/images/target.png")), tr("Show in Address Space"), this);
+    m_actCustomNodeId = new QAction(QIcon(QStringLiteral(":/images/addtab.png")), tr("Set Custom NodeId"), this);
+
+    m_view = new QTreeView();
+    m_view->setModel(m_model);
+    m_view->setRootIsDecorated(true);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWhatsThis(QStringLiteral("<b>Attributes</b><br>This window shows the attributes of the selected node. "
+                                        "You can change the selection in the address space window."));
+    // Column 1 keeps Qt's default delegate until the value delegate exists; edits come as text.
+
+    m_dock = new QDockWidget(tr("Attributes"), app->mainWindow());
+    // The untranslated id keys the saved window state.
+    m_dock->setObjectName(QStringLiteral("Attributes Dock Widget"));
+    m_actOnOff->setParent(m_dock);
+    m_actRefresh->setParent(m_dock);
+    m_model->setParent(m_dock);
+
+    auto button = [](QAction* action) {
+        auto* b = new QToolButton;
+        b->setDefaultAction(action);
+        b->setAutoRaise(true);
+        // The images are not built in yet; a button without one would be blank.
+        if (action->icon().pixmap(16, 16).isNull())
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    auto* row = new QHBoxLayout;
+    row->addWidget(button(m_actRefresh));
+    row->addWidget(button(m_actOnOff));
+    row->addWidget(button(m_actExpandAll));
+    row->addWidget(button(m_actShowInAddressSpace));
+    row->addStretch();
+    row->addWidget(button(m_actCustomNodeId));
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
+    column->addWidget(m_view);
+    auto* body = new QWidget;
+    body->setLayout(column);
+    m_dock->setWidget(body);
+    if (QMainWindow* window = app->mainWindow())
+        window->addDockWidget(Qt::RightDockWidgetArea, m_dock);
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, &QvelAttributePlugin::sltModelReset);
+    connect(m_actOnOff, &QAction::toggled, this, &QvelAttributePlugin::sltOnOffToggled);
+    connect(m_actRefresh, &QAction::triggered, this, &QvelAttributePlugin::sltRefreshTriggered);
+    connect(m_actExpandAll, &QAction::triggered, this, &QvelAttributePlugin::sltExpandAllTriggered);
+    connect(m_actShowInAddressSpace, &QAction::triggered, this,
+            &QvelAttributePlugin::sltShowInAddressSpaceTriggered);
+    connect(m_actCustomNodeId, &QAction::triggered, this, &QvelAttributePlugin::sltSetCustomNodeIdTriggered);
+    connect(this, &QvelAttributePlugin::sigClear, m_model, &QvelAttributeModel::clear);
+}
+
+void QvelAttributePlugin::cleanup()
+{
+    // Jobs hand over without waiting for this thread, so the worker finishes on its own.
+    delete m_pool;
+    m_pool = nullptr;
+    delete m_model;
+    m_model = nullptr;
+    delete m_dock;
+    m_dock = nullptr;
+    m_view = nullptr;
+    m_actOnOff = m_actRefresh = nullptr;
+}
+
+void QvelAttributePlugin::read()
+{
+    if (m_pool && m_model)
+        m_pool->addJob(new QvelReadJob(unsigned(m_serverId), m_nodeId, m_nodeClass, m_model, m_model->resultSlot(),
+                                       true));
+}
+
+void QvelAttributePlugin::currentNodeChanged(ProjectServerId serverId, const UaNodeId& nodeId,
+                                             OpcUa_NodeClass nodeClass, const UaNodeId&)
+{
+    m_serverId = qint32(serverId);
+    m_nodeId = nodeId;
+    m_nodeClass = nodeClass;
+    if (m_actOnOff && m_actOnOff->isChecked())
+        read();
+}
+
+void QvelAttributePlugin::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
+                                              const NamespaceMap&)
+{
+    if (qint32(serverId) == m_serverId && status != QvelConnectionStatus::Connected
+        && status != QvelConnectionStatus::NewSessionCreated) {
+        m_serverId = -1;
+        emit sigClear();
+    }
+}
+
+void QvelAttributePlugin::serverRemoved(ProjectServerId serverId)
+{
+    if (qint32(serverId) == m_serverId) {
+        m_serverId = -1;
+        emit sigClear();
+    }
+}
+
+void QvelAttributePlugin::saveProjectSettings(QSettings* settings)
+{
+    settings->setValue(QStringLiteral("Act_OnOff_Checked"), m_actOnOff->isChecked());
+}
+
+void QvelAttributePlugin::loadProjectSettings(QSettings* settings, const ServerIdMap&)
+{
+    const QVariant checked = settings->value(QStringLiteral("Act_OnOff_Checked"), true);
+    if (checked.isValid()) {
+        m_loading = true;
+        m_actOnOff->setChecked(checked.toBool());
+        m_loading = false;
+    }
+}
+
+void QvelAttributePlugin::sltModelReset()
+{
+    m_view->expandToDepth(0);
+    m_view->resizeColumnToContents(0);
+    m_view->resizeColumnToContents(1);
+}
+
+void QvelAttributePlugin::sltExpandAllTriggered()
+{
+    m_view->expandAll();
+    m_view->resizeColumnToContents(0);
+    m_view->resizeColumnToContents(1);
+}
+
+void QvelAttributePlugin::sltRefreshTriggered()
+{
+    if (m_serverId != -1)
+        read();
+}
+
+void QvelAttributePlugin::sltOnOffToggled(bool checked)
+{
+    m_actOnOff->setIcon(QIcon(checked ? QStringLiteral(":/images/on.png") : QStringLiteral(":/images/off.png")));
+    if (checked)
+        sltRefreshTriggered();
+    // A loaded project keeps its unmodified state.
+    if (!m_loading)
+        m_app->setProjectModified();
+}
+
+void QvelAttributePlugin::sltShowInAddressSpaceTriggered()
+{
+    if (!m_nodeId.isNull())
+        m_app->selectNode(ProjectServerId(m_serverId), m_nodeId);
+}
+
+void QvelAttributePlugin::sltSetCustomNodeIdTriggered()
+{
+    if (m_app->serverIds().isEmpty())
+        return;
+    QvelCustomNodeIdDialog dialog(m_app, m_app->mainWindow());
+    dialog.setWindowTitle(tr("Set Custom NodeId"));
+    dialog.setNodeId(m_nodeId);
+    dialog.setServerId(ProjectServerId(m_serverId));
+    if (QvelPrompt::exec(dialog) != QDialog::Accepted)
+        return;
+    int nodeClass = 0;
+    m_app->typeInfo(dialog.serverId(), dialog.nodeId(), nullptr, nullptr, nullptr, nullptr, nullptr, &nodeClass);
+    m_app->setCurrentNode(dialog.serverId(), dialog.nodeId(), nodeClass);
+}

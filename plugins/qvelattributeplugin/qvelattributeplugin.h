@@ -2,14 +2,79 @@
 
 #include <QObject>
 
-#include "qvelstandinplugin.h"
+#include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelplugininterface.h>
+#include <uabase/uanodeid.h>
 
-class QvelAttributePlugin : public QObject, public QvelStandInPlugin, public QvelStandInEvents
+class QAction;
+class QDockWidget;
+class QToolButton;
+class QTreeView;
+class QvelAttributeModel;
+class QvelJobPool;
+
+// The "Attributes" dock: every attribute of the application's current node.
+class QvelAttributePlugin : public QObject, public QvelPluginInterface, public QvelAppEventInterface
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QvelPluginInterface_iid)
     Q_INTERFACES(QvelPluginInterface QvelAppEventInterface)
     Q_CLASSINFO("PluginName", "Attribute Plugin")
 public:
+    QvelAttributePlugin();
+    ~QvelAttributePlugin() override;
+
+    void initialize(QvelApplicationInterface* app) override;
+    void cleanup() override;
     QString name() const override { return tr("Attribute Plugin"); }
+
+    void currentServerChanged(ProjectServerId) override {}
+    void currentNodeChanged(ProjectServerId serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass,
+                            const UaNodeId& parentNodeId) override;
+    void serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
+                             const NamespaceMap& namespaceMap) override;
+    void serverRemoved(ProjectServerId serverId) override;
+    void saveProjectSettings(QSettings* settings) override;
+    void loadProjectSettings(QSettings* settings, const ServerIdMap& serverIdMap) override;
+    void serverModelChanged(ProjectServerId, const UaNodeId&, OpcUa_Byte) override {}
+
+    static QvelAttributePlugin* instance();
+    // The application of the initialised instance; null before.
+    static QvelApplicationInterface* application();
+    static void log(int level, const QString& text, int serverId, const QString& source);
+
+    QvelAttributeModel* model() const { return m_model; }
+    QDockWidget* dock() const { return m_dock; }
+    QTreeView* view() const { return m_view; }
+    QAction* onOffAction() const { return m_actOnOff; }
+
+signals:
+    void sigClear();
+
+public slots:
+    void sltModelReset();
+    void sltOnOffToggled(bool checked);
+    void sltRefreshTriggered();
+    void sltExpandAllTriggered();
+    void sltSetCustomNodeIdTriggered();
+    void sltShowInAddressSpaceTriggered();
+
+private:
+    void read();
+
+    QvelApplicationInterface* m_app = nullptr;
+    QvelJobPool* m_pool = nullptr;
+    QvelAttributeModel* m_model = nullptr;
+    QTreeView* m_view = nullptr;
+    QDockWidget* m_dock = nullptr;
+    QAction* m_actOnOff = nullptr;
+    QAction* m_actRefresh = nullptr;
+    QAction* m_actExpandAll = nullptr;
+    QAction* m_actCustomNodeId = nullptr;
+    QAction* m_actShowInAddressSpace = nullptr;
+    qint32 m_serverId = -1;
+    UaNodeId m_nodeId;
+    OpcUa_NodeClass m_nodeClass = OpcUa_NodeClass_Unspecified;
+    // Set while a project is loaded: restoring the switch changes nothing in the project.
+    bool m_loading = false;
 };

@@ -52,7 +52,7 @@ protected:
                       .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
                       .arg(::getpid());
         QvelDiscoverySetting s;
-        s.setServerUrl(QString::fromStdString(peerUrl(QV_APP_PEER_URL_ENV)));
+        s.setServerUrl(QString::fromStdString(peerUrl(peerUrlEnv)));
         s.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
         s.setSecurityMode(OpcUa_MessageSecurityMode_None);
         s.displayName = QStringLiteral("app");
@@ -86,6 +86,8 @@ protected:
         return n;
     }
 
+    // Suites of another instance set theirs in their constructor.
+    const char* peerUrlEnv = QV_APP_PEER_URL_ENV;
     std::unique_ptr<QvelQuenvale> window;
     QvelProjectNodeServer* node = nullptr;
     QString session;

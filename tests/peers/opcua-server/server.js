@@ -9,7 +9,8 @@
 // QueryServers answers scripted records; --di loads the device-integration model with a
 // value of one of its structures; --max-bytestring-length sets the published limit;
 // --request-log FILE records discovery requests, index-range reads and channels;
-// --service-log FILE records every request as one JSON line. --lds runs a local
+// --service-log FILE records every request as one JSON line; --attribute-values adds an
+// enumeration variable and a Byte matrix for the attribute view. --lds runs a local
 // discovery server instead; --register-at FILE registers with the discovery server
 // whose URL that file holds (READY follows the registration); --hostname NAME puts
 // NAME into the endpoint URLs (the server still listens on 127.0.0.1);
@@ -60,6 +61,7 @@ function parseArgs(argv) {
         case "--counter-period": opts.counterPeriod = parseInt(next(), 10); break;
         case "--directory": opts.directory = true; break;
         case "--di": opts.di = true; break;
+        case "--attribute-values": opts.attributeValues = true; break;
         case "--max-bytestring-length": opts.maxByteStringLength = parseInt(next(), 10); break;
         case "--request-log": opts.requestLog = next(); break;
         case "--service-log": opts.serviceLog = next(); break;
@@ -420,6 +422,32 @@ function addFixtureTree(server, swapNamespaces) {
     });
 }
 
+// --attribute-values: s=Demo.State of an enumeration whose value 2 is "Running", and
+// s=Demo.ByteMatrix, a Byte 2x3 matrix.
+function addAttributeValues(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const demo = addressSpace.findNode(`ns=${ns.index};s=Demo`);
+    const states = ns.addEnumerationType({
+        browseName: "MachineStateType", nodeId: "s=MachineStateType",
+        enumeration: ["Stopped", "Starting", "Running"],
+    });
+    ns.addVariable({
+        componentOf: demo, browseName: "State", nodeId: "s=Demo.State", dataType: states,
+        accessLevel: "CurrentRead | CurrentWrite", userAccessLevel: "CurrentRead | CurrentWrite",
+        value: new Variant({ dataType: DataType.Int32, value: 2 }),
+    });
+    ns.addVariable({
+        componentOf: demo, browseName: "ByteMatrix", nodeId: "s=Demo.ByteMatrix",
+        dataType: "Byte", valueRank: 2, arrayDimensions: [2, 3],
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({
+            dataType: DataType.Byte, arrayType: VariantArrayType.Matrix,
+            dimensions: [2, 3], value: new Uint8Array([1, 2, 3, 4, 5, 6]),
+        }),
+    });
+}
+
 // --request-log FILE: one line per FindServers and GetEndpoints request (its type,
 // RequestHandle, EndpointUrl as JSON, so null and "" differ, and AuditEntryId), per Read with an index range (its RequestHandle and
 // the range of the first node) and per secure channel opened, so a test can check
@@ -607,6 +635,7 @@ async function main() {
     if (opts.directory) addDirectory(server);
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
+    if (opts.attributeValues) addAttributeValues(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     const registered = opts.registerAt

@@ -9,6 +9,7 @@ MODULES = [
     "types",
     "clientapi",
     "builtintypes",
+    "ns0names",
 ]
 
 

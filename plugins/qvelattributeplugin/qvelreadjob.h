@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+
+#include <memory>
+
+#include "qveljob.h"
+#include <uabase/uaarrays.h>
+#include <uabase/uanodeid.h>
+
+// One read result waiting for the model. The job fills it on its worker and the
+// model empties it on the GUI thread; whatever is still in it when the last owner
+// goes (the model closed during a read) is freed with it.
+class QvelReadResultSlot
+{
+public:
+    struct Result
+    {
+        unsigned int serverId = 0;
+        UaNodeId nodeId;
+        OpcUa_NodeClass nodeClass = OpcUa_NodeClass_Unspecified;
+        QList<int> attributeIds;
+        UaDataValues values;
+    };
+
+    // A newer result replaces (and frees) one the model has not taken yet.
+    void put(std::unique_ptr<Result> result);
+    std::unique_ptr<Result> take();
+
+private:
+    QMutex m_lock;
+    std::unique_ptr<Result> m_result;
+};
+
+// Reads every attribute of one node's class in one Read call on the dock's worker
+// and hands the result over without waiting for the GUI thread.
+class QvelReadJob : public QObject, public QvelJob
+{
+    Q_OBJECT
+public:
+    // receiver must have the slot sltResultReady(); its slot is shared with it.
+    QvelReadJob(unsigned int serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass, QObject* receiver,
+                std::shared_ptr<QvelReadResultSlot> slot, bool deleteAfterRun);
+    ~QvelReadJob() override;
+
+    // The attribute ids read for a node class, in request order.
+    static QList<int> attributeIds(OpcUa_NodeClass nodeClass);
+
+signals:
+    void newData();
+
+protected:
+    void run() override;
+
+private:
+    unsigned int m_serverId;
+    UaNodeId m_nodeId;
+    OpcUa_NodeClass m_nodeClass;
+    std::shared_ptr<QvelReadResultSlot> m_slot;
+};

@@ -1,0 +1,80 @@
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "appserverfixture.h"
+#include "qvelattributemodel.h"
+#include "qvelattributeplugin.h"
+
+namespace {
+
+class AttributeDock : public qvtest::AppServerTest
+{
+protected:
+    AttributeDock() { peerUrlEnv = "QV_PEER_ATTR_URL_FILE"; }
+
+    QvelAttributeModel* model() const { return QvelAttributePlugin::instance()->model(); }
+    ProjectServerId serverId() const { return ProjectServerId(node->serverId()); }
+
+    // Makes the node current and waits for its rows.
+    bool show(const UaNodeId& nodeId, int nodeClass, const QString& logStart)
+    {
+        const int before = logCount(logStart);
+        window->setCurrentNode(serverId(), nodeId, nodeClass);
+        return qvtest::waitFor([&] { return logCount(logStart) > before && model()->rowCount() > 0; });
+    }
+    QModelIndex top(const QString& name) const
+    {
+        for (int r = 0; r < model()->rowCount(); ++r)
+            if (model()->index(r, 0).data().toString() == name)
+                return model()->index(r, 0);
+        return QModelIndex();
+    }
+    QModelIndex valueChild() const { return model()->index(5, 1, top(QStringLiteral("Value"))); }
+};
+
+} // namespace
+
+TEST_F(AttributeDock, ReadsAStandardNode)
+{
+    ASSERT_NE(QvelAttributePlugin::instance(), nullptr);
+    ASSERT_TRUE(show(UaNodeId(2258, 0), OpcUa_NodeClass_Variable, QStringLiteral("Read attributes of node")));
+    EXPECT_EQ(logCount(QStringLiteral("Read attributes of node 'NS0|Numeric|2258' succeeded [ret = Good].")), 1)
+        << log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(model()->index(0, 1, QModelIndex()).data().toString(),
+              QStringLiteral("i=2258 [Server_ServerStatus_CurrentTime]"));
+}
+
+TEST_F(AttributeDock, WritesAndReadsAgain)
+{
+    const int nsIndex = 1;  // the test server's own namespace
+    const UaNodeId int32(UaString("Demo.Int32"), OpcUa_UInt16(nsIndex));
+    ASSERT_TRUE(show(int32, OpcUa_NodeClass_Variable, QStringLiteral("Read attributes of node")));
+
+    const int writes = logCount(QStringLiteral("Write to node"));
+    EXPECT_FALSE(model()->setData(valueChild(), QStringLiteral("not a number"), Qt::EditRole));
+    EXPECT_EQ(logCount(QStringLiteral("Could not convert value to variant type")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("Write to node")), writes);
+
+    const int reads = logCount(QStringLiteral("Read attributes of node"));
+    ASSERT_TRUE(model()->setData(valueChild(), QStringLiteral("12"), Qt::EditRole));
+    EXPECT_EQ(logCount(QStringLiteral("Write to node")), writes + 1);
+    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(QStringLiteral("Read attributes of node")) > reads; }));
+    ASSERT_TRUE(qvtest::waitFor([&] { return valueChild().data().toString() == QLatin1String("12"); }))
+        << valueChild().data().toString().toStdString();
+}
+
+TEST_F(AttributeDock, EnumerationAndMatrix)
+{
+    const int nsIndex = 1;  // the test server's own namespace
+    ASSERT_TRUE(show(UaNodeId(UaString("Demo.State"), OpcUa_UInt16(nsIndex)), OpcUa_NodeClass_Variable,
+                     QStringLiteral("Read attributes of node")));
+    EXPECT_EQ(valueChild().data().toString(), QStringLiteral("2 (Running)"));
+
+    ASSERT_TRUE(show(UaNodeId(UaString("Demo.ByteMatrix"), OpcUa_UInt16(nsIndex)), OpcUa_NodeClass_Variable,
+                     QStringLiteral("Read attributes of node")));
+    ASSERT_TRUE(qvtest::waitFor([&] { return valueChild().data().toString().startsWith(QLatin1String("Byte")); }));
+    EXPECT_EQ(valueChild().data().toString(), QStringLiteral("Byte Matrix[2][3]"));
+    const QModelIndex matrix = valueChild().sibling(valueChild().row(), 0);
+    ASSERT_EQ(model()->rowCount(matrix), 6);
+    EXPECT_EQ(model()->index(5, 0, matrix).data().toString(), QStringLiteral("[1][2]"));
+}

@@ -1,0 +1,187 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <clientsdk/uasession.h>
+#include <opcua_clientapi.h>
+#include <qvtest/fakeapplication.h>
+#include <uabase/uaplatformsetup.h>
+#include <uafake/uafake.h>
+
+#include "fakesession.h"
+#include "qvelattributemodel.h"
+#include "qvelattributeplugin.h"
+
+namespace {
+
+// One Int32 per attribute asked for, so every read leaves rows in the model.
+uafake::Answer readValues(const uafake::Request& request)
+{
+    const auto& read = request.as<OpcUa_ReadRequest>();
+    auto* response = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
+    response->NoOfResults = read.NoOfNodesToRead;
+    response->Results =
+        static_cast<OpcUa_DataValue*>(OpcUa_Memory_Alloc(sizeof(OpcUa_DataValue) * size_t(read.NoOfNodesToRead)));
+    for (OpcUa_Int32 i = 0; i < read.NoOfNodesToRead; ++i) {
+        OpcUa_DataValue_Initialize(&response->Results[i]);
+        response->Results[i].Value.Datatype = OpcUa_Types_Int32;
+        response->Results[i].Value.Value.Int32 = OpcUa_Int32(read.NodesToRead[i].AttributeId);
+    }
+    return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, response);
+}
+
+class SessionApplication : public qvtest::FakeApplication
+{
+public:
+    UaClientSdk::UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? m_session : nullptr; }
+    UaClientSdk::UaSession* m_session = nullptr;
+};
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class AttributeJobFakeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+
+    void SetUp() override
+    {
+        uafake::reset();
+        ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
+        m_session.reset(new UaClientSdk::UaSession(m_state));
+        app.m_session = m_session.get();
+        app.addServer(1, QStringLiteral("Fake"));
+        plugin.initialize(&app);
+    }
+    void TearDown() override
+    {
+        uafake::release();
+        if (plugin.model())
+            plugin.cleanup();
+        m_session.reset();
+        m_state->release();
+    }
+
+    std::vector<uafake::RequestPtr> reads() { return uafake::requests(&OpcUa_ReadRequest_EncodeableType); }
+
+    UaClientSdk::UaSessionPrivate* m_state = nullptr;
+    std::unique_ptr<UaClientSdk::UaSession> m_session;
+    SessionApplication app;
+    QvelAttributePlugin plugin;
+};
+
+} // namespace
+
+TEST_F(AttributeJobFakeTest, RequestPerNodeClass)
+{
+    app.setSetting(QStringLiteral("AttributePlugin.MaxAge"), 500.0);
+    uafake::respond(&OpcUa_ReadRequest_EncodeableType, readValues);
+    const struct { OpcUa_NodeClass nodeClass; int count; } cases[] = {
+        {OpcUa_NodeClass_Object, 11}, {OpcUa_NodeClass_Variable, 19}, {OpcUa_NodeClass_Unspecified, 10}};
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        plugin.currentNodeChanged(1, UaNodeId(85, 0), c.nodeClass, UaNodeId());
+        ASSERT_TRUE(waitFor([&] { return reads().size() == sent + 1 && plugin.model()->rowCount() == c.count; }))
+            << c.count;
+        ++sent;
+        const auto& request = reads().back()->as<OpcUa_ReadRequest>();
+        ASSERT_EQ(request.NoOfNodesToRead, c.count);
+        EXPECT_EQ(request.MaxAge, 500.0);
+        EXPECT_EQ(request.TimestampsToReturn, OpcUa_TimestampsToReturn_Both);
+        QList<int> ids;
+        for (int i = 0; i < request.NoOfNodesToRead; ++i)
+            ids << int(request.NodesToRead[i].AttributeId);
+        if (c.nodeClass == OpcUa_NodeClass_Object) {
+            EXPECT_EQ(ids.last(), 12);
+        }
+        if (c.nodeClass == OpcUa_NodeClass_Variable) {
+            EXPECT_LT(ids.indexOf(27), ids.indexOf(19));
+        }
+    }
+    const auto log = app.log();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().message.startsWith(QStringLiteral("Read attributes of node 'NS0|Numeric|85' succeeded")))
+        << log.last().message.toStdString();
+    EXPECT_EQ(log.last().level, 30);
+}
+
+TEST_F(AttributeJobFakeTest, BurstDuringAHeldReadReadsTheNewestOnce)
+{
+    uafake::respond(&OpcUa_ReadRequest_EncodeableType,
+                    [](const uafake::Request& r) { return std::move(readValues(r).hold()); });
+    for (OpcUa_UInt32 id : {1001u, 1002u, 1003u, 1004u}) {
+        plugin.currentNodeChanged(1, UaNodeId(id, 2), OpcUa_NodeClass_Object, UaNodeId());
+        if (id == 1001u) {
+            ASSERT_TRUE(uafake::waitForHeld(1));
+        }
+    }
+    uafake::release();
+    ASSERT_TRUE(waitFor([&] { return reads().size() == 2 && uafake::waitForHeld(1, 10); }));
+    uafake::release();
+    EXPECT_EQ(reads().back()->as<OpcUa_ReadRequest>().NodesToRead[0].NodeId.Identifier.Numeric, 1004u);
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(reads().size(), 2u);
+}
+
+TEST_F(AttributeJobFakeTest, ClosingDuringAHeldReadDoesNotHang)
+{
+    uafake::respond(&OpcUa_ReadRequest_EncodeableType,
+                    [](const uafake::Request& r) { return std::move(readValues(r).hold()); });
+    plugin.currentNodeChanged(1, UaNodeId(85, 0), OpcUa_NodeClass_Object, UaNodeId());
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    // The answer arrives while the GUI thread waits for the worker: the result has
+    // no model left to go to and is freed with its slot.
+    std::thread answer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        uafake::release();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    plugin.cleanup();
+    answer.join();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(plugin.model(), nullptr);
+}
+
+TEST_F(AttributeJobFakeTest, WriteConvertsTheTextAndReadsAgain)
+{
+    uafake::respond(&OpcUa_ReadRequest_EncodeableType, readValues);
+    uafake::respond(&OpcUa_WriteRequest_EncodeableType, [](const uafake::Request& r) {
+        auto* response = uafake::create<OpcUa_WriteResponse>(&OpcUa_WriteResponse_EncodeableType);
+        response->NoOfResults = r.as<OpcUa_WriteRequest>().NoOfNodesToWrite;
+        response->Results = static_cast<OpcUa_StatusCode*>(OpcUa_Memory_Alloc(sizeof(OpcUa_StatusCode)));
+        response->Results[0] = OpcUa_Good;
+        return uafake::Answer::response(&OpcUa_WriteResponse_EncodeableType, response);
+    });
+    QvelAttributeModel* model = plugin.model();
+    plugin.currentNodeChanged(1, UaNodeId(UaString("Demo.Int32"), 2), OpcUa_NodeClass_Variable, UaNodeId());
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 19; }));
+    QModelIndex valueRow;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, 0).data().toString() == QLatin1String("Value"))
+            valueRow = model->index(5, 1, model->index(r, 0));
+    ASSERT_TRUE(valueRow.isValid());
+
+    EXPECT_FALSE(model->setData(valueRow, QStringLiteral("twelve"), Qt::EditRole));
+    EXPECT_TRUE(uafake::requests(&OpcUa_WriteRequest_EncodeableType).empty());
+    EXPECT_TRUE(app.log().last().message.startsWith(QStringLiteral("Could not convert value to variant type")));
+
+    EXPECT_TRUE(model->setData(valueRow, QStringLiteral("12"), Qt::EditRole));
+    const auto writes = uafake::requests(&OpcUa_WriteRequest_EncodeableType);
+    ASSERT_EQ(writes.size(), 1u);
+    const OpcUa_WriteValue& written = writes[0]->as<OpcUa_WriteRequest>().NodesToWrite[0];
+    EXPECT_EQ(written.AttributeId, 13u);
+    EXPECT_EQ(written.Value.Value.Datatype, OpcUa_Types_Int32);
+    EXPECT_EQ(written.Value.Value.Value.Int32, 12);
+    EXPECT_TRUE(waitFor([&] { return reads().size() == 2; }));
+}
