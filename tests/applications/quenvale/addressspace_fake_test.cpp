@@ -12,7 +12,7 @@
 
 #include "certificatetesting.h"
 #include "connectionsupport.h"
-#include "fakesession.h"
+#include "fakeendpoint.h"
 #include "qveladdressspacemodel.h"
 #include "qvelapplicationcertificate.h"
 #include "qvellogmodel.h"

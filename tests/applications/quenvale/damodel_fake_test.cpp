@@ -265,7 +265,7 @@ TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)
     EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
     // The session forgot it too, so no publish answer can reach the model.
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_subscriptions.empty());
+    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
 }
 
 TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
@@ -275,7 +275,7 @@ TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded"), 30), 1);
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_subscriptions.empty());
+    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
 }
 
 TEST_F(DaModelFake, MonitoringModeFailuresAreErrors)

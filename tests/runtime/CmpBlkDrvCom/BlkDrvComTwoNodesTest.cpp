@@ -108,6 +108,13 @@ int runNode(const std::string &device, int localAddress, int peerAddress, bool h
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        // Serve the line a while longer: the peer may still need this node's answers for its
+        // own last sends (in half duplex it cannot send at all once this node is gone).
+        const auto linger = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (sentAfter >= 4 && std::chrono::steady_clock::now() < linger) {
+            CMCallHook(CH_COMM_CYCLE, 0, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         const COMPORT &p = g_com.ports[0];
         bool addressed = p.ucLocalAddr == localAddress && p.ucPeerAddr == peerAddress &&
                          p.ui32ProtocolExtensionType == (halfDuplex ? COM_EXT_HALFDUPLEX : COM_EXT_AUTOADDR);

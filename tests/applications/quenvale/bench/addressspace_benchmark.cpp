@@ -13,7 +13,7 @@
 #include <uabase/uaplatformsetup.h>
 
 #include "../connectionsupport.h"
-#include "../fakesession.h"
+#include "../fakeendpoint.h"
 #include "qveladdressspacemodel.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelprojectmodel.h"
