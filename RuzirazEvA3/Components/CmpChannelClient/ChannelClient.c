@@ -64,7 +64,7 @@ static void PrepareCloseTo(PENDINGCLOSE *pClose, RTS_HANDLE hRouter, const PEERA
 static void PrepareClose(PENDINGCLOSE *pClose, const CHANNELBUFFER *pCh, RTS_UI16 wError)
 {
     PEERADDRESS peer;
-    peer.type = (pCh->wFlags & CHF_RELATIVE) ? AT_RELATIVE : AT_ABSOLUTE;
+    peer.type = (__atomic_load_n(&pCh->wFlags, __ATOMIC_ACQUIRE) & CHF_RELATIVE) ? AT_RELATIVE : AT_ABSOLUTE;
     peer.nAddrOffset = (RTS_I8)pCh->ucAddrOffset;
     peer.nLength = pCh->ucAddrPeerLen;
     peer.pAddress = (ADDRESSCOMPONENT *)pCh->addrPeer;

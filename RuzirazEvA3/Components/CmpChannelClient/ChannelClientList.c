@@ -141,7 +141,8 @@ static int PeerMatches(const CHANNELBUFFER *pCh, const PEERADDRESS *pPeer)
                "ChannelBufferMatchesAddress: length of peeraddress exceeds MAX_NODEADDR_LEN");
         return 0;
     }
-    return pPeer->type == AT_ABSOLUTE && !(pCh->wFlags & CHF_RELATIVE) && pPeer->nLength == pCh->ucAddrPeerLen &&
+    /* wFlags: the manager sets its pumping bit from other threads. */
+    return pPeer->type == AT_ABSOLUTE && !(__atomic_load_n(&pCh->wFlags, __ATOMIC_ACQUIRE) & CHF_RELATIVE) && pPeer->nLength == pCh->ucAddrPeerLen &&
            (pPeer->nLength == 0 ||
             (pPeer->pAddress != NULL &&
              memcmp(pPeer->pAddress, pCh->addrPeer, pPeer->nLength * sizeof(ADDRESSCOMPONENT)) == 0));
