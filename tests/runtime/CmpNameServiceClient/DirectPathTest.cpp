@@ -11,6 +11,7 @@
 #include "CmpSecureChannel.h"
 #include "RorIredOZECert.h"
 #include "RorIredOZETls.h"
+#include "ctlsim/OpensslServer.h"
 #include "ctlsim/SecureChannel.h"
 #include "rtstest/CryptoTestKit.h"
 #include "rtstest/DirectPath.h"
@@ -166,6 +167,63 @@ TEST_F(SecureDirectPath, HandshakeAndEchoOverTheChannel)
         }
         EXPECT_EQ(link.plain, service);
         EXPECT_EQ(tls.protocol(), version == TLS1_3_VERSION ? "TLSv1.3" : "TLSv1.2");
+        EXPECT_EQ(SecChClientCleanup(hSec), ERR_OK);
+        EXPECT_EQ(TlsFreeContext(hCtx), ERR_OK);
+        EXPECT_EQ(path.close(link.handle), ERR_OK);
+        EXPECT_TRUE(violations.empty()) << violations.front();
+        EXPECT_TRUE(node.violations().empty()) << node.violations().front();
+    }
+}
+
+// The same two handshakes with openssl s_server as the TLS end behind the simulator's relay:
+// it prints the held package once the handshake is through.
+TEST_F(SecureDirectPath, HandshakesWithOpensslBehindTheRelay)
+{
+    ctlsim::OpensslServer server(kPki + "/server/server.pem", kPki + "/server/server.key");
+    if (server.missing())
+        GTEST_SKIP() << "no openssl command";
+    ASSERT_TRUE(server.ready()) << server.error();
+    for (int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        SCOPED_TRACE(version);
+        ctlsim::SecureChannelServer::Options o;
+        o.relay = server.address();
+        o.relayFirstByteMs = 500;  // s_server answers nothing to the held package itself
+        o.bigEndian = true;
+        ctlsim::SecureChannelServer relay(o);
+        std::vector<std::string> violations;
+        ctlsim::ControllerNode node;
+        ctlsim::Layer4Server::Script script;
+        script.bigEndian = true;
+        node.setLayer4Script(script);
+        node.setMessageHandler([&](const Bytes &m, bool) { return relay.handle(m, violations); });
+        rtstest::DirectPath path([this](RTS_UI32 ms) { waitMs(ms); });
+
+        NODEADDRESS controller{};
+        ASSERT_EQ(path.resolve(node.port(), 0x7F000001, controller), ERR_OK);
+        SecureLink link;
+        link.path = &path;
+        RTS_BOOL bigEndian = 0;
+        ASSERT_EQ(path.open(controller, 0x10000, link.handle, bigEndian), ERR_OK);
+        RTS_RESULT r = ERR_FAILED;
+        RTS_HANDLE hCtx = TlsCreateContext3(RTS_INVALID_HANDLE, version == TLS1_3_VERSION ? 10 : 4, nullptr, 2,
+                                            cryptotest::verifyAgainstRoot,
+                                            const_cast<char *>(kRoot.c_str()), &r);
+        ASSERT_EQ(r, ERR_OK);
+        RTS_HANDLE hSec = SecChClientInit(SecureLink::send, &link, SecureLink::received, &link, hCtx,
+                                          path.commBufferSize(), bigEndian, &r);
+        ASSERT_EQ(r, ERR_OK);
+
+        std::string held = "held package over TLS " + std::to_string(version) + "\n";
+        Bytes service(held.begin(), held.end());
+        EXPECT_EQ(SecChClientSendData(hSec, PROTOCOL_DATA_UNIT{service.data(), (RTS_UI32)service.size()}), ERR_OK);
+        Bytes reply;
+        for (int i = 0; i < 10 && link.pending && !server.waitForOutput(held, 0); ++i) {
+            link.pending = false;
+            if (path.awaitReply(reply, 2000) != ERR_OK)
+                break;
+            EXPECT_EQ(SecChClientDataReceived(hSec, PROTOCOL_DATA_UNIT{reply.data(), (RTS_UI32)reply.size()}), ERR_OK);
+        }
+        EXPECT_TRUE(server.waitForOutput(held, 5000)) << server.output();
         EXPECT_EQ(SecChClientCleanup(hSec), ERR_OK);
         EXPECT_EQ(TlsFreeContext(hCtx), ERR_OK);
         EXPECT_EQ(path.close(link.handle), ERR_OK);
