@@ -11,6 +11,7 @@
 #include "CmpSecureChannel.h"
 #include "RorIredOZECert.h"
 #include "RorIredOZETls.h"
+#include "ctlsim/OpensslServer.h"
 #include "ctlsim/SecureChannel.h"
 #include "rtstest/CryptoTestKit.h"
 #include "rtstest/DirectPath.h"
@@ -120,6 +121,60 @@ struct SecureLink
     Bytes plain;
 };
 
+// A big-endian simulator whose messages go to the handler, a channel to it, and the secure
+// channel's client with a TLS context of one version on that channel.
+struct SecureRoad
+{
+    explicit SecureRoad(rtstest::DirectPath::Wait wait) : path(std::move(wait)) { link.path = &path; }
+
+    void open(int version, ctlsim::Layer4Server::MessageHandler handler)
+    {
+        ctlsim::Layer4Server::Script script;
+        script.bigEndian = true;
+        node.setLayer4Script(script);
+        node.setMessageHandler(std::move(handler));
+        NODEADDRESS controller{};
+        ASSERT_EQ(path.resolve(node.port(), 0x7F000001, controller), ERR_OK);
+        RTS_BOOL bigEndian = 0;
+        ASSERT_EQ(path.open(controller, 0x10000, link.handle, bigEndian), ERR_OK);
+        RTS_RESULT r = ERR_FAILED;
+        hCtx = TlsCreateContext3(RTS_INVALID_HANDLE, version == TLS1_3_VERSION ? 10 : 4, nullptr, 2,
+                                 cryptotest::verifyAgainstRoot, const_cast<char *>(kRoot.c_str()), &r);
+        ASSERT_EQ(r, ERR_OK);
+        hSec = SecChClientInit(SecureLink::send, &link, SecureLink::received, &link, hCtx, path.commBufferSize(),
+                               bigEndian, &r);
+        ASSERT_EQ(r, ERR_OK);
+    }
+
+    // Hands each reply to the secure channel while it sent something, until done() holds.
+    template <typename Done> void pump(Done done, int replyTimeoutMs = 5000)
+    {
+        Bytes reply;
+        for (int i = 0; i < 10 && link.pending && !done(); ++i) {
+            link.pending = false;
+            RTS_RESULT r = path.awaitReply(reply, replyTimeoutMs);
+            if (r == ERR_TIMEOUT)
+                return;
+            ASSERT_EQ(r, ERR_OK);
+            EXPECT_EQ(SecChClientDataReceived(hSec, PROTOCOL_DATA_UNIT{reply.data(), (RTS_UI32)reply.size()}), ERR_OK);
+        }
+    }
+
+    void close()
+    {
+        EXPECT_EQ(SecChClientCleanup(hSec), ERR_OK);
+        EXPECT_EQ(TlsFreeContext(hCtx), ERR_OK);
+        EXPECT_EQ(path.close(link.handle), ERR_OK);
+        EXPECT_TRUE(node.violations().empty()) << node.violations().front();
+    }
+
+    ctlsim::ControllerNode node;
+    rtstest::DirectPath path;
+    SecureLink link;
+    RTS_HANDLE hCtx = RTS_INVALID_HANDLE;
+    RTS_HANDLE hSec = RTS_INVALID_HANDLE;
+};
+
 TEST_F(SecureDirectPath, HandshakeAndEchoOverTheChannel)
 {
     for (int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
@@ -132,45 +187,48 @@ TEST_F(SecureDirectPath, HandshakeAndEchoOverTheChannel)
         o.bigEndian = true;
         ctlsim::SecureChannelServer tls(o);
         tls.setHandler([](const Bytes &plain) { return plain; });
-        ctlsim::ControllerNode node;
-        ctlsim::Layer4Server::Script script;
-        script.bigEndian = true;
-        node.setLayer4Script(script);
-        node.setMessageHandler([&](const Bytes &m, bool) { return tls.handle(m, violations); });
-        rtstest::DirectPath path([this](RTS_UI32 ms) { waitMs(ms); });
-
-        NODEADDRESS controller{};
-        ASSERT_EQ(path.resolve(node.port(), 0x7F000001, controller), ERR_OK);
-        SecureLink link;
-        link.path = &path;
-        RTS_BOOL bigEndian = 0;
-        ASSERT_EQ(path.open(controller, 0x10000, link.handle, bigEndian), ERR_OK);
-        RTS_RESULT r = ERR_FAILED;
-        RTS_HANDLE hCtx = TlsCreateContext3(RTS_INVALID_HANDLE, version == TLS1_3_VERSION ? 10 : 4, nullptr, 2,
-                                            cryptotest::verifyAgainstRoot,
-                                            const_cast<char *>(kRoot.c_str()), &r);
-        ASSERT_EQ(r, ERR_OK);
-        RTS_HANDLE hSec = SecChClientInit(SecureLink::send, &link, SecureLink::received, &link, hCtx,
-                                          path.commBufferSize(), bigEndian, &r);
-        ASSERT_EQ(r, ERR_OK);
+        SecureRoad road([this](RTS_UI32 ms) { waitMs(ms); });
+        ASSERT_NO_FATAL_FAILURE(road.open(version, [&](const Bytes &m, bool) { return tls.handle(m, violations); }));
 
         Bytes service(2048);
         for (size_t i = 0; i < service.size(); ++i)
             service[i] = static_cast<RTS_UI8>(i * 5);
-        EXPECT_EQ(SecChClientSendData(hSec, PROTOCOL_DATA_UNIT{service.data(), 2048}), ERR_OK);
-        Bytes reply;
-        for (int i = 0; i < 10 && link.plain.empty() && link.pending; ++i) {
-            link.pending = false;
-            ASSERT_EQ(path.awaitReply(reply), ERR_OK);
-            EXPECT_EQ(SecChClientDataReceived(hSec, PROTOCOL_DATA_UNIT{reply.data(), (RTS_UI32)reply.size()}), ERR_OK);
-        }
-        EXPECT_EQ(link.plain, service);
+        EXPECT_EQ(SecChClientSendData(road.hSec, PROTOCOL_DATA_UNIT{service.data(), 2048}), ERR_OK);
+        ASSERT_NO_FATAL_FAILURE(road.pump([&] { return !road.link.plain.empty(); }));
+        EXPECT_EQ(road.link.plain, service);
         EXPECT_EQ(tls.protocol(), version == TLS1_3_VERSION ? "TLSv1.3" : "TLSv1.2");
-        EXPECT_EQ(SecChClientCleanup(hSec), ERR_OK);
-        EXPECT_EQ(TlsFreeContext(hCtx), ERR_OK);
-        EXPECT_EQ(path.close(link.handle), ERR_OK);
+        road.close();
         EXPECT_TRUE(violations.empty()) << violations.front();
-        EXPECT_TRUE(node.violations().empty()) << node.violations().front();
+    }
+}
+
+// The same two handshakes with openssl s_server as the TLS end behind the simulator's relay:
+// it prints the held package once the handshake is through.
+TEST_F(SecureDirectPath, HandshakesWithOpensslBehindTheRelay)
+{
+    ctlsim::OpensslServer server(kPki + "/server/server.pem", kPki + "/server/server.key");
+    if (server.missing())
+        GTEST_SKIP() << "no openssl command";
+    ASSERT_TRUE(server.ready()) << server.error();
+    for (int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        SCOPED_TRACE(version);
+        ctlsim::SecureChannelServer::Options o;
+        o.relay = server.address();
+        o.relayFirstByteMs = 500;  // s_server answers nothing to the held package itself
+        o.bigEndian = true;
+        ctlsim::SecureChannelServer relay(o);
+        std::vector<std::string> violations;
+        SecureRoad road([this](RTS_UI32 ms) { waitMs(ms); });
+        ASSERT_NO_FATAL_FAILURE(road.open(version, [&](const Bytes &m, bool) { return relay.handle(m, violations); }));
+
+        std::string held = "held package over TLS " + std::to_string(version) + "\n";
+        Bytes service(held.begin(), held.end());
+        EXPECT_EQ(SecChClientSendData(road.hSec, PROTOCOL_DATA_UNIT{service.data(), (RTS_UI32)service.size()}),
+                  ERR_OK);
+        ASSERT_NO_FATAL_FAILURE(road.pump([&] { return server.waitForOutput(held, 0); }, 2000));
+        EXPECT_TRUE(server.waitForOutput(held, 5000)) << server.output();
+        road.close();
+        EXPECT_TRUE(violations.empty()) << violations.front();
     }
 }
 

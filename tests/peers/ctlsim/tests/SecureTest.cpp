@@ -2,25 +2,15 @@
 // 0x7557 header in both byte orders, in process, over a layer-4 channel of the server end,
 // and in relay mode with openssl s_server as the TLS end.
 #include "ctlsim/Layer4Server.h"
+#include "ctlsim/OpensslServer.h"
 #include "ctlsim/SecureChannel.h"
 
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 using ctlsim::Bytes;
 
@@ -235,55 +225,8 @@ TEST(SimSecureHeader, MalformedHeadersAreViolations)
 class SimSecureRelay : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-        ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr *>(&a), &len), 0);
-        port = ntohs(a.sin_port);
-        ::close(probe);
-        ASSERT_EQ(::pipe(m_out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, m_out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, m_out[0]);
-        std::string accept = "127.0.0.1:" + std::to_string(port);
-        std::string cert = kPki + "/server/server.pem", key = kPki + "/server/server.key";
-        const char *argv[] = {"openssl", "s_server", "-accept", accept.c_str(), "-cert", cert.c_str(), "-key",
-                              key.c_str(), "-rev", nullptr};
-        ASSERT_EQ(posix_spawnp(&m_pid, "openssl", &actions, nullptr, const_cast<char **>(argv), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(m_out[1]);
-        // Ready once it says so.
-        std::string said;
-        while (said.find("ACCEPT") == std::string::npos) {
-            pollfd p{m_out[0], POLLIN, 0};
-            ASSERT_GT(::poll(&p, 1, 10000), 0) << "s_server never got ready: " << said;
-            char chunk[256];
-            ssize_t n = ::read(m_out[0], chunk, sizeof chunk);
-            ASSERT_GT(n, 0) << said;
-            said.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    void TearDown() override
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        if (m_out[0] >= 0)
-            ::close(m_out[0]);
-    }
-    int port = 0;
-
-private:
-    pid_t m_pid = -1;
-    int m_out[2] = {-1, -1};
+    void SetUp() override { ASSERT_TRUE(server.ready()) << server.error(); }
+    ctlsim::OpensslServer server{kPki + "/server/server.pem", kPki + "/server/server.key", {"-rev"}};
 };
 
 TEST_F(SimSecureRelay, ClientReachesOpensslThroughTheFraming)
@@ -291,7 +234,7 @@ TEST_F(SimSecureRelay, ClientReachesOpensslThroughTheFraming)
     for (int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
         SCOPED_TRACE(version);
         ctlsim::SecureChannelServer::Options o;
-        o.relay = "127.0.0.1:" + std::to_string(port);
+        o.relay = server.address();
         o.bigEndian = version == TLS1_3_VERSION;
         ctlsim::SecureChannelServer relay(o);
         std::vector<std::string> violations;
