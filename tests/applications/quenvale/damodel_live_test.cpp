@@ -1,18 +1,25 @@
 // The data access model against the test server: drops of good and unknown nodes,
 // the counter's values, writes through the value column, removal with the
-// subscription, and an offline drop that the server's connect takes up.
+// subscription, an offline drop that the server's connect takes up, and a restart
+// of a server of its own with its extra namespaces swapped.
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
+#include <qvtest/stackbench.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>
 
 #include <clientsdk/uasession.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "prompttesting.h"
 #include "qveldamodel.h"
@@ -46,12 +53,12 @@ bool waitFor(const std::function<bool()>& done, int ms = 2000)
     return true;
 }
 
-QList<QvelDaItem> nodes(const QStringList& names)
+QList<QvelDaItem> nodes(const QStringList& names, OpcUa_UInt16 ns = 1)
 {
     QList<QvelDaItem> items;
     for (const QString& name : names) {
         QvelDaItem item;
-        item.nodeId = UaNodeId(UaString(name.toUtf8().constData()), 1);
+        item.nodeId = UaNodeId(UaString(name.toUtf8().constData()), ns);
         item.displayName = name;
         item.monitoringParameters.SamplingInterval = 50.0;
         item.monitoringParameters.QueueSize = 1;
@@ -90,12 +97,13 @@ protected:
     {
         return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
     }
-    void connect(const char* sessionName)
+    void connect(const char* sessionName) { connectTo(qvtest::peerUrl("QV_PEER_DA_URL_FILE"), sessionName); }
+    void connectTo(const std::string& url, const char* sessionName)
     {
         SessionConnectInfo info;
         info.SessionName = own(sessionName).toUtf8().constData();
         SessionSecurityInfo security;
-        ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_DA_URL_FILE").c_str(), info, security, nullptr).isGood());
+        ASSERT_TRUE(app.live.connect(url.c_str(), info, security, nullptr).isGood());
     }
     int logged(const QString& part)
     {
@@ -176,6 +184,116 @@ TEST_F(DaModelLive, OfflineDropIsCreatedAtConnect)
     const QByteArray line = log.mid(at, log.indexOf('\n', at) - at);
     EXPECT_TRUE(line.contains("\"samplingInterval\":50")) << line.constData();
     EXPECT_TRUE(line.contains("\"monitoringMode\":1")) << line.constData();
+}
+
+// Each old index of a URI that is still in the table maps to its new index.
+NamespaceMap mapOf(const UaStringArray& before, const UaStringArray& after)
+{
+    NamespaceMap map;
+    for (OpcUa_UInt32 from = 0; from < before.length(); ++from) {
+        for (OpcUa_UInt32 to = 0; to < after.length(); ++to) {
+            if (UaString(&before[from]) == UaString(&after[to]))
+                map.insert(OpcUa_UInt16(from), OpcUa_UInt16(to));
+        }
+    }
+    return map;
+}
+
+// Counts the model tester's complaints while it lives.
+class ModelTesterFailures
+{
+public:
+    ModelTesterFailures() { s_previous = qInstallMessageHandler(&ModelTesterFailures::handle); }
+    ~ModelTesterFailures() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && qstrcmp(context.category, "qt.modeltest") == 0)
+            ++s_count;
+        else if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline int s_count = 0;
+};
+
+quint64 serverTime(const QvelDaItem& item)
+{
+    const OpcUa_DateTime t = item.value.serverTimestamp();
+    return (quint64(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+// Rows of nodes in the two extra namespaces; the server restarts on the same port
+// with those namespaces registered the other way round. Without the remap each row
+// would monitor the other namespace's node and show the other tag.
+TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
+{
+    const std::vector<std::string> options = {"--fixture-tree"};
+    auto server = std::make_unique<qvbench::TestServer>(options);
+    const std::string url = server->url();
+    connectTo(url, "da-restart");
+    const UaStringArray before = app.live.getNamespaceTable();
+    ASSERT_EQ(before.length(), 4u);
+    EXPECT_EQ(UaString(&before[2]), UaString("urn:quenvale:test:fixture-a"));
+
+    ModelTesterFailures failures;
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    model->addItems(1, nodes({QStringLiteral("Marker.Tag")}, 2) + nodes({QStringLiteral("Marker.Tag")}, 3) +
+                           nodes({QStringLiteral("Demo.Counter")}, 1));
+    ASSERT_EQ(model->rowCount(), 3);
+    ASSERT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); }));
+    ASSERT_TRUE(waitFor([&] { return type(2) == OpcUa_Types_UInt32; }));
+    std::vector<quint64> stale;
+    for (int row = 0; row < 3; ++row)
+        stale.push_back(serverTime(model->item(row)));
+
+    model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    ServiceSettings settings;
+    app.live.disconnect(settings, OpcUa_True);
+    server.reset();
+    server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{
+        "--fixture-tree", "--swap-namespaces", "--port", std::to_string(qvtest::splitOpcTcpUrl(url).port)});
+    ASSERT_EQ(server->url(), url);
+    connectTo(url, "da-restart-swapped");
+    const NamespaceMap map = mapOf(before, app.live.getNamespaceTable());
+    ASSERT_EQ(map, (NamespaceMap{{0, 0}, {1, 1}, {2, 3}, {3, 2}}));
+
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, map);
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(text(0, 2), QStringLiteral("NS3|String|Marker.Tag"));
+    EXPECT_EQ(text(1, 2), QStringLiteral("NS2|String|Marker.Tag"));
+    EXPECT_EQ(text(2, 2), QStringLiteral("NS1|String|Demo.Counter"));
+    const auto repainted = [&](int row) {
+        for (const QList<QVariant>& args : changed) {
+            const QModelIndex from = args[0].toModelIndex();
+            const QModelIndex to = args[1].toModelIndex();
+            if (from.row() <= row && row <= to.row() && from.column() <= 2 && 2 <= to.column())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(repainted(0));
+    EXPECT_TRUE(repainted(1));
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(model->item(row).connectionStatus, 2) << row;
+        EXPECT_NE(model->item(row).monitoredItemId, 0u) << row;
+    }
+    // Fresh values from the restarted server, each from the row's own node.
+    EXPECT_TRUE(waitFor([&] {
+        for (int row = 0; row < 3; ++row) {
+            if (serverTime(model->item(row)) == stale[size_t(row)])
+                return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(text(0, 4), QStringLiteral("A"));
+    EXPECT_EQ(text(1, 4), QStringLiteral("B"));
+    EXPECT_EQ(text(0, 8), QStringLiteral("Good"));
+    EXPECT_EQ(text(1, 8), QStringLiteral("Good"));
+    EXPECT_EQ(failures.count(), 0);
 }
 
 } // namespace

@@ -322,7 +322,8 @@ function addDeviceIntegrationValue(server) {
 //     IconA and IconB of IconType, whose "Icon" property holds a PNG (the instances have none);
 //     Deep1/Deep2/Deep3 (Deep3 five levels below Root; X organizes Deep1 too);
 //     Collect/A/A1, A2 and Collect/B/B1, B2;
-//     MarkerA and MarkerB, s=Marker in each extra namespace;
+//     MarkerA and MarkerB, s=Marker in each extra namespace, each with a String
+//       s=Marker.Tag of "A" or "B";
 //     RaiseModelChange(kind, affected): kind 0 raises a BaseModelChangeEvent on the
 //       Server object, any other a GeneralModelChangeEvent with one change of verb 4.
 const kFixtureNamespaces = ["urn:quenvale:test:fixture-a", "urn:quenvale:test:fixture-b"];
@@ -395,7 +396,11 @@ function addFixtureTree(server, swapNamespaces) {
     const uris = swapNamespaces ? [...kFixtureNamespaces].reverse() : kFixtureNamespaces;
     const extra = new Map(uris.map((uri) => [uri, addressSpace.registerNamespace(uri)]));
     kFixtureNamespaces.forEach((uri, i) => {
-        extra.get(uri).addObject({ organizedBy: fixture, browseName: `Marker${"AB"[i]}`, nodeId: "s=Marker" });
+        const marker = extra.get(uri).addObject({ organizedBy: fixture, browseName: `Marker${"AB"[i]}`, nodeId: "s=Marker" });
+        extra.get(uri).addVariable({
+            componentOf: marker, browseName: "Tag", nodeId: "s=Marker.Tag", dataType: "String",
+            value: new Variant({ dataType: DataType.String, value: "AB"[i] }),
+        });
     });
 
     const method = ns.addMethod(fixture, {
