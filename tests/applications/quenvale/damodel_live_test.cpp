@@ -15,7 +15,9 @@
 #include <uabase/uastatuscode.h>
 
 #include <clientsdk/uasession.h>
+#include <clientsdk/uasessioncallback.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +69,18 @@ QList<QvelDaItem> nodes(const QStringList& names, OpcUa_UInt16 ns = 1)
     return items;
 }
 
+// Counts the sessions the SDK created again by itself; called on its threads.
+class NewSessions : public UaSessionCallback
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus status) override
+    {
+        if (status == UaClient::NewSessionCreated)
+            ++created;
+    }
+    std::atomic<int> created{0};
+};
+
 class DaModelLive : public ::testing::Test
 {
 protected:
@@ -98,12 +112,12 @@ protected:
         return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
     }
     void connect(const char* sessionName) { connectTo(qvtest::peerUrl("QV_PEER_DA_URL_FILE"), sessionName); }
-    void connectTo(const std::string& url, const char* sessionName)
+    void connectTo(const std::string& url, const char* sessionName, UaSessionCallback* callback = nullptr)
     {
         SessionConnectInfo info;
         info.SessionName = own(sessionName).toUtf8().constData();
         SessionSecurityInfo security;
-        ASSERT_TRUE(app.live.connect(url.c_str(), info, security, nullptr).isGood());
+        ASSERT_TRUE(app.live.connect(url.c_str(), info, security, callback).isGood());
     }
     int logged(const QString& part)
     {
@@ -131,6 +145,8 @@ protected:
         return names;
     }
 
+    // The session's callback, disconnected in TearDown before it goes.
+    NewSessions sessions;
     LiveApplication app;
     QvelDaPlugin plugin;
     std::unique_ptr<QvelDaModel> model;
@@ -219,20 +235,14 @@ private:
     static inline int s_count = 0;
 };
 
-quint64 serverTime(const QvelDaItem& item)
-{
-    const OpcUa_DateTime t = item.value.serverTimestamp();
-    return (quint64(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
-
 // Rows of nodes in the two extra namespaces; the server restarts on the same port
 // with those namespaces registered the other way round. Without the remap each row
 // would monitor the other namespace's node and show the other tag.
 TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
 {
-    const std::vector<std::string> options = {"--fixture-tree"};
-    auto server = std::make_unique<qvbench::TestServer>(options);
+    auto server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{"--fixture-tree"});
     const std::string url = server->url();
+    const std::string port = std::to_string(qvtest::splitOpcTcpUrl(url).port);
     connectTo(url, "da-restart");
     const UaStringArray before = app.live.getNamespaceTable();
     ASSERT_EQ(before.length(), 4u);
@@ -245,19 +255,20 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
     ASSERT_EQ(model->rowCount(), 3);
     ASSERT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); }));
     ASSERT_TRUE(waitFor([&] { return type(2) == OpcUa_Types_UInt32; }));
-    std::vector<quint64> stale;
+    std::vector<QString> stale;
     for (int row = 0; row < 3; ++row)
-        stale.push_back(serverTime(model->item(row)));
+        stale.push_back(text(row, 7)); // the server timestamp
 
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
     ServiceSettings settings;
     app.live.disconnect(settings, OpcUa_True);
     server.reset();
-    server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{
-        "--fixture-tree", "--swap-namespaces", "--port", std::to_string(qvtest::splitOpcTcpUrl(url).port)});
+    server = std::make_unique<qvbench::TestServer>(
+        std::vector<std::string>{"--fixture-tree", "--swap-namespaces", "--port", port});
     ASSERT_EQ(server->url(), url);
-    connectTo(url, "da-restart-swapped");
-    const NamespaceMap map = mapOf(before, app.live.getNamespaceTable());
+    connectTo(url, "da-restart-swapped", &sessions);
+    const UaStringArray swapped = app.live.getNamespaceTable();
+    const NamespaceMap map = mapOf(before, swapped);
     ASSERT_EQ(map, (NamespaceMap{{0, 0}, {1, 1}, {2, 3}, {3, 2}}));
 
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
@@ -284,7 +295,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
     // Fresh values from the restarted server, each from the row's own node.
     EXPECT_TRUE(waitFor([&] {
         for (int row = 0; row < 3; ++row) {
-            if (serverTime(model->item(row)) == stale[size_t(row)])
+            if (text(row, 7) == stale[size_t(row)])
                 return false;
         }
         return true;
@@ -293,6 +304,30 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
     EXPECT_EQ(text(1, 4), QStringLiteral("B"));
     EXPECT_EQ(text(0, 8), QStringLiteral("Good"));
     EXPECT_EQ(text(1, 8), QStringLiteral("Good"));
+
+    // Restarted while connected: the session comes back by itself, its subscription
+    // gone, and the application reports Connected with the map back.
+    for (int row = 0; row < 3; ++row)
+        stale[size_t(row)] = text(row, 7);
+    server.reset();
+    server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{"--fixture-tree", "--port", port});
+    ASSERT_TRUE(waitFor([&] { return sessions.created.load() > 0; }, 60000));
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, mapOf(swapped, app.live.getNamespaceTable()));
+    EXPECT_EQ(text(0, 2), QStringLiteral("NS2|String|Marker.Tag"));
+    EXPECT_EQ(text(1, 2), QStringLiteral("NS3|String|Marker.Tag"));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (int row = 0; row < 3; ++row) {
+                if (text(row, 7) == stale[size_t(row)])
+                    return false;
+            }
+            return true;
+        },
+        10000));
+    // Late values from the wrong nodes would show once the queue has drained.
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(text(0, 4), QStringLiteral("A"));
+    EXPECT_EQ(text(1, 4), QStringLiteral("B"));
     EXPECT_EQ(failures.count(), 0);
 }
 
