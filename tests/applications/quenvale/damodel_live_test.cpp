@@ -219,7 +219,11 @@ NamespaceMap mapOf(const UaStringArray& before, const UaStringArray& after)
 class ModelTesterFailures
 {
 public:
-    ModelTesterFailures() { s_previous = qInstallMessageHandler(&ModelTesterFailures::handle); }
+    ModelTesterFailures()
+    {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&ModelTesterFailures::handle);
+    }
     ~ModelTesterFailures() { qInstallMessageHandler(s_previous); }
     int count() const { return s_count; }
 
