@@ -195,6 +195,8 @@ protected:
     // Time passes: one communication cycle, the server's timers, then the link.
     void step(RTS_UI32 ms)
     {
+        if (beforeStep)
+            beforeStep();
         clock.advanceMs(ms);
         commCycle();
         for (const auto &p : server.tick(now()))
@@ -277,6 +279,8 @@ protected:
     Pattern dropToServer, dropToClient, dupToServer, dupToClient;
     RTS_UI32 delayToClientMs = 0;
     bool holdToServer = false;
+    // Runs before time passes in a step (a test with a cycle thread waits for it there).
+    std::function<void()> beforeStep;
     std::vector<Bytes> held;
 
 private:
