@@ -1,5 +1,8 @@
+#include <QColor>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 #include "appserverfixture.h"
 #include "qvelattributemodel.h"
@@ -77,4 +80,41 @@ TEST_F(AttributeDock, EnumerationAndMatrix)
     const QModelIndex matrix = valueChild().sibling(valueChild().row(), 0);
     ASSERT_EQ(model()->rowCount(matrix), 6);
     EXPECT_EQ(model()->index(5, 0, matrix).data().toString(), QStringLiteral("[1][2]"));
+}
+
+TEST_F(AttributeDock, StructureUnionAndOptionSetFromTheServersDictionary)
+{
+    const int nsIndex = 1;  // the test server's own namespace
+    struct Case {
+        const char* node;
+        const char* typeName;
+        std::vector<std::pair<QString, QString>> fields;  // name, value
+        int absentRow;  // the optional field the server left out, dimmed
+    };
+    const Case cases[] = {
+        {"Demo.Settings", "SampleSettings", {{"Speed", "1.5"}, {"Label", "Null"}}, 1},
+        {"Demo.Choice", "SampleChoice", {{"Switch Field", "2 (Name)"}, {"Name", "left"}}, -1},
+        {"Demo.Flags", "SampleFlags", {{"[0] Fast", "false"}, {"[1] Quiet", "true"}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        ASSERT_TRUE(show(UaNodeId(UaString(c.node), OpcUa_UInt16(nsIndex)), OpcUa_NodeClass_Variable,
+                         QStringLiteral("Read attributes of node")));
+        ASSERT_TRUE(qvtest::waitFor([&] { return valueChild().data().toString() == QLatin1String(c.typeName); }))
+            << valueChild().data().toString().toStdString();
+        const QModelIndex value = valueChild().sibling(valueChild().row(), 0);
+        ASSERT_EQ(model()->rowCount(value), int(c.fields.size()));
+        const QColor text = valueChild().data(Qt::ForegroundRole).value<QColor>();
+        for (int r = 0; r < model()->rowCount(value); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(model()->index(r, 0, value).data().toString(), c.fields[size_t(r)].first);
+            EXPECT_EQ(model()->index(r, 1, value).data().toString(), c.fields[size_t(r)].second);
+            const QColor colour = model()->index(r, 1, value).data(Qt::ForegroundRole).value<QColor>();
+            EXPECT_EQ(colour.rgb(), text.rgb());
+            if (r == c.absentRow)
+                EXPECT_LT(colour.alpha(), text.alpha());
+            else
+                EXPECT_EQ(colour.alpha(), text.alpha());
+        }
+    }
 }

@@ -10,7 +10,8 @@
 // value of one of its structures; --max-bytestring-length sets the published limit;
 // --request-log FILE records discovery requests, index-range reads and channels;
 // --service-log FILE records every request as one JSON line; --attribute-values adds an
-// enumeration variable and a Byte matrix for the attribute view. --lds runs a local
+// enumeration variable, a Byte matrix, and a structure with an optional field, a union and
+// an option set whose types attribute-types.xml serves with a dictionary. --lds runs a local
 // discovery server instead; --register-at FILE registers with the discovery server
 // whose URL that file holds (READY follows the registration); --hostname NAME puts
 // NAME into the endpoint URLs (the server still listens on 127.0.0.1);
@@ -427,8 +428,10 @@ function addFixtureTree(server, swapNamespaces) {
     });
 }
 
-// --attribute-values: s=Demo.State of an enumeration whose value 2 is "Running", and
-// s=Demo.ByteMatrix, a Byte 2x3 matrix.
+// --attribute-values: s=Demo.State of an enumeration whose value 2 is "Running",
+// s=Demo.ByteMatrix, a Byte 2x3 matrix, and values of the types of attribute-types.xml:
+// s=Demo.Settings (Speed 1.5, optional Label absent), s=Demo.Choice (union, Name "left")
+// and s=Demo.Flags (option set, Quiet set).
 function addAttributeValues(server) {
     const addressSpace = server.engine.addressSpace;
     const ns = addressSpace.getOwnNamespace();
@@ -450,6 +453,25 @@ function addAttributeValues(server) {
             dataType: DataType.Byte, arrayType: VariantArrayType.Matrix,
             dimensions: [2, 3], value: new Uint8Array([1, 2, 3, 4, 5, 6]),
         }),
+    });
+    const types = addressSpace.getNamespaceIndex("urn:quenvale:test:attribute-types");
+    const settings = addressSpace.findNode(`ns=${types};i=3001`);
+    const choice = addressSpace.findNode(`ns=${types};i=3002`);
+    for (const [name, dataType, value] of [
+        ["Settings", settings, addressSpace.constructExtensionObject(settings, { speed: 1.5 })],
+        ["Choice", choice, addressSpace.constructExtensionObject(choice, { switchField: 2, name: "left" })],
+    ]) {
+        ns.addVariable({
+            componentOf: demo, browseName: name, nodeId: `s=Demo.${name}`, dataType,
+            accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+            value: new Variant({ dataType: DataType.ExtensionObject, value }),
+        });
+    }
+    ns.addVariable({
+        componentOf: demo, browseName: "Flags", nodeId: "s=Demo.Flags",
+        dataType: addressSpace.findNode(`ns=${types};i=3003`),
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({ dataType: DataType.UInt16, value: 2 }),
     });
 }
 
@@ -615,7 +637,8 @@ async function main() {
         : {};
     const server = new OPCUAServer({
         port, host: "127.0.0.1", hostname: opts.hostname || "127.0.0.1", ...registration,
-        nodeset_filename: opts.di ? [nodesets.standard, nodesets.di] : [nodesets.standard],
+        nodeset_filename: [nodesets.standard, ...(opts.di ? [nodesets.di] : []),
+            ...(opts.attributeValues ? [path.join(__dirname, "attribute-types.xml")] : [])],
         securityPolicies: opts.allPolicies
             ? [SecurityPolicy.None, SecurityPolicy.Basic128Rsa15, SecurityPolicy.Basic256, SecurityPolicy.Basic256Sha256,
                 SecurityPolicy.Aes128_Sha256_RsaOaep, SecurityPolicy.Aes256_Sha256_RsaPss]
