@@ -1358,15 +1358,23 @@ UaGenericStructureValue QvelVariantNodeValue::structureValue() const
     return result;
 }
 
+QvelVariantNodeArray* QvelVariantNodeValue::elementArray(int count,
+                                                        const std::function<void(QvelVariantNodeValue*, int)>& fill)
+{
+    QvelVariantNodeArray* array = new QvelVariantNodeArray(QString(), OpcUa_Types_ExtensionObject, nullptr, model());
+    for (int k = 0; k < count; ++k)
+        fill(new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), array), k);
+    return array;
+}
+
 void QvelVariantNodeValue::setStructureArray(const UaGenericStructureArray& value)
 {
     clear();
     m_kind = KindStructureArray;
     m_structureDefinition = value.definition();
     m_builtInType = OpcUa_Types_ExtensionObject;
-    QvelVariantNodeArray* array = new QvelVariantNodeArray(QString(), OpcUa_Types_ExtensionObject, nullptr, model());
-    for (int k = 0; k < value.length(); ++k)
-        (new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), array))->setStructureValue(value[k]);
+    QvelVariantNodeArray* array =
+        elementArray(value.length(), [&](QvelVariantNodeValue* element, int k) { element->setStructureValue(value[k]); });
     array->setStructureDefinition(m_structureDefinition);
     attachRow(array, childCount());
 }
@@ -1440,9 +1448,8 @@ void QvelVariantNodeValue::setUnionArray(const UaGenericUnionArray& value)
     m_kind = KindUnionArray;
     m_structureDefinition = value.definition();
     m_builtInType = OpcUa_Types_ExtensionObject;
-    QvelVariantNodeArray* array = new QvelVariantNodeArray(QString(), OpcUa_Types_ExtensionObject, nullptr, model());
-    for (int k = 0; k < value.length(); ++k)
-        (new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), array))->setUnionValue(value[k]);
+    QvelVariantNodeArray* array =
+        elementArray(value.length(), [&](QvelVariantNodeValue* element, int k) { element->setUnionValue(value[k]); });
     array->setStructureDefinition(m_structureDefinition);
     attachRow(array, childCount());
 }
@@ -1496,9 +1503,8 @@ void QvelVariantNodeValue::setOptionSetArray(const UaGenericOptionSetArray& valu
     clear();
     m_kind = KindOptionSetArray;
     setOptionSetShape(value.definition());
-    QvelVariantNodeArray* array = new QvelVariantNodeArray(QString(), OpcUa_Types_ExtensionObject, nullptr, model());
-    for (int k = 0; k < value.length(); ++k)
-        (new QvelVariantNodeValue(QStringLiteral("[%1]").arg(k), array))->setOptionSetValue(value[k]);
+    QvelVariantNodeArray* array =
+        elementArray(value.length(), [&](QvelVariantNodeValue* element, int k) { element->setOptionSetValue(value[k]); });
     array->setOptionSetDefinition(m_optionSetDefinition);
     array->setStructureDefinition(m_structureDefinition);
     attachRow(array, childCount());

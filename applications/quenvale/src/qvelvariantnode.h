@@ -275,6 +275,8 @@ private:
                      const UaEnumDefinition& enumDefinition, const std::function<QString(int)>& nameOf);
     void wrap(const std::function<void(QvelVariantNodeValue*)>& build);
     void setOptionSetShape(const UaOptionSetDefinition& definition);
+    // A detached array of count value elements named [k], each filled by fill.
+    QvelVariantNodeArray* elementArray(int count, const std::function<void(QvelVariantNodeValue*, int)>& fill);
 
     QvelValueKind m_kind = KindNone;
     int m_builtInType = 0;
