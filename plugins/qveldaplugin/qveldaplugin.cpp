@@ -1,12 +1,46 @@
 #include "qveldaplugin.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QModelIndex>
+#include <QStyledItemDelegate>
+
 #include <atomic>
 
-#include <quenvale/qvelapplicationinterface.h>
+#include "qveldadocument.h"
+#include "qveldamodel.h"
+#include "qvelguardedlist.h"
 
 namespace {
 std::atomic<QvelDaPlugin*> g_instance{nullptr};
-}
+
+// The document type is an id: project files and the registry compare it untranslated.
+const char* const documentType = "Data Access View";
+
+struct Key
+{
+    const char* name;
+    QVariant defaultValue;
+    QVariant::Type type;
+};
+
+// Registered in this order; the configuration dialog lists them so.
+const Key keys[] = {
+    {"DaPlugin.PublishingInterval.Minimum", 0.0, QVariant::Double},
+    {"DaPlugin.PublishingInterval.Maximum", 50000.0, QVariant::Double},
+    {"DaPlugin.PublishingInterval.Default", 500.0, QVariant::Double},
+    {"DaPlugin.SamplingInterval.Minimum", -1.0, QVariant::Double},
+    {"DaPlugin.SamplingInterval.Maximum", 50000.0, QVariant::Double},
+    {"DaPlugin.SamplingInterval.Default", 250.0, QVariant::Double},
+    {"DaPlugin.QueueSize.Maximum", 100, QVariant::Int},
+    {"DaPlugin.QueueSize.Default", 1, QVariant::Int},
+    {"DaPlugin.DiscardPolicy.Default", true, QVariant::Bool},
+    {"DaPlugin.ShowDateWithTimestamps", false, QVariant::Bool},
+    {"DaPlugin.PublishingEnabled.Default", true, QVariant::Bool},
+    {"DaPlugin.MonitoringMode.Default", QStringLiteral("Reporting"), QVariant::String},
+    {"DaPlugin.MaxNotificationsPerPublish.Default", 0, QVariant::UInt},
+};
+} // namespace
 
 QvelDaPlugin::~QvelDaPlugin()
 {
@@ -16,15 +50,70 @@ QvelDaPlugin::~QvelDaPlugin()
 
 void QvelDaPlugin::initialize(QvelApplicationInterface* app)
 {
-    QvelStandInPlugin::initialize(app);
     g_instance = this;
+    m_app = app;
+    qRegisterMetaType<QModelIndex>("QModelIndex");
+    for (const Key& key : keys) {
+        const QString name = QLatin1String(key.name);
+        QVariant value = m_app->setting(name, key.defaultValue);
+        // A stored text that does not convert keeps the default rather than a null.
+        if (!value.convert(int(key.type)))
+            value = key.defaultValue;
+        m_app->setSetting(name, value);
+    }
 }
 
 void QvelDaPlugin::cleanup()
 {
-    QvelStandInPlugin::cleanup();
     QvelDaPlugin* self = this;
     g_instance.compare_exchange_strong(self, nullptr);
+    m_app = nullptr;
+}
+
+QStringList QvelDaPlugin::documentTypes() const
+{
+    return QStringList(QLatin1String(documentType));
+}
+
+QWidget* QvelDaPlugin::createDocument(const QString& type)
+{
+    if (type != QLatin1String(documentType) || !m_app)
+        return nullptr;
+    const bool showDate = m_app->setting(QStringLiteral("DaPlugin.ShowDateWithTimestamps")).toBool();
+    auto* view = new QvelDaDocument(m_app, nullptr);
+    view->setAcceptDrops(true);
+    view->setDropIndicatorShown(true);
+    view->setShowGrid(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height());
+    view->setAlternatingRowColors(true);
+    auto* model = new QvelDaModel(m_app, showDate, view);
+    view->setModel(model);
+    // Stand-in until the value delegate is merged: replace with QvelModelDelegate(view).
+    view->setItemDelegate(new QStyledItemDelegate(view));
+    view->resizeColumnToContents(0);
+    m_models.append(model);
+    return view;
+}
+
+QString QvelDaPlugin::documentDescription(const QString& type) const
+{
+    if (type != QLatin1String(documentType))
+        return QString();
+    return tr("This document type offers a table view which automatically updates its values on data changes like in "
+              "the old COM DA days. It uses the new UA publish/subscribe mechanism for updating the data.");
+}
+
+void QvelDaPlugin::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
+                                       const NamespaceMap& namespaceMap)
+{
+    qvelForEachLive(m_models,
+                    [&](QvelDaModel* model) { model->serverStatusChanged(serverId, status, namespaceMap); });
+}
+
+void QvelDaPlugin::serverRemoved(ProjectServerId serverId)
+{
+    qvelForEachLive(m_models, [&](QvelDaModel* model) { model->removeServerItems(serverId); });
 }
 
 QvelDaPlugin* QvelDaPlugin::instance()

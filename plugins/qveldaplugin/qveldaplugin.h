@@ -1,24 +1,47 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
-#include "qvelstandinplugin.h"
+#include <quenvale/qvelapplicationinterface.h>
 
-class QvelDaPlugin : public QObject, public QvelStandInPlugin, public QvelStandInDocuments, public QvelStandInEvents
+class QvelDaModel;
+
+class QvelDaPlugin : public QObject, public QvelPluginInterface, public QvelDocumentInterface, public QvelAppEventInterface
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QvelPluginInterface_iid)
     Q_INTERFACES(QvelPluginInterface QvelDocumentInterface QvelAppEventInterface)
     Q_CLASSINFO("PluginName", "Data Access Plugin")
 public:
-    QvelDaPlugin() : QvelStandInDocuments(tr("Data Access View")) {}
     ~QvelDaPlugin() override;
     QString name() const override { return tr("Data Access Plugin"); }
     void initialize(QvelApplicationInterface* app) override;
     void cleanup() override;
 
+    QStringList documentTypes() const override;
+    QWidget* createDocument(const QString& type) override;
+    QString documentDescription(const QString& type) const override;
+
+    void currentServerChanged(ProjectServerId) override {}
+    void currentNodeChanged(ProjectServerId, const UaNodeId&, OpcUa_NodeClass, const UaNodeId&) override {}
+    void serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
+                             const NamespaceMap& namespaceMap) override;
+    void serverRemoved(ProjectServerId serverId) override;
+    void saveProjectSettings(QSettings*) override {}
+    void loadProjectSettings(QSettings*, const ServerIdMap&) override {}
+    void serverModelChanged(ProjectServerId, const UaNodeId&, OpcUa_Byte) override {}
+
     // The initialised plug-in; null before initialize and after cleanup.
     static QvelDaPlugin* instance();
+    // Null before initialize and after cleanup.
+    QvelApplicationInterface* application() const { return m_app; }
     // One entry of the data access views; serverId -1: no server.
     static void log(int level, const QString& text, int serverId);
+
+private:
+    QvelApplicationInterface* m_app = nullptr;
+    // The models of the views created here; the views own them.
+    QList<QPointer<QvelDaModel>> m_models;
 };
