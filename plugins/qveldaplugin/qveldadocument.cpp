@@ -403,12 +403,12 @@ void QvelDaDocument::restoreSettings(QSettings* settings, const ServerIdMap& ser
     for (const QString& serverGroup : settings->childGroups()) {
         bool ok = false;
         const ProjectServerId storedId = serverGroup.toUInt(&ok, 10);
-        const ProjectServerId serverId = ok ? serverIdMap.value(storedId, 0) : 0;
-        if (serverId == 0) {
-            // Binding them to another id would show them under a server of the project.
+        if (!ok || !serverIdMap.contains(storedId)) {
+            // The map's fallback 0 is a real server of the project: the items would land on it.
             warn(tr("Stored server %1 is not in the project; its data access items are skipped").arg(serverGroup));
             continue;
         }
+        const ProjectServerId serverId = serverIdMap.value(storedId);
         settings->beginGroup(serverGroup);
         QList<QvelDaItem> items;
         for (const QString& itemGroup : settings->childGroups()) {

@@ -620,7 +620,7 @@ TEST_F(DaView, ProjectSettingsRoundTrip)
     QvelDaModel& model = *modelOf(*view);
     addRows(model, 1, 2); // takes handles 0 and 1
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    view->restoreSettings(&project, ServerIdMap{{1, 2}, {2, 1}});
+    view->restoreSettings(&project, ServerIdMap{{1, 2}, {2, 0}});
     EXPECT_EQ(resets.count(), 2);
     ASSERT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.item(2).nodeId, UaNodeId(200, 2));
@@ -628,7 +628,7 @@ TEST_F(DaView, ProjectSettingsRoundTrip)
     EXPECT_EQ(model.item(3).nodeId, UaNodeId(UaString("Demo.Text"), 3));
     EXPECT_EQ(model.item(3).serverId, 2u);
     EXPECT_EQ(model.item(3).monitoringMode, int(OpcUa_MonitoringMode_Sampling));
-    EXPECT_EQ(model.item(4).serverId, 1u);
+    EXPECT_EQ(model.item(4).serverId, 0u); // 0 is a server of the project like any other
     std::set<OpcUa_UInt32> handles;
     for (int row = 0; row < model.rowCount(); ++row)
         handles.insert(model.item(row).monitoringParameters.ClientHandle);
