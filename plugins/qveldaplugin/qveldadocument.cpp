@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <clientsdk/uasession.h>
-#include <uastack/opcua_encodeable.h>
 
 #include "qvelcustomnodeiddialog.h"
 #include "qveldamodel.h"
@@ -32,14 +31,6 @@ QString groupName(OpcUa_UInt32 number)
 QString utf8(const UaString& text)
 {
     return QString::fromUtf8(text.toUtf8());
-}
-
-const OpcUa_DataChangeFilter* dataChangeFilter(const OpcUa_ExtensionObject& filter)
-{
-    if (filter.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject ||
-        filter.Body.EncodeableObject.Type != &OpcUa_DataChangeFilter_EncodeableType)
-        return nullptr;
-    return static_cast<const OpcUa_DataChangeFilter*>(filter.Body.EncodeableObject.Object);
 }
 
 void warn(const QString& text)
@@ -341,7 +332,7 @@ void QvelDaDocument::saveSettings(QSettings* settings)
         settings->setValue(QStringLiteral("QueueSize"), parameters.QueueSize);
         settings->setValue(QStringLiteral("SamplingInterval"), parameters.SamplingInterval);
         settings->endGroup();
-        if (const OpcUa_DataChangeFilter* filter = dataChangeFilter(parameters.Filter)) {
+        if (const OpcUa_DataChangeFilter* filter = qvelDataChangeFilter(parameters.Filter)) {
             settings->beginGroup(QStringLiteral("Filter"));
             settings->setValue(QStringLiteral("Trigger"), int(filter->Trigger));
             settings->setValue(QStringLiteral("DeadbandType"), filter->DeadbandType);
@@ -433,10 +424,7 @@ void QvelDaDocument::restoreSettings(QSettings* settings, const ServerIdMap& ser
                 item.monitoringParameters.SamplingInterval = read("SamplingInterval").toDouble();
             settings->endGroup();
             if (settings->childGroups().contains(QStringLiteral("Filter"))) {
-                void* body = nullptr;
-                if (OpcUa_EncodeableObject_CreateExtension(&OpcUa_DataChangeFilter_EncodeableType,
-                                                           &item.monitoringParameters.Filter, &body) == OpcUa_Good) {
-                    auto* filter = static_cast<OpcUa_DataChangeFilter*>(body);
+                if (OpcUa_DataChangeFilter* filter = qvelNewDataChangeFilter(item.monitoringParameters.Filter)) {
                     settings->beginGroup(QStringLiteral("Filter"));
                     filter->Trigger = OpcUa_DataChangeTrigger(read("Trigger").toInt());
                     filter->DeadbandType = read("DeadbandType").toUInt();

@@ -18,6 +18,7 @@
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uaextensionobject.h>
 #include <uabase/uastatuscode.h>
+#include <uastack/opcua_encodeable.h>
 #include <uastack/opcua_encodeabletype.h>
 
 #include "qveldaplugin.h"
@@ -93,6 +94,22 @@ void takeParameters(QvelDaItem& item, const OpcUa_MonitoringParameters& paramete
     item.monitoringParameters.ClientHandle = handle;
 }
 } // namespace
+
+const OpcUa_DataChangeFilter* qvelDataChangeFilter(const OpcUa_ExtensionObject& filter)
+{
+    if (filter.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject ||
+        filter.Body.EncodeableObject.Type != &OpcUa_DataChangeFilter_EncodeableType)
+        return nullptr;
+    return static_cast<const OpcUa_DataChangeFilter*>(filter.Body.EncodeableObject.Object);
+}
+
+OpcUa_DataChangeFilter* qvelNewDataChangeFilter(OpcUa_ExtensionObject& target)
+{
+    void* body = nullptr;
+    if (OpcUa_EncodeableObject_CreateExtension(&OpcUa_DataChangeFilter_EncodeableType, &target, &body) != OpcUa_Good)
+        return nullptr;
+    return static_cast<OpcUa_DataChangeFilter*>(body);
+}
 
 QvelDaItem::QvelDaItem()
 {

@@ -40,6 +40,12 @@ public:
     OpcUa_Int32 monitoringMode = OpcUa_MonitoringMode_Reporting;
 };
 
+// The decoded data change filter a monitoring parameters' filter holds; null for
+// any other filter, encoded bodies included.
+const OpcUa_DataChangeFilter* qvelDataChangeFilter(const OpcUa_ExtensionObject& filter);
+// Clears target and gives it a new zeroed data change filter; null when out of memory.
+OpcUa_DataChangeFilter* qvelNewDataChangeFilter(OpcUa_ExtensionObject& target);
+
 // connectionStatus of a row whose namespace left the server: kept and saved, never monitored.
 const OpcUa_Int32 invalidNode = -1;
 

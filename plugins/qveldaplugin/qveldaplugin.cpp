@@ -121,6 +121,12 @@ QvelDaPlugin* QvelDaPlugin::instance()
     return g_instance;
 }
 
+QVariant QvelDaPlugin::setting(const char* key)
+{
+    QvelDaPlugin* plugin = g_instance;
+    return plugin && plugin->m_app ? plugin->m_app->setting(QLatin1String(key)) : QVariant();
+}
+
 void QvelDaPlugin::log(int level, const QString& text, int serverId)
 {
     QvelDaPlugin* plugin = g_instance;

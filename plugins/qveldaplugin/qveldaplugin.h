@@ -35,8 +35,8 @@ public:
 
     // The initialised plug-in; null before initialize and after cleanup.
     static QvelDaPlugin* instance();
-    // Null before initialize and after cleanup.
-    QvelApplicationInterface* application() const { return m_app; }
+    // A configuration key through the plug-in instance; invalid without one.
+    static QVariant setting(const char* key);
     // One entry of the data access views; serverId -1: no server.
     static void log(int level, const QString& text, int serverId);
 

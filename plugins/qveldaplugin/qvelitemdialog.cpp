@@ -10,33 +10,17 @@
 #include <QSpinBox>
 
 #include <limits>
-#include <uastack/opcua_encodeable.h>
 
 #include "qveldamodel.h"
 #include "qveldaplugin.h"
 
 namespace {
-QVariant pluginSetting(const char* key)
-{
-    QvelDaPlugin* plugin = QvelDaPlugin::instance();
-    QvelApplicationInterface* app = plugin ? plugin->application() : nullptr;
-    return app ? app->setting(QLatin1String(key)) : QVariant();
-}
-
 QLabel* helpedLabel(const QString& text, QWidget* field, const QString& help, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWhatsThis(help);
     field->setWhatsThis(help);
     return label;
-}
-
-const OpcUa_DataChangeFilter* dataChangeFilter(const OpcUa_ExtensionObject& filter)
-{
-    if (filter.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject ||
-        filter.Body.EncodeableObject.Type != &OpcUa_DataChangeFilter_EncodeableType)
-        return nullptr;
-    return static_cast<const OpcUa_DataChangeFilter*>(filter.Body.EncodeableObject.Object);
 }
 } // namespace
 
@@ -108,15 +92,15 @@ QvelItemDialog::QvelItemDialog(const QModelIndexList& indexes, QWidget* parent) 
     filterGrid->addWidget(deadbandValue, 2, 1);
 
     samplingInterval->setDecimals(2);
-    samplingInterval->setRange(pluginSetting("DaPlugin.SamplingInterval.Minimum").toDouble(),
-                               pluginSetting("DaPlugin.SamplingInterval.Maximum").toDouble());
+    samplingInterval->setRange(QvelDaPlugin::setting("DaPlugin.SamplingInterval.Minimum").toDouble(),
+                               QvelDaPlugin::setting("DaPlugin.SamplingInterval.Maximum").toDouble());
     samplingInterval->setSingleStep(100);
     samplingInterval->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    samplingInterval->setValue(pluginSetting("DaPlugin.SamplingInterval.Default").toDouble());
-    queueSize->setRange(0, pluginSetting("DaPlugin.QueueSize.Maximum").toInt());
+    samplingInterval->setValue(QvelDaPlugin::setting("DaPlugin.SamplingInterval.Default").toDouble());
+    queueSize->setRange(0, QvelDaPlugin::setting("DaPlugin.QueueSize.Maximum").toInt());
     queueSize->setSingleStep(1);
     queueSize->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    queueSize->setValue(pluginSetting("DaPlugin.QueueSize.Default").toInt());
+    queueSize->setValue(QvelDaPlugin::setting("DaPlugin.QueueSize.Default").toInt());
     discardOldest->setChecked(false);
     filter->setCheckable(true);
     filter->setChecked(false);
@@ -133,7 +117,7 @@ QvelItemDialog::QvelItemDialog(const QModelIndexList& indexes, QWidget* parent) 
         samplingInterval->setValue(first.SamplingInterval);
         queueSize->setValue(int(std::min<OpcUa_UInt32>(first.QueueSize, std::numeric_limits<int>::max())));
         discardOldest->setChecked(first.DiscardOldest != OpcUa_False);
-        if (const OpcUa_DataChangeFilter* dataChange = dataChangeFilter(first.Filter)) {
+        if (const OpcUa_DataChangeFilter* dataChange = qvelDataChangeFilter(first.Filter)) {
             filter->setChecked(true);
             trigger->setCurrentIndex(int(dataChange->Trigger));
             deadbandType->setCurrentIndex(int(dataChange->DeadbandType));
@@ -166,10 +150,9 @@ void QvelItemDialog::setFilter(OpcUa_ExtensionObject& target) const
     OpcUa_ExtensionObject_Clear(&target);
     if (!filter->isChecked())
         return;
-    void* body = nullptr;
-    if (OpcUa_EncodeableObject_CreateExtension(&OpcUa_DataChangeFilter_EncodeableType, &target, &body) != OpcUa_Good)
+    OpcUa_DataChangeFilter* dataChange = qvelNewDataChangeFilter(target);
+    if (!dataChange)
         return;
-    auto* dataChange = static_cast<OpcUa_DataChangeFilter*>(body);
     dataChange->Trigger = OpcUa_DataChangeTrigger(trigger->currentIndex());
     dataChange->DeadbandType = OpcUa_UInt32(deadbandType->currentIndex());
     dataChange->DeadbandValue = deadbandValue->value();

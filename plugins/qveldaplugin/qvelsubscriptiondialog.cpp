@@ -13,13 +13,6 @@
 #include "qveldurationedit.h"
 
 namespace {
-QVariant pluginSetting(const char* key)
-{
-    QvelDaPlugin* plugin = QvelDaPlugin::instance();
-    QvelApplicationInterface* app = plugin ? plugin->application() : nullptr;
-    return app ? app->setting(QLatin1String(key)) : QVariant();
-}
-
 void help(QLabel* label, QWidget* field, const QString& text)
 {
     label->setWhatsThis(text);
@@ -93,8 +86,8 @@ QvelSubscriptionDialog::QvelSubscriptionDialog(const UaClientSdk::SubscriptionSe
     showCounts->setChecked(true);
 
     publishingInterval->setDecimals(0);
-    publishingInterval->setRange(pluginSetting("DaPlugin.PublishingInterval.Minimum").toDouble(),
-                                 pluginSetting("DaPlugin.PublishingInterval.Maximum").toDouble());
+    publishingInterval->setRange(QvelDaPlugin::setting("DaPlugin.PublishingInterval.Minimum").toDouble(),
+                                 QvelDaPlugin::setting("DaPlugin.PublishingInterval.Maximum").toDouble());
     publishingInterval->setSingleStep(100);
     publishingInterval->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     publishingInterval->setValue(settings.publishingInterval);

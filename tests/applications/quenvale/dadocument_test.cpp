@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaplatformsetup.h>
-#include <uastack/opcua_encodeable.h>
 
 #include <memory>
 
@@ -98,11 +97,8 @@ QvelDaItem node(OpcUa_UInt32 id, OpcUa_UInt16 ns = 2)
 
 void setDataChangeFilter(OpcUa_MonitoringParameters& parameters, int trigger, OpcUa_UInt32 type, double value)
 {
-    void* body = nullptr;
-    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_DataChangeFilter_EncodeableType, &parameters.Filter,
-                                                     &body),
-              OpcUa_Good);
-    auto* filter = static_cast<OpcUa_DataChangeFilter*>(body);
+    OpcUa_DataChangeFilter* filter = qvelNewDataChangeFilter(parameters.Filter);
+    ASSERT_TRUE(filter);
     filter->Trigger = OpcUa_DataChangeTrigger(trigger);
     filter->DeadbandType = type;
     filter->DeadbandValue = value;
@@ -110,11 +106,7 @@ void setDataChangeFilter(OpcUa_MonitoringParameters& parameters, int trigger, Op
 
 const OpcUa_DataChangeFilter* filterOf(const QvelDaItem& item)
 {
-    const OpcUa_ExtensionObject& filter = item.monitoringParameters.Filter;
-    if (filter.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject ||
-        filter.Body.EncodeableObject.Type != &OpcUa_DataChangeFilter_EncodeableType)
-        return nullptr;
-    return static_cast<const OpcUa_DataChangeFilter*>(filter.Body.EncodeableObject.Object);
+    return qvelDataChangeFilter(item.monitoringParameters.Filter);
 }
 
 class DaView : public ::testing::Test

@@ -3,9 +3,12 @@
 // subscription, an offline drop that the server's connect takes up, and a restart
 // of a server of its own with its extra namespaces swapped.
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include "prompttesting.h"
+#include "qvelcustomnodeiddialog.h"
+#include "qveldadocument.h"
 #include "qveldamodel.h"
 #include "qveldaplugin.h"
 #include "qvelvalueeditorbase.h"
@@ -200,6 +205,58 @@ TEST_F(DaModelLive, OfflineDropIsCreatedAtConnect)
     const QByteArray line = log.mid(at, log.indexOf('\n', at) - at);
     EXPECT_TRUE(line.contains("\"samplingInterval\":50")) << line.constData();
     EXPECT_TRUE(line.contains("\"monitoringMode\":1")) << line.constData();
+}
+
+// A view saved with monitored rows comes back monitored under new client handles,
+// through one creation for its server.
+TEST_F(DaModelLive, SavedViewReopensMonitored)
+{
+    connect("da-view");
+    QTemporaryDir dir;
+    QSettings project(dir.filePath(QStringLiteral("project.uap")), QSettings::IniFormat);
+    {
+        QvelDaDocument saved(&app);
+        auto* first = new QvelDaModel(&app, false, &saved);
+        saved.setModel(first);
+        first->addItems(1, nodes({QStringLiteral("Demo.Counter"), QStringLiteral("Demo.Int32")}));
+        ASSERT_EQ(first->rowCount(), 2);
+        saved.saveSettings(&project);
+    }
+    QvelDaDocument reopened(&app);
+    auto* second = new QvelDaModel(&app, false, &reopened);
+    reopened.setModel(second);
+    second->addItems(1, nodes({QStringLiteral("Demo.Double")})); // takes the handle 0 again
+    reopened.restoreSettings(&project, ServerIdMap{{1, 1}});
+    ASSERT_EQ(second->rowCount(), 3);
+    EXPECT_EQ(second->item(1).nodeId, UaNodeId(UaString("Demo.Counter"), 1));
+    EXPECT_EQ(second->item(2).displayName, QStringLiteral("Demo.Int32"));
+    EXPECT_EQ(second->item(1).monitoringParameters.ClientHandle, 1u);
+    EXPECT_EQ(second->item(2).monitoringParameters.ClientHandle, 2u);
+    EXPECT_NE(second->item(1).monitoredItemId, 0u);
+    EXPECT_TRUE(waitFor([&] { return second->data(second->index(1, 4), 32).value<UaVariant>().type() == OpcUa_Types_UInt32; }));
+    EXPECT_TRUE(waitFor([&] { return services(own("da-view")).count(QStringLiteral("CreateMonitoredItemsRequest")) == 3; }));
+}
+
+TEST_F(DaModelLive, CustomNodeGetsItsDisplayName)
+{
+    connect("da-custom");
+    QvelDaDocument view(&app);
+    auto* rows = new QvelDaModel(&app, false, &view);
+    view.setModel(rows);
+    QvelPrompt::setDialogScript([](QDialog& dialog) {
+        auto* custom = qobject_cast<QvelCustomNodeIdDialog*>(&dialog);
+        EXPECT_TRUE(custom);
+        if (!custom)
+            return int(QDialog::Rejected);
+        custom->setServerId(1);
+        custom->setNodeId(UaNodeId(UaString("Demo.Int32"), 1));
+        return int(QDialog::Accepted);
+    });
+    view.addNodeAction()->trigger();
+    qvtest::failOnUnscriptedPrompts();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->item(0).displayName, QStringLiteral("Int32"));
+    EXPECT_NE(rows->item(0).monitoredItemId, 0u);
 }
 
 // Each old index of a URI that is still in the table maps to its new index.
