@@ -1,6 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QAction>
+#include <QPalette>
 #include <QDockWidget>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -30,6 +31,10 @@ namespace {
 class NamedTypesApplication : public qvtest::FakeApplication
 {
 public:
+    QString typeName(ProjectServerId, const UaNodeId& id, bool) override
+    {
+        return id == UaNodeId(UaString("Operator"), 2) ? QStringLiteral("Operators") : QString();
+    }
     QString builtInTypeName(int type) override
     {
         static const char* const names[] = {"Null", "Boolean", "SByte", "Byte", "Int16", "UInt16", "Int32",
@@ -179,6 +184,15 @@ UaExtensionObject binaryBody(const UaNodeId& typeId, const QByteArray& bytes)
     UaExtensionObject object;
     object.attach(&raw);
     return object;
+}
+
+UaExtensionObject rolePermission(const UaNodeId& role, OpcUa_UInt32 permissions)
+{
+    return decoded<OpcUa_RolePermissionType>(OpcUa_RolePermissionType_EncodeableType,
+                                             [&](OpcUa_RolePermissionType& rp) {
+                                                 role.copyTo(&rp.RoleId);
+                                                 rp.Permissions = permissions;
+                                             });
 }
 
 // A UInt32 array, or a matrix of these dimensions.
@@ -532,5 +546,74 @@ TEST_F(AttributeModelTest, OptionSetArraysAndMatrices)
     for (const auto& c : cases) {
         deliver({{13, c.value}, {14, nodeIdValue(c.dataType)}});
         EXPECT_EQ(rowOf(child(top(QStringLiteral("Value")), 5)).toStdString(), c.rows) << c.name;
+    }
+}
+
+TEST_F(AttributeModelTest, RolePermissionRows)
+{
+    const UaVariant permissions = extensionObjects(
+        {rolePermission(UaNodeId(15644, 0), 0x21), rolePermission(UaNodeId(UaString("Operator"), 2), 0)});
+    const UaVariant wrongElements =
+        extensionObjects({binaryBody(UaNodeId(128, 0), QByteArray(3, '\0')),
+                          decoded<OpcUa_Range>(OpcUa_Range_EncodeableType, [](OpcUa_Range&) {})});
+    const struct {
+        int attributeId;
+        UaVariant value;
+        QStringList rows;  // top rows of that attribute
+        bool red;
+    } cases[] = {
+        {24, permissions,
+         {"RolePermissions=RolePermissionType Array[2]{"
+          "[0]=RolePermissionType{RoleId=i=15644 [WellKnownRole_Anonymous]{NamespaceIndex=0; IdentifierType=Numeric; "
+          "Identifier=15644 [WellKnownRole_Anonymous]}; Permissions=Browse, Read}; "
+          "[1]=RolePermissionType{RoleId=ns=2;s=Operator [Operators]{NamespaceIndex=2; IdentifierType=String; "
+          "Identifier=Operator}; Permissions=None}}"},
+         false},
+        {25, extensionObjects({}), {"UserRolePermissions=RolePermissionType Array[0]"}, false},
+        {25, wrongElements,
+         {"UserRolePermissions=Unexpected structure in array element 0",
+          "UserRolePermissions=Invalid structure type in array element 1: Expected RolePermissionType, Received Range"},
+         true},
+    };
+    for (const auto& c : cases) {
+        deliver({{c.attributeId, c.value}});
+        QStringList rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            rows << rowOf(model->index(r, 0));
+            EXPECT_EQ(model->index(r, 1).data(Qt::ForegroundRole).value<QColor>() == red, c.red) << r;
+        }
+        EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(), c.rows.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+TEST_F(AttributeModelTest, StatusColours)
+{
+    UaVariant displayName;
+    displayName.setLocalizedText(UaLocalizedText("en", "Demo"));
+    const QColor normal = QPalette().color(QPalette::Text);
+    const QColor orange(QStringLiteral("darkorange"));
+    // Uncertain and Bad values still show what arrived, in the status's colour, down to their parts.
+    const struct {
+        int attributeId;
+        UaVariant value;
+        OpcUa_StatusCode status;
+        const char* valueText;
+        QColor colour;
+    } cases[] = {
+        {4, displayName, 0, "\"en\", \"Demo\"", normal},
+        {4, displayName, 0x40920000u, "\"en\", \"Demo\"", orange},
+        {13, int32Value(7), 0x40920000u, "7", orange},
+        {13, int32Value(7), 0x80310000u, "7", red},
+    };
+    for (const auto& c : cases) {
+        deliver({{c.attributeId, c.value, c.status}});
+        ASSERT_EQ(model->rowCount(), 1);
+        QModelIndex row = model->index(0, 0);
+        if (c.attributeId == 13) {
+            EXPECT_EQ(row.sibling(0, 1).data(Qt::ForegroundRole).value<QColor>(), c.colour);
+            row = child(row, 5);
+        }
+        EXPECT_EQ(text(row), QString::fromLatin1(c.valueText)) << c.status;
+        EXPECT_EQ(row.sibling(row.row(), 1).data(Qt::ForegroundRole).value<QColor>(), c.colour) << c.status;
     }
 }
