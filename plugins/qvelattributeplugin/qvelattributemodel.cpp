@@ -289,10 +289,10 @@ QVariant QvelAttributeModel::data(const QModelIndex& index, int role) const
         if (index.column() == 0)
             return row->name;
         // Floating values are shown short; the editor starts from digits that read back
-        // to the same number.
+        // to the same number. The read-only rows beside the value keep their own text.
         if (record && record->value.arrayType() == 0
             && (record->value.type() == OpcUa_Types_Float || record->value.type() == OpcUa_Types_Double)
-            && row->children.isEmpty()) {
+            && row->children.isEmpty() && row->editable) {
             const OpcUa_Variant* v = record->value.toOpcUaVariant();
             return v->Datatype == OpcUa_Types_Float ? QString::number(double(v->Value.Float), 'g', 9)
                                                   : QString::number(v->Value.Double, 'g', 17);

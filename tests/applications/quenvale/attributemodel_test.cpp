@@ -319,6 +319,8 @@ TEST_F(AttributeModelTest, ValueShapes)
     const QModelIndex d = child(top(QStringLiteral("Value")), 5);
     EXPECT_EQ(text(d), QStringLiteral("0.3"));
     EXPECT_EQ(text(d, Qt::EditRole).toDouble(), 0.1 + 0.2);
+    const QModelIndex picoseconds = child(top(QStringLiteral("Value")), 1);
+    EXPECT_EQ(text(picoseconds, Qt::EditRole), QStringLiteral("0"));
 }
 
 TEST_F(AttributeModelTest, EnumerationsFromTheTypeCache)
