@@ -143,6 +143,17 @@ QString bitNames(unsigned int bits, const QList<QPair<int, QString>>& names)
     return set.isEmpty() ? QvelAttributeModel::tr("None") : set.join(QStringLiteral(", "));
 }
 
+// The definition's name with one row per named bit.
+QvelAttributeItem* addOptionSetRows(const QString& name, const UaGenericOptionSetValue& bits,
+                                    const UaOptionSetDefinition& definition, QvelAttributeItem* parent)
+{
+    auto* row = new QvelAttributeItem(name, utf8(definition.name()), parent);
+    for (int i = 0; i < definition.childrenCount(); ++i)
+        new QvelAttributeItem(QvelAttributeModel::tr("[%1] ").arg(i) + utf8(definition.child(i).text()),
+                              bits.value(i) ? QvelAttributeModel::tr("true") : QvelAttributeModel::tr("false"), row);
+    return row;
+}
+
 QColor textColour()
 {
     return QPalette().color(QPalette::Text);
@@ -278,10 +289,10 @@ QVariant QvelAttributeModel::data(const QModelIndex& index, int role) const
         if (index.column() == 0)
             return row->name;
         // Floating values are shown short; the editor starts from digits that read back
-        // to the same number.
+        // to the same number. The read-only rows beside the value keep their own text.
         if (record && record->value.arrayType() == 0
             && (record->value.type() == OpcUa_Types_Float || record->value.type() == OpcUa_Types_Double)
-            && row->children.isEmpty()) {
+            && row->children.isEmpty() && row->editable) {
             const OpcUa_Variant* v = record->value.toOpcUaVariant();
             return v->Datatype == OpcUa_Types_Float ? QString::number(double(v->Value.Float), 'g', 9)
                                                   : QString::number(v->Value.Double, 'g', 17);
@@ -760,15 +771,8 @@ QvelAttributeItem* QvelAttributeModel::addScalarItem(const QString& name, const 
 {
     if (!defs.enumeration.isNull() && v.Datatype == OpcUa_Types_Int32)
         return addEnumItem(name, v.Value.Int32, defs.enumeration, parent);
-    if (!defs.optionSet.isNull()) {
-        UaVariant copy(v);
-        const UaGenericOptionSetValue bits(copy, defs.optionSet);
-        auto* row = new QvelAttributeItem(name, utf8(defs.optionSet.name()), parent);
-        for (int i = 0; i < defs.optionSet.childrenCount(); ++i)
-            new QvelAttributeItem(tr("[%1] ").arg(i) + utf8(defs.optionSet.child(i).text()),
-                                  bits.value(i) ? tr("true") : tr("false"), row);
-        return row;
-    }
+    if (!defs.optionSet.isNull())
+        return addOptionSetRows(name, UaGenericOptionSetValue(UaVariant(v), defs.optionSet), defs.optionSet, parent);
     switch (v.Datatype) {
     case OpcUa_Types_Null:
         return new QvelAttributeItem(
@@ -860,9 +864,27 @@ QvelAttributeItem* QvelAttributeModel::addVariantItem(const QString& name, const
     if (!data)
         return row;
     const qint64 shown = qMin<qint64>(count, MaxElementRows);
+    // Option sets are decoded as one array (of the shown elements, a matrix read in storage order).
+    const bool optionSets = !defs.optionSet.isNull() && value.Datatype != OpcUa_Types_Variant
+                            && (defs.enumeration.isNull() || value.Datatype != OpcUa_Types_Int32);
+    OpcUa_Variant shownElements;  // borrows the data
+    OpcUa_Variant_Initialize(&shownElements);
+    shownElements.Datatype = value.Datatype;
+    shownElements.ArrayType = OpcUa_VariantArrayType_Array;
+    shownElements.Value.Array.Length = OpcUa_Int32(shown);
+    shownElements.Value.Array.Value.Array = data;
+    // Undecodable elements come back without bits.
+    const UaGenericOptionSetArray decoded =
+        optionSets ? UaGenericOptionSetArray(UaVariant(shownElements), defs.optionSet)
+                   : UaGenericOptionSetArray(defs.optionSet);
     for (qint64 i = 0; i < shown; ++i) {
         const QString elementName =
             value.ArrayType == 1 ? QStringLiteral("[%1]").arg(i) : matrixIndex(i, dims, dimCount);
+        if (optionSets) {
+            addOptionSetRows(elementName, i < decoded.length() ? decoded[OpcUa_Int32(i)] : UaGenericOptionSetValue(),
+                             defs.optionSet, row);
+            continue;
+        }
         OpcUa_Variant element = elementView(value.Datatype, data, int(i));
         if (value.Datatype == OpcUa_Types_Variant) {
             element.Value.Array.Value.Array = static_cast<OpcUa_Variant*>(data) + i;
@@ -881,6 +903,16 @@ QvelAttributeItem* QvelAttributeModel::addExtensionObjectItem(const QString& nam
 {
     if (!parent)
         parent = m_root;
+    if (value && value->Encoding == OpcUa_ExtensionObjectEncoding_EncodeableObject) {
+        // A type the stack decoded shows as its binary body would, under the type id it came with.
+        UaExtensionObject binary(*value);
+        if (binary.changeEncoding(OpcUa_ExtensionObjectEncoding_Binary).isGood()) {
+            OpcUa_ExtensionObject* shown = binary.toOpcUaExtensionObject();
+            OpcUa_ExpandedNodeId_Clear(&shown->TypeId);
+            OpcUa_ExpandedNodeId_CopyTo(&value->TypeId, &shown->TypeId);
+            return addExtensionObjectItem(name, shown, parent);
+        }
+    }
     if (!value || value->Encoding != OpcUa_ExtensionObjectEncoding_Binary)
         return new QvelAttributeItem(name, tr("ExtensionObject"), parent);
     const UaNodeId typeId(value->TypeId.NodeId);
@@ -890,16 +922,21 @@ QvelAttributeItem* QvelAttributeModel::addExtensionObjectItem(const QString& nam
         return new QvelAttributeItem(name, utf8(optionSet.name()), parent);
     const UaStructureDefinition structure = dict ? dict->structureDefinition(typeId) : UaStructureDefinition();
     const OpcUa_ByteString& body = value->Body.Binary;
-    if (structure.isNull()) {
-        auto* row = new QvelAttributeItem(name, tr("Unknown ExtensionObject"), parent);
+    // A body that does not decode still shows what arrived.
+    const auto addBody = [&body](QvelAttributeItem* row) {
         new QvelAttributeItem(tr("Length"), QString::number(body.Length), row);
         new QvelAttributeItem(tr("Data"), tr("0x") + hex(body.Data, body.Length), row);
         return row;
-    }
+    };
+    if (structure.isNull())
+        return addBody(new QvelAttributeItem(name, tr("Unknown ExtensionObject"), parent));
     auto* row = new QvelAttributeItem(name, utf8(structure.name()), parent);
     const UaExtensionObject eo(*value);
+    UaStatus status;
     if (structure.isUnion()) {
-        const UaGenericUnionValue u(eo, structure);
+        const UaGenericUnionValue u(eo, structure, &status);
+        if (status.isBad())
+            return addBody(row);
         const int sw = u.switchValue();
         const UaStructureField field = sw > 0 ? structure.child(sw - 1) : UaStructureField();
         new QvelAttributeItem(tr("Switch Field"),
@@ -913,14 +950,9 @@ QvelAttributeItem* QvelAttributeModel::addExtensionObjectItem(const QString& nam
         }
         return row;
     }
-    UaStatus status;
     const UaGenericStructureValue s(eo, structure, &status);
-    if (status.isBad()) {
-        // An undecodable body still shows what arrived.
-        new QvelAttributeItem(tr("Length"), QString::number(body.Length), row);
-        new QvelAttributeItem(tr("Data"), tr("0x") + hex(body.Data, body.Length), row);
-        return row;
-    }
+    if (status.isBad())
+        return addBody(row);
     for (int i = 0; i < structure.childrenCount(); ++i) {
         const UaStructureField field = structure.child(i);
         const UaVariant fieldValue = s.value(i);

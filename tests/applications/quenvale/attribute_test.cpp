@@ -118,3 +118,31 @@ TEST_F(AttributeDock, StructureUnionAndOptionSetFromTheServersDictionary)
         }
     }
 }
+
+TEST_F(AttributeDock, DataTypeDefinitionShowsItsFields)
+{
+    // The stack hands the definition over decoded; its rows come from the standard types' definitions.
+    ASSERT_TRUE(show(UaNodeId(884, 0), OpcUa_NodeClass_DataType, QStringLiteral("Read attributes of node")));
+    const QModelIndex definition = top(QStringLiteral("DataTypeDefinition"));
+    ASSERT_TRUE(definition.isValid());
+    EXPECT_EQ(definition.sibling(definition.row(), 1).data().toString(), QStringLiteral("StructureDefinition"));
+    const std::pair<QStringList, QString> rows[] = {
+        {{"DefaultEncodingId", "Identifier"}, "886 [Range_Encoding_DefaultBinary]"},
+        {{"StructureType"}, "0 (Structure)"},
+        {{"Fields"}, "StructureField Array[2]"},
+        {{"Fields", "[0]", "Name"}, "Low"},
+        {{"Fields", "[1]", "Name"}, "High"},
+        {{"Fields", "[1]", "DataType", "Identifier"}, "11 [Double]"},
+    };
+    for (const auto& row : rows) {
+        QModelIndex at = definition;
+        for (const QString& name : row.first) {
+            const QModelIndexList found =
+                model()->match(model()->index(0, 0, at), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            at = found.value(0);
+            if (!at.isValid())
+                break;
+        }
+        EXPECT_EQ(at.sibling(at.row(), 1).data().toString(), row.second) << row.first.join('/').toStdString();
+    }
+}

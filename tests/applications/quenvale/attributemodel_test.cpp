@@ -1,6 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QAction>
+#include <QPalette>
 #include <QDockWidget>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -14,6 +15,9 @@
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uavariant.h>
+#include <uastack/opcua_encodeable.h>
+
+#include <functional>
 
 #include "qvelattributemodel.h"
 #include "qvelattributeplugin.h"
@@ -27,6 +31,10 @@ namespace {
 class NamedTypesApplication : public qvtest::FakeApplication
 {
 public:
+    QString typeName(ProjectServerId, const UaNodeId& id, bool) override
+    {
+        return id == UaNodeId(UaString("Operator"), 2) ? QStringLiteral("Operators") : QString();
+    }
     QString builtInTypeName(int type) override
     {
         static const char* const names[] = {"Null", "Boolean", "SByte", "Byte", "Int16", "UInt16", "Int32",
@@ -141,6 +149,87 @@ OpcUa_Variant byteMatrix(OpcUa_Int32 rows, OpcUa_Int32 columns, int count)
     return v;
 }
 
+// A structure of one of the stack's types as the stack hands it over decoded.
+template <typename T>
+UaExtensionObject decoded(OpcUa_EncodeableType& type, const std::function<void(T&)>& fill)
+{
+    UaExtensionObject object;
+    void* body = nullptr;
+    EXPECT_EQ(OpcUa_EncodeableObject_CreateExtension(&type, object.toOpcUaExtensionObject(), &body), OpcUa_Good);
+    if (body)
+        fill(*static_cast<T*>(body));
+    return object;
+}
+
+UaVariant extensionObjects(QList<UaExtensionObject> objects)
+{
+    UaExtensionObjectArray array;
+    array.create(OpcUa_UInt32(objects.size()));
+    for (int i = 0; i < objects.size(); ++i)
+        objects[i].copyTo(&array[OpcUa_UInt32(i)]);
+    UaVariant v;
+    v.setExtensionObjectArray(array, true);
+    return v;
+}
+
+UaExtensionObject binaryBody(const UaNodeId& typeId, const QByteArray& bytes)
+{
+    OpcUa_ExtensionObject raw;
+    OpcUa_ExtensionObject_Initialize(&raw);
+    typeId.copyTo(&raw.TypeId.NodeId);
+    raw.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    raw.Body.Binary.Length = bytes.size();
+    raw.Body.Binary.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(size_t(bytes.size())));
+    memcpy(raw.Body.Binary.Data, bytes.constData(), size_t(bytes.size()));
+    UaExtensionObject object;
+    object.attach(&raw);
+    return object;
+}
+
+UaExtensionObject rolePermission(const UaNodeId& role, OpcUa_UInt32 permissions)
+{
+    return decoded<OpcUa_RolePermissionType>(OpcUa_RolePermissionType_EncodeableType,
+                                             [&](OpcUa_RolePermissionType& rp) {
+                                                 role.copyTo(&rp.RoleId);
+                                                 rp.Permissions = permissions;
+                                             });
+}
+
+// A UInt32 array, or a matrix of these dimensions.
+UaVariant uint32s(std::initializer_list<OpcUa_UInt32> values, std::initializer_list<OpcUa_Int32> dimensions = {})
+{
+    UaUInt32Array array;
+    array.create(OpcUa_UInt32(values.size()));
+    OpcUa_UInt32 i = 0;
+    for (OpcUa_UInt32 v : values)
+        array[i++] = v;
+    UaVariant result;
+    if (dimensions.size() == 0) {
+        result.setUInt32Array(array, true);
+        return result;
+    }
+    UaInt32Array dims;
+    dims.create(OpcUa_UInt32(dimensions.size()));
+    i = 0;
+    for (OpcUa_Int32 d : dimensions)
+        dims[i++] = d;
+    EXPECT_EQ(result.setUInt32Matrix(array, dims, true), OpcUa_Good);
+    return result;
+}
+
+// A row as "name=text", its children in braces separated by "; ".
+QString rowOf(const QModelIndex& index)
+{
+    const QAbstractItemModel* model = index.model();
+    QString text = index.data().toString() + QLatin1Char('=') + index.sibling(index.row(), 1).data().toString();
+    QStringList children;
+    for (int r = 0; r < model->rowCount(index); ++r)
+        children << rowOf(model->index(r, 0, index));
+    if (!children.isEmpty())
+        text += QLatin1Char('{') + children.join(QStringLiteral("; ")) + QLatin1Char('}');
+    return text;
+}
+
 } // namespace
 
 TEST_F(AttributeModelTest, RowsOfFabricatedResults)
@@ -230,6 +319,8 @@ TEST_F(AttributeModelTest, ValueShapes)
     const QModelIndex d = child(top(QStringLiteral("Value")), 5);
     EXPECT_EQ(text(d), QStringLiteral("0.3"));
     EXPECT_EQ(text(d, Qt::EditRole).toDouble(), 0.1 + 0.2);
+    const QModelIndex picoseconds = child(top(QStringLiteral("Value")), 1);
+    EXPECT_EQ(text(picoseconds, Qt::EditRole), QStringLiteral("0"));
 }
 
 TEST_F(AttributeModelTest, EnumerationsFromTheTypeCache)
@@ -344,4 +435,187 @@ TEST_F(AttributeModelTest, UnknownStructuresAndEmptyValues)
     EXPECT_EQ(text(child(top(QStringLiteral("Value")), 5)), QStringLiteral("Unsupported DataType"));
     deliver({{13, UaVariant()}, {14, nodeIdValue(UaNodeId(6, 0))}});
     EXPECT_EQ(text(child(top(QStringLiteral("Value")), 5)), QStringLiteral("Null"));
+}
+
+TEST_F(AttributeModelTest, ExtensionObjectRows)
+{
+    UaStructureDefinition range;
+    range.setDataTypeId(UaNodeId(884, 0));
+    range.setBinaryEncodingId(UaNodeId(886, 0));
+    range.setName(UaString("Range"));
+    for (const char* name : {"Low", "High"}) {
+        UaStructureField field;
+        field.setName(UaString(name));
+        field.setDataTypeId(UaNodeId(OpcUa_Types_Double, 0));
+        range.addChild(field);
+    }
+    app.types.addStructure(range);
+    UaOptionSetDefinition optionSet;
+    optionSet.setDataTypeId(UaNodeId(12755, 0));
+    optionSet.setBinaryEncodingId(UaNodeId(12765, 0));
+    optionSet.setName(UaString("OptionSet"));
+    app.types.addOptionSet(optionSet);
+    UaStructureDefinition choice;
+    choice.setDataTypeId(UaNodeId(3200, 2));
+    choice.setBinaryEncodingId(UaNodeId(3201, 2));
+    choice.setName(UaString("Choice"));
+    choice.setUnion(true);
+    for (const auto& f : {std::make_pair("Number", OpcUa_Types_Int32), std::make_pair("Name", OpcUa_Types_String)}) {
+        UaStructureField field;
+        field.setName(UaString(f.first));
+        field.setDataTypeId(UaNodeId(OpcUa_UInt32(f.second), 0));
+        choice.addChild(field);
+    }
+    app.types.addStructure(choice);
+
+    const UaExtensionObject oneRange = decoded<OpcUa_Range>(OpcUa_Range_EncodeableType, [](OpcUa_Range& r) {
+        r.Low = 1.5;
+        r.High = 2.5;
+    });
+    const struct {
+        const char* name;
+        UaExtensionObject object;
+        const char* rows;
+    } cases[] = {
+        {"known structure", oneRange, "Value=Range{Low=1.5; High=2.5}"},
+        {"unknown structure",
+         decoded<OpcUa_EUInformation>(OpcUa_EUInformation_EncodeableType,
+                                      [](OpcUa_EUInformation& e) { e.UnitId = 0x01020304; }),
+         "Value=Unknown ExtensionObject{Length=10; Data=0xffffffff040302010000}"},
+        {"option set", decoded<OpcUa_OptionSet>(OpcUa_OptionSet_EncodeableType, [](OpcUa_OptionSet&) {}),
+         "Value=OptionSet"},
+        {"short structure", binaryBody(UaNodeId(886, 0), QByteArray::fromHex("000000")),
+         "Value=Range{Length=3; Data=0x000000}"},
+        {"union without field", binaryBody(UaNodeId(3201, 2), QByteArray::fromHex("00000000")),
+         "Value=Choice{Switch Field=0 (Null)}"},
+        {"union", binaryBody(UaNodeId(3201, 2), QByteArray::fromHex("0100000005000000")),
+         "Value=Choice{Switch Field=1 (Number); Number=5}"},
+        {"short union", binaryBody(UaNodeId(3201, 2), QByteArray::fromHex("0100")),
+         "Value=Choice{Length=2; Data=0x0100}"},
+    };
+    for (const auto& c : cases) {
+        UaVariant value;
+        UaExtensionObject object(c.object);
+        value.setExtensionObject(object, true);
+        deliver({{13, value}});
+        EXPECT_EQ(rowOf(child(top(QStringLiteral("Value")), 5)).toStdString(), c.rows) << c.name;
+    }
+
+    // Array elements go the same way.
+    deliver({{13, extensionObjects({oneRange, oneRange})}});
+    EXPECT_EQ(rowOf(child(top(QStringLiteral("Value")), 5)).toStdString(),
+              "Value=ExtensionObject Array[2]{[0]=Range{Low=1.5; High=2.5}; [1]=Range{Low=1.5; High=2.5}}");
+}
+
+TEST_F(AttributeModelTest, OptionSetArraysAndMatrices)
+{
+    UaOptionSetDefinition flags;
+    flags.setDataTypeId(UaNodeId(3100, 2));
+    flags.setName(UaString("Flags"));
+    flags.setBaseType(UaOptionSetDefinition::BaseType_UInt32);
+    UaOptionSetDefinition modes;
+    modes.setDataTypeId(UaNodeId(3101, 2));
+    modes.setBinaryEncodingId(UaNodeId(3102, 2));
+    modes.setName(UaString("Modes"));
+    modes.setBaseType(UaOptionSetDefinition::BaseType_OptionSet);
+    for (const char* bit : {"Fast", "Quiet"}) {
+        flags.addChild(UaLocalizedText("", bit));
+        modes.addChild(UaLocalizedText("", bit));
+    }
+    app.types.addOptionSet(flags);
+    app.types.addOptionSet(modes);
+
+    // Value 0b10 with both bits valid, then a body of another type, which gives no bits.
+    const QByteArray modesBody = QByteArray::fromHex("010000000201000000" "03");
+    const struct {
+        const char* name;
+        UaNodeId dataType;
+        UaVariant value;
+        const char* rows;
+    } cases[] = {
+        {"array", UaNodeId(3100, 2), uint32s({2, 3}),
+         "Value=Flags Array[2]{[0]=Flags{[0] Fast=false; [1] Quiet=true}; "
+         "[1]=Flags{[0] Fast=true; [1] Quiet=true}}"},
+        {"matrix", UaNodeId(3100, 2), uint32s({1, 0}, {1, 2}),
+         "Value=Flags Matrix[1][2]{[0][0]=Flags{[0] Fast=true; [1] Quiet=false}; "
+         "[0][1]=Flags{[0] Fast=false; [1] Quiet=false}}"},
+        {"structures", UaNodeId(3101, 2),
+         extensionObjects({binaryBody(UaNodeId(3102, 2), modesBody), binaryBody(UaNodeId(3999, 2), modesBody)}),
+         "Value=Modes Array[2]{[0]=Modes{[0] Fast=false; [1] Quiet=true}; "
+         "[1]=Modes{[0] Fast=false; [1] Quiet=false}}"},
+        {"empty", UaNodeId(3100, 2), uint32s({}), "Value=Flags Array[0]"},
+    };
+    for (const auto& c : cases) {
+        deliver({{13, c.value}, {14, nodeIdValue(c.dataType)}});
+        EXPECT_EQ(rowOf(child(top(QStringLiteral("Value")), 5)).toStdString(), c.rows) << c.name;
+    }
+}
+
+TEST_F(AttributeModelTest, RolePermissionRows)
+{
+    const UaVariant permissions = extensionObjects(
+        {rolePermission(UaNodeId(15644, 0), 0x21), rolePermission(UaNodeId(UaString("Operator"), 2), 0)});
+    const UaVariant wrongElements =
+        extensionObjects({binaryBody(UaNodeId(128, 0), QByteArray(3, '\0')),
+                          decoded<OpcUa_Range>(OpcUa_Range_EncodeableType, [](OpcUa_Range&) {})});
+    const struct {
+        int attributeId;
+        UaVariant value;
+        QStringList rows;  // top rows of that attribute
+        bool red;
+    } cases[] = {
+        {24, permissions,
+         {"RolePermissions=RolePermissionType Array[2]{"
+          "[0]=RolePermissionType{RoleId=i=15644 [WellKnownRole_Anonymous]{NamespaceIndex=0; IdentifierType=Numeric; "
+          "Identifier=15644 [WellKnownRole_Anonymous]}; Permissions=Browse, Read}; "
+          "[1]=RolePermissionType{RoleId=ns=2;s=Operator [Operators]{NamespaceIndex=2; IdentifierType=String; "
+          "Identifier=Operator}; Permissions=None}}"},
+         false},
+        {25, extensionObjects({}), {"UserRolePermissions=RolePermissionType Array[0]"}, false},
+        {25, wrongElements,
+         {"UserRolePermissions=Unexpected structure in array element 0",
+          "UserRolePermissions=Invalid structure type in array element 1: Expected RolePermissionType, Received Range"},
+         true},
+    };
+    for (const auto& c : cases) {
+        deliver({{c.attributeId, c.value}});
+        QStringList rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            rows << rowOf(model->index(r, 0));
+            EXPECT_EQ(model->index(r, 1).data(Qt::ForegroundRole).value<QColor>() == red, c.red) << r;
+        }
+        EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(), c.rows.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+TEST_F(AttributeModelTest, StatusColours)
+{
+    UaVariant displayName;
+    displayName.setLocalizedText(UaLocalizedText("en", "Demo"));
+    const QColor normal = QPalette().color(QPalette::Text);
+    const QColor orange(QStringLiteral("darkorange"));
+    // Uncertain and Bad values still show what arrived, in the status's colour, down to their parts.
+    const struct {
+        int attributeId;
+        UaVariant value;
+        OpcUa_StatusCode status;
+        const char* valueText;
+        QColor colour;
+    } cases[] = {
+        {4, displayName, 0, "\"en\", \"Demo\"", normal},
+        {4, displayName, 0x40920000u, "\"en\", \"Demo\"", orange},
+        {13, int32Value(7), 0x40920000u, "7", orange},
+        {13, int32Value(7), 0x80310000u, "7", red},
+    };
+    for (const auto& c : cases) {
+        deliver({{c.attributeId, c.value, c.status}});
+        ASSERT_EQ(model->rowCount(), 1);
+        QModelIndex row = model->index(0, 0);
+        if (c.attributeId == 13) {
+            EXPECT_EQ(row.sibling(0, 1).data(Qt::ForegroundRole).value<QColor>(), c.colour);
+            row = child(row, 5);
+        }
+        EXPECT_EQ(text(row), QString::fromLatin1(c.valueText)) << c.status;
+        EXPECT_EQ(row.sibling(row.row(), 1).data(Qt::ForegroundRole).value<QColor>(), c.colour) << c.status;
+    }
 }

@@ -23,13 +23,18 @@ class FakeTypeCache : public QvelTypeCacheInterface
 {
 public:
     void addEnum(const UaEnumDefinition& definition) { m_enums.insert(key(definition.dataTypeId()), definition); }
+    // Found by data type id and, as a session finds them, by binary encoding id.
     void addStructure(const UaStructureDefinition& definition)
     {
         m_structures.insert(key(definition.dataTypeId()), definition);
+        if (!definition.binaryEncodingId().isNull())
+            m_structures.insert(key(definition.binaryEncodingId()), definition);
     }
     void addOptionSet(const UaOptionSetDefinition& definition)
     {
         m_optionSets.insert(key(definition.dataTypeId()), definition);
+        if (!definition.binaryEncodingId().isNull())
+            m_optionSets.insert(key(definition.binaryEncodingId()), definition);
     }
     // The built-in type a data type id carries.
     void setBuiltInType(const UaNodeId& dataTypeId, int builtInType) { m_builtIn.insert(key(dataTypeId), builtInType); }
