@@ -1,6 +1,7 @@
 // The configuration dialog over the real configuration keys, offscreen, and its
 // application by the main window with a recording stack set-up.
 #include <QAbstractProxyModel>
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -253,7 +254,7 @@ struct ConfigureWindow : ::testing::Test
                 d.reject();
             return d.result();
         });
-        window->sltSettingsConfigure();
+        window->actionSettingsConfigure->trigger();
         qvtest::failOnUnscriptedPrompts();
     }
 

@@ -1,5 +1,6 @@
 // The update check against a loopback HTTP server of the test's own, its rules on
 // their own, and the first-run question.
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -200,7 +201,7 @@ TEST_F(UpdateWindow, ReplyFromTheMenuGivesItsBoxOrLogLineAndLastUpdateOnlyWhenVa
         answer = c.answer;
         pointAt(c.url);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        window->sltHelpCheckUpdates();
+        window->actionHelpCheckUpdates->trigger();
         waitForReplies();
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(updateLog(), c.log);
