@@ -18,7 +18,6 @@ QvelConfigurationDlg::QvelConfigurationDlg(QvelSettingsModel* settingsModel, QWi
 {
     setWindowTitle(tr("Configure Quenvale"));
     setObjectName(QStringLiteral("QvelConfigurationDlg"));
-    restoreSettings();
 
     QHBoxLayout* filterRow = new QHBoxLayout;
     filterRow->addWidget(new QLabel(tr("Filter:"), this));
@@ -52,6 +51,7 @@ QvelConfigurationDlg::QvelConfigurationDlg(QvelSettingsModel* settingsModel, QWi
 
     tableView->horizontalHeader()->setStretchLastSection(true);
     tableView->resizeColumnsToContents();
+    restoreSettings();
 }
 
 QvelConfigurationDlg::~QvelConfigurationDlg()

@@ -25,6 +25,8 @@
 #include "qvelupdatecheck.h"
 #include "qvelupdatedialog.h"
 
+namespace {
+
 // Every address the program hands to the desktop.
 class UrlCatcher : public QObject
 {
@@ -34,8 +36,6 @@ public:
 public slots:
     void open(const QUrl& url) { urls << url; }
 };
-
-namespace {
 
 // tests/peers/updateserver/update-server.js on a free loopback port, for as long as
 // this object lives.
@@ -238,9 +238,10 @@ TEST_F(UpdateWindow, OverlappingChecksAreEachHandled)
     window->sltHelpCheckUpdates();
     EXPECT_EQ(pendingReplies(), 2);
     waitForReplies();
-    EXPECT_EQ(boxes, QStringList({"Update available|An update of Quenvale is available: Quenvale V3.0.0\n"
-                                  "Click OK to download it now.\n\n" + download,
-                                  "Already up to date|The newest version of Quenvale is already installed."}));
+    boxes.sort();
+    EXPECT_EQ(boxes, QStringList({"Already up to date|The newest version of Quenvale is already installed.",
+                                  "Update available|An update of Quenvale is available: Quenvale V3.0.0\n"
+                                  "Click OK to download it now.\n\n" + download}));
 
     // The start-up check still under way when the user asks: each keeps its own kind.
     boxes.clear();
