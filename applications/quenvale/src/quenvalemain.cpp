@@ -141,6 +141,7 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     window->show();
     splash.showMessage(QString(), Qt::AlignLeft, Qt::white);
     splash.closeAfter(3);
+    window->askAutomaticUpdate();
     // The arguments given here: a test's own application object has others.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

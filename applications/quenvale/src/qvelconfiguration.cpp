@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSettings>
 #include <limits>
 #include <uabase/uaplatformsetup.h>
@@ -228,6 +229,40 @@ bool boolOf(QvelSettingsModel& model, const char* key)
     return model.value(QString::fromLatin1(key)).toBool();
 }
 
+void applySerializerSettings(QvelSettingsModel& model, QvelPlatformSetup& platform)
+{
+    platform.setSerializerSettings(intOf(model, "Stack.Serializer_MaxAlloc"),
+                                   intOf(model, "Stack.Serializer_MaxStringLength"),
+                                   intOf(model, "Stack.Serializer_MaxByteStringLength"),
+                                   intOf(model, "Stack.Serializer_MaxArrayLength"),
+                                   intOf(model, "Stack.Serializer_MaxMessageSize"));
+}
+
+void applyThreadPoolSettings(QvelSettingsModel& model, QvelPlatformSetup& platform)
+{
+    platform.setThreadPoolSettings(boolOf(model, "Stack.ThreadPool_Enabled"),
+                                   intOf(model, "Stack.ThreadPool_MinThreads"),
+                                   intOf(model, "Stack.ThreadPool_MaxThreads"),
+                                   intOf(model, "Stack.ThreadPool_MaxJobs"),
+                                   boolOf(model, "Stack.ThreadPool_BlockOnAdd"),
+                                   model.value(QStringLiteral("Stack.ThreadPool_Timeout")).toUInt());
+}
+
+void applyTcpSettings(QvelSettingsModel& model, QvelPlatformSetup& platform)
+{
+    platform.setTcpSettings(boolOf(model, "Stack.TcpListener_ClientThreadsEnabled"),
+                            intOf(model, "Stack.TcpListener_DefaultChunkSize"),
+                            intOf(model, "Stack.TcpConnection_DefaultChunkSize"),
+                            intOf(model, "Stack.TcpTransport_MaxMessageLength"),
+                            intOf(model, "Stack.TcpTransport_MaxChunkCount"));
+}
+
+void applySecureConnectionSettings(QvelSettingsModel& model, QvelPlatformSetup& platform)
+{
+    platform.setSecureConnectionSettings(intOf(model, "Stack.SecureConnection_MinRevisedSecureChannelLifetime"),
+                                         intOf(model, "Stack.SecureConnection_MaxRevisedSecureChannelLifetime"));
+}
+
 const QString configurationGroup = QStringLiteral("Configuration");
 const QString windowGroup = QStringLiteral("QvelQuenvale");
 const QString discoveryGroup = QStringLiteral("DiscoveryWidget");
@@ -281,27 +316,61 @@ void QvelConfiguration::load(QvelSettingsModel& model, QSettings& settings, Qvel
     }
     model.setDescription(QStringLiteral("General.PersistPasswords"), tr(persistPasswordsDescription));
 
-    platform.setSerializerSettings(intOf(model, "Stack.Serializer_MaxAlloc"),
-                                   intOf(model, "Stack.Serializer_MaxStringLength"),
-                                   intOf(model, "Stack.Serializer_MaxByteStringLength"),
-                                   intOf(model, "Stack.Serializer_MaxArrayLength"),
-                                   intOf(model, "Stack.Serializer_MaxMessageSize"));
-    platform.setThreadPoolSettings(boolOf(model, "Stack.ThreadPool_Enabled"),
-                                   intOf(model, "Stack.ThreadPool_MinThreads"),
-                                   intOf(model, "Stack.ThreadPool_MaxThreads"),
-                                   intOf(model, "Stack.ThreadPool_MaxJobs"),
-                                   boolOf(model, "Stack.ThreadPool_BlockOnAdd"),
-                                   model.value(QStringLiteral("Stack.ThreadPool_Timeout")).toUInt());
-    platform.setTcpSettings(boolOf(model, "Stack.TcpListener_ClientThreadsEnabled"),
-                            intOf(model, "Stack.TcpListener_DefaultChunkSize"),
-                            intOf(model, "Stack.TcpConnection_DefaultChunkSize"),
-                            intOf(model, "Stack.TcpTransport_MaxMessageLength"),
-                            intOf(model, "Stack.TcpTransport_MaxChunkCount"));
-    platform.setSecureConnectionSettings(intOf(model, "Stack.SecureConnection_MinRevisedSecureChannelLifetime"),
-                                         intOf(model, "Stack.SecureConnection_MaxRevisedSecureChannelLifetime"));
+    applySerializerSettings(model, platform);
+    applyThreadPoolSettings(model, platform);
+    applyTcpSettings(model, platform);
+    applySecureConnectionSettings(model, platform);
     platform.reInit();
 
     QvelDiscoverySetting::setPersistPasswords(boolOf(model, "General.PersistPasswords"));
+}
+
+bool QvelConfiguration::applyChanges(const QStringList& changedKeys, QvelSettingsModel& model,
+                                     QvelPlatformSetup& platform)
+{
+    const auto changed = [&changedKeys](const char* pattern) {
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
+        for (const QString& key : changedKeys) {
+            if (whole.match(key).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    bool stack = false;
+    if (changed("Stack\\.Serializer.+")) {
+        applySerializerSettings(model, platform);
+        stack = true;
+    }
+    if (changed("Stack\\.ThreadPool.+")) {
+        applyThreadPoolSettings(model, platform);
+        stack = true;
+    }
+    if (changed("Stack\\.Tcp.+")) {
+        applyTcpSettings(model, platform);
+        stack = true;
+    }
+    if (changed("Stack\\.SecureConnection.+")) {
+        applySecureConnectionSettings(model, platform);
+        const int minimum = intOf(model, "Stack.SecureConnection_MinRevisedSecureChannelLifetime");
+        const int maximum = intOf(model, "Stack.SecureConnection_MaxRevisedSecureChannelLifetime");
+        const QString lifetimeKey = QStringLiteral("General.SecureChannelLifetime");
+        model.setRange(lifetimeKey, minimum, maximum);
+        // A new range moves the stored lifetime into it at once, as its registered type.
+        const int lifetime = intOf(model, "General.SecureChannelLifetime");
+        if (lifetime < minimum)
+            model.setValue(lifetimeKey, static_cast<uint>(minimum));
+        else if (lifetime > maximum)
+            model.setValue(lifetimeKey, static_cast<uint>(maximum));
+        stack = true;
+    }
+    if (changed("General\\.SessionTimeout"))
+        model.setRange(QStringLiteral("General.WatchdogTime"), 1000,
+                       model.value(QStringLiteral("General.SessionTimeout")).toDouble() * 0.5);
+    if (stack)
+        platform.reInit();
+    if (changedKeys.contains(QStringLiteral("General.PersistPasswords")))
+        QvelDiscoverySetting::setPersistPasswords(boolOf(model, "General.PersistPasswords"));
+    return stack;
 }
 
 void QvelConfiguration::save(const QvelSettingsModel& model, QSettings& settings, const QString& lastProjectFile,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 class QvelSettingsModel;
@@ -33,6 +34,10 @@ namespace QvelConfiguration {
 // from its group "QvelQuenvale".
 void load(QvelSettingsModel& model, QSettings& settings, QvelPlatformSetup& platform, QString* lastProjectFile,
           QString* lastLogFile);
+// Hands the stack the groups of "Stack." keys among changedKeys (then reInit once),
+// moves the lifetime and watchdog ranges after their keys and switches the password
+// store. model holds the accepted values. True when the stack was re-initialised.
+bool applyChanges(const QStringList& changedKeys, QvelSettingsModel& model, QvelPlatformSetup& platform);
 // Writes every row of model back; keys the model lacks stay in the file.
 void save(const QvelSettingsModel& model, QSettings& settings, const QString& lastProjectFile,
           const QString& lastLogFile);

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QNetworkAccessManager>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -22,6 +23,7 @@
 
 #include "qveladdressspacemodel.h"
 #include "qvelcertificatemanagerdialog.h"
+#include "qvelconfiguration.h"
 #include "qveldirector.h"
 #include "qvellogmodel.h"
 #include "qvelnodemimedata.h"
@@ -59,6 +61,8 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     mainWindowInstance = this;
 
     settingsModel = new QvelSettingsModel(this);
+    networkAccessManager = new QNetworkAccessManager(this);
+    platformSetup.reset(new QvelPlatformSetup);
     loadConfiguration();
     projectModel = new QvelProjectModel(this);
     logModel = new QvelLogModel(settingsModel, [this](int serverId) { return serverName(serverId); }, this);
@@ -83,6 +87,7 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     createProjectMenus();
     applyTraceSettings();
     restoreWindowState();
+    checkForUpdatesAtStartup();
     UaTrace::setErrorTraceHook(this);
     log(30, tr("Quenvale is ready to use."), -1, tr("Quenvale"));
 }
@@ -91,6 +96,9 @@ QvelQuenvale::~QvelQuenvale()
 {
     // No trace line may reach a window that is going away.
     UaTrace::setErrorTraceHook(nullptr);
+    // No update reply may be handled while the window goes away.
+    delete networkAccessManager;
+    networkAccessManager = nullptr;
     // Actions that die with the window must not reach back into its list.
     for (QAction* action : addressSpaceContextActions)
         disconnect(action, &QObject::destroyed, this, nullptr);
@@ -152,6 +160,11 @@ void QvelQuenvale::createActions()
     actionSettingsManageCerts = new QAction(tr("Manage Certificates..."), this);
     actionSettingsManageCerts->setObjectName(QStringLiteral("actionSettingsManageCerts"));
     connect(actionSettingsManageCerts, &QAction::triggered, this, &QvelQuenvale::sltSettingsManageCerts);
+    actionSettingsConfigure =
+        new QAction(QIcon(QStringLiteral(":/images/settingsconfigure.png")), tr("&Configure Quenvale..."), this);
+    connect(actionSettingsConfigure, &QAction::triggered, this, &QvelQuenvale::sltSettingsConfigure);
+    actionHelpCheckUpdates = new QAction(tr("&Check for Updates..."), this);
+    connect(actionHelpCheckUpdates, &QAction::triggered, this, &QvelQuenvale::sltHelpCheckUpdates);
     actionClearLog = new QAction(tr("&Clear Log"), this);
     actionSaveLog = new QAction(tr("&Save Log"), this);
     connect(actionSaveLog, &QAction::triggered, this, &QvelQuenvale::sltLogSave);
@@ -213,12 +226,17 @@ void QvelQuenvale::createMenus()
                         actionServerProperties, actionServerChangeUser});
     QMenu* document = menuBar()->addMenu(tr("&Document"));
     document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose});
-    menuBar()->addMenu(tr("Settings"))->addAction(actionSettingsManageCerts);
+    QMenu* settings = menuBar()->addMenu(tr("&Settings"));
+    settings->addAction(actionSettingsConfigure);
+    settings->addSeparator();
+    settings->addAction(actionSettingsManageCerts);
     QMenu* view = createPopupMenu();
     if (view) {
         view->setTitle(tr("View"));
         menuBar()->addMenu(view);
     }
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(actionHelpCheckUpdates);
 }
 
 void QvelQuenvale::sltSettingsManageCerts()

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QVariant>
 #include <atomic>
+#include <memory>
 #include <quenvale/qvelapplicationinterface.h>
 #include <uabase/uatrace.h>
 
@@ -12,6 +13,8 @@
 class QDockWidget;
 class QIODevice;
 class QMenu;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
@@ -22,6 +25,7 @@ class QvelProjectNode;
 class QvelProjectNodeDocument;
 class QvelDirector;
 class QvelLogModel;
+class QvelPlatformSetup;
 class QvelSettingsModel;
 
 // The one main window; it is also the application interface every plug-in gets.
@@ -86,6 +90,8 @@ public:
     void saveConfiguration();
     // The "Trace." keys onto the SDK and stack traces, "General.LogLevel" onto the log.
     void applyTraceSettings();
+    // "General.LogLevel" alone onto the log's minimum level.
+    void applyLogLevel();
     // UaTraceHook: SDK errors and warnings become log entries. Any thread, under the
     // trace mutex: it only queues the entry.
     void traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32 reserved) override;
@@ -113,6 +119,18 @@ public:
     QAction* actionRebrowse = nullptr;
     QAction* actionSettingsManageCerts = nullptr;
     QList<QAction*> addressSpaceContextActions;
+
+    // Configuration dialog and update check.
+    QAction* actionSettingsConfigure = nullptr;
+    QAction* actionHelpCheckUpdates = nullptr;
+    // The stack set-up calls of the configuration; tests put a recorder here.
+    std::unique_ptr<QvelPlatformSetup> platformSetup;
+    QNetworkAccessManager* networkAccessManager = nullptr;
+    // Set for the start-up check only: its "up to date" goes to the log, not a box.
+    bool automaticUpdateCheck = false;
+    // The first-run question whether to check for updates; asked while the answer
+    // is not stored.
+    void askAutomaticUpdate();
     QDockWidget* projectDockWidget = nullptr;
     QDockWidget* addressSpaceDockWidget = nullptr;
     QDockWidget* logDockWidget = nullptr;
@@ -160,6 +178,9 @@ public:
 
 public slots:
     void sltSettingsManageCerts();
+    void sltSettingsConfigure();
+    void sltHelpCheckUpdates();
+    void sltUpdateReplyFinished(QNetworkReply* reply);
     void sltServerNodeChanged(QvelProjectNode* node, QWidget* widget, QvelConnectionStatus state, uint serverId,
                               const NamespaceMap& namespaceMap);
     void sltAddressSpaceNodeExpanded(const QModelIndex& index);
@@ -226,6 +247,7 @@ private:
     bool confirmStoredConnect(const QvelProjectNodeServer* server);
     void restoreWindowState();
     void saveWindowState();
+    void checkForUpdatesAtStartup();
 
     bool m_logAtEnd = false;
 };

@@ -3,11 +3,15 @@
 #include "qvelquenvale.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSettings>
 #include <clientsdk/libt.h>
 #include <uastack/opcua_trace.h>
 
 #include "qvelconfiguration.h"
+#include "qvelconfigurationdlg.h"
+#include "qvelprojectmodel.h"
+#include "qvelprompt.h"
 #include "qvelsettingsmodel.h"
 
 namespace {
@@ -61,8 +65,7 @@ void QvelQuenvale::migrateDiscoverySettings()
 void QvelQuenvale::loadConfiguration()
 {
     QSettings settings;
-    QvelPlatformSetup platform;
-    QvelConfiguration::load(*settingsModel, settings, platform, &lastProjectFile, &lastLogFile);
+    QvelConfiguration::load(*settingsModel, settings, *platformSetup, &lastProjectFile, &lastLogFile);
 }
 
 void QvelQuenvale::saveConfiguration()
@@ -133,14 +136,45 @@ void QvelQuenvale::applyTraceSettings()
         UaClientSdk::LibT::setTraceActive(false);
         closeTrace();
     }
+    applyLogLevel();
+}
 
+void QvelQuenvale::applyLogLevel()
+{
     const QString name = setting(QStringLiteral("General.LogLevel")).toString();
     int minimum = 0;
     if (!levelOf(logLevels, name, &minimum)) {
-        addLog(100, tr("Invalid General.LogLevel value '%1'; defaulting to 'ALL'").arg(name), -1, traceSource);
+        addLog(100, tr("Invalid General.LogLevel value '%1'; defaulting to 'ALL'").arg(name), -1,
+               tr("TraceSettings"));
         minimum = 0;
     }
     minimumLogLevel.store(minimum, std::memory_order_relaxed);
+}
+
+void QvelQuenvale::sltSettingsConfigure()
+{
+    settingsModel->setStackSettingsEditable(projectModel->serversNode()->children().isEmpty());
+    QvelConfigurationDlg dialog(settingsModel, this);
+    if (QvelPrompt::exec(dialog) != QDialog::Accepted)
+        return;
+    const QStringList changed = dialog.changedValues().keys();
+    const QRegularExpression trace(QRegularExpression::anchoredPattern(QStringLiteral("Trace\\..+")));
+    if (!changed.filter(trace).isEmpty())
+        applyTraceSettings();
+    else if (changed.contains(QStringLiteral("General.LogLevel")))
+        // The log's level holds from now on, not only from the next start.
+        applyLogLevel();
+    QvelConfiguration::applyChanges(changed, *settingsModel, *platformSetup);
+    if (changed.contains(QStringLiteral("General.RetrieveIcons"))) {
+        const bool retrieveIcons = setting(QStringLiteral("General.RetrieveIcons")).toBool();
+        for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+            if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+                server->retrieveIcons = retrieveIcons;
+        }
+    }
+    // The file gets the applied values, not edits still pending in the table.
+    settingsModel->discardChanges();
+    saveConfiguration();
 }
 
 void QvelQuenvale::closeTrace()

@@ -2,9 +2,11 @@
 // not about the certificate go past its check without a question.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uasessionsecurityinfo.h>
@@ -41,6 +43,16 @@ inline bool seedApplicationCertificate()
     }();
     return certificate.toDERFile(certificateFile.toUtf8().constData()) == 0 &&
            key.toPEMFile(keyFile.toUtf8().constData(), nullptr) == 0;
+}
+
+// The first-run update question answered with "no checks" in the program's settings
+// file, so start-ups that are not about it go on without that dialog.
+inline void answerUpdateQuestion()
+{
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QCoreApplication::setOrganizationName(QStringLiteral("tarrowind/quenvale/"));
+    QCoreApplication::setApplicationName(QStringLiteral("quenvale"));
+    QSettings().setValue(QStringLiteral("Configuration/AutomaticUpdate.CheckForUpdates"), false);
 }
 
 // A clock standing still, so validity borders are exact.

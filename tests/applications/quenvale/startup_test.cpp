@@ -24,6 +24,7 @@ char* argv0[] = {arg0, nullptr};
 // Runs the whole start-up; check sees the shown window, then the loop ends.
 int runMain(QuenvaleHooks hooks, const std::function<void(QvelQuenvale*)>& check = {})
 {
+    qvtest::answerUpdateQuestion();
     hooks.shown = [check](QvelQuenvale* w) {
         if (check)
             check(w);

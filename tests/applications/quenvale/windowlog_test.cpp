@@ -33,6 +33,7 @@ void withWindow(const std::function<void(QvelQuenvale*)>& check)
         settings.remove("QvelQuenvale/LastLogFile");
     };
     forget();
+    qvtest::answerUpdateQuestion();
     ASSERT_TRUE(qvtest::seedApplicationCertificate());
     QuenvaleHooks hooks;
     bool shown = false;

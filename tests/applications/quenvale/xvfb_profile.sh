@@ -1,6 +1,7 @@
 # Sourced by the program tests: a fresh profile under $home whose PKI holds the
 # test PKI's client pair as the application certificate, with its CA and server
-# certificate trusted. Sets HOME, XDG_CONFIG_HOME, config and pki.
+# certificate trusted, and the first-run update question answered (no checks).
+# Sets HOME, XDG_CONFIG_HOME, config and pki.
 # Usage: seed_profile HOME TESTPKI
 seed_profile() {
     local testpki="$2"
@@ -13,4 +14,5 @@ seed_profile() {
     install -m 600 "$testpki/client/client.key" "$pki/own/private/quenvale_key.pem"
     cp "$testpki/store/trusted/ca.der" "$testpki/server/server.der" "$pki/trusted/certs/"
     cp "$testpki/store/crl/ca.crl.pem" "$pki/trusted/crl/"
+    printf '[Configuration]\nAutomaticUpdate.CheckForUpdates=false\n' > "$config/quenvale.ini"
 }

@@ -73,9 +73,10 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", profile.path().toLocal8Bit());
     QApplication app(argc, argv);
     // A seeded profile: the application certificate pair exists before the first
-    // timed start, so no start pays for making the key.
+    // timed start, so no start pays for making the key, and no first-run question waits.
     if (!qvtest::seedApplicationCertificate())
         return 1;
+    qvtest::answerUpdateQuestion();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -1,0 +1,82 @@
+#include "qvelupdatedialog.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+QString formTr(const char* text)
+{
+    return QCoreApplication::translate("UpdateDialog", text);
+}
+} // namespace
+
+QvelUpdateDialog::QvelUpdateDialog(QWidget* parent)
+    : QvelBaseWidget<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("UpdateDialog"));
+    resize(479, 181);
+    setWindowTitle(formTr("Automatic Update Settings"));
+    QVBoxLayout* layout = new QVBoxLayout(this);
+
+    QLabel* text = new QLabel(this);
+    text->setObjectName(QStringLiteral("label_Quenvale"));
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    text->setText(formTr("<html><body style=\"font-size:8pt;\">"
+                         "<p>If desired, Quenvale can check for updates in regular intervals. Below you can "
+                         "configure if and when Quenvale should check if updates are available. These settings "
+                         "can be modified later at 'Settings -&gt; Configure Quenvale...'.</p><p></p>"
+                         "<p>Quenvale will <b>NEVER</b> send or collect any information about your usage.</p>"
+                         "<p></p><p>You can also check for updates manually by clicking "
+                         "'Help -&gt; Check for Updates...'.</p></body></html>"));
+    layout->addWidget(text);
+
+    checkBox = new QCheckBox(formTr("Automatically check for Updates"), this);
+    checkBox->setObjectName(QStringLiteral("checkBox_checkUpdates"));
+    checkBox->setChecked(true);
+    layout->addWidget(checkBox);
+
+    QHBoxLayout* intervalRow = new QHBoxLayout;
+    intervalRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    QLabel* intervalLabel = new QLabel(formTr("Update Interval:"), this);
+    intervalLabel->setObjectName(QStringLiteral("label"));
+    intervalRow->addWidget(intervalLabel);
+    spinBox = new QSpinBox(this);
+    spinBox->setObjectName(QStringLiteral("spinBox_interval"));
+    spinBox->setRange(1, 365);
+    spinBox->setValue(7);
+    spinBox->setSuffix(formTr(" days"));
+    intervalRow->addWidget(spinBox);
+    layout->addLayout(intervalRow);
+    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+    QHBoxLayout* buttonRow = new QHBoxLayout;
+    QPushButton* ok = new QPushButton(formTr("Ok"), this);
+    ok->setObjectName(QStringLiteral("pushButton_Ok"));
+    ok->setDefault(true);
+    buttonRow->addWidget(ok);
+    layout->addLayout(buttonRow);
+
+    connect(checkBox, &QCheckBox::toggled, intervalLabel, &QWidget::setEnabled);
+    connect(checkBox, &QCheckBox::toggled, spinBox, &QWidget::setEnabled);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    setObjectName(QStringLiteral("QvelUpdateDialog"));
+    restoreSettings();
+}
+
+bool QvelUpdateDialog::checkForUpdates() const
+{
+    return checkBox->isChecked();
+}
+
+int QvelUpdateDialog::updateInterval() const
+{
+    return spinBox->value();
+}
