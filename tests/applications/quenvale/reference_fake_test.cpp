@@ -20,6 +20,7 @@
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaplatformsetup.h>
 
+#include "connectionsupport.h"
 #include "fakeendpoint.h"
 #include "fakesession.h"
 #include "qvelbrowsejob.h"
@@ -31,6 +32,7 @@
 namespace {
 using qvtest::allocate;
 using qvtest::setString;
+using qvtest::waitFor;
 
 // Node ns=2;i=n has one HasComponent reference to ns=2;i=n+1, shown as "Node n+1";
 // ns=2;i=1000 has `total` references, handed out in pages of the requested size.
@@ -84,15 +86,6 @@ public:
     UaClientSdk::UaSession* m_session = nullptr;
     QvelReferencePlugin* plugin = nullptr;
 };
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 class ReferenceDockTest : public ::testing::Test
 {
