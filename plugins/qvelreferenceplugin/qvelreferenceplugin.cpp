@@ -30,9 +30,13 @@ QToolButton* toolButton(QAction* action)
     auto* b = new QToolButton;
     b->setDefaultAction(action);
     b->setAutoRaise(true);
-    // The images are not built in yet; a button without one would be blank.
-    if (action->icon().pixmap(16, 16).isNull())
+    // The images are not built in yet; a button without one would be blank. Its
+    // text may shrink to an image's square, so the long filter names do not widen
+    // the main window.
+    if (action->icon().pixmap(16, 16).isNull()) {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(b->sizeHint().height());
+    }
     return b;
 }
 } // namespace
