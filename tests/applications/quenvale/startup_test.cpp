@@ -48,8 +48,8 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
         EXPECT_EQ(w->size(), QSize(1024, 768));
         EXPECT_EQ(w->windowTitle(),
                   "Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject[*]");
-        // Project, address space and log, and the attribute dock.
-        EXPECT_EQ(w->findChildren<QDockWidget*>().size(), 4);
+        // Project, address space and log, and the attribute and reference docks.
+        EXPECT_EQ(w->findChildren<QDockWidget*>().size(), 5);
         EXPECT_EQ(w->findChildren<QToolBar*>().size(), 3);
         EXPECT_FALSE(w->actionFileSave->isEnabled());
         EXPECT_FALSE(w->actionFileSaveAs->isEnabled());
