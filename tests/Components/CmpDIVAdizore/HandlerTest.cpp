@@ -121,6 +121,18 @@ TEST_F(HandlerRuntime, ConfigurationRecordsAreCopied)
     EXPECT_EQ(h->SetConfig("DIVAdizore.ini"), RESULT_FAILED);
 }
 
+// The file forms name the runtime's settings file; reading the controller's section comes
+// with the configuration file.
+TEST_F(HandlerRuntime, FileFormConstructorsStartTheRuntimeWithTheirFile)
+{
+    auto byNumber = std::make_unique<plchtest::HandlerProbe>(3u, settings.c_str(), nullptr);
+    EXPECT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_OK));
+    EXPECT_EQ(byNumber->GetId(), 3u);
+    auto byName = std::make_unique<plchtest::HandlerProbe>("PLC1", settings.c_str(), nullptr);
+    EXPECT_EQ(byName->GetId(), 0xFFFFFFFFu);
+    EXPECT_EQ(byName->GetInstanceNumber(), byNumber->GetInstanceNumber() + 1);
+}
+
 TEST_F(HandlerRuntime, WithoutItsSemaphoreDisconnectAnswersFailure)
 {
     auto h = handler();

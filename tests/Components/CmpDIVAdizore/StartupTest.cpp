@@ -36,6 +36,16 @@ TEST_F(Startup, HandlersShareOneStartAndTheLastStopsIt)
     EXPECT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_OK));
     EXPECT_EQ(startedLines(log), 1u);
     EXPECT_EQ(log.count(kReady), 1u);
+    // The handler's component offers a print function that does nothing.
+    RTS_VOID_FCTPTR pfPrintf = nullptr;
+    ASSERT_EQ(CMGetAPI2("SysOutPrintf", &pfPrintf, 0, 0, 0), static_cast<RTS_RESULT>(ERR_OK));
+    EXPECT_EQ(reinterpret_cast<RTS_RESULT (*)(const char *, ...)>(pfPrintf)("%d", 1),
+              static_cast<RTS_RESULT>(ERR_NOTIMPLEMENTED));
+    CMPID cmpId = 0;
+    EXPECT_EQ(CMGetCmpId("CmpDIVAdizore", &cmpId), static_cast<RTS_RESULT>(ERR_OK));
+    EXPECT_EQ(cmpId, static_cast<CMPID>(CMPID_CmpDIVAdizore));
+    RTS_RESULT result = ERR_FAILED;
+    EXPECT_NE(CMGetClass(CLASSID_CDIVAdizore, &result), nullptr);
 
     first.reset();
     EXPECT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_OK));
