@@ -183,18 +183,10 @@ int UtlCopyPlcDeviceDesc(PlcDeviceDesc *dest, const PlcDeviceDesc *src)
     return 1;
 }
 
+/* The same result as freeing first; making each copy before freeing also serves a self-copy. */
 int CopyGatewayConnection(GatewayConnection *dest, const GatewayConnection *src)
 {
-    if (dest == nullptr || src == nullptr)
-        return 0;
-    if (dest == src)
-        return 1;
-    DeleteGatewayConnection(dest);
-    dest->pszDeviceName = UtlStrDup(src->pszDeviceName);
-    dest->pszAddress = UtlStrDup(src->pszAddress);
-    dest->pszPassword = UtlStrDup(src->pszPassword);
-    dest->ulPort = src->ulPort;
-    return 1;
+    return UtlCopyGatewayConnection(dest, src);
 }
 
 int UtlCopyGatewayConnection(GatewayConnection *dest, const GatewayConnection *src)

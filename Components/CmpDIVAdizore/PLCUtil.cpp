@@ -11,20 +11,16 @@ namespace {
 constexpr RTS_I32 kAddressSyntax = -402;
 constexpr RTS_I32 kAddressCharacter = -1;
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 int Lower(char c)
 {
     return std::tolower(static_cast<unsigned char>(c));
+}
+
+int HexValue(char c)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    const char *p = c != '\0' ? std::strchr(kDigits, Lower(c)) : nullptr;
+    return p != nullptr ? static_cast<int>(p - kDigits) : -1;
 }
 
 } // namespace

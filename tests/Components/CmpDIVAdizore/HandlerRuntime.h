@@ -8,14 +8,19 @@
 
 #include "rtstest/CryptoTestKit.h"
 #include "rtstest/LogCapture.h"
+#include "rtstest/ManualClock.h"
 #include "rtstest/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace plchtest {
 
@@ -77,6 +82,29 @@ protected:
         config.ulLogFilter = filter;
         SetSettingsFileName(settings.c_str());
         return std::make_unique<HandlerProbe>(&config, nullptr, nullptr);
+    }
+
+    // Runs the action in a thread of its own while the clock moves on by stepMs at a time;
+    // answers how far it moved. The action must not end before quietMs have passed.
+    uint64_t whileClockMoves(rtstest::ManualClock &clock, uint64_t stepMs, uint64_t quietMs,
+                             const std::function<void()> &action)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            action();
+            done = true;
+        });
+        uint64_t advanced = 0;
+        while (!done) {
+            if (advanced < quietMs) {
+                EXPECT_FALSE(done) << "ended after " << advanced << " ms";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            clock.advanceMs(stepMs);
+            advanced += stepMs;
+        }
+        worker.join();
+        return advanced;
     }
 
     rtstest::LogCapture log;

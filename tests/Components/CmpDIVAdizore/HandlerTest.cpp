@@ -5,9 +5,7 @@
 
 #include "rtstest/ManualClock.h"
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -154,21 +152,7 @@ TEST_F(HandlerRuntime, DestructionWaitsForARunningScanOnlySoLong)
     h->scanCallback() = reinterpret_cast<CDIVAdizoreCallback *>(&notACallback);
 
     rtstest::ManualClock clock;
-    std::atomic<bool> done{false};
-    std::thread destroy([&] {
-        h.reset();
-        done = true;
-    });
-    uint64_t advanced = 0;
-    while (!done) {
-        if (advanced < 7000) {
-            EXPECT_FALSE(done);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        clock.advanceMs(500);
-        advanced += 500;
-    }
-    destroy.join();
+    const uint64_t advanced = whileClockMoves(clock, 500, 7000, [&] { h.reset(); });
     EXPECT_GE(advanced, 8000u);
     EXPECT_TRUE(log.contains("[PLC1]: CDIVAdizore: wait for finishing last scan..."));
 }

@@ -92,23 +92,9 @@ TEST_F(Startup, IdleTaskThatNeverCyclesFailsTheStartAfterTwentySeconds)
     PLCHSetIdleTaskFunction(SilentIdle);
     {
         rtstest::ManualClock clock;
-        std::atomic<bool> done{false};
         std::unique_ptr<plchtest::HandlerProbe> h;
-        std::thread construct([&] {
-            h = handler();
-            done = true;
-        });
-        uint64_t advanced = 0;
-        while (!done) {
-            // Before 20000 ms of the clock have passed, the start still waits.
-            if (advanced < 19000) {
-                EXPECT_FALSE(done);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            clock.advanceMs(1000);
-            advanced += 1000;
-        }
-        construct.join();
+        // Before 20000 ms of the clock have passed, the start still waits.
+        const uint64_t advanced = whileClockMoves(clock, 1000, 19000, [&] { h = handler(); });
         EXPECT_GE(advanced, 20000u);
         EXPECT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_FAILED));
         EXPECT_TRUE(log.contains("ERROR DIVAdizore: CMInit or SysTaskCreate failed!"));
