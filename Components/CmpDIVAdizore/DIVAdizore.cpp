@@ -94,7 +94,7 @@ CStaticClass sci;
 CDIVAdizore::CDIVAdizore(RTS_HANDLE hLogFile)
 {
     Construct();
-    InitComponents();
+    StartRuntime();
     Init(hLogFile);
     TraceConstructed("hLogFile");
 }
@@ -102,7 +102,7 @@ CDIVAdizore::CDIVAdizore(RTS_HANDLE hLogFile)
 CDIVAdizore::CDIVAdizore(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc, RTS_HANDLE hLogFile)
 {
     Construct();
-    InitComponents();
+    StartRuntime();
     Init(hLogFile);
     SetConfig(pPlcConfig, pDeviceDesc);
     TraceConstructed("pPlcConfig, pDeviceDesc, hLogFile");
@@ -112,7 +112,7 @@ CDIVAdizore::CDIVAdizore(const char *pszPlcName, const char *pszIniFile, RTS_HAN
 {
     Construct();
     SetSettingsFileName(pszIniFile);
-    InitComponents();
+    StartRuntime();
     Init(hLogFile);
     m_pPlcConfig->ulId = GetPlcIdbyName(pszPlcName, pszIniFile);
     SetConfig(pszIniFile);
@@ -123,7 +123,7 @@ CDIVAdizore::CDIVAdizore(uint32_t ulId, const char *pszIniFile, RTS_HANDLE hLogF
 {
     Construct();
     SetSettingsFileName(pszIniFile);
-    InitComponents();
+    StartRuntime();
     Init(hLogFile);
     m_pPlcConfig->ulId = ulId;
     SetConfig(pszIniFile);
@@ -135,6 +135,14 @@ void CDIVAdizore::Construct()
     m_pPlcConfig = nullptr;
     m_pszGWPwdBackup = nullptr;
     m_bGWPwdIsBackedUp = 0;
+    m_bRuntimeCounted = 0;
+}
+
+/* Only a handler whose start counted it gives the count back: one whose start failed would
+   otherwise stop the runtime under a handler that started it later. */
+void CDIVAdizore::StartRuntime()
+{
+    m_bRuntimeCounted = InitComponents() == ERR_OK;
 }
 
 void CDIVAdizore::TraceConstructed(const char *pszArguments)
@@ -240,7 +248,8 @@ CDIVAdizore::~CDIVAdizore()
     m_pszGWPwdBackup = nullptr;
 
     ReleaseLogger();
-    ExitComponents(s_bFinalShutDown);
+    if (m_bRuntimeCounted)
+        ExitComponents(s_bFinalShutDown);
 }
 
 /* A running network scan gets its own time-out and 5 s more to report its end; after that the

@@ -188,9 +188,12 @@ protected:
 
 private:
     void Construct();
+    void StartRuntime();
     void WaitForScan();
     void TraceConstructed(const char *pszArguments);
     void NotifyStateChanged();
+
+    int32_t m_bRuntimeCounted;
 };
 
 /* 3.5.17.20 packed, most significant first. */

@@ -107,6 +107,27 @@ TEST_F(Startup, IdleTaskThatNeverCyclesFailsTheStartAfterTwentySeconds)
     EXPECT_EQ(log.count(kReady), 2u);
 }
 
+// A handler whose start failed gives back no count: it must not stop the start of a later one.
+TEST_F(Startup, HandlerOfAFailedStartLeavesALaterStartRunning)
+{
+    PLCHSetIdleTaskFunction(SilentIdle);
+    std::unique_ptr<plchtest::HandlerProbe> failed;
+    {
+        rtstest::ManualClock clock;
+        whileClockMoves(clock, 1000, 19000, [&] { failed = handler(); });
+    }
+    ASSERT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_FAILED));
+    PLCHSetIdleTaskFunction(nullptr);
+    auto running = handler();
+    ASSERT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_OK));
+
+    failed.reset();
+    EXPECT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_OK));
+    EXPECT_FALSE(log.contains(") terminates"));
+    running.reset();
+    EXPECT_TRUE(log.contains(") terminates"));
+}
+
 // Cycles once, then hangs in its loop without looking at the exit request.
 std::atomic<bool> g_hang{false};
 void HangingIdle(SYS_TASK_PARAM *ptp)
