@@ -236,9 +236,12 @@ RTS_RESULT LogDumpEntries(RTS_HANDLE hLog)
 
 RTS_RESULT LogDumpAll(RTS_I32 iOption)
 {
+    /* LogDelete unlinks a logger under the same lock, so the walk never meets one it frees. */
+    LockEntries();
     for (Logger *p = FirstLogger(); p != NULL; p = NextLogger(p))
         if (p->lo.bEnable && (p->lo.iType & iOption) != 0)
             LogDumpEntries(p);
+    UnlockEntries();
     return ERR_OK;
 }
 

@@ -355,9 +355,16 @@ RTS_RESULT LogClose(RTS_HANDLE hLog)
 RTS_RESULT LogDelete(RTS_HANDLE hLog)
 {
     Logger *pLog = LogByHandle(hLog);
-    if (pLog == NULL || !IsLogger(pLog))
+    LockEntries();
+    if (pLog == NULL || !IsLogger(pLog)) {
+        UnlockEntries();
         return ERR_PARAMETER;
+    }
     pLog->lo.bEnable = 0;
+    /* Unlinked under the lock that the communication cycle's dump walks under: no dump reaches
+       the logger once it is being taken apart. */
+    MemPoolRemoveUsedBlock(pLog);
+    UnlockEntries();
     if (pLog->lo.iType & LT_DUMP_ON_CLOSE)
         LogDumpEntries(pLog);
     if (pLog->lo.pszPath != NULL)
@@ -371,7 +378,6 @@ RTS_RESULT LogDelete(RTS_HANDLE hLog)
         && g_log.pNotifyUser < pLog->pLog + pLog->lo.iMaxEntries)
         g_log.pNotifyUser = NULL;
     memset(pLog, 0, sizeof *pLog);
-    MemPoolRemoveUsedBlock(pLog);
     MemPoolPutBlock(pLog);
     if ((RTS_HANDLE)pLog == g_log.hStdLogger)
         g_log.hStdLogger = RTS_INVALID_HANDLE;

@@ -1,0 +1,206 @@
+/*
+ * DIVAdizore.h: the handler object, one per controller connection: its configuration, state,
+ * semaphores, worker thread handles and log.
+ *
+ * Every state change goes through SetState, whose guard keeps STATE_TERMINATE final and lets
+ * only InitState (at a connect) lead out of STATE_DISCONNECT. The first handler of a process
+ * starts the embedded runtime, the last one stops it (CmpDIVAdizore.h).
+ *
+ * The virtual operations keep their slot order; the connecting, list, symbol and service
+ * operations take their places between these as they are added.
+ */
+#pragma once
+
+#include <CmpFrame.h>
+
+#include "PLCConfig.h"
+
+#include <cstdarg>
+#include <cstdint>
+
+class CPLCComBase;          // pointer only
+class CDIVAdizoreCallback;  // pointer only
+struct CycVarList;
+struct UpdatethreadWaitExitTag;
+
+typedef int32_t DIVADIZORE_STATE;
+enum : int32_t
+{
+    STATE_TERMINATE = -1,
+    STATE_PLC_NOT_CONNECTED = 0,
+    STATE_PLC_CONNECTED = 1,
+    STATE_NO_SYMBOLS = 2,
+    STATE_SYMBOLS_LOADED = 3,
+    STATE_RUNNING = 4,
+    STATE_DISCONNECT = 5,
+    STATE_NO_CONFIGURATION = 6,
+    STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED = 7,
+    STATE_PLC_CONNECT_ERROR = 8,
+    STATE_PLC_CONFIG_ERROR = 9
+};
+
+/* Handler result codes used here. */
+#define RESULT_OK 0
+#define RESULT_FAILED (-1)
+#define DIVADIZORE_RESULT_INVALID_CONFIG 8   /* IT_INVALID configuration */
+#define DIVADIZORE_RESULT_INVALID_PARAM 9    /* missing argument */
+#define DIVADIZORE_RESULT_NO_LOGGING 23      /* logging off, or no logger */
+
+/* Log classes of the handler beside the frame's. */
+#define DIVADIZORE_LOG_ONLINE_ACCESS 256
+#define DIVADIZORE_LOG_THREADS 512
+#define DIVADIZORE_LOG_DURATION 1024
+
+class CDIVAdizore
+{
+public:
+    explicit CDIVAdizore(RTS_HANDLE hLogFile);
+    CDIVAdizore(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc, RTS_HANDLE hLogFile);
+    CDIVAdizore(const char *pszPlcName, const char *pszIniFile, RTS_HANDLE hLogFile);
+    CDIVAdizore(uint32_t ulId, const char *pszIniFile, RTS_HANDLE hLogFile);
+    virtual ~CDIVAdizore();
+    CDIVAdizore(const CDIVAdizore &) = delete;
+    CDIVAdizore &operator=(const CDIVAdizore &) = delete;
+
+    /* ---- log ---- */
+    virtual long SetLogging(int bEnable, uint32_t ulLogFilter);
+    virtual long GetLogging();
+    virtual long SetLogFileCapacity(int32_t iMaxFileSize, int32_t iMaxFiles);
+    virtual long SetLogFile(RTS_HANDLE hLogger);
+    virtual long SetLogFile(const char *pszLogFile);
+    virtual RTS_HANDLE GetLogFile();
+    /* Unfiltered application entries, always with component id 42; 23 without logger, -1 when
+       the logger refuses the entry. */
+    virtual long AddLogEntry(CMPID cmpId, int32_t iClassId, RTS_RESULT iErrorId, const char *pszFormat, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 5, 6)))
+#endif
+        ;
+    virtual long AddLogEntry(CMPID cmpId, int32_t iClassId, RTS_RESULT iErrorId, const char *pszFormat,
+                             va_list argList);
+
+    /* Copies "3.5.17.20" cut to lLen - 1 characters; always answers 0x03051114. */
+    virtual long GetVersion(char *pszVersion, long lLen);
+
+    /* ---- configuration ---- */
+    virtual long SetConfig(const char *pszIniFile);
+    /* 9 when both are null, 8 for IT_INVALID; deep copies otherwise. */
+    virtual long SetConfig(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc);
+
+    virtual long SetTimeout(uint32_t ulTimeout);
+    virtual uint32_t GetTimeout();
+    virtual char *GetName();
+    virtual uint32_t GetId();
+
+    virtual long SetFinalShutDown();
+    virtual long Disconnect();
+
+    virtual DIVADIZORE_STATE GetState();
+    virtual long GetLastError();
+    virtual long SetStateChangedCallback(CDIVAdizoreCallback *pCallback);
+    virtual CDIVAdizoreCallback *GetStateChangedCallback();
+    virtual long GetReconnectCycles();
+
+    virtual CPLCComBase *GetPlcComObject();
+
+    virtual void Init(RTS_HANDLE hLogger);
+    virtual uint32_t GetPlcIdbyName(const char *pszPlcName, const char *pszIniFile);
+
+    virtual void InitState();
+    virtual void SetState(DIVADIZORE_STATE iNewState);
+    virtual void SetLastError(long lLastError);
+    /* The handler's own entry: dropped unless logging is on and the class passes the filter;
+       prefixed "[name]: " with the name taken as text. */
+    virtual long AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char *pszFormat, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 4, 5)))
+#endif
+        ;
+    virtual uint32_t GetRetries();
+
+    int32_t GetInstanceNumber() const { return m_i32InstanceNumber; }
+
+    uint32_t ulCstData;
+    void *pCstData;
+
+protected:
+    long EnterConnect();
+    void ReleaseLogger();
+
+    int32_t m_i32InstanceNumber;
+    PlcConfig *m_pPlcConfig;
+    char *m_pszGWPwdBackup;
+    int32_t m_bGWPwdIsBackedUp;
+    PlcDeviceDesc *m_pDeviceDesc;
+    char *m_pszClientName;
+    char *m_pszClientVendorName;
+    char *m_pszClientVersion;
+    uint16_t m_usClientSpecific;
+    CDIVAdizoreCallback *m_pPlcFoundCallback;
+    CPLCComBase *m_pplccomScanNetwork;
+    CPLCComBase *m_pplccom;
+    DIVADIZORE_STATE m_iState;
+    RTS_HANDLE m_hReconnectThread;
+    RTS_HANDLE m_hsemCycListAccess;
+    RTS_HANDLE m_hsemOnlineAccess;
+    RTS_HANDLE m_hsemConnect;
+    RTS_HANDLE m_hsemReconnect;
+    RTS_HANDLE m_hsemCycListRef;
+    CDIVAdizoreCallback *m_pStateChangedCallback;
+    uint32_t m_ulCycVarLists;
+    CycVarList **m_ppCycVarListTable;
+    UpdatethreadWaitExitTag *m_pUpdateThreadExitTable;
+    uint32_t m_ulNumUpdateThreadsToExit;
+    uint32_t m_ulMaxUpdateThreadsToExit;
+    RTS_HANDLE m_hKeepAliveThread;
+    RTS_HANDLE m_hLogger;
+    IBase *m_pILogBackendBase;
+    int32_t m_iMaxFileSize;
+    int32_t m_iMaxFiles;
+    int32_t m_bDeleteLogger;
+    int32_t m_bFirstConnectDone;
+    int32_t m_bLoadSymbols;
+    int32_t m_bLoadSymbolsOffline;
+    int32_t m_bSymbolsLoaded;
+    int32_t m_bWriteThroughReadCache;
+    int32_t m_bDataChangeOnPlc;
+    int32_t m_bUseLocalTimeInLogfile;
+    int32_t m_bConnectOnly;
+    int32_t m_iReconnect;
+    int32_t m_bConnected;
+    int32_t m_bLogout;
+    int32_t m_bKeepAliveActive;
+    int32_t m_bKeepAliveConfig;
+    int32_t m_iItemAccessRefCount;
+    int32_t m_lLastError;
+    int32_t m_bConfigIsPrinted;
+    uint32_t m_ulKeepAliveSleepTime;
+    CDIVAdizoreCallback *m_pAppStateCallback;
+    int32_t m_iReadAppStateSkip;
+    int32_t m_iKeepAliveSkip;
+    RTS_HANDLE m_hAsyncMgrThread;
+    RTS_HANDLE m_hsemAsyncMgr;
+    int32_t m_iAsyncListReadPtr;
+    int32_t m_iAsyncListWritePtr;
+    int32_t m_iAsyncListLevel;
+    int32_t m_iAsyncListWorkPtr;
+    int32_t m_iAsyncListWorkLevel;
+
+private:
+    void Construct();
+    void StartRuntime();
+    void WaitForScan();
+    void TraceConstructed(const char *pszArguments, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    void NotifyStateChanged();
+
+    int32_t m_bRuntimeCounted;
+    /* The logger this handler made or shares by file name, given back at destruction. */
+    RTS_HANDLE m_hCountedLogger;
+};
+
+/* 3.5.17.20 packed, most significant first. */
+#define DIVADIZORE_PACKED_VERSION 0x03051114

@@ -1,0 +1,115 @@
+// HandlerRuntime.h: handlers over the real embedded runtime with every listed component, a
+// settings file of their own and the log captured. Each test ends with the runtime shut down
+// completely, so the next one starts it again from scratch.
+#pragma once
+
+#include <CmpDIVAdizore.h>
+#include <DIVAdizore.h>
+
+#include "rtstest/CryptoTestKit.h"
+#include "rtstest/LogCapture.h"
+#include "rtstest/ManualClock.h"
+#include "rtstest/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace plchtest {
+
+// Reaches the handler's protected fields, as a subclass of the handler may.
+class HandlerProbe : public CDIVAdizore
+{
+public:
+    using CDIVAdizore::CDIVAdizore;
+    RTS_HANDLE &semConnect() { return m_hsemConnect; }
+    CDIVAdizoreCallback *&scanCallback() { return m_pPlcFoundCallback; }
+    PlcConfig *config() { return m_pPlcConfig; }
+    int32_t deletesLogger() const { return m_bDeleteLogger; }
+};
+
+inline std::string readFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HandlerRuntime : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The entropy seam first: the cryptography component starts with the others.
+        SysCryptoOsSetCalls(&cryptotest::kPool);
+        SysCryptoOsSetDefaultSource(dir.file("hwrng").c_str());
+        settings = rtstest::IniWriter()
+                       .section("SysCrypto")
+                       .section("SysFile")
+                       .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
+                       .writeTo(dir, "DIVAdizore.ini");
+    }
+    void TearDown() override
+    {
+        ExitComponentsFinal();
+        PLCHSetIdleTaskFunction(nullptr);
+        SysCryptoOsSetCalls(nullptr);
+        SysCryptoOsSetDefaultSource(nullptr);
+        EXPECT_FALSE(log.contains("Pool leak"));
+    }
+
+    // The settings file is named anew before each handler: a start that ends the runtime
+    // forgets it.
+    std::unique_ptr<HandlerProbe> handler()
+    {
+        SetSettingsFileName(settings.c_str());
+        return std::make_unique<HandlerProbe>(nullptr);
+    }
+    // A handler with logging on for the filter's classes, named as given.
+    std::unique_ptr<HandlerProbe> loggingHandler(const char *name, uint32_t filter = 0xFFFFFFFFu)
+    {
+        PlcConfig config;
+        config.pszName = UtlStrDup(name);
+        config.bLogToFile = 1;
+        config.ulLogFilter = filter;
+        SetSettingsFileName(settings.c_str());
+        return std::make_unique<HandlerProbe>(&config, nullptr, nullptr);
+    }
+
+    // Runs the action in a thread of its own while the clock moves on by stepMs at a time;
+    // answers how far it moved. The action must not end before quietMs have passed.
+    uint64_t whileClockMoves(rtstest::ManualClock &clock, uint64_t stepMs, uint64_t quietMs,
+                             const std::function<void()> &action)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            action();
+            done = true;
+        });
+        uint64_t advanced = 0;
+        while (!done) {
+            if (advanced < quietMs) {
+                EXPECT_FALSE(done) << "ended after " << advanced << " ms";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            clock.advanceMs(stepMs);
+            advanced += stepMs;
+        }
+        worker.join();
+        return advanced;
+    }
+
+    rtstest::LogCapture log;
+    rtstest::TempDir dir;
+    std::string settings;
+};
+
+} // namespace plchtest
