@@ -1761,6 +1761,18 @@ UaNodeId QvelVariantNodeMatrix::dataTypeId() const
 
 // ---------------------------------------------------------------------------
 
+UaVariant defaultScalar(int builtInType)
+{
+    return elementOf(defaultElements(builtInType, 1, nullptr), 0);
+}
+
+UaVariant defaultElements(int builtInType, int count, const UaInt32Array* dimensions)
+{
+    if (builtInType < OpcUa_Types_Boolean || builtInType > OpcUa_Types_LocalizedText || count < 0)
+        return UaVariant();
+    return collectElements(builtInType, QVector<UaVariant>(count), dimensions);
+}
+
 QString dataTypeName(int builtInType, const UaStructureDefinition& structureDefinition,
                      const UaEnumDefinition& enumDefinition, const UaOptionSetDefinition& optionSetDefinition)
 {
