@@ -469,3 +469,231 @@ TEST_F(ModelDelegate, ReadOnlyRowsGiveDisabledEditorsOrCloseOnly)
         }
     }
 }
+
+TEST_F(ModelDelegate, DateTimeOpensAtTheMinimumAndEditsUtcDigitsUnderAnyZone)
+{
+    model.setRows({scalarRoles(dateTime(0), "")});
+    std::unique_ptr<QWidget> editor(delegate->createEditor(view.viewport(), option(), model.index(0, 1)));
+    auto* edit = qobject_cast<QDateTimeEdit*>(editor.get());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->dateTime(), edit->minimumDateTime());
+    EXPECT_EQ(edit->text(), "1601-01-01T00:00:00.000Z");
+
+    const QByteArray savedZone = qgetenv("TZ");
+    const OpcUa_Int64 start = UaDateTime::fromString(UaString("2024-03-01T23:30:00.000Z")).toInt64();
+    const OpcUa_Int64 minute = 60LL * 10000000LL;
+    for (const char* zone : {"UTC", "Asia/Tokyo"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        tzset();
+        model.setRows({scalarRoles(dateTime(start), "")});
+        model.writes.clear();
+        editor.reset(delegate->createEditor(view.viewport(), option(), model.index(0, 1)));
+        edit = qobject_cast<QDateTimeEdit*>(editor.get());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "2024-03-01T23:30:00.000Z");
+        edit->setCurrentSection(QDateTimeEdit::MinuteSection);
+        edit->stepBy(1);
+        delegate->setModelData(edit, &model, model.index(0, 1));
+        ASSERT_EQ(model.writes.size(), 1u);
+        EXPECT_EQ(ticksOf(model.writes[0].value), start + minute);
+    }
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+}
+
+namespace {
+
+Roles arrayRoles(int arrayKind, bool variableLength, const QString& length)
+{
+    UaInt32Array ints;
+    ints.create(3);
+    UaVariant value;
+    value.setInt32Array(ints);
+    Roles roles = valueRoles(value, ns0(6), QStringLiteral("Int32 Array[3]"));
+    roles[QvelVariantModel::ArrayKindRole] = arrayKind;
+    roles[QvelVariantModel::VariableLengthRole] = variableLength;
+    roles[QvelVariantModel::LengthRole] = length;
+    return roles;
+}
+
+QImage painted(QStyledItemDelegate* delegate, const QModelIndex& index)
+{
+    QImage image(200, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 200, 20);
+    option.state = QStyle::State_Enabled;
+    delegate->paint(&painter, option, index);
+    return image;
+}
+
+} // namespace
+
+TEST_F(ModelDelegate, ArrayButtonOnlyWhereTheRulesSay)
+{
+    struct Case
+    {
+        const char* name;
+        int column;
+        int arrayKind;
+        bool readOnly;
+        bool variableLength;
+        bool button;
+    };
+    const Case cases[] = {
+        {"array", 1, 1, false, true, true},
+        {"matrix", 1, 2, false, true, true},
+        {"scalar", 1, 0, false, true, false},
+        {"read-only", 1, 1, true, true, false},
+        {"fixed length", 1, 1, false, false, false},
+        {"name column", 0, 1, false, true, false},
+    };
+    QStyledItemDelegate plain;
+    const QPoint inSquare(190, 10);
+    const QPoint outside(100, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Roles roles = arrayRoles(c.arrayKind, c.variableLength, QStringLiteral("3"));
+        roles[QvelVariantModel::ReadOnlyRole] = c.readOnly;
+        model.setRows({roles});
+        const QModelIndex index = model.index(0, c.column);
+        EXPECT_EQ(painted(delegate, index) != painted(&plain, index), c.button);
+        EXPECT_EQ(QvelModelDelegate::hasArrayButton(index), c.button);
+        // Only a drawn button takes the press; elsewhere the view selects as usual.
+        EXPECT_EQ(mouse(QEvent::MouseButtonPress, Qt::LeftButton, inSquare, index), c.button);
+        EXPECT_FALSE(mouse(QEvent::MouseButtonPress, Qt::LeftButton, outside, index));
+    }
+    // A click on an array that may not change its length starts no edit.
+    model.setRows({arrayRoles(1, false, QStringLiteral("3"))});
+    EXPECT_TRUE(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, outside, model.index(0, 1)));
+    model.setRows({arrayRoles(1, true, QStringLiteral("3"))});
+    EXPECT_FALSE(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, outside, model.index(0, 1)));
+    EXPECT_TRUE(model.writes.empty());
+}
+
+TEST_F(ModelDelegate, ArrayLengthDialog)
+{
+    struct Case
+    {
+        const char* name;
+        int entered;
+        const char* written;  // null: nothing
+        bool refused;
+    };
+    const Case cases[] = {
+        {"same length", 3, nullptr, false},
+        {"empty", 0, "0", false},
+        {"longer", 12, "12", false},
+        {"at the limit", QvelMaxValueElements, "100000", false},
+        {"above the limit", QvelMaxValueElements + 1, nullptr, true},
+        {"largest number", 2147483647, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setRows({arrayRoles(1, true, QStringLiteral("3"))});
+        model.writes.clear();
+        QvelPrompt::setDialogScript([&](QDialog& dialog) {
+            auto* input = qobject_cast<QInputDialog*>(&dialog);
+            EXPECT_EQ(dialog.windowTitle(), "Array Size");
+            EXPECT_EQ(input->intValue(), 3);
+            EXPECT_EQ(input->intMaximum(), 2147483647);
+            input->setIntValue(c.entered);
+            return int(QDialog::Accepted);
+        });
+        QStringList warnings;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            warnings << r.text;
+            return QMessageBox::Ok;
+        });
+        EXPECT_TRUE(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(190, 10), model.index(0, 1)));
+        if (c.written) {
+            ASSERT_EQ(model.writes.size(), 1u);
+            EXPECT_EQ(model.writes[0].role, int(QvelVariantModel::LengthRole));
+            EXPECT_EQ(model.writes[0].value, QVariant(QString::fromLatin1(c.written)));
+        } else {
+            EXPECT_TRUE(model.writes.empty());
+        }
+        ASSERT_EQ(warnings.size(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_TRUE(warnings[0].contains("100000")) << warnings[0].toStdString();
+        }
+    }
+}
+
+TEST_F(ModelDelegate, MatrixDimensionsDialog)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> fixed;  // role 42
+        const char* text;        // role 38
+        std::vector<std::pair<int, bool>> shown;  // value, enabled; empty: a line edit
+        std::function<void(QDialog&)> change;
+        const char* written;
+        bool refused;
+    };
+    auto setSpin = [](int spin, int value) {
+        return [spin, value](QDialog& d) { d.findChildren<QSpinBox*>()[spin]->setValue(value); };
+    };
+    auto setLine = [](const char* text) {
+        return [text](QDialog& d) { d.findChild<QLineEdit*>()->setText(QString::fromLatin1(text)); };
+    };
+    const Case cases[] = {
+        {"unchanged", {0, 5}, "3,5", {{3, true}, {5, false}}, nullptr, nullptr, false},
+        {"first changed", {0, 5}, "3,5", {{3, true}, {5, false}}, setSpin(0, 4), "4,5", false},
+        {"three parts for two entries", {0, 5}, "2,3,4", {{0, true}, {5, false}}, nullptr, nullptr, false},
+        {"large dimension", {0, 0}, "150,2", {{150, true}, {2, true}}, nullptr, nullptr, false},
+        {"no numbers", {0, 0}, "x,y", {{0, true}, {0, true}}, nullptr, nullptr, false},
+        {"above the limit", {0, 5}, "3,5", {{3, true}, {5, false}}, setSpin(0, 99999), nullptr, true},
+        {"line edit", {}, "2,3", {}, setLine("2,4"), "2,4", false},
+        {"line edit above the limit", {}, "2,3", {}, setLine("1000,1000"), nullptr, true},
+        {"line edit not numbers", {}, "2,3", {}, setLine("2,"), nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Roles roles = arrayRoles(2, true, QString::fromLatin1(c.text));
+        if (!c.fixed.empty()) {
+            UaInt32Array fixed;
+            fixed.create(OpcUa_UInt32(c.fixed.size()));
+            for (size_t d = 0; d < c.fixed.size(); ++d)
+                fixed[OpcUa_UInt32(d)] = c.fixed[d];
+            roles[QvelVariantModel::ArrayDimensionsRole] = QVariant::fromValue(fixed);
+        }
+        model.setRows({roles});
+        model.writes.clear();
+        QvelPrompt::setDialogScript([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Matrix Dimensions");
+            const QList<QSpinBox*> spins = dialog.findChildren<QSpinBox*>();
+            EXPECT_EQ(spins.size(), int(c.shown.size()));
+            for (int i = 0; i < spins.size() && i < int(c.shown.size()); ++i) {
+                EXPECT_EQ(spins[i]->value(), c.shown[size_t(i)].first) << i;
+                EXPECT_EQ(spins[i]->isEnabled(), c.shown[size_t(i)].second) << i;
+            }
+            if (c.shown.empty()) {
+                EXPECT_EQ(dialog.findChild<QLineEdit*>()->text(), QString::fromLatin1(c.text));
+            }
+            if (c.change)
+                c.change(dialog);
+            return int(QDialog::Accepted);
+        });
+        int warnings = 0;
+        QvelPrompt::setScript([&](const QvelPromptRequest&) {
+            ++warnings;
+            return QMessageBox::Ok;
+        });
+        EXPECT_TRUE(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(190, 10), model.index(0, 1)));
+        if (c.written) {
+            ASSERT_EQ(model.writes.size(), 1u);
+            EXPECT_EQ(model.writes[0].role, int(QvelVariantModel::LengthRole));
+            EXPECT_EQ(model.writes[0].value, QVariant(QString::fromLatin1(c.written)));
+        } else {
+            EXPECT_TRUE(model.writes.empty());
+        }
+        EXPECT_EQ(warnings, c.refused ? 1 : 0);
+    }
+}
