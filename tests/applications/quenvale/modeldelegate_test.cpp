@@ -139,6 +139,14 @@ OpcUa_Int64 ticksOf(const QVariant& written)
     return time.toInt64();
 }
 
+QComboBox* comboWith(const QWidget& dialog, const char* entry)
+{
+    for (QComboBox* combo : dialog.findChildren<QComboBox*>())
+        if (combo->findText(QString::fromLatin1(entry)) >= 0)
+            return combo;
+    return nullptr;
+}
+
 template <typename T>
 std::function<bool(QObject*)> is()
 {
@@ -696,4 +704,159 @@ TEST_F(ModelDelegate, MatrixDimensionsDialog)
         }
         EXPECT_EQ(warnings, c.refused ? 1 : 0);
     }
+}
+
+namespace {
+
+// Right-clicks index of view and, while the delegate's menu is open, notes its
+// visible entries and triggers the one named action.
+QStringList contextMenu(QAbstractItemView& view, QAbstractItemDelegate* delegate, const QModelIndex& index,
+                        const QString& action, bool* shown = nullptr)
+{
+    QStringList visible;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        opened = true;
+        for (QAction* entry : menu->actions()) {
+            if (entry->isVisible())
+                visible << entry->text();
+        }
+        for (QAction* entry : menu->actions()) {
+            if (entry->text() == action)
+                entry->trigger();
+        }
+        menu->close();
+    });
+    const QRect rect = view.visualRect(index);
+    QMouseEvent release(QEvent::MouseButtonRelease, rect.center(), view.viewport()->mapToGlobal(rect.center()),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QStyleOptionViewItem option;
+    option.rect = rect;
+    const bool taken = delegate->editorEvent(&release, view.model(), option, index);
+    QCoreApplication::processEvents();
+    if (shown)
+        *shown = opened;
+    EXPECT_EQ(taken, opened);
+    return visible;
+}
+
+} // namespace
+
+TEST_F(ModelDelegate, ContextMenuChangesTheDataTypeLookingTheItemUpBeforeEachWrite)
+{
+    Roles roles = scalarRoles(UaVariant(OpcUa_Int32(5)), "5");
+    roles[QvelVariantModel::DataTypeChangeableRole] = true;
+    roles[QvelVariantModel::ValueRankRole] = -2;
+    roles[QvelVariantModel::ArrayKindRole] = 0;
+    Roles fixedRank = roles;
+    fixedRank[QvelVariantModel::ValueRankRole] = QStringLiteral("any");
+    Roles scalarOnly = roles;
+    scalarOnly[QvelVariantModel::ValueRankRole] = -1;
+    scalarOnly[QvelVariantModel::DataTypeChangeableRole] = false;
+    model.setRows({roles, fixedRank, scalarOnly});
+    view.resize(400, 200);
+    view.show();
+    QCoreApplication::processEvents();
+
+    const QStringList all = {"Expand All", "Collapse All", "Change Data Type...", "Copy Value"};
+    const QStringList withoutChange = {"Expand All", "Collapse All", "Copy Value"};
+    EXPECT_EQ(contextMenu(view, delegate, model.index(1, 1), QString()), withoutChange);
+    EXPECT_EQ(contextMenu(view, delegate, model.index(2, 1), QString()), withoutChange);
+
+    struct Case
+    {
+        const char* name;
+        const char* dimensions;
+        int writes;
+    };
+    const Case cases[] = {{"array of three", "3", 3}, {"above the limit", "100001", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.writes.clear();
+        model.resetOnWrite = true;
+        QvelPrompt::setDialogScript([&](QDialog& dialog) {
+            comboWith(dialog, "Array")->setCurrentIndex(1);
+            QComboBox* types = comboWith(dialog, "Boolean");
+            types->setCurrentIndex(types->findText("Double"));
+            dialog.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)->setText(c.dimensions);
+            return int(QDialog::Accepted);
+        });
+        int warnings = 0;
+        QvelPrompt::setScript([&](const QvelPromptRequest&) {
+            ++warnings;
+            return QMessageBox::Ok;
+        });
+        EXPECT_EQ(contextMenu(view, delegate, model.index(0, 1), QStringLiteral("Change Data Type...")), all);
+        model.resetOnWrite = false;
+        ASSERT_EQ(int(model.writes.size()), c.writes);
+        EXPECT_EQ(warnings, c.writes == 0 ? 1 : 0);
+        if (c.writes == 0)
+            continue;
+        EXPECT_EQ(model.writes[0].role, int(QvelVariantModel::ArrayKindRole));
+        EXPECT_EQ(model.writes[0].value, QVariant(1));
+        EXPECT_EQ(model.writes[1].role, int(QvelVariantModel::DataTypeRole));
+        EXPECT_EQ(model.writes[1].value.value<UaNodeId>(), ns0(OpcUa_Types_Double));
+        EXPECT_EQ(model.writes[2].role, int(QvelVariantModel::LengthRole));
+        EXPECT_EQ(model.writes[2].value, QVariant(QStringLiteral("3")));
+        for (const Write& w : model.writes) {
+            EXPECT_TRUE(w.freshIndex) << w.role;
+            EXPECT_EQ(w.row, 0);
+        }
+    }
+}
+
+TEST_F(ModelDelegate, ContextMenuExpandsAndCopies)
+{
+    // Three columns, a row with two levels below it; edit texts differ from the shown.
+    struct Tree : QStandardItemModel
+    {
+        QVariant data(const QModelIndex& index, int role) const override
+        {
+            if (role == Qt::EditRole && index.column() == 1)
+                return QStringLiteral("copied text");
+            return QStandardItemModel::data(index, role);
+        }
+    } tree;
+    tree.setColumnCount(3);
+    auto* top = new QStandardItem(QStringLiteral("top"));
+    auto* child = new QStandardItem(QStringLiteral("child"));
+    auto* grandChild = new QStandardItem(QStringLiteral("grandchild"));
+    child->appendRow(grandChild);
+    top->appendRow(child);
+    auto* value = new QStandardItem(QStringLiteral("shown"));
+    tree.appendRow({top, value, new QStandardItem(QStringLiteral("third"))});
+    tree.appendRow({new QStandardItem(QStringLiteral("other"))});
+    QTreeView treeView;
+    auto* treeDelegate = new QvelModelDelegate(&treeView);
+    treeView.setItemDelegate(treeDelegate);
+    treeView.setModel(&tree);
+    treeView.resize(400, 200);
+    treeView.show();
+    QCoreApplication::processEvents();
+
+    contextMenu(treeView, treeDelegate, tree.index(0, 2), QStringLiteral("Expand All"));
+    EXPECT_TRUE(treeView.isExpanded(tree.index(0, 0)));
+    EXPECT_TRUE(treeView.isExpanded(child->index()));
+    contextMenu(treeView, treeDelegate, tree.index(0, 1), QStringLiteral("Collapse All"));
+    EXPECT_FALSE(treeView.isExpanded(tree.index(0, 0)));
+    EXPECT_FALSE(treeView.isExpanded(child->index()));
+
+    QApplication::clipboard()->clear();
+    contextMenu(treeView, treeDelegate, tree.index(0, 1), QStringLiteral("Copy Value"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "copied text");
+
+    // The data access view is a table: no menu of the delegate.
+    QTableView table;
+    auto* tableDelegate = new QvelModelDelegate(&table);
+    table.setItemDelegate(tableDelegate);
+    table.setModel(&tree);
+    table.resize(400, 200);
+    table.show();
+    QCoreApplication::processEvents();
+    bool shown = true;
+    contextMenu(table, tableDelegate, tree.index(0, 1), QStringLiteral("Copy Value"), &shown);
+    EXPECT_FALSE(shown);
 }
