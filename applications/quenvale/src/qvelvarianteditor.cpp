@@ -158,6 +158,11 @@ bool QvelEditWidgetVariant::makeDefault(const UaNodeId& dataType, int arrayKind,
     // Each element becomes a row of the dialog's tree.
     if (arrayKind != ScalarKind && (count < 0 || count > QvelMaxValueElements))
         return false;
+    const int definitionType = m_typeCache->definitionType(dataType);
+    // An option set's matrix has no form the value tree holds, neither as
+    // ExtensionObjects (a numeric base gives none) nor as numbers (its bits).
+    if (arrayKind == MatrixKind && definitionType == 3 && builtInType != OpcUa_Types_ExtensionObject)
+        return false;
     if (builtInType >= OpcUa_Types_Boolean && builtInType <= OpcUa_Types_LocalizedText) {
         if (arrayKind == ScalarKind)
             *result = defaultScalar(builtInType);
@@ -170,7 +175,6 @@ bool QvelEditWidgetVariant::makeDefault(const UaNodeId& dataType, int arrayKind,
         return true;
     }
     UaVariant elements;
-    const int definitionType = m_typeCache->definitionType(dataType);
     if (definitionType == 1) {
         const UaStructureDefinition definition = m_typeCache->structureDefinition(dataType);
         if (arrayKind == ScalarKind && definition.isUnion())
