@@ -926,9 +926,7 @@ QvelVariantNode* QvelVariantNodeValue::addScalarChild(int builtInType, const QSt
         if (matches) {
             scalar->assignVariant(value);
         } else {
-            // The type's zero value, read out of a one-element array of it.
-            const UaVariant zero = collectElements(builtInType, QVector<UaVariant>(1), nullptr);
-            scalar->assignVariant(elementOf(zero, 0));
+            scalar->assignVariant(defaultScalar(builtInType));
         }
         scalar->setEnumDefinition(enumDefinition);
         result = scalar;
@@ -1763,6 +1761,7 @@ UaNodeId QvelVariantNodeMatrix::dataTypeId() const
 
 UaVariant defaultScalar(int builtInType)
 {
+    // The type's zero value, read out of a one-element array of it.
     return elementOf(defaultElements(builtInType, 1, nullptr), 0);
 }
 
