@@ -408,6 +408,28 @@ protected:
         return delegate->editorEvent(&event, &model, option(), index);
     }
 
+    // Clicks the array button of row 0; checks the one length written, if any, and
+    // gives the warnings shown.
+    QStringList clickArrayButton(const char* written)
+    {
+        QStringList warnings;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            warnings << r.text;
+            return QMessageBox::Ok;
+        });
+        EXPECT_TRUE(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(190, 10), model.index(0, 1)));
+        qvtest::failOnUnscriptedPrompts();
+        if (!written) {
+            EXPECT_TRUE(model.writes.empty());
+        } else if (model.writes.size() != 1u) {
+            ADD_FAILURE() << model.writes.size() << " writes";
+        } else {
+            EXPECT_EQ(model.writes[0].role, int(QvelVariantModel::LengthRole));
+            EXPECT_EQ(model.writes[0].value, QVariant(QString::fromLatin1(written)));
+        }
+        return warnings;
+    }
+
     StubModel model;
     QTreeView view;
     QvelModelDelegate* delegate;
@@ -613,19 +635,7 @@ TEST_F(ModelDelegate, ArrayLengthDialog)
             input->setIntValue(c.entered);
             return int(QDialog::Accepted);
         });
-        QStringList warnings;
-        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
-            warnings << r.text;
-            return QMessageBox::Ok;
-        });
-        EXPECT_TRUE(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(190, 10), model.index(0, 1)));
-        if (c.written) {
-            ASSERT_EQ(model.writes.size(), 1u);
-            EXPECT_EQ(model.writes[0].role, int(QvelVariantModel::LengthRole));
-            EXPECT_EQ(model.writes[0].value, QVariant(QString::fromLatin1(c.written)));
-        } else {
-            EXPECT_TRUE(model.writes.empty());
-        }
+        const QStringList warnings = clickArrayButton(c.written);
         ASSERT_EQ(warnings.size(), c.refused ? 1 : 0);
         if (c.refused) {
             EXPECT_TRUE(warnings[0].contains("100000")) << warnings[0].toStdString();
@@ -689,20 +699,7 @@ TEST_F(ModelDelegate, MatrixDimensionsDialog)
                 c.change(dialog);
             return int(QDialog::Accepted);
         });
-        int warnings = 0;
-        QvelPrompt::setScript([&](const QvelPromptRequest&) {
-            ++warnings;
-            return QMessageBox::Ok;
-        });
-        EXPECT_TRUE(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(190, 10), model.index(0, 1)));
-        if (c.written) {
-            ASSERT_EQ(model.writes.size(), 1u);
-            EXPECT_EQ(model.writes[0].role, int(QvelVariantModel::LengthRole));
-            EXPECT_EQ(model.writes[0].value, QVariant(QString::fromLatin1(c.written)));
-        } else {
-            EXPECT_TRUE(model.writes.empty());
-        }
-        EXPECT_EQ(warnings, c.refused ? 1 : 0);
+        EXPECT_EQ(clickArrayButton(c.written).size(), c.refused ? 1 : 0);
     }
 }
 
