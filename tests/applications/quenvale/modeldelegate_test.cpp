@@ -740,6 +740,18 @@ QStringList contextMenu(QAbstractItemView& view, QAbstractItemDelegate* delegate
     return visible;
 }
 
+// The view over model with a delegate of its own, shown so that indexAt works.
+QvelModelDelegate* shownWithDelegate(QAbstractItemView& view, QAbstractItemModel& model)
+{
+    auto* delegate = new QvelModelDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.show();
+    QCoreApplication::processEvents();
+    return delegate;
+}
+
 } // namespace
 
 TEST_F(ModelDelegate, ContextMenuChangesTheDataTypeLookingTheItemUpBeforeEachWrite)
@@ -827,12 +839,7 @@ TEST_F(ModelDelegate, ContextMenuExpandsAndCopies)
     tree.appendRow({top, value, new QStandardItem(QStringLiteral("third"))});
     tree.appendRow({new QStandardItem(QStringLiteral("other"))});
     QTreeView treeView;
-    auto* treeDelegate = new QvelModelDelegate(&treeView);
-    treeView.setItemDelegate(treeDelegate);
-    treeView.setModel(&tree);
-    treeView.resize(400, 200);
-    treeView.show();
-    QCoreApplication::processEvents();
+    QvelModelDelegate* treeDelegate = shownWithDelegate(treeView, tree);
 
     contextMenu(treeView, treeDelegate, tree.index(0, 2), QStringLiteral("Expand All"));
     EXPECT_TRUE(treeView.isExpanded(tree.index(0, 0)));
@@ -847,12 +854,7 @@ TEST_F(ModelDelegate, ContextMenuExpandsAndCopies)
 
     // The data access view is a table: no menu of the delegate.
     QTableView table;
-    auto* tableDelegate = new QvelModelDelegate(&table);
-    table.setItemDelegate(tableDelegate);
-    table.setModel(&tree);
-    table.resize(400, 200);
-    table.show();
-    QCoreApplication::processEvents();
+    QvelModelDelegate* tableDelegate = shownWithDelegate(table, tree);
     bool shown = true;
     contextMenu(table, tableDelegate, tree.index(0, 1), QStringLiteral("Copy Value"), &shown);
     EXPECT_FALSE(shown);
