@@ -162,6 +162,7 @@ struct EditorCase
     // Changes the editor's content; null for editors that only show.
     std::function<void(QWidget*)> edit;
     int role;  // written with the change
+    // Null: the change writes nothing either.
     std::function<bool(const QVariant&)> written;
 };
 
@@ -362,6 +363,16 @@ std::vector<EditorCase> editorCases(qvtest::EditorTypes& types)
                          back.value(1).toDouble(y);
                          return x == 1.5 && y == 2.5;
                      }});
+    // A structure the cache does not know: the tree cannot hold it, so even a Write
+    // (were it offered) writes nothing rather than an empty value.
+    UaExtensionObject unknownObject;
+    UaVariant unknownStructure;
+    unknownStructure.setExtensionObject(unknownObject, false);
+    Roles unknownRoles = valueRoles(unknownStructure, qvtest::EditorTypes::id(9999));
+    unknownRoles[QvelVariantModel::TypeCacheRole] = QVariant::fromValue<QvelTypeCacheInterface*>(&types);
+    cases.push_back({"structure the tree cannot hold", unknownRoles, "QvelDialogWidgetVariant",
+                     is<QvelDialogWidgetVariant>(), [](QWidget* e) { static_cast<QDialog*>(e)->accept(); }, 0,
+                     nullptr});
     UaVariant dataValue;
     UaDataValue dataValueContent(UaVariant(OpcUa_Double(2.0)), 0, UaDateTime(), UaDateTime());
     dataValue.setDataValue(dataValueContent, false);
@@ -464,6 +475,10 @@ TEST_F(ModelDelegate, PicksTheEditorAndWritesOnlyChanges)
             continue;
         c.edit(editor.get());
         delegate->setModelData(editor.get(), &model, index);
+        if (!c.written) {
+            EXPECT_TRUE(model.writes.empty());
+            continue;
+        }
         ASSERT_EQ(model.writes.size(), 1u);
         EXPECT_EQ(model.writes[0].role, c.role);
         EXPECT_TRUE(c.written(model.writes[0].value)) << model.writes[0].value.toString().toStdString();
