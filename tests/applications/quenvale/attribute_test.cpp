@@ -132,8 +132,15 @@ TEST_F(AttributeDock, ValueCellWritesOnlyChangesAndInt64Exactly)
     option.rect = QRect(0, 0, 200, 20);
 
     // A Double opened and left unchanged sends no Write, however it is shown.
+    // The rows of the node shown before may still be there when the read is logged.
+    auto holds = [&](int type) {
+        return qvtest::waitFor([&] {
+            return valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().type() == type;
+        });
+    };
     ASSERT_TRUE(show(UaNodeId(UaString("Demo.Double"), OpcUa_UInt16(nsIndex)), OpcUa_NodeClass_Variable,
                      QStringLiteral("Read attributes of node")));
+    ASSERT_TRUE(holds(OpcUa_Types_Double));
     std::unique_ptr<QWidget> editor(delegate->createEditor(view->viewport(), option, valueChild()));
     ASSERT_NE(qobject_cast<QLineEdit*>(editor.get()), nullptr);
     delegate->setModelData(editor.get(), model(), valueChild());
@@ -144,6 +151,7 @@ TEST_F(AttributeDock, ValueCellWritesOnlyChangesAndInt64Exactly)
     const OpcUa_Int64 exact = 9007199254740993LL;
     ASSERT_TRUE(show(UaNodeId(UaString("Demo.Int64"), OpcUa_UInt16(nsIndex)), OpcUa_NodeClass_Variable,
                      QStringLiteral("Read attributes of node")));
+    ASSERT_TRUE(holds(OpcUa_Types_Int64));
     editor.reset(delegate->createEditor(view->viewport(), option, valueChild()));
     ASSERT_NE(qobject_cast<QvelSpinBoxSigned*>(editor.get()), nullptr);
     editor->findChild<QLineEdit*>()->setText(QString::number(exact));
