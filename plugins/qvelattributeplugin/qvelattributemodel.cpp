@@ -24,6 +24,7 @@
 #include "qvelnodeideditor.h"
 #include "qvelvalueeditorbase.h"
 #include "qvelvariantmodel.h"
+#include "qvelvariantmodel.h"
 
 namespace {
 
@@ -310,13 +311,14 @@ QVariant QvelAttributeModel::data(const QModelIndex& index, int role) const
             return dimmed();
         return QColor(QStringLiteral("red"));
     }
-    case Qt::UserRole:
+    // The value delegate's roles, shared with the variant tree.
+    case QvelVariantModel::ValueRole:
         return QVariant::fromValue(record ? record->value : UaVariant());
-    case Qt::UserRole + 1: {
+    case QvelVariantModel::TypeCacheRole: {
         QvelApplicationInterface* app = QvelAttributePlugin::application();
         return QVariant::fromValue(app ? app->typeCache(ProjectServerId(m_serverId)) : nullptr);
     }
-    case Qt::UserRole + 3:
+    case QvelVariantModel::DataTypeRole:
         return QVariant::fromValue(attributeDataType(record ? record->attributeId : 0, m_dataTypeId));
     default:
         return QVariant();
@@ -966,7 +968,7 @@ QvelAttributeItem* QvelAttributeModel::addExtensionObjectItem(const QString& nam
 
 bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || index.column() != 1 || (role != Qt::EditRole && role != Qt::UserRole))
+    if (!index.isValid() || index.column() != 1 || (role != Qt::EditRole && role != QvelVariantModel::ValueRole))
         return false;
     QvelApplicationInterface* app = QvelAttributePlugin::application();
     UaClientSdk::UaSession* session = app ? app->session(ProjectServerId(m_serverId)) : nullptr;

@@ -12,6 +12,7 @@
 #include "qvelattributemodel.h"
 #include "qvelcustomnodeiddialog.h"
 #include "qveljobpool.h"
+#include "qvelmodeldelegate.h"
 #include "qvelprompt.h"
 #include "qvelreadjob.h"
 
@@ -72,7 +73,7 @@ void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
     m_view->setAlternatingRowColors(true);
     m_view->setWhatsThis(QStringLiteral("<b>Attributes</b><br>This window shows the attributes of the selected node. "
                                         "You can change the selection in the address space window."));
-    // Column 1 keeps Qt's default delegate until the value delegate exists; edits come as text.
+    m_view->setItemDelegateForColumn(1, new QvelModelDelegate(m_view));
 
     m_dock = new QDockWidget(tr("Attributes"), app->mainWindow());
     // The untranslated id keys the saved window state.

@@ -926,9 +926,7 @@ QvelVariantNode* QvelVariantNodeValue::addScalarChild(int builtInType, const QSt
         if (matches) {
             scalar->assignVariant(value);
         } else {
-            // The type's zero value, read out of a one-element array of it.
-            const UaVariant zero = collectElements(builtInType, QVector<UaVariant>(1), nullptr);
-            scalar->assignVariant(elementOf(zero, 0));
+            scalar->assignVariant(defaultScalar(builtInType));
         }
         scalar->setEnumDefinition(enumDefinition);
         result = scalar;
@@ -1760,6 +1758,19 @@ UaNodeId QvelVariantNodeMatrix::dataTypeId() const
 }
 
 // ---------------------------------------------------------------------------
+
+UaVariant defaultScalar(int builtInType)
+{
+    // The type's zero value, read out of a one-element array of it.
+    return elementOf(defaultElements(builtInType, 1, nullptr), 0);
+}
+
+UaVariant defaultElements(int builtInType, int count, const UaInt32Array* dimensions)
+{
+    if (builtInType < OpcUa_Types_Boolean || builtInType > OpcUa_Types_LocalizedText || count < 0)
+        return UaVariant();
+    return collectElements(builtInType, QVector<UaVariant>(count), dimensions);
+}
 
 QString dataTypeName(int builtInType, const UaStructureDefinition& structureDefinition,
                      const UaEnumDefinition& enumDefinition, const UaOptionSetDefinition& optionSetDefinition)

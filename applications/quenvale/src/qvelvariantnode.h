@@ -313,6 +313,11 @@ private:
 // cannot hold.
 UaVariant builtInValue(int builtInType, const QvelVariantNode* node);
 
+// The default (zero, null or empty) of a built-in type from Boolean to LocalizedText:
+// one scalar, or count elements as an array (dimensions null) or a matrix.
+UaVariant defaultScalar(int builtInType);
+UaVariant defaultElements(int builtInType, int count, const UaInt32Array* dimensions);
+
 // One-dimensional array: one child per element, named [0], [1], ...
 class QvelVariantNodeArray : public QvelVariantNode
 {

@@ -1,4 +1,5 @@
 #include <QColor>
+#include <QLineEdit>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <utility>
@@ -7,6 +8,8 @@
 #include "appserverfixture.h"
 #include "qvelattributemodel.h"
 #include "qvelattributeplugin.h"
+#include "qvelspinbox.h"
+#include "qvelvariantmodel.h"
 
 namespace {
 
@@ -145,4 +148,49 @@ TEST_F(AttributeDock, DataTypeDefinitionShowsItsFields)
         }
         EXPECT_EQ(at.sibling(at.row(), 1).data().toString(), row.second) << row.first.join('/').toStdString();
     }
+}
+
+TEST_F(AttributeDock, ValueCellWritesOnlyChangesAndInt64Exactly)
+{
+    const int nsIndex = 1;  // the test server's own namespace
+    QTreeView* view = QvelAttributePlugin::instance()->view();
+    QAbstractItemDelegate* delegate = view->itemDelegateForColumn(1);
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 200, 20);
+
+    // A Double opened and left unchanged sends no Write, however it is shown.
+    // The rows of the node shown before may still be there when the read is logged.
+    auto holds = [&](int type) {
+        return qvtest::waitFor([&] {
+            return valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().type() == type;
+        });
+    };
+    ASSERT_TRUE(show(UaNodeId(UaString("Demo.Double"), OpcUa_UInt16(nsIndex)), OpcUa_NodeClass_Variable,
+                     QStringLiteral("Read attributes of node")));
+    ASSERT_TRUE(holds(OpcUa_Types_Double));
+    std::unique_ptr<QWidget> editor(delegate->createEditor(view->viewport(), option, valueChild()));
+    ASSERT_NE(qobject_cast<QLineEdit*>(editor.get()), nullptr);
+    delegate->setModelData(editor.get(), model(), valueChild());
+    EXPECT_EQ(logCount(QStringLiteral("Write to node")), 0);
+    EXPECT_TRUE(lines("WriteRequest").isEmpty());
+
+    // 2^53 + 1, which a double cannot hold, written through the cell and read back.
+    const OpcUa_Int64 exact = 9007199254740993LL;
+    ASSERT_TRUE(show(UaNodeId(UaString("Demo.Int64"), OpcUa_UInt16(nsIndex)), OpcUa_NodeClass_Variable,
+                     QStringLiteral("Read attributes of node")));
+    ASSERT_TRUE(holds(OpcUa_Types_Int64));
+    editor.reset(delegate->createEditor(view->viewport(), option, valueChild()));
+    ASSERT_NE(qobject_cast<QvelSpinBoxSigned*>(editor.get()), nullptr);
+    editor->findChild<QLineEdit*>()->setText(QString::number(exact));
+    const int reads = logCount(QStringLiteral("Read attributes of node"));
+    delegate->setModelData(editor.get(), model(), valueChild());
+    EXPECT_EQ(logCount(QStringLiteral("Write to node")), 1) << log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines("WriteRequest").size(), 1);
+    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(QStringLiteral("Read attributes of node")) > reads; }));
+    ASSERT_TRUE(qvtest::waitFor([&] { return valueChild().data().toString() == QString::number(exact); }))
+        << valueChild().data().toString().toStdString();
+    OpcUa_Int64 back = 0;
+    valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().toInt64(back);
+    EXPECT_EQ(back, exact);
 }

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "qvelattributemodel.h"
+#include "qvelvariantmodel.h"
 #include "qvelattributeplugin.h"
 #include "qvelreadjob.h"
 #include "qvelnodeideditor.h"
@@ -263,7 +264,7 @@ TEST_F(AttributeModelTest, RowsOfFabricatedResults)
     const QColor dimmed = top(QStringLiteral("MinimumSamplingInterval")).data(Qt::ForegroundRole).value<QColor>();
     EXPECT_NE(dimmed, red);
     EXPECT_LT(dimmed.alpha(), 255);
-    EXPECT_EQ(top(QStringLiteral("AccessLevel")).data(Qt::UserRole + 3).value<UaNodeId>(), UaNodeId(15031, 0));
+    EXPECT_EQ(top(QStringLiteral("AccessLevel")).data(QvelVariantModel::DataTypeRole).value<UaNodeId>(), UaNodeId(15031, 0));
 
     // The identifier child names namespace-0 ids only.
     const QModelIndex identifier = child(top(QStringLiteral("NodeId")), 2);
