@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -65,7 +66,9 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
 
     createActions();
     createProjectActions();
+    createWindowActions();
     createUserInterface();
+    createHelpWindow();
     connect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &QvelQuenvale::sltLogRowsAboutToBeInserted);
     connect(logModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltLogRowsInserted);
     connect(projectModel, &QvelProjectModel::serverNodeChanged, this, &QvelQuenvale::sltServerNodeChanged);
@@ -96,6 +99,9 @@ QvelQuenvale::~QvelQuenvale()
         disconnect(action, &QObject::destroyed, this, nullptr);
     saveConfiguration();
     closeTrace();
+    // The saved state then has the docks the toggle hid.
+    if (actionToggleDockWidgets->isChecked())
+        actionToggleDockWidgets->setChecked(false);
     pluginRegistry.unloadAll();
     // Sessions end while the window is still whole: disconnecting serves events.
     for (QvelProjectNode* node : projectModel->serversNode()->children()) {
@@ -103,6 +109,8 @@ QvelQuenvale::~QvelQuenvale()
             server->disconnectServer();
     }
     saveWindowState();
+    delete helpWindow;
+    helpWindow = nullptr;
     mainWindowInstance = nullptr;
     delete director;
     director = nullptr;
@@ -176,6 +184,7 @@ void QvelQuenvale::createUserInterface()
     projectView->setModel(projectModel);
     projectView->setHeaderHidden(true);
     projectView->expandAll();
+    projectView->installEventFilter(this);
     projectDockWidget = new QDockWidget(tr("Project"), this);
     projectDockWidget->setObjectName(tr("Project Dock Widget"));
     projectDockWidget->setWidget(projectView);
@@ -191,6 +200,7 @@ void QvelQuenvale::createUserInterface()
     logDockWidget = new QDockWidget(tr("Log"), this);
     logDockWidget->setObjectName(tr("Log Dock Widget"));
     logDockWidget->setWidget(createLogPanel());
+    logView->installEventFilter(this);
     addDockWidget(Qt::BottomDockWidgetArea, logDockWidget);
 
     documentTabs = new QTabWidget;
@@ -204,7 +214,15 @@ void QvelQuenvale::createMenus()
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addActions({actionFileNew, actionFileOpen, actionFileSave, actionFileSaveAs});
     file->addSeparator();
-    recentFilesMenu = file->addMenu(tr("Recent Projects"));
+    recentFilesMenu = file->addMenu(tr("&Recent Projects"));
+    // As many entries as the setting says at start; a later change counts at the next start.
+    const int recentCount = qMax(0, setting(QStringLiteral("General.NoOfRecentFiles")).toInt());
+    for (int i = 0; i < recentCount; ++i) {
+        QAction* action = recentFilesMenu->addAction(QString());
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, [this, action] { openProject(action->data().toString()); });
+        recentFileActions << action;
+    }
     updateRecentFilesMenu();
     file->addSeparator();
     file->addAction(actionFileQuit);
@@ -212,8 +230,13 @@ void QvelQuenvale::createMenus()
     server->addActions({actionServerAdd, actionServerRemove, actionServerConnect, actionServerDisconnect,
                         actionServerProperties, actionServerChangeUser});
     QMenu* document = menuBar()->addMenu(tr("&Document"));
-    document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose});
-    menuBar()->addMenu(tr("Settings"))->addAction(actionSettingsManageCerts);
+    document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose, actionToggleDockWidgets});
+    QMenu* settingsMenu = menuBar()->addMenu(tr("Settings"));
+    settingsMenu->addAction(actionSettingsPlugins);
+    settingsMenu->addSeparator();
+    settingsMenu->addAction(actionSettingsManageCerts);
+    helpMenu = menuBar()->addMenu(tr("&Help"));
+    helpMenu->addActions({actionHelpManual, actionHelpWhatsThis, actionHelpReportBug, actionHelpAbout});
     QMenu* view = createPopupMenu();
     if (view) {
         view->setTitle(tr("View"));

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
+#include <QUrl>
 #include <QVariant>
 #include <atomic>
 #include <quenvale/qvelapplicationinterface.h>
@@ -10,8 +12,10 @@
 #include "qvelpluginregistry.h"
 
 class QDockWidget;
+class QHelpEngine;
 class QIODevice;
 class QMenu;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
@@ -23,6 +27,7 @@ class QvelProjectNodeDocument;
 class QvelDirector;
 class QvelLogModel;
 class QvelSettingsModel;
+class QvelHelpViewer;
 
 // The one main window; it is also the application interface every plug-in gets.
 class QvelQuenvale : public QMainWindow, public QvelApplicationInterface, public UaTraceHook
@@ -158,6 +163,32 @@ public:
     // The address-space model shown on a page, or null.
     QvelAddressSpaceModel* addressSpaceModel(QWidget* page) const;
 
+    // Window commands, the manual and the About and plug-in dialogs.
+    QAction* actionToggleDockWidgets = nullptr;
+    QAction* actionSettingsPlugins = nullptr;
+    QAction* actionHelpManual = nullptr;
+    QAction* actionHelpWhatsThis = nullptr;
+    QAction* actionHelpReportBug = nullptr;
+    QAction* actionHelpAbout = nullptr;
+    QMenu* helpMenu = nullptr;
+    QHelpEngine* helpEngine = nullptr;
+    // Top level, without parent; the destructor deletes it.
+    QSplitter* helpWindow = nullptr;
+    QvelHelpViewer* helpViewer = nullptr;
+    // The docks the toggle hid; a plug-in may delete its dock meanwhile.
+    QList<QPointer<QDockWidget>> hiddenDockWidgets;
+
+public slots:
+    void sltToggleDockWidgets(bool hide);
+    void sltSettingsPlugins();
+    void sltHelpManual();
+    void sltHelpWhatsThis();
+    void sltHelpReportBug();
+    void sltHelpAbout();
+    void sltHelpInitialized();
+    void sltHelpContentCurrentChanged(const QModelIndex& index);
+    void sltLinkActivated(const QUrl& url);
+
 public slots:
     void sltSettingsManageCerts();
     void sltServerNodeChanged(QvelProjectNode* node, QWidget* widget, QvelConnectionStatus state, uint serverId,
@@ -197,8 +228,12 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void createWindowActions();
+    void createHelpWindow();
     void createActions();
     void createUserInterface();
     void createMenus();
