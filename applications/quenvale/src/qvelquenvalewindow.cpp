@@ -99,9 +99,10 @@ bool QvelQuenvale::eventFilter(QObject* watched, QEvent* event)
         actionServerProperties->trigger();
     else if (watched == logView && event->type() == QEvent::Resize) {
         const QResizeEvent* resize = static_cast<QResizeEvent*>(event);
-        // A smaller log would otherwise hide its newest lines.
+        // A smaller log would otherwise hide its newest lines. The view takes its new
+        // scroll range only after this filter, so the scroll waits for it.
         if (resize->size().height() <= resize->oldSize().height())
-            logView->scrollToBottom();
+            QMetaObject::invokeMethod(logView, &QAbstractItemView::scrollToBottom, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
