@@ -38,6 +38,8 @@ QvelPluginDialog::QvelPluginDialog(const QvelPluginRegistry* registry, QWidget* 
 
     setWindowTitle(tr("Plugin Information"));
     populate(registry);
+    // Room for the plug-in names at a first opening; later ones keep the user's size.
+    resize(420, 520);
     restoreSettings();
 }
 

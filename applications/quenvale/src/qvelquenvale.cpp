@@ -231,7 +231,7 @@ void QvelQuenvale::createMenus()
                         actionServerProperties, actionServerChangeUser});
     QMenu* document = menuBar()->addMenu(tr("&Document"));
     document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose, actionToggleDockWidgets});
-    QMenu* settingsMenu = menuBar()->addMenu(tr("Settings"));
+    QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
     settingsMenu->addAction(actionSettingsPlugins);
     settingsMenu->addSeparator();
     settingsMenu->addAction(actionSettingsManageCerts);

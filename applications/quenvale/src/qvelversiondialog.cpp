@@ -51,6 +51,9 @@ QvelVersionDialog::QvelVersionDialog(QWidget* parent)
     pushButton_Ok->setDefault(true);
     setWindowTitle(tr("Quenvale"));
     setObjectName(QStringLiteral("QvelVersionDialog"));
+    // The minimum size leaves out what the wrapped acknowledgments need in height.
+    const int width = qMax(this->width(), minimumSizeHint().width());
+    resize(width, qMax(height(), heightForWidth(width)));
     restoreSettings();
 }
 
