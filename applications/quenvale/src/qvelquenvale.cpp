@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QHelpEngine>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -109,6 +110,10 @@ QvelQuenvale::~QvelQuenvale()
             server->disconnectServer();
     }
     saveWindowState();
+    // The engine goes first: until it has read the manual it reaches into the
+    // contents and index widgets of the help window, and servers below serve events.
+    delete helpEngine;
+    helpEngine = nullptr;
     delete helpWindow;
     helpWindow = nullptr;
     mainWindowInstance = nullptr;

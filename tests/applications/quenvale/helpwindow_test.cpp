@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "qveldiscoverysetting.h"
 #include "qvelhelpnetwork.h"
 #include "qvelhelpviewer.h"
+#include "qvelprojectmodel.h"
 #include "qvelquenvale.h"
 
 namespace {
@@ -147,4 +149,19 @@ TEST(HelpWindow, OpensOnTheFirstPageBelowTheFirstChapter)
     window->sltLinkActivated(QUrl(manualPage.arg("missing.html?q=&lt;b&gt;")));
     EXPECT_TRUE(viewer->toPlainText().contains("The page could not be found.")) << viewer->toPlainText().toStdString();
     EXPECT_TRUE(viewer->toPlainText().contains(manualPage.arg("missing.html?q=&lt;b&gt;")));
+}
+
+TEST(HelpWindow, WindowMayGoWhileTheManualIsStillBeingRead)
+{
+    // The engine reads contents and index on threads and marks its widgets busy
+    // until they are done; a server that goes with the window serves events while
+    // the window is half gone.
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<QvelQuenvale> window(new QvelQuenvale(nullptr, Qt::WindowFlags()));
+        QvelDiscoverySetting setting;
+        setting.displayName = "unused";
+        setting.setServerUrl("opc.tcp://127.0.0.1:1");
+        window->projectModel->addServer(setting);
+        window.reset();
+    }
 }
