@@ -140,6 +140,8 @@ TEST(HelpWindow, OpensOnTheFirstPageBelowTheFirstChapter)
     // A keyword typed into the index and taken with Return opens its page.
     QLineEdit* filter = help->findChild<QLineEdit*>();
     ASSERT_NE(filter, nullptr);
+    QHelpIndexModel* keywords = window->helpEngine->indexModel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keywords->isCreatingIndex() && keywords->rowCount() > 0; }, 10000));
     QTest::keyClicks(filter, "certificate");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->helpEngine->indexWidget()->currentIndex().isValid(); }, 5000));
     QTest::keyClick(filter, Qt::Key_Return);
