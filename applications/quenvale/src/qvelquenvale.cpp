@@ -9,10 +9,12 @@
 #include <QVBoxLayout>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QHelpEngine>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QSettings>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -69,7 +71,9 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
 
     createActions();
     createProjectActions();
+    createWindowActions();
     createUserInterface();
+    createHelpWindow();
     connect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &QvelQuenvale::sltLogRowsAboutToBeInserted);
     connect(logModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltLogRowsInserted);
     connect(projectModel, &QvelProjectModel::serverNodeChanged, this, &QvelQuenvale::sltServerNodeChanged);
@@ -104,6 +108,9 @@ QvelQuenvale::~QvelQuenvale()
         disconnect(action, &QObject::destroyed, this, nullptr);
     saveConfiguration();
     closeTrace();
+    // The saved state then has the docks the toggle hid.
+    if (actionToggleDockWidgets->isChecked())
+        actionToggleDockWidgets->setChecked(false);
     pluginRegistry.unloadAll();
     // Sessions end while the window is still whole: disconnecting serves events.
     for (QvelProjectNode* node : projectModel->serversNode()->children()) {
@@ -111,6 +118,12 @@ QvelQuenvale::~QvelQuenvale()
             server->disconnectServer();
     }
     saveWindowState();
+    // The engine goes first: until it has read the manual it reaches into the
+    // contents and index widgets of the help window, and servers below serve events.
+    delete helpEngine;
+    helpEngine = nullptr;
+    delete helpWindow;
+    helpWindow = nullptr;
     mainWindowInstance = nullptr;
     delete director;
     director = nullptr;
@@ -189,6 +202,7 @@ void QvelQuenvale::createUserInterface()
     projectView->setModel(projectModel);
     projectView->setHeaderHidden(true);
     projectView->expandAll();
+    projectView->installEventFilter(this);
     projectDockWidget = new QDockWidget(tr("Project"), this);
     projectDockWidget->setObjectName(tr("Project Dock Widget"));
     projectDockWidget->setWidget(projectView);
@@ -204,6 +218,7 @@ void QvelQuenvale::createUserInterface()
     logDockWidget = new QDockWidget(tr("Log"), this);
     logDockWidget->setObjectName(tr("Log Dock Widget"));
     logDockWidget->setWidget(createLogPanel());
+    logView->installEventFilter(this);
     addDockWidget(Qt::BottomDockWidgetArea, logDockWidget);
 
     documentTabs = new QTabWidget;
@@ -217,7 +232,15 @@ void QvelQuenvale::createMenus()
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addActions({actionFileNew, actionFileOpen, actionFileSave, actionFileSaveAs});
     file->addSeparator();
-    recentFilesMenu = file->addMenu(tr("Recent Projects"));
+    recentFilesMenu = file->addMenu(tr("&Recent Projects"));
+    // As many entries as the setting says at start; a later change counts at the next start.
+    const int recentCount = qMax(0, setting(QStringLiteral("General.NoOfRecentFiles")).toInt());
+    for (int i = 0; i < recentCount; ++i) {
+        QAction* action = recentFilesMenu->addAction(QString());
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, [this, action] { openProject(action->data().toString()); });
+        recentFileActions << action;
+    }
     updateRecentFilesMenu();
     file->addSeparator();
     file->addAction(actionFileQuit);
@@ -225,18 +248,20 @@ void QvelQuenvale::createMenus()
     server->addActions({actionServerAdd, actionServerRemove, actionServerConnect, actionServerDisconnect,
                         actionServerProperties, actionServerChangeUser});
     QMenu* document = menuBar()->addMenu(tr("&Document"));
-    document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose});
-    QMenu* settings = menuBar()->addMenu(tr("&Settings"));
-    settings->addAction(actionSettingsConfigure);
-    settings->addSeparator();
-    settings->addAction(actionSettingsManageCerts);
+    document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose, actionToggleDockWidgets});
+    QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
+    settingsMenu->addAction(actionSettingsPlugins);
+    settingsMenu->addAction(actionSettingsConfigure);
+    settingsMenu->addSeparator();
+    settingsMenu->addAction(actionSettingsManageCerts);
     QMenu* view = createPopupMenu();
     if (view) {
         view->setTitle(tr("View"));
         menuBar()->addMenu(view);
     }
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(actionHelpCheckUpdates);
+    helpMenu = menuBar()->addMenu(tr("&Help"));
+    helpMenu->addActions({actionHelpManual, actionHelpWhatsThis, actionHelpReportBug, actionHelpCheckUpdates,
+                          actionHelpAbout});
 }
 
 void QvelQuenvale::sltSettingsManageCerts()

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
+#include <QUrl>
 #include <QVariant>
 #include <atomic>
 #include <memory>
@@ -11,10 +13,12 @@
 #include "qvelpluginregistry.h"
 
 class QDockWidget;
+class QHelpEngine;
 class QIODevice;
 class QMenu;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
@@ -27,6 +31,7 @@ class QvelDirector;
 class QvelLogModel;
 class QvelPlatformSetup;
 class QvelSettingsModel;
+class QvelHelpViewer;
 
 // The one main window; it is also the application interface every plug-in gets.
 class QvelQuenvale : public QMainWindow, public QvelApplicationInterface, public UaTraceHook
@@ -176,6 +181,32 @@ public:
     // The address-space model shown on a page, or null.
     QvelAddressSpaceModel* addressSpaceModel(QWidget* page) const;
 
+    // Window commands, the manual and the About and plug-in dialogs.
+    QAction* actionToggleDockWidgets = nullptr;
+    QAction* actionSettingsPlugins = nullptr;
+    QAction* actionHelpManual = nullptr;
+    QAction* actionHelpWhatsThis = nullptr;
+    QAction* actionHelpReportBug = nullptr;
+    QAction* actionHelpAbout = nullptr;
+    QMenu* helpMenu = nullptr;
+    QHelpEngine* helpEngine = nullptr;
+    // Top level, without parent; the destructor deletes it.
+    QSplitter* helpWindow = nullptr;
+    QvelHelpViewer* helpViewer = nullptr;
+    // The docks the toggle hid; a plug-in may delete its dock meanwhile.
+    QList<QPointer<QDockWidget>> hiddenDockWidgets;
+
+public slots:
+    void sltToggleDockWidgets(bool hide);
+    void sltSettingsPlugins();
+    void sltHelpManual();
+    void sltHelpWhatsThis();
+    void sltHelpReportBug();
+    void sltHelpAbout();
+    void sltHelpInitialized();
+    void sltHelpContentCurrentChanged(const QModelIndex& index);
+    void sltLinkActivated(const QUrl& url);
+
 public slots:
     void sltSettingsManageCerts();
     void sltSettingsConfigure();
@@ -218,8 +249,12 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void createWindowActions();
+    void createHelpWindow();
     void createActions();
     void createUserInterface();
     void createMenus();

@@ -61,7 +61,7 @@ void QvelQuenvale::createProjectMenus()
 {
     serverToolBar->addActions({actionServerAdd, actionServerRemove, actionServerConnect, actionServerDisconnect,
                                actionServerProperties});
-    documentToolBar->addActions({actionDocumentAdd, actionDocumentRemove});
+    documentToolBar->addActions({actionDocumentAdd, actionDocumentRemove, actionToggleDockWidgets});
 
     serversFolderMenu = new QMenu(this);
     serversFolderMenu->addAction(actionServerAdd);

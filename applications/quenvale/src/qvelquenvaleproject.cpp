@@ -1,7 +1,9 @@
 // The main window's project file, its File commands and the command line.
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QMap>
 #include <QMenu>
@@ -264,17 +266,21 @@ void QvelQuenvale::updateRecentFilesMenu()
 {
     if (!recentFilesMenu)
         return;
-    qDeleteAll(recentFileActions);
-    recentFileActions.clear();
     const QStringList files = QSettings().value(QStringLiteral("QvelQuenvale/RecentFiles")).toStringList();
-    for (int i = 0; i < files.size(); ++i) {
-        QAction* action = recentFilesMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files.at(i)));
-        action->setData(files.at(i));
-        const QString file = files.at(i);
-        connect(action, &QAction::triggered, this, [this, file] { openProject(file); });
-        recentFileActions << action;
+    const int n = qMin(files.size(), recentFileActions.size());
+    recentFilesMenu->setEnabled(n != 0);
+    const QFontMetrics metrics(QApplication::font());
+    for (int j = 0; j < recentFileActions.size(); ++j) {
+        QAction* action = recentFileActions.at(j);
+        action->setVisible(j < n);
+        if (j >= n)
+            continue;
+        // A "&" in the path is shown, not taken as the entry's shortcut.
+        QString shown = metrics.elidedText(files.at(j), Qt::ElideMiddle, 450);
+        shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+        action->setText(tr("&%1 %2").arg(j + 1).arg(shown));
+        action->setData(files.at(j));
     }
-    recentFilesMenu->setEnabled(!files.isEmpty());
 }
 
 void QvelQuenvale::setProjectTitle(const QString& fileName)

@@ -1,0 +1,92 @@
+// The main window's help window: the manual's contents and index beside a viewer
+// that reads its pages from the help collection next to the program.
+#include "qvelquenvale.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "qvelhelpviewer.h"
+
+void QvelQuenvale::createHelpWindow()
+{
+    helpEngine = new QHelpEngine(QCoreApplication::applicationDirPath() + tr("/quenvale.qhc"), this);
+    helpEngine->setupData();
+    helpViewer = new QvelHelpViewer(helpEngine, this);
+
+    QWidget* indexPage = new QWidget;
+    QVBoxLayout* indexLayout = new QVBoxLayout(indexPage);
+    QHelpIndexWidget* index = helpEngine->indexWidget();
+    QLineEdit* filter = new QLineEdit;
+    indexLayout->addWidget(index);
+    indexLayout->addWidget(filter);
+    connect(filter, &QLineEdit::textChanged, index, [index](const QString& text) { index->filterIndices(text); });
+    connect(filter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+
+    QTabWidget* tabs = new QTabWidget;
+    tabs->addTab(helpEngine->contentWidget(), QStringLiteral("Contents"));
+    tabs->addTab(indexPage, QStringLiteral("Index"));
+
+    helpWindow = new QSplitter(Qt::Horizontal);
+    helpWindow->addWidget(tabs);
+    helpWindow->addWidget(helpViewer);
+    helpWindow->setStretchFactor(0, 2);
+    helpWindow->setStretchFactor(1, 5);
+    helpWindow->setMinimumSize(800, 600);
+    helpWindow->setWindowTitle(tr("Quenvale Help"));
+    // Closing the main window ends the program even while the manual is open.
+    helpWindow->setAttribute(Qt::WA_QuitOnClose, false);
+
+    connect(helpEngine->contentModel(), &QHelpContentModel::contentsCreated, this,
+            &QvelQuenvale::sltHelpInitialized);
+    connect(helpEngine->contentWidget(), &QHelpContentWidget::clicked, this,
+            &QvelQuenvale::sltHelpContentCurrentChanged);
+    connect(helpEngine->contentWidget(), &QHelpContentWidget::linkActivated, this, &QvelQuenvale::sltLinkActivated);
+    connect(index, &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink& document) { sltLinkActivated(document.url); });
+    // A keyword on several pages opens the first of them.
+    connect(index, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink>& documents) {
+        if (!documents.isEmpty())
+            sltLinkActivated(documents.first().url);
+    });
+}
+
+void QvelQuenvale::sltHelpManual()
+{
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
+}
+
+void QvelQuenvale::sltHelpInitialized()
+{
+    QHelpContentWidget* contents = helpEngine->contentWidget();
+    QAbstractItemModel* model = contents->model();
+    const QModelIndex chapter = model->index(0, 0);
+    const QModelIndex page = model->index(0, 0, chapter);
+    // A missing or unreadable collection has no chapter; nothing is loaded then.
+    if (!chapter.isValid())
+        return;
+    contents->expand(chapter);
+    contents->setCurrentIndex(page);
+    if (QHelpContentItem* item = helpEngine->contentModel()->contentItemAt(page))
+        helpViewer->setSource(item->url());
+}
+
+void QvelQuenvale::sltHelpContentCurrentChanged(const QModelIndex& index)
+{
+    if (QHelpContentItem* item = helpEngine->contentModel()->contentItemAt(index))
+        helpViewer->setSource(item->url());
+}
+
+void QvelQuenvale::sltLinkActivated(const QUrl& url)
+{
+    helpViewer->setSource(url);
+}

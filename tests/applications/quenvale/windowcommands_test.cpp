@@ -1,0 +1,167 @@
+// The main window's window-level commands and the events it filters, offscreen.
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QWhatsThis>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "prompttesting.h"
+#include "qvellogmodel.h"
+#include "qvelprojectmodel.h"
+#include "qvelquenvale.h"
+
+namespace {
+class WindowCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().remove("QvelQuenvale");
+        open();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QSettings().remove("QvelQuenvale");
+    }
+    void open()
+    {
+        window.reset();
+        window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
+    }
+    QList<QAction*> shownRecentEntries() const
+    {
+        QList<QAction*> shown;
+        for (QAction* action : window->recentFileActions) {
+            if (action->isVisible())
+                shown << action;
+        }
+        return shown;
+    }
+    std::unique_ptr<QvelQuenvale> window;
+};
+} // namespace
+
+TEST_F(WindowCommands, UnhidingAllDocksLeavesAHandClosedDockClosed)
+{
+    window->show();
+    window->addressSpaceDockWidget->close();
+    QStringList shownAgain;
+    for (QDockWidget* dock : {window->projectDockWidget, window->addressSpaceDockWidget, window->logDockWidget})
+        QObject::connect(dock, &QDockWidget::visibilityChanged, [&shownAgain, dock](bool visible) {
+            if (visible)
+                shownAgain << dock->objectName();
+        });
+
+    window->actionToggleDockWidgets->setChecked(true);
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+        EXPECT_FALSE(dock->isVisible()) << dock->objectName().toStdString();
+    window->actionToggleDockWidgets->setChecked(false);
+    // The bottom dock comes back before the side dock.
+    EXPECT_EQ(shownAgain, QStringList({"Log Dock Widget", "Project Dock Widget"}));
+    EXPECT_FALSE(window->addressSpaceDockWidget->isVisible());
+
+    // Leaving while the docks are hidden stores them as shown.
+    window->addressSpaceDockWidget->show();
+    window->actionToggleDockWidgets->setChecked(true);
+    open();
+    window->show();
+    for (QDockWidget* dock : {window->projectDockWidget, window->addressSpaceDockWidget, window->logDockWidget})
+        EXPECT_TRUE(dock->isVisible()) << dock->objectName().toStdString();
+}
+
+TEST_F(WindowCommands, RecentProjectsShowTheNewestAsManyAsSet)
+{
+    QTemporaryDir dir;
+    const QString wide = dir.filePath(QString(120, 'w') + "/far & away.uap");
+    QStringList files{wide};
+    for (int i = 1; i < 6; ++i)
+        files << dir.filePath(QStringLiteral("p%1.uap").arg(i));
+    QSettings().setValue("QvelQuenvale/RecentFiles", files);
+    open();
+    ASSERT_EQ(window->setting("General.NoOfRecentFiles").toInt(), 5);
+    const QList<QAction*> shown = shownRecentEntries();
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_TRUE(window->recentFilesMenu->isEnabled());
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(shown[i]->text(), QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]));
+        EXPECT_EQ(shown[i]->data().toString(), files[i]);
+    }
+    // The wide path is cut in its middle; the entry still carries all of it.
+    const QString text = shown[0]->text();
+    EXPECT_TRUE(text.startsWith("&1 " + dir.path().left(4))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("far && away.uap")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
+    EXPECT_LE(QFontMetrics(QApplication::font()).horizontalAdvance(text.mid(3).replace("&&", "&")), 450);
+    EXPECT_EQ(shown[0]->data().toString(), wide);
+
+    // Choosing an entry opens that project.
+    ASSERT_TRUE(window->saveProject(files[3]));
+    shown[3]->trigger();
+    EXPECT_EQ(window->currentProjectFile, files[3]);
+    EXPECT_EQ(shownRecentEntries().first()->data().toString(), files[3]);
+
+    QSettings().remove("QvelQuenvale/RecentFiles");
+    window->updateRecentFiles(files[3], true);
+    EXPECT_TRUE(shownRecentEntries().isEmpty());
+    EXPECT_FALSE(window->recentFilesMenu->isEnabled());
+}
+
+TEST_F(WindowCommands, F2OnTheProjectTreeAsksForTheServerProperties)
+{
+    QSignalSpy properties(window->actionServerProperties, &QAction::triggered);
+    window->show();
+    window->projectView->setCurrentIndex(window->projectModel->nodeIndex(window->projectModel->serversNode()));
+    QTest::keyClick(window->projectView, Qt::Key_F3);
+    EXPECT_EQ(properties.count(), 0);
+    QTest::keyClick(window->projectView, Qt::Key_F2);
+    EXPECT_EQ(properties.count(), 1);
+}
+
+TEST_F(WindowCommands, LogKeepsItsNewestLineInSightWhenMadeSmaller)
+{
+    for (int i = 0; i < 200; ++i)
+        window->addLog(30, QStringLiteral("line %1").arg(i), -1, "Test");
+    QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+    QTreeView* log = window->logView;
+    QScrollBar* bar = log->verticalScrollBar();
+    window->show();
+    QApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    bar->setValue(0);
+    log->resize(log->width(), log->height() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+
+    log->resize(log->width(), log->height() - 80);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(WindowCommands, HelpAndSettingsCommandsRunTheirDialogs)
+{
+    QStringList ran;
+    QvelPrompt::setDialogScript([&](QDialog& dialog) {
+        ran << dialog.objectName();
+        return int(QDialog::Accepted);
+    });
+    window->actionHelpAbout->trigger();
+    window->actionSettingsPlugins->trigger();
+    qvtest::failOnUnscriptedPrompts();
+    EXPECT_EQ(ran, QStringList({"QvelVersionDialog", "QvelPluginDialog"}));
+
+    window->actionHelpWhatsThis->trigger();
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+}
