@@ -96,7 +96,7 @@ CDIVAdizore::CDIVAdizore(RTS_HANDLE hLogFile)
     Construct();
     StartRuntime();
     Init(hLogFile);
-    TraceConstructed("hLogFile");
+    TraceConstructed("hLogFile=0x%p", hLogFile);
 }
 
 CDIVAdizore::CDIVAdizore(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc, RTS_HANDLE hLogFile)
@@ -105,7 +105,8 @@ CDIVAdizore::CDIVAdizore(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc, RTS_
     StartRuntime();
     Init(hLogFile);
     SetConfig(pPlcConfig, pDeviceDesc);
-    TraceConstructed("pPlcConfig, pDeviceDesc, hLogFile");
+    TraceConstructed("pPlcConfig=0x%p, pDeviceDesc=0x%p, hLogFile=0x%p", static_cast<void *>(pPlcConfig),
+                     static_cast<void *>(pDeviceDesc), hLogFile);
 }
 
 CDIVAdizore::CDIVAdizore(const char *pszPlcName, const char *pszIniFile, RTS_HANDLE hLogFile)
@@ -116,7 +117,8 @@ CDIVAdizore::CDIVAdizore(const char *pszPlcName, const char *pszIniFile, RTS_HAN
     Init(hLogFile);
     m_pPlcConfig->ulId = GetPlcIdbyName(pszPlcName, pszIniFile);
     SetConfig(pszIniFile);
-    TraceConstructed("pszPlcName, pszIniFile, hLogFile");
+    TraceConstructed("pszPlcName=%s, pszIniFile=%s, hLogFile=0x%p", pszPlcName != nullptr ? pszPlcName : "",
+                     pszIniFile != nullptr ? pszIniFile : "", hLogFile);
 }
 
 CDIVAdizore::CDIVAdizore(uint32_t ulId, const char *pszIniFile, RTS_HANDLE hLogFile)
@@ -127,7 +129,8 @@ CDIVAdizore::CDIVAdizore(uint32_t ulId, const char *pszIniFile, RTS_HANDLE hLogF
     Init(hLogFile);
     m_pPlcConfig->ulId = ulId;
     SetConfig(pszIniFile);
-    TraceConstructed("ulId, pszIniFile, hLogFile");
+    TraceConstructed("ulId=%lu, pszIniFile=%s, hLogFile=0x%p", static_cast<unsigned long>(ulId),
+                     pszIniFile != nullptr ? pszIniFile : "", hLogFile);
 }
 
 void CDIVAdizore::Construct()
@@ -145,9 +148,14 @@ void CDIVAdizore::StartRuntime()
     m_bRuntimeCounted = InitComponents() == ERR_OK;
 }
 
-void CDIVAdizore::TraceConstructed(const char *pszArguments)
+void CDIVAdizore::TraceConstructed(const char *pszArguments, ...)
 {
-    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->::CDIVAdizore(%s)", pszArguments);
+    char szArguments[200];
+    va_list args;
+    va_start(args, pszArguments);
+    std::vsnprintf(szArguments, sizeof(szArguments), pszArguments, args);
+    va_end(args);
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->::CDIVAdizore(%s)", szArguments);
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-::CDIVAdizore()");
 }
 
@@ -211,6 +219,7 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_bDataChangeOnPlc = 0;
     m_pILogBackendBase = nullptr;
     m_bDeleteLogger = 0;
+    m_hCountedLogger = RTS_INVALID_HANDLE;
     m_iMaxFileSize = 1000000;
     m_iMaxFiles = 5;
     m_hLogger = hLogger != nullptr ? hLogger : RTS_INVALID_HANDLE;
@@ -477,13 +486,17 @@ RTS_HANDLE CDIVAdizore::GetLogFile()
     return m_hLogger;
 }
 
+/* Gives back the handler's use of a logger it made or shares; m_hLogger may name another
+   logger by now (SetLogFile with a handle). */
 void CDIVAdizore::ReleaseLogger()
 {
-    if (!m_bDeleteLogger)
+    if (!m_bDeleteLogger || RTS_HANDLE_IS_BAD(m_hCountedLogger))
         return;
+    if (m_hLogger == m_hCountedLogger)
+        m_hLogger = RTS_INVALID_HANDLE;
     std::lock_guard<std::mutex> lock(s_loggerMutex);
     for (auto it = s_loggers.begin(); it != s_loggers.end(); ++it) {
-        if (it->second.hLogger != m_hLogger)
+        if (it->second.hLogger != m_hCountedLogger)
             continue;
         if (--it->second.nUsers == 0) {
             LogDelete(it->second.hLogger);
@@ -493,7 +506,7 @@ void CDIVAdizore::ReleaseLogger()
         }
         break;
     }
-    m_hLogger = RTS_INVALID_HANDLE;
+    m_hCountedLogger = RTS_INVALID_HANDLE;
     m_pILogBackendBase = nullptr;
     m_bDeleteLogger = 0;
 }
@@ -517,7 +530,7 @@ long CDIVAdizore::SetLogFile(const char *pszLogFile)
     auto shared = s_loggers.find(pszName);
     if (shared != s_loggers.end()) {
         shared->second.nUsers++;
-        m_hLogger = shared->second.hLogger;
+        m_hLogger = m_hCountedLogger = shared->second.hLogger;
         m_pILogBackendBase = shared->second.pBackend;
         m_bDeleteLogger = 1;
         return RESULT_OK;
@@ -557,7 +570,7 @@ long CDIVAdizore::SetLogFile(const char *pszLogFile)
         }
     }
     s_loggers[pszName] = SharedLogger{hLogger, pBackend, 1};
-    m_hLogger = hLogger;
+    m_hLogger = m_hCountedLogger = hLogger;
     m_pILogBackendBase = pBackend;
     m_bDeleteLogger = 1;
     return RESULT_OK;

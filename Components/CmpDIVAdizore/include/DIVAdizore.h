@@ -190,10 +190,16 @@ private:
     void Construct();
     void StartRuntime();
     void WaitForScan();
-    void TraceConstructed(const char *pszArguments);
+    void TraceConstructed(const char *pszArguments, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
     void NotifyStateChanged();
 
     int32_t m_bRuntimeCounted;
+    /* The logger this handler made or shares by file name, given back at destruction. */
+    RTS_HANDLE m_hCountedLogger;
 };
 
 /* 3.5.17.20 packed, most significant first. */

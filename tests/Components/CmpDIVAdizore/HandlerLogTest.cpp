@@ -163,6 +163,17 @@ TEST_F(HandlerRuntime, LoggerOfTheApplicationIsNeitherCountedNorDeleted)
     h.reset();
     LogOpen("app.log", &result);
     EXPECT_EQ(result, static_cast<RTS_RESULT>(ERR_OK));
+
+    // A handler that made its own logger and is then handed the application's still gives
+    // its own back.
+    auto other = loggingHandler("PLC2");
+    ASSERT_EQ(other->SetLogFile(dir.file("own.log").c_str()), RESULT_OK);
+    ASSERT_EQ(other->SetLogFile(hApp), RESULT_OK);
+    other.reset();
+    LogOpen("own.log", &result);
+    EXPECT_NE(result, static_cast<RTS_RESULT>(ERR_OK));
+    LogOpen("app.log", &result);
+    EXPECT_EQ(result, static_cast<RTS_RESULT>(ERR_OK));
     LogDelete(hApp);
 }
 
