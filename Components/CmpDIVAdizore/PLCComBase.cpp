@@ -164,6 +164,7 @@ CMemAllocator::~CMemAllocator()
 
 bool CMemAllocator::AddBlock()
 {
+    static_assert(sizeof(BlockHeader) == 2 * sizeof(void *), "a block header is two words");
     if (m_iAllocSize <= 0)
         return false;
     char *pRaw = new (std::nothrow) char[sizeof(BlockHeader) + static_cast<size_t>(m_iAllocSize)]();
