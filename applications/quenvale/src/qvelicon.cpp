@@ -1,27 +1,44 @@
 #include "qvelicon.h"
 
+#include <QFile>
 #include <QHash>
+#include <optional>
 
 namespace {
-QHash<QString, QIcon>& iconCache()
+struct IconCache
 {
-    static QHash<QString, QIcon> cache;
+    QHash<QString, QIcon> icons;
+    // Qt's icon of a missing file is not null yet draws nothing, whatever the name;
+    // making it tries every image extension, so it is made once.
+    std::optional<QIcon> missing;
+};
+
+IconCache& iconCache()
+{
+    static IconCache cache;
     return cache;
 }
 } // namespace
 
 QIcon qvelIcon(const QString& fileName)
 {
-    QHash<QString, QIcon>& cache = iconCache();
-    const auto found = cache.constFind(fileName);
-    if (found != cache.constEnd())
+    IconCache& cache = iconCache();
+    const auto found = cache.icons.constFind(fileName);
+    if (found != cache.icons.constEnd())
         return found.value();
-    const QIcon icon(fileName);
-    cache.insert(fileName, icon);
+    QIcon icon;
+    if (fileName.isEmpty() || QFile::exists(fileName)) {
+        icon = QIcon(fileName);
+    } else {
+        if (!cache.missing)
+            cache.missing = QIcon(fileName);
+        icon = *cache.missing;
+    }
+    cache.icons.insert(fileName, icon);
     return icon;
 }
 
 void qvelClearIconCache()
 {
-    iconCache().clear();
+    iconCache() = IconCache();
 }

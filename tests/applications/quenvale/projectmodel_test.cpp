@@ -45,7 +45,7 @@ TEST(QvelIcon, ReadOnceUntilCleared)
         return image.save(path, "PNG");
     };
     ASSERT_TRUE(write(file, 16));
-    const QString paths[] = {file, later, QStringLiteral(":/images/none.png"), QString()};
+    const QString paths[] = {file, later, QStringLiteral(":/images/none.png"), QString(), dir.path()};
     for (const QString& path : paths) {
         const QIcon first = qvelIcon(path);
         const QIcon plain(path);
