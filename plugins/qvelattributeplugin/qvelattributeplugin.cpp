@@ -11,6 +11,7 @@
 
 #include "qvelattributemodel.h"
 #include "qvelcustomnodeiddialog.h"
+#include "qvelicon.h"
 #include "qveljobpool.h"
 #include "qvelmodeldelegate.h"
 #include "qvelprompt.h"
@@ -58,14 +59,14 @@ void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
     m_model = new QvelAttributeModel();
     m_serverId = -1;
 
-    m_actOnOff = new QAction(QIcon(QStringLiteral(":/images/on.png")), tr("On/Off"), this);
+    m_actOnOff = new QAction(qvelIcon(QStringLiteral(":/images/on.png")), tr("On/Off"), this);
     m_actOnOff->setCheckable(true);
     m_actOnOff->setChecked(true);
-    m_actRefresh = new QAction(QIcon(QStringLiteral(":/images/refresh.png")), tr("Refresh"), this);
-    m_actExpandAll = new QAction(QIcon(QStringLiteral(":/images/expandall.png")), tr("Expand All"), this);
+    m_actRefresh = new QAction(qvelIcon(QStringLiteral(":/images/refresh.png")), tr("Refresh"), this);
+    m_actExpandAll = new QAction(qvelIcon(QStringLiteral(":/images/expandall.png")), tr("Expand All"), this);
     m_actShowInAddressSpace =
-        new QAction(QIcon(QStringLiteral(":/images/target.png")), tr("Show in Address Space"), this);
-    m_actCustomNodeId = new QAction(QIcon(QStringLiteral(":/images/addtab.png")), tr("Set Custom NodeId"), this);
+        new QAction(qvelIcon(QStringLiteral(":/images/target.png")), tr("Show in Address Space"), this);
+    m_actCustomNodeId = new QAction(qvelIcon(QStringLiteral(":/images/addtab.png")), tr("Set Custom NodeId"), this);
 
     m_view = new QTreeView();
     m_view->setModel(m_model);

@@ -4,13 +4,16 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <clientsdk/uaclock.h>
 #include <cstring>
+#include <openssl/err.h>
 #include <openssl/objects.h>
+#include <openssl/x509.h>
 #include <uapkicpp/uapkirecords.h>
 #include <uapkicpp/uapkirevocationlist.h>
 
@@ -156,30 +159,37 @@ int QvelApplicationCertificate::checkCertificate(bool quiet)
     struct TrustFiles
     {
         const char* folder; // below "/trusted" and "/issuers"
-        const char* pattern;
+        const char* suffix; // of any case
         bool (*readable)(const UaString& file);
         const char* title;
         const char* text;
     };
     static const TrustFiles kinds[] = {
-        {"/certs", "*.der", [](const UaString& f) { return !UaPkiCertificate::fromDERFile(f).isNull(); },
+        {"/certs", ".der", [](const UaString& f) { return !UaPkiCertificate::fromDERFile(f).isNull(); },
          QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Invalid Certificate"),
          QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Could not load certificate '%1'. Certificates with file "
                                                          "extension '.der' have to be DER (binary) encoded.")},
-        {"/crl", "*.crl", [](const UaString& f) { return !UaPkiRevocationList::fromDERFile(f).isNull(); },
+        {"/crl", ".crl", [](const UaString& f) { return !UaPkiRevocationList::fromDERFile(f).isNull(); },
          QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Invalid CRL"),
          QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Could not load CRL '%1'. CRLs with file extension '.crl' "
                                                          "have to be DER (binary) encoded.")},
-        {"/crl", "*.pem", [](const UaString& f) { return !UaPkiRevocationList::fromPEMFile(f).isNull(); },
+        {"/crl", ".pem", [](const UaString& f) { return !UaPkiRevocationList::fromPEMFile(f).isNull(); },
          QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Invalid CRL"),
          QT_TRANSLATE_NOOP("QvelApplicationCertificate", "Could not load CRL '%1'. CRLs with file extension '.pem' "
                                                          "have to be PEM (text) encoded.")},
     };
+    // Each folder is listed once (the CRL folders hold two kinds); a name filter
+    // would build a pattern per listing.
+    QHash<QString, QFileInfoList> listings;
     for (const TrustFiles& kind : kinds) {
         for (const char* list : {"/trusted", "/issuers"}) {
-            const QDir dir(m_pkiFolder + QLatin1String(list) + QLatin1String(kind.folder));
-            for (const QFileInfo& info :
-                 dir.entryInfoList({QLatin1String(kind.pattern)}, QDir::Files, QDir::Unsorted)) {
+            const QString folder = m_pkiFolder + QLatin1String(list) + QLatin1String(kind.folder);
+            auto listing = listings.find(folder);
+            if (listing == listings.end())
+                listing = listings.insert(folder, QDir(folder).entryInfoList(QDir::Files, QDir::Unsorted));
+            for (const QFileInfo& info : qAsConst(*listing)) {
+                if (!info.fileName().endsWith(QLatin1String(kind.suffix), Qt::CaseInsensitive))
+                    continue;
                 if (!kind.readable(toUa(info.absoluteFilePath()))) {
                     QvelPrompt::critical(nullptr, tr(kind.title), tr(kind.text).arg(info.absoluteFilePath()));
                     return -6;
@@ -201,7 +211,16 @@ int QvelApplicationCertificate::loadPrivateKey()
 
 bool QvelApplicationCertificate::keyMatches() const
 {
-    return UaPkiRsaKeyPair::checkKeyPair(m_certificate.publicKey(), m_keyPair.privateKey());
+    // The certificate's own key object: a public key copy goes through its encoded
+    // form and back, which costs the start-up more than the comparison.
+    const EVP_PKEY* certificateKey =
+        m_certificate.isNull() ? nullptr : X509_get0_pubkey(m_certificate.opensslCertificate());
+    const UaPkiPrivateKey privateKey = m_keyPair.privateKey();
+    const EVP_PKEY* key = privateKey.opensslKey();
+    const bool equal = certificateKey && key && EVP_PKEY_base_id(key) != EVP_PKEY_NONE &&
+                       EVP_PKEY_eq(certificateKey, key) == 1;
+    ERR_clear_error();
+    return equal;
 }
 
 int QvelApplicationCertificate::pemPasswordCallback(char* buffer, int size, int, void* data)

@@ -1,5 +1,6 @@
 #include "qvelprojectmodel.h"
 
+#include "qvelicon.h"
 #include "qvelprompt.h"
 
 Q_DECLARE_METATYPE(QvelConnectionStatus)
@@ -17,7 +18,7 @@ QvelProjectNode::~QvelProjectNode()
 
 QIcon QvelProjectNode::icon() const
 {
-    return QIcon(QStringLiteral(":/images/folder.png"));
+    return qvelIcon(QStringLiteral(":/images/folder.png"));
 }
 
 bool QvelProjectNode::setData(const QVariant&, int)

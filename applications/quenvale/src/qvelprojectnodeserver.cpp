@@ -26,6 +26,7 @@
 #include "qvelcertificatedialog.h"
 #include "qvelendpointmatch.h"
 #include "qvelfilewriter.h"
+#include "qvelicon.h"
 #include "qvelcredentialdialogs.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
@@ -114,13 +115,13 @@ QString statusText(const UaStatusCode& status)
 
 QIcon overlaid(const QString& overlay)
 {
-    QPixmap pixmap = QIcon(QStringLiteral(":/images/serverconnect.png")).pixmap(16, 16);
+    QPixmap pixmap = qvelIcon(QStringLiteral(":/images/serverconnect.png")).pixmap(16, 16);
     if (pixmap.isNull()) {
         pixmap = QPixmap(16, 16);
         pixmap.fill(Qt::transparent);
     }
     QPainter painter(&pixmap);
-    painter.drawPixmap(0, 0, QIcon(overlay).pixmap(16, 16));
+    painter.drawPixmap(0, 0, qvelIcon(overlay).pixmap(16, 16));
     painter.end();
     return QIcon(pixmap);
 }
@@ -181,12 +182,12 @@ QIcon QvelProjectNodeServer::icon() const
 {
     switch (m_state) {
     case QvelConnectionStatus::Disconnected:
-        return QIcon(QStringLiteral(":/images/serverconnect.png"));
+        return qvelIcon(QStringLiteral(":/images/serverconnect.png"));
     case QvelConnectionStatus::Connecting:
-        return QIcon(QStringLiteral(":/images/serverconnect_creating.png"));
+        return qvelIcon(QStringLiteral(":/images/serverconnect_creating.png"));
     case QvelConnectionStatus::Connected:
     case QvelConnectionStatus::NewSessionCreated:
-        return QIcon(QStringLiteral(":/images/serverconnect_established.png"));
+        return qvelIcon(QStringLiteral(":/images/serverconnect_established.png"));
     case QvelConnectionStatus::Error:
         return overlaid(QStringLiteral(":/images/contact_busy_overlay.png"));
     case QvelConnectionStatus::ConnectionInterrupted:

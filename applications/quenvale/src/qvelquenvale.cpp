@@ -27,6 +27,7 @@
 #include "qvelcertificatemanagerdialog.h"
 #include "qvelconfiguration.h"
 #include "qveldirector.h"
+#include "qvelicon.h"
 #include "qvellogmodel.h"
 #include "qvelnodemimedata.h"
 #include "qvelprojectmodel.h"
@@ -148,7 +149,9 @@ QvelQuenvale* QvelQuenvale::instance()
 
 void QvelQuenvale::resetInstanceCache()
 {
-    // Nothing cached beyond the instance pointer itself: log looks it up each time.
+    // The instance pointer is looked up by log each time; the icons are read anew
+    // by the next start.
+    qvelClearIconCache();
 }
 
 void QvelQuenvale::log(int level, const QString& message, int serverId, const QString& source)
@@ -181,7 +184,7 @@ void QvelQuenvale::createActions()
     actionClearLog = new QAction(tr("&Clear Log"), this);
     actionSaveLog = new QAction(tr("&Save Log"), this);
     connect(actionSaveLog, &QAction::triggered, this, &QvelQuenvale::sltLogSave);
-    actionRebrowse = new QAction(QIcon(QStringLiteral(":/images/rebrowse.png")), tr("Rebrowse"), this);
+    actionRebrowse = new QAction(qvelIcon(QStringLiteral(":/images/rebrowse.png")), tr("Rebrowse"), this);
     connect(actionRebrowse, &QAction::triggered, this, &QvelQuenvale::sltRebrowse);
     addressSpaceContextActions.append(actionRebrowse);
 }

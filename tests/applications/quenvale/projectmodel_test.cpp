@@ -1,8 +1,11 @@
 #include <QAbstractItemModelTester>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "qvelendpointmatch.h"
+#include "qvelicon.h"
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 
@@ -27,6 +30,40 @@ TEST(EndpointMatch, SchemesPortsAndPaths)
         EXPECT_EQ(qvelSchemesMatch(c.configured, c.endpoint), c.scheme) << c.configured << " " << c.endpoint;
         EXPECT_EQ(qvelUrlsMatchExactly(c.configured, c.endpoint), c.exact) << c.configured << " " << c.endpoint;
     }
+}
+
+// Icons come from the cache until it is cleared, as QIcon makes them (a missing
+// file too); a file that changed or appeared is read again after the clear.
+TEST(QvelIcon, ReadOnceUntilCleared)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("icon.png"));
+    const QString later = dir.filePath(QStringLiteral("later.png"));
+    auto write = [](const QString& path, int size) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image.save(path, "PNG");
+    };
+    ASSERT_TRUE(write(file, 16));
+    const QString paths[] = {file, later, QStringLiteral(":/images/none.png"), QString(), dir.path()};
+    for (const QString& path : paths) {
+        const QIcon first = qvelIcon(path);
+        const QIcon plain(path);
+        EXPECT_EQ(first.isNull(), plain.isNull()) << path.toStdString();
+        EXPECT_EQ(first.availableSizes(), plain.availableSizes()) << path.toStdString();
+        EXPECT_EQ(first.pixmap(16, 16).isNull(), plain.pixmap(16, 16).isNull()) << path.toStdString();
+        EXPECT_EQ(qvelIcon(path).cacheKey(), first.cacheKey()) << path.toStdString();
+    }
+    EXPECT_EQ(qvelIcon(file).availableSizes(), QList<QSize>{QSize(16, 16)});
+
+    ASSERT_TRUE(write(file, 32));
+    ASSERT_TRUE(write(later, 16));
+    EXPECT_EQ(qvelIcon(file).availableSizes(), QList<QSize>{QSize(16, 16)});
+    EXPECT_TRUE(qvelIcon(later).pixmap(16, 16).isNull());
+    qvelClearIconCache();
+    EXPECT_EQ(qvelIcon(file).availableSizes(), QList<QSize>{QSize(32, 32)});
+    EXPECT_FALSE(qvelIcon(later).pixmap(16, 16).isNull());
+    qvelClearIconCache();
 }
 
 TEST(QvelProjectModel, TreeServersAndDocuments)
