@@ -83,15 +83,7 @@ void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
     m_actRefresh->setParent(m_dock);
     m_model->setParent(m_dock);
 
-    auto button = [](QAction* action) {
-        auto* b = new QToolButton;
-        b->setDefaultAction(action);
-        b->setAutoRaise(true);
-        // The images are not built in yet; a button without one would be blank.
-        if (action->icon().pixmap(16, 16).isNull())
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
+    const auto button = qvelDockToolButton;
     auto* row = new QHBoxLayout;
     row->addWidget(button(m_actRefresh));
     row->addWidget(button(m_actOnOff));

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
+
+#include "qvelicon.h"
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -24,21 +26,6 @@
 
 namespace {
 QvelReferencePlugin* s_instance = nullptr;
-
-QToolButton* toolButton(QAction* action)
-{
-    auto* b = new QToolButton;
-    b->setDefaultAction(action);
-    b->setAutoRaise(true);
-    // The images are not built in yet; a button without one would be blank. Its
-    // text may shrink to an image's square, so the long filter names do not widen
-    // the main window.
-    if (action->icon().pixmap(16, 16).isNull()) {
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(b->sizeHint().height());
-    }
-    return b;
-}
 } // namespace
 
 QvelReferencePlugin::QvelReferencePlugin() = default;
@@ -140,13 +127,13 @@ void QvelReferencePlugin::buildDock()
                                     "returned in the browse call."));
     auto* tools = new QHBoxLayout;
     tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(toolButton(m_actRefresh));
-    tools->addWidget(toolButton(m_actOnOff));
-    tools->addWidget(toolButton(m_actHierarchical));
-    tools->addWidget(toolButton(m_actNonHierarchical));
+    tools->addWidget(qvelDockToolButton(m_actRefresh));
+    tools->addWidget(qvelDockToolButton(m_actOnOff));
+    tools->addWidget(qvelDockToolButton(m_actHierarchical));
+    tools->addWidget(qvelDockToolButton(m_actNonHierarchical));
     tools->addWidget(m_cmbDirection);
     tools->addStretch();
-    tools->addWidget(toolButton(m_actCustomNodeId));
+    tools->addWidget(qvelDockToolButton(m_actCustomNodeId));
 
     m_navRow = new QHBoxLayout;
     m_navRow->setSizeConstraint(QLayout::SetMinimumSize);

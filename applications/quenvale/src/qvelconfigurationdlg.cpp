@@ -51,6 +51,8 @@ QvelConfigurationDlg::QvelConfigurationDlg(QvelSettingsModel* settingsModel, QWi
 
     tableView->horizontalHeader()->setStretchLastSection(true);
     tableView->resizeColumnsToContents();
+    // Opened first, the dialog shrinks to its table's hint and hides the value column.
+    resize(640, 520);
     restoreSettings();
 }
 

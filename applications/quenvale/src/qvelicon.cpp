@@ -1,5 +1,6 @@
 #include "qvelicon.h"
 
+#include <QAction>
 #include <QFile>
 #include <QHash>
 #include <optional>
@@ -41,4 +42,16 @@ QIcon qvelIcon(const QString& fileName)
 void qvelClearIconCache()
 {
     iconCache() = IconCache();
+}
+
+QToolButton* qvelDockToolButton(QAction* action)
+{
+    auto* b = new QToolButton;
+    b->setDefaultAction(action);
+    b->setAutoRaise(true);
+    if (action->icon().pixmap(16, 16).isNull()) {
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(b->sizeHint().height());
+    }
+    return b;
 }

@@ -280,6 +280,19 @@ void QvelQuenvale::restoreWindowState()
     if (settings.contains(QStringLiteral("geometry")) && settings.contains(QStringLiteral("windowState"))) {
         restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
         restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
+    } else {
+        // Docks first take their preferred widths; the text tool rows of the right-hand
+        // docks would leave the documents a sliver, so they start with half the window.
+        QList<QDockWidget*> right;
+        QList<int> widths;
+        for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+            if (!dock->isFloating() && dockWidgetArea(dock) == Qt::RightDockWidgetArea) {
+                right << dock;
+                widths << width() * 2 / 5;
+            }
+        }
+        if (!right.isEmpty())
+            resizeDocks(right, widths, Qt::Horizontal);
     }
     if (settings.contains(QStringLiteral("logview")))
         logView->header()->restoreState(settings.value(QStringLiteral("logview")).toByteArray());

@@ -51,6 +51,8 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
         // Project, address space and log, and the attribute and reference docks.
         EXPECT_EQ(w->findChildren<QDockWidget*>().size(), 5);
         EXPECT_EQ(w->findChildren<QToolBar*>().size(), 3);
+        // A first start leaves the documents a usable share beside the docks.
+        EXPECT_GE(w->centralWidget()->width(), w->width() / 3) << w->centralWidget()->width();
         EXPECT_FALSE(w->actionFileSave->isEnabled());
         EXPECT_FALSE(w->actionFileSaveAs->isEnabled());
 
