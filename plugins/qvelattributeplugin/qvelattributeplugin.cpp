@@ -83,19 +83,12 @@ void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
     m_actRefresh->setParent(m_dock);
     m_model->setParent(m_dock);
 
-    const auto button = qvelDockToolButton;
-    auto* row = new QHBoxLayout;
-    row->addWidget(button(m_actRefresh));
-    row->addWidget(button(m_actOnOff));
-    row->addWidget(button(m_actExpandAll));
-    row->addWidget(button(m_actShowInAddressSpace));
-    row->addStretch();
-    row->addWidget(button(m_actCustomNodeId));
-    row->setContentsMargins(0, 0, 0, 0);
+    QToolBar* row = qvelDockToolBar({m_actRefresh, m_actOnOff, m_actExpandAll, m_actShowInAddressSpace}, nullptr,
+                                    {m_actCustomNodeId});
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(row);
+    column->addWidget(row);
     column->addWidget(m_view);
     auto* body = new QWidget;
     body->setLayout(column);

@@ -125,15 +125,8 @@ void QvelReferencePlugin::buildDock()
     m_cmbDirection->setToolTip(tr("Browse Direction"));
     m_cmbDirection->setWhatsThis(tr("The <b>Browse Direction</b> specifies what kind of references should be "
                                     "returned in the browse call."));
-    auto* tools = new QHBoxLayout;
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(qvelDockToolButton(m_actRefresh));
-    tools->addWidget(qvelDockToolButton(m_actOnOff));
-    tools->addWidget(qvelDockToolButton(m_actHierarchical));
-    tools->addWidget(qvelDockToolButton(m_actNonHierarchical));
-    tools->addWidget(m_cmbDirection);
-    tools->addStretch();
-    tools->addWidget(qvelDockToolButton(m_actCustomNodeId));
+    QToolBar* tools = qvelDockToolBar({m_actRefresh, m_actOnOff, m_actHierarchical, m_actNonHierarchical},
+                                      m_cmbDirection, {m_actCustomNodeId});
 
     m_navRow = new QHBoxLayout;
     m_navRow->setSizeConstraint(QLayout::SetMinimumSize);
@@ -160,7 +153,7 @@ void QvelReferencePlugin::buildDock()
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(tools);
+    column->addWidget(tools);
     column->addWidget(m_view);
     column->addWidget(m_navArea);
     auto* body = new QWidget;

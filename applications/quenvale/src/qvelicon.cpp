@@ -44,14 +44,20 @@ void qvelClearIconCache()
     iconCache() = IconCache();
 }
 
-QToolButton* qvelDockToolButton(QAction* action)
+QToolBar* qvelDockToolBar(const QList<QAction*>& leading, QWidget* widget, const QList<QAction*>& trailing)
 {
-    auto* b = new QToolButton;
-    b->setDefaultAction(action);
-    b->setAutoRaise(true);
-    if (action->icon().pixmap(16, 16).isNull()) {
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(b->sizeHint().height());
-    }
-    return b;
+    auto* bar = new QToolBar;
+    bar->setIconSize(QSize(16, 16));
+    bool images = true;
+    for (QAction* action : leading + trailing)
+        images = images && !action->icon().pixmap(16, 16).isNull();
+    bar->addActions(leading);
+    if (widget)
+        bar->addWidget(widget);
+    auto* room = new QWidget;
+    room->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(room);
+    bar->addActions(trailing);
+    bar->setToolButtonStyle(images ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    return bar;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QIcon>
-#include <QToolButton>
+#include <QList>
+#include <QToolBar>
 #include <QString>
 
 // Icons of the program's image files, each file read once until the cache is
@@ -12,7 +13,8 @@ QIcon qvelIcon(const QString& fileName);
 // Forgets the icons read so far; the next qvelIcon reads its file again.
 void qvelClearIconCache();
 
-// A dock's tool button for the action. The images are not built in yet, and a
-// button without one would be blank: it shows the text instead, and may shrink
-// to an image's square so long texts do not widen the dock.
-QToolButton* qvelDockToolButton(QAction* action);
+// A dock's tool row: the leading actions, an optional widget, room, then the
+// trailing actions. What does not fit waits behind the bar's extension button
+// instead of widening the dock. The images are not built in yet, and a button
+// without one would be blank, so such a row shows texts.
+QToolBar* qvelDockToolBar(const QList<QAction*>& leading, QWidget* widget, const QList<QAction*>& trailing);

@@ -366,7 +366,11 @@ TEST(AttributeReadJob, AttributesPerNodeClass)
 TEST_F(AttributeModelTest, DockSwitchAndProject)
 {
     EXPECT_EQ(plugin.dock()->objectName(), QStringLiteral("Attributes Dock Widget"));
-    const QList<QToolButton*> buttons = plugin.dock()->findChildren<QToolButton*>();
+    QList<QToolButton*> buttons;
+    for (QToolButton* b : plugin.dock()->findChildren<QToolButton*>()) {
+        if (b->defaultAction())  // not the tool row's extension button
+            buttons << b;
+    }
     ASSERT_EQ(buttons.size(), 5);
     for (QToolButton* b : buttons)
         EXPECT_TRUE(!b->icon().pixmap(16, 16).isNull() || b->toolButtonStyle() == Qt::ToolButtonTextOnly)

@@ -50,7 +50,7 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
                   "Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject[*]");
         // Project, address space and log, and the attribute and reference docks.
         EXPECT_EQ(w->findChildren<QDockWidget*>().size(), 5);
-        EXPECT_EQ(w->findChildren<QToolBar*>().size(), 3);
+        EXPECT_EQ(w->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
         // A first start leaves the documents a usable share beside the docks.
         EXPECT_GE(w->centralWidget()->width(), w->width() / 3) << w->centralWidget()->width();
         EXPECT_FALSE(w->actionFileSave->isEnabled());
