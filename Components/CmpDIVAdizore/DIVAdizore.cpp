@@ -4,6 +4,8 @@
 
 #include "CmpDIVAdizore.h"
 #include "CmpDIVAdizoreInternal.h"
+#include "HelperClasses.h"
+#include "PLCComBase.h"
 
 #include <CMUtils.h>
 #include <CmpLog.h>
@@ -351,10 +353,10 @@ DIVADIZORE_STATE CDIVAdizore::GetState()
 
 void CDIVAdizore::InitState()
 {
-    if (m_iState == STATE_TERMINATE)
+    if (m_iState == STATE_TERMINATE || m_iState == STATE_PLC_NOT_CONNECTED)
         return;
     m_iState = STATE_PLC_NOT_CONNECTED;
-    NotifyStateChanged();
+    NotifyStateChanged(STATE_PLC_NOT_CONNECTED);
 }
 
 void CDIVAdizore::SetState(DIVADIZORE_STATE iNewState)
@@ -373,13 +375,19 @@ void CDIVAdizore::SetState(DIVADIZORE_STATE iNewState)
             return;
     }
     m_iState = iNewState;
-    NotifyStateChanged();
+    NotifyStateChanged(iNewState);
 }
 
-/* The state-changed callback hears of a change only once a communication object exists;
-   the callback class and the communication object come with their own files. */
-void CDIVAdizore::NotifyStateChanged()
+/* Called after an accepted change only. Before the first connect there is no communication
+   object, and nobody is told. */
+void CDIVAdizore::NotifyStateChanged(DIVADIZORE_STATE iNewState)
 {
+    if (m_pStateChangedCallback == nullptr || m_pplccom == nullptr)
+        return;
+    CallbackAddInfoTag info{};
+    info.ulType = CALLBACK_STATE_CHANGED;
+    info.AddInf.lDIVAdizoreState = iNewState;
+    m_pStateChangedCallback->Notify(this, info);
 }
 
 void CDIVAdizore::SetLastError(long lLastError)
@@ -425,21 +433,22 @@ CPLCComBase *CDIVAdizore::GetPlcComObject()
     return m_pplccom;
 }
 
-/* Before the first connect there is no communication object to take the time-out. */
+/* The time-out lives in the communication object only; the configuration keeps its own. */
 long CDIVAdizore::SetTimeout(uint32_t ulTimeout)
 {
-    (void)ulTimeout;
-    return RESULT_FAILED;
+    if (m_pplccom == nullptr)
+        return RESULT_FAILED;
+    return m_pplccom->SetTimeout(ulTimeout) == 0 ? RESULT_OK : RESULT_FAILED;
 }
 
 uint32_t CDIVAdizore::GetTimeout()
 {
-    return 0;
+    return m_pplccom != nullptr ? m_pplccom->GetTimeout() : 0;
 }
 
 uint32_t CDIVAdizore::GetRetries()
 {
-    return 0;
+    return m_pplccom != nullptr ? m_pplccom->GetRetries() : 0;
 }
 
 long CDIVAdizore::GetVersion(char *pszVersion, long lLen)
