@@ -6,6 +6,7 @@
 #include "CmpDIVAdizoreInternal.h"
 #include "HelperClasses.h"
 #include "PLCComBase.h"
+#include "PLCUtil.h"
 
 #include <CMUtils.h>
 #include <CmpLog.h>
@@ -28,7 +29,6 @@ std::atomic<int> s_bFinalShutDown{0};
 
 constexpr CLASSID kFileLogBackendClass = CMPID_SysFile;  /* the file component's backend class */
 constexpr RTS_SIZE kMaxLoggerName = 31;
-constexpr RTS_SIZE kMaxPrefixName = 127;
 constexpr RTS_UI32 kScanGraceMs = 5000;
 constexpr RTS_UI32 kScanPollMs = 100;
 const char kDefaultClientName[] = "DIVAdizore based client";
@@ -590,15 +590,10 @@ long CDIVAdizore::AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char 
     if (RTS_HANDLE_IS_BAD(m_hLogger) || m_pPlcConfig == nullptr || !m_pPlcConfig->bLogToFile ||
         (m_pPlcConfig->ulLogFilter & static_cast<uint32_t>(iClassId)) == 0 || pszFormat == nullptr)
         return RESULT_OK;
-    /* The name goes in as text: a percent sign in it is no format directive. */
     char szText[256];
-    int n = 0;
-    if (m_pPlcConfig->pszName != nullptr)
-        n = std::snprintf(szText, sizeof(szText), "[%.*s]: ", static_cast<int>(kMaxPrefixName),
-                          m_pPlcConfig->pszName);
     va_list args;
     va_start(args, pszFormat);
-    std::vsnprintf(szText + n, sizeof(szText) - static_cast<size_t>(n), pszFormat, args);
+    PLCHUtlFormatLogText(szText, sizeof(szText), m_pPlcConfig->pszName, pszFormat, args);
     va_end(args);
     LogAdd(m_hLogger, CMPID_CmpDIVAdizore, iClassId, iErrorId, 0, "%s", szText);
     return RESULT_OK;
