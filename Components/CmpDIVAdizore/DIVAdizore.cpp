@@ -351,6 +351,7 @@ DIVADIZORE_STATE CDIVAdizore::GetState()
     return m_iState;
 }
 
+/* No guard, but told like SetState: the state it already has is news to nobody. */
 void CDIVAdizore::InitState()
 {
     if (m_iState == STATE_TERMINATE || m_iState == STATE_PLC_NOT_CONNECTED)
