@@ -4,6 +4,9 @@
 
 #include "CmpDIVAdizore.h"
 #include "CmpDIVAdizoreInternal.h"
+#include "HelperClasses.h"
+#include "PLCComBase.h"
+#include "PLCUtil.h"
 
 #include <CMUtils.h>
 #include <CmpLog.h>
@@ -26,7 +29,6 @@ std::atomic<int> s_bFinalShutDown{0};
 
 constexpr CLASSID kFileLogBackendClass = CMPID_SysFile;  /* the file component's backend class */
 constexpr RTS_SIZE kMaxLoggerName = 31;
-constexpr RTS_SIZE kMaxPrefixName = 127;
 constexpr RTS_UI32 kScanGraceMs = 5000;
 constexpr RTS_UI32 kScanPollMs = 100;
 const char kDefaultClientName[] = "DIVAdizore based client";
@@ -349,12 +351,13 @@ DIVADIZORE_STATE CDIVAdizore::GetState()
     return m_iState;
 }
 
+/* No guard, but told like SetState: the state it already has is news to nobody. */
 void CDIVAdizore::InitState()
 {
-    if (m_iState == STATE_TERMINATE)
+    if (m_iState == STATE_TERMINATE || m_iState == STATE_PLC_NOT_CONNECTED)
         return;
     m_iState = STATE_PLC_NOT_CONNECTED;
-    NotifyStateChanged();
+    NotifyStateChanged(STATE_PLC_NOT_CONNECTED);
 }
 
 void CDIVAdizore::SetState(DIVADIZORE_STATE iNewState)
@@ -373,13 +376,19 @@ void CDIVAdizore::SetState(DIVADIZORE_STATE iNewState)
             return;
     }
     m_iState = iNewState;
-    NotifyStateChanged();
+    NotifyStateChanged(iNewState);
 }
 
-/* The state-changed callback hears of a change only once a communication object exists;
-   the callback class and the communication object come with their own files. */
-void CDIVAdizore::NotifyStateChanged()
+/* Called after an accepted change only. Before the first connect there is no communication
+   object, and nobody is told. */
+void CDIVAdizore::NotifyStateChanged(DIVADIZORE_STATE iNewState)
 {
+    if (m_pStateChangedCallback == nullptr || m_pplccom == nullptr)
+        return;
+    CallbackAddInfoTag info{};
+    info.ulType = CALLBACK_STATE_CHANGED;
+    info.AddInf.lDIVAdizoreState = iNewState;
+    m_pStateChangedCallback->Notify(this, info);
 }
 
 void CDIVAdizore::SetLastError(long lLastError)
@@ -425,21 +434,22 @@ CPLCComBase *CDIVAdizore::GetPlcComObject()
     return m_pplccom;
 }
 
-/* Before the first connect there is no communication object to take the time-out. */
+/* The time-out lives in the communication object only; the configuration keeps its own. */
 long CDIVAdizore::SetTimeout(uint32_t ulTimeout)
 {
-    (void)ulTimeout;
-    return RESULT_FAILED;
+    if (m_pplccom == nullptr)
+        return RESULT_FAILED;
+    return m_pplccom->SetTimeout(ulTimeout) == 0 ? RESULT_OK : RESULT_FAILED;
 }
 
 uint32_t CDIVAdizore::GetTimeout()
 {
-    return 0;
+    return m_pplccom != nullptr ? m_pplccom->GetTimeout() : 0;
 }
 
 uint32_t CDIVAdizore::GetRetries()
 {
-    return 0;
+    return m_pplccom != nullptr ? m_pplccom->GetRetries() : 0;
 }
 
 long CDIVAdizore::GetVersion(char *pszVersion, long lLen)
@@ -581,15 +591,10 @@ long CDIVAdizore::AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char 
     if (RTS_HANDLE_IS_BAD(m_hLogger) || m_pPlcConfig == nullptr || !m_pPlcConfig->bLogToFile ||
         (m_pPlcConfig->ulLogFilter & static_cast<uint32_t>(iClassId)) == 0 || pszFormat == nullptr)
         return RESULT_OK;
-    /* The name goes in as text: a percent sign in it is no format directive. */
     char szText[256];
-    int n = 0;
-    if (m_pPlcConfig->pszName != nullptr)
-        n = std::snprintf(szText, sizeof(szText), "[%.*s]: ", static_cast<int>(kMaxPrefixName),
-                          m_pPlcConfig->pszName);
     va_list args;
     va_start(args, pszFormat);
-    std::vsnprintf(szText + n, sizeof(szText) - static_cast<size_t>(n), pszFormat, args);
+    PLCHUtlFormatLogText(szText, sizeof(szText), m_pPlcConfig->pszName, pszFormat, args);
     va_end(args);
     LogAdd(m_hLogger, CMPID_CmpDIVAdizore, iClassId, iErrorId, 0, "%s", szText);
     return RESULT_OK;

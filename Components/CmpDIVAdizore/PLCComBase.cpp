@@ -1,13 +1,13 @@
 #include "PLCComBase.h"
 
 #include "HelperClasses.h"
+#include "PLCUtil.h"
 
 #include <CmpLog.h>
 
 #include <cctype>
 #include <climits>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -21,7 +21,6 @@ constexpr long kInvalidParameter = -517;
 /* Device parameters are read as at most 255 characters. */
 constexpr uint32_t kParameterTextSize = 256;
 /* Characters of the PLC name in a log prefix. */
-constexpr int kLogNameLen = 127;
 
 /* A new[] copy of at most nMax characters; null counts as "". Null only without memory. */
 char *CopyText(const char *psz, size_t nMax = SIZE_MAX)
@@ -380,14 +379,10 @@ long CPLCComBase::AddLogEntry(int iClassID, int iErrorID, const char *pszInfo, .
     if (RTS_HANDLE_IS_BAD(m_hLogger) || !m_bLogging || (static_cast<uint32_t>(iClassID) & m_ulLogFilter) == 0 ||
         pszInfo == nullptr)
         return 0;
-    /* The name goes in as text: a percent sign in it is no format directive. */
     char szText[256];
-    int n = 0;
-    if (m_pszPlcName != nullptr)
-        n = std::snprintf(szText, sizeof(szText), "[%.*s]: ", kLogNameLen, m_pszPlcName);
     va_list args;
     va_start(args, pszInfo);
-    std::vsnprintf(szText + n, sizeof(szText) - static_cast<size_t>(n), pszInfo, args);
+    PLCHUtlFormatLogText(szText, sizeof(szText), m_pszPlcName, pszInfo, args);
     va_end(args);
     LogText(m_hLogger, iClassID, iErrorID, "%s", szText);
     return 0;

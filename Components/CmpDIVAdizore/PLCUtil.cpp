@@ -10,6 +10,7 @@ namespace {
 
 constexpr RTS_I32 kAddressSyntax = -402;
 constexpr RTS_I32 kAddressCharacter = -1;
+constexpr int kMaxLogName = 127;
 
 int Lower(char c)
 {
@@ -24,6 +25,20 @@ int HexValue(char c)
 }
 
 } // namespace
+
+void PLCHUtlFormatLogText(char *pszText, RTS_SIZE size, const char *pszName, const char *pszFormat, va_list args)
+{
+    if (pszText == nullptr || size == 0)
+        return;
+    pszText[0] = '\0';
+    RTS_SIZE n = 0;
+    if (pszName != nullptr) {
+        const int written = std::snprintf(pszText, size, "[%.*s]: ", kMaxLogName, pszName);
+        n = written < 0 ? 0 : static_cast<RTS_SIZE>(written);
+    }
+    if (pszFormat != nullptr && n + 1 < size)
+        std::vsnprintf(pszText + n, size - n, pszFormat, args);
+}
 
 int PLCHUtlLogicalPlcAdrToString(const RTS_UI8 *pAddress, int NumofElements, char *pszString, int StringLen)
 {

@@ -195,7 +195,7 @@ private:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
-    void NotifyStateChanged();
+    void NotifyStateChanged(DIVADIZORE_STATE iNewState);
 
     int32_t m_bRuntimeCounted;
     /* The logger this handler made or shares by file name, given back at destruction. */

@@ -10,6 +10,7 @@
 
 #include <CmpFrame.h>
 
+#include <cstdarg>
 #include <cstdint>
 
 /* Components as "%04X." each, the last dot replaced by the end of the text. 1; 0 for a null
@@ -34,6 +35,11 @@ int PLCHUtlStrNICmp(const char *pszString1, const char *pszString2, RTS_SIZE n);
    strlen(pszPath) + 1 characters always suffices. A null or empty path changes nothing; the
    extension is left alone when the path has no dot. */
 void UtlSplitPath(const char *pszPath, char *pszDrive, char *pszDir, char *pszFileName, char *pszExtension);
+
+/* A log line in pszText (size bytes): "[" + the name cut to 127 characters + "]: " and then the
+   formatted text, cut to fit; without a name the formatted text alone. The name is taken as
+   text, so a percent sign in it is no directive. */
+void PLCHUtlFormatLogText(char *pszText, RTS_SIZE size, const char *pszName, const char *pszFormat, va_list args);
 
 /* 1 when exactly one is null, 0 when both are, else strcmp. */
 int pszcmp(const char *psz1, const char *psz2);

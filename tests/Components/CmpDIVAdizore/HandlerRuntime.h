@@ -31,6 +31,7 @@ public:
     using CDIVAdizore::CDIVAdizore;
     RTS_HANDLE &semConnect() { return m_hsemConnect; }
     CDIVAdizoreCallback *&scanCallback() { return m_pPlcFoundCallback; }
+    CPLCComBase *&comObject() { return m_pplccom; }
     PlcConfig *config() { return m_pPlcConfig; }
     int32_t deletesLogger() const { return m_bDeleteLogger; }
 };

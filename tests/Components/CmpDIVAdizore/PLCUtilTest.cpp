@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstring>
 
 #include <string>
@@ -165,6 +166,52 @@ TEST(PlcUtil, PackAndUnpack)
     EXPECT_EQ(Str2TStr(out, "abc"), out);
     EXPECT_STREQ(out, "abc");
     EXPECT_STREQ(TStr2Str(out, "de"), "de");
+}
+
+void FormatLog(char *pszText, RTS_SIZE size, const char *pszName, const char *pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    PLCHUtlFormatLogText(pszText, size, pszName, pszFormat, args);
+    va_end(args);
+}
+
+const std::string kLongName(200, 'n');
+const std::string kLongText(300, 't');
+
+struct LogTextCase
+{
+    const char *what;
+    const char *name;
+    RTS_SIZE size;
+    std::string expected;
+};
+
+const LogTextCase kLogTexts[] = {
+    {"no name", nullptr, 256, "v=7 " + kLongText.substr(0, 251)},
+    {"name", "PLC1", 256, "[PLC1]: v=7 " + kLongText.substr(0, 243)},
+    {"percent in name", "50%s%n", 256, "[50%s%n]: v=7 " + kLongText.substr(0, 241)},
+    {"long name", kLongName.c_str(), 256, "[" + kLongName.substr(0, 127) + "]: v=7 " + kLongText.substr(0, 120)},
+    {"name cut by buffer", "PLC1", 4, "[PL"},
+    {"room for the name only", "PLC1", 9, "[PLC1]: "},
+    {"one byte", "PLC1", 1, ""},
+};
+
+TEST(PlcUtil, LogTextTakesTheNameAsText)
+{
+    for (const LogTextCase &c : kLogTexts) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> text(c.size + 1, 'x');
+        FormatLog(text.data(), c.size, c.name, "v=%d %s", 7, kLongText.c_str());
+        EXPECT_EQ(std::string(text.data()), c.expected);
+        EXPECT_EQ(text[c.size], 'x');  // nothing past the buffer
+    }
+    char untouched[2] = "x";
+    FormatLog(untouched, 0, "PLC1", "v");
+    EXPECT_STREQ(untouched, "x");
+    char prefixOnly[16];
+    FormatLog(prefixOnly, sizeof(prefixOnly), "PLC1", nullptr);
+    EXPECT_STREQ(prefixOnly, "[PLC1]: ");
 }
 
 struct EncryptionCase
