@@ -83,8 +83,8 @@ void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
     m_actRefresh->setParent(m_dock);
     m_model->setParent(m_dock);
 
-    QToolBar* row = qvelDockToolBar({m_actRefresh, m_actOnOff, m_actExpandAll, m_actShowInAddressSpace}, nullptr,
-                                    {m_actCustomNodeId});
+    QToolBar* row = qvelDockToolBar(
+        {m_actRefresh, m_actOnOff, m_actExpandAll, m_actShowInAddressSpace, nullptr, m_actCustomNodeId});
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);

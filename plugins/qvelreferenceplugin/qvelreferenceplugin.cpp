@@ -125,8 +125,10 @@ void QvelReferencePlugin::buildDock()
     m_cmbDirection->setToolTip(tr("Browse Direction"));
     m_cmbDirection->setWhatsThis(tr("The <b>Browse Direction</b> specifies what kind of references should be "
                                     "returned in the browse call."));
-    QToolBar* tools = qvelDockToolBar({m_actRefresh, m_actOnOff, m_actHierarchical, m_actNonHierarchical},
-                                      m_cmbDirection, {m_actCustomNodeId});
+    // The direction comes early: a narrow dock hides the last items behind its extension
+    // button, which lists actions only.
+    QToolBar* tools = qvelDockToolBar({m_actRefresh, m_actOnOff, m_cmbDirection, m_actHierarchical,
+                                       m_actNonHierarchical, nullptr, m_actCustomNodeId});
 
     m_navRow = new QHBoxLayout;
     m_navRow->setSizeConstraint(QLayout::SetMinimumSize);

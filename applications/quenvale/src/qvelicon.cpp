@@ -44,20 +44,23 @@ void qvelClearIconCache()
     iconCache() = IconCache();
 }
 
-QToolBar* qvelDockToolBar(const QList<QAction*>& leading, QWidget* widget, const QList<QAction*>& trailing)
+QToolBar* qvelDockToolBar(const QList<QObject*>& items)
 {
     auto* bar = new QToolBar;
     bar->setIconSize(QSize(16, 16));
     bool images = true;
-    for (QAction* action : leading + trailing)
-        images = images && !action->icon().pixmap(16, 16).isNull();
-    bar->addActions(leading);
-    if (widget)
-        bar->addWidget(widget);
-    auto* room = new QWidget;
-    room->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(room);
-    bar->addActions(trailing);
+    for (QObject* item : items) {
+        if (auto* action = qobject_cast<QAction*>(item)) {
+            images = images && !action->icon().pixmap(16, 16).isNull();
+            bar->addAction(action);
+        } else if (auto* widget = qobject_cast<QWidget*>(item)) {
+            bar->addWidget(widget);
+        } else {
+            auto* room = new QWidget;
+            room->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            bar->addWidget(room);
+        }
+    }
     bar->setToolButtonStyle(images ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
     return bar;
 }

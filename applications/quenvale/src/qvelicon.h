@@ -13,8 +13,9 @@ QIcon qvelIcon(const QString& fileName);
 // Forgets the icons read so far; the next qvelIcon reads its file again.
 void qvelClearIconCache();
 
-// A dock's tool row: the leading actions, an optional widget, room, then the
-// trailing actions. What does not fit waits behind the bar's extension button
-// instead of widening the dock. The images are not built in yet, and a button
-// without one would be blank, so such a row shows texts.
-QToolBar* qvelDockToolBar(const QList<QAction*>& leading, QWidget* widget, const QList<QAction*>& trailing);
+// A dock's tool row of actions and widgets in order; a null entry takes the spare
+// room. Actions that do not fit wait behind the bar's extension button instead of
+// widening the dock (widgets do not go there: put them before the long actions).
+// The images are not built in yet, and a button without one would be blank, so
+// such a row shows texts.
+QToolBar* qvelDockToolBar(const QList<QObject*>& items);
