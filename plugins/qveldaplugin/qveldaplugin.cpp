@@ -3,13 +3,13 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QModelIndex>
-#include <QStyledItemDelegate>
 
 #include <atomic>
 
 #include "qveldadocument.h"
 #include "qveldamodel.h"
 #include "qvelguardedlist.h"
+#include "qvelmodeldelegate.h"
 
 namespace {
 std::atomic<QvelDaPlugin*> g_instance{nullptr};
@@ -89,8 +89,7 @@ QWidget* QvelDaPlugin::createDocument(const QString& type)
     view->setAlternatingRowColors(true);
     auto* model = new QvelDaModel(m_app, showDate, view);
     view->setModel(model);
-    // Stand-in until the value delegate is merged: replace with QvelModelDelegate(view).
-    view->setItemDelegate(new QStyledItemDelegate(view));
+    view->setItemDelegate(new QvelModelDelegate(view));
     view->resizeColumnToContents(0);
     m_models.append(model);
     return view;

@@ -29,6 +29,7 @@
 #include "qveldurationedit.h"
 #include "qvelguardedlist.h"
 #include "qvelitemdialog.h"
+#include "qvelmodeldelegate.h"
 #include "qvelmonitoringmodedialog.h"
 #include "qvelnodeideditor.h"
 #include "qvelprompt.h"
@@ -225,6 +226,8 @@ TEST_F(DaView, DocumentTypeIsAnUntranslatedId)
     EXPECT_EQ(view->objectName(), QStringLiteral("QvelDaDocument"));
     EXPECT_TRUE(qobject_cast<QvelDocumentWidgetInterface*>(view.get()));
     EXPECT_TRUE(modelOf(*view));
+    // Values are edited in their cells through the typed editors.
+    EXPECT_TRUE(qobject_cast<QvelModelDelegate*>(view->itemDelegate()));
 }
 
 TEST(GuardedList, WalkSkipsAndDropsDeletedEntries)
