@@ -697,7 +697,7 @@ OpcUa_Void OpcUa_Variant_Clear(OpcUa_Variant* pValue)
                     ops->clear(held);
                     OpcUa_Memory_Free(held);
                 }
-            } else if (pValue->Datatype != OpcUa_Types_Variant) {
+            } else if (!ops->plain && pValue->Datatype != OpcUa_Types_Variant) {   // numbers own nothing
                 ops->clear(&pValue->Value);
             }
             break;
