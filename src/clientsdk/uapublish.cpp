@@ -524,7 +524,15 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
         s->release();
     }
     guard.relock(&m_mutex);
-    countDown();
+    if (m_publish.outstandingRequests > 0)
+        --m_publish.outstandingRequests;
+    guard.unlock();
+    // The monitor takes m_mutex first when woken: woken under it, it would block at
+    // once. inFlight, which keeps this session alive, drops only after the wake.
+    wakeMonitor();
+    guard.relock(&m_mutex);
+    if (m_publish.inFlight > 0)
+        --m_publish.inFlight;
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
     return OpcUa_Good;

@@ -52,11 +52,15 @@ OpcUa_StatusCode UaJobThread::assignJob(UaThreadPoolJob* job)
         return OpcUa_BadInvalidState;
     if (job == nullptr)
         return OpcUa_BadInvalidArgument;
-    UaMutexGuard guard(&m_mutex);
-    if (m_busy)
-        return OpcUa_BadInvalidState;
-    m_busy = true;
-    m_job = job;
+    {
+        UaMutexGuard guard(&m_mutex);
+        if (m_busy)
+            return OpcUa_BadInvalidState;
+        m_busy = true;
+        m_job = job;
+    }
+    // Posted unlocked: the worker takes m_mutex first when it wakes. The pool keeps
+    // the worker alive: it stops none while addJob runs.
     return m_wakeUp.post(1);
 }
 

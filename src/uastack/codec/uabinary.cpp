@@ -203,20 +203,6 @@ void BinaryWriter::patchInt32(OpcUa_UInt64 at, OpcUa_Int32 value)
         std::memcpy(m_base + (at - m_flushed), &value, sizeof(value));
 }
 
-void BinaryWriter::writeString(const OpcUa_String* s)
-{
-    if (!s || !s->strContent) {
-        writeScalar<OpcUa_Int32>(-1);
-        return;
-    }
-    if (s->uLength > m_ctx.MaxStringLength) {
-        fail(OpcUa_BadEncodingLimitsExceeded);
-        return;
-    }
-    writeScalar<OpcUa_Int32>(OpcUa_Int32(s->uLength));
-    writeBytes(s->strContent, s->uLength);
-}
-
 void BinaryWriter::writeByteString(const OpcUa_ByteString* b, OpcUa_UInt32 limit)
 {
     if (!b || b->Length < 0) {
@@ -233,17 +219,6 @@ void BinaryWriter::writeByteString(const OpcUa_ByteString* b, OpcUa_UInt32 limit
     }
     writeScalar<OpcUa_Int32>(b->Length);
     writeBytes(b->Data, size_t(b->Length));
-}
-
-void BinaryWriter::writeNodeIdNumeric(OpcUa_UInt16 ns, OpcUa_UInt32 id)
-{
-    unsigned char b[7];
-    // Constant lengths keep the copies inline.
-    switch (numericNodeIdBytes(ns, id, b)) {
-    case 2: writeBytes(b, 2); break;
-    case 4: writeBytes(b, 4); break;
-    default: writeBytes(b, 7); break;
-    }
 }
 
 void BinaryWriter::writeNodeId(const OpcUa_NodeId* id, OpcUa_Byte extraFlags)
@@ -507,23 +482,10 @@ void BinaryWriter::writeVariant(const OpcUa_Variant* v)
     --m_depth;
 }
 
-void BinaryWriter::writeValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, const void* v)
+void BinaryWriter::writeOtherValue(OpcUa_Byte kind, const void* v)
 {
     switch (kind) {
     case OpcUa_Types_Boolean: writeScalar<OpcUa_Byte>(*static_cast<const OpcUa_Boolean*>(v) ? 1 : 0); break;
-    case OpcUa_Types_SByte:
-    case OpcUa_Types_Byte: writeBytes(v, 1); break;
-    case OpcUa_Types_Int16:
-    case OpcUa_Types_UInt16: writeBytes(v, 2); break;
-    case OpcUa_Types_Int32:
-    case OpcUa_Types_UInt32:
-    case OpcUa_Types_Float:
-    case OpcUa_Types_StatusCode: writeBytes(v, 4); break;
-    case OpcUa_Types_Int64:
-    case OpcUa_Types_UInt64:
-    case OpcUa_Types_Double:
-    case OpcUa_Types_DateTime: writeBytes(v, 8); break;   // DateTime: low word first, as on the wire
-    case OpcUa_Types_String: writeString(static_cast<const OpcUa_String*>(v)); break;
     case OpcUa_Types_Guid: {
         const auto* g = static_cast<const OpcUa_Guid*>(v);
         writeScalar<OpcUa_UInt32>(g->Data1);
@@ -538,20 +500,12 @@ void BinaryWriter::writeValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type,
     case OpcUa_Types_XmlElement:
         writeByteString(static_cast<const OpcUa_ByteString*>(v), m_ctx.MaxStringLength);
         break;
-    case OpcUa_Types_NodeId: writeNodeId(static_cast<const OpcUa_NodeId*>(v), 0); break;
     case OpcUa_Types_ExpandedNodeId: writeExpandedNodeId(static_cast<const OpcUa_ExpandedNodeId*>(v)); break;
-    case OpcUa_Types_QualifiedName: {
-        const auto* q = static_cast<const OpcUa_QualifiedName*>(v);
-        writeScalar<OpcUa_UInt16>(q->NamespaceIndex);
-        writeString(&q->Name);
-        break;
-    }
     case OpcUa_Types_LocalizedText: writeLocalizedText(static_cast<const OpcUa_LocalizedText*>(v)); break;
     case OpcUa_Types_ExtensionObject: writeExtensionObject(static_cast<const OpcUa_ExtensionObject*>(v)); break;
     case OpcUa_Types_DataValue: writeDataValue(static_cast<const OpcUa_DataValue*>(v)); break;
     case OpcUa_Types_Variant: writeVariant(static_cast<const OpcUa_Variant*>(v)); break;
     case OpcUa_Types_DiagnosticInfo: writeDiagnosticInfo(static_cast<const OpcUa_DiagnosticInfo*>(v)); break;
-    case OpcUa_FieldKind_Structure: writeStruct(type, v); break;
     default: fail(OpcUa_BadEncodingError); break;
     }
 }
@@ -965,23 +919,10 @@ void BinaryReader::readVariant(OpcUa_Variant* v)
     --m_depth;
 }
 
-void BinaryReader::readValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void* v)
+void BinaryReader::readOtherValue(OpcUa_Byte kind, void* v)
 {
     switch (kind) {
     case OpcUa_Types_Boolean: *static_cast<OpcUa_Boolean*>(v) = readScalar<OpcUa_Byte>() ? 1 : 0; break;
-    case OpcUa_Types_SByte:
-    case OpcUa_Types_Byte: readBytes(v, 1); break;
-    case OpcUa_Types_Int16:
-    case OpcUa_Types_UInt16: readBytes(v, 2); break;
-    case OpcUa_Types_Int32:
-    case OpcUa_Types_UInt32:
-    case OpcUa_Types_Float:
-    case OpcUa_Types_StatusCode: readBytes(v, 4); break;
-    case OpcUa_Types_Int64:
-    case OpcUa_Types_UInt64:
-    case OpcUa_Types_Double:
-    case OpcUa_Types_DateTime: readBytes(v, 8); break;
-    case OpcUa_Types_String: readString(static_cast<OpcUa_String*>(v)); break;
     case OpcUa_Types_Guid: {
         if (remaining() < 16) {
             fail(OpcUa_BadDecodingError);
@@ -998,7 +939,6 @@ void BinaryReader::readValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, 
         readByteString(static_cast<OpcUa_ByteString*>(v), m_ctx.MaxByteStringLength);
         break;
     case OpcUa_Types_XmlElement: readByteString(static_cast<OpcUa_ByteString*>(v), m_ctx.MaxStringLength); break;
-    case OpcUa_Types_NodeId: readNodeId(static_cast<OpcUa_NodeId*>(v), false, nullptr); break;
     case OpcUa_Types_ExpandedNodeId: readExpandedNodeId(static_cast<OpcUa_ExpandedNodeId*>(v)); break;
     case OpcUa_Types_QualifiedName: {
         auto* q = static_cast<OpcUa_QualifiedName*>(v);
@@ -1014,10 +954,8 @@ void BinaryReader::readValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, 
         }
         break;
     }
-    case OpcUa_Types_DataValue: readDataValue(static_cast<OpcUa_DataValue*>(v)); break;
     case OpcUa_Types_Variant: readVariant(static_cast<OpcUa_Variant*>(v)); break;
     case OpcUa_Types_DiagnosticInfo: readDiagnosticInfo(static_cast<OpcUa_DiagnosticInfo*>(v)); break;
-    case OpcUa_FieldKind_Structure: readStruct(type, v); break;
     default: fail(OpcUa_BadDecodingError); break;
     }
 }

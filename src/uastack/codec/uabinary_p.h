@@ -119,10 +119,57 @@ public:
     void fail(OpcUa_StatusCode status);
 
     // A value of the kind as a structure holds it (Guid by value); kind 26 uses type.
-    void writeValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, const void* value);
+    // Inline for the numbers, strings and numeric NodeIds that most fields are: a
+    // call per field cost more than writing its bytes.
+    void writeValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, const void* value)
+    {
+        switch (kind) {
+        case OpcUa_Types_SByte:
+        case OpcUa_Types_Byte: writeBytes(value, 1); break;
+        case OpcUa_Types_Int16:
+        case OpcUa_Types_UInt16: writeBytes(value, 2); break;
+        case OpcUa_Types_Int32:
+        case OpcUa_Types_UInt32:
+        case OpcUa_Types_Float:
+        case OpcUa_Types_StatusCode: writeBytes(value, 4); break;
+        case OpcUa_Types_Int64:
+        case OpcUa_Types_UInt64:
+        case OpcUa_Types_Double:
+        case OpcUa_Types_DateTime: writeBytes(value, 8); break;   // DateTime: low word first, as on the wire
+        case OpcUa_Types_String: writeString(static_cast<const OpcUa_String*>(value)); break;
+        case OpcUa_Types_NodeId: {
+            const auto* id = static_cast<const OpcUa_NodeId*>(value);
+            if (id && id->IdentifierType == 0)
+                writeNodeIdNumeric(id->NamespaceIndex, id->Identifier.Numeric);
+            else
+                writeNodeId(id, 0);
+            break;
+        }
+        case OpcUa_Types_QualifiedName: {
+            const auto* q = static_cast<const OpcUa_QualifiedName*>(value);
+            writeScalar<OpcUa_UInt16>(q->NamespaceIndex);
+            writeString(&q->Name);
+            break;
+        }
+        case OpcUa_FieldKind_Structure: writeStruct(type, value); break;
+        default: writeOtherValue(kind, value); break;
+        }
+    }
     void writeArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, const void* array, OpcUa_Int32 count);
     void writeStruct(const OpcUa_EncodeableType* type, const void* object);
-    void writeNodeIdNumeric(OpcUa_UInt16 ns, OpcUa_UInt32 id);
+    // The shortest form of a numeric NodeId.
+    void writeNodeIdNumeric(OpcUa_UInt16 ns, OpcUa_UInt32 id)
+    {
+        if (ns == 0 && id <= 0xFF) {
+            writeScalar<OpcUa_UInt16>(OpcUa_UInt16(id << 8));   // encoding byte 0x00, then the id
+        } else if (ns <= 0xFF && id <= 0xFFFF) {
+            writeScalar<OpcUa_UInt32>(0x01u | OpcUa_UInt32(ns) << 8 | id << 16);
+        } else {
+            unsigned char b[7];
+            numericNodeIdBytes(ns, id, b);
+            writeBytes(b, 7);
+        }
+    }
     void writeVariantScalarPointer(OpcUa_Byte kind, const void* pointer);
 
     void writeBytes(const void* data, size_t n)
@@ -174,7 +221,21 @@ private:
     {
         return m_depth < m_ctx.MaxRecursionDepth ? (++m_depth, true) : (fail(OpcUa_BadEncodingLimitsExceeded), false);
     }
-    void writeString(const OpcUa_String* s);
+    void writeString(const OpcUa_String* s)
+    {
+        if (!s || !s->strContent) {
+            writeScalar<OpcUa_Int32>(-1);
+            return;
+        }
+        if (s->uLength > m_ctx.MaxStringLength) {
+            fail(OpcUa_BadEncodingLimitsExceeded);
+            return;
+        }
+        writeScalar<OpcUa_Int32>(OpcUa_Int32(s->uLength));
+        writeBytes(s->strContent, s->uLength);
+    }
+    // The kinds the inline writeValue leaves out.
+    void writeOtherValue(OpcUa_Byte kind, const void* value);
     void writeByteString(const OpcUa_ByteString* b, OpcUa_UInt32 limit);
     void writeNodeId(const OpcUa_NodeId* id, OpcUa_Byte extraFlags);
     void writeExpandedNodeId(const OpcUa_ExpandedNodeId* id);
@@ -214,7 +275,29 @@ public:
     void fail(OpcUa_StatusCode status);
 
     // target is initialised; on failure it stays clearable (and is not cleared here).
-    void readValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void* target);
+    // Inline for the numbers and the values that carry them, as writeValue.
+    void readValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void* target)
+    {
+        switch (kind) {
+        case OpcUa_Types_SByte:
+        case OpcUa_Types_Byte: readBytes(target, 1); break;
+        case OpcUa_Types_Int16:
+        case OpcUa_Types_UInt16: readBytes(target, 2); break;
+        case OpcUa_Types_Int32:
+        case OpcUa_Types_UInt32:
+        case OpcUa_Types_Float:
+        case OpcUa_Types_StatusCode: readBytes(target, 4); break;
+        case OpcUa_Types_Int64:
+        case OpcUa_Types_UInt64:
+        case OpcUa_Types_Double:
+        case OpcUa_Types_DateTime: readBytes(target, 8); break;
+        case OpcUa_Types_String: readString(static_cast<OpcUa_String*>(target)); break;
+        case OpcUa_Types_NodeId: readNodeId(static_cast<OpcUa_NodeId*>(target), false, nullptr); break;
+        case OpcUa_Types_DataValue: readDataValue(static_cast<OpcUa_DataValue*>(target)); break;
+        case OpcUa_FieldKind_Structure: readStruct(type, target); break;
+        default: readOtherValue(kind, target); break;
+        }
+    }
     // *pArray/*pCount are set as soon as the block exists, so a failure leaves them clearable.
     void readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void** pArray, OpcUa_Int32* pCount);
     void readStruct(const OpcUa_EncodeableType* type, void* object);
@@ -247,6 +330,8 @@ private:
         return m_depth < m_ctx.MaxRecursionDepth ? (++m_depth, true) : (fail(OpcUa_BadEncodingLimitsExceeded), false);
     }
     void readString(OpcUa_String* s);
+    // The kinds the inline readValue leaves out.
+    void readOtherValue(OpcUa_Byte kind, void* target);
     void readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit);
     void readExpandedNodeId(OpcUa_ExpandedNodeId* id);
     void readExtensionObject(OpcUa_ExtensionObject* e);

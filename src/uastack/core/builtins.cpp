@@ -89,6 +89,13 @@ bool matrixCount(const OpcUa_VariantMatrixValue& matrix, OpcUa_Int32* count)
     return true;
 }
 
+// Nothing, or a number held in place: clearing it frees nothing.
+bool ownsNothing(const OpcUa_Variant& value)
+{
+    const BuiltinOps* ops = builtinOps(value.Datatype);
+    return ops == nullptr || (value.ArrayType == OpcUa_VariantArrayType_Scalar && ops->plain && !ops->byPointer);
+}
+
 } // namespace
 
 extern "C" {
@@ -697,7 +704,7 @@ OpcUa_Void OpcUa_Variant_Clear(OpcUa_Variant* pValue)
                     ops->clear(held);
                     OpcUa_Memory_Free(held);
                 }
-            } else if (pValue->Datatype != OpcUa_Types_Variant) {
+            } else if (!ops->plain && pValue->Datatype != OpcUa_Types_Variant) {   // numbers own nothing
                 ops->clear(&pValue->Value);
             }
             break;
@@ -883,7 +890,9 @@ OpcUa_Void OpcUa_DataValue_Initialize(OpcUa_DataValue* pValue)
 OpcUa_Void OpcUa_DataValue_Clear(OpcUa_DataValue* pValue)
 {
     if (pValue != nullptr) {
-        OpcUa_Variant_Clear(&pValue->Value);
+        if (!ownsNothing(pValue->Value)) {   // most values are numbers: a call per value saved
+            OpcUa_Variant_Clear(&pValue->Value);
+        }
         OpcUa_DataValue_Initialize(pValue);
     }
 }

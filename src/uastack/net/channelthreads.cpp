@@ -193,8 +193,13 @@ OpcUa_StatusCode Channel::readChunks(int fd, bool blocking)
 
 void Channel::enqueue(Item&& item)
 {
-    std::lock_guard<std::mutex> lock(m_dispatchMutex);
-    m_queue.push_back(std::move(item));
+    {
+        std::lock_guard<std::mutex> lock(m_dispatchMutex);
+        m_queue.push_back(std::move(item));
+    }
+    // After the unlock: a dispatcher woken while the lock is held blocks on it at
+    // once, two more switches per completion. The channel outlives this call: its
+    // deletion joins the threads that enqueue.
     m_dispatchCv.notify_one();
 }
 
