@@ -274,12 +274,11 @@ OpcUa_StatusCode UaDiscoveryPrivate::channelEvent(OpcUa_Channel channel, OpcUa_C
         m_reportDone.notify_all();
     }
     dropped.reset();
-    if (unknownChannel) {
-        // Nobody owns it: deleted now (the stack lets it go after this callback).
-        LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
-        OpcUa_Channel_Delete(&channel);
-        LibT::traceInterfaceCall("DONE OpcUa_Channel_Delete");
-    }
+    // An unknown channel's record was taken out by a newer connection or by stop,
+    // whose holder deletes it (waiting for this callback): deleting it here too
+    // would free it twice.
+    if (unknownChannel)
+        LibT::traceProgramFlow("UaDiscoveryPrivate_ChannelConnectionStateChanged - channel already dropped");
     LibT::traceProgramFlow("<-- UaDiscoveryPrivate_ChannelConnectionStateChanged");
     return OpcUa_Good;
 }
