@@ -252,11 +252,14 @@ OpcUa_StatusCode UaDiscoveryPrivate::channelEvent(OpcUa_Channel channel, OpcUa_C
             } else {
                 auto byUrl = m_channelsByUrl.find(record->endpointUrl);
                 if (byUrl != m_channelsByUrl.end()) {
-                    // The newer connection replaces the older one, silently.
+                    // The newer connection replaces the older one, silently
+                    // unless the older never opened: then nobody reported the server.
                     dropped = byUrl->second;
                     m_channelsByHandle.erase(dropped->channel);
                     byUrl->second = record;
                     record->duplicate = false;
+                    if (!dropped->connected)
+                        report = m_pReverseDiscoveryCallback;
                 }
             }
         } else {

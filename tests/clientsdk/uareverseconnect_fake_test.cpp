@@ -593,4 +593,25 @@ TEST_F(ReverseFakeTest, AnEventAfterTheRecordWasTakenLeavesTheChannelToTheRecord
     }
 }
 
+TEST_F(ReverseFakeTest, ANewerConnectionOpeningFirstReportsTheServer)
+{
+    // The older connection of the URL has not opened yet: its record goes, and
+    // the newer one is the only chance to report the server.
+    Reports reports;
+    UaDiscoveryPrivate discovery;
+    discovery.m_pReverseDiscoveryCallback = &reports;
+    OpcUa_Channel older = nullptr;
+    OpcUa_Channel newer = nullptr;
+    ASSERT_EQ(OpcUa_Channel_Create(&older, OpcUa_Channel_SerializerType_Binary), OpcUa_Good);
+    ASSERT_EQ(OpcUa_Channel_Create(&newer, OpcUa_Channel_SerializerType_Binary), OpcUa_Good);
+    discovery.receivedReverseConnect(older, UaString("urn:fake:server"), UaString(kEndpointUrl));
+    discovery.receivedReverseConnect(newer, UaString("urn:fake:server"), UaString(kEndpointUrl));
+    EXPECT_EQ(discovery.channelEvent(newer, OpcUa_Channel_Event_Connected, OpcUa_Good), OpcUa_Good);
+    EXPECT_EQ(reports.found(), std::vector<std::string>{std::string("urn:fake:server ") + kEndpointUrl});
+    EXPECT_EQ(uafake::liveChannels(), 1u);
+    UaMutexGuard guard(&discovery.m_mutex);
+    ASSERT_EQ(discovery.m_channelsByUrl.size(), 1u);
+    EXPECT_EQ(discovery.m_channelsByUrl.begin()->second->channel, newer);
+}
+
 } // namespace
