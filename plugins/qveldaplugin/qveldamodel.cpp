@@ -845,6 +845,40 @@ UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
     return result;
 }
 
+void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<OpcUa_UInt32>& ids)
+{
+    const int sid = int(serverId);
+    // A look-up only: a server without entry has nothing to delete.
+    UaSubscription* subscription = serverSubscription(serverId).subscription;
+    if (!subscription || ids.empty())
+        return;
+    UaUInt32Array list;
+    list.create(OpcUa_UInt32(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        list[OpcUa_UInt32(i)] = ids[i];
+    UaStatusCodeArray results;
+    ServiceSettings settings = serviceSettings();
+    const UaStatus status = subscription->deleteMonitoredItems(settings, list, results);
+    if (!status.isGood()) {
+        QvelDaPlugin::log(100, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+        return;
+    }
+    QvelDaPlugin::log(30, tr("DeleteMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+    for (OpcUa_UInt32 i = 0; i < results.length() && i < list.length(); ++i) {
+        QString node;
+        for (const QvelDaItem& item : m_items)
+            if (item.serverId == serverId && item.monitoredItemId == list[i]) {
+                node = utf8(item.nodeId.toFullString());
+                break;
+            }
+        const bool good = OpcUa_IsGood(results[i]);
+        QvelDaPlugin::log(good ? 30 : 100,
+                          tr("Item '%1' %2 [ret = %3]")
+                              .arg(node, good ? tr("succeeded") : tr("failed"), statusText(results[i])),
+                          sid);
+    }
+}
+
 bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
 {
     if (parent.isValid() || row < 0 || count <= 0 || row + count > m_items.size())
@@ -854,38 +888,8 @@ bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
     for (int r = row; r < row + count; ++r)
         if (m_items[r].connectionStatus == 2 && m_items[r].monitoredItemId != 0)
             ids[m_items[r].serverId].push_back(m_items[r].monitoredItemId);
-    for (const auto& server : ids) {
-        const int sid = int(server.first);
-        // A look-up only: a server without entry has nothing to delete.
-        UaSubscription* subscription = serverSubscription(server.first).subscription;
-        if (!subscription)
-            continue;
-        UaUInt32Array list;
-        list.create(OpcUa_UInt32(server.second.size()));
-        for (std::size_t i = 0; i < server.second.size(); ++i)
-            list[OpcUa_UInt32(i)] = server.second[i];
-        UaStatusCodeArray results;
-        ServiceSettings settings = serviceSettings();
-        const UaStatus status = subscription->deleteMonitoredItems(settings, list, results);
-        if (!status.isGood()) {
-            QvelDaPlugin::log(100, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
-            continue;
-        }
-        QvelDaPlugin::log(30, tr("DeleteMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
-        for (OpcUa_UInt32 i = 0; i < results.length() && i < list.length(); ++i) {
-            QString node;
-            for (const QvelDaItem& item : m_items)
-                if (item.serverId == server.first && item.monitoredItemId == list[i]) {
-                    node = utf8(item.nodeId.toFullString());
-                    break;
-                }
-            const bool good = OpcUa_IsGood(results[i]);
-            QvelDaPlugin::log(good ? 30 : 100,
-                              tr("Item '%1' %2 [ret = %3]")
-                                  .arg(node, good ? tr("succeeded") : tr("failed"), statusText(results[i])),
-                              sid);
-        }
-    }
+    for (const auto& server : ids)
+        deleteMonitoredItems(server.first, server.second);
     {
         std::lock_guard<std::recursive_mutex> hold(m_itemLock);
         beginRemoveRows(parent, row, row + count - 1);
@@ -1111,12 +1115,18 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
     const int status = int(connection);
     const int sid = int(serverId);
     if (status == 2 && !namespaceMap.isEmpty()) {
+        // A live subscription may already watch the old ids again (it came back
+        // before this map did): those items are moved to the new ids below.
+        const bool live = serverSubscription(serverId).subscription != nullptr;
+        std::vector<int> moved;
         for (int row = 0; row < m_items.size(); ++row) {
             QvelDaItem& item = m_items[row];
             if (item.serverId != serverId)
                 continue;
             auto found = namespaceMap.find(item.nodeId.namespaceIndex());
             if (found != namespaceMap.end()) {
+                if (live && item.monitoredItemId != 0 && found.value() != item.nodeId.namespaceIndex())
+                    moved.push_back(row);
                 {
                     std::lock_guard<std::recursive_mutex> hold(m_itemLock);
                     item.nodeId.setNamespaceIndex(found.value());
@@ -1134,6 +1144,19 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
                 std::lock_guard<std::mutex> values(m_valueLock);
                 item.value.setStatusCode(badNodeIdUnknown);
             }
+        }
+        std::vector<OpcUa_UInt32> ids;
+        for (int row : moved)
+            ids.push_back(m_items[row].monitoredItemId);
+        deleteMonitoredItems(serverId, ids);
+        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
+        for (int row : moved) {
+            // A fresh handle: late values of the old node find no row.
+            QvelDaItem& item = m_items[row];
+            item.monitoredItemId = 0;
+            m_handleMap.erase(item.monitoringParameters.ClientHandle);
+            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
+            m_handleMap[item.monitoringParameters.ClientHandle] = row;
         }
     }
     UaSession* session = cachedSession(serverId, false);

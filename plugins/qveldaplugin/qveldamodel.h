@@ -120,6 +120,8 @@ private:
     void remapHandles(int fromRow);
     std::vector<int> monitoredRows(const QModelIndexList& indexes, OpcUa_UInt32 serverId) const;
     void logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const;
+    // Deletes the server's monitored items of these ids from its live subscription.
+    void deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<OpcUa_UInt32>& ids);
     void removeItemRows(const std::vector<int>& descendingRows);
     void recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaClientSdk::UaSubscription* old);
     void post(std::function<void()> work);

@@ -252,11 +252,14 @@ OpcUa_StatusCode UaDiscoveryPrivate::channelEvent(OpcUa_Channel channel, OpcUa_C
             } else {
                 auto byUrl = m_channelsByUrl.find(record->endpointUrl);
                 if (byUrl != m_channelsByUrl.end()) {
-                    // The newer connection replaces the older one, silently.
+                    // The newer connection replaces the older one, silently
+                    // unless the older never opened: then nobody reported the server.
                     dropped = byUrl->second;
                     m_channelsByHandle.erase(dropped->channel);
                     byUrl->second = record;
                     record->duplicate = false;
+                    if (!dropped->connected)
+                        report = m_pReverseDiscoveryCallback;
                 }
             }
         } else {
@@ -274,12 +277,11 @@ OpcUa_StatusCode UaDiscoveryPrivate::channelEvent(OpcUa_Channel channel, OpcUa_C
         m_reportDone.notify_all();
     }
     dropped.reset();
-    if (unknownChannel) {
-        // Nobody owns it: deleted now (the stack lets it go after this callback).
-        LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
-        OpcUa_Channel_Delete(&channel);
-        LibT::traceInterfaceCall("DONE OpcUa_Channel_Delete");
-    }
+    // An unknown channel's record was taken out by a newer connection or by stop,
+    // whose holder deletes it (waiting for this callback): deleting it here too
+    // would free it twice.
+    if (unknownChannel)
+        LibT::traceProgramFlow("UaDiscoveryPrivate_ChannelConnectionStateChanged - channel already dropped");
     LibT::traceProgramFlow("<-- UaDiscoveryPrivate_ChannelConnectionStateChanged");
     return OpcUa_Good;
 }

@@ -1,8 +1,8 @@
 // Reverse connect on the scripted fake stack, where the tests pick the moment a
 // server's ReverseHello arrives: the session as receiver through connect,
 // reconnection and disconnect, the unwanted channel, disconnect racing a
-// ReverseHello, the last handle, and reverse discovery's stop barrier and failed
-// channels.
+// ReverseHello, the last handle, and reverse discovery's stop barrier, failed
+// channels and events racing the removal of a channel's record.
 
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uadiscovery.h>
@@ -10,6 +10,7 @@
 #include <clientsdk/uasession.h>
 
 #include "virtualclock.h"
+#include "uadiscovery_p.h"
 #include "uasession_p.h"
 
 #include <uafake/uafake.h>
@@ -565,6 +566,52 @@ TEST_F(ReverseFakeTest, DiscoveryFreesFailedChannelsAtOnce)
     }
     EXPECT_TRUE(reports.found().empty());
     ASSERT_EQ(discovery.stopReverseDiscovery().statusCode(), OpcUa_Good);
+}
+
+TEST_F(ReverseFakeTest, AnEventAfterTheRecordWasTakenLeavesTheChannelToTheRecord)
+{
+    // A newer connection of the URL or stop takes the record while the channel's
+    // Connected event is on its way: the record's holder deletes the channel, once.
+    for (const OpcUa_StatusCode status : {OpcUa_StatusCode(OpcUa_Good), OpcUa_StatusCode(OpcUa_BadTimeout)}) {
+        SCOPED_TRACE(status);
+        UaDiscoveryPrivate discovery;
+        OpcUa_Channel channel = nullptr;
+        ASSERT_EQ(OpcUa_Channel_Create(&channel, OpcUa_Channel_SerializerType_Binary), OpcUa_Good);
+        discovery.receivedReverseConnect(channel, UaString("urn:fake:server"), UaString(kEndpointUrl));
+        ChannelRecordPtr taken;
+        {
+            UaMutexGuard guard(&discovery.m_mutex);
+            taken = discovery.m_channelsByHandle[channel];
+            discovery.m_channelsByHandle.clear();
+            discovery.m_channelsByUrl.clear();
+        }
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(discovery.channelEvent(channel, OpcUa_Channel_Event_Connected, status), OpcUa_Good);
+        EXPECT_EQ(uafake::liveChannels(), 1u);
+        taken.reset();
+        EXPECT_EQ(uafake::liveChannels(), 0u);
+    }
+}
+
+TEST_F(ReverseFakeTest, ANewerConnectionOpeningFirstReportsTheServer)
+{
+    // The older connection of the URL has not opened yet: its record goes, and
+    // the newer one is the only chance to report the server.
+    Reports reports;
+    UaDiscoveryPrivate discovery;
+    discovery.m_pReverseDiscoveryCallback = &reports;
+    OpcUa_Channel older = nullptr;
+    OpcUa_Channel newer = nullptr;
+    ASSERT_EQ(OpcUa_Channel_Create(&older, OpcUa_Channel_SerializerType_Binary), OpcUa_Good);
+    ASSERT_EQ(OpcUa_Channel_Create(&newer, OpcUa_Channel_SerializerType_Binary), OpcUa_Good);
+    discovery.receivedReverseConnect(older, UaString("urn:fake:server"), UaString(kEndpointUrl));
+    discovery.receivedReverseConnect(newer, UaString("urn:fake:server"), UaString(kEndpointUrl));
+    EXPECT_EQ(discovery.channelEvent(newer, OpcUa_Channel_Event_Connected, OpcUa_Good), OpcUa_Good);
+    EXPECT_EQ(reports.found(), std::vector<std::string>{std::string("urn:fake:server ") + kEndpointUrl});
+    EXPECT_EQ(uafake::liveChannels(), 1u);
+    UaMutexGuard guard(&discovery.m_mutex);
+    ASSERT_EQ(discovery.m_channelsByUrl.size(), 1u);
+    EXPECT_EQ(discovery.m_channelsByUrl.begin()->second->channel, newer);
 }
 
 } // namespace

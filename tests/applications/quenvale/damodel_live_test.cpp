@@ -1,7 +1,8 @@
 // The data access model against the test server: drops of good and unknown nodes,
 // the counter's values, writes through the value column, removal with the
 // subscription, an offline drop that the server's connect takes up, and a restart
-// of a server of its own with its extra namespaces swapped.
+// of a server of its own with its extra namespaces swapped (the map reported
+// before or after the subscription came back).
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCoreApplication>
@@ -390,6 +391,37 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
     EXPECT_EQ(text(0, 4), QStringLiteral("A"));
     EXPECT_EQ(text(1, 4), QStringLiteral("B"));
     EXPECT_EQ(failures.count(), 0);
+}
+
+// The subscription comes back by itself before the application reports the new
+// namespace table: its items watch the old ids, each the other namespace's tag,
+// until the map moves them.
+TEST_F(DaModelLive, MapAfterTheSubscriptionCameBackMovesItsItems)
+{
+    auto server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{"--fixture-tree"});
+    const std::string url = server->url();
+    const std::string port = std::to_string(qvtest::splitOpcTcpUrl(url).port);
+    connectTo(url, "da-restart-late-map", &sessions);
+    const UaStringArray before = app.live.getNamespaceTable();
+    model->addItems(1, nodes({QStringLiteral("Marker.Tag")}, 2) + nodes({QStringLiteral("Marker.Tag")}, 3));
+    ASSERT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); }));
+
+    server.reset();
+    server = std::make_unique<qvbench::TestServer>(
+        std::vector<std::string>{"--fixture-tree", "--swap-namespaces", "--port", port});
+    ASSERT_TRUE(waitFor([&] { return sessions.created.load() > 0; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("B") && text(1, 4) == QStringLiteral("A"); },
+                        10000));
+    const NamespaceMap map = mapOf(before, app.live.getNamespaceTable());
+    ASSERT_EQ(map, (NamespaceMap{{0, 0}, {1, 1}, {2, 3}, {3, 2}}));
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, map);
+    EXPECT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); },
+                        10000));
+    // Late values of the old items would show once the queue has drained.
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(text(0, 4), QStringLiteral("A"));
+    EXPECT_EQ(text(1, 4), QStringLiteral("B"));
+    EXPECT_EQ(text(0, 2), QStringLiteral("NS3|String|Marker.Tag"));
 }
 
 } // namespace
