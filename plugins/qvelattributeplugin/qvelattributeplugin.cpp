@@ -191,7 +191,7 @@ void QvelAttributePlugin::sltRefreshTriggered()
 
 void QvelAttributePlugin::sltOnOffToggled(bool checked)
 {
-    m_actOnOff->setIcon(QIcon(checked ? QStringLiteral(":/images/on.png") : QStringLiteral(":/images/off.png")));
+    m_actOnOff->setIcon(qvelIcon(checked ? QStringLiteral(":/images/on.png") : QStringLiteral(":/images/off.png")));
     if (checked)
         sltRefreshTriggered();
     // A loaded project keeps its unmodified state.

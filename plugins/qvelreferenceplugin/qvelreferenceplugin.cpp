@@ -61,19 +61,19 @@ void QvelReferencePlugin::initialize(QvelApplicationInterface* app)
     m_serverId = 0;
     m_navigating = false;
 
-    m_actOnOff = new QAction(QIcon(QStringLiteral(":/images/on.png")), tr("On/Off"), this);
+    m_actOnOff = new QAction(qvelIcon(QStringLiteral(":/images/on.png")), tr("On/Off"), this);
     m_actOnOff->setCheckable(true);
     m_actOnOff->setChecked(true);
-    m_actRefresh = new QAction(QIcon(QStringLiteral(":/images/refresh.png")), tr("Refresh"), this);
+    m_actRefresh = new QAction(qvelIcon(QStringLiteral(":/images/refresh.png")), tr("Refresh"), this);
     m_actHierarchical =
-        new QAction(QIcon(QStringLiteral(":/images/hierarchy.png")), tr("Show Hierarchical References"), this);
+        new QAction(qvelIcon(QStringLiteral(":/images/hierarchy.png")), tr("Show Hierarchical References"), this);
     m_actHierarchical->setCheckable(true);
     m_actHierarchical->setChecked(true);
-    m_actNonHierarchical = new QAction(QIcon(QStringLiteral(":/images/nonhierarchy.png")),
+    m_actNonHierarchical = new QAction(qvelIcon(QStringLiteral(":/images/nonhierarchy.png")),
                                        tr("Show Non Hierarchical References"), this);
     m_actNonHierarchical->setCheckable(true);
     m_actNonHierarchical->setChecked(true);
-    m_actCustomNodeId = new QAction(QIcon(QStringLiteral(":/images/addtab.png")), tr("Set Custom NodeId"), this);
+    m_actCustomNodeId = new QAction(qvelIcon(QStringLiteral(":/images/addtab.png")), tr("Set Custom NodeId"), this);
     m_actFollow = new QAction(tr("Follow Reference"), this);
     m_actBrowseReference = new QAction(tr("Browse Reference Type"), this);
     m_actShowInAddressSpace = new QAction(tr("Show in Address Space"), this);
@@ -292,7 +292,7 @@ void QvelReferencePlugin::clearNavigation()
 
 void QvelReferencePlugin::sltOnOffToggled(bool checked)
 {
-    m_actOnOff->setIcon(QIcon(checked ? QStringLiteral(":/images/on.png") : QStringLiteral(":/images/off.png")));
+    m_actOnOff->setIcon(qvelIcon(checked ? QStringLiteral(":/images/on.png") : QStringLiteral(":/images/off.png")));
     if (checked)
         sltRefreshTriggered();
     modified();

@@ -15,6 +15,7 @@
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uastring.h>
 
+#include "qvelicon.h"
 #include "qvelnodemimedata.h"
 #include "qvelnodetypecache.h"
 #include "qvelprojectnodeserver.h"
@@ -111,25 +112,25 @@ QIcon QvelAddressSpaceNode::icon() const
     };
     switch (m_nodeClass) {
     case 0:
-        return QIcon(QStringLiteral(":/images/clearlog.png"));
+        return qvelIcon(QStringLiteral(":/images/clearlog.png"));
     case OpcUa_NodeClass_Object:
-        return QIcon(subtypeOf(OpcUaId_FolderType) ? QStringLiteral(":/images/treefolder.png")
-                                                   : QStringLiteral(":/images/object.png"));
+        return qvelIcon(subtypeOf(OpcUaId_FolderType) ? QStringLiteral(":/images/treefolder.png")
+                                                      : QStringLiteral(":/images/object.png"));
     case OpcUa_NodeClass_Variable:
-        return QIcon(subtypeOf(OpcUaId_PropertyType) ? QStringLiteral(":/images/property.png")
-                                                     : QStringLiteral(":/images/variable.png"));
+        return qvelIcon(subtypeOf(OpcUaId_PropertyType) ? QStringLiteral(":/images/property.png")
+                                                        : QStringLiteral(":/images/variable.png"));
     case OpcUa_NodeClass_Method:
-        return QIcon(QStringLiteral(":/images/method.png"));
+        return qvelIcon(QStringLiteral(":/images/method.png"));
     case OpcUa_NodeClass_ObjectType:
-        return QIcon(QStringLiteral(":/images/objecttype.png"));
+        return qvelIcon(QStringLiteral(":/images/objecttype.png"));
     case OpcUa_NodeClass_VariableType:
-        return QIcon(QStringLiteral(":/images/variabletype.png"));
+        return qvelIcon(QStringLiteral(":/images/variabletype.png"));
     case OpcUa_NodeClass_ReferenceType:
-        return QIcon(QStringLiteral(":/images/reftype.png"));
+        return qvelIcon(QStringLiteral(":/images/reftype.png"));
     case OpcUa_NodeClass_DataType:
-        return QIcon(QStringLiteral(":/images/datatype.png"));
+        return qvelIcon(QStringLiteral(":/images/datatype.png"));
     case OpcUa_NodeClass_View:
-        return QIcon(QStringLiteral(":/images/view.png"));
+        return qvelIcon(QStringLiteral(":/images/view.png"));
     default:
         return QIcon();
     }

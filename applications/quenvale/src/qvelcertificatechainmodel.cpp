@@ -17,6 +17,7 @@
 #include <openssl/x509v3.h>
 #include <uastack/opcua_pki.h>
 
+#include "qvelicon.h"
 #include "qvelquenvale.h"
 
 namespace {
@@ -592,9 +593,9 @@ QVariant QvelCertificateChainModel::data(const QModelIndex& index, int role) con
         if (index.column() != 0)
             return QVariant();
         if (node->maxSeverity >= 2)
-            return QIcon(QStringLiteral(":/images/error.png"));
-        return QIcon(node->maxSeverity == 1 ? QStringLiteral(":/images/warning.png")
-                                            : QStringLiteral(":/images/good.png"));
+            return qvelIcon(QStringLiteral(":/images/error.png"));
+        return qvelIcon(node->maxSeverity == 1 ? QStringLiteral(":/images/warning.png")
+                                               : QStringLiteral(":/images/good.png"));
     case Qt::ForegroundRole:
         if (node->maxSeverity == 1)
             return QColor(QStringLiteral("darkorange"));

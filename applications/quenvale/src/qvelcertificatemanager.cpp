@@ -28,6 +28,7 @@
 #include "qvelcertificatemodel.h"
 #include "qvelcrlmodel.h"
 #include "qvelfilewriter.h"
+#include "qvelicon.h"
 #include "qvelnewcertificatedlg.h"
 #include "qvelpkitext.h"
 #include "qvelprompt.h"
@@ -112,7 +113,7 @@ QWidget* newTab(const QString& name, const QString& certificatesBox, const QStri
     QHBoxLayout* row = new QHBoxLayout;
     refresh = new QToolButton(tab);
     refresh->setObjectName(refreshName);
-    refresh->setIcon(QIcon(QStringLiteral(":/brimlet/images/refresh.png")));
+    refresh->setIcon(qvelIcon(QStringLiteral(":/brimlet/images/refresh.png")));
     refresh->setText(QStringLiteral("..."));
     refresh->setToolTip(formText("Refresh"));
     row->addWidget(refresh);

@@ -7,6 +7,7 @@
 
 #include "qvelapplicationcertificate.h"
 #include "qvelcertificatemanager.h"
+#include "qvelicon.h"
 #include "qvelnewcertificatedlg.h"
 #include "quenvalemain.h"
 
@@ -29,7 +30,7 @@ QvelCertificateManagerDialog::QvelCertificateManagerDialog(QWidget* parent, Qt::
     locations.rejectedFolder = native("/rejected");
     locations.ownCertificateFile = native("/own/certs/quenvale.der");
     locations.ownPrivateKeyFile = native("/own/private/quenvale_key.pem");
-    locations.ownCertificateIcon = QIcon(QStringLiteral(":/images/quenvale_logo_16x16.png"));
+    locations.ownCertificateIcon = qvelIcon(QStringLiteral(":/images/quenvale_logo_16x16.png"));
 
     QvelCertificateManager* manager = new QvelCertificateManager(locations, this);
     manager->setPasswordProtectionVisible(true);

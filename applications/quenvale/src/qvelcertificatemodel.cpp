@@ -5,6 +5,7 @@
 #include <clientsdk/uaclock.h>
 #include <uapkicpp/uapkirecords.h>
 
+#include "qvelicon.h"
 #include "qvelpkitext.h"
 
 using qvelpki::fromUa;
@@ -108,9 +109,9 @@ QIcon QvelCertificateModel::baseIcon(int state) const
 {
     switch (state) {
     case StateUntrusted:
-        return QIcon(QStringLiteral(":/brimlet/images/clearlog.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/clearlog.png"));
     case StateTrusted:
-        return QIcon(QStringLiteral(":/brimlet/images/on.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/on.png"));
     case StateOwnCertificate:
         return m_ownCertificateIcon;
     default:

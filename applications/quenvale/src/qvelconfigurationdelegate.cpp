@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "qvelconfigurationbutton.h"
+#include "qvelicon.h"
 #include "qvelsettingsmodel.h"
 
 namespace {
@@ -84,7 +85,7 @@ QWidget* QvelConfigurationDelegate::createEditor(QWidget* parent, const QStyleOp
 
     auto* proxy = qobject_cast<QAbstractProxyModel*>(const_cast<QAbstractItemModel*>(index.model()));
     auto* button = new QvelConfigurationButton(index, proxy, container);
-    button->setIcon(QIcon(QStringLiteral(":/images/reset.png")));
+    button->setIcon(qvelIcon(QStringLiteral(":/images/reset.png")));
     button->setToolTip(tr("Reset to default value"));
     if (auto* settings = proxy ? qobject_cast<QvelSettingsModel*>(proxy->sourceModel()) : nullptr)
         connect(button, &QvelConfigurationButton::indexClicked, settings, &QvelSettingsModel::sltResetValue);

@@ -5,6 +5,7 @@
 #include <uapkicpp/uapkirecords.h>
 
 #include "qvelcertificatemodel.h"
+#include "qvelicon.h"
 #include "qvelpkitext.h"
 
 QvelCRLItem::QvelCRLItem(const QString& fileName, const UaPkiRevocationList& list)
@@ -57,7 +58,7 @@ QVariant QvelCRLModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         if (index.column() != 0)
             return QVariant();
-        return qvelValidityIcon(QIcon(QStringLiteral(":/brimlet/images/on.png")), validityState(list));
+        return qvelValidityIcon(qvelIcon(QStringLiteral(":/brimlet/images/on.png")), validityState(list));
     case Qt::ToolTipRole:
         switch (validityState(list)) {
         case QvelCertificateModel::NotYetValid:

@@ -19,6 +19,7 @@
 #include "qveldiscoveryjob.h"
 #include "qveldiscoverynode.h"
 #include "qvelhostbrowser.h"
+#include "qvelicon.h"
 #include "qvelprompt.h"
 
 namespace {
@@ -170,13 +171,13 @@ QVariant QvelDiscoveryModel::data(const QModelIndex& index, int role) const
         return node->text();
     case Qt::DecorationRole:
         if (node->isBusy())
-            return QIcon(QStringLiteral(":/images/sandglass.png"));
+            return qvelIcon(QStringLiteral(":/images/sandglass.png"));
         if (node == m_custom || node == m_reverse || node == m_localNetwork)
-            return QIcon(QStringLiteral(":/images/globe.png"));
+            return qvelIcon(QStringLiteral(":/images/globe.png"));
         if (node == m_addServer || node == m_addReverse)
-            return QIcon(QStringLiteral(":/images/serveradd.png"));
+            return qvelIcon(QStringLiteral(":/images/serveradd.png"));
         if (node == m_recentlyUsed)
-            return QIcon(QStringLiteral(":/images/clock.png"));
+            return qvelIcon(QStringLiteral(":/images/clock.png"));
         return node->icon();
     case Qt::ToolTipRole:
         // Every value comes from a server or the user: escaped, never markup.

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "qveldiscoverymodel.h"
+#include "qvelicon.h"
 
 namespace {
 const char* const deprecatedPolicies[] = {"http://opcfoundation.org/UA/SecurityPolicy#Basic128Rsa15",
@@ -71,7 +72,7 @@ QvelDiscoveryNodeDiscovery::QvelDiscoveryNodeDiscovery(const QString& url, QvelD
 
 QIcon QvelDiscoveryNodeDiscovery::icon() const
 {
-    return QIcon(QStringLiteral(":/brimlet/images/view.png"));
+    return qvelIcon(QStringLiteral(":/brimlet/images/view.png"));
 }
 
 QvelDiscoveryNodeServer::QvelDiscoveryNodeServer(const QString& text, const QString& discoveryUrl,
@@ -91,7 +92,7 @@ QvelDiscoveryNodeServer::QvelDiscoveryNodeServer(const QString& text, const QStr
 
 QIcon QvelDiscoveryNodeServer::icon() const
 {
-    return QIcon(QStringLiteral(":/brimlet/images/server.png"));
+    return qvelIcon(QStringLiteral(":/brimlet/images/server.png"));
 }
 
 QvelDiscoveryNodeEndpoint::QvelDiscoveryNodeEndpoint(const QString& text, QvelDiscoveryModel* model)
@@ -110,26 +111,26 @@ QIcon QvelDiscoveryNodeEndpoint::icon() const
 {
     const int mode = model() ? model()->mode() : 0;
     if (mode == 1)
-        return QIcon(QStringLiteral(":/brimlet/images/comDaServer.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/comDaServer.png"));
     if (mode == 2)
-        return QIcon(QStringLiteral(":/brimlet/images/comAeServer.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/comAeServer.png"));
     if (mode == 3)
-        return QIcon(QStringLiteral(":/brimlet/images/comHdaServer.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/comHdaServer.png"));
     const QString url = m_setting.serverUrl();
     const QString policy = m_setting.securityPolicy();
     if (url.startsWith(QLatin1String("http:")))
-        return QIcon(QStringLiteral(":/brimlet/images/unencrypted.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/unencrypted.png"));
     if (url.startsWith(QLatin1String("https:")))
-        return QIcon(QStringLiteral(":/brimlet/images/encrypted.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/encrypted.png"));
     if (policy == QLatin1String("http://opcfoundation.org/UA/SecurityPolicy#None"))
-        return QIcon(QStringLiteral(":/brimlet/images/unencrypted.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/unencrypted.png"));
     const bool deprecated = policy == QLatin1String(deprecatedPolicies[0]) || policy == QLatin1String(deprecatedPolicies[1]);
     if (m_setting.securityMode() == OpcUa_MessageSecurityMode_Sign)
-        return QIcon(deprecated ? QStringLiteral(":/brimlet/images/signed_deprecated.png")
-                                : QStringLiteral(":/brimlet/images/signed.png"));
+        return qvelIcon(deprecated ? QStringLiteral(":/brimlet/images/signed_deprecated.png")
+                                   : QStringLiteral(":/brimlet/images/signed.png"));
     if (m_setting.securityMode() == OpcUa_MessageSecurityMode_SignAndEncrypt)
-        return QIcon(deprecated ? QStringLiteral(":/brimlet/images/encrypted_deprecated.png")
-                                : QStringLiteral(":/brimlet/images/encrypted.png"));
+        return qvelIcon(deprecated ? QStringLiteral(":/brimlet/images/encrypted_deprecated.png")
+                                   : QStringLiteral(":/brimlet/images/encrypted.png"));
     return QIcon();
 }
 
@@ -141,10 +142,10 @@ QvelDiscoveryNodeNetwork::QvelDiscoveryNodeNetwork(const QString& text, QvelDisc
 QIcon QvelDiscoveryNodeNetwork::icon() const
 {
     if (m_level == 1)
-        return QIcon(QStringLiteral(":/brimlet/images/domain.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/domain.png"));
     if (m_level == 2)
-        return QIcon(QStringLiteral(":/brimlet/images/server.png"));
-    return QIcon(QStringLiteral(":/brimlet/images/network.png"));
+        return qvelIcon(QStringLiteral(":/brimlet/images/server.png"));
+    return qvelIcon(QStringLiteral(":/brimlet/images/network.png"));
 }
 
 QvelDiscoveryNodeReverse::QvelDiscoveryNodeReverse(const QString& url, QvelDiscoveryModel* model)
@@ -166,7 +167,7 @@ QvelDiscoveryNodeReverse::~QvelDiscoveryNodeReverse()
 
 QIcon QvelDiscoveryNodeReverse::icon() const
 {
-    return QIcon(QStringLiteral(":/brimlet/images/network.png"));
+    return qvelIcon(QStringLiteral(":/brimlet/images/network.png"));
 }
 
 QString QvelDiscoveryNodeReverse::clientUrl() const

@@ -18,6 +18,7 @@
 #include "qveldiscoverycbinterface.h"
 #include "qveldiscoverymodel.h"
 #include "qveldiscoverynode.h"
+#include "qvelicon.h"
 #include "qvelprompt.h"
 
 namespace {
@@ -63,9 +64,9 @@ QvelDiscoveryWidget::QvelDiscoveryWidget(int discoveryKind, QvelDiscoveryCBInter
             m_view->expand(m_proxy->index(row, 0, parent));
     }
 
-    m_rebrowse = new QAction(QIcon(QStringLiteral(":/brimlet/images/refresh.png")), tr("Rebrowse"), this);
-    m_remove = new QAction(QIcon(QStringLiteral(":/brimlet/images/clearlog.png")), tr("Remove"), this);
-    m_editUrl = new QAction(QIcon(QStringLiteral(":/brimlet/images/settingsconfigure.png")), tr("Edit URL"), this);
+    m_rebrowse = new QAction(qvelIcon(QStringLiteral(":/brimlet/images/refresh.png")), tr("Rebrowse"), this);
+    m_remove = new QAction(qvelIcon(QStringLiteral(":/brimlet/images/clearlog.png")), tr("Remove"), this);
+    m_editUrl = new QAction(qvelIcon(QStringLiteral(":/brimlet/images/settingsconfigure.png")), tr("Edit URL"), this);
     connect(m_rebrowse, &QAction::triggered, this, &QvelDiscoveryWidget::sltRebrowse);
     connect(m_remove, &QAction::triggered, this, &QvelDiscoveryWidget::sltRemove);
     connect(m_editUrl, &QAction::triggered, this, &QvelDiscoveryWidget::sltEditUrl);

@@ -177,7 +177,7 @@ void QvelQuenvale::createActions()
     actionSettingsManageCerts->setObjectName(QStringLiteral("actionSettingsManageCerts"));
     connect(actionSettingsManageCerts, &QAction::triggered, this, &QvelQuenvale::sltSettingsManageCerts);
     actionSettingsConfigure =
-        new QAction(QIcon(QStringLiteral(":/images/settingsconfigure.png")), tr("&Configure Quenvale..."), this);
+        new QAction(qvelIcon(QStringLiteral(":/images/settingsconfigure.png")), tr("&Configure Quenvale..."), this);
     connect(actionSettingsConfigure, &QAction::triggered, this, &QvelQuenvale::sltSettingsConfigure);
     actionHelpCheckUpdates = new QAction(tr("&Check for Updates..."), this);
     connect(actionHelpCheckUpdates, &QAction::triggered, this, &QvelQuenvale::sltHelpCheckUpdates);

@@ -12,28 +12,29 @@
 #include <QWhatsThis>
 
 #include "qvelbugreport.h"
+#include "qvelicon.h"
 #include "qvelplugindialog.h"
 #include "qvelprompt.h"
 #include "qvelversiondialog.h"
 
 void QvelQuenvale::createWindowActions()
 {
-    actionToggleDockWidgets = new QAction(QIcon(QStringLiteral(":/images/toggle_dockwidgets.png")),
+    actionToggleDockWidgets = new QAction(qvelIcon(QStringLiteral(":/images/toggle_dockwidgets.png")),
                                           tr("&Hide / unhide all dock widgets"), this);
     actionToggleDockWidgets->setToolTip(tr("Hide / unhide all dock widgets"));
     actionToggleDockWidgets->setCheckable(true);
     connect(actionToggleDockWidgets, &QAction::toggled, this, &QvelQuenvale::sltToggleDockWidgets);
     actionSettingsPlugins =
-        new QAction(QIcon(QStringLiteral(":/images/settingsplugins.png")), tr("&Plugins..."), this);
+        new QAction(qvelIcon(QStringLiteral(":/images/settingsplugins.png")), tr("&Plugins..."), this);
     connect(actionSettingsPlugins, &QAction::triggered, this, &QvelQuenvale::sltSettingsPlugins);
-    actionHelpManual = new QAction(QIcon(QStringLiteral(":/images/helpmanual.png")), tr("&Quenvale Manual"), this);
+    actionHelpManual = new QAction(qvelIcon(QStringLiteral(":/images/helpmanual.png")), tr("&Quenvale Manual"), this);
     connect(actionHelpManual, &QAction::triggered, this, &QvelQuenvale::sltHelpManual);
     actionHelpWhatsThis =
-        new QAction(QIcon(QStringLiteral(":/images/helpwhatsthis.png")), tr("&What's This?"), this);
+        new QAction(qvelIcon(QStringLiteral(":/images/helpwhatsthis.png")), tr("&What's This?"), this);
     connect(actionHelpWhatsThis, &QAction::triggered, this, &QvelQuenvale::sltHelpWhatsThis);
     actionHelpReportBug = new QAction(tr("&Report a bug..."), this);
     connect(actionHelpReportBug, &QAction::triggered, this, &QvelQuenvale::sltHelpReportBug);
-    actionHelpAbout = new QAction(QIcon(QStringLiteral(":/images/quenvale.png")), tr("&About Quenvale"), this);
+    actionHelpAbout = new QAction(qvelIcon(QStringLiteral(":/images/quenvale.png")), tr("&About Quenvale"), this);
     connect(actionHelpAbout, &QAction::triggered, this, &QvelQuenvale::sltHelpAbout);
 }
 
