@@ -183,7 +183,11 @@ private:
     void expireLocked(Clock::time_point now);
     Clock::time_point nextWakeLocked() const;
 
-    void completeLocked(PendingPtr p, OpcUa_StatusCode status, void* response, OpcUa_EncodeableType* type);
+    // wakeLater: the dispatcher is not woken here; when this answers true the caller
+    // wakes it once it let go of m_mutex (woken under it, the dispatcher's first
+    // channel call would block). A synchronous caller is woken here, never queued.
+    bool completeLocked(PendingPtr p, OpcUa_StatusCode status, void* response, OpcUa_EncodeableType* type,
+                        bool wakeLater = false);
     void failAllLocked(OpcUa_StatusCode status);
     void loseLocked(OpcUa_StatusCode cause);
     void wakeIo();
@@ -191,7 +195,8 @@ private:
     void acceptMain(Clock::time_point deadline);
     void enqueueStateLocked(OpcUa_Channel_Event ev, OpcUa_StatusCode status, const OpcUa_ChannelSecurityToken* token);
 
-    void enqueue(Item&& item);
+    void enqueue(Item&& item, bool wake = true);
+    void wakeDispatcher() { m_dispatchCv.notify_one(); }
     void dispatcherMain();
     void deliver(Item& item);
     void teardownThreads(bool fromDispatcher);

@@ -257,15 +257,22 @@ OpcUa_StatusCode Channel::finishMessage(std::uint32_t requestId, Assembly& a)
         type = nullptr;
         s = OpcUa_BadUnknownResponse;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pending.count(requestId) == 0) {   // failed meanwhile (Disconnect)
-        if (object)
-            OpcUa_EncodeableObject_Delete(type, &object);
-        return OpcUa_Good;
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pending.count(requestId) == 0) {   // failed meanwhile (Disconnect)
+            if (object)
+                OpcUa_EncodeableObject_Delete(type, &object);
+            return OpcUa_Good;
+        }
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_INFO, "Channel: response %u: %s 0x%08X\n", requestId,
+                        type ? type->TypeName : "none", s);
+        // Queued in order under the lock, the dispatcher woken after it; the
+        // channel outlives this call as it outlives enqueue's own wake.
+        queued = completeLocked(p, s, object, type, true);
     }
-    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_INFO, "Channel: response %u: %s 0x%08X\n", requestId,
-                    type ? type->TypeName : "none", s);
-    completeLocked(p, s, object, type);
+    if (queued)
+        wakeDispatcher();
     return OpcUa_Good;
 }
 

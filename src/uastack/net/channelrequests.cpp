@@ -162,8 +162,8 @@ OpcUa_StatusCode Channel::begin(const OpcUa_EncodeableType* requestType, void* r
 }
 
 // p by value: callers may pass the map entry that this erases.
-void Channel::completeLocked(PendingPtr p, OpcUa_StatusCode status, void* response,
-                             OpcUa_EncodeableType* type)
+bool Channel::completeLocked(PendingPtr p, OpcUa_StatusCode status, void* response,
+                             OpcUa_EncodeableType* type, bool wakeLater)
 {
     m_pending.erase(p->id);
     if (p->sync) {
@@ -172,7 +172,7 @@ void Channel::completeLocked(PendingPtr p, OpcUa_StatusCode status, void* respon
         p->type = type;
         p->done = true;
         p->cv.notify_all();
-        return;
+        return false;
     }
     Item item;
     item.cb = p->cb;
@@ -180,7 +180,8 @@ void Channel::completeLocked(PendingPtr p, OpcUa_StatusCode status, void* respon
     item.response = response;
     item.type = type;
     item.status = status;
-    enqueue(std::move(item));
+    enqueue(std::move(item), !wakeLater);
+    return wakeLater;
 }
 
 void Channel::failAllLocked(OpcUa_StatusCode status)

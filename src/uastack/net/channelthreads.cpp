@@ -191,12 +191,14 @@ OpcUa_StatusCode Channel::readChunks(int fd, bool blocking)
     return OpcUa_Good;
 }
 
-void Channel::enqueue(Item&& item)
+void Channel::enqueue(Item&& item, bool wake)
 {
     {
         std::lock_guard<std::mutex> lock(m_dispatchMutex);
         m_queue.push_back(std::move(item));
     }
+    if (!wake)
+        return;
     // After the unlock: a dispatcher woken while the lock is held blocks on it at
     // once, two more switches per completion. The channel outlives this call: its
     // deletion joins the threads that enqueue.
