@@ -27,8 +27,12 @@ const OpcUa_Int64 kTicksPerMs = 10000;
 
 void UaClockWaiter::wake()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_wake = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_wake = true;
+    }
+    // After the unlock: a waiter woken under the lock blocks on it at once. The
+    // waiter's owner keeps it alive while anyone may wake it.
     m_woken.notify_all();
 }
 

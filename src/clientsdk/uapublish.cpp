@@ -241,9 +241,11 @@ void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
     m_publish.calculateSetPoint(tooManyPublish, m_endpoint.urlInUse.like("http%"));
 }
 
-void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
+void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler)
 {
     UaMutexGuard guard(&m_mutex);
+    if (fromHandler && m_publish.outstandingRequests >= m_publish.setPoint)
+        return;
     while (m_publish.outstandingRequests < m_publish.setPoint) {
         if ((m_serverStatus != UaClient::Connected && !anyStatus) || !m_isConnected || !m_calls.channelConnected)
             break;
@@ -293,6 +295,10 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
                                       m_publish.pendingAcknowledgements.end());
         m_publish.pendingAcknowledgements.swap(data->acknowledgements);
         delete data;
+        if (fromHandler) {
+            wakeMonitor();
+            return;
+        }
         if (m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
             m_serverStatus = UaClient::ConnectionErrorApiReconnect;
             m_serverState = 7;
@@ -310,6 +316,8 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne)
         }
         break;
     }
+    if (fromHandler && m_publish.outstandingRequests < m_publish.setPoint)
+        wakeMonitor();
 }
 
 void UaSessionPrivate::enqueuePublishResponse(const OpcUa_PublishResponse* response)
@@ -526,10 +534,17 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     guard.relock(&m_mutex);
     if (m_publish.outstandingRequests > 0)
         --m_publish.outstandingRequests;
+    // On the monitor's behalf, so only while it runs.
+    const bool topUp = m_isConnected && m_publish.subscriptionCount > 0 && m_serverStatus == UaClient::Connected
+                       && isRunning();
     guard.unlock();
-    // The monitor takes m_mutex first when woken: woken under it, it would block at
-    // once. inFlight, which keeps this session alive, drops only after the wake.
-    wakeMonitor();
+    // The next Publish leaves from here, without a hand-over to the monitor. The
+    // monitor takes m_mutex first when woken: woken under it, it would block at
+    // once. inFlight, which keeps this session alive, drops only after either.
+    if (topUp)
+        sendPublishRequests(false, false, true);
+    else
+        wakeMonitor();
     guard.relock(&m_mutex);
     if (m_publish.inFlight > 0)
         --m_publish.inFlight;

@@ -104,7 +104,10 @@ public:
     // outstanding, from the subscription count (tooManyPublish: the server refused one).
     void calculateSetPointPublishCount(bool tooManyPublish);
     // Without m_mutex: sends until the outstanding count reaches the set point.
-    void sendPublishRequests(bool anyStatus, bool justOne);
+    // fromHandler: called by a Publish handler, which reports nothing (an application
+    // disconnecting inside the report would wait for that very handler); a failure
+    // or a shortfall wakes the monitor, which tries again and reports.
+    void sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler = false);
     // On a pool thread, with the acknowledgements sent with that request.
     OpcUa_StatusCode publishCallback(OpcUa_PublishResponse* response,
                                      const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements);

@@ -689,6 +689,46 @@ TEST_F(SessionLifeTest, TheDataDumpHasNoSecretsAndNoLineForAnUnknownMode)
     EXPECT_TRUE(sawPolicy);
 }
 
+// A Publish handler sends the next Publish itself, with the monitor held in its
+// sleep; a send failing there is left to the monitor, which reports it once.
+TEST_F(SessionLifeTest, APublishHandlerSendsTheNextOneAndLeavesAFailureToTheMonitor)
+{
+    auto keepAlive = [](OpcUa_UInt32 sequence) {
+        auto* r = uafake::create<OpcUa_PublishResponse>(&OpcUa_PublishResponse_EncodeableType);
+        r->SubscriptionId = 9;
+        r->NotificationMessage.SequenceNumber = sequence;
+        return uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, r);
+    };
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, keepAlive(1));
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, keepAlive(1).hold());
+    uafake::respond(&OpcUa_PublishRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::transport(OpcUa_BadConnectionClosed); });
+    ASSERT_EQ(connect(), OpcUa_Good);
+    m_clock.pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the monitor reaches its sleep
+    {
+        UaMutexGuard guard(&d->m_mutex); // no wake: only the handler may act
+        d->m_publish.subscriptionCount = 1;
+        d->m_publish.setPoint = 2;
+    }
+    d->sendPublishRequests(false, true);
+    // The answered one's handler topped up: one held, one refused by the transport.
+    bool settled = false;
+    for (int i = 0; i < 1000 && !settled; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        UaMutexGuard guard(&d->m_mutex);
+        settled = d->m_publish.outstandingRequests == 1 && d->m_publish.inFlight == 1;
+    }
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(requests(OpcUa_PublishRequest_EncodeableType), 3u);
+    EXPECT_EQ(m_recorder.statuses(), Statuses({UaClient::Connected}));
+    m_clock.resume(); // also when the above failed: a held clock would hold the disconnect
+    ASSERT_TRUE(m_recorder.waitForStatuses(2));
+    EXPECT_EQ(m_recorder.statuses()[1], UaClient::ConnectionErrorApiReconnect);
+    EXPECT_GE(requests(OpcUa_PublishRequest_EncodeableType), 4u);
+    uafake::release();
+}
+
 // On the real clock the monitor sleeps until its next deadline, the watchdog 5 s
 // away here, yet acts at once on a new publish set point and on disconnect.
 TEST_F(SessionLifeTest, OnTheRealClockTheMonitorActsAtOnceOnANewSetPointAndOnDisconnect)
