@@ -52,16 +52,21 @@ OpcUa_StatusCode UaJobThread::assignJob(UaThreadPoolJob* job)
         return OpcUa_BadInvalidState;
     if (job == nullptr)
         return OpcUa_BadInvalidArgument;
+    UaMutexGuard guard(&m_mutex);
+    if (m_busy)
+        return OpcUa_BadInvalidState;
+    m_busy = true;
+    m_job = job;
+    return OpcUa_Good;
+}
+
+void UaJobThread::wake()
+{
     {
-        UaMutexGuard guard(&m_mutex);
-        if (m_busy)
-            return OpcUa_BadInvalidState;
-        m_busy = true;
-        m_job = job;
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_wakePending = true;
     }
-    // Posted unlocked: the worker takes m_mutex first when it wakes. The pool keeps
-    // the worker alive: it stops none while addJob runs.
-    return m_wakeUp.post(1);
+    m_woken.notify_one();
 }
 
 OpcUa_StatusCode UaJobThread::stop()
@@ -72,7 +77,8 @@ OpcUa_StatusCode UaJobThread::stop()
         UaMutexGuard guard(&m_mutex);
         m_stop = true;
     }
-    return m_wakeUp.post(1);
+    wake();
+    return OpcUa_Good;
 }
 
 bool UaJobThread::isBusy() const
@@ -84,8 +90,11 @@ bool UaJobThread::isBusy() const
 void UaJobThread::run()
 {
     for (;;) {
-        if (!OpcUa_IsGood(m_wakeUp.wait()))
-            return;
+        {
+            std::unique_lock<std::mutex> lock(m_wakeMutex);
+            m_woken.wait(lock, [this] { return m_wakePending; });
+            m_wakePending = false;
+        }
 
         UaMutexGuard guard(&m_mutex);
         if (m_stop) {
@@ -151,6 +160,8 @@ UaThreadPool::~UaThreadPool()
         d->stopping = true;
         started = d->startedThreads;
     }
+    while (d->waking.load() > 0)
+        UaThread::msleep(1);
     for (OpcUa_UInt32 i = 0; i < started; ++i)
         d->workers[i]->stop();
     for (OpcUa_UInt32 i = 0; i < started; ++i)
@@ -171,6 +182,18 @@ UaThreadPool::~UaThreadPool()
 OpcUa_StatusCode UaThreadPool::addJob(UaThreadPoolJob* job, OpcUa_Boolean blocking, OpcUa_Boolean allowQueue)
 {
     UaMutexGuard guard(&d->mutex);
+    // The worker is woken after the unlock: woken under the pool mutex, it would
+    // block on it when its job ends while this caller has not yet let go.
+    auto handOver = [&](UaJobThread* worker) {
+        const OpcUa_StatusCode status = worker->assignJob(job);
+        if (OpcUa_IsGood(status)) {
+            ++d->waking;
+            guard.unlock();
+            worker->wake();
+            --d->waking;
+        }
+        return status;
+    };
     if (d->stopping)
         return OpcUa_BadInvalidState;
     if (!d->queue.empty() && allowQueue && d->queue.size() < d->maxQueuedJobs()) {
@@ -179,13 +202,13 @@ OpcUa_StatusCode UaThreadPool::addJob(UaThreadPoolJob* job, OpcUa_Boolean blocki
     }
     for (OpcUa_UInt32 i = 0; i < d->startedThreads; ++i) {
         if (!d->workers[i]->isBusy())
-            return d->workers[i]->assignJob(job);
+            return handOver(d->workers[i]);
     }
     if (d->startedThreads < d->maxThreads) {
         UaJobThread* worker = d->workers[d->startedThreads];
         worker->start();
         ++d->startedThreads;
-        return worker->assignJob(job);
+        return handOver(worker);
     }
     if (allowQueue && d->queue.size() < d->maxQueuedJobs()) {
         d->enqueue(job);
@@ -207,7 +230,7 @@ OpcUa_StatusCode UaThreadPool::addJob(UaThreadPoolJob* job, OpcUa_Boolean blocki
         // wait for ever, since only busy workers look at the queue.
         for (OpcUa_UInt32 i = 0; i < d->startedThreads; ++i) {
             if (!d->workers[i]->isBusy())
-                return d->workers[i]->assignJob(job);
+                return handOver(d->workers[i]);
         }
         if (allowQueue && d->queue.size() < d->maxQueuedJobs()) {
             d->enqueue(job);

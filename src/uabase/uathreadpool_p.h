@@ -1,11 +1,13 @@
 #pragma once
 
-#include <uabase/uacountingsemaphore.h>
 #include <uabase/uamutex.h>
 #include <uabase/uathread.h>
 #include <uabase/uathreadpool.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 class UaJobThread;
@@ -19,6 +21,9 @@ public:
     std::vector<UaJobThread*> workers;
     mutable UaMutex mutex;
     bool stopping = false;
+    // Calls of addJob waking a worker after letting go of the mutex; the
+    // destructor stops no worker before they are done.
+    std::atomic<int> waking{0};
     std::deque<UaThreadPoolJob*> queue;
     OpcUa_UInt32 queuedJobs = 0;
 
@@ -34,10 +39,13 @@ public:
 class UaJobThread : public UaThread
 {
 public:
-    explicit UaJobThread(UaThreadPoolPrivate* pool) : m_pool(pool), m_wakeUp(0, 1) {}
+    explicit UaJobThread(UaThreadPoolPrivate* pool) : m_pool(pool) {}
     ~UaJobThread() override;
 
+    // Under the pool mutex: makes the worker busy with the job; wake() starts it.
     OpcUa_StatusCode assignJob(UaThreadPoolJob* job);
+    // Notified after the unlock, so the worker does not block on the lock at once.
+    void wake();
     OpcUa_StatusCode stop();
     bool isBusy() const;
 
@@ -51,5 +59,7 @@ private:
     UaThreadPoolJob* m_job = nullptr;
     bool m_stop = false;
     mutable UaMutex m_mutex;
-    UaCountingSemaphore m_wakeUp;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_woken;
+    bool m_wakePending = false;
 };
