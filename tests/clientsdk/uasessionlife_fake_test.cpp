@@ -705,17 +705,25 @@ TEST_F(SessionLifeTest, APublishHandlerSendsTheNextOneAndLeavesAFailureToTheMoni
                     [](const uafake::Request&) { return uafake::Answer::transport(OpcUa_BadConnectionClosed); });
     ASSERT_EQ(connect(), OpcUa_Good);
     m_clock.pause();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the monitor reaches its sleep
+    for (int i = 0; i < 2500 && m_clock.held() == 0; ++i) // the monitor reaches its sleep
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (m_clock.held() != 1) {
+        m_clock.resume(); // a held clock would hold the disconnect
+        FAIL() << "the monitor did not reach its sleep";
+    }
     {
         UaMutexGuard guard(&d->m_mutex); // no wake: only the handler may act
         d->m_publish.subscriptionCount = 1;
         d->m_publish.setPoint = 2;
     }
     d->sendPublishRequests(false, true);
-    // The answered one's handler topped up: one held, one refused by the transport.
+    // The answered one's handler topped up: one held, one refused by the transport,
+    // and the handler is done (the first one's own counts look the same).
     bool settled = false;
     for (int i = 0; i < 1000 && !settled; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (requests(OpcUa_PublishRequest_EncodeableType) < 3)
+            continue;
         UaMutexGuard guard(&d->m_mutex);
         settled = d->m_publish.outstandingRequests == 1 && d->m_publish.inFlight == 1;
     }

@@ -28,7 +28,9 @@ public:
     {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_held;
             m_changed.wait(lock, [this] { return !m_paused; });
+            --m_held;
             m_ticks += static_cast<OpcUa_Int64>(milliseconds) * 10000;
         }
         std::this_thread::sleep_for(m_yield);
@@ -48,6 +50,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_paused = true;
     }
+    // Sleepers waiting in sleep() right now (held by pause()).
+    int held()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_held;
+    }
     void resume()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -61,6 +69,7 @@ private:
     OpcUa_Int64 m_ticks;
     const std::chrono::microseconds m_yield;
     bool m_paused = false;
+    int m_held = 0;
 };
 
 } // namespace qvtest
