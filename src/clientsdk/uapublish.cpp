@@ -244,8 +244,6 @@ void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
 void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler)
 {
     UaMutexGuard guard(&m_mutex);
-    if (fromHandler && m_publish.outstandingRequests >= m_publish.setPoint)
-        return;
     while (m_publish.outstandingRequests < m_publish.setPoint) {
         if ((m_serverStatus != UaClient::Connected && !anyStatus) || !m_isConnected || !m_calls.channelConnected)
             break;
@@ -295,10 +293,8 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
                                       m_publish.pendingAcknowledgements.end());
         m_publish.pendingAcknowledgements.swap(data->acknowledgements);
         delete data;
-        if (fromHandler) {
-            wakeMonitor();
-            return;
-        }
+        if (fromHandler)
+            break;
         if (m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
             m_serverStatus = UaClient::ConnectionErrorApiReconnect;
             m_serverState = 7;
@@ -316,7 +312,12 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         }
         break;
     }
-    if (fromHandler && m_publish.outstandingRequests < m_publish.setPoint)
+    if (!fromHandler)
+        return;
+    // A failure or a shortfall is the monitor's to retry and report.
+    const bool shortfall = m_publish.outstandingRequests < m_publish.setPoint;
+    guard.unlock();
+    if (shortfall)
         wakeMonitor();
 }
 

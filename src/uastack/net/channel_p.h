@@ -183,9 +183,10 @@ private:
     void expireLocked(Clock::time_point now);
     Clock::time_point nextWakeLocked() const;
 
-    // wakeLater: the dispatcher is not woken here; when this answers true the caller
-    // wakes it once it let go of m_mutex (woken under it, the dispatcher's first
-    // channel call would block). A synchronous caller is woken here, never queued.
+    // Answers whether the completion was queued for the dispatcher (a synchronous
+    // caller is woken here instead). wakeLater: a queued one is not woken here; the
+    // caller wakes the dispatcher once it let go of m_mutex (woken under it, the
+    // dispatcher's first channel call would block).
     bool completeLocked(PendingPtr p, OpcUa_StatusCode status, void* response, OpcUa_EncodeableType* type,
                         bool wakeLater = false);
     void failAllLocked(OpcUa_StatusCode status);

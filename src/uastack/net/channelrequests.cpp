@@ -181,7 +181,7 @@ bool Channel::completeLocked(PendingPtr p, OpcUa_StatusCode status, void* respon
     item.type = type;
     item.status = status;
     enqueue(std::move(item), !wakeLater);
-    return wakeLater;
+    return true;
 }
 
 void Channel::failAllLocked(OpcUa_StatusCode status)
