@@ -150,8 +150,20 @@ RTS_UI16 ComCrc16(const RTS_UI8 *pData, RTS_UI32 ulSize);
    bytes of data. */
 RTS_RESULT BuildHdxTelegram(SENDBUFFER *pSend, RTS_UI8 byVersion, RTS_UI8 byType, const RTS_UI8 *pData,
                             RTS_UI32 ulDataLen);
+/* What one received byte did to the frame being collected. */
+typedef enum
+{
+    COM_BYTE_TAKEN = 0,     /* read on */
+    COM_BYTE_FRAME_END = 1, /* a frame is complete in the buffer */
+    COM_BYTE_OUTSIDE = 2    /* dropped outside any frame: the rest waits for the next pass */
+} COM_BYTE_RESULT;
+/* The line's receive state machine (unstuffing, start and end delimiters, the size limit). */
+COM_BYTE_RESULT ComReceiveByte(RECBUFFER *pRec, RTS_UI8 b);
 /* 0 a frame is complete; 10 nothing more to read now; anything else the port's read error. */
 RTS_RESULT ReadToReceiveBuffer(RECBUFFER *pRec, RTS_HANDLE hCom);
+/* Takes a complete frame apart (checks, extension telegrams); answers the length of a block
+   to deliver from the receive buffer, else 0. Lock held. */
+RTS_UI32 ComHandleFrame(COMPORT *pPort);
 RTS_RESULT OpenComPort(COMPORT *pPort);
 RTS_RESULT ComSendBlock(RTS_HANDLE hInterface, NETWORKADDRESS addrReceiver, PROTOCOL_DATA_UNIT pduData);
 void ComReceive(void);

@@ -81,12 +81,71 @@ RTS_RESULT BuildHdxTelegram(SENDBUFFER *pSend, RTS_UI8 byVersion, RTS_UI8 byType
     return ERR_OK;
 }
 
+COM_BYTE_RESULT ComReceiveByte(RECBUFFER *pRec, RTS_UI8 b)
+{
+    if (pRec->nPos > COM_REC_BUFFER - 1) {
+        pRec->nPos = -1;
+        LogAdd(NULL, CMPID_CmpBlkDrvCom, LOG_DEBUG, 0, 8, "ReadToReceiveBuffer: Received block exceeded max. block size");
+    }
+    if (b == HASH) {
+        if (pRec->bHashReceived) {
+            pRec->nPos = -1;
+            LogAdd(NULL, CMPID_CmpBlkDrvCom, LOG_DEBUG, 0, 9, "ReadToReceiveBuffer: Two consecutive #s received");
+        } else {
+            pRec->bHashReceived = 1;
+        }
+        return COM_BYTE_TAKEN;
+    }
+    if (pRec->bHashReceived) {
+        pRec->bHashReceived = 0;
+        switch (b) {
+        case '1':
+        case '2':
+        case '_':
+            if (pRec->nPos >= 0)
+                pRec->buffer[pRec->nPos++] = b == '1' ? 0x11 : b == '2' ? 0x13 : HASH;
+            break;
+        case '<':
+            /* A start delimiter sets its own kind: an unfinished address frame or telegram
+               before it must not turn this block into one. */
+            pRec->nPos = 0;
+            pRec->iHeaderType = COM_FRAME_BLOCK;
+            break;
+        case 'H':
+            pRec->nPos = 0;
+            pRec->iHeaderType = COM_FRAME_ADDR;
+            break;
+        case 'T':
+            pRec->nPos = 0;
+            pRec->iHeaderType = COM_FRAME_HDX;
+            break;
+        case '>':
+        case 'h':
+        case 't':
+            if (pRec->nPos >= 0)
+                return COM_BYTE_FRAME_END;
+            LogAdd(NULL, CMPID_CmpBlkDrvCom, LOG_DEBUG, 0, 10,
+                   "ReadToReceiveBuffer: End delimiter without start delimiter received");
+            break;
+        default:
+            pRec->nPos = -1;
+            break;
+        }
+        return COM_BYTE_TAKEN;
+    }
+    if (pRec->nPos < 0)
+        return COM_BYTE_OUTSIDE;
+    pRec->buffer[pRec->nPos++] = b;
+    return COM_BYTE_TAKEN;
+}
+
 RTS_RESULT ReadToReceiveBuffer(RECBUFFER *pRec, RTS_HANDLE hCom)
 {
     for (;;) {
         RTS_UI8 b = 0;
         RTS_RESULT r = ERR_OK;
         RTS_UI32 n = SysComRead(hCom, &b, 1, 0, &r);
+        COM_BYTE_RESULT taken;
         if (r != ERR_OK && r != ERR_TIMEOUT) {
             LogAdd(NULL, CMPID_CmpBlkDrvCom, LOG_DEBUG, ERR_FAILED, 11,
                    "ReadToReceiveBuffer: SysComRead failed with result <result>%d</result>", (int)r);
@@ -94,60 +153,11 @@ RTS_RESULT ReadToReceiveBuffer(RECBUFFER *pRec, RTS_HANDLE hCom)
         }
         if (n == 0)
             return ERR_PENDING;
-        if (pRec->nPos > COM_REC_BUFFER - 1) {
-            pRec->nPos = -1;
-            LogAdd(NULL, CMPID_CmpBlkDrvCom, LOG_DEBUG, 0, 8,
-                   "ReadToReceiveBuffer: Received block exceeded max. block size");
-        }
-        if (b == HASH) {
-            if (pRec->bHashReceived) {
-                pRec->nPos = -1;
-                LogAdd(NULL, CMPID_CmpBlkDrvCom, LOG_DEBUG, 0, 9, "ReadToReceiveBuffer: Two consecutive #s received");
-            } else {
-                pRec->bHashReceived = 1;
-            }
-            continue;
-        }
-        if (pRec->bHashReceived) {
-            pRec->bHashReceived = 0;
-            switch (b) {
-            case '1':
-            case '2':
-            case '_':
-                if (pRec->nPos >= 0)
-                    pRec->buffer[pRec->nPos++] = b == '1' ? 0x11 : b == '2' ? 0x13 : HASH;
-                break;
-            case '<':
-                /* A start delimiter sets its own kind: an unfinished address frame or telegram
-                   before it must not turn this block into one. */
-                pRec->nPos = 0;
-                pRec->iHeaderType = COM_FRAME_BLOCK;
-                break;
-            case 'H':
-                pRec->nPos = 0;
-                pRec->iHeaderType = COM_FRAME_ADDR;
-                break;
-            case 'T':
-                pRec->nPos = 0;
-                pRec->iHeaderType = COM_FRAME_HDX;
-                break;
-            case '>':
-            case 'h':
-            case 't':
-                if (pRec->nPos >= 0)
-                    return ERR_OK;
-                LogAdd(NULL, CMPID_CmpBlkDrvCom, LOG_DEBUG, 0, 10,
-                       "ReadToReceiveBuffer: End delimiter without start delimiter received");
-                break;
-            default:
-                pRec->nPos = -1;
-                break;
-            }
-            continue;
-        }
-        if (pRec->nPos < 0)
+        taken = ComReceiveByte(pRec, b);
+        if (taken == COM_BYTE_FRAME_END)
+            return ERR_OK;
+        if (taken == COM_BYTE_OUTSIDE)
             return ERR_PENDING;
-        pRec->buffer[pRec->nPos++] = b;
     }
 }
 
@@ -239,8 +249,7 @@ static RTS_BOOL IsSendingState(COMPORT_OPERATION op)
     return op != CPOP_HDX_RECEIVE && IsReceivingState(op);
 }
 
-/* Takes a complete frame apart; answers the length of a block to deliver, else 0. */
-static RTS_UI32 HandleFrame(COMPORT *pPort)
+RTS_UI32 ComHandleFrame(COMPORT *pPort)
 {
     RECBUFFER *pRec = &pPort->rec;
     RTS_UI32 deliver = 0;
@@ -286,7 +295,7 @@ void ComReceive(void)
         if (IsReceivingState(pPort->pendingOp) && ComPortIsOpen(pPort)) {
             RTS_RESULT r = ReadToReceiveBuffer(&pPort->rec, pPort->hCom);
             if (r == ERR_OK)
-                deliver = HandleFrame(pPort);
+                deliver = ComHandleFrame(pPort);
             else if (r != ERR_TIMEOUT && r != ERR_PENDING)
                 pPort->pendingOp = CPOP_CLOSE;
         }

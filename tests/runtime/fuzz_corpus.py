@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the communication stack's fuzz targets from the worked examples
+of their wire formats. Run from anywhere; it rewrites the seed folders it knows."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(folder, name, data):
+    path = os.path.join(HERE, folder, 'fuzz', 'corpus', name.split('/')[0])
+    os.makedirs(path, exist_ok=True)
+    with open(os.path.join(path, name.split('/')[1]), 'wb') as f:
+        f.write(bytes(data))
+
+
+# ---- serial line ----
+
+def crc16(data):
+    crc = 0x1D0F
+    for b in data:
+        crc ^= b << 8
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x1021) if crc & 0x8000 else crc << 1
+            crc &= 0xFFFF
+    return crc
+
+
+def stuffed(data):
+    out = []
+    for b in data:
+        out += {0x11: [0x23, ord('1')], 0x13: [0x23, ord('2')], 0x23: [0x23, ord('_')]}.get(b, [b])
+    return out
+
+
+def with_crc(data):
+    c = crc16(data)
+    return list(data) + [c >> 8, c & 0xFF]
+
+
+def framed(start, content, end):
+    return [0x23, ord(start)] + stuffed(content) + [0x23, ord(end)]
+
+
+def telegram(kind, data, version=1):
+    return framed('T', with_crc([version, kind] + list(data)), 't')
+
+
+def line():
+    # setup byte: bit 0 auto addressing, bit 1 half duplex, bits 2-3 extension, bits 4-6 state
+    hdx = 0x02 | (2 << 2)
+    write('CmpBlkDrvCom', 'line/block_abc', [0x00] + [0x23, 0x3C, 0x61, 0x62, 0x63, 0x8C, 0xDA, 0x23, 0x3E])
+    write('CmpBlkDrvCom', 'line/block_stuffed', [0x00] + framed('<', with_crc([0x11, 0x13, 0x23, 0x00, 0xFF]), '>'))
+    write('CmpBlkDrvCom', 'line/block_512', [0x00] + framed('<', with_crc([i & 0xFF for i in range(512)]), '>'))
+    write('CmpBlkDrvCom', 'line/address_request', [0x01] + framed('H', [0x05, 0xFA], 'h'))
+    write('CmpBlkDrvCom', 'line/address_answer', [0x01] + framed('H', [0x05, 0x07, 0xFA, 0xF8], 'h'))
+    token = [0x5A] * 30
+    write('CmpBlkDrvCom', 'line/hdx_init_request', [hdx] + telegram(1, [i for i in range(30)]))
+    write('CmpBlkDrvCom', 'line/hdx_init_answer', [hdx | (1 << 4)] + telegram(129, token))
+    write('CmpBlkDrvCom', 'line/hdx_addr_request', [hdx | (2 << 4)] + telegram(2, [0x34, 0x12, 0x01]))
+    write('CmpBlkDrvCom', 'line/hdx_addr_answer', [hdx | (3 << 4)] + telegram(130, [0x00, 0x00, 0x02]))
+    write('CmpBlkDrvCom', 'line/hdx_token', [hdx | (5 << 4) | 0x80] + telegram(3, [0x00, 0x00]))
+    write('CmpBlkDrvCom', 'line/noise_then_block',
+          [0x00] + [0x41, 0x23, 0x23, 0x23, 0x3E, 0x23, 0x78] + framed('<', with_crc([1, 2, 3]), '>'))
+    write('CmpBlkDrvCom', 'line/endless', [0x00, 0x23, 0x3C] + [0x55] * 600 + framed('<', with_crc([9]), '>'))
+
+
+# ---- router packages and the TCP stream ----
+
+OWN_TCP = [192, 168, 1, 10, 0x2D, 0xDC]
+PEER_TCP = [192, 168, 1, 20, 0x2D, 0xDC]
+
+
+def package(content, receiver=OWN_TCP, sender=PEER_TCP, protocol=0x40, message=0):
+    head = [0xC5, (15 << 3) | 3, 0x40, protocol, message, (len(sender) // 2) << 4 | (len(receiver) // 2)]
+    head += list(receiver) + list(sender)
+    if len(head) % 4:
+        head += [0, 0]
+    return head + list(content)
+
+
+def tcp_frame(pkg, magic=0xE8170100, size=None):
+    return list(struct.pack('<II', magic, len(pkg) + 8 if size is None else size)) + list(pkg)
+
+
+def stream():
+    # first byte: bits 0-2 the largest piece (1, 2, 3, 7, 8, 13, 64, 600), the rest the cuts
+    one = tcp_frame(package([1, 2, 3, 4]))
+    write('CmpBlkDrvTcp', 'stream/one_frame', [0x07] + one)
+    write('CmpBlkDrvTcp', 'stream/byte_by_byte', [0x00] + one)
+    write('CmpBlkDrvTcp', 'stream/small_pieces', [0x13] + one + one)
+    write('CmpBlkDrvTcp', 'stream/two_frames_one_segment', [0x07] + one + tcp_frame(package([5] * 100)))
+    write('CmpBlkDrvTcp', 'stream/largest_frame', [0x0E] + tcp_frame(package([7] * (512 - 20))))
+    write('CmpBlkDrvTcp', 'stream/size_8', [0x07] + tcp_frame([], size=8) + one)
+    write('CmpBlkDrvTcp', 'stream/size_521', [0x07] + tcp_frame([0] * 513, size=521))
+    write('CmpBlkDrvTcp', 'stream/magic_swapped', [0x07] + list(struct.pack('>I', 0xE8170100)) + one[4:])
+    write('CmpBlkDrvTcp', 'stream/not_a_package', [0x07] + tcp_frame([0xC4] + [0] * 19))
+    write('CmpBlkDrvTcp', 'stream/short_receiver', [0x07] + tcp_frame(package([1], receiver=[0, 1])))
+
+
+if __name__ == '__main__':
+    line()
+    stream()
