@@ -14,6 +14,18 @@ def write(folder, name, data):
         f.write(bytes(data))
 
 
+FIXTURES = os.path.join(HERE, '..', 'peers', 'ctlsim', 'fixtures')
+
+
+def fixture(name):
+    """The bytes of one of the simulator's hand-typed golden packages."""
+    out = []
+    with open(os.path.join(FIXTURES, name)) as f:
+        for text in f:
+            out += [int(t, 16) for t in text.split('#')[0].split()]
+    return out
+
+
 # ---- serial line ----
 
 def crc16(data):
@@ -98,6 +110,24 @@ def stream():
     write('CmpBlkDrvTcp', 'stream/short_receiver', [0x07] + tcp_frame(package([1], receiver=[0, 1])))
 
 
+# ---- name-service replies ----
+
+def reply():
+    # first byte: bits 0-1 the scan answered (record version 1, 2, 3; 3 keeps the request id),
+    # bits 2-5 the sender's address length
+    for version in ('0101', '0103', '0400'):
+        pkg = fixture('ns_identification_%s.hex' % version)
+        for scan in range(3):
+            write('CmpNameServiceClient', 'reply/v%s_record%d' % (version, scan + 1), [scan | 3 << 2] + pkg)
+    pkg = fixture('ns_identification_0400.hex')
+    write('CmpNameServiceClient', 'reply/unknown_request', [3 | 3 << 2] + pkg)
+    write('CmpNameServiceClient', 'reply/no_sender', [2] + pkg)
+    swapped = fixture('ns_identification_0103.hex')
+    swapped[2:4] = [0x01, 0x02]
+    write('CmpNameServiceClient', 'reply/version_bytes_swapped', [1 | 3 << 2] + swapped)
+
+
 if __name__ == '__main__':
     line()
     stream()
+    reply()
