@@ -3,6 +3,7 @@
 of their wire formats. Run from anywhere; it rewrites the seed folders it knows."""
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -127,7 +128,74 @@ def reply():
     write('CmpNameServiceClient', 'reply/version_bytes_swapped', [1 | 3 << 2] + swapped)
 
 
+# ---- layer-4 packages ----
+
+def le16(v):
+    return list(struct.pack('<H', v))
+
+
+def le32(v):
+    return list(struct.pack('<I', v))
+
+
+def seal(meta):
+    meta = list(meta)
+    meta[4:8] = [0, 0, 0, 0]
+    meta[4:8] = le32(zlib.crc32(bytes(meta)))
+    return meta
+
+
+def block(channel, number, ack, data, first=False, length=0, checksum=0):
+    b = [1, 0x01 if first else 0] + le16(channel) + le32(number) + le32(ack)
+    if first:
+        b += le32(length) + le32(checksum)
+    return b + list(data)
+
+
+def ack(channel, number):
+    return [2, 0] + le16(channel) + le32(number)
+
+
+def keepalive(channel):
+    return [3, 0] + le16(channel)
+
+
+def close_notice(channel, error):
+    return seal([0x84, 0] + le16(0x0101) + [0] * 4 + le16(channel) + le16(error))
+
+
+def record(flags, package):
+    return [flags] + le16(len(package)) + list(package)
+
+
+def layer4():
+    # records [flags][length][package]: bit 0 seals a meta package, bit 1 writes the ids,
+    # bit 2 has the client send "ping" first, bits 3-7 tenths of a second passing afterwards
+    pong = b'pong'
+    answer = block(1, 1, 1, pong, True, len(pong), zlib.crc32(pong))
+    write('CmpChannelMgr', 'layer4/request_answer', record(4, ack(1, 1)) + record(0, answer))
+    write('CmpChannelMgr', 'layer4/answer_twice', record(4, ack(1, 1)) + record(0, answer) + record(0, answer))
+    write('CmpChannelMgr', 'layer4/keepalive', record(0x08, keepalive(1)) + record(0x50, []))
+    write('CmpChannelMgr', 'layer4/retransmission', record(4 | (30 << 3), []) + record(0, ack(1, 1)))
+    message = bytes(range(256)) * 4
+    blocks = [block(1, 1, 1, message[:400], True, len(message), zlib.crc32(message))]
+    blocks += [block(1, 2 + i, 1, message[400 + 460 * i:400 + 460 * (i + 1)]) for i in range(2)]
+    write('CmpChannelMgr', 'layer4/message_in_order',
+          record(4, ack(1, 1)) + sum((record(0, b) for b in blocks), []))
+    write('CmpChannelMgr', 'layer4/message_out_of_order',
+          record(4, ack(1, 1)) + record(0, blocks[2]) + record(0, blocks[1]) + record(0, blocks[0]))
+    bad = block(1, 1, 1, pong, True, len(pong), zlib.crc32(pong) ^ 1)
+    write('CmpChannelMgr', 'layer4/wrong_checksum', record(4, ack(1, 1)) + record(0, bad))
+    too_long = block(1, 1, 1, pong, True, 0x10000000, 0)
+    write('CmpChannelMgr', 'layer4/message_longer_than_buffer', record(4, ack(1, 1)) + record(0, too_long))
+    write('CmpChannelMgr', 'layer4/open_response_pending', record(3, fixture('l4_open_response.hex')))
+    write('CmpChannelMgr', 'layer4/open_response_0100_pending', record(3, fixture('l4_open_response_0100.hex')))
+    write('CmpChannelMgr', 'layer4/close_notice', record(1, close_notice(1, 0)))
+    write('CmpChannelMgr', 'layer4/client_block_reflected', record(0, fixture('l4_first_block_ping.hex')))
+
+
 if __name__ == '__main__':
     line()
     stream()
     reply()
+    layer4()
