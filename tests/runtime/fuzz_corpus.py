@@ -194,8 +194,53 @@ def layer4():
     write('CmpChannelMgr', 'layer4/client_block_reflected', record(0, fixture('l4_first_block_ping.hex')))
 
 
+# ---- gateway replies ----
+
+GW_MAGIC = 0xB6776A6B
+
+
+def gw_reply(request, kind, result, content):
+    return list(struct.pack('<IIHHI', GW_MAGIC, request, kind, result, len(content))) + list(content)
+
+
+def gw_record(kind, content):
+    return [kind] + le16(len(content)) + list(content)
+
+
+def gateway_reply():
+    # first byte: gateway version 0.5, 1.0, 2.0; second: how the stream is cut (bits 0-2 the
+    # largest piece: 1, 2, 5, 16, 17, 64, 600, whole); records [kind][length][content], kind
+    # bits 0-2 the request (resolve all 1/2/3, resolve address 3, open channel, resolve name
+    # 1; 6 unknown id; 7 raw), bits 3-4 final/partial/progress/notification, bits 5-7 result
+    final, partial = 0 << 3, 1 << 3
+    infos = [fixture('gw_nsnodeinfo%s.hex' % n) for n in ('', '2', '3')]
+    for version in range(3):
+        # the records a gateway of this version sends: resolve all, by name, by address
+        every, by_name, by_address = infos[version], infos[2 if version == 2 else 0], infos[2 if version == 2 else 1]
+        stream = []
+        for request in (0, 1, 2):
+            stream += gw_record(request | partial, le32(1) + every) + gw_record(request | final, le32(0))
+        stream += gw_record(5 | final, le32(1) + by_name) + gw_record(3 | final, le32(1) + by_address)
+        write('CmpZaDezezu', 'reply/v%d_every_resolve' % version, [version, 7] + stream)
+        write('CmpZaDezezu', 'reply/v%d_two_records_in_pieces' % version,
+              [version, 0x12] + gw_record(2 | final, le32(2) + every + every))
+        write('CmpZaDezezu', 'reply/v%d_odd_position' % version,
+              [version, 7] + gw_record(1 | final, le32(2) + every + [0] + every))
+    opened = le32(0x1000) + le32(0x77) + [1, 0, 0, 0]
+    write('CmpZaDezezu', 'reply/open_channel', [2, 7] + gw_record(4 | final, opened))
+    write('CmpZaDezezu', 'reply/open_channel_byte_by_byte', [2, 0] + gw_record(4 | final, opened))
+    write('CmpZaDezezu', 'reply/open_channel_refused', [2, 7] + gw_record(4 | final | 2 << 5, []))
+    write('CmpZaDezezu', 'reply/progress_and_notification',
+          [2, 3] + gw_record(0 | 2 << 3, le32(5) + le32(10)) + gw_record(0 | 3 << 3, [1, 2]))
+    write('CmpZaDezezu', 'reply/unknown_request', [2, 7] + gw_record(6 | final, [1, 2, 3]))
+    write('CmpZaDezezu', 'reply/raw_bad_magic', [2, 7] + gw_record(7, [0] * 16))
+    raw = list(struct.pack('<IIHHI', GW_MAGIC, 0x1234, 1, 0, 0x7FFFFFFF))
+    write('CmpZaDezezu', 'reply/raw_huge_content', [2, 7] + gw_record(7, raw))
+
+
 if __name__ == '__main__':
     line()
     stream()
     reply()
     layer4()
+    gateway_reply()
