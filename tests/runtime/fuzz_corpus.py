@@ -238,9 +238,52 @@ def gateway_reply():
     write('CmpZaDezezu', 'reply/raw_huge_content', [2, 7] + gw_record(7, raw))
 
 
+# ---- UDP datagrams and address forms ----
+
+def udp_setup(ip_a, mask_a, ip_b, mask_b, sort=2, ports=0x02):
+    # per adapter: address, then bits 0-3 configured mask, 4-6 system mask, 7 a real adapter
+    # (mask indexes: 0 /24, 1 /16, 2 /8, 5 /32, 6 0.0.0.0, 9 none configured); then the sort
+    # option and the port indexes (2 bits per adapter)
+    return list(ip_a) + [mask_a] + list(ip_b) + [mask_b] + [sort, ports]
+
+
+def udp_send(interface, address, pkg):
+    pkg = list(pkg) + [0] * (-len(pkg) % 4)
+    return [interface << 1] + [len(address)] + list(address) + [0] * (8 - len(address)) + [len(pkg) // 4] + pkg
+
+
+def udp_receive(entry, ip, port, datagram):
+    datagram = list(datagram) + [0] * (-len(datagram) % 4)
+    return [1, entry] + list(ip) + list(struct.pack('>H', port)) + [len(datagram) // 4] + datagram
+
+
+def datagram():
+    setup = udp_setup([192, 168, 1, 10], 0x80 | 0x50, [10, 0, 0, 5], 0x80 | 0x52)
+    own24 = [0x02, 0x0A]                    # port index 2, last octet 10 (/24: 2 bytes)
+    peer24 = [0x00, 0x14]                   # port index 0, host .20
+    pkg = package([1, 2, 3, 4], receiver=peer24, sender=own24)
+    write('CmpBlkDrvUdp', 'datagram/unicast_24', setup + udp_send(0, peer24, pkg))
+    write('CmpBlkDrvUdp', 'datagram/broadcast_24', setup + udp_send(0, [0x03, 0xFF], pkg) + udp_send(0, [], pkg))
+    write('CmpBlkDrvUdp', 'datagram/receive_24', setup + udp_receive(0, [192, 168, 1, 20], 1740, pkg))
+    write('CmpBlkDrvUdp', 'datagram/receive_own_port', setup + udp_receive(0, [192, 168, 1, 10], 1742, pkg))
+    write('CmpBlkDrvUdp', 'datagram/receive_foreign_port', setup + udp_receive(0, [192, 168, 1, 20], 1744, pkg))
+    setup16 = udp_setup([172, 16, 1, 10], 0x80 | 0x51, [10, 0, 0, 5], 0x80 | 0x52)
+    pkg16 = package([5, 6], receiver=[0, 0, 0x01, 0x14], sender=[0, 0x02, 0x01, 0x0A])
+    write('CmpBlkDrvUdp', 'datagram/unicast_16', setup16 + udp_send(0, [0x00, 0x01, 0x14], pkg16))
+    write('CmpBlkDrvUdp', 'datagram/receive_16', setup16 + udp_receive(0, [172, 16, 1, 20], 1741, pkg16))
+    setup0 = udp_setup([192, 168, 1, 10], 0x80 | 0x00 | 6, [10, 0, 0, 5], 0x80 | 0x06, sort=3)
+    five = [0x02, 192, 168, 1, 20]         # mask 0.0.0.0: the port index and all four octets
+    pkg0 = package([7], receiver=[0, 0x02, 192, 168, 1, 20], sender=[0, 0x02, 192, 168, 1, 10])
+    write('CmpBlkDrvUdp', 'datagram/unicast_mask_0', setup0 + udp_send(0, five, pkg0))
+    write('CmpBlkDrvUdp', 'datagram/other_adapter', setup0 + udp_send(0, [0x02, 10, 0, 0, 9], pkg0))
+    write('CmpBlkDrvUdp', 'datagram/receive_mask_0', setup0 + udp_receive(0, [10, 0, 0, 9], 1743, pkg0))
+    write('CmpBlkDrvUdp', 'datagram/address_too_long', setup + udp_send(0, [1] * 9, pkg))
+
+
 if __name__ == '__main__':
     line()
     stream()
     reply()
     layer4()
     gateway_reply()
+    datagram()
