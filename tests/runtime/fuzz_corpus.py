@@ -280,6 +280,35 @@ def datagram():
     write('CmpBlkDrvUdp', 'datagram/address_too_long', setup + udp_send(0, [1] * 9, pkg))
 
 
+# ---- shared-memory slots ----
+
+def shm_slot(size, sender, data):
+    data = list(data) + [0] * (-len(data) % 4)
+    return list(struct.pack('<H', size)) + [sender & 0xFF, sender >> 8, len(data) // 4] + data
+
+
+def shm_blocks():
+    # [own index][filled slots][broadcasts read][broadcast counter][5 slot counters], then five
+    # own and five broadcast slots [size][sender][data length / 4][data]
+    own = [0x03]
+    pkg = package([1, 2, 3, 4], receiver=[0, 3], sender=[0, 7])
+    empty = shm_slot(0, 0, [])
+    write('CmpBlkDrvShm', 'block/one_block', own + [0x01, 0, 0, 0, 0, 0, 0, 0] + shm_slot(len(pkg), 7, pkg) +
+          empty * 9)
+    write('CmpBlkDrvShm', 'block/all_slots', own + [0x1F, 0, 0, 0, 0, 0, 0, 0] + shm_slot(len(pkg), 7, pkg) * 5 +
+          empty * 5)
+    write('CmpBlkDrvShm', 'block/size_513', own + [0x01, 0, 0, 0, 0, 0, 0, 0] + shm_slot(513, 7, pkg) + empty * 9)
+    write('CmpBlkDrvShm', 'block/own_sender', own + [0x01, 0, 0, 0, 0, 0, 0, 0] + shm_slot(len(pkg), 3, pkg) +
+          empty * 9)
+    write('CmpBlkDrvShm', 'block/sender_256', own + [0x01, 0, 0, 0, 0, 0, 0, 0] + shm_slot(len(pkg), 256, pkg) +
+          empty * 9)
+    bc = package([9], receiver=[], sender=[0, 7], protocol=3)
+    write('CmpBlkDrvShm', 'block/broadcasts', own + [0, 0, 3, 1, 2, 3, 0, 0] + empty * 5 +
+          shm_slot(len(bc), 7, bc) * 3 + empty * 2)
+    write('CmpBlkDrvShm', 'block/broadcast_counter_behind', own + [0, 5, 2, 9, 9, 9, 9, 9] + empty * 5 +
+          shm_slot(len(bc), 7, bc) * 5)
+
+
 if __name__ == '__main__':
     line()
     stream()
@@ -287,3 +316,4 @@ if __name__ == '__main__':
     layer4()
     gateway_reply()
     datagram()
+    shm_blocks()
