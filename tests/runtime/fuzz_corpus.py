@@ -309,6 +309,31 @@ def shm_blocks():
           shm_slot(len(bc), 7, bc) * 5)
 
 
+# ---- shared-memory comm driver handshakes ----
+
+def offer(length, offset, ready, data, piece):
+    data = list(data) + [0] * (-len(data) % 4)
+    return [0] + le32(length) + le32(offset) + le32(ready) + [len(data) // 4] + data + le16(piece)
+
+
+def take(ready, length):
+    return [1] + le32(ready) + le16(length)
+
+
+def handshake():
+    # [0][length][offset][ready][data length / 4][data][piece]: the gateway offers bytes;
+    # [1][ready][send length]: the gateway's ready word of the other direction, then a send
+    reply = gw_reply(0x0837217D, 1, 0, le32(1) + fixture('gw_nsnodeinfo3.hex'))
+    write('CmpZaDezezuCommDrvShm', 'handshake/reply_whole', offer(len(reply), 0, 1, reply, 1000))
+    write('CmpZaDezezuCommDrvShm', 'handshake/reply_in_pieces', offer(len(reply), 0, 1, reply, 7))
+    write('CmpZaDezezuCommDrvShm', 'handshake/resumed_at_offset', offer(len(reply), 100, 1, reply, 50))
+    write('CmpZaDezezuCommDrvShm', 'handshake/length_beyond_memory', offer(20000, 0, 1, reply, 100))
+    write('CmpZaDezezuCommDrvShm', 'handshake/offset_beyond_length', offer(100, 101, 1, reply, 100))
+    write('CmpZaDezezuCommDrvShm', 'handshake/edge', offer(10000, 10000, 1, [], 100))
+    write('CmpZaDezezuCommDrvShm', 'handshake/not_ready', offer(len(reply), 0, 0, reply, 100))
+    write('CmpZaDezezuCommDrvShm', 'handshake/send_then_busy', take(0, 200) + take(1, 10) + take(0, 12000))
+
+
 if __name__ == '__main__':
     line()
     stream()
@@ -317,3 +342,4 @@ if __name__ == '__main__':
     gateway_reply()
     datagram()
     shm_blocks()
+    handshake()
