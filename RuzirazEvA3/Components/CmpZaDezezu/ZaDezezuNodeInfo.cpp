@@ -267,14 +267,17 @@ void Walk(cReplyMessage *pReply, Format format, const Callbacks &cb)
         RTS_UI32 size = Le32(pRecord);
         RTS_UI8 *pDeliver = pRecord;
         if ((offset & 1) != 0) {
+            // An older record may claim more than the reply holds (a larger size is taken): the
+            // copy stops at the content's end, which the check keeps every field within.
+            RTS_UI32 inside = (RTS_UI64)size < (RTS_UI64)(pEnd - pRecord) ? size : (RTS_UI32)(pEnd - pRecord);
             Free(pAligned);
             pAligned = nullptr;
             try {
-                pAligned = static_cast<RTS_UI8 *>(Allocate(size));
+                pAligned = static_cast<RTS_UI8 *>(Allocate(inside));
             } catch (const cMemoryException &) {
                 break;
             }
-            std::memcpy(pAligned, pRecord, size);
+            std::memcpy(pAligned, pRecord, inside);
             pDeliver = pAligned;
         }
         deliver(pDeliver, cb.version, cb.user, cb.pf, cb.pf2, cb.pf3);

@@ -2,6 +2,7 @@
 // the settings and their write-backs, the send function's refusals, the port's life.
 #include "BlkDrvComFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace rtstest;
@@ -200,6 +201,90 @@ TEST_P(ComReceive, FramesFromTheLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, ComReceive, ::testing::ValuesIn(kReceive),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Hostile lines from a peer: whatever came before, a good frame afterwards is received.
+struct HostileLineCase
+{
+    const char *name;
+    Bytes (*line)();
+    const char *logged;  // an entry the hostile bytes leave
+};
+
+Bytes endlessFrame()
+{
+    Bytes out = {0x23, '<'};
+    for (size_t i = 0; i < 20000; ++i)
+        out.push_back(static_cast<RTS_UI8>(0x30 + i % 64));
+    return out;
+}
+Bytes stuffingAtTheEnd()
+{
+    Bytes out = framed('<', withCrc({1, 2, 3}), '>');
+    out.resize(out.size() - 2);  // the end delimiter cut off after its '#'
+    out.insert(out.end(), {0x23, '<', 0x41, 0x23});
+    return out;
+}
+Bytes frame64k()
+{
+    Bytes content(64 * 1024);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<RTS_UI8>(i * 13 + 5);  // stuffed bytes among them
+    return framed('<', withCrc(content), '>');
+}
+Bytes stuffed64k()
+{
+    return framed('<', Bytes(32 * 1024, 0x11), '>');
+}
+Bytes hashes64k()
+{
+    return Bytes(64 * 1024, 0x23);
+}
+
+const HostileLineCase kHostileLines[] = {
+    {"endless_frame", endlessFrame, "ReadToReceiveBuffer: Received block exceeded max. block size"},
+    {"stuffing_at_the_end", stuffingAtTheEnd, "ReadToReceiveBuffer: Two consecutive #s received"},
+    {"frame_of_64_kib", frame64k, "ReadToReceiveBuffer: Received block exceeded max. block size"},
+    {"stuffed_frame_of_64_kib", stuffed64k, "ReadToReceiveBuffer: Received block exceeded max. block size"},
+    {"hashes_only", hashes64k, "ReadToReceiveBuffer: Two consecutive #s received"},
+};
+
+class ComHostileLine : public ComDriver, public ::testing::WithParamInterface<HostileLineCase>
+{
+protected:
+    // Writes the bytes in pieces the pseudo-terminal takes, with passes of the driver between:
+    // outside a frame the driver drops one byte per pass.
+    void feed(const Bytes &bytes)
+    {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            size_t n = std::min<size_t>(1024, bytes.size() - at);
+            ssize_t written = ::write(ptys[0].master, bytes.data() + at, n);
+            if (written > 0)
+                at += static_cast<size_t>(written);
+            cycles(static_cast<int>(n) + 4);
+        }
+    }
+};
+
+TEST_P(ComHostileLine, AGoodFrameAfterwardsIsReceived)
+{
+    ASSERT_EQ(startDriver(kBasicPort1), ERR_OK);
+    ProtocolRecorder layer4(PID_LAYER4);
+    feed(GetParam().line());
+    EXPECT_TRUE(layer4.deliveries().empty());
+    EXPECT_TRUE(ComPortIsOpen(&port())) << "the port stays open";
+    Bytes package = packageToHost(40);
+    feed(blockFrame(package));
+    cycles(8);
+    std::vector<Delivery> got = layer4.deliveries();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].content, Bytes(package.end() - static_cast<long>(got[0].content.size()), package.end()));
+    EXPECT_LE(port().rec.nPos, COM_REC_BUFFER);
+    EXPECT_GE(log.count(GetParam().logged), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ComHostileLine, ::testing::ValuesIn(kHostileLines),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -397,6 +397,22 @@ TEST_F(NodeRecords, RecordsAtOddPositionsAreDeliveredAligned)
     EXPECT_EQ(g_seen[1].name, u"second");
 }
 
+TEST_F(NodeRecords, AnOlderRecordAtAnOddPositionClaimingMoreThanTheReplyHoldsIsCopiedOnlyAsFarAsItGoes)
+{
+    // The first record's odd size puts the second at an odd offset; the second claims 200
+    // bytes more than are left. Both are delivered, and nothing is read past the content.
+    Rec first = fmtRec(Fmt::Info1);
+    first.size = static_cast<long long>(fmtRec(Fmt::Info1).bytes().size()) + 1;
+    Bytes firstBytes = first.bytes();
+    firstBytes.push_back(0);
+    Rec second = fmtRec(Fmt::Info1);
+    second.node = u"second";
+    second.size = static_cast<long long>(second.bytes().size()) + 200;
+    walk(Fmt::Info1, 0x5, content(2, {firstBytes, second.bytes()}), 1);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[1].name, u"second");
+}
+
 // ---- resolves through the gateway ----
 
 class Resolve : public ZaDezezu
