@@ -334,6 +334,18 @@ def handshake():
     write('CmpZaDezezuCommDrvShm', 'handshake/send_then_busy', take(0, 200) + take(1, 10) + take(0, 12000))
 
 
+# ---- the TCP comm driver's stream ----
+
+def gateway_stream():
+    # [piece size, 2 bytes][the gateway's bytes]
+    version = fixture('gw_version_reply.hex')
+    reply = gw_reply(0x0837217E, 1, 0, le32(1) + fixture('gw_nsnodeinfo3.hex'))
+    write('CmpZaDezezuCommDrvTcp', 'stream/version_reply_whole', le16(1000) + version)
+    write('CmpZaDezezuCommDrvTcp', 'stream/version_reply_bytewise', le16(1) + version)
+    write('CmpZaDezezuCommDrvTcp', 'stream/replies_in_pieces', le16(7) + version + reply)
+    write('CmpZaDezezuCommDrvTcp', 'stream/header_size', le16(16) + reply * 3)
+
+
 if __name__ == '__main__':
     line()
     stream()
@@ -343,3 +355,4 @@ if __name__ == '__main__':
     datagram()
     shm_blocks()
     handshake()
+    gateway_stream()
