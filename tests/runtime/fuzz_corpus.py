@@ -109,6 +109,8 @@ def stream():
     write('CmpBlkDrvTcp', 'stream/magic_swapped', [0x07] + list(struct.pack('>I', 0xE8170100)) + one[4:])
     write('CmpBlkDrvTcp', 'stream/not_a_package', [0x07] + tcp_frame([0xC4] + [0] * 19))
     write('CmpBlkDrvTcp', 'stream/short_receiver', [0x07] + tcp_frame(package([1], receiver=[0, 1])))
+    write('CmpBlkDrvTcp', 'stream/frame_layer4', [0x07] + fixture('frame_layer4.hex'))
+    write('CmpBlkDrvTcp', 'stream/frame_layer4_3_5_then_bytes', [0x01] + fixture('frame_layer4.hex') * 2)
 
 
 # ---- name-service replies ----
