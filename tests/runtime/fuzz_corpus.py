@@ -179,9 +179,11 @@ def layer4():
     write('CmpChannelMgr', 'layer4/answer_twice', record(4, ack(1, 1)) + record(0, answer) + record(0, answer))
     write('CmpChannelMgr', 'layer4/keepalive', record(0x08, keepalive(1)) + record(0x50, []))
     write('CmpChannelMgr', 'layer4/retransmission', record(4 | (30 << 3), []) + record(0, ack(1, 1)))
+    # blocks of 492 bytes on this link (3-component addresses): 472 data bytes in the first,
+    # 480 in the others, the rest in the last
     message = bytes(range(256)) * 4
-    blocks = [block(1, 1, 1, message[:400], True, len(message), zlib.crc32(message))]
-    blocks += [block(1, 2 + i, 1, message[400 + 460 * i:400 + 460 * (i + 1)]) for i in range(2)]
+    blocks = [block(1, 1, 1, message[:472], True, len(message), zlib.crc32(message))]
+    blocks += [block(1, 2, 1, message[472:952]), block(1, 3, 1, message[952:])]
     write('CmpChannelMgr', 'layer4/message_in_order',
           record(4, ack(1, 1)) + sum((record(0, b) for b in blocks), []))
     write('CmpChannelMgr', 'layer4/message_out_of_order',
