@@ -252,15 +252,25 @@ TEST_F(SysFileTest, CopyReplacesDestinationAndChecksArguments)
 TEST_F(SysFileTest, ShortCopyFailsAndLeavesNoPartialFile)
 {
     write("src", std::string(20000, 'z'));
-    static int calls;
-    calls = 0;
     g_sysFileOs.fwrite = [](const void *p, size_t s, size_t n, void *f) -> size_t {
-        if (++calls == 2)
-            return n / 2;
-        return fwrite(p, s, n, static_cast<FILE *>(f));
+        return fwrite(p, s, n / 2, static_cast<FILE *>(f));
     };
     EXPECT_EQ(SysFileCopy(path("dst").c_str(), path("src").c_str(), nullptr), ERR_FAILED);
     EXPECT_FALSE(fs::exists(path("dst")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// A copy that fails keeps the old destination as it was: readers never see a part of it.
+TEST_F(SysFileTest, FailedCopyKeepsTheOldDestination)
+{
+    write("src", std::string(20000, 'z'));
+    write("dst", "old");
+    g_sysFileOs.fwrite = [](const void *p, size_t s, size_t n, void *f) -> size_t {
+        return fwrite(p, s, n / 2, static_cast<FILE *>(f));
+    };
+    EXPECT_EQ(SysFileCopy(path("dst").c_str(), path("src").c_str(), nullptr), ERR_FAILED);
+    EXPECT_EQ(read("dst"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 
@@ -322,6 +332,49 @@ TEST_P(SysFileSaveTable, LandsInARegularFileOfThatName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, SysFileSaveTable, ::testing::ValuesIn(kSave),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A copy writes its destination the same way as a whole-file save: a link planted at the
+// destination is replaced, never written through.
+class SysFileCopyTable : public SysFileTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SysFileCopyTable, LandsInARegularFileOfThatName)
+{
+    const SaveCase &c = GetParam();
+    write("src", "new");
+    switch (c.before) {
+    case Before::Nothing:
+        break;
+    case Before::OldFile:
+        write("f", "old text that is longer");
+        break;
+    case Before::LinkToVictim:
+        write("victim", "victim");
+        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
+        break;
+    case Before::DanglingLink:
+        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
+        break;
+    }
+    RTS_SIZE copied = 0;
+    EXPECT_EQ(SysFileCopy(path("f").c_str(), path("src").c_str(), &copied), ERR_OK);
+    EXPECT_EQ(copied, 3u);
+    struct stat st{};
+    ASSERT_EQ(lstat(path("f").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read("f"), "new");
+    if (c.before == Before::LinkToVictim) {
+        EXPECT_EQ(read("victim"), "victim");
+    }
+    if (c.before == Before::DanglingLink) {
+        EXPECT_FALSE(fs::exists(path("victim")));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+              c.before == Before::LinkToVictim ? 3 : 2); // no temporary file is left
+}
+
+// A copy has no private form: the rows without it.
+INSTANTIATE_TEST_SUITE_P(Linux, SysFileCopyTable, ::testing::Values(kSave[0], kSave[1], kSave[2], kSave[3]),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A save that fails anywhere leaves the old file as it was and no temporary file behind.
