@@ -393,7 +393,9 @@ static void CheckPendingConnects(void)
     }
 }
 
-/* Slots the gateway closed: memories deleted, slot freed. Lock held. */
+/* Our open slots the gateway closed: memories deleted, slot freed. A slot we do not hold open
+ * belongs to another runtime on the same service channel (or to a connect under way, which
+ * CheckPendingConnects ends), so it is left alone. Lock held. */
 static void CheckedDeleteOldConnections(void)
 {
     int n;
@@ -401,9 +403,8 @@ static void CheckedDeleteOldConnections(void)
         return;
     for (n = 0; n < NUM_SLOTS; n++) {
         if (ReadFromServiceChannel(STATE(n)) == SLOT_CLOSED_BY_GATEWAY &&
-            s_ChannelStates.Channel[n].State != SCS_Prepare) {
-            if (s_ChannelStates.Channel[n].State == SCS_Open)
-                s_bGatewayClosed[n] = 1;
+            s_ChannelStates.Channel[n].State == SCS_Open) {
+            s_bGatewayClosed[n] = 1;
             CloseChannelShm(n);
             WriteToServiceChannel(STATE(n), SLOT_FREE);
         }

@@ -44,20 +44,27 @@ typedef struct
     PENDINGCONNECTTCP connect[MAX_PENDING];
 } TCP_PENDINGCONNECTSLIST;
 
-/* A block of the running-task pool: the resolver task and whether it has finished its work. */
-typedef struct
-{
-    RTS_HANDLE hTask;
-    RTS_I32 bDone;
-} RUNNINGTASK;
+/* A resolver's job, shared by the task and the running-task list: the last of the two to let
+ * go frees it. A lookup can outlast the driver's stop, so after its lookup the task reports
+ * only when it moves the job from running to reporting; a stop moves a running job to
+ * abandoned first, and an abandoned task touches nothing but its job. */
+enum { JOB_RUNNING, JOB_REPORTING, JOB_DONE, JOB_ABANDONED };
 
 typedef struct
 {
     char *szAddress;
     RTS_UI16 usPort; /* host order */
     RTS_UI32 ulRequestId;
-    RUNNINGTASK *pRunning;
+    RTS_I32 state;
+    RTS_I32 nRefs;
 } TCP_CONNECTPARAM;
+
+/* A block of the running-task pool: the resolver task and its job. */
+typedef struct
+{
+    RTS_HANDLE hTask;
+    TCP_CONNECTPARAM *pJob;
+} RUNNINGTASK;
 
 static TCP_PENDINGCONNECTSLIST s_pending;
 static SOCKETLIST s_slRead, s_slWrite, s_slAddToReadSockets, s_slAddToWriteSockets, s_slInvalidSockets,
@@ -503,7 +510,16 @@ void CommDrvTcpExitComm(void)
     Unlock();
 }
 
-/* Ends and returns the first resolver task that is done (every one when bAll). */
+static void FreeParam(TCP_CONNECTPARAM *p);
+
+static void DropJob(TCP_CONNECTPARAM *p)
+{
+    if (__atomic_sub_fetch(&p->nRefs, 1, __ATOMIC_ACQ_REL) == 0)
+        FreeParam(p);
+}
+
+/* Ends the first resolver task that is done (every one when bAll, abandoning those still
+ * looking up). */
 static void ReapTasks(int bAll)
 {
     RUNNINGTASK *t;
@@ -514,7 +530,7 @@ static void ReapTasks(int bAll)
         (void)MemPoolLock(s_hRunningTasksPool);
         for (t = (RUNNINGTASK *)MemPoolGetFirstBlock(s_hRunningTasksPool, NULL); t != NULL;
              t = (RUNNINGTASK *)MemPoolGetNextBlock(s_hRunningTasksPool, t, NULL)) {
-            if (bAll || __atomic_load_n(&t->bDone, __ATOMIC_ACQUIRE)) {
+            if (bAll || __atomic_load_n(&t->pJob->state, __ATOMIC_ACQUIRE) == JOB_DONE) {
                 found = t;
                 (void)MemPoolRemoveUsedBlock(t);
                 break;
@@ -523,7 +539,13 @@ static void ReapTasks(int bAll)
         (void)MemPoolUnlock(s_hRunningTasksPool);
         if (found == NULL)
             return;
+        if (bAll) {
+            RTS_I32 running = JOB_RUNNING;
+            (void)__atomic_compare_exchange_n(&found->pJob->state, &running, JOB_ABANDONED, 0, __ATOMIC_ACQ_REL,
+                                              __ATOMIC_ACQUIRE);
+        }
         (void)SysTaskExit(found->hTask, 200);
+        DropJob(found->pJob);
         (void)MemPoolPutBlock(found);
         if (!bAll)
             return;
@@ -586,7 +608,7 @@ static void FreeParam(TCP_CONNECTPARAM *p)
 static void ResolverTask(SYS_TASK_PARAM *ptp)
 {
     TCP_CONNECTPARAM *p = (TCP_CONNECTPARAM *)ptp->pParam;
-    RUNNINGTASK *pRunning = p->pRunning;
+    RTS_I32 running = JOB_RUNNING;
     RTS_UI32 ip = 0;
     RTS_RESULT r = ERR_OK;
     ASYNCRESULT record;
@@ -603,6 +625,11 @@ static void ResolverTask(SYS_TASK_PARAM *ptp)
             if (r == ERR_OK)
                 memcpy(&ip, host.h_addr_list[0], 4);
         }
+    }
+    /* Abandoned by the stop: the driver's state may be gone. */
+    if (!__atomic_compare_exchange_n(&p->state, &running, JOB_REPORTING, 0, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+        DropJob(p);
+        return;
     }
     Lock();
     i = FindSlot(p->ulRequestId);
@@ -621,8 +648,8 @@ static void ResolverTask(SYS_TASK_PARAM *ptp)
     Unlock();
     if (bCompleted)
         Complete(&record);
-    FreeParam(p);
-    __atomic_store_n(&pRunning->bDone, 1, __ATOMIC_RELEASE);
+    __atomic_store_n(&p->state, JOB_DONE, __ATOMIC_RELEASE);
+    DropJob(p);
 }
 
 static RTS_RESULT BeginConnectAsync(PARAMLIST *pParams, ASYNCRESULT *pAsyncRes)
@@ -686,8 +713,9 @@ static RTS_RESULT BeginConnectAsync(PARAMLIST *pParams, ASYNCRESULT *pAsyncRes)
                    : NULL;
     hTask = RTS_INVALID_HANDLE;
     if (pRunning != NULL) {
-        pRunning->bDone = 0;
-        p->pRunning = pRunning;
+        p->state = JOB_RUNNING;
+        p->nRefs = 2;
+        pRunning->pJob = p;
         hTask = s_pfTaskCreate("ZaDezezuCommDrvTcp_BeginConnect", "Communication", ResolverTask, p, 128, 0, 0,
                                ExceptionHandler, &r);
         if (hTask == NULL || r != ERR_OK)

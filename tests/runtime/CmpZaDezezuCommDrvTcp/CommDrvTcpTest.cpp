@@ -43,6 +43,19 @@ RTS_RESULT scriptedLookup(char *, SOCK_HOSTENT *)
     return g_lookupResult.load();
 }
 
+// A lookup that hangs until the test lets it go, without any cancellation point in between,
+// as a host lookup can outlast the driver's stop.
+std::atomic<bool> g_holdLookup{false};
+std::atomic<int> g_lookupsReturned{0};
+RTS_RESULT hangingLookup(char *, SOCK_HOSTENT *)
+{
+    g_lookups.fetch_add(1);
+    while (g_holdLookup.load())
+        std::this_thread::yield();
+    g_lookupsReturned.fetch_add(1);
+    return ERR_NO_OBJECT;
+}
+
 RTS_HANDLE failingTaskCreate(const char *, const char *, PFSYS_TASK_FUNCTION, void *, RTS_UI32, RTS_UI32, RTS_UI32,
                              PFSYS_TASK_EXCEPTIONHANDLER, RTS_RESULT *pResult)
 {
@@ -225,6 +238,27 @@ TEST_F(CommDrvTcp, UnresolvableNameCompletesWithTheLookupsResultAndNoSocket)
     EXPECT_EQ(h, RTS_INVALID_HANDLE);
     EXPECT_EQ(g_lookups.load(), 1);
     EXPECT_EQ(CommDrvTcpValidSocketCount(), 0);
+}
+
+// A resolver still in its lookup when the driver stops outlives the stop: when the lookup
+// returns it touches nothing the stop freed and completes nothing.
+TEST_F(CommDrvTcp, ResolverOutlivingTheStopTouchesNothingOfTheDriver)
+{
+    ASSERT_EQ(start(), ERR_OK);
+    g_holdLookup = true;
+    g_lookupsReturned = 0;
+    CommDrvTcpSetHostLookup(hangingLookup);
+    Params p("gateway.invalid", 1217);
+    ASYNCRESULT rec;
+    std::atomic<int> done{0};
+    ASSERT_EQ(begin(p, rec, done), ERR_PENDING);
+    ASSERT_TRUE(waitFor([] { return g_lookups.load() == 1; }));
+    stopDriver();
+    g_holdLookup = false;
+    ASSERT_TRUE(waitFor([] { return g_lookupsReturned.load() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the resolver's last steps
+    EXPECT_EQ(done.load(), 0);
+    EXPECT_EQ(log.count("Request not found"), 0u);
 }
 
 TEST_F(CommDrvTcp, RefusedConnectFailsAndReleasesItsSlot)
