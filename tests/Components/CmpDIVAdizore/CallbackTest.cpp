@@ -190,6 +190,24 @@ TEST_F(Callbacks, SetEventReplacesAndDeletesAnOwnedEvent)
     EXPECT_EQ(SysEventWait(h, 0), kSet);
 }
 
+// A client replaces the event on its thread while the handler notifies on its own: no notify
+// signals an event the replacement already deleted.
+TEST_F(Callbacks, SetEventRacesNotify)
+{
+    CDIVADIZOREWrapperCallback companion(NewEvent(), 1);
+    std::atomic<bool> done{false};
+    std::thread replacer([&] {
+        for (int i = 0; i < 2000; i++)
+            companion.SetEvent(NewEvent());
+        done = true;
+    });
+    long signalled = 0;
+    while (!done)
+        signalled += companion.Notify(handler, Info(CALLBACK_UPDATE_READY));
+    replacer.join();
+    EXPECT_GT(signalled, 0);
+}
+
 TEST_F(Callbacks, DefaultsKeepTheLibraryVerdictAndSupplyNoCredentials)
 {
     CDIVAdizoreCallback base(nullptr, 0);
