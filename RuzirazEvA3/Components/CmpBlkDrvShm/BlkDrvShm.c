@@ -161,18 +161,16 @@ static void *LocalShmGetPointer(RTS_HANDLE h, RTS_RESULT *pResult)
 
 /* ---- the node table ---- */
 
-/* Also without a thread: senders on their own threads and the idle release in the cycle both
-   reach the node table. */
+/* The node table is locked also without a thread: senders on their own threads and the idle
+   release in the cycle both reach it. */
 static void Lock(void)
 {
-    if (!RTS_HANDLE_IS_BAD(g_shm.hSemaphore))
-        (void)SysSemEnter(g_shm.hSemaphore);
+    SysTaskFrameLock(g_shm.hSemaphore);
 }
 
 static void Unlock(void)
 {
-    if (!RTS_HANDLE_IS_BAD(g_shm.hSemaphore))
-        (void)SysSemLeave(g_shm.hSemaphore);
+    SysTaskFrameUnlock(g_shm.hSemaphore);
 }
 
 static int IsClientChannelInitialized(const SHMNODE *pNode)
@@ -600,11 +598,7 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
 /* A fault leaves the driver stopped: a new thread would meet the same state again. */
 RTS_RESULT BlkDrvShmExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
 {
-    const char *name = SysTaskGetName(hTask, NULL);
-    LogAdd(NULL, CMPID_CmpBlkDrvShm, LOG_EXCEPTION, (RTS_RESULT)ulException, 4,
-           "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
-           (unsigned)Context.IP, (unsigned)Context.BP, (unsigned)Context.SP);
-    Store(&g_shm.bFaulted, 1);
+    SysTaskFrameFault(CMPID_CmpBlkDrvShm, 4, &g_shm.bFaulted, hTask, ulException, &Context);
     Store(&g_shm.bStart, 0);
     return ERR_OK;
 }

@@ -348,12 +348,8 @@ void BlkDrvTcpCommunicationThread(SYS_TASK_PARAM *ptp)
 
 RTS_RESULT CmpBlkDrvTcpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
 {
-    const char *name = SysTaskGetName(hTask, NULL);
-    LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_EXCEPTION, ulException, 1,
-           "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
-           (unsigned int)Context.IP, (unsigned int)Context.BP, (unsigned int)Context.SP);
     /* The faulted thread may have left a connection or the table half changed: carry on with
        none, and let every send fail instead. */
-    __atomic_store_n(&s_bdtcp.bFaulted, 1, __ATOMIC_RELEASE);
+    SysTaskFrameFault(CMPID_CmpBlkDrvTcp, 1, &s_bdtcp.bFaulted, hTask, ulException, &Context);
     return ERR_OK;
 }

@@ -678,11 +678,7 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
 /* A fault leaves the driver stopped: a new thread would meet the same state again. */
 RTS_RESULT BlkDrvUdpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
 {
-    const char *name = SysTaskGetName(hTask, NULL);
-    LogAdd(NULL, CMPID_CmpBlkDrvUdp, LOG_EXCEPTION, (RTS_RESULT)ulException, 1,
-           "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
-           (unsigned)Context.IP, (unsigned)Context.BP, (unsigned)Context.SP);
-    Store(&g_udp.bFaulted, 1);
+    SysTaskFrameFault(CMPID_CmpBlkDrvUdp, 1, &g_udp.bFaulted, hTask, ulException, &Context);
     Store(&g_udp.bStart, 0);
     return ERR_OK;
 }

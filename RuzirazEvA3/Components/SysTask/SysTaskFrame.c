@@ -1,0 +1,32 @@
+/* SysTaskFrame.c: the frame of a driver's own thread: its exception line, its fault flag and
+ * its lock, written once for every block and communication driver. */
+#include "SysTaskInternal.h"
+
+#include "SysSem.h"
+
+void SysTaskFrameFault(CMPID cmpId, RTS_I32 iInfoId, RTS_I32 *pbFaulted, RTS_HANDLE hTask, RTS_UI32 ulException,
+                       const RegContext *pContext)
+{
+    const char *name = SysTaskGetName(hTask, NULL);
+    LogAdd(NULL, cmpId, LOG_EXCEPTION, (RTS_RESULT)ulException, iInfoId,
+           "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
+           (unsigned)pContext->IP, (unsigned)pContext->BP, (unsigned)pContext->SP);
+    __atomic_store_n(pbFaulted, 1, __ATOMIC_RELEASE);
+}
+
+int SysTaskFrameFaulted(RTS_I32 *pbFaulted)
+{
+    return __atomic_load_n(pbFaulted, __ATOMIC_ACQUIRE) != 0;
+}
+
+void SysTaskFrameLock(RTS_HANDLE hLock)
+{
+    if (!RTS_HANDLE_IS_BAD(hLock))
+        (void)SysSemEnter(hLock);
+}
+
+void SysTaskFrameUnlock(RTS_HANDLE hLock)
+{
+    if (!RTS_HANDLE_IS_BAD(hLock))
+        (void)SysSemLeave(hLock);
+}
