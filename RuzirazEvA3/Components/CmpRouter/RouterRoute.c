@@ -127,6 +127,11 @@ static RTS_RESULT HandleLocally(ROUTERINSTANCE *pRouter, NETWORKINTERFACE *pSend
     case PID_ADDRESSNOTIFICATION:
         if (pSenderIf == NULL || pSenderIf->ulAddressUpdateInterval == 0)
             return ERR_OK;
+        /* A parent sends its notification one hop down, relative to the subnet: an absolute one
+           (a broadcast of a neighbour, or a package from anywhere that reached this node) would
+           let its sender re-address this router, so it is not taken. */
+        if (pid == PID_ADDRESSNOTIFICATION && pReceiver->type != AT_RELATIVE)
+            return ERR_OK;
         r = AddrSrvcHandlePackage(pRouter, pSenderIf, &pSenderIf->info, pnaSender, pSenderIf == &pRouter->Mainnet, pid,
                                   content);
         if (r == ERR_NOBUFFER)

@@ -1127,8 +1127,8 @@ RTS_RESULT SettgBeRemoveKey(const char *pszSection, const char *pszKey)
     } else if (p->bWriteProtected) {
         r = ERR_NO_ACCESS_RIGHTS;
     } else {
-        char bracketed[IniTextShortBracketSize];
-        IniTextBracketShort(bracketed, pszSection);
+        char bracketed[INI_NAME_LEN];
+        (void)IniTextBracketWhole(bracketed, sizeof bracketed, pszSection); /* found: it fits */
         r = IniRemoveKey(p, IniTextFindSection(CacheText(p), CacheEnd(p), bracketed), pszKey);
         if (r == ERR_OK)
             r = UpdateFile(p);
@@ -1145,8 +1145,9 @@ RTS_RESULT SettgBeClearComponent(const char *pszSection)
         return ERR_PARAMETER;
     if (!IniTextIsValidName(pszSection))
         return ERR_NO_OBJECT;
-    char bracketed[IniTextShortBracketSize];
-    IniTextBracketShort(bracketed, pszSection);
+    char bracketed[INI_NAME_LEN];
+    if (!IniTextBracketWhole(bracketed, sizeof bracketed, pszSection))
+        return ERR_NO_OBJECT;
     RTS_RESULT r = ERR_NO_OBJECT;
     int holders = 0, treated = 0;
     PoolLock();
