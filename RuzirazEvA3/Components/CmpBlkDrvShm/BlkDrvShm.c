@@ -609,15 +609,11 @@ void BlkDrvShmStartComm(void)
     if (g_shm.bReceiveChannelFailed)
         return;
     if (g_shm.bUseMultitasking) {
-        g_shm.hTask = SysTaskCreate2("BlkDrvShm", "Communication", CommunicationThread, NULL, 95, 0, 0,
-                                     BlkDrvShmExceptionHandler, &r);
-        if (RTS_HANDLE_IS_BAD(g_shm.hTask) || r != ERR_OK) {
+        g_shm.hTask = SysTaskFrameStart("BlkDrvShm", CommunicationThread, BlkDrvShmExceptionHandler, &r);
+        if (RTS_HANDLE_IS_BAD(g_shm.hTask)) {
             LogAdd(NULL, CMPID_CmpBlkDrvShm, LOG_ERROR, r, 3,
                    "Could not create the communication thread. Running in singletasking mode");
-            g_shm.hTask = RTS_INVALID_HANDLE;
             g_shm.bUseMultitasking = 0;
-        } else {
-            (void)SysTaskResume(g_shm.hTask);
         }
     }
     Store(&g_shm.bStart, 1);

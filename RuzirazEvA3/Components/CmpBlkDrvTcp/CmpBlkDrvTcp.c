@@ -312,17 +312,11 @@ void OnExit3Hook(void)
 
 void TcpStartCommunicationThread(void)
 {
-    RTS_RESULT r = ERR_FAILED;
-    RTS_HANDLE h;
     /* After a fault the thread's state may be corrupt: no new thread takes it over. */
-    if (__atomic_load_n(&s_bdtcp.bFaulted, __ATOMIC_ACQUIRE) || s_bdtcp.hBlkDrvTcpTask != RTS_INVALID_HANDLE)
+    if (SysTaskFrameFaulted(&s_bdtcp.bFaulted) || s_bdtcp.hBlkDrvTcpTask != RTS_INVALID_HANDLE)
         return;
-    h = SysTaskCreate2("BlkDrvTcp", "Communication", BlkDrvTcpCommunicationThread, NULL, 95, 0, 0,
-                       CmpBlkDrvTcpExceptionHandler, &r);
-    if (!RTS_HANDLE_IS_BAD(h) && r == ERR_OK) {
-        s_bdtcp.hBlkDrvTcpTask = h;
-        (void)SysTaskResume(h);
-    }
+    s_bdtcp.hBlkDrvTcpTask =
+        SysTaskFrameStart("BlkDrvTcp", BlkDrvTcpCommunicationThread, CmpBlkDrvTcpExceptionHandler, NULL);
 }
 
 void TcpStopCommunicationThread(void)

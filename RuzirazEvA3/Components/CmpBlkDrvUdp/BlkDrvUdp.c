@@ -735,15 +735,11 @@ void BlkDrvUdpStartComm(void)
     if (g_udp.puddDevices == NULL)
         return;
     if (g_udp.bUseMultitasking) {
-        g_udp.hTask = SysTaskCreate2("BlkDrvUdp", "Communication", CommunicationThread, NULL, 95, 0, 0,
-                                     BlkDrvUdpExceptionHandler, &r);
-        if (RTS_HANDLE_IS_BAD(g_udp.hTask) || r != ERR_OK) {
+        g_udp.hTask = SysTaskFrameStart("BlkDrvUdp", CommunicationThread, BlkDrvUdpExceptionHandler, &r);
+        if (RTS_HANDLE_IS_BAD(g_udp.hTask)) {
             LogAdd(NULL, CMPID_CmpBlkDrvUdp, LOG_WARNING, ERR_FAILED, 0,
                    "Blockdriver UDP: Could not create the communication thread. Running in singletasking mode");
-            g_udp.hTask = RTS_INVALID_HANDLE;
             g_udp.bUseMultitasking = 0;
-        } else {
-            (void)SysTaskResume(g_udp.hTask);
         }
     }
     Store(&g_udp.bStart, 1);

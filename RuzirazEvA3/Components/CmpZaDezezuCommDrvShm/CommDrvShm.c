@@ -484,16 +484,9 @@ static RTS_RESULT ExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegCo
 
 void CommDrvShmStartThread(void)
 {
-    RTS_RESULT r = ERR_FAILED;
-    RTS_HANDLE h;
     if (s_hTask != RTS_INVALID_HANDLE || SysTaskFrameFaulted(&s_bFaulted))
         return;
-    h = SysTaskCreate2("ZaDezezuCommDrvShm", "Communication", CommunicationThread, NULL, 95, 0, 0, ExceptionHandler,
-                       &r);
-    if (h != RTS_INVALID_HANDLE && h != NULL && r == ERR_OK) {
-        s_hTask = h;
-        (void)SysTaskResume(h);
-    }
+    s_hTask = SysTaskFrameStart("ZaDezezuCommDrvShm", CommunicationThread, ExceptionHandler, NULL);
 }
 
 void CommDrvShmStopThread(void)

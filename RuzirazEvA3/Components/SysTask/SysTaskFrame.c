@@ -14,6 +14,22 @@ void SysTaskFrameFault(CMPID cmpId, RTS_I32 iInfoId, RTS_I32 *pbFaulted, RTS_HAN
     __atomic_store_n(pbFaulted, 1, __ATOMIC_RELEASE);
 }
 
+RTS_HANDLE SysTaskFrameStart(const char *pszName, PFSYS_TASK_FUNCTION pfThread,
+                             PFSYS_TASK_EXCEPTIONHANDLER pfExceptionHandler, RTS_RESULT *pResult)
+{
+    RTS_RESULT r = ERR_FAILED;
+    RTS_HANDLE h = SysTaskCreate2(pszName, "Communication", pfThread, NULL, 95, 0, 0, pfExceptionHandler, &r);
+    if (RTS_HANDLE_IS_BAD(h) || r != ERR_OK) {
+        if (pResult != NULL)
+            *pResult = r != ERR_OK ? r : ERR_FAILED;
+        return RTS_INVALID_HANDLE;
+    }
+    (void)SysTaskResume(h);
+    if (pResult != NULL)
+        *pResult = ERR_OK;
+    return h;
+}
+
 int SysTaskFrameFaulted(RTS_I32 *pbFaulted)
 {
     return __atomic_load_n(pbFaulted, __ATOMIC_ACQUIRE) != 0;

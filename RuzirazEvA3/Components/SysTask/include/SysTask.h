@@ -182,6 +182,11 @@ void SysTaskFrameFault(CMPID cmpId, RTS_I32 iInfoId, RTS_I32 *pbFaulted, RTS_HAN
                        const RegContext *pContext);
 /* Whether the fault flag is set; any thread. */
 int SysTaskFrameFaulted(RTS_I32 *pbFaulted);
+/* Creates the driver's thread (group "Communication", priority 95, the driver's exception
+   handler) and lets it run. The invalid handle, with the reason in *pResult, when it cannot:
+   the driver then works from the communication cycle. */
+RTS_HANDLE SysTaskFrameStart(const char *pszName, PFSYS_TASK_FUNCTION pfThread,
+                             PFSYS_TASK_EXCEPTIONHANDLER pfExceptionHandler, RTS_RESULT *pResult);
 /* The driver's lock; nothing while the driver has none (before its start, after its stop). */
 void SysTaskFrameLock(RTS_HANDLE hLock);
 void SysTaskFrameUnlock(RTS_HANDLE hLock);
