@@ -195,17 +195,19 @@ TEST_F(Callbacks, SetEventReplacesAndDeletesAnOwnedEvent)
 TEST_F(Callbacks, SetEventRacesNotify)
 {
     CDIVADIZOREWrapperCallback companion(NewEvent(), 1);
-    std::atomic<bool> done{false};
+    std::atomic<bool> go{false};
     std::thread replacer([&] {
+        while (!go)
+            std::this_thread::yield();
         for (int i = 0; i < 2000; i++)
             companion.SetEvent(NewEvent());
-        done = true;
     });
     long signalled = 0;
-    while (!done)
+    go = true;
+    for (int i = 0; i < 2000; i++)
         signalled += companion.Notify(handler, Info(CALLBACK_UPDATE_READY));
     replacer.join();
-    EXPECT_GT(signalled, 0);
+    EXPECT_EQ(signalled, 2000) << "an event is there at every notify";
 }
 
 TEST_F(Callbacks, DefaultsKeepTheLibraryVerdictAndSupplyNoCredentials)

@@ -299,7 +299,7 @@ TEST_F(ChannelMgrWindow, AcknowledgeDuringAnotherPumpIsNotLost)
     ASSERT_NE(h, 0);
     holdToServer = true;
     Bytes message = pattern(472 + 4 * 480);
-    static ChannelMgrWindow *s_self;
+    static decltype(this) s_self;
     static int s_calls;
     s_self = this;
     s_calls = 0;
