@@ -205,7 +205,7 @@ TEST_F(Callbacks, SetEventRacesNotify)
     long signalled = 0;
     go = true;
     for (int i = 0; i < 2000; i++)
-        signalled += companion.Notify(handler, Info(CALLBACK_UPDATE_READY));
+        signalled += companion.CDIVAdizoreCallback::Notify(handler, Info(CALLBACK_UPDATE_READY)); // 1: signalled
     replacer.join();
     EXPECT_EQ(signalled, 2000) << "an event is there at every notify";
 }
