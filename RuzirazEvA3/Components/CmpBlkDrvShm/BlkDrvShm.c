@@ -591,15 +591,13 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
         if (r != ERR_TIMEOUT && !__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE))
             BlkDrvShmReceiveAll();
     }
-    (void)SysTaskLeave(ptp->hTask);
-    (void)SysTaskEnd(ptp->hTask, 0);
+    SysTaskFrameEnd(ptp->hTask);
 }
 
-/* A fault leaves the driver stopped: a new thread would meet the same state again. */
+/* Stopped for good, the cycle's receive included. */
 RTS_RESULT BlkDrvShmExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
 {
-    SysTaskFrameFault(CMPID_CmpBlkDrvShm, 4, &g_shm.bFaulted, hTask, ulException, &Context);
-    Store(&g_shm.bStart, 0);
+    SysTaskFrameFault(CMPID_CmpBlkDrvShm, 4, &g_shm.bFaulted, &g_shm.bStart, hTask, ulException, &Context);
     return ERR_OK;
 }
 

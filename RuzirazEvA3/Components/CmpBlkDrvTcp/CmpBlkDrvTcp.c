@@ -344,6 +344,6 @@ RTS_RESULT CmpBlkDrvTcpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, 
 {
     /* The faulted thread may have left a connection or the table half changed: carry on with
        none, and let every send fail instead. */
-    SysTaskFrameFault(CMPID_CmpBlkDrvTcp, 1, &s_bdtcp.bFaulted, hTask, ulException, &Context);
+    SysTaskFrameFault(CMPID_CmpBlkDrvTcp, 1, &s_bdtcp.bFaulted, NULL, hTask, ulException, &Context);
     return ERR_OK;
 }

@@ -644,6 +644,13 @@ static void BuildReadSet(SOCKET_FD_SET *pSet)
     BlkDrvUdpUnlock();
 }
 
+/* Neither the thread nor the cycle's fallback serves the sockets after a fault. */
+RTS_RESULT BlkDrvUdpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
+{
+    SysTaskFrameFault(CMPID_CmpBlkDrvUdp, 1, &g_udp.bFaulted, &g_udp.bStart, hTask, ulException, &Context);
+    return ERR_OK;
+}
+
 static void CommunicationThread(SYS_TASK_PARAM *ptp)
 {
     (void)SysTaskEnter(ptp->hTask);
@@ -671,16 +678,7 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
         if (UdpReceiveBlocks(&set) != ERR_OK)
             (void)SysTaskWaitSleep(ptp->hTask, 5);
     }
-    (void)SysTaskLeave(ptp->hTask);
-    (void)SysTaskEnd(ptp->hTask, 0);
-}
-
-/* A fault leaves the driver stopped: a new thread would meet the same state again. */
-RTS_RESULT BlkDrvUdpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
-{
-    SysTaskFrameFault(CMPID_CmpBlkDrvUdp, 1, &g_udp.bFaulted, hTask, ulException, &Context);
-    Store(&g_udp.bStart, 0);
-    return ERR_OK;
+    SysTaskFrameEnd(ptp->hTask);
 }
 
 RTS_RESULT BlkDrvUdpStartUp(void)

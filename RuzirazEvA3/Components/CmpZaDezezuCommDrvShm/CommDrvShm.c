@@ -478,7 +478,7 @@ static RTS_RESULT ExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegCo
 {
     /* The faulted thread may have left a slot half changed: no new thread takes it over, and the
        operations fail from now on. */
-    SysTaskFrameFault(LOG_CMP, 0, &s_bFaulted, hTask, ulException, &Context);
+    SysTaskFrameFault(LOG_CMP, 0, &s_bFaulted, NULL, hTask, ulException, &Context);
     return ERR_OK;
 }
 

@@ -979,6 +979,6 @@ static RTS_RESULT ExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegCo
 {
     /* The faulted task may have left the lists or the table half changed: no thread takes them
        over, and the operations fail from now on. */
-    SysTaskFrameFault(LOG_CMP, 0, &s_bFaulted, hTask, ulException, &Context);
+    SysTaskFrameFault(LOG_CMP, 0, &s_bFaulted, NULL, hTask, ulException, &Context);
     return ERR_OK;
 }

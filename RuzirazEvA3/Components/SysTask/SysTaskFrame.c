@@ -4,14 +4,16 @@
 
 #include "SysSem.h"
 
-void SysTaskFrameFault(CMPID cmpId, RTS_I32 iInfoId, RTS_I32 *pbFaulted, RTS_HANDLE hTask, RTS_UI32 ulException,
-                       const RegContext *pContext)
+void SysTaskFrameFault(CMPID cmpId, RTS_I32 iInfoId, RTS_I32 *pbFaulted, RTS_I32 *pbStart, RTS_HANDLE hTask,
+                       RTS_UI32 ulException, const RegContext *pContext)
 {
     const char *name = SysTaskGetName(hTask, NULL);
     LogAdd(NULL, cmpId, LOG_EXCEPTION, (RTS_RESULT)ulException, iInfoId,
            "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
            (unsigned)pContext->IP, (unsigned)pContext->BP, (unsigned)pContext->SP);
     __atomic_store_n(pbFaulted, 1, __ATOMIC_RELEASE);
+    if (pbStart != NULL)
+        __atomic_store_n(pbStart, 0, __ATOMIC_RELEASE);
 }
 
 RTS_HANDLE SysTaskFrameStart(const char *pszName, PFSYS_TASK_FUNCTION pfThread,
@@ -28,6 +30,12 @@ RTS_HANDLE SysTaskFrameStart(const char *pszName, PFSYS_TASK_FUNCTION pfThread,
     if (pResult != NULL)
         *pResult = ERR_OK;
     return h;
+}
+
+void SysTaskFrameEnd(RTS_HANDLE hTask)
+{
+    (void)SysTaskLeave(hTask);
+    (void)SysTaskEnd(hTask, 0);
 }
 
 int SysTaskFrameFaulted(RTS_I32 *pbFaulted)

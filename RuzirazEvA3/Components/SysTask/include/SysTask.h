@@ -177,9 +177,10 @@ RTS_RESULT SysTaskCheckStack(RTS_HANDLE hTask, RTS_UI32 *pulStackDepth);
 
 /* The body of the thread's exception handler: writes the exception line for the driver
    ("*EXCEPTION* <task>name</task> <IP>..</IP> <BP>..</BP> <SP>..</SP>", class exception, the
-   exception as error id, the driver's info id) and sets the driver's fault flag. */
-void SysTaskFrameFault(CMPID cmpId, RTS_I32 iInfoId, RTS_I32 *pbFaulted, RTS_HANDLE hTask, RTS_UI32 ulException,
-                       const RegContext *pContext);
+   exception as error id, the driver's info id), sets the driver's fault flag and clears its
+   start flag when it has one (pbStart may be null). */
+void SysTaskFrameFault(CMPID cmpId, RTS_I32 iInfoId, RTS_I32 *pbFaulted, RTS_I32 *pbStart, RTS_HANDLE hTask,
+                       RTS_UI32 ulException, const RegContext *pContext);
 /* Whether the fault flag is set; any thread. */
 int SysTaskFrameFaulted(RTS_I32 *pbFaulted);
 /* Creates the driver's thread (group "Communication", priority 95, the driver's exception
@@ -187,6 +188,8 @@ int SysTaskFrameFaulted(RTS_I32 *pbFaulted);
    the driver then works from the communication cycle. */
 RTS_HANDLE SysTaskFrameStart(const char *pszName, PFSYS_TASK_FUNCTION pfThread,
                              PFSYS_TASK_EXCEPTIONHANDLER pfExceptionHandler, RTS_RESULT *pResult);
+/* The thread's last step: leaves its task and ends it; does not return. */
+void SysTaskFrameEnd(RTS_HANDLE hTask);
 /* The driver's lock; nothing while the driver has none (before its start, after its stop). */
 void SysTaskFrameLock(RTS_HANDLE hLock);
 void SysTaskFrameUnlock(RTS_HANDLE hLock);
