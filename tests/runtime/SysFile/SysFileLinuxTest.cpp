@@ -294,41 +294,59 @@ const SaveCase kSave[] = {
     {"private_over_link", Before::LinkToVictim, true, 0600},
 };
 
-class SysFileSaveTable : public SysFileTest, public ::testing::WithParamInterface<SaveCase> {};
+// Puts what a case names at "f" before the write, and checks afterwards that the bytes landed
+// in a regular file of that name and nowhere else, with `others` files beside it.
+class SysFileLanding : public SysFileTest, public ::testing::WithParamInterface<SaveCase>
+{
+protected:
+    void plant(Before before)
+    {
+        switch (before) {
+        case Before::Nothing:
+            break;
+        case Before::OldFile:
+            write("f", "old text that is longer");
+            break;
+        case Before::LinkToVictim:
+            write("victim", "victim");
+            ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
+            break;
+        case Before::DanglingLink:
+            ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
+            break;
+        }
+    }
+    void expectLanded(Before before, long others)
+    {
+        struct stat st{};
+        ASSERT_EQ(lstat(path("f").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(read("f"), "new");
+        if (before == Before::LinkToVictim) {
+            EXPECT_EQ(read("victim"), "victim");
+        }
+        if (before == Before::DanglingLink) {
+            EXPECT_FALSE(fs::exists(path("victim")));
+        }
+        // no temporary file is left
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+                  1 + others + (before == Before::LinkToVictim ? 1 : 0));
+    }
+};
+
+using SysFileSaveTable = SysFileLanding;
 
 TEST_P(SysFileSaveTable, LandsInARegularFileOfThatName)
 {
     const SaveCase &c = GetParam();
     mode_t old = umask(022);
-    switch (c.before) {
-    case Before::Nothing:
-        break;
-    case Before::OldFile:
-        write("f", "old text that is longer");
-        break;
-    case Before::LinkToVictim:
-        write("victim", "victim");
-        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
-        break;
-    case Before::DanglingLink:
-        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
-        break;
-    }
+    plant(c.before);
     EXPECT_EQ(SysFileSave_(path("f").c_str(), "new", 3, c.bPrivate), ERR_OK);
     umask(old);
     struct stat st{};
     ASSERT_EQ(lstat(path("f").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, c.mode);
-    EXPECT_EQ(read("f"), "new");
-    if (c.before == Before::LinkToVictim) {
-        EXPECT_EQ(read("victim"), "victim");
-    }
-    if (c.before == Before::DanglingLink) {
-        EXPECT_FALSE(fs::exists(path("victim")));
-    }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
-              c.before == Before::LinkToVictim ? 2 : 1); // no temporary file is left
+    expectLanded(c.before, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, SysFileSaveTable, ::testing::ValuesIn(kSave),
@@ -336,41 +354,16 @@ INSTANTIATE_TEST_SUITE_P(Linux, SysFileSaveTable, ::testing::ValuesIn(kSave),
 
 // A copy writes its destination the same way as a whole-file save: a link planted at the
 // destination is replaced, never written through.
-class SysFileCopyTable : public SysFileTest, public ::testing::WithParamInterface<SaveCase> {};
+using SysFileCopyTable = SysFileLanding;
 
 TEST_P(SysFileCopyTable, LandsInARegularFileOfThatName)
 {
-    const SaveCase &c = GetParam();
     write("src", "new");
-    switch (c.before) {
-    case Before::Nothing:
-        break;
-    case Before::OldFile:
-        write("f", "old text that is longer");
-        break;
-    case Before::LinkToVictim:
-        write("victim", "victim");
-        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
-        break;
-    case Before::DanglingLink:
-        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
-        break;
-    }
+    plant(GetParam().before);
     RTS_SIZE copied = 0;
     EXPECT_EQ(SysFileCopy(path("f").c_str(), path("src").c_str(), &copied), ERR_OK);
     EXPECT_EQ(copied, 3u);
-    struct stat st{};
-    ASSERT_EQ(lstat(path("f").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(read("f"), "new");
-    if (c.before == Before::LinkToVictim) {
-        EXPECT_EQ(read("victim"), "victim");
-    }
-    if (c.before == Before::DanglingLink) {
-        EXPECT_FALSE(fs::exists(path("victim")));
-    }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
-              c.before == Before::LinkToVictim ? 3 : 2); // no temporary file is left
+    expectLanded(GetParam().before, 1);
 }
 
 // A copy has no private form: the rows without it.
