@@ -70,19 +70,40 @@ function(rts_test_internals target)
     endforeach()
 endfunction()
 
-# rts_link_cycle_test(): writes the links among the runtime targets once the whole tree is
-# read, and adds the CTest that fails on any cycle among them.
+# rts_link_cycle_test(): writes the links among the runtime targets and the runtime's source
+# folders once the whole tree is read, and adds the CTest that fails on any cycle among them and
+# on any link a linker cannot show: a weak symbol in a runtime source, or pthread.h outside the
+# Linux half.
 function(rts_link_cycle_test)
     set(edges ${CMAKE_BINARY_DIR}/rts_links.txt)
-    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL rts_write_links [[${edges}]])")
-    add_test(NAME rts_link_cycles COMMAND ${QV_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/rts_link_cycles.py ${edges})
+    set(sources ${CMAKE_BINARY_DIR}/rts_sources.txt)
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL rts_write_links [[${edges}]] [[${sources}]])")
+    add_test(NAME rts_link_cycles
+        COMMAND ${QV_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/rts_link_cycles.py ${edges} --sources ${sources})
     set_tests_properties(rts_link_cycles PROPERTIES TIMEOUT 30)
+    # The check itself sees both hidden kinds, in a made-up runtime of two files.
+    set(fixture ${CMAKE_BINARY_DIR}/rts_link_cycles_fixture)
+    file(WRITE ${fixture}/links.txt "A\nB A\n")
+    file(WRITE ${fixture}/portable/Upward.c "#pragma weak AboveFunction\n")
+    file(WRITE ${fixture}/portable/Threads.c "#include <pthread.h>\n")
+    file(WRITE ${fixture}/linux/ThreadsLinux.c "#include <pthread.h>\n")
+    file(WRITE ${fixture}/sources.txt "portable ${fixture}/portable\nos ${fixture}/linux\n")
+    add_test(NAME rts_link_cycles_sees_hidden_links
+        COMMAND ${QV_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/rts_link_cycles.py ${fixture}/links.txt
+                --sources ${fixture}/sources.txt)
+    set_tests_properties(rts_link_cycles_sees_hidden_links PROPERTIES TIMEOUT 30
+        PASS_REGULAR_EXPRESSION "pthread.h outside the Linux half: [^\n]*portable/Threads.c\nweak symbol[^\n]*portable/Upward.c"
+        FAIL_REGULAR_EXPRESSION "ThreadsLinux|no link cycle")
 endfunction()
 
-# One line per runtime target: the target, then the runtime targets it links.
-function(rts_write_links file)
+# One line per runtime target: the target, then the runtime targets it links. Beside it, one
+# line per source file or component folder: "portable" or "os" (the Linux half), then the path.
+function(rts_write_links file sources_file)
     get_property(targets GLOBAL PROPERTY RTS_COMPONENT_TARGETS)
+    get_property(linux_dir GLOBAL PROPERTY RTS_LINUX_DIR)
     set(text "")
+    set(places "os ${linux_dir}\n")
     foreach(t IN LISTS targets)
         get_target_property(links ${t} LINK_LIBRARIES)
         set(line ${t})
@@ -92,6 +113,16 @@ function(rts_write_links file)
             endif()
         endforeach()
         string(APPEND text "${line}\n")
+        get_target_property(private_dirs ${t} RTS_PRIVATE_INCLUDE_DIRS)
+        list(GET private_dirs 0 own_dir)
+        string(APPEND places "portable ${own_dir}\n")
+        get_target_property(srcs ${t} SOURCES)
+        foreach(src IN LISTS srcs)
+            if(IS_ABSOLUTE "${src}" AND NOT src MATCHES "^${linux_dir}/")
+                string(APPEND places "portable ${src}\n")
+            endif()
+        endforeach()
     endforeach()
     file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+    file(CONFIGURE OUTPUT ${sources_file} CONTENT "${places}" @ONLY)
 endfunction()

@@ -147,7 +147,9 @@ extern "C" RTS_RESULT InitComponents(void)
 {
     Lock();
     if (s_nInstances != 0) {
-        s_nInstances++;
+        /* A handler refused here (safe mode) gives back no count, so it takes none. */
+        if (DIVAdizoreGetInitResult() == ERR_OK)
+            s_nInstances++;
     } else {
         if (s_szSettingsFile[0] == '\0')
             CMUtlSafeStrCpy(s_szSettingsFile, sizeof(s_szSettingsFile), kDefaultSettingsFile);

@@ -237,6 +237,9 @@ CDIVAdizore::~CDIVAdizore()
     SetState(STATE_TERMINATE);
     Disconnect();
     WaitForScan();
+    /* The handler owns the communication object of its interface kind. */
+    delete m_pplccom;
+    m_pplccom = nullptr;
 
     DeleteSem(m_hsemOnlineAccess);
     DeleteSem(m_hsemConnect);
@@ -367,6 +370,9 @@ void CDIVAdizore::SetState(DIVADIZORE_STATE iNewState)
         AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: SetState=%s", pszName);
     else
         AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: SetState=UNKNOWN");
+    /* A value outside the table is no state: clients switch on the state they are told. */
+    if (pszName == nullptr)
+        return;
     if (iNewState == m_iState)
         return;
     if (iNewState != STATE_TERMINATE) {

@@ -54,6 +54,7 @@ long CDIVAdizoreCallback::Notify(CDIVAdizore *pDIVAdizore, CallbackAddInfoTag Ca
 {
     (void)pDIVAdizore;
     (void)CallbackAddInfo;
+    std::lock_guard<std::mutex> guard(m_eventLock);
     if (!HasEvent())
         return 0;
     SysEventSet(m_hEvent);
@@ -228,6 +229,7 @@ long CDIVADIZOREWrapperCallback::SetReadAppStateCallback(DIVADIZOREREADAPPSTATEC
 
 long CDIVADIZOREWrapperCallback::SetEvent(RTS_HANDLE hOsEvent)
 {
+    std::lock_guard<std::mutex> guard(m_eventLock);
     DeleteOwnedEvent();
     m_hEvent = hOsEvent;
     return 0;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class CDIVAdizore;          // pointer only
 struct NodeInfoTag;         // records of the communication base class (PLCComBase.h)
@@ -105,6 +106,9 @@ protected:
 
     RTS_HANDLE m_hEvent;
     int m_bDeleteEvent;
+    /* Notify on the handler's threads and SetEvent on the client's: the event is signalled
+     * and replaced under it, so no notify signals an event already deleted. */
+    std::mutex m_eventLock;
 };
 
 /*

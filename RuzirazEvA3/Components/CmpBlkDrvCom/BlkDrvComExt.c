@@ -83,6 +83,10 @@ RTS_RESULT EvaluateAddrRequestHeader(COMPORT *pPort)
     if (!ComPortIsOpen(pPort))
         return ERR_FAILED;
     b = pPort->rec.buffer;
+    /* 255 is no node address on the line (a configured 255 is mended to 0), so no peer
+     * may hand it out or claim it. */
+    if ((pPort->rec.nPos == 2 || pPort->rec.nPos == 4) && (b[0] == 0xFF || (pPort->rec.nPos == 4 && b[1] == 0xFF)))
+        return ERR_PARAMETER;
     if (pPort->rec.nPos == 2 && IsComplement(b[0], b[1])) {
         pPort->ucPeerAddr = b[0];
         pPort->bAddrRequestReceived = 1;

@@ -162,8 +162,7 @@ static void ComCommunicationThread(SYS_TASK_PARAM *ptp)
         Send();
         (void)SysTaskWaitSleep(ptp->hTask, 1);
     }
-    (void)SysTaskLeave(ptp->hTask);
-    (void)SysTaskEnd(ptp->hTask, 0);
+    SysTaskFrameEnd(ptp->hTask);
 }
 
 RTS_RESULT ComStartCommunicationThread(void)

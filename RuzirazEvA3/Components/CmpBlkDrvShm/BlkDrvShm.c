@@ -161,18 +161,16 @@ static void *LocalShmGetPointer(RTS_HANDLE h, RTS_RESULT *pResult)
 
 /* ---- the node table ---- */
 
-/* Also without a thread: senders on their own threads and the idle release in the cycle both
-   reach the node table. */
+/* The node table is locked also without a thread: senders on their own threads and the idle
+   release in the cycle both reach it. */
 static void Lock(void)
 {
-    if (!RTS_HANDLE_IS_BAD(g_shm.hSemaphore))
-        (void)SysSemEnter(g_shm.hSemaphore);
+    SysTaskFrameLock(g_shm.hSemaphore);
 }
 
 static void Unlock(void)
 {
-    if (!RTS_HANDLE_IS_BAD(g_shm.hSemaphore))
-        (void)SysSemLeave(g_shm.hSemaphore);
+    SysTaskFrameUnlock(g_shm.hSemaphore);
 }
 
 static int IsClientChannelInitialized(const SHMNODE *pNode)
@@ -593,19 +591,13 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
         if (r != ERR_TIMEOUT && !__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE))
             BlkDrvShmReceiveAll();
     }
-    (void)SysTaskLeave(ptp->hTask);
-    (void)SysTaskEnd(ptp->hTask, 0);
+    SysTaskFrameEnd(ptp->hTask);
 }
 
-/* A fault leaves the driver stopped: a new thread would meet the same state again. */
+/* Stopped for good, the cycle's receive included. */
 RTS_RESULT BlkDrvShmExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
 {
-    const char *name = SysTaskGetName(hTask, NULL);
-    LogAdd(NULL, CMPID_CmpBlkDrvShm, LOG_EXCEPTION, (RTS_RESULT)ulException, 4,
-           "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
-           (unsigned)Context.IP, (unsigned)Context.BP, (unsigned)Context.SP);
-    Store(&g_shm.bFaulted, 1);
-    Store(&g_shm.bStart, 0);
+    SysTaskFrameFault(CMPID_CmpBlkDrvShm, 4, &g_shm.bFaulted, &g_shm.bStart, hTask, ulException, &Context);
     return ERR_OK;
 }
 
@@ -615,15 +607,11 @@ void BlkDrvShmStartComm(void)
     if (g_shm.bReceiveChannelFailed)
         return;
     if (g_shm.bUseMultitasking) {
-        g_shm.hTask = SysTaskCreate2("BlkDrvShm", "Communication", CommunicationThread, NULL, 95, 0, 0,
-                                     BlkDrvShmExceptionHandler, &r);
-        if (RTS_HANDLE_IS_BAD(g_shm.hTask) || r != ERR_OK) {
+        g_shm.hTask = SysTaskFrameStart("BlkDrvShm", CommunicationThread, BlkDrvShmExceptionHandler, &r);
+        if (RTS_HANDLE_IS_BAD(g_shm.hTask)) {
             LogAdd(NULL, CMPID_CmpBlkDrvShm, LOG_ERROR, r, 3,
                    "Could not create the communication thread. Running in singletasking mode");
-            g_shm.hTask = RTS_INVALID_HANDLE;
             g_shm.bUseMultitasking = 0;
-        } else {
-            (void)SysTaskResume(g_shm.hTask);
         }
     }
     Store(&g_shm.bStart, 1);

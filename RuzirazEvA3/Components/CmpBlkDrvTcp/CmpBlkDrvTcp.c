@@ -312,17 +312,11 @@ void OnExit3Hook(void)
 
 void TcpStartCommunicationThread(void)
 {
-    RTS_RESULT r = ERR_FAILED;
-    RTS_HANDLE h;
     /* After a fault the thread's state may be corrupt: no new thread takes it over. */
-    if (__atomic_load_n(&s_bdtcp.bFaulted, __ATOMIC_ACQUIRE) || s_bdtcp.hBlkDrvTcpTask != RTS_INVALID_HANDLE)
+    if (SysTaskFrameFaulted(&s_bdtcp.bFaulted) || s_bdtcp.hBlkDrvTcpTask != RTS_INVALID_HANDLE)
         return;
-    h = SysTaskCreate2("BlkDrvTcp", "Communication", BlkDrvTcpCommunicationThread, NULL, 95, 0, 0,
-                       CmpBlkDrvTcpExceptionHandler, &r);
-    if (!RTS_HANDLE_IS_BAD(h) && r == ERR_OK) {
-        s_bdtcp.hBlkDrvTcpTask = h;
-        (void)SysTaskResume(h);
-    }
+    s_bdtcp.hBlkDrvTcpTask =
+        SysTaskFrameStart("BlkDrvTcp", BlkDrvTcpCommunicationThread, CmpBlkDrvTcpExceptionHandler, NULL);
 }
 
 void TcpStopCommunicationThread(void)
@@ -348,12 +342,8 @@ void BlkDrvTcpCommunicationThread(SYS_TASK_PARAM *ptp)
 
 RTS_RESULT CmpBlkDrvTcpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
 {
-    const char *name = SysTaskGetName(hTask, NULL);
-    LogAdd(NULL, CMPID_CmpBlkDrvTcp, LOG_EXCEPTION, ulException, 1,
-           "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
-           (unsigned int)Context.IP, (unsigned int)Context.BP, (unsigned int)Context.SP);
     /* The faulted thread may have left a connection or the table half changed: carry on with
        none, and let every send fail instead. */
-    __atomic_store_n(&s_bdtcp.bFaulted, 1, __ATOMIC_RELEASE);
+    SysTaskFrameFault(CMPID_CmpBlkDrvTcp, 1, &s_bdtcp.bFaulted, NULL, hTask, ulException, &Context);
     return ERR_OK;
 }

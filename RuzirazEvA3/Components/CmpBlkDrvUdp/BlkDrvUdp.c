@@ -644,6 +644,13 @@ static void BuildReadSet(SOCKET_FD_SET *pSet)
     BlkDrvUdpUnlock();
 }
 
+/* Neither the thread nor the cycle's fallback serves the sockets after a fault. */
+RTS_RESULT BlkDrvUdpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
+{
+    SysTaskFrameFault(CMPID_CmpBlkDrvUdp, 1, &g_udp.bFaulted, &g_udp.bStart, hTask, ulException, &Context);
+    return ERR_OK;
+}
+
 static void CommunicationThread(SYS_TASK_PARAM *ptp)
 {
     (void)SysTaskEnter(ptp->hTask);
@@ -671,20 +678,7 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
         if (UdpReceiveBlocks(&set) != ERR_OK)
             (void)SysTaskWaitSleep(ptp->hTask, 5);
     }
-    (void)SysTaskLeave(ptp->hTask);
-    (void)SysTaskEnd(ptp->hTask, 0);
-}
-
-/* A fault leaves the driver stopped: a new thread would meet the same state again. */
-RTS_RESULT BlkDrvUdpExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
-{
-    const char *name = SysTaskGetName(hTask, NULL);
-    LogAdd(NULL, CMPID_CmpBlkDrvUdp, LOG_EXCEPTION, (RTS_RESULT)ulException, 1,
-           "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
-           (unsigned)Context.IP, (unsigned)Context.BP, (unsigned)Context.SP);
-    Store(&g_udp.bFaulted, 1);
-    Store(&g_udp.bStart, 0);
-    return ERR_OK;
+    SysTaskFrameEnd(ptp->hTask);
 }
 
 RTS_RESULT BlkDrvUdpStartUp(void)
@@ -739,15 +733,11 @@ void BlkDrvUdpStartComm(void)
     if (g_udp.puddDevices == NULL)
         return;
     if (g_udp.bUseMultitasking) {
-        g_udp.hTask = SysTaskCreate2("BlkDrvUdp", "Communication", CommunicationThread, NULL, 95, 0, 0,
-                                     BlkDrvUdpExceptionHandler, &r);
-        if (RTS_HANDLE_IS_BAD(g_udp.hTask) || r != ERR_OK) {
+        g_udp.hTask = SysTaskFrameStart("BlkDrvUdp", CommunicationThread, BlkDrvUdpExceptionHandler, &r);
+        if (RTS_HANDLE_IS_BAD(g_udp.hTask)) {
             LogAdd(NULL, CMPID_CmpBlkDrvUdp, LOG_WARNING, ERR_FAILED, 0,
                    "Blockdriver UDP: Could not create the communication thread. Running in singletasking mode");
-            g_udp.hTask = RTS_INVALID_HANDLE;
             g_udp.bUseMultitasking = 0;
-        } else {
-            (void)SysTaskResume(g_udp.hTask);
         }
     }
     Store(&g_udp.bStart, 1);

@@ -635,6 +635,12 @@ static void SendNextBlocksInternal(CHANNELBUFFER *pCh, int *pbCallAgain)
     }
 }
 
+void (*g_chmPumpDoneSeam)(CHANNELBUFFER *pCh);
+
+/* One thread pumps a channel at a time. A caller that finds the pump busy leaves a request
+ * (CHF_PUMP_AGAIN) before it tries; the pump takes the request before each round and looks
+ * for one after letting the channel go, so a request made between its last pass and its
+ * leaving is served now, not at the next cycle. */
 int SendNextBlocks(CHANNELBUFFER *pChBuffer, void *pParam)
 {
     RTS_UI32 start;
@@ -642,15 +648,23 @@ int SendNextBlocks(CHANNELBUFFER *pChBuffer, void *pParam)
     (void)pParam;
     if (pChBuffer == NULL)
         return 0;
-    /* Another thread pumping this channel: it sends for us. */
-    if (SysCpuTestAndSetBit(&pChBuffer->wFlags, sizeof pChBuffer->wFlags, CHF_PUMPING_BIT, 1) != ERR_OK)
-        return 0;
+    SetFlagBit(pChBuffer, CHF_PUMP_AGAIN_BIT, 1);
     start = SysTimeGetMs();
-    do {
-        SendNextBlocksInternal(pChBuffer, &again);
-    } while (again && SysTimeGetMs() - start <= CHANNELMGR_PUMP_BUDGET_MS);
-    SetFlagBit(pChBuffer, CHF_PUMPING_BIT, 0);
-    return 0;
+    for (;;) {
+        /* Another thread pumping this channel: it finds the request and sends for us. */
+        if (SysCpuTestAndSetBit(&pChBuffer->wFlags, sizeof pChBuffer->wFlags, CHF_PUMPING_BIT, 1) != ERR_OK)
+            return 0;
+        while (SysCpuTestAndSetBit(&pChBuffer->wFlags, sizeof pChBuffer->wFlags, CHF_PUMP_AGAIN_BIT, 0) == ERR_OK) {
+            do {
+                SendNextBlocksInternal(pChBuffer, &again);
+            } while (again && SysTimeGetMs() - start <= CHANNELMGR_PUMP_BUDGET_MS);
+        }
+        if (g_chmPumpDoneSeam != NULL)
+            g_chmPumpDoneSeam(pChBuffer);
+        SetFlagBit(pChBuffer, CHF_PUMPING_BIT, 0);
+        if (!(Flags(pChBuffer) & CHF_PUMP_AGAIN))
+            return 0;
+    }
 }
 
 /* ---- the channel time-out ---- */

@@ -55,6 +55,9 @@ void ChannelMgrUnlock(void);
 void ChannelMgrTrace(RTS_UI32 ulBit, const char *pszFormat, ...);
 void ChannelMgrDebug(const char *pszFormat, ...);
 
+/* Runs when a send pump's passes are done, before it lets the channel go; null outside tests. */
+extern void (*g_chmPumpDoneSeam)(CHANNELBUFFER *pCh);
+
 RTS_UI32 GetCommBufferSize(RTS_UI32 dwChBufferSize, RTS_UI16 wMaxBlockSize, int *pnNumBlocks);
 
 #ifdef __cplusplus

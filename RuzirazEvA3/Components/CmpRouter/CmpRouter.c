@@ -51,7 +51,7 @@ static RTS_RESULT OnInit(void)
 
 static void OnCommCycle(void)
 {
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return;
     if (SysTimeGetMs() - g_rtr.dwLastAddressUpdate > ROUTER_ADDRESS_PASS_MS)
         RouterUpdateAddresses();

@@ -3,7 +3,9 @@
  *
  * The protocol trusts its main net: any sender there may answer a request, and the router then
  * takes the sender's address as parent and rebuilds its own address below it. On networks with
- * address service (serial lines, shared memory) that is how a node learns where it hangs. */
+ * address service (serial lines, shared memory) that is how a node learns where it hangs. What
+ * no router sends is not taken: a notification that is not relative (RouterRoute.c), with other
+ * than 4 subnet bits, or from a parent without an address. */
 #include "CmpCommunicationLib.h"
 #include "RouterInternal.h"
 
@@ -89,6 +91,9 @@ static RTS_RESULT TakeNotification(ROUTERINSTANCE *pRouter, const NETWORKINTERFA
     /* what the fields cannot hold is ignored like a malformed notification */
     if (b <= 0 || nParent > (int)ROUTER_MAX_ADDR_COMPONENTS || nParent + L / 2 > (int)ROUTER_MAX_ADDR_COMPONENTS ||
         S > 4 || D > (int)ROUTER_MAX_NETWORK_ADDRESS || S + D - 1 > L || pnaSender == NULL)
+        return ERR_OK;
+    /* Every sender writes 4 subnet bits and its own, non-empty address. */
+    if (subnetBits != SUBNET_BITS || nParent == 0)
         return ERR_OK;
     memset(&own, 0, sizeof own);
     memcpy(own.address, p + NF_PARENT, 2u * (RTS_UI32)nParent);

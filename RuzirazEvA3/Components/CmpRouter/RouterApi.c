@@ -8,7 +8,7 @@ RTS_RESULT RouterGetInstanceByName(char *szName, RTS_HANDLE *phRouter)
 {
     RTS_I32 i;
     RTS_RESULT r = ERR_FAILED;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (phRouter == NULL)
         return ERR_PARAMETER;
@@ -29,7 +29,7 @@ RTS_RESULT RouterGetMaxMessageSize(RTS_HANDLE hRouter, PEERADDRESS addrPeer, RTS
 {
     ROUTERINSTANCE *pRouter;
     int size;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (usMaxSize == NULL)
         return ERR_PARAMETER;
@@ -49,7 +49,7 @@ RTS_RESULT RouterGetMaxMessageSizeByAddressLength(RTS_HANDLE hRouter, RTS_UI16 u
 {
     int size;
     (void)hRouter;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (usMaxSize == NULL)
         return ERR_PARAMETER;
@@ -65,7 +65,7 @@ RTS_RESULT RouterGetMaxMessageSizeByAddressLength(RTS_HANDLE hRouter, RTS_UI16 u
 RTS_RESULT RouterGetMaxAddressSize(RTS_HANDLE hRouter, PEERADDRESS addrPeer, RTS_UI8 *byMaxSize)
 {
     ROUTERINSTANCE *pRouter;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (byMaxSize == NULL)
         return ERR_PARAMETER;
@@ -80,7 +80,7 @@ RTS_RESULT RouterGetMaxAddressSize(RTS_HANDLE hRouter, PEERADDRESS addrPeer, RTS
 static RTS_RESULT CopyNodeAddress(RTS_HANDLE hRouter, NODEADDRESS *pOut, int bParent)
 {
     ROUTERINSTANCE *pRouter;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (pOut == NULL)
         return ERR_PARAMETER;
@@ -105,7 +105,7 @@ RTS_RESULT RouterGetName(RTS_HANDLE hRouter, char *pszName, int nMaxLen)
 {
     ROUTERINSTANCE *pRouter;
     RTS_RESULT r;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (RTS_HANDLE_IS_BAD(hRouter) || pszName == NULL || nMaxLen <= 0)
         return ERR_PARAMETER;
@@ -124,7 +124,7 @@ RTS_RESULT RouterGetBlkDrvType(RTS_HANDLE hNetworkInterface, RTS_UI8 *pbyBlkDrvT
     if (pbyBlkDrvType == NULL)
         return ERR_PARAMETER;
     *pbyBlkDrvType = 0;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     RouterLock();
     pIf = RouterInterfaceFromHandle(hNetworkInterface, NULL);

@@ -68,7 +68,7 @@ RTS_RESULT RouterInit(void)
     RTS_I32 i, j, maxSubnets = 0, nConfigured = 0;
     char key[64], value[20];
 
-    g_rtr.bInitialized = 0;
+    __atomic_store_n(&g_rtr.bInitialized, 0, __ATOMIC_RELEASE);
     g_rtr.bPrintAddressToLog = 0;
     memset(list, 0, sizeof *list);
     g_rtr.bEnableLoopDetection = 1;
@@ -189,7 +189,7 @@ RTS_RESULT RouterInit(void)
         LogAdd(NULL, CMPID_CmpRouter, LOG_ERROR, ERR_FAILED, 18, "Router initialization failed");
         return result;
     }
-    g_rtr.bInitialized = 1;
+    __atomic_store_n(&g_rtr.bInitialized, 1, __ATOMIC_RELEASE);
     return ERR_OK;
 }
 
@@ -197,7 +197,7 @@ RTS_RESULT RouterInit2(void)
 {
     RTS_UI32 now = SysTimeGetMs();
     RTS_I32 i, j;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_OK;
     g_rtr.dwLastAddressUpdate = now - ROUTER_ADDRESS_PASS_MS - 1u;
     for (i = 0; i < g_rtr.instances.nAlloc; i++) {
@@ -219,11 +219,14 @@ static void DeleteQueue(NETWORKINTERFACE *pIf)
     pIf->hQueue = RTS_INVALID_HANDLE;
 }
 
+/* Under the router's lock: a block driver's thread may still be delivering, and every path
+ * into the instance list holds the lock while it walks it. */
 void RouterExit(void)
 {
     ROUTERINSTANCE_LIST *list = &g_rtr.instances;
     RTS_I32 i, j;
-    g_rtr.bInitialized = 0;
+    RouterLock();
+    __atomic_store_n(&g_rtr.bInitialized, 0, __ATOMIC_RELEASE);
     g_rtr.bPrintAddressToLog = 0;
     for (i = 0; list->pInstance != NULL && i < list->nAlloc; i++) {
         ROUTERINSTANCE *p = &list->pInstance[i];
@@ -240,6 +243,7 @@ void RouterExit(void)
     if (list->pInstance != NULL)
         SysMemFreeData(ROUTER_CMP_NAME, list->pInstance);
     memset(list, 0, sizeof *list);
+    RouterUnlock();
 }
 
 void RouterLogAddress(const ROUTERINSTANCE *pRouter)
@@ -341,7 +345,7 @@ RTS_RESULT RouterSetHostAddress2(ROUTERINSTANCE *pRouter, const NODEADDRESS *pAd
                                  const NETWORKADDRESS *pnaParent, RTS_UI8 nParentSubnetBits)
 {
     int bChanged;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (pRouter == NULL || pAddrHost == NULL || pAddrParent == NULL || pnaParent == NULL ||
         pAddrHost->nLength > ROUTER_MAX_ADDR_COMPONENTS || pAddrParent->nLength > ROUTER_MAX_ADDR_COMPONENTS)
@@ -369,7 +373,7 @@ RTS_RESULT RouterSetHostAddress(ROUTERINSTANCE *pRouter, const NODEADDRESS *pAdd
 
 RTS_RESULT RouterGetAvailableSubnetBits(ROUTERINSTANCE *pRouter, RTS_UI8 *pbyParentSubnetBits)
 {
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (pbyParentSubnetBits == NULL)
         return ERR_PARAMETER;
@@ -394,7 +398,7 @@ RTS_RESULT RouterGetSubnetId(ROUTERINSTANCE *pRouter, NETWORKINTERFACE *pIf, RTS
 {
     RTS_RESULT r = ERR_OK;
     (void)pRouter;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     RouterLock();
     if (pIf == NULL || !pIf->bValid || pbySubnetId == NULL || pnNumSubnetBits == NULL)
@@ -477,7 +481,7 @@ RTS_RESULT RouterCalculateNodeAddr(RTS_UI16 usBlkDrvType, RTS_UI8 byNetworkAddre
     BYTEWRITER w = {bytes, 0, (int)sizeof bytes};
     RTS_I32 i;
     int slot = -1, ok = 1;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (pNodeAddr == NULL)
         return ERR_PARAMETER;

@@ -114,6 +114,12 @@ typedef struct
 
 extern RouterState g_rtr;
 
+/* Read without the lock by every entry before it takes the lock; written under it. */
+static inline int RouterIsUp(void)
+{
+    return __atomic_load_n(&g_rtr.bInitialized, __ATOMIC_ACQUIRE);
+}
+
 void RouterReset(void);
 PFROUTERHANDLEDATA RouterProtocolHandler(RTS_UI8 byProtocolId);
 void RouterLock(void);

@@ -148,7 +148,7 @@ RTS_RESULT RouterRegisterNetworkInterface2(NETWORKINTERFACEINFO2 *pInterfaceInfo
     ROUTERINSTANCE *pRouter = NULL;
     RTS_UI32 slot = 0, now;
     int bits, devLen;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (pInterfaceInfo == NULL || phSubnet == NULL || (RTS_HANDLE)pInterfaceInfo == RTS_INVALID_HANDLE ||
         (RTS_HANDLE)phSubnet == RTS_INVALID_HANDLE)
@@ -259,7 +259,7 @@ RTS_RESULT RouterRegisterOnDemandNWInterface(NETWORKINTERFACEINFO *pInterfaceInf
 RTS_RESULT RouterUnregisterNetworkInterface(RTS_HANDLE hSubnet)
 {
     NETWORKINTERFACE *pIf;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (hSubnet == RTS_INVALID_HANDLE)
         return ERR_PARAMETER;

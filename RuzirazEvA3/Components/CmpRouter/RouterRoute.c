@@ -127,6 +127,11 @@ static RTS_RESULT HandleLocally(ROUTERINSTANCE *pRouter, NETWORKINTERFACE *pSend
     case PID_ADDRESSNOTIFICATION:
         if (pSenderIf == NULL || pSenderIf->ulAddressUpdateInterval == 0)
             return ERR_OK;
+        /* A parent sends its notification one hop down, relative to the subnet: an absolute one
+           (a broadcast of a neighbour, or a package from anywhere that reached this node) would
+           let its sender re-address this router, so it is not taken. */
+        if (pid == PID_ADDRESSNOTIFICATION && pReceiver->type != AT_RELATIVE)
+            return ERR_OK;
         r = AddrSrvcHandlePackage(pRouter, pSenderIf, &pSenderIf->info, pnaSender, pSenderIf == &pRouter->Mainnet, pid,
                                   content);
         if (r == ERR_NOBUFFER)
@@ -440,7 +445,7 @@ RTS_RESULT RouterHandleData(RTS_HANDLE hNetwork, NETWORKADDRESS naSender, PROTOC
     ROUTERINSTANCE *pRouter = NULL;
     NETWORKINTERFACE *pIf;
     (void)bIsBroadcast;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (RouterGetBlkAddresses(pduData, &rcv, &snd, &offset) != ERR_OK ||
         RouterCheckPackage(pduData, &rcv, &snd) != ERR_OK)
@@ -462,7 +467,7 @@ RTS_RESULT RouterSend2(RTS_HANDLE hRouter, PEERADDRESS addrReceiver, int nProtoc
     ROUTERINSTANCE *pRouter;
     RTS_RESULT r;
     PROTOCOL_DATA_UNIT pdu;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if (pduData.pData == NULL && pduData.ulCount > 0)
         return ERR_PARAMETER;
@@ -509,7 +514,7 @@ RTS_RESULT RouterBroadcastToNetwork2(ROUTERINSTANCE *pRouter, NETWORKINTERFACE *
     ADDRESSCOMPONENT rcvAddr[ROUTER_MAX_ADDR_COMPONENTS];
     PEERADDRESS rcv;
     RTS_UI32 i, nBytes;
-    if (!g_rtr.bInitialized)
+    if (!RouterIsUp())
         return ERR_NOTINITIALIZED;
     if ((nProtocolId != PID_ADDRESSREQUEST && nProtocolId != PID_ADDRESSNOTIFICATION) || pRouter == NULL ||
         pIf == NULL || (pdu.pData == NULL && pdu.ulCount > 0))

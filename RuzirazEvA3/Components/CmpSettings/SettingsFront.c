@@ -77,6 +77,10 @@ RTS_RESULT SettgGetIntValue(const char *pszComponent, const char *pszKey, RTS_I3
 {
     char text[INT_TEXT_LEN];
     RTS_I32 len = INT_TEXT_LEN;
+    /* Most callers ignore the result and use the value, so the default stands
+     * wherever no value is read, also when no store runs. */
+    if (piValue != NULL)
+        *piValue = iDefault;
     RTS_RESULT r = Reload(bCached);
     if (r != ERR_OK)
         return r;
@@ -84,11 +88,8 @@ RTS_RESULT SettgGetIntValue(const char *pszComponent, const char *pszKey, RTS_I3
         return ERR_NOTINITIALIZED;
     r = (pszComponent != NULL && pszKey != NULL) ? SettgBeGetStringValue(pszComponent, pszKey, text, &len)
                                                  : ERR_FAILED;
-    if (r != ERR_OK) {
-        if (piValue != NULL)
-            *piValue = iDefault;
+    if (r != ERR_OK)
         return ERR_FAILED;
-    }
     if (piValue != NULL)
         *piValue = IniTextToInt(text);
     return ERR_OK;

@@ -439,18 +439,20 @@ static RTS_RESULT ReplaceOrAppend(INI_SERDEV *pIni, const char *pszSection, cons
 
 static int FilterLets(const INI_SERDEV *pIni, const char *pszSection)
 {
-    char bracketed[IniTextShortBracketSize];
+    char bracketed[INI_NAME_LEN];
     if (pIni->szFilter[0] == '\0')
         return 1;
-    IniTextBracketShort(bracketed, pszSection);
+    if (!IniTextBracketWhole(bracketed, sizeof bracketed, pszSection))
+        return 0;
     return CMUtlStrIStr(pIni->szFilter, bracketed) != NULL;
 }
 
 /* Key line in the file through the settings rules; null when missing. */
 static const char *FindKeyInFile(const INI_SERDEV *pIni, const char *pszSection, const char *pszKey)
 {
-    char bracketed[IniTextShortBracketSize];
-    IniTextBracketShort(bracketed, pszSection);
+    char bracketed[INI_NAME_LEN];
+    if (!IniTextBracketWhole(bracketed, sizeof bracketed, pszSection))
+        return NULL;
     const char *end = CacheEnd(pIni);
     const char *hdr = IniTextFindSection(CacheText(pIni), end, bracketed);
     if (hdr == NULL)
@@ -464,8 +466,9 @@ static const char *FindKeyInFile(const INI_SERDEV *pIni, const char *pszSection,
 
 static int HasSection(const INI_SERDEV *pIni, const char *pszSection)
 {
-    char bracketed[IniTextShortBracketSize];
-    IniTextBracketShort(bracketed, pszSection);
+    char bracketed[INI_NAME_LEN];
+    if (!IniTextBracketWhole(bracketed, sizeof bracketed, pszSection))
+        return 0;
     return IniTextFindSection(CacheText(pIni), CacheEnd(pIni), bracketed) != NULL;
 }
 
@@ -979,9 +982,9 @@ RTS_RESULT SettgBeInit(const char *pszName)
             if (ref != NULL && item[0] != '\0') {
                 if (IniFindSection(ref, item) == NULL)
                     AppendSection(ref, item);
-                char bracketed[IniTextShortBracketSize + 1];
-                IniTextBracketShort(bracketed, item);
-                CMUtlSafeStrCat(filter, sizeof filter, bracketed);
+                char bracketed[INI_NAME_LEN];
+                if (IniTextBracketWhole(bracketed, sizeof bracketed, item))
+                    CMUtlSafeStrCat(filter, sizeof filter, bracketed);
             }
         }
         if (ref != NULL) {
@@ -1124,8 +1127,8 @@ RTS_RESULT SettgBeRemoveKey(const char *pszSection, const char *pszKey)
     } else if (p->bWriteProtected) {
         r = ERR_NO_ACCESS_RIGHTS;
     } else {
-        char bracketed[IniTextShortBracketSize];
-        IniTextBracketShort(bracketed, pszSection);
+        char bracketed[INI_NAME_LEN];
+        (void)IniTextBracketWhole(bracketed, sizeof bracketed, pszSection); /* found: it fits */
         r = IniRemoveKey(p, IniTextFindSection(CacheText(p), CacheEnd(p), bracketed), pszKey);
         if (r == ERR_OK)
             r = UpdateFile(p);
@@ -1142,8 +1145,9 @@ RTS_RESULT SettgBeClearComponent(const char *pszSection)
         return ERR_PARAMETER;
     if (!IniTextIsValidName(pszSection))
         return ERR_NO_OBJECT;
-    char bracketed[IniTextShortBracketSize];
-    IniTextBracketShort(bracketed, pszSection);
+    char bracketed[INI_NAME_LEN];
+    if (!IniTextBracketWhole(bracketed, sizeof bracketed, pszSection))
+        return ERR_NO_OBJECT;
     RTS_RESULT r = ERR_NO_OBJECT;
     int holders = 0, treated = 0;
     PoolLock();

@@ -7,18 +7,19 @@
 #include <string.h>
 #include <strings.h>
 
-void IniTextBracketShort(char *pszOut, const char *pszSection)
+int IniTextBracketWhole(char *pszOut, size_t size, const char *pszSection)
 {
     size_t len = strlen(pszSection);
-    pszOut[0] = '[';
-    if (len <= 31) {
-        memcpy(pszOut + 1, pszSection, len);
-        pszOut[len + 1] = ']';
-        pszOut[len + 2] = '\0';
-    } else {
-        memcpy(pszOut + 1, pszSection, 32);
-        pszOut[33] = '\0';
+    if (size < 3 || len > size - 3) {
+        if (size > 0)
+            pszOut[0] = '\0';
+        return 0;
     }
+    pszOut[0] = '[';
+    memcpy(pszOut + 1, pszSection, len);
+    pszOut[len + 1] = ']';
+    pszOut[len + 2] = '\0';
+    return 1;
 }
 
 void IniTextBracketLong(char *pszOut, size_t size, const char *pszSection, int bKeepSemicolon)

@@ -9,10 +9,9 @@
 extern "C" {
 #endif
 
-/* "[name]" for names up to 31 characters; a longer name keeps 32 characters and
-   no closing bracket, so it matches every header that begins with them. */
-enum { IniTextShortBracketSize = 34 };
-void IniTextBracketShort(char *pszOut, const char *pszSection);
+/* "[name]" with the whole name, so a long name never matches a header that only begins
+   with it. 0 (and an empty text) when it does not fit the buffer: such a name matches nothing. */
+int IniTextBracketWhole(char *pszOut, size_t size, const char *pszSection);
 
 /* "[name]" in a buffer of the given size, unless the name begins with '['
    (or with ';' when bKeepSemicolon is set). */

@@ -19,10 +19,9 @@ RTS_DEFAULT_IMPORT
 RTS_NO_INSTANCES
 RTS_COMPONENT_ENTRY(CmpXMLParser, CMPID_CmpXMLParser, 0x0305110A)
 
-/* The crypto component may be absent from a build; then expat keeps its own salt. */
-#if defined(__GNUC__)
-#pragma weak CryptoGenerateRandomNumber
-#endif
+/* The crypto component sits above this one and may be absent: it is found through the
+ * manager by name, and without it expat keeps its own salt. */
+typedef RTS_RESULT (*PF_CRYPTO_GENERATE_RANDOM_NUMBER)(RTS_UI32 ui32NumOfRandomBytes, RtsByteString *pRandom);
 
 #define XML_CMP_NAME "CmpXMLParser"
 #define XML_FLAG_ELEMENT 0x1u
@@ -53,12 +52,14 @@ static RTS_RESULT RandomFromProvider(RTS_UI8 *pBuffer, RTS_UI32 ulCount, RTS_UI3
 {
     RtsByteString bs;
     RTS_RESULT r;
-    if (CryptoGenerateRandomNumber == NULL)
+    RTS_VOID_FCTPTR fn = NULL;
+    if (s_Init.pfCMGetAPI2 == NULL
+        || s_Init.pfCMGetAPI2("CryptoGenerateRandomNumber", &fn, 2 /* optional */, 0, 0) != ERR_OK || fn == NULL)
         return ERR_NOTIMPLEMENTED;
     memset(&bs, 0, sizeof bs);
     bs.ui32MaxLen = ulCount;
     bs.pByData = pBuffer;
-    r = CryptoGenerateRandomNumber(ulCount, &bs);
+    r = ((PF_CRYPTO_GENERATE_RANDOM_NUMBER)fn)(ulCount, &bs);
     *pulDelivered = bs.ui32Len;
     return r;
 }

@@ -132,21 +132,6 @@ static int HasEvent(const SHMCLT_CHANNEL *c)
     return c->asyncRes.hEvent != RTS_INVALID_HANDLE && c->asyncRes.hEvent != NULL;
 }
 
-static void Lock(void)
-{
-    (void)SysSemEnter(s_Semaphore);
-}
-
-static void Unlock(void)
-{
-    (void)SysSemLeave(s_Semaphore);
-}
-
-static int Faulted(void)
-{
-    return __atomic_load_n(&s_bFaulted, __ATOMIC_ACQUIRE) != 0;
-}
-
 void CommDrvShmReset(void)
 {
     memset(&s_ChannelStates, 0, sizeof s_ChannelStates);
@@ -294,13 +279,13 @@ static RTS_RESULT CommDrvBeginConnect(PARAMLIST *pParams, RTS_HANDLE *phConnHand
     RTS_I32 i;
     int n;
     (void)phConnHandle;
-    if (Faulted() || s_Semaphore == RTS_INVALID_HANDLE)
+    if (SysTaskFrameFaulted(&s_bFaulted) || s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_FAILED;
     if (pAsyncRes == NULL) {
         LogAdd(NULL, LOG_CMP, LOG_ERROR, ERR_FAILED, 0, "Synchronous calls to BeginConnect not yet supported");
         return ERR_FAILED;
     }
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     if (pParams != NULL && pParams->nNumParams > 1)
         r = ERR_PARAMETER;
     for (i = 0; pParams != NULL && pParams->pParam != NULL && i < pParams->nNumParams && r == ERR_OK; i++) {
@@ -313,11 +298,11 @@ static RTS_RESULT CommDrvBeginConnect(PARAMLIST *pParams, RTS_HANDLE *phConnHand
     if (r == ERR_OK && s_pszSharedMemName == NULL)
         r = TakeName(s_szSharedMemNameDefault);
     if (r != ERR_OK) {
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return r;
     }
     if (OpenServiceChannel() != ERR_OK) {
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         LogAdd(NULL, LOG_CMP, LOG_ERROR, ERR_FAILED, 0, "Service shared memory not available");
         return ERR_FAILED;
     }
@@ -331,11 +316,11 @@ static RTS_RESULT CommDrvBeginConnect(PARAMLIST *pParams, RTS_HANDLE *phConnHand
             c->asyncRes = *pAsyncRes;
             s_bGatewayClosed[n] = 0;
             WriteToServiceChannel(STATE(n), SLOT_REQUESTED);
-            Unlock();
+            SysTaskFrameUnlock(s_Semaphore);
             return ERR_PENDING;
         }
     }
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return ERR_NO_FREE_SLOT;
 }
 
@@ -353,9 +338,9 @@ static void CheckPendingConnects(void)
     for (n = 0; n < NUM_SLOTS; n++) {
         SHMCLT_CHANNEL *c = &s_ChannelStates.Channel[n];
         int bComplete = 0;
-        Lock();
+        SysTaskFrameLock(s_Semaphore);
         if (s_pServiceChannel == NULL) {
-            Unlock();
+            SysTaskFrameUnlock(s_Semaphore);
             return;
         }
         if (ReadFromServiceChannel(STATE(n)) == SLOT_REQUESTED && c->State == SCS_None && HasEvent(c) &&
@@ -387,13 +372,15 @@ static void CheckPendingConnects(void)
         }
         if (bComplete)
             c->bDone = 1;
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         if (bComplete)
             Complete(&c->asyncRes);
     }
 }
 
-/* Slots the gateway closed: memories deleted, slot freed. Lock held. */
+/* Our open slots the gateway closed: memories deleted, slot freed. A slot we do not hold open
+ * belongs to another runtime on the same service channel (or to a connect under way, which
+ * CheckPendingConnects ends), so it is left alone. Lock held. */
 static void CheckedDeleteOldConnections(void)
 {
     int n;
@@ -401,9 +388,8 @@ static void CheckedDeleteOldConnections(void)
         return;
     for (n = 0; n < NUM_SLOTS; n++) {
         if (ReadFromServiceChannel(STATE(n)) == SLOT_CLOSED_BY_GATEWAY &&
-            s_ChannelStates.Channel[n].State != SCS_Prepare) {
-            if (s_ChannelStates.Channel[n].State == SCS_Open)
-                s_bGatewayClosed[n] = 1;
+            s_ChannelStates.Channel[n].State == SCS_Open) {
+            s_bGatewayClosed[n] = 1;
             CloseChannelShm(n);
             WriteToServiceChannel(STATE(n), SLOT_FREE);
         }
@@ -416,9 +402,9 @@ void CommDrvShmCommCycle(void)
         return;
     s_ulCycles = 0;
     CheckPendingConnects();
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     CheckedDeleteOldConnections();
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
 }
 
 static RTS_RESULT CommDrvEndConnect(ASYNCRESULT *pAsyncRes, RTS_HANDLE *phConnHandle)
@@ -428,18 +414,18 @@ static RTS_RESULT CommDrvEndConnect(ASYNCRESULT *pAsyncRes, RTS_HANDLE *phConnHa
     int n;
     if (pAsyncRes == NULL || s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_PARAMETER;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     for (n = 0; n < NUM_SLOTS; n++)
         if (HasEvent(&s_ChannelStates.Channel[n]) && s_ChannelStates.Channel[n].asyncRes.ulRequestId == pAsyncRes->ulRequestId)
             break;
     if (n < NUM_SLOTS)
         hEvent = s_ChannelStates.Channel[n].asyncRes.hEvent;
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     if (n == NUM_SLOTS)
         return ERR_PARAMETER;
     (void)SysEventWait(hEvent, -1);
     (void)SysEventDelete(hEvent);
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     s_ChannelStates.Channel[n].asyncRes.hEvent = RTS_INVALID_HANDLE;
     s_ChannelStates.Channel[n].bDone = 0;
     r = s_ChannelStates.Channel[n].nResult;
@@ -447,7 +433,7 @@ static RTS_RESULT CommDrvEndConnect(ASYNCRESULT *pAsyncRes, RTS_HANDLE *phConnHa
         WriteToServiceChannel(STATE(n), SLOT_FREE);
     else if (phConnHandle != NULL)
         *phConnHandle = (RTS_HANDLE)(RTS_UINTPTR)s_ChannelStates.Channel[n].uiConnHandle;
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return r;
 }
 
@@ -459,9 +445,9 @@ static void CheckForReadyConnection(void)
     for (n = 0; n < NUM_SLOTS; n++) {
         SHMCLT_CHANNEL *c = &s_ChannelStates.Channel[n];
         int bTx = 0, bRx = 0;
-        Lock();
+        SysTaskFrameLock(s_Semaphore);
         if (s_pServiceChannel == NULL) {
-            Unlock();
+            SysTaskFrameUnlock(s_Semaphore);
             return;
         }
         if (c->State == SCS_Open && ReadFromServiceChannel(STATE(n)) == SLOT_OPEN) {
@@ -470,7 +456,7 @@ static void CheckForReadyConnection(void)
             if (ReadFromServiceChannel(TOZD(n, ulRdy)) == 1 && !c->bRxSignaled)
                 bRx = c->bRxSignaled = 1;
         }
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         if (bTx)
             (void)s_pfReady(s_hDriverHandle, (RTS_HANDLE)(RTS_UINTPTR)n, COMMDRV_ACTION_SEND);
         if (bRx)
@@ -490,28 +476,17 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
 
 static RTS_RESULT ExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
 {
-    const char *name = SysTaskGetName(hTask, NULL);
-    LogAdd(NULL, LOG_CMP, LOG_EXCEPTION, ulException, 0,
-           "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
-           (unsigned int)Context.IP, (unsigned int)Context.BP, (unsigned int)Context.SP);
     /* The faulted thread may have left a slot half changed: no new thread takes it over, and the
        operations fail from now on. */
-    __atomic_store_n(&s_bFaulted, 1, __ATOMIC_RELEASE);
+    SysTaskFrameFault(LOG_CMP, 0, &s_bFaulted, NULL, hTask, ulException, &Context);
     return ERR_OK;
 }
 
 void CommDrvShmStartThread(void)
 {
-    RTS_RESULT r = ERR_FAILED;
-    RTS_HANDLE h;
-    if (s_hTask != RTS_INVALID_HANDLE || Faulted())
+    if (s_hTask != RTS_INVALID_HANDLE || SysTaskFrameFaulted(&s_bFaulted))
         return;
-    h = SysTaskCreate2("ZaDezezuCommDrvShm", "Communication", CommunicationThread, NULL, 95, 0, 0, ExceptionHandler,
-                       &r);
-    if (h != RTS_INVALID_HANDLE && h != NULL && r == ERR_OK) {
-        s_hTask = h;
-        (void)SysTaskResume(h);
-    }
+    s_hTask = SysTaskFrameStart("ZaDezezuCommDrvShm", CommunicationThread, ExceptionHandler, NULL);
 }
 
 void CommDrvShmStopThread(void)
@@ -539,12 +514,12 @@ static RTS_RESULT CommDrvSend(RTS_HANDLE hConn, PROTOCOL_DATA_UNIT data, RTS_UI3
     if (pdwSent == NULL || BadHandle(hConn))
         return ERR_PARAMETER;
     *pdwSent = 0;
-    if (Faulted() || s_Semaphore == RTS_INVALID_HANDLE)
+    if (SysTaskFrameFaulted(&s_bFaulted) || s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_FAILED;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     c = &s_ChannelStates.Channel[n];
     if (c->hShmToGateway == 0 || ReadFromServiceChannel(TOGW(n, ulRdy)) != 0) {
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return s_bGatewayClosed[n] ? ERR_CONN_LOST : ERR_PENDING;
     }
     count = data.ulCount < DATA_SIZE ? data.ulCount : DATA_SIZE;
@@ -556,7 +531,7 @@ static RTS_RESULT CommDrvSend(RTS_HANDLE hConn, PROTOCOL_DATA_UNIT data, RTS_UI3
         WriteToServiceChannel(TOGW(n, ulRdy), 1); /* last: the data is complete before the gateway looks */
         *pdwSent = count;
     }
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return r;
 }
 
@@ -568,19 +543,19 @@ static RTS_RESULT CommDrvReceive(RTS_HANDLE hConn, PROTOCOL_DATA_UNIT *pData, RT
     int n = (int)(RTS_UINTPTR)hConn;
     if (pData == NULL || BadHandle(hConn))
         return ERR_PARAMETER;
-    if (Faulted() || s_Semaphore == RTS_INVALID_HANDLE)
+    if (SysTaskFrameFaulted(&s_bFaulted) || s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_FAILED;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     c = &s_ChannelStates.Channel[n];
     if (c->hShmToZaDezezu == 0 || ReadFromServiceChannel(TOZD(n, ulRdy)) != 1) {
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return s_bGatewayClosed[n] ? ERR_CONN_LOST : ERR_PENDING;
     }
     length = ReadFromServiceChannel(TOZD(n, ulLength));
     offset = ReadFromServiceChannel(TOZD(n, ulOffset));
     if (length > DATA_SIZE || offset > length) {
         /* The gateway's words point outside its data: the connection is lost. */
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return ERR_CONN_LOST;
     }
     count = length - offset < dwReceive ? length - offset : dwReceive;
@@ -596,7 +571,7 @@ static RTS_RESULT CommDrvReceive(RTS_HANDLE hConn, PROTOCOL_DATA_UNIT *pData, RT
     } else {
         pData->ulCount = 0;
     }
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return r;
 }
 
@@ -607,13 +582,13 @@ static RTS_RESULT CommDrvClose(RTS_HANDLE hConn)
         return ERR_PARAMETER;
     if (s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_OK;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     if (s_ChannelStates.Channel[n].State != SCS_None) {
         CloseChannelShm(n);
         WriteToServiceChannel(STATE(n), SLOT_CLOSED_BY_DRIVER);
     }
     s_bGatewayClosed[n] = 0;
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return ERR_OK;
 }
 
@@ -654,7 +629,7 @@ void CommDrvShmExit3(void)
     int n;
     if (s_Semaphore == RTS_INVALID_HANDLE)
         return;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     for (n = 0; n < NUM_SLOTS; n++) {
         SHMCLT_CHANNEL *c = &s_ChannelStates.Channel[n];
         if (s_pServiceChannel != NULL && c->State != SCS_None && ReadFromServiceChannel(STATE(n)) != SLOT_FREE) {
@@ -667,7 +642,7 @@ void CommDrvShmExit3(void)
         c->asyncRes.hEvent = RTS_INVALID_HANDLE;
     }
     CloseServiceChannel();
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
 }
 
 void CommDrvShmExit2(void)

@@ -11,6 +11,7 @@
 #include "SysEvent.h"
 #include "SysMem.h"
 #include "SysSem.h"
+#include "SysTask.h"
 
 #include <limits.h>
 #include <string.h>
@@ -44,20 +45,27 @@ typedef struct
     PENDINGCONNECTTCP connect[MAX_PENDING];
 } TCP_PENDINGCONNECTSLIST;
 
-/* A block of the running-task pool: the resolver task and whether it has finished its work. */
-typedef struct
-{
-    RTS_HANDLE hTask;
-    RTS_I32 bDone;
-} RUNNINGTASK;
+/* A resolver's job, shared by the task and the running-task list: the last of the two to let
+ * go frees it. A lookup can outlast the driver's stop, so after its lookup the task reports
+ * only when it moves the job from running to reporting; a stop moves a running job to
+ * abandoned first, and an abandoned task touches nothing but its job. */
+enum { JOB_RUNNING, JOB_REPORTING, JOB_DONE, JOB_ABANDONED };
 
 typedef struct
 {
     char *szAddress;
     RTS_UI16 usPort; /* host order */
     RTS_UI32 ulRequestId;
-    RUNNINGTASK *pRunning;
+    RTS_I32 state;
+    RTS_I32 nRefs;
 } TCP_CONNECTPARAM;
+
+/* A block of the running-task pool: the resolver task and its job. */
+typedef struct
+{
+    RTS_HANDLE hTask;
+    TCP_CONNECTPARAM *pJob;
+} RUNNINGTASK;
 
 static TCP_PENDINGCONNECTSLIST s_pending;
 static SOCKETLIST s_slRead, s_slWrite, s_slAddToReadSockets, s_slAddToWriteSockets, s_slInvalidSockets,
@@ -99,21 +107,6 @@ void CommDrvTcpSetHostLookup(PFCOMMDRVTCP_HOSTLOOKUP pfLookup)
 void CommDrvTcpSetTaskCreate(PFCOMMDRVTCP_TASKCREATE pfCreate)
 {
     s_pfTaskCreate = pfCreate != NULL ? pfCreate : SysTaskCreate2;
-}
-
-static void Lock(void)
-{
-    (void)SysSemEnter(s_Semaphore);
-}
-
-static void Unlock(void)
-{
-    (void)SysSemLeave(s_Semaphore);
-}
-
-static int Faulted(void)
-{
-    return __atomic_load_n(&s_bFaulted, __ATOMIC_ACQUIRE) != 0;
 }
 
 void CommDrvTcpReset(void)
@@ -233,21 +226,21 @@ int CommDrvTcpValidSocketCount(void)
     int n;
     if (s_Semaphore == RTS_INVALID_HANDLE)
         return s_slValidSockets.nCount;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     n = s_slValidSockets.nCount;
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return n;
 }
 
 int CommDrvTcpPendingConnects(int *pnResolved)
 {
     int i, n, nResolved = 0;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     n = s_pending.nUsed;
     for (i = 0; i < n; i++)
         if (s_pending.connect[i].state != PCS_Init)
             nResolved++;
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     if (pnResolved != NULL)
         *pnResolved = nResolved;
     return n;
@@ -255,10 +248,10 @@ int CommDrvTcpPendingConnects(int *pnResolved)
 
 void CommDrvTcpWatched(RTS_HANDLE hSocket, int *pbRead, int *pbWrite)
 {
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     *pbRead = CommDrvTcpListHas(&s_slRead, hSocket) || CommDrvTcpListHas(&s_slAddToReadSockets, hSocket);
     *pbWrite = CommDrvTcpListHas(&s_slWrite, hSocket) || CommDrvTcpListHas(&s_slAddToWriteSockets, hSocket);
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
 }
 
 /* ---- wake-ups, each with the lock held ---- */
@@ -350,9 +343,9 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
             (void)SysSockFdZero(&setWrite);
             (void)SysTaskWaitSleep(RTS_INVALID_HANDLE, 20);
         }
-        Lock();
+        SysTaskFrameLock(s_Semaphore);
         s_bSocketListsInProcess = 1;
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         keepRead.nCount = 0;
         keepWrite.nCount = 0;
         ReportReady(&s_slRead, &setRead, &keepRead, COMMDRV_ACTION_RECEIVE);
@@ -362,7 +355,7 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
             RTS_RESULT r;
             (void)SysSockRecv(hWake, buf, sizeof buf, 0, &r);
         }
-        Lock();
+        SysTaskFrameLock(s_Semaphore);
         SwapLists(&keepRead, &s_slRead);
         SwapLists(&keepWrite, &s_slWrite);
         ListAppend(&s_slRead, &s_slAddToReadSockets);
@@ -382,13 +375,13 @@ static void CommunicationThread(SYS_TASK_PARAM *ptp)
         (void)SysSockFdInit(hWake, &setRead);
         FillSet(&setRead, &s_slRead);
         FillSet(&setWrite, &s_slWrite);
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         (void)SysTaskLeave(ptp->hTask);
     }
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     ListClear(&keepRead);
     ListClear(&keepWrite);
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     (void)SysSockClose(hWake);
 }
 
@@ -451,7 +444,7 @@ void CommDrvTcpInitComm(void)
     RTS_HANDLE hWake = RTS_INVALID_HANDLE, hSignal = RTS_INVALID_HANDLE, hTask;
     RTS_RESULT r = ERR_FAILED;
     int on = 1;
-    if (s_Semaphore == RTS_INVALID_HANDLE || Faulted())
+    if (s_Semaphore == RTS_INVALID_HANDLE || SysTaskFrameFaulted(&s_bFaulted))
         return;
     if (SysSockCreatePair(&hWake, &hSignal) != ERR_OK) {
         LogAdd(NULL, LOG_CMP, LOG_ERROR, ERR_FAILED, 0, "CommDrvTCP: Could not create the signaling socket");
@@ -466,11 +459,11 @@ void CommDrvTcpInitComm(void)
         (void)SysSockClose(hSignal);
         return;
     }
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     s_hCommTaskInfo = hTask;
     s_sockWake = hWake;
     s_sockSignal = hSignal;
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     (void)SysTaskResume(hTask);
 }
 
@@ -480,16 +473,16 @@ void CommDrvTcpExitComm(void)
         return;
     if (s_hCommTaskInfo != RTS_INVALID_HANDLE) {
         (void)SysTaskSetExit(s_hCommTaskInfo);
-        Lock();
+        SysTaskFrameLock(s_Semaphore);
         if (s_sockSignal != RTS_INVALID_HANDLE)
             Signal('x');
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         if (SysTaskExit(s_hCommTaskInfo, 2000) != ERR_OK && s_sockWake != RTS_INVALID_HANDLE)
             (void)SysSockClose(s_sockWake); /* the thread did not get to close it */
         s_hCommTaskInfo = RTS_INVALID_HANDLE;
         s_sockWake = RTS_INVALID_HANDLE;
     }
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     ListClear(&s_slRead);
     ListClear(&s_slWrite);
     ListClear(&s_slAddToReadSockets);
@@ -500,10 +493,19 @@ void CommDrvTcpExitComm(void)
         (void)SysSockClose(s_sockSignal);
         s_sockSignal = RTS_INVALID_HANDLE;
     }
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
 }
 
-/* Ends and returns the first resolver task that is done (every one when bAll). */
+static void FreeParam(TCP_CONNECTPARAM *p);
+
+static void DropJob(TCP_CONNECTPARAM *p)
+{
+    if (__atomic_sub_fetch(&p->nRefs, 1, __ATOMIC_ACQ_REL) == 0)
+        FreeParam(p);
+}
+
+/* Ends the first resolver task that is done (every one when bAll, abandoning those still
+ * looking up). */
 static void ReapTasks(int bAll)
 {
     RUNNINGTASK *t;
@@ -514,7 +516,7 @@ static void ReapTasks(int bAll)
         (void)MemPoolLock(s_hRunningTasksPool);
         for (t = (RUNNINGTASK *)MemPoolGetFirstBlock(s_hRunningTasksPool, NULL); t != NULL;
              t = (RUNNINGTASK *)MemPoolGetNextBlock(s_hRunningTasksPool, t, NULL)) {
-            if (bAll || __atomic_load_n(&t->bDone, __ATOMIC_ACQUIRE)) {
+            if (bAll || __atomic_load_n(&t->pJob->state, __ATOMIC_ACQUIRE) == JOB_DONE) {
                 found = t;
                 (void)MemPoolRemoveUsedBlock(t);
                 break;
@@ -523,7 +525,13 @@ static void ReapTasks(int bAll)
         (void)MemPoolUnlock(s_hRunningTasksPool);
         if (found == NULL)
             return;
+        if (bAll) {
+            RTS_I32 running = JOB_RUNNING;
+            (void)__atomic_compare_exchange_n(&found->pJob->state, &running, JOB_ABANDONED, 0, __ATOMIC_ACQ_REL,
+                                              __ATOMIC_ACQUIRE);
+        }
         (void)SysTaskExit(found->hTask, 200);
+        DropJob(found->pJob);
         (void)MemPoolPutBlock(found);
         if (!bAll)
             return;
@@ -586,7 +594,7 @@ static void FreeParam(TCP_CONNECTPARAM *p)
 static void ResolverTask(SYS_TASK_PARAM *ptp)
 {
     TCP_CONNECTPARAM *p = (TCP_CONNECTPARAM *)ptp->pParam;
-    RUNNINGTASK *pRunning = p->pRunning;
+    RTS_I32 running = JOB_RUNNING;
     RTS_UI32 ip = 0;
     RTS_RESULT r = ERR_OK;
     ASYNCRESULT record;
@@ -604,7 +612,12 @@ static void ResolverTask(SYS_TASK_PARAM *ptp)
                 memcpy(&ip, host.h_addr_list[0], 4);
         }
     }
-    Lock();
+    /* Abandoned by the stop: the driver's state may be gone. */
+    if (!__atomic_compare_exchange_n(&p->state, &running, JOB_REPORTING, 0, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+        DropJob(p);
+        return;
+    }
+    SysTaskFrameLock(s_Semaphore);
     i = FindSlot(p->ulRequestId);
     if (i < 0) {
         LogAdd(NULL, LOG_CMP, LOG_ERROR, ERR_FAILED, 0, "ZADezezuCommDrv (ASSERTION): Request not found in BeginConnect");
@@ -618,11 +631,11 @@ static void ResolverTask(SYS_TASK_PARAM *ptp)
         s_pending.connect[i].usPort = SysSockHtons(p->usPort);
         s_pending.connect[i].state = PCS_Connect;
     }
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     if (bCompleted)
         Complete(&record);
-    FreeParam(p);
-    __atomic_store_n(&pRunning->bDone, 1, __ATOMIC_RELEASE);
+    __atomic_store_n(&p->state, JOB_DONE, __ATOMIC_RELEASE);
+    DropJob(p);
 }
 
 static RTS_RESULT BeginConnectAsync(PARAMLIST *pParams, ASYNCRESULT *pAsyncRes)
@@ -663,9 +676,9 @@ static RTS_RESULT BeginConnectAsync(PARAMLIST *pParams, ASYNCRESULT *pAsyncRes)
         FreeParam(p);
         return r;
     }
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     if (s_pending.nUsed >= MAX_PENDING) {
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         FreeParam(p);
         return ERR_NO_FREE_SLOT;
     }
@@ -686,8 +699,9 @@ static RTS_RESULT BeginConnectAsync(PARAMLIST *pParams, ASYNCRESULT *pAsyncRes)
                    : NULL;
     hTask = RTS_INVALID_HANDLE;
     if (pRunning != NULL) {
-        pRunning->bDone = 0;
-        p->pRunning = pRunning;
+        p->state = JOB_RUNNING;
+        p->nRefs = 2;
+        pRunning->pJob = p;
         hTask = s_pfTaskCreate("ZaDezezuCommDrvTcp_BeginConnect", "Communication", ResolverTask, p, 128, 0, 0,
                                ExceptionHandler, &r);
         if (hTask == NULL || r != ERR_OK)
@@ -701,7 +715,7 @@ static RTS_RESULT BeginConnectAsync(PARAMLIST *pParams, ASYNCRESULT *pAsyncRes)
             (void)SysEventDelete(pAsyncRes->hEvent);
         pAsyncRes->hEvent = RTS_INVALID_HANDLE;
         ReleaseSlot(s_pending.nUsed - 1);
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         FreeParam(p);
         return ERR_NO_FREE_SLOT;
     }
@@ -709,7 +723,7 @@ static RTS_RESULT BeginConnectAsync(PARAMLIST *pParams, ASYNCRESULT *pAsyncRes)
     pRunning->hTask = hTask;
     (void)MemPoolAppendUsedBlock(pRunning);
     (void)SysTaskResume(hTask);
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return ERR_PENDING;
 }
 
@@ -717,7 +731,7 @@ static RTS_RESULT CommDrvBeginConnect(PARAMLIST *pParams, RTS_HANDLE *phConnHand
 {
     ASYNCRESULT local;
     RTS_RESULT r;
-    if (Faulted() || s_Semaphore == RTS_INVALID_HANDLE)
+    if (SysTaskFrameFaulted(&s_bFaulted) || s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_FAILED;
     if (pAsyncRes != NULL)
         return BeginConnectAsync(pParams, pAsyncRes);
@@ -799,7 +813,7 @@ void CommDrvTcpCommCycle(void)
     int i, bCompleted = 0;
     if (s_Semaphore == RTS_INVALID_HANDLE)
         return;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     ReapTasks(0);
     for (i = 0; i < s_pending.nUsed && !bCompleted; i++) {
         PENDINGCONNECTTCP *c = &s_pending.connect[i];
@@ -822,7 +836,7 @@ void CommDrvTcpCommCycle(void)
         record = c->asyncRes;
         bCompleted = 1;
     }
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     if (bCompleted)
         Complete(&record);
 }
@@ -834,24 +848,24 @@ static RTS_RESULT CommDrvEndConnect(ASYNCRESULT *pAsyncRes, RTS_HANDLE *phConnHa
     RTS_RESULT r;
     if (pAsyncRes == NULL || s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_PARAMETER;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     i = FindSlot(pAsyncRes->ulRequestId);
     if (i < 0) {
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return ERR_PARAMETER;
     }
     bDone = s_pending.connect[i].state == PCS_Done;
     hEvent = s_pending.connect[i].asyncRes.hEvent;
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     if (hEvent != RTS_INVALID_HANDLE) {
         if (!bDone)
             (void)SysEventWait(hEvent, -1);
         (void)SysEventDelete(hEvent);
     }
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     i = FindSlot(pAsyncRes->ulRequestId);
     if (i < 0) {
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return ERR_PARAMETER;
     }
     r = s_pending.connect[i].nResult;
@@ -862,7 +876,7 @@ static RTS_RESULT CommDrvEndConnect(ASYNCRESULT *pAsyncRes, RTS_HANDLE *phConnHa
         CloseWithCheck(s_pending.connect[i].socket);
     }
     ReleaseSlot(i);
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return r;
 }
 
@@ -899,25 +913,25 @@ static RTS_RESULT CommDrvSend(RTS_HANDLE hConnHandle, PROTOCOL_DATA_UNIT data, R
     RTS_RESULT r = ERR_OK;
     RTS_INTPTR n;
     int len;
-    if (Faulted() || s_Semaphore == RTS_INVALID_HANDLE)
+    if (SysTaskFrameFaulted(&s_bFaulted) || s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_FAILED;
     if (pdwSent == NULL)
         return ERR_PARAMETER;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     if (!CommDrvTcpListHas(&s_slValidSockets, hConnHandle)) {
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return ERR_CONN_LOST;
     }
     if (data.ulCount == 0 || data.pData == NULL) {
         *pdwSent = 0;
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return ERR_OK;
     }
     len = data.ulCount > INT_MAX ? INT_MAX : (int)data.ulCount;
     n = SysSockSend(hConnHandle, (const char *)data.pData, len, 0, &r);
     *pdwSent = n > 0 && r == ERR_OK ? (RTS_UI32)n : 0;
     r = TransferResult(hConnHandle, r, *pdwSent < data.ulCount, WatchWritable, ERR_OK);
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return r;
 }
 
@@ -926,25 +940,25 @@ static RTS_RESULT CommDrvReceive(RTS_HANDLE hConnHandle, PROTOCOL_DATA_UNIT *pDa
     RTS_RESULT r = ERR_OK;
     RTS_INTPTR n;
     int len;
-    if (Faulted() || s_Semaphore == RTS_INVALID_HANDLE)
+    if (SysTaskFrameFaulted(&s_bFaulted) || s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_FAILED;
     if (pData == NULL)
         return ERR_PARAMETER;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     if (!CommDrvTcpListHas(&s_slValidSockets, hConnHandle)) {
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return ERR_CONN_LOST;
     }
     if (dwReceive == 0 || pData->pData == NULL) {
         pData->ulCount = 0;
-        Unlock();
+        SysTaskFrameUnlock(s_Semaphore);
         return ERR_PARAMETER;
     }
     len = dwReceive > INT_MAX ? INT_MAX : (int)dwReceive;
     n = SysSockRecv(hConnHandle, (char *)pData->pData, len, 0, &r);
     pData->ulCount = n > 0 ? (RTS_UI32)n : 0;
     r = TransferResult(hConnHandle, r, pData->ulCount < dwReceive, WatchReadable, ERR_PENDING);
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return r;
 }
 
@@ -952,10 +966,10 @@ static RTS_RESULT CommDrvClose(RTS_HANDLE hConnHandle)
 {
     if (s_Semaphore == RTS_INVALID_HANDLE)
         return ERR_OK;
-    Lock();
+    SysTaskFrameLock(s_Semaphore);
     if (CommDrvTcpListHas(&s_slValidSockets, hConnHandle))
         InvalidateSocket(hConnHandle);
-    Unlock();
+    SysTaskFrameUnlock(s_Semaphore);
     return ERR_OK;
 }
 
@@ -963,12 +977,8 @@ static RTS_RESULT CommDrvClose(RTS_HANDLE hConnHandle)
 
 static RTS_RESULT ExceptionHandler(RTS_HANDLE hTask, RTS_UI32 ulException, RegContext Context)
 {
-    const char *name = SysTaskGetName(hTask, NULL);
-    LogAdd(NULL, LOG_CMP, LOG_EXCEPTION, ulException, 0,
-           "*EXCEPTION* <task>%s</task> <IP>0x%x</IP> <BP>0x%x</BP> <SP>0x%x</SP>", name != NULL ? name : "",
-           (unsigned int)Context.IP, (unsigned int)Context.BP, (unsigned int)Context.SP);
     /* The faulted task may have left the lists or the table half changed: no thread takes them
        over, and the operations fail from now on. */
-    __atomic_store_n(&s_bFaulted, 1, __ATOMIC_RELEASE);
+    SysTaskFrameFault(LOG_CMP, 0, &s_bFaulted, NULL, hTask, ulException, &Context);
     return ERR_OK;
 }

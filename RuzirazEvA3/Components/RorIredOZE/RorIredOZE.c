@@ -9,6 +9,7 @@
 #include "CryptoMemory.h"
 #include "CmpEventMgr.h"
 #include "CmpLog.h"
+#include "SysSem.h"
 #include "SysTask.h"
 #include "RorIredOZETls.h"
 #include "RorIredOZETlsSock.h"
@@ -22,7 +23,6 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
-#include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -54,7 +54,7 @@ static LogFilter s_logFilter = {NULL, CMPID_RorIredOZE, LOG_INFO, 0};
 static RTS_HANDLE s_hEvtTaskLeave = RTS_INVALID_HANDLE;
 
 /* Process-wide and kept: the library and its providers outlive any stop of the component. */
-static pthread_once_t s_openSslOnce = PTHREAD_ONCE_INIT;
+static SYS_SEM_ONCE s_openSslOnce = SYS_SEM_ONCE_INIT;
 static OSSL_PROVIDER *s_pDefaultProvider;
 static OSSL_PROVIDER *s_pLegacyProvider;
 
@@ -286,7 +286,7 @@ static RTS_RESULT OwnHook(RTS_UI32 ulHook)
         /* Refused only when OpenSSL allocated before: it then keeps its own allocator throughout,
            which loses nothing, so the start goes on (the refusal is logged). */
         (void)RorIredOZEInitMemory();
-        (void)pthread_once(&s_openSslOnce, OpenSslInitOnce);
+        SysSemOnce(&s_openSslOnce, OpenSslInitOnce);
         RorIredOZESetState(RORIREDOZE_STATE_INITIALIZED);
         (void)RorIredOZECreateBioMethods();
         break;

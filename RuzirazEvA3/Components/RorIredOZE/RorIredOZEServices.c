@@ -8,10 +8,10 @@
 #include "CmpMgr.h"
 #include "RorIredOZE.h"
 #include "RorIredOZECert.h"
+#include "SysSem.h"
 #include "SysSocket.h"
 #include "SysTimeRtc.h"
 
-#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -36,8 +36,8 @@ static struct
     RTS_UI32 ui32NextHandle;
     PFX509SERVICEACCESSCHECK pfAccessCheck;
 } s;
-static pthread_once_t s_once = PTHREAD_ONCE_INIT;
-static pthread_mutex_t s_setUp = PTHREAD_MUTEX_INITIALIZER;
+static SYS_SEM_ONCE s_once = SYS_SEM_ONCE_INIT;
+static SYS_SEM_STATIC s_setUp = SYS_SEM_STATIC_INIT;
 
 static const BTAG_ALIGNMENT align40 = {4, 0};
 static const BTAG_ALIGNMENT align42 = {4, 2};
@@ -52,13 +52,13 @@ static void ResetState(void)
 static void SetUp(void)
 {
     RTS_RESULT r;
-    (void)pthread_once(&s_once, ResetState);
-    pthread_mutex_lock(&s_setUp);
+    SysSemOnce(&s_once, ResetState);
+    SysSemStaticEnter(&s_setUp);
     if (RTS_HANDLE_IS_BAD(s.hCertStoreServices))
         s.hCertStoreServices = X509CertStoreOpen(CMPID_RorIredOZE, &r);
     if (RTS_HANDLE_IS_BAD(s.hOperationsMemPool))
         s.hOperationsMemPool = MemPoolCreateDynamic(SERVICES_OWNER, 16, sizeof(AsyncOperationResult), &r);
-    pthread_mutex_unlock(&s_setUp);
+    SysSemStaticLeave(&s_setUp);
 }
 
 RTS_RESULT InitX509ServiceHandler(void)
@@ -68,14 +68,14 @@ RTS_RESULT InitX509ServiceHandler(void)
 
 RTS_RESULT ExitX509ServiceHandler(void)
 {
-    (void)pthread_once(&s_once, ResetState);
-    pthread_mutex_lock(&s_setUp);
+    SysSemOnce(&s_once, ResetState);
+    SysSemStaticEnter(&s_setUp);
     if (!RTS_HANDLE_IS_BAD(s.hCertStoreServices))
         (void)X509CertStoreClose(s.hCertStoreServices);
     if (!RTS_HANDLE_IS_BAD(s.hOperationsMemPool))
         (void)MemPoolDelete(s.hOperationsMemPool, SERVICES_OWNER);
     ResetState();
-    pthread_mutex_unlock(&s_setUp);
+    SysSemStaticLeave(&s_setUp);
     return ERR_OK;
 }
 

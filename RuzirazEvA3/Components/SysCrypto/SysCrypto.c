@@ -12,11 +12,6 @@ static RTS_RESULT DeleteInstance(IBase *pBase);
 RTS_DEFAULT_IMPORT
 RTS_COMPONENT_ENTRY(SysCrypto, CMPID_SysCrypto, 0x0305110A)
 
-/* Until the cryptography component is linked there is nobody to register with. */
-#if defined(__GNUC__)
-#pragma weak CryptoRegisterProvider
-#endif
-
 typedef struct {
     IBase base;
     ICmpCryptoProvider cryptoProvider;
@@ -25,6 +20,19 @@ typedef struct {
 static SysCrypto_C s_SysCryptoInterface;
 static IBase *s_pIBase;
 static CryptoProvider s_provider;
+
+/* The cryptography component sits above this one: it is found through the manager by name,
+ * and while it is not loaded there is nobody to register with. */
+typedef RTS_RESULT (*PF_CRYPTO_REGISTER_PROVIDER)(CryptoProvider *pProvider);
+
+static void RegisterWithCrypto(void)
+{
+    RTS_VOID_FCTPTR fn = NULL;
+    if (s_Init.pfCMGetAPI2 == NULL || s_Init.pfCMGetAPI2("CryptoRegisterProvider", &fn, 2 /* optional */, 0, 0) != ERR_OK
+        || fn == NULL)
+        return;
+    (void)((PF_CRYPTO_REGISTER_PROVIDER)fn)(&s_provider);
+}
 
 const CryptoProvider *SysCryptoGetProvider(void)
 {
@@ -101,8 +109,7 @@ static RTS_RESULT HookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPT
         s_provider.hProvider = RTS_INVALID_HANDLE;
         break;
     case CH_POST_INIT:
-        if (CryptoRegisterProvider != NULL)
-            (void)CryptoRegisterProvider(&s_provider);
+        RegisterWithCrypto();
         break;
     case CH_INIT_SYSTEM:
         s_pIBase = CreateInstance(SYSCRYPTO_CLASS, &r);

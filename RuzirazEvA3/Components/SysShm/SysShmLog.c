@@ -4,40 +4,40 @@
 #include "SysShmInternal.h"
 
 #include "CmpSettings.h"
+#include "SysSem.h"
 #include "SysTimeRtc.h"
 
-#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 
 #define LT_LOCALTIME 0x0008
 #define LT_PLAIN 0x4000
 
-static pthread_mutex_t s_lock = PTHREAD_MUTEX_INITIALIZER;
+static SYS_SEM_STATIC s_lock = SYS_SEM_STATIC_INIT;
 static RTS_SIZE s_uiOffsetShmLog;
 static RTS_SIZE s_uiSizeShmLog;
 
 void ShmLogReset(void)
 {
-    pthread_mutex_lock(&s_lock);
+    SysSemStaticEnter(&s_lock);
     s_uiOffsetShmLog = 0;
     s_uiSizeShmLog = 0;
-    pthread_mutex_unlock(&s_lock);
+    SysSemStaticLeave(&s_lock);
 }
 
 RTS_SIZE ShmLogGetPosition(void)
 {
-    pthread_mutex_lock(&s_lock);
+    SysSemStaticEnter(&s_lock);
     RTS_SIZE pos = s_uiOffsetShmLog;
-    pthread_mutex_unlock(&s_lock);
+    SysSemStaticLeave(&s_lock);
     return pos;
 }
 
 void ShmLogSetPosition(RTS_SIZE uiPosition)
 {
-    pthread_mutex_lock(&s_lock);
+    SysSemStaticEnter(&s_lock);
     s_uiOffsetShmLog = uiPosition;
-    pthread_mutex_unlock(&s_lock);
+    SysSemStaticLeave(&s_lock);
 }
 
 /* Header line: written only when it fits before the end (no wrap). Lock held. */
@@ -114,9 +114,9 @@ RTS_RESULT ShmLogDumpOptions(RTS_HANDLE hShmLog, const LogOptions *pOptions)
 {
     if (RTS_HANDLE_IS_BAD(hShmLog) || pOptions == NULL)
         return ERR_PARAMETER;
-    pthread_mutex_lock(&s_lock);
+    SysSemStaticEnter(&s_lock);
     RTS_RESULT r = DumpLocked(hShmLog, pOptions);
-    pthread_mutex_unlock(&s_lock);
+    SysSemStaticLeave(&s_lock);
     return r;
 }
 
@@ -140,13 +140,13 @@ RTS_HANDLE ShmLogBackendCreate(RTS_HANDLE hInstance, CLASSID ClassId, LogOptions
     /* A new area is cleared and described as well as a reused one: a reader always finds the
        header, and never zero bytes between lines. */
     void *p = SysSharedMemoryGetPointer(h, &r);
-    pthread_mutex_lock(&s_lock);
+    SysSemStaticEnter(&s_lock);
     s_uiSizeShmLog = size;
     if (p != NULL)
         memset(p, ' ', size);
     if (pOptions != NULL)
         DumpLocked(h, pOptions);
-    pthread_mutex_unlock(&s_lock);
+    SysSemStaticLeave(&s_lock);
     return h;
 }
 
@@ -266,9 +266,9 @@ RTS_HANDLE ShmLogBackendAdd(RTS_HANDLE hLogShm, LogOptions *pOptions, LogEntry *
     }
     char line[256];
     size_t len = FormatLine(pOptions, pLog, line, sizeof line);
-    pthread_mutex_lock(&s_lock);
+    SysSemStaticEnter(&s_lock);
     RTS_RESULT r = RingWrite(hLogShm, line, len);
-    pthread_mutex_unlock(&s_lock);
+    SysSemStaticLeave(&s_lock);
     if (pResult != NULL)
         *pResult = r;
     return hLogShm;

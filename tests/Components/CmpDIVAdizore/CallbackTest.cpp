@@ -190,6 +190,26 @@ TEST_F(Callbacks, SetEventReplacesAndDeletesAnOwnedEvent)
     EXPECT_EQ(SysEventWait(h, 0), kSet);
 }
 
+// A client replaces the event on its thread while the handler notifies on its own: no notify
+// signals an event the replacement already deleted.
+TEST_F(Callbacks, SetEventRacesNotify)
+{
+    CDIVADIZOREWrapperCallback companion(NewEvent(), 1);
+    std::atomic<bool> go{false};
+    std::thread replacer([&] {
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < 2000; i++)
+            companion.SetEvent(NewEvent());
+    });
+    long signalled = 0;
+    go = true;
+    for (int i = 0; i < 2000; i++)
+        signalled += companion.CDIVAdizoreCallback::Notify(handler, Info(CALLBACK_UPDATE_READY)); // 1: signalled
+    replacer.join();
+    EXPECT_EQ(signalled, 2000) << "an event is there at every notify";
+}
+
 TEST_F(Callbacks, DefaultsKeepTheLibraryVerdictAndSupplyNoCredentials)
 {
     CDIVAdizoreCallback base(nullptr, 0);

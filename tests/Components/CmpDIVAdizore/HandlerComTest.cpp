@@ -6,6 +6,7 @@
 #include <HelperClasses.h>
 #include <SysEvent.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,17 +66,20 @@ struct NotifyCase
     DIVADIZORE_STATE from;
     DIVADIZORE_STATE to;
     bool notified;
+    DIVADIZORE_STATE after;
 };
 
 const NotifyCase kNotify[] = {
-    {"accepted_change", true, true, STATE_PLC_NOT_CONNECTED, STATE_RUNNING, true},
-    {"to_terminate", true, true, STATE_RUNNING, STATE_TERMINATE, true},
-    {"to_disconnect", true, true, STATE_RUNNING, STATE_DISCONNECT, true},
-    {"same_state", true, true, STATE_RUNNING, STATE_RUNNING, false},
-    {"refused_after_disconnect", true, true, STATE_DISCONNECT, STATE_RUNNING, false},
-    {"refused_after_terminate", true, true, STATE_TERMINATE, STATE_DISCONNECT, false},
-    {"no_com_object", false, true, STATE_PLC_NOT_CONNECTED, STATE_RUNNING, false},
-    {"no_callback", true, false, STATE_PLC_NOT_CONNECTED, STATE_RUNNING, false},
+    {"accepted_change", true, true, STATE_PLC_NOT_CONNECTED, STATE_RUNNING, true, STATE_RUNNING},
+    {"to_terminate", true, true, STATE_RUNNING, STATE_TERMINATE, true, STATE_TERMINATE},
+    {"to_disconnect", true, true, STATE_RUNNING, STATE_DISCONNECT, true, STATE_DISCONNECT},
+    {"same_state", true, true, STATE_RUNNING, STATE_RUNNING, false, STATE_RUNNING},
+    {"refused_after_disconnect", true, true, STATE_DISCONNECT, STATE_RUNNING, false, STATE_DISCONNECT},
+    {"refused_after_terminate", true, true, STATE_TERMINATE, STATE_DISCONNECT, false, STATE_TERMINATE},
+    {"no_com_object", false, true, STATE_PLC_NOT_CONNECTED, STATE_RUNNING, false, STATE_RUNNING},
+    {"no_callback", true, false, STATE_PLC_NOT_CONNECTED, STATE_RUNNING, false, STATE_RUNNING},
+    {"refused_above_the_table", true, true, STATE_RUNNING, STATE_PLC_CONFIG_ERROR + 1, false, STATE_RUNNING},
+    {"refused_below_the_table", true, true, STATE_RUNNING, STATE_TERMINATE - 1, false, STATE_RUNNING},
 };
 
 class Notification : public HandlerWithCom, public ::testing::WithParamInterface<NotifyCase> {};
@@ -96,6 +100,7 @@ TEST_P(Notification, OnlyAcceptedChangesWithComObjectAndCallback)
 
     h->SetState(c.to);
     EXPECT_EQ(SysEventWait(event, 0), c.notified ? kSet : kClear);
+    EXPECT_EQ(h->GetState(), c.after);
     h->SetStateChangedCallback(nullptr);
 }
 INSTANTIATE_TEST_SUITE_P(Handler, Notification, ::testing::ValuesIn(kNotify),
@@ -134,6 +139,23 @@ TEST_F(HandlerWithCom, CallbackHearsEachNewStateFromItsHandler)
                            {handle, STATE_TERMINATE}};
     EXPECT_EQ(seen, expected);
     h->SetStateChangedCallback(nullptr);
+}
+
+// The handler owns its communication object: its destruction deletes it, through the virtual
+// destructor of the object's own kind.
+TEST_F(HandlerWithCom, DestructionDeletesTheComObject)
+{
+    static int s_deleted;
+    s_deleted = 0;
+    class CountedKit : public PlcComKit
+    {
+    public:
+        ~CountedKit() override { ++s_deleted; }
+    };
+    std::unique_ptr<HandlerProbe> h = handler();
+    h->comObject() = new CountedKit();
+    h.reset();
+    EXPECT_EQ(s_deleted, 1);
 }
 
 TEST_F(HandlerWithCom, TimeoutAndRetriesAreTheComObjects)

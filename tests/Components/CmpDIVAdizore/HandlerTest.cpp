@@ -34,7 +34,7 @@ const StateCase kStates[] = {
      "SetState=STATE_DISCONNECT"},
     {"connect_error_to_config_error", STATE_PLC_CONNECT_ERROR, STATE_PLC_CONFIG_ERROR, STATE_PLC_CONFIG_ERROR,
      "SetState=STATE_PLC_CONFIG_ERROR"},
-    {"unknown_value", STATE_RUNNING, 42, 42, "SetState=UNKNOWN"},
+    {"unknown_value_refused", STATE_RUNNING, 42, STATE_RUNNING, "SetState=UNKNOWN"},
 };
 
 class StateChange : public HandlerRuntime, public ::testing::WithParamInterface<StateCase> {};

@@ -265,4 +265,24 @@ TEST_P(TargetEncryption, OneInputByteMovesOneOutputByte)
 }
 INSTANTIATE_TEST_SUITE_P(PlcUtil, TargetEncryption, ::testing::ValuesIn(kEncryption));
 
+// Answers worked by hand from the arrangement (constants 5A C3 96 2D, key bytes 2 0 3 1, most
+// significant byte first): a change of constant, order or packing shows here, not only in a
+// controller's refusal.
+TEST(PlcUtil, TargetEncryptionKnownAnswers)
+{
+    struct Row
+    {
+        RTS_UI32 key, target, hook, answer;
+    };
+    const Row rows[] = {
+        {0x00000000u, 0x00000000u, 0x00000000u, 0x5AC3962Du},
+        {0x01020304u, 0x00000000u, 0x00000000u, 0x59C2922Fu},
+        {0x00000000u, 0x12345678u, 0x9ABCDEF0u, 0xD24B1EA5u},
+        {0x01020304u, 0xCAFEBABEu, 0xCAFEBABEu, 0x59C2922Fu},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(PLCHUtlGetTargetEncryption(r.key, r.target, r.hook), r.answer)
+            << std::hex << r.key << " " << r.target << " " << r.hook;
+}
+
 } // namespace

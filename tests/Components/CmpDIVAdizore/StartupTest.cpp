@@ -128,6 +128,21 @@ TEST_F(Startup, HandlerOfAFailedStartLeavesALaterStartRunning)
     EXPECT_TRUE(log.contains(") terminates"));
 }
 
+// A handler made while the runtime is in safe mode is refused and gives back no count, so it
+// must take none: the last counted handler still stops the runtime.
+TEST_F(Startup, HandlerMadeInSafeModeTakesNoCount)
+{
+    auto running = handler();
+    ASSERT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_OK));
+    DIVAdizoreSetInitResult(ERR_FAILED); // as the safe-mode hook does
+    auto refused = handler();
+    EXPECT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_FAILED));
+    refused.reset();
+    DIVAdizoreSetInitResult(ERR_OK);
+    running.reset();
+    EXPECT_TRUE(log.contains(") terminates"));
+}
+
 // Cycles once, then hangs in its loop without looking at the exit request.
 std::atomic<bool> g_hang{false};
 void HangingIdle(SYS_TASK_PARAM *ptp)

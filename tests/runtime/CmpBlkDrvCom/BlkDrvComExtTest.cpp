@@ -119,6 +119,10 @@ TEST_F(ComExt, AddressRequestsAndAnswers)
         {"answer_with_new_address", 5, {12, 9, 0xF3, 0xF6}, {}, 12, 9, true},
         {"wrong_complement", 5, {12, 9, 0xF3, 0x09}, {}, 5, 0, false},
         {"three_bytes", 5, {12, 0xF3, 0}, {}, 5, 0, false},
+        // 255 is no node address: a frame naming it is ignored, whichever slot it is in.
+        {"answer_hands_out_255", 5, {0xFF, 9, 0x00, 0xF6}, {}, 5, 0, false},
+        {"answer_from_255", 5, {12, 0xFF, 0xF3, 0x00}, {}, 5, 0, false},
+        {"request_from_255", 5, {0xFF, 0x00}, {}, 5, 0, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);

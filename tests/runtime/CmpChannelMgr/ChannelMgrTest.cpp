@@ -290,6 +290,31 @@ TEST_F(ChannelMgrWindow, GrowsWithoutLossAndHalvesOnLoss)
     EXPECT_EQ(NetClientCloseChannel(h), ERR_OK);
 }
 
+// An acknowledge that opens the window while another thread's pump is about to let the channel
+// go finds the pump busy and leaves the sending to it: that pump must send, not the next cycle.
+TEST_F(ChannelMgrWindow, AcknowledgeDuringAnotherPumpIsNotLost)
+{
+    ASSERT_EQ(startStack(), ERR_OK);
+    RTS_UI16 h = open();
+    ASSERT_NE(h, 0);
+    holdToServer = true;
+    Bytes message = pattern(472 + 4 * 480);
+    static decltype(this) s_self;
+    static int s_calls;
+    s_self = this;
+    s_calls = 0;
+    // The first pump, done with a full window, is the other thread: the acknowledge arrives then.
+    g_chmPumpDoneSeam = [](CHANNELBUFFER *) {
+        if (++s_calls != 1)
+            return;
+        s_self->injectFromServer(ctlsim::encodeAck(false, 1, 1));
+    };
+    ASSERT_EQ(NetClientSend(h, PROTOCOL_DATA_UNIT{message.data(), static_cast<RTS_UI32>(message.size())}), ERR_OK);
+    g_chmPumpDoneSeam = nullptr;
+    EXPECT_EQ(blocksSent(), (std::vector<RTS_UI32>{1, 2, 3})) << "block 3 went out without a cycle";
+    EXPECT_EQ(NetClientCloseChannel(h), ERR_OK);
+}
+
 TEST_F(ChannelMgrWindow, RepeatedLossesAtOneSizeFreezeItForAMinute)
 {
     // The minute of silence must not end the channel.

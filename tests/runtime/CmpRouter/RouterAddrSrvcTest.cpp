@@ -110,6 +110,60 @@ TEST_F(RouterAddrSrvc, MalformedNotificationsChangeNothing)
     EXPECT_EQ(g_rtr.instances.pInstance[0].nAvailParentSubnetBits, 0);
 }
 
+// What no router sends is not taken: a notification always comes one hop down from the parent,
+// relative to the subnet, with 4 subnet bits and the parent's own address.
+struct UnsentCase
+{
+    const char *name;
+    Bytes package;
+};
+
+Bytes notificationWith(size_t at, RTS_UI8 value)
+{
+    Bytes n = notification();
+    n[at] = value;
+    return n;
+}
+
+Bytes absoluteNotification(const Bytes &receiver)
+{
+    PackageSpec spec;
+    spec.protocol = PID_ADDRESSNOTIFICATION;
+    spec.hops = 1;
+    spec.receiver = receiver;
+    spec.sender = {0x00, 0x01};
+    spec.content = notification();
+    return buildPackage(spec);
+}
+
+class RouterAddrUnsent : public RouterFixture, public ::testing::WithParamInterface<UnsentCase>
+{
+};
+
+TEST_P(RouterAddrUnsent, ChangesNothing)
+{
+    ASSERT_EQ(startRouter(), ERR_OK);
+    FakeBlockDriver shm("shm0", RTR_BLKDRV_TYPE_SHM, 8, {0x05});
+    ASSERT_EQ(shm.registerWithRouter(), ERR_OK);
+    ASSERT_EQ(shm.inject(GetParam().package, kParentDevice), ERR_OK);
+    EXPECT_EQ(bytesOf(hostAddress()), (Bytes{0x00, 0x05}));
+    NODEADDRESS parent{};
+    ASSERT_EQ(RouterGetParentAddress(nullptr, &parent), ERR_OK);
+    EXPECT_EQ(parent.nLength, 0u);
+}
+
+const UnsentCase kUnsent[] = {
+    {"no_subnet_bits", notificationPackage(notificationWith(38, 0))},
+    {"eight_subnet_bits", notificationPackage(notificationWith(38, 8))},
+    {"thirty_two_subnet_bits", notificationPackage(notificationWith(38, 32))},
+    {"parent_without_address", notificationPackage(notificationWith(3, 0))},
+    {"absolute_broadcast", absoluteNotification({})},
+    {"absolute_to_this_node", absoluteNotification({0x00, 0x05})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Router, RouterAddrUnsent, ::testing::ValuesIn(kUnsent),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(RouterAddrSrvc, NewAddressIsLogged)
 {
     ASSERT_EQ(startRouter(), ERR_OK);

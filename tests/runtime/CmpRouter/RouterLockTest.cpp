@@ -29,6 +29,17 @@ RTS_RESULT handlerAskingFromAnotherThread(RTS_HANDLE, RTS_HANDLE, RTS_UI8, RTS_U
     return ERR_OK;
 }
 
+std::future<void> g_exit;
+
+// In the handler, with a delivery under way: another thread stops the router.
+RTS_RESULT handlerExitingFromAnotherThread(RTS_HANDLE, RTS_HANDLE, RTS_UI8, RTS_UI8, PEERADDRESS, PEERADDRESS,
+                                           PROTOCOL_DATA_UNIT, RTS_RESULT)
+{
+    g_exit = std::async(std::launch::async, [] { RouterExit(); });
+    g_statusInHandler = g_exit.wait_for(g_wait);
+    return ERR_OK;
+}
+
 class RouterLockRules : public RouterFixture
 {
 protected:
@@ -63,6 +74,18 @@ TEST_F(RouterLockRules, NamingResponseHandlerRunsUnderTheLock)
     ASSERT_EQ(send(kTcpA, PID_NAMINGRESPONSE, {1}), ERR_OK);
     EXPECT_EQ(g_statusInHandler, std::future_status::timeout);
     EXPECT_EQ(g_other.get(), ERR_OK) << "gets through once the handler returned";
+}
+
+// A block driver may still deliver while the router stops: the stop waits for the delivery
+// under way instead of freeing the interfaces it walks.
+TEST_F(RouterLockRules, ExitWaitsForADeliveryUnderWay)
+{
+    g_wait = 100ms;
+    ASSERT_EQ(RouterSetProtocolHandler(PID_NAMINGRESPONSE, handlerExitingFromAnotherThread), ERR_OK);
+    ASSERT_EQ(send(kTcpA, PID_NAMINGRESPONSE, {1}), ERR_OK);
+    EXPECT_EQ(g_statusInHandler, std::future_status::timeout);
+    g_exit.get();
+    EXPECT_EQ(send(kTcpA, PID_NAMINGRESPONSE, {1}), ERR_NOTINITIALIZED) << "a late delivery finds the router gone";
 }
 
 } // namespace

@@ -101,8 +101,13 @@ const ReadCase kReads[] = {
     {"key_name_prefix_only", "[A]\nkey=1\n", "A", "ke", ERR_FAILED, ""},
     {"commented_key_asked_by_name", "[A]\n;k=5\n", "A", ";k", ERR_FAILED, ""},
     {"injected_newline_key", "[A]\nk=5\n", "A", "\nk", ERR_FAILED, ""},
-    {"long_section_prefix", "[ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456xyz]\nk=1\n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
-     "k", ERR_OK, "1"},
+    // A name longer than 31 characters is compared whole, not by its first 32.
+    {"long_section_other_tail", "[ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456xyz]\nk=1\n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+     "k", ERR_FAILED, ""},
+    {"long_section_whole", "[ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456xyz]\nk=1\n[ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789]\nk=2\n",
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "k", ERR_OK, "2"},
+    {"long_section_longer_header", "[ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789x]\nk=1\n",
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "k", ERR_FAILED, ""},
 };
 
 class SettingsRead : public SettingsFixture, public ::testing::WithParamInterface<ReadCase> {};
@@ -309,6 +314,11 @@ TEST_F(SettingsFixture, IniFileLevelFunctions)
     EXPECT_EQ(IniCheckFilter(h, "s"), ERR_OK);
     EXPECT_EQ(IniCheckFilter(h, "T"), ERR_FAILED);
     EXPECT_EQ(IniWriteValue(h, "T", "n", "6", 1), ERR_NO_ACCESS_RIGHTS);
+    // A filter entry longer than 31 characters admits that name alone, not every name sharing its first 32.
+    EXPECT_EQ(IniSetFilter(h, "[ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789]"), ERR_OK);
+    EXPECT_EQ(IniCheckFilter(h, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), ERR_OK);
+    EXPECT_EQ(IniCheckFilter(h, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456xyz"), ERR_FAILED);
+    EXPECT_EQ(IniCheckFilter(h, std::string(300, 'A').c_str()), ERR_FAILED);
     EXPECT_EQ(IniDelete(h), ERR_OK);
     RTS_HANDLE cfg = IniOpen2(dir.file("c.cfg").c_str(), "[S]\nk=1\n", 8, &r);
     ASSERT_EQ(r, ERR_OK);

@@ -132,6 +132,7 @@ TEST_F(SettingsFixture, NullArgumentsAndNoDatabase)
     RTS_I32 v = 5;
     EXPECT_EQ(SettgGetIntValue("A", "k", nullptr, 1, 0), ERR_FAILED);
     EXPECT_EQ(SettgGetIntValue("A", "k", &v, 1, 1), ERR_PARAMETER);  // reload without files
+    EXPECT_EQ(v, 1) << "callers ignore the result and use the value: the default stands in every failure";
     EXPECT_EQ(SettgRemoveKey("A", "k"), ERR_NO_OBJECT);
     EXPECT_EQ(SettgClearComponent(nullptr), ERR_PARAMETER);
     EXPECT_EQ(SettgSetStringValue("A", "k", nullptr, 0), ERR_PARAMETER);

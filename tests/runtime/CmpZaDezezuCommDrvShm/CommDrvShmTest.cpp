@@ -432,6 +432,17 @@ TEST_F(Open, ASlotTheGatewayClosedGives257)
     EXPECT_EQ(itf.pfClose(conn), ERR_OK);
 }
 
+// The service channel is shared with other runtimes: a slot the gateway closed that this
+// driver never opened is theirs to free, and stays as it is.
+TEST_F(Open, ASlotOfAnotherRuntimeTheGatewayClosedIsLeftToIt)
+{
+    const size_t state3 = toGw(3, 0) + 24;
+    service->set(state3, 5);
+    round();
+    EXPECT_EQ(service->word(state3), 5u);
+    EXPECT_EQ(sim->slotState(0), 3u) << "its own open slot is untouched";
+}
+
 TEST_F(CommDrvShm, APreCreatedDataMemoryIsReplacedAndNeverUsed)
 {
     ASSERT_EQ(start(), ERR_OK);

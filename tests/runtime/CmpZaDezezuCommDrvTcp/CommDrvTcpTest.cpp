@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -41,6 +42,32 @@ RTS_RESULT scriptedLookup(char *, SOCK_HOSTENT *)
 {
     g_lookups.fetch_add(1);
     return g_lookupResult.load();
+}
+
+// A lookup that hangs until the test lets it go, without any cancellation point in between,
+// as a host lookup can outlast the driver's stop.
+std::atomic<bool> g_holdLookup{false};
+std::atomic<int> g_lookupsReturned{0};
+RTS_RESULT hangingLookup(char *, SOCK_HOSTENT *)
+{
+    g_lookups.fetch_add(1);
+    while (g_holdLookup.load())
+        std::this_thread::yield();
+    g_lookupsReturned.fetch_add(1);
+    return ERR_NO_OBJECT;
+}
+
+// Threads of this process by name (the kernel keeps 15 characters of it).
+int threadsNamed(const std::string &name)
+{
+    int n = 0;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string text;
+        std::getline(comm, text);
+        n += text == name;
+    }
+    return n;
 }
 
 RTS_HANDLE failingTaskCreate(const char *, const char *, PFSYS_TASK_FUNCTION, void *, RTS_UI32, RTS_UI32, RTS_UI32,
@@ -225,6 +252,33 @@ TEST_F(CommDrvTcp, UnresolvableNameCompletesWithTheLookupsResultAndNoSocket)
     EXPECT_EQ(h, RTS_INVALID_HANDLE);
     EXPECT_EQ(g_lookups.load(), 1);
     EXPECT_EQ(CommDrvTcpValidSocketCount(), 0);
+}
+
+// A resolver still in its lookup when the driver stops outlives the stop: when the lookup
+// returns it touches nothing the stop freed and completes nothing.
+TEST_F(CommDrvTcp, ResolverOutlivingTheStopTouchesNothingOfTheDriver)
+{
+#if defined(__SANITIZE_THREAD__)
+    // The outliving resolver ends on a detached thread after the stop: nothing orders its last
+    // steps in the task list before the manager's teardown. AddressSanitizer checks this case.
+    GTEST_SKIP() << "a detached thread outlives the stop";
+#endif
+    ASSERT_EQ(start(), ERR_OK);
+    g_holdLookup = true;
+    g_lookupsReturned = 0;
+    CommDrvTcpSetHostLookup(hangingLookup);
+    Params p("gateway.invalid", 1217);
+    ASYNCRESULT rec;
+    std::atomic<int> done{0};
+    ASSERT_EQ(begin(p, rec, done), ERR_PENDING);
+    ASSERT_TRUE(waitFor([] { return g_lookups.load() == 1; }));
+    stopDriver();
+    g_holdLookup = false;
+    ASSERT_TRUE(waitFor([] { return g_lookupsReturned.load() == 1; }));
+    // The resolver's last steps: its thread (named after the driver) is gone.
+    EXPECT_TRUE(waitFor([] { return threadsNamed("ZaDezezuCommDrv") == 0; }));
+    EXPECT_EQ(done.load(), 0);
+    EXPECT_EQ(log.count("Request not found"), 0u);
 }
 
 TEST_F(CommDrvTcp, RefusedConnectFailsAndReleasesItsSlot)

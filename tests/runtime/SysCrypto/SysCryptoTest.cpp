@@ -67,6 +67,9 @@ protected:
         auto rows = rtstest::coreComponents();
         rows.push_back({"SysCrypto", SysCrypto__Entry, 0});
         rows.push_back({"Probe0", rtstest::probeEntry(0), 0});
+        // The probe stands in for the cryptography component, looked up by name.
+        rtstest::probe(0).interfaceRows = {
+            {reinterpret_cast<RTS_VOID_FCTPTR>(rtstest::recordCryptoRegistration), "CryptoRegisterProvider", 0, 0}};
         rtstest::probe(0).onHook = [this](RTS_UI32 hook, RTS_UINTPTR, RTS_UINTPTR) {
             registrationsAt[hook] = rtstest::cryptoRegistrations().size();
             return (RTS_RESULT)ERR_OK;

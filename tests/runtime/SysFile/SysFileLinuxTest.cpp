@@ -252,15 +252,25 @@ TEST_F(SysFileTest, CopyReplacesDestinationAndChecksArguments)
 TEST_F(SysFileTest, ShortCopyFailsAndLeavesNoPartialFile)
 {
     write("src", std::string(20000, 'z'));
-    static int calls;
-    calls = 0;
     g_sysFileOs.fwrite = [](const void *p, size_t s, size_t n, void *f) -> size_t {
-        if (++calls == 2)
-            return n / 2;
-        return fwrite(p, s, n, static_cast<FILE *>(f));
+        return fwrite(p, s, n / 2, static_cast<FILE *>(f));
     };
     EXPECT_EQ(SysFileCopy(path("dst").c_str(), path("src").c_str(), nullptr), ERR_FAILED);
     EXPECT_FALSE(fs::exists(path("dst")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// A copy that fails keeps the old destination as it was: readers never see a part of it.
+TEST_F(SysFileTest, FailedCopyKeepsTheOldDestination)
+{
+    write("src", std::string(20000, 'z'));
+    write("dst", "old");
+    g_sysFileOs.fwrite = [](const void *p, size_t s, size_t n, void *f) -> size_t {
+        return fwrite(p, s, n / 2, static_cast<FILE *>(f));
+    };
+    EXPECT_EQ(SysFileCopy(path("dst").c_str(), path("src").c_str(), nullptr), ERR_FAILED);
+    EXPECT_EQ(read("dst"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 
@@ -284,44 +294,80 @@ const SaveCase kSave[] = {
     {"private_over_link", Before::LinkToVictim, true, 0600},
 };
 
-class SysFileSaveTable : public SysFileTest, public ::testing::WithParamInterface<SaveCase> {};
+// Puts what a case names at "f" before the write, and checks afterwards that the bytes landed
+// in a regular file of that name and nowhere else, with `others` files beside it.
+class SysFileLanding : public SysFileTest, public ::testing::WithParamInterface<SaveCase>
+{
+protected:
+    void plant(Before before)
+    {
+        switch (before) {
+        case Before::Nothing:
+            break;
+        case Before::OldFile:
+            write("f", "old text that is longer");
+            break;
+        case Before::LinkToVictim:
+            write("victim", "victim");
+            ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
+            break;
+        case Before::DanglingLink:
+            ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
+            break;
+        }
+    }
+    void expectLanded(Before before, long others)
+    {
+        struct stat st{};
+        ASSERT_EQ(lstat(path("f").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(read("f"), "new");
+        if (before == Before::LinkToVictim) {
+            EXPECT_EQ(read("victim"), "victim");
+        }
+        if (before == Before::DanglingLink) {
+            EXPECT_FALSE(fs::exists(path("victim")));
+        }
+        // no temporary file is left
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+                  1 + others + (before == Before::LinkToVictim ? 1 : 0));
+    }
+};
+
+using SysFileSaveTable = SysFileLanding;
 
 TEST_P(SysFileSaveTable, LandsInARegularFileOfThatName)
 {
     const SaveCase &c = GetParam();
     mode_t old = umask(022);
-    switch (c.before) {
-    case Before::Nothing:
-        break;
-    case Before::OldFile:
-        write("f", "old text that is longer");
-        break;
-    case Before::LinkToVictim:
-        write("victim", "victim");
-        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
-        break;
-    case Before::DanglingLink:
-        ASSERT_EQ(symlink(path("victim").c_str(), path("f").c_str()), 0);
-        break;
-    }
+    plant(c.before);
     EXPECT_EQ(SysFileSave_(path("f").c_str(), "new", 3, c.bPrivate), ERR_OK);
     umask(old);
     struct stat st{};
     ASSERT_EQ(lstat(path("f").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, c.mode);
-    EXPECT_EQ(read("f"), "new");
-    if (c.before == Before::LinkToVictim) {
-        EXPECT_EQ(read("victim"), "victim");
-    }
-    if (c.before == Before::DanglingLink) {
-        EXPECT_FALSE(fs::exists(path("victim")));
-    }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
-              c.before == Before::LinkToVictim ? 2 : 1); // no temporary file is left
+    expectLanded(c.before, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, SysFileSaveTable, ::testing::ValuesIn(kSave),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A copy writes its destination the same way as a whole-file save: a link planted at the
+// destination is replaced, never written through.
+using SysFileCopyTable = SysFileLanding;
+
+TEST_P(SysFileCopyTable, LandsInARegularFileOfThatName)
+{
+    write("src", "new");
+    plant(GetParam().before);
+    RTS_SIZE copied = 0;
+    EXPECT_EQ(SysFileCopy(path("f").c_str(), path("src").c_str(), &copied), ERR_OK);
+    EXPECT_EQ(copied, 3u);
+    expectLanded(GetParam().before, 1);
+}
+
+// A copy has no private form: the rows without it.
+INSTANTIATE_TEST_SUITE_P(Linux, SysFileCopyTable, ::testing::Values(kSave[0], kSave[1], kSave[2], kSave[3]),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A save that fails anywhere leaves the old file as it was and no temporary file behind.

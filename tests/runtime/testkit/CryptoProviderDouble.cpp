@@ -7,8 +7,9 @@ namespace {
 std::vector<rtstest::CryptoRegistration> g_calls;
 }
 
-// Weak: a test that links the cryptography component gets the real registration.
-extern "C" __attribute__((weak)) RTS_RESULT CryptoRegisterProvider(struct tagCryptoProvider *pProvider)
+namespace rtstest {
+
+RTS_RESULT recordCryptoRegistration(struct tagCryptoProvider *pProvider)
 {
     if (pProvider == nullptr)
         return ERR_PARAMETER;
@@ -18,8 +19,6 @@ extern "C" __attribute__((weak)) RTS_RESULT CryptoRegisterProvider(struct tagCry
     g_calls.push_back(r);
     return g_calls.size() == 1 ? ERR_OK : ERR_FAILED;
 }
-
-namespace rtstest {
 
 const std::vector<CryptoRegistration> &cryptoRegistrations()
 {

@@ -90,13 +90,15 @@ typedef struct tagL4METAPACKAGE
 
 /* ---- the channel buffer ---- */
 
-/* Channel flags (wFlags). 0x02 and 0x08 change only through SysCpuTestAndSetBit. */
+/* Channel flags (wFlags). 0x02, 0x08 and 0x10 change only through SysCpuTestAndSetBit. */
 #define CHF_SERVER 0x01u
 #define CHF_SENDMODE 0x02u
 #define CHF_RELATIVE 0x04u
 #define CHF_PUMPING 0x08u
+#define CHF_PUMP_AGAIN 0x10u
 #define CHF_SENDMODE_BIT 1
 #define CHF_PUMPING_BIT 3
+#define CHF_PUMP_AGAIN_BIT 4
 
 /* Ring entry flags */
 #define BIF_SENT 0x1u

@@ -20,6 +20,26 @@ RTS_RESULT SysSemEnter(RTS_HANDLE hSem);
 /* 0 left once; 1 not held by the caller, and also for an invalid or null handle. */
 RTS_RESULT SysSemLeave(RTS_HANDLE hSem);
 
+/* A lock for a file's own statics that needs no creation and is never deleted: zero (the
+   initialiser) is free. Recursive like a semaphore. For code that must lock before any
+   component runs, such as a backend shared by every logger of the process. */
+typedef struct
+{
+    RTS_UINTPTR owner; /* the fields belong to the OS half */
+    RTS_UI32 depth;
+    RTS_UI32 waiters;
+    RTS_UI32 wakeups;
+} SYS_SEM_STATIC;
+#define SYS_SEM_STATIC_INIT { 0, 0, 0, 0 }
+void SysSemStaticEnter(SYS_SEM_STATIC *pLock);
+void SysSemStaticLeave(SYS_SEM_STATIC *pLock);
+
+/* Runs pfInit once in the process, whichever thread comes first; the others wait until it
+   returned. Zero (the initialiser) is "not run yet". */
+typedef RTS_I32 SYS_SEM_ONCE;
+#define SYS_SEM_ONCE_INIT 0
+void SysSemOnce(SYS_SEM_ONCE *pOnce, void (*pfInit)(void));
+
 RTS_RESULT SysSemOSInit(INIT_STRUCT *pInit);
 RTS_RESULT SysSemOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2);
 

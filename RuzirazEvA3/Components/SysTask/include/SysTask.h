@@ -170,6 +170,30 @@ RTS_RESULT SysTaskGetInfo(RTS_HANDLE hTask, SYS_TASK_INFO **ppTaskInfo);
 RTS_RESULT SysTaskGetContext(RTS_HANDLE hTask, RegContext *pContext);
 RTS_RESULT SysTaskCheckStack(RTS_HANDLE hTask, RTS_UI32 *pulStackDepth);
 
+/* ---- the frame of a driver's thread ----
+   A block or communication driver runs one thread of its own under the driver's lock. A fault
+   in it leaves the driver stopped: a new thread would meet the state the fault left half
+   changed, so the driver's operations fail from then on. */
+
+/* The body of the thread's exception handler: writes the exception line for the driver
+   ("*EXCEPTION* <task>name</task> <IP>..</IP> <BP>..</BP> <SP>..</SP>", class exception, the
+   exception as error id, the driver's info id), sets the driver's fault flag and clears its
+   start flag when it has one (pbStart may be null). */
+void SysTaskFrameFault(CMPID cmpId, RTS_I32 iInfoId, RTS_I32 *pbFaulted, RTS_I32 *pbStart, RTS_HANDLE hTask,
+                       RTS_UI32 ulException, const RegContext *pContext);
+/* Whether the fault flag is set; any thread. */
+int SysTaskFrameFaulted(RTS_I32 *pbFaulted);
+/* Creates the driver's thread (group "Communication", priority 95, the driver's exception
+   handler) and lets it run. The invalid handle, with the reason in *pResult, when it cannot:
+   the driver then works from the communication cycle. */
+RTS_HANDLE SysTaskFrameStart(const char *pszName, PFSYS_TASK_FUNCTION pfThread,
+                             PFSYS_TASK_EXCEPTIONHANDLER pfExceptionHandler, RTS_RESULT *pResult);
+/* The thread's last step: leaves its task and ends it; does not return. */
+void SysTaskFrameEnd(RTS_HANDLE hTask);
+/* The driver's lock; nothing while the driver has none (before its start, after its stop). */
+void SysTaskFrameLock(RTS_HANDLE hLock);
+void SysTaskFrameUnlock(RTS_HANDLE hLock);
+
 RTS_RESULT SysTaskOSInit(INIT_STRUCT *pInit);
 RTS_RESULT SysTaskOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTPTR ulParam2);
 

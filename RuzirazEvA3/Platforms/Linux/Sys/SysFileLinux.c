@@ -281,66 +281,52 @@ RTS_RESULT SysFileEOF(RTS_HANDLE hFile)
     return feof((FILE *)hFile) ? ERR_OK : ERR_FAILED;
 }
 
-/* Copies in-process: no shell ever sees the names, an existing destination is
- * replaced, and a copy that stops short leaves no partial destination behind. */
+/* Copies in-process: no shell ever sees the names. The bytes are read whole and written
+ * through SysFileSave_, so a link planted at the destination is replaced, never written
+ * through, and a copy that fails leaves the old destination as it was. */
 RTS_RESULT SysFileCopy_(const char *pszDestFile, const char *pszSourceFile, RTS_SIZE *puiCopied)
 {
     RTS_RESULT r;
     struct stat srcSt, dstSt;
     if (pszDestFile == NULL || pszSourceFile == NULL)
         return ERR_PARAMETER;
-    SysFileGetSize_(pszSourceFile, &r);
+    RTS_SIZE size = SysFileGetSize_(pszSourceFile, &r);
     if (r != ERR_OK)
         return ERR_NO_OBJECT;
     if (strlen(pszSourceFile) > 255 || strlen(pszDestFile) > 255)
         return ERR_PARAMETER;
-    /* Copying a file onto itself would truncate the source first. */
+    /* Copying a file onto itself changes nothing. */
     if (stat(pszSourceFile, &srcSt) == 0 && stat(pszDestFile, &dstSt) == 0
         && srcSt.st_dev == dstSt.st_dev && srcSt.st_ino == dstSt.st_ino) {
         if (puiCopied != NULL)
             *puiCopied = (RTS_SIZE)dstSt.st_size;
         return ERR_OK;
     }
+    /* A destination the layer holds read-only stays so, as it did for a write in place. */
+    if (stat(pszDestFile, &dstSt) == 0
+        && (g_sysFileOs.geteuid() == 0 ? (dstSt.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+                                       : access(pszDestFile, W_OK) != 0))
+        return ERR_FAILED;
     RTS_HANDLE hSrc = SysFileOpen_(pszSourceFile, AM_READ, &r);
     if (r != ERR_OK)
         return ERR_FAILED;
-    RTS_HANDLE hDst = SysFileOpen_(pszDestFile, AM_WRITE, &r);
-    if (r != ERR_OK) {
-        SysFileClose_(hSrc);
-        return ERR_FAILED;
-    }
-    unsigned char buf[8192];
-    RTS_RESULT result = ERR_OK;
-    for (;;) {
-        RTS_RESULT rr, rw;
-        RTS_SIZE n = SysFileRead(hSrc, buf, sizeof buf, &rr);
-        if (rr != ERR_OK) {
-            result = ERR_FAILED;
-            break;
-        }
-        if (n == 0)
-            break;
-        RTS_SIZE w = SysFileWrite(hDst, buf, n, &rw);
-        if (rw != ERR_OK || w != n) {
-            result = ERR_FAILED;
-            break;
-        }
-    }
-    if (result == ERR_OK && SysFileFlush(hDst) != ERR_OK)
-        result = ERR_FAILED;
-    if (SysFileClose_(hDst) != ERR_OK)
-        result = ERR_FAILED;
-    SysFileClose_(hSrc);
+    unsigned char *buf = (unsigned char *)malloc(size > 0 ? size : 1);
+    RTS_RESULT result = buf != NULL ? ERR_OK : ERR_NOMEMORY;
+    RTS_SIZE n = 0;
     if (result == ERR_OK) {
-        RTS_SIZE srcSize = SysFileGetSize_(pszSourceFile, NULL);
-        RTS_SIZE dstSize = SysFileGetSize_(pszDestFile, &r);
-        if (r != ERR_OK || dstSize != srcSize)
+        RTS_RESULT rr;
+        unsigned char extra;
+        n = size > 0 ? SysFileRead(hSrc, buf, size, &rr) : 0;
+        /* The source changed its size under us: no copy of a moving file. */
+        if ((size > 0 && rr != ERR_OK) || n != size || SysFileRead(hSrc, &extra, 1, &rr) != 0)
             result = ERR_FAILED;
-        else if (puiCopied != NULL)
-            *puiCopied = dstSize;
     }
-    if (result != ERR_OK)
-        SysFileDelete_(pszDestFile);
+    SysFileClose_(hSrc);
+    if (result == ERR_OK)
+        result = SysFileSave_(pszDestFile, buf, n, 0) == ERR_OK ? ERR_OK : ERR_FAILED;
+    free(buf);
+    if (result == ERR_OK && puiCopied != NULL)
+        *puiCopied = n;
     return result;
 }
 

@@ -118,3 +118,21 @@ RTS_RESULT SysSemOSHookFunction(RTS_UI32 ulHook, RTS_UINTPTR ulParam1, RTS_UINTP
     RTS_OS_HOOK_REACHED(CMPID_SysSem, ulHook);
     return ERR_OK;
 }
+
+/* A static lock is a lock record (SysSemLock.h); zero is a free lock. */
+void SysSemStaticEnter(SYS_SEM_STATIC *pLock)
+{
+    SysSemLockEnter(pLock);
+}
+
+void SysSemStaticLeave(SYS_SEM_STATIC *pLock)
+{
+    (void)SysSemLockLeave(pLock);
+}
+
+_Static_assert(sizeof(pthread_once_t) == sizeof(SYS_SEM_ONCE), "a once word is a pthread_once_t");
+
+void SysSemOnce(SYS_SEM_ONCE *pOnce, void (*pfInit)(void))
+{
+    (void)pthread_once((pthread_once_t *)pOnce, pfInit);
+}

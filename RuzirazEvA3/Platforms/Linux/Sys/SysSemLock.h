@@ -14,6 +14,7 @@
 #define SYSSEMLOCK_H
 
 #include "CmpFrame.h"
+#include "SysSem.h"
 
 #include <pthread.h>
 #include <sys/single_threaded.h>
@@ -22,13 +23,12 @@
 extern "C" {
 #endif
 
-typedef struct
-{
-    RTS_UINTPTR owner; /* atomic; the holder's thread id, 0 while free */
-    RTS_UI32 depth;    /* entries beyond the first; touched only by the holder */
-    RTS_UI32 waiters;  /* atomic; threads waiting to enter */
-    RTS_UI32 wakeups;  /* atomic futex word; bumped by a leave that finds waiters */
-} SysSemLock;
+/* The record is the portable header's static lock (SysSem.h), so a static lock is one:
+ *   owner    atomic; the holder's thread id, 0 while free
+ *   depth    entries beyond the first; touched only by the holder
+ *   waiters  atomic; threads waiting to enter
+ *   wakeups  atomic futex word; bumped by a leave that finds waiters */
+typedef SYS_SEM_STATIC SysSemLock;
 
 /* Out of line: wait until the lock is free and take it; wake one waiter. */
 void SysSemLockWait(SysSemLock *s, RTS_UINTPTR me);

@@ -1,6 +1,7 @@
 // CryptoProviderDouble.h: a recording CryptoRegisterProvider for components that offer random
-// bytes, until the cryptography component is linked. Like the real one it keeps the first
-// provider and answers 1 to later ones. Using any function here links the double in.
+// bytes, without the cryptography component. Like the real one it keeps the first provider and
+// answers 1 to later ones. A test offers it under that name through a probe's interface rows,
+// where the components look it up.
 #pragma once
 
 #include "CmpFrame.h"
@@ -24,6 +25,8 @@ struct CryptoRegistration
     RTS_UI32 providerFlags;
 };
 
+// The recording registration.
+RTS_RESULT recordCryptoRegistration(struct tagCryptoProvider *pProvider);
 // Every call, in order (the record as it was at the call).
 const std::vector<CryptoRegistration> &cryptoRegistrations();
 void resetCryptoRegistrations();
