@@ -13,6 +13,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelstatustext.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltypecacheinterface.h>
 #include <uabase/uaenumdefinition.h>
@@ -22,10 +23,10 @@
 #include <uastack/opcua_encodeabletype.h>
 
 #include "qveldaplugin.h"
-#include "qvelprompt.h"
-#include "qvelnodeideditor.h"
-#include "qvelvalueeditorbase.h"
-#include "qvelvariantmodel.h"
+#include <quenvale/qvelprompt.h>
+#include <quenvale/qvelnodeideditor.h>
+#include <quenvale/qvelvalueeditorbase.h>
+#include <quenvale/qvelvariantmodel.h>
 
 using namespace UaClientSdk;
 
@@ -37,7 +38,7 @@ const OpcUa_StatusCode badCommunicationError = 0x80050000;
 const OpcUa_StatusCode badNodeIdUnknown = 0x80340000;
 const int columns = 9;
 const int maxText = 256;
-const OpcUa_UInt32 valueAttribute = 13;
+const OpcUa_UInt32 valueAttribute = OpcUa_Attributes_Value;
 
 QString utf8(const UaString& text)
 {
@@ -254,7 +255,7 @@ QStringList QvelDaModel::mimeTypes() const
 
 QString QvelDaModel::statusText(OpcUa_StatusCode status) const
 {
-    return m_app->statusCodeToString(status);
+    return qvelStatusText(status);
 }
 
 UaNodeId QvelDaModel::dataTypeOf(const QvelDaItem& item) const

@@ -22,7 +22,7 @@
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelfilewriter.h"
-#include "qvelnewcertificatedlg.h"
+#include "qvelnewcertificatedialog.h"
 #include "quenvalemain.h"
 
 QT_BEGIN_NAMESPACE

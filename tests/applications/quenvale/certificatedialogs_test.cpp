@@ -13,8 +13,8 @@
 #include <uapkicpp/uapkicertificate.h>
 
 #include "prompttesting.h"
-#include "qvelnewcertificatedlg.h"
-#include "qvelpassworddlg.h"
+#include "qvelnewcertificatedialog.h"
+#include "qvelpassworddialog.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "qvelcertificatemanagerdialog.h"
 #include "qvelcertificatemodel.h"
 #include "qvelfilewriter.h"
-#include "qvelnewcertificatedlg.h"
+#include "qvelnewcertificatedialog.h"
 #include "qvelpkitext.h"
 #include "qvelquenvale.h"
 #include "quenvalemain.h"

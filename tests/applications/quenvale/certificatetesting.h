@@ -16,7 +16,7 @@
 #include <uapkicpp/uapkicertificate.h>
 #include <uapkicpp/uapkirecords.h>
 
-#include "qvelnewcertificatedlg.h"
+#include "qvelnewcertificatedialog.h"
 #include "quenvalemain.h"
 
 namespace qvtest {

@@ -7,7 +7,7 @@
 #include <uabase/uaguid.h>
 #include <uabase/uastring.h>
 
-#include "qvelnodemimedata.h"
+#include <quenvale/qvelnodemimedata.h>
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "qvelnodetypecache.h"
 #include "qvelprojectnodeserver.h"
 #include "qvelquenvale.h"
+#include "qvelstatustext.h"
 
 using namespace UaClientSdk;
 
@@ -320,13 +321,6 @@ QVariant QvelAddressSpaceModel::setting(const QString& key, const QVariant& fall
     return value.isValid() ? value : fallback;
 }
 
-QString QvelAddressSpaceModel::statusText(const UaStatus& status) const
-{
-    if (QvelQuenvale* app = QvelQuenvale::instance())
-        return app->statusCodeToString(status.statusCode());
-    return text(status.toString());
-}
-
 bool QvelAddressSpaceModel::inTree(const QvelAddressSpaceNode* node) const
 {
     while (node->parent())
@@ -358,7 +352,7 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
         status = m_session->browse(settings, node->nodeId(), request, continuationPoint, references);
     }
     if (!OpcUa_IsGood(status.statusCode())) {
-        log(100, tr("Browse on node '%1' failed with error '%2'.").arg(nodeText, statusText(status)));
+        log(100, tr("Browse on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
         return;
     }
     log(30, tr("Browse on node '%1' succeeded.").arg(nodeText));
@@ -374,7 +368,7 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
         }
         const bool failed = !OpcUa_IsGood(status.statusCode());
         if (failed) {
-            log(100, tr("BrowseNext on node '%1' failed with error '%2'.").arg(nodeText, statusText(status)));
+            log(100, tr("BrowseNext on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
         } else {
             log(30, tr("BrowseNext on node '%1' succeeded.").arg(nodeText));
             insertReferences(node, references);
@@ -623,7 +617,7 @@ QModelIndex QvelAddressSpaceModel::locateNode(const UaNodeId& nodeId)
         }
         const QString currentText = text(current.toString());
         if (!OpcUa_IsGood(status.statusCode())) {
-            log(100, tr("Browse inverse on node '%1' failed with error '%2'.").arg(currentText, statusText(status)));
+            log(100, tr("Browse inverse on node '%1' failed with error '%2'.").arg(currentText, qvelStatusText(status.statusCode())));
             break;
         }
         if (references.length() == 0) {

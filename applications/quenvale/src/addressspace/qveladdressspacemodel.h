@@ -118,7 +118,6 @@ private:
     void handleModelChange(QvelAddressSpaceNode* node, const UaNodeId& nodeId);
     void highlightChanged(QvelAddressSpaceNode* node, int oldNamespace, int newNamespace);
     void log(int level, const QString& message) const;
-    QString statusText(const UaStatus& status) const;
     // Nodes of a detached subtree (collecting below a node not in the tree) are
     // browsed without telling the views.
     bool inTree(const QvelAddressSpaceNode* node) const;

@@ -12,24 +12,13 @@
 #include <opcua_identifiers.h>
 
 #include "qvelquenvale.h"
+#include "qvelstatustext.h"
 
 using UaClientSdk::ServiceSettings;
 namespace UaClient = UaClientSdk::UaClient;
 using UaClientSdk::UaSession;
 
 namespace {
-
-enum Attribute : OpcUa_UInt32 {
-    OpcUa_Attributes_NodeClass = 2,
-    OpcUa_Attributes_BrowseName = 3,
-    OpcUa_Attributes_DisplayName = 4,
-    OpcUa_Attributes_Description = 5,
-    OpcUa_Attributes_InverseName = 10,
-    OpcUa_Attributes_Value = 13,
-    OpcUa_Attributes_DataType = 14,
-    OpcUa_Attributes_ValueRank = 15,
-    OpcUa_Attributes_ArrayDimensions = 16,
-};
 
 // Uncertain counts as bad here.
 bool good(OpcUa_StatusCode status)
@@ -45,11 +34,6 @@ QString text(const UaString& s)
 QString text(const OpcUa_String* s)
 {
     return QString::fromUtf8(OpcUa_String_GetRawString(s), static_cast<int>(OpcUa_String_StrSize(s)));
-}
-
-QString statusText(OpcUa_StatusCode status)
-{
-    return text(UaStatusCode(status).toString());
 }
 
 QString nodeText(const UaNodeId& nodeId)
@@ -221,7 +205,7 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
     UaDiagnosticInfos diagnostics;
     const UaStatus status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
     if (!good(status.statusCode()) || values.length() != total) {
-        log(100, QStringLiteral("Reading type info failed with error %1").arg(statusText(status.statusCode())));
+        log(100, QStringLiteral("Reading type info failed with error %1").arg(qvelStatusText(status.statusCode())));
         return false;
     }
 
@@ -242,19 +226,19 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
             if (good(nodeClass.StatusCode) && UaVariant(nodeClass.Value).toUInt32(nc) == OpcUa_Good)
                 info.nodeClass = nc;
             else
-                log(100, QStringLiteral("NodeClass has bad statuscode: %1").arg(statusText(nodeClass.StatusCode)));
+                log(100, QStringLiteral("NodeClass has bad statuscode: %1").arg(qvelStatusText(nodeClass.StatusCode)));
             const OpcUa_DataValue& browseName = values[at++];
             UaQualifiedName qn;
             if (good(browseName.StatusCode) && UaVariant(browseName.Value).toQualifiedName(qn) == OpcUa_Good)
                 info.browseName = text(qn.name());
             else
-                log(100, QStringLiteral("BrowseName has bad statuscode: %1").arg(statusText(browseName.StatusCode)));
+                log(100, QStringLiteral("BrowseName has bad statuscode: %1").arg(qvelStatusText(browseName.StatusCode)));
             const OpcUa_DataValue& displayName = values[at++];
             UaLocalizedText lt;
             if (good(displayName.StatusCode) && UaVariant(displayName.Value).toLocalizedText(lt) == OpcUa_Good)
                 info.displayName = text(lt.text());
             else
-                log(100, QStringLiteral("DisplayName has bad statuscode: %1").arg(statusText(displayName.StatusCode)));
+                log(100, QStringLiteral("DisplayName has bad statuscode: %1").arg(qvelStatusText(displayName.StatusCode)));
         }
         if (!hadRecord || isVariableClass(info.nodeClass)) {
             const OpcUa_DataValue& dataType = values[at++];
@@ -265,12 +249,12 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
                 if (good(dataType.StatusCode) && UaVariant(dataType.Value).toNodeId(dt) == OpcUa_Good)
                     info.dataType = dt;
                 else
-                    log(100, QStringLiteral("DataTypeId has bad statuscode: %1").arg(statusText(dataType.StatusCode)));
+                    log(100, QStringLiteral("DataTypeId has bad statuscode: %1").arg(qvelStatusText(dataType.StatusCode)));
                 OpcUa_Int32 rank = 0;
                 if (good(valueRank.StatusCode) && UaVariant(valueRank.Value).toInt32(rank) == OpcUa_Good)
                     info.valueRank = rank;
                 else
-                    log(100, QStringLiteral("ValueRank has bad statuscode: %1").arg(statusText(valueRank.StatusCode)));
+                    log(100, QStringLiteral("ValueRank has bad statuscode: %1").arg(qvelStatusText(valueRank.StatusCode)));
                 UaUInt32Array dims;
                 if (good(dimensions.StatusCode) && UaVariant(dimensions.Value).toUInt32Array(dims) == OpcUa_Good)
                     info.arrayDimensions = dims;
@@ -424,7 +408,7 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     UaDiagnosticInfos diagnostics;
     const UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
     if (!good(status.statusCode())) {
-        log(100, QStringLiteral("Translate failed with error %1").arg(statusText(status.statusCode())));
+        log(100, QStringLiteral("Translate failed with error %1").arg(qvelStatusText(status.statusCode())));
         return QImage();
     }
     if (results.length() != 1)
@@ -433,7 +417,7 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     if (!good(result.StatusCode)) {
         if (result.StatusCode != OpcUa_BadNoMatch && result.StatusCode != OpcUa_BadNotImplemented)
             log(100, QStringLiteral("Translate returned error %1 for BrowsePath 'Icon' on NodeId %2")
-                         .arg(statusText(result.StatusCode), nodeText(nodeId)));
+                         .arg(qvelStatusText(result.StatusCode), nodeText(nodeId)));
         return QImage();
     }
     if (result.NoOfTargets == 0) {
@@ -452,7 +436,7 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     UaDataValues values;
     const UaStatus read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
     if (!good(read.statusCode())) {
-        log(100, QStringLiteral("Read failed with error %1").arg(statusText(read.statusCode())));
+        log(100, QStringLiteral("Read failed with error %1").arg(qvelStatusText(read.statusCode())));
         return QImage();
     }
     if (values.length() != 2)
@@ -464,12 +448,12 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     const QString iconText = nodeText(icon);
     if (!good(values[0].StatusCode)) {
         log(100, QStringLiteral("Read returned error %1 for DataType of NodeId %2")
-                     .arg(statusText(values[0].StatusCode), iconText));
+                     .arg(qvelStatusText(values[0].StatusCode), iconText));
     } else if (!typeOk) {
         log(100, QStringLiteral("Read on NodeId %1 returned unexpected value").arg(iconText));
     } else if (!good(values[1].StatusCode)) {
         log(100, QStringLiteral("Read returned error %1 for Value of NodeId %2")
-                     .arg(statusText(values[1].StatusCode), iconText));
+                     .arg(qvelStatusText(values[1].StatusCode), iconText));
     } else if (!valueOk) {
         log(100, QStringLiteral("Read on NodeId %1 returned unexpected value").arg(iconText));
     } else {
@@ -512,7 +496,7 @@ QImage QvelNodeTypeCache::loadIcon(const UaNodeId& nodeId)
                                     OpcUa_BrowseResultMask_All, &status);
     if (!good(status)) {
         log(100, QStringLiteral("Browse for reference HasTypeDefinition on NodeId %1 failed with error %2")
-                     .arg(nodeText(nodeId), statusText(status)));
+                     .arg(nodeText(nodeId), qvelStatusText(status)));
     }
     QImage image;
     if (!type.isNull()) {

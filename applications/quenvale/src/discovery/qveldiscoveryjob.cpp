@@ -9,6 +9,7 @@
 #include "qveldiscoverymodel.h"
 #include "qvelhostbrowser.h"
 #include "qvelopcserverlist.h"
+#include "qvelstatustext.h"
 
 namespace {
 const char* const policyPrefix = "http://opcfoundation.org/UA/SecurityPolicy#";
@@ -39,11 +40,6 @@ bool isHttp(const QString& url)
 QString scheme(const QString& url)
 {
     return url.left(url.indexOf(QLatin1Char(':')));
-}
-
-QString statusText(const UaStatus& status)
-{
-    return fromUa(status.toString());
 }
 
 QString hresultText(quint32 hr)
@@ -196,12 +192,12 @@ UaStatus QvelDiscoveryJob::findServers(const QString& url, UaClientSdk::UaDiscov
             return OpcUa_Good;
         }
         log(tr("Discovery FindServersOnNetwork on %1 failed (%2), falling back to FindServers")
-                .arg(url, statusText(status)));
+                .arg(url, qvelStatusText(status.statusCode())));
     }
     UaApplicationDescriptions descriptions;
     const UaStatus status = discovery->findServers(settings, UaString(utf8.constData()), security, descriptions);
     if (status.isNotGood()) {
-        log(tr("Discovery FindServers on %1 failed (%2)").arg(url, statusText(status)));
+        log(tr("Discovery FindServers on %1 failed (%2)").arg(url, qvelStatusText(status.statusCode())));
         return OpcUa_Bad;
     }
     for (OpcUa_UInt32 i = 0; i < descriptions.length(); ++i) {
@@ -266,7 +262,7 @@ UaStatus QvelDiscoveryJob::getEndpoints(const QString& url, UaClientSdk::UaDisco
     UaEndpointDescriptions endpoints;
     const UaStatus status = discovery->getEndpoints(settings, UaString(url.toUtf8().constData()), security, endpoints);
     if (status.isNotGood()) {
-        log(tr("Discovery GetEndpoints on %1 failed (%2)").arg(url, statusText(status)));
+        log(tr("Discovery GetEndpoints on %1 failed (%2)").arg(url, qvelStatusText(status.statusCode())));
         return OpcUa_Bad;
     }
     const bool withReference = m_nodeType == QvelDiscoveryNode::Server && m_hasDescription;

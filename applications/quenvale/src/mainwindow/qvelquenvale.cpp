@@ -33,6 +33,7 @@
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 #include "qvelsettingsmodel.h"
+#include "qvelstatustext.h"
 
 Q_DECLARE_METATYPE(UaNodeId)
 Q_DECLARE_METATYPE(NamespaceMap)
@@ -447,7 +448,7 @@ UaDateTime QvelQuenvale::toUaDateTime(const QDateTime& dateTime)
 
 QString QvelQuenvale::statusCodeToString(OpcUa_StatusCode statusCode)
 {
-    return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
+    return qvelStatusText(statusCode);
 }
 
 QvelAddressSpaceModel* QvelQuenvale::createAddressSpaceModel(ProjectServerId serverId, const UaNodeId& startNode,

@@ -9,7 +9,7 @@
 #include <uastack/opcua_trace.h>
 
 #include "qvelconfiguration.h"
-#include "qvelconfigurationdlg.h"
+#include "qvelconfigurationdialog.h"
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 #include "qvelsettingsmodel.h"

@@ -18,8 +18,8 @@
 #include <uapkicpp/uapkirevocationlist.h>
 
 #include "qvelfilewriter.h"
-#include "qvelnewcertificatedlg.h"
-#include "qvelpassworddlg.h"
+#include "qvelnewcertificatedialog.h"
+#include "qvelpassworddialog.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "quenvalemain.h"

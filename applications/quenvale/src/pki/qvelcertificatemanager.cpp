@@ -29,7 +29,7 @@
 #include "qvelcrlmodel.h"
 #include "qvelfilewriter.h"
 #include "qvelicon.h"
-#include "qvelnewcertificatedlg.h"
+#include "qvelnewcertificatedialog.h"
 #include "qvelpkitext.h"
 #include "qvelprompt.h"
 

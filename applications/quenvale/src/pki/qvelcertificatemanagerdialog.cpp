@@ -8,7 +8,7 @@
 #include "qvelapplicationcertificate.h"
 #include "qvelcertificatemanager.h"
 #include "qvelicon.h"
-#include "qvelnewcertificatedlg.h"
+#include "qvelnewcertificatedialog.h"
 #include "quenvalemain.h"
 
 QvelCertificateManagerDialog::QvelCertificateManagerDialog(QWidget* parent, Qt::WindowFlags flags)

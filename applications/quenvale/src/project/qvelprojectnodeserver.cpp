@@ -30,6 +30,7 @@
 #include "qvelcredentialdialogs.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelstatustext.h"
 #include "quenvalemain.h"
 
 using namespace UaClientSdk;
@@ -108,9 +109,7 @@ QString serviceTypeText(UaClient::ConnectServiceType serviceType)
 
 QString statusText(const UaStatusCode& status)
 {
-    if (QvelQuenvale* app = QvelQuenvale::instance())
-        return app->statusCodeToString(status.statusCode());
-    return fromUa(status.toString());
+    return qvelStatusText(status.statusCode());
 }
 
 QIcon overlaid(const QString& overlay)
@@ -920,14 +919,14 @@ void QvelProjectNodeServer::subscribeModelChangeEvents()
     UaMonitoredItemCreateRequests items;
     items.create(1);
     UaNodeId(OpcUaId_Server, 0).copyTo(&items[0].ItemToMonitor.NodeId);
-    items[0].ItemToMonitor.AttributeId = 12; // EventNotifier
+    items[0].ItemToMonitor.AttributeId = OpcUa_Attributes_EventNotifier;
     items[0].MonitoringMode = OpcUa_MonitoringMode_Reporting;
     UaEventFilter filter;
     const char* const fields[] = {"Changes", "EventType", "SourceNode"};
     for (OpcUa_UInt32 i = 0; i < 3; ++i) {
         UaSimpleAttributeOperand operand;
         operand.setTypeDefinitionId(UaNodeId(OpcUaId_BaseEventType, 0));
-        operand.setAttributeId(13); // Value
+        operand.setAttributeId(OpcUa_Attributes_Value);
         operand.setBrowsePathElement(0, UaQualifiedName(UaString(fields[i]), 0), 1);
         filter.setSelectClause(i, operand, 3);
     }

@@ -1,4 +1,4 @@
-#include "qvelconfigurationdlg.h"
+#include "qvelconfigurationdialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "qvelnewcertificatedlg.h"
+#include "qvelnewcertificatedialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

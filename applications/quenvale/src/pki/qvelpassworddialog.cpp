@@ -1,4 +1,4 @@
-#include "qvelpassworddlg.h"
+#include "qvelpassworddialog.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

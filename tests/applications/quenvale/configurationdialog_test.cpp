@@ -19,7 +19,7 @@
 #include "platformsetuptesting.h"
 #include "prompttesting.h"
 #include "qvelconfigurationbutton.h"
-#include "qvelconfigurationdlg.h"
+#include "qvelconfigurationdialog.h"
 #include "qvelcredentialstore.h"
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
