@@ -13,7 +13,6 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelstatustext.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltypecacheinterface.h>
 #include <uabase/uaenumdefinition.h>
@@ -255,7 +254,7 @@ QStringList QvelDaModel::mimeTypes() const
 
 QString QvelDaModel::statusText(OpcUa_StatusCode status) const
 {
-    return qvelStatusText(status);
+    return m_app->statusCodeToString(status);
 }
 
 UaNodeId QvelDaModel::dataTypeOf(const QvelDaItem& item) const
