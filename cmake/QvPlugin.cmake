@@ -1,8 +1,10 @@
 # qv_add_plugin(NAME SOURCES src...)
-# One built-in plug-in: a static Qt plug-in library over the plug-in interfaces, the
-# application core and the SDK base, and nothing else. A plug-in never links another
-# plug-in, so this call is its whole dependency map. The program imports it with
-# Q_IMPORT_PLUGIN; QV_PLUGINS keeps the plug-ins in the order they were added.
+# One built-in plug-in: a static Qt plug-in library over the plug-in API
+# (<quenvale/...>) and the SDK base, and nothing else: a header of the core outside
+# the API does not compile in a plug-in. A plug-in never links another plug-in, so
+# this call is its whole dependency map. The program imports it with
+# Q_IMPORT_PLUGIN and links the core after it; QV_PLUGINS keeps the plug-ins in
+# the order they were added.
 
 include_guard(GLOBAL)
 
@@ -16,6 +18,6 @@ function(qv_add_plugin name)
     # moc then writes the static instance function that Q_IMPORT_PLUGIN names.
     target_compile_definitions(${name} PRIVATE QT_STATICPLUGIN)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC quenvale_interfaces quenvale_core clientsdk_base)
+    target_link_libraries(${name} PRIVATE quenvale_plugin_api clientsdk_base)
     set_property(GLOBAL APPEND PROPERTY QV_PLUGINS ${name})
 endfunction()

@@ -20,11 +20,10 @@
 #include <uastack/opcua_encodeabletype.h>
 
 #include "qvelattributeplugin.h"
-#include "qvelns0names.h"
-#include "qvelnodeideditor.h"
-#include "qvelvalueeditorbase.h"
-#include "qvelvariantmodel.h"
-#include "qvelvariantmodel.h"
+#include <quenvale/qvelns0names.h>
+#include <quenvale/qvelnodeideditor.h>
+#include <quenvale/qvelvalueeditorbase.h>
+#include <quenvale/qvelvariantmodel.h>
 
 namespace {
 
@@ -68,22 +67,49 @@ QString builtInName(int type)
 UaNodeId attributeDataType(unsigned int attributeId, const UaNodeId& valueType)
 {
     switch (attributeId) {
-    case 1: case 14: return UaNodeId(17, 0);
-    case 2: return UaNodeId(257, 0);
-    case 3: return UaNodeId(20, 0);
-    case 4: case 5: case 10: return UaNodeId(21, 0);
-    case 6: case 7: return UaNodeId(347, 0);
-    case 8: case 9: case 11: case 20: case 21: case 22: return UaNodeId(1, 0);
-    case 12: return UaNodeId(15033, 0);
-    case 13: return valueType;
-    case 15: return UaNodeId(6, 0);
-    case 16: return UaNodeId(7, 0);
-    case 17: case 18: return UaNodeId(15031, 0);
-    case 19: return UaNodeId(11, 0);
-    case 23: return UaNodeId(97, 0);
-    case 24: case 25: return UaNodeId(96, 0);
-    case 26: return UaNodeId(95, 0);
-    case 27: return UaNodeId(15406, 0);
+    case OpcUa_Attributes_NodeId:
+    case OpcUa_Attributes_DataType:
+        return UaNodeId(17, 0);
+    case OpcUa_Attributes_NodeClass:
+        return UaNodeId(257, 0);
+    case OpcUa_Attributes_BrowseName:
+        return UaNodeId(20, 0);
+    case OpcUa_Attributes_DisplayName:
+    case OpcUa_Attributes_Description:
+    case OpcUa_Attributes_InverseName:
+        return UaNodeId(21, 0);
+    case OpcUa_Attributes_WriteMask:
+    case OpcUa_Attributes_UserWriteMask:
+        return UaNodeId(347, 0);
+    case OpcUa_Attributes_IsAbstract:
+    case OpcUa_Attributes_Symmetric:
+    case OpcUa_Attributes_ContainsNoLoops:
+    case OpcUa_Attributes_Historizing:
+    case OpcUa_Attributes_Executable:
+    case OpcUa_Attributes_UserExecutable:
+        return UaNodeId(1, 0);
+    case OpcUa_Attributes_EventNotifier:
+        return UaNodeId(15033, 0);
+    case OpcUa_Attributes_Value:
+        return valueType;
+    case OpcUa_Attributes_ValueRank:
+        return UaNodeId(6, 0);
+    case OpcUa_Attributes_ArrayDimensions:
+        return UaNodeId(7, 0);
+    case OpcUa_Attributes_AccessLevel:
+    case OpcUa_Attributes_UserAccessLevel:
+        return UaNodeId(15031, 0);
+    case OpcUa_Attributes_MinimumSamplingInterval:
+        return UaNodeId(11, 0);
+    case OpcUa_Attributes_DataTypeDefinition:
+        return UaNodeId(97, 0);
+    case OpcUa_Attributes_RolePermissions:
+    case OpcUa_Attributes_UserRolePermissions:
+        return UaNodeId(96, 0);
+    case OpcUa_Attributes_AccessRestrictions:
+        return UaNodeId(95, 0);
+    case OpcUa_Attributes_AccessLevelEx:
+        return UaNodeId(15406, 0);
     default: return UaNodeId();
     }
 }
@@ -396,7 +422,7 @@ void QvelAttributeModel::setData(unsigned int serverId, const UaNodeId& nodeId, 
     m_dataTypeId = UaNodeId();
     const int n = qMin(count, attributeIds.size());
     if (nodeClass == OpcUa_NodeClass_Variable || nodeClass == OpcUa_NodeClass_VariableType) {
-        const int at = attributeIds.indexOf(14);
+        const int at = attributeIds.indexOf(OpcUa_Attributes_DataType);
         if (at >= 0 && at < n && values[at].Value.Datatype == OpcUa_Types_NodeId && values[at].Value.ArrayType == 0
             && values[at].Value.Value.NodeId)
             m_dataTypeId = UaNodeId(*values[at].Value.Value.NodeId);
@@ -409,29 +435,32 @@ void QvelAttributeModel::setData(unsigned int serverId, const UaNodeId& nodeId, 
         const OpcUa_DataValue& r = values[i];
         const QString name = attributeName(a);
         QvelAttributeItem* top = nullptr;
-        if ((r.StatusCode & 0x80000000u) && a != 13) {
+        if ((r.StatusCode & 0x80000000u) && a != OpcUa_Attributes_Value) {
             top = addStatusCodeItem(name, r.StatusCode, nullptr);
             top->ensureData()->status = r.StatusCode;
-        } else if (a != 13 && !checkType(a, r.Value, name)) {
+        } else if (a != OpcUa_Attributes_Value && !checkType(a, r.Value, name)) {
             continue;
         } else {
             top = addAttributeRows(a, r.Value, name);
             if (!top)
                 continue;
-            top->ensureData()->status = a == 1 ? 0 : r.StatusCode;
+            top->ensureData()->status = a == OpcUa_Attributes_NodeId ? 0 : r.StatusCode;
             top->data->value = UaVariant(r.Value);
         }
         QvelAttributeItemData* record = top->ensureData();
         record->attributeId = unsigned(a);
-        bool optional = a == 5 || a == 6 || a == 7 || a == 24 || a == 25 || a == 26;
+        bool optional = a == OpcUa_Attributes_Description || a == OpcUa_Attributes_WriteMask
+            || a == OpcUa_Attributes_UserWriteMask || a == OpcUa_Attributes_RolePermissions
+            || a == OpcUa_Attributes_UserRolePermissions || a == OpcUa_Attributes_AccessRestrictions;
         if (nodeClass == OpcUa_NodeClass_Variable)
-            optional = optional || a == 16 || a == 19 || a == 27;
+            optional = optional || a == OpcUa_Attributes_ArrayDimensions
+                || a == OpcUa_Attributes_MinimumSamplingInterval || a == OpcUa_Attributes_AccessLevelEx;
         else if (nodeClass == OpcUa_NodeClass_VariableType)
-            optional = optional || a == 13 || a == 16;
+            optional = optional || a == OpcUa_Attributes_Value || a == OpcUa_Attributes_ArrayDimensions;
         else if (nodeClass == OpcUa_NodeClass_ReferenceType)
-            optional = optional || a == 10;
+            optional = optional || a == OpcUa_Attributes_InverseName;
         else if (nodeClass == OpcUa_NodeClass_DataType)
-            optional = optional || a == 23;
+            optional = optional || a == OpcUa_Attributes_DataTypeDefinition;
         record->optional = optional;
     }
     endResetModel();
@@ -442,21 +471,61 @@ bool QvelAttributeModel::checkType(int a, const OpcUa_Variant& value, const QStr
     int type = 0;
     bool array = false;
     switch (a) {
-    case 1: case 14: type = OpcUa_Types_NodeId; break;
-    case 2: case 15: type = OpcUa_Types_Int32; break;
-    case 3: type = OpcUa_Types_QualifiedName; break;
-    case 4: case 5: case 10: type = OpcUa_Types_LocalizedText; break;
-    case 6: case 7: case 27: type = OpcUa_Types_UInt32; break;
-    case 8: case 9: case 11: case 20: case 21: case 22: type = OpcUa_Types_Boolean; break;
-    case 12: case 17: case 18: type = OpcUa_Types_Byte; break;
-    case 16: type = OpcUa_Types_UInt32; array = true; break;
-    case 19: type = OpcUa_Types_Double; break;
-    case 23: type = OpcUa_Types_ExtensionObject; break;
-    case 24: case 25: type = OpcUa_Types_ExtensionObject; array = true; break;
-    case 26: type = OpcUa_Types_UInt16; break;
+    case OpcUa_Attributes_NodeId:
+    case OpcUa_Attributes_DataType:
+        type = OpcUa_Types_NodeId;
+        break;
+    case OpcUa_Attributes_NodeClass:
+    case OpcUa_Attributes_ValueRank:
+        type = OpcUa_Types_Int32;
+        break;
+    case OpcUa_Attributes_BrowseName:
+        type = OpcUa_Types_QualifiedName;
+        break;
+    case OpcUa_Attributes_DisplayName:
+    case OpcUa_Attributes_Description:
+    case OpcUa_Attributes_InverseName:
+        type = OpcUa_Types_LocalizedText;
+        break;
+    case OpcUa_Attributes_WriteMask:
+    case OpcUa_Attributes_UserWriteMask:
+    case OpcUa_Attributes_AccessLevelEx:
+        type = OpcUa_Types_UInt32;
+        break;
+    case OpcUa_Attributes_IsAbstract:
+    case OpcUa_Attributes_Symmetric:
+    case OpcUa_Attributes_ContainsNoLoops:
+    case OpcUa_Attributes_Historizing:
+    case OpcUa_Attributes_Executable:
+    case OpcUa_Attributes_UserExecutable:
+        type = OpcUa_Types_Boolean;
+        break;
+    case OpcUa_Attributes_EventNotifier:
+    case OpcUa_Attributes_AccessLevel:
+    case OpcUa_Attributes_UserAccessLevel:
+        type = OpcUa_Types_Byte;
+        break;
+    case OpcUa_Attributes_ArrayDimensions:
+        type = OpcUa_Types_UInt32;
+        array = true;
+        break;
+    case OpcUa_Attributes_MinimumSamplingInterval:
+        type = OpcUa_Types_Double;
+        break;
+    case OpcUa_Attributes_DataTypeDefinition:
+        type = OpcUa_Types_ExtensionObject;
+        break;
+    case OpcUa_Attributes_RolePermissions:
+    case OpcUa_Attributes_UserRolePermissions:
+        type = OpcUa_Types_ExtensionObject;
+        array = true;
+        break;
+    case OpcUa_Attributes_AccessRestrictions:
+        type = OpcUa_Types_UInt16;
+        break;
     default: return true;
     }
-    if (a == 16 && m_valueRank <= 0 && value.Datatype == 0)
+    if (a == OpcUa_Attributes_ArrayDimensions && m_valueRank <= 0 && value.Datatype == 0)
         return true;
     auto fail = [&](const QString& message) {
         QvelAttributeItem* row = new QvelAttributeItem(name, message, m_root);
@@ -474,7 +543,7 @@ bool QvelAttributeModel::checkType(int a, const OpcUa_Variant& value, const QStr
                  .arg(array ? QStringLiteral("Array") : QStringLiteral("Scalar"), received));
         return false;
     }
-    if (a == 23) {
+    if (a == OpcUa_Attributes_DataTypeDefinition) {
         const OpcUa_ExtensionObject* eo = value.Value.ExtensionObject;
         if (!eo || eo->Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject || !eo->Body.EncodeableObject.Object
             || !eo->Body.EncodeableObject.Type) {
@@ -488,7 +557,7 @@ bool QvelAttributeModel::checkType(int a, const OpcUa_Variant& value, const QStr
             return false;
         }
     }
-    if (a == 24 || a == 25) {
+    if (a == OpcUa_Attributes_RolePermissions || a == OpcUa_Attributes_UserRolePermissions) {
         bool ok = true;
         const OpcUa_ExtensionObject* eos = value.Value.Array.Value.ExtensionObjectArray;
         for (int i = 0; eos && i < value.Value.Array.Length; ++i) {
@@ -506,7 +575,7 @@ bool QvelAttributeModel::checkType(int a, const OpcUa_Variant& value, const QStr
         }
         return ok;
     }
-    if (a == 15)
+    if (a == OpcUa_Attributes_ValueRank)
         m_valueRank = value.Value.Int32;
     return true;
 }
@@ -521,7 +590,7 @@ QvelAttributeItem* QvelAttributeModel::addAttributeRows(int a, const OpcUa_Varia
 {
     QvelApplicationInterface* app = QvelAttributePlugin::application();
     switch (a) {
-    case 1: {
+    case OpcUa_Attributes_NodeId: {
         QvelAttributeItem* row = addNodeIdItem(name, value.Value.NodeId, nullptr);
         const UaNodeId id = value.Value.NodeId ? UaNodeId(*value.Value.NodeId) : UaNodeId();
         const QString text = utf8(id.toString());
@@ -531,7 +600,7 @@ QvelAttributeItem* QvelAttributeModel::addAttributeRows(int a, const OpcUa_Varia
             row->valueText = tr("%1").arg(text);
         return row;
     }
-    case 2: {
+    case OpcUa_Attributes_NodeClass: {
         QString text;
         switch (value.Value.Int32) {
         case 1: text = tr("Object"); break;
@@ -546,10 +615,10 @@ QvelAttributeItem* QvelAttributeModel::addAttributeRows(int a, const OpcUa_Varia
         }
         return new QvelAttributeItem(name, text, m_root);
     }
-    case 12:
+    case OpcUa_Attributes_EventNotifier:
         return addBitsItem(name, value.Value.Byte,
                            {{0, tr("SubscribeToEvents")}, {2, tr("HistoryRead")}, {3, tr("HistoryWrite")}});
-    case 13: {
+    case OpcUa_Attributes_Value: {
         OpcUa_DataValue dv;
         memset(&dv, 0, sizeof(dv));
         dv.Value = value;
@@ -557,13 +626,13 @@ QvelAttributeItem* QvelAttributeModel::addAttributeRows(int a, const OpcUa_Varia
         row->editable = false;
         return row;
     }
-    case 14: {
+    case OpcUa_Attributes_DataType: {
         QvelAttributeItem* row = addNodeIdItem(name, value.Value.NodeId, nullptr);
         if (app && value.Value.NodeId)
             row->valueText = app->typeName(ProjectServerId(m_serverId), UaNodeId(*value.Value.NodeId), false);
         return row;
     }
-    case 15: {
+    case OpcUa_Attributes_ValueRank: {
         static const char* const ranks[] = {" (ScalarOrOneDimension)", " (Any)", " (Scalar)", " (OneOrMoreDimensions)",
                                             " (OneDimension)", " (TwoDimensions)"};
         const int rank = value.Value.Int32;
@@ -572,23 +641,23 @@ QvelAttributeItem* QvelAttributeModel::addAttributeRows(int a, const OpcUa_Varia
             text += QString::fromLatin1(ranks[rank + 3]);
         return new QvelAttributeItem(name, text, m_root);
     }
-    case 17:
-    case 18: {
+    case OpcUa_Attributes_AccessLevel:
+    case OpcUa_Attributes_UserAccessLevel: {
         QList<QPair<int, QString>> names{{0, tr("CurrentRead")}, {1, tr("CurrentWrite")}, {2, tr("HistoryRead")},
                                          {3, tr("HistoryWrite")}};
-        if (a == 17)
+        if (a == OpcUa_Attributes_AccessLevel)
             names.append({4, tr("SemanticChange")});
         names << qMakePair(5, tr("StatusWrite")) << qMakePair(6, tr("TimestampWrite"));
         return addBitsItem(name, value.Value.Byte, names);
     }
-    case 24:
-    case 25:
+    case OpcUa_Attributes_RolePermissions:
+    case OpcUa_Attributes_UserRolePermissions:
         addRolePermissions(name, value);
         return m_root->children.last();
-    case 26:
+    case OpcUa_Attributes_AccessRestrictions:
         return addBitsItem(name, value.Value.UInt16,
                            {{0, tr("SigningRequired")}, {1, tr("EncryptionRequired")}, {2, tr("SessionRequired")}});
-    case 27:
+    case OpcUa_Attributes_AccessLevelEx:
         return addBitsItem(name, value.Value.UInt32,
                            {{0, tr("CurrentRead")}, {1, tr("CurrentWrite")}, {2, tr("HistoryRead")},
                             {3, tr("HistoryWrite")}, {4, tr("SemanticChange")}, {5, tr("StatusWrite")},

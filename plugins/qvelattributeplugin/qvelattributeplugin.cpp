@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include "qvelattributemodel.h"
-#include "qvelcustomnodeiddialog.h"
-#include "qvelicon.h"
-#include "qveljobpool.h"
-#include "qvelmodeldelegate.h"
-#include "qvelprompt.h"
+#include <quenvale/qvelcustomnodeiddialog.h>
+#include <quenvale/qvelicon.h>
+#include <quenvale/qveljobpool.h>
+#include <quenvale/qvelmodeldelegate.h>
+#include <quenvale/qvelprompt.h>
 #include "qvelreadjob.h"
 
 namespace {

@@ -40,16 +40,39 @@ QvelReadJob::~QvelReadJob()
 
 QList<int> QvelReadJob::attributeIds(OpcUa_NodeClass nodeClass)
 {
-    QList<int> ids{1, 2, 3, 4, 5, 6, 7, 24, 25, 26};
+    QList<int> ids { OpcUa_Attributes_NodeId, OpcUa_Attributes_NodeClass, OpcUa_Attributes_BrowseName,
+        OpcUa_Attributes_DisplayName, OpcUa_Attributes_Description, OpcUa_Attributes_WriteMask,
+        OpcUa_Attributes_UserWriteMask, OpcUa_Attributes_RolePermissions,
+        OpcUa_Attributes_UserRolePermissions, OpcUa_Attributes_AccessRestrictions };
     switch (nodeClass) {
-    case OpcUa_NodeClass_Object: ids << 12; break;
-    case OpcUa_NodeClass_Variable: ids << 13 << 14 << 15 << 16 << 17 << 18 << 27 << 19 << 20; break;
-    case OpcUa_NodeClass_Method: ids << 21 << 22; break;
-    case OpcUa_NodeClass_ObjectType: ids << 8; break;
-    case OpcUa_NodeClass_VariableType: ids << 13 << 14 << 15 << 16 << 8; break;
-    case OpcUa_NodeClass_ReferenceType: ids << 8 << 9 << 10; break;
-    case OpcUa_NodeClass_DataType: ids << 8 << 23; break;
-    case OpcUa_NodeClass_View: ids << 11 << 12; break;
+    case OpcUa_NodeClass_Object:
+        ids << OpcUa_Attributes_EventNotifier;
+        break;
+    case OpcUa_NodeClass_Variable:
+        ids << OpcUa_Attributes_Value << OpcUa_Attributes_DataType << OpcUa_Attributes_ValueRank
+            << OpcUa_Attributes_ArrayDimensions << OpcUa_Attributes_AccessLevel
+            << OpcUa_Attributes_UserAccessLevel << OpcUa_Attributes_AccessLevelEx
+            << OpcUa_Attributes_MinimumSamplingInterval << OpcUa_Attributes_Historizing;
+        break;
+    case OpcUa_NodeClass_Method:
+        ids << OpcUa_Attributes_Executable << OpcUa_Attributes_UserExecutable;
+        break;
+    case OpcUa_NodeClass_ObjectType:
+        ids << OpcUa_Attributes_IsAbstract;
+        break;
+    case OpcUa_NodeClass_VariableType:
+        ids << OpcUa_Attributes_Value << OpcUa_Attributes_DataType << OpcUa_Attributes_ValueRank
+            << OpcUa_Attributes_ArrayDimensions << OpcUa_Attributes_IsAbstract;
+        break;
+    case OpcUa_NodeClass_ReferenceType:
+        ids << OpcUa_Attributes_IsAbstract << OpcUa_Attributes_Symmetric << OpcUa_Attributes_InverseName;
+        break;
+    case OpcUa_NodeClass_DataType:
+        ids << OpcUa_Attributes_IsAbstract << OpcUa_Attributes_DataTypeDefinition;
+        break;
+    case OpcUa_NodeClass_View:
+        ids << OpcUa_Attributes_ContainsNoLoops << OpcUa_Attributes_EventNotifier;
+        break;
     default: break;
     }
     return ids;

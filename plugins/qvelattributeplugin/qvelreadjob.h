@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "qveljob.h"
+#include <quenvale/qveljob.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uanodeid.h>
 

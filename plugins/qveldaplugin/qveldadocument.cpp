@@ -9,19 +9,19 @@
 #include <algorithm>
 #include <clientsdk/uasession.h>
 
-#include "qvelcustomnodeiddialog.h"
+#include <quenvale/qvelcustomnodeiddialog.h>
 #include "qveldamodel.h"
 #include "qveldaplugin.h"
 #include "qvelitemdialog.h"
 #include "qvelmonitoringmodedialog.h"
-#include "qvelprompt.h"
+#include <quenvale/qvelprompt.h>
 #include "qvelpublishingmodedialog.h"
 #include "qvelsubscriptiondialog.h"
 
 namespace {
 // Also the per-user settings group of the default header layout.
 const char* const objectNameId = "QvelDaDocument";
-const OpcUa_UInt32 displayNameAttribute = 4;
+const OpcUa_UInt32 displayNameAttribute = OpcUa_Attributes_DisplayName;
 
 QString groupName(OpcUa_UInt32 number)
 {

@@ -22,10 +22,10 @@
 #include <uastack/opcua_encodeabletype.h>
 
 #include "qveldaplugin.h"
-#include "qvelprompt.h"
-#include "qvelnodeideditor.h"
-#include "qvelvalueeditorbase.h"
-#include "qvelvariantmodel.h"
+#include <quenvale/qvelprompt.h>
+#include <quenvale/qvelnodeideditor.h>
+#include <quenvale/qvelvalueeditorbase.h>
+#include <quenvale/qvelvariantmodel.h>
 
 using namespace UaClientSdk;
 
@@ -37,7 +37,7 @@ const OpcUa_StatusCode badCommunicationError = 0x80050000;
 const OpcUa_StatusCode badNodeIdUnknown = 0x80340000;
 const int columns = 9;
 const int maxText = 256;
-const OpcUa_UInt32 valueAttribute = 13;
+const OpcUa_UInt32 valueAttribute = OpcUa_Attributes_Value;
 
 QString utf8(const UaString& text)
 {

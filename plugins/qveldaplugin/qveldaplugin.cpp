@@ -8,8 +8,8 @@
 
 #include "qveldadocument.h"
 #include "qveldamodel.h"
-#include "qvelguardedlist.h"
-#include "qvelmodeldelegate.h"
+#include <quenvale/qvelguardedlist.h>
+#include <quenvale/qvelmodeldelegate.h>
 
 namespace {
 std::atomic<QvelDaPlugin*> g_instance{nullptr};

@@ -5,7 +5,7 @@
 
 #include <uastack/opcua.h>
 
-#include "qvelbasewidget.h"
+#include <quenvale/qvelbasewidget.h>
 
 class QCheckBox;
 class QComboBox;

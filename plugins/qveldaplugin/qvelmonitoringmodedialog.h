@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QModelIndexList>
 
-#include "qvelbasewidget.h"
+#include <quenvale/qvelbasewidget.h>
 
 class QRadioButton;
 

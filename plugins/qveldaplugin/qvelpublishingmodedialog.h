@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "qvelbasewidget.h"
+#include <quenvale/qvelbasewidget.h>
 
 class QCheckBox;
 

@@ -4,7 +4,7 @@
 
 #include <clientsdk/uasubscription.h>
 
-#include "qvelbasewidget.h"
+#include <quenvale/qvelbasewidget.h>
 
 class QDoubleSpinBox;
 class QGridLayout;

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "qvelstandinplugin.h"
+#include <quenvale/qvelstandinplugin.h>
 
 class QvelDevicesPlugin : public QObject, public QvelStandInPlugin, public QvelStandInDocuments, public QvelStandInEvents
 {

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "qvelstandinplugin.h"
+#include <quenvale/qvelstandinplugin.h>
 
 class QvelFileTransferPlugin : public QObject, public QvelStandInPlugin, public QvelStandInEvents
 {

@@ -7,7 +7,7 @@
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
-#include "qveljob.h"
+#include <quenvale/qveljob.h>
 
 // Browses one node with Browse and BrowseNext on the reference dock's worker and
 // hands the rows to the reference model without waiting for the GUI thread.

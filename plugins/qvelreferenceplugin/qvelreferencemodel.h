@@ -6,7 +6,7 @@
 
 #include <uabase/uanodeid.h>
 
-#include "qvelnodeideditor.h"
+#include <quenvale/qvelnodeideditor.h>
 
 Q_DECLARE_METATYPE(OpcUa_NodeClass)
 

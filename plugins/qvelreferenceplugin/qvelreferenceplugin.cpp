@@ -13,14 +13,14 @@
 #include <QStyleOptionToolButton>
 #include <QToolButton>
 
-#include "qvelicon.h"
+#include <quenvale/qvelicon.h>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "qvelbrowsejob.h"
-#include "qvelcustomnodeiddialog.h"
-#include "qveljobpool.h"
-#include "qvelprompt.h"
+#include <quenvale/qvelcustomnodeiddialog.h>
+#include <quenvale/qveljobpool.h>
+#include <quenvale/qvelprompt.h>
 #include "qvelreferencemodel.h"
 #include "qvelscrollarea.h"
 

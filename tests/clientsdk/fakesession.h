@@ -5,7 +5,7 @@
 
 #include <clientsdk/libt.h>
 
-#include "tracerecorder.h"
+#include <qvtest/tracerecorder.h>
 #include "uasession_p.h"
 
 #include <uabase/uatrace.h>

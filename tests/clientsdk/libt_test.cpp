@@ -2,6 +2,7 @@
 // stack's lines routed in with their masks, level map, prefix and bounds.
 
 #include <clientsdk/libt.h>
+#include <qvtest/tracerecorder.h>
 
 #include "libt_p.h"
 
@@ -19,30 +20,8 @@ using UaClientSdk::LibT;
 
 namespace {
 
-struct Line
-{
-    OpcUa_Int32 level;
-    std::string text;
-};
-
-class RecordingHook : public UaTraceHook
-{
-public:
-    void traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.push_back({level, text});
-    }
-    std::vector<Line> lines()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<Line> m_lines;
-};
+using Line = qvtest::TraceRecorder::Line;
+using RecordingHook = qvtest::TraceRecorder;
 
 class LibTTest : public ::testing::Test
 {

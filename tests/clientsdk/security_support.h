@@ -7,6 +7,7 @@
 
 #include <uabase/uabytestring.h>
 #include <uabase/uatrace.h>
+#include <qvtest/tracerecorder.h>
 
 #include <cstdio>
 #include <fstream>
@@ -81,52 +82,16 @@ public:
     bool acceptSsl = false;
 };
 
-// Records the SDK's trace lines of every level while it lives.
-class TraceRecorder : public UaTraceHook
+// Records the SDK's trace lines of every level while it lives, the SDK's own
+// trace switched on.
+class TraceRecorder : public qvtest::TraceRecorder
 {
 public:
-    TraceRecorder()
+    TraceRecorder() : qvtest::TraceRecorder(qvtest::TraceHook::All, UaTrace::Data)
     {
-        UaTrace::setBufferedTrace(OpcUa_False, 7);
-        UaTrace::setTraceHook(this);
-        UaTrace::setHookOnly(OpcUa_True);
         UaClientSdk::LibT::setTraceActive(true);
     }
-    ~TraceRecorder() override
-    {
-        UaClientSdk::LibT::setTraceActive(false);
-        UaTrace::setTraceHook(nullptr);
-        UaTrace::setHookOnly(OpcUa_False);
-    }
-    void traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.emplace_back(level, text);
-    }
-    // Lines of a level holding the text.
-    int count(OpcUa_Int32 level, const std::string& part)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        int n = 0;
-        for (const auto& line : m_lines)
-            n += line.first == level && line.second.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-    // Lines up to a level, for a failure message.
-    std::string dump(OpcUa_Int32 maxLevel)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::string all;
-        for (const auto& line : m_lines)
-            if (line.first <= maxLevel)
-                all += line.second + "\n";
-        return all;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::pair<OpcUa_Int32, std::string>> m_lines;
+    ~TraceRecorder() override { UaClientSdk::LibT::setTraceActive(false); }
 };
 
 } // namespace sectest

@@ -3,40 +3,16 @@
 
 #include <clientsdk/uasession.h>
 
-#include "net_support.h"
-#include "uasession_p.h"
-
+#include <qvtest/channelsession.h>
 #include <qvtest/peer.h>
 
 using namespace UaClientSdk;
 
 namespace {
 
-class NamespaceServerTest : public nettest::ChannelFixture
+class NamespaceServerTest : public qvtest::ChannelSessionFixture
 {
 protected:
-    void open(const char* urlFile)
-    {
-        m_state = new UaSessionPrivate;
-        OpcUa_Channel_Delete(&m_state->m_calls.hChannel);
-        m_state->m_calls.hChannel = channel;
-        const std::string url = qvtest::peerUrl(urlFile);
-        ASSERT_EQ(connect(url), OpcUa_Good);
-        openSession(url);
-        m_state->attachActivatedSession(UaNodeId(authToken));
-        m_session.reset(new UaSession(m_state));
-    }
-
-    void TearDown() override
-    {
-        m_session.reset();
-        if (m_state != nullptr) {
-            channel = nullptr; // the session deletes it
-            m_state->release();
-        }
-        nettest::ChannelFixture::TearDown();
-    }
-
     // What the server serves under a node, read the plain way.
     UaDataValues served(std::initializer_list<OpcUa_UInt32> nodes)
     {
@@ -54,9 +30,6 @@ protected:
                   OpcUa_Good);
         return values;
     }
-
-    UaSessionPrivate* m_state = nullptr;
-    std::unique_ptr<UaSession> m_session;
 };
 
 TEST_F(NamespaceServerTest, TableAndLimitsAreTheServedOnes)

@@ -4,9 +4,7 @@
 
 #include <clientsdk/uasession.h>
 
-#include "net_support.h"
-#include "uasession_p.h"
-
+#include <qvtest/channelsession.h>
 #include <qvtest/peer.h>
 #include <set>
 #include <uabase/uaplatformsetup.h>
@@ -18,33 +16,9 @@ namespace {
 const OpcUa_UInt32 kNodes[] = {84, 85, 86, 87, 88, 89, 90, 91, 2253, 2254, 2255, 2256};
 const OpcUa_UInt32 kNodeCount = sizeof(kNodes) / sizeof(kNodes[0]);
 
-// A session whose channel and activated session are opened with the layer's
-// calls, as connect will do.
-class SessionReadTest : public nettest::ChannelFixture
+class SessionReadTest : public qvtest::ChannelSessionFixture
 {
 protected:
-    void open(const char* urlFile)
-    {
-        m_state = new UaSessionPrivate;
-        OpcUa_Channel_Delete(&m_state->m_calls.hChannel);
-        m_state->m_calls.hChannel = channel;
-        const std::string url = qvtest::peerUrl(urlFile);
-        ASSERT_EQ(connect(url), OpcUa_Good);
-        openSession(url);
-        m_state->attachActivatedSession(UaNodeId(authToken));
-        m_session.reset(new UaSession(m_state));
-    }
-
-    void TearDown() override
-    {
-        m_session.reset();
-        if (m_state != nullptr) {
-            channel = nullptr; // the session deletes it
-            m_state->release();
-        }
-        nettest::ChannelFixture::TearDown();
-    }
-
     static void fill(UaReadValueIds& ids, OpcUa_UInt32 count)
     {
         ids.create(count);
@@ -64,8 +38,6 @@ protected:
         }
     }
 
-    UaSessionPrivate* m_state = nullptr;
-    std::unique_ptr<UaSession> m_session;
 };
 
 TEST_F(SessionReadTest, OneCallReturnsTheValuesInOrderAndTheResponseTime)

@@ -7,7 +7,7 @@
 #include <clientsdk/uasession.h>
 
 #include "fakesession.h"
-#include "tracerecorder.h"
+#include <qvtest/tracerecorder.h>
 #include "uasession_p.h"
 #include "uasessionasync_p.h"
 

@@ -7,6 +7,7 @@
 #include <clientsdk/uasubscription.h>
 
 #include <qvtest/peer.h>
+#include <qvtest/tracerecorder.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <gtest/gtest.h>
@@ -217,30 +218,6 @@ public:
     UaStatusCodeArray m_deleted;
 };
 
-// Counts the trace lines that contain a text.
-class LineCounter : public UaTraceHook
-{
-public:
-    explicit LineCounter(const char* text) : m_text(text) {}
-    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override
-    {
-        if (std::strstr(text, m_text) != nullptr) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_count;
-        }
-    }
-    int count()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_count;
-    }
-
-private:
-    const char* m_text;
-    std::mutex m_mutex;
-    int m_count = 0;
-};
-
 const OpcUa_UInt32 kCounters = 100;
 
 // A session through the fault proxy to the counters server.
@@ -301,7 +278,7 @@ protected:
             ASSERT_EQ(created[i].StatusCode, OpcUa_Good) << i;
     }
 
-    LineCounter m_republishLines{"CALL OpcUa_ClientApi_Republish"};
+    qvtest::TraceRecorder m_republishLines;
     std::unique_ptr<qvtest::FaultProxy> m_proxy;
     CounterRecorder m_recorder;
     UaSession m_session;
@@ -441,7 +418,7 @@ TEST_F(SubscriptionServerTest, CountersArriveCompleteAndInOrderAcrossADrop)
                                                             UaClient::ConnectionErrorApiReconnect,
                                                             UaClient::Connected}));
     EXPECT_EQ(m_session.sessionId(), sessionId);
-    EXPECT_GE(m_republishLines.count(), 1);
+    EXPECT_GE(m_republishLines.count("CALL OpcUa_ClientApi_Republish"), 1);
     EXPECT_TRUE(m_recorder.m_gaps.empty());
     EXPECT_TRUE(m_recorder.m_subscriptionStatuses.empty());
     EXPECT_TRUE(m_recorder.m_bad.empty());

@@ -5,6 +5,7 @@
 #include <clientsdk/libt.h>
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uasession.h>
+#include <qvtest/tracerecorder.h>
 
 #include "virtualclock.h"
 #include "uasession_p.h"
@@ -653,21 +654,9 @@ TEST_F(SessionLifeTest, ARenewedTokenRevisesTheChannelLifetime)
 
 // ---- the parameter dump ---------------------------------------------------------------
 
-class LineRecorder : public UaTraceHook
-{
-public:
-    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.push_back(text);
-    }
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
-
 TEST_F(SessionLifeTest, TheDataDumpHasNoSecretsAndNoLineForAnUnknownMode)
 {
-    LineRecorder hook;
+    qvtest::TraceRecorder hook;
     UaTrace::setBufferedTrace(OpcUa_False, UaTrace::Data);
     UaTrace::setTraceHook(&hook);
     UaTrace::setHookOnly(OpcUa_True);
@@ -680,10 +669,10 @@ TEST_F(SessionLifeTest, TheDataDumpHasNoSecretsAndNoLineForAnUnknownMode)
     UaTrace::setHookOnly(OpcUa_False);
 
     bool sawPolicy = false;
-    for (const std::string& line : hook.lines) {
-        EXPECT_EQ(line.find("secret-pw"), std::string::npos) << line;
-        EXPECT_EQ(line.find("SessageSecurityMode"), std::string::npos) << line;
-        sawPolicy = sawPolicy || line.find("SecurityPolicy: http://opcfoundation.org/UA/SecurityPolicy#None") !=
+    for (const qvtest::TraceRecorder::Line& line : hook.lines()) {
+        EXPECT_EQ(line.text.find("secret-pw"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("SessageSecurityMode"), std::string::npos) << line.text;
+        sawPolicy = sawPolicy || line.text.find("SecurityPolicy: http://opcfoundation.org/UA/SecurityPolicy#None") !=
                                      std::string::npos;
     }
     EXPECT_TRUE(sawPolicy);

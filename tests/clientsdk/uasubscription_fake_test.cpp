@@ -10,7 +10,7 @@
 #include <clientsdk/uasubscription.h>
 
 #include "fakesession.h"
-#include "tracerecorder.h"
+#include <qvtest/tracerecorder.h>
 #include "virtualclock.h"
 #include "uasession_p.h"
 #include "uasessionasync_p.h"

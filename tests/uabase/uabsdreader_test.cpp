@@ -1,6 +1,7 @@
 #include <uabase/uabsdreader.h>
 #include <uabase/uadictionarydata.h>
 #include <uabase/uatrace.h>
+#include <qvtest/tracerecorder.h>
 #include <uabase/uaxmldocument.h>
 
 #include <gtest/gtest.h>
@@ -10,39 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Collects warning and error lines.
-class TraceLines : public UaTraceHook
-{
-public:
-    TraceLines()
-    {
-        UaTrace::setHookOnly(OpcUa_True);
-        UaTrace::setErrorTraceHook(this);
-    }
-    ~TraceLines() override
-    {
-        UaTrace::setErrorTraceHook(nullptr);
-        UaTrace::setHookOnly(OpcUa_False);
-    }
-    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override { lines.push_back(text); }
-    bool has(const std::string& part) const
-    {
-        for (const std::string& line : lines) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    std::string all() const
-    {
-        std::string out;
-        for (const std::string& line : lines)
-            out += line + "\n";
-        return out;
-    }
-    std::vector<std::string> lines;
-};
 
 class Parser : public ::testing::Environment
 {
@@ -202,16 +170,16 @@ TEST_P(BsdSnippet, AcceptsOrRemoves)
                              "</opc:StructuredType></opc:TypeDictionary>";
     UaXmlDocument doc;
     ASSERT_EQ(doc.loadXmlFromMemory(text.data(), static_cast<int>(text.size()), nullptr), 0);
-    TraceLines trace;
+    qvtest::TraceRecorder trace(qvtest::TraceHook::Errors);
     UaDictionaryDataMap map;
     UaDictionaryData* data = readBoth(doc, map, UaNodeId(1, 1));
     const UaStructureDefinition t = data->structure("T");
     if (c.warning) {
-        EXPECT_TRUE(trace.has(c.warning)) << trace.all();
+        EXPECT_TRUE(trace.contains(c.warning)) << trace.dump();
         EXPECT_TRUE(t.name().isEmpty());
-        EXPECT_TRUE(trace.has("Structure T is removed from dictionary")) << trace.all();
+        EXPECT_TRUE(trace.contains("Structure T is removed from dictionary")) << trace.dump();
     } else {
-        EXPECT_FALSE(t.name().isEmpty()) << trace.all();
+        EXPECT_FALSE(t.name().isEmpty()) << trace.dump();
         EXPECT_EQ(describe(t), c.fields);
     }
     EXPECT_STREQ(doc.getNodeName(), "TypeDictionary");
@@ -259,9 +227,9 @@ TEST(BsdReader, ForwardReferenceIsHeaderThenComplete)
     header.setDataTypeId(UaNodeId(3002, 1));
     data->addStructure(header);
 
-    TraceLines trace;
+    qvtest::TraceRecorder trace(qvtest::TraceHook::Errors);
     UaBsdReader().readDictionary(doc, map);
-    EXPECT_TRUE(trace.has("Structure Lost not found"));
+    EXPECT_TRUE(trace.contains("Structure Lost not found"));
     const UaStructureDefinition a = data->structure("A");
     const UaStructureDefinition b = a.child(0).structureDefinition();
     EXPECT_TRUE(b == data->structure("B"));

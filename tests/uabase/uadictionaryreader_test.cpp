@@ -2,6 +2,7 @@
 
 #include <uabase/uabytestring.h>
 #include <uabase/uatrace.h>
+#include <qvtest/tracerecorder.h>
 
 #include <gtest/gtest.h>
 
@@ -13,37 +14,6 @@ namespace {
 
 const std::string kSchema = QV_SCHEMA_DIR;
 
-class TraceLines : public UaTraceHook
-{
-public:
-    TraceLines()
-    {
-        UaTrace::setHookOnly(OpcUa_True);
-        UaTrace::setErrorTraceHook(this);
-    }
-    ~TraceLines() override
-    {
-        UaTrace::setErrorTraceHook(nullptr);
-        UaTrace::setHookOnly(OpcUa_False);
-    }
-    void traceOutput(OpcUa_Int32, const char* text, OpcUa_Int32) override { lines.push_back(text); }
-    bool has(const std::string& part) const
-    {
-        for (const std::string& line : lines) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    std::string all() const
-    {
-        std::string out;
-        for (const std::string& line : lines)
-            out += line + "\n";
-        return out;
-    }
-    std::vector<std::string> lines;
-};
 
 // DI ids by name from the companion specification's NodeIds file.
 OpcUa_UInt32 diId(const std::string& name)
@@ -102,9 +72,9 @@ TEST_F(DiReading, StructuresUnderTheirIdsWithCompleteFields)
 {
     prefill(structures, enumerations);
     const size_t before = structures.size();
-    TraceLines trace;
-    ASSERT_TRUE(read().isGood()) << trace.all();
-    EXPECT_FALSE(trace.has("failed")) << trace.all();
+    qvtest::TraceRecorder trace(qvtest::TraceHook::Errors);
+    ASSERT_TRUE(read().isGood()) << trace.dump();
+    EXPECT_FALSE(trace.contains("failed")) << trace.dump();
 
     const char* names[] = {"FetchResultDataType", "TransferResultErrorDataType", "TransferResultDataDataType",
                            "ParameterResultDataType"};
@@ -157,9 +127,9 @@ TEST(NamespaceZeroReading, StandardDictionaryAndEnumValues)
     UaStructureDefinitionMap structures;
     UaEnumDefinitionMap enumerations;
     UaOptionSetDefinitionMap optionSets;
-    TraceLines trace;
+    qvtest::TraceRecorder trace(qvtest::TraceHook::Errors);
     ASSERT_TRUE(reader.readDictionaries(reader.namespaceTable(), structures, enumerations, optionSets, true).isGood())
-        << trace.all();
+        << trace.dump();
 
     const UaStructureDefinition argument = structures[UaNodeId(OpcUaId_Argument, 0)];
     EXPECT_EQ(UaString("Argument"), argument.name());
@@ -267,11 +237,11 @@ TEST_P(InjectedFailure, ErrorTextAndMaps)
     const size_t structuresBefore = structures.size();
     const size_t enumsBefore = enumerations.size();
 
-    TraceLines trace;
+    qvtest::TraceRecorder trace(qvtest::TraceHook::Errors);
     const UaStatus status =
         reader.readDictionaries(reader.namespaceTable(), structures, enumerations, optionSets, false);
     EXPECT_TRUE(status.isBad());
-    EXPECT_TRUE(trace.has(c.error)) << trace.all();
+    EXPECT_TRUE(trace.contains(c.error)) << trace.dump();
     EXPECT_EQ(structures.size(), structuresBefore);
     EXPECT_EQ(enumerations.size() > enumsBefore, c.enumsAdded);
     EXPECT_EQ(!optionSets.empty(), c.optionSetsAdded);
@@ -312,9 +282,9 @@ TEST(DictionaryValues, UnparsableDictionaryIsSkipped)
     UaStructureDefinitionMap structures;
     UaEnumDefinitionMap enumerations;
     UaOptionSetDefinitionMap optionSets;
-    TraceLines trace;
+    qvtest::TraceRecorder trace(qvtest::TraceHook::Errors);
     EXPECT_TRUE(reader.readDictionaries(reader.namespaceTable(), structures, enumerations, optionSets, false).isGood());
-    EXPECT_TRUE(trace.has("Dictionary ns=1;i=6435 cannot be parsed and is skipped: ")) << trace.all();
+    EXPECT_TRUE(trace.contains("Dictionary ns=1;i=6435 cannot be parsed and is skipped: ")) << trace.dump();
     EXPECT_TRUE(structures.empty());
     EXPECT_EQ(enumerations.size(), 2u);
     EXPECT_EQ(optionSets.size(), 1u);

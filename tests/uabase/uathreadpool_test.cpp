@@ -6,6 +6,7 @@
 #include <uabase/uacountingsemaphore.h>
 #include <uabase/uathread.h>
 #include <uabase/uatrace.h>
+#include <qvtest/tracerecorder.h>
 
 #include <gtest/gtest.h>
 
@@ -97,17 +98,6 @@ void waitFor(const std::function<bool()>& condition, int line)
     }
 }
 
-class ErrorHook : public UaTraceHook
-{
-public:
-    std::atomic<int> refusals{0};
-    void traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32) override
-    {
-        if (level == 1 && std::string(text) == "ThreadPool::addJob() - cannot find available thread for processing")
-            ++refusals;
-    }
-};
-
 TEST(UaThreadPoolTest, LimitsAndStartedWorkers)
 {
     // Sanitizer runtimes start a helper thread with the first thread created.
@@ -141,7 +131,7 @@ TEST(UaThreadPoolTest, LimitsAndStartedWorkers)
 
 TEST(UaThreadPoolTest, NinthJobWithTwoBusyWorkers)
 {
-    ErrorHook hook;
+    qvtest::TraceRecorder hook;
     UaTrace::setErrorTraceHook(&hook);
     Ledger ledger;
     Gate gate;
@@ -162,7 +152,7 @@ TEST(UaThreadPoolTest, NinthJobWithTwoBusyWorkers)
 
         RecordingJob* ninth = new RecordingJob(ledger, 10);
         EXPECT_EQ(pool.addJob(ninth, OpcUa_False, OpcUa_True), OpcUa_BadResourceUnavailable);
-        EXPECT_EQ(hook.refusals.load(), 1);
+        EXPECT_EQ(hook.count(UaTrace::Errors, "ThreadPool::addJob() - cannot find available thread for processing"), 1);
         // Without queueing the busy workers refuse at once as well.
         EXPECT_EQ(pool.addJob(ninth, OpcUa_False, OpcUa_False), OpcUa_BadResourceUnavailable);
 
@@ -238,7 +228,7 @@ TEST(UaThreadPoolTest, ShutdownDeletesQueuedJobsUnexecuted)
 
 TEST(UaThreadPoolTest, ProducersUnderStressLoseNoJob)
 {
-    ErrorHook hook;
+    qvtest::TraceRecorder hook;
     UaTrace::setErrorTraceHook(&hook);
     const int producers = 4;
     const int jobsEach = 400;

@@ -1,4 +1,4 @@
-/* Written by tools/uagen/uagen.py from schema/v1.04/NodeIds.csv; do not edit, fix the generator. */
+/* Written by tools/uagen/uagen.py from schema/v1.04/NodeIds.csv, schema/v1.04/AttributeIds.csv; do not edit, fix the generator. */
 #ifndef OPCUA_IDENTIFIERS_H_
 #define OPCUA_IDENTIFIERS_H_
 
@@ -10601,5 +10601,34 @@
 #define OpcUaId_ReaderGroupDataType_Encoding_DefaultJson 21201 /* Object */
 #define OpcUaId_PubSubConfigurationDataType_Encoding_DefaultJson 21202 /* Object */
 #define OpcUaId_DatagramWriterGroupTransportDataType_Encoding_DefaultJson 21203 /* Object */
+
+/* Attribute ids, as published in the standard's attribute id table. */
+#define OpcUa_Attributes_NodeId 1
+#define OpcUa_Attributes_NodeClass 2
+#define OpcUa_Attributes_BrowseName 3
+#define OpcUa_Attributes_DisplayName 4
+#define OpcUa_Attributes_Description 5
+#define OpcUa_Attributes_WriteMask 6
+#define OpcUa_Attributes_UserWriteMask 7
+#define OpcUa_Attributes_IsAbstract 8
+#define OpcUa_Attributes_Symmetric 9
+#define OpcUa_Attributes_InverseName 10
+#define OpcUa_Attributes_ContainsNoLoops 11
+#define OpcUa_Attributes_EventNotifier 12
+#define OpcUa_Attributes_Value 13
+#define OpcUa_Attributes_DataType 14
+#define OpcUa_Attributes_ValueRank 15
+#define OpcUa_Attributes_ArrayDimensions 16
+#define OpcUa_Attributes_AccessLevel 17
+#define OpcUa_Attributes_UserAccessLevel 18
+#define OpcUa_Attributes_MinimumSamplingInterval 19
+#define OpcUa_Attributes_Historizing 20
+#define OpcUa_Attributes_Executable 21
+#define OpcUa_Attributes_UserExecutable 22
+#define OpcUa_Attributes_DataTypeDefinition 23
+#define OpcUa_Attributes_RolePermissions 24
+#define OpcUa_Attributes_UserRolePermissions 25
+#define OpcUa_Attributes_AccessRestrictions 26
+#define OpcUa_Attributes_AccessLevelEx 27
 
 #endif /* OPCUA_IDENTIFIERS_H_ */

@@ -5,7 +5,7 @@ once on first use (qvelns0names.cpp).
 """
 from . import common
 
-OUTPUT = "applications/quenvale/src/qvelns0names_table.cpp"
+OUTPUT = "applications/quenvale/src/gen/qvelns0names_table.cpp"
 
 
 def generate():

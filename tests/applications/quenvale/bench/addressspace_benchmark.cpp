@@ -12,8 +12,8 @@
 #include <clientsdk/uasession.h>
 #include <uabase/uaplatformsetup.h>
 
-#include "../connectionsupport.h"
-#include "../fakeendpoint.h"
+#include "connectionsupport.h"
+#include "fakeendpoint.h"
 #include "qveladdressspacemodel.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelprojectmodel.h"

@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
-#include "../certificatetesting.h"
+#include "certificatetesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelquenvale.h"
 #include "quenvalemain.h"

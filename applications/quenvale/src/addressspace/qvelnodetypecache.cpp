@@ -1,0 +1,542 @@
+#include "qvelnodetypecache.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QThread>
+#include <clientsdk/uasession.h>
+#include <uabase/uaqualifiedname.h>
+#include <uabase/uastatuscode.h>
+#include <uabase/uastring.h>
+#include <uabase/uastructurearrays.h>
+#include <uabase/uavariant.h>
+#include <opcua_identifiers.h>
+
+#include "qvelquenvale.h"
+#include "qvelstatustext.h"
+
+using UaClientSdk::ServiceSettings;
+namespace UaClient = UaClientSdk::UaClient;
+using UaClientSdk::UaSession;
+
+namespace {
+
+// Uncertain counts as bad here.
+bool good(OpcUa_StatusCode status)
+{
+    return (status & 0xC0000000u) == 0;
+}
+
+QString text(const UaString& s)
+{
+    return QString::fromUtf8(s.toUtf8());
+}
+
+QString text(const OpcUa_String* s)
+{
+    return QString::fromUtf8(OpcUa_String_GetRawString(s), static_cast<int>(OpcUa_String_StrSize(s)));
+}
+
+QString nodeText(const UaNodeId& nodeId)
+{
+    return text(nodeId.toFullString());
+}
+
+void addItem(UaReadValueIds& items, OpcUa_UInt32& next, const UaNodeId& nodeId, OpcUa_UInt32 attributeId)
+{
+    nodeId.copyTo(&items[next].NodeId);
+    items[next].AttributeId = attributeId;
+    ++next;
+}
+
+bool isVariableClass(OpcUa_UInt32 nodeClass)
+{
+    return nodeClass == OpcUa_NodeClass_Variable || nodeClass == OpcUa_NodeClass_VariableType;
+}
+
+// Attributes read for a node: what its record (if any) does not answer yet.
+OpcUa_UInt32 itemCount(const QvelNodeTypeInfo* known)
+{
+    if (!known)
+        return 8;
+    OpcUa_UInt32 n = 1;
+    if (isVariableClass(known->nodeClass))
+        n += 3;
+    if (known->nodeClass == OpcUa_NodeClass_ReferenceType)
+        n += 1;
+    return n;
+}
+
+} // namespace
+
+QvelNodeTypeCache::QvelNodeTypeCache(ProjectServerId serverId, UaSession* session)
+    : m_session(session), m_serverId(serverId)
+{
+}
+
+QvelNodeTypeCache::~QvelNodeTypeCache() = default;
+
+void QvelNodeTypeCache::clear()
+{
+    QMutexLocker locker(&m_lock);
+    m_typeMap.clear();
+    m_iconMap.clear();
+}
+
+void QvelNodeTypeCache::log(int level, const QString& message) const
+{
+    QvelQuenvale::log(level, message, static_cast<int>(m_serverId),
+                      QCoreApplication::translate("QvelNodeTypeCache", "TypeCache"));
+}
+
+OpcUa_UInt32 QvelNodeTypeCache::callTimeout() const
+{
+    QVariant value;
+    if (QvelQuenvale* app = QvelQuenvale::instance())
+        value = app->setting(QStringLiteral("General.CallTimeout"));
+    return value.isValid() ? value.toUInt() : 10000u;
+}
+
+UaSession* QvelNodeTypeCache::connectedSession()
+{
+    UaSession* session = nullptr;
+    {
+        QMutexLocker locker(&m_lock);
+        session = m_session;
+    }
+    if (!session) {
+        if (QvelQuenvale* app = QvelQuenvale::instance())
+            session = app->session(m_serverId);
+        QMutexLocker locker(&m_lock);
+        if (!m_session)
+            m_session = session;
+        session = m_session;
+    }
+    if (!session || session->serverStatus() != UaClient::Connected)
+        return nullptr;
+    return session;
+}
+
+bool QvelNodeTypeCache::record(const UaNodeId& nodeId, QvelNodeTypeInfo& info) const
+{
+    QMutexLocker locker(&m_lock);
+    const auto it = m_typeMap.constFind(nodeId);
+    if (it == m_typeMap.constEnd())
+        return false;
+    info = it.value();
+    return true;
+}
+
+void QvelNodeTypeCache::addReference(const OpcUa_ReferenceDescription& reference)
+{
+    const UaNodeId key(reference.NodeId.NodeId);
+    QMutexLocker locker(&m_lock);
+    // One search finds both whether the record exists and where a new one goes.
+    const auto place = m_typeMap.lowerBound(key);
+    if (place != m_typeMap.end() && !(key < place.key()))
+        return;
+    QvelNodeTypeInfo info;
+    info.nodeClass = static_cast<OpcUa_UInt32>(reference.NodeClass);
+    info.displayName = text(&reference.DisplayName.Text);
+    info.browseName = text(&reference.BrowseName.Name);
+    info.typeDefinition = UaNodeId(reference.TypeDefinition.NodeId);
+    m_typeMap.insert(place, key, info);
+}
+
+UaNodeId QvelNodeTypeCache::browseOne(UaSession* session, const UaNodeId& nodeId, OpcUa_BrowseDirection direction,
+                                      OpcUa_UInt32 referenceType, bool includeSubtypes, OpcUa_UInt32 resultMask,
+                                      OpcUa_StatusCode* status)
+{
+    ServiceSettings settings;
+    settings.callTimeout = callTimeout();
+    UaClientSdk::BrowseRequestSettings browse;
+    browse.browseDirection = direction;
+    browse.referenceTypeId = UaNodeId(referenceType, 0);
+    browse.includeSubtype = includeSubtypes ? OpcUa_True : OpcUa_False;
+    browse.maxReferencesToReturn = 1;
+    browse.resultMask = resultMask;
+    UaByteString continuationPoint;
+    UaReferenceDescriptions references;
+    const UaStatus result = session->browse(settings, nodeId, browse, continuationPoint, references);
+    if (status)
+        *status = result.statusCode();
+    if (continuationPoint.length() > 0) {
+        // One reference is all we asked for; the server's point is given back.
+        UaReferenceDescriptions rest;
+        session->browseNext(settings, OpcUa_True, continuationPoint, rest);
+    }
+    if (!good(result.statusCode()) || references.length() != 1)
+        return UaNodeId();
+    return UaNodeId(references[0].NodeId.NodeId);
+}
+
+bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList<const QvelNodeTypeInfo*>& known)
+{
+    UaSession* session = connectedSession();
+    if (!session || nodeIds.isEmpty() || known.size() != nodeIds.size())
+        return false;
+
+    OpcUa_UInt32 total = 0;
+    for (const QvelNodeTypeInfo* info : known)
+        total += itemCount(info);
+    UaReadValueIds items;
+    items.create(total);
+    OpcUa_UInt32 next = 0;
+    for (int i = 0; i < nodeIds.size(); ++i) {
+        const UaNodeId& id = nodeIds[i];
+        const QvelNodeTypeInfo* info = known[i];
+        addItem(items, next, id, OpcUa_Attributes_Description);
+        if (!info) {
+            addItem(items, next, id, OpcUa_Attributes_NodeClass);
+            addItem(items, next, id, OpcUa_Attributes_BrowseName);
+            addItem(items, next, id, OpcUa_Attributes_DisplayName);
+        }
+        if (!info || isVariableClass(info->nodeClass)) {
+            addItem(items, next, id, OpcUa_Attributes_DataType);
+            addItem(items, next, id, OpcUa_Attributes_ValueRank);
+            addItem(items, next, id, OpcUa_Attributes_ArrayDimensions);
+        }
+        if (!info || info->nodeClass == OpcUa_NodeClass_ReferenceType)
+            addItem(items, next, id, OpcUa_Attributes_InverseName);
+    }
+
+    ServiceSettings settings;
+    settings.callTimeout = callTimeout();
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    const UaStatus status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
+    if (!good(status.statusCode()) || values.length() != total) {
+        log(100, QStringLiteral("Reading type info failed with error %1").arg(qvelStatusText(status.statusCode())));
+        return false;
+    }
+
+    OpcUa_UInt32 at = 0;
+    for (int i = 0; i < nodeIds.size(); ++i) {
+        const UaNodeId& id = nodeIds[i];
+        const bool hadRecord = known[i] != nullptr;
+        log(30, QStringLiteral("Reading type info of NodeId %1 succeeded").arg(nodeText(id)));
+        QvelNodeTypeInfo info = hadRecord ? *known[i] : QvelNodeTypeInfo();
+
+        const OpcUa_DataValue& description = values[at++];
+        UaLocalizedText localized;
+        if (good(description.StatusCode) && UaVariant(description.Value).toLocalizedText(localized) == OpcUa_Good)
+            info.description = localized;
+        if (!hadRecord) {
+            const OpcUa_DataValue& nodeClass = values[at++];
+            OpcUa_UInt32 nc = 0;
+            if (good(nodeClass.StatusCode) && UaVariant(nodeClass.Value).toUInt32(nc) == OpcUa_Good)
+                info.nodeClass = nc;
+            else
+                log(100, QStringLiteral("NodeClass has bad statuscode: %1").arg(qvelStatusText(nodeClass.StatusCode)));
+            const OpcUa_DataValue& browseName = values[at++];
+            UaQualifiedName qn;
+            if (good(browseName.StatusCode) && UaVariant(browseName.Value).toQualifiedName(qn) == OpcUa_Good)
+                info.browseName = text(qn.name());
+            else
+                log(100, QStringLiteral("BrowseName has bad statuscode: %1").arg(qvelStatusText(browseName.StatusCode)));
+            const OpcUa_DataValue& displayName = values[at++];
+            UaLocalizedText lt;
+            if (good(displayName.StatusCode) && UaVariant(displayName.Value).toLocalizedText(lt) == OpcUa_Good)
+                info.displayName = text(lt.text());
+            else
+                log(100, QStringLiteral("DisplayName has bad statuscode: %1").arg(qvelStatusText(displayName.StatusCode)));
+        }
+        if (!hadRecord || isVariableClass(info.nodeClass)) {
+            const OpcUa_DataValue& dataType = values[at++];
+            const OpcUa_DataValue& valueRank = values[at++];
+            const OpcUa_DataValue& dimensions = values[at++];
+            if (isVariableClass(info.nodeClass)) {
+                UaNodeId dt;
+                if (good(dataType.StatusCode) && UaVariant(dataType.Value).toNodeId(dt) == OpcUa_Good)
+                    info.dataType = dt;
+                else
+                    log(100, QStringLiteral("DataTypeId has bad statuscode: %1").arg(qvelStatusText(dataType.StatusCode)));
+                OpcUa_Int32 rank = 0;
+                if (good(valueRank.StatusCode) && UaVariant(valueRank.Value).toInt32(rank) == OpcUa_Good)
+                    info.valueRank = rank;
+                else
+                    log(100, QStringLiteral("ValueRank has bad statuscode: %1").arg(qvelStatusText(valueRank.StatusCode)));
+                UaUInt32Array dims;
+                if (good(dimensions.StatusCode) && UaVariant(dimensions.Value).toUInt32Array(dims) == OpcUa_Good)
+                    info.arrayDimensions = dims;
+            }
+        }
+        if (!hadRecord || info.nodeClass == OpcUa_NodeClass_ReferenceType) {
+            // A known reference type contributed its item only when it was one.
+            if (!hadRecord || known[i]->nodeClass == OpcUa_NodeClass_ReferenceType) {
+                const OpcUa_DataValue& inverseName = values[at++];
+                UaLocalizedText lt;
+                if (good(inverseName.StatusCode) && UaVariant(inverseName.Value).toLocalizedText(lt) == OpcUa_Good)
+                    info.inverseName = text(lt.text());
+            }
+            if (info.inverseName.isEmpty())
+                info.inverseName = info.displayName;
+        }
+
+        switch (info.nodeClass) {
+        case OpcUa_NodeClass_Object:
+        case OpcUa_NodeClass_Variable:
+            if (info.typeDefinition.isNull())
+                info.typeDefinition = browseOne(session, id, OpcUa_BrowseDirection_Forward,
+                                                OpcUaId_HasTypeDefinition, true, 0, nullptr);
+            break;
+        case OpcUa_NodeClass_ObjectType:
+        case OpcUa_NodeClass_VariableType:
+        case OpcUa_NodeClass_ReferenceType:
+        case OpcUa_NodeClass_DataType:
+            info.superType =
+                browseOne(session, id, OpcUa_BrowseDirection_Inverse, OpcUaId_HasSubtype, true, 0, nullptr);
+            break;
+        default:
+            break;
+        }
+        info.complete = true;
+        QMutexLocker locker(&m_lock);
+        m_typeMap.insert(id, info);
+    }
+    return true;
+}
+
+bool QvelNodeTypeCache::readNode(const UaNodeId& nodeId, const QvelNodeTypeInfo* known)
+{
+    return readTypeInfo({nodeId}, {known});
+}
+
+void QvelNodeTypeCache::preloadTypeInfo(const QList<UaNodeId>& nodeIds)
+{
+    QList<UaNodeId> ids;
+    QList<QvelNodeTypeInfo> records; // copies, so the pointers below stay valid
+    QList<bool> hasRecord;
+    {
+        QMutexLocker locker(&m_lock);
+        for (const UaNodeId& id : nodeIds) {
+            const auto it = m_typeMap.constFind(id);
+            if (it != m_typeMap.constEnd() && it.value().complete)
+                continue;
+            ids << id;
+            hasRecord << (it != m_typeMap.constEnd());
+            records << (it != m_typeMap.constEnd() ? it.value() : QvelNodeTypeInfo());
+        }
+    }
+    if (ids.isEmpty())
+        return;
+    QList<const QvelNodeTypeInfo*> known;
+    for (int i = 0; i < ids.size(); ++i)
+        known << (hasRecord[i] ? &records[i] : nullptr);
+    readTypeInfo(ids, known);
+}
+
+bool QvelNodeTypeCache::lookUp(const UaNodeId& nodeId, bool needComplete, QvelNodeTypeInfo& info)
+{
+    const bool found = record(nodeId, info);
+    if (found && (info.complete || !needComplete))
+        return true;
+    readNode(nodeId, found ? &info : nullptr);
+    return record(nodeId, info);
+}
+
+void QvelNodeTypeCache::typeInfo(const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank,
+                                 UaUInt32Array* arrayDimensions, QString* browseName, UaLocalizedText* description,
+                                 int* nodeClass)
+{
+    if (dataType)
+        dataType->clear();
+    if (valueRank)
+        *valueRank = -2;
+    if (arrayDimensions)
+        arrayDimensions->clear();
+    if (browseName)
+        browseName->clear();
+    if (description)
+        description->clear();
+    if (nodeClass)
+        *nodeClass = 0;
+    QvelNodeTypeInfo info;
+    if (!lookUp(nodeId, true, info))
+        return;
+    if (dataType)
+        *dataType = info.dataType;
+    if (valueRank)
+        *valueRank = info.valueRank;
+    if (arrayDimensions)
+        *arrayDimensions = info.arrayDimensions;
+    if (browseName)
+        *browseName = info.browseName;
+    if (description)
+        *description = info.description;
+    if (nodeClass)
+        *nodeClass = static_cast<int>(info.nodeClass);
+}
+
+QString QvelNodeTypeCache::typeName(const UaNodeId& nodeId, bool inverse)
+{
+    QvelNodeTypeInfo info;
+    if (!lookUp(nodeId, inverse, info))
+        return QString();
+    return inverse ? info.inverseName : info.displayName;
+}
+
+UaNodeId QvelNodeTypeCache::typeDefinition(const UaNodeId& nodeId)
+{
+    QvelNodeTypeInfo info;
+    return lookUp(nodeId, false, info) ? info.typeDefinition : UaNodeId();
+}
+
+UaNodeId QvelNodeTypeCache::superType(const UaNodeId& nodeId)
+{
+    QvelNodeTypeInfo info;
+    return lookUp(nodeId, true, info) ? info.superType : UaNodeId();
+}
+
+QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
+{
+    ServiceSettings settings;
+    settings.callTimeout = callTimeout();
+    UaBrowsePaths paths;
+    paths.create(1);
+    nodeId.copyTo(&paths[0].StartingNode);
+    paths[0].RelativePath.NoOfElements = 1;
+    paths[0].RelativePath.Elements =
+        static_cast<OpcUa_RelativePathElement*>(OpcUa_Memory_Alloc(sizeof(OpcUa_RelativePathElement)));
+    OpcUa_RelativePathElement_Initialize(paths[0].RelativePath.Elements);
+    OpcUa_RelativePathElement& element = paths[0].RelativePath.Elements[0];
+    UaNodeId(OpcUaId_HasProperty, 0).copyTo(&element.ReferenceTypeId);
+    element.IsInverse = OpcUa_False;
+    element.IncludeSubtypes = OpcUa_False;
+    UaQualifiedName(UaString("Icon"), 0).copyTo(&element.TargetName);
+
+    UaBrowsePathResults results;
+    UaDiagnosticInfos diagnostics;
+    const UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    if (!good(status.statusCode())) {
+        log(100, QStringLiteral("Translate failed with error %1").arg(qvelStatusText(status.statusCode())));
+        return QImage();
+    }
+    if (results.length() != 1)
+        return QImage();
+    const OpcUa_BrowsePathResult& result = results[0];
+    if (!good(result.StatusCode)) {
+        if (result.StatusCode != OpcUa_BadNoMatch && result.StatusCode != OpcUa_BadNotImplemented)
+            log(100, QStringLiteral("Translate returned error %1 for BrowsePath 'Icon' on NodeId %2")
+                         .arg(qvelStatusText(result.StatusCode), nodeText(nodeId)));
+        return QImage();
+    }
+    if (result.NoOfTargets == 0) {
+        log(100, QStringLiteral("Translate returned no target for BrowsePath 'Icon' on NodeId %1").arg(nodeText(nodeId)));
+        return QImage();
+    }
+    if (result.NoOfTargets != 1)
+        return QImage();
+
+    const UaNodeId icon(result.Targets[0].TargetId.NodeId);
+    UaReadValueIds items;
+    items.create(2);
+    OpcUa_UInt32 next = 0;
+    addItem(items, next, icon, OpcUa_Attributes_DataType);
+    addItem(items, next, icon, OpcUa_Attributes_Value);
+    UaDataValues values;
+    const UaStatus read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
+    if (!good(read.statusCode())) {
+        log(100, QStringLiteral("Read failed with error %1").arg(qvelStatusText(read.statusCode())));
+        return QImage();
+    }
+    if (values.length() != 2)
+        return QImage();
+    const UaVariant type(values[0].Value);
+    const UaVariant value(values[1].Value);
+    const bool typeOk = type.type() == OpcUa_Types_NodeId && !type.isArray();
+    const bool valueOk = value.type() == OpcUa_Types_ByteString && !value.isArray();
+    const QString iconText = nodeText(icon);
+    if (!good(values[0].StatusCode)) {
+        log(100, QStringLiteral("Read returned error %1 for DataType of NodeId %2")
+                     .arg(qvelStatusText(values[0].StatusCode), iconText));
+    } else if (!typeOk) {
+        log(100, QStringLiteral("Read on NodeId %1 returned unexpected value").arg(iconText));
+    } else if (!good(values[1].StatusCode)) {
+        log(100, QStringLiteral("Read returned error %1 for Value of NodeId %2")
+                     .arg(qvelStatusText(values[1].StatusCode), iconText));
+    } else if (!valueOk) {
+        log(100, QStringLiteral("Read on NodeId %1 returned unexpected value").arg(iconText));
+    } else {
+        UaNodeId dataType;
+        UaByteString bytes;
+        type.toNodeId(dataType);
+        value.toByteString(bytes);
+        static const char* const formats[] = {"BMP", "GIF", "JPG", "PNG"};
+        if (dataType.namespaceIndex() == 0 && dataType.identifierType() == OpcUa_IdentifierType_Numeric &&
+            dataType.identifierNumeric() >= OpcUaId_ImageBMP && dataType.identifierNumeric() <= OpcUaId_ImagePNG &&
+            bytes.length() > 0) {
+            // Decoded as an image, which any thread may do; pixmaps are made on the GUI thread.
+            return QImage::fromData(bytes.data(), bytes.length(),
+                                    formats[dataType.identifierNumeric() - OpcUaId_ImageBMP]);
+        }
+    }
+    return QImage();
+}
+
+QImage QvelNodeTypeCache::loadIcon(const UaNodeId& nodeId)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_iconMap.constFind(nodeId);
+        if (it != m_iconMap.constEnd())
+            return it.value();
+    }
+    UaSession* session = connectedSession();
+    if (!session)
+        return QImage();
+    const QImage own = readIcon(session, nodeId);
+    if (!own.isNull()) {
+        QMutexLocker locker(&m_lock);
+        m_iconMap.insert(nodeId, own);
+        return own;
+    }
+
+    OpcUa_StatusCode status = OpcUa_Good;
+    const UaNodeId type = browseOne(session, nodeId, OpcUa_BrowseDirection_Forward, OpcUaId_HasTypeDefinition, false,
+                                    OpcUa_BrowseResultMask_All, &status);
+    if (!good(status)) {
+        log(100, QStringLiteral("Browse for reference HasTypeDefinition on NodeId %1 failed with error %2")
+                     .arg(nodeText(nodeId), qvelStatusText(status)));
+    }
+    QImage image;
+    if (!type.isNull()) {
+        bool typeKnown = false;
+        {
+            QMutexLocker locker(&m_lock);
+            const auto it = m_iconMap.constFind(type);
+            typeKnown = it != m_iconMap.constEnd();
+            if (typeKnown)
+                image = it.value();
+        }
+        if (!typeKnown) {
+            image = readIcon(session, type);
+            QMutexLocker locker(&m_lock);
+            m_iconMap.insert(type, image);
+        }
+    }
+    QMutexLocker locker(&m_lock);
+    m_iconMap.insert(nodeId, image);
+    return image;
+}
+
+bool QvelNodeTypeCache::hasIcon(const UaNodeId& nodeId)
+{
+    if (!connectedSession())
+        return false;
+    return !loadIcon(nodeId).isNull();
+}
+
+QImage QvelNodeTypeCache::nodeImage(const UaNodeId& nodeId)
+{
+    if (!connectedSession())
+        return QImage();
+    return loadIcon(nodeId);
+}
+
+QPixmap QvelNodeTypeCache::nodeIcon(const UaNodeId& nodeId)
+{
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return QPixmap();
+    const QImage image = nodeImage(nodeId);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
