@@ -193,7 +193,7 @@ void QvelDaDocument::sltConfigureSubscriptionProperties()
     auto* da = qobject_cast<QvelDaModel*>(model());
     if (!da)
         return;
-    QvelSubscriptionDialog dialog(da->subscriptionSettings(), nullptr);
+    QvelSubscriptionDialog dialog(m_app, da->subscriptionSettings(), nullptr);
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
     da->modifySubscription(dialog.subscriptionSettings());
@@ -218,7 +218,7 @@ void QvelDaDocument::sltConfigureMonitoredItemProperties()
     if (!da)
         return;
     const QModelIndexList rows = selectionModel()->selectedRows(0);
-    QvelItemDialog dialog(rows, nullptr);
+    QvelItemDialog dialog(m_app, rows, nullptr);
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
     // Each row gets its own values with only the changed fields replaced; rows that

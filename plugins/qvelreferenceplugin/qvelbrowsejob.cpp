@@ -52,9 +52,9 @@ struct Rows
 
 } // namespace
 
-QvelBrowseJob::QvelBrowseJob(ProjectServerId serverId, const UaNodeId& nodeId, OpcUa_UInt32 referenceTypeFilter,
-                             int browseDirection, QObject* receiver, bool autoDelete)
-    : QvelJob(autoDelete), m_serverId(serverId), m_nodeId(nodeId), m_referenceTypeFilter(referenceTypeFilter),
+QvelBrowseJob::QvelBrowseJob(QvelApplicationInterface* app, ProjectServerId serverId, const UaNodeId& nodeId,
+                             OpcUa_UInt32 referenceTypeFilter, int browseDirection, QObject* receiver, bool autoDelete)
+    : QvelJob(autoDelete), m_app(app), m_serverId(serverId), m_nodeId(nodeId), m_referenceTypeFilter(referenceTypeFilter),
       m_browseDirection(browseDirection)
 {
     // Queued, never blocking: the GUI thread may be waiting for this worker to end.
@@ -108,7 +108,7 @@ QString QvelBrowseJob::toolTip(const OpcUa_ReferenceDescription& description)
 
 void QvelBrowseJob::run()
 {
-    QvelApplicationInterface* app = QvelReferencePlugin::application();
+    QvelApplicationInterface* app = m_app;
     UaClientSdk::UaSession* session = app ? app->session(m_serverId) : nullptr;
     if (!session)
         return;
@@ -129,31 +129,31 @@ void QvelBrowseJob::run()
     UaStatus status = session->browse(settings, m_nodeId, request, continuationPoint, references);
     if (notGood(status)) {
         QvelReferencePlugin::log(
-            30, tr("Browse failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())), serverId,
+            app, 30, tr("Browse failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())), serverId,
             source);
     } else {
-        QvelReferencePlugin::log(30, tr("Browse succeeded."), serverId, source);
+        QvelReferencePlugin::log(app, 30, tr("Browse succeeded."), serverId, source);
         rows.append(app, m_serverId, references);
     }
     while (continuationPoint.length() > 0) {
         status = session->browseNext(settings, OpcUa_False, continuationPoint, references);
         if (notGood(status)) {
             QvelReferencePlugin::log(
-                30, tr("BrowseNext failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())),
+                app, 30, tr("BrowseNext failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())),
                 serverId, source);
             // A sent request always consumes the point; one still here was never sent
             // (no connection), and asking again would not end.
             if (continuationPoint.length() > 0)
                 break;
         } else {
-            QvelReferencePlugin::log(30, tr("BrowseNext succeeded."), serverId, source);
+            QvelReferencePlugin::log(app, 30, tr("BrowseNext succeeded."), serverId, source);
             rows.append(app, m_serverId, references);
         }
         if (calls < 0)
             continue;
         if (--calls <= 0) {
             if (continuationPoint.length() > 0) {
-                QvelReferencePlugin::log(100,
+                QvelReferencePlugin::log(app, 100,
                                          tr("Server returned more ContinuationPoints than accepted by setting "
                                             "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
                                          serverId, source);

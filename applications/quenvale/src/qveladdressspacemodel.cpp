@@ -315,15 +315,13 @@ void QvelAddressSpaceModel::log(int level, const QString& message) const
 QVariant QvelAddressSpaceModel::setting(const QString& key, const QVariant& fallback) const
 {
     QVariant value;
-    if (QvelQuenvale* app = QvelQuenvale::instance())
+    if (QvelApplicationInterface* app = m_serverNode ? m_serverNode->application() : nullptr)
         value = app->setting(key);
     return value.isValid() ? value : fallback;
 }
 
 QString QvelAddressSpaceModel::statusText(const UaStatus& status) const
 {
-    if (QvelQuenvale* app = QvelQuenvale::instance())
-        return app->statusCodeToString(status.statusCode());
     return text(status.toString());
 }
 

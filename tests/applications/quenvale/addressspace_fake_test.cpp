@@ -112,7 +112,7 @@ protected:
         });
         QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Ignore; });
 
-        node = window->projectModel->addServer(qvtest::fakeSetting());
+        node = window->projectModel()->addServer(qvtest::fakeSetting());
         node->connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 5000))
             << static_cast<int>(node->state()) << " " << log().join('|').toStdString();
@@ -125,17 +125,17 @@ protected:
 
     QStringList log() const
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         QStringList messages;
-        for (const QvelLogEntry& e : window->logModel->entries())
+        for (const QvelLogEntry& e : window->logModel()->entries())
             messages << e.message;
         return messages;
     }
     int logCount(const QString& start) const
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         int n = 0;
-        for (const QvelLogEntry& e : window->logModel->entries())
+        for (const QvelLogEntry& e : window->logModel()->entries())
             n += e.message.startsWith(start) ? 1 : 0;
         return n;
     }

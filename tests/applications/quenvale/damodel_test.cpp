@@ -374,7 +374,7 @@ TEST_F(DaModel, NewParametersReachOnlySelectedOfflineRows)
 
 TEST_F(DaModel, LogsCarryTheirSource)
 {
-    QvelDaPlugin::log(30, QStringLiteral("hello"), 4);
+    QvelDaPlugin::log(&app, 30, QStringLiteral("hello"), 4);
     const auto log = app.log();
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].source, QStringLiteral("DA Plugin"));

@@ -18,6 +18,7 @@
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 namespace {
 class WindowCommands : public ::testing::Test
@@ -41,7 +42,7 @@ protected:
     QList<QAction*> shownRecentEntries() const
     {
         QList<QAction*> shown;
-        for (QAction* action : window->recentFileActions) {
+        for (QAction* action : QvelQuenvalePrivate::get(window)->recentFileActions) {
             if (action->isVisible())
                 shown << action;
         }
@@ -54,28 +55,28 @@ protected:
 TEST_F(WindowCommands, UnhidingAllDocksLeavesAHandClosedDockClosed)
 {
     window->show();
-    window->addressSpaceDockWidget->close();
+    QvelQuenvalePrivate::get(window)->addressSpaceDockWidget->close();
     QStringList shownAgain;
-    for (QDockWidget* dock : {window->projectDockWidget, window->addressSpaceDockWidget, window->logDockWidget})
+    for (QDockWidget* dock : {QvelQuenvalePrivate::get(window)->projectDockWidget, QvelQuenvalePrivate::get(window)->addressSpaceDockWidget, QvelQuenvalePrivate::get(window)->logDockWidget})
         QObject::connect(dock, &QDockWidget::visibilityChanged, [&shownAgain, dock](bool visible) {
             if (visible)
                 shownAgain << dock->objectName();
         });
 
-    window->actionToggleDockWidgets->setChecked(true);
+    QvelQuenvalePrivate::get(window)->actionToggleDockWidgets->setChecked(true);
     for (QDockWidget* dock : window->findChildren<QDockWidget*>())
         EXPECT_FALSE(dock->isVisible()) << dock->objectName().toStdString();
-    window->actionToggleDockWidgets->setChecked(false);
+    QvelQuenvalePrivate::get(window)->actionToggleDockWidgets->setChecked(false);
     // The bottom dock comes back before the side dock.
     EXPECT_EQ(shownAgain, QStringList({"Log Dock Widget", "Project Dock Widget"}));
-    EXPECT_FALSE(window->addressSpaceDockWidget->isVisible());
+    EXPECT_FALSE(QvelQuenvalePrivate::get(window)->addressSpaceDockWidget->isVisible());
 
     // Leaving while the docks are hidden stores them as shown.
-    window->addressSpaceDockWidget->show();
-    window->actionToggleDockWidgets->setChecked(true);
+    QvelQuenvalePrivate::get(window)->addressSpaceDockWidget->show();
+    QvelQuenvalePrivate::get(window)->actionToggleDockWidgets->setChecked(true);
     open();
     window->show();
-    for (QDockWidget* dock : {window->projectDockWidget, window->addressSpaceDockWidget, window->logDockWidget})
+    for (QDockWidget* dock : {QvelQuenvalePrivate::get(window)->projectDockWidget, QvelQuenvalePrivate::get(window)->addressSpaceDockWidget, QvelQuenvalePrivate::get(window)->logDockWidget})
         EXPECT_TRUE(dock->isVisible()) << dock->objectName().toStdString();
 }
 
@@ -91,7 +92,7 @@ TEST_F(WindowCommands, RecentProjectsShowTheNewestAsManyAsSet)
     ASSERT_EQ(window->setting("General.NoOfRecentFiles").toInt(), 5);
     const QList<QAction*> shown = shownRecentEntries();
     ASSERT_EQ(shown.size(), 5);
-    EXPECT_TRUE(window->recentFilesMenu->isEnabled());
+    EXPECT_TRUE(QvelQuenvalePrivate::get(window)->recentFilesMenu->isEnabled());
     for (int i = 1; i < 5; ++i) {
         EXPECT_EQ(shown[i]->text(), QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]));
         EXPECT_EQ(shown[i]->data().toString(), files[i]);
@@ -107,23 +108,23 @@ TEST_F(WindowCommands, RecentProjectsShowTheNewestAsManyAsSet)
     // Choosing an entry opens that project.
     ASSERT_TRUE(window->saveProject(files[3]));
     shown[3]->trigger();
-    EXPECT_EQ(window->currentProjectFile, files[3]);
+    EXPECT_EQ(QvelQuenvalePrivate::get(window)->currentProjectFile, files[3]);
     EXPECT_EQ(shownRecentEntries().first()->data().toString(), files[3]);
 
     QSettings().remove("QvelQuenvale/RecentFiles");
     window->updateRecentFiles(files[3], true);
     EXPECT_TRUE(shownRecentEntries().isEmpty());
-    EXPECT_FALSE(window->recentFilesMenu->isEnabled());
+    EXPECT_FALSE(QvelQuenvalePrivate::get(window)->recentFilesMenu->isEnabled());
 }
 
 TEST_F(WindowCommands, F2OnTheProjectTreeAsksForTheServerProperties)
 {
-    QSignalSpy properties(window->actionServerProperties, &QAction::triggered);
+    QSignalSpy properties(QvelQuenvalePrivate::get(window)->actionServerProperties, &QAction::triggered);
     window->show();
-    window->projectView->setCurrentIndex(window->projectModel->nodeIndex(window->projectModel->serversNode()));
-    QTest::keyClick(window->projectView, Qt::Key_F3);
+    QvelQuenvalePrivate::get(window)->projectView->setCurrentIndex(window->projectModel()->nodeIndex(window->projectModel()->serversNode()));
+    QTest::keyClick(QvelQuenvalePrivate::get(window)->projectView, Qt::Key_F3);
     EXPECT_EQ(properties.count(), 0);
-    QTest::keyClick(window->projectView, Qt::Key_F2);
+    QTest::keyClick(QvelQuenvalePrivate::get(window)->projectView, Qt::Key_F2);
     EXPECT_EQ(properties.count(), 1);
 }
 
@@ -131,8 +132,8 @@ TEST_F(WindowCommands, LogKeepsItsNewestLineInSightWhenMadeSmaller)
 {
     for (int i = 0; i < 200; ++i)
         window->addLog(30, QStringLiteral("line %1").arg(i), -1, "Test");
-    QMetaObject::invokeMethod(window->logModel, "internalAddLog");
-    QTreeView* log = window->logView;
+    QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
+    QTreeView* log = QvelQuenvalePrivate::get(window)->logView;
     QScrollBar* bar = log->verticalScrollBar();
     window->show();
     QApplication::processEvents();
@@ -156,12 +157,12 @@ TEST_F(WindowCommands, HelpAndSettingsCommandsRunTheirDialogs)
         ran << dialog.objectName();
         return int(QDialog::Accepted);
     });
-    window->actionHelpAbout->trigger();
-    window->actionSettingsPlugins->trigger();
+    QvelQuenvalePrivate::get(window)->actionHelpAbout->trigger();
+    QvelQuenvalePrivate::get(window)->actionSettingsPlugins->trigger();
     qvtest::failOnUnscriptedPrompts();
     EXPECT_EQ(ran, QStringList({"QvelVersionDialog", "QvelPluginDialog"}));
 
-    window->actionHelpWhatsThis->trigger();
+    QvelQuenvalePrivate::get(window)->actionHelpWhatsThis->trigger();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
 }
