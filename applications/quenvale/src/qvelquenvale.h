@@ -10,6 +10,7 @@
 #include <quenvale/qvelapplicationinterface.h>
 #include <uabase/uatrace.h>
 
+#include "qvelapplicationservices.h"
 #include "qvelpluginregistry.h"
 
 class QDockWidget;
@@ -32,7 +33,6 @@ class QvelLogModel;
 class QvelPlatformSetup;
 class QvelSettingsModel;
 class QvelHelpViewer;
-class QvelApplicationServices;
 class QvelQuenvalePrivate;
 
 // The one main window. Its state sits in QvelQuenvalePrivate; the application

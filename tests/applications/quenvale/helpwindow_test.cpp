@@ -144,7 +144,8 @@ TEST(HelpWindow, OpensOnTheFirstPageBelowTheFirstChapter)
     QHelpIndexModel* keywords = QvelQuenvalePrivate::get(window)->helpEngine->indexModel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !keywords->isCreatingIndex() && keywords->rowCount() > 0; }, 10000));
     QTest::keyClicks(filter, "certificate");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QvelQuenvalePrivate::get(window)->helpEngine->indexWidget()->currentIndex().isValid(); }, 5000));
+    QHelpEngine* engine = QvelQuenvalePrivate::get(window)->helpEngine;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->indexWidget()->currentIndex().isValid(); }, 5000));
     QTest::keyClick(filter, Qt::Key_Return);
     EXPECT_EQ(viewer->source(), QUrl(manualPage.arg("certificates.html")));
 

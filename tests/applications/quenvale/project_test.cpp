@@ -74,7 +74,10 @@ protected:
         setting.sessionName = QStringLiteral("quenvale-project-%1").arg(::getpid());
         return window->projectModel()->addServer(setting);
     }
-    void select(QvelProjectNode* node) { QvelQuenvalePrivate::get(window)->projectView->setCurrentIndex(window->projectModel()->nodeIndex(node)); }
+    void select(QvelProjectNode* node)
+    {
+        state()->projectView->setCurrentIndex(window->projectModel()->nodeIndex(node));
+    }
     QStringList documents() const
     {
         QStringList names;
@@ -91,7 +94,7 @@ protected:
         QvelDocumentInterface* plugin = window->pluginRegistry().documentPluginForType(type);
         auto* node = new QvelProjectNodeDocument(name, type);
         node->widget = plugin->createDocument(type);
-        QvelQuenvalePrivate::get(window)->documentTabs->addTab(node->widget, name);
+        state()->documentTabs->addTab(node->widget, name);
         window->projectModel()->addDocument(node);
         return node;
     }
@@ -100,9 +103,9 @@ protected:
     QString actions() const
     {
         QString out;
-        for (QAction* a : {QvelQuenvalePrivate::get(window)->actionServerAdd, QvelQuenvalePrivate::get(window)->actionServerRemove, QvelQuenvalePrivate::get(window)->actionServerConnect,
-                           QvelQuenvalePrivate::get(window)->actionServerDisconnect, QvelQuenvalePrivate::get(window)->actionServerProperties,
-                           QvelQuenvalePrivate::get(window)->actionServerChangeUser, QvelQuenvalePrivate::get(window)->actionDocumentAdd, QvelQuenvalePrivate::get(window)->actionDocumentRemove})
+        for (QAction* a : {state()->actionServerAdd, state()->actionServerRemove, state()->actionServerConnect,
+                           state()->actionServerDisconnect, state()->actionServerProperties,
+                           state()->actionServerChangeUser, state()->actionDocumentAdd, state()->actionDocumentRemove})
             out += a->isEnabled() ? '1' : '0';
         return out;
     }
@@ -130,12 +133,25 @@ protected:
     }
 
     std::unique_ptr<QvelQuenvale> window;
+    // The window's widgets and state, which these tests drive directly.
+    QvelQuenvalePrivate* state() const { return QvelQuenvalePrivate::get(window); }
     qvtest::EventSpyPlugin* events = nullptr;
     QStringList journal;
     QTemporaryDir dir;
 };
 
 } // namespace
+
+// Servers added to the project read their settings through the window's services.
+TEST_F(ProjectWindow, ServersOfTheProjectReadTheWindowsSettings)
+{
+    for (const bool retrieveIcons : {true, false}) {
+        window->setSetting(QStringLiteral("General.RetrieveIcons"), retrieveIcons);
+        QvelProjectNodeServer* server = window->projectModel()->addServer(QvelDiscoverySetting());
+        EXPECT_EQ(server->retrieveIcons, retrieveIcons);
+        EXPECT_EQ(server->application(), window->services());
+    }
+}
 
 TEST_F(ProjectWindow, AddedDocumentsGetNumberedNamesAndTabsShowAmpersands)
 {
@@ -148,15 +164,15 @@ TEST_F(ProjectWindow, AddedDocumentsGetNumberedNamesAndTabsShowAmpersands)
 
     QvelProjectNodeDocument* second = document("Data Access View-2");
     second->setName("R&D");
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->documentTabs->tabText(QvelQuenvalePrivate::get(window)->documentTabs->indexOf(second->widget)), "R&&D");
+    EXPECT_EQ(state()->documentTabs->tabText(state()->documentTabs->indexOf(second->widget)), "R&&D");
 
     // A closed tab comes back on a double click, the document stays.
-    QvelQuenvalePrivate::get(window)->documentTabs->setCurrentWidget(second->widget);
+    state()->documentTabs->setCurrentWidget(second->widget);
     window->sltDocumentClose();
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->documentTabs->indexOf(second->widget), -1);
+    EXPECT_EQ(state()->documentTabs->indexOf(second->widget), -1);
     window->sltDocumentNodeDblClicked(window->projectModel()->nodeIndex(second));
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->documentTabs->currentWidget(), second->widget);
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->documentTabs->tabText(QvelQuenvalePrivate::get(window)->documentTabs->currentIndex()), "R&&D");
+    EXPECT_EQ(state()->documentTabs->currentWidget(), second->widget);
+    EXPECT_EQ(state()->documentTabs->tabText(state()->documentTabs->currentIndex()), "R&&D");
 
     // A type whose plug-in makes no widget adds nothing.
     QvelPrompt::setDialogScript([](QDialog& d) {
@@ -191,7 +207,7 @@ TEST_F(ProjectWindow, ActionsDescribeTheCurrentNodeAndItsState)
     EXPECT_EQ(actions(), "11101010");
 
     // Another server's change leaves the current node's actions alone.
-    QvelQuenvalePrivate::get(window)->actionServerConnect->setEnabled(false);
+    state()->actionServerConnect->setEnabled(false);
     other->setDiscoverySetting(other->setting());
     EXPECT_EQ(actions(), "11001010");
 }
@@ -323,7 +339,7 @@ TEST_F(ProjectWindow, FailedSaveKeepsTheOldFileAndStopsNew)
     const QString file = dir.filePath("kept.uap");
     ASSERT_TRUE(window->saveProject(file));
     const QByteArray before = contents(file);
-    QvelQuenvalePrivate::get(window)->currentProjectFile = file;
+    state()->currentProjectFile = file;
     addServer("added later");
     window->setProjectModified();
 
@@ -342,12 +358,12 @@ TEST_F(ProjectWindow, FailedSaveKeepsTheOldFileAndStopsNew)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.uap"}));
         // New stopped: the project and its file name are still there.
         EXPECT_EQ(window->serverIds().size(), 1);
-        EXPECT_EQ(QvelQuenvalePrivate::get(window)->currentProjectFile, file);
+        EXPECT_EQ(state()->currentProjectFile, file);
         EXPECT_TRUE(window->isWindowModified());
     }
 
     // A cancelled save dialog stops Open as well.
-    QvelQuenvalePrivate::get(window)->currentProjectFile.clear();
+    state()->currentProjectFile.clear();
     QvelFileWriter::setFaultSeam(QvelFileWriter::FaultSeam());
     QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Yes; });
     QvelPrompt::setFileScript([](const QvelFileRequest& r) {
@@ -380,8 +396,8 @@ TEST_F(ProjectWindow, RecentListKeepsFiveAndMovesAReopenedFileToTheFront)
     next = files[3];
     window->sltFileOpen();
     EXPECT_EQ(recent(), QStringList({files[3], files[5], files[4], files[2], files[1]}));
-    EXPECT_EQ(window->windowTitle(), QvelQuenvalePrivate::get(window)->applicationTitle + " - p3[*]");
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->recentFileActions.size(), 5);
+    EXPECT_EQ(window->windowTitle(), state()->applicationTitle + " - p3[*]");
+    EXPECT_EQ(state()->recentFileActions.size(), 5);
 
     // A recent entry whose file is gone leaves the list when picked.
     QFile::remove(files[5]);
@@ -390,7 +406,7 @@ TEST_F(ProjectWindow, RecentListKeepsFiveAndMovesAReopenedFileToTheFront)
         asked << r.title;
         return QMessageBox::Ok;
     });
-    QvelQuenvalePrivate::get(window)->recentFileActions[1]->trigger();
+    state()->recentFileActions[1]->trigger();
     EXPECT_EQ(asked, QStringList({"File not found"}));
     EXPECT_EQ(recent(), QStringList({files[3], files[4], files[2], files[1]}));
 }
@@ -418,7 +434,7 @@ TEST_F(ProjectWindow, ApplicationInterfaceAnswersForUnknownServersAndEdges)
     // Never connected: no page, nothing to select.
     QvelProjectNodeServer* server = addServer("idle");
     window->selectNode(server->serverId(), UaNodeId(85, 0));
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->addressSpaceStack->count(), 1);
+    EXPECT_EQ(state()->addressSpaceStack->count(), 1);
 
     QAction* removed = new QAction("removed", window.get());
     QAction* deleted = new QAction("deleted", window.get());
@@ -467,7 +483,7 @@ TEST_F(ProjectWindow, CommandLineRefusesWhatItCannotOpen)
     const QString project = dir.filePath("given.uap");
     ASSERT_TRUE(window->saveProject(project));
     window->handleCommandLine({"quenvale", project});
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->currentProjectFile, project);
+    EXPECT_EQ(state()->currentProjectFile, project);
     EXPECT_EQ(QSettings().value("QvelQuenvale/RecentFiles").toStringList().value(0), project);
     EXPECT_FALSE(window->isWindowModified());
 }
@@ -489,12 +505,12 @@ TEST_F(ProjectWindow, CommandLineUrlConnectsAnonymouslyWithoutSecurity)
     // Plug-ins hear of the connect once its page exists.
     const ProjectServerId id = server->serverId();
     EXPECT_TRUE(journal.contains(QStringLiteral("status %1 2 view=1").arg(id))) << journal.join("; ").toStdString();
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->addressSpaceStack->currentWidget(), server->widget);
+    EXPECT_EQ(state()->addressSpaceStack->currentWidget(), server->widget);
 
     // Disconnect drops the page; the project still holds the server.
     window->sltServerDisconnect();
     EXPECT_EQ(server->widget, nullptr);
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->addressSpaceStack->count(), 1);
+    EXPECT_EQ(state()->addressSpaceStack->count(), 1);
     ASSERT_TRUE(qvtest::waitFor([&] { return server->state() == QvelConnectionStatus::Disconnected; }));
 
     // Stored as connected and anonymous: it connects on open without a question.
@@ -503,7 +519,7 @@ TEST_F(ProjectWindow, CommandLineUrlConnectsAnonymouslyWithoutSecurity)
     const QString file = dir.filePath("connected.uap");
     ASSERT_TRUE(window->saveProject(file));
     window->clearProject();
-    EXPECT_EQ(QvelQuenvalePrivate::get(window)->addressSpaceStack->count(), 1);
+    EXPECT_EQ(state()->addressSpaceStack->count(), 1);
     window->loadProject(file);
     ASSERT_EQ(window->serverIds().size(), 1);
     QvelProjectNodeServer* loaded = window->projectModel()->serverNode(window->serverIds()[0]);

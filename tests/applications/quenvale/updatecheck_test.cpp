@@ -120,7 +120,10 @@ struct UpdateWindow : ::testing::Test
         settings.remove(QStringLiteral("AutomaticUpdate"));
     }
     void makeWindow() { window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags())); }
-    int pendingReplies() const { return QvelQuenvalePrivate::get(window)->networkAccessManager->findChildren<QNetworkReply*>().size(); }
+    int pendingReplies() const
+    {
+        return QvelQuenvalePrivate::get(window)->networkAccessManager->findChildren<QNetworkReply*>().size();
+    }
     // Runs the loop until every request was answered and its reply is gone.
     void waitForReplies()
     {

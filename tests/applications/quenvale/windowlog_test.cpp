@@ -264,7 +264,8 @@ TEST_F(WindowLog, TimestampColumnShowsTheWholeTime)
         QvelQuenvale::log(30, "now", -1, "t");
         tick(w);
         const QString text = w->logModel()->data(w->logModel()->index(0, 0)).toString();
-        EXPECT_GT(QvelQuenvalePrivate::get(w)->logView->header()->sectionSize(0), QvelQuenvalePrivate::get(w)->logView->fontMetrics().horizontalAdvance(text))
+        const QTreeView* view = QvelQuenvalePrivate::get(w)->logView;
+        EXPECT_GT(view->header()->sectionSize(0), view->fontMetrics().horizontalAdvance(text))
             << text.toStdString();
     });
 }
