@@ -493,7 +493,11 @@ TEST_F(DaView, AddCustomNode)
     QvelDaDocument bare(&empty);
     bare.setModel(new QvelDaModel(&app, false, &bare));
     bare.addNodeAction()->trigger();
-    EXPECT_EQ(logged(QStringLiteral("No server configured, cannot add custom node")), 1);
+    // The document says so through the interface it was given.
+    const auto said = empty.log();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].message, QStringLiteral("No server configured, cannot add custom node"));
+    EXPECT_EQ(logged(QStringLiteral("No server configured, cannot add custom node")), 0);
     EXPECT_EQ(bare.model()->rowCount(), 0);
 }
 
