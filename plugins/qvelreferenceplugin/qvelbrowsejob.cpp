@@ -54,9 +54,15 @@ struct Rows
 
 QvelBrowseJob::QvelBrowseJob(QvelApplicationInterface* app, ProjectServerId serverId, const UaNodeId& nodeId,
                              OpcUa_UInt32 referenceTypeFilter, int browseDirection, QObject* receiver, bool autoDelete)
-    : QvelJob(autoDelete), m_app(app), m_serverId(serverId), m_nodeId(nodeId), m_referenceTypeFilter(referenceTypeFilter),
-      m_browseDirection(browseDirection)
+    : QvelJob(autoDelete), m_app(app), m_serverId(serverId), m_nodeId(nodeId),
+      m_referenceTypeFilter(referenceTypeFilter), m_browseDirection(browseDirection)
 {
+    // The settings are the GUI thread's; the worker gets their values.
+    if (app) {
+        m_callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+        m_maxReferences = OpcUa_UInt32(app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
+        m_maxBrowseNextCalls = app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
+    }
     // Queued, never blocking: the GUI thread may be waiting for this worker to end.
     // Made here on the GUI thread; Qt drops the connection when the receiver goes.
     if (receiver)
@@ -115,13 +121,12 @@ void QvelBrowseJob::run()
     const QString source = QObject::tr("Reference Plugin");
     const int serverId = int(m_serverId);
     UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+    settings.callTimeout = m_callTimeout;
     UaClientSdk::BrowseRequestSettings request;
     request.referenceTypeId = m_referenceTypeFilter ? UaNodeId(m_referenceTypeFilter, 0) : UaNodeId();
     request.browseDirection = OpcUa_BrowseDirection(m_browseDirection);
-    request.maxReferencesToReturn =
-        OpcUa_UInt32(app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
-    int calls = app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
+    request.maxReferencesToReturn = m_maxReferences;
+    int calls = m_maxBrowseNextCalls;
 
     Rows rows;
     UaByteString continuationPoint;

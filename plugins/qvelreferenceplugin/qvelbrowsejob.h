@@ -42,4 +42,8 @@ private:
     UaNodeId m_nodeId;
     OpcUa_UInt32 m_referenceTypeFilter;
     int m_browseDirection;
+    // Read from the settings on the GUI thread, where the job is made.
+    OpcUa_UInt32 m_callTimeout = 0;
+    OpcUa_UInt32 m_maxReferences = 0;
+    int m_maxBrowseNextCalls = 0;
 };
