@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <opcua_clientapi.h>
 #include <opcua_identifiers.h>
 #include <uabase/uaplatformsetup.h>
@@ -196,3 +197,27 @@ TEST_F(FakeAddressSpace, AHasSubtypeCycleEndsTheWalk)
 }
 
 } // namespace
+
+// The server's type cache reads with the time-out the GUI thread gave it, also on a
+// worker, where it may not ask the settings.
+TEST_F(FakeAddressSpace, TheTypeCacheReadsWithTheCallTimeoutItWasGiven)
+{
+    // The time-out hint of the Read that asked for ns=1;i=id; 0 when none did.
+    const auto timeoutOf = [](OpcUa_UInt32 id) {
+        OpcUa_UInt32 hint = 0;
+        for (const uafake::RequestPtr& r : uafake::requests(&OpcUa_ReadRequest_EncodeableType)) {
+            const auto& read = r->as<OpcUa_ReadRequest>();
+            if (read.NoOfNodesToRead > 0 && read.NodesToRead[0].NodeId.NamespaceIndex == 1
+                && read.NodesToRead[0].NodeId.Identifier.Numeric == id)
+                hint = read.RequestHeader.TimeoutHint;
+        }
+        return hint;
+    };
+    node->typeName(UaNodeId(77, 1), false);
+    EXPECT_EQ(timeoutOf(77), window->setting(QStringLiteral("General.CallTimeout")).toUInt());
+
+    node->typeCache()->setCallTimeout(4321);
+    std::thread worker([this] { node->typeCache()->typeName(UaNodeId(78, 1), false); });
+    worker.join();
+    EXPECT_EQ(timeoutOf(78), 4321u);
+}
