@@ -51,6 +51,7 @@ public:
     // The time-out of the cache's own service calls. Set on the GUI thread from the
     // configuration; workers read it without touching the settings.
     void setCallTimeout(OpcUa_UInt32 milliseconds);
+    OpcUa_UInt32 callTimeout() const;
     // Keeps what a Browse result says of its target unless the target is known.
     void addReference(const OpcUa_ReferenceDescription& reference);
     // One Read for every node, with what is already known of each (null: nothing).
@@ -71,7 +72,6 @@ public:
 
 private:
     UaClientSdk::UaSession* connectedSession();
-    OpcUa_UInt32 callTimeout() const;
     void log(int level, const QString& message) const;
     // A copy of the record; false when there is none.
     bool record(const UaNodeId& nodeId, QvelNodeTypeInfo& info) const;

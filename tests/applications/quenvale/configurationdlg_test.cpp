@@ -361,6 +361,10 @@ TEST_F(ConfigureWindow, StackRowsAreGreyedWhileTheProjectHasServers)
     ASSERT_FALSE(server->retrieveIcons);
     configure({{"General.RetrieveIcons", true}});
     EXPECT_TRUE(server->retrieveIcons);
+    // So does the call time-out, which their type caches read on workers.
+    ASSERT_NE(server->typeCache()->callTimeout(), 4321u);
+    configure({{"General.CallTimeout", 4321}});
+    EXPECT_EQ(server->typeCache()->callTimeout(), 4321u);
 }
 
 TEST_F(ConfigureWindow, LogLevelAloneTakesEffectAtOnce)
