@@ -68,16 +68,18 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     loadConfiguration();
     d->projectModel = new QvelProjectModel(&d->services, this);
     QvelApplicationServices* services = &d->services;
-    d->logModel = new QvelLogModel(d->settingsModel, [services](int serverId) { return services->serverName(serverId); },
-                                   this);
+    d->logModel = new QvelLogModel(
+        d->settingsModel, [services](int serverId) { return services->serverName(serverId); }, this);
+    // Entries logged while the window builds itself reach the log.
+    context.project = d->projectModel;
+    context.log = d->logModel;
+    d->services.setContext(context);
 
     createActions();
     createProjectActions();
     createWindowActions();
     createUserInterface();
     createHelpWindow();
-    context.project = d->projectModel;
-    context.log = d->logModel;
     context.documentTabs = d->documentTabs;
     context.addressSpaceDock = d->addressSpaceDockWidget;
     context.addressSpaceStack = d->addressSpaceStack;
