@@ -462,7 +462,8 @@ bool QvelAttributeModel::checkType(int a, const OpcUa_Variant& value, const QStr
         row->ensureData()->status = 0x80000000u;
     };
     if (value.Datatype != type) {
-        fail(tr("Invalid Datatype: Expected %1, Received %2").arg(builtInName(m_app, type), builtInName(m_app, value.Datatype)));
+        fail(tr("Invalid Datatype: Expected %1, Received %2")
+                 .arg(builtInName(m_app, type), builtInName(m_app, value.Datatype)));
         return false;
     }
     if ((value.ArrayType == 1) != array || value.ArrayType > 1) {

@@ -109,8 +109,8 @@ void QvelAttributePlugin::cleanup()
 void QvelAttributePlugin::read()
 {
     if (m_pool && m_model)
-        m_pool->addJob(new QvelReadJob(m_app, unsigned(m_serverId), m_nodeId, m_nodeClass, m_model, m_model->resultSlot(),
-                                       true));
+        m_pool->addJob(new QvelReadJob(m_app, unsigned(m_serverId), m_nodeId, m_nodeClass, m_model,
+                                       m_model->resultSlot(), true));
 }
 
 void QvelAttributePlugin::currentNodeChanged(ProjectServerId serverId, const UaNodeId& nodeId,

@@ -43,8 +43,9 @@ class QvelReadJob : public QObject, public QvelJob
     Q_OBJECT
 public:
     // receiver must have the slot sltResultReady(); its slot is shared with it.
-    QvelReadJob(QvelApplicationInterface* app, unsigned int serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass, QObject* receiver,
-                std::shared_ptr<QvelReadResultSlot> slot, bool deleteAfterRun);
+    QvelReadJob(QvelApplicationInterface* app, unsigned int serverId, const UaNodeId& nodeId,
+                OpcUa_NodeClass nodeClass, QObject* receiver, std::shared_ptr<QvelReadResultSlot> slot,
+                bool deleteAfterRun);
     ~QvelReadJob() override;
 
     // The attribute ids read for a node class, in request order.

@@ -211,7 +211,8 @@ void QvelQuenvale::createUserInterface()
 
     d->fileToolBar = addToolBar(tr("File Toolbar"));
     d->fileToolBar->setObjectName(tr("File Toolbar"));
-    d->fileToolBar->addActions({d->actionFileNew, d->actionFileOpen, d->actionFileSave, d->actionFileSaveAs, d->actionFileQuit});
+    d->fileToolBar->addActions(
+        {d->actionFileNew, d->actionFileOpen, d->actionFileSave, d->actionFileSaveAs, d->actionFileQuit});
     d->serverToolBar = addToolBar(tr("Server Toolbar"));
     d->serverToolBar->setObjectName(tr("Server Toolbar"));
     d->documentToolBar = addToolBar(tr("Document Toolbar"));
@@ -267,7 +268,8 @@ void QvelQuenvale::createMenus()
     server->addActions({d->actionServerAdd, d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect,
                         d->actionServerProperties, d->actionServerChangeUser});
     QMenu* document = menuBar()->addMenu(tr("&Document"));
-    document->addActions({d->actionDocumentAdd, d->actionDocumentRemove, d->actionDocumentClose, d->actionToggleDockWidgets});
+    document->addActions(
+        {d->actionDocumentAdd, d->actionDocumentRemove, d->actionDocumentClose, d->actionToggleDockWidgets});
     QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
     settingsMenu->addAction(d->actionSettingsPlugins);
     settingsMenu->addAction(d->actionSettingsConfigure);
@@ -279,8 +281,8 @@ void QvelQuenvale::createMenus()
         menuBar()->addMenu(view);
     }
     d->helpMenu = menuBar()->addMenu(tr("&Help"));
-    d->helpMenu->addActions({d->actionHelpManual, d->actionHelpWhatsThis, d->actionHelpReportBug, d->actionHelpCheckUpdates,
-                          d->actionHelpAbout});
+    d->helpMenu->addActions({d->actionHelpManual, d->actionHelpWhatsThis, d->actionHelpReportBug,
+                             d->actionHelpCheckUpdates, d->actionHelpAbout});
 }
 
 void QvelQuenvale::sltSettingsManageCerts()

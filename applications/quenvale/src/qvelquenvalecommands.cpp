@@ -49,8 +49,8 @@ void QvelQuenvale::createProjectActions()
     d->actionDocumentAdd = make(tr("&Add..."), tr("Add Document"), &QvelQuenvale::sltDocumentAdd);
     d->actionDocumentRemove = make(tr("&Remove"), tr("Remove Document"), &QvelQuenvale::sltDocumentRemove);
     d->actionDocumentClose = make(tr("&Close"), tr("Close Tab"), &QvelQuenvale::sltDocumentClose);
-    for (QAction* action : {d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect, d->actionServerProperties,
-                            d->actionServerChangeUser, d->actionDocumentRemove})
+    for (QAction* action : {d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect,
+                            d->actionServerProperties, d->actionServerChangeUser, d->actionDocumentRemove})
         action->setEnabled(false);
     connect(d->actionFileNew, &QAction::triggered, this, &QvelQuenvale::sltFileNew);
     connect(d->actionFileOpen, &QAction::triggered, this, &QvelQuenvale::sltFileOpen);
@@ -60,8 +60,8 @@ void QvelQuenvale::createProjectActions()
 
 void QvelQuenvale::createProjectMenus()
 {
-    d->serverToolBar->addActions({d->actionServerAdd, d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect,
-                               d->actionServerProperties});
+    d->serverToolBar->addActions({d->actionServerAdd, d->actionServerRemove, d->actionServerConnect,
+                                  d->actionServerDisconnect, d->actionServerProperties});
     d->documentToolBar->addActions({d->actionDocumentAdd, d->actionDocumentRemove, d->actionToggleDockWidgets});
 
     d->serversFolderMenu = new QMenu(this);
@@ -69,8 +69,8 @@ void QvelQuenvale::createProjectMenus()
     d->documentsFolderMenu = new QMenu(this);
     d->documentsFolderMenu->addAction(d->actionDocumentAdd);
     d->serverMenu = new QMenu(this);
-    d->serverMenu->addActions({d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect, d->actionServerProperties,
-                            d->actionServerChangeUser});
+    d->serverMenu->addActions({d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect,
+                               d->actionServerProperties, d->actionServerChangeUser});
     d->documentMenu = new QMenu(this);
     d->documentMenu->addAction(d->actionDocumentRemove);
 
@@ -251,7 +251,8 @@ void QvelQuenvale::sltServerChangeUser()
 
 void QvelQuenvale::addDocumentTab(QvelProjectNodeDocument* document)
 {
-    d->documentTabs->addTab(document->widget, QString(document->name()).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    d->documentTabs->addTab(document->widget,
+                            QString(document->name()).replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void QvelQuenvale::addDefaultDocument()

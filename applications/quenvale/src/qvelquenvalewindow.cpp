@@ -28,7 +28,8 @@ void QvelQuenvale::createWindowActions()
     d->actionSettingsPlugins =
         new QAction(qvelIcon(QStringLiteral(":/images/settingsplugins.png")), tr("&Plugins..."), this);
     connect(d->actionSettingsPlugins, &QAction::triggered, this, &QvelQuenvale::sltSettingsPlugins);
-    d->actionHelpManual = new QAction(qvelIcon(QStringLiteral(":/images/helpmanual.png")), tr("&Quenvale Manual"), this);
+    d->actionHelpManual =
+        new QAction(qvelIcon(QStringLiteral(":/images/helpmanual.png")), tr("&Quenvale Manual"), this);
     connect(d->actionHelpManual, &QAction::triggered, this, &QvelQuenvale::sltHelpManual);
     d->actionHelpWhatsThis =
         new QAction(qvelIcon(QStringLiteral(":/images/helpwhatsthis.png")), tr("&What's This?"), this);
