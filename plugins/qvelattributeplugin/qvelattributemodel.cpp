@@ -57,9 +57,8 @@ QString hex(const OpcUa_Byte* data, OpcUa_Int32 length)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(data), length).toHex());
 }
 
-QString builtInName(int type)
+QString builtInName(QvelApplicationInterface* app, int type)
 {
-    QvelApplicationInterface* app = QvelAttributePlugin::application();
     return app ? app->builtInTypeName(type) : QString::number(type);
 }
 
@@ -241,11 +240,11 @@ int QvelAttributeItem::row() const
     return parent ? parent->children.indexOf(const_cast<QvelAttributeItem*>(this)) : 0;
 }
 
-QvelAttributeModel::QvelAttributeModel(QObject* parent)
-    : QAbstractItemModel(parent), m_root(new QvelAttributeItem(QStringLiteral("Root"), QString(), nullptr)),
+QvelAttributeModel::QvelAttributeModel(QvelApplicationInterface* app, QObject* parent)
+    : QAbstractItemModel(parent), m_app(app), m_root(new QvelAttributeItem(QStringLiteral("Root"), QString(), nullptr)),
       m_slot(std::make_shared<QvelReadResultSlot>())
 {
-    if (QvelApplicationInterface* app = QvelAttributePlugin::application())
+    if (app)
         m_showUtc = app->setting(QStringLiteral("General.ShowUTCTimestamps"), false).toBool();
     timeFormat = QLocale::system().dateTimeFormat(QLocale::ShortFormat);
     timeFormat.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
@@ -341,7 +340,7 @@ QVariant QvelAttributeModel::data(const QModelIndex& index, int role) const
     case QvelVariantModel::ValueRole:
         return QVariant::fromValue(record ? record->value : UaVariant());
     case QvelVariantModel::TypeCacheRole: {
-        QvelApplicationInterface* app = QvelAttributePlugin::application();
+        QvelApplicationInterface* app = m_app;
         return QVariant::fromValue(app ? app->typeCache(ProjectServerId(m_serverId)) : nullptr);
     }
     case QvelVariantModel::DataTypeRole:
@@ -393,7 +392,7 @@ void QvelAttributeModel::sltResultReady()
 
 UaDataTypeDictionary* QvelAttributeModel::dictionary() const
 {
-    QvelApplicationInterface* app = QvelAttributePlugin::application();
+    QvelApplicationInterface* app = m_app;
     return app ? app->typeCache(ProjectServerId(m_serverId)) : nullptr;
 }
 
@@ -532,7 +531,8 @@ bool QvelAttributeModel::checkType(int a, const OpcUa_Variant& value, const QStr
         row->ensureData()->status = 0x80000000u;
     };
     if (value.Datatype != type) {
-        fail(tr("Invalid Datatype: Expected %1, Received %2").arg(builtInName(type), builtInName(value.Datatype)));
+        fail(tr("Invalid Datatype: Expected %1, Received %2")
+                 .arg(builtInName(m_app, type), builtInName(m_app, value.Datatype)));
         return false;
     }
     if ((value.ArrayType == 1) != array || value.ArrayType > 1) {
@@ -588,7 +588,7 @@ QvelAttributeItem* QvelAttributeModel::addBitsItem(const QString& name, unsigned
 
 QvelAttributeItem* QvelAttributeModel::addAttributeRows(int a, const OpcUa_Variant& value, const QString& name)
 {
-    QvelApplicationInterface* app = QvelAttributePlugin::application();
+    QvelApplicationInterface* app = m_app;
     switch (a) {
     case OpcUa_Attributes_NodeId: {
         QvelAttributeItem* row = addNodeIdItem(name, value.Value.NodeId, nullptr);
@@ -670,7 +670,7 @@ QvelAttributeItem* QvelAttributeModel::addAttributeRows(int a, const OpcUa_Varia
 
 void QvelAttributeModel::addRolePermissions(const QString& name, const OpcUa_Variant& value)
 {
-    QvelApplicationInterface* app = QvelAttributePlugin::application();
+    QvelApplicationInterface* app = m_app;
     const int length = value.ArrayType == 1 ? value.Value.Array.Length : 0;
     auto* row = new QvelAttributeItem(name == QLatin1String("RolePermissions") ? tr("RolePermissions")
                                                                                 : tr("UserRolePermissions"),
@@ -707,7 +707,7 @@ QvelAttributeItem* QvelAttributeModel::addStringItem(const QString& name, const 
 QvelAttributeItem* QvelAttributeModel::addDateTimeItem(const QString& name, const OpcUa_DateTime& value, bool local,
                                                        QvelAttributeItem* parent)
 {
-    QvelApplicationInterface* app = QvelAttributePlugin::application();
+    QvelApplicationInterface* app = m_app;
     const UaDateTime dt(value);
     const QString text =
         local && app ? app->toQDateTime(dt).toLocalTime().toString(timeFormat) : utf8(dt.toString());
@@ -755,7 +755,7 @@ QvelAttributeItem* QvelAttributeModel::addLocalizedTextItem(const QString& name,
 QvelAttributeItem* QvelAttributeModel::addStatusCodeItem(const QString& name, OpcUa_StatusCode value,
                                                          QvelAttributeItem* parent)
 {
-    QvelApplicationInterface* app = QvelAttributePlugin::application();
+    QvelApplicationInterface* app = m_app;
     const QString codeName = app ? app->statusCodeToString(value & 0xFFFF0000u) : QString();
     return new QvelAttributeItem(name, tr("%1 (0x%2)").arg(codeName).arg(value, 8, 16, QLatin1Char('0')),
                                  parent ? parent : m_root);
@@ -894,7 +894,7 @@ QvelAttributeItem* QvelAttributeModel::addVariantItem(const QString& name, const
     if (value.ArrayType > 2)
         return nullptr;
 
-    QString typeName = builtInName(value.Datatype).mid(10);
+    QString typeName = builtInName(m_app, value.Datatype).mid(10);
     if (!defs.structure.isNull())
         typeName = utf8(defs.structure.name());
     else if (!defs.enumeration.isNull())
@@ -1039,7 +1039,7 @@ bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value
 {
     if (!index.isValid() || index.column() != 1 || (role != Qt::EditRole && role != QvelVariantModel::ValueRole))
         return false;
-    QvelApplicationInterface* app = QvelAttributePlugin::application();
+    QvelApplicationInterface* app = m_app;
     UaClientSdk::UaSession* session = app ? app->session(ProjectServerId(m_serverId)) : nullptr;
     if (!session)
         return false;
@@ -1052,7 +1052,7 @@ bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value
         const OpcUa_BuiltInType type = record ? record->value.type() : OpcUa_Types_Null;
         written.setString(UaString(value.toString().toUtf8().constData()));
         if (written.changeType(type, false) & 0x80000000u) {
-            QvelAttributePlugin::log(100, tr("Could not convert value to variant type %1").arg(builtInName(type)),
+            QvelAttributePlugin::log(m_app, 100, tr("Could not convert value to variant type %1").arg(builtInName(m_app, type)),
                                      m_serverId, source);
             return false;
         }
@@ -1071,16 +1071,15 @@ bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value
     if (status.isGood() && results.length() == 1) {
         const UaStatusCode result(results[0]);
         if (result.isNotGood())
-            QvelAttributePlugin::log(100, tr("Write to node '%1' failed [ret = %2].").arg(nodeText, utf8(result.toString())),
+            QvelAttributePlugin::log(m_app, 100, tr("Write to node '%1' failed [ret = %2].").arg(nodeText, utf8(result.toString())),
                                      m_serverId, source);
         else
-            QvelAttributePlugin::log(30,
+            QvelAttributePlugin::log(m_app, 30,
                                      tr("Write to node '%1' succeeded [ret = %2].").arg(nodeText, utf8(result.toString())),
                                      m_serverId, source);
-        if (QvelAttributePlugin* plugin = QvelAttributePlugin::instance())
-            plugin->currentNodeChanged(ProjectServerId(m_serverId), m_nodeId, m_nodeClass, UaNodeId());
+        emit nodeWritten(ProjectServerId(m_serverId), m_nodeId, m_nodeClass);
     } else {
-        QvelAttributePlugin::log(100, tr("Write failed [ret = %1].").arg(utf8(status.toString())), m_serverId, source);
+        QvelAttributePlugin::log(m_app, 100, tr("Write failed [ret = %1].").arg(utf8(status.toString())), m_serverId, source);
     }
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "qvelreadjob.h"
 
+class QvelApplicationInterface;
 class UaDataTypeDictionary;
 struct QvelAttributeItemData
 {
@@ -53,7 +54,8 @@ public:
     // Rows of one array or matrix beyond this many are summed up in one row.
     static constexpr int MaxElementRows = 10000;
 
-    explicit QvelAttributeModel(QObject* parent = nullptr);
+    // app answers the model's type, time and session questions; it may be null.
+    explicit QvelAttributeModel(QvelApplicationInterface* app, QObject* parent = nullptr);
     ~QvelAttributeModel() override;
 
     // Shared with the read jobs that deliver into this model.
@@ -70,6 +72,10 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     QString timeFormat;
+
+signals:
+    // A value of the node was written; the node's rows are stale.
+    void nodeWritten(OpcUa_UInt32 serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass);
 
 public slots:
     // Replaces the tree by one read result; takes over values (count entries).
@@ -119,6 +125,7 @@ private:
     QvelAttributeItem* addScalarItem(const QString& name, const OpcUa_Variant& value, const UaNodeId& dataTypeId,
                                      const Definitions& definitions, bool element, QvelAttributeItem* parent);
 
+    QvelApplicationInterface* m_app;
     bool m_showUtc = false;
     int m_serverId = -1;
     QvelAttributeItem* m_root;

@@ -17,46 +17,28 @@
 #include <quenvale/qvelprompt.h>
 #include "qvelreadjob.h"
 
-namespace {
-QvelAttributePlugin* s_instance = nullptr;
-}
-
 Q_DECLARE_METATYPE(OpcUa_NodeClass)
 
 QvelAttributePlugin::QvelAttributePlugin() = default;
 
-QvelAttributePlugin::~QvelAttributePlugin()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
+QvelAttributePlugin::~QvelAttributePlugin() = default;
 
-QvelAttributePlugin* QvelAttributePlugin::instance()
+void QvelAttributePlugin::log(QvelApplicationInterface* app, int level, const QString& text, int serverId,
+                              const QString& source)
 {
-    return s_instance;
-}
-
-QvelApplicationInterface* QvelAttributePlugin::application()
-{
-    return s_instance ? s_instance->m_app : nullptr;
-}
-
-void QvelAttributePlugin::log(int level, const QString& text, int serverId, const QString& source)
-{
-    if (QvelApplicationInterface* app = application())
+    if (app)
         app->addLog(level, text, serverId, source);
 }
 
 void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
 {
-    s_instance = this;
     m_app = app;
     qRegisterMetaType<QList<int>>("QList<int>");
     qRegisterMetaType<OpcUa_NodeClass>("OpcUa_NodeClass");
     const double maxAge = app->setting(QStringLiteral("AttributePlugin.MaxAge"), 0.0).toDouble();
     app->setSetting(QStringLiteral("AttributePlugin.MaxAge"), maxAge);
     m_pool = new QvelJobPool(1, 1);
-    m_model = new QvelAttributeModel();
+    m_model = new QvelAttributeModel(app);
     m_serverId = -1;
 
     m_actOnOff = new QAction(qvelIcon(QStringLiteral(":/images/on.png")), tr("On/Off"), this);
@@ -104,6 +86,11 @@ void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
             &QvelAttributePlugin::sltShowInAddressSpaceTriggered);
     connect(m_actCustomNodeId, &QAction::triggered, this, &QvelAttributePlugin::sltSetCustomNodeIdTriggered);
     connect(this, &QvelAttributePlugin::sigClear, m_model, &QvelAttributeModel::clear);
+    // A written value is read back with the rest of its node.
+    connect(m_model, &QvelAttributeModel::nodeWritten, this,
+            [this](OpcUa_UInt32 serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass) {
+                currentNodeChanged(serverId, nodeId, nodeClass, UaNodeId());
+            });
 }
 
 void QvelAttributePlugin::cleanup()
@@ -122,8 +109,8 @@ void QvelAttributePlugin::cleanup()
 void QvelAttributePlugin::read()
 {
     if (m_pool && m_model)
-        m_pool->addJob(new QvelReadJob(unsigned(m_serverId), m_nodeId, m_nodeClass, m_model, m_model->resultSlot(),
-                                       true));
+        m_pool->addJob(new QvelReadJob(m_app, unsigned(m_serverId), m_nodeId, m_nodeClass, m_model,
+                                       m_model->resultSlot(), true));
 }
 
 void QvelAttributePlugin::currentNodeChanged(ProjectServerId serverId, const UaNodeId& nodeId,

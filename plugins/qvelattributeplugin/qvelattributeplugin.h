@@ -38,10 +38,9 @@ public:
     void loadProjectSettings(QSettings* settings, const ServerIdMap& serverIdMap) override;
     void serverModelChanged(ProjectServerId, const UaNodeId&, OpcUa_Byte) override {}
 
-    static QvelAttributePlugin* instance();
-    // The application of the initialised instance; null before.
-    static QvelApplicationInterface* application();
-    static void log(int level, const QString& text, int serverId, const QString& source);
+    // One entry through app, which may be null (nothing is logged then).
+    static void log(QvelApplicationInterface* app, int level, const QString& text, int serverId,
+                    const QString& source);
 
     QvelAttributeModel* model() const { return m_model; }
     QDockWidget* dock() const { return m_dock; }

@@ -22,9 +22,10 @@ std::unique_ptr<QvelReadResultSlot::Result> QvelReadResultSlot::take()
     return std::move(m_result);
 }
 
-QvelReadJob::QvelReadJob(unsigned int serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass,
-                         QObject* receiver, std::shared_ptr<QvelReadResultSlot> slot, bool deleteAfterRun)
-    : QvelJob(deleteAfterRun), m_serverId(serverId), m_nodeId(nodeId), m_nodeClass(nodeClass),
+QvelReadJob::QvelReadJob(QvelApplicationInterface* app, unsigned int serverId, const UaNodeId& nodeId,
+                         OpcUa_NodeClass nodeClass, QObject* receiver, std::shared_ptr<QvelReadResultSlot> slot,
+                         bool deleteAfterRun)
+    : QvelJob(deleteAfterRun), m_app(app), m_serverId(serverId), m_nodeId(nodeId), m_nodeClass(nodeClass),
       m_slot(std::move(slot))
 {
     // Made here on the GUI thread; Qt drops the connection when the receiver goes.
@@ -80,13 +81,13 @@ QList<int> QvelReadJob::attributeIds(OpcUa_NodeClass nodeClass)
 
 void QvelReadJob::run()
 {
-    QvelApplicationInterface* app = QvelAttributePlugin::application();
+    QvelApplicationInterface* app = m_app;
     if (!app)
         return;
     const QString source = QvelAttributePlugin::tr("Attribute Plugin");
     UaClientSdk::UaSession* session = app->session(m_serverId);
     if (!session) {
-        QvelAttributePlugin::log(100, QvelAttributePlugin::tr("Session not valid."), int(m_serverId), source);
+        QvelAttributePlugin::log(app, 100, QvelAttributePlugin::tr("Session not valid."), int(m_serverId), source);
         return;
     }
     UaClientSdk::ServiceSettings settings;
@@ -108,12 +109,14 @@ void QvelReadJob::run()
     const QString statusText = app->statusCodeToString(status.statusCode());
     if (status.statusCode() & 0xC0000000u) {
         QvelAttributePlugin::log(
-            100, QvelAttributePlugin::tr("Read attributes of node '%1' failed [ret = %2].").arg(nodeText, statusText),
+            app, 100,
+            QvelAttributePlugin::tr("Read attributes of node '%1' failed [ret = %2].").arg(nodeText, statusText),
             int(m_serverId), source);
         return;
     }
     QvelAttributePlugin::log(
-        30, QvelAttributePlugin::tr("Read attributes of node '%1' succeeded [ret = %2].").arg(nodeText, statusText),
+        app, 30,
+        QvelAttributePlugin::tr("Read attributes of node '%1' succeeded [ret = %2].").arg(nodeText, statusText),
         int(m_serverId), source);
     result->serverId = m_serverId;
     result->nodeId = m_nodeId;

@@ -10,6 +10,8 @@
 #include <uabase/uaarrays.h>
 #include <uabase/uanodeid.h>
 
+class QvelApplicationInterface;
+
 // One read result waiting for the model. The job fills it on its worker and the
 // model empties it on the GUI thread; whatever is still in it when the last owner
 // goes (the model closed during a read) is freed with it.
@@ -41,8 +43,9 @@ class QvelReadJob : public QObject, public QvelJob
     Q_OBJECT
 public:
     // receiver must have the slot sltResultReady(); its slot is shared with it.
-    QvelReadJob(unsigned int serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass, QObject* receiver,
-                std::shared_ptr<QvelReadResultSlot> slot, bool deleteAfterRun);
+    QvelReadJob(QvelApplicationInterface* app, unsigned int serverId, const UaNodeId& nodeId,
+                OpcUa_NodeClass nodeClass, QObject* receiver, std::shared_ptr<QvelReadResultSlot> slot,
+                bool deleteAfterRun);
     ~QvelReadJob() override;
 
     // The attribute ids read for a node class, in request order.
@@ -55,6 +58,7 @@ protected:
     void run() override;
 
 private:
+    QvelApplicationInterface* m_app;
     unsigned int m_serverId;
     UaNodeId m_nodeId;
     OpcUa_NodeClass m_nodeClass;

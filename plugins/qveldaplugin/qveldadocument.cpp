@@ -33,9 +33,9 @@ QString utf8(const UaString& text)
     return QString::fromUtf8(text.toUtf8());
 }
 
-void warn(const QString& text)
+void warn(QvelApplicationInterface* app, const QString& text)
 {
-    QvelDaPlugin::log(50, text, -1);
+    QvelDaPlugin::log(app, 50, text, -1);
 }
 } // namespace
 
@@ -193,7 +193,7 @@ void QvelDaDocument::sltConfigureSubscriptionProperties()
     auto* da = qobject_cast<QvelDaModel*>(model());
     if (!da)
         return;
-    QvelSubscriptionDialog dialog(da->subscriptionSettings(), nullptr);
+    QvelSubscriptionDialog dialog(m_app, da->subscriptionSettings(), nullptr);
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
     da->modifySubscription(dialog.subscriptionSettings());
@@ -218,7 +218,7 @@ void QvelDaDocument::sltConfigureMonitoredItemProperties()
     if (!da)
         return;
     const QModelIndexList rows = selectionModel()->selectedRows(0);
-    QvelItemDialog dialog(rows, nullptr);
+    QvelItemDialog dialog(m_app, rows, nullptr);
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
     // Each row gets its own values with only the changed fields replaced; rows that
@@ -266,7 +266,7 @@ void QvelDaDocument::sltAddNode()
     if (!da)
         return;
     if (m_app->serverIds().isEmpty()) {
-        QvelDaPlugin::log(50, tr("No server configured, cannot add custom node"), -1);
+        QvelDaPlugin::log(m_app, 50, tr("No server configured, cannot add custom node"), -1);
         return;
     }
     QvelCustomNodeIdDialog dialog(m_app, nullptr, Qt::WindowFlags());
@@ -380,7 +380,7 @@ void QvelDaDocument::restoreSettings(QSettings* settings, const ServerIdMap& ser
         if (ok && priority >= 0 && priority <= 255)
             subscription.priority = OpcUa_Byte(priority);
         else
-            warn(tr("Stored subscription priority '%1' is outside 0 to 255; using %2")
+            warn(m_app, tr("Stored subscription priority '%1' is outside 0 to 255; using %2")
                      .arg(read("priority").toString())
                      .arg(subscription.priority));
     }
@@ -396,7 +396,8 @@ void QvelDaDocument::restoreSettings(QSettings* settings, const ServerIdMap& ser
         const ProjectServerId storedId = serverGroup.toUInt(&ok, 10);
         if (!ok || !serverIdMap.contains(storedId)) {
             // The map's fallback 0 is a real server of the project: the items would land on it.
-            warn(tr("Stored server %1 is not in the project; its data access items are skipped").arg(serverGroup));
+            warn(m_app,
+                 tr("Stored server %1 is not in the project; its data access items are skipped").arg(serverGroup));
             continue;
         }
         const ProjectServerId serverId = serverIdMap.value(storedId);

@@ -187,7 +187,7 @@ QvelDaModel::~QvelDaModel()
         QvelDaServerSubscription entry = takeSubscription(cached.first);
         if (!entry.subscription)
             continue;
-        QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(cached.first));
+        QvelDaPlugin::log(m_app, 10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(cached.first));
         ServiceSettings settings = serviceSettings();
         const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
         logDeletion(status, cached.first);
@@ -453,7 +453,7 @@ bool QvelDaModel::setData(const QModelIndex& index, const QVariant& value, int r
         const OpcUa_BuiltInType target = UaVariant(*current.value()).type();
         toWrite = UaVariant(UaString(value.toString().toUtf8().constData()));
         if (OpcUa_IsBad(toWrite.changeType(target, false))) {
-            QvelDaPlugin::log(100, tr("Could not convert value to variant type %1").arg(m_app->builtInTypeName(target)),
+            QvelDaPlugin::log(m_app, 100, tr("Could not convert value to variant type %1").arg(m_app->builtInTypeName(target)),
                               int(item.serverId));
             return false;
         }
@@ -472,12 +472,12 @@ bool QvelDaModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (status.isGood() && results.length() == 1) {
         const bool good = OpcUa_IsGood(results[0]);
         // A refused write is a failure the user must see.
-        QvelDaPlugin::log(good ? 30 : 100,
+        QvelDaPlugin::log(m_app, good ? 30 : 100,
                           (good ? tr("Write to node '%1' succeeded [ret = %2]") : tr("Write to node '%1' failed [ret = %2]"))
                               .arg(utf8(item.nodeId.toFullString()), statusText(results[0])),
                           int(item.serverId));
     } else {
-        QvelDaPlugin::log(100, tr("Write failed [ret = %1]").arg(statusText(status.statusCode())), int(item.serverId));
+        QvelDaPlugin::log(m_app, 100, tr("Write failed [ret = %1]").arg(statusText(status.statusCode())), int(item.serverId));
     }
     return true;
 }
@@ -532,7 +532,7 @@ std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> QvelDaModel::liveSubscript
 
 bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, const QModelIndex&)
 {
-    QvelDaPlugin::log(20, QStringLiteral("QvelDaModel::dropMimeData"), -1);
+    QvelDaPlugin::log(m_app, 20, QStringLiteral("QvelDaModel::dropMimeData"), -1);
     uint serverId = 0;
     QList<UaNodeId> nodeIds;
     QStringList names;
@@ -599,13 +599,13 @@ void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items
                 entry = it->second;
         }
         if (!found) {
-            QvelDaPlugin::log(30, tr("No subscription available for ServerId %1").arg(serverId), sid);
+            QvelDaPlugin::log(m_app, 30, tr("No subscription available for ServerId %1").arg(serverId), sid);
             createSubscription(serverId);
             online = serverSubscription(serverId).subscription != nullptr;
             if (online)
-                QvelDaPlugin::log(30, tr("Created subscription for ServerId %1").arg(serverId), sid);
+                QvelDaPlugin::log(m_app, 30, tr("Created subscription for ServerId %1").arg(serverId), sid);
         } else {
-            QvelDaPlugin::log(30, tr("Found existing subscription for ServerId %1").arg(serverId), sid);
+            QvelDaPlugin::log(m_app, 30, tr("Found existing subscription for ServerId %1").arg(serverId), sid);
             online = true;
         }
     }
@@ -658,7 +658,7 @@ UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
         std::lock_guard<std::recursive_mutex> hold(m_itemLock);
         handle = m_nextSubscriptionHandle++;
     }
-    QvelDaPlugin::log(10,
+    QvelDaPlugin::log(m_app, 10,
                       tr("Creating new subscription: ClientHandle=%1, PublishingEnable=%2, LifeTimeCount=%3, "
                          "MaxKeepAliveCount=%4, Priority=%5, PublishingInterval=%6, MaxNotificationsPerPublish=%7")
                           .arg(handle)
@@ -674,11 +674,11 @@ UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
     result = session->createSubscription(settings, this, handle, m_settings,
                                          m_publishingEnabled ? OpcUa_True : OpcUa_False, &subscription);
     if (!result.isGood()) {
-        QvelDaPlugin::log(100, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+        QvelDaPlugin::log(m_app, 100, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
         return result;
     }
-    QvelDaPlugin::log(30, tr("CreateSubscription succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
-    QvelDaPlugin::log(10,
+    QvelDaPlugin::log(m_app, 30, tr("CreateSubscription succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
+    QvelDaPlugin::log(m_app, 10,
                       tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4, "
                          "SubscriptionId=%5")
                           .arg(m_settings.lifetimeCount)
@@ -745,7 +745,7 @@ UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
             request.MonitoringMode = static_cast<OpcUa_MonitoringMode>(item.monitoringMode);
             OpcUa_MonitoringParameters_CopyTo(&item.monitoringParameters, &request.RequestedParameters);
             const OpcUa_MonitoringParameters& p = item.monitoringParameters;
-            QvelDaPlugin::log(10,
+            QvelDaPlugin::log(m_app, 10,
                               tr("Item [%1]: SamplingInterval=%2, QueueSize=%3, DiscardOldest=%4, ClientHandle=%5")
                                   .arg(utf8(item.nodeId.toFullString()))
                                   .arg(p.SamplingInterval)
@@ -763,7 +763,7 @@ UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
                 result = UaStatus(OpcUa_BadUnexpectedError);
             // The rows stay offline with the status shown; the next connect or
             // status change creates them again.
-            QvelDaPlugin::log(100, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+            QvelDaPlugin::log(m_app, 100, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
             beginResetModel();
             {
                 std::lock_guard<std::recursive_mutex> hold(m_itemLock);
@@ -776,7 +776,7 @@ UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
             endResetModel();
         } else {
             beginResetModel();
-            QvelDaPlugin::log(30, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
+            QvelDaPlugin::log(m_app, 30, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
             QSet<OpcUa_UInt32> used;
             for (const QvelDaItem& item : m_items)
                 if (item.serverId == serverId && item.monitoredItemId != 0)
@@ -790,11 +790,11 @@ UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
                 const bool fresh = m_newHandles.count(item.monitoringParameters.ClientHandle) != 0;
                 bool failed = true;
                 if (!OpcUa_IsGood(r.StatusCode))
-                    QvelDaPlugin::log(100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
+                    QvelDaPlugin::log(m_app, 100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
                 else if (r.MonitoredItemId == 0)
-                    QvelDaPlugin::log(100, tr("Item [%1] has invalid MonitoredItemId 0").arg(node), sid);
+                    QvelDaPlugin::log(m_app, 100, tr("Item [%1] has invalid MonitoredItemId 0").arg(node), sid);
                 else if (used.contains(r.MonitoredItemId))
-                    QvelDaPlugin::log(100,
+                    QvelDaPlugin::log(m_app, 100,
                                       tr("Item [%1] has MonitoredItemId %2 that is already used")
                                           .arg(node)
                                           .arg(r.MonitoredItemId),
@@ -811,7 +811,7 @@ UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
                     continue;
                 }
                 used.insert(r.MonitoredItemId);
-                QvelDaPlugin::log(10,
+                QvelDaPlugin::log(m_app, 10,
                                   tr("Item [%1] succeeded : RevisedSamplingInterval=%2, RevisedQueueSize=%3, "
                                      "MonitoredItemId=%4 [ret = %5]")
                                       .arg(node)
@@ -860,10 +860,10 @@ void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<
     ServiceSettings settings = serviceSettings();
     const UaStatus status = subscription->deleteMonitoredItems(settings, list, results);
     if (!status.isGood()) {
-        QvelDaPlugin::log(100, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+        QvelDaPlugin::log(m_app, 100, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
         return;
     }
-    QvelDaPlugin::log(30, tr("DeleteMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+    QvelDaPlugin::log(m_app, 30, tr("DeleteMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
     for (OpcUa_UInt32 i = 0; i < results.length() && i < list.length(); ++i) {
         QString node;
         for (const QvelDaItem& item : m_items)
@@ -872,7 +872,7 @@ void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<
                 break;
             }
         const bool good = OpcUa_IsGood(results[i]);
-        QvelDaPlugin::log(good ? 30 : 100,
+        QvelDaPlugin::log(m_app, good ? 30 : 100,
                           tr("Item '%1' %2 [ret = %3]")
                               .arg(node, good ? tr("succeeded") : tr("failed"), statusText(results[i])),
                           sid);
@@ -958,7 +958,7 @@ std::vector<int> QvelDaModel::monitoredRows(const QModelIndexList& indexes, OpcU
 
 void QvelDaModel::logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const
 {
-    QvelDaPlugin::log(status.isGood() ? 30 : 100,
+    QvelDaPlugin::log(m_app, status.isGood() ? 30 : 100,
                       tr("Deleting subscription %1 [ret = %2]")
                           .arg(status.isGood() ? tr("succeeded") : tr("failed"), statusText(status.statusCode())),
                       int(serverId));
@@ -970,7 +970,7 @@ void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
     for (const auto& entry : liveSubscriptions()) {
         UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
-        QvelDaPlugin::log(30,
+        QvelDaPlugin::log(m_app, 30,
                           tr("Modifying subscription id=%1: LifeTimeCount=%2, MaxKeepAliveCount=%3, Priority=%4, "
                              "PublishingInterval=%5, MaxNotificationsPerPublish=%6")
                               .arg(subscription->subscriptionId())
@@ -983,11 +983,11 @@ void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
         ServiceSettings service = serviceSettings();
         const UaStatus status = subscription->modifySubscription(service, m_settings);
         if (!status.isGood()) {
-            QvelDaPlugin::log(100, tr("ModifySubscription failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, 100, tr("ModifySubscription failed [ret = %1]").arg(statusText(status.statusCode())), sid);
             continue;
         }
-        QvelDaPlugin::log(30, tr("ModifySubscription succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
-        QvelDaPlugin::log(30,
+        QvelDaPlugin::log(m_app, 30, tr("ModifySubscription succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        QvelDaPlugin::log(m_app, 30,
                           tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4")
                               .arg(m_settings.lifetimeCount)
                               .arg(m_settings.maxKeepAliveCount)
@@ -1003,7 +1003,7 @@ void QvelDaModel::setPublishingMode(bool enabled)
     for (const auto& entry : liveSubscriptions()) {
         UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
-        QvelDaPlugin::log(30,
+        QvelDaPlugin::log(m_app, 30,
                           tr("Set PublishingMode of subscription id=%1: PublishingEnabled=%2")
                               .arg(subscription->subscriptionId())
                               .arg(enabled ? tr("true") : tr("false")),
@@ -1011,9 +1011,9 @@ void QvelDaModel::setPublishingMode(bool enabled)
         ServiceSettings service = serviceSettings();
         const UaStatus status = subscription->setPublishingMode(service, enabled ? OpcUa_True : OpcUa_False);
         if (!status.isGood())
-            QvelDaPlugin::log(100, tr("Set PublishingMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, 100, tr("Set PublishingMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
         else
-            QvelDaPlugin::log(30, tr("Set PublishingMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, 30, tr("Set PublishingMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
     }
 }
 
@@ -1038,19 +1038,19 @@ void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const 
         const UaStatus status =
             subscription->modifyMonitoredItems(service, OpcUa_TimestampsToReturn_Both, requests, results);
         if (!status.isGood()) {
-            QvelDaPlugin::log(100, tr("ModifyMonitoredItems failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, 100, tr("ModifyMonitoredItems failed [ret = %1]").arg(statusText(status.statusCode())), sid);
             continue;
         }
-        QvelDaPlugin::log(30, tr("ModifyMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        QvelDaPlugin::log(m_app, 30, tr("ModifyMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
         for (std::size_t k = 0; k < rows.size() && k < results.length(); ++k) {
             QvelDaItem& item = m_items[rows[k]];
             const OpcUa_MonitoredItemModifyResult& r = results[OpcUa_UInt32(k)];
             const QString node = utf8(item.nodeId.toFullString());
             if (!OpcUa_IsGood(r.StatusCode)) {
-                QvelDaPlugin::log(100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
+                QvelDaPlugin::log(m_app, 100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
                 continue;
             }
-            QvelDaPlugin::log(30,
+            QvelDaPlugin::log(m_app, 30,
                               tr("Item [%1] succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
                                   .arg(node)
                                   .arg(r.RevisedQueueSize)
@@ -1091,19 +1091,19 @@ void QvelDaModel::setMonitoringMode(const QModelIndexList& indexes, OpcUa_Monito
         ServiceSettings service = serviceSettings();
         const UaStatus status = subscription->setMonitoringMode(service, mode, ids, results);
         if (!status.isGood()) {
-            QvelDaPlugin::log(100, tr("Set MonitoringMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, 100, tr("Set MonitoringMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
             continue;
         }
-        QvelDaPlugin::log(30, tr("Set MonitoringMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        QvelDaPlugin::log(m_app, 30, tr("Set MonitoringMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
         for (std::size_t k = 0; k < rows.size() && k < results.length(); ++k) {
             QvelDaItem& item = m_items[rows[k]];
             const QString node = utf8(item.nodeId.toFullString());
             const OpcUa_StatusCode r = results[OpcUa_UInt32(k)];
             if (!OpcUa_IsGood(r)) {
-                QvelDaPlugin::log(100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r)), sid);
+                QvelDaPlugin::log(m_app, 100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r)), sid);
                 continue;
             }
-            QvelDaPlugin::log(30, tr("Item [%1] succeeded [ret = %2]").arg(node, statusText(r)), sid);
+            QvelDaPlugin::log(m_app, 30, tr("Item [%1] succeeded [ret = %2]").arg(node, statusText(r)), sid);
             item.monitoringMode = mode;
         }
     }
@@ -1134,7 +1134,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
                 emit dataChanged(index(row, 2), index(row, 2));
             } else {
                 // The row stays so the project keeps it; it is not monitored again.
-                QvelDaPlugin::log(50,
+                QvelDaPlugin::log(m_app, 50,
                                   tr("Can't find namespace of node %1 in changed namespace table, marking it invalid")
                                       .arg(utf8(item.nodeId.toFullString())),
                                   sid);
@@ -1181,7 +1181,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
     if (status == 0) {
         QvelDaServerSubscription entry = takeSubscription(serverId);
         if (session && entry.subscription) {
-            QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
+            QvelDaPlugin::log(m_app, 10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
             ServiceSettings settings = serviceSettings();
             session->deleteSubscription(settings, &entry.subscription, 100);
         }
@@ -1239,7 +1239,7 @@ void QvelDaModel::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandl
             entry.clientSubscriptionHandle = 0;
         }
     }
-    QvelDaPlugin::log(30,
+    QvelDaPlugin::log(m_app, 30,
                       tr("Status of subscription %1 changed to %2")
                           .arg(clientSubscriptionHandle)
                           .arg(statusText(status.statusCode())),
@@ -1270,7 +1270,7 @@ void QvelDaModel::recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaSubs
         emit dataChanged(index(lowest, 0), index(highest, columns - 1));
     UaSession* session = cachedSession(serverId, false);
     if (session && old) {
-        QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(oldHandle), sid);
+        QvelDaPlugin::log(m_app, 10, tr("Deleting subscription %1").arg(oldHandle), sid);
         ServiceSettings settings = serviceSettings();
         const UaStatus deleted = session->deleteSubscription(settings, &old, 100);
         logDeletion(deleted, serverId);
@@ -1307,7 +1307,7 @@ void QvelDaModel::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& d
             const OpcUa_MonitoredItemNotification& n = dataNotifications[i];
             auto found = m_handleMap.find(n.ClientHandle);
             if (found == m_handleMap.end() || found->second < 0 || found->second >= m_items.size()) {
-                QvelDaPlugin::log(30, tr("Data change for unknown ClientHandle %1 received").arg(n.ClientHandle), -1);
+                QvelDaPlugin::log(m_app, 30, tr("Data change for unknown ClientHandle %1 received").arg(n.ClientHandle), -1);
                 continue;
             }
             const int row = found->second;

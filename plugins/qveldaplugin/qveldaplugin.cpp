@@ -4,16 +4,12 @@
 #include <QHeaderView>
 #include <QModelIndex>
 
-#include <atomic>
-
 #include "qveldadocument.h"
 #include "qveldamodel.h"
 #include <quenvale/qvelguardedlist.h>
 #include <quenvale/qvelmodeldelegate.h>
 
 namespace {
-std::atomic<QvelDaPlugin*> g_instance{nullptr};
-
 // The document type is an id: project files and the registry compare it untranslated.
 const char* const documentType = "Data Access View";
 
@@ -42,15 +38,10 @@ const Key keys[] = {
 };
 } // namespace
 
-QvelDaPlugin::~QvelDaPlugin()
-{
-    QvelDaPlugin* self = this;
-    g_instance.compare_exchange_strong(self, nullptr);
-}
+QvelDaPlugin::~QvelDaPlugin() = default;
 
 void QvelDaPlugin::initialize(QvelApplicationInterface* app)
 {
-    g_instance = this;
     m_app = app;
     qRegisterMetaType<QModelIndex>("QModelIndex");
     for (const Key& key : keys) {
@@ -65,8 +56,6 @@ void QvelDaPlugin::initialize(QvelApplicationInterface* app)
 
 void QvelDaPlugin::cleanup()
 {
-    QvelDaPlugin* self = this;
-    g_instance.compare_exchange_strong(self, nullptr);
     m_app = nullptr;
 }
 
@@ -115,20 +104,13 @@ void QvelDaPlugin::serverRemoved(ProjectServerId serverId)
     qvelForEachLive(m_models, [&](QvelDaModel* model) { model->removeServerItems(serverId); });
 }
 
-QvelDaPlugin* QvelDaPlugin::instance()
+QVariant QvelDaPlugin::setting(QvelApplicationInterface* app, const char* key)
 {
-    return g_instance;
+    return app ? app->setting(QLatin1String(key)) : QVariant();
 }
 
-QVariant QvelDaPlugin::setting(const char* key)
+void QvelDaPlugin::log(QvelApplicationInterface* app, int level, const QString& text, int serverId)
 {
-    QvelDaPlugin* plugin = g_instance;
-    return plugin && plugin->m_app ? plugin->m_app->setting(QLatin1String(key)) : QVariant();
-}
-
-void QvelDaPlugin::log(int level, const QString& text, int serverId)
-{
-    QvelDaPlugin* plugin = g_instance;
-    if (plugin && plugin->m_app)
-        plugin->m_app->addLog(level, text, serverId, tr("DA Plugin"));
+    if (app)
+        app->addLog(level, text, serverId, tr("DA Plugin"));
 }

@@ -33,12 +33,10 @@ public:
     void loadProjectSettings(QSettings*, const ServerIdMap&) override {}
     void serverModelChanged(ProjectServerId, const UaNodeId&, OpcUa_Byte) override {}
 
-    // The initialised plug-in; null before initialize and after cleanup.
-    static QvelDaPlugin* instance();
-    // A configuration key through the plug-in instance; invalid without one.
-    static QVariant setting(const char* key);
-    // One entry of the data access views; serverId -1: no server.
-    static void log(int level, const QString& text, int serverId);
+    // A configuration key through app; invalid without one.
+    static QVariant setting(QvelApplicationInterface* app, const char* key);
+    // One entry of the data access views through app (nothing without one); serverId -1: no server.
+    static void log(QvelApplicationInterface* app, int level, const QString& text, int serverId);
 
 private:
     QvelApplicationInterface* m_app = nullptr;

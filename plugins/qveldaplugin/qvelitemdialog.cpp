@@ -24,7 +24,8 @@ QLabel* helpedLabel(const QString& text, QWidget* field, const QString& help, QW
 }
 } // namespace
 
-QvelItemDialog::QvelItemDialog(const QModelIndexList& indexes, QWidget* parent) : QvelBaseWidget<QDialog>(parent)
+QvelItemDialog::QvelItemDialog(QvelApplicationInterface* app, const QModelIndexList& indexes, QWidget* parent)
+    : QvelBaseWidget<QDialog>(parent)
 {
     setWindowTitle(tr("Monitored Item Settings"));
     auto* grid = new QGridLayout(this);
@@ -92,15 +93,15 @@ QvelItemDialog::QvelItemDialog(const QModelIndexList& indexes, QWidget* parent) 
     filterGrid->addWidget(deadbandValue, 2, 1);
 
     samplingInterval->setDecimals(2);
-    samplingInterval->setRange(QvelDaPlugin::setting("DaPlugin.SamplingInterval.Minimum").toDouble(),
-                               QvelDaPlugin::setting("DaPlugin.SamplingInterval.Maximum").toDouble());
+    samplingInterval->setRange(QvelDaPlugin::setting(app, "DaPlugin.SamplingInterval.Minimum").toDouble(),
+                               QvelDaPlugin::setting(app, "DaPlugin.SamplingInterval.Maximum").toDouble());
     samplingInterval->setSingleStep(100);
     samplingInterval->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    samplingInterval->setValue(QvelDaPlugin::setting("DaPlugin.SamplingInterval.Default").toDouble());
-    queueSize->setRange(0, QvelDaPlugin::setting("DaPlugin.QueueSize.Maximum").toInt());
+    samplingInterval->setValue(QvelDaPlugin::setting(app, "DaPlugin.SamplingInterval.Default").toDouble());
+    queueSize->setRange(0, QvelDaPlugin::setting(app, "DaPlugin.QueueSize.Maximum").toInt());
     queueSize->setSingleStep(1);
     queueSize->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    queueSize->setValue(QvelDaPlugin::setting("DaPlugin.QueueSize.Default").toInt());
+    queueSize->setValue(QvelDaPlugin::setting(app, "DaPlugin.QueueSize.Default").toInt());
     discardOldest->setChecked(false);
     filter->setCheckable(true);
     filter->setChecked(false);

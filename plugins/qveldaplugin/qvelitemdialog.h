@@ -8,6 +8,7 @@
 #include <quenvale/qvelbasewidget.h>
 
 class QCheckBox;
+class QvelApplicationInterface;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
@@ -20,7 +21,8 @@ class QvelItemDialog : public QvelBaseWidget<QDialog>
 {
     Q_OBJECT
 public:
-    QvelItemDialog(const QModelIndexList& indexes, QWidget* parent = nullptr);
+    // app gives the configured ranges and defaults; it may be null.
+    QvelItemDialog(QvelApplicationInterface* app, const QModelIndexList& indexes, QWidget* parent = nullptr);
 
     // Every field as shown, the partially checked state counting as checked; the
     // caller clears the result.

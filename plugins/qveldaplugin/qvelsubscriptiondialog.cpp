@@ -20,7 +20,8 @@ void help(QLabel* label, QWidget* field, const QString& text)
 }
 } // namespace
 
-QvelSubscriptionDialog::QvelSubscriptionDialog(const UaClientSdk::SubscriptionSettings& settings, QWidget* parent)
+QvelSubscriptionDialog::QvelSubscriptionDialog(QvelApplicationInterface* app,
+                                               const UaClientSdk::SubscriptionSettings& settings, QWidget* parent)
     : QvelBaseWidget<QDialog>(parent)
 {
     setWindowTitle(tr("Subscription Settings"));
@@ -86,8 +87,8 @@ QvelSubscriptionDialog::QvelSubscriptionDialog(const UaClientSdk::SubscriptionSe
     showCounts->setChecked(true);
 
     publishingInterval->setDecimals(0);
-    publishingInterval->setRange(QvelDaPlugin::setting("DaPlugin.PublishingInterval.Minimum").toDouble(),
-                                 QvelDaPlugin::setting("DaPlugin.PublishingInterval.Maximum").toDouble());
+    publishingInterval->setRange(QvelDaPlugin::setting(app, "DaPlugin.PublishingInterval.Minimum").toDouble(),
+                                 QvelDaPlugin::setting(app, "DaPlugin.PublishingInterval.Maximum").toDouble());
     publishingInterval->setSingleStep(100);
     publishingInterval->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     publishingInterval->setValue(settings.publishingInterval);

@@ -9,6 +9,7 @@
 class QDoubleSpinBox;
 class QGridLayout;
 class QRadioButton;
+class QvelApplicationInterface;
 class QSpinBox;
 class QvelDurationEdit;
 
@@ -19,7 +20,9 @@ class QvelSubscriptionDialog : public QvelBaseWidget<QDialog>
 {
     Q_OBJECT
 public:
-    QvelSubscriptionDialog(const UaClientSdk::SubscriptionSettings& settings, QWidget* parent = nullptr);
+    // app gives the configured range; it may be null.
+    QvelSubscriptionDialog(QvelApplicationInterface* app, const UaClientSdk::SubscriptionSettings& settings,
+                           QWidget* parent = nullptr);
 
     UaClientSdk::SubscriptionSettings subscriptionSettings() const;
 

@@ -52,11 +52,17 @@ struct Rows
 
 } // namespace
 
-QvelBrowseJob::QvelBrowseJob(ProjectServerId serverId, const UaNodeId& nodeId, OpcUa_UInt32 referenceTypeFilter,
-                             int browseDirection, QObject* receiver, bool autoDelete)
-    : QvelJob(autoDelete), m_serverId(serverId), m_nodeId(nodeId), m_referenceTypeFilter(referenceTypeFilter),
-      m_browseDirection(browseDirection)
+QvelBrowseJob::QvelBrowseJob(QvelApplicationInterface* app, ProjectServerId serverId, const UaNodeId& nodeId,
+                             OpcUa_UInt32 referenceTypeFilter, int browseDirection, QObject* receiver, bool autoDelete)
+    : QvelJob(autoDelete), m_app(app), m_serverId(serverId), m_nodeId(nodeId),
+      m_referenceTypeFilter(referenceTypeFilter), m_browseDirection(browseDirection)
 {
+    // The settings are the GUI thread's; the worker gets their values.
+    if (app) {
+        m_callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+        m_maxReferences = OpcUa_UInt32(app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
+        m_maxBrowseNextCalls = app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
+    }
     // Queued, never blocking: the GUI thread may be waiting for this worker to end.
     // Made here on the GUI thread; Qt drops the connection when the receiver goes.
     if (receiver)
@@ -108,20 +114,19 @@ QString QvelBrowseJob::toolTip(const OpcUa_ReferenceDescription& description)
 
 void QvelBrowseJob::run()
 {
-    QvelApplicationInterface* app = QvelReferencePlugin::application();
+    QvelApplicationInterface* app = m_app;
     UaClientSdk::UaSession* session = app ? app->session(m_serverId) : nullptr;
     if (!session)
         return;
     const QString source = QObject::tr("Reference Plugin");
     const int serverId = int(m_serverId);
     UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+    settings.callTimeout = m_callTimeout;
     UaClientSdk::BrowseRequestSettings request;
     request.referenceTypeId = m_referenceTypeFilter ? UaNodeId(m_referenceTypeFilter, 0) : UaNodeId();
     request.browseDirection = OpcUa_BrowseDirection(m_browseDirection);
-    request.maxReferencesToReturn =
-        OpcUa_UInt32(app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
-    int calls = app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
+    request.maxReferencesToReturn = m_maxReferences;
+    int calls = m_maxBrowseNextCalls;
 
     Rows rows;
     UaByteString continuationPoint;
@@ -129,31 +134,31 @@ void QvelBrowseJob::run()
     UaStatus status = session->browse(settings, m_nodeId, request, continuationPoint, references);
     if (notGood(status)) {
         QvelReferencePlugin::log(
-            30, tr("Browse failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())), serverId,
+            app, 30, tr("Browse failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())), serverId,
             source);
     } else {
-        QvelReferencePlugin::log(30, tr("Browse succeeded."), serverId, source);
+        QvelReferencePlugin::log(app, 30, tr("Browse succeeded."), serverId, source);
         rows.append(app, m_serverId, references);
     }
     while (continuationPoint.length() > 0) {
         status = session->browseNext(settings, OpcUa_False, continuationPoint, references);
         if (notGood(status)) {
             QvelReferencePlugin::log(
-                30, tr("BrowseNext failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())),
+                app, 30, tr("BrowseNext failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())),
                 serverId, source);
             // A sent request always consumes the point; one still here was never sent
             // (no connection), and asking again would not end.
             if (continuationPoint.length() > 0)
                 break;
         } else {
-            QvelReferencePlugin::log(30, tr("BrowseNext succeeded."), serverId, source);
+            QvelReferencePlugin::log(app, 30, tr("BrowseNext succeeded."), serverId, source);
             rows.append(app, m_serverId, references);
         }
         if (calls < 0)
             continue;
         if (--calls <= 0) {
             if (continuationPoint.length() > 0) {
-                QvelReferencePlugin::log(100,
+                QvelReferencePlugin::log(app, 100,
                                          tr("Server returned more ContinuationPoints than accepted by setting "
                                             "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
                                          serverId, source);

@@ -2,7 +2,8 @@
 
 #include "qvelreferenceplugin.h"
 
-QvelReferenceModel::QvelReferenceModel(QObject* parent) : QAbstractTableModel(parent)
+QvelReferenceModel::QvelReferenceModel(QvelApplicationInterface* app, QObject* parent)
+    : QAbstractTableModel(parent), m_app(app)
 {
     // The browse job's lists cross threads in a queued call.
     qRegisterMetaType<QList<UaNodeId>>("QList<UaNodeId>");
@@ -57,7 +58,7 @@ void QvelReferenceModel::setReferences(const QStringList& referenceNames, const 
     const int n = referenceNames.size();
     if (targetNames.size() != n || referenceTypeIds.size() != n || targetIds.size() != n
         || targetClasses.size() != n || toolTips.size() != n) {
-        QvelReferencePlugin::log(100, tr("Reference arrays are not of same length!"), -1,
+        QvelReferencePlugin::log(m_app, 100, tr("Reference arrays are not of same length!"), -1,
                                  QObject::tr("Reference Plugin"));
         clear();
         return;

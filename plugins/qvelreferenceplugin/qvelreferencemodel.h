@@ -10,6 +10,8 @@
 
 Q_DECLARE_METATYPE(OpcUa_NodeClass)
 
+class QvelApplicationInterface;
+
 // The references of one node as a two-column table: reference name, target
 // display name. Its content is replaced as a whole, by one model reset each time.
 class QvelReferenceModel : public QAbstractTableModel
@@ -21,7 +23,8 @@ public:
     // The node class as an integer: ReferenceType in column 0, the target's in column 1.
     static constexpr int NodeClassRole = Qt::UserRole + 1;
 
-    explicit QvelReferenceModel(QObject* parent = nullptr);
+    // app takes the model's log entries; it may be null.
+    explicit QvelReferenceModel(QvelApplicationInterface* app, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -36,6 +39,7 @@ public slots:
     void clear();
 
 private:
+    QvelApplicationInterface* m_app;
     QStringList m_referenceNames;
     QStringList m_targetNames;
     QList<UaNodeId> m_referenceTypeIds;

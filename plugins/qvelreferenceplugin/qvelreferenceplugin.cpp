@@ -24,40 +24,22 @@
 #include "qvelreferencemodel.h"
 #include "qvelscrollarea.h"
 
-namespace {
-QvelReferencePlugin* s_instance = nullptr;
-} // namespace
-
 QvelReferencePlugin::QvelReferencePlugin() = default;
 
-QvelReferencePlugin::~QvelReferencePlugin()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
+QvelReferencePlugin::~QvelReferencePlugin() = default;
 
-QvelReferencePlugin* QvelReferencePlugin::instance()
+void QvelReferencePlugin::log(QvelApplicationInterface* app, int level, const QString& text, int serverId,
+                              const QString& source)
 {
-    return s_instance;
-}
-
-QvelApplicationInterface* QvelReferencePlugin::application()
-{
-    return s_instance ? s_instance->m_app : nullptr;
-}
-
-void QvelReferencePlugin::log(int level, const QString& text, int serverId, const QString& source)
-{
-    if (QvelApplicationInterface* app = application())
+    if (app)
         app->addLog(level, text, serverId, source);
 }
 
 void QvelReferencePlugin::initialize(QvelApplicationInterface* app)
 {
-    s_instance = this;
     m_app = app;
     m_pool = new QvelJobPool(1, 1);
-    m_model = new QvelReferenceModel();
+    m_model = new QvelReferenceModel(app);
     m_serverId = 0;
     m_navigating = false;
 
@@ -202,7 +184,7 @@ void QvelReferencePlugin::browse()
     m_referenceTypeFilter = referenceTypeFilter();
     m_browseDirection = m_cmbDirection->currentIndex();
     m_pool->addJob(
-        new QvelBrowseJob(m_serverId, m_nodeId, m_referenceTypeFilter, m_browseDirection, m_model, true));
+        new QvelBrowseJob(m_app, m_serverId, m_nodeId, m_referenceTypeFilter, m_browseDirection, m_model, true));
 }
 
 void QvelReferencePlugin::currentNodeChanged(ProjectServerId serverId, const UaNodeId& nodeId,

@@ -18,7 +18,13 @@ class AttributeDock : public qvtest::AppServerTest
 protected:
     AttributeDock() { peerUrlEnv = "QV_PEER_ATTR_URL_FILE"; }
 
-    QvelAttributeModel* model() const { return QvelAttributePlugin::instance()->model(); }
+    // The dock of the window's own plug-in, found the way the window lists it.
+    QvelAttributePlugin* plugin() const
+    {
+        return qobject_cast<QvelAttributePlugin*>(
+            window->pluginRegistry().byName(QStringLiteral("Attribute Plugin (Static Plugin)")));
+    }
+    QvelAttributeModel* model() const { return plugin()->model(); }
     ProjectServerId serverId() const { return ProjectServerId(node->serverId()); }
 
     // Makes the node current and waits for its rows.
@@ -42,7 +48,7 @@ protected:
 
 TEST_F(AttributeDock, ReadsAStandardNode)
 {
-    ASSERT_NE(QvelAttributePlugin::instance(), nullptr);
+    ASSERT_NE(plugin(), nullptr);
     ASSERT_TRUE(show(UaNodeId(2258, 0), OpcUa_NodeClass_Variable, QStringLiteral("Read attributes of node")));
     EXPECT_EQ(logCount(QStringLiteral("Read attributes of node 'NS0|Numeric|2258' succeeded [ret = Good].")), 1)
         << log().join(QLatin1Char('\n')).toStdString();
@@ -153,7 +159,7 @@ TEST_F(AttributeDock, DataTypeDefinitionShowsItsFields)
 TEST_F(AttributeDock, ValueCellWritesOnlyChangesAndInt64Exactly)
 {
     const int nsIndex = 1;  // the test server's own namespace
-    QTreeView* view = QvelAttributePlugin::instance()->view();
+    QTreeView* view = plugin()->view();
     QAbstractItemDelegate* delegate = view->itemDelegateForColumn(1);
     ASSERT_NE(delegate, nullptr);
     QStyleOptionViewItem option;

@@ -115,6 +115,31 @@ TEST_F(AttributeJobFakeTest, RequestPerNodeClass)
     EXPECT_EQ(log.last().level, 30);
 }
 
+// Each dock reads and logs through the interface its plug-in was given, also when a
+// second plug-in was initialised after it.
+TEST_F(AttributeJobFakeTest, EachPluginWorksThroughItsOwnApplication)
+{
+    uafake::respond(&OpcUa_ReadRequest_EncodeableType, readValues);
+    qvtest::FakeApplication otherApp;
+    QvelAttributePlugin other;
+    other.initialize(&otherApp);
+
+    plugin.currentNodeChanged(1, UaNodeId(85, 0), OpcUa_NodeClass_Object, UaNodeId());
+    ASSERT_TRUE(waitFor([&] { return plugin.model()->rowCount() == 11; }));
+    other.currentNodeChanged(1, UaNodeId(85, 0), OpcUa_NodeClass_Object, UaNodeId());
+    ASSERT_TRUE(waitFor([&] { return !otherApp.log().isEmpty(); }));
+
+    EXPECT_EQ(reads().size(), 1u);
+    EXPECT_EQ(other.model()->rowCount(), 0);
+    const auto mine = app.log();
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_TRUE(mine[0].message.contains(QStringLiteral("succeeded"))) << mine[0].message.toStdString();
+    const auto theirs = otherApp.log();
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_EQ(theirs[0].message, QStringLiteral("Session not valid."));
+    other.cleanup();
+}
+
 TEST_F(AttributeJobFakeTest, BurstDuringAHeldReadReadsTheNewestOnce)
 {
     uafake::respond(&OpcUa_ReadRequest_EncodeableType,

@@ -293,7 +293,7 @@ TEST_F(DaView, SubscriptionDialogCountsAndSpans)
     settings.lifetimeCount = 1200;
     settings.maxKeepAliveCount = 5;
     {
-        QvelSubscriptionDialog dialog(settings);
+        QvelSubscriptionDialog dialog(&app, settings);
         EXPECT_EQ(dialog.lifetimeMs->text(), QStringLiteral("00:10:00.000"));
         EXPECT_EQ(dialog.maxKeepAliveMs->text(), QStringLiteral("00:00:02.500"));
         dialog.showMs->setChecked(true);
@@ -306,7 +306,7 @@ TEST_F(DaView, SubscriptionDialogCountsAndSpans)
     }
     {
         settings.lifetimeCount = 20;
-        QvelSubscriptionDialog dialog(settings);
+        QvelSubscriptionDialog dialog(&app, settings);
         dialog.maxKeepAliveCount->setValue(10);
         EXPECT_EQ(dialog.subscriptionSettings().lifetimeCount, 30u);
         EXPECT_EQ(dialog.lifetimeMs->text(), QStringLiteral("00:00:15.000"));
@@ -315,7 +315,7 @@ TEST_F(DaView, SubscriptionDialogCountsAndSpans)
         // A day or more does not wrap.
         settings.publishingInterval = 50000;
         settings.lifetimeCount = 2000;
-        QvelSubscriptionDialog dialog(settings);
+        QvelSubscriptionDialog dialog(&app, settings);
         EXPECT_EQ(dialog.lifetimeMs->text(), QStringLiteral("27:46:40.000"));
         dialog.showMs->setChecked(true);
         dialog.publishingInterval->setValue(50100);
@@ -392,7 +392,7 @@ TEST_F(DaView, ItemSettingsChangeOnlyWhatWasChanged)
 TEST_F(DaView, ItemAndModeDialogsWithoutRowsShowDefaults)
 {
     app.settings.insert(QStringLiteral("DaPlugin.QueueSize.Default"), 7);
-    QvelItemDialog items{QModelIndexList()};
+    QvelItemDialog items{&app, QModelIndexList()};
     EXPECT_EQ(items.samplingInterval->value(), 250.0);
     EXPECT_EQ(items.queueSize->value(), 7);
     EXPECT_EQ(items.discardOldest->checkState(), Qt::Unchecked);
@@ -493,7 +493,11 @@ TEST_F(DaView, AddCustomNode)
     QvelDaDocument bare(&empty);
     bare.setModel(new QvelDaModel(&app, false, &bare));
     bare.addNodeAction()->trigger();
-    EXPECT_EQ(logged(QStringLiteral("No server configured, cannot add custom node")), 1);
+    // The document says so through the interface it was given.
+    const auto said = empty.log();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].message, QStringLiteral("No server configured, cannot add custom node"));
+    EXPECT_EQ(logged(QStringLiteral("No server configured, cannot add custom node")), 0);
     EXPECT_EQ(bare.model()->rowCount(), 0);
 }
 

@@ -2,6 +2,7 @@
 // counts from the settings, offline drops and removals, and notifications that
 // come in from another thread.
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMimeData>
 #include <QPalette>
@@ -372,9 +373,27 @@ TEST_F(DaModel, NewParametersReachOnlySelectedOfflineRows)
     EXPECT_EQ(model->item(2).monitoringParameters.SamplingInterval, 0.0);
 }
 
+// A view's model logs through the interface its plug-in was given, also when a
+// second plug-in was initialised after it.
+TEST_F(DaModel, EachModelLogsThroughItsOwnApplication)
+{
+    DaApplication otherApp;
+    defaults(otherApp);
+    QvelDaPlugin other;
+    other.initialize(&otherApp);
+    std::unique_ptr<QWidget> view(plugin.createDocument(QStringLiteral("Data Access View")));
+    auto* viewModel = qobject_cast<QvelDaModel*>(qobject_cast<QAbstractItemView*>(view.get())->model());
+    ASSERT_NE(viewModel, nullptr);
+    QMimeData mime;
+    viewModel->dropMimeData(&mime, Qt::CopyAction, -1, -1, QModelIndex());
+    EXPECT_EQ(logged(QStringLiteral("QvelDaModel::dropMimeData")), 1);
+    EXPECT_TRUE(otherApp.log().isEmpty());
+    other.cleanup();
+}
+
 TEST_F(DaModel, LogsCarryTheirSource)
 {
-    QvelDaPlugin::log(30, QStringLiteral("hello"), 4);
+    QvelDaPlugin::log(&app, 30, QStringLiteral("hello"), 4);
     const auto log = app.log();
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].source, QStringLiteral("DA Plugin"));

@@ -239,6 +239,20 @@ TEST_F(ReferenceDockTest, BrowseNextFollowsTheLimit)
     EXPECT_EQ(logged(QStringLiteral("BrowseNext succeeded."), 30), 12);
 }
 
+// The browse job works through the interface of the plug-in that made it, also
+// when a second plug-in was initialised after it.
+TEST_F(ReferenceDockTest, EachPluginBrowsesThroughItsOwnApplication)
+{
+    qvtest::FakeApplication otherApp;
+    QvelReferencePlugin other;
+    other.initialize(&otherApp);
+    ASSERT_TRUE(show(10));
+    EXPECT_EQ(logged(QStringLiteral("Browse succeeded."), 30), 1);
+    EXPECT_EQ(plugin.model()->rowCount(), 1);
+    EXPECT_TRUE(otherApp.log().isEmpty());
+    other.cleanup();
+}
+
 TEST_F(ReferenceDockTest, ABrowseNextThatCannotBeSentEndsTheLoop)
 {
     app.setSetting(QStringLiteral("General.MaxBrowseNextCalls"), -1);

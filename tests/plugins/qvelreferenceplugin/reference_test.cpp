@@ -18,10 +18,14 @@ protected:
     void SetUp() override
     {
         AddressSpaceServerTest::SetUp();
-        ASSERT_NE(QvelReferencePlugin::instance(), nullptr);
+        ASSERT_NE(plugin(), nullptr);
         QObject::connect(model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
     }
-    QvelReferencePlugin* plugin() const { return QvelReferencePlugin::instance(); }
+    QvelReferencePlugin* plugin() const
+    {
+        return qobject_cast<QvelReferencePlugin*>(
+            window->pluginRegistry().byName(QStringLiteral("Reference Plugin (Static Plugin)")));
+    }
     QvelReferenceModel* model() const { return plugin()->model(); }
 
     // Makes the node current and waits for the rows it brings.

@@ -57,7 +57,7 @@ protected:
         s.setSecurityMode(OpcUa_MessageSecurityMode_None);
         s.displayName = QStringLiteral("app");
         s.sessionName = session;
-        node = window->projectModel->addServer(s);
+        node = window->projectModel()->addServer(s);
         node->connectServer(false);
         ASSERT_TRUE(waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
     }
@@ -70,9 +70,9 @@ protected:
     // Log entries of a source at or above a level; an empty source: any.
     QStringList log(const QString& source = QString(), int level = 0) const
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         QStringList messages;
-        for (const QvelLogEntry& e : window->logModel->entries()) {
+        for (const QvelLogEntry& e : window->logModel()->entries()) {
             if ((source.isEmpty() || e.source == source) && e.level >= level)
                 messages << e.message;
         }

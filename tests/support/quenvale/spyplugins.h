@@ -27,7 +27,7 @@ public:
     // With whether the server's address-space page exists by now.
     void serverStatusChanged(ProjectServerId id, QvelConnectionStatus status, const NamespaceMap&) override
     {
-        const QvelProjectNodeServer* server = window()->projectModel->serverNode(id);
+        const QvelProjectNodeServer* server = window()->projectModel()->serverNode(id);
         *m_journal << QStringLiteral("status %1 %2 view=%3")
                           .arg(id)
                           .arg(int(status))
@@ -36,7 +36,7 @@ public:
     // With whether the node is still in the project.
     void serverRemoved(ProjectServerId id) override
     {
-        *m_journal << QStringLiteral("removed %1 node=%2").arg(id).arg(window()->projectModel->serverNode(id) ? 1 : 0);
+        *m_journal << QStringLiteral("removed %1 node=%2").arg(id).arg(window()->projectModel()->serverNode(id) ? 1 : 0);
     }
     void saveProjectSettings(QSettings* settings) override { settings->setValue(QStringLiteral("seen"), true); }
     void loadProjectSettings(QSettings*, const ServerIdMap& serverIdMap) override { loadedMap = serverIdMap; }
@@ -45,7 +45,7 @@ public:
     ServerIdMap loadedMap;
 
 private:
-    QvelQuenvale* window() const { return static_cast<QvelQuenvale*>(m_app); }
+    QvelQuenvale* window() const { return static_cast<QvelQuenvale*>(m_app->mainWindow()); }
     QStringList* m_journal;
     QvelApplicationInterface* m_app = nullptr;
 };

@@ -23,19 +23,32 @@ namespace UaClientSdk { class UaSession; }
 
 // The one door through which plug-ins reach the program. Plug-ins are built
 // against this slot order, so new operations go at the end.
+//
+// Threads: an operation marked "GUI thread" reads or changes widgets, item models,
+// the settings or the project's server list, none of which is locked; call it on
+// the GUI thread only, and hand a worker the values it needs before it starts.
+// Operations marked "any thread" read no shared state, or lock what they touch.
 class QvelApplicationInterface
 {
 public:
     virtual ~QvelApplicationInterface() = default;
 
+    // GUI thread.
     virtual void setSetting(const QString& key, const QVariant& value) = 0;
+    // GUI thread: a key not yet present is added.
     virtual QVariant setting(const QString& key, const QVariant& defaultValue = QVariant()) = 0;
+    // GUI thread, as are the widgets returned.
     virtual QMainWindow* mainWindow() = 0;
     virtual QTabWidget* documentTabWidget() = 0;
     virtual QDockWidget* addressSpaceDock() = 0;
+    // GUI thread: the server is looked up in the project. The session itself may be
+    // used on any thread until the plug-in hears serverRemoved.
     virtual UaClientSdk::UaSession* session(ProjectServerId serverId) = 0;
+    // GUI thread.
     virtual QString serverName(ProjectServerId serverId) = 0;
-    // Outputs are optional: a null pointer is not written.
+    // GUI thread, as are the other type operations up to nodeIcon: each looks the
+    // server up in the project and may read from the server. Outputs are optional:
+    // a null pointer is not written.
     virtual void typeInfo(ProjectServerId serverId, const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank,
                           UaUInt32Array* arrayDimensions, QString* browseName, UaLocalizedText* description,
                           int* nodeClass) = 0;
@@ -45,16 +58,19 @@ public:
     virtual bool isSubtypeOf(ProjectServerId serverId, const UaNodeId& type, const UaNodeId& baseType) = 0;
     virtual bool hasIcon(ProjectServerId serverId, const UaNodeId& nodeId) = 0;
     virtual QPixmap nodeIcon(ProjectServerId serverId, const UaNodeId& nodeId) = 0;
+    // GUI thread, where drag data lives; reads nothing but its arguments.
     virtual void decodeNodeMimeData(const QMimeData* mimeData, uint& serverId, QList<UaNodeId>& nodeIds,
                                     QStringList* displayNames = nullptr,
                                     QList<OpcUa_NodeClass>* nodeClasses = nullptr) = 0;
+    // Any thread: no shared state.
     virtual QString builtInTypeName(int builtInType) = 0;
-    // May be called from any thread.
+    // Any thread: the entry is queued under the log's lock and shown on the GUI thread.
     virtual void addLog(int level, const QString& message, int serverId, const QString& source) = 0;
+    // Any thread: no shared state.
     virtual QDateTime toQDateTime(const UaDateTime& dateTime) = 0;
     virtual UaDateTime toUaDateTime(const QDateTime& dateTime) = 0;
     virtual QString statusCodeToString(OpcUa_StatusCode statusCode) = 0;
-    // The caller owns the model.
+    // GUI thread, as is every operation from here to the end. The caller owns the model.
     virtual QvelAddressSpaceModel* createAddressSpaceModel(ProjectServerId serverId, const UaNodeId& startNode,
                                                            const UaNodeId& referenceType, uint nodeClassMask,
                                                            uint resultMask) = 0;
@@ -69,5 +85,6 @@ public:
     virtual QString namespaceUri(ProjectServerId serverId, int index) = 0;
     virtual QList<uint> serverIds() = 0;
     virtual QStringList namespaceTable(ProjectServerId serverId) = 0;
+    // GUI thread, as is the returned dictionary.
     virtual QvelTypeCacheInterface* typeCache(ProjectServerId serverId) = 0;
 };

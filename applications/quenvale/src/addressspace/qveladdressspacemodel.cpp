@@ -316,7 +316,7 @@ void QvelAddressSpaceModel::log(int level, const QString& message) const
 QVariant QvelAddressSpaceModel::setting(const QString& key, const QVariant& fallback) const
 {
     QVariant value;
-    if (QvelQuenvale* app = QvelQuenvale::instance())
+    if (QvelApplicationInterface* app = m_serverNode ? m_serverNode->application() : nullptr)
         value = app->setting(key);
     return value.isValid() ? value : fallback;
 }

@@ -88,12 +88,14 @@ void QvelNodeTypeCache::log(int level, const QString& message) const
                       QCoreApplication::translate("QvelNodeTypeCache", "TypeCache"));
 }
 
+void QvelNodeTypeCache::setCallTimeout(OpcUa_UInt32 milliseconds)
+{
+    m_callTimeout.store(milliseconds, std::memory_order_relaxed);
+}
+
 OpcUa_UInt32 QvelNodeTypeCache::callTimeout() const
 {
-    QVariant value;
-    if (QvelQuenvale* app = QvelQuenvale::instance())
-        value = app->setting(QStringLiteral("General.CallTimeout"));
-    return value.isValid() ? value.toUInt() : 10000u;
+    return m_callTimeout.load(std::memory_order_relaxed);
 }
 
 UaSession* QvelNodeTypeCache::connectedSession()
@@ -101,14 +103,6 @@ UaSession* QvelNodeTypeCache::connectedSession()
     UaSession* session = nullptr;
     {
         QMutexLocker locker(&m_lock);
-        session = m_session;
-    }
-    if (!session) {
-        if (QvelQuenvale* app = QvelQuenvale::instance())
-            session = app->session(m_serverId);
-        QMutexLocker locker(&m_lock);
-        if (!m_session)
-            m_session = session;
         session = m_session;
     }
     if (!session || session->serverStatus() != UaClient::Connected)

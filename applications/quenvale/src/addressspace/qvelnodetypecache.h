@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QPixmap>
 #include <QString>
+#include <atomic>
 #include <uabase/uaarrays.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uanodeid.h>
@@ -40,13 +41,17 @@ struct QvelNodeTypeInfo
 class QvelNodeTypeCache
 {
 public:
-    // A null session is looked up from the main window by serverId on first need.
+    // Without a session every read fails and nothing is kept.
     explicit QvelNodeTypeCache(ProjectServerId serverId, UaClientSdk::UaSession* session = nullptr);
     ~QvelNodeTypeCache();
     QvelNodeTypeCache(const QvelNodeTypeCache&) = delete;
     QvelNodeTypeCache& operator=(const QvelNodeTypeCache&) = delete;
 
     void clear();
+    // The time-out of the cache's own service calls. Set on the GUI thread from the
+    // configuration; workers read it without touching the settings.
+    void setCallTimeout(OpcUa_UInt32 milliseconds);
+    OpcUa_UInt32 callTimeout() const;
     // Keeps what a Browse result says of its target unless the target is known.
     void addReference(const OpcUa_ReferenceDescription& reference);
     // One Read for every node, with what is already known of each (null: nothing).
@@ -67,7 +72,6 @@ public:
 
 private:
     UaClientSdk::UaSession* connectedSession();
-    OpcUa_UInt32 callTimeout() const;
     void log(int level, const QString& message) const;
     // A copy of the record; false when there is none.
     bool record(const UaNodeId& nodeId, QvelNodeTypeInfo& info) const;
@@ -83,5 +87,6 @@ private:
     QMap<UaNodeId, QvelNodeTypeInfo> m_typeMap; // guarded by m_lock
     QMap<UaNodeId, QImage> m_iconMap;           // guarded by m_lock; a null image: no icon
     UaClientSdk::UaSession* m_session;          // guarded by m_lock
+    std::atomic<OpcUa_UInt32> m_callTimeout{10000};
     const ProjectServerId m_serverId;
 };

@@ -23,7 +23,6 @@ namespace {
 const int AllSections = 0x7F;
 const int DiscoverySections = 0x24;
 const int ChangeUserSections = 0x34;
-const int DefaultDiscoveryTimeout = 10000;
 
 UaByteString toByteString(const QByteArray& bytes)
 {
@@ -47,16 +46,13 @@ QString applicationUri()
 
 } // namespace
 
-QvelServerProperties::QvelServerProperties(QWidget* parent)
+QvelServerProperties::QvelServerProperties(QWidget* parent, int discoveryTimeout)
     : QvelBaseWidget<QDialog>(parent)
 {
     setupForm();
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
 
-    int timeout = DefaultDiscoveryTimeout;
-    if (QvelQuenvale* window = QvelQuenvale::instance())
-        timeout = int(window->setting(QStringLiteral("General.DiscoveryTimeout")).toUInt());
-    m_discoveryWidget = new QvelDiscoveryWidget(0, this, timeout, applicationUri());
+    m_discoveryWidget = new QvelDiscoveryWidget(0, this, discoveryTimeout, applicationUri());
     m_discoveryLayout->insertWidget(0, m_discoveryWidget);
 
     connectSignals();

@@ -22,7 +22,9 @@ class QvelServerProperties : public QvelBaseWidget<QDialog>, public QvelDiscover
 {
     Q_OBJECT
 public:
-    explicit QvelServerProperties(QWidget* parent = nullptr);
+    // Add Server; discoveryTimeout (ms) bounds each discovery call of its tree.
+    static constexpr int DefaultDiscoveryTimeout = 10000;
+    explicit QvelServerProperties(QWidget* parent = nullptr, int discoveryTimeout = DefaultDiscoveryTimeout);
     QvelServerProperties(const QvelDiscoverySetting& setting, int mode, QWidget* parent = nullptr);
     ~QvelServerProperties() override;
 

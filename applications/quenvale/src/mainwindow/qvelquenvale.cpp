@@ -1,4 +1,5 @@
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,20 +41,14 @@ Q_DECLARE_METATYPE(NamespaceMap)
 
 namespace {
 QvelQuenvale* mainWindowInstance = nullptr;
-const QString unknownServer()
-{
-    return QvelQuenvale::tr("Unknown Server");
-}
-
-// The project goes away first when the window does; servers then are unknown.
-QvelProjectNodeServer* serverOf(const QvelProjectModel* projectModel, ProjectServerId serverId)
-{
-    return projectModel ? projectModel->serverNode(serverId) : nullptr;
-}
 } // namespace
 
+QvelQuenvalePrivate::QvelQuenvalePrivate() = default;
+
+QvelQuenvalePrivate::~QvelQuenvalePrivate() = default;
+
 QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags)
+    : QMainWindow(parent, flags), d(new QvelQuenvalePrivate)
 {
     migrateDiscoverySettings();
     qRegisterMetaType<UaNodeId>("UaNodeId");
@@ -61,32 +56,50 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     qRegisterMetaType<NamespaceMap>("NamespaceMap");
     setObjectName(tr("QvelQuenvale"));
     resize(1024, 768);
-    applicationTitle = tr("Tarrowind Quenvale - The OPC Unified Architecture Client");
+    d->applicationTitle = tr("Tarrowind Quenvale - The OPC Unified Architecture Client");
     mainWindowInstance = this;
 
-    settingsModel = new QvelSettingsModel(this);
-    networkAccessManager = new QNetworkAccessManager(this);
-    platformSetup.reset(new QvelPlatformSetup);
+    d->settingsModel = new QvelSettingsModel(this);
+    QvelApplicationServices::Context context;
+    context.window = this;
+    context.settings = d->settingsModel;
+    d->services.setContext(context);
+    d->networkAccessManager = new QNetworkAccessManager(this);
+    d->platformSetup.reset(new QvelPlatformSetup);
     loadConfiguration();
-    projectModel = new QvelProjectModel(this);
-    logModel = new QvelLogModel(settingsModel, [this](int serverId) { return serverName(serverId); }, this);
+    d->projectModel = new QvelProjectModel(&d->services, this);
+    QvelApplicationServices* services = &d->services;
+    d->logModel = new QvelLogModel(
+        d->settingsModel, [services](int serverId) { return services->serverName(serverId); }, this);
+    // Entries logged while the window builds itself reach the log.
+    context.project = d->projectModel;
+    context.log = d->logModel;
+    d->services.setContext(context);
 
     createActions();
     createProjectActions();
     createWindowActions();
     createUserInterface();
     createHelpWindow();
-    connect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &QvelQuenvale::sltLogRowsAboutToBeInserted);
-    connect(logModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltLogRowsInserted);
-    connect(projectModel, &QvelProjectModel::serverNodeChanged, this, &QvelQuenvale::sltServerNodeChanged);
-    connect(projectModel, &QvelProjectModel::serverModelChanged, this, &QvelQuenvale::sltServerModelChanged);
-    connect(projectModel, &QvelProjectModel::serverAddressSpaceChanged, this,
+    context.documentTabs = d->documentTabs;
+    context.addressSpaceDock = d->addressSpaceDockWidget;
+    context.addressSpaceStack = d->addressSpaceStack;
+    context.save = d->actionFileSave;
+    context.saveAs = d->actionFileSaveAs;
+    d->services.setContext(context);
+    d->services.addContextAction(d->actionRebrowse);
+    connect(d->logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &QvelQuenvale::sltLogRowsAboutToBeInserted);
+    connect(d->logModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltLogRowsInserted);
+    connect(d->projectModel, &QvelProjectModel::serverNodeChanged, this, &QvelQuenvale::sltServerNodeChanged);
+    connect(d->projectModel, &QvelProjectModel::serverModelChanged, this, &QvelQuenvale::sltServerModelChanged);
+    connect(d->projectModel, &QvelProjectModel::serverAddressSpaceChanged, this,
             &QvelQuenvale::sltServerAddressSpaceChanged);
     UaTrace::setProductVersion(UaString("V1.0.0 1"));
 
     log(30, tr("Loading plugins..."), -1, tr("Quenvale"));
-    pluginRegistry.loadPlugins(this);
-    director = new QvelDirector(&pluginRegistry);
+    d->pluginRegistry.loadPlugins(&d->services);
+    d->director = new QvelDirector(&d->pluginRegistry);
+    d->services.setDirector(d->director);
     addDefaultDocument();
 
     createMenus();
@@ -94,7 +107,7 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     applyTraceSettings();
     restoreWindowState();
     checkForUpdatesAtStartup();
-    UaTrace::setErrorTraceHook(this);
+    UaTrace::setErrorTraceHook(&d->traceHook);
     log(30, tr("Quenvale is ready to use."), -1, tr("Quenvale"));
 }
 
@@ -103,44 +116,48 @@ QvelQuenvale::~QvelQuenvale()
     // No trace line may reach a window that is going away.
     UaTrace::setErrorTraceHook(nullptr);
     // No update reply may be handled while the window goes away.
-    delete networkAccessManager;
-    networkAccessManager = nullptr;
-    // Actions that die with the window must not reach back into its list.
-    for (QAction* action : addressSpaceContextActions)
-        disconnect(action, &QObject::destroyed, this, nullptr);
+    delete d->networkAccessManager;
+    d->networkAccessManager = nullptr;
     saveConfiguration();
     closeTrace();
     // The saved state then has the docks the toggle hid.
-    if (actionToggleDockWidgets->isChecked())
-        actionToggleDockWidgets->setChecked(false);
-    pluginRegistry.unloadAll();
+    if (d->actionToggleDockWidgets->isChecked())
+        d->actionToggleDockWidgets->setChecked(false);
+    d->pluginRegistry.unloadAll();
     // Sessions end while the window is still whole: disconnecting serves events.
-    for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+    for (QvelProjectNode* node : d->projectModel->serversNode()->children()) {
         if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
             server->disconnectServer();
     }
     saveWindowState();
     // The engine goes first: until it has read the manual it reaches into the
     // contents and index widgets of the help window, and servers below serve events.
-    delete helpEngine;
-    helpEngine = nullptr;
-    delete helpWindow;
-    helpWindow = nullptr;
+    delete d->helpEngine;
+    d->helpEngine = nullptr;
+    delete d->helpWindow;
+    d->helpWindow = nullptr;
     mainWindowInstance = nullptr;
-    delete director;
-    director = nullptr;
+    d->services.setDirector(nullptr);
+    delete d->director;
+    d->director = nullptr;
     // The pages go before their servers: their models ask the servers while they draw.
-    for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+    for (QvelProjectNode* node : d->projectModel->serversNode()->children()) {
         if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
             server->widget = nullptr;
     }
-    while (addressSpaceStack->count() > 1)
-        delete addressSpaceStack->widget(1);
+    while (d->addressSpaceStack->count() > 1)
+        delete d->addressSpaceStack->widget(1);
     // Server nodes serve events while they go, and the log resolves server names
     // then: it must not walk a project that is half deleted.
-    QvelProjectModel* project = projectModel;
-    projectModel = nullptr;
+    QvelProjectModel* project = d->projectModel;
+    d->projectModel = nullptr;
+    d->services.setProjectModel(nullptr);
     delete project;
+    // The state goes before the child widgets do: none of them may reach it then.
+    d->projectView->removeEventFilter(this);
+    d->logView->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 QvelQuenvale* QvelQuenvale::instance()
@@ -163,109 +180,110 @@ void QvelQuenvale::log(int level, const QString& message, int serverId, const QS
 
 void QvelQuenvale::createActions()
 {
-    actionFileNew = new QAction(tr("&New"), this);
-    actionFileNew->setShortcut(QKeySequence::New);
-    actionFileOpen = new QAction(tr("&Open"), this);
-    actionFileOpen->setShortcut(QKeySequence::Open);
-    actionFileSave = new QAction(tr("&Save"), this);
-    actionFileSave->setShortcut(QKeySequence::Save);
-    actionFileSave->setEnabled(false);
-    actionFileSaveAs = new QAction(tr("Save &As..."), this);
-    actionFileSaveAs->setEnabled(false);
-    actionFileQuit = new QAction(tr("&Quit"), this);
-    connect(actionFileQuit, &QAction::triggered, this, &QWidget::close);
-    actionSettingsManageCerts = new QAction(tr("Manage Certificates..."), this);
-    actionSettingsManageCerts->setObjectName(QStringLiteral("actionSettingsManageCerts"));
-    connect(actionSettingsManageCerts, &QAction::triggered, this, &QvelQuenvale::sltSettingsManageCerts);
-    actionSettingsConfigure =
+    d->actionFileNew = new QAction(tr("&New"), this);
+    d->actionFileNew->setShortcut(QKeySequence::New);
+    d->actionFileOpen = new QAction(tr("&Open"), this);
+    d->actionFileOpen->setShortcut(QKeySequence::Open);
+    d->actionFileSave = new QAction(tr("&Save"), this);
+    d->actionFileSave->setShortcut(QKeySequence::Save);
+    d->actionFileSave->setEnabled(false);
+    d->actionFileSaveAs = new QAction(tr("Save &As..."), this);
+    d->actionFileSaveAs->setEnabled(false);
+    d->actionFileQuit = new QAction(tr("&Quit"), this);
+    connect(d->actionFileQuit, &QAction::triggered, this, &QWidget::close);
+    d->actionSettingsManageCerts = new QAction(tr("Manage Certificates..."), this);
+    d->actionSettingsManageCerts->setObjectName(QStringLiteral("actionSettingsManageCerts"));
+    connect(d->actionSettingsManageCerts, &QAction::triggered, this, &QvelQuenvale::sltSettingsManageCerts);
+    d->actionSettingsConfigure =
         new QAction(qvelIcon(QStringLiteral(":/images/settingsconfigure.png")), tr("&Configure Quenvale..."), this);
-    connect(actionSettingsConfigure, &QAction::triggered, this, &QvelQuenvale::sltSettingsConfigure);
-    actionHelpCheckUpdates = new QAction(tr("&Check for Updates..."), this);
-    connect(actionHelpCheckUpdates, &QAction::triggered, this, &QvelQuenvale::sltHelpCheckUpdates);
-    actionClearLog = new QAction(tr("&Clear Log"), this);
-    actionSaveLog = new QAction(tr("&Save Log"), this);
-    connect(actionSaveLog, &QAction::triggered, this, &QvelQuenvale::sltLogSave);
-    actionRebrowse = new QAction(qvelIcon(QStringLiteral(":/images/rebrowse.png")), tr("Rebrowse"), this);
-    connect(actionRebrowse, &QAction::triggered, this, &QvelQuenvale::sltRebrowse);
-    addressSpaceContextActions.append(actionRebrowse);
+    connect(d->actionSettingsConfigure, &QAction::triggered, this, &QvelQuenvale::sltSettingsConfigure);
+    d->actionHelpCheckUpdates = new QAction(tr("&Check for Updates..."), this);
+    connect(d->actionHelpCheckUpdates, &QAction::triggered, this, &QvelQuenvale::sltHelpCheckUpdates);
+    d->actionClearLog = new QAction(tr("&Clear Log"), this);
+    d->actionSaveLog = new QAction(tr("&Save Log"), this);
+    connect(d->actionSaveLog, &QAction::triggered, this, &QvelQuenvale::sltLogSave);
+    d->actionRebrowse = new QAction(qvelIcon(QStringLiteral(":/images/rebrowse.png")), tr("Rebrowse"), this);
+    connect(d->actionRebrowse, &QAction::triggered, this, &QvelQuenvale::sltRebrowse);
 }
 
 void QvelQuenvale::createUserInterface()
 {
-    setWindowTitle(QStringLiteral("%1 - NewProject[*]").arg(applicationTitle));
+    setWindowTitle(QStringLiteral("%1 - NewProject[*]").arg(d->applicationTitle));
 
-    fileToolBar = addToolBar(tr("File Toolbar"));
-    fileToolBar->setObjectName(tr("File Toolbar"));
-    fileToolBar->addActions({actionFileNew, actionFileOpen, actionFileSave, actionFileSaveAs, actionFileQuit});
-    serverToolBar = addToolBar(tr("Server Toolbar"));
-    serverToolBar->setObjectName(tr("Server Toolbar"));
-    documentToolBar = addToolBar(tr("Document Toolbar"));
-    documentToolBar->setObjectName(tr("Document Toolbar"));
+    d->fileToolBar = addToolBar(tr("File Toolbar"));
+    d->fileToolBar->setObjectName(tr("File Toolbar"));
+    d->fileToolBar->addActions(
+        {d->actionFileNew, d->actionFileOpen, d->actionFileSave, d->actionFileSaveAs, d->actionFileQuit});
+    d->serverToolBar = addToolBar(tr("Server Toolbar"));
+    d->serverToolBar->setObjectName(tr("Server Toolbar"));
+    d->documentToolBar = addToolBar(tr("Document Toolbar"));
+    d->documentToolBar->setObjectName(tr("Document Toolbar"));
 
-    projectView = new QTreeView;
-    projectView->setModel(projectModel);
-    projectView->setHeaderHidden(true);
-    projectView->expandAll();
-    projectView->installEventFilter(this);
-    projectDockWidget = new QDockWidget(tr("Project"), this);
-    projectDockWidget->setObjectName(tr("Project Dock Widget"));
-    projectDockWidget->setWidget(projectView);
-    addDockWidget(Qt::LeftDockWidgetArea, projectDockWidget);
+    d->projectView = new QTreeView;
+    d->projectView->setModel(d->projectModel);
+    d->projectView->setHeaderHidden(true);
+    d->projectView->expandAll();
+    d->projectView->installEventFilter(this);
+    d->projectDockWidget = new QDockWidget(tr("Project"), this);
+    d->projectDockWidget->setObjectName(tr("Project Dock Widget"));
+    d->projectDockWidget->setWidget(d->projectView);
+    addDockWidget(Qt::LeftDockWidgetArea, d->projectDockWidget);
 
-    addressSpaceStack = new QStackedWidget;
-    addressSpaceStack->addWidget(new QTreeView);
-    addressSpaceDockWidget = new QDockWidget(tr("Address Space"), this);
-    addressSpaceDockWidget->setObjectName(tr("Address Space Dock Widget"));
-    addressSpaceDockWidget->setWidget(addressSpaceStack);
-    addDockWidget(Qt::LeftDockWidgetArea, addressSpaceDockWidget);
+    d->addressSpaceStack = new QStackedWidget;
+    d->addressSpaceStack->addWidget(new QTreeView);
+    d->addressSpaceDockWidget = new QDockWidget(tr("Address Space"), this);
+    d->addressSpaceDockWidget->setObjectName(tr("Address Space Dock Widget"));
+    d->addressSpaceDockWidget->setWidget(d->addressSpaceStack);
+    addDockWidget(Qt::LeftDockWidgetArea, d->addressSpaceDockWidget);
 
-    logDockWidget = new QDockWidget(tr("Log"), this);
-    logDockWidget->setObjectName(tr("Log Dock Widget"));
-    logDockWidget->setWidget(createLogPanel());
-    logView->installEventFilter(this);
-    addDockWidget(Qt::BottomDockWidgetArea, logDockWidget);
+    d->logDockWidget = new QDockWidget(tr("Log"), this);
+    d->logDockWidget->setObjectName(tr("Log Dock Widget"));
+    d->logDockWidget->setWidget(createLogPanel());
+    d->logView->installEventFilter(this);
+    addDockWidget(Qt::BottomDockWidgetArea, d->logDockWidget);
 
-    documentTabs = new QTabWidget;
-    centralStack = new QStackedWidget;
-    centralStack->addWidget(documentTabs);
-    setCentralWidget(centralStack);
+    d->documentTabs = new QTabWidget;
+    d->centralStack = new QStackedWidget;
+    d->centralStack->addWidget(d->documentTabs);
+    setCentralWidget(d->centralStack);
 }
 
 void QvelQuenvale::createMenus()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addActions({actionFileNew, actionFileOpen, actionFileSave, actionFileSaveAs});
+    file->addActions({d->actionFileNew, d->actionFileOpen, d->actionFileSave, d->actionFileSaveAs});
     file->addSeparator();
-    recentFilesMenu = file->addMenu(tr("&Recent Projects"));
+    d->recentFilesMenu = file->addMenu(tr("&Recent Projects"));
     // As many entries as the setting says at start; a later change counts at the next start.
     const int recentCount = qMax(0, setting(QStringLiteral("General.NoOfRecentFiles")).toInt());
     for (int i = 0; i < recentCount; ++i) {
-        QAction* action = recentFilesMenu->addAction(QString());
+        QAction* action = d->recentFilesMenu->addAction(QString());
         action->setVisible(false);
         connect(action, &QAction::triggered, this, [this, action] { openProject(action->data().toString()); });
-        recentFileActions << action;
+        d->recentFileActions << action;
     }
     updateRecentFilesMenu();
     file->addSeparator();
-    file->addAction(actionFileQuit);
+    file->addAction(d->actionFileQuit);
     QMenu* server = menuBar()->addMenu(tr("&Server"));
-    server->addActions({actionServerAdd, actionServerRemove, actionServerConnect, actionServerDisconnect,
-                        actionServerProperties, actionServerChangeUser});
+    server->addActions({d->actionServerAdd, d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect,
+                        d->actionServerProperties, d->actionServerChangeUser});
     QMenu* document = menuBar()->addMenu(tr("&Document"));
-    document->addActions({actionDocumentAdd, actionDocumentRemove, actionDocumentClose, actionToggleDockWidgets});
+    document->addActions(
+        {d->actionDocumentAdd, d->actionDocumentRemove, d->actionDocumentClose, d->actionToggleDockWidgets});
     QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
-    settingsMenu->addAction(actionSettingsPlugins);
-    settingsMenu->addAction(actionSettingsConfigure);
+    settingsMenu->addAction(d->actionSettingsPlugins);
+    settingsMenu->addAction(d->actionSettingsConfigure);
     settingsMenu->addSeparator();
-    settingsMenu->addAction(actionSettingsManageCerts);
+    settingsMenu->addAction(d->actionSettingsManageCerts);
     QMenu* view = createPopupMenu();
     if (view) {
         view->setTitle(tr("View"));
         menuBar()->addMenu(view);
     }
-    helpMenu = menuBar()->addMenu(tr("&Help"));
-    helpMenu->addActions({actionHelpManual, actionHelpWhatsThis, actionHelpReportBug, actionHelpCheckUpdates,
-                          actionHelpAbout});
+    d->helpMenu = menuBar()->addMenu(tr("&Help"));
+    d->helpMenu->addActions({d->actionHelpManual, d->actionHelpWhatsThis, d->actionHelpReportBug,
+                             d->actionHelpCheckUpdates, d->actionHelpAbout});
 }
 
 void QvelQuenvale::sltSettingsManageCerts()
@@ -296,7 +314,7 @@ void QvelQuenvale::restoreWindowState()
             resizeDocks(right, widths, Qt::Horizontal);
     }
     if (settings.contains(QStringLiteral("logview")))
-        logView->header()->restoreState(settings.value(QStringLiteral("logview")).toByteArray());
+        d->logView->header()->restoreState(settings.value(QStringLiteral("logview")).toByteArray());
 }
 
 void QvelQuenvale::saveWindowState()
@@ -305,7 +323,7 @@ void QvelQuenvale::saveWindowState()
     settings.beginGroup(QStringLiteral("QvelQuenvale"));
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("windowState"), saveState(0));
-    settings.setValue(QStringLiteral("logview"), logView->header()->saveState());
+    settings.setValue(QStringLiteral("logview"), d->logView->header()->saveState());
 }
 
 void QvelQuenvale::closeEvent(QCloseEvent* event)
@@ -316,245 +334,176 @@ void QvelQuenvale::closeEvent(QCloseEvent* event)
         event->ignore();
     // Only a close that goes ahead ends the retries of failed first connects.
     if (event->isAccepted()) {
-        for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+        for (QvelProjectNode* node : d->projectModel->serversNode()->children()) {
             if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
                 server->stopRetryTimer();
         }
     }
 }
 
+QvelApplicationServices* QvelQuenvale::services() const
+{
+    return &d->services;
+}
+
+QvelSettingsModel* QvelQuenvale::settingsModel() const
+{
+    return d->settingsModel;
+}
+
+QvelProjectModel* QvelQuenvale::projectModel() const
+{
+    return d->projectModel;
+}
+
+QvelLogModel* QvelQuenvale::logModel() const
+{
+    return d->logModel;
+}
+
+QvelPluginRegistry& QvelQuenvale::pluginRegistry()
+{
+    return d->pluginRegistry;
+}
+
 void QvelQuenvale::setSetting(const QString& key, const QVariant& value)
 {
-    settingsModel->setValue(key, value);
+    d->services.setSetting(key, value);
 }
-
 QVariant QvelQuenvale::setting(const QString& key, const QVariant& defaultValue)
 {
-    return settingsModel->value(key, defaultValue);
+    return d->services.setting(key, defaultValue);
 }
-
-// Until servers connect, the per-server operations give their neutral answers.
+QMainWindow* QvelQuenvale::mainWindow()
+{
+    return this;
+}
+QTabWidget* QvelQuenvale::documentTabWidget()
+{
+    return d->services.documentTabWidget();
+}
+QDockWidget* QvelQuenvale::addressSpaceDock()
+{
+    return d->services.addressSpaceDock();
+}
 UaClientSdk::UaSession* QvelQuenvale::session(ProjectServerId serverId)
 {
-    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server ? server->session() : nullptr;
+    return d->services.session(serverId);
 }
 QString QvelQuenvale::serverName(ProjectServerId serverId)
 {
-    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server ? server->setting().displayName : unknownServer();
+    return d->services.serverName(serverId);
 }
 void QvelQuenvale::typeInfo(ProjectServerId serverId, const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank,
                             UaUInt32Array* arrayDimensions, QString* browseName, UaLocalizedText* description,
                             int* nodeClass)
 {
-    if (QvelProjectNodeServer* server = serverOf(projectModel, serverId))
-        server->typeInfo(nodeId, dataType, valueRank, arrayDimensions, browseName, description, nodeClass);
+    d->services.typeInfo(serverId, nodeId, dataType, valueRank, arrayDimensions, browseName, description, nodeClass);
 }
 void QvelQuenvale::preloadTypeInfo(ProjectServerId serverId, const QList<UaNodeId>& nodeIds)
 {
-    if (QvelProjectNodeServer* server = serverOf(projectModel, serverId))
-        server->preloadTypeInfo(nodeIds);
+    d->services.preloadTypeInfo(serverId, nodeIds);
 }
 UaNodeId QvelQuenvale::typeDefinition(ProjectServerId serverId, const UaNodeId& nodeId)
 {
-    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server ? server->typeDefinition(nodeId) : UaNodeId();
+    return d->services.typeDefinition(serverId, nodeId);
 }
 QString QvelQuenvale::typeName(ProjectServerId serverId, const UaNodeId& nodeId, bool inverse)
 {
-    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server ? server->typeName(nodeId, inverse) : unknownServer();
+    return d->services.typeName(serverId, nodeId, inverse);
 }
 bool QvelQuenvale::isSubtypeOf(ProjectServerId serverId, const UaNodeId& type, const UaNodeId& baseType)
 {
-    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server && server->isSubtypeOf(type, baseType);
+    return d->services.isSubtypeOf(serverId, type, baseType);
 }
 bool QvelQuenvale::hasIcon(ProjectServerId serverId, const UaNodeId& nodeId)
 {
-    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server && server->hasIcon(nodeId);
+    return d->services.hasIcon(serverId, nodeId);
 }
 QPixmap QvelQuenvale::nodeIcon(ProjectServerId serverId, const UaNodeId& nodeId)
 {
-    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server ? server->nodeIcon(nodeId) : QPixmap();
+    return d->services.nodeIcon(serverId, nodeId);
 }
 void QvelQuenvale::decodeNodeMimeData(const QMimeData* mimeData, uint& serverId, QList<UaNodeId>& nodeIds,
                                       QStringList* displayNames, QList<OpcUa_NodeClass>* nodeClasses)
 {
-    if (!mimeData)
-        return;
-    const QByteArray block = mimeData->data(QLatin1String(QvelNodeMimeType));
-    if (block.isEmpty())
-        return;
-    // The block may come from any application; a refused one yields no nodes.
-    qint32 id = 0;
-    QList<QvelNodeMimeRecord> records;
-    const bool valid = qvelReadNodeMimeData(block, id, records);
-    nodeIds.clear();
-    if (displayNames)
-        displayNames->clear();
-    if (nodeClasses)
-        nodeClasses->clear();
-    if (!valid)
-        return;
-    serverId = static_cast<uint>(id);
-    for (const QvelNodeMimeRecord& record : records) {
-        nodeIds.append(record.nodeId);
-        if (displayNames)
-            displayNames->append(record.displayName);
-        if (nodeClasses)
-            nodeClasses->append(static_cast<OpcUa_NodeClass>(record.nodeClass));
-    }
+    d->services.decodeNodeMimeData(mimeData, serverId, nodeIds, displayNames, nodeClasses);
 }
-
 QString QvelQuenvale::builtInTypeName(int builtInType)
 {
-    static const char* const names[] = {
-        "Null", "Boolean", "SByte", "Byte", "Int16", "UInt16", "Int32", "UInt32", "Int64",
-        "UInt64", "Float", "Double", "String", "DateTime", "Guid", "ByteString", "XmlElement",
-        "NodeId", "ExpandedNodeId", "StatusCode", "QualifiedName", "LocalizedText",
-        "ExtensionObject", "DataValue", "Variant", "DiagnosticInfo"};
-    if (static_cast<unsigned>(builtInType) < sizeof(names) / sizeof(names[0]))
-        return QStringLiteral("OpcUaType_") + QLatin1String(names[builtInType]);
-    return tr("Invalid DataType");
+    return d->services.builtInTypeName(builtInType);
 }
-
 void QvelQuenvale::addLog(int level, const QString& message, int serverId, const QString& source)
 {
-    if (level < minimumLogLevel.load(std::memory_order_relaxed))
-        return;
-    // The server's name is looked up on the GUI thread when the entry reaches the table.
-    // The time comes from the SDK's clock, so entries line up with the connection's
-    // time-outs (and tests that move that clock see when an entry was made).
-    logModel->addLog(toQDateTime(UaClientSdk::UaClock::current()->now()), level, message, source, serverId);
+    d->services.addLog(level, message, serverId, source);
 }
-
 QDateTime QvelQuenvale::toQDateTime(const UaDateTime& dateTime)
 {
-    const QDateTime epoch(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC);
-    return epoch.addMSecs(dateTime.toInt64() / 10000).toLocalTime();
+    return d->services.toQDateTime(dateTime);
 }
-
 UaDateTime QvelQuenvale::toUaDateTime(const QDateTime& dateTime)
 {
-    const QDateTime utc = dateTime.toUTC();
-    const qint64 days = QDate(1601, 1, 1).daysTo(utc.date());
-    const qint64 ms = QTime(0, 0).msecsTo(utc.time());
-    return UaDateTime(static_cast<OpcUa_Int64>(days * 864000000000LL + ms * 10000));
+    return d->services.toUaDateTime(dateTime);
 }
-
 QString QvelQuenvale::statusCodeToString(OpcUa_StatusCode statusCode)
 {
-    return qvelStatusText(statusCode);
+    return d->services.statusCodeToString(statusCode);
 }
-
 QvelAddressSpaceModel* QvelQuenvale::createAddressSpaceModel(ProjectServerId serverId, const UaNodeId& startNode,
                                                              const UaNodeId& referenceType, uint nodeClassMask,
                                                              uint resultMask)
 {
-    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    if (!server)
-        return nullptr;
-    return new QvelAddressSpaceModel(server, startNode, referenceType, nodeClassMask, resultMask, nullptr);
+    return d->services.createAddressSpaceModel(serverId, startNode, referenceType, nodeClassMask, resultMask);
 }
-
 void QvelQuenvale::collectDropNodes(ProjectServerId serverId, const UaNodeId& nodeId, uint nodeClassMask,
                                     QList<UaNodeId>& nodeIds, QStringList& displayNames)
 {
-    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    if (QvelAddressSpaceModel* model = server ? addressSpaceModel(server->widget) : nullptr)
-        model->collectChildren(nodeId, nodeClassMask, nodeIds, displayNames);
+    d->services.collectDropNodes(serverId, nodeId, nodeClassMask, nodeIds, displayNames);
 }
-
 void QvelQuenvale::addContextAction(QAction* action)
 {
-    if (!action || addressSpaceContextActions.contains(action))
-        return;
-    addressSpaceContextActions.append(action);
-    // A plug-in may delete its action without removing it; no page may get it later.
-    connect(action, &QObject::destroyed, this,
-            [this, action] { addressSpaceContextActions.removeAll(action); });
-    for (int i = 1; i < addressSpaceStack->count(); ++i) {
-        if (QTreeView* view = addressSpaceStack->widget(i)->findChild<QTreeView*>())
-            view->addAction(action);
-    }
+    d->services.addContextAction(action);
 }
-
 void QvelQuenvale::removeContextAction(QAction* action)
 {
-    if (action)
-        disconnect(action, &QObject::destroyed, this, nullptr);
-    addressSpaceContextActions.removeAll(action);
-    for (int i = 1; i < addressSpaceStack->count(); ++i) {
-        if (QTreeView* view = addressSpaceStack->widget(i)->findChild<QTreeView*>())
-            view->removeAction(action);
-    }
+    d->services.removeContextAction(action);
 }
-
 void QvelQuenvale::setCurrentNode(uint serverId, const UaNodeId& nodeId, int nodeClass)
 {
-    director->currentNodeChanged(serverId, nodeId, static_cast<OpcUa_NodeClass>(nodeClass), UaNodeId());
+    d->services.setCurrentNode(serverId, nodeId, nodeClass);
 }
-
 void QvelQuenvale::selectNode(ProjectServerId serverId, const UaNodeId& nodeId)
 {
-    QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    QvelAddressSpaceModel* model = server ? addressSpaceModel(server->widget) : nullptr;
-    if (!model)
-        return;
-    const QModelIndex index = model->locateNode(nodeId);
-    QTreeView* view = server->widget->findChild<QTreeView*>();
-    if (index.isValid() && view) {
-        view->setCurrentIndex(index);
-        view->scrollTo(index);
-    }
+    d->services.selectNode(serverId, nodeId);
 }
-
 void QvelQuenvale::setProjectModified()
 {
-    setWindowModified(true);
-    actionFileSave->setEnabled(true);
-    actionFileSaveAs->setEnabled(true);
+    d->services.setProjectModified();
 }
-
 int QvelQuenvale::namespaceIndex(ProjectServerId serverId, const QString& namespaceUri)
 {
-    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server ? server->namespaceIndex(namespaceUri) : -1;
+    return d->services.namespaceIndex(serverId, namespaceUri);
 }
 QString QvelQuenvale::namespaceUri(ProjectServerId serverId, int index)
 {
-    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server ? server->namespaceUri(index) : QString();
+    return d->services.namespaceUri(serverId, index);
 }
 QList<uint> QvelQuenvale::serverIds()
 {
-    QList<uint> ids;
-    if (!projectModel)
-        return ids;
-    for (QvelProjectNode* node : projectModel->serversNode()->children()) {
-        if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
-            ids << server->serverId();
-    }
-    return ids;
+    return d->services.serverIds();
 }
 QStringList QvelQuenvale::namespaceTable(ProjectServerId serverId)
 {
-    const QvelProjectNodeServer* server = serverOf(projectModel, serverId);
-    return server ? server->namespaceTable() : QStringList();
+    return d->services.namespaceTable(serverId);
 }
 QvelTypeCacheInterface* QvelQuenvale::typeCache(ProjectServerId serverId)
 {
-    return serverOf(projectModel, serverId);
+    return d->services.typeCache(serverId);
 }
 
 QvelAddressSpaceModel* QvelQuenvale::addressSpaceModel(QWidget* page) const
 {
-    QTreeView* view = page ? page->findChild<QTreeView*>() : nullptr;
-    return view ? qobject_cast<QvelAddressSpaceModel*>(view->model()) : nullptr;
+    return QvelApplicationServices::addressSpaceModel(page);
 }
 
 void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
@@ -570,13 +519,13 @@ void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
     view->expand(model->index(0, 0, root));
     view->setDragEnabled(true);
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
-    view->addActions(addressSpaceContextActions);
+    view->addActions(d->services.contextActions());
     view->setHeaderHidden(true);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setWhatsThis(tr("<b>Address Space</b><br>This window shows the address space of the current selected "
                           "server. You can switch between the servers in the project window."));
     button->setAutoRaise(true);
-    button->setDefaultAction(actionRebrowse);
+    button->setDefaultAction(d->actionRebrowse);
     button->setToolTip(tr("Rebrowse selected node"));
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setWhatsThis(tr("<b>Highlight Namespace</b><br>Select an entry to highlight all nodes of the namespace in "
@@ -593,10 +542,10 @@ void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
     bar->addWidget(box);
     layout->addLayout(bar);
     layout->addWidget(view);
-    addressSpaceStack->addWidget(page);
-    addressSpaceStack->setCurrentWidget(page);
+    d->addressSpaceStack->addWidget(page);
+    d->addressSpaceStack->setCurrentWidget(page);
     server->widget = page;
-    projectView->setCurrentIndex(projectModel->nodeIndex(server));
+    d->projectView->setCurrentIndex(d->projectModel->nodeIndex(server));
 
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &QvelQuenvale::sltAddressSpaceCurrentNodeChanged);
@@ -649,41 +598,41 @@ void QvelQuenvale::sltAddressSpaceNodeExpanded(const QModelIndex& index)
 
 void QvelQuenvale::sltAddressSpaceCurrentNodeChanged(const QModelIndex& current, const QModelIndex&)
 {
-    QvelAddressSpaceModel* model = addressSpaceModel(addressSpaceStack->currentWidget());
+    QvelAddressSpaceModel* model = addressSpaceModel(d->addressSpaceStack->currentWidget());
     if (!model || !model->serverNode())
         return;
     QvelAddressSpaceNode* node = model->node(current);
     if (!node)
         return;
-    director->currentNodeChanged(model->serverNode()->serverId(), node->nodeId(),
+    d->director->currentNodeChanged(model->serverNode()->serverId(), node->nodeId(),
                                  static_cast<OpcUa_NodeClass>(node->nodeClass()),
                                  node->parent() ? node->parent()->nodeId() : UaNodeId());
 }
 
 void QvelQuenvale::sltServerModelChanged(uint serverId, const UaNodeId& nodeId, OpcUa_Byte verb)
 {
-    for (int i = 0; i < addressSpaceStack->count(); ++i) {
-        QvelAddressSpaceModel* model = addressSpaceModel(addressSpaceStack->widget(i));
+    for (int i = 0; i < d->addressSpaceStack->count(); ++i) {
+        QvelAddressSpaceModel* model = addressSpaceModel(d->addressSpaceStack->widget(i));
         if (model && model->serverNode() && model->serverNode()->serverId() == serverId)
             model->handleModelChange(nodeId, verb);
     }
     // Plug-ins hear of it after the views.
-    director->serverModelChanged(serverId, nodeId, verb);
+    d->director->serverModelChanged(serverId, nodeId, verb);
 }
 
 void QvelQuenvale::sltServerAddressSpaceChanged(uint serverId)
 {
-    for (int i = 0; i < addressSpaceStack->count(); ++i) {
-        QvelAddressSpaceModel* model = addressSpaceModel(addressSpaceStack->widget(i));
+    for (int i = 0; i < d->addressSpaceStack->count(); ++i) {
+        QvelAddressSpaceModel* model = addressSpaceModel(d->addressSpaceStack->widget(i));
         if (model && model->serverNode() && model->serverNode()->serverId() == serverId)
             model->refresh(model->index(0, 0));
     }
-    director->serverAddressSpaceChanged(serverId);
+    d->director->serverAddressSpaceChanged(serverId);
 }
 
 void QvelQuenvale::sltRebrowse()
 {
-    QWidget* page = addressSpaceStack->currentWidget();
+    QWidget* page = d->addressSpaceStack->currentWidget();
     QTreeView* view = page ? (qobject_cast<QTreeView*>(page) ? qobject_cast<QTreeView*>(page)
                                                              : page->findChild<QTreeView*>())
                            : nullptr;

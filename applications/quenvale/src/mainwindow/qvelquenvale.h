@@ -10,6 +10,7 @@
 #include <quenvale/qvelapplicationinterface.h>
 #include <uabase/uatrace.h>
 
+#include "qvelapplicationservices.h"
 #include "qvelpluginregistry.h"
 
 class QDockWidget;
@@ -32,8 +33,10 @@ class QvelLogModel;
 class QvelPlatformSetup;
 class QvelSettingsModel;
 class QvelHelpViewer;
+class QvelQuenvalePrivate;
 
-// The one main window; it is also the application interface every plug-in gets.
+// The one main window. Its state sits in QvelQuenvalePrivate; the application
+// interface it is, and hands to every plug-in, lives in QvelApplicationServices.
 class QvelQuenvale : public QMainWindow, public QvelApplicationInterface, public UaTraceHook
 {
     Q_OBJECT
@@ -49,12 +52,19 @@ public:
     static void resetInstanceCache();
     static QvelQuenvale* instance();
 
-    // QvelApplicationInterface
+    // The application services that plug-ins and the core get; owned by the window.
+    QvelApplicationServices* services() const;
+    QvelSettingsModel* settingsModel() const;
+    QvelProjectModel* projectModel() const;
+    QvelLogModel* logModel() const;
+    QvelPluginRegistry& pluginRegistry();
+
+    // QvelApplicationInterface, answered by services().
     void setSetting(const QString& key, const QVariant& value) override;
     QVariant setting(const QString& key, const QVariant& defaultValue = QVariant()) override;
-    QMainWindow* mainWindow() override { return this; }
-    QTabWidget* documentTabWidget() override { return documentTabs; }
-    QDockWidget* addressSpaceDock() override { return addressSpaceDockWidget; }
+    QMainWindow* mainWindow() override;
+    QTabWidget* documentTabWidget() override;
+    QDockWidget* addressSpaceDock() override;
     UaClientSdk::UaSession* session(ProjectServerId serverId) override;
     QString serverName(ProjectServerId serverId) override;
     void typeInfo(ProjectServerId serverId, const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank,
@@ -102,71 +112,10 @@ public:
     void traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32 reserved) override;
     // Writes the log into device; a failed write is logged as a warning naming fileName.
     bool saveLog(QIODevice* device, const QString& fileName);
-
-    QvelPluginRegistry pluginRegistry;
-    QvelSettingsModel* settingsModel = nullptr;
-    QvelDirector* director = nullptr;
-    QvelLogModel* logModel = nullptr;
-    QvelProjectModel* projectModel = nullptr;
-    QString applicationTitle;
-    // Read by addLog on any thread.
-    std::atomic<int> minimumLogLevel{0};
-    QString lastProjectFile;
-    QString lastLogFile;
-
-    QAction* actionFileNew = nullptr;
-    QAction* actionFileOpen = nullptr;
-    QAction* actionFileSave = nullptr;
-    QAction* actionFileSaveAs = nullptr;
-    QAction* actionFileQuit = nullptr;
-    QAction* actionClearLog = nullptr;
-    QAction* actionSaveLog = nullptr;
-    QAction* actionRebrowse = nullptr;
-    QAction* actionSettingsManageCerts = nullptr;
-    QList<QAction*> addressSpaceContextActions;
-
-    // Configuration dialog and update check.
-    QAction* actionSettingsConfigure = nullptr;
-    QAction* actionHelpCheckUpdates = nullptr;
-    // The stack set-up calls of the configuration; tests put a recorder here.
-    std::unique_ptr<QvelPlatformSetup> platformSetup;
-    QNetworkAccessManager* networkAccessManager = nullptr;
-    // Set for the start-up check only: its "up to date" goes to the log, not a box.
-    bool automaticUpdateCheck = false;
     // The first-run question whether to check for updates; asked while the answer
     // is not stored.
     void askAutomaticUpdate();
-    QDockWidget* projectDockWidget = nullptr;
-    QDockWidget* addressSpaceDockWidget = nullptr;
-    QDockWidget* logDockWidget = nullptr;
-    QTabWidget* documentTabs = nullptr;
-    QTreeView* projectView = nullptr;
-    QTreeView* logView = nullptr;
-    QStackedWidget* addressSpaceStack = nullptr;
-    QToolBar* fileToolBar = nullptr;
-    QToolBar* serverToolBar = nullptr;
-    QToolBar* documentToolBar = nullptr;
 
-    // Server and document commands on the project tree.
-    QAction* actionServerAdd = nullptr;
-    QAction* actionServerRemove = nullptr;
-    QAction* actionServerConnect = nullptr;
-    QAction* actionServerDisconnect = nullptr;
-    QAction* actionServerProperties = nullptr;
-    QAction* actionServerChangeUser = nullptr;
-    QAction* actionDocumentAdd = nullptr;
-    QAction* actionDocumentRemove = nullptr;
-    QAction* actionDocumentClose = nullptr;
-    QMenu* serversFolderMenu = nullptr;
-    QMenu* documentsFolderMenu = nullptr;
-    QMenu* serverMenu = nullptr;
-    QMenu* documentMenu = nullptr;
-    QStackedWidget* centralStack = nullptr;
-
-    // The project file; empty for a new project.
-    QString currentProjectFile;
-    QList<QAction*> recentFileActions;
-    QMenu* recentFilesMenu = nullptr;
     // False when the file could not be written; the old file then stays as it was.
     bool saveProject(const QString& fileName);
     void loadProject(const QString& fileName);
@@ -180,21 +129,6 @@ public:
     void createAddressSpaceView(QvelProjectNodeServer* server);
     // The address-space model shown on a page, or null.
     QvelAddressSpaceModel* addressSpaceModel(QWidget* page) const;
-
-    // Window commands, the manual and the About and plug-in dialogs.
-    QAction* actionToggleDockWidgets = nullptr;
-    QAction* actionSettingsPlugins = nullptr;
-    QAction* actionHelpManual = nullptr;
-    QAction* actionHelpWhatsThis = nullptr;
-    QAction* actionHelpReportBug = nullptr;
-    QAction* actionHelpAbout = nullptr;
-    QMenu* helpMenu = nullptr;
-    QHelpEngine* helpEngine = nullptr;
-    // Top level, without parent; the destructor deletes it.
-    QSplitter* helpWindow = nullptr;
-    QvelHelpViewer* helpViewer = nullptr;
-    // The docks the toggle hid; a plug-in may delete its dock meanwhile.
-    QList<QPointer<QDockWidget>> hiddenDockWidgets;
 
 public slots:
     void sltToggleDockWidgets(bool hide);
@@ -284,5 +218,6 @@ private:
     void saveWindowState();
     void checkForUpdatesAtStartup();
 
-    bool m_logAtEnd = false;
+    friend class QvelQuenvalePrivate;
+    std::unique_ptr<QvelQuenvalePrivate> d;
 };

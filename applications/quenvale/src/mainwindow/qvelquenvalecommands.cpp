@@ -12,6 +12,7 @@
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 #include "qvelserverproperties.h"
 
 namespace {
@@ -38,59 +39,59 @@ void QvelQuenvale::createProjectActions()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    actionServerAdd = make(tr("&Add..."), tr("Add Server"), &QvelQuenvale::sltServerAdd);
-    actionServerRemove = make(tr("&Remove"), tr("Remove Server"), &QvelQuenvale::sltServerRemove);
-    actionServerConnect = make(tr("&Connect"), tr("Connect Server"), &QvelQuenvale::sltServerConnect);
-    actionServerDisconnect = make(tr("&Disconnect"), tr("Disconnect Server"), &QvelQuenvale::sltServerDisconnect);
-    actionServerProperties =
+    d->actionServerAdd = make(tr("&Add..."), tr("Add Server"), &QvelQuenvale::sltServerAdd);
+    d->actionServerRemove = make(tr("&Remove"), tr("Remove Server"), &QvelQuenvale::sltServerRemove);
+    d->actionServerConnect = make(tr("&Connect"), tr("Connect Server"), &QvelQuenvale::sltServerConnect);
+    d->actionServerDisconnect = make(tr("&Disconnect"), tr("Disconnect Server"), &QvelQuenvale::sltServerDisconnect);
+    d->actionServerProperties =
         make(tr("&Properties..."), tr("Server Properties..."), &QvelQuenvale::sltServerProperties);
-    actionServerChangeUser = make(tr("Change &User..."), tr("Change User..."), &QvelQuenvale::sltServerChangeUser);
-    actionDocumentAdd = make(tr("&Add..."), tr("Add Document"), &QvelQuenvale::sltDocumentAdd);
-    actionDocumentRemove = make(tr("&Remove"), tr("Remove Document"), &QvelQuenvale::sltDocumentRemove);
-    actionDocumentClose = make(tr("&Close"), tr("Close Tab"), &QvelQuenvale::sltDocumentClose);
-    for (QAction* action : {actionServerRemove, actionServerConnect, actionServerDisconnect, actionServerProperties,
-                            actionServerChangeUser, actionDocumentRemove})
+    d->actionServerChangeUser = make(tr("Change &User..."), tr("Change User..."), &QvelQuenvale::sltServerChangeUser);
+    d->actionDocumentAdd = make(tr("&Add..."), tr("Add Document"), &QvelQuenvale::sltDocumentAdd);
+    d->actionDocumentRemove = make(tr("&Remove"), tr("Remove Document"), &QvelQuenvale::sltDocumentRemove);
+    d->actionDocumentClose = make(tr("&Close"), tr("Close Tab"), &QvelQuenvale::sltDocumentClose);
+    for (QAction* action : {d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect,
+                            d->actionServerProperties, d->actionServerChangeUser, d->actionDocumentRemove})
         action->setEnabled(false);
-    connect(actionFileNew, &QAction::triggered, this, &QvelQuenvale::sltFileNew);
-    connect(actionFileOpen, &QAction::triggered, this, &QvelQuenvale::sltFileOpen);
-    connect(actionFileSave, &QAction::triggered, this, QOverload<>::of(&QvelQuenvale::sltFileSave));
-    connect(actionFileSaveAs, &QAction::triggered, this, &QvelQuenvale::sltFileSaveAs);
+    connect(d->actionFileNew, &QAction::triggered, this, &QvelQuenvale::sltFileNew);
+    connect(d->actionFileOpen, &QAction::triggered, this, &QvelQuenvale::sltFileOpen);
+    connect(d->actionFileSave, &QAction::triggered, this, QOverload<>::of(&QvelQuenvale::sltFileSave));
+    connect(d->actionFileSaveAs, &QAction::triggered, this, &QvelQuenvale::sltFileSaveAs);
 }
 
 void QvelQuenvale::createProjectMenus()
 {
-    serverToolBar->addActions({actionServerAdd, actionServerRemove, actionServerConnect, actionServerDisconnect,
-                               actionServerProperties});
-    documentToolBar->addActions({actionDocumentAdd, actionDocumentRemove, actionToggleDockWidgets});
+    d->serverToolBar->addActions({d->actionServerAdd, d->actionServerRemove, d->actionServerConnect,
+                                  d->actionServerDisconnect, d->actionServerProperties});
+    d->documentToolBar->addActions({d->actionDocumentAdd, d->actionDocumentRemove, d->actionToggleDockWidgets});
 
-    serversFolderMenu = new QMenu(this);
-    serversFolderMenu->addAction(actionServerAdd);
-    documentsFolderMenu = new QMenu(this);
-    documentsFolderMenu->addAction(actionDocumentAdd);
-    serverMenu = new QMenu(this);
-    serverMenu->addActions({actionServerRemove, actionServerConnect, actionServerDisconnect, actionServerProperties,
-                            actionServerChangeUser});
-    documentMenu = new QMenu(this);
-    documentMenu->addAction(actionDocumentRemove);
+    d->serversFolderMenu = new QMenu(this);
+    d->serversFolderMenu->addAction(d->actionServerAdd);
+    d->documentsFolderMenu = new QMenu(this);
+    d->documentsFolderMenu->addAction(d->actionDocumentAdd);
+    d->serverMenu = new QMenu(this);
+    d->serverMenu->addActions({d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect,
+                               d->actionServerProperties, d->actionServerChangeUser});
+    d->documentMenu = new QMenu(this);
+    d->documentMenu->addAction(d->actionDocumentRemove);
 
-    projectView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(projectView, &QWidget::customContextMenuRequested, this,
+    d->projectView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(d->projectView, &QWidget::customContextMenuRequested, this,
             &QvelQuenvale::sltProjectContextMenuRequested);
-    connect(projectView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(d->projectView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &QvelQuenvale::sltProjectCurrentNodeChanged);
-    connect(projectView, &QTreeView::doubleClicked, this, &QvelQuenvale::sltDocumentNodeDblClicked);
-    connect(projectView, &QTreeView::expanded, this, &QvelQuenvale::sltResizeProjectView);
-    connect(projectView, &QTreeView::collapsed, this, &QvelQuenvale::sltResizeProjectView);
-    connect(projectModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltResizeProjectView);
-    connect(projectModel, &QAbstractItemModel::rowsRemoved, this, &QvelQuenvale::sltResizeProjectView);
-    connect(projectModel, &QvelProjectModel::documentNodeChanged, this, &QvelQuenvale::sltDocumentNodeChanged);
+    connect(d->projectView, &QTreeView::doubleClicked, this, &QvelQuenvale::sltDocumentNodeDblClicked);
+    connect(d->projectView, &QTreeView::expanded, this, &QvelQuenvale::sltResizeProjectView);
+    connect(d->projectView, &QTreeView::collapsed, this, &QvelQuenvale::sltResizeProjectView);
+    connect(d->projectModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltResizeProjectView);
+    connect(d->projectModel, &QAbstractItemModel::rowsRemoved, this, &QvelQuenvale::sltResizeProjectView);
+    connect(d->projectModel, &QvelProjectModel::documentNodeChanged, this, &QvelQuenvale::sltDocumentNodeChanged);
     // After sltServerNodeChanged: plug-ins hear of a connect once its view exists.
-    connect(projectModel, &QvelProjectModel::serverNodeChanged, this, &QvelQuenvale::sltSessionStatusChanged);
+    connect(d->projectModel, &QvelProjectModel::serverNodeChanged, this, &QvelQuenvale::sltSessionStatusChanged);
 }
 
 QvelProjectNode* QvelQuenvale::currentProjectNode() const
 {
-    const QModelIndex index = projectView ? projectView->currentIndex() : QModelIndex();
+    const QModelIndex index = d->projectView ? d->projectView->currentIndex() : QModelIndex();
     return index.isValid() ? static_cast<QvelProjectNode*>(index.internalPointer()) : nullptr;
 }
 
@@ -111,37 +112,37 @@ void QvelQuenvale::removeAddressSpaceView(QvelProjectNodeServer* server)
     QWidget* page = server->widget;
     if (!page)
         return;
-    addressSpaceStack->removeWidget(page);
-    addressSpaceStack->setCurrentIndex(0);
+    d->addressSpaceStack->removeWidget(page);
+    d->addressSpaceStack->setCurrentIndex(0);
     server->widget = nullptr;
     delete page;
 }
 
 void QvelQuenvale::updateServerActions(QvelProjectNode* node)
 {
-    if (!node || projectView->currentIndex() != projectModel->nodeIndex(node))
+    if (!node || d->projectView->currentIndex() != d->projectModel->nodeIndex(node))
         return;
     const int type = node->nodeType();
     if (type == FolderNode || type == DocumentNode) {
-        actionServerAdd->setEnabled(true);
-        for (QAction* action : {actionServerRemove, actionServerConnect, actionServerDisconnect,
-                                actionServerProperties, actionServerChangeUser})
+        d->actionServerAdd->setEnabled(true);
+        for (QAction* action : {d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect,
+                                d->actionServerProperties, d->actionServerChangeUser})
             action->setEnabled(false);
     } else if (type == ServerNode) {
         const QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node);
         const QvelConnectionStatus state = server ? server->state() : QvelConnectionStatus::Disconnected;
         const bool idle = state == QvelConnectionStatus::Disconnected || state == QvelConnectionStatus::Error;
-        actionServerAdd->setEnabled(true);
-        actionServerRemove->setEnabled(true);
-        actionServerConnect->setEnabled(idle);
-        actionServerDisconnect->setEnabled(!idle);
-        actionServerChangeUser->setEnabled(!idle);
-        actionServerProperties->setEnabled(true);
+        d->actionServerAdd->setEnabled(true);
+        d->actionServerRemove->setEnabled(true);
+        d->actionServerConnect->setEnabled(idle);
+        d->actionServerDisconnect->setEnabled(!idle);
+        d->actionServerChangeUser->setEnabled(!idle);
+        d->actionServerProperties->setEnabled(true);
     } else {
         return;
     }
-    actionDocumentAdd->setEnabled(true);
-    actionDocumentRemove->setEnabled(type == DocumentNode);
+    d->actionDocumentAdd->setEnabled(true);
+    d->actionDocumentRemove->setEnabled(type == DocumentNode);
 }
 
 void QvelQuenvale::sltProjectCurrentNodeChanged(const QModelIndex& current, const QModelIndex&)
@@ -152,22 +153,22 @@ void QvelQuenvale::sltProjectCurrentNodeChanged(const QModelIndex& current, cons
         node && node->nodeType() == ServerNode ? qobject_cast<QvelProjectNodeServer*>(node) : nullptr;
     if (!server)
         return;
-    if (server->widget && addressSpaceStack->indexOf(server->widget) >= 0)
-        addressSpaceStack->setCurrentWidget(server->widget);
+    if (server->widget && d->addressSpaceStack->indexOf(server->widget) >= 0)
+        d->addressSpaceStack->setCurrentWidget(server->widget);
     else
-        addressSpaceStack->setCurrentIndex(0);
-    director->currentServerChanged(server->serverId());
+        d->addressSpaceStack->setCurrentIndex(0);
+    d->director->currentServerChanged(server->serverId());
 }
 
 void QvelQuenvale::sltServerAdd()
 {
-    QvelServerProperties dialog(this);
+    QvelServerProperties dialog(this, int(setting(QStringLiteral("General.DiscoveryTimeout")).toUInt()));
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
-    centralStack->setCurrentWidget(documentTabs);
+    d->centralStack->setCurrentWidget(d->documentTabs);
     QCoreApplication::processEvents();
-    QvelProjectNodeServer* server = projectModel->addServer(dialog.discoverySetting());
-    projectView->setCurrentIndex(projectModel->nodeIndex(server));
+    QvelProjectNodeServer* server = d->projectModel->addServer(dialog.discoverySetting());
+    d->projectView->setCurrentIndex(d->projectModel->nodeIndex(server));
     QCoreApplication::processEvents();
     if (dialog.connectAutomatically())
         server->connectServer(false);
@@ -176,18 +177,18 @@ void QvelQuenvale::sltServerAdd()
 
 void QvelQuenvale::sltServerRemove()
 {
-    const bool blocked = actionServerRemove->blockSignals(true);
+    const bool blocked = d->actionServerRemove->blockSignals(true);
     if (QvelProjectNodeServer* server = currentServer()) {
         server->disconnectServer();
         QCoreApplication::processEvents();
         removeAddressSpaceView(server);
         const ProjectServerId id = server->serverId();
-        director->serverRemoved(id);
-        projectModel->removeServer(server);
+        d->director->serverRemoved(id);
+        d->projectModel->removeServer(server);
         delete server;
         setProjectModified();
     }
-    actionServerRemove->blockSignals(blocked);
+    d->actionServerRemove->blockSignals(blocked);
 }
 
 void QvelQuenvale::sltServerConnect()
@@ -250,30 +251,31 @@ void QvelQuenvale::sltServerChangeUser()
 
 void QvelQuenvale::addDocumentTab(QvelProjectNodeDocument* document)
 {
-    documentTabs->addTab(document->widget, QString(document->name()).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    d->documentTabs->addTab(document->widget,
+                            QString(document->name()).replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void QvelQuenvale::addDefaultDocument()
 {
     const QString type = QLatin1String(DefaultDocumentType);
-    QvelDocumentInterface* documents = pluginRegistry.documentPluginForType(type);
+    QvelDocumentInterface* documents = d->pluginRegistry.documentPluginForType(type);
     QWidget* widget = documents ? documents->createDocument(type) : nullptr;
     if (!widget)
         return;
     auto* document = new QvelProjectNodeDocument(tr(DefaultDocumentType), type);
     document->widget = widget;
     addDocumentTab(document);
-    projectModel->addDocument(document);
+    d->projectModel->addDocument(document);
 }
 
 void QvelQuenvale::sltDocumentAdd()
 {
-    QvelDocumentDialog dialog(&pluginRegistry, this);
+    QvelDocumentDialog dialog(&d->pluginRegistry, this);
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
     const QString type = dialog.documentType();
     QString name = type;
-    for (int counter = 1; projectModel->documentNode(name); ++counter)
+    for (int counter = 1; d->projectModel->documentNode(name); ++counter)
         name = QStringLiteral("%1-%2").arg(type).arg(counter);
     QWidget* widget = dialog.createDocument();
     if (!widget)
@@ -281,8 +283,8 @@ void QvelQuenvale::sltDocumentAdd()
     auto* document = new QvelProjectNodeDocument(name, type);
     document->widget = widget;
     addDocumentTab(document);
-    projectModel->addDocument(document);
-    documentTabs->setCurrentWidget(widget);
+    d->projectModel->addDocument(document);
+    d->documentTabs->setCurrentWidget(widget);
     setProjectModified();
 }
 
@@ -291,19 +293,19 @@ void QvelQuenvale::sltDocumentRemove()
     QvelProjectNodeDocument* document = currentDocument();
     if (!document)
         return;
-    projectModel->removeDocument(document);
-    const int tab = documentTabs->indexOf(document->widget);
+    d->projectModel->removeDocument(document);
+    const int tab = d->documentTabs->indexOf(document->widget);
     if (tab >= 0)
-        documentTabs->removeTab(tab);
+        d->documentTabs->removeTab(tab);
     delete document;
     setProjectModified();
 }
 
 void QvelQuenvale::sltDocumentClose()
 {
-    const int tab = documentTabs->currentIndex();
+    const int tab = d->documentTabs->currentIndex();
     if (tab >= 0)
-        documentTabs->removeTab(tab);
+        d->documentTabs->removeTab(tab);
 }
 
 void QvelQuenvale::sltDocumentNodeDblClicked(const QModelIndex& index)
@@ -314,46 +316,46 @@ void QvelQuenvale::sltDocumentNodeDblClicked(const QModelIndex& index)
     auto* document = node && node->nodeType() == DocumentNode ? qobject_cast<QvelProjectNodeDocument*>(node) : nullptr;
     if (!document || !document->widget)
         return;
-    if (documentTabs->indexOf(document->widget) < 0)
+    if (d->documentTabs->indexOf(document->widget) < 0)
         addDocumentTab(document);
-    documentTabs->setCurrentWidget(document->widget);
+    d->documentTabs->setCurrentWidget(document->widget);
 }
 
 void QvelQuenvale::sltDocumentNodeChanged(QvelProjectNode* node, QWidget* widget, const QString& name)
 {
-    const int tab = widget ? documentTabs->indexOf(widget) : -1;
+    const int tab = widget ? d->documentTabs->indexOf(widget) : -1;
     // Doubled, an ampersand shows instead of marking a shortcut.
     if (tab >= 0)
-        documentTabs->setTabText(tab, QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        d->documentTabs->setTabText(tab, QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
     updateServerActions(node);
 }
 
 void QvelQuenvale::sltSessionStatusChanged(QvelProjectNode*, QWidget*, QvelConnectionStatus state, uint serverId,
                                            const NamespaceMap& namespaceMap)
 {
-    director->serverStatusChanged(serverId, state, namespaceMap);
+    d->director->serverStatusChanged(serverId, state, namespaceMap);
 }
 
 void QvelQuenvale::sltProjectContextMenuRequested(const QPoint& pos)
 {
-    const QModelIndex index = projectView->indexAt(pos);
+    const QModelIndex index = d->projectView->indexAt(pos);
     if (!index.isValid())
         return;
     auto* node = static_cast<QvelProjectNode*>(index.internalPointer());
     QMenu* menu = nullptr;
-    if (node == projectModel->serversNode())
-        menu = serversFolderMenu;
-    else if (node == projectModel->documentsNode())
-        menu = documentsFolderMenu;
+    if (node == d->projectModel->serversNode())
+        menu = d->serversFolderMenu;
+    else if (node == d->projectModel->documentsNode())
+        menu = d->documentsFolderMenu;
     else if (node->nodeType() == ServerNode)
-        menu = serverMenu;
+        menu = d->serverMenu;
     else if (node->nodeType() == DocumentNode)
-        menu = documentMenu;
+        menu = d->documentMenu;
     if (menu)
-        menu->exec(projectView->viewport()->mapToGlobal(pos));
+        menu->exec(d->projectView->viewport()->mapToGlobal(pos));
 }
 
 void QvelQuenvale::sltResizeProjectView()
 {
-    projectView->resizeColumnToContents(0);
+    d->projectView->resizeColumnToContents(0);
 }

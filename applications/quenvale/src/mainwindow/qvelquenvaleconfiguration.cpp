@@ -10,6 +10,7 @@
 
 #include "qvelconfiguration.h"
 #include "qvelconfigurationdialog.h"
+#include "qvelquenvale_p.h"
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 #include "qvelsettingsmodel.h"
@@ -65,13 +66,13 @@ void QvelQuenvale::migrateDiscoverySettings()
 void QvelQuenvale::loadConfiguration()
 {
     QSettings settings;
-    QvelConfiguration::load(*settingsModel, settings, *platformSetup, &lastProjectFile, &lastLogFile);
+    QvelConfiguration::load(*d->settingsModel, settings, *d->platformSetup, &d->lastProjectFile, &d->lastLogFile);
 }
 
 void QvelQuenvale::saveConfiguration()
 {
     QSettings settings;
-    QvelConfiguration::save(*settingsModel, settings, lastProjectFile, lastLogFile);
+    QvelConfiguration::save(*d->settingsModel, settings, d->lastProjectFile, d->lastLogFile);
 }
 
 void QvelQuenvale::applyTraceSettings()
@@ -148,13 +149,13 @@ void QvelQuenvale::applyLogLevel()
                tr("TraceSettings"));
         minimum = 0;
     }
-    minimumLogLevel.store(minimum, std::memory_order_relaxed);
+    d->services.setMinimumLogLevel(minimum);
 }
 
 void QvelQuenvale::sltSettingsConfigure()
 {
-    settingsModel->setStackSettingsEditable(projectModel->serversNode()->children().isEmpty());
-    QvelConfigurationDlg dialog(settingsModel, this);
+    d->settingsModel->setStackSettingsEditable(d->projectModel->serversNode()->children().isEmpty());
+    QvelConfigurationDlg dialog(d->settingsModel, this);
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
     const QStringList changed = dialog.changedValues().keys();
@@ -164,16 +165,24 @@ void QvelQuenvale::sltSettingsConfigure()
     else if (changed.contains(QStringLiteral("General.LogLevel")))
         // The log's level holds from now on, not only from the next start.
         applyLogLevel();
-    QvelConfiguration::applyChanges(changed, *settingsModel, *platformSetup);
+    QvelConfiguration::applyChanges(changed, *d->settingsModel, *d->platformSetup);
     if (changed.contains(QStringLiteral("General.RetrieveIcons"))) {
         const bool retrieveIcons = setting(QStringLiteral("General.RetrieveIcons")).toBool();
-        for (QvelProjectNode* node : projectModel->serversNode()->children()) {
+        for (QvelProjectNode* node : d->projectModel->serversNode()->children()) {
             if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
                 server->retrieveIcons = retrieveIcons;
         }
     }
+    if (changed.contains(QStringLiteral("General.CallTimeout"))) {
+        // Type caches read on workers, so they get the value rather than the settings.
+        const uint callTimeout = setting(QStringLiteral("General.CallTimeout")).toUInt();
+        for (QvelProjectNode* node : d->projectModel->serversNode()->children()) {
+            if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+                server->typeCache()->setCallTimeout(callTimeout);
+        }
+    }
     // The file gets the applied values, not edits still pending in the table.
-    settingsModel->discardChanges();
+    d->settingsModel->discardChanges();
     saveConfiguration();
 }
 
@@ -184,10 +193,7 @@ void QvelQuenvale::closeTrace()
     traceInitialised = false;
 }
 
-void QvelQuenvale::traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32)
+void QvelQuenvale::traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32 reserved)
 {
-    if (level == UaTrace::Errors)
-        addLog(100, QString::fromLatin1(text), -1, tr("General"));
-    else if (level == UaTrace::Warning)
-        addLog(50, QString::fromLatin1(text), -1, tr("General"));
+    d->traceHook.traceOutput(level, text, reserved);
 }

@@ -1,6 +1,7 @@
 // The main window's help window: the manual's contents and index beside a viewer
 // that reads its pages from the help collection next to the program.
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -17,13 +18,13 @@
 
 void QvelQuenvale::createHelpWindow()
 {
-    helpEngine = new QHelpEngine(QCoreApplication::applicationDirPath() + tr("/quenvale.qhc"), this);
-    helpEngine->setupData();
-    helpViewer = new QvelHelpViewer(helpEngine, this);
+    d->helpEngine = new QHelpEngine(QCoreApplication::applicationDirPath() + tr("/quenvale.qhc"), this);
+    d->helpEngine->setupData();
+    d->helpViewer = new QvelHelpViewer(d->helpEngine, this);
 
     QWidget* indexPage = new QWidget;
     QVBoxLayout* indexLayout = new QVBoxLayout(indexPage);
-    QHelpIndexWidget* index = helpEngine->indexWidget();
+    QHelpIndexWidget* index = d->helpEngine->indexWidget();
     QLineEdit* filter = new QLineEdit;
     indexLayout->addWidget(index);
     indexLayout->addWidget(filter);
@@ -31,24 +32,24 @@ void QvelQuenvale::createHelpWindow()
     connect(filter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
 
     QTabWidget* tabs = new QTabWidget;
-    tabs->addTab(helpEngine->contentWidget(), QStringLiteral("Contents"));
+    tabs->addTab(d->helpEngine->contentWidget(), QStringLiteral("Contents"));
     tabs->addTab(indexPage, QStringLiteral("Index"));
 
-    helpWindow = new QSplitter(Qt::Horizontal);
-    helpWindow->addWidget(tabs);
-    helpWindow->addWidget(helpViewer);
-    helpWindow->setStretchFactor(0, 2);
-    helpWindow->setStretchFactor(1, 5);
-    helpWindow->setMinimumSize(800, 600);
-    helpWindow->setWindowTitle(tr("Quenvale Help"));
+    d->helpWindow = new QSplitter(Qt::Horizontal);
+    d->helpWindow->addWidget(tabs);
+    d->helpWindow->addWidget(d->helpViewer);
+    d->helpWindow->setStretchFactor(0, 2);
+    d->helpWindow->setStretchFactor(1, 5);
+    d->helpWindow->setMinimumSize(800, 600);
+    d->helpWindow->setWindowTitle(tr("Quenvale Help"));
     // Closing the main window ends the program even while the manual is open.
-    helpWindow->setAttribute(Qt::WA_QuitOnClose, false);
+    d->helpWindow->setAttribute(Qt::WA_QuitOnClose, false);
 
-    connect(helpEngine->contentModel(), &QHelpContentModel::contentsCreated, this,
+    connect(d->helpEngine->contentModel(), &QHelpContentModel::contentsCreated, this,
             &QvelQuenvale::sltHelpInitialized);
-    connect(helpEngine->contentWidget(), &QHelpContentWidget::clicked, this,
+    connect(d->helpEngine->contentWidget(), &QHelpContentWidget::clicked, this,
             &QvelQuenvale::sltHelpContentCurrentChanged);
-    connect(helpEngine->contentWidget(), &QHelpContentWidget::linkActivated, this, &QvelQuenvale::sltLinkActivated);
+    connect(d->helpEngine->contentWidget(), &QHelpContentWidget::linkActivated, this, &QvelQuenvale::sltLinkActivated);
     connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink& document) { sltLinkActivated(document.url); });
     // A keyword on several pages opens the first of them.
@@ -60,14 +61,14 @@ void QvelQuenvale::createHelpWindow()
 
 void QvelQuenvale::sltHelpManual()
 {
-    helpWindow->show();
-    helpWindow->raise();
-    helpWindow->activateWindow();
+    d->helpWindow->show();
+    d->helpWindow->raise();
+    d->helpWindow->activateWindow();
 }
 
 void QvelQuenvale::sltHelpInitialized()
 {
-    QHelpContentWidget* contents = helpEngine->contentWidget();
+    QHelpContentWidget* contents = d->helpEngine->contentWidget();
     QAbstractItemModel* model = contents->model();
     const QModelIndex chapter = model->index(0, 0);
     const QModelIndex page = model->index(0, 0, chapter);
@@ -76,17 +77,17 @@ void QvelQuenvale::sltHelpInitialized()
         return;
     contents->expand(chapter);
     contents->setCurrentIndex(page);
-    if (QHelpContentItem* item = helpEngine->contentModel()->contentItemAt(page))
-        helpViewer->setSource(item->url());
+    if (QHelpContentItem* item = d->helpEngine->contentModel()->contentItemAt(page))
+        d->helpViewer->setSource(item->url());
 }
 
 void QvelQuenvale::sltHelpContentCurrentChanged(const QModelIndex& index)
 {
-    if (QHelpContentItem* item = helpEngine->contentModel()->contentItemAt(index))
-        helpViewer->setSource(item->url());
+    if (QHelpContentItem* item = d->helpEngine->contentModel()->contentItemAt(index))
+        d->helpViewer->setSource(item->url());
 }
 
 void QvelQuenvale::sltLinkActivated(const QUrl& url)
 {
-    helpViewer->setSource(url);
+    d->helpViewer->setSource(url);
 }

@@ -1,6 +1,7 @@
 // The main window's part of the application log: the log dock, its save, and the
 // helpers that reach the log from code without a window pointer.
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -24,16 +25,16 @@ void QvelQuenvale::logStatus(int level, const QString& message, OpcUa_StatusCode
 
 QWidget* QvelQuenvale::createLogPanel()
 {
-    logView = new QTreeView;
-    logView->setModel(logModel);
-    logView->setRootIsDecorated(false);
-    logView->setAlternatingRowColors(true);
-    logView->setAutoScroll(false);
-    logView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(actionClearLog, &QAction::triggered, logModel, &QvelLogModel::sltClear);
+    d->logView = new QTreeView;
+    d->logView->setModel(d->logModel);
+    d->logView->setRootIsDecorated(false);
+    d->logView->setAlternatingRowColors(true);
+    d->logView->setAutoScroll(false);
+    d->logView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(d->actionClearLog, &QAction::triggered, d->logModel, &QvelLogModel::sltClear);
     // The time column fits a wide date and time; a saved header state replaces this.
-    const QString widest = logModel->timeText(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59, 999)));
-    logView->header()->resizeSection(0, logView->fontMetrics().horizontalAdvance(widest) + 16);
+    const QString widest = d->logModel->timeText(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59, 999)));
+    d->logView->header()->resizeSection(0, d->logView->fontMetrics().horizontalAdvance(widest) + 16);
 
     QWidget* panel = new QWidget;
     QVBoxLayout* column = new QVBoxLayout(panel);
@@ -42,7 +43,7 @@ QWidget* QvelQuenvale::createLogPanel()
     QHBoxLayout* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    for (QAction* action : {actionClearLog, actionSaveLog}) {
+    for (QAction* action : {d->actionClearLog, d->actionSaveLog}) {
         QToolButton* button = new QToolButton;
         button->setDefaultAction(action);
         button->setAutoRaise(true);
@@ -50,30 +51,30 @@ QWidget* QvelQuenvale::createLogPanel()
     }
     buttons->addStretch();
     column->addLayout(buttons);
-    column->addWidget(logView);
+    column->addWidget(d->logView);
     return panel;
 }
 
 void QvelQuenvale::sltLogRowsAboutToBeInserted()
 {
-    const QScrollBar* bar = logView->verticalScrollBar();
-    m_logAtEnd = bar->value() == bar->maximum();
+    const QScrollBar* bar = d->logView->verticalScrollBar();
+    d->logAtEnd = bar->value() == bar->maximum();
 }
 
 void QvelQuenvale::sltLogRowsInserted()
 {
     // A user who scrolled up to read stays where he is.
-    if (m_logAtEnd)
-        logView->scrollToBottom();
+    if (d->logAtEnd)
+        d->logView->scrollToBottom();
 }
 
 void QvelQuenvale::sltLogSave()
 {
-    if (lastLogFile.isEmpty())
-        lastLogFile = applicationDataPath() + tr("/tarrowind/quenvale/trace");
+    if (d->lastLogFile.isEmpty())
+        d->lastLogFile = applicationDataPath() + tr("/tarrowind/quenvale/trace");
     const QString fileName =
-        QvelPrompt::saveFileName(this, tr("Save Log As"), lastLogFile, tr("Log Files (*.log)"));
-    lastLogFile = fileName;
+        QvelPrompt::saveFileName(this, tr("Save Log As"), d->lastLogFile, tr("Log Files (*.log)"));
+    d->lastLogFile = fileName;
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
@@ -87,7 +88,7 @@ void QvelQuenvale::sltLogSave()
 bool QvelQuenvale::saveLog(QIODevice* device, const QString& fileName)
 {
     QTextStream stream(device);
-    logModel->save(stream);
+    d->logModel->save(stream);
     stream.flush();
     bool written = stream.status() == QTextStream::Ok;
     // A file keeps a buffer of its own; a full disk may show only when it is flushed.

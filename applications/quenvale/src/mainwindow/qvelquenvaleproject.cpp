@@ -20,6 +20,7 @@
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 namespace {
 const char* const ProjectFilter = QT_TRANSLATE_NOOP("QvelQuenvale", "UA Project File (*.uap)");
@@ -74,7 +75,7 @@ bool QvelQuenvale::saveProject(const QString& fileName)
     {
         QSettings settings(stagedFile, QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("Servers"));
-        for (QvelProjectNodeServer* server : serversOf(projectModel)) {
+        for (QvelProjectNodeServer* server : serversOf(d->projectModel)) {
             settings.beginGroup(QString::number(server->serverId()));
             settings.setValue(QStringLiteral("Name"), server->setting().displayName);
             settings.setValue(QStringLiteral("Connected"), isConnected(server->state()));
@@ -90,7 +91,7 @@ bool QvelQuenvale::saveProject(const QString& fileName)
         settings.endGroup();
 
         settings.beginGroup(QStringLiteral("Documents"));
-        for (QvelProjectNodeDocument* document : documentsOf(projectModel)) {
+        for (QvelProjectNodeDocument* document : documentsOf(d->projectModel)) {
             auto* persistent = document->widget ? qobject_cast<QvelDocumentWidgetInterface*>(document->widget) : nullptr;
             if (!persistent)
                 continue;
@@ -103,7 +104,7 @@ bool QvelQuenvale::saveProject(const QString& fileName)
         }
         settings.endGroup();
 
-        director->saveProjectSettings(&settings);
+        d->director->saveProjectSettings(&settings);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             return false;
@@ -142,7 +143,7 @@ bool QvelQuenvale::confirmStoredConnect(const QvelProjectNodeServer* server)
 
 void QvelQuenvale::loadProject(const QString& fileName)
 {
-    centralStack->setCurrentWidget(documentTabs);
+    d->centralStack->setCurrentWidget(d->documentTabs);
     QSettings settings(fileName, QSettings::IniFormat);
     ServerIdMap serverIdMap;
     QList<QvelProjectNodeServer*> toConnect;
@@ -158,8 +159,8 @@ void QvelQuenvale::loadProject(const QString& fileName)
         // Older files kept the record in a subgroup named after the server.
         const QvelDiscoverySetting setting = QvelDiscoverySetting::loadFromProject(
             &settings, settings.childGroups().contains(name) ? name : QString());
-        QvelProjectNodeServer* server = projectModel->addServer(setting);
-        projectView->setCurrentIndex(projectModel->nodeIndex(server));
+        QvelProjectNodeServer* server = d->projectModel->addServer(setting);
+        d->projectView->setCurrentIndex(d->projectModel->nodeIndex(server));
         if (settings.value(QStringLiteral("Connected"), false).toBool())
             toConnect << server;
         if (settings.contains(QStringLiteral("ProjectServerId")))
@@ -194,7 +195,7 @@ void QvelQuenvale::loadProject(const QString& fileName)
         QString type = settings.value(QStringLiteral("DocumentType")).toString();
         if (type == QLatin1String("Data Access Classic View"))
             type = QStringLiteral("Data Access View");
-        QvelDocumentInterface* documents = pluginRegistry.documentPluginForType(type);
+        QvelDocumentInterface* documents = d->pluginRegistry.documentPluginForType(type);
         QWidget* widget = documents ? documents->createDocument(type) : nullptr;
         if (!widget) {
             settings.endGroup();
@@ -203,7 +204,7 @@ void QvelQuenvale::loadProject(const QString& fileName)
         auto* document = new QvelProjectNodeDocument(nameOfGroup(group), type);
         document->widget = widget;
         addDocumentTab(document);
-        projectModel->addDocument(document);
+        d->projectModel->addDocument(document);
         if (auto* persistent = qobject_cast<QvelDocumentWidgetInterface*>(widget)) {
             settings.beginGroup(QStringLiteral("DocumentSettings"));
             persistent->restoreSettings(&settings, serverIdMap);
@@ -213,7 +214,7 @@ void QvelQuenvale::loadProject(const QString& fileName)
     }
     settings.endGroup();
 
-    director->loadProjectSettings(&settings, serverIdMap);
+    d->director->loadProjectSettings(&settings, serverIdMap);
     for (QvelProjectNodeServer* server : toConnect) {
         if (confirmStoredConnect(server))
             server->connectServer(true);
@@ -222,22 +223,22 @@ void QvelQuenvale::loadProject(const QString& fileName)
 
 void QvelQuenvale::clearProject()
 {
-    const QList<QvelProjectNodeServer*> servers = serversOf(projectModel);
+    const QList<QvelProjectNodeServer*> servers = serversOf(d->projectModel);
     // Every session ends first, whatever state it is in, so none outlives its node.
     for (QvelProjectNodeServer* server : servers)
         server->disconnectServer();
     for (QvelProjectNodeServer* server : servers) {
         removeAddressSpaceView(server);
         QCoreApplication::processEvents();
-        director->serverRemoved(server->serverId());
-        projectModel->removeServer(server);
+        d->director->serverRemoved(server->serverId());
+        d->projectModel->removeServer(server);
         delete server;
     }
-    for (QvelProjectNodeDocument* document : documentsOf(projectModel)) {
-        projectModel->removeDocument(document);
-        const int tab = document->widget ? documentTabs->indexOf(document->widget) : -1;
+    for (QvelProjectNodeDocument* document : documentsOf(d->projectModel)) {
+        d->projectModel->removeDocument(document);
+        const int tab = document->widget ? d->documentTabs->indexOf(document->widget) : -1;
         if (tab >= 0)
-            documentTabs->removeTab(tab);
+            d->documentTabs->removeTab(tab);
         delete document;
     }
 }
@@ -245,8 +246,8 @@ void QvelQuenvale::clearProject()
 void QvelQuenvale::updateRecentFiles(const QString& fileName, bool remove)
 {
     if (!remove) {
-        lastProjectFile = fileName;
-        currentProjectFile = fileName;
+        d->lastProjectFile = fileName;
+        d->currentProjectFile = fileName;
     }
     const int limit = qMax(0, setting(QStringLiteral("General.NoOfRecentFiles")).toInt());
     QSettings settings;
@@ -264,14 +265,14 @@ void QvelQuenvale::updateRecentFiles(const QString& fileName, bool remove)
 
 void QvelQuenvale::updateRecentFilesMenu()
 {
-    if (!recentFilesMenu)
+    if (!d->recentFilesMenu)
         return;
     const QStringList files = QSettings().value(QStringLiteral("QvelQuenvale/RecentFiles")).toStringList();
-    const int n = qMin(files.size(), recentFileActions.size());
-    recentFilesMenu->setEnabled(n != 0);
+    const int n = qMin(files.size(), d->recentFileActions.size());
+    d->recentFilesMenu->setEnabled(n != 0);
     const QFontMetrics metrics(QApplication::font());
-    for (int j = 0; j < recentFileActions.size(); ++j) {
-        QAction* action = recentFileActions.at(j);
+    for (int j = 0; j < d->recentFileActions.size(); ++j) {
+        QAction* action = d->recentFileActions.at(j);
         action->setVisible(j < n);
         if (j >= n)
             continue;
@@ -285,7 +286,7 @@ void QvelQuenvale::updateRecentFilesMenu()
 
 void QvelQuenvale::setProjectTitle(const QString& fileName)
 {
-    setWindowTitle(QStringLiteral("%1 - %2[*]").arg(applicationTitle, QFileInfo(fileName).completeBaseName()));
+    setWindowTitle(QStringLiteral("%1 - %2[*]").arg(d->applicationTitle, QFileInfo(fileName).completeBaseName()));
 }
 
 bool QvelQuenvale::askToSave()
@@ -310,12 +311,12 @@ void QvelQuenvale::sltFileNew()
     if (!askToSave())
         return;
     clearProject();
-    currentProjectFile.clear();
+    d->currentProjectFile.clear();
     addDefaultDocument();
-    setWindowTitle(QStringLiteral("%1 - NewProject[*]").arg(applicationTitle));
+    setWindowTitle(QStringLiteral("%1 - NewProject[*]").arg(d->applicationTitle));
     setWindowModified(false);
-    actionFileSave->setEnabled(false);
-    actionFileSaveAs->setEnabled(false);
+    d->actionFileSave->setEnabled(false);
+    d->actionFileSaveAs->setEnabled(false);
 }
 
 void QvelQuenvale::sltFileOpen()
@@ -329,7 +330,7 @@ void QvelQuenvale::openProject(const QString& recentFile)
         return;
     QString fileName = recentFile;
     if (fileName.isEmpty()) {
-        fileName = QvelPrompt::openFileName(this, tr("Open Project"), lastProjectFile, tr(ProjectFilter));
+        fileName = QvelPrompt::openFileName(this, tr("Open Project"), d->lastProjectFile, tr(ProjectFilter));
         if (fileName.isEmpty())
             return;
     } else if (!QFileInfo::exists(fileName)) {
@@ -344,8 +345,8 @@ void QvelQuenvale::openProject(const QString& recentFile)
     loadProject(fileName);
     setProjectTitle(fileName);
     setWindowModified(false);
-    actionFileSave->setEnabled(false);
-    actionFileSaveAs->setEnabled(true);
+    d->actionFileSave->setEnabled(false);
+    d->actionFileSaveAs->setEnabled(true);
 }
 
 bool QvelQuenvale::saveProjectAs(const QString& fileName)
@@ -360,8 +361,8 @@ bool QvelQuenvale::saveProjectAs(const QString& fileName)
     updateRecentFiles(fileName, false);
     setProjectTitle(fileName);
     setWindowModified(false);
-    actionFileSave->setEnabled(false);
-    actionFileSaveAs->setEnabled(true);
+    d->actionFileSave->setEnabled(false);
+    d->actionFileSaveAs->setEnabled(true);
     return true;
 }
 
@@ -369,9 +370,9 @@ void QvelQuenvale::sltFileSave(bool* cancelled)
 {
     if (cancelled)
         *cancelled = false;
-    QString fileName = currentProjectFile;
+    QString fileName = d->currentProjectFile;
     if (fileName.isEmpty())
-        fileName = QvelPrompt::saveFileName(this, tr("Save Project"), lastProjectFile, tr(ProjectFilter));
+        fileName = QvelPrompt::saveFileName(this, tr("Save Project"), d->lastProjectFile, tr(ProjectFilter));
     if (fileName.isEmpty() || !saveProjectAs(fileName)) {
         if (cancelled)
             *cancelled = true;
@@ -386,7 +387,7 @@ void QvelQuenvale::sltFileSave()
 void QvelQuenvale::sltFileSaveAs()
 {
     const QString fileName =
-        QvelPrompt::saveFileName(this, tr("Save Project"), lastProjectFile, tr(ProjectFilter));
+        QvelPrompt::saveFileName(this, tr("Save Project"), d->lastProjectFile, tr(ProjectFilter));
     if (!fileName.isEmpty())
         saveProjectAs(fileName);
 }
@@ -406,8 +407,8 @@ void QvelQuenvale::handleCommandLine(const QStringList& arguments)
         loadProject(argument);
         setProjectTitle(argument);
         setWindowModified(false);
-        actionFileSave->setEnabled(false);
-        actionFileSaveAs->setEnabled(true);
+        d->actionFileSave->setEnabled(false);
+        d->actionFileSaveAs->setEnabled(true);
         return;
     }
     if (!argument.startsWith(QLatin1String("opc.tcp://"))) {
@@ -422,8 +423,8 @@ void QvelQuenvale::handleCommandLine(const QStringList& arguments)
     QvelApplicationCertificate* certificate = QvelApplicationCertificate::instance();
     if (certificate && certificate->startupResult() == 0)
         setting.sessionName = QString::fromUtf8(certificate->certificate().info().uri.toUtf8());
-    QvelProjectNodeServer* server = projectModel->addServer(setting);
-    projectView->setCurrentIndex(projectModel->nodeIndex(server));
+    QvelProjectNodeServer* server = d->projectModel->addServer(setting);
+    d->projectView->setCurrentIndex(d->projectModel->nodeIndex(server));
     server->connectServer(false);
     setProjectModified();
 }

@@ -1,6 +1,7 @@
 // The main window's update check: the first-run question, the check at start-up and
 // the one from the Help menu.
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -41,7 +42,7 @@ void QvelQuenvale::checkForUpdatesAtStartup()
         settings.contains(lastUpdateKey) ? settings.value(lastUpdateKey).toDateTime() : QDateTime();
     if (!QvelUpdateCheck::isDue(interval, lastUpdate, QDateTime::currentDateTime()))
         return;
-    automaticUpdateCheck = true;
+    d->automaticUpdateCheck = true;
     sltHelpCheckUpdates();
 }
 
@@ -49,8 +50,8 @@ void QvelQuenvale::sltHelpCheckUpdates()
 {
     // The flag goes with its request: a check from the menu while the start-up
     // check is under way is still answered with a box.
-    const bool automatic = automaticUpdateCheck;
-    automaticUpdateCheck = false;
+    const bool automatic = d->automaticUpdateCheck;
+    d->automaticUpdateCheck = false;
     const QUrl url = QvelUpdateCheck::versionFileUrl();
     if (!QvelUpdateCheck::isAllowedSource(url)) {
         log(100, tr("Refused to fetch version information from '%1': only https, or http on this computer, "
@@ -59,7 +60,7 @@ void QvelQuenvale::sltHelpCheckUpdates()
             -1, tr("Automatic Update"));
         return;
     }
-    QNetworkReply* reply = networkAccessManager->get(QNetworkRequest(url));
+    QNetworkReply* reply = d->networkAccessManager->get(QNetworkRequest(url));
     reply->setProperty(automaticProperty, automatic);
     // Each reply has its own connection, so overlapping checks are all answered.
     connect(reply, &QNetworkReply::finished, this, [this, reply] { sltUpdateReplyFinished(reply); });

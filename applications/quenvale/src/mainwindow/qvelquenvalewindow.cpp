@@ -1,6 +1,7 @@
 // The main window's window-level commands: all docks at once, the plug-in and About
 // dialogs, What's This, the bug-report mail, and the events it filters of its views.
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -19,23 +20,24 @@
 
 void QvelQuenvale::createWindowActions()
 {
-    actionToggleDockWidgets = new QAction(qvelIcon(QStringLiteral(":/images/toggle_dockwidgets.png")),
+    d->actionToggleDockWidgets = new QAction(qvelIcon(QStringLiteral(":/images/toggle_dockwidgets.png")),
                                           tr("&Hide / unhide all dock widgets"), this);
-    actionToggleDockWidgets->setToolTip(tr("Hide / unhide all dock widgets"));
-    actionToggleDockWidgets->setCheckable(true);
-    connect(actionToggleDockWidgets, &QAction::toggled, this, &QvelQuenvale::sltToggleDockWidgets);
-    actionSettingsPlugins =
+    d->actionToggleDockWidgets->setToolTip(tr("Hide / unhide all dock widgets"));
+    d->actionToggleDockWidgets->setCheckable(true);
+    connect(d->actionToggleDockWidgets, &QAction::toggled, this, &QvelQuenvale::sltToggleDockWidgets);
+    d->actionSettingsPlugins =
         new QAction(qvelIcon(QStringLiteral(":/images/settingsplugins.png")), tr("&Plugins..."), this);
-    connect(actionSettingsPlugins, &QAction::triggered, this, &QvelQuenvale::sltSettingsPlugins);
-    actionHelpManual = new QAction(qvelIcon(QStringLiteral(":/images/helpmanual.png")), tr("&Quenvale Manual"), this);
-    connect(actionHelpManual, &QAction::triggered, this, &QvelQuenvale::sltHelpManual);
-    actionHelpWhatsThis =
+    connect(d->actionSettingsPlugins, &QAction::triggered, this, &QvelQuenvale::sltSettingsPlugins);
+    d->actionHelpManual =
+        new QAction(qvelIcon(QStringLiteral(":/images/helpmanual.png")), tr("&Quenvale Manual"), this);
+    connect(d->actionHelpManual, &QAction::triggered, this, &QvelQuenvale::sltHelpManual);
+    d->actionHelpWhatsThis =
         new QAction(qvelIcon(QStringLiteral(":/images/helpwhatsthis.png")), tr("&What's This?"), this);
-    connect(actionHelpWhatsThis, &QAction::triggered, this, &QvelQuenvale::sltHelpWhatsThis);
-    actionHelpReportBug = new QAction(tr("&Report a bug..."), this);
-    connect(actionHelpReportBug, &QAction::triggered, this, &QvelQuenvale::sltHelpReportBug);
-    actionHelpAbout = new QAction(qvelIcon(QStringLiteral(":/images/quenvale.png")), tr("&About Quenvale"), this);
-    connect(actionHelpAbout, &QAction::triggered, this, &QvelQuenvale::sltHelpAbout);
+    connect(d->actionHelpWhatsThis, &QAction::triggered, this, &QvelQuenvale::sltHelpWhatsThis);
+    d->actionHelpReportBug = new QAction(tr("&Report a bug..."), this);
+    connect(d->actionHelpReportBug, &QAction::triggered, this, &QvelQuenvale::sltHelpReportBug);
+    d->actionHelpAbout = new QAction(qvelIcon(QStringLiteral(":/images/quenvale.png")), tr("&About Quenvale"), this);
+    connect(d->actionHelpAbout, &QAction::triggered, this, &QvelQuenvale::sltHelpAbout);
 }
 
 void QvelQuenvale::sltToggleDockWidgets(bool hide)
@@ -44,15 +46,15 @@ void QvelQuenvale::sltToggleDockWidgets(bool hide)
         for (QDockWidget* dock : findChildren<QDockWidget*>()) {
             if (dock->isVisible()) {
                 dock->hide();
-                hiddenDockWidgets.append(dock);
+                d->hiddenDockWidgets.append(dock);
             }
         }
         return;
     }
     // Top and bottom docks first, so the side docks keep their height.
     for (int pass = 0; pass < 2; ++pass) {
-        for (int i = hiddenDockWidgets.size() - 1; i >= 0; --i) {
-            QDockWidget* dock = hiddenDockWidgets.at(i);
+        for (int i = d->hiddenDockWidgets.size() - 1; i >= 0; --i) {
+            QDockWidget* dock = d->hiddenDockWidgets.at(i);
             if (!dock)
                 continue;
             const Qt::DockWidgetArea area = dockWidgetArea(dock);
@@ -61,12 +63,12 @@ void QvelQuenvale::sltToggleDockWidgets(bool hide)
                 dock->show();
         }
     }
-    hiddenDockWidgets.clear();
+    d->hiddenDockWidgets.clear();
 }
 
 void QvelQuenvale::sltSettingsPlugins()
 {
-    QvelPluginDialog dialog(&pluginRegistry, nullptr);
+    QvelPluginDialog dialog(&d->pluginRegistry, nullptr);
     QvelPrompt::exec(dialog);
 }
 
@@ -95,15 +97,15 @@ void QvelQuenvale::sltHelpReportBug()
 
 bool QvelQuenvale::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == projectView && event->type() == QEvent::KeyPress
+    if (watched == d->projectView && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2)
-        actionServerProperties->trigger();
-    else if (watched == logView && event->type() == QEvent::Resize) {
+        d->actionServerProperties->trigger();
+    else if (watched == d->logView && event->type() == QEvent::Resize) {
         const QResizeEvent* resize = static_cast<QResizeEvent*>(event);
         // A smaller log would otherwise hide its newest lines. The view takes its new
         // scroll range only after this filter, so the scroll waits for it.
         if (resize->size().height() <= resize->oldSize().height())
-            QMetaObject::invokeMethod(logView, &QAbstractItemView::scrollToBottom, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(d->logView, &QAbstractItemView::scrollToBottom, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -111,5 +113,5 @@ bool QvelQuenvale::eventFilter(QObject* watched, QEvent* event)
 void QvelQuenvale::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    logView->scrollToBottom();
+    d->logView->scrollToBottom();
 }

@@ -18,7 +18,7 @@
 #include <uastack/opcua_pki.h>
 
 #include "qvelicon.h"
-#include "qvelquenvale.h"
+#include <quenvale/qvelapplicationinterface.h>
 
 namespace {
 
@@ -185,12 +185,14 @@ int QvelCertificateDetailsNode::row() const
 
 QvelCertificateChainModel::QvelCertificateChainModel(const QString& endpointUrl, const QString& applicationUri,
                                                      const UaByteString& serverCertificate,
-                                                     UaClientSdk::SessionSecurityInfo* securityInfo, QObject* parent)
+                                                     UaClientSdk::SessionSecurityInfo* securityInfo, QObject* parent,
+                                                     QvelApplicationInterface* app)
     : QAbstractItemModel(parent)
     , m_root(new QvelCertificateChainNode)
     , m_serverCertificate(serverCertificate)
     , m_securityInfo(securityInfo)
     , m_status(OpcUa_Good)
+    , m_app(app)
     , m_endpointUrl(endpointUrl)
     , m_applicationUri(applicationUri)
 {
@@ -198,11 +200,12 @@ QvelCertificateChainModel::QvelCertificateChainModel(const QString& endpointUrl,
 }
 
 QvelCertificateChainModel::QvelCertificateChainModel(const UaByteString& certificate, const UaStatusCode& status,
-                                                     QObject* parent)
+                                                     QObject* parent, QvelApplicationInterface* app)
     : QAbstractItemModel(parent)
     , m_root(new QvelCertificateChainNode)
     , m_serverCertificate(certificate)
     , m_status(status)
+    , m_app(app)
     , m_tls(true)
 {
     qRegisterMetaType<UaPkiCertificate>("UaPkiCertificate");
@@ -526,8 +529,7 @@ bool QvelCertificateChainModel::verificationError(UaClientSdk::SessionSecurityIn
             break;
         default: break;
         }
-        QvelQuenvale* app = QvelQuenvale::instance();
-        const bool disabled = key && app && app->setting(QLatin1String(key), false).toBool();
+        const bool disabled = key && m_app && m_app->setting(QLatin1String(key), false).toBool();
         if (!disabled)
             m_status = verifyStatus;
     }

@@ -15,6 +15,7 @@ Q_DECLARE_INTERFACE(UaClientSdk::CertificateValidationCallback, "UaClientSdk::Ce
 namespace UaClientSdk {
 class SessionSecurityInfo;
 }
+class QvelApplicationInterface;
 class QvelCertificateDetailsNode;
 
 // One certificate of a chain: owns the certificate it issued (its child) and its
@@ -84,10 +85,12 @@ public:
         TrustStatusRole
     };
 
+    // app answers which certificate errors the user switched off; without one none is.
     QvelCertificateChainModel(const QString& endpointUrl, const QString& applicationUri,
                               const UaByteString& serverCertificate, UaClientSdk::SessionSecurityInfo* securityInfo,
-                              QObject* parent = nullptr);
-    QvelCertificateChainModel(const UaByteString& certificate, const UaStatusCode& status, QObject* parent = nullptr);
+                              QObject* parent = nullptr, QvelApplicationInterface* app = nullptr);
+    QvelCertificateChainModel(const UaByteString& certificate, const UaStatusCode& status, QObject* parent = nullptr,
+                              QvelApplicationInterface* app = nullptr);
     ~QvelCertificateChainModel() override;
 
     void rebuild();
@@ -122,6 +125,7 @@ private:
     UaByteString m_serverCertificate;
     UaClientSdk::SessionSecurityInfo* m_securityInfo = nullptr;
     UaStatusCode m_status;
+    QvelApplicationInterface* m_app = nullptr;
     int m_validationState = 0;
     QString m_endpointUrl;
     QString m_applicationUri;

@@ -39,7 +39,8 @@ const int kMaxFileNameBase = 64;
 
 QvelCertificateDialog::QvelCertificateDialog(const QString& endpointUrl, const QString& serverName,
                                              const QString& applicationUri, const UaByteString& serverCertificate,
-                                             UaClientSdk::SessionSecurityInfo* securityInfo, QWidget* parent)
+                                             UaClientSdk::SessionSecurityInfo* securityInfo, QWidget* parent,
+                                             QvelApplicationInterface* app)
     : QvelBaseWidget<QDialog>(parent)
     , m_endpointUrl(endpointUrl)
     , m_serverName(serverName)
@@ -50,7 +51,8 @@ QvelCertificateDialog::QvelCertificateDialog(const QString& endpointUrl, const Q
     QPushButton* ok = m_form.buttonBox->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
     ok->setText(tr("Continue"));
-    m_chainModel = new QvelCertificateChainModel(endpointUrl, applicationUri, serverCertificate, securityInfo, this);
+    m_chainModel =
+        new QvelCertificateChainModel(endpointUrl, applicationUri, serverCertificate, securityInfo, this, app);
     connectForm();
     connect(m_form.checkBox_override, &QCheckBox::toggled, ok, &QPushButton::setEnabled);
     connect(m_form.pushButton_trustServerCertificate, &QPushButton::clicked, this,
@@ -59,14 +61,15 @@ QvelCertificateDialog::QvelCertificateDialog(const QString& endpointUrl, const Q
 }
 
 QvelCertificateDialog::QvelCertificateDialog(const QString& serverName, const UaByteString& certificate,
-                                             const UaStatusCode& status, QWidget* parent)
+                                             const UaStatusCode& status, QWidget* parent,
+                                             QvelApplicationInterface* app)
     : QvelBaseWidget<QDialog>(parent)
     , m_serverName(serverName)
     , m_tls(true)
 {
     buildForm();
     m_form.buttonBox->button(QDialogButtonBox::Ok)->setText(tr("Trust TLS Certificate"));
-    m_chainModel = new QvelCertificateChainModel(certificate, status, this);
+    m_chainModel = new QvelCertificateChainModel(certificate, status, this, app);
     connectForm();
     m_form.checkBox_override->hide();
     m_form.pushButton_trustServerCertificate->hide();

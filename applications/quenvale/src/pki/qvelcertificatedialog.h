@@ -7,6 +7,7 @@
 #include "qvelbasewidget.h"
 
 class QAction;
+class QvelApplicationInterface;
 class QCheckBox;
 class QDialogButtonBox;
 class QFrame;
@@ -27,11 +28,12 @@ class QvelCertificateDialog : public QvelBaseWidget<QDialog>
 {
     Q_OBJECT
 public:
+    // app answers which certificate errors the user switched off; without one none is.
     QvelCertificateDialog(const QString& endpointUrl, const QString& serverName, const QString& applicationUri,
                           const UaByteString& serverCertificate, UaClientSdk::SessionSecurityInfo* securityInfo,
-                          QWidget* parent = nullptr);
+                          QWidget* parent = nullptr, QvelApplicationInterface* app = nullptr);
     QvelCertificateDialog(const QString& serverName, const UaByteString& certificate, const UaStatusCode& status,
-                          QWidget* parent = nullptr);
+                          QWidget* parent = nullptr, QvelApplicationInterface* app = nullptr);
     ~QvelCertificateDialog() override;
 
     // 0 when the chain verified; otherwise the user has to decide.

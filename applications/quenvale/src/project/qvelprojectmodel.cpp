@@ -76,8 +76,8 @@ bool QvelProjectNodeDocument::setData(const QVariant& value, int role)
     return true;
 }
 
-QvelProjectModel::QvelProjectModel(QObject* parent)
-    : QAbstractItemModel(parent)
+QvelProjectModel::QvelProjectModel(QvelApplicationInterface* app, QObject* parent)
+    : QAbstractItemModel(parent), m_app(app)
 {
     qRegisterMetaType<QvelConnectionStatus>("QvelConnectionStatus");
     m_root = new QvelProjectNode(tr("Project"));
@@ -182,7 +182,7 @@ Qt::ItemFlags QvelProjectModel::flags(const QModelIndex& index) const
 
 QvelProjectNodeServer* QvelProjectModel::addServer(const QvelDiscoverySetting& setting)
 {
-    QvelProjectNodeServer* node = new QvelProjectNodeServer(setting);
+    QvelProjectNodeServer* node = new QvelProjectNodeServer(setting, m_app);
     const int row = m_servers->children().size();
     beginInsertRows(createIndex(0, 0, m_servers), row, row);
     {

@@ -10,7 +10,8 @@ class QvelProjectModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    explicit QvelProjectModel(QObject* parent = nullptr);
+    // app is handed to every server added here; it may be null.
+    explicit QvelProjectModel(QvelApplicationInterface* app, QObject* parent = nullptr);
     ~QvelProjectModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -48,6 +49,7 @@ public slots:
     void sltNodeChanged(QvelProjectNode* node);
 
 private:
+    QvelApplicationInterface* m_app;
     QvelProjectNode* m_root;
     QvelProjectNode* m_servers;
     QvelProjectNode* m_documents;

@@ -147,13 +147,15 @@ void runServingEvents(Work work)
 }
 } // namespace
 
-QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting)
+QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting, QvelApplicationInterface* app)
     : QvelProjectNode(setting.displayName),
+      m_app(app),
       m_setting(setting),
       m_session(new UaSession),
       m_serverId(nextServerId.fetchAndAddOrdered(1))
 {
     m_typeCache.reset(new QvelNodeTypeCache(m_serverId, m_session));
+    m_typeCache->setCallTimeout(this->setting(QStringLiteral("General.CallTimeout")).toUInt());
     retrieveIcons = this->setting(QStringLiteral("General.RetrieveIcons")).toBool();
     connect(&m_endpointWatcher, &QFutureWatcherBase::finished, this,
             &QvelProjectNodeServer::sltConnectServerContinue);
@@ -219,8 +221,8 @@ void QvelProjectNodeServer::logStatus(int level, const QString& message, const U
 QVariant QvelProjectNodeServer::setting(const QString& key) const
 {
     QVariant value;
-    if (QvelQuenvale* app = QvelQuenvale::instance())
-        value = app->setting(key);
+    if (m_app)
+        value = m_app->setting(key);
     return value.isValid() ? value : defaultSetting(key);
 }
 
@@ -385,7 +387,7 @@ void QvelProjectNodeServer::sltConnectServerContinue()
         }
         log(50, tr("The server returned no certificate, all certificate checks will be skipped."));
     } else {
-        QvelCertificateDialog dialog(urlText, m_serverName, serverUri, serverCertificate, &security);
+        QvelCertificateDialog dialog(urlText, m_serverName, serverUri, serverCertificate, &security, nullptr, m_app);
         if (dialog.validationState() != 0 && QvelPrompt::exec(dialog) != QDialog::Accepted) {
             log(100, tr("Connecting cancelled by user."));
             stop(QvelConnectionStatus::Disconnected);
@@ -737,7 +739,7 @@ void QvelProjectNodeServer::sltSSLCertificateValidationFailed(OpcUa_UInt32, cons
         const bool cursor = QApplication::overrideCursor() != nullptr;
         if (cursor)
             QApplication::restoreOverrideCursor();
-        QvelCertificateDialog dialog(m_serverName, bsSSLCertificate, uaStatus);
+        QvelCertificateDialog dialog(m_serverName, bsSSLCertificate, uaStatus, nullptr, m_app);
         accepted = QvelPrompt::exec(dialog);
         if (cursor)
             QApplication::setOverrideCursor(Qt::WaitCursor);

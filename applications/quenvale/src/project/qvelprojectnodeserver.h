@@ -17,6 +17,8 @@
 #include "qvelnodetypecache.h"
 #include "qvelprojectnode.h"
 
+class QvelApplicationInterface;
+
 // One server of the project and the one session through which the whole program
 // talks to it: connecting (endpoint look-up on a worker, endpoint matching, user
 // identity, PKI, server certificate check), the session's reports, the retry of a
@@ -26,7 +28,8 @@ class QvelProjectNodeServer : public QvelProjectNode, public UaClientSdk::UaSess
 {
     Q_OBJECT
 public:
-    explicit QvelProjectNodeServer(const QvelDiscoverySetting& setting);
+    // app answers the node's settings (their defaults without one).
+    explicit QvelProjectNodeServer(const QvelDiscoverySetting& setting, QvelApplicationInterface* app = nullptr);
     // Disconnects a session that is still up before anything is torn down.
     ~QvelProjectNodeServer() override;
 
@@ -45,6 +48,8 @@ public:
     QvelConnectionStatus state() const { return m_state; }
     const QvelDiscoverySetting& setting() const { return m_setting; }
     ProjectServerId serverId() const { return m_serverId; }
+    // What the node and the views over it read their settings from; may be null.
+    QvelApplicationInterface* application() const { return m_app; }
     QStringList namespaceUris() const { return m_namespaceUris; }
     // The table a project file kept, until a connect takes over the server's.
     void setNamespaceUris(const QStringList& uris) { m_namespaceUris = uris; }
@@ -138,6 +143,7 @@ private:
     void deleteModelChangeSubscription() { unsubscribeModelChangeEvents(); }
     void logModelChange(int level, const QString& message) const;
 
+    QvelApplicationInterface* m_app;
     QvelConnectionStatus m_state = QvelConnectionStatus::Disconnected;
     QvelDiscoverySetting m_setting;
     UaClientSdk::UaSession* m_session;

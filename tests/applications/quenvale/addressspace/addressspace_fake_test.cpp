@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <opcua_clientapi.h>
 #include <opcua_identifiers.h>
 #include <uabase/uaplatformsetup.h>
@@ -112,7 +113,7 @@ protected:
         });
         QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Ignore; });
 
-        node = window->projectModel->addServer(qvtest::fakeSetting());
+        node = window->projectModel()->addServer(qvtest::fakeSetting());
         node->connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 5000))
             << static_cast<int>(node->state()) << " " << log().join('|').toStdString();
@@ -125,17 +126,17 @@ protected:
 
     QStringList log() const
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         QStringList messages;
-        for (const QvelLogEntry& e : window->logModel->entries())
+        for (const QvelLogEntry& e : window->logModel()->entries())
             messages << e.message;
         return messages;
     }
     int logCount(const QString& start) const
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         int n = 0;
-        for (const QvelLogEntry& e : window->logModel->entries())
+        for (const QvelLogEntry& e : window->logModel()->entries())
             n += e.message.startsWith(start) ? 1 : 0;
         return n;
     }
@@ -196,3 +197,27 @@ TEST_F(FakeAddressSpace, AHasSubtypeCycleEndsTheWalk)
 }
 
 } // namespace
+
+// The server's type cache reads with the time-out the GUI thread gave it, also on a
+// worker, where it may not ask the settings.
+TEST_F(FakeAddressSpace, TheTypeCacheReadsWithTheCallTimeoutItWasGiven)
+{
+    // The time-out hint of the Read that asked for ns=1;i=id; 0 when none did.
+    const auto timeoutOf = [](OpcUa_UInt32 id) {
+        OpcUa_UInt32 hint = 0;
+        for (const uafake::RequestPtr& r : uafake::requests(&OpcUa_ReadRequest_EncodeableType)) {
+            const auto& read = r->as<OpcUa_ReadRequest>();
+            if (read.NoOfNodesToRead > 0 && read.NodesToRead[0].NodeId.NamespaceIndex == 1
+                && read.NodesToRead[0].NodeId.Identifier.Numeric == id)
+                hint = read.RequestHeader.TimeoutHint;
+        }
+        return hint;
+    };
+    node->typeName(UaNodeId(77, 1), false);
+    EXPECT_EQ(timeoutOf(77), window->setting(QStringLiteral("General.CallTimeout")).toUInt());
+
+    node->typeCache()->setCallTimeout(4321);
+    std::thread worker([this] { node->typeCache()->typeName(UaNodeId(78, 1), false); });
+    worker.join();
+    EXPECT_EQ(timeoutOf(78), 4321u);
+}

@@ -13,6 +13,7 @@
 #include <opcua_identifiers.h>
 
 #include "addressspacesupport.h"
+#include "qvelquenvale_p.h"
 #include "qveladdressspacemodel.h"
 #include "qvelnodemimedata.h"
 
@@ -233,10 +234,10 @@ TEST_F(AddressSpace, ACollectionStopsWhenItsNodesOrItsModelGoAway)
 TEST_F(AddressSpace, EveryConnectedServerGetsOnePageWithTheContextActions)
 {
     // SetUp's server reached Connected: its page is current, Root and Objects are open.
-    ASSERT_EQ(window->addressSpaceStack->count(), 2);
-    QWidget* page = window->addressSpaceStack->widget(1);
+    ASSERT_EQ(QvelQuenvalePrivate::get(window)->addressSpaceStack->count(), 2);
+    QWidget* page = QvelQuenvalePrivate::get(window)->addressSpaceStack->widget(1);
     EXPECT_EQ(node->widget, page);
-    EXPECT_EQ(window->addressSpaceStack->currentWidget(), page);
+    EXPECT_EQ(QvelQuenvalePrivate::get(window)->addressSpaceStack->currentWidget(), page);
     QTreeView* view = page->findChild<QTreeView*>();
     ASSERT_TRUE(view);
     const QModelIndex root = view->model()->index(0, 0);
@@ -248,7 +249,7 @@ TEST_F(AddressSpace, EveryConnectedServerGetsOnePageWithTheContextActions)
     EXPECT_FALSE(page->isEnabled());
     window->sltServerNodeChanged(node, page, QvelConnectionStatus::Connected, node->serverId(), {});
     EXPECT_TRUE(page->isEnabled());
-    EXPECT_EQ(window->addressSpaceStack->count(), 2);
+    EXPECT_EQ(QvelQuenvalePrivate::get(window)->addressSpaceStack->count(), 2);
 
     // An action added now reaches this view and every later one, after Rebrowse.
     QAction action(QStringLiteral("Plug-in action"), nullptr);
@@ -256,10 +257,10 @@ TEST_F(AddressSpace, EveryConnectedServerGetsOnePageWithTheContextActions)
     EXPECT_EQ(view->actions().last(), &action);
     QvelDiscoverySetting s = node->setting();
     s.sessionName += QStringLiteral("-second");
-    QvelProjectNodeServer* second = window->projectModel->addServer(s);
+    QvelProjectNodeServer* second = window->projectModel()->addServer(s);
     second->connectServer(false);
     ASSERT_TRUE(qvtest::waitFor([&] { return second->widget != nullptr; }));
-    EXPECT_EQ(window->addressSpaceStack->count(), 3);
+    EXPECT_EQ(QvelQuenvalePrivate::get(window)->addressSpaceStack->count(), 3);
     QTreeView* secondView = second->widget->findChild<QTreeView*>();
     ASSERT_EQ(secondView->actions().size(), 2);
     EXPECT_EQ(secondView->actions()[0]->text(), QStringLiteral("Rebrowse"));

@@ -253,7 +253,7 @@ TEST_F(AddressSpaceTree, ARestartWithSwappedNamespacesMapsOldIndicesToNewOnes)
     QvelDiscoverySetting s = node->setting();
     s.setServerUrl(QString::fromStdString(server->url()));
     s.sessionName += QStringLiteral("-restart");
-    QvelProjectNodeServer* restarted = window->projectModel->addServer(s);
+    QvelProjectNodeServer* restarted = window->projectModel()->addServer(s);
     QList<NamespaceMap> maps;
     // Ends the connection with this scope, also when an assertion leaves it early.
     QObject scope;

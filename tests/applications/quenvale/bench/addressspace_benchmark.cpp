@@ -119,7 +119,7 @@ struct FakeServer
         window->setSetting(QStringLiteral("General.MaxReferencesToReturn"), perCall);
         window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), -1);
         QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Ignore; });
-        node = window->projectModel->addServer(qvtest::fakeSetting());
+        node = window->projectModel()->addServer(qvtest::fakeSetting());
         node->connectServer(false);
         connected = qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 5000);
     }

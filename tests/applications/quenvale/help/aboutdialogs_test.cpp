@@ -19,6 +19,7 @@
 #include "qvelplugindialog.h"
 #include "qvelpluginregistry.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 #include "qvelversiondialog.h"
 
 namespace {
@@ -169,7 +170,7 @@ TEST(BugReport, CommandHandsTheMailOverOrSaysWhereToSendIt)
     std::unique_ptr<QvelQuenvale> window(new QvelQuenvale(nullptr, Qt::WindowFlags()));
     {
         UrlCatcher mail("mailto");
-        window->actionHelpReportBug->trigger();
+        QvelQuenvalePrivate::get(window)->actionHelpReportBug->trigger();
         ASSERT_EQ(mail.opened.size(), 1);
         const QString body = QUrlQuery(mail.opened[0]).queryItemValue("body", QUrl::FullyDecoded);
         EXPECT_EQ(body, QvelBugReport::body(QvelStackTexts::current(), QString()));
@@ -182,7 +183,7 @@ TEST(BugReport, CommandHandsTheMailOverOrSaysWhereToSendIt)
         shown << r.title << r.text;
         return QMessageBox::Ok;
     });
-    window->actionHelpReportBug->trigger();
+    QvelQuenvalePrivate::get(window)->actionHelpReportBug->trigger();
     QDesktopServices::unsetUrlHandler("mailto");
     qvtest::failOnUnscriptedPrompts();
     EXPECT_EQ(shown, QStringList({"Preparing E-Mail failed",
@@ -213,7 +214,7 @@ QStringList childTexts(const QTreeWidgetItem* item)
 TEST(PluginDialog, ListsTheBuiltInPluginsAndTheirInterfaces)
 {
     std::unique_ptr<QvelQuenvale> window(new QvelQuenvale(nullptr, Qt::WindowFlags()));
-    QvelPluginDialog dialog(&window->pluginRegistry, nullptr);
+    QvelPluginDialog dialog(&window->pluginRegistry(), nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Plugin Information");
     EXPECT_EQ(dialog.label->text(), "Quenvale found the following plugins:");
     EXPECT_EQ(dialog.tree->selectionMode(), QAbstractItemView::NoSelection);

@@ -17,6 +17,7 @@
 #include "qvelhelpviewer.h"
 #include "qvelprojectmodel.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 namespace {
 const QString manualPage = QStringLiteral("qthelp://com.tarrowind.quenvale.100/doc/%1");
@@ -120,30 +121,31 @@ TEST(HelpReply, ReadsInChunksAndAnnouncesInOrder)
 TEST(HelpWindow, OpensOnTheFirstPageBelowTheFirstChapter)
 {
     std::unique_ptr<QvelQuenvale> window(new QvelQuenvale(nullptr, Qt::WindowFlags()));
-    QvelHelpViewer* viewer = window->helpViewer;
+    QvelHelpViewer* viewer = QvelQuenvalePrivate::get(window)->helpViewer;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->source().isEmpty(); }, 10000));
     EXPECT_EQ(viewer->source(), QUrl(manualPage.arg("connecting.html")));
     EXPECT_TRUE(viewer->toPlainText().startsWith("Connecting to a Server")) << viewer->toPlainText().toStdString();
-    const QModelIndex current = window->helpEngine->contentWidget()->currentIndex();
+    const QModelIndex current = QvelQuenvalePrivate::get(window)->helpEngine->contentWidget()->currentIndex();
     EXPECT_EQ(current.row(), 0);
     EXPECT_EQ(current.parent().row(), 0);
-    EXPECT_TRUE(window->helpEngine->contentWidget()->isExpanded(current.parent()));
+    EXPECT_TRUE(QvelQuenvalePrivate::get(window)->helpEngine->contentWidget()->isExpanded(current.parent()));
 
-    QSplitter* help = window->helpWindow;
+    QSplitter* help = QvelQuenvalePrivate::get(window)->helpWindow;
     EXPECT_FALSE(help->isVisible());
     EXPECT_EQ(help->windowTitle(), "Quenvale Help");
     EXPECT_EQ(help->minimumSize(), QSize(800, 600));
     EXPECT_FALSE(help->testAttribute(Qt::WA_QuitOnClose));
-    window->actionHelpManual->trigger();
+    QvelQuenvalePrivate::get(window)->actionHelpManual->trigger();
     EXPECT_TRUE(help->isVisible());
 
     // A keyword typed into the index and taken with Return opens its page.
     QLineEdit* filter = help->findChild<QLineEdit*>();
     ASSERT_NE(filter, nullptr);
-    QHelpIndexModel* keywords = window->helpEngine->indexModel();
+    QHelpIndexModel* keywords = QvelQuenvalePrivate::get(window)->helpEngine->indexModel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !keywords->isCreatingIndex() && keywords->rowCount() > 0; }, 10000));
     QTest::keyClicks(filter, "certificate");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->helpEngine->indexWidget()->currentIndex().isValid(); }, 5000));
+    QHelpEngine* engine = QvelQuenvalePrivate::get(window)->helpEngine;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->indexWidget()->currentIndex().isValid(); }, 5000));
     QTest::keyClick(filter, Qt::Key_Return);
     EXPECT_EQ(viewer->source(), QUrl(manualPage.arg("certificates.html")));
 
@@ -163,7 +165,7 @@ TEST(HelpWindow, WindowMayGoWhileTheManualIsStillBeingRead)
         QvelDiscoverySetting setting;
         setting.displayName = "unused";
         setting.setServerUrl("opc.tcp://127.0.0.1:1");
-        window->projectModel->addServer(setting);
+        window->projectModel()->addServer(setting);
         window.reset();
     }
 }

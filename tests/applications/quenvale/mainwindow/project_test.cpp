@@ -31,6 +31,7 @@
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 #include "qvelserverproperties.h"
 #include "qvtest/peer.h"
 #include "spyplugins.h"
@@ -53,8 +54,8 @@ protected:
             settings.remove(QLatin1String(group));
         window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
         events = new qvtest::EventSpyPlugin(&journal);
-        window->pluginRegistry.loadOne(events, window.get());
-        window->pluginRegistry.loadOne(new qvtest::DocumentSpyPlugin, window.get());
+        window->pluginRegistry().loadOne(events, window->services());
+        window->pluginRegistry().loadOne(new qvtest::DocumentSpyPlugin, window->services());
     }
     void TearDown() override
     {
@@ -71,27 +72,30 @@ protected:
         setting.setSecurityPolicy("http://opcfoundation.org/UA/SecurityPolicy#None");
         setting.setSecurityMode(OpcUa_MessageSecurityMode_None);
         setting.sessionName = QStringLiteral("quenvale-project-%1").arg(::getpid());
-        return window->projectModel->addServer(setting);
+        return window->projectModel()->addServer(setting);
     }
-    void select(QvelProjectNode* node) { window->projectView->setCurrentIndex(window->projectModel->nodeIndex(node)); }
+    void select(QvelProjectNode* node)
+    {
+        state()->projectView->setCurrentIndex(window->projectModel()->nodeIndex(node));
+    }
     QStringList documents() const
     {
         QStringList names;
-        for (QvelProjectNode* node : window->projectModel->documentsNode()->children())
+        for (QvelProjectNode* node : window->projectModel()->documentsNode()->children())
             names << node->name();
         return names;
     }
     QvelProjectNodeDocument* document(const QString& name) const
     {
-        return window->projectModel->documentNode(name);
+        return window->projectModel()->documentNode(name);
     }
     QvelProjectNodeDocument* addDocument(const QString& name, const QString& type)
     {
-        QvelDocumentInterface* plugin = window->pluginRegistry.documentPluginForType(type);
+        QvelDocumentInterface* plugin = window->pluginRegistry().documentPluginForType(type);
         auto* node = new QvelProjectNodeDocument(name, type);
         node->widget = plugin->createDocument(type);
-        window->documentTabs->addTab(node->widget, name);
-        window->projectModel->addDocument(node);
+        state()->documentTabs->addTab(node->widget, name);
+        window->projectModel()->addDocument(node);
         return node;
     }
     // Server Add, Remove, Connect, Disconnect, Properties, Change User, then
@@ -99,17 +103,17 @@ protected:
     QString actions() const
     {
         QString out;
-        for (QAction* a : {window->actionServerAdd, window->actionServerRemove, window->actionServerConnect,
-                           window->actionServerDisconnect, window->actionServerProperties,
-                           window->actionServerChangeUser, window->actionDocumentAdd, window->actionDocumentRemove})
+        for (QAction* a : {state()->actionServerAdd, state()->actionServerRemove, state()->actionServerConnect,
+                           state()->actionServerDisconnect, state()->actionServerProperties,
+                           state()->actionServerChangeUser, state()->actionDocumentAdd, state()->actionDocumentRemove})
             out += a->isEnabled() ? '1' : '0';
         return out;
     }
     QStringList log(int level = 0) const
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         QStringList out;
-        for (const QvelLogEntry& e : window->logModel->entries()) {
+        for (const QvelLogEntry& e : window->logModel()->entries()) {
             if (e.level >= level)
                 out << e.message;
         }
@@ -129,12 +133,25 @@ protected:
     }
 
     std::unique_ptr<QvelQuenvale> window;
+    // The window's widgets and state, which these tests drive directly.
+    QvelQuenvalePrivate* state() const { return QvelQuenvalePrivate::get(window); }
     qvtest::EventSpyPlugin* events = nullptr;
     QStringList journal;
     QTemporaryDir dir;
 };
 
 } // namespace
+
+// Servers added to the project read their settings through the window's services.
+TEST_F(ProjectWindow, ServersOfTheProjectReadTheWindowsSettings)
+{
+    for (const bool retrieveIcons : {true, false}) {
+        window->setSetting(QStringLiteral("General.RetrieveIcons"), retrieveIcons);
+        QvelProjectNodeServer* server = window->projectModel()->addServer(QvelDiscoverySetting());
+        EXPECT_EQ(server->retrieveIcons, retrieveIcons);
+        EXPECT_EQ(server->application(), window->services());
+    }
+}
 
 TEST_F(ProjectWindow, AddedDocumentsGetNumberedNamesAndTabsShowAmpersands)
 {
@@ -147,15 +164,15 @@ TEST_F(ProjectWindow, AddedDocumentsGetNumberedNamesAndTabsShowAmpersands)
 
     QvelProjectNodeDocument* second = document("Data Access View-2");
     second->setName("R&D");
-    EXPECT_EQ(window->documentTabs->tabText(window->documentTabs->indexOf(second->widget)), "R&&D");
+    EXPECT_EQ(state()->documentTabs->tabText(state()->documentTabs->indexOf(second->widget)), "R&&D");
 
     // A closed tab comes back on a double click, the document stays.
-    window->documentTabs->setCurrentWidget(second->widget);
+    state()->documentTabs->setCurrentWidget(second->widget);
     window->sltDocumentClose();
-    EXPECT_EQ(window->documentTabs->indexOf(second->widget), -1);
-    window->sltDocumentNodeDblClicked(window->projectModel->nodeIndex(second));
-    EXPECT_EQ(window->documentTabs->currentWidget(), second->widget);
-    EXPECT_EQ(window->documentTabs->tabText(window->documentTabs->currentIndex()), "R&&D");
+    EXPECT_EQ(state()->documentTabs->indexOf(second->widget), -1);
+    window->sltDocumentNodeDblClicked(window->projectModel()->nodeIndex(second));
+    EXPECT_EQ(state()->documentTabs->currentWidget(), second->widget);
+    EXPECT_EQ(state()->documentTabs->tabText(state()->documentTabs->currentIndex()), "R&&D");
 
     // A type whose plug-in makes no widget adds nothing.
     QvelPrompt::setDialogScript([](QDialog& d) {
@@ -174,7 +191,7 @@ TEST_F(ProjectWindow, ActionsDescribeTheCurrentNodeAndItsState)
 {
     QvelProjectNodeServer* server = addServer("unreachable");
     QvelProjectNodeServer* other = addServer("other");
-    select(window->projectModel->documentsNode());
+    select(window->projectModel()->documentsNode());
     EXPECT_EQ(actions(), "10000010");
     select(document("Data Access View"));
     EXPECT_EQ(actions(), "10000011");
@@ -190,7 +207,7 @@ TEST_F(ProjectWindow, ActionsDescribeTheCurrentNodeAndItsState)
     EXPECT_EQ(actions(), "11101010");
 
     // Another server's change leaves the current node's actions alone.
-    window->actionServerConnect->setEnabled(false);
+    state()->actionServerConnect->setEnabled(false);
     other->setDiscoverySetting(other->setting());
     EXPECT_EQ(actions(), "11001010");
 }
@@ -222,7 +239,7 @@ TEST_F(ProjectWindow, RemovedServerIsReportedBeforeItsNodeGoes)
     const ProjectServerId id = server->serverId();
     select(server);
     window->sltServerRemove();
-    EXPECT_EQ(window->projectModel->serverNode(id), nullptr);
+    EXPECT_EQ(window->projectModel()->serverNode(id), nullptr);
     EXPECT_TRUE(journal.contains(QStringLiteral("removed %1 node=1").arg(id))) << journal.join("; ").toStdString();
 }
 
@@ -253,7 +270,7 @@ TEST_F(ProjectWindow, LoadMapsStoredServerIdsAndReadsOlderForms)
     const uint a = window->serverIds()[0];
     const uint b = window->serverIds()[1];
     EXPECT_EQ(events->loadedMap, ServerIdMap({{3u, a}, {7u, b}}));
-    EXPECT_EQ(window->projectModel->serverNode(b)->setting().serverUrl(), "opc.tcp://b:4840");
+    EXPECT_EQ(window->projectModel()->serverNode(b)->setting().serverUrl(), "opc.tcp://b:4840");
     // Each URI keeps its stored index; the gap stays empty.
     EXPECT_EQ(window->namespaceTable(a), QStringList({"http://opcfoundation.org/UA/", "urn:a", "", "urn:third"}));
     EXPECT_EQ(window->namespaceIndex(a, "urn:third"), 3);
@@ -287,7 +304,7 @@ TEST_F(ProjectWindow, SavedProjectRoundTripsNamesAndLeavesNoTemporary)
     ASSERT_EQ(window->serverIds().size(), 1);
     EXPECT_EQ(window->namespaceTable(window->serverIds()[0]), QStringList({"http://opcfoundation.org/UA/", "urn:plant"}));
     // Stored as not connected: it stays so.
-    EXPECT_EQ(window->projectModel->serverNode(window->serverIds()[0])->state(), QvelConnectionStatus::Disconnected);
+    EXPECT_EQ(window->projectModel()->serverNode(window->serverIds()[0])->state(), QvelConnectionStatus::Disconnected);
 }
 
 TEST_F(ProjectWindow, StoredCredentialsConnectOnlyWhenTheUserAgrees)
@@ -314,7 +331,7 @@ TEST_F(ProjectWindow, StoredCredentialsConnectOnlyWhenTheUserAgrees)
     EXPECT_TRUE(asked[0].contains("operator")) << asked[0].toStdString();
     EXPECT_TRUE(asked[0].contains("None")) << asked[0].toStdString();
     ASSERT_EQ(window->serverIds().size(), 1);
-    EXPECT_EQ(window->projectModel->serverNode(window->serverIds()[0])->state(), QvelConnectionStatus::Disconnected);
+    EXPECT_EQ(window->projectModel()->serverNode(window->serverIds()[0])->state(), QvelConnectionStatus::Disconnected);
 }
 
 TEST_F(ProjectWindow, FailedSaveKeepsTheOldFileAndStopsNew)
@@ -322,7 +339,7 @@ TEST_F(ProjectWindow, FailedSaveKeepsTheOldFileAndStopsNew)
     const QString file = dir.filePath("kept.uap");
     ASSERT_TRUE(window->saveProject(file));
     const QByteArray before = contents(file);
-    window->currentProjectFile = file;
+    state()->currentProjectFile = file;
     addServer("added later");
     window->setProjectModified();
 
@@ -341,12 +358,12 @@ TEST_F(ProjectWindow, FailedSaveKeepsTheOldFileAndStopsNew)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.uap"}));
         // New stopped: the project and its file name are still there.
         EXPECT_EQ(window->serverIds().size(), 1);
-        EXPECT_EQ(window->currentProjectFile, file);
+        EXPECT_EQ(state()->currentProjectFile, file);
         EXPECT_TRUE(window->isWindowModified());
     }
 
     // A cancelled save dialog stops Open as well.
-    window->currentProjectFile.clear();
+    state()->currentProjectFile.clear();
     QvelFileWriter::setFaultSeam(QvelFileWriter::FaultSeam());
     QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Yes; });
     QvelPrompt::setFileScript([](const QvelFileRequest& r) {
@@ -379,8 +396,8 @@ TEST_F(ProjectWindow, RecentListKeepsFiveAndMovesAReopenedFileToTheFront)
     next = files[3];
     window->sltFileOpen();
     EXPECT_EQ(recent(), QStringList({files[3], files[5], files[4], files[2], files[1]}));
-    EXPECT_EQ(window->windowTitle(), window->applicationTitle + " - p3[*]");
-    EXPECT_EQ(window->recentFileActions.size(), 5);
+    EXPECT_EQ(window->windowTitle(), state()->applicationTitle + " - p3[*]");
+    EXPECT_EQ(state()->recentFileActions.size(), 5);
 
     // A recent entry whose file is gone leaves the list when picked.
     QFile::remove(files[5]);
@@ -389,7 +406,7 @@ TEST_F(ProjectWindow, RecentListKeepsFiveAndMovesAReopenedFileToTheFront)
         asked << r.title;
         return QMessageBox::Ok;
     });
-    window->recentFileActions[1]->trigger();
+    state()->recentFileActions[1]->trigger();
     EXPECT_EQ(asked, QStringList({"File not found"}));
     EXPECT_EQ(recent(), QStringList({files[3], files[4], files[2], files[1]}));
 }
@@ -417,7 +434,7 @@ TEST_F(ProjectWindow, ApplicationInterfaceAnswersForUnknownServersAndEdges)
     // Never connected: no page, nothing to select.
     QvelProjectNodeServer* server = addServer("idle");
     window->selectNode(server->serverId(), UaNodeId(85, 0));
-    EXPECT_EQ(window->addressSpaceStack->count(), 1);
+    EXPECT_EQ(state()->addressSpaceStack->count(), 1);
 
     QAction* removed = new QAction("removed", window.get());
     QAction* deleted = new QAction("deleted", window.get());
@@ -425,8 +442,8 @@ TEST_F(ProjectWindow, ApplicationInterfaceAnswersForUnknownServersAndEdges)
     window->addContextAction(deleted);
     window->removeContextAction(removed);
     delete deleted;
-    EXPECT_FALSE(window->addressSpaceContextActions.contains(removed));
-    EXPECT_FALSE(window->addressSpaceContextActions.contains(deleted));
+    EXPECT_FALSE(window->services()->contextActions().contains(removed));
+    EXPECT_FALSE(window->services()->contextActions().contains(deleted));
 
     // A drag block of another format gives no nodes.
     QMimeData foreign;
@@ -454,8 +471,8 @@ TEST_F(ProjectWindow, CommandLineRefusesWhatItCannotOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
-        window->logModel->sltClear();
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
+        window->logModel()->sltClear();
         window->handleCommandLine(c.arguments);
         const QStringList errors = log(100);
         EXPECT_EQ(errors, QStringList({c.logged}));
@@ -466,7 +483,7 @@ TEST_F(ProjectWindow, CommandLineRefusesWhatItCannotOpen)
     const QString project = dir.filePath("given.uap");
     ASSERT_TRUE(window->saveProject(project));
     window->handleCommandLine({"quenvale", project});
-    EXPECT_EQ(window->currentProjectFile, project);
+    EXPECT_EQ(state()->currentProjectFile, project);
     EXPECT_EQ(QSettings().value("QvelQuenvale/RecentFiles").toStringList().value(0), project);
     EXPECT_FALSE(window->isWindowModified());
 }
@@ -476,7 +493,7 @@ TEST_F(ProjectWindow, CommandLineUrlConnectsAnonymouslyWithoutSecurity)
     const QString url = QString::fromStdString(qvtest::peerUrl("QV_PEER_APP_URL_FILE"));
     window->handleCommandLine({"quenvale", url});
     ASSERT_EQ(window->serverIds().size(), 1);
-    QvelProjectNodeServer* server = window->projectModel->serverNode(window->serverIds()[0]);
+    QvelProjectNodeServer* server = window->projectModel()->serverNode(window->serverIds()[0]);
     EXPECT_EQ(server->setting().displayName, url);
     EXPECT_EQ(server->setting().securityMode(), OpcUa_MessageSecurityMode_None);
     EXPECT_EQ(server->setting().userTokenType, OpcUa_UserTokenType_Anonymous);
@@ -488,12 +505,12 @@ TEST_F(ProjectWindow, CommandLineUrlConnectsAnonymouslyWithoutSecurity)
     // Plug-ins hear of the connect once its page exists.
     const ProjectServerId id = server->serverId();
     EXPECT_TRUE(journal.contains(QStringLiteral("status %1 2 view=1").arg(id))) << journal.join("; ").toStdString();
-    EXPECT_EQ(window->addressSpaceStack->currentWidget(), server->widget);
+    EXPECT_EQ(state()->addressSpaceStack->currentWidget(), server->widget);
 
     // Disconnect drops the page; the project still holds the server.
     window->sltServerDisconnect();
     EXPECT_EQ(server->widget, nullptr);
-    EXPECT_EQ(window->addressSpaceStack->count(), 1);
+    EXPECT_EQ(state()->addressSpaceStack->count(), 1);
     ASSERT_TRUE(qvtest::waitFor([&] { return server->state() == QvelConnectionStatus::Disconnected; }));
 
     // Stored as connected and anonymous: it connects on open without a question.
@@ -502,10 +519,10 @@ TEST_F(ProjectWindow, CommandLineUrlConnectsAnonymouslyWithoutSecurity)
     const QString file = dir.filePath("connected.uap");
     ASSERT_TRUE(window->saveProject(file));
     window->clearProject();
-    EXPECT_EQ(window->addressSpaceStack->count(), 1);
+    EXPECT_EQ(state()->addressSpaceStack->count(), 1);
     window->loadProject(file);
     ASSERT_EQ(window->serverIds().size(), 1);
-    QvelProjectNodeServer* loaded = window->projectModel->serverNode(window->serverIds()[0]);
+    QvelProjectNodeServer* loaded = window->projectModel()->serverNode(window->serverIds()[0]);
     ASSERT_TRUE(qvtest::waitFor([&] { return loaded->state() == QvelConnectionStatus::Connected; }));
 }
 
@@ -575,7 +592,7 @@ TEST_F(ProjectWindow, ServerAddedThroughTheDialogConnects)
     });
     window->sltServerAdd();
     ASSERT_EQ(window->serverIds().size(), 1);
-    QvelProjectNodeServer* server = window->projectModel->serverNode(window->serverIds()[0]);
+    QvelProjectNodeServer* server = window->projectModel()->serverNode(window->serverIds()[0]);
     EXPECT_EQ(server->name(), "app via dialog");
     EXPECT_FALSE(server->setting().userTokenPolicies().isEmpty());
     EXPECT_TRUE(window->isWindowModified());

@@ -15,6 +15,7 @@
 #include "qvellogmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 #include "quenvalemain.h"
 
 namespace {
@@ -53,13 +54,13 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
         EXPECT_EQ(w->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
         // A first start leaves the documents a usable share beside the docks.
         EXPECT_GE(w->centralWidget()->width(), w->width() / 3) << w->centralWidget()->width();
-        EXPECT_FALSE(w->actionFileSave->isEnabled());
-        EXPECT_FALSE(w->actionFileSaveAs->isEnabled());
+        EXPECT_FALSE(QvelQuenvalePrivate::get(w)->actionFileSave->isEnabled());
+        EXPECT_FALSE(QvelQuenvalePrivate::get(w)->actionFileSaveAs->isEnabled());
 
         // The entries reach the table on the log's next tick.
-        QMetaObject::invokeMethod(w->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(w->logModel(), "internalAddLog");
         QStringList loaded;
-        for (const QvelLogEntry& e : w->logModel->entries()) {
+        for (const QvelLogEntry& e : w->logModel()->entries()) {
             if (e.message.startsWith("Loaded ")) {
                 EXPECT_EQ(e.level, 30);
                 loaded << e.message.mid(7);
@@ -69,9 +70,9 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
         for (const QString& n : registrationOrder)
             expected << n + " (Static Plugin)";
         EXPECT_EQ(loaded, expected);
-        EXPECT_EQ(w->logModel->entries().back().message, "Quenvale is ready to use.");
+        EXPECT_EQ(w->logModel()->entries().back().message, "Quenvale is ready to use.");
 
-        const QStringList names = w->pluginRegistry.names();
+        const QStringList names = w->pluginRegistry().names();
         ASSERT_EQ(names.size(), 14);
         EXPECT_EQ(names.mid(0, 3), QStringList({"Attribute Plugin (Static Plugin)",
                                                 "Data Access Plugin (Static Plugin)",
@@ -80,10 +81,10 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(names, sorted);
 
-        EXPECT_NE(w->pluginRegistry.documentPluginForType("Data Access View"), nullptr);
-        EXPECT_EQ(w->pluginRegistry.documentPluginForType("data access view"), nullptr);
-        EXPECT_EQ(w->pluginRegistry.byName("Data Access Plugin"), nullptr);
-        EXPECT_EQ(w->documentTabs->count(), 1);
+        EXPECT_NE(w->pluginRegistry().documentPluginForType("Data Access View"), nullptr);
+        EXPECT_EQ(w->pluginRegistry().documentPluginForType("data access view"), nullptr);
+        EXPECT_EQ(w->pluginRegistry().byName("Data Access Plugin"), nullptr);
+        EXPECT_EQ(QvelQuenvalePrivate::get(w)->documentTabs->count(), 1);
     });
     EXPECT_TRUE(checked);
     EXPECT_EQ(rc, 0);

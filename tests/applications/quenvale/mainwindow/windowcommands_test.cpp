@@ -18,6 +18,7 @@
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 namespace {
 class WindowCommands : public ::testing::Test
@@ -41,41 +42,43 @@ protected:
     QList<QAction*> shownRecentEntries() const
     {
         QList<QAction*> shown;
-        for (QAction* action : window->recentFileActions) {
+        for (QAction* action : state()->recentFileActions) {
             if (action->isVisible())
                 shown << action;
         }
         return shown;
     }
     std::unique_ptr<QvelQuenvale> window;
+    // The window's widgets and state, which these tests drive directly.
+    QvelQuenvalePrivate* state() const { return QvelQuenvalePrivate::get(window); }
 };
 } // namespace
 
 TEST_F(WindowCommands, UnhidingAllDocksLeavesAHandClosedDockClosed)
 {
     window->show();
-    window->addressSpaceDockWidget->close();
+    state()->addressSpaceDockWidget->close();
     QStringList shownAgain;
-    for (QDockWidget* dock : {window->projectDockWidget, window->addressSpaceDockWidget, window->logDockWidget})
+    for (QDockWidget* dock : {state()->projectDockWidget, state()->addressSpaceDockWidget, state()->logDockWidget})
         QObject::connect(dock, &QDockWidget::visibilityChanged, [&shownAgain, dock](bool visible) {
             if (visible)
                 shownAgain << dock->objectName();
         });
 
-    window->actionToggleDockWidgets->setChecked(true);
+    state()->actionToggleDockWidgets->setChecked(true);
     for (QDockWidget* dock : window->findChildren<QDockWidget*>())
         EXPECT_FALSE(dock->isVisible()) << dock->objectName().toStdString();
-    window->actionToggleDockWidgets->setChecked(false);
+    state()->actionToggleDockWidgets->setChecked(false);
     // The bottom dock comes back before the side dock.
     EXPECT_EQ(shownAgain, QStringList({"Log Dock Widget", "Project Dock Widget"}));
-    EXPECT_FALSE(window->addressSpaceDockWidget->isVisible());
+    EXPECT_FALSE(state()->addressSpaceDockWidget->isVisible());
 
     // Leaving while the docks are hidden stores them as shown.
-    window->addressSpaceDockWidget->show();
-    window->actionToggleDockWidgets->setChecked(true);
+    state()->addressSpaceDockWidget->show();
+    state()->actionToggleDockWidgets->setChecked(true);
     open();
     window->show();
-    for (QDockWidget* dock : {window->projectDockWidget, window->addressSpaceDockWidget, window->logDockWidget})
+    for (QDockWidget* dock : {state()->projectDockWidget, state()->addressSpaceDockWidget, state()->logDockWidget})
         EXPECT_TRUE(dock->isVisible()) << dock->objectName().toStdString();
 }
 
@@ -91,7 +94,7 @@ TEST_F(WindowCommands, RecentProjectsShowTheNewestAsManyAsSet)
     ASSERT_EQ(window->setting("General.NoOfRecentFiles").toInt(), 5);
     const QList<QAction*> shown = shownRecentEntries();
     ASSERT_EQ(shown.size(), 5);
-    EXPECT_TRUE(window->recentFilesMenu->isEnabled());
+    EXPECT_TRUE(state()->recentFilesMenu->isEnabled());
     for (int i = 1; i < 5; ++i) {
         EXPECT_EQ(shown[i]->text(), QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]));
         EXPECT_EQ(shown[i]->data().toString(), files[i]);
@@ -107,23 +110,23 @@ TEST_F(WindowCommands, RecentProjectsShowTheNewestAsManyAsSet)
     // Choosing an entry opens that project.
     ASSERT_TRUE(window->saveProject(files[3]));
     shown[3]->trigger();
-    EXPECT_EQ(window->currentProjectFile, files[3]);
+    EXPECT_EQ(state()->currentProjectFile, files[3]);
     EXPECT_EQ(shownRecentEntries().first()->data().toString(), files[3]);
 
     QSettings().remove("QvelQuenvale/RecentFiles");
     window->updateRecentFiles(files[3], true);
     EXPECT_TRUE(shownRecentEntries().isEmpty());
-    EXPECT_FALSE(window->recentFilesMenu->isEnabled());
+    EXPECT_FALSE(state()->recentFilesMenu->isEnabled());
 }
 
 TEST_F(WindowCommands, F2OnTheProjectTreeAsksForTheServerProperties)
 {
-    QSignalSpy properties(window->actionServerProperties, &QAction::triggered);
+    QSignalSpy properties(state()->actionServerProperties, &QAction::triggered);
     window->show();
-    window->projectView->setCurrentIndex(window->projectModel->nodeIndex(window->projectModel->serversNode()));
-    QTest::keyClick(window->projectView, Qt::Key_F3);
+    state()->projectView->setCurrentIndex(window->projectModel()->nodeIndex(window->projectModel()->serversNode()));
+    QTest::keyClick(state()->projectView, Qt::Key_F3);
     EXPECT_EQ(properties.count(), 0);
-    QTest::keyClick(window->projectView, Qt::Key_F2);
+    QTest::keyClick(state()->projectView, Qt::Key_F2);
     EXPECT_EQ(properties.count(), 1);
 }
 
@@ -131,8 +134,8 @@ TEST_F(WindowCommands, LogKeepsItsNewestLineInSightWhenMadeSmaller)
 {
     for (int i = 0; i < 200; ++i)
         window->addLog(30, QStringLiteral("line %1").arg(i), -1, "Test");
-    QMetaObject::invokeMethod(window->logModel, "internalAddLog");
-    QTreeView* log = window->logView;
+    QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
+    QTreeView* log = state()->logView;
     QScrollBar* bar = log->verticalScrollBar();
     window->show();
     QApplication::processEvents();
@@ -156,12 +159,12 @@ TEST_F(WindowCommands, HelpAndSettingsCommandsRunTheirDialogs)
         ran << dialog.objectName();
         return int(QDialog::Accepted);
     });
-    window->actionHelpAbout->trigger();
-    window->actionSettingsPlugins->trigger();
+    state()->actionHelpAbout->trigger();
+    state()->actionSettingsPlugins->trigger();
     qvtest::failOnUnscriptedPrompts();
     EXPECT_EQ(ran, QStringList({"QvelVersionDialog", "QvelPluginDialog"}));
 
-    window->actionHelpWhatsThis->trigger();
+    state()->actionHelpWhatsThis->trigger();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
 }

@@ -15,6 +15,7 @@
 #include "qvellogmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 
 namespace {
 char arg0[] = "quenvale";
@@ -49,7 +50,7 @@ void withWindow(const std::function<void(QvelQuenvale*)>& check)
 
 void tick(QvelQuenvale* w)
 {
-    QMetaObject::invokeMethod(w->logModel, "internalAddLog");
+    QMetaObject::invokeMethod(w->logModel(), "internalAddLog");
 }
 
 // The log's rows as "level|source|server|message".
@@ -57,7 +58,7 @@ QStringList rows(QvelQuenvale* w)
 {
     tick(w);
     QStringList out;
-    for (const QvelLogEntry& e : w->logModel->entries())
+    for (const QvelLogEntry& e : w->logModel()->entries())
         out << QString("%1|%2|%3|%4").arg(e.level).arg(e.source, e.server, e.message);
     return out;
 }
@@ -169,13 +170,13 @@ TEST_F(WindowLog, SdkErrorsAndWarningsReachTheLog)
         w->setSetting("Trace.Filename", dir.filePath("trace.log"));
         w->applyTraceSettings();
         rows(w);
-        w->logModel->sltClear();
+        w->logModel()->sltClear();
         UaTrace::traceError("broken %d", 1);
         UaTrace::traceWarning("odd");
         UaTrace::traceInfo("quiet");
         EXPECT_EQ(rows(w), QStringList({"100|General||broken 1", "50|General||odd"}));
 
-        w->logModel->sltClear();
+        w->logModel()->sltClear();
         QvelQuenvale::logStatus(100, "Could not connect to server: ", OpcUa_BadTimeout, "Connection", 4711);
         EXPECT_EQ(rows(w), QStringList("100|Connection|Unknown Server|Could not connect to server: " +
                                        w->statusCodeToString(OpcUa_BadTimeout)));
@@ -200,7 +201,7 @@ TEST_F(WindowLog, LogLevelDropsLowerEntries)
         w->setSetting("Trace.Filename", dir.filePath("trace.log"));
         for (const Case& c : cases) {
             rows(w);
-            w->logModel->sltClear();
+            w->logModel()->sltClear();
             w->setSetting("General.LogLevel", c.name);
             w->applyTraceSettings();
             QvelQuenvale::log(100, "e", -1, "t");
@@ -222,7 +223,7 @@ TEST_F(WindowLog, SaveAsksForAFileAndReportsWhatFails)
     });
     const QString traceFolder = applicationDataPath() + "/tarrowind/quenvale/trace";
     withWindow([&](QvelQuenvale* w) {
-        w->logModel->sltClear();
+        w->logModel()->sltClear();
         QvelQuenvale::log(30, "saved line", -1, "General");
         tick(w);
 
@@ -230,7 +231,7 @@ TEST_F(WindowLog, SaveAsksForAFileAndReportsWhatFails)
         answer = target;
         w->sltLogSave();
         EXPECT_TRUE(contents(target).endsWith(" | General            | " + QByteArray(30, ' ') + " | saved line\n"));
-        EXPECT_EQ(w->lastLogFile, target);
+        EXPECT_EQ(QvelQuenvalePrivate::get(w)->lastLogFile, target);
 
         answer.clear();
         w->sltLogSave();
@@ -262,8 +263,9 @@ TEST_F(WindowLog, TimestampColumnShowsTheWholeTime)
     withWindow([&](QvelQuenvale* w) {
         QvelQuenvale::log(30, "now", -1, "t");
         tick(w);
-        const QString text = w->logModel->data(w->logModel->index(0, 0)).toString();
-        EXPECT_GT(w->logView->header()->sectionSize(0), w->logView->fontMetrics().horizontalAdvance(text))
+        const QString text = w->logModel()->data(w->logModel()->index(0, 0)).toString();
+        const QTreeView* view = QvelQuenvalePrivate::get(w)->logView;
+        EXPECT_GT(view->header()->sectionSize(0), view->fontMetrics().horizontalAdvance(text))
             << text.toStdString();
     });
 }

@@ -195,12 +195,14 @@ class CertificateChain : public qvtest::PkiFoldersTest
 protected:
     void store(const char* file, const char* folder) { copyInto(testPki + QLatin1Char('/') + QLatin1String(file), folder); }
 
-    // Builds and verifies; returns "name|trust" rows from the top down.
-    QStringList build(const QByteArray& sent, const char* url = "opc.tcp://localhost:4840")
+    // Builds and verifies; returns "name|trust" rows from the top down. app, when
+    // given, answers which errors are switched off.
+    QStringList build(const QByteArray& sent, const char* url = "opc.tcp://localhost:4840",
+                      QvelApplicationInterface* app = nullptr)
     {
         m_security.serverCertificate = bytesOf(sent);
         m_model.reset(new QvelCertificateChainModel(QLatin1String(url), QStringLiteral("urn:quenvale:test:server"),
-                                                    bytesOf(sent), &m_security));
+                                                    bytesOf(sent), &m_security, nullptr, app));
         QAbstractItemModelTester tester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         m_model->rebuild();
         QStringList rows;
@@ -287,7 +289,8 @@ TEST_F(CertificateChain, DisabledTimeErrorKeepsItsRowButNotTheStatus)
     store("ca/ca.crl.pem", "trusted/crl");
     QvelQuenvale window(nullptr, Qt::WindowFlags());
     window.setSetting(QStringLiteral("General.DisableError.CertificateTimeInvalid"), true);
-    build(pkiFile("certs/expired.der"));
+    build(pkiFile("certs/expired.der"), "opc.tcp://localhost:4840", window.services());
+    // Read while the chain is built, not later.
     window.setSetting(QStringLiteral("General.DisableError.CertificateTimeInvalid"), false);
     ASSERT_EQ(serverErrors().size(), 1);
     EXPECT_TRUE(serverErrors().first().endsWith("[BadCertificateTimeInvalid]")) << serverErrors().first().toStdString();
@@ -295,7 +298,7 @@ TEST_F(CertificateChain, DisabledTimeErrorKeepsItsRowButNotTheStatus)
     const auto* node = static_cast<QvelCertificateChainNode*>(m_model->serverCertificateIndex().internalPointer());
     EXPECT_EQ(node->maxSeverity, 2);
     // Without the setting the same error decides.
-    build(pkiFile("certs/expired.der"));
+    build(pkiFile("certs/expired.der"), "opc.tcp://localhost:4840", window.services());
     EXPECT_EQ(m_model->status().statusCode(), OpcUa_BadCertificateTimeInvalid);
 }
 

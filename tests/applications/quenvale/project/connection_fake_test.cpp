@@ -80,9 +80,9 @@ protected:
     }
     QStringList log() const
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         QStringList messages;
-        for (const QvelLogEntry& e : window->logModel->entries())
+        for (const QvelLogEntry& e : window->logModel()->entries())
             messages << e.message;
         return messages;
     }
@@ -94,7 +94,7 @@ protected:
 TEST_F(FakeServerConnection, ADisconnectDuringTheEndpointLookUpEndsDisconnected)
 {
     uafake::push(&OpcUa_GetEndpointsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTimeout).hold());
-    QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None));
+    QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None), window->services());
     qvtest::StateRecord record(&node);
     node.connectServer(false);
     ASSERT_TRUE(uafake::waitForHeld(1));
@@ -135,7 +135,7 @@ TEST_F(FakeServerConnection, WithoutServerCertificateOnlyAnUnsecuredConnectGoesO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         uafake::reset();
-        window->logModel->sltClear();
+        window->logModel()->sltClear();
         uafake::respond(&OpcUa_GetEndpointsRequest_EncodeableType,
                         endpointWithoutCertificate(c.offeredPolicy, c.offeredMode));
         QStringList asked;
@@ -144,7 +144,7 @@ TEST_F(FakeServerConnection, WithoutServerCertificateOnlyAnUnsecuredConnectGoesO
             return QMessageBox::Ignore;
         });
         {
-            QvelProjectNodeServer node(setting(c.policy, c.mode));
+            QvelProjectNodeServer node(setting(c.policy, c.mode), window->services());
             node.connectServer(false);
             ASSERT_TRUE(qvtest::waitFor([&] {
                 // The first channel is the endpoint look-up's.
@@ -206,7 +206,7 @@ TEST_F(FakeServerConnection, ATlsCertificateTrustedOnceIsStoredAndNotAskedForAga
         return d.result();
     });
     {
-        QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None));
+        QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None), window->services());
         node.connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node.state() != QvelConnectionStatus::Connecting; }));
         node.disconnectServer();
@@ -226,7 +226,7 @@ TEST_F(FakeServerConnection, ATlsCertificateTrustedOnceIsStoredAndNotAskedForAga
         return QMessageBox::Ok;
     });
     {
-        QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None));
+        QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None), window->services());
         node.connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return !boxes.isEmpty() && node.state() != QvelConnectionStatus::Connecting; }));
         node.disconnectServer();

@@ -88,9 +88,9 @@ protected:
     }
     int logCount(const QString& start) const
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         int n = 0;
-        for (const QvelLogEntry& e : window->logModel->entries())
+        for (const QvelLogEntry& e : window->logModel()->entries())
             n += e.message.startsWith(start) ? 1 : 0;
         return n;
     }
@@ -137,7 +137,7 @@ TEST_F(ServerConnection, ReachesConnectedAndIntroducesItself)
             (*r.values)[1] = QStringLiteral("secret-1");
             return QMessageBox::Ok;
         });
-        QvelProjectNodeServer node(s);
+        QvelProjectNodeServer node(s, window->services());
         qvtest::StateRecord record(&node);
         node.connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }))
@@ -178,7 +178,7 @@ TEST_F(ServerConnection, AStoppedServerInterruptsTheConnection)
             return unexpectedPrompt(r);
         });
         QvelProjectNodeServer node(setting(QString::fromStdString(proxy->url()), policyNone,
-                                           OpcUa_MessageSecurityMode_None, uniqueSession(how)));
+                                           OpcUa_MessageSecurityMode_None, uniqueSession(how)), window->services());
         node.connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
         if (QLatin1String(how) == QLatin1String("reset"))
@@ -211,12 +211,12 @@ TEST_F(ServerConnection, AFirstConnectToADeadPortIsRetriedOncePerWatchdogTime)
     UaClientSdk::UaClock::setCurrent(&clock);
     {
         QvelProjectNodeServer node(setting(QStringLiteral("opc.tcp://127.0.0.1:%1").arg(port), policyNone,
-                                           OpcUa_MessageSecurityMode_None, uniqueSession("dead")));
+                                           OpcUa_MessageSecurityMode_None, uniqueSession("dead")), window->services());
         // The time on the SDK's clock when each failure was logged.
         auto failureTimes = [&] {
-            QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+            QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
             std::vector<OpcUa_Int64> at;
-            for (const QvelLogEntry& e : window->logModel->entries()) {
+            for (const QvelLogEntry& e : window->logModel()->entries()) {
                 if (e.message.startsWith(QLatin1String("Could not connect to server: ")))
                     at.push_back(e.time.toMSecsSinceEpoch());
             }
@@ -262,7 +262,7 @@ TEST_F(ServerConnection, ChangingToAnX509UserAsksForTheKeyPassword)
         const QString session = uniqueSession(c.password ? "x509" : "x509-cancel");
         QvelDiscoverySetting s = setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt,
                                          session);
-        QvelProjectNodeServer node(s);
+        QvelProjectNodeServer node(s, window->services());
         node.connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
 
@@ -311,7 +311,7 @@ TEST_F(ServerConnection, ChangingToThePasswordUserAsksInTheDialog)
         const QString session = uniqueSession(c.answered ? "user-change" : "user-change-cancel");
         QvelDiscoverySetting s = setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt,
                                          session);
-        QvelProjectNodeServer node(s);
+        QvelProjectNodeServer node(s, window->services());
         node.connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
 
@@ -437,7 +437,8 @@ protected:
 TEST_F(UntrustedServer, CancelAbandonsTheConnectBeforeAnythingIsSent)
 {
     const QString session = uniqueSession("untrusted-cancel");
-    QvelProjectNodeServer node(setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session));
+    QvelProjectNodeServer node(setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session),
+                               window->services());
     QString status;
     EXPECT_EQ(connect(node,
                       [&](QvelCertificateDialog& d) {
@@ -457,7 +458,8 @@ TEST_F(UntrustedServer, CancelAbandonsTheConnectBeforeAnythingIsSent)
 TEST_F(UntrustedServer, TemporaryAcceptConnectsWithoutTrusting)
 {
     const QString session = uniqueSession("untrusted-temporary");
-    QvelProjectNodeServer node(setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session));
+    QvelProjectNodeServer node(setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session),
+                               window->services());
     EXPECT_EQ(connect(node,
                       [](QvelCertificateDialog& d) {
                           d.form().checkBox_override->setChecked(true);
@@ -472,7 +474,8 @@ TEST_F(UntrustedServer, TemporaryAcceptConnectsWithoutTrusting)
 TEST_F(UntrustedServer, TrustingTheCertificateConnectsAndIsRemembered)
 {
     const QString session = uniqueSession("untrusted-trust");
-    QvelProjectNodeServer node(setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session));
+    QvelProjectNodeServer node(setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session),
+                               window->services());
     QString caption;
     EXPECT_EQ(connect(node,
                       [&](QvelCertificateDialog& d) {
@@ -508,7 +511,7 @@ TEST_F(ServerConnection, DeletingAConnectedNodeClosesItsSessionFirst)
         std::unique_ptr<QvelProjectNodeServer> alone;
         QvelProjectNodeServer* node = nullptr;
         if (withWindow) {
-            node = window->projectModel->addServer(s);
+            node = window->projectModel()->addServer(s);
         } else {
             alone.reset(new QvelProjectNodeServer(s));
             node = alone.get();
@@ -532,7 +535,7 @@ TEST_F(ServerConnection, ClosingTheMainWindowEndsTheRetries)
     clock.pause(); // the retry waits until the window is closed
     QvelDiscoverySetting s = setting(QStringLiteral("opc.tcp://127.0.0.1:1"), policyNone,
                                      OpcUa_MessageSecurityMode_None, uniqueSession("closed"));
-    QvelProjectNodeServer* node = window->projectModel->addServer(s);
+    QvelProjectNodeServer* node = window->projectModel()->addServer(s);
     node->connectServer(true);
     ASSERT_TRUE(qvtest::waitFor([&] { return node->retryPending(); }));
     window->close();

@@ -68,7 +68,7 @@ TEST(QvelIcon, ReadOnceUntilCleared)
 
 TEST(QvelProjectModel, TreeServersAndDocuments)
 {
-    QvelProjectModel model;
+    QvelProjectModel model(nullptr);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     QvelDiscoverySetting setting;
     setting.displayName = "Plant";

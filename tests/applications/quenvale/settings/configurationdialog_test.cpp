@@ -24,6 +24,7 @@
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 #include "qvelsettingsmodel.h"
 
 namespace {
@@ -225,7 +226,7 @@ struct ConfigureWindow : ::testing::Test
         window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
         auto* recorder = new qvtest::RecordingPlatformSetup;
         platform = recorder;
-        window->platformSetup.reset(recorder);
+        QvelQuenvalePrivate::get(window)->platformSetup.reset(recorder);
     }
     void TearDown() override
     {
@@ -254,15 +255,15 @@ struct ConfigureWindow : ::testing::Test
                 d.reject();
             return d.result();
         });
-        window->actionSettingsConfigure->trigger();
+        QvelQuenvalePrivate::get(window)->actionSettingsConfigure->trigger();
         qvtest::failOnUnscriptedPrompts();
     }
 
     QStringList log()
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         QStringList out;
-        for (const QvelLogEntry& e : window->logModel->entries())
+        for (const QvelLogEntry& e : window->logModel()->entries())
             out << QString("%1|%2").arg(e.level).arg(e.message);
         return out;
     }
@@ -353,20 +354,24 @@ TEST_F(ConfigureWindow, StackRowsAreGreyedWhileTheProjectHasServers)
     QvelDiscoverySetting setting;
     setting.displayName = "Server";
     setting.setServerUrl("opc.tcp://127.0.0.1:1");
-    QvelProjectNodeServer* server = window->projectModel->addServer(setting);
+    QvelProjectNodeServer* server = window->projectModel()->addServer(setting);
     EXPECT_EQ(stackFlags(), Qt::ItemIsSelectable);
 
     // Icon retrieval reaches the servers at once.
     ASSERT_FALSE(server->retrieveIcons);
     configure({{"General.RetrieveIcons", true}});
     EXPECT_TRUE(server->retrieveIcons);
+    // So does the call time-out, which their type caches read on workers.
+    ASSERT_NE(server->typeCache()->callTimeout(), 4321u);
+    configure({{"General.CallTimeout", 4321}});
+    EXPECT_EQ(server->typeCache()->callTimeout(), 4321u);
 }
 
 TEST_F(ConfigureWindow, LogLevelAloneTakesEffectAtOnce)
 {
     configure({{"General.LogLevel", "ERROR"}});
     log();
-    window->logModel->sltClear();
+    window->logModel()->sltClear();
     QvelQuenvale::log(30, "info entry", -1, "test");
     QvelQuenvale::log(100, "error entry", -1, "test");
     EXPECT_EQ(log(), QStringList("100|error entry"));

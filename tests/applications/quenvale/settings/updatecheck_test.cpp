@@ -21,6 +21,7 @@
 #include "prompttesting.h"
 #include "qvellogmodel.h"
 #include "qvelquenvale.h"
+#include "qvelquenvale_p.h"
 #include "qvelsettingsmodel.h"
 #include "qvelupdatecheck.h"
 #include "qvelupdatedialog.h"
@@ -119,7 +120,10 @@ struct UpdateWindow : ::testing::Test
         settings.remove(QStringLiteral("AutomaticUpdate"));
     }
     void makeWindow() { window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags())); }
-    int pendingReplies() const { return window->networkAccessManager->findChildren<QNetworkReply*>().size(); }
+    int pendingReplies() const
+    {
+        return QvelQuenvalePrivate::get(window)->networkAccessManager->findChildren<QNetworkReply*>().size();
+    }
     // Runs the loop until every request was answered and its reply is gone.
     void waitForReplies()
     {
@@ -134,9 +138,9 @@ struct UpdateWindow : ::testing::Test
     // The log's entries of the update check as "level|message".
     QStringList updateLog()
     {
-        QMetaObject::invokeMethod(window->logModel, "internalAddLog");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
         QStringList out;
-        for (const QvelLogEntry& e : window->logModel->entries()) {
+        for (const QvelLogEntry& e : window->logModel()->entries()) {
             if (e.source == QLatin1String("Automatic Update"))
                 out << QStringLiteral("%1|%2").arg(e.level).arg(e.message);
         }
@@ -195,13 +199,13 @@ TEST_F(UpdateWindow, ReplyFromTheMenuGivesItsBoxOrLogLineAndLastUpdateOnlyWhenVa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QSettings().remove(QStringLiteral("AutomaticUpdate"));
-        window->logModel->sltClear();
+        window->logModel()->sltClear();
         boxes.clear();
         catcher.urls.clear();
         answer = c.answer;
         pointAt(c.url);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        window->actionHelpCheckUpdates->trigger();
+        QvelQuenvalePrivate::get(window)->actionHelpCheckUpdates->trigger();
         waitForReplies();
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(updateLog(), c.log);
@@ -217,12 +221,12 @@ TEST_F(UpdateWindow, StartUpCheckLogsUpToDateInsteadOfABox)
 {
     makeWindow();
     pointAt(server.versionUrl("V=1.0.0\nURL=" + server.base() + "/q.exe"));
-    window->automaticUpdateCheck = true;
+    QvelQuenvalePrivate::get(window)->automaticUpdateCheck = true;
     window->sltHelpCheckUpdates();
     waitForReplies();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(";").toStdString();
     EXPECT_EQ(updateLog(), QStringList("30|The newest version of Quenvale is already installed"));
-    EXPECT_FALSE(window->automaticUpdateCheck);
+    EXPECT_FALSE(QvelQuenvalePrivate::get(window)->automaticUpdateCheck);
     EXPECT_TRUE(lastUpdate().isValid());
 }
 
@@ -246,7 +250,7 @@ TEST_F(UpdateWindow, OverlappingChecksAreEachHandled)
     // The start-up check still under way when the user asks: each keeps its own kind.
     boxes.clear();
     pointAt(server.versionUrl("V=1.0.0\nURL=" + download, 800));
-    window->automaticUpdateCheck = true;
+    QvelQuenvalePrivate::get(window)->automaticUpdateCheck = true;
     window->sltHelpCheckUpdates();
     pointAt(server.versionUrl("V=1.0.0\nURL=" + download));
     window->sltHelpCheckUpdates();
@@ -260,7 +264,7 @@ TEST_F(UpdateWindow, UnsafeVersionFileAddressIsNotAsked)
     makeWindow();
     for (const QString& url : {QStringLiteral("http://updates.example.invalid/version.txt"),
                                QStringLiteral("ftp://127.0.0.1/version.txt"), QStringLiteral("not a url")}) {
-        window->logModel->sltClear();
+        window->logModel()->sltClear();
         pointAt(url);
         window->sltHelpCheckUpdates();
         EXPECT_EQ(pendingReplies(), 0) << url.toStdString();
@@ -429,7 +433,7 @@ TEST_F(FirstRunQuestion, StoresBothValuesHoweverTheDialogCloses)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         forget();
-        window->settingsModel->setValue("AutomaticUpdate.CheckForUpdates", QVariant());
+        window->settingsModel()->setValue("AutomaticUpdate.CheckForUpdates", QVariant());
         int shown = 0;
         QvelPrompt::setDialogScript([&](QDialog& d) {
             ++shown;
