@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <clientsdk/uaclock.h>
@@ -165,12 +166,15 @@ void QvelServerConnection::shutdown()
         disconnectServer();
     m_shutDown = true;
     m_connectAborted = true;
+    // A worker still in a session call (the connection was removed during one)
+    // ends it before the session goes.
+    serveUntil([this] { return workersDone(); });
     // From here on nothing reaches this connection: a waiting SDK thread gets the
     // default answer, so the session can go without the GUI thread's help.
     m_queue->close();
+    reapWorkers(true);
     delete m_session;
     m_session = nullptr;
-    reapWorkers(true);
 }
 
 QVariant QvelServerConnection::setting(const QString& key) const
@@ -189,17 +193,31 @@ bool QvelServerConnection::onGuiThread() const
     return QThread::currentThread() == thread();
 }
 
-void QvelServerConnection::startWorker(std::function<void()> work)
+std::shared_ptr<std::atomic<bool>> QvelServerConnection::startWorker(std::function<void()> work)
 {
     reapWorkers(false);
     Worker worker;
     worker.done = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<bool>> done = worker.done;
-    worker.thread = std::thread([work, done] {
+    const std::shared_ptr<std::atomic<bool>> done = worker.done;
+    const std::shared_ptr<QvelCallQueue> queue = m_queue;
+    worker.thread = std::thread([work, done, queue] {
         work();
         done->store(true);
+        // Wakes a GUI thread that waits for the worker; once the queue is closed
+        // nobody does.
+        queue->post([] {}, false);
     });
     m_workers.push_back(std::move(worker));
+    return done;
+}
+
+bool QvelServerConnection::workersDone() const
+{
+    for (const Worker& worker : m_workers) {
+        if (!worker.done->load())
+            return false;
+    }
+    return true;
 }
 
 void QvelServerConnection::reapWorkers(bool all)
@@ -218,6 +236,17 @@ void QvelServerConnection::serveUntil(const std::function<bool()>& done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+bool QvelServerConnection::runServingEvents(std::function<void()> work)
+{
+    // The session reports from the worker (a Disconnected status, say), so the GUI
+    // thread serves events until the work is done.
+    const std::shared_ptr<std::atomic<bool>> done = startWorker(std::move(work));
+    // An event served meanwhile may remove the connection.
+    const QPointer<QvelServerConnection> self(this);
+    serveUntil([done, self] { return done->load() || !self; });
+    return self;
 }
 
 void QvelServerConnection::setState(QvelConnectionStatus state, const NamespaceMap& namespaceMap)
@@ -591,8 +620,11 @@ bool QvelServerConnection::disconnectServer()
     if (m_lookUpRunning) {
         // The look-up's result is left unused; waiting for it keeps its worker's
         // channel from outliving the connection.
+        const QPointer<QvelServerConnection> self(this);
         m_prompts->setBusy(true);
-        serveUntil([this] { return !m_lookUpRunning; });
+        serveUntil([this, self] { return !self || !m_lookUpRunning; });
+        if (!self)
+            return false;
         m_prompts->setBusy(false);
     }
     stopRetryTimer();
@@ -608,19 +640,14 @@ bool QvelServerConnection::disconnectServer()
     }
     m_host->disconnecting();
     const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
-    // The session reports its Disconnected status from the worker, so the GUI
-    // thread serves events until the result is back.
     auto result = std::make_shared<UaStatus>();
-    bool finished = false;
     UaSession* session = m_session;
-    const std::shared_ptr<QvelCallQueue> queue = m_queue;
-    startWorker([session, timeout, result, queue, &finished] {
-        ServiceSettings settings;
-        settings.callTimeout = timeout;
-        *result = session->disconnect(settings, OpcUa_True);
-        queue->post([&finished] { finished = true; }, false);
-    });
-    serveUntil([&finished] { return finished; });
+    if (!runServingEvents([session, timeout, result] {
+            ServiceSettings settings;
+            settings.callTimeout = timeout;
+            *result = session->disconnect(settings, OpcUa_True);
+        }))
+        return false;
     if (result->isNotGood()) {
         log(100, trNode("Disconnecting failed with error '%1'").arg(statusText(*result)));
         setState(QvelConnectionStatus::Error);
@@ -644,8 +671,14 @@ bool QvelServerConnection::changeUser()
     UaUserIdentityToken* token = nullptr;
     if (!userIdentity(unused, true, &token))
         return false;
-    const UaStatus status = m_session->changeUser(settings, token);
-    delete token;
+    std::shared_ptr<UaUserIdentityToken> identity(token);
+    auto result = std::make_shared<UaStatus>();
+    UaSession* session = m_session;
+    if (!runServingEvents([session, settings, identity, result]() mutable {
+            *result = session->changeUser(settings, identity.get());
+        }))
+        return false;
+    const UaStatus status = *result;
     if (status.isNotGood()) {
         log(100, trNode("ChangeUser failed with error '%1'").arg(statusText(status)));
         return false;

@@ -144,10 +144,15 @@ private:
     void log(int level, const QString& message) const { m_host->log(level, message); }
     QString statusText(const UaStatusCode& status) const { return m_host->statusText(status); }
     bool onGuiThread() const;
-    void startWorker(std::function<void()> work);
+    // The flag turns true when the work is done.
+    std::shared_ptr<std::atomic<bool>> startWorker(std::function<void()> work);
+    bool workersDone() const;
     void reapWorkers(bool all);
     // Serves the GUI thread's events until done holds.
     static void serveUntil(const std::function<bool()>& done);
+    // Runs work on a worker; the GUI thread serves events meanwhile. False when
+    // the connection was removed by an event served meanwhile.
+    bool runServingEvents(std::function<void()> work);
 
     void startEndpointLookUp();
     bool takeEndpointResult();

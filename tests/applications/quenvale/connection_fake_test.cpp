@@ -460,11 +460,9 @@ TEST_F(ConnectionStateMachine, AHeldServerNeverHoldsTheGuiThread)
     // Connected, then a disconnect whose CloseSession is held.
     connection->connectServer(false);
     ASSERT_TRUE(waitForState(QvelConnectionStatus::Connected));
-    qvtest::scriptAnonymousSession();
-    uafake::respond(&OpcUa_CloseSessionRequest_EncodeableType, [](const uafake::Request&) {
-        auto* out = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
-        return uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, out).hold();
-    });
+    auto* closed = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
+    uafake::push(&OpcUa_CloseSessionRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, closed).hold());
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(uafake::waitForHeld(1));
         ++ticks;
@@ -627,4 +625,23 @@ TEST_F(ConnectionStateMachine, ASessionReportReachesTheGuiThreadOnlyWhileTheConn
             }
         }
     }
+}
+
+TEST_F(ConnectionStateMachine, RemovedByAnEventServedWhileDisconnectingItEndsCleanly)
+{
+    connection->connectServer(false);
+    ASSERT_TRUE(waitForState(QvelConnectionStatus::Connected));
+    auto* closed = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
+    uafake::push(&OpcUa_CloseSessionRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, closed).hold());
+    // The removal comes while the disconnect waits for its CloseSession; the
+    // answer comes later still.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(20, [] { uafake::release(); });
+        connection.reset();
+    });
+    QvelServerConnection* removed = connection.get();
+    EXPECT_FALSE(removed->disconnectServer());
+    EXPECT_FALSE(connection);
+    EXPECT_EQ(record->states.back(), QvelConnectionStatus::Disconnected);
 }
