@@ -12,52 +12,12 @@
 #include <uabase/uastructurewrappers.h>
 #include <uabase/uauseridentitytoken.h>
 
+#include "qvelconnectionhost.h"
+#include "qvelconnectionprompts.h"
 #include "qveldiscoverysetting.h"
 #include "qvelprojectnode.h"
 
 class QvelCallQueue;
-
-// What a connection asks the user. The widget answers live with the tree node;
-// tests script them. Every call comes on the GUI thread.
-class QvelConnectionPrompts
-{
-public:
-    virtual ~QvelConnectionPrompts() = default;
-    // A wait cursor while the connection does something slow on the GUI thread.
-    virtual void setBusy(bool busy) = 0;
-    virtual void urlNotFound() = 0;
-    virtual bool ignoreUnsupportedPolicy() = 0;
-    // user comes in pre-filled; false when cancelled.
-    virtual bool userPassword(const QvelDiscoverySetting& setting, QString& user, QString& password) = 0;
-    // The key reader's password callback: fills buffer, returns the length, 0 when cancelled.
-    virtual int privateKeyPassword(char* buffer, int size, int rwflag) = 0;
-    // True when the certificate verifies or the user accepts it; may add it to the security's stores.
-    virtual bool acceptServerCertificate(const QString& url, const QString& serverName, const QString& serverUri,
-                                         const UaByteString& certificate,
-                                         UaClientSdk::SessionSecurityInfo* security) = 0;
-    virtual bool ignoreConnectError(const QString& errorText, const QString& serviceText) = 0;
-    virtual void tlsCertificateAlreadyTrusted(const QString& serverName, const QString& file) = 0;
-    virtual bool trustTlsCertificate(const QString& serverName, const UaByteString& certificate,
-                                     const UaStatusCode& status) = 0;
-    virtual void tlsCertificateNotStored(const QString& error) = 0;
-};
-
-// What a connection needs from its owner besides prompts. GUI thread.
-class QvelConnectionHost
-{
-public:
-    virtual ~QvelConnectionHost() = default;
-    // An invalid value takes the connection's default.
-    virtual QVariant setting(const QString& key) const = 0;
-    virtual void log(int level, const QString& message) = 0;
-    virtual QString statusText(const UaStatusCode& status) const = 0;
-    // A status the session reported, before the state follows it; state is the
-    // state before. On a connect, map receives the old to new namespace indexes.
-    virtual void sessionStatus(UaClientSdk::UaClient::ServerStatus status, QvelConnectionStatus state,
-                               NamespaceMap& map) = 0;
-    // The session is about to be disconnected.
-    virtual void disconnecting() = 0;
-};
 
 // The life of one session: endpoint look-up on a worker, endpoint matching, user
 // identity, PKI, server certificate check, the asynchronous connect, the session's
