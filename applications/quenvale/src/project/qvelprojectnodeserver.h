@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QFuture>
-#include <QFutureWatcher>
-#include <QMutex>
 #include <QStringList>
-#include <atomic>
 #include <memory>
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
@@ -16,13 +12,15 @@
 #include "qveldiscoverysetting.h"
 #include "qvelnodetypecache.h"
 #include "qvelprojectnode.h"
+#include "qvelserverconnection.h"
 
 class QvelApplicationInterface;
+class QvelServerPrompts;
 
-// One server of the project and the one session through which the whole program
-// talks to it: connecting (endpoint look-up on a worker, endpoint matching, user
-// identity, PKI, server certificate check), the session's reports, the retry of a
-// failed first connect, disconnecting and changing the user.
+// One server of the project in the tree and the one session through which the
+// whole program talks to it. The connection itself (its states, workers and the
+// session's reports) is the node's QvelServerConnection; its boxes and dialogs are
+// QvelServerPrompts; the node adds namespaces, model changes and type services.
 class QvelProjectNodeServer : public QvelProjectNode, public UaClientSdk::UaSessionCallback,
                               public UaClientSdk::UaSubscriptionCallback, public QvelTypeCacheInterface
 {
@@ -36,17 +34,18 @@ public:
     QIcon icon() const override;
     int nodeType() const override { return 1; }
 
-    void connectServer(bool retryInitialConnect);
-    bool disconnectServer();
-    bool changeUser();
+    void connectServer(bool retryInitialConnect) { m_connection->connectServer(retryInitialConnect); }
+    bool disconnectServer() { return m_connection->disconnectServer(); }
+    bool changeUser() { return m_connection->changeUser(); }
     // A failed first connect is not tried again.
-    void stopRetryTimer();
-    bool retryPending() const { return m_retryPending; }
+    void stopRetryTimer() { m_connection->stopRetryTimer(); }
+    bool retryPending() const { return m_connection->retryPending(); }
     void setDiscoverySetting(const QvelDiscoverySetting& setting);
 
-    UaClientSdk::UaSession* session() const { return m_session; }
-    QvelConnectionStatus state() const { return m_state; }
-    const QvelDiscoverySetting& setting() const { return m_setting; }
+    QvelServerConnection* connection() const { return m_connection.get(); }
+    UaClientSdk::UaSession* session() const { return m_connection->session(); }
+    QvelConnectionStatus state() const { return m_connection->state(); }
+    const QvelDiscoverySetting& setting() const { return m_connection->discoverySetting(); }
     ProjectServerId serverId() const { return m_serverId; }
     // What the node and the views over it read their settings from; may be null.
     QvelApplicationInterface* application() const { return m_app; }
@@ -96,7 +95,7 @@ public:
     QWidget* widget = nullptr;
     bool retrieveIcons = false;
 
-    // UaSessionCallback; any thread. They hand over to the GUI thread and wait.
+    // UaSessionCallback; any thread. The connection hands them over to the GUI thread and waits.
     void connectionStatusChanged(OpcUa_UInt32 clientConnectionId,
                                  UaClientSdk::UaClient::ServerStatus serverStatus) override;
     bool connectError(OpcUa_UInt32 clientConnectionId, UaClientSdk::UaClient::ConnectServiceType serviceType,
@@ -124,47 +123,22 @@ public slots:
     void sltConnectServerContinue();
 
 private:
-    // What the endpoint look-up on the worker hands back.
-    struct EndpointResult
-    {
-        UaStatus status;
-        UaEndpointDescriptions endpoints;
-    };
+    class Host;
+    friend class Host;
 
-    void setState(QvelConnectionStatus state, const NamespaceMap& namespaceMap = NamespaceMap());
-    void stop(QvelConnectionStatus state);
     void log(int level, const QString& message) const;
-    void logStatus(int level, const QString& message, const UaStatus& status) const;
-    QVariant setting(const QString& key) const;
-    bool userIdentity(UaClientSdk::SessionSecurityInfo& security, bool changingUser,
-                      UaUserIdentityToken** token);
+    QVariant setting(const QString& key) const { return m_connection->setting(key); }
     void takeOverNamespaceTable(NamespaceMap& namespaceMap);
     void createModelChangeSubscription() { subscribeModelChangeEvents(); }
     void deleteModelChangeSubscription() { unsubscribeModelChangeEvents(); }
     void logModelChange(int level, const QString& message) const;
 
     QvelApplicationInterface* m_app;
-    QvelConnectionStatus m_state = QvelConnectionStatus::Disconnected;
-    QvelDiscoverySetting m_setting;
-    UaClientSdk::UaSession* m_session;
+    std::unique_ptr<Host> m_host;
+    std::unique_ptr<QvelServerPrompts> m_prompts;
+    std::unique_ptr<QvelServerConnection> m_connection;
     std::unique_ptr<QvelNodeTypeCache> m_typeCache;
     UaClientSdk::UaSubscription* m_modelChangeSubscription = nullptr;
     QStringList m_namespaceUris;
-    QString m_serverName;
     ProjectServerId m_serverId;
-    // The retry of a failed first connect waits on the SDK's clock, on a worker,
-    // so tests can drive it; the worker checks m_retryCancel every few ms.
-    void startRetryTimer(OpcUa_UInt32 milliseconds);
-    bool m_retryPending = false;
-    std::shared_ptr<std::atomic<bool>> m_retryCancel;
-    QFuture<void> m_retryWait;
-    bool m_retryInitialConnect = false;
-    bool m_connectAborted = false;
-    bool m_sessionStarted = false; // beginConnect accepted the connect since the last disconnect
-    UaString m_endpointUrl;
-    UaEndpointDescriptions m_endpoints;
-    QFutureWatcher<void> m_endpointWatcher;
-    QFuture<void> m_endpointFuture;
-    QMutex m_endpointLock;
-    EndpointResult m_endpointResult; // guarded by m_endpointLock
 };

@@ -1,5 +1,7 @@
-// The server node on the scripted fake stack: a disconnect while the endpoint
-// look-up runs, and endpoints that come without a server certificate.
+// The server node and its connection state machine on the scripted fake stack: a
+// disconnect while the endpoint look-up runs, endpoints that come without a server
+// certificate; connecting, interruption, reconnect, retry and cancel without a
+// window; and reports that arrive after the connection went.
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -8,7 +10,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <opcua_clientapi.h>
 #include <uabase/uaplatformsetup.h>
@@ -16,11 +22,14 @@
 
 #include "certificatetesting.h"
 #include "connectionsupport.h"
+#include "fakeendpoint.h"
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvellogmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelserverconnection.h"
+#include "virtualclock.h"
 
 namespace {
 const char* const url = "opc.tcp://fake:4840";
@@ -279,4 +288,360 @@ TEST(PrivateKeyPassword, FillsTheKeyReadersBufferOnlyWhenThePasswordFits)
     });
     char buffer[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(QvelProjectNodeServer::privateKeyPasswordCallback(buffer, 4, 0, nullptr), 0);
+}
+
+namespace {
+// The owner of a connection without a window: settings, the log, the node's part
+// of a report and the prompts' answers.
+struct ScriptedOwner : QvelConnectionHost, QvelConnectionPrompts
+{
+    QVariant setting(const QString& key) const override { return settings.value(key); }
+    void log(int, const QString& message) override { logged << message; }
+    QString statusText(const UaStatusCode& status) const override
+    {
+        return QString::fromUtf8(status.toString().toUtf8());
+    }
+    void sessionStatus(UaClientSdk::UaClient::ServerStatus status, QvelConnectionStatus, NamespaceMap&) override
+    {
+        reported.push_back(status);
+    }
+    void disconnecting() override { ++disconnects; }
+
+    void setBusy(bool) override {}
+    void urlNotFound() override { asked << "URL not found"; }
+    bool ignoreUnsupportedPolicy() override
+    {
+        asked << "Unsupported Security Policy";
+        return ignore;
+    }
+    bool userPassword(const QvelDiscoverySetting&, QString& user, QString& password) override
+    {
+        asked << "credentials";
+        user = QStringLiteral("operator");
+        password = QStringLiteral("secret");
+        return giveCredentials;
+    }
+    int privateKeyPassword(char*, int, int) override
+    {
+        asked << "key password";
+        return 0;
+    }
+    bool acceptServerCertificate(const QString&, const QString&, const QString&, const UaByteString&,
+                                 UaClientSdk::SessionSecurityInfo*) override
+    {
+        asked << "server certificate";
+        return true;
+    }
+    bool ignoreConnectError(const QString&, const QString& serviceText) override
+    {
+        asked << "Connect Error " + serviceText;
+        return ignore;
+    }
+    void tlsCertificateAlreadyTrusted(const QString&, const QString&) override { asked << "already trusted"; }
+    bool trustTlsCertificate(const QString&, const UaByteString&, const UaStatusCode&) override
+    {
+        asked << "trust TLS certificate";
+        return ignore;
+    }
+    void tlsCertificateNotStored(const QString&) override { asked << "not stored"; }
+
+    int count(const QString& prefix) const { return logged.filter(prefix).size(); }
+
+    QMap<QString, QVariant> settings;
+    QStringList logged;
+    QStringList asked;
+    std::vector<UaClientSdk::UaClient::ServerStatus> reported;
+    int disconnects = 0;
+    bool ignore = false;
+    bool giveCredentials = true;
+};
+
+// Every state a connection went through, in order.
+struct ConnectionStates
+{
+    explicit ConnectionStates(QvelServerConnection* connection)
+    {
+        QObject::connect(connection, &QvelServerConnection::stateChanged, connection,
+                         [this](QvelConnectionStatus state, const NamespaceMap&) { states.push_back(state); });
+    }
+    std::vector<QvelConnectionStatus> states;
+};
+
+// The connection state machine alone, on the fake stack, without a main window.
+class ConnectionStateMachine : public FakeServerConnection
+{
+protected:
+    void SetUp() override
+    {
+        uafake::reset();
+        qvtest::scriptAnonymousSession();
+        uafake::respond(&OpcUa_ReadRequest_EncodeableType, [](const uafake::Request& request) {
+            const auto& in = request.as<OpcUa_ReadRequest>();
+            auto* out = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
+            out->NoOfResults = in.NoOfNodesToRead;
+            out->Results = qvtest::allocate<OpcUa_DataValue>(in.NoOfNodesToRead);
+            for (int i = 0; i < in.NoOfNodesToRead; ++i) {
+                OpcUa_DataValue_Initialize(&out->Results[i]);
+                if (!qvtest::answerSessionRead(in.NodesToRead[i], out->Results[i]))
+                    out->Results[i].StatusCode = OpcUa_BadAttributeIdInvalid;
+            }
+            return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, out);
+        });
+        qvtest::failOnUnscriptedPrompts();
+        connection.reset(new QvelServerConnection(qvtest::fakeSetting(), &owner, &owner));
+        record.reset(new ConnectionStates(connection.get()));
+    }
+    void TearDown() override
+    {
+        connection.reset();
+        record.reset();
+        EXPECT_EQ(uafake::liveChannels(), 0u);
+    }
+    bool waitForState(QvelConnectionStatus state, int ms = 20000)
+    {
+        return qvtest::waitFor([&] { return connection->state() == state; }, ms);
+    }
+    OpcUa_Channel sessionChannel() const
+    {
+        return uafake::requests(&OpcUa_CreateSessionRequest_EncodeableType).back()->channel;
+    }
+
+    ScriptedOwner owner;
+    std::unique_ptr<QvelServerConnection> connection;
+    std::unique_ptr<ConnectionStates> record;
+};
+
+typedef std::vector<QvelConnectionStatus> States;
+} // namespace
+
+TEST_F(ConnectionStateMachine, ConnectsIsInterruptedReconnectsAndDisconnects)
+{
+    connection->connectServer(false);
+    ASSERT_TRUE(waitForState(QvelConnectionStatus::Connected)) << owner.logged.join('|').toStdString();
+    EXPECT_EQ(record->states, States({QvelConnectionStatus::Connecting, QvelConnectionStatus::Connected}));
+    EXPECT_EQ(uafake::requests(&OpcUa_GetEndpointsRequest_EncodeableType).size(), 1u);
+    EXPECT_EQ(owner.count("Connection status of server 'fake' changed to 'Connected'."), 1);
+
+    // The server goes away: the session reports it, and comes back by itself.
+    record->states.clear();
+    uafake::loseConnection(sessionChannel(), OpcUa_BadConnectionClosed);
+    ASSERT_TRUE(qvtest::waitFor([&] { return record->states.size() >= 2; }, 30000))
+        << owner.logged.join('|').toStdString();
+    EXPECT_EQ(record->states, States({QvelConnectionStatus::ConnectionInterrupted, QvelConnectionStatus::Connected}));
+    EXPECT_GE(uafake::connectCalls().size(), 3u); // look-up, first channel, the reconnect's
+
+    EXPECT_TRUE(connection->disconnectServer());
+    EXPECT_EQ(connection->state(), QvelConnectionStatus::Disconnected);
+    EXPECT_EQ(owner.disconnects, 1);
+    EXPECT_EQ(uafake::requests(&OpcUa_CloseSessionRequest_EncodeableType).size(), 1u);
+    EXPECT_TRUE(owner.asked.isEmpty()) << owner.asked.join('|').toStdString();
+}
+
+TEST_F(ConnectionStateMachine, AHeldServerNeverHoldsTheGuiThread)
+{
+    // Each answer waits until a timer of the GUI thread lets it go, so every wait
+    // for the server has to keep the event loop turning.
+    int ticks = 0;
+    auto releaseLater = [&ticks] {
+        QTimer::singleShot(0, [&ticks] {
+            ++ticks;
+            uafake::release();
+        });
+    };
+    uafake::push(&OpcUa_GetEndpointsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTimeout).hold());
+    connection->connectServer(false);
+    EXPECT_EQ(connection->state(), QvelConnectionStatus::Connecting);
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    releaseLater();
+    ASSERT_TRUE(waitForState(QvelConnectionStatus::Disconnected));
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(owner.count("Could not connect to server: "), 1);
+
+    // Connected, then a disconnect whose CloseSession is held.
+    connection->connectServer(false);
+    ASSERT_TRUE(waitForState(QvelConnectionStatus::Connected));
+    auto* closed = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
+    uafake::push(&OpcUa_CloseSessionRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, closed).hold());
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(uafake::waitForHeld(1));
+        ++ticks;
+        uafake::release();
+    });
+    EXPECT_TRUE(connection->disconnectServer());
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(connection->state(), QvelConnectionStatus::Disconnected);
+}
+
+TEST_F(ConnectionStateMachine, ACancelledConnectEndsDisconnectedWithoutASession)
+{
+    struct Case
+    {
+        const char* tag;
+        OpcUa_UserTokenType user;
+        const char* policy; // configured
+        QStringList asked;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"credentials cancelled", OpcUa_UserTokenType_UserName, qvtest::fakePolicyNone, {"credentials"},
+         "Aborting connection attempt"},
+        {"policy not ignored", OpcUa_UserTokenType_Anonymous, policyBasic256Sha256, {"Unsupported Security Policy"},
+         "The server does not support the configured security policy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        owner.asked.clear();
+        owner.giveCredentials = false;
+        record->states.clear();
+        QvelDiscoverySetting s = qvtest::fakeSetting();
+        s.userTokenType = c.user;
+        s.setSecurityPolicy(QLatin1String(c.policy));
+        connection->setDiscoverySetting(s);
+        connection->connectServer(false);
+        ASSERT_TRUE(waitForState(QvelConnectionStatus::Disconnected));
+        EXPECT_EQ(owner.asked, c.asked);
+        EXPECT_EQ(owner.count(c.logged), 1);
+        EXPECT_EQ(record->states, States({QvelConnectionStatus::Connecting, QvelConnectionStatus::Disconnected}));
+        EXPECT_TRUE(uafake::requests(&OpcUa_CreateSessionRequest_EncodeableType).empty());
+        // Nothing left to close.
+        EXPECT_FALSE(connection->disconnectServer());
+    }
+}
+
+TEST_F(ConnectionStateMachine, RemovedWhileConnectingItClosesWhatItStarted)
+{
+    // Removed during the look-up: it waits for the look-up, which goes unused.
+    uafake::push(&OpcUa_GetEndpointsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTimeout).hold());
+    connection->connectServer(false);
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    QTimer::singleShot(20, [] { uafake::release(); });
+    connection.reset();
+    EXPECT_EQ(record->states, States({QvelConnectionStatus::Connecting, QvelConnectionStatus::Disconnected}));
+    EXPECT_EQ(owner.count("Could not connect to server: "), 0);
+    EXPECT_EQ(owner.count("Disconnect succeeded."), 1);
+
+    // Removed while the session waits for CreateSession: the session is closed first.
+    connection.reset(new QvelServerConnection(qvtest::fakeSetting(), &owner, &owner));
+    record.reset(new ConnectionStates(connection.get()));
+    uafake::push(&OpcUa_CreateSessionRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTimeout).hold());
+    connection->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([] { return uafake::heldCount() >= 1; }));
+    QTimer::singleShot(20, [] { uafake::release(); });
+    const int logged = owner.logged.size();
+    connection.reset();
+    EXPECT_EQ(uafake::liveChannels(), 0u);
+    EXPECT_EQ(owner.logged.mid(logged).filter("Disconnect succeeded.").size(), 1)
+        << owner.logged.mid(logged).join('|').toStdString();
+    EXPECT_EQ(record->states.back(), QvelConnectionStatus::Disconnected);
+}
+
+TEST_F(ConnectionStateMachine, AFailedFirstConnectIsRetriedUntilDisconnected)
+{
+    uafake::respond(&OpcUa_GetEndpointsRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::fault(OpcUa_BadTimeout); });
+    owner.settings.insert(QStringLiteral("General.WatchdogTime"), 3000u);
+    qvtest::VirtualClock clock;
+    UaClientSdk::UaClock::setCurrent(&clock);
+    connection->connectServer(true);
+    ASSERT_TRUE(qvtest::waitFor([&] { return owner.count("Could not connect to server: ") >= 3; }, 30000));
+    EXPECT_EQ(connection->state(), QvelConnectionStatus::Connecting);
+    EXPECT_TRUE(connection->retryPending());
+    EXPECT_TRUE(connection->disconnectServer());
+    EXPECT_FALSE(connection->retryPending());
+    const int failures = owner.count("Could not connect to server: ");
+    clock.advance(10000);
+    qvtest::waitFor([] { return false; }, 200);
+    EXPECT_EQ(owner.count("Could not connect to server: "), failures);
+    EXPECT_EQ(connection->state(), QvelConnectionStatus::Disconnected);
+    UaClientSdk::UaClock::setCurrent(nullptr);
+}
+
+TEST_F(ConnectionStateMachine, ASessionReportReachesTheGuiThreadOnlyWhileTheConnectionLives)
+{
+    // An SDK thread waits for the GUI thread's answer; when the connection goes
+    // meanwhile, it gets the default answer and nothing reaches the dead owner.
+    struct Case
+    {
+        const char* tag;
+        std::function<bool(QvelServerConnection*)> report;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {"connect error",
+         [](QvelServerConnection* c) {
+             return c->connectError(0, UaClientSdk::UaClient::OpenSecureChannel, UaStatus(OpcUa_BadTimeout), true);
+         },
+         "Connect Error OpenSecureChannel"},
+        {"TLS certificate",
+         [](QvelServerConnection* c) {
+             QFile file(applicationDataPath() + "/tarrowind/quenvale/PKI/own/certs/quenvale.der");
+             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+             const QByteArray der = file.readAll();
+             return c->sslCertificateValidationFailed(
+                 0, UaStatusCode(OpcUa_BadCertificateUntrusted),
+                 UaByteString(der.size(), reinterpret_cast<const OpcUa_Byte*>(der.constData())));
+         },
+         "trust TLS certificate"},
+        {"connection status",
+         [](QvelServerConnection* c) {
+             c->connectionStatusChanged(0, UaClientSdk::UaClient::ServerShutdown);
+             return false;
+         },
+         nullptr},
+    };
+    owner.ignore = true;
+    const QString folder = applicationDataPath() + "/tarrowind/quenvale/PKI/tls_issuers/certs";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        for (const bool removed : {false, true}) {
+            SCOPED_TRACE(removed ? "removed" : "alive");
+            owner.asked.clear();
+            owner.reported.clear();
+            record->states.clear();
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            std::atomic<int> answer(-1);
+            std::thread sdk([&] { answer = c.report(connection.get()) ? 1 : 0; });
+            if (removed) {
+                // Not served: the report waits until the connection is shut down.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                EXPECT_EQ(answer.load(), -1);
+                connection->shutdown();
+            } else {
+                EXPECT_TRUE(qvtest::waitFor([&] { return answer.load() >= 0; }));
+            }
+            sdk.join();
+            EXPECT_EQ(answer.load(), removed || !c.asked ? 0 : 1);
+            EXPECT_EQ(owner.asked, removed || !c.asked ? QStringList() : QStringList({c.asked}));
+            EXPECT_EQ(owner.reported.size(), !removed && !c.asked ? 1u : 0u);
+            if (removed) {
+                // Late results of the dead connection: dropped, not run.
+                record->states.clear();
+                qvtest::waitFor([] { return false; }, 50);
+                EXPECT_TRUE(record->states.empty());
+                connection.reset(new QvelServerConnection(qvtest::fakeSetting(), &owner, &owner));
+                record.reset(new ConnectionStates(connection.get()));
+            }
+        }
+    }
+}
+
+TEST_F(ConnectionStateMachine, RemovedByAnEventServedWhileDisconnectingItEndsCleanly)
+{
+    connection->connectServer(false);
+    ASSERT_TRUE(waitForState(QvelConnectionStatus::Connected));
+    auto* closed = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
+    uafake::push(&OpcUa_CloseSessionRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, closed).hold());
+    // The removal comes while the disconnect waits for its CloseSession; the
+    // answer comes later still.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(20, [] { uafake::release(); });
+        connection.reset();
+    });
+    QvelServerConnection* removed = connection.get();
+    EXPECT_FALSE(removed->disconnectServer());
+    EXPECT_FALSE(connection);
+    EXPECT_EQ(record->states.back(), QvelConnectionStatus::Disconnected);
 }

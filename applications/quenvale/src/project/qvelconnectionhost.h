@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <clientsdk/uaclientsdk.h>
+#include <uabase/uastatuscode.h>
+#include <quenvale/qvelplugininterface.h>
+
+// What a connection needs from its owner besides prompts. GUI thread.
+class QvelConnectionHost
+{
+public:
+    virtual ~QvelConnectionHost() = default;
+    // An invalid value takes the connection's default.
+    virtual QVariant setting(const QString& key) const = 0;
+    virtual void log(int level, const QString& message) = 0;
+    virtual QString statusText(const UaStatusCode& status) const = 0;
+    // A status the session reported, before the state follows it; state is the
+    // state before. On a connect, map receives the old to new namespace indexes.
+    virtual void sessionStatus(UaClientSdk::UaClient::ServerStatus status, QvelConnectionStatus state,
+                               NamespaceMap& map) = 0;
+    // The session is about to be disconnected.
+    virtual void disconnecting() = 0;
+};

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+#include <clientsdk/uasession.h>
+#include <clientsdk/uasessioncallback.h>
+#include <uabase/uastructurewrappers.h>
+#include <uabase/uauseridentitytoken.h>
+
+#include "qvelconnectionhost.h"
+#include "qvelconnectionprompts.h"
+#include "qveldiscoverysetting.h"
+#include "qvelprojectnode.h"
+
+class QvelCallQueue;
+
+// The life of one session: endpoint look-up on a worker, endpoint matching, user
+// identity, PKI, server certificate check, the asynchronous connect, the session's
+// reports, the retry of a failed first connect, disconnecting and changing the
+// user. Lives on the GUI thread and owns no widget: the prompts and the host
+// answer for the program. Work runs on its own workers; their results and the
+// session's reports reach the GUI thread through its call queue, which closes
+// when the connection goes, so nothing arrives afterwards.
+class QvelServerConnection : public QObject, public UaClientSdk::UaSessionCallback
+{
+    Q_OBJECT
+public:
+    QvelServerConnection(const QvelDiscoverySetting& setting, QvelConnectionHost* host, QvelConnectionPrompts* prompts,
+                         QObject* parent = nullptr);
+    // Disconnects a session that is still up, then drops what is still on its way.
+    ~QvelServerConnection() override;
+
+    // The session's callback in beginConnect; this connection unless set.
+    void setSessionCallback(UaClientSdk::UaSessionCallback* callback) { m_sessionCallback = callback; }
+    void connectServer(bool retryInitialConnect);
+    bool disconnectServer();
+    bool changeUser();
+    // A failed first connect is not tried again.
+    void stopRetryTimer();
+    bool retryPending() const { return m_retryPending; }
+    // Ends the connection as the destructor does; the owner calls it while it is still whole.
+    void shutdown();
+
+    UaClientSdk::UaSession* session() const { return m_session; }
+    QvelConnectionStatus state() const { return m_state; }
+    const QvelDiscoverySetting& discoverySetting() const { return m_setting; }
+    void setDiscoverySetting(const QvelDiscoverySetting& setting) { m_setting = setting; }
+    QString serverName() const { return m_serverName; }
+    // The host's value of a configuration key, else the key's default.
+    QVariant setting(const QString& key) const;
+    // Runs call on the GUI thread later, unless the connection is gone by then.
+    void post(std::function<void()> call);
+
+    // UaSessionCallback; any thread. Off the GUI thread they wait there for the answer.
+    void connectionStatusChanged(OpcUa_UInt32 clientConnectionId,
+                                 UaClientSdk::UaClient::ServerStatus serverStatus) override;
+    bool connectError(OpcUa_UInt32 clientConnectionId, UaClientSdk::UaClient::ConnectServiceType serviceType,
+                      const UaStatus& error, bool clientSideError) override;
+    bool sslCertificateValidationFailed(OpcUa_UInt32 clientConnectionId, const UaStatusCode& uaStatus,
+                                        const UaByteString& bsSSLCertificate) override;
+
+    // The key reader's callback; data is the connection.
+    static int privateKeyPasswordCallback(char* buffer, int size, int rwflag, void* data);
+
+signals:
+    // Re-emitted on the GUI thread while the reporting thread waits.
+    void sigConnectionStatusChanged(OpcUa_UInt32 clientConnectionId, UaClientSdk::UaClient::ServerStatus serverStatus);
+    void sigConnectError(OpcUa_UInt32 clientConnectionId, UaClientSdk::UaClient::ConnectServiceType serviceType,
+                         const UaStatus& error, bool clientSideError, bool* pbRet);
+    void sigSSLCertificateValidationFailed(OpcUa_UInt32 clientConnectionId, const UaStatusCode& uaStatus,
+                                           const UaByteString& bsSSLCertificate, bool* pbRet);
+    void stateChanged(QvelConnectionStatus state, const NamespaceMap& namespaceMap);
+
+public slots:
+    void sltConnectionStatusChanged(OpcUa_UInt32 clientConnectionId,
+                                    UaClientSdk::UaClient::ServerStatus serverStatus);
+    void sltConnectError(OpcUa_UInt32 clientConnectionId, UaClientSdk::UaClient::ConnectServiceType serviceType,
+                         const UaStatus& error, bool clientSideError, bool* pbRet);
+    void sltSSLCertificateValidationFailed(OpcUa_UInt32 clientConnectionId, const UaStatusCode& uaStatus,
+                                           const UaByteString& bsSSLCertificate, bool* pbRet);
+    void sltRetryConnect();
+    void sltConnectServerContinue();
+
+private:
+    // What the connect carries from one step to the next.
+    struct Target
+    {
+        UaByteString serverCertificate;
+        QString serverUri;
+        QString url;
+    };
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void setState(QvelConnectionStatus state, const NamespaceMap& namespaceMap = NamespaceMap());
+    void log(int level, const QString& message) const { m_host->log(level, message); }
+    QString statusText(const UaStatusCode& status) const { return m_host->statusText(status); }
+    bool onGuiThread() const;
+    // The flag turns true when the work is done.
+    std::shared_ptr<std::atomic<bool>> startWorker(std::function<void()> work);
+    bool workersDone() const;
+    void reapWorkers(bool all);
+    // Serves the GUI thread's events until done holds.
+    static void serveUntil(const std::function<bool()>& done);
+    // Runs work on a worker; the GUI thread serves events meanwhile. False when
+    // the connection was removed by an event served meanwhile.
+    bool runServingEvents(std::function<void()> work);
+
+    void startEndpointLookUp();
+    bool takeEndpointResult();
+    bool matchEndpoint(Target& target);
+    bool userIdentity(UaClientSdk::SessionSecurityInfo& security, bool changingUser, UaUserIdentityToken** token);
+    bool userNameIdentity(UaClientSdk::SessionSecurityInfo& security, bool changingUser, UaUserIdentityToken** token);
+    bool certificateIdentity(UaClientSdk::SessionSecurityInfo& security, bool changingUser,
+                             UaUserIdentityToken** token);
+    bool prepareSecurity(const Target& target, UaClientSdk::SessionSecurityInfo& security);
+    bool checkServerCertificate(const Target& target, UaClientSdk::SessionSecurityInfo& security);
+    UaClientSdk::SessionConnectInfo connectInfo() const;
+    void beginConnect(UaClientSdk::SessionConnectInfo info, UaClientSdk::SessionSecurityInfo& security);
+    void startRetryTimer(OpcUa_UInt32 milliseconds);
+
+    QvelConnectionHost* m_host;
+    QvelConnectionPrompts* m_prompts;
+    UaClientSdk::UaSessionCallback* m_sessionCallback;
+    std::shared_ptr<QvelCallQueue> m_queue;
+    QvelConnectionStatus m_state = QvelConnectionStatus::Disconnected;
+    QvelDiscoverySetting m_setting;
+    UaClientSdk::UaSession* m_session;
+    QString m_serverName;
+    bool m_retryPending = false;
+    std::shared_ptr<std::atomic<bool>> m_retryCancel;
+    bool m_retryInitialConnect = false;
+    bool m_connectAborted = false;
+    bool m_sessionStarted = false; // beginConnect accepted the connect since the last disconnect
+    bool m_shutDown = false;
+    UaString m_endpointUrl;
+    // The look-up in flight; a result of an older one is dropped.
+    unsigned m_lookUp = 0;
+    bool m_lookUpRunning = false;
+    UaStatus m_endpointStatus;
+    UaEndpointDescriptions m_endpoints;
+    std::vector<Worker> m_workers;
+};
