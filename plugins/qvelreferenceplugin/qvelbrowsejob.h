@@ -7,17 +7,21 @@
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
+#include "qvelcallqueue.h"
 #include "qveljob.h"
 
+class QvelReferenceModel;
+
 // Browses one node with Browse and BrowseNext on the reference dock's worker and
-// hands the rows to the reference model without waiting for the GUI thread.
+// hands the rows to the reference model through the GUI queue, without waiting
+// for the GUI thread; rows for a closed model are dropped.
 class QvelBrowseJob : public QObject, public QvelJob
 {
     Q_OBJECT
 public:
     // referenceTypeFilter: a numeric reference type id of namespace 0, 0 for none;
-    // browseDirection: 0 forward, 1 inverse, 2 both. receiver needs the slot
-    // setReferences with the signature of newData.
+    // browseDirection: 0 forward, 1 inverse, 2 both. receiver is the
+    // QvelReferenceModel that takes the rows. GUI thread.
     QvelBrowseJob(ProjectServerId serverId, const UaNodeId& nodeId, OpcUa_UInt32 referenceTypeFilter,
                   int browseDirection, QObject* receiver, bool autoDelete);
     ~QvelBrowseJob() override;
@@ -27,6 +31,8 @@ public:
     static QString nodeClassName(int nodeClass);
 
 signals:
+    // Emitted on the worker after the rows went to the GUI queue; the model does
+    // not need it.
     void newData(const QStringList& referenceNames, const QStringList& targetNames,
                  const QList<UaNodeId>& referenceTypeIds, const QList<UaNodeId>& targetIds,
                  const QList<OpcUa_NodeClass>& targetClasses, const QStringList& toolTips);
@@ -39,4 +45,6 @@ private:
     UaNodeId m_nodeId;
     OpcUa_UInt32 m_referenceTypeFilter;
     int m_browseDirection;
+    QvelReferenceModel* m_model;
+    QvelCallGuard m_guard;
 };

@@ -1,5 +1,6 @@
 #include "qvelreferencemodel.h"
 
+#include "qvelguiqueue.h"
 #include "qvelreferenceplugin.h"
 
 QvelReferenceModel::QvelReferenceModel(QObject* parent) : QAbstractTableModel(parent)
@@ -54,6 +55,7 @@ void QvelReferenceModel::setReferences(const QStringList& referenceNames, const 
                                        const QList<UaNodeId>& referenceTypeIds, const QList<UaNodeId>& targetIds,
                                        const QList<OpcUa_NodeClass>& targetClasses, const QStringList& toolTips)
 {
+    QvelGuiQueue::assertGuiThread();
     const int n = referenceNames.size();
     if (targetNames.size() != n || referenceTypeIds.size() != n || targetIds.size() != n
         || targetClasses.size() != n || toolTips.size() != n) {
@@ -74,6 +76,7 @@ void QvelReferenceModel::setReferences(const QStringList& referenceNames, const 
 
 void QvelReferenceModel::clear()
 {
+    QvelGuiQueue::assertGuiThread();
     beginResetModel();
     m_referenceNames.clear();
     m_targetNames.clear();
