@@ -599,3 +599,21 @@ TEST_F(ReferenceDockTest, RowsForAClosedModelAreDropped)
         }
     }
 }
+
+// Rows change on the GUI thread only: a debug build stops a change from another thread.
+TEST(ReferenceModelThread, AChangeFromAnotherThreadStops)
+{
+#ifdef QT_NO_DEBUG
+    GTEST_SKIP() << "assertions are off";
+#else
+    QvelReferenceModel model;
+    // A fresh process: forking this one with its threads is not safe.
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_DEATH(
+        {
+            std::thread other([&model] { model.clear(); });
+            other.join();
+        },
+        "not on the GUI thread");
+#endif
+}
