@@ -1308,7 +1308,10 @@ void QvelDaModel::recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaSubs
         QvelDaPlugin::log(10, tr("Deleting subscription %1").arg(oldHandle), sid);
         job->old = old;
     }
-    if (lowest >= 0 && session) {
+    // Like createSubscription, the application is asked for a session not cached yet.
+    UaSession* creating = lowest >= 0 ? cachedSession(serverId, true) : nullptr;
+    if (creating) {
+        job->session = creating;
         job->create = true;
         job->ticket = ++m_nextTicket;
         m_recreating[serverId] = job->ticket;

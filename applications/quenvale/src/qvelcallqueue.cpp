@@ -61,14 +61,23 @@ bool QvelCallQueue::enqueue(std::shared_ptr<Item> item, bool wait)
 
 void QvelCallQueue::drain()
 {
+    bool rewoken = false;
     for (;;) {
         std::shared_ptr<Item> item;
+        bool more = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_items.empty())
                 return;
             item = m_items.front();
             m_items.pop_front();
+            more = !m_items.empty();
+        }
+        // A call may open a modal loop (a question box); the calls behind it must
+        // not wait for its end, and posters only wake an empty queue.
+        if (more && !rewoken) {
+            rewoken = true;
+            m_wake();
         }
         // Checked here, on the thread that closes guards, so a receiver closed before
         // this call's turn never sees it.

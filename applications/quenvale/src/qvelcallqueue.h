@@ -31,8 +31,9 @@ private:
 class QvelCallQueue
 {
 public:
-    // wake runs on the posting thread whenever the queue turns non-empty; it must
-    // make the draining thread call drain() soon.
+    // wake runs on the posting thread whenever the queue turns non-empty, and on
+    // the draining thread when a drain leaves calls behind the one it runs; it must
+    // make the draining thread call drain() soon (also from a nested event loop).
     explicit QvelCallQueue(std::function<void()> wake);
     ~QvelCallQueue();
     QvelCallQueue(const QvelCallQueue&) = delete;

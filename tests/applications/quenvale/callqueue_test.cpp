@@ -2,10 +2,11 @@
 // here a plain thread drains it.
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -207,4 +208,23 @@ TEST(QvelCallJob, DeletingARunningJobWaitsForItsRun)
     EXPECT_TRUE(finished.load());
     opener.join();
     worker.join();
+}
+
+// A call that opens a nested loop (a modal question) gets a wake for the calls
+// queued behind it, so they run inside that loop instead of after it.
+TEST(QvelCallQueue, CallsBehindARunningOneAreWokenForANestedLoop)
+{
+    int wakes = 0;
+    std::vector<std::string> order;
+    QvelCallQueue queue([&wakes] { ++wakes; });
+    queue.post([&] {
+        order.push_back("modal opens");
+        if (wakes == 2)
+            queue.drain(); // what the nested event loop does on the wake
+        order.push_back("modal closes");
+    }, false);
+    queue.post([&] { order.push_back("behind"); }, false);
+    EXPECT_EQ(wakes, 1);
+    queue.drain();
+    EXPECT_EQ(order, (std::vector<std::string>{"modal opens", "behind", "modal closes"}));
 }
