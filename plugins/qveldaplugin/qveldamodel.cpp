@@ -366,9 +366,7 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const QvelDaItem& item = m_items[index.row()];
     UaDataValue dataValue;
-    {
-        dataValue = item.value;
-    }
+    dataValue = item.value;
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
@@ -400,11 +398,9 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
             if (item.connectionStatus == invalidNode)
                 return utf8(UaStatusCode(dataValue.statusCode()).toString());
             bool unreachable = item.connectionStatus != 0 && item.connectionStatus != 2;
-            {
-                auto found = m_subscriptions.find(item.serverId);
-                const OpcUa_StatusCode status = found == m_subscriptions.end() ? 0 : found->second.status;
-                unreachable = unreachable || !isGood(status);
-            }
+            auto found = m_subscriptions.find(item.serverId);
+            const OpcUa_StatusCode status = found == m_subscriptions.end() ? 0 : found->second.status;
+            unreachable = unreachable || !isGood(status);
             return utf8(UaStatusCode(unreachable ? badCommunicationError : dataValue.statusCode()).toString());
         }
         default: return QVariant();
@@ -454,9 +450,7 @@ bool QvelDaModel::setData(const QModelIndex& index, const QVariant& value, int r
     UaVariant toWrite;
     if (role == Qt::EditRole) {
         UaDataValue current;
-        {
-            current = item.value;
-        }
+        current = item.value;
         const OpcUa_BuiltInType target = UaVariant(*current.value()).type();
         toWrite = UaVariant(UaString(value.toString().toUtf8().constData()));
         if (OpcUa_IsBad(toWrite.changeType(target, false))) {
@@ -572,9 +566,7 @@ bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, 
         item.serverId = serverId;
         item.nodeId = nodeIds[i];
         item.displayName = names.value(i);
-        {
-            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
-        }
+        item.monitoringParameters.ClientHandle = m_nextItemHandle++;
         item.monitoringParameters.SamplingInterval =
             m_app->setting(QStringLiteral("DaPlugin.SamplingInterval.Default")).toDouble();
         item.monitoringParameters.QueueSize = m_app->setting(QStringLiteral("DaPlugin.QueueSize.Default")).toUInt();
@@ -596,12 +588,10 @@ void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items
     if (session && session->isConnected()) {
         QvelDaServerSubscription entry;
         bool found = false;
-        {
-            auto it = m_subscriptions.find(serverId);
-            found = it != m_subscriptions.end() && it->second.subscription;
-            if (found)
-                entry = it->second;
-        }
+        auto it = m_subscriptions.find(serverId);
+        found = it != m_subscriptions.end() && it->second.subscription;
+        if (found)
+            entry = it->second;
         if (!found) {
             QvelDaPlugin::log(30, tr("No subscription available for ServerId %1").arg(serverId), sid);
             createSubscription(serverId);
@@ -614,35 +604,31 @@ void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items
         }
     }
     if (online) {
-        {
-            for (const QvelDaItem& given : items) {
-                QvelDaItem item(given);
-                item.monitoringParameters.ClientHandle = m_nextItemHandle++;
-                item.serverId = serverId;
-                item.connectionStatus = 2;
-                item.monitoredItemId = 0;
-                item.value.setStatusCode(badWaitingForInitialData);
-                // Rows appear with the reset createMonitoredItems makes.
-                m_items.append(item);
-                m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
-                m_newHandles.insert(item.monitoringParameters.ClientHandle);
-            }
+        for (const QvelDaItem& given : items) {
+            QvelDaItem item(given);
+            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
+            item.serverId = serverId;
+            item.connectionStatus = 2;
+            item.monitoredItemId = 0;
+            item.value.setStatusCode(badWaitingForInitialData);
+            // Rows appear with the reset createMonitoredItems makes.
+            m_items.append(item);
+            m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
+            m_newHandles.insert(item.monitoringParameters.ClientHandle);
         }
         if (createMonitoredItems(serverId).isGood())
             m_app->setProjectModified();
         return;
     }
     beginResetModel();
-    {
-        for (const QvelDaItem& given : items) {
-            QvelDaItem item(given);
-            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
-            item.serverId = serverId;
-            item.connectionStatus = 0;
-            item.monitoredItemId = 0;
-            m_items.append(item);
-            m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
-        }
+    for (const QvelDaItem& given : items) {
+        QvelDaItem item(given);
+        item.monitoringParameters.ClientHandle = m_nextItemHandle++;
+        item.serverId = serverId;
+        item.connectionStatus = 0;
+        item.monitoredItemId = 0;
+        m_items.append(item);
+        m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
     }
     m_app->setProjectModified();
     endResetModel();
@@ -915,14 +901,12 @@ bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
             ids[m_items[r].serverId].push_back(m_items[r].monitoredItemId);
     for (const auto& server : ids)
         deleteMonitoredItems(server.first, server.second);
-    {
-        beginRemoveRows(parent, row, row + count - 1);
-        for (int r = row; r < row + count; ++r)
-            m_handleMap.erase(m_items[r].monitoringParameters.ClientHandle);
-        m_items.remove(row, count);
-        endRemoveRows();
-        remapHandles(row);
-    }
+    beginRemoveRows(parent, row, row + count - 1);
+    for (int r = row; r < row + count; ++r)
+        m_handleMap.erase(m_items[r].monitoringParameters.ClientHandle);
+    m_items.remove(row, count);
+    endRemoveRows();
+    remapHandles(row);
     deleteEmptySubscriptions();
     return true;
 }
@@ -1154,9 +1138,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
             if (found != namespaceMap.end()) {
                 if (live && item.monitoredItemId != 0 && found.value() != item.nodeId.namespaceIndex())
                     moved.push_back(row);
-                {
-                    item.nodeId.setNamespaceIndex(found.value());
-                }
+                item.nodeId.setNamespaceIndex(found.value());
                 emit dataChanged(index(row, 2), index(row, 2));
             } else {
                 // The row stays so the project keeps it; it is not monitored again.
@@ -1185,20 +1167,18 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
     UaSession* session = cachedSession(serverId, false);
     int lowest = -1;
     int highest = -1;
-    {
-        for (int row = 0; row < m_items.size(); ++row) {
-            QvelDaItem& item = m_items[row];
-            if (item.serverId != serverId)
-                continue;
-            if (item.connectionStatus != invalidNode) {
-                item.connectionStatus = status;
-                if (status == 0)
-                    item.monitoredItemId = 0;
-            }
-            if (lowest < 0)
-                lowest = row;
-            highest = row;
+    for (int row = 0; row < m_items.size(); ++row) {
+        QvelDaItem& item = m_items[row];
+        if (item.serverId != serverId)
+            continue;
+        if (item.connectionStatus != invalidNode) {
+            item.connectionStatus = status;
+            if (status == 0)
+                item.monitoredItemId = 0;
         }
+        if (lowest < 0)
+            lowest = row;
+        highest = row;
     }
     if (status == 0) {
         QvelDaServerSubscription entry = takeSubscription(serverId);
