@@ -42,16 +42,18 @@ bool QvelCallQueue::post(std::function<void()> call, const QvelCallGuard& guard,
 
 bool QvelCallQueue::enqueue(std::shared_ptr<Item> item, bool wait)
 {
-    bool wasEmpty;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closed)
             return false;
-        wasEmpty = m_items.empty();
+        const bool wasEmpty = m_items.empty();
         m_items.push_back(item);
+        // Under the lock: what the wake allocates (a Qt event) is then ordered before
+        // the drain that follows it, visibly to the thread checker, which cannot see
+        // inside Qt.
+        if (wasEmpty)
+            m_wake();
     }
-    if (wasEmpty)
-        m_wake();
     if (!wait)
         return true;
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -64,20 +66,18 @@ void QvelCallQueue::drain()
     bool rewoken = false;
     for (;;) {
         std::shared_ptr<Item> item;
-        bool more = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_items.empty())
                 return;
             item = m_items.front();
             m_items.pop_front();
-            more = !m_items.empty();
-        }
-        // A call may open a modal loop (a question box); the calls behind it must
-        // not wait for its end, and posters only wake an empty queue.
-        if (more && !rewoken) {
-            rewoken = true;
-            m_wake();
+            // A call may open a modal loop (a question box); the calls behind it must
+            // not wait for its end, and posters only wake an empty queue.
+            if (!m_items.empty() && !rewoken) {
+                rewoken = true;
+                m_wake();
+            }
         }
         // Checked here, on the thread that closes guards, so a receiver closed before
         // this call's turn never sees it.

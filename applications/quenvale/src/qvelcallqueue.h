@@ -32,8 +32,9 @@ class QvelCallQueue
 {
 public:
     // wake runs on the posting thread whenever the queue turns non-empty, and on
-    // the draining thread when a drain leaves calls behind the one it runs; it must
-    // make the draining thread call drain() soon (also from a nested event loop).
+    // the draining thread when a drain leaves calls behind the one it runs, both
+    // under the queue's lock; it must make the draining thread call drain() soon
+    // (also from a nested event loop) and must not call back into the queue.
     explicit QvelCallQueue(std::function<void()> wake);
     ~QvelCallQueue();
     QvelCallQueue(const QvelCallQueue&) = delete;
