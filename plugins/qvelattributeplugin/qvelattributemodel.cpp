@@ -20,6 +20,7 @@
 #include <uastack/opcua_encodeabletype.h>
 
 #include "qvelattributeplugin.h"
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelns0names.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelvalueeditorbase.h>
@@ -373,6 +374,7 @@ Qt::ItemFlags QvelAttributeModel::flags(const QModelIndex& index) const
 
 void QvelAttributeModel::clear()
 {
+    QvelGuiQueue::assertGuiThread();
     beginResetModel();
     m_root->clearChildren();
     delete m_root->data;
@@ -411,6 +413,7 @@ QvelAttributeModel::Definitions QvelAttributeModel::definitionsOf(const UaNodeId
 void QvelAttributeModel::setData(unsigned int serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass, int count,
                                  const QList<int>& attributeIds, OpcUa_DataValue* values)
 {
+    QvelGuiQueue::assertGuiThread();
     beginResetModel();
     m_serverId = int(serverId);
     UaDataValues owned;

@@ -1,12 +1,12 @@
 #include "qvelreadjob.h"
 
-#include <QThread>
-
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <uabase/uastructurearrays.h>
 
+#include "qvelattributemodel.h"
 #include "qvelattributeplugin.h"
+#include <quenvale/qvelguiqueue.h>
 
 void QvelReadResultSlot::put(std::unique_ptr<Result> result)
 {
@@ -26,17 +26,23 @@ QvelReadJob::QvelReadJob(QvelApplicationInterface* app, unsigned int serverId, c
                          OpcUa_NodeClass nodeClass, QObject* receiver, std::shared_ptr<QvelReadResultSlot> slot,
                          bool deleteAfterRun)
     : QvelJob(deleteAfterRun), m_app(app), m_serverId(serverId), m_nodeId(nodeId), m_nodeClass(nodeClass),
-      m_slot(std::move(slot))
+      m_slot(std::move(slot)), m_model(qobject_cast<QvelAttributeModel*>(receiver))
 {
-    // Made here on the GUI thread; Qt drops the connection when the receiver goes.
-    if (receiver)
-        connect(this, SIGNAL(newData()), receiver, SLOT(sltResultReady()), Qt::QueuedConnection);
+    // Made on the GUI thread: the application is asked here, never from the worker.
+    if (m_model)
+        m_guard = QvelGuiQueue::guardOf(m_model);
+    else
+        m_guard.close();
+    if (QvelApplicationInterface* app = m_app) {
+        m_session = app->session(m_serverId);
+        m_callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.CallTimeout"), 10000).toInt());
+        m_maxAge = app->setting(QStringLiteral("AttributePlugin.MaxAge"), 0.0).toDouble();
+    }
 }
 
 QvelReadJob::~QvelReadJob()
 {
-    while (isRunning())
-        QThread::msleep(1);
+    waitUntilIdle();
 }
 
 QList<int> QvelReadJob::attributeIds(OpcUa_NodeClass nodeClass)
@@ -81,18 +87,17 @@ QList<int> QvelReadJob::attributeIds(OpcUa_NodeClass nodeClass)
 
 void QvelReadJob::run()
 {
-    QvelApplicationInterface* app = m_app;
-    if (!app)
-        return;
-    const QString source = QvelAttributePlugin::tr("Attribute Plugin");
-    UaClientSdk::UaSession* session = app->session(m_serverId);
-    if (!session) {
-        QvelAttributePlugin::log(app, 100, QvelAttributePlugin::tr("Session not valid."), int(m_serverId), source);
+    const int serverId = int(m_serverId);
+    if (!m_session) {
+        QvelApplicationInterface* app = m_app;
+        QvelGuiQueue::post(m_guard, [app, serverId] {
+            QvelAttributePlugin::log(app, 100, QvelAttributePlugin::tr("Session not valid."), serverId,
+                                     QvelAttributePlugin::tr("Attribute Plugin"));
+        });
         return;
     }
     UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.CallTimeout"), 10000).toInt());
-    const double maxAge = app->setting(QStringLiteral("AttributePlugin.MaxAge"), 0.0).toDouble();
+    settings.callTimeout = m_callTimeout;
 
     const QList<int> ids = attributeIds(m_nodeClass);
     UaReadValueIds toRead;
@@ -104,24 +109,35 @@ void QvelReadJob::run()
     std::unique_ptr<QvelReadResultSlot::Result> result(new QvelReadResultSlot::Result);
     UaDiagnosticInfos diagnostics;
     const UaStatus status =
-        session->read(settings, maxAge, OpcUa_TimestampsToReturn_Both, toRead, result->values, diagnostics);
+        m_session->read(settings, m_maxAge, OpcUa_TimestampsToReturn_Both, toRead, result->values, diagnostics);
     const QString nodeText = QString::fromUtf8(m_nodeId.toFullString().toUtf8());
-    const QString statusText = app->statusCodeToString(status.statusCode());
-    if (status.statusCode() & 0xC0000000u) {
-        QvelAttributePlugin::log(
-            app, 100,
-            QvelAttributePlugin::tr("Read attributes of node '%1' failed [ret = %2].").arg(nodeText, statusText),
-            int(m_serverId), source);
-        return;
+    const OpcUa_StatusCode code = status.statusCode();
+    const bool failed = (code & 0xC0000000u) != 0;
+    if (!failed) {
+        result->serverId = m_serverId;
+        result->nodeId = m_nodeId;
+        result->nodeClass = m_nodeClass;
+        result->attributeIds = ids;
+        m_slot->put(std::move(result));
     }
-    QvelAttributePlugin::log(
-        app, 30,
-        QvelAttributePlugin::tr("Read attributes of node '%1' succeeded [ret = %2].").arg(nodeText, statusText),
-        int(m_serverId), source);
-    result->serverId = m_serverId;
-    result->nodeId = m_nodeId;
-    result->nodeClass = m_nodeClass;
-    result->attributeIds = ids;
-    m_slot->put(std::move(result));
-    emit newData();
+    // The log line and the hand-over run on the GUI thread, where the status text is asked for.
+    QvelAttributeModel* model = m_model;
+    QvelApplicationInterface* app = m_app;
+    QvelGuiQueue::post(m_guard, [app, model, failed, code, nodeText, serverId] {
+        const QString statusText = app ? app->statusCodeToString(code) : QString();
+        const QString source = QvelAttributePlugin::tr("Attribute Plugin");
+        if (failed) {
+            QvelAttributePlugin::log(
+                app, 100,
+                QvelAttributePlugin::tr("Read attributes of node '%1' failed [ret = %2].").arg(nodeText, statusText),
+                serverId, source);
+            return;
+        }
+        QvelAttributePlugin::log(
+            app, 30, QvelAttributePlugin::tr("Read attributes of node '%1' succeeded [ret = %2].").arg(nodeText, statusText),
+            serverId, source);
+        model->sltResultReady();
+    });
+    if (!failed)
+        emit newData();
 }

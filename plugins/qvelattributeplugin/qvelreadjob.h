@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace UaClientSdk { class UaSession; }
+class QvelAttributeModel;
+
+#include <quenvale/qvelcallqueue.h>
 #include <quenvale/qveljob.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uanodeid.h>
@@ -36,13 +40,15 @@ private:
     std::unique_ptr<Result> m_result;
 };
 
-// Reads every attribute of one node's class in one Read call on the dock's worker
-// and hands the result over without waiting for the GUI thread.
+// Reads every attribute of one node's class in one Read call on the dock's worker.
+// What the read needs of the application is taken when the job is made, on the GUI
+// thread; the result and the log lines go back through the GUI queue and are
+// dropped when the model was closed meanwhile.
 class QvelReadJob : public QObject, public QvelJob
 {
     Q_OBJECT
 public:
-    // receiver must have the slot sltResultReady(); its slot is shared with it.
+    // receiver is the QvelAttributeModel that owns slot. GUI thread.
     QvelReadJob(QvelApplicationInterface* app, unsigned int serverId, const UaNodeId& nodeId,
                 OpcUa_NodeClass nodeClass, QObject* receiver, std::shared_ptr<QvelReadResultSlot> slot,
                 bool deleteAfterRun);
@@ -52,6 +58,8 @@ public:
     static QList<int> attributeIds(OpcUa_NodeClass nodeClass);
 
 signals:
+    // Emitted on the worker once a result is in the slot; the model learns of it
+    // through the GUI queue, not through this signal.
     void newData();
 
 protected:
@@ -63,4 +71,9 @@ private:
     UaNodeId m_nodeId;
     OpcUa_NodeClass m_nodeClass;
     std::shared_ptr<QvelReadResultSlot> m_slot;
+    QvelAttributeModel* m_model = nullptr;
+    QvelCallGuard m_guard;
+    UaClientSdk::UaSession* m_session = nullptr;
+    OpcUa_UInt32 m_callTimeout = 0;
+    double m_maxAge = 0.0;
 };

@@ -7,11 +7,10 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSocketNotifier>
 
 #include <algorithm>
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <functional>
+#include <limits>
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltypecacheinterface.h>
@@ -22,6 +21,8 @@
 #include <uastack/opcua_encodeabletype.h>
 
 #include "qveldaplugin.h"
+#include <quenvale/qvelguiqueue.h>
+#include <quenvale/qveljobpool.h>
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelvalueeditorbase.h>
@@ -158,19 +159,11 @@ QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimesta
                            m_settings.maxKeepAliveCount);
     m_publishingEnabled = m_app->setting(QStringLiteral("DaPlugin.PublishingEnabled.Default")).toBool();
     m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps")).toBool();
+    // Emitted on the GUI thread, where the batch of values was taken.
     connect(
         this, &QvelDaModel::opcDataChanged, this,
         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { emit dataChanged(topLeft, bottomRight); },
-        Qt::QueuedConnection);
-    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    m_wakeNotifier = new QSocketNotifier(m_wakeFd, QSocketNotifier::Read, this);
-    connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
-        uint64_t count = 0;
-        if (::read(m_wakeFd, &count, sizeof count) < 0) {
-            // Nothing pending: another wake-up took it.
-        }
-        runPosted();
-    });
+        Qt::DirectConnection);
     QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
     format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
     if (showDateWithTimestamps)
@@ -180,6 +173,18 @@ QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimesta
 
 QvelDaModel::~QvelDaModel()
 {
+    // Nothing queued for this model runs from here on.
+    m_guard.close();
+    // Waits for a running deletion or re-creation; waiting ones never run.
+    m_worker.reset();
+    std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> doomed;
+    for (const std::shared_ptr<Recreation>& job : m_recreations) {
+        if (!job->ran && job->old)
+            doomed.emplace_back(job->serverId, job->old);
+        if (job->subscription)
+            doomed.emplace_back(job->serverId, job->subscription);
+    }
+    m_recreations.clear();
     for (const auto& cached : m_sessions) {
         UaSession* session = m_app->session(cached.first);
         if (!session)
@@ -192,9 +197,14 @@ QvelDaModel::~QvelDaModel()
         const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
         logDeletion(status, cached.first);
     }
-    delete m_wakeNotifier;
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
+    // Subscriptions a re-creation made or still had to delete would report to this model.
+    for (auto& left : doomed) {
+        UaSession* session = m_app->session(left.first);
+        if (!session)
+            continue;
+        ServiceSettings settings = serviceSettings();
+        logDeletion(session->deleteSubscription(settings, &left.second, 100), left.first);
+    }
 }
 
 QModelIndex QvelDaModel::index(int row, int column, const QModelIndex& parent) const
@@ -356,10 +366,7 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const QvelDaItem& item = m_items[index.row()];
     UaDataValue dataValue;
-    {
-        std::lock_guard<std::mutex> hold(m_valueLock);
-        dataValue = item.value;
-    }
+    dataValue = item.value;
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
@@ -391,12 +398,9 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
             if (item.connectionStatus == invalidNode)
                 return utf8(UaStatusCode(dataValue.statusCode()).toString());
             bool unreachable = item.connectionStatus != 0 && item.connectionStatus != 2;
-            {
-                std::lock_guard<std::mutex> hold(m_subscriptionLock);
-                auto found = m_subscriptions.find(item.serverId);
-                const OpcUa_StatusCode status = found == m_subscriptions.end() ? 0 : found->second.status;
-                unreachable = unreachable || !isGood(status);
-            }
+            auto found = m_subscriptions.find(item.serverId);
+            const OpcUa_StatusCode status = found == m_subscriptions.end() ? 0 : found->second.status;
+            unreachable = unreachable || !isGood(status);
             return utf8(UaStatusCode(unreachable ? badCommunicationError : dataValue.statusCode()).toString());
         }
         default: return QVariant();
@@ -446,10 +450,7 @@ bool QvelDaModel::setData(const QModelIndex& index, const QVariant& value, int r
     UaVariant toWrite;
     if (role == Qt::EditRole) {
         UaDataValue current;
-        {
-            std::lock_guard<std::mutex> hold(m_valueLock);
-            current = item.value;
-        }
+        current = item.value;
         const OpcUa_BuiltInType target = UaVariant(*current.value()).type();
         toWrite = UaVariant(UaString(value.toString().toUtf8().constData()));
         if (OpcUa_IsBad(toWrite.changeType(target, false))) {
@@ -504,7 +505,7 @@ UaSession* QvelDaModel::cachedSession(OpcUa_UInt32 serverId, bool ask)
 
 QvelDaServerSubscription QvelDaModel::takeSubscription(OpcUa_UInt32 serverId)
 {
-    std::lock_guard<std::mutex> hold(m_subscriptionLock);
+    m_recreating.erase(serverId);
     auto found = m_subscriptions.find(serverId);
     if (found == m_subscriptions.end())
         return QvelDaServerSubscription();
@@ -515,14 +516,12 @@ QvelDaServerSubscription QvelDaModel::takeSubscription(OpcUa_UInt32 serverId)
 
 QvelDaServerSubscription QvelDaModel::serverSubscription(OpcUa_UInt32 serverId) const
 {
-    std::lock_guard<std::mutex> hold(m_subscriptionLock);
     auto found = m_subscriptions.find(serverId);
     return found == m_subscriptions.end() ? QvelDaServerSubscription() : found->second;
 }
 
 std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> QvelDaModel::liveSubscriptions() const
 {
-    std::lock_guard<std::mutex> hold(m_subscriptionLock);
     std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> live;
     for (const auto& entry : m_subscriptions)
         if (entry.second.subscription)
@@ -567,10 +566,7 @@ bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, 
         item.serverId = serverId;
         item.nodeId = nodeIds[i];
         item.displayName = names.value(i);
-        {
-            std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
-        }
+        item.monitoringParameters.ClientHandle = m_nextItemHandle++;
         item.monitoringParameters.SamplingInterval =
             m_app->setting(QStringLiteral("DaPlugin.SamplingInterval.Default")).toDouble();
         item.monitoringParameters.QueueSize = m_app->setting(QStringLiteral("DaPlugin.QueueSize.Default")).toUInt();
@@ -585,19 +581,17 @@ bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, 
 
 void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items)
 {
+    QvelGuiQueue::assertGuiThread();
     const int sid = int(serverId);
     UaSession* session = cachedSession(serverId, true);
     bool online = false;
     if (session && session->isConnected()) {
         QvelDaServerSubscription entry;
         bool found = false;
-        {
-            std::lock_guard<std::mutex> hold(m_subscriptionLock);
-            auto it = m_subscriptions.find(serverId);
-            found = it != m_subscriptions.end() && it->second.subscription;
-            if (found)
-                entry = it->second;
-        }
+        auto it = m_subscriptions.find(serverId);
+        found = it != m_subscriptions.end() && it->second.subscription;
+        if (found)
+            entry = it->second;
         if (!found) {
             QvelDaPlugin::log(m_app, 30, tr("No subscription available for ServerId %1").arg(serverId), sid);
             createSubscription(serverId);
@@ -610,54 +604,38 @@ void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items
         }
     }
     if (online) {
-        {
-            std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-            for (const QvelDaItem& given : items) {
-                QvelDaItem item(given);
-                item.monitoringParameters.ClientHandle = m_nextItemHandle++;
-                item.serverId = serverId;
-                item.connectionStatus = 2;
-                item.monitoredItemId = 0;
-                item.value.setStatusCode(badWaitingForInitialData);
-                // Rows appear with the reset createMonitoredItems makes.
-                m_items.append(item);
-                m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
-                m_newHandles.insert(item.monitoringParameters.ClientHandle);
-            }
+        for (const QvelDaItem& given : items) {
+            QvelDaItem item(given);
+            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
+            item.serverId = serverId;
+            item.connectionStatus = 2;
+            item.monitoredItemId = 0;
+            item.value.setStatusCode(badWaitingForInitialData);
+            // Rows appear with the reset createMonitoredItems makes.
+            m_items.append(item);
+            m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
+            m_newHandles.insert(item.monitoringParameters.ClientHandle);
         }
         if (createMonitoredItems(serverId).isGood())
             m_app->setProjectModified();
         return;
     }
     beginResetModel();
-    {
-        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-        for (const QvelDaItem& given : items) {
-            QvelDaItem item(given);
-            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
-            item.serverId = serverId;
-            item.connectionStatus = 0;
-            item.monitoredItemId = 0;
-            m_items.append(item);
-            m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
-        }
+    for (const QvelDaItem& given : items) {
+        QvelDaItem item(given);
+        item.monitoringParameters.ClientHandle = m_nextItemHandle++;
+        item.serverId = serverId;
+        item.connectionStatus = 0;
+        item.monitoredItemId = 0;
+        m_items.append(item);
+        m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
     }
     m_app->setProjectModified();
     endResetModel();
 }
 
-UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
+void QvelDaModel::logSubscriptionRequest(OpcUa_UInt32 handle, int sid) const
 {
-    const int sid = int(serverId);
-    UaStatus result(badNotFound);
-    UaSession* session = cachedSession(serverId, true);
-    if (!session)
-        return result;
-    OpcUa_UInt32 handle = 0;
-    {
-        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-        handle = m_nextSubscriptionHandle++;
-    }
     QvelDaPlugin::log(m_app, 10,
                       tr("Creating new subscription: ClientHandle=%1, PublishingEnable=%2, LifeTimeCount=%3, "
                          "MaxKeepAliveCount=%4, Priority=%5, PublishingInterval=%6, MaxNotificationsPerPublish=%7")
@@ -669,14 +647,10 @@ UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
                           .arg(m_settings.publishingInterval)
                           .arg(m_settings.maxNotificationsPerPublish),
                       sid);
-    UaSubscription* subscription = nullptr;
-    ServiceSettings settings = serviceSettings();
-    result = session->createSubscription(settings, this, handle, m_settings,
-                                         m_publishingEnabled ? OpcUa_True : OpcUa_False, &subscription);
-    if (!result.isGood()) {
-        QvelDaPlugin::log(m_app, 100, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
-        return result;
-    }
+}
+
+void QvelDaModel::logSubscriptionCreated(const UaStatus& result, UaSubscription* subscription, int sid) const
+{
     QvelDaPlugin::log(m_app, 30, tr("CreateSubscription succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
     QvelDaPlugin::log(m_app, 10,
                       tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4, "
@@ -687,7 +661,29 @@ UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
                           .arg(m_settings.publishingInterval)
                           .arg(subscription ? subscription->subscriptionId() : 0),
                       sid);
-    std::lock_guard<std::mutex> hold(m_subscriptionLock);
+}
+
+UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
+{
+    QvelGuiQueue::assertGuiThread();
+    const int sid = int(serverId);
+    UaStatus result(badNotFound);
+    UaSession* session = cachedSession(serverId, true);
+    if (!session)
+        return result;
+    const OpcUa_UInt32 handle = m_nextSubscriptionHandle++;
+    logSubscriptionRequest(handle, sid);
+    UaSubscription* subscription = nullptr;
+    ServiceSettings settings = serviceSettings();
+    result = session->createSubscription(settings, this, handle, m_settings,
+                                         m_publishingEnabled ? OpcUa_True : OpcUa_False, &subscription);
+    if (!result.isGood()) {
+        QvelDaPlugin::log(m_app, 100, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+        return result;
+    }
+    logSubscriptionCreated(result, subscription, sid);
+    // A re-creation still under way for this server is not wanted any more.
+    m_recreating.erase(serverId);
     QvelDaServerSubscription& entry = m_subscriptions[serverId];
     entry.subscription = subscription;
     entry.clientSubscriptionHandle = handle;
@@ -697,16 +693,15 @@ UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
 
 void QvelDaModel::remapHandles(int fromRow)
 {
-    std::lock_guard<std::recursive_mutex> hold(m_itemLock);
     for (int row = std::max(0, fromRow); row < m_items.size(); ++row)
         m_handleMap[m_items[row].monitoringParameters.ClientHandle] = row;
 }
 
 void QvelDaModel::removeItemRows(const std::vector<int>& descendingRows)
 {
+    QvelGuiQueue::assertGuiThread();
     if (descendingRows.empty())
         return;
-    std::lock_guard<std::recursive_mutex> hold(m_itemLock);
     for (int row : descendingRows) {
         m_handleMap.erase(m_items[row].monitoringParameters.ClientHandle);
         m_items.remove(row);
@@ -714,134 +709,149 @@ void QvelDaModel::removeItemRows(const std::vector<int>& descendingRows)
     remapHandles(descendingRows.back());
 }
 
-UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
+bool QvelDaModel::prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call)
 {
     const int sid = int(serverId);
+    call.serverId = serverId;
+    for (const QvelDaItem& item : m_items)
+        if (item.serverId == serverId && item.monitoredItemId == 0 && item.connectionStatus != invalidNode)
+            call.handles.push_back(item.monitoringParameters.ClientHandle);
+    if (call.handles.empty())
+        return false;
+    QList<UaNodeId> nodeIds;
+    call.requests.create(OpcUa_UInt32(call.handles.size()));
+    for (std::size_t k = 0; k < call.handles.size(); ++k) {
+        QvelDaItem& item = m_items[m_handleMap[call.handles[k]]];
+        nodeIds.append(item.nodeId);
+        item.value.setStatusCode(badWaitingForInitialData);
+        OpcUa_MonitoredItemCreateRequest& request = call.requests[OpcUa_UInt32(k)];
+        item.nodeId.copyTo(&request.ItemToMonitor.NodeId);
+        request.ItemToMonitor.AttributeId = valueAttribute;
+        request.MonitoringMode = static_cast<OpcUa_MonitoringMode>(item.monitoringMode);
+        OpcUa_MonitoringParameters_CopyTo(&item.monitoringParameters, &request.RequestedParameters);
+        const OpcUa_MonitoringParameters& p = item.monitoringParameters;
+        QvelDaPlugin::log(m_app, 10,
+                          tr("Item [%1]: SamplingInterval=%2, QueueSize=%3, DiscardOldest=%4, ClientHandle=%5")
+                              .arg(utf8(item.nodeId.toFullString()))
+                              .arg(p.SamplingInterval)
+                              .arg(p.QueueSize)
+                              .arg(p.DiscardOldest ? 1 : 0)
+                              .arg(p.ClientHandle),
+                          sid);
+    }
+    m_app->preloadTypeInfo(serverId, nodeIds);
+    call.settings = serviceSettings();
+    return true;
+}
+
+void QvelDaModel::ItemsCall::run()
+{
+    result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+    if (result.isGood() && results.length() != requests.length())
+        result = UaStatus(OpcUa_BadUnexpectedError);
+}
+
+void QvelDaModel::applyMonitoredItems(ItemsCall& call)
+{
+    const OpcUa_UInt32 serverId = call.serverId;
+    const int sid = int(serverId);
+    // Rows are found by client handle: a row removed while the call ran is skipped.
+    auto rowOf = [this](OpcUa_UInt32 handle) {
+        auto found = m_handleMap.find(handle);
+        return found == m_handleMap.end() ? -1 : int(found->second);
+    };
+    const UaStatus result = call.result;
+    if (!result.isGood()) {
+        // The rows stay offline with the status shown; the next connect or
+        // status change creates them again.
+        QvelDaPlugin::log(m_app, 100, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+        beginResetModel();
+        for (OpcUa_UInt32 handle : call.handles) {
+            const int row = rowOf(handle);
+            if (row < 0)
+                continue;
+            m_items[row].connectionStatus = 0;
+            m_items[row].value.setStatusCode(result.statusCode());
+        }
+        endResetModel();
+        return;
+    }
+    beginResetModel();
+    QvelDaPlugin::log(m_app, 30, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
+    QSet<OpcUa_UInt32> used;
+    for (const QvelDaItem& item : m_items)
+        if (item.serverId == serverId && item.monitoredItemId != 0)
+            used.insert(item.monitoredItemId);
+    std::vector<int> doomed;
+    for (std::size_t k = 0; k < call.handles.size(); ++k) {
+        const int row = rowOf(call.handles[k]);
+        if (row < 0)
+            continue;
+        QvelDaItem& item = m_items[row];
+        const OpcUa_MonitoredItemCreateResult& r = call.results[OpcUa_UInt32(k)];
+        const QString node = utf8(item.nodeId.toFullString());
+        // A row that was only waiting for its server keeps its place.
+        const bool fresh = m_newHandles.count(item.monitoringParameters.ClientHandle) != 0;
+        bool failed = true;
+        if (!OpcUa_IsGood(r.StatusCode))
+            QvelDaPlugin::log(m_app, 100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
+        else if (r.MonitoredItemId == 0)
+            QvelDaPlugin::log(m_app, 100, tr("Item [%1] has invalid MonitoredItemId 0").arg(node), sid);
+        else if (used.contains(r.MonitoredItemId))
+            QvelDaPlugin::log(m_app, 100,
+                              tr("Item [%1] has MonitoredItemId %2 that is already used").arg(node).arg(r.MonitoredItemId),
+                              sid);
+        else
+            failed = false;
+        if (failed) {
+            if (fresh)
+                doomed.push_back(row);
+            else
+                item.value.setStatusCode(OpcUa_IsGood(r.StatusCode) ? OpcUa_BadUnexpectedError : r.StatusCode);
+            continue;
+        }
+        used.insert(r.MonitoredItemId);
+        QvelDaPlugin::log(m_app, 10,
+                          tr("Item [%1] succeeded : RevisedSamplingInterval=%2, RevisedQueueSize=%3, "
+                             "MonitoredItemId=%4 [ret = %5]")
+                              .arg(node)
+                              .arg(r.RevisedSamplingInterval)
+                              .arg(r.RevisedQueueSize)
+                              .arg(r.MonitoredItemId)
+                              .arg(statusText(r.StatusCode)),
+                          sid);
+        item.monitoredItemId = r.MonitoredItemId;
+        item.connectionStatus = 2;
+        item.monitoringParameters.SamplingInterval = r.RevisedSamplingInterval;
+        item.monitoringParameters.QueueSize = r.RevisedQueueSize;
+    }
+    std::sort(doomed.begin(), doomed.end(), std::greater<int>());
+    removeItemRows(doomed);
+    endResetModel();
+}
+
+UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
+{
+    QvelGuiQueue::assertGuiThread();
     UaStatus result(badNotFound);
-    UaSubscription* subscription = serverSubscription(serverId).subscription;
-    if (subscription) {
-        std::vector<int> rows;
-        for (int row = 0; row < m_items.size(); ++row)
-            if (m_items[row].serverId == serverId && m_items[row].monitoredItemId == 0 &&
-                m_items[row].connectionStatus != invalidNode)
-                rows.push_back(row);
-        if (rows.empty()) {
+    ItemsCall call;
+    call.subscription = serverSubscription(serverId).subscription;
+    if (call.subscription) {
+        if (!prepareMonitoredItems(serverId, call)) {
+            m_newHandles.clear();
             deleteEmptySubscriptions();
             return UaStatus(OpcUa_Good);
         }
-        QList<UaNodeId> nodeIds;
-        UaMonitoredItemCreateRequests requests;
-        requests.create(OpcUa_UInt32(rows.size()));
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            QvelDaItem& item = m_items[rows[k]];
-            nodeIds.append(item.nodeId);
-            {
-                std::lock_guard<std::mutex> hold(m_valueLock);
-                item.value.setStatusCode(badWaitingForInitialData);
-            }
-            OpcUa_MonitoredItemCreateRequest& request = requests[OpcUa_UInt32(k)];
-            item.nodeId.copyTo(&request.ItemToMonitor.NodeId);
-            request.ItemToMonitor.AttributeId = valueAttribute;
-            request.MonitoringMode = static_cast<OpcUa_MonitoringMode>(item.monitoringMode);
-            OpcUa_MonitoringParameters_CopyTo(&item.monitoringParameters, &request.RequestedParameters);
-            const OpcUa_MonitoringParameters& p = item.monitoringParameters;
-            QvelDaPlugin::log(m_app, 10,
-                              tr("Item [%1]: SamplingInterval=%2, QueueSize=%3, DiscardOldest=%4, ClientHandle=%5")
-                                  .arg(utf8(item.nodeId.toFullString()))
-                                  .arg(p.SamplingInterval)
-                                  .arg(p.QueueSize)
-                                  .arg(p.DiscardOldest ? 1 : 0)
-                                  .arg(p.ClientHandle),
-                              sid);
-        }
-        m_app->preloadTypeInfo(serverId, nodeIds);
-        UaMonitoredItemCreateResults results;
-        ServiceSettings settings = serviceSettings();
-        result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
-        if (!result.isGood() || results.length() != rows.size()) {
-            if (result.isGood())
-                result = UaStatus(OpcUa_BadUnexpectedError);
-            // The rows stay offline with the status shown; the next connect or
-            // status change creates them again.
-            QvelDaPlugin::log(m_app, 100, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
-            beginResetModel();
-            {
-                std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-                std::lock_guard<std::mutex> values(m_valueLock);
-                for (int row : rows) {
-                    m_items[row].connectionStatus = 0;
-                    m_items[row].value.setStatusCode(result.statusCode());
-                }
-            }
-            endResetModel();
-        } else {
-            beginResetModel();
-            QvelDaPlugin::log(m_app, 30, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
-            QSet<OpcUa_UInt32> used;
-            for (const QvelDaItem& item : m_items)
-                if (item.serverId == serverId && item.monitoredItemId != 0)
-                    used.insert(item.monitoredItemId);
-            std::vector<int> doomed;
-            for (std::size_t k = 0; k < rows.size(); ++k) {
-                QvelDaItem& item = m_items[rows[k]];
-                const OpcUa_MonitoredItemCreateResult& r = results[OpcUa_UInt32(k)];
-                const QString node = utf8(item.nodeId.toFullString());
-                // A row that was only waiting for its server keeps its place.
-                const bool fresh = m_newHandles.count(item.monitoringParameters.ClientHandle) != 0;
-                bool failed = true;
-                if (!OpcUa_IsGood(r.StatusCode))
-                    QvelDaPlugin::log(m_app, 100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
-                else if (r.MonitoredItemId == 0)
-                    QvelDaPlugin::log(m_app, 100, tr("Item [%1] has invalid MonitoredItemId 0").arg(node), sid);
-                else if (used.contains(r.MonitoredItemId))
-                    QvelDaPlugin::log(m_app, 100,
-                                      tr("Item [%1] has MonitoredItemId %2 that is already used")
-                                          .arg(node)
-                                          .arg(r.MonitoredItemId),
-                                      sid);
-                else
-                    failed = false;
-                if (failed) {
-                    if (fresh) {
-                        doomed.push_back(rows[k]);
-                    } else {
-                        std::lock_guard<std::mutex> hold(m_valueLock);
-                        item.value.setStatusCode(OpcUa_IsGood(r.StatusCode) ? OpcUa_BadUnexpectedError : r.StatusCode);
-                    }
-                    continue;
-                }
-                used.insert(r.MonitoredItemId);
-                QvelDaPlugin::log(m_app, 10,
-                                  tr("Item [%1] succeeded : RevisedSamplingInterval=%2, RevisedQueueSize=%3, "
-                                     "MonitoredItemId=%4 [ret = %5]")
-                                      .arg(node)
-                                      .arg(r.RevisedSamplingInterval)
-                                      .arg(r.RevisedQueueSize)
-                                      .arg(r.MonitoredItemId)
-                                      .arg(statusText(r.StatusCode)),
-                                  sid);
-                std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-                item.monitoredItemId = r.MonitoredItemId;
-                item.connectionStatus = 2;
-                item.monitoringParameters.SamplingInterval = r.RevisedSamplingInterval;
-                item.monitoringParameters.QueueSize = r.RevisedQueueSize;
-            }
-            std::reverse(doomed.begin(), doomed.end());
-            removeItemRows(doomed);
-            endResetModel();
-        }
-        for (std::size_t k = 0; k < rows.size(); ++k)
-            OpcUa_MonitoringParameters_Clear(&requests[OpcUa_UInt32(k)].RequestedParameters);
+        call.run();
+        applyMonitoredItems(call);
+        result = call.result;
     }
     m_newHandles.clear();
     deleteEmptySubscriptions();
     if (!result.isGood())
         return result;
-    {
-        std::lock_guard<std::mutex> hold(m_subscriptionLock);
-        if (m_subscriptions.find(serverId) == m_subscriptions.end())
-            return UaStatus(badNoSubscription);
-    }
+    if (m_subscriptions.find(serverId) == m_subscriptions.end())
+        return UaStatus(badNoSubscription);
     return result;
 }
 
@@ -881,6 +891,7 @@ void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<
 
 bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
 {
+    QvelGuiQueue::assertGuiThread();
     if (parent.isValid() || row < 0 || count <= 0 || row + count > m_items.size())
         return false;
     std::map<OpcUa_UInt32, UaUInt32Array> perServer;
@@ -890,15 +901,12 @@ bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
             ids[m_items[r].serverId].push_back(m_items[r].monitoredItemId);
     for (const auto& server : ids)
         deleteMonitoredItems(server.first, server.second);
-    {
-        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-        beginRemoveRows(parent, row, row + count - 1);
-        for (int r = row; r < row + count; ++r)
-            m_handleMap.erase(m_items[r].monitoringParameters.ClientHandle);
-        m_items.remove(row, count);
-        endRemoveRows();
-        remapHandles(row);
-    }
+    beginRemoveRows(parent, row, row + count - 1);
+    for (int r = row; r < row + count; ++r)
+        m_handleMap.erase(m_items[r].monitoringParameters.ClientHandle);
+    m_items.remove(row, count);
+    endRemoveRows();
+    remapHandles(row);
     deleteEmptySubscriptions();
     return true;
 }
@@ -966,6 +974,7 @@ void QvelDaModel::logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) con
 
 void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
 {
+    QvelGuiQueue::assertGuiThread();
     m_settings = settings;
     for (const auto& entry : liveSubscriptions()) {
         UaSubscription* subscription = entry.second;
@@ -999,6 +1008,7 @@ void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
 
 void QvelDaModel::setPublishingMode(bool enabled)
 {
+    QvelGuiQueue::assertGuiThread();
     m_publishingEnabled = enabled;
     for (const auto& entry : liveSubscriptions()) {
         UaSubscription* subscription = entry.second;
@@ -1019,6 +1029,7 @@ void QvelDaModel::setPublishingMode(bool enabled)
 
 void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const OpcUa_MonitoringParameters& parameters)
 {
+    QvelGuiQueue::assertGuiThread();
     for (const auto& entry : liveSubscriptions()) {
         UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
@@ -1057,14 +1068,12 @@ void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const 
                                   .arg(r.RevisedSamplingInterval)
                                   .arg(statusText(r.StatusCode)),
                               sid);
-            std::lock_guard<std::recursive_mutex> hold(m_itemLock);
             takeParameters(item, parameters);
             item.monitoringParameters.QueueSize = r.RevisedQueueSize;
             item.monitoringParameters.SamplingInterval = r.RevisedSamplingInterval;
         }
     }
     // Selected rows of disconnected servers keep the parameters for their next connect.
-    std::lock_guard<std::recursive_mutex> hold(m_itemLock);
     for (const QModelIndex& index : indexes) {
         if (!index.isValid() || index.row() >= m_items.size())
             continue;
@@ -1077,6 +1086,7 @@ void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const 
 
 void QvelDaModel::setMonitoringMode(const QModelIndexList& indexes, OpcUa_MonitoringMode mode)
 {
+    QvelGuiQueue::assertGuiThread();
     for (const auto& entry : liveSubscriptions()) {
         UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
@@ -1112,6 +1122,7 @@ void QvelDaModel::setMonitoringMode(const QModelIndexList& indexes, OpcUa_Monito
 void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatus connection,
                                       const NamespaceMap& namespaceMap)
 {
+    QvelGuiQueue::assertGuiThread();
     const int status = int(connection);
     const int sid = int(serverId);
     if (status == 2 && !namespaceMap.isEmpty()) {
@@ -1127,10 +1138,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
             if (found != namespaceMap.end()) {
                 if (live && item.monitoredItemId != 0 && found.value() != item.nodeId.namespaceIndex())
                     moved.push_back(row);
-                {
-                    std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-                    item.nodeId.setNamespaceIndex(found.value());
-                }
+                item.nodeId.setNamespaceIndex(found.value());
                 emit dataChanged(index(row, 2), index(row, 2));
             } else {
                 // The row stays so the project keeps it; it is not monitored again.
@@ -1138,10 +1146,8 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
                                   tr("Can't find namespace of node %1 in changed namespace table, marking it invalid")
                                       .arg(utf8(item.nodeId.toFullString())),
                                   sid);
-                std::lock_guard<std::recursive_mutex> hold(m_itemLock);
                 item.connectionStatus = invalidNode;
                 item.monitoredItemId = 0;
-                std::lock_guard<std::mutex> values(m_valueLock);
                 item.value.setStatusCode(badNodeIdUnknown);
             }
         }
@@ -1149,7 +1155,6 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
         for (int row : moved)
             ids.push_back(m_items[row].monitoredItemId);
         deleteMonitoredItems(serverId, ids);
-        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
         for (int row : moved) {
             // A fresh handle: late values of the old node find no row.
             QvelDaItem& item = m_items[row];
@@ -1162,21 +1167,18 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
     UaSession* session = cachedSession(serverId, false);
     int lowest = -1;
     int highest = -1;
-    {
-        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-        for (int row = 0; row < m_items.size(); ++row) {
-            QvelDaItem& item = m_items[row];
-            if (item.serverId != serverId)
-                continue;
-            if (item.connectionStatus != invalidNode) {
-                item.connectionStatus = status;
-                if (status == 0)
-                    item.monitoredItemId = 0;
-            }
-            if (lowest < 0)
-                lowest = row;
-            highest = row;
+    for (int row = 0; row < m_items.size(); ++row) {
+        QvelDaItem& item = m_items[row];
+        if (item.serverId != serverId)
+            continue;
+        if (item.connectionStatus != invalidNode) {
+            item.connectionStatus = status;
+            if (status == 0)
+                item.monitoredItemId = 0;
         }
+        if (lowest < 0)
+            lowest = row;
+        highest = row;
     }
     if (status == 0) {
         QvelDaServerSubscription entry = takeSubscription(serverId);
@@ -1196,59 +1198,69 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
     }
 }
 
-void QvelDaModel::post(std::function<void()> work)
-{
-    {
-        std::lock_guard<std::mutex> hold(m_postLock);
-        m_posted.push_back(std::move(work));
-    }
-    // Only a wake-up crosses: no Qt object is made on the SDK thread and handed over.
-    const uint64_t one = 1;
-    if (::write(m_wakeFd, &one, sizeof one) < 0) {
-        // Counter full: a wake-up is already pending.
-    }
-}
-
-void QvelDaModel::runPosted()
-{
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard<std::mutex> hold(m_postLock);
-        work.swap(m_posted);
-    }
-    for (auto& job : work)
-        job();
-}
-
 void QvelDaModel::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status)
 {
+    const OpcUa_StatusCode code = status.statusCode();
+    QvelGuiQueue::post(m_guard, [this, clientSubscriptionHandle, code] {
+        takeSubscriptionStatus(clientSubscriptionHandle, code);
+    });
+}
+
+void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, OpcUa_StatusCode code)
+{
+    QvelGuiQueue::assertGuiThread();
+    const UaStatus status(code);
     int serverId = -1;
     UaSubscription* old = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(m_subscriptionLock);
-        for (auto& entry : m_subscriptions)
-            if (entry.second.subscription && entry.second.clientSubscriptionHandle == clientSubscriptionHandle) {
-                serverId = int(entry.first);
-                break;
-            }
-        if (status.isBad() && serverId >= 0) {
-            QvelDaServerSubscription& entry = m_subscriptions[OpcUa_UInt32(serverId)];
-            old = entry.subscription;
-            entry.status = status.statusCode();
-            entry.subscription = nullptr;
-            entry.clientSubscriptionHandle = 0;
+    for (auto& entry : m_subscriptions)
+        if (entry.second.subscription && entry.second.clientSubscriptionHandle == clientSubscriptionHandle) {
+            serverId = int(entry.first);
+            break;
         }
+    if (status.isBad() && serverId >= 0) {
+        QvelDaServerSubscription& entry = m_subscriptions[OpcUa_UInt32(serverId)];
+        old = entry.subscription;
+        entry.status = code;
+        entry.subscription = nullptr;
+        entry.clientSubscriptionHandle = 0;
     }
-    QvelDaPlugin::log(m_app, 30,
-                      tr("Status of subscription %1 changed to %2")
-                          .arg(clientSubscriptionHandle)
-                          .arg(statusText(status.statusCode())),
+    QvelDaPlugin::log(m_app, 30, tr("Status of subscription %1 changed to %2").arg(clientSubscriptionHandle).arg(statusText(code)),
                       serverId);
     if (!status.isBad() || serverId < 0)
         return;
-    post([this, serverId, clientSubscriptionHandle, old] {
-        recreate(OpcUa_UInt32(serverId), clientSubscriptionHandle, old);
-    });
+    recreate(OpcUa_UInt32(serverId), clientSubscriptionHandle, old);
+}
+
+QvelJobPool* QvelDaModel::worker()
+{
+    // One worker and no dropping: every deletion and re-creation must run.
+    if (!m_worker)
+        m_worker.reset(new QvelJobPool(1, std::numeric_limits<int>::max()));
+    return m_worker.get();
+}
+
+void QvelDaModel::startRecreation(const std::shared_ptr<Recreation>& job)
+{
+    m_recreations.push_back(job);
+    worker()->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard, [this, job] {
+        job->run(this);
+        return std::function<void()>([this, job] { finishRecreation(job); });
+    }));
+}
+
+void QvelDaModel::Recreation::run(UaSubscriptionCallback* callback)
+{
+    ran = true;
+    if (session && old)
+        deleted = session->deleteSubscription(settings, &old, 100);
+    if (!session || !create)
+        return;
+    created = session->createSubscription(settings, callback, handle, subscriptionSettings,
+                                          publishingEnabled ? OpcUa_True : OpcUa_False, &subscription);
+    if (!created.isGood() || !subscription || items.handles.empty())
+        return;
+    items.subscription = subscription;
+    items.run();
 }
 
 void QvelDaModel::recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaSubscription* old)
@@ -1256,74 +1268,134 @@ void QvelDaModel::recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaSubs
     const int sid = int(serverId);
     int lowest = -1;
     int highest = -1;
-    {
-        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-        for (int row = 0; row < m_items.size(); ++row)
-            if (m_items[row].serverId == serverId) {
-                m_items[row].monitoredItemId = 0;
-                if (lowest < 0)
-                    lowest = row;
-                highest = row;
-            }
-    }
+    for (int row = 0; row < m_items.size(); ++row)
+        if (m_items[row].serverId == serverId) {
+            m_items[row].monitoredItemId = 0;
+            if (lowest < 0)
+                lowest = row;
+            highest = row;
+        }
     if (lowest >= 0)
         emit dataChanged(index(lowest, 0), index(highest, columns - 1));
     UaSession* session = cachedSession(serverId, false);
+    // The service calls run on the worker, so a slow server does not stop the
+    // window; the rows change when their answers are back here.
+    auto job = std::make_shared<Recreation>();
+    job->serverId = serverId;
+    job->session = session;
+    job->settings = serviceSettings();
     if (session && old) {
         QvelDaPlugin::log(m_app, 10, tr("Deleting subscription %1").arg(oldHandle), sid);
-        ServiceSettings settings = serviceSettings();
-        const UaStatus deleted = session->deleteSubscription(settings, &old, 100);
-        logDeletion(deleted, serverId);
+        job->old = old;
     }
-    if (lowest < 0)
+    // Like createSubscription, the application is asked for a session not cached yet.
+    UaSession* creating = lowest >= 0 ? cachedSession(serverId, true) : nullptr;
+    if (creating) {
+        job->session = creating;
+        job->create = true;
+        job->ticket = ++m_nextTicket;
+        m_recreating[serverId] = job->ticket;
+        job->handle = m_nextSubscriptionHandle++;
+        logSubscriptionRequest(job->handle, sid);
+        job->subscriptionSettings = m_settings;
+        job->publishingEnabled = m_publishingEnabled;
+        job->items.serverId = serverId;
+        prepareMonitoredItems(serverId, job->items);
+    }
+    if (job->old || job->create)
+        startRecreation(job);
+}
+
+void QvelDaModel::finishRecreation(const std::shared_ptr<Recreation>& job)
+{
+    QvelGuiQueue::assertGuiThread();
+    m_recreations.erase(std::remove(m_recreations.begin(), m_recreations.end(), job), m_recreations.end());
+    const OpcUa_UInt32 serverId = job->serverId;
+    const int sid = int(serverId);
+    if (job->old)
+        logDeletion(job->deleted, serverId);
+    if (!job->create)
         return;
-    if (createSubscription(serverId).isGood() && createMonitoredItems(serverId).isGood()) {
-        {
-            std::lock_guard<std::mutex> hold(m_subscriptionLock);
-            auto found = m_subscriptions.find(serverId);
-            if (found != m_subscriptions.end())
-                found->second.status = 0;
-        }
-        lowest = -1;
-        for (int row = 0; row < m_items.size(); ++row)
-            if (m_items[row].serverId == serverId) {
-                if (lowest < 0)
-                    lowest = row;
-                highest = row;
-            }
-        if (lowest >= 0)
-            emit dataChanged(index(lowest, 0), index(highest, columns - 1));
+    auto waiting = m_recreating.find(serverId);
+    const bool current = waiting != m_recreating.end() && waiting->second == job->ticket;
+    if (current)
+        m_recreating.erase(waiting);
+    if (!job->created.isGood()) {
+        QvelDaPlugin::log(m_app, 100, tr("CreateSubscription failed [ret = %1]").arg(statusText(job->created.statusCode())),
+                          sid);
+        return;
     }
+    auto entry = m_subscriptions.find(serverId);
+    // A disconnect or a newer creation took the server's entry meanwhile: the new
+    // subscription is not wanted any more.
+    if (!current || entry == m_subscriptions.end() || entry->second.subscription) {
+        auto stale = std::make_shared<Recreation>();
+        stale->serverId = serverId;
+        stale->session = job->session;
+        stale->settings = job->settings;
+        stale->old = job->subscription;
+        QvelDaPlugin::log(m_app, 10, tr("Deleting subscription %1").arg(job->handle), sid);
+        startRecreation(stale);
+        return;
+    }
+    m_settings = job->subscriptionSettings;
+    logSubscriptionCreated(job->created, job->subscription, sid);
+    entry->second.subscription = job->subscription;
+    entry->second.clientSubscriptionHandle = job->handle;
+    entry->second.status = job->created.statusCode();
+    UaStatus items(OpcUa_Good);
+    if (!job->items.handles.empty()) {
+        applyMonitoredItems(job->items);
+        items = job->items.result;
+    }
+    deleteEmptySubscriptions();
+    if (!items.isGood())
+        return;
+    entry = m_subscriptions.find(serverId);
+    if (entry == m_subscriptions.end())
+        return;
+    entry->second.status = 0;
+    int lowest = -1;
+    int highest = -1;
+    for (int row = 0; row < m_items.size(); ++row)
+        if (m_items[row].serverId == serverId) {
+            if (lowest < 0)
+                lowest = row;
+            highest = row;
+        }
+    if (lowest >= 0)
+        emit dataChanged(index(lowest, 0), index(highest, columns - 1));
 }
 
 void QvelDaModel::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,
                              const UaDiagnosticInfos&)
 {
+    // One batch per notification message; the rows are touched on the GUI thread only.
+    std::vector<std::pair<OpcUa_UInt32, UaDataValue>> batch;
+    batch.reserve(dataNotifications.length());
+    for (OpcUa_UInt32 i = 0; i < dataNotifications.length(); ++i)
+        batch.emplace_back(dataNotifications[i].ClientHandle, UaDataValue(dataNotifications[i].Value));
+    auto values = std::make_shared<std::vector<std::pair<OpcUa_UInt32, UaDataValue>>>(std::move(batch));
+    QvelGuiQueue::post(m_guard, [this, values] { takeValues(*values); });
+}
+
+void QvelDaModel::takeValues(std::vector<std::pair<OpcUa_UInt32, UaDataValue>>& values)
+{
+    QvelGuiQueue::assertGuiThread();
     int lowest = -1;
     int highest = -1;
-    {
-        std::lock_guard<std::recursive_mutex> hold(m_itemLock);
-        for (OpcUa_UInt32 i = 0; i < dataNotifications.length(); ++i) {
-            const OpcUa_MonitoredItemNotification& n = dataNotifications[i];
-            auto found = m_handleMap.find(n.ClientHandle);
-            if (found == m_handleMap.end() || found->second < 0 || found->second >= m_items.size()) {
-                QvelDaPlugin::log(m_app, 30, tr("Data change for unknown ClientHandle %1 received").arg(n.ClientHandle), -1);
-                continue;
-            }
-            const int row = found->second;
-            if (lowest < 0 || row < lowest)
-                lowest = row;
-            highest = std::max(highest, row);
-            UaDataValue value(n.Value);
-            std::lock_guard<std::mutex> values(m_valueLock);
-            m_items[row].value = value;
+    for (auto& value : values) {
+        auto found = m_handleMap.find(value.first);
+        if (found == m_handleMap.end() || found->second < 0 || found->second >= m_items.size()) {
+            QvelDaPlugin::log(m_app, 30, tr("Data change for unknown ClientHandle %1 received").arg(value.first), -1);
+            continue;
         }
+        const int row = found->second;
+        if (lowest < 0 || row < lowest)
+            lowest = row;
+        highest = std::max(highest, row);
+        m_items[row].value = value.second;
     }
-    if (lowest < 0)
-        return;
-    // Indexes are made on the GUI thread, where the rows cannot change under them.
-    post([this, lowest, highest] {
-        if (highest < m_items.size())
-            emit opcDataChanged(index(lowest, 4), index(highest, columns - 1));
-    });
+    if (lowest >= 0)
+        emit opcDataChanged(index(lowest, 4), index(highest, columns - 1));
 }

@@ -9,16 +9,19 @@
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelmodelinterface.h>
 #include <quenvale/qvelplugininterface.h>
+#include <uabase/uastructurearrays.h>
 #include <uabase/uadatavalue.h>
 #include <uabase/uanodeid.h>
 
 #include <functional>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <set>
 #include <vector>
 
-class QSocketNotifier;
+#include <quenvale/qvelcallqueue.h>
+
+class QvelJobPool;
 namespace UaClientSdk { class UaSession; }
 
 // One row of the data access view.
@@ -82,7 +85,6 @@ public:
     const QvelDaItem& item(int row) const { return m_items[row]; }
     UaClientSdk::SubscriptionSettings subscriptionSettings() const { return m_settings; }
     bool publishingEnabled() const { return m_publishingEnabled; }
-    // A copy taken under the subscription lock.
     QvelDaServerSubscription serverSubscription(OpcUa_UInt32 serverId) const;
 
     void addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items);
@@ -97,37 +99,78 @@ public:
     void setMonitoringMode(const QModelIndexList& indexes, OpcUa_MonitoringMode mode);
     void serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
 
-    // SDK threads.
+    // SDK threads: each call hands its values or status to the GUI thread as one batch.
     void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
     void dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
                     const UaDiagnosticInfos& diagnosticInfos) override;
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
 
-    // Runs what the SDK threads handed over; the queued wake-up calls it too.
-    void runPosted();
-
 signals:
     void opcDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
 private:
+    // One CreateMonitoredItems call: made on the GUI thread, sent on any, its results
+    // taken on the GUI thread again, where rows are found by client handle.
+    struct ItemsCall
+    {
+        OpcUa_UInt32 serverId = 0;
+        UaClientSdk::UaSubscription* subscription = nullptr;
+        std::vector<OpcUa_UInt32> handles; // request order
+        UaMonitoredItemCreateRequests requests;
+        UaClientSdk::ServiceSettings settings;
+        UaStatus result;
+        UaMonitoredItemCreateResults results;
+        void run();
+    };
+    // The service calls that replace a subscription whose status turned Bad, or that
+    // delete one, on the model's worker; written there, read back on the GUI thread.
+    struct Recreation
+    {
+        OpcUa_UInt32 serverId = 0;
+        UaClientSdk::UaSession* session = nullptr;
+        UaClientSdk::ServiceSettings settings;
+        UaClientSdk::UaSubscription* old = nullptr; // deleted first when set
+        UaStatus deleted;
+        bool create = false;
+        quint64 ticket = 0;
+        OpcUa_UInt32 handle = 0;
+        UaClientSdk::SubscriptionSettings subscriptionSettings;
+        bool publishingEnabled = false;
+        UaStatus created;
+        UaClientSdk::UaSubscription* subscription = nullptr;
+        ItemsCall items;
+        bool ran = false;
+        void run(UaClientSdk::UaSubscriptionCallback* callback);
+    };
+
     UaClientSdk::UaSession* cachedSession(OpcUa_UInt32 serverId, bool ask);
     UaClientSdk::ServiceSettings serviceSettings();
     QString statusText(OpcUa_StatusCode status) const;
     QString valueText(const UaDataValue& value, const QvelDaItem& item, bool edit) const;
     UaNodeId dataTypeOf(const QvelDaItem& item) const;
-    // Removes the server's entry under the subscription lock; a default one when none.
+    // Removes the server's entry; a default one when none.
     QvelDaServerSubscription takeSubscription(OpcUa_UInt32 serverId);
     void remapHandles(int fromRow);
     std::vector<int> monitoredRows(const QModelIndexList& indexes, OpcUa_UInt32 serverId) const;
     void logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const;
+    void logSubscriptionRequest(OpcUa_UInt32 handle, int sid) const;
+    void logSubscriptionCreated(const UaStatus& result, UaClientSdk::UaSubscription* subscription, int sid) const;
     // Deletes the server's monitored items of these ids from its live subscription.
     void deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<OpcUa_UInt32>& ids);
     void removeItemRows(const std::vector<int>& descendingRows);
+    // False when no row of the server waits for a monitored item.
+    bool prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call);
+    void applyMonitoredItems(ItemsCall& call);
+    void takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, OpcUa_StatusCode status);
+    void takeValues(std::vector<std::pair<OpcUa_UInt32, UaDataValue>>& values);
     void recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaClientSdk::UaSubscription* old);
-    void post(std::function<void()> work);
-    // Servers with a subscription, in id order, copied under the subscription lock.
+    QvelJobPool* worker();
+    void startRecreation(const std::shared_ptr<Recreation>& job);
+    void finishRecreation(const std::shared_ptr<Recreation>& job);
+    // Servers with a subscription, in id order.
     std::vector<std::pair<OpcUa_UInt32, UaClientSdk::UaSubscription*>> liveSubscriptions() const;
 
+    // All state is the GUI thread's: SDK threads only post batches to it.
     QvelApplicationInterface* m_app;
     std::map<OpcUa_UInt32, UaClientSdk::UaSession*> m_sessions;
     std::map<OpcUa_UInt32, QvelDaServerSubscription> m_subscriptions;
@@ -141,13 +184,10 @@ private:
     bool m_publishingEnabled = false;
     bool m_showUtc = false;
     QString m_timeFormat;
-    // Standard locks: the thread checker cannot see through Debian's Qt.
-    mutable std::recursive_mutex m_itemLock;
-    mutable std::mutex m_valueLock;
-    mutable std::mutex m_subscriptionLock;
-    // SDK threads wake the GUI thread through this counter; its notifier runs the queue.
-    int m_wakeFd = -1;
-    QSocketNotifier* m_wakeNotifier = nullptr;
-    std::mutex m_postLock;
-    std::vector<std::function<void()>> m_posted;
+    // The re-creation each server waits for; any other change of its entry drops it.
+    std::map<OpcUa_UInt32, quint64> m_recreating;
+    quint64 m_nextTicket = 0;
+    std::vector<std::shared_ptr<Recreation>> m_recreations; // sent to the worker, not finished
+    std::unique_ptr<QvelJobPool> m_worker;
+    QvelCallGuard m_guard;
 };

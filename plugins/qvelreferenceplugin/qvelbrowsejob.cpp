@@ -1,13 +1,13 @@
 #include "qvelbrowsejob.h"
 
-#include <QThread>
-
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastructurearrays.h>
 
+#include <quenvale/qvelguiqueue.h>
+#include "qvelreferencemodel.h"
 #include "qvelreferenceplugin.h"
 
 namespace {
@@ -55,7 +55,8 @@ struct Rows
 QvelBrowseJob::QvelBrowseJob(QvelApplicationInterface* app, ProjectServerId serverId, const UaNodeId& nodeId,
                              OpcUa_UInt32 referenceTypeFilter, int browseDirection, QObject* receiver, bool autoDelete)
     : QvelJob(autoDelete), m_app(app), m_serverId(serverId), m_nodeId(nodeId),
-      m_referenceTypeFilter(referenceTypeFilter), m_browseDirection(browseDirection)
+      m_referenceTypeFilter(referenceTypeFilter), m_browseDirection(browseDirection),
+      m_model(qobject_cast<QvelReferenceModel*>(receiver))
 {
     // The settings are the GUI thread's; the worker gets their values.
     if (app) {
@@ -63,22 +64,17 @@ QvelBrowseJob::QvelBrowseJob(QvelApplicationInterface* app, ProjectServerId serv
         m_maxReferences = OpcUa_UInt32(app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
         m_maxBrowseNextCalls = app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
     }
-    // Queued, never blocking: the GUI thread may be waiting for this worker to end.
-    // Made here on the GUI thread; Qt drops the connection when the receiver goes.
-    if (receiver)
-        connect(this,
-                SIGNAL(newData(QStringList, QStringList, QList<UaNodeId>, QList<UaNodeId>, QList<OpcUa_NodeClass>,
-                               QStringList)),
-                receiver,
-                SLOT(setReferences(QStringList, QStringList, QList<UaNodeId>, QList<UaNodeId>,
-                                   QList<OpcUa_NodeClass>, QStringList)),
-                Qt::QueuedConnection);
+    // Made here on the GUI thread; the rows reach the model through the GUI queue
+    // and are dropped once the model is gone.
+    if (m_model)
+        m_guard = QvelGuiQueue::guardOf(m_model);
+    else
+        m_guard.close();
 }
 
 QvelBrowseJob::~QvelBrowseJob()
 {
-    while (isRunning())
-        QThread::msleep(1);
+    waitUntilIdle();
 }
 
 QString QvelBrowseJob::nodeClassName(int nodeClass)
@@ -168,6 +164,11 @@ void QvelBrowseJob::run()
             break;
         }
     }
+    QvelReferenceModel* model = m_model;
+    QvelGuiQueue::post(m_guard, [model, rows] {
+        model->setReferences(rows.referenceNames, rows.targetNames, rows.referenceTypeIds, rows.targetIds,
+                             rows.targetClasses, rows.toolTips);
+    });
     emit newData(rows.referenceNames, rows.targetNames, rows.referenceTypeIds, rows.targetIds, rows.targetClasses,
                  rows.toolTips);
 }

@@ -7,19 +7,23 @@
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
+#include <quenvale/qvelcallqueue.h>
 #include <quenvale/qveljob.h>
 
 class QvelApplicationInterface;
 
+class QvelReferenceModel;
+
 // Browses one node with Browse and BrowseNext on the reference dock's worker and
-// hands the rows to the reference model without waiting for the GUI thread.
+// hands the rows to the reference model through the GUI queue, without waiting
+// for the GUI thread; rows for a closed model are dropped.
 class QvelBrowseJob : public QObject, public QvelJob
 {
     Q_OBJECT
 public:
     // referenceTypeFilter: a numeric reference type id of namespace 0, 0 for none;
-    // browseDirection: 0 forward, 1 inverse, 2 both. receiver needs the slot
-    // setReferences with the signature of newData.
+    // browseDirection: 0 forward, 1 inverse, 2 both. receiver is the
+    // QvelReferenceModel that takes the rows. GUI thread.
     QvelBrowseJob(QvelApplicationInterface* app, ProjectServerId serverId, const UaNodeId& nodeId,
                   OpcUa_UInt32 referenceTypeFilter, int browseDirection, QObject* receiver, bool autoDelete);
     ~QvelBrowseJob() override;
@@ -29,6 +33,8 @@ public:
     static QString nodeClassName(int nodeClass);
 
 signals:
+    // Emitted on the worker after the rows went to the GUI queue; the model does
+    // not need it.
     void newData(const QStringList& referenceNames, const QStringList& targetNames,
                  const QList<UaNodeId>& referenceTypeIds, const QList<UaNodeId>& targetIds,
                  const QList<OpcUa_NodeClass>& targetClasses, const QStringList& toolTips);
@@ -46,4 +52,6 @@ private:
     OpcUa_UInt32 m_callTimeout = 0;
     OpcUa_UInt32 m_maxReferences = 0;
     int m_maxBrowseNextCalls = 0;
+    QvelReferenceModel* m_model;
+    QvelCallGuard m_guard;
 };

@@ -1,5 +1,6 @@
 #include "qvelreferencemodel.h"
 
+#include <quenvale/qvelguiqueue.h>
 #include "qvelreferenceplugin.h"
 
 QvelReferenceModel::QvelReferenceModel(QvelApplicationInterface* app, QObject* parent)
@@ -55,6 +56,7 @@ void QvelReferenceModel::setReferences(const QStringList& referenceNames, const 
                                        const QList<UaNodeId>& referenceTypeIds, const QList<UaNodeId>& targetIds,
                                        const QList<OpcUa_NodeClass>& targetClasses, const QStringList& toolTips)
 {
+    QvelGuiQueue::assertGuiThread();
     const int n = referenceNames.size();
     if (targetNames.size() != n || referenceTypeIds.size() != n || targetIds.size() != n
         || targetClasses.size() != n || toolTips.size() != n) {
@@ -75,6 +77,7 @@ void QvelReferenceModel::setReferences(const QStringList& referenceNames, const 
 
 void QvelReferenceModel::clear()
 {
+    QvelGuiQueue::assertGuiThread();
     beginResetModel();
     m_referenceNames.clear();
     m_targetNames.clear();

@@ -18,6 +18,8 @@
 // --application-uri URI tells instances registered at one discovery server apart.
 // --fixture-tree adds the address-space fixture of addFixtureTree with its two extra
 // namespaces; --swap-namespaces registers those two in the other order.
+// --response-delay MS holds every service answer of a session or discovery call for MS
+// milliseconds before it is sent (channel opening and errors go out at once).
 "use strict";
 
 const net = require("net");
@@ -72,6 +74,7 @@ function parseArgs(argv) {
         case "--application-uri": opts.applicationUri = next(); break;
         case "--fixture-tree": opts.fixtureTree = true; break;
         case "--swap-namespaces": opts.swapNamespaces = true; break;
+        case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -574,8 +577,20 @@ function rerunWithPkcs1() {
     return true;
 }
 
+// --response-delay: every answer of a service ("MSG") leaves the server late, in order.
+function delayResponses(ms) {
+    if (!(ms > 0)) return;
+    const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
+    const send = ServerSecureChannelLayer.prototype.send_response;
+    ServerSecureChannelLayer.prototype.send_response = function (msgType, response, message, callback) {
+        if (msgType !== "MSG") return send.call(this, msgType, response, message, callback);
+        setTimeout(() => send.call(this, msgType, response, message, callback), ms);
+    };
+}
+
 async function main() {
     const opts = parseArgs(process.argv.slice(2));
+    delayResponses(opts.responseDelay);
     if (opts.allPolicies && rerunWithPkcs1()) return;
     const port = opts.port || await freePort();
     const pkiDir = opts.pkiDir || fs.mkdtempSync(path.join(os.tmpdir(), "ua-peer-pki-"));

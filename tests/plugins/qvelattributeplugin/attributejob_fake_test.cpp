@@ -13,6 +13,7 @@
 #include "fakesession.h"
 #include "qvelattributemodel.h"
 #include "qvelattributeplugin.h"
+#include "qvelreadjob.h"
 
 namespace {
 
@@ -209,4 +210,32 @@ TEST_F(AttributeJobFakeTest, WriteConvertsTheTextAndReadsAgain)
     EXPECT_EQ(written.Value.Value.Datatype, OpcUa_Types_Int32);
     EXPECT_EQ(written.Value.Value.Value.Int32, 12);
     EXPECT_TRUE(waitFor([&] { return reads().size() == 2; }));
+}
+
+// A read whose model is closed while the read runs: its result and its log line are
+// dropped with the model; a read for a live model still arrives, through the same way.
+TEST_F(AttributeJobFakeTest, ResultForAClosedModelIsDropped)
+{
+    uafake::respond(&OpcUa_ReadRequest_EncodeableType,
+                    [](const uafake::Request& r) { return std::move(readValues(r).hold()); });
+    for (bool close : {true, false}) {
+        auto* model = new QvelAttributeModel(&app);
+        auto* job = new QvelReadJob(&app, 1, UaNodeId(85, 0), OpcUa_NodeClass_Object, model, model->resultSlot(), false);
+        std::thread worker([job] { job->execute(); });
+        ASSERT_TRUE(uafake::waitForHeld(1));
+        const int logged = app.log().size();
+        if (close)
+            delete model;
+        uafake::release();
+        worker.join();
+        delete job;
+        waitFor([] { return false; }, 50);
+        if (close) {
+            EXPECT_EQ(app.log().size(), logged);
+        } else {
+            EXPECT_EQ(model->rowCount(), 11);
+            EXPECT_EQ(app.log().size(), logged + 1);
+            delete model;
+        }
+    }
 }

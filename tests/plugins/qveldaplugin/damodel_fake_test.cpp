@@ -2,6 +2,7 @@
 // odd CreateMonitoredItems answers, a Bad subscription status, writes, and a
 // failing DeleteSubscriptions.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
@@ -12,6 +13,8 @@
 #include <clientsdk/uasession.h>
 #include <opcua_clientapi.h>
 
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "fakesession.h"
@@ -84,6 +87,15 @@ void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
 }
 
 class DaModelFake : public ::testing::Test
@@ -236,24 +248,81 @@ TEST_F(DaModelFake, ReconnectKeepsRowsWhoseItemFails)
     EXPECT_NE(model->item(1).monitoredItemId, 0u);
 }
 
-TEST_F(DaModelFake, BadSubscriptionStatusRecreatesOnTheGuiThread)
+TEST_F(DaModelFake, BadSubscriptionStatusRecreatesOffTheGuiThread)
 {
     add({1});
     const OpcUa_UInt32 handle = model->serverSubscription(1).clientSubscriptionHandle;
+    // The new subscription's answer is held: the GUI thread goes on meanwhile.
+    uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType,
+                    [](const uafake::Request& r) { return std::move(subscriptionAnswer(r).hold()); });
     std::thread sdk([&] { model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout)); });
     sdk.join();
-    EXPECT_EQ(text(0, 8), QStringLiteral("BadCommunicationError"));
-    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 1u); // nothing yet off the GUI thread
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 1u); // nothing on the SDK thread
     settle();
+    EXPECT_EQ(text(0, 8), QStringLiteral("BadCommunicationError"));
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    EXPECT_EQ(model->item(0).monitoredItemId, 0u);
+    uafake::release();
+    ASSERT_TRUE(waitFor([&] { return model->item(0).monitoredItemId != 0; }));
     EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 2u);
     EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), 2u);
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
-    EXPECT_NE(model->item(0).monitoredItemId, 0u);
     EXPECT_NE(text(0, 8), QStringLiteral("BadCommunicationError"));
+    EXPECT_NE(model->serverSubscription(1).clientSubscriptionHandle, handle);
+    // Values reach the row through the new subscription's handles as before.
+    notify(0, 5);
+    EXPECT_EQ(text(0, 4), QStringLiteral("5"));
     // A status that is not Bad is only logged.
     model->subscriptionStatusChanged(model->serverSubscription(1).clientSubscriptionHandle, UaStatus(0x40000000));
     settle();
     EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 2u);
+}
+
+// The model (its document) closed while a re-creation runs: the subscription the
+// worker made is deleted by the destructor, so nothing reports to the dead model.
+TEST_F(DaModelFake, ClosingDuringARecreationDeletesTheNewSubscription)
+{
+    add({1});
+    const OpcUa_UInt32 handle = model->serverSubscription(1).clientSubscriptionHandle;
+    uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType,
+                    [](const uafake::Request& r) { return std::move(subscriptionAnswer(r).hold()); });
+    std::thread sdk([&] { model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout)); });
+    sdk.join();
+    settle();
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    std::thread answer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        uafake::release();
+    });
+    model.reset();
+    answer.join();
+    settle();
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 2u);
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 2u);
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
+}
+
+// A disconnect while the re-creation runs: its late subscription is not taken but
+// deleted, and the rows stay offline.
+TEST_F(DaModelFake, DisconnectDuringARecreationDropsItsSubscription)
+{
+    add({1});
+    const OpcUa_UInt32 handle = model->serverSubscription(1).clientSubscriptionHandle;
+    uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType,
+                    [](const uafake::Request& r) { return std::move(subscriptionAnswer(r).hold()); });
+    model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout));
+    settle();
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    uafake::release();
+    ASSERT_TRUE(waitFor([&] { return sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType) == 2u; }));
+    settle();
+    EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
+    EXPECT_EQ(model->item(0).connectionStatus, 0);
+    EXPECT_EQ(model->item(0).monitoredItemId, 0u);
+    UaMutexGuard guard(&m_state->m_mutex);
+    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
 }
 
 TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)

@@ -274,6 +274,24 @@ TEST_F(DaModel, NotificationsFromAnotherThreadGiveOneChange)
     EXPECT_EQ(text(7, 4), QStringLiteral("42"));
 }
 
+// Rows change on the GUI thread only: a debug build stops a change from another thread.
+TEST_F(DaModel, ARowChangeFromAnotherThreadStops)
+{
+#ifdef QT_NO_DEBUG
+    GTEST_SKIP() << "assertions are off";
+#else
+    addRows(2);
+    // A fresh process: forking this one with its threads is not safe.
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_DEATH(
+        {
+            std::thread other([this] { model->removeRows(0, 1); });
+            other.join();
+        },
+        "not on the GUI thread");
+#endif
+}
+
 TEST_F(DaModel, RemovingRowsKeepsHandlesOnTheirRows)
 {
     addRows(5);

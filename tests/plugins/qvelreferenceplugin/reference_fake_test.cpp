@@ -581,3 +581,53 @@ TEST_F(ReferenceDockTest, DockIdsAndTexts)
         menu << a->text();
     EXPECT_EQ(menu, QStringList({"Follow Reference", "Browse Reference Type", "Show in Address Space"}));
 }
+
+// A browse whose model is closed while the browse runs: the rows are dropped with
+// the model; a browse for a live model still delivers them, through the same way.
+TEST_F(ReferenceDockTest, RowsForAClosedModelAreDropped)
+{
+    for (bool close : {true, false}) {
+        auto* out = uafake::create<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType);
+        out->NoOfResults = 1;
+        out->Results = allocate<OpcUa_BrowseResult>(1);
+        fillPage(out->Results[0], 2, false);
+        uafake::Answer held = uafake::Answer::response(&OpcUa_BrowseResponse_EncodeableType, out);
+        held.hold();
+        uafake::push(&OpcUa_BrowseRequest_EncodeableType, held);
+        auto* model = new QvelReferenceModel(&app);
+        int resetsOfModel = 0;
+        QObject::connect(model, &QAbstractItemModel::modelReset, [&resetsOfModel] { ++resetsOfModel; });
+        auto* job = new QvelBrowseJob(&app, 1, UaNodeId(1, 2), 0, 0, model, false);
+        std::thread worker([job] { job->execute(); });
+        ASSERT_TRUE(uafake::waitForHeld(1));
+        if (close)
+            delete model;
+        uafake::release();
+        worker.join();
+        delete job;
+        waitFor([] { return false; }, 50);
+        if (!close) {
+            EXPECT_EQ(resetsOfModel, 1);
+            EXPECT_EQ(model->rowCount(), 2);
+            delete model;
+        }
+    }
+}
+
+// Rows change on the GUI thread only: a debug build stops a change from another thread.
+TEST(ReferenceModelThread, AChangeFromAnotherThreadStops)
+{
+#ifdef QT_NO_DEBUG
+    GTEST_SKIP() << "assertions are off";
+#else
+    QvelReferenceModel model(nullptr);
+    // A fresh process: forking this one with its threads is not safe.
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_DEATH(
+        {
+            std::thread other([&model] { model.clear(); });
+            other.join();
+        },
+        "not on the GUI thread");
+#endif
+}

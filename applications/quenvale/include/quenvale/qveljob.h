@@ -18,6 +18,9 @@ public:
     int execute();
     // Any thread: jobs wait in their destructors while this holds.
     bool isRunning() const { return running.load(std::memory_order_acquire); }
+    // Blocks until the job is not running; for destructors of jobs another thread
+    // may delete while they run.
+    void waitUntilIdle();
     // jobStatus while running, otherwise -1.
     int currentStatus();
 
@@ -27,6 +30,8 @@ protected:
 
 private:
     std::atomic<bool> running{false};
+    std::mutex idleMutex;
+    std::condition_variable idleChanged;
     const bool autoDelete;
 };
 

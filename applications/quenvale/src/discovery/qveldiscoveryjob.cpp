@@ -7,6 +7,7 @@
 
 #include "qveldiscoverycbinterface.h"
 #include "qveldiscoverymodel.h"
+#include "qvelguiqueue.h"
 #include "qvelhostbrowser.h"
 #include "qvelopcserverlist.h"
 #include "qvelstatustext.h"
@@ -90,7 +91,8 @@ QvelDiscoveryJob::QvelDiscoveryJob(QvelDiscoveryModel* model, QvelDiscoveryCBInt
                                    const QModelIndex& index, QvelHostBrowser* hostBrowser, int timeout,
                                    const QString& sessionName)
     : m_model(model), m_callback(callback), m_index(index), m_hostBrowser(hostBrowser), m_timeout(timeout),
-      m_sessionName(sessionName), m_mode(model->mode()), m_nodeType(-1), m_parentType(-1)
+      m_sessionName(sessionName), m_guard(QvelGuiQueue::guardOf(model)), m_mode(model->mode()), m_nodeType(-1),
+      m_parentType(-1)
 {
     qRegisterMetaType<QList<QvelDiscoveryNode*>>("QList<QvelDiscoveryNode*>");
     QvelDiscoveryNode* node = static_cast<QvelDiscoveryNode*>(index.internalPointer());
@@ -151,8 +153,11 @@ void QvelDiscoveryJob::execute()
         break;
     }
     m_model->resultsInFlight(m_result);
-    connect(this, &QvelDiscoveryJob::newChildren, m_model, &QvelDiscoveryModel::sltAddChildren,
-            Qt::QueuedConnection);
+    // The model deletes results in flight when it goes first.
+    QvelDiscoveryModel* model = m_model;
+    const QModelIndex index = m_index;
+    const QList<QvelDiscoveryNode*> result = m_result;
+    QvelGuiQueue::post(m_guard, [model, index, result] { model->sltAddChildren(index, result); });
     emit newChildren(m_index, m_result);
 }
 

@@ -8,6 +8,7 @@
 #include <uabase/uastructurewrappers.h>
 #include <uabase/uathreadpool.h>
 
+#include "qvelcallqueue.h"
 #include "qveldiscoverynode.h"
 
 class QvelDiscoveryCBInterface;
@@ -27,6 +28,8 @@ public:
     void execute() override;
 
 signals:
+    // Emitted on the pool thread after the nodes went to the GUI queue, which hands
+    // them to the model while it lives.
     void newChildren(const QModelIndex& index, const QList<QvelDiscoveryNode*>& nodes);
 
 private:
@@ -45,6 +48,7 @@ private:
     QList<QvelDiscoveryNode*> m_result;
     int m_timeout;
     QString m_sessionName;
+    QvelCallGuard m_guard;
 
     // The node as it was when the job was made.
     int m_mode;

@@ -8,7 +8,6 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QThread>
 #include <QUrl>
 #include <uabase/uabytestring.h>
 #include <uabase/uathreadpool.h>
@@ -18,6 +17,7 @@
 #include "qveldiscoverycbinterface.h"
 #include "qveldiscoveryjob.h"
 #include "qveldiscoverynode.h"
+#include "qvelguiqueue.h"
 #include "qvelhostbrowser.h"
 #include "qvelicon.h"
 #include "qvelprompt.h"
@@ -86,6 +86,9 @@ QvelDiscoveryModel::~QvelDiscoveryModel()
     saveSettings();
     // Waits for running jobs; their results are never taken.
     m_threadPool.reset();
+    // Jobs that never reached the pool: their nodes get no result either.
+    qDeleteAll(m_waitingJobs);
+    m_waitingJobs.clear();
     QList<QvelDiscoveryNode*> inFlight;
     // One cursor for every job whose result never arrives, also of nodes removed
     // meanwhile (no longer pending).
@@ -264,6 +267,7 @@ void QvelDiscoveryModel::fetchMore(const QModelIndex& parent)
     if (!parent.isValid())
         return;
     QvelDiscoveryNode* node = nodeOf(parent);
+    QvelGuiQueue::assertGuiThread();
     if (node->childCount() > 0) {
         beginRemoveRows(parent, 0, node->childCount() - 1);
         node->clearChildren();
@@ -279,11 +283,20 @@ void QvelDiscoveryModel::fetchMore(const QModelIndex& parent)
     }
     QApplication::setOverrideCursor(Qt::BusyCursor);
     ++m_busyCursors;
-    auto* job = new QvelDiscoveryJob(this, m_callback, parent, m_hostBrowser.get(), timeout, m_sessionName);
-    // With every thread busy the GUI thread waits for a free one, without the lock:
-    // finishing jobs take it to hand their results over.
-    while (m_threadPool->addJob(job, OpcUa_False, OpcUa_False) != OpcUa_Good)
-        QThread::msleep(10);
+    m_waitingJobs.push_back(
+        new QvelDiscoveryJob(this, m_callback, parent, m_hostBrowser.get(), timeout, m_sessionName));
+    startWaitingJobs();
+}
+
+void QvelDiscoveryModel::startWaitingJobs()
+{
+    // With every thread busy a job waits in the pool's queue; when that is full too,
+    // it waits here until a result comes back, and the GUI thread goes on.
+    while (!m_waitingJobs.empty()) {
+        if (m_threadPool->addJob(m_waitingJobs.front(), OpcUa_False, OpcUa_True) != OpcUa_Good)
+            return;
+        m_waitingJobs.pop_front();
+    }
 }
 
 QModelIndex QvelDiscoveryModel::indexForNode(QvelDiscoveryNode* node) const
@@ -302,14 +315,14 @@ void QvelDiscoveryModel::nodeDestroyed(QvelDiscoveryNode* node)
 
 void QvelDiscoveryModel::reverseNodeCreated(QvelDiscoveryNode* node)
 {
+    QMutexLocker lock(&m_mutex);
     m_reverseNodes.insert(node);
-    auto* reverse = static_cast<QvelDiscoveryNodeReverse*>(node);
-    connect(reverse, &QvelDiscoveryNodeReverse::sigReceivedReverseConnect, this,
-            [this, node](const QModelIndex&, QvelDiscoveryNode* server) {
-                takeInFlight({server});
-                sltAddChild(isLiveReverse(node) ? indexForNode(node) : QModelIndex(), server);
-            },
-            Qt::QueuedConnection);
+}
+
+void QvelDiscoveryModel::takeReverseServer(QvelDiscoveryNode* reverse, QvelDiscoveryNode* server)
+{
+    takeInFlight({server});
+    sltAddChild(isLiveReverse(reverse) ? indexForNode(reverse) : QModelIndex(), server);
 }
 
 bool QvelDiscoveryModel::isLiveReverse(QvelDiscoveryNode* node) const
@@ -334,6 +347,7 @@ void QvelDiscoveryModel::takeInFlight(const QList<QvelDiscoveryNode*>& nodes)
 
 void QvelDiscoveryModel::appendRows(QvelDiscoveryNode* parent, const QList<QvelDiscoveryNode*>& nodes)
 {
+    QvelGuiQueue::assertGuiThread();
     if (nodes.isEmpty())
         return;
     const int count = parent->childCount();
@@ -345,6 +359,7 @@ void QvelDiscoveryModel::appendRows(QvelDiscoveryNode* parent, const QList<QvelD
 
 void QvelDiscoveryModel::sltAddChildren(const QModelIndex& index, const QList<QvelDiscoveryNode*>& nodes)
 {
+    QvelGuiQueue::assertGuiThread();
     takeInFlight(nodes);
     QvelDiscoveryNode* node = index.isValid() ? static_cast<QvelDiscoveryNode*>(index.internalPointer()) : nullptr;
     bool taken = false;
@@ -374,6 +389,7 @@ void QvelDiscoveryModel::sltAddChildren(const QModelIndex& index, const QList<Qv
         --m_busyCursors;
         QApplication::restoreOverrideCursor();
     }
+    startWaitingJobs();
 }
 
 void QvelDiscoveryModel::askReplacedHostname(QvelDiscoveryNode* server, const QList<QvelDiscoveryNode*>& nodes)

@@ -5,11 +5,13 @@
 #include <QRecursiveMutex>
 #include <QSet>
 #include <QString>
+#include <deque>
 #include <memory>
 
 #include "qveldiscoverysetting.h"
 
 class QvelDiscoveryCBInterface;
+class QvelDiscoveryJob;
 class QvelDiscoveryNode;
 class QvelHostBrowser;
 class UaThreadPool;
@@ -70,6 +72,8 @@ public:
     // the model when it never does.
     void resultsInFlight(const QList<QvelDiscoveryNode*>& nodes);
     void takeInFlight(const QList<QvelDiscoveryNode*>& nodes);
+    // GUI thread: a server that connected to the listening URL of reverse.
+    void takeReverseServer(QvelDiscoveryNode* reverse, QvelDiscoveryNode* server);
 
 public slots:
     void sltAddChildren(const QModelIndex& index, const QList<QvelDiscoveryNode*>& nodes);
@@ -80,6 +84,7 @@ private:
     bool isLiveReverse(QvelDiscoveryNode* node) const;
     void askReplacedHostname(QvelDiscoveryNode* server, const QList<QvelDiscoveryNode*>& nodes);
     void appendRows(QvelDiscoveryNode* parent, const QList<QvelDiscoveryNode*>& nodes);
+    void startWaitingJobs();
     void loadSettings();
     void saveSettings();
 
@@ -98,6 +103,7 @@ private:
     QSet<QvelDiscoveryNode*> m_inFlight;
     QSet<QvelDiscoveryNode*> m_reverseNodes;
     int m_busyCursors = 0; // GUI thread only
+    std::deque<QvelDiscoveryJob*> m_waitingJobs; // GUI thread only; not taken by the pool yet
     int m_mode;
     int m_discoveryTimeout;
     QvelDiscoveryCBInterface* m_callback;

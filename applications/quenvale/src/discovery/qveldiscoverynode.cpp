@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "qveldiscoverymodel.h"
+#include "qvelguiqueue.h"
 #include "qvelicon.h"
 
 namespace {
@@ -153,8 +154,12 @@ QvelDiscoveryNodeReverse::QvelDiscoveryNodeReverse(const QString& url, QvelDisco
 {
     setFetched(true);
     qRegisterMetaType<QvelDiscoveryNode*>("QvelDiscoveryNode*");
-    if (model)
+    if (model) {
+        m_guard = QvelGuiQueue::guardOf(model);
         model->reverseNodeCreated(this);
+    } else {
+        m_guard.close();
+    }
     // A failed start leaves the entry without servers; nothing is reported.
     m_discovery->startReverseDiscovery(UaString(url.toUtf8().constData()), this);
 }
@@ -186,7 +191,15 @@ void QvelDiscoveryNodeReverse::serverFound(const UaString& serverUri, const UaSt
 {
     auto* server = new QvelDiscoveryNodeServer(QString::fromUtf8(serverUri.toUtf8()),
                                                QString::fromUtf8(endpointUrl.toUtf8()), nullptr, model());
-    if (model())
-        model()->resultsInFlight({server});
+    QvelDiscoveryModel* owner = model();
+    if (!owner) {
+        delete server;
+        return;
+    }
+    owner->resultsInFlight({server});
+    // The row of this node is only known on the GUI thread; a model that is gone
+    // deletes the node with its other results in flight.
+    QvelDiscoveryNode* reverse = this;
+    QvelGuiQueue::post(m_guard, [owner, reverse, server] { owner->takeReverseServer(reverse, server); });
     emit sigReceivedReverseConnect(QModelIndex(), server);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <uabase/uastructurewrappers.h>
 
+#include "qvelcallqueue.h"
 #include "qveldiscoverysetting.h"
 
 class QIcon;
@@ -146,15 +147,18 @@ public:
     QString clientUrl() const;
     void setClientUrl(const QString& url);
 
-    // Called on a stack thread: makes a server node and hands it on queued.
+    // Called on a stack thread: makes a server node and hands it to the model
+    // through the GUI queue.
     void serverFound(const UaString& serverUri, const UaString& endpointUrl) override;
 
 signals:
-    // index is invalid: the row of this node is only known on the GUI thread.
+    // Emitted on the stack thread after the hand-over; index is invalid: the row of
+    // this node is only known on the GUI thread.
     void sigReceivedReverseConnect(const QModelIndex& index, QvelDiscoveryNode* node);
 
 private:
     std::shared_ptr<UaClientSdk::UaDiscovery> m_discovery;
+    QvelCallGuard m_guard;
 };
 
 Q_DECLARE_METATYPE(QvelDiscoveryNode*)

@@ -1,5 +1,20 @@
 #include "qvelcallqueue.h"
 
+QvelCallGuard::QvelCallGuard()
+    : m_open(std::make_shared<std::atomic<bool>>(true))
+{
+}
+
+void QvelCallGuard::close()
+{
+    m_open->store(false, std::memory_order_release);
+}
+
+bool QvelCallGuard::isOpen() const
+{
+    return m_open->load(std::memory_order_acquire);
+}
+
 QvelCallQueue::QvelCallQueue(std::function<void()> wake)
     : m_wake(std::move(wake))
 {
@@ -14,16 +29,31 @@ bool QvelCallQueue::post(std::function<void()> call, bool wait)
 {
     auto item = std::make_shared<Item>();
     item->call = std::move(call);
-    bool wasEmpty;
+    return enqueue(std::move(item), wait);
+}
+
+bool QvelCallQueue::post(std::function<void()> call, const QvelCallGuard& guard, bool wait)
+{
+    auto item = std::make_shared<Item>();
+    item->call = std::move(call);
+    item->guard.reset(new QvelCallGuard(guard));
+    return enqueue(std::move(item), wait);
+}
+
+bool QvelCallQueue::enqueue(std::shared_ptr<Item> item, bool wait)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closed)
             return false;
-        wasEmpty = m_items.empty();
+        const bool wasEmpty = m_items.empty();
         m_items.push_back(item);
+        // Under the lock: what the wake allocates (a Qt event) is then ordered before
+        // the drain that follows it, visibly to the thread checker, which cannot see
+        // inside Qt.
+        if (wasEmpty)
+            m_wake();
     }
-    if (wasEmpty)
-        m_wake();
     if (!wait)
         return true;
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -33,6 +63,7 @@ bool QvelCallQueue::post(std::function<void()> call, bool wait)
 
 void QvelCallQueue::drain()
 {
+    bool rewoken = false;
     for (;;) {
         std::shared_ptr<Item> item;
         {
@@ -41,12 +72,24 @@ void QvelCallQueue::drain()
                 return;
             item = m_items.front();
             m_items.pop_front();
+            // A call may open a modal loop (a question box); the calls behind it must
+            // not wait for its end, and posters only wake an empty queue.
+            if (!m_items.empty() && !rewoken) {
+                rewoken = true;
+                m_wake();
+            }
         }
-        item->call();
+        // Checked here, on the thread that closes guards, so a receiver closed before
+        // this call's turn never sees it.
+        const bool run = !item->guard || item->guard->isOpen();
+        if (run)
+            item->call();
+        // The call's captures go here, on the draining thread, also when dropped.
+        item->call = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             item->finished = true;
-            item->ran = true;
+            item->ran = run;
         }
         m_finished.notify_all();
     }
@@ -62,4 +105,21 @@ void QvelCallQueue::close()
         m_items.clear();
     }
     m_finished.notify_all();
+}
+
+QvelCallJob::QvelCallJob(QvelCallQueue& queue, const QvelCallGuard& guard, Work work, bool autoDelete)
+    : QvelJob(autoDelete), m_queue(queue), m_guard(guard), m_work(std::move(work))
+{
+}
+
+QvelCallJob::~QvelCallJob()
+{
+    waitUntilIdle();
+}
+
+void QvelCallJob::run()
+{
+    std::function<void()> done = m_work();
+    if (done)
+        m_queue.post(std::move(done), m_guard, false);
 }

@@ -16,10 +16,21 @@ int QvelJob::execute()
     // Read before running clears: a job that is not auto-deleting may be deleted by
     // its owner as soon as it stops running.
     const bool deleteAfterRun = autoDelete;
-    running.store(false, std::memory_order_release);
+    {
+        // Under the lock: a waiter may delete the job as soon as it gets the lock.
+        std::lock_guard<std::mutex> hold(idleMutex);
+        running.store(false, std::memory_order_release);
+        idleChanged.notify_all();
+    }
     if (deleteAfterRun)
         delete this;
     return 0;
+}
+
+void QvelJob::waitUntilIdle()
+{
+    std::unique_lock<std::mutex> hold(idleMutex);
+    idleChanged.wait(hold, [this] { return !running.load(std::memory_order_acquire); });
 }
 
 int QvelJob::currentStatus()

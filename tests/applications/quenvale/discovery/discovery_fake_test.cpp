@@ -7,7 +7,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <opcua_clientapi.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
@@ -383,6 +385,29 @@ TEST_F(FakeDiscovery, RemovingANodeWhileItsExpansionRunsDropsTheLateResult)
     uafake::release();
     EXPECT_TRUE(qvtest::waitFor([] { return QApplication::overrideCursor() == nullptr; }));
     EXPECT_EQ(model->customNode()->childCount(), 1);
+}
+
+// The model closed while an expansion runs: the late result is dropped, never taken
+// by the dead model, and its nodes are freed with the model.
+TEST_F(FakeDiscovery, ClosingTheModelWhileAnExpansionRunsDropsTheLateResult)
+{
+    make();
+    uafake::push(&OpcUa_FindServersRequest_EncodeableType,
+                 findServersAnswer({{"Late", OpcUa_ApplicationType_Server, {"opc.tcp://late:1"}}}).hold());
+    ASSERT_TRUE(model->addDiscoveryServer("opc.tcp://late:48010"));
+    QvelDiscoveryNode* entry = model->customNode()->children().last();
+    model->fetchMore(model->indexForNode(entry));
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    // The destructor waits for the running job, which the answer lets go on.
+    std::thread answer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        uafake::release();
+    });
+    model.reset();
+    answer.join();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 TEST_F(FakeDiscovery, ExpandingTwiceQuicklyInsertsBothResults)

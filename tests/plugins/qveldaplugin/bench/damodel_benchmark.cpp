@@ -1,12 +1,17 @@
 // Values arriving in the data access model: 10,000 notifications into 10,000 rows,
-// against copying the same DataValues into a plain vector in the same run; and one
-// visible page of 40 rows over all columns at 1,000 and at 10,000 rows.
+// against copying the same DataValues into a plain vector in the same run; one
+// visible page of 40 rows over all columns at 1,000 and at 10,000 rows; and a
+// notification message of 1 or 100 values from the SDK callback until the view's
+// dataChanged, called on an SDK-like thread or on the GUI thread itself.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaplatformsetup.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "qveldamodel.h"
@@ -83,6 +88,73 @@ void BM_DataChange(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DataChange)->Unit(benchmark::kMicrosecond);
+
+// Until dataChanged has been emitted on this (the GUI) thread.
+void deliver(int& seen)
+{
+    const int before = seen;
+    while (seen == before)
+        QCoreApplication::processEvents();
+}
+
+void BM_DataChangeFromSdkThreadToView(benchmark::State& state)
+{
+    const int values = int(state.range(0));
+    std::unique_ptr<QvelDaModel> m = model(1000);
+    const UaMonitoredItemNotifications list = notifications(values);
+    int seen = 0;
+    QObject::connect(m.get(), &QAbstractItemModel::dataChanged, [&seen] { ++seen; });
+    std::mutex mutex;
+    std::condition_variable wake;
+    int asked = 0;
+    bool stop = false;
+    std::thread sdk([&] {
+        const UaDiagnosticInfos none;
+        int done = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(mutex);
+                wake.wait(hold, [&] { return stop || asked > done; });
+                if (stop)
+                    return;
+                ++done;
+            }
+            m->dataChange(0, list, none);
+        }
+    });
+    for (auto _ : state) {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            ++asked;
+        }
+        wake.notify_one();
+        deliver(seen);
+    }
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        stop = true;
+    }
+    wake.notify_one();
+    sdk.join();
+    state.SetItemsProcessed(state.iterations() * values);
+}
+BENCHMARK(BM_DataChangeFromSdkThreadToView)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DataChangeOnGuiThreadToView(benchmark::State& state)
+{
+    const int values = int(state.range(0));
+    std::unique_ptr<QvelDaModel> m = model(1000);
+    const UaMonitoredItemNotifications list = notifications(values);
+    const UaDiagnosticInfos none;
+    int seen = 0;
+    QObject::connect(m.get(), &QAbstractItemModel::dataChanged, [&seen] { ++seen; });
+    for (auto _ : state) {
+        m->dataChange(0, list, none);
+        deliver(seen);
+    }
+    state.SetItemsProcessed(state.iterations() * values);
+}
+BENCHMARK(BM_DataChangeOnGuiThreadToView)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_VisiblePage(benchmark::State& state)
 {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+#include "qvelcallqueue.h"
+
+class QObject;
+
+// The GUI thread's end of the one call queue: results of workers and batches of SDK
+// callbacks reach models here, never through a queue, notifier or future of their own.
+namespace QvelGuiQueue {
+
+// Drained on the GUI thread; a wake posts one Qt event to the application object.
+QvelCallQueue& queue();
+// GUI thread: a guard that closes when receiver is destroyed, shared by all its calls.
+QvelCallGuard guardOf(QObject* receiver);
+// Any thread: queues call for the GUI thread; it is dropped when guard closed first.
+void post(const QvelCallGuard& guard, std::function<void()> call);
+// Debug builds stop unless called on the GUI thread; for functions that change models.
+void assertGuiThread();
+
+} // namespace QvelGuiQueue

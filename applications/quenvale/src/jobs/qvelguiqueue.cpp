@@ -1,0 +1,48 @@
+#include "qvelguiqueue.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
+namespace {
+// A child of the receiver: the receiver's destructor deletes it on the GUI thread,
+// where the queue is drained, so no call of the receiver can run afterwards.
+class GuardObject : public QObject
+{
+public:
+    explicit GuardObject(QObject* parent) : QObject(parent) {}
+    ~GuardObject() override { guard.close(); }
+    QvelCallGuard guard;
+};
+} // namespace
+
+QvelCallQueue& QvelGuiQueue::queue()
+{
+    static QvelCallQueue q([] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { queue().drain(); }, Qt::QueuedConnection);
+    });
+    return q;
+}
+
+QvelCallGuard QvelGuiQueue::guardOf(QObject* receiver)
+{
+    assertGuiThread();
+    for (QObject* child : receiver->children())
+        if (auto* found = dynamic_cast<GuardObject*>(child))
+            return found->guard;
+    return (new GuardObject(receiver))->guard;
+}
+
+void QvelGuiQueue::post(const QvelCallGuard& guard, std::function<void()> call)
+{
+    queue().post(std::move(call), guard, false);
+}
+
+void QvelGuiQueue::assertGuiThread()
+{
+#ifndef QT_NO_DEBUG
+    const QCoreApplication* app = QCoreApplication::instance();
+    Q_ASSERT_X(!app || QThread::currentThread() == app->thread(), "QvelGuiQueue", "not on the GUI thread");
+#endif
+}
