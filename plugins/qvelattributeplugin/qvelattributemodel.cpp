@@ -1055,7 +1055,7 @@ bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value
         const OpcUa_BuiltInType type = record ? record->value.type() : OpcUa_Types_Null;
         written.setString(UaString(value.toString().toUtf8().constData()));
         if (written.changeType(type, false) & 0x80000000u) {
-            QvelAttributePlugin::log(m_app, 100, tr("Could not convert value to variant type %1").arg(builtInName(m_app, type)),
+            QvelAttributePlugin::log(m_app, QvelLogLevel::Error, tr("Could not convert value to variant type %1").arg(builtInName(m_app, type)),
                                      m_serverId, source);
             return false;
         }
@@ -1074,15 +1074,15 @@ bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value
     if (status.isGood() && results.length() == 1) {
         const UaStatusCode result(results[0]);
         if (result.isNotGood())
-            QvelAttributePlugin::log(m_app, 100, tr("Write to node '%1' failed [ret = %2].").arg(nodeText, utf8(result.toString())),
+            QvelAttributePlugin::log(m_app, QvelLogLevel::Error, tr("Write to node '%1' failed [ret = %2].").arg(nodeText, utf8(result.toString())),
                                      m_serverId, source);
         else
-            QvelAttributePlugin::log(m_app, 30,
+            QvelAttributePlugin::log(m_app, QvelLogLevel::Info,
                                      tr("Write to node '%1' succeeded [ret = %2].").arg(nodeText, utf8(result.toString())),
                                      m_serverId, source);
         emit nodeWritten(ProjectServerId(m_serverId), m_nodeId, m_nodeClass);
     } else {
-        QvelAttributePlugin::log(m_app, 100, tr("Write failed [ret = %1].").arg(utf8(status.toString())), m_serverId, source);
+        QvelAttributePlugin::log(m_app, QvelLogLevel::Error, tr("Write failed [ret = %1].").arg(utf8(status.toString())), m_serverId, source);
     }
     return true;
 }

@@ -91,7 +91,7 @@ void QvelReadJob::run()
     if (!m_session) {
         QvelApplicationInterface* app = m_app;
         QvelGuiQueue::post(m_guard, [app, serverId] {
-            QvelAttributePlugin::log(app, 100, QvelAttributePlugin::tr("Session not valid."), serverId,
+            QvelAttributePlugin::log(app, QvelLogLevel::Error, QvelAttributePlugin::tr("Session not valid."), serverId,
                                      QvelAttributePlugin::tr("Attribute Plugin"));
         });
         return;
@@ -128,13 +128,13 @@ void QvelReadJob::run()
         const QString source = QvelAttributePlugin::tr("Attribute Plugin");
         if (failed) {
             QvelAttributePlugin::log(
-                app, 100,
+                app, QvelLogLevel::Error,
                 QvelAttributePlugin::tr("Read attributes of node '%1' failed [ret = %2].").arg(nodeText, statusText),
                 serverId, source);
             return;
         }
         QvelAttributePlugin::log(
-            app, 30, QvelAttributePlugin::tr("Read attributes of node '%1' succeeded [ret = %2].").arg(nodeText, statusText),
+            app, QvelLogLevel::Info, QvelAttributePlugin::tr("Read attributes of node '%1' succeeded [ret = %2].").arg(nodeText, statusText),
             serverId, source);
         model->sltResultReady();
     });

@@ -35,7 +35,7 @@ QString utf8(const UaString& text)
 
 void warn(QvelApplicationInterface* app, const QString& text)
 {
-    QvelDaPlugin::log(app, 50, text, -1);
+    QvelDaPlugin::log(app, QvelLogLevel::Warning, text, -1);
 }
 } // namespace
 
@@ -266,7 +266,7 @@ void QvelDaDocument::sltAddNode()
     if (!da)
         return;
     if (m_app->serverIds().isEmpty()) {
-        QvelDaPlugin::log(m_app, 50, tr("No server configured, cannot add custom node"), -1);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Warning, tr("No server configured, cannot add custom node"), -1);
         return;
     }
     QvelCustomNodeIdDialog dialog(m_app, nullptr, Qt::WindowFlags());

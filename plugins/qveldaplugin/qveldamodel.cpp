@@ -192,7 +192,7 @@ QvelDaModel::~QvelDaModel()
         QvelDaServerSubscription entry = takeSubscription(cached.first);
         if (!entry.subscription)
             continue;
-        QvelDaPlugin::log(m_app, 10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(cached.first));
+        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(cached.first));
         ServiceSettings settings = serviceSettings();
         const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
         logDeletion(status, cached.first);
@@ -454,7 +454,7 @@ bool QvelDaModel::setData(const QModelIndex& index, const QVariant& value, int r
         const OpcUa_BuiltInType target = UaVariant(*current.value()).type();
         toWrite = UaVariant(UaString(value.toString().toUtf8().constData()));
         if (OpcUa_IsBad(toWrite.changeType(target, false))) {
-            QvelDaPlugin::log(m_app, 100, tr("Could not convert value to variant type %1").arg(m_app->builtInTypeName(target)),
+            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Could not convert value to variant type %1").arg(m_app->builtInTypeName(target)),
                               int(item.serverId));
             return false;
         }
@@ -473,12 +473,12 @@ bool QvelDaModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (status.isGood() && results.length() == 1) {
         const bool good = OpcUa_IsGood(results[0]);
         // A refused write is a failure the user must see.
-        QvelDaPlugin::log(m_app, good ? 30 : 100,
+        QvelDaPlugin::log(m_app, good ? QvelLogLevel::Info : QvelLogLevel::Error,
                           (good ? tr("Write to node '%1' succeeded [ret = %2]") : tr("Write to node '%1' failed [ret = %2]"))
                               .arg(utf8(item.nodeId.toFullString()), statusText(results[0])),
                           int(item.serverId));
     } else {
-        QvelDaPlugin::log(m_app, 100, tr("Write failed [ret = %1]").arg(statusText(status.statusCode())), int(item.serverId));
+        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Write failed [ret = %1]").arg(statusText(status.statusCode())), int(item.serverId));
     }
     return true;
 }
@@ -531,7 +531,7 @@ std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> QvelDaModel::liveSubscript
 
 bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, const QModelIndex&)
 {
-    QvelDaPlugin::log(m_app, 20, QStringLiteral("QvelDaModel::dropMimeData"), -1);
+    QvelDaPlugin::log(m_app, QvelLogLevel::Function, QStringLiteral("QvelDaModel::dropMimeData"), -1);
     uint serverId = 0;
     QList<UaNodeId> nodeIds;
     QStringList names;
@@ -593,13 +593,13 @@ void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items
         if (found)
             entry = it->second;
         if (!found) {
-            QvelDaPlugin::log(m_app, 30, tr("No subscription available for ServerId %1").arg(serverId), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("No subscription available for ServerId %1").arg(serverId), sid);
             createSubscription(serverId);
             online = serverSubscription(serverId).subscription != nullptr;
             if (online)
-                QvelDaPlugin::log(m_app, 30, tr("Created subscription for ServerId %1").arg(serverId), sid);
+                QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Created subscription for ServerId %1").arg(serverId), sid);
         } else {
-            QvelDaPlugin::log(m_app, 30, tr("Found existing subscription for ServerId %1").arg(serverId), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), sid);
             online = true;
         }
     }
@@ -636,7 +636,7 @@ void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items
 
 void QvelDaModel::logSubscriptionRequest(OpcUa_UInt32 handle, int sid) const
 {
-    QvelDaPlugin::log(m_app, 10,
+    QvelDaPlugin::log(m_app, QvelLogLevel::Data,
                       tr("Creating new subscription: ClientHandle=%1, PublishingEnable=%2, LifeTimeCount=%3, "
                          "MaxKeepAliveCount=%4, Priority=%5, PublishingInterval=%6, MaxNotificationsPerPublish=%7")
                           .arg(handle)
@@ -651,8 +651,8 @@ void QvelDaModel::logSubscriptionRequest(OpcUa_UInt32 handle, int sid) const
 
 void QvelDaModel::logSubscriptionCreated(const UaStatus& result, UaSubscription* subscription, int sid) const
 {
-    QvelDaPlugin::log(m_app, 30, tr("CreateSubscription succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
-    QvelDaPlugin::log(m_app, 10,
+    QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("CreateSubscription succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
+    QvelDaPlugin::log(m_app, QvelLogLevel::Data,
                       tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4, "
                          "SubscriptionId=%5")
                           .arg(m_settings.lifetimeCount)
@@ -678,7 +678,7 @@ UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
     result = session->createSubscription(settings, this, handle, m_settings,
                                          m_publishingEnabled ? OpcUa_True : OpcUa_False, &subscription);
     if (!result.isGood()) {
-        QvelDaPlugin::log(m_app, 100, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
         return result;
     }
     logSubscriptionCreated(result, subscription, sid);
@@ -730,7 +730,7 @@ bool QvelDaModel::prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call)
         request.MonitoringMode = static_cast<OpcUa_MonitoringMode>(item.monitoringMode);
         OpcUa_MonitoringParameters_CopyTo(&item.monitoringParameters, &request.RequestedParameters);
         const OpcUa_MonitoringParameters& p = item.monitoringParameters;
-        QvelDaPlugin::log(m_app, 10,
+        QvelDaPlugin::log(m_app, QvelLogLevel::Data,
                           tr("Item [%1]: SamplingInterval=%2, QueueSize=%3, DiscardOldest=%4, ClientHandle=%5")
                               .arg(utf8(item.nodeId.toFullString()))
                               .arg(p.SamplingInterval)
@@ -764,7 +764,7 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
     if (!result.isGood()) {
         // The rows stay offline with the status shown; the next connect or
         // status change creates them again.
-        QvelDaPlugin::log(m_app, 100, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
         beginResetModel();
         for (OpcUa_UInt32 handle : call.handles) {
             const int row = rowOf(handle);
@@ -777,7 +777,7 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
         return;
     }
     beginResetModel();
-    QvelDaPlugin::log(m_app, 30, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
+    QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
     QSet<OpcUa_UInt32> used;
     for (const QvelDaItem& item : m_items)
         if (item.serverId == serverId && item.monitoredItemId != 0)
@@ -794,11 +794,11 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
         const bool fresh = m_newHandles.count(item.monitoringParameters.ClientHandle) != 0;
         bool failed = true;
         if (!OpcUa_IsGood(r.StatusCode))
-            QvelDaPlugin::log(m_app, 100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
         else if (r.MonitoredItemId == 0)
-            QvelDaPlugin::log(m_app, 100, tr("Item [%1] has invalid MonitoredItemId 0").arg(node), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Item [%1] has invalid MonitoredItemId 0").arg(node), sid);
         else if (used.contains(r.MonitoredItemId))
-            QvelDaPlugin::log(m_app, 100,
+            QvelDaPlugin::log(m_app, QvelLogLevel::Error,
                               tr("Item [%1] has MonitoredItemId %2 that is already used").arg(node).arg(r.MonitoredItemId),
                               sid);
         else
@@ -811,7 +811,7 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
             continue;
         }
         used.insert(r.MonitoredItemId);
-        QvelDaPlugin::log(m_app, 10,
+        QvelDaPlugin::log(m_app, QvelLogLevel::Data,
                           tr("Item [%1] succeeded : RevisedSamplingInterval=%2, RevisedQueueSize=%3, "
                              "MonitoredItemId=%4 [ret = %5]")
                               .arg(node)
@@ -870,10 +870,10 @@ void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<
     ServiceSettings settings = serviceSettings();
     const UaStatus status = subscription->deleteMonitoredItems(settings, list, results);
     if (!status.isGood()) {
-        QvelDaPlugin::log(m_app, 100, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
         return;
     }
-    QvelDaPlugin::log(m_app, 30, tr("DeleteMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+    QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("DeleteMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
     for (OpcUa_UInt32 i = 0; i < results.length() && i < list.length(); ++i) {
         QString node;
         for (const QvelDaItem& item : m_items)
@@ -882,7 +882,7 @@ void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<
                 break;
             }
         const bool good = OpcUa_IsGood(results[i]);
-        QvelDaPlugin::log(m_app, good ? 30 : 100,
+        QvelDaPlugin::log(m_app, good ? QvelLogLevel::Info : QvelLogLevel::Error,
                           tr("Item '%1' %2 [ret = %3]")
                               .arg(node, good ? tr("succeeded") : tr("failed"), statusText(results[i])),
                           sid);
@@ -979,7 +979,7 @@ void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
     for (const auto& entry : liveSubscriptions()) {
         UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
-        QvelDaPlugin::log(m_app, 30,
+        QvelDaPlugin::log(m_app, QvelLogLevel::Info,
                           tr("Modifying subscription id=%1: LifeTimeCount=%2, MaxKeepAliveCount=%3, Priority=%4, "
                              "PublishingInterval=%5, MaxNotificationsPerPublish=%6")
                               .arg(subscription->subscriptionId())
@@ -992,11 +992,11 @@ void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
         ServiceSettings service = serviceSettings();
         const UaStatus status = subscription->modifySubscription(service, m_settings);
         if (!status.isGood()) {
-            QvelDaPlugin::log(m_app, 100, tr("ModifySubscription failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("ModifySubscription failed [ret = %1]").arg(statusText(status.statusCode())), sid);
             continue;
         }
-        QvelDaPlugin::log(m_app, 30, tr("ModifySubscription succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
-        QvelDaPlugin::log(m_app, 30,
+        QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("ModifySubscription succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Info,
                           tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4")
                               .arg(m_settings.lifetimeCount)
                               .arg(m_settings.maxKeepAliveCount)
@@ -1013,7 +1013,7 @@ void QvelDaModel::setPublishingMode(bool enabled)
     for (const auto& entry : liveSubscriptions()) {
         UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
-        QvelDaPlugin::log(m_app, 30,
+        QvelDaPlugin::log(m_app, QvelLogLevel::Info,
                           tr("Set PublishingMode of subscription id=%1: PublishingEnabled=%2")
                               .arg(subscription->subscriptionId())
                               .arg(enabled ? tr("true") : tr("false")),
@@ -1021,9 +1021,9 @@ void QvelDaModel::setPublishingMode(bool enabled)
         ServiceSettings service = serviceSettings();
         const UaStatus status = subscription->setPublishingMode(service, enabled ? OpcUa_True : OpcUa_False);
         if (!status.isGood())
-            QvelDaPlugin::log(m_app, 100, tr("Set PublishingMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Set PublishingMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
         else
-            QvelDaPlugin::log(m_app, 30, tr("Set PublishingMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Set PublishingMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
     }
 }
 
@@ -1049,19 +1049,19 @@ void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const 
         const UaStatus status =
             subscription->modifyMonitoredItems(service, OpcUa_TimestampsToReturn_Both, requests, results);
         if (!status.isGood()) {
-            QvelDaPlugin::log(m_app, 100, tr("ModifyMonitoredItems failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("ModifyMonitoredItems failed [ret = %1]").arg(statusText(status.statusCode())), sid);
             continue;
         }
-        QvelDaPlugin::log(m_app, 30, tr("ModifyMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
         for (std::size_t k = 0; k < rows.size() && k < results.length(); ++k) {
             QvelDaItem& item = m_items[rows[k]];
             const OpcUa_MonitoredItemModifyResult& r = results[OpcUa_UInt32(k)];
             const QString node = utf8(item.nodeId.toFullString());
             if (!OpcUa_IsGood(r.StatusCode)) {
-                QvelDaPlugin::log(m_app, 100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
+                QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
                 continue;
             }
-            QvelDaPlugin::log(m_app, 30,
+            QvelDaPlugin::log(m_app, QvelLogLevel::Info,
                               tr("Item [%1] succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
                                   .arg(node)
                                   .arg(r.RevisedQueueSize)
@@ -1101,19 +1101,19 @@ void QvelDaModel::setMonitoringMode(const QModelIndexList& indexes, OpcUa_Monito
         ServiceSettings service = serviceSettings();
         const UaStatus status = subscription->setMonitoringMode(service, mode, ids, results);
         if (!status.isGood()) {
-            QvelDaPlugin::log(m_app, 100, tr("Set MonitoringMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Set MonitoringMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
             continue;
         }
-        QvelDaPlugin::log(m_app, 30, tr("Set MonitoringMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Set MonitoringMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
         for (std::size_t k = 0; k < rows.size() && k < results.length(); ++k) {
             QvelDaItem& item = m_items[rows[k]];
             const QString node = utf8(item.nodeId.toFullString());
             const OpcUa_StatusCode r = results[OpcUa_UInt32(k)];
             if (!OpcUa_IsGood(r)) {
-                QvelDaPlugin::log(m_app, 100, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r)), sid);
+                QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r)), sid);
                 continue;
             }
-            QvelDaPlugin::log(m_app, 30, tr("Item [%1] succeeded [ret = %2]").arg(node, statusText(r)), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Item [%1] succeeded [ret = %2]").arg(node, statusText(r)), sid);
             item.monitoringMode = mode;
         }
     }
@@ -1142,7 +1142,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
                 emit dataChanged(index(row, 2), index(row, 2));
             } else {
                 // The row stays so the project keeps it; it is not monitored again.
-                QvelDaPlugin::log(m_app, 50,
+                QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
                                   tr("Can't find namespace of node %1 in changed namespace table, marking it invalid")
                                       .arg(utf8(item.nodeId.toFullString())),
                                   sid);
@@ -1183,7 +1183,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
     if (status == 0) {
         QvelDaServerSubscription entry = takeSubscription(serverId);
         if (session && entry.subscription) {
-            QvelDaPlugin::log(m_app, 10, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
             ServiceSettings settings = serviceSettings();
             session->deleteSubscription(settings, &entry.subscription, 100);
         }
@@ -1224,7 +1224,7 @@ void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, 
         entry.subscription = nullptr;
         entry.clientSubscriptionHandle = 0;
     }
-    QvelDaPlugin::log(m_app, 30, tr("Status of subscription %1 changed to %2").arg(clientSubscriptionHandle).arg(statusText(code)),
+    QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Status of subscription %1 changed to %2").arg(clientSubscriptionHandle).arg(statusText(code)),
                       serverId);
     if (!status.isBad() || serverId < 0)
         return;
@@ -1285,7 +1285,7 @@ void QvelDaModel::recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaSubs
     job->session = session;
     job->settings = serviceSettings();
     if (session && old) {
-        QvelDaPlugin::log(m_app, 10, tr("Deleting subscription %1").arg(oldHandle), sid);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(oldHandle), sid);
         job->old = old;
     }
     // Like createSubscription, the application is asked for a session not cached yet.
@@ -1321,7 +1321,7 @@ void QvelDaModel::finishRecreation(const std::shared_ptr<Recreation>& job)
     if (current)
         m_recreating.erase(waiting);
     if (!job->created.isGood()) {
-        QvelDaPlugin::log(m_app, 100, tr("CreateSubscription failed [ret = %1]").arg(statusText(job->created.statusCode())),
+        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateSubscription failed [ret = %1]").arg(statusText(job->created.statusCode())),
                           sid);
         return;
     }
@@ -1334,7 +1334,7 @@ void QvelDaModel::finishRecreation(const std::shared_ptr<Recreation>& job)
         stale->session = job->session;
         stale->settings = job->settings;
         stale->old = job->subscription;
-        QvelDaPlugin::log(m_app, 10, tr("Deleting subscription %1").arg(job->handle), sid);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(job->handle), sid);
         startRecreation(stale);
         return;
     }
@@ -1387,7 +1387,7 @@ void QvelDaModel::takeValues(std::vector<std::pair<OpcUa_UInt32, UaDataValue>>& 
     for (auto& value : values) {
         auto found = m_handleMap.find(value.first);
         if (found == m_handleMap.end() || found->second < 0 || found->second >= m_items.size()) {
-            QvelDaPlugin::log(m_app, 30, tr("Data change for unknown ClientHandle %1 received").arg(value.first), -1);
+            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Data change for unknown ClientHandle %1 received").arg(value.first), -1);
             continue;
         }
         const int row = found->second;

@@ -130,31 +130,31 @@ void QvelBrowseJob::run()
     UaStatus status = session->browse(settings, m_nodeId, request, continuationPoint, references);
     if (notGood(status)) {
         QvelReferencePlugin::log(
-            app, 30, tr("Browse failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())), serverId,
+            app, QvelLogLevel::Info, tr("Browse failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())), serverId,
             source);
     } else {
-        QvelReferencePlugin::log(app, 30, tr("Browse succeeded."), serverId, source);
+        QvelReferencePlugin::log(app, QvelLogLevel::Info, tr("Browse succeeded."), serverId, source);
         rows.append(app, m_serverId, references);
     }
     while (continuationPoint.length() > 0) {
         status = session->browseNext(settings, OpcUa_False, continuationPoint, references);
         if (notGood(status)) {
             QvelReferencePlugin::log(
-                app, 30, tr("BrowseNext failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())),
+                app, QvelLogLevel::Info, tr("BrowseNext failed with error '%1'.").arg(app->statusCodeToString(status.statusCode())),
                 serverId, source);
             // A sent request always consumes the point; one still here was never sent
             // (no connection), and asking again would not end.
             if (continuationPoint.length() > 0)
                 break;
         } else {
-            QvelReferencePlugin::log(app, 30, tr("BrowseNext succeeded."), serverId, source);
+            QvelReferencePlugin::log(app, QvelLogLevel::Info, tr("BrowseNext succeeded."), serverId, source);
             rows.append(app, m_serverId, references);
         }
         if (calls < 0)
             continue;
         if (--calls <= 0) {
             if (continuationPoint.length() > 0) {
-                QvelReferencePlugin::log(app, 100,
+                QvelReferencePlugin::log(app, QvelLogLevel::Error,
                                          tr("Server returned more ContinuationPoints than accepted by setting "
                                             "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
                                          serverId, source);

@@ -60,7 +60,7 @@ void QvelReferenceModel::setReferences(const QStringList& referenceNames, const 
     const int n = referenceNames.size();
     if (targetNames.size() != n || referenceTypeIds.size() != n || targetIds.size() != n
         || targetClasses.size() != n || toolTips.size() != n) {
-        QvelReferencePlugin::log(m_app, 100, tr("Reference arrays are not of same length!"), -1,
+        QvelReferencePlugin::log(m_app, QvelLogLevel::Error, tr("Reference arrays are not of same length!"), -1,
                                  QObject::tr("Reference Plugin"));
         clear();
         return;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uadatetime.h>

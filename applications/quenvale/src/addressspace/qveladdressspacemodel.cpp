@@ -291,7 +291,7 @@ QVariant QvelAddressSpaceModel::data(const QModelIndex& index, int role) const
 
 QMimeData* QvelAddressSpaceModel::mimeData(const QModelIndexList& indexes) const
 {
-    log(20, QStringLiteral("QvelAddressSpaceModel::mimeData"));
+    log(QvelLogLevel::Function, QStringLiteral("QvelAddressSpaceModel::mimeData"));
     QList<QvelNodeMimeRecord> records;
     for (const QModelIndex& index : indexes) {
         if (const QvelAddressSpaceNode* n = node(index)) {
@@ -352,10 +352,10 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
         status = m_session->browse(settings, node->nodeId(), request, continuationPoint, references);
     }
     if (!OpcUa_IsGood(status.statusCode())) {
-        log(100, tr("Browse on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
+        log(QvelLogLevel::Error, tr("Browse on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
         return;
     }
-    log(30, tr("Browse on node '%1' succeeded.").arg(nodeText));
+    log(QvelLogLevel::Info, tr("Browse on node '%1' succeeded.").arg(nodeText));
     node->setFetched(true);
     insertReferences(node, references);
     int received = static_cast<int>(references.length());
@@ -368,9 +368,9 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
         }
         const bool failed = !OpcUa_IsGood(status.statusCode());
         if (failed) {
-            log(100, tr("BrowseNext on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
+            log(QvelLogLevel::Error, tr("BrowseNext on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
         } else {
-            log(30, tr("BrowseNext on node '%1' succeeded.").arg(nodeText));
+            log(QvelLogLevel::Info, tr("BrowseNext on node '%1' succeeded.").arg(nodeText));
             insertReferences(node, references);
             received += static_cast<int>(references.length());
         }
@@ -382,7 +382,7 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
         const bool limited = unlimited ? received >= maximumReferencesPerNode : calls <= 0;
         if (continuationPoint.length() > 0 && (failed || limited)) {
             if (limited)
-                log(100, tr("Server returned more ContinuationPoints than accepted by setting "
+                log(QvelLogLevel::Error, tr("Server returned more ContinuationPoints than accepted by setting "
                             "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."));
             UaReferenceDescriptions released;
             WaitCursor wait;
@@ -617,18 +617,18 @@ QModelIndex QvelAddressSpaceModel::locateNode(const UaNodeId& nodeId)
         }
         const QString currentText = text(current.toString());
         if (!OpcUa_IsGood(status.statusCode())) {
-            log(100, tr("Browse inverse on node '%1' failed with error '%2'.").arg(currentText, qvelStatusText(status.statusCode())));
+            log(QvelLogLevel::Error, tr("Browse inverse on node '%1' failed with error '%2'.").arg(currentText, qvelStatusText(status.statusCode())));
             break;
         }
         if (references.length() == 0) {
-            log(30, tr("Browse inverse on node '%1' returned no references.").arg(currentText));
+            log(QvelLogLevel::Info, tr("Browse inverse on node '%1' returned no references.").arg(currentText));
             break;
         }
         current = UaNodeId(references[0].NodeId.NodeId);
         --counter;
     }
     if (current != root) {
-        log(30, tr("Browse inverse did not lead to root folder, cannot locate node in address space."));
+        log(QvelLogLevel::Info, tr("Browse inverse did not lead to root folder, cannot locate node in address space."));
         return QModelIndex();
     }
 
@@ -686,11 +686,11 @@ void QvelAddressSpaceModel::collectChildren(const UaNodeId& nodeId, uint nodeCla
             }
         }
         if (limit != 0 && static_cast<uint>(nodeIds.size()) == limit) {
-            log(30, tr("Maximum number of matching child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
+            log(QvelLogLevel::Info, tr("Maximum number of matching child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
             return;
         }
         if (limit != 0 && static_cast<uint>(level.size()) >= budget) {
-            log(30, tr("Maximum number of browsed child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
+            log(QvelLogLevel::Info, tr("Maximum number of browsed child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
             return;
         }
         budget -= static_cast<uint>(level.size());

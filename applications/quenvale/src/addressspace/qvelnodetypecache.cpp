@@ -199,7 +199,7 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
     UaDiagnosticInfos diagnostics;
     const UaStatus status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
     if (!good(status.statusCode()) || values.length() != total) {
-        log(100, QStringLiteral("Reading type info failed with error %1").arg(qvelStatusText(status.statusCode())));
+        log(QvelLogLevel::Error, QStringLiteral("Reading type info failed with error %1").arg(qvelStatusText(status.statusCode())));
         return false;
     }
 
@@ -207,7 +207,7 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
     for (int i = 0; i < nodeIds.size(); ++i) {
         const UaNodeId& id = nodeIds[i];
         const bool hadRecord = known[i] != nullptr;
-        log(30, QStringLiteral("Reading type info of NodeId %1 succeeded").arg(nodeText(id)));
+        log(QvelLogLevel::Info, QStringLiteral("Reading type info of NodeId %1 succeeded").arg(nodeText(id)));
         QvelNodeTypeInfo info = hadRecord ? *known[i] : QvelNodeTypeInfo();
 
         const OpcUa_DataValue& description = values[at++];
@@ -220,19 +220,19 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
             if (good(nodeClass.StatusCode) && UaVariant(nodeClass.Value).toUInt32(nc) == OpcUa_Good)
                 info.nodeClass = nc;
             else
-                log(100, QStringLiteral("NodeClass has bad statuscode: %1").arg(qvelStatusText(nodeClass.StatusCode)));
+                log(QvelLogLevel::Error, QStringLiteral("NodeClass has bad statuscode: %1").arg(qvelStatusText(nodeClass.StatusCode)));
             const OpcUa_DataValue& browseName = values[at++];
             UaQualifiedName qn;
             if (good(browseName.StatusCode) && UaVariant(browseName.Value).toQualifiedName(qn) == OpcUa_Good)
                 info.browseName = text(qn.name());
             else
-                log(100, QStringLiteral("BrowseName has bad statuscode: %1").arg(qvelStatusText(browseName.StatusCode)));
+                log(QvelLogLevel::Error, QStringLiteral("BrowseName has bad statuscode: %1").arg(qvelStatusText(browseName.StatusCode)));
             const OpcUa_DataValue& displayName = values[at++];
             UaLocalizedText lt;
             if (good(displayName.StatusCode) && UaVariant(displayName.Value).toLocalizedText(lt) == OpcUa_Good)
                 info.displayName = text(lt.text());
             else
-                log(100, QStringLiteral("DisplayName has bad statuscode: %1").arg(qvelStatusText(displayName.StatusCode)));
+                log(QvelLogLevel::Error, QStringLiteral("DisplayName has bad statuscode: %1").arg(qvelStatusText(displayName.StatusCode)));
         }
         if (!hadRecord || isVariableClass(info.nodeClass)) {
             const OpcUa_DataValue& dataType = values[at++];
@@ -243,12 +243,12 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
                 if (good(dataType.StatusCode) && UaVariant(dataType.Value).toNodeId(dt) == OpcUa_Good)
                     info.dataType = dt;
                 else
-                    log(100, QStringLiteral("DataTypeId has bad statuscode: %1").arg(qvelStatusText(dataType.StatusCode)));
+                    log(QvelLogLevel::Error, QStringLiteral("DataTypeId has bad statuscode: %1").arg(qvelStatusText(dataType.StatusCode)));
                 OpcUa_Int32 rank = 0;
                 if (good(valueRank.StatusCode) && UaVariant(valueRank.Value).toInt32(rank) == OpcUa_Good)
                     info.valueRank = rank;
                 else
-                    log(100, QStringLiteral("ValueRank has bad statuscode: %1").arg(qvelStatusText(valueRank.StatusCode)));
+                    log(QvelLogLevel::Error, QStringLiteral("ValueRank has bad statuscode: %1").arg(qvelStatusText(valueRank.StatusCode)));
                 UaUInt32Array dims;
                 if (good(dimensions.StatusCode) && UaVariant(dimensions.Value).toUInt32Array(dims) == OpcUa_Good)
                     info.arrayDimensions = dims;
@@ -402,7 +402,7 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     UaDiagnosticInfos diagnostics;
     const UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
     if (!good(status.statusCode())) {
-        log(100, QStringLiteral("Translate failed with error %1").arg(qvelStatusText(status.statusCode())));
+        log(QvelLogLevel::Error, QStringLiteral("Translate failed with error %1").arg(qvelStatusText(status.statusCode())));
         return QImage();
     }
     if (results.length() != 1)
@@ -410,12 +410,12 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     const OpcUa_BrowsePathResult& result = results[0];
     if (!good(result.StatusCode)) {
         if (result.StatusCode != OpcUa_BadNoMatch && result.StatusCode != OpcUa_BadNotImplemented)
-            log(100, QStringLiteral("Translate returned error %1 for BrowsePath 'Icon' on NodeId %2")
+            log(QvelLogLevel::Error, QStringLiteral("Translate returned error %1 for BrowsePath 'Icon' on NodeId %2")
                          .arg(qvelStatusText(result.StatusCode), nodeText(nodeId)));
         return QImage();
     }
     if (result.NoOfTargets == 0) {
-        log(100, QStringLiteral("Translate returned no target for BrowsePath 'Icon' on NodeId %1").arg(nodeText(nodeId)));
+        log(QvelLogLevel::Error, QStringLiteral("Translate returned no target for BrowsePath 'Icon' on NodeId %1").arg(nodeText(nodeId)));
         return QImage();
     }
     if (result.NoOfTargets != 1)
@@ -430,7 +430,7 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     UaDataValues values;
     const UaStatus read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
     if (!good(read.statusCode())) {
-        log(100, QStringLiteral("Read failed with error %1").arg(qvelStatusText(read.statusCode())));
+        log(QvelLogLevel::Error, QStringLiteral("Read failed with error %1").arg(qvelStatusText(read.statusCode())));
         return QImage();
     }
     if (values.length() != 2)
@@ -441,15 +441,15 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     const bool valueOk = value.type() == OpcUa_Types_ByteString && !value.isArray();
     const QString iconText = nodeText(icon);
     if (!good(values[0].StatusCode)) {
-        log(100, QStringLiteral("Read returned error %1 for DataType of NodeId %2")
+        log(QvelLogLevel::Error, QStringLiteral("Read returned error %1 for DataType of NodeId %2")
                      .arg(qvelStatusText(values[0].StatusCode), iconText));
     } else if (!typeOk) {
-        log(100, QStringLiteral("Read on NodeId %1 returned unexpected value").arg(iconText));
+        log(QvelLogLevel::Error, QStringLiteral("Read on NodeId %1 returned unexpected value").arg(iconText));
     } else if (!good(values[1].StatusCode)) {
-        log(100, QStringLiteral("Read returned error %1 for Value of NodeId %2")
+        log(QvelLogLevel::Error, QStringLiteral("Read returned error %1 for Value of NodeId %2")
                      .arg(qvelStatusText(values[1].StatusCode), iconText));
     } else if (!valueOk) {
-        log(100, QStringLiteral("Read on NodeId %1 returned unexpected value").arg(iconText));
+        log(QvelLogLevel::Error, QStringLiteral("Read on NodeId %1 returned unexpected value").arg(iconText));
     } else {
         UaNodeId dataType;
         UaByteString bytes;
@@ -489,7 +489,7 @@ QImage QvelNodeTypeCache::loadIcon(const UaNodeId& nodeId)
     const UaNodeId type = browseOne(session, nodeId, OpcUa_BrowseDirection_Forward, OpcUaId_HasTypeDefinition, false,
                                     OpcUa_BrowseResultMask_All, &status);
     if (!good(status)) {
-        log(100, QStringLiteral("Browse for reference HasTypeDefinition on NodeId %1 failed with error %2")
+        log(QvelLogLevel::Error, QStringLiteral("Browse for reference HasTypeDefinition on NodeId %1 failed with error %2")
                      .arg(nodeText(nodeId), qvelStatusText(status)));
     }
     QImage image;

@@ -338,5 +338,5 @@ void QvelServerProperties::setSettingValue(QSettings* settings, const QString& k
 
 void QvelServerProperties::logMessage(const QString& message)
 {
-    QvelQuenvale::log(30, message, -1, tr("DiscoveryWidget"));
+    QvelQuenvale::log(QvelLogLevel::Info, message, -1, tr("DiscoveryWidget"));
 }

@@ -1,5 +1,7 @@
 #include "qvellogmodel.h"
 
+#include <quenvale/qvelloglevel.h>
+
 #include <QColor>
 #include <QLocale>
 #include <QRegularExpression>
@@ -138,9 +140,9 @@ QVariant QvelLogModel::data(const QModelIndex& index, int role) const
         }
     }
     if (role == Qt::ForegroundRole && index.column() >= 0 && index.column() < 4) {
-        if (e.level == 100)
+        if (e.level == QvelLogLevel::Error)
             return QColor(255, 0, 0);
-        if (e.level == 50)
+        if (e.level == QvelLogLevel::Warning)
             return QColor(255, 140, 0);
     }
     return QVariant();

@@ -96,7 +96,7 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
             &QvelQuenvale::sltServerAddressSpaceChanged);
     UaTrace::setProductVersion(UaString("V1.0.0 1"));
 
-    log(30, tr("Loading plugins..."), -1, tr("Quenvale"));
+    log(QvelLogLevel::Info, tr("Loading plugins..."), -1, tr("Quenvale"));
     d->pluginRegistry.loadPlugins(&d->services);
     d->director = new QvelDirector(&d->pluginRegistry);
     d->services.setDirector(d->director);
@@ -108,7 +108,7 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     restoreWindowState();
     checkForUpdatesAtStartup();
     UaTrace::setErrorTraceHook(&d->traceHook);
-    log(30, tr("Quenvale is ready to use."), -1, tr("Quenvale"));
+    log(QvelLogLevel::Info, tr("Quenvale is ready to use."), -1, tr("Quenvale"));
 }
 
 QvelQuenvale::~QvelQuenvale()
@@ -566,7 +566,7 @@ void QvelQuenvale::sltServerNodeChanged(QvelProjectNode* node, QWidget* widget, 
         if (server && !server->widget) {
             UaClientSdk::UaSession* session = server->session();
             if (session)
-                log(30, tr("Revised values: SessionTimeout=%1, SecureChannelLifetime=%2")
+                log(QvelLogLevel::Info, tr("Revised values: SessionTimeout=%1, SecureChannelLifetime=%2")
                             .arg(session->revisedSessionTimeout(), 0, 'g', 12)
                             .arg(session->revisedSecureChannelLifetime()),
                     int(server->serverId()), tr("Server Node"));

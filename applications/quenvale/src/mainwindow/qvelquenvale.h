@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelloglevel.h>
 #include <uabase/uatrace.h>
 
 #include "qvelapplicationservices.h"

@@ -35,7 +35,9 @@ const LevelName stackTraceLevels[] = {
 };
 
 const LevelName logLevels[] = {
-    {"ERROR", 100}, {"WARNING", 50}, {"INFO", 30}, {"FUNCTION", 20}, {"DATA", 10}, {"PARANOID", 1}, {"ALL", 0},
+    {"ERROR", QvelLogLevel::Error}, {"WARNING", QvelLogLevel::Warning}, {"INFO", QvelLogLevel::Info},
+    {"FUNCTION", QvelLogLevel::Function}, {"DATA", QvelLogLevel::Data}, {"PARANOID", QvelLogLevel::Paranoid},
+    {"ALL", QvelLogLevel::All},
 };
 
 UaString productVersion()
@@ -106,13 +108,13 @@ void QvelQuenvale::applyTraceSettings()
             const QString name = setting(QStringLiteral("Trace.SDKTraceLevel")).toString();
             int level = 0;
             if (!levelOf(sdkTraceLevels, name, &level)) {
-                addLog(100, tr("Invalid Trace.SDKTraceLevel value '%1'; defaulting to 'Info'").arg(name), -1,
+                addLog(QvelLogLevel::Error, tr("Invalid Trace.SDKTraceLevel value '%1'; defaulting to 'Info'").arg(name), -1,
                        traceSource);
                 level = UaTrace::Info;
             }
             traceInitialised = open(level) == 0;
             if (!traceInitialised)
-                addLog(100, openFailed, -1, traceSource);
+                addLog(QvelLogLevel::Error, openFailed, -1, traceSource);
         }
         if (stack) {
             if (!sdk) {
@@ -120,12 +122,12 @@ void QvelQuenvale::applyTraceSettings()
                 if (open(UaTrace::Errors) == 0)
                     traceInitialised = true;
                 else
-                    addLog(100, openFailed, -1, traceSource);
+                    addLog(QvelLogLevel::Error, openFailed, -1, traceSource);
             }
             const QString name = setting(QStringLiteral("Trace.StackTraceLevel")).toString();
             int level = 0;
             if (!levelOf(stackTraceLevels, name, &level)) {
-                addLog(100, tr("Invalid Trace.StackTraceLevel value '%1'; defaulting to 'INFO'").arg(name), -1,
+                addLog(QvelLogLevel::Error, tr("Invalid Trace.StackTraceLevel value '%1'; defaulting to 'INFO'").arg(name), -1,
                        traceSource);
                 level = 0x3C;
             }
@@ -145,7 +147,7 @@ void QvelQuenvale::applyLogLevel()
     const QString name = setting(QStringLiteral("General.LogLevel")).toString();
     int minimum = 0;
     if (!levelOf(logLevels, name, &minimum)) {
-        addLog(100, tr("Invalid General.LogLevel value '%1'; defaulting to 'ALL'").arg(name), -1,
+        addLog(QvelLogLevel::Error, tr("Invalid General.LogLevel value '%1'; defaulting to 'ALL'").arg(name), -1,
                tr("TraceSettings"));
         minimum = 0;
     }

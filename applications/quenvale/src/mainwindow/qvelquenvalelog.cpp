@@ -79,7 +79,7 @@ void QvelQuenvale::sltLogSave()
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        addLog(50, tr("Open file %1 for writing returned %2").arg(fileName, file.errorString()), -1, tr("General"));
+        addLog(QvelLogLevel::Warning, tr("Open file %1 for writing returned %2").arg(fileName, file.errorString()), -1, tr("General"));
         return;
     }
     saveLog(&file, fileName);
@@ -102,6 +102,6 @@ bool QvelQuenvale::saveLog(QIODevice* device, const QString& fileName)
         error = file->errorString();
     }
     if (!written)
-        addLog(50, tr("Write file %1 returned %2").arg(fileName, error), -1, tr("General"));
+        addLog(QvelLogLevel::Warning, tr("Write file %1 returned %2").arg(fileName, error), -1, tr("General"));
     return written;
 }

@@ -117,7 +117,7 @@ bool QvelQuenvale::saveProject(const QString& fileName)
         return false;
     QString error;
     if (!QvelFileWriter::write(fileName, bytes, &error)) {
-        log(100, tr("Could not write the project file '%1': %2").arg(fileName, error), -1, tr("Quenvale"));
+        log(QvelLogLevel::Error, tr("Could not write the project file '%1': %2").arg(fileName, error), -1, tr("Quenvale"));
         return false;
     }
     return true;
@@ -397,7 +397,7 @@ void QvelQuenvale::handleCommandLine(const QStringList& arguments)
     if (arguments.size() <= 1)
         return;
     if (arguments.size() > 2) {
-        log(100, tr("Too many command line arguments, Quenvale project file expected!"), -1, tr("Quenvale"));
+        log(QvelLogLevel::Error, tr("Too many command line arguments, Quenvale project file expected!"), -1, tr("Quenvale"));
         return;
     }
     const QString argument = arguments.at(1);
@@ -412,7 +412,7 @@ void QvelQuenvale::handleCommandLine(const QStringList& arguments)
         return;
     }
     if (!argument.startsWith(QLatin1String("opc.tcp://"))) {
-        log(100, tr("Invalid command line argument, project could not be loaded!"), -1, tr("Quenvale"));
+        log(QvelLogLevel::Error, tr("Invalid command line argument, project could not be loaded!"), -1, tr("Quenvale"));
         return;
     }
     QvelDiscoverySetting setting;

@@ -54,7 +54,7 @@ void QvelQuenvale::sltHelpCheckUpdates()
     d->automaticUpdateCheck = false;
     const QUrl url = QvelUpdateCheck::versionFileUrl();
     if (!QvelUpdateCheck::isAllowedSource(url)) {
-        log(100, tr("Refused to fetch version information from '%1': only https, or http on this computer, "
+        log(QvelLogLevel::Error, tr("Refused to fetch version information from '%1': only https, or http on this computer, "
                     "is allowed")
                      .arg(url.toString()),
             -1, tr("Automatic Update"));
@@ -72,17 +72,17 @@ void QvelQuenvale::sltUpdateReplyFinished(QNetworkReply* reply)
     const bool automatic = reply->property(automaticProperty).toBool();
     const QString source = tr("Automatic Update");
     if (reply->error() != QNetworkReply::NoError) {
-        log(100, tr("Error retrieving current version information: %1").arg(reply->errorString()), -1, source);
+        log(QvelLogLevel::Error, tr("Error retrieving current version information: %1").arg(reply->errorString()), -1, source);
         return;
     }
     const QvelUpdateCheck::VersionFile file = QvelUpdateCheck::parse(reply->readAll());
     if (file.version.isEmpty() || file.address.isEmpty()) {
-        log(100, tr("Could not retreive version or URL from server response"), -1, source);
+        log(QvelLogLevel::Error, tr("Could not retreive version or URL from server response"), -1, source);
         return;
     }
     const QString current = QvelUpdateCheck::currentVersion();
     if (!QvelUpdateCheck::isVersion(current) || !QvelUpdateCheck::isVersion(file.version)) {
-        log(100, tr("Version info has invalid format (current: '%1', received: '%2')").arg(current, file.version),
+        log(QvelLogLevel::Error, tr("Version info has invalid format (current: '%1', received: '%2')").arg(current, file.version),
             -1, source);
         return;
     }
@@ -90,7 +90,7 @@ void QvelQuenvale::sltUpdateReplyFinished(QNetworkReply* reply)
         const QUrl versionFile = reply->request().url();
         const QUrl download(file.address, QUrl::StrictMode);
         if (!QvelUpdateCheck::isAllowedDownload(versionFile, download)) {
-            log(100, tr("Refused download address '%1': it is not on the update server '%2'")
+            log(QvelLogLevel::Error, tr("Refused download address '%1': it is not on the update server '%2'")
                          .arg(file.address, versionFile.toString(QUrl::RemovePath | QUrl::RemoveQuery)),
                 -1, source);
             return;
@@ -104,7 +104,7 @@ void QvelQuenvale::sltUpdateReplyFinished(QNetworkReply* reply)
                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
             QDesktopServices::openUrl(download);
     } else if (automatic) {
-        log(30, tr("The newest version of Quenvale is already installed"), -1, source);
+        log(QvelLogLevel::Info, tr("The newest version of Quenvale is already installed"), -1, source);
     } else {
         QvelPrompt::information(this, tr("Already up to date"),
                                 tr("The newest version of Quenvale is already installed."));

@@ -153,7 +153,7 @@ int QvelApplicationCertificate::checkCertificate(bool quiet)
 
     if (!fromUa(m_certificate.info().uri).startsWith(QLatin1String("urn:")))
         return -4;
-    QvelQuenvale::log(30, tr("Loaded %1's certificate.").arg(m_applicationName), -1, m_applicationName);
+    QvelQuenvale::log(QvelLogLevel::Info, tr("Loaded %1's certificate.").arg(m_applicationName), -1, m_applicationName);
 
     // The trust lists' files, each read as its extension says; the first that fails stops the start.
     struct TrustFiles

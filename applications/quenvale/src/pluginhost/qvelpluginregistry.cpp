@@ -19,7 +19,7 @@ void QvelPluginRegistry::loadOne(QObject* plugin, QvelApplicationInterface* app)
     QvelPluginInterface* iface = qobject_cast<QvelPluginInterface*>(plugin);
     if (!iface) {
         qDebug() << "plugin '" << plugin->objectName() << "' doesn't support QvelPluginInterface";
-        QvelQuenvale::log(100,
+        QvelQuenvale::log(QvelLogLevel::Error,
                           QCoreApplication::translate("QvelPluginRegistry",
                                                       "Could not load %1: QvelPluginInterface is not supported by the plugin")
                               .arg(QString::fromLatin1(plugin->metaObject()->className())),
@@ -38,7 +38,7 @@ void QvelPluginRegistry::loadOne(QObject* plugin, QvelApplicationInterface* app)
             delete old;
         }
     }
-    QvelQuenvale::log(30, QCoreApplication::translate("QvelPluginRegistry", "Loaded %1").arg(displayName), -1,
+    QvelQuenvale::log(QvelLogLevel::Info, QCoreApplication::translate("QvelPluginRegistry", "Loaded %1").arg(displayName), -1,
                       QCoreApplication::translate("QvelPluginRegistry", "Quenvale"));
 }
 
