@@ -68,6 +68,10 @@ bool measure(const Step& step, qint64 limit)
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        // Where a long lag ended, to find what held the GUI thread.
+        if (now - last > limit * 1000000)
+            std::fprintf(stderr, "  lag of %.1f ms ending at %lld ms\n", double(now - last) / 1e6,
+                         static_cast<long long>(now / 1000000));
         worst = std::max(worst, now - last);
         last = now;
     });
