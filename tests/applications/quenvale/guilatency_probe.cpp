@@ -1,12 +1,17 @@
 // GUI latency with a slow server, not a unit test: a test-server instance answers
 // every service call 2 s late (--response-delay), and a zero timer on the GUI thread
-// records its largest lag while the reference dock browses, the attribute dock reads
-// and the data access model re-creates a subscription whose status turned Bad.
+// records its largest lag while a server node connects (and subscribes for model
+// changes) and disconnects, the reference dock browses, the attribute dock reads and
+// the data access model re-creates a subscription whose status turned Bad. The
+// node's questions (the test server's certificate) are answered through the prompt
+// seam, so no modal box waits for a user.
 // Prints one line per step; exits 1 when a step let the event loop wait longer than
 // the limit (50 ms unless given as the first argument). Run it under Xvfb:
 //   xvfb-run -a quenvale_guilatency_probe [limit-ms]
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <clientsdk/uasession.h>
 #include <qvtest/fakeapplication.h>
@@ -19,10 +24,14 @@
 #include <memory>
 #include <thread>
 
+#include "certificatetesting.h"
+#include "qvelapplicationcertificate.h"
 #include "qvelattributemodel.h"
 #include "qvelattributeplugin.h"
 #include "qveldamodel.h"
 #include "qveldaplugin.h"
+#include "qvelprojectnodeserver.h"
+#include "qvelprompt.h"
 #include "qvelreferencemodel.h"
 #include "qvelreferenceplugin.h"
 
@@ -47,6 +56,7 @@ struct Step
     const char* name;
     std::function<void()> start;
     std::function<bool()> done;
+    qint64 timeoutMs = 20000;
 };
 
 bool measure(const Step& step, qint64 limit)
@@ -58,6 +68,10 @@ bool measure(const Step& step, qint64 limit)
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        // Where a long lag ended, to find what held the GUI thread.
+        if (now - last > limit * 1000000)
+            std::fprintf(stderr, "  lag of %.1f ms ending at %lld ms\n", double(now - last) / 1e6,
+                         static_cast<long long>(now / 1000000));
         worst = std::max(worst, now - last);
         last = now;
     });
@@ -68,7 +82,7 @@ bool measure(const Step& step, qint64 limit)
     worst = std::max(worst, clock.nsecsElapsed() - last);
     last = clock.nsecsElapsed();
     bool finished = false;
-    while (clock.elapsed() < 20000) {
+    while (clock.elapsed() < step.timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (step.done()) {
             finished = true;
@@ -87,9 +101,30 @@ bool measure(const Step& step, qint64 limit)
 
 int main(int argc, char** argv)
 {
+    // The node's PKI folders and certificate go to a profile of their own.
+    QTemporaryDir profile;
+    qputenv("XDG_CONFIG_HOME", profile.path().toLocal8Bit());
     QApplication qapp(argc, argv);
     const qint64 limit = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 50;
     UaPlatformSetup::init();
+    if (!qvtest::seedApplicationCertificate() || QvelApplicationCertificate::instance()->startupResult() != 0) {
+        std::fprintf(stderr, "no application certificate\n");
+        return 2;
+    }
+    // A box would wait for a user and stall the step: the certificate dialog is
+    // accepted, a question is answered with Ignore or Yes, each one is named.
+    QvelPrompt::setDialogScript([](QDialog& dialog) {
+        std::fprintf(stderr, "dialog answered: %s\n", qPrintable(dialog.windowTitle()));
+        return int(QDialog::Accepted);
+    });
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        std::fprintf(stderr, "prompt answered: %s\n", qPrintable(r.title));
+        for (QMessageBox::StandardButton b : {QMessageBox::Ignore, QMessageBox::Yes, QMessageBox::Ok}) {
+            if (r.buttons & b)
+                return b;
+        }
+        return QMessageBox::Cancel;
+    });
     int failures = 0;
     {
         qvbench::TestServer server({"--response-delay", "2000"});
@@ -103,6 +138,34 @@ int main(int argc, char** argv)
         app.settings.insert(QStringLiteral("General.PublishTimeout"), 10000);
         app.settings.insert(QStringLiteral("DaPlugin.PublishingInterval.Default"), 500.0);
         app.settings.insert(QStringLiteral("DaPlugin.PublishingEnabled.Default"), true);
+        app.settings.insert(QStringLiteral("General.SubscribeForModelChangeEvents"), true);
+
+        {
+            QvelDiscoverySetting setting;
+            setting.setServerUrl(QString::fromStdString(server.url()));
+            setting.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
+            setting.setSecurityMode(OpcUa_MessageSecurityMode_None);
+            setting.displayName = QStringLiteral("Slow server node");
+            QvelProjectNodeServer node(setting, &app);
+            QElapsedTimer since;
+            since.start();
+            QObject::connect(&node, &QvelProjectNodeServer::serverNodeChanged,
+                             [&](QvelProjectNode*, QWidget*, QvelConnectionStatus state, uint, const NamespaceMap&) {
+                                 std::fprintf(stderr, "%6lld ms: node state %d\n",
+                                              static_cast<long long>(since.elapsed()), static_cast<int>(state));
+                             });
+            // Every step of a connect waits for the server: endpoints, session,
+            // namespaces, dictionaries, then the model-change subscription.
+            failures += !measure({"connect (server node)", [&] { node.connectServer(false); },
+                                  [&] { return node.state() == QvelConnectionStatus::Connected; }, 90000},
+                                 limit);
+            if (!node.subscribedToModelChanges())
+                std::fprintf(stderr, "connected without the model-change subscription\n");
+            bool disconnected = false;
+            failures += !measure({"disconnect (server node)", [&] { disconnected = node.disconnectServer(); },
+                                  [&] { return disconnected; }},
+                                 limit);
+        }
         SessionConnectInfo info;
         info.SessionName = "guilatency";
         SessionSecurityInfo security;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <clientsdk/uaclientsdk.h>
 #include <uabase/uastatuscode.h>
 #include <quenvale/qvelplugininterface.h>
@@ -19,6 +20,13 @@ public:
     // state before. On a connect, map receives the old to new namespace indexes.
     virtual void sessionStatus(UaClientSdk::UaClient::ServerStatus status, QvelConnectionStatus state,
                                NamespaceMap& map) = 0;
-    // The session is about to be disconnected.
-    virtual void disconnecting() = 0;
+    // The first Connected report of a connect: what must be done before the state
+    // follows, possibly on a worker. done runs on the GUI thread once it is, never
+    // after the host went; later reports wait for it.
+    virtual void connectedFirst(std::function<void()> done) { done(); }
+    // The session is about to be disconnected. The work returned (may be empty)
+    // runs on the disconnect's worker right before the disconnect.
+    virtual std::function<void()> disconnecting() = 0;
+    // The session is about to be deleted: work that still uses it ends first.
+    virtual void sessionEnding() {}
 };

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QSet>
 #include <algorithm>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
 #include <opcua_identifiers.h>
 #include <uabase/uaeventfilter.h>
 #include <uabase/uaqualifiedname.h>
@@ -13,6 +16,8 @@
 #include <uabase/uavariant.h>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelguiqueue.h>
+#include <quenvale/qveljobpool.h>
 #include <quenvale/qvelstatustext.h>
 
 #include "qvelcredentialdialogs.h"
@@ -28,6 +33,18 @@ QAtomicInteger<ProjectServerId> nextServerId(0);
 QString fromUa(const UaString& text)
 {
     return QString::fromUtf8(text.toUtf8());
+}
+
+// The node's texts, also on its worker.
+QString trNode(const char* text)
+{
+    return QCoreApplication::translate("QvelProjectNodeServer", text);
+}
+
+// The model-change log from any thread.
+void logModelChangeFrom(ProjectServerId serverId, const QString& message)
+{
+    QvelQuenvale::log(30, message, static_cast<int>(serverId), trNode("AddressSpaceModel"));
 }
 
 QIcon overlaid(const QString& overlay)
@@ -62,18 +79,55 @@ public:
         if (status == UaClient::Disconnected || status == UaClient::NewSessionCreated) {
             m_node->m_typeCache->clear();
         } else if (status == UaClient::Connected && state == QvelConnectionStatus::Connecting) {
-            m_node->createModelChangeSubscription();
+            // The model-change subscription was attempted in connectedFirst.
             m_node->takeOverNamespaceTable(map);
         } else if (status == UaClient::Connected && state == QvelConnectionStatus::NewSessionCreated) {
             // A new session may belong to a restarted server whose namespaces moved.
             m_node->takeOverNamespaceTable(map);
         }
     }
-    void disconnecting() override { m_node->deleteModelChangeSubscription(); }
+    void connectedFirst(std::function<void()> done) override
+    {
+        m_node->startModelChangeJob(false, true, std::move(done));
+    }
+    std::function<void()> disconnecting() override { return m_node->modelChangeRemoval(); }
+    void sessionEnding() override;
 
 private:
     QvelProjectNodeServer* m_node;
 };
+
+// What the node's jobs share with it: the subscription, and how many jobs have
+// not ended, so a disconnect or the node's end can wait for them.
+struct QvelProjectNodeServer::ModelChange
+{
+    void begin()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++running;
+    }
+    void end()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        idle.notify_all();
+    }
+    void waitIdle()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return running == 0; });
+    }
+
+    mutable std::mutex mutex;
+    std::condition_variable idle;
+    UaSubscription* subscription = nullptr; // guarded by mutex
+    int running = 0;                        // guarded by mutex
+};
+
+void QvelProjectNodeServer::Host::sessionEnding()
+{
+    m_node->m_modelChange->waitIdle();
+}
 
 QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting, QvelApplicationInterface* app)
     : QvelProjectNode(setting.displayName),
@@ -81,6 +135,9 @@ QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting
       m_host(new Host(this)),
       m_prompts(new QvelServerPrompts(this)),
       m_connection(new QvelServerConnection(setting, m_host.get(), m_prompts.get())),
+      m_modelChange(std::make_shared<ModelChange>()),
+      m_modelChangeWorker(new QvelJobPool(1, std::numeric_limits<int>::max())),
+      m_guard(QvelGuiQueue::guardOf(this)),
       m_serverId(nextServerId.fetchAndAddOrdered(1))
 {
     m_connection->setSessionCallback(this);
@@ -95,7 +152,9 @@ QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting
 
 QvelProjectNodeServer::~QvelProjectNodeServer()
 {
-    // The connection ends while the node it reports into is still whole.
+    // Results of jobs still running are dropped; the connection ends (and waits
+    // for them before its session goes) while the node is still whole.
+    m_guard.close();
     m_connection->shutdown();
 }
 
@@ -319,38 +378,49 @@ void QvelProjectNodeServer::logModelChange(int level, const QString& message) co
     QvelQuenvale::log(level, message, static_cast<int>(m_serverId), tr("AddressSpaceModel"));
 }
 
+bool QvelProjectNodeServer::subscribedToModelChanges() const
+{
+    std::lock_guard<std::mutex> lock(m_modelChange->mutex);
+    return m_modelChange->subscription != nullptr;
+}
+
 void QvelProjectNodeServer::subscribeModelChangeEvents()
 {
-    if (!setting(QStringLiteral("General.SubscribeForModelChangeEvents")).toBool() || m_modelChangeSubscription)
-        return;
-    ServiceSettings settings;
-    settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
-    SubscriptionSettings subscription;
-    subscription.publishingInterval = 100;
-    const qint64 sessionTimeout = static_cast<qint64>(setting(QStringLiteral("General.SessionTimeout")).toDouble());
-    subscription.lifetimeCount = static_cast<OpcUa_UInt32>(std::max<qint64>(sessionTimeout / 100, 3));
-    const qint64 publishTimeout = setting(QStringLiteral("General.PublishTimeout")).toLongLong();
-    subscription.maxKeepAliveCount = static_cast<OpcUa_UInt32>(std::max<qint64>(std::min<qint64>(publishTimeout / 3, 5000) / 100, 1));
-    UaStatus status = session()->createSubscription(settings, this, 4294967294u, subscription, OpcUa_True,
-                                                    &m_modelChangeSubscription);
+    startModelChangeJob(false, true, {});
+}
+
+void QvelProjectNodeServer::unsubscribeModelChangeEvents()
+{
+    startModelChangeJob(true, false, {});
+}
+
+namespace {
+
+// Creates the subscription and its monitored item; null when either failed (what
+// failed is logged, and a half-made subscription is deleted again).
+UaSubscription* createModelChangeSubscription(UaSession* session, UaSubscriptionCallback* callback,
+                                              ServiceSettings settings, SubscriptionSettings subscription,
+                                              ProjectServerId serverId)
+{
+    UaSubscription* created = nullptr;
+    UaStatus status = session->createSubscription(settings, callback, 4294967294u, subscription, OpcUa_True, &created);
     if (status.isNotGood()) {
-        m_modelChangeSubscription = nullptr;
-        logModelChange(30, tr("Register for ModelChangeEvents failed: createSubscription returned %1")
-                               .arg(qvelStatusText(status.statusCode())));
-        return;
+        logModelChangeFrom(serverId, trNode("Register for ModelChangeEvents failed: createSubscription returned %1")
+                                         .arg(qvelStatusText(status.statusCode())));
+        return nullptr;
     }
 
     UaMonitoredItemCreateRequests items;
     items.create(1);
     UaNodeId(OpcUaId_Server, 0).copyTo(&items[0].ItemToMonitor.NodeId);
-    items[0].ItemToMonitor.AttributeId = 12; // EventNotifier
+    items[0].ItemToMonitor.AttributeId = OpcUa_Attributes_EventNotifier;
     items[0].MonitoringMode = OpcUa_MonitoringMode_Reporting;
     UaEventFilter filter;
     const char* const fields[] = {"Changes", "EventType", "SourceNode"};
     for (OpcUa_UInt32 i = 0; i < 3; ++i) {
         UaSimpleAttributeOperand operand;
         operand.setTypeDefinitionId(UaNodeId(OpcUaId_BaseEventType, 0));
-        operand.setAttributeId(13); // Value
+        operand.setAttributeId(OpcUa_Attributes_Value);
         operand.setBrowsePathElement(0, UaQualifiedName(UaString(fields[i]), 0), 1);
         filter.setSelectClause(i, operand, 3);
     }
@@ -368,34 +438,102 @@ void QvelProjectNodeServer::subscribeModelChangeEvents()
     filter.toExtensionObject(items[0].RequestedParameters.Filter);
 
     UaMonitoredItemCreateResults results;
-    status = m_modelChangeSubscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Neither, items,
-                                                             results);
+    status = created->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Neither, items, results);
     if (status.isGood() && results.length() > 0 && OpcUa_IsGood(results[0].StatusCode)) {
-        logModelChange(30, tr("Registered for ModelChangeEvents"));
-        return;
+        logModelChangeFrom(serverId, trNode("Registered for ModelChangeEvents"));
+        return created;
     }
     if (status.isNotGood())
-        logModelChange(30, tr("Register for ModelChangeEvents failed: createMonitoredItems returned %1")
-                               .arg(qvelStatusText(status.statusCode())));
+        logModelChangeFrom(serverId, trNode("Register for ModelChangeEvents failed: createMonitoredItems returned %1")
+                                         .arg(qvelStatusText(status.statusCode())));
     else
-        logModelChange(30, tr("Register for ModelChangeEvents failed: createMonitoredItems returned %1 for item 0")
-                               .arg(qvelStatusText(results.length() > 0 ? results[0].StatusCode : OpcUa_BadUnexpectedError)));
-    status = session()->deleteSubscription(settings, &m_modelChangeSubscription, 100);
-    m_modelChangeSubscription = nullptr;
+        logModelChangeFrom(serverId,
+                           trNode("Register for ModelChangeEvents failed: createMonitoredItems returned %1 for item 0")
+                               .arg(qvelStatusText(results.length() > 0 ? results[0].StatusCode
+                                                                        : OpcUa_BadUnexpectedError)));
+    status = session->deleteSubscription(settings, &created, 100);
     if (status.isNotGood())
-        logModelChange(30, tr("Register for ModelChangeEvents failed: deleteSubscription returned %1")
-                               .arg(qvelStatusText(status.statusCode())));
+        logModelChangeFrom(serverId, trNode("Register for ModelChangeEvents failed: deleteSubscription returned %1")
+                                         .arg(qvelStatusText(status.statusCode())));
+    return nullptr;
 }
 
-void QvelProjectNodeServer::unsubscribeModelChangeEvents()
+void deleteModelChangeSubscription(UaSession* session, UaSubscription* subscription, OpcUa_UInt32 callTimeout,
+                                   ProjectServerId serverId)
 {
-    if (!m_modelChangeSubscription)
+    ServiceSettings settings;
+    settings.callTimeout = callTimeout;
+    const UaStatus status = session->deleteSubscription(settings, &subscription, 100);
+    logModelChangeFrom(serverId,
+                       trNode("Unregister for ModelChangeEvents returned %1").arg(qvelStatusText(status.statusCode())));
+}
+
+} // namespace
+
+void QvelProjectNodeServer::startModelChangeJob(bool unsubscribe, bool subscribe, std::function<void()> done)
+{
+    subscribe = subscribe && setting(QStringLiteral("General.SubscribeForModelChangeEvents")).toBool();
+    if (!unsubscribe && !subscribe) {
+        if (done)
+            done();
         return;
+    }
     ServiceSettings settings;
     settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
-    const UaStatus status = session()->deleteSubscription(settings, &m_modelChangeSubscription, 100);
-    m_modelChangeSubscription = nullptr;
-    logModelChange(30, tr("Unregister for ModelChangeEvents returned %1").arg(qvelStatusText(status.statusCode())));
+    SubscriptionSettings subscription;
+    subscription.publishingInterval = 100;
+    const qint64 sessionTimeout = static_cast<qint64>(setting(QStringLiteral("General.SessionTimeout")).toDouble());
+    subscription.lifetimeCount = static_cast<OpcUa_UInt32>(std::max<qint64>(sessionTimeout / 100, 3));
+    const qint64 publishTimeout = setting(QStringLiteral("General.PublishTimeout")).toLongLong();
+    subscription.maxKeepAliveCount =
+        static_cast<OpcUa_UInt32>(std::max<qint64>(std::min<qint64>(publishTimeout / 3, 5000) / 100, 1));
+
+    const std::shared_ptr<ModelChange> state = m_modelChange;
+    UaSession* session = this->session();
+    UaSubscriptionCallback* callback = this;
+    const ProjectServerId serverId = m_serverId;
+    state->begin();
+    // The worker holds the calls; the node only hears that they ended.
+    auto work = [state, session, callback, settings, subscription, serverId, unsubscribe, subscribe,
+                 done]() -> std::function<void()> {
+        UaSubscription* old = nullptr;
+        bool have = false;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (unsubscribe)
+                std::swap(old, state->subscription);
+            have = state->subscription != nullptr;
+        }
+        if (old)
+            deleteModelChangeSubscription(session, old, settings.callTimeout, serverId);
+        if (subscribe && !have) {
+            UaSubscription* created = createModelChangeSubscription(session, callback, settings, subscription, serverId);
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->subscription = created;
+        }
+        state->end();
+        return done;
+    };
+    m_modelChangeWorker->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard, work));
+}
+
+std::function<void()> QvelProjectNodeServer::modelChangeRemoval()
+{
+    const std::shared_ptr<ModelChange> state = m_modelChange;
+    UaSession* session = this->session();
+    const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
+    const ProjectServerId serverId = m_serverId;
+    // A job still under way ends first, so a subscription it makes is deleted too.
+    return [state, session, timeout, serverId] {
+        state->waitIdle();
+        UaSubscription* subscription = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            std::swap(subscription, state->subscription);
+        }
+        if (subscription)
+            deleteModelChangeSubscription(session, subscription, timeout, serverId);
+    };
 }
 
 void QvelProjectNodeServer::subscriptionStatusChanged(OpcUa_UInt32, const UaStatus& status)
@@ -403,11 +541,9 @@ void QvelProjectNodeServer::subscriptionStatusChanged(OpcUa_UInt32, const UaStat
     qDebug("subscriptionStatusChanged: %s", status.toString().toUtf8());
     if (!status.isBad())
         return;
-    // The subscription belongs to the GUI thread's calls; it is renewed there.
-    m_connection->post([this] {
-        unsubscribeModelChangeEvents();
-        subscribeModelChangeEvents();
-    });
+    // Renewed from the GUI thread, where the node's settings are read; the calls
+    // run on the node's worker.
+    m_connection->post([this] { startModelChangeJob(true, true, {}); });
 }
 
 void QvelProjectNodeServer::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFieldList)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
 #include <clientsdk/uasubscription.h>
 #include <uabase/uastructurewrappers.h>
 
+#include <quenvale/qvelcallqueue.h>
 #include <quenvale/qveltypecacheinterface.h>
 
 #include "qveldiscoverysetting.h"
@@ -15,6 +17,7 @@
 #include "qvelserverconnection.h"
 
 class QvelApplicationInterface;
+class QvelJobPool;
 class QvelServerPrompts;
 
 // One server of the project in the tree and the one session through which the
@@ -76,9 +79,12 @@ public:
     bool isSubtypeOf(const UaNodeId& type, const UaNodeId& baseType);
 
     // The subscription for model-change events of the Server object; GUI thread.
+    // The service calls run on the node's worker, one after the other, so a slow
+    // server does not hold the GUI thread.
     void subscribeModelChangeEvents();
     void unsubscribeModelChangeEvents();
-    bool subscribedToModelChanges() const { return m_modelChangeSubscription != nullptr; }
+    // Any thread.
+    bool subscribedToModelChanges() const;
     // UaSubscriptionCallback; an SDK thread. What touches the GUI's state is handed
     // to the GUI thread.
     void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
@@ -129,8 +135,13 @@ private:
     void log(int level, const QString& message) const;
     QVariant setting(const QString& key) const { return m_connection->setting(key); }
     void takeOverNamespaceTable(NamespaceMap& namespaceMap);
-    void createModelChangeSubscription() { subscribeModelChangeEvents(); }
-    void deleteModelChangeSubscription() { unsubscribeModelChangeEvents(); }
+    // The subscription's state, shared with the worker's jobs.
+    struct ModelChange;
+    // Queues a job on the worker that deletes the subscription and/or creates it
+    // anew; done runs on the GUI thread when it has ended, unless the node went.
+    void startModelChangeJob(bool unsubscribe, bool subscribe, std::function<void()> done);
+    // The delete of the subscription before a disconnect, for the disconnect's worker.
+    std::function<void()> modelChangeRemoval();
     void logModelChange(int level, const QString& message) const;
 
     QvelApplicationInterface* m_app;
@@ -138,7 +149,9 @@ private:
     std::unique_ptr<QvelServerPrompts> m_prompts;
     std::unique_ptr<QvelServerConnection> m_connection;
     std::unique_ptr<QvelNodeTypeCache> m_typeCache;
-    UaClientSdk::UaSubscription* m_modelChangeSubscription = nullptr;
+    std::shared_ptr<ModelChange> m_modelChange;
+    std::unique_ptr<QvelJobPool> m_modelChangeWorker;
+    QvelCallGuard m_guard;
     QStringList m_namespaceUris;
     ProjectServerId m_serverId;
 };

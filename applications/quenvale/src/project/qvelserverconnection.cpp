@@ -166,6 +166,7 @@ void QvelServerConnection::shutdown()
         disconnectServer();
     m_shutDown = true;
     m_connectAborted = true;
+    dropPendingStatus();
     // A worker still in a session call (the connection was removed during one)
     // ends it before the session goes.
     serveUntil([this] { return workersDone(); });
@@ -173,6 +174,7 @@ void QvelServerConnection::shutdown()
     // default answer, so the session can go without the GUI thread's help.
     m_queue->close();
     reapWorkers(true);
+    m_host->sessionEnding();
     delete m_session;
     m_session = nullptr;
 }
@@ -617,6 +619,8 @@ bool QvelServerConnection::disconnectServer()
     if (m_shutDown)
         return false;
     m_connectAborted = true;
+    // A Connected report still waiting for its host is overtaken by the disconnect.
+    dropPendingStatus();
     if (m_lookUpRunning) {
         // The look-up's result is left unused; waiting for it keeps its worker's
         // channel from outliving the connection.
@@ -638,11 +642,13 @@ bool QvelServerConnection::disconnectServer()
         setState(QvelConnectionStatus::Disconnected);
         return true;
     }
-    m_host->disconnecting();
+    const std::function<void()> before = m_host->disconnecting();
     const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
     auto result = std::make_shared<UaStatus>();
     UaSession* session = m_session;
-    if (!runServingEvents([session, timeout, result] {
+    if (!runServingEvents([before, session, timeout, result] {
+            if (before)
+                before();
             ServiceSettings settings;
             settings.callTimeout = timeout;
             *result = session->disconnect(settings, OpcUa_True);
@@ -731,12 +737,46 @@ bool QvelServerConnection::sslCertificateValidationFailed(OpcUa_UInt32 clientCon
 
 void QvelServerConnection::sltConnectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus serverStatus)
 {
+    // Reports keep their order: one that comes while the first Connected still
+    // waits for its host takes its turn afterwards.
+    if (m_statusPending) {
+        m_laterStatus.push_back(serverStatus);
+        return;
+    }
+    if (serverStatus != UaClient::Connected || m_state != QvelConnectionStatus::Connecting) {
+        applyStatus(serverStatus, m_state);
+        return;
+    }
+    m_statusPending = true;
+    const unsigned ticket = ++m_statusTicket;
+    m_host->connectedFirst([this, ticket] {
+        if (ticket != m_statusTicket || !m_statusPending)
+            return;
+        m_statusPending = false;
+        applyStatus(UaClient::Connected, QvelConnectionStatus::Connecting);
+        while (!m_statusPending && !m_laterStatus.empty()) {
+            const UaClient::ServerStatus next = m_laterStatus.front();
+            m_laterStatus.pop_front();
+            sltConnectionStatusChanged(0, next);
+        }
+    });
+}
+
+void QvelServerConnection::dropPendingStatus()
+{
+    ++m_statusTicket;
+    m_statusPending = false;
+    m_laterStatus.clear();
+}
+
+void QvelServerConnection::applyStatus(UaClient::ServerStatus serverStatus, QvelConnectionStatus state)
+{
     static const char* const texts[] = {"Disconnected",         "Connected",     "ConnectionWarningWatchdogTimeout",
                                         "ConnectionErrorApiReconnect", "ServerShutdown", "NewSessionCreated"};
     const int index = static_cast<int>(serverStatus);
     const QString text = index >= 0 && index < 6 ? trNode(texts[index]) : QString();
     NamespaceMap namespaceMap;
-    m_host->sessionStatus(serverStatus, m_state, namespaceMap);
+    m_host->sessionStatus(serverStatus, state, namespaceMap);
     log(30, QStringLiteral("Connection status of server '%1' changed to '%2'.").arg(m_setting.displayName, text));
     switch (serverStatus) {
     case UaClient::Disconnected:

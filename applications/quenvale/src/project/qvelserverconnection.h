@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QVariant>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -126,6 +127,10 @@ private:
     UaClientSdk::SessionConnectInfo connectInfo() const;
     void beginConnect(UaClientSdk::SessionConnectInfo info, UaClientSdk::SessionSecurityInfo& security);
     void startRetryTimer(OpcUa_UInt32 milliseconds);
+    // The state follows a reported status; state is the state before the report.
+    void applyStatus(UaClientSdk::UaClient::ServerStatus serverStatus, QvelConnectionStatus state);
+    // Forgets a status that waits for its host and the reports queued behind it.
+    void dropPendingStatus();
 
     QvelConnectionHost* m_host;
     QvelConnectionPrompts* m_prompts;
@@ -148,4 +153,9 @@ private:
     UaStatus m_endpointStatus;
     UaEndpointDescriptions m_endpoints;
     std::vector<Worker> m_workers;
+    // A Connected report whose host work is still running holds back later reports;
+    // the ticket tells a finished wait from one that was dropped.
+    bool m_statusPending = false;
+    unsigned m_statusTicket = 0;
+    std::deque<UaClientSdk::UaClient::ServerStatus> m_laterStatus;
 };

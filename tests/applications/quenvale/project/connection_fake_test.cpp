@@ -291,6 +291,98 @@ TEST(PrivateKeyPassword, FillsTheKeyReadersBufferOnlyWhenThePasswordFits)
 }
 
 namespace {
+// A session of the fake endpoint whose CreateSubscription answer for the model-change
+// subscription is held until released; released, it is refused, so no publishing starts.
+class ModelChangeSubscription : public FakeServerConnection
+{
+protected:
+    void SetUp() override
+    {
+        FakeServerConnection::SetUp();
+        qvtest::scriptAnonymousSession();
+        uafake::respond(&OpcUa_ReadRequest_EncodeableType, [](const uafake::Request& request) {
+            const auto& in = request.as<OpcUa_ReadRequest>();
+            auto* out = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
+            out->NoOfResults = in.NoOfNodesToRead;
+            out->Results = qvtest::allocate<OpcUa_DataValue>(in.NoOfNodesToRead);
+            for (int i = 0; i < in.NoOfNodesToRead; ++i) {
+                OpcUa_DataValue_Initialize(&out->Results[i]);
+                if (!qvtest::answerSessionRead(in.NodesToRead[i], out->Results[i]))
+                    out->Results[i].StatusCode = OpcUa_BadAttributeIdInvalid;
+            }
+            return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, out);
+        });
+        uafake::push(&OpcUa_CreateSubscriptionRequest_EncodeableType,
+                     uafake::Answer::fault(OpcUa_BadTooManySubscriptions).hold());
+        qvtest::failOnUnscriptedPrompts();
+        window->services()->setSetting(QStringLiteral("General.SubscribeForModelChangeEvents"), true);
+        node.reset(new QvelProjectNodeServer(qvtest::fakeSetting(), window->services()));
+        record.reset(new qvtest::StateRecord(node.get()));
+    }
+    void TearDown() override
+    {
+        uafake::release();
+        node.reset();
+        record.reset();
+        FakeServerConnection::TearDown();
+    }
+    int logIndex(const QString& start) const
+    {
+        const QStringList messages = log();
+        for (int i = 0; i < messages.size(); ++i) {
+            if (messages[i].startsWith(start))
+                return i;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<QvelProjectNodeServer> node;
+    std::unique_ptr<qvtest::StateRecord> record;
+};
+} // namespace
+
+TEST_F(ModelChangeSubscription, IsMadeWhileTheGuiThreadServesEventsAndBeforeConnectedIsAnnounced)
+{
+    node->connectServer(false);
+    // The connect goes on through the GUI thread's events until the answer is held.
+    ASSERT_TRUE(qvtest::waitFor([] { return uafake::heldCount() > 0; }, 10000));
+    // Only the GUI thread's own timer ends the hold: it has to keep serving events.
+    bool released = false;
+    QTimer::singleShot(100, [&] {
+        // Until the subscription attempt has ended the state stays where it was.
+        EXPECT_EQ(node->state(), QvelConnectionStatus::Connecting);
+        EXPECT_FALSE(record->saw(QvelConnectionStatus::Connected));
+        released = true;
+        uafake::release();
+    });
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 10000));
+    EXPECT_TRUE(released);
+    EXPECT_EQ(record->states, std::vector<QvelConnectionStatus>(
+                                  {QvelConnectionStatus::Connecting, QvelConnectionStatus::Connected}));
+    const int refused = logIndex(QStringLiteral("Register for ModelChangeEvents failed: createSubscription returned"));
+    const int connected = logIndex(QStringLiteral("Connection status of server 'fake' changed to 'Connected'."));
+    ASSERT_GE(refused, 0) << log().join('|').toStdString();
+    EXPECT_GT(connected, refused) << log().join('|').toStdString();
+    EXPECT_FALSE(node->subscribedToModelChanges());
+    EXPECT_TRUE(node->disconnectServer());
+}
+
+TEST_F(ModelChangeSubscription, ANodeRemovedWhileTheAttemptIsHeldHearsNothingOfIt)
+{
+    node->connectServer(false);
+    // The connect goes on through the GUI thread's events until the answer is held.
+    ASSERT_TRUE(qvtest::waitFor([] { return uafake::heldCount() > 0; }, 10000));
+    // The removal disconnects while serving events; the hold ends meanwhile.
+    QTimer::singleShot(50, [] { uafake::release(); });
+    node.reset();
+    // Whatever was still on its way to the node is dropped, not run on a dead node.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(record->saw(QvelConnectionStatus::Connected));
+    EXPECT_EQ(uafake::requests(&OpcUa_CreateSubscriptionRequest_EncodeableType).size(), 1u);
+}
+
+namespace {
 // The owner of a connection without a window: settings, the log, the node's part
 // of a report and the prompts' answers.
 struct ScriptedOwner : QvelConnectionHost, QvelConnectionPrompts
@@ -305,7 +397,11 @@ struct ScriptedOwner : QvelConnectionHost, QvelConnectionPrompts
     {
         reported.push_back(status);
     }
-    void disconnecting() override { ++disconnects; }
+    std::function<void()> disconnecting() override
+    {
+        ++disconnects;
+        return {};
+    }
 
     void setBusy(bool) override {}
     void urlNotFound() override { asked << "URL not found"; }
