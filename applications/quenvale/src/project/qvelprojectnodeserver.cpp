@@ -44,7 +44,7 @@ QString trNode(const char* text)
 // The model-change log from any thread.
 void logModelChangeFrom(ProjectServerId serverId, const QString& message)
 {
-    QvelQuenvale::log(30, message, static_cast<int>(serverId), trNode("AddressSpaceModel"));
+    QvelQuenvale::log(QvelLogLevel::Info, message, static_cast<int>(serverId), trNode("AddressSpaceModel"));
 }
 
 QIcon overlaid(const QString& overlay)
@@ -269,7 +269,7 @@ void QvelProjectNodeServer::takeOverNamespaceTable(NamespaceMap& namespaceMap)
     bool changed = false;
     namespaceMap = QvelProjectNodeServer::namespaceMap(m_namespaceUris, uris, &changed);
     if (changed)
-        log(30, tr("Namespace table changed, mapping old to new namespace indices"));
+        log(QvelLogLevel::Info, tr("Namespace table changed, mapping old to new namespace indices"));
     m_namespaceUris = uris;
 }
 
@@ -558,7 +558,7 @@ void QvelProjectNodeServer::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFiel
         UaNodeId typeId;
         if (eventType.type() != OpcUa_Types_NodeId || eventType.isArray() || eventType.toNodeId(typeId) != OpcUa_Good ||
             typeId.namespaceIndex() != 0 || typeId.identifierType() != OpcUa_IdentifierType_Numeric) {
-            logModelChange(50, tr("Invalid EventType value in ModelChangeEvent"));
+            logModelChange(QvelLogLevel::Warning, tr("Invalid EventType value in ModelChangeEvent"));
             continue;
         }
         switch (typeId.identifierNumeric()) {
@@ -566,15 +566,15 @@ void QvelProjectNodeServer::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFiel
             UaNodeId sourceNode;
             if (source.type() != OpcUa_Types_NodeId || source.isArray() || source.toNodeId(sourceNode) != OpcUa_Good ||
                 sourceNode.isNull()) {
-                logModelChange(50, tr("Invalid SourceNode value in BaseModelChangeEvent"));
+                logModelChange(QvelLogLevel::Warning, tr("Invalid SourceNode value in BaseModelChangeEvent"));
                 break;
             }
             if (sourceNode != UaNodeId(OpcUaId_Server, 0)) {
-                logModelChange(30, tr("Ignoring BaseModelChangeEvent with SourceNode '%1'")
+                logModelChange(QvelLogLevel::Info, tr("Ignoring BaseModelChangeEvent with SourceNode '%1'")
                                        .arg(fromUa(sourceNode.toString())));
                 break;
             }
-            logModelChange(30, tr("Received BaseModelChangeEvent, address space and type cache will be reloaded"));
+            logModelChange(QvelLogLevel::Info, tr("Received BaseModelChangeEvent, address space and type cache will be reloaded"));
             session()->updateNamespaceTable();
             session()->loadDataTypeDictionaries();
             // The cache is cleared where views use it, then they hear of the change.
@@ -597,13 +597,13 @@ void QvelProjectNodeServer::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFiel
                 const auto* change =
                     static_cast<const OpcUa_ModelChangeStructureDataType*>(ext.Body.EncodeableObject.Object);
                 const UaNodeId affected(change->Affected);
-                logModelChange(30, tr("Received GeneralModelChangeEvent for NodeId '%1'").arg(fromUa(affected.toString())));
+                logModelChange(QvelLogLevel::Info, tr("Received GeneralModelChangeEvent for NodeId '%1'").arg(fromUa(affected.toString())));
                 emit serverModelChanged(m_serverId, affected, change->Verb);
             }
             break;
         }
         default:
-            logModelChange(50, tr("Unexpected EventType in ModelChangeEvent: '%1'").arg(fromUa(typeId.toString())));
+            logModelChange(QvelLogLevel::Warning, tr("Unexpected EventType in ModelChangeEvent: '%1'").arg(fromUa(typeId.toString())));
             break;
         }
     }

@@ -13,6 +13,7 @@
 #include <clientsdk/uadiscovery.h>
 #include <uapkicpp/uapkicertificate.h>
 #include <uapkicpp/uapkirsakeypair.h>
+#include <quenvale/qvelloglevel.h>
 
 #include "qvelapplicationcertificate.h"
 #include "qvelcallqueue.h"
@@ -325,7 +326,7 @@ bool QvelServerConnection::takeEndpointResult()
 {
     if (m_endpointStatus.isGood())
         return true;
-    log(100, QStringLiteral("Could not connect to server: ") + statusText(m_endpointStatus));
+    log(QvelLogLevel::Error, QStringLiteral("Could not connect to server: ") + statusText(m_endpointStatus));
     if (m_retryInitialConnect && m_state == QvelConnectionStatus::Connecting) {
         if (!m_retryPending)
             startRetryTimer(setting(QStringLiteral("General.WatchdogTime")).toUInt());
@@ -349,8 +350,8 @@ bool QvelServerConnection::matchEndpoint(Target& target)
         if (!qvelSchemesMatch(target.url, endpointUrl) || fromUa(endpoint.SecurityPolicyUri) != policy ||
             endpoint.SecurityMode != mode)
             continue;
-        log(10, trNode("Endpoint: '%1'").arg(endpointUrl));
-        log(10, trNode("Security policy: '%1'").arg(policy));
+        log(QvelLogLevel::Data, trNode("Endpoint: '%1'").arg(endpointUrl));
+        log(QvelLogLevel::Data, trNode("Security policy: '%1'").arg(policy));
         policyFound = true;
         if (qvelUrlsMatchExactly(target.url, endpointUrl)) {
             target.serverCertificate = UaByteString(endpoint.ServerCertificate);
@@ -365,13 +366,13 @@ bool QvelServerConnection::matchEndpoint(Target& target)
             m_serverName = fromUa(endpoint.Server.ApplicationName.Text);
         }
     }
-    log(10, trNode("ApplicationUri: '%1'").arg(target.serverUri));
+    log(QvelLogLevel::Data, trNode("ApplicationUri: '%1'").arg(target.serverUri));
     if (!exact && fallbackCertificate.length() > 0) {
         m_prompts->urlNotFound();
         target.serverCertificate = fallbackCertificate;
     }
     if (!policyFound) {
-        log(100, trNode("The server does not support the configured security policy '%1'.").arg(policy));
+        log(QvelLogLevel::Error, trNode("The server does not support the configured security policy '%1'.").arg(policy));
         if (!m_prompts->ignoreUnsupportedPolicy()) {
             setState(QvelConnectionStatus::Disconnected);
             return false;
@@ -386,13 +387,13 @@ bool QvelServerConnection::userIdentity(SessionSecurityInfo& security, bool chan
     const char* typeText = changingUser ? "ChangeUser with UserTokenType: %1" : "Used UserTokenType: %1";
     switch (m_setting.userTokenType) {
     case OpcUa_UserTokenType_UserName:
-        log(30, trNode(typeText).arg(QStringLiteral("UserName")));
+        log(QvelLogLevel::Info, trNode(typeText).arg(QStringLiteral("UserName")));
         return userNameIdentity(security, changingUser, token);
     case OpcUa_UserTokenType_Certificate:
-        log(30, trNode(typeText).arg(QStringLiteral("Certificate")));
+        log(QvelLogLevel::Info, trNode(typeText).arg(QStringLiteral("Certificate")));
         return certificateIdentity(security, changingUser, token);
     default:
-        log(30, trNode(typeText).arg(QStringLiteral("Anonymous")));
+        log(QvelLogLevel::Info, trNode(typeText).arg(QStringLiteral("Anonymous")));
         if (token)
             *token = new UaUserIdentityTokenAnonymous;
         else
@@ -411,9 +412,9 @@ bool QvelServerConnection::userNameIdentity(SessionSecurityInfo& security, bool 
         QString user = m_setting.userName;
         if (!m_prompts->userPassword(m_setting, user, password)) {
             if (changingUser) {
-                log(30, trNode("Aborting changing user of current session"));
+                log(QvelLogLevel::Info, trNode("Aborting changing user of current session"));
             } else {
-                log(30, trNode("Aborting connection attempt"));
+                log(QvelLogLevel::Info, trNode("Aborting connection attempt"));
                 setState(QvelConnectionStatus::Disconnected);
             }
             return false;
@@ -438,7 +439,7 @@ bool QvelServerConnection::certificateIdentity(SessionSecurityInfo& security, bo
 {
     const UaPkiCertificate userCertificate = UaPkiCertificate::fromDERFile(toUa(m_setting.certificateFile));
     if (userCertificate.isNull()) {
-        log(30, trNode("Could not load certificate for X509 user token from file '%1'").arg(m_setting.certificateFile));
+        log(QvelLogLevel::Info, trNode("Could not load certificate for X509 user token from file '%1'").arg(m_setting.certificateFile));
         if (!changingUser)
             setState(QvelConnectionStatus::Disconnected);
         return false;
@@ -449,7 +450,7 @@ bool QvelServerConnection::certificateIdentity(SessionSecurityInfo& security, bo
     // The key must belong to the certificate, or the server could not check its signature.
     if (!key.privateKey().opensslKey() ||
         !UaPkiRsaKeyPair::checkKeyPair(userCertificate.publicKey(), key.privateKey())) {
-        log(30, trNode("Could not load private key for X509 user token from file '%1'").arg(m_setting.privateKeyFile));
+        log(QvelLogLevel::Info, trNode("Could not load private key for X509 user token from file '%1'").arg(m_setting.privateKeyFile));
         if (!changingUser)
             setState(QvelConnectionStatus::Disconnected);
         return false;
@@ -492,7 +493,7 @@ bool QvelServerConnection::prepareSecurity(const Target& target, SessionSecurity
                                                                      toUa(certificate->privateKeyFile()),
                                                                      toUa(certificate->privateKeyPassword()));
         if (loaded.isNotGood()) {
-            log(100, trNode("Loading application instance certificate and private key failed."));
+            log(QvelLogLevel::Error, trNode("Loading application instance certificate and private key failed."));
             setState(QvelConnectionStatus::Disconnected);
             return false;
         }
@@ -515,16 +516,16 @@ bool QvelServerConnection::checkServerCertificate(const Target& target, SessionS
         // the channel could not be secured as configured.
         const OpcUa_MessageSecurityMode mode = m_setting.securityMode();
         if (mode == OpcUa_MessageSecurityMode_Sign || mode == OpcUa_MessageSecurityMode_SignAndEncrypt) {
-            log(100, trNode("The server returned no certificate, a secured connection cannot be established."));
+            log(QvelLogLevel::Error, trNode("The server returned no certificate, a secured connection cannot be established."));
             setState(QvelConnectionStatus::Disconnected);
             return false;
         }
-        log(50, trNode("The server returned no certificate, all certificate checks will be skipped."));
+        log(QvelLogLevel::Warning, trNode("The server returned no certificate, all certificate checks will be skipped."));
         return true;
     }
     if (!m_prompts->acceptServerCertificate(target.url, m_serverName, target.serverUri, target.serverCertificate,
                                             &security)) {
-        log(100, trNode("Connecting cancelled by user."));
+        log(QvelLogLevel::Error, trNode("Connecting cancelled by user."));
         setState(QvelConnectionStatus::Disconnected);
         return false;
     }
@@ -566,7 +567,7 @@ void QvelServerConnection::beginConnect(SessionConnectInfo info, SessionSecurity
     QCoreApplication::processEvents();
     m_prompts->setBusy(false);
     if (started.isNotGood()) {
-        log(100, trNode("Connecting failed with error '%1'").arg(statusText(started)));
+        log(QvelLogLevel::Error, trNode("Connecting failed with error '%1'").arg(statusText(started)));
         setState(QvelConnectionStatus::Error);
         return;
     }
@@ -638,7 +639,7 @@ bool QvelServerConnection::disconnectServer()
         return false;
     if (!m_sessionStarted) {
         // Stopped before the session was asked to connect: nothing to close.
-        log(30, trNode("Disconnect succeeded."));
+        log(QvelLogLevel::Info, trNode("Disconnect succeeded."));
         setState(QvelConnectionStatus::Disconnected);
         return true;
     }
@@ -655,12 +656,12 @@ bool QvelServerConnection::disconnectServer()
         }))
         return false;
     if (result->isNotGood()) {
-        log(100, trNode("Disconnecting failed with error '%1'").arg(statusText(*result)));
+        log(QvelLogLevel::Error, trNode("Disconnecting failed with error '%1'").arg(statusText(*result)));
         setState(QvelConnectionStatus::Error);
         return false;
     }
     m_sessionStarted = false;
-    log(30, trNode("Disconnect succeeded."));
+    log(QvelLogLevel::Info, trNode("Disconnect succeeded."));
     // The session's own Disconnected report normally did this already.
     if (m_state != QvelConnectionStatus::Disconnected)
         setState(QvelConnectionStatus::Disconnected);
@@ -686,10 +687,10 @@ bool QvelServerConnection::changeUser()
         return false;
     const UaStatus status = *result;
     if (status.isNotGood()) {
-        log(100, trNode("ChangeUser failed with error '%1'").arg(statusText(status)));
+        log(QvelLogLevel::Error, trNode("ChangeUser failed with error '%1'").arg(statusText(status)));
         return false;
     }
-    log(30, trNode("ChangeUser succeeded."));
+    log(QvelLogLevel::Info, trNode("ChangeUser succeeded."));
     return true;
 }
 
@@ -777,7 +778,7 @@ void QvelServerConnection::applyStatus(UaClient::ServerStatus serverStatus, Qvel
     const QString text = index >= 0 && index < 6 ? trNode(texts[index]) : QString();
     NamespaceMap namespaceMap;
     m_host->sessionStatus(serverStatus, state, namespaceMap);
-    log(30, QStringLiteral("Connection status of server '%1' changed to '%2'.").arg(m_setting.displayName, text));
+    log(QvelLogLevel::Info, QStringLiteral("Connection status of server '%1' changed to '%2'.").arg(m_setting.displayName, text));
     switch (serverStatus) {
     case UaClient::Disconnected:
         if (m_state != QvelConnectionStatus::Disconnected)
@@ -806,7 +807,7 @@ void QvelServerConnection::sltConnectError(OpcUa_UInt32, UaClient::ConnectServic
     *pbRet = false;
     const QString errorText = statusText(error);
     if (!clientSideError) {
-        log(100, trNode("Error '%1' was returned during %2").arg(errorText, serviceTypeText(serviceType)));
+        log(QvelLogLevel::Error, trNode("Error '%1' was returned during %2").arg(errorText, serviceTypeText(serviceType)));
         return;
     }
     *pbRet = m_prompts->ignoreConnectError(errorText, serviceTypeText(serviceType));
