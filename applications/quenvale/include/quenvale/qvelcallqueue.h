@@ -50,6 +50,10 @@ public:
     void drain();
     // Drops what is queued and refuses later posts; waiters return false.
     void close();
+    // On the draining thread: closes guard and drops its queued calls now, so their
+    // waiters return false at once; a later waiting post with it is refused. Lets a
+    // receiver end while posters still block, without a drain.
+    void close(QvelCallGuard& guard);
 
 private:
     struct Item

@@ -44,7 +44,7 @@ bool QvelCallQueue::enqueue(std::shared_ptr<Item> item, bool wait)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_closed)
+        if (m_closed || (wait && item->guard && !item->guard->isOpen()))
             return false;
         const bool wasEmpty = m_items.empty();
         m_items.push_back(item);
@@ -103,6 +103,26 @@ void QvelCallQueue::close()
         for (const std::shared_ptr<Item>& item : m_items)
             item->finished = true;
         m_items.clear();
+    }
+    m_finished.notify_all();
+}
+
+void QvelCallQueue::close(QvelCallGuard& guard)
+{
+    std::deque<std::shared_ptr<Item>> dropped;
+    {
+        // Closed under the lock, so a waiting post sees it or is dropped here.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        guard.close();
+        for (auto it = m_items.begin(); it != m_items.end();) {
+            if ((*it)->guard && !(*it)->guard->isOpen()) {
+                (*it)->finished = true;
+                dropped.push_back(std::move(*it));
+                it = m_items.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     m_finished.notify_all();
 }

@@ -16,7 +16,7 @@
 #include <quenvale/qvelloglevel.h>
 
 #include "qvelapplicationcertificate.h"
-#include "qvelcallqueue.h"
+#include <quenvale/qvelguiqueue.h>
 #include "qvelendpointmatch.h"
 #include "qvelfilewriter.h"
 #include "quenvalemain.h"
@@ -94,26 +94,6 @@ QString serviceTypeText(UaClient::ConnectServiceType serviceType)
     return QString();
 }
 
-// A queue drained on the GUI thread. Its wake goes to the application object and
-// holds the queue only weakly, so a queue that went with its connection is simply
-// not drained.
-std::shared_ptr<QvelCallQueue> guiQueue()
-{
-    auto self = std::make_shared<std::weak_ptr<QvelCallQueue>>();
-    auto queue = std::make_shared<QvelCallQueue>([self] {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        const std::weak_ptr<QvelCallQueue> weak = *self;
-        QMetaObject::invokeMethod(app, [weak] {
-            if (const std::shared_ptr<QvelCallQueue> q = weak.lock())
-                q->drain();
-        }, Qt::QueuedConnection);
-    });
-    *self = queue;
-    return queue;
-}
-
 // PEM text, as the hashed folder is read.
 QByteArray pemText(const UaPkiCertificate& certificate)
 {
@@ -133,7 +113,6 @@ QvelServerConnection::QvelServerConnection(const QvelDiscoverySetting& setting, 
       m_host(host),
       m_prompts(prompts),
       m_sessionCallback(this),
-      m_queue(guiQueue()),
       m_setting(setting),
       m_session(new UaSession)
 {
@@ -173,7 +152,7 @@ void QvelServerConnection::shutdown()
     serveUntil([this] { return workersDone(); });
     // From here on nothing reaches this connection: a waiting SDK thread gets the
     // default answer, so the session can go without the GUI thread's help.
-    m_queue->close();
+    QvelGuiQueue::queue().close(m_guard);
     reapWorkers(true);
     m_host->sessionEnding();
     delete m_session;
@@ -188,7 +167,7 @@ QVariant QvelServerConnection::setting(const QString& key) const
 
 void QvelServerConnection::post(std::function<void()> call)
 {
-    m_queue->post(std::move(call), false);
+    QvelGuiQueue::post(m_guard, std::move(call));
 }
 
 bool QvelServerConnection::onGuiThread() const
@@ -202,13 +181,13 @@ std::shared_ptr<std::atomic<bool>> QvelServerConnection::startWorker(std::functi
     Worker worker;
     worker.done = std::make_shared<std::atomic<bool>>(false);
     const std::shared_ptr<std::atomic<bool>> done = worker.done;
-    const std::shared_ptr<QvelCallQueue> queue = m_queue;
-    worker.thread = std::thread([work, done, queue] {
+    const QvelCallGuard guard = m_guard;
+    worker.thread = std::thread([work, done, guard] {
         work();
         done->store(true);
-        // Wakes a GUI thread that waits for the worker; once the queue is closed
+        // Wakes a GUI thread that waits for the worker; once the guard is closed
         // nobody does.
-        queue->post([] {}, false);
+        QvelGuiQueue::post(guard, [] {});
     });
     m_workers.push_back(std::move(worker));
     return done;
@@ -280,8 +259,8 @@ void QvelServerConnection::startEndpointLookUp()
     const UaString url = m_endpointUrl;
     const QStringList discoveryUrls = m_setting.discoveryUrls();
     const OpcUa_UInt32 timeout = setting(QStringLiteral("General.ConnectTimeout")).toUInt();
-    const std::shared_ptr<QvelCallQueue> queue = m_queue;
-    startWorker([this, lookUp, url, discoveryUrls, timeout, queue] {
+    const QvelCallGuard guard = m_guard;
+    startWorker([this, lookUp, url, discoveryUrls, timeout, guard] {
         ServiceSettings settings;
         settings.callTimeout = timeout;
         SessionSecurityInfo security;
@@ -290,15 +269,15 @@ void QvelServerConnection::startEndpointLookUp()
         UaStatus status = discovery.getEndpoints(settings, url, security, endpoints);
         for (int i = 0; status.isNotGood() && i < discoveryUrls.size(); ++i)
             status = discovery.getEndpoints(settings, toUa(discoveryUrls.at(i)), security, endpoints);
-        // Runs only while the connection lives: the queue closes with it.
-        queue->post([this, lookUp, status, endpoints] {
+        // Runs only while the connection lives: its guard closes with it.
+        QvelGuiQueue::post(guard, [this, lookUp, status, endpoints] {
             if (lookUp != m_lookUp)
                 return;
             m_lookUpRunning = false;
             m_endpointStatus = status;
             m_endpoints = endpoints;
             sltConnectServerContinue();
-        }, false);
+        });
     });
 }
 
@@ -579,10 +558,10 @@ void QvelServerConnection::startRetryTimer(OpcUa_UInt32 milliseconds)
     m_retryPending = true;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_retryCancel = cancel;
-    const std::shared_ptr<QvelCallQueue> queue = m_queue;
+    const QvelCallGuard guard = m_guard;
     // The wait runs on the SDK's clock, so tests can drive it; it looks at the
     // cancel flag every few ms.
-    startWorker([this, cancel, milliseconds, queue] {
+    startWorker([this, cancel, milliseconds, guard] {
         UaClock* clock = UaClock::current();
         const OpcUa_Int64 due = clock->now().toInt64() + static_cast<OpcUa_Int64>(milliseconds) * 10000;
         for (;;) {
@@ -593,12 +572,12 @@ void QvelServerConnection::startRetryTimer(OpcUa_UInt32 milliseconds)
                 break;
             clock->sleep(static_cast<OpcUa_UInt32>(std::min<OpcUa_Int64>(left / 10000 + 1, 20)));
         }
-        queue->post([this, cancel] {
+        QvelGuiQueue::post(guard, [this, cancel] {
             if (cancel->load())
                 return;
             m_retryPending = false;
             sltRetryConnect();
-        }, false);
+        });
     });
 }
 
@@ -701,9 +680,9 @@ void QvelServerConnection::connectionStatusChanged(OpcUa_UInt32 clientConnection
         sltConnectionStatusChanged(clientConnectionId, serverStatus);
         return;
     }
-    m_queue->post([this, clientConnectionId, serverStatus] {
+    QvelGuiQueue::queue().post([this, clientConnectionId, serverStatus] {
         emit sigConnectionStatusChanged(clientConnectionId, serverStatus);
-    }, true);
+    }, m_guard, true);
 }
 
 bool QvelServerConnection::connectError(OpcUa_UInt32 clientConnectionId, UaClient::ConnectServiceType serviceType,
@@ -715,9 +694,9 @@ bool QvelServerConnection::connectError(OpcUa_UInt32 clientConnectionId, UaClien
         return result;
     }
     // The answer is written on the GUI thread and read here after the hand-back.
-    m_queue->post([this, clientConnectionId, serviceType, &error, clientSideError, &result] {
+    QvelGuiQueue::queue().post([this, clientConnectionId, serviceType, &error, clientSideError, &result] {
         emit sigConnectError(clientConnectionId, serviceType, error, clientSideError, &result);
-    }, true);
+    }, m_guard, true);
     return result;
 }
 
@@ -730,9 +709,9 @@ bool QvelServerConnection::sslCertificateValidationFailed(OpcUa_UInt32 clientCon
         sltSSLCertificateValidationFailed(clientConnectionId, uaStatus, bsSSLCertificate, &result);
         return result;
     }
-    m_queue->post([this, clientConnectionId, &uaStatus, &bsSSLCertificate, &result] {
+    QvelGuiQueue::queue().post([this, clientConnectionId, &uaStatus, &bsSSLCertificate, &result] {
         emit sigSSLCertificateValidationFailed(clientConnectionId, uaStatus, bsSSLCertificate, &result);
-    }, true);
+    }, m_guard, true);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelcallqueue.h>
 #include <clientsdk/uasessioncallback.h>
 #include <uabase/uastructurewrappers.h>
 #include <uabase/uauseridentitytoken.h>
@@ -18,7 +19,6 @@
 #include "qveldiscoverysetting.h"
 #include "qvelprojectnode.h"
 
-class QvelCallQueue;
 
 // The life of one session: endpoint look-up on a worker, endpoint matching, user
 // identity, PKI, server certificate check, the asynchronous connect, the session's
@@ -135,7 +135,8 @@ private:
     QvelConnectionHost* m_host;
     QvelConnectionPrompts* m_prompts;
     UaClientSdk::UaSessionCallback* m_sessionCallback;
-    std::shared_ptr<QvelCallQueue> m_queue;
+    // Closed when the connection goes: late results are dropped, waiting SDK threads released.
+    QvelCallGuard m_guard;
     QvelConnectionStatus m_state = QvelConnectionStatus::Disconnected;
     QvelDiscoverySetting m_setting;
     UaClientSdk::UaSession* m_session;

@@ -106,6 +106,30 @@ TEST(QvelCallQueue, CloseReleasesWaitersAndRefusesLaterCalls)
     EXPECT_FALSE(ran.load());
 }
 
+// Closing one receiver's guard through the queue releases its waiting posters at
+// once, with nothing drained, and refuses its later waiting posts; other calls stay.
+TEST(QvelCallQueue, ClosingAGuardReleasesItsWaitersOnly)
+{
+    Drainer drainer; // never started: nothing drains
+    QvelCallGuard guard;
+    std::atomic<bool> ran(false);
+    std::thread poster([&] { EXPECT_FALSE(drainer.queue.post([&] { ran = true; }, guard, true)); });
+    while (true) {
+        std::lock_guard<std::mutex> lock(drainer.mutex);
+        if (drainer.woken)
+            break;
+    }
+    bool other = false;
+    EXPECT_TRUE(drainer.queue.post([&] { other = true; }, false));
+    drainer.queue.close(guard);
+    poster.join();
+    EXPECT_FALSE(guard.isOpen());
+    EXPECT_FALSE(drainer.queue.post([&] { ran = true; }, guard, true));
+    drainer.queue.drain();
+    EXPECT_FALSE(ran.load());
+    EXPECT_TRUE(other);
+}
+
 // A guard closed by a call on the draining thread: every call posted with it that
 // had not run yet is dropped, and a waiting poster learns it; unguarded calls run.
 TEST(QvelCallQueue, AClosedGuardDropsItsCallsOnly)
