@@ -4,11 +4,14 @@
 #include "PLCUtil.h"
 
 #include <CmpLog.h>
+#include <SysFile.h>
 
 #include <cctype>
 #include <climits>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -603,81 +606,856 @@ void CPLCComBase::DeleteDevInfo()
     std::memset(&m_DeviceInfo3, 0, sizeof(m_DeviceInfo3));
 }
 
-/* ---- CPLCComBase: the services over the raw V2 exchange, not yet built on it ---- */
+/* ---- CPLCComBase: the services over the raw V2 exchange ---- */
 
-long CPLCComBase::GetPlcStatus(PLC_STATUS *)
+namespace {
+
+constexpr long kFileNotOpened = -401;
+constexpr long kBufferTooSmall = -402;
+constexpr long kNoProgramLoaded = -515;
+constexpr long kNoMemory = -518;
+constexpr long kTargetMismatch = -520;
+constexpr long kRetainSizeMismatch = -524;
+
+/* V2 service numbers: the first request byte. */
+enum V2Service : unsigned char
 {
-    return kNotSupported;
+    kServiceStart = 3,
+    kServiceStop = 4,
+    kServiceReadStatus = 16,
+    kServiceProjectInfo = 17,
+    kServiceReset = 19,
+    kServiceDownloadFirst = 47,
+    kServiceDownloadNext = 48,
+    kServiceUploadFirst = 49,
+    kServiceUploadNext = 50,
+    kServiceRenameFile = 53,
+    kServiceDeleteFile = 54,
+    kServiceTargetId = 66,
+    kServiceDownloadDone = 67,
+    kServiceReadDirectory = 72,
+    kServiceTextCommand = 146
+};
+
+/* Data bytes of one file block, both directions. */
+constexpr uint32_t kFileBlockSize = 1000;
+/* The first download block is also accepted with this reply code. */
+constexpr uint16_t kDownloadAcceptedCode = 1000;
+/* An upload whose controller keeps announcing more blocks without sending data is given up
+   after this many such replies in a row. */
+constexpr int kMaxEmptyUploadRounds = 8;
+/* A text command is its service byte and four zeros, then the text; the answer text of its
+   reply starts here. */
+constexpr uint32_t kTextCommandHeader = 5;
+constexpr uint32_t kTextAnswerOffset = 7;
+/* Name lengths travel in 16-bit fields. */
+constexpr size_t kMaxNameField = 0xFFFF;
+
+/* new[] bytes, zeroed; null when there was no memory. */
+class Bytes
+{
+public:
+    explicit Bytes(size_t n) : m_pby(new (std::nothrow) unsigned char[n]()) {}
+    ~Bytes() { delete[] m_pby; }
+    Bytes(const Bytes &) = delete;
+    Bytes &operator=(const Bytes &) = delete;
+    unsigned char *get() const { return m_pby; }
+
+private:
+    unsigned char *m_pby;
+};
+
+/* Writes a request front to back; the caller sized it exactly. Multi-byte values go in the
+   controller's order. */
+class RequestWriter
+{
+public:
+    RequestWriter(CPLCComBase &com, unsigned char *pby) : m_com(com), m_pby(pby) {}
+    void Byte(unsigned char by) { *m_pby++ = by; }
+    void Word(uint16_t us)
+    {
+        us = m_com.Swap(us);
+        Raw(&us, sizeof(us));
+    }
+    void Long(uint32_t ul)
+    {
+        ul = m_com.Swap(ul);
+        Raw(&ul, sizeof(ul));
+    }
+    void Raw(const void *p, size_t n)
+    {
+        if (n > 0)
+            std::memcpy(m_pby, p, n);
+        m_pby += n;
+    }
+    void Zeros(size_t n)
+    {
+        std::memset(m_pby, 0, n);
+        m_pby += n;
+    }
+    unsigned char *Position() const { return m_pby; }
+
+private:
+    CPLCComBase &m_com;
+    unsigned char *m_pby;
+};
+
+/* The reply of one exchange. SendService allocates it with new[] when handed a null pointer,
+   the contract of every kind, so it is released here with delete[]. */
+class Reply
+{
+public:
+    Reply() = default;
+    ~Reply() { Release(); }
+    Reply(const Reply &) = delete;
+    Reply &operator=(const Reply &) = delete;
+
+    /* A loop reuses one holder: the previous reply goes first. */
+    long Exchange(CPLCComBase &com, unsigned char *pbyRequest, size_t nRequest)
+    {
+        Release();
+        return com.SendService(pbyRequest, static_cast<uint32_t>(nRequest), &m_pby, &m_ulSize);
+    }
+    bool Arrived() const { return m_pby != nullptr; }
+    const unsigned char *Data() const { return m_pby; }
+    uint32_t Size() const { return m_pby != nullptr ? m_ulSize : 0; }
+    /* The reply code in the first two bytes is zero; testing for zero needs no conversion. */
+    bool CodeIsZero() const { return Size() >= 2 && m_pby[0] == 0 && m_pby[1] == 0; }
+
+private:
+    void Release()
+    {
+        delete[] m_pby;
+        m_pby = nullptr;
+        m_ulSize = 0;
+    }
+
+    unsigned char *m_pby = nullptr;
+    uint32_t m_ulSize = 0;
+};
+
+/* Reads a reply and never past its end: counts and lengths come from the controller, so every
+   read says whether its bytes are there. */
+class ReplyCursor
+{
+public:
+    ReplyCursor(CPLCComBase &com, const unsigned char *pby, uint32_t ulSize)
+        : m_com(com), m_pby(pby), m_ulLeft(pby != nullptr ? ulSize : 0)
+    {
+    }
+    bool Skip(uint32_t ul)
+    {
+        if (ul > m_ulLeft)
+            return false;
+        m_pby += ul;
+        m_ulLeft -= ul;
+        return true;
+    }
+    bool Byte(uint8_t &by) { return Copy(&by, sizeof(by)); }
+    bool Word(uint16_t &us)
+    {
+        if (!Copy(&us, sizeof(us)))
+            return false;
+        us = m_com.Swap(us);
+        return true;
+    }
+    bool Long(uint32_t &ul)
+    {
+        if (!Copy(&ul, sizeof(ul)))
+            return false;
+        ul = m_com.Swap(ul);
+        return true;
+    }
+    /* ul bytes in place. */
+    bool Take(const unsigned char *&pby, uint32_t ul)
+    {
+        pby = m_pby;
+        return Skip(ul);
+    }
+    /* A text whose zero lies inside the reply; the cursor moves past the zero. */
+    bool Text(const char *&psz, size_t &n)
+    {
+        const void *pZero = m_ulLeft > 0 ? std::memchr(m_pby, 0, m_ulLeft) : nullptr;
+        if (pZero == nullptr)
+            return false;
+        psz = reinterpret_cast<const char *>(m_pby);
+        n = static_cast<size_t>(static_cast<const unsigned char *>(pZero) - m_pby);
+        return Skip(static_cast<uint32_t>(n + 1));
+    }
+
+private:
+    bool Copy(void *p, uint32_t ul)
+    {
+        if (ul > m_ulLeft)
+            return false;
+        std::memcpy(p, m_pby, ul);
+        return Skip(ul);
+    }
+
+    CPLCComBase &m_com;
+    const unsigned char *m_pby;
+    uint32_t m_ulLeft;
+};
+
+/* The answer text of a text command's reply, when it ends inside the reply. */
+const char *AnswerText(const Reply &reply)
+{
+    if (reply.Size() <= kTextAnswerOffset)
+        return nullptr;
+    const unsigned char *pby = reply.Data() + kTextAnswerOffset;
+    const uint32_t ulLeft = reply.Size() - kTextAnswerOffset;
+    return std::memchr(pby, 0, ulLeft) != nullptr ? reinterpret_cast<const char *>(pby) : nullptr;
 }
 
-long CPLCComBase::SetPlcStatus(PLC_STATUS)
+bool StartsWith(const char *psz, const char *pszPrefix)
 {
-    return kNotSupported;
+    return std::strncmp(psz, pszPrefix, std::strlen(pszPrefix)) == 0;
 }
 
-long CPLCComBase::ResetPlc(RESET_OPTION)
+/* pszText is pszPrefix, a name up to the first '>' and pszClosing, which begins with that '>'. */
+bool Enclosed(const char *pszText, const char *pszPrefix, const char *pszClosing, const char *&pszName,
+              size_t &nName)
 {
-    return kNotSupported;
+    if (!StartsWith(pszText, pszPrefix))
+        return false;
+    const char *pszStart = pszText + std::strlen(pszPrefix);
+    const char *pszEnd = std::strchr(pszStart, '>');
+    if (pszEnd == nullptr || !StartsWith(pszEnd, pszClosing))
+        return false;
+    pszName = pszStart;
+    nName = static_cast<size_t>(pszEnd - pszStart);
+    return true;
 }
 
-long CPLCComBase::GetSymbolAddress(uint32_t, char *, long)
+/* Service 146: pszCommand, then a blank and the argument when one is given. False without
+   memory for the request (nothing sent). */
+bool SendTextCommand(CPLCComBase &com, const char *pszCommand, const char *pszArgument, size_t nArgument,
+                     Reply &reply, long &lResult)
 {
-    return kNotSupported;
+    const size_t nCommand = std::strlen(pszCommand);
+    const size_t nText = nCommand + (nArgument > 0 ? 1 + nArgument : 0);
+    const size_t nRequest = kTextCommandHeader + nText + 1;
+    Bytes request(nRequest);
+    if (request.get() == nullptr)
+        return false;
+    RequestWriter writer(com, request.get());
+    writer.Byte(kServiceTextCommand);
+    writer.Zeros(kTextCommandHeader - 1);
+    writer.Raw(pszCommand, nCommand);
+    if (nArgument > 0) {
+        writer.Byte(' ');
+        writer.Raw(pszArgument, nArgument);
+    }
+    writer.Byte(0);
+    lResult = reply.Exchange(com, request.get(), nRequest);
+    return true;
 }
 
-long CPLCComBase::UploadFile(const char *, const char *, long *, bool)
+/* Sends a request whose reply is only a code: *plResult 0 for code 0, -1 otherwise; -1 for
+   a failed exchange. */
+long CodeOnlyExchange(CPLCComBase &com, unsigned char *pbyRequest, size_t nRequest, long *plResult)
 {
-    return kNotSupported;
+    Reply reply;
+    const long result = reply.Exchange(com, pbyRequest, nRequest);
+    if (result != 0 || !reply.Arrived()) {
+        *plResult = kFailed;
+        return kFailed;
+    }
+    *plResult = reply.CodeIsZero() ? 0 : kFailed;
+    return 0;
 }
 
-long CPLCComBase::DownloadFile(const char *, const char *, long *, bool)
+/* A name with its zero, as a 16-bit length field carries it; 0 for a null or too long name. */
+size_t NameSize(const char *psz)
 {
-    return kNotSupported;
+    if (psz == nullptr)
+        return 0;
+    const size_t n = std::strlen(psz) + 1;
+    return n <= kMaxNameField ? n : 0;
 }
 
-long CPLCComBase::FileRename(const char *, const char *, long *)
+/* The name field of the file transfers: the name with its zero, padded to an even length. */
+size_t PaddedNameSize(size_t nName)
 {
-    return kNotSupported;
+    return (nName + 1) & ~static_cast<size_t>(1);
 }
 
-long CPLCComBase::FileDelete(const char *, long *)
+uint32_t ByteSum(uint32_t ulSum, const unsigned char *pby, size_t n)
 {
-    return kNotSupported;
+    for (size_t i = 0; i < n; i++)
+        ulSum += pby[i];
+    return ulSum;
 }
 
-long CPLCComBase::ReadDirectory(CDirInfo **, const char *, long *)
+/* A host file, closed at scope end. */
+class HostFile
 {
-    return kNotSupported;
+public:
+    HostFile(const char *pszFile, ACCESS_MODE am) : m_hFile(SysFileOpen(pszFile, am, nullptr)) {}
+    ~HostFile()
+    {
+        if (IsOpen())
+            SysFileClose(m_hFile);
+    }
+    HostFile(const HostFile &) = delete;
+    HostFile &operator=(const HostFile &) = delete;
+    bool IsOpen() const { return !RTS_HANDLE_IS_BAD(m_hFile); }
+    RTS_HANDLE get() const { return m_hFile; }
+
+private:
+    RTS_HANDLE m_hFile;
+};
+
+/* Retain save and restore share everything but their command and answers. */
+long RetainCommand(CPLCComBase &com, bool bRestore, char *pszRetainFile, long lBufferLen, long *plResult)
+{
+    long lLocal = 0;
+    if (plResult == nullptr)
+        plResult = &lLocal;
+    const bool bBuffer = pszRetainFile != nullptr && lBufferLen > 0;
+    /* The name is read within the caller's buffer when its length is known. */
+    const size_t nName = pszRetainFile == nullptr ? 0
+                         : bBuffer ? strnlen(pszRetainFile, static_cast<size_t>(lBufferLen))
+                                   : std::strlen(pszRetainFile);
+    Reply reply;
+    long result = 0;
+    if (!SendTextCommand(com, bRestore ? "restoreretain" : "saveretain", pszRetainFile, nName, reply, result)) {
+        *plResult = kNoMemory;
+        return 0;
+    }
+    if (result != 0 || !reply.Arrived()) {
+        *plResult = kFailed;
+        return result;
+    }
+    const unsigned char *pby = reply.Data();
+    const char *pszText = AnswerText(reply);
+    if (pszText == nullptr || pby[0] != kServiceTextCommand || pby[1] != 0) {
+        *plResult = kFailed;
+        return 0;
+    }
+    const char *pszStored = bRestore ? "retains restored out of file " : "retains stored in file ";
+    const char *pszName = nullptr;
+    size_t nAnswerName = 0;
+    long lAnswer = kFailed;
+    if (StartsWith(pszText, pszStored)) {
+        lAnswer = 0;
+        pszName = pszText + std::strlen(pszStored);
+        nAnswerName = std::strlen(pszName);
+    } else if (StartsWith(pszText, "ERROR: no program loaded")) {
+        lAnswer = kNoProgramLoaded;
+        if (bBuffer)
+            pszRetainFile[0] = '\0';
+    } else if (Enclosed(pszText, "ERROR: file <", "> could not be opened!", pszName, nAnswerName)) {
+        lAnswer = kFileNotOpened;
+    } else if (bRestore &&
+               Enclosed(pszText, "ERROR: retain size didn't match to file <", ">!", pszName, nAnswerName)) {
+        lAnswer = kRetainSizeMismatch;
+    }
+    if (pszName != nullptr && bBuffer) {
+        if (nAnswerName < static_cast<size_t>(lBufferLen) - 1) {
+            std::memcpy(pszRetainFile, pszName, nAnswerName);
+            pszRetainFile[nAnswerName] = '\0';
+        } else {
+            lAnswer = kBufferTooSmall;
+        }
+    }
+    *plResult = lAnswer;
+    return 0;
 }
 
-long CPLCComBase::BootprojectReload(long *)
+} // namespace
+
+long CPLCComBase::GetPlcStatus(PLC_STATUS *pPlcStatus)
 {
-    return kNotSupported;
+    unsigned char abyRequest[] = {kServiceReadStatus};
+    Reply reply;
+    const long result = reply.Exchange(*this, abyRequest, sizeof(abyRequest));
+    if (result == 0 && reply.Size() >= 3 && reply.CodeIsZero() && pPlcStatus != nullptr)
+        *pPlcStatus = static_cast<PLC_STATUS>(reply.Data()[2]);
+    return result;
 }
 
-long CPLCComBase::RetainSave(char *, long, const char *, long *)
+long CPLCComBase::SetPlcStatus(PLC_STATUS PlcStatus)
 {
-    return kNotSupported;
+    unsigned char abyRequest[1];
+    if (PlcStatus == PLC_STATE_RUNNNING)
+        abyRequest[0] = kServiceStart;
+    else if (PlcStatus == PLC_STATE_STOP)
+        abyRequest[0] = kServiceStop;
+    else
+        return kInvalidParameter;
+    Reply reply;
+    return reply.Exchange(*this, abyRequest, sizeof(abyRequest));
 }
 
-long CPLCComBase::RetainRestore(char *, long, const char *, long *)
+long CPLCComBase::ResetPlc(RESET_OPTION ResetCommand)
 {
-    return kNotSupported;
+    unsigned char abyRequest[] = {kServiceReset, static_cast<unsigned char>(ResetCommand & 0xFF)};
+    Reply reply;
+    const long result = reply.Exchange(*this, abyRequest, sizeof(abyRequest));
+    if (result == 0 && reply.Size() >= 2 && !reply.CodeIsZero())
+        return kNotSupported;
+    return result;
 }
 
-long CPLCComBase::CheckTargetId(uint32_t, uint32_t, uint32_t, long *)
+long CPLCComBase::GetPrjInfo(ProjectInfoTag **ppPrjInfo)
 {
-    return kNotSupported;
+    if (ppPrjInfo == nullptr)
+        return kInvalidParameter;
+    *ppPrjInfo = nullptr;
+    DeletePrjInfo();
+    m_pPrjInfo = new (std::nothrow) ProjectInfoTag();
+    if (m_pPrjInfo == nullptr)
+        return kNoMemory;
+    unsigned char abyRequest[] = {kServiceProjectInfo};
+    Reply reply;
+    if (reply.Exchange(*this, abyRequest, sizeof(abyRequest)) != 0 || !reply.Arrived())
+        return kFailed;
+    const uint32_t ulSize = reply.Size();
+    if (ulSize <= 5 || !reply.CodeIsZero())
+        return 0;
+    const unsigned char *pby = reply.Data();
+    ReplyCursor cursor(*this, pby, ulSize);
+    cursor.Skip(2);
+    cursor.Long(m_pPrjInfo->ulProjectId);
+    if (ulSize > 9)
+        cursor.Long(m_pPrjInfo->ulTimestampUtc);
+    uint32_t ulTexts = 0;
+    if (ulSize > 10 && IsValidProjectName(reinterpret_cast<const char *>(pby + 10), ulSize - 10))
+        ulTexts = 10;
+    else if (ulSize > 26 && IsValidProjectName(reinterpret_cast<const char *>(pby + 26), ulSize - 26))
+        ulTexts = 26;
+    if (ulTexts != 0) {
+        ReplyCursor texts(*this, pby + ulTexts, ulSize - ulTexts);
+        char **appsz[] = {&m_pPrjInfo->pszProject, &m_pPrjInfo->pszTitle, &m_pPrjInfo->pszVersion,
+                          &m_pPrjInfo->pszAuthor, &m_pPrjInfo->pszDescription};
+        for (char **ppsz : appsz) {
+            const char *psz = nullptr;
+            size_t n = 0;
+            if (!texts.Text(psz, n)) {
+                DeletePrjInfo();
+                return kFailed;
+            }
+            *ppsz = CopyText(psz, n);
+            if (*ppsz == nullptr) {
+                DeletePrjInfo();
+                return kNoMemory;
+            }
+        }
+    }
+    *ppPrjInfo = m_pPrjInfo;
+    return 0;
 }
 
-long CPLCComBase::GetPrjInfo(ProjectInfoTag **)
+long CPLCComBase::FileDelete(const char *pszFile, long *plResult)
 {
-    return kNotSupported;
+    long lLocal = 0;
+    if (plResult == nullptr)
+        plResult = &lLocal;
+    const size_t nName = NameSize(pszFile);
+    if (nName == 0) {
+        *plResult = kInvalidParameter;
+        return kInvalidParameter;
+    }
+    const size_t nRequest = 4 + nName;
+    Bytes request(nRequest);
+    if (request.get() == nullptr) {
+        *plResult = kNoMemory;
+        return 0;
+    }
+    RequestWriter writer(*this, request.get());
+    writer.Byte(kServiceDeleteFile);
+    writer.Byte(0);
+    writer.Word(static_cast<uint16_t>(nName));
+    writer.Raw(pszFile, nName);
+    return CodeOnlyExchange(*this, request.get(), nRequest, plResult);
+}
+
+long CPLCComBase::FileRename(const char *pszOldFile, const char *pszNewFile, long *plResult)
+{
+    long lLocal = 0;
+    if (plResult == nullptr)
+        plResult = &lLocal;
+    const size_t nOld = NameSize(pszOldFile);
+    const size_t nNew = NameSize(pszNewFile);
+    if (nOld == 0 || nNew == 0) {
+        *plResult = kInvalidParameter;
+        return kInvalidParameter;
+    }
+    const size_t nRequest = 2 + 2 + nOld + 2 + nNew;
+    Bytes request(nRequest);
+    if (request.get() == nullptr) {
+        *plResult = kNoMemory;
+        return 0;
+    }
+    RequestWriter writer(*this, request.get());
+    writer.Byte(kServiceRenameFile);
+    writer.Byte(0);
+    writer.Word(static_cast<uint16_t>(nOld));
+    writer.Raw(pszOldFile, nOld);
+    writer.Word(static_cast<uint16_t>(nNew));
+    writer.Raw(pszNewFile, nNew);
+    return CodeOnlyExchange(*this, request.get(), nRequest, plResult);
+}
+
+long CPLCComBase::ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *plResult)
+{
+    long lLocal = 0;
+    if (plResult == nullptr)
+        plResult = &lLocal;
+    const size_t nName = NameSize(pszBaseDir);
+    if (ppdi == nullptr || (pszBaseDir != nullptr && nName == 0)) {
+        *plResult = kInvalidParameter;
+        return kInvalidParameter;
+    }
+    std::unique_ptr<CDirInfo> listing(new (std::nothrow) CDirInfo());
+    /* Without a directory the length is 0 and a single zero byte follows. */
+    const size_t nRequest = 4 + (nName > 0 ? nName : 1);
+    Bytes request(nRequest);
+    if (listing == nullptr || request.get() == nullptr) {
+        *plResult = kNoMemory;
+        return 0;
+    }
+    RequestWriter writer(*this, request.get());
+    writer.Byte(kServiceReadDirectory);
+    writer.Byte(0);
+    writer.Word(static_cast<uint16_t>(nName));
+    if (nName > 0)
+        writer.Raw(pszBaseDir, nName);
+    else
+        writer.Byte(0);
+    Reply reply;
+    if (reply.Exchange(*this, request.get(), nRequest) != 0 || !reply.Arrived()) {
+        *plResult = kFailed;
+        return kFailed;
+    }
+    ReplyCursor cursor(*this, reply.Data(), reply.Size());
+    uint16_t usError = 0, usSubService = 0, usCount = 0;
+    if (!cursor.Word(usError) || !cursor.Word(usSubService) || !cursor.Word(usCount) || usError != 0) {
+        *plResult = kFailed;
+        return 0;
+    }
+    for (uint16_t i = 0; i < usCount; i++) {
+        uint8_t byFlags = 0;
+        const char *pszEntry = nullptr;
+        size_t nEntry = 0;
+        if (!cursor.Byte(byFlags) || !cursor.Text(pszEntry, nEntry)) {
+            *plResult = kFailed;
+            return 0;
+        }
+        if (!listing->AddEntry(pszEntry, byFlags & 1)) {
+            *plResult = kNoMemory;
+            return kFailed;
+        }
+    }
+    *ppdi = listing.release();
+    *plResult = 0;
+    return 0;
+}
+
+long CPLCComBase::DownloadFile(const char *pszHost, const char *pszPlc, long *plResult, bool)
+{
+    long lLocal = 0;
+    if (plResult == nullptr)
+        plResult = &lLocal;
+    *plResult = 0;
+    if (pszPlc == nullptr)
+        pszPlc = pszHost;
+    const size_t nName = NameSize(pszPlc);
+    const size_t nField = PaddedNameSize(nName);
+    if (nName == 0 || nField > kMaxNameField) {
+        *plResult = kInvalidParameter;
+        return kInvalidParameter;
+    }
+    HostFile file(pszHost, AM_READ);
+    if (!file.IsOpen()) {
+        *plResult = kFileNotOpened;
+        return 0;
+    }
+    RTS_RESULT sizeResult = ERR_OK;
+    const RTS_SIZE fileSize = SysFileGetSizeByHandle(file.get(), &sizeResult);
+    const uint64_t ullSize = sizeResult == ERR_OK ? static_cast<uint64_t>(fileSize) : 0;
+    const uint32_t ulFirst = ullSize < kFileBlockSize ? static_cast<uint32_t>(ullSize) : kFileBlockSize;
+    /* One buffer serves every block and the done message, which carries the unpadded name
+       and two 32-bit values: with a tiny file that can exceed the first block. */
+    const size_t nBlockBuffer = ulFirst + nField + 6;
+    const size_t nDone = 1 + nName + 4 + 4;
+    const size_t nBuffer = nBlockBuffer > nDone ? nBlockBuffer : nDone;
+    Bytes buffer(nBuffer);
+    if (buffer.get() == nullptr) {
+        *plResult = kNoMemory;
+        return 0;
+    }
+
+    RequestWriter first(*this, buffer.get());
+    first.Byte(kServiceDownloadFirst);
+    first.Byte(ullSize > ulFirst ? 1 : 0);
+    first.Word(static_cast<uint16_t>(ulFirst));
+    first.Word(static_cast<uint16_t>(nField));
+    first.Raw(pszPlc, nName);
+    first.Zeros(nField - nName);
+    RTS_RESULT readResult = ERR_OK;
+    if (ulFirst == 0 || SysFileRead(file.get(), first.Position(), ulFirst, &readResult) != ulFirst) {
+        *plResult = kFailed;
+        return 0;
+    }
+    uint32_t ulSum = ByteSum(0, first.Position(), ulFirst);
+    Reply reply;
+    long result = reply.Exchange(*this, buffer.get(), 6 + nField + ulFirst);
+    if (result != 0) {
+        *plResult = result;
+        return result;
+    }
+    uint16_t usCode = 0;
+    ReplyCursor firstReply(*this, reply.Data(), reply.Size());
+    if (!firstReply.Word(usCode) || (usCode != 0 && usCode != kDownloadAcceptedCode)) {
+        *plResult = kFailed;
+        return 0;
+    }
+
+    for (uint64_t ullSent = ulFirst; ullSent < ullSize;) {
+        const uint64_t ullLeft = ullSize - ullSent;
+        const uint32_t ulBlock = ullLeft <= kFileBlockSize ? static_cast<uint32_t>(ullLeft) : kFileBlockSize;
+        RequestWriter next(*this, buffer.get());
+        next.Byte(kServiceDownloadNext);
+        next.Byte(ullLeft > ulBlock ? 1 : 0);
+        next.Word(static_cast<uint16_t>(ulBlock));
+        if (SysFileRead(file.get(), next.Position(), ulBlock, &readResult) != ulBlock) {
+            *plResult = kFailed;
+            return 0;
+        }
+        ulSum = ByteSum(ulSum, next.Position(), ulBlock);
+        result = reply.Exchange(*this, buffer.get(), 4 + ulBlock);
+        if (result != 0) {
+            *plResult = result;
+            return result;
+        }
+        if (!reply.CodeIsZero()) {
+            *plResult = kFailed;
+            return 0;
+        }
+        ullSent += ulBlock;
+    }
+
+    std::memset(buffer.get(), 0, nBuffer);
+    RequestWriter done(*this, buffer.get());
+    done.Byte(kServiceDownloadDone);
+    done.Raw(pszPlc, nName);
+    done.Long(4);
+    done.Long(ulSum);
+    result = reply.Exchange(*this, buffer.get(), nDone);
+    if (result != 0) {
+        *plResult = result;
+        return result;
+    }
+    if (!reply.CodeIsZero())
+        *plResult = kFailed;
+    return 0;
+}
+
+long CPLCComBase::UploadFile(const char *pszPlc, const char *pszHost, long *plResult, bool)
+{
+    long lLocal = 0;
+    if (plResult == nullptr)
+        plResult = &lLocal;
+    *plResult = 0;
+    if (pszHost == nullptr)
+        pszHost = pszPlc;
+    const size_t nName = NameSize(pszPlc);
+    const size_t nField = PaddedNameSize(nName);
+    if (nName == 0 || nField > kMaxNameField) {
+        *plResult = kInvalidParameter;
+        return kInvalidParameter;
+    }
+    HostFile file(pszHost, AM_WRITE);
+    if (!file.IsOpen()) {
+        *plResult = kFileNotOpened;
+        return 0;
+    }
+    Reply reply;
+    long result = 0;
+    {
+        const size_t nRequest = 4 + nField;
+        Bytes request(nRequest);
+        if (request.get() == nullptr) {
+            *plResult = kNoMemory;
+            return 0;
+        }
+        RequestWriter writer(*this, request.get());
+        writer.Byte(kServiceUploadFirst);
+        writer.Byte(0);
+        writer.Word(static_cast<uint16_t>(nField));
+        writer.Raw(pszPlc, nName);
+        result = reply.Exchange(*this, request.get(), nRequest);
+    }
+    int iEmptyRounds = 0;
+    for (;;) {
+        if (result != 0 || !reply.Arrived()) {
+            *plResult = kFailed;
+            break;
+        }
+        ReplyCursor cursor(*this, reply.Data(), reply.Size());
+        uint16_t usError = 0, usContinue = 0, usLength = 0;
+        const unsigned char *pbyData = nullptr;
+        if (!cursor.Word(usError) || !cursor.Word(usContinue) || !cursor.Word(usLength) || usError != 0 ||
+            !cursor.Take(pbyData, usLength)) {
+            *plResult = kFailed;
+            break;
+        }
+        RTS_RESULT writeResult = ERR_OK;
+        if (usLength > 0 && SysFileWrite(file.get(), pbyData, usLength, &writeResult) != usLength) {
+            *plResult = kFailed;
+            break;
+        }
+        if (usContinue == 0)
+            break;
+        iEmptyRounds = usLength == 0 ? iEmptyRounds + 1 : 0;
+        if (iEmptyRounds >= kMaxEmptyUploadRounds) {
+            *plResult = kFailed;
+            break;
+        }
+        unsigned char abyNext[] = {kServiceUploadNext, 0};
+        result = reply.Exchange(*this, abyNext, sizeof(abyNext));
+    }
+    return 0;
+}
+
+long CPLCComBase::BootprojectReload(long *plResult)
+{
+    long lLocal = 0;
+    if (plResult == nullptr)
+        plResult = &lLocal;
+    Reply reply;
+    long result = 0;
+    if (!SendTextCommand(*this, "reload", nullptr, 0, reply, result)) {
+        *plResult = kNoMemory;
+        return 0;
+    }
+    if (result != 0 || !reply.Arrived()) {
+        *plResult = kFailed;
+        return kFailed;
+    }
+    const char *pszText = AnswerText(reply);
+    *plResult = pszText != nullptr && reply.Data()[1] == 0 && std::strstr(pszText, "reload") != nullptr ? 0 : kFailed;
+    return 0;
+}
+
+long CPLCComBase::RetainSave(char *pszRetainFile, long lBufferLen, const char *, long *plResult)
+{
+    return RetainCommand(*this, false, pszRetainFile, lBufferLen, plResult);
+}
+
+long CPLCComBase::RetainRestore(char *pszRetainFile, long lBufferLen, const char *, long *plResult)
+{
+    return RetainCommand(*this, true, pszRetainFile, lBufferLen, plResult);
+}
+
+long CPLCComBase::CheckTargetId(uint32_t ulTargetId, uint32_t ulHookId, uint32_t ulMagic, long *plResult)
+{
+    long lLocal = 0;
+    if (plResult == nullptr)
+        plResult = &lLocal;
+    const uint32_t ulKey = PLCHUtlGenerateKey();
+    const uint32_t ulExpected = PLCHUtlGetTargetEncryption(ulKey, ulTargetId, ulHookId);
+    unsigned char abyRequest[9];
+    RequestWriter writer(*this, abyRequest);
+    writer.Byte(kServiceTargetId);
+    writer.Long(ulKey);
+    if (ulMagic != 0)
+        writer.Long(ulMagic);
+    Reply reply;
+    const long result = reply.Exchange(*this, abyRequest, ulMagic != 0 ? 9 : 5);
+    uint32_t ulAnswer = 0;
+    ReplyCursor cursor(*this, reply.Data(), reply.Size());
+    if (result != 0 || reply.Size() != 4 || !cursor.Long(ulAnswer)) {
+        *plResult = kFailed;
+        return kFailed;
+    }
+    *plResult = ulAnswer == ulExpected ? 0 : kTargetMismatch;
+    return 0;
 }
 
 long CPLCComBase::ReadV2DevInfo()
 {
-    return kNotSupported;
+    Reply reply;
+    long result = 0;
+    if (!SendTextCommand(*this, "rtsinfo", nullptr, 0, reply, result))
+        return kNoMemory;
+    if (result != 0 || !reply.Arrived())
+        return kFailed;
+    const uint32_t ulSize = reply.Size();
+    const unsigned char *pby = reply.Data();
+    if (ulSize <= kTextAnswerOffset || pby[1] != 0 || pby[2] != 0)
+        return 0;
+    /* Our own copy is terminated and cut into lines; the kind's reply stays as it came. */
+    std::unique_ptr<char[]> text(new (std::nothrow) char[ulSize]);
+    if (text == nullptr)
+        return kNoMemory;
+    std::memcpy(text.get(), pby, ulSize);
+    text[ulSize - 1] = '\0';
+    static const char kRtsTag[] = "rts version: ";
+    static const char kOsTag[] = "OS version: ";
+    char *pszRts = std::strstr(text.get() + kTextAnswerOffset, kRtsTag);
+    char *pszOs = std::strstr(text.get() + kTextAnswerOffset, kOsTag);
+    for (uint32_t i = 0; i < ulSize; i++) {
+        if (text[i] == '\r' || text[i] == '\n')
+            text[i] = '\0';
+    }
+    if (pszRts != nullptr) {
+        char *pszCopy = CopyText(pszRts + sizeof(kRtsTag) - 1);
+        if (pszCopy != nullptr) {
+            ReplaceText(m_DeviceInfo3.pszTargetCoreVersion, pszCopy);
+            AddLogEntry(1, 0, "CPLCComBase: ReadV2DevInfo() RTS Version: %s", pszCopy);
+        } else {
+            AddLogEntry(1, 0, "CPLCComBase: ReadV2DevInfo() RTS Version unknown");
+        }
+    }
+    if (pszOs != nullptr) {
+        char *pszCopy = CopyText(pszOs + sizeof(kOsTag) - 1);
+        if (pszCopy != nullptr) {
+            ReplaceText(m_DeviceInfo3.pszTargetVersion, pszCopy);
+            AddLogEntry(1, 0, "CPLCComBase: ReadV2DevInfo() OS Version: %s", pszCopy);
+        } else {
+            AddLogEntry(1, 0, "CPLCComBase: ReadV2DevInfo() OS Version unknown");
+        }
+    }
+    return 0;
+}
+
+long CPLCComBase::GetSymbolAddress(uint32_t ulSymbolIndex, char *pszMappedAddr, long lLen)
+{
+    if (m_pSymbols == nullptr || ulSymbolIndex >= m_ulSymbols || pszMappedAddr == nullptr || lLen <= 0)
+        return kInvalidParameter;
+    const PlcSymbolDesc &symbol = m_pSymbols[ulSymbolIndex];
+    std::memset(pszMappedAddr, 0, static_cast<size_t>(lLen));
+    char cArea = 0;
+    switch (symbol.usRefId) {
+    case 0: cArea = 'M'; break;
+    case 1: cArea = 'I'; break;
+    case 2: cArea = 'Q'; break;
+    default: break;
+    }
+    char cSize = 0;
+    switch (symbol.ulSize) {
+    case 0: cSize = 'X'; break;
+    case 1: cSize = 'B'; break;
+    case 2: cSize = 'W'; break;
+    case 4: cSize = 'D'; break;
+    default: break;
+    }
+    /* An empty text means the symbol has no IEC address. */
+    if (cArea == 0 || cSize == 0)
+        return 0;
+    char szAddress[64];
+    if (symbol.ulSize == 0)
+        std::snprintf(szAddress, sizeof(szAddress), "%%%c%c%ld.%ld", cArea, cSize,
+                      static_cast<long>(symbol.ulOffset / 16), static_cast<long>(symbol.ulOffset % 16));
+    else
+        std::snprintf(szAddress, sizeof(szAddress), "%%%c%c%ld", cArea, cSize,
+                      static_cast<long>(symbol.ulOffset / symbol.ulSize));
+    const size_t nCopy = strnlen(szAddress, static_cast<size_t>(lLen) - 1);
+    std::memcpy(pszMappedAddr, szAddress, nCopy);
+    return 0;
 }
 
 /* ---- CPLCComBase: credentials ---- */

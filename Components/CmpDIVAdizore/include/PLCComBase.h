@@ -386,6 +386,8 @@ public:
     virtual long LoadSymbolsOffline();
     virtual long DeleteSymbols() = 0;
     virtual long GetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols) = 0;
+    /* The IEC address ("%IX2.3") of a V2 symbol; the buffer is cleared and stays empty for a
+       symbol without one (answer 0). -517 for a bad index or buffer. */
     virtual long GetSymbolAddress(uint32_t ulSymbolIndex, char *pszMappedAddr, long lLen);
     virtual long GetSymbol(const char *pszSymbol, PlcSymbolDesc *pSymbol);
     virtual long ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
@@ -410,7 +412,8 @@ public:
                               uint32_t *pulValueSizes) = 0;
     virtual long WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppValues,
                            uint32_t *pulValueSizes) = 0;
-    /* One raw exchange: when *ppbyRecv is null the reply is allocated for the caller. */
+    /* One raw exchange. When *ppbyRecv is null every kind allocates the reply with new[] and
+       the caller releases it with delete[]; on failure *ppbyRecv stays null. */
     virtual long SendService(unsigned char *pbySend, uint32_t ulSendSize, unsigned char **ppbyRecv,
                              uint32_t *pulRecvSize) = 0;
     virtual long SetMotorola(long bMotorola);

@@ -111,25 +111,7 @@ const DefaultCase kDefaults[] = {
     {"CheckConnection", 0, kUntouched, [](CPLCComBase &c, Outs &) { return c.CheckConnection(); }},
     {"GetSessionId", 0, kUntouched, [](CPLCComBase &c, Outs &) { return static_cast<long>(c.GetSessionId()); }},
     {"LoadSymbolsOffline", -1, kUntouched, [](CPLCComBase &c, Outs &) { return c.LoadSymbolsOffline(); }},
-    // Built over the raw V2 exchange: not supported until then.
-    {"GetPlcStatus", -2, kUntouched, [](CPLCComBase &c, Outs &o) { return c.GetPlcStatus(&o.status); }},
-    {"SetPlcStatus", -2, kUntouched, [](CPLCComBase &c, Outs &) { return c.SetPlcStatus(PLC_STATE_STOP); }},
-    {"ResetPlc", -2, kUntouched, [](CPLCComBase &c, Outs &) { return c.ResetPlc(PLC_RESET_WARM); }},
-    {"GetSymbolAddress", -2, kUntouched,
-     [](CPLCComBase &c, Outs &o) { return c.GetSymbolAddress(0, o.szText, sizeof(o.szText)); }},
-    {"UploadFile", -2, kUntouched, [](CPLCComBase &c, Outs &o) { return c.UploadFile("a", "b", &o.lResult, true); }},
-    {"DownloadFile", -2, kUntouched, [](CPLCComBase &c, Outs &o) { return c.DownloadFile("a", "b", &o.lResult, true); }},
-    {"FileRename", -2, kUntouched, [](CPLCComBase &c, Outs &o) { return c.FileRename("a", "b", &o.lResult); }},
-    {"FileDelete", -2, kUntouched, [](CPLCComBase &c, Outs &o) { return c.FileDelete("a", &o.lResult); }},
-    {"ReadDirectory", -2, kUntouched, [](CPLCComBase &c, Outs &o) { return c.ReadDirectory(&o.pdi, "/", &o.lResult); }},
-    {"BootprojectReload", -2, kUntouched, [](CPLCComBase &c, Outs &o) { return c.BootprojectReload(&o.lResult); }},
-    {"RetainSave", -2, kUntouched,
-     [](CPLCComBase &c, Outs &o) { return c.RetainSave(o.szText, sizeof(o.szText), "App", &o.lResult); }},
-    {"RetainRestore", -2, kUntouched,
-     [](CPLCComBase &c, Outs &o) { return c.RetainRestore(o.szText, sizeof(o.szText), "App", &o.lResult); }},
-    {"CheckTargetId", -2, kUntouched, [](CPLCComBase &c, Outs &o) { return c.CheckTargetId(1, 2, 3, &o.lResult); }},
-    {"GetPrjInfo", -2, kUntouched, [](CPLCComBase &c, Outs &o) { return c.GetPrjInfo(&o.pPrj); }},
-    {"ReadV2DevInfo", -2, kUntouched, [](CPLCComBase &c, Outs &) { return c.ReadV2DevInfo(); }},
+    // The services over the raw V2 exchange are tried against a scripted controller elsewhere.
 };
 
 class Default : public ::testing::TestWithParam<DefaultCase> {};
