@@ -6,6 +6,8 @@
 #include "CmpDIVAdizoreInternal.h"
 #include "HelperClasses.h"
 #include "PLCComBase.h"
+#include "PLCComV2.h"
+#include "PLCIni.h"
 #include "PLCUtil.h"
 
 #include <CMUtils.h>
@@ -15,12 +17,14 @@
 #include <SysTask.h>
 #include <SysTime.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -287,19 +291,245 @@ void CDIVAdizore::WaitForScan()
     }
 }
 
-/* ---- configuration (the file forms read the configuration file, which lands with it) ---- */
+/* ---- configuration ---- */
+
+namespace {
+
+/* Handler result: the interface kind does not support the operation. */
+constexpr long kResultNotSupported = 11;
+/* Values of the configuration file are read into buffers of this many characters + 1. */
+constexpr uint32_t kIniValue = 256;
+const char kServerSection[] = "Server";
+
+struct InterfaceName
+{
+    const char *pszName;
+    ItfType it;
+};
+const InterfaceName kInterfaceNames[] = {
+    {"ARTI", IT_ARTI},          {"GATEWAY", IT_GATEWAY},         {"SIMULATION", IT_SIMULATION},
+    {"DIRECT", IT_DIRECT},      {"GATEWAY3", IT_GATEWAY3},       {"SIMULATION3", IT_SIMULATION3},
+    {"ARTI3", IT_ARTI3},
+};
+
+const char *InterfaceText(ItfType it)
+{
+    static const char *const kTexts[] = {"IT_INVALID",  "IT_SIMULATION",  "IT_ARTI", "IT_GATEWAY",
+                                         "IT_DIRECT",   "IT_GATEWAY3",    "IT_SIMULATION3", "IT_ARTI3"};
+    return it < sizeof(kTexts) / sizeof(kTexts[0]) ? kTexts[it] : nullptr;
+}
+
+/* A text key: present, it replaces the field (an empty value clears it); absent, the field
+   stays. */
+void ReadText(const CPlcIniText &ini, const std::string &section, const char *pszKey, char *&pszField)
+{
+    char szValue[kIniValue];
+    if (!ini.ReadString(section.c_str(), pszKey, "", szValue, sizeof(szValue)))
+        return;
+    delete[] pszField;
+    pszField = UtlStrDup(szValue);
+}
+
+bool HasKey(const CPlcIniText &ini, const std::string &section, const char *pszKey)
+{
+    char szValue[2];
+    return ini.ReadString(section.c_str(), pszKey, "", szValue, sizeof(szValue)) != 0;
+}
+
+/* Seconds in the file, milliseconds in the record; -1 stays all ones (no limit). An absent
+   key leaves the field, all ones included. */
+void ReadSeconds(const CPlcIniText &ini, const std::string &section, const char *pszKey, uint32_t &ulField)
+{
+    if (!HasKey(ini, section, pszKey))
+        return;
+    const int32_t iSeconds = ini.ReadInt(section.c_str(), pszKey, 0);
+    ulField = iSeconds == -1 ? 0xFFFFFFFFu : static_cast<uint32_t>(iSeconds) * 1000u;
+}
+
+RTS_WCHAR *WStrCopy(const RTS_WCHAR *pwsz)
+{
+    size_t n = 0;
+    while (pwsz[n] != 0)
+        n++;
+    RTS_WCHAR *pwszCopy = new (std::nothrow) RTS_WCHAR[n + 1];
+    if (pwszCopy != nullptr)
+        std::memcpy(pwszCopy, pwsz, (n + 1) * sizeof(RTS_WCHAR));
+    return pwszCopy;
+}
+
+/* The device parameters of the file's section, in file order; entries without a value are
+   dropped. With bRemoveCurrent each name found first goes from the current description. */
+std::vector<PlcParameterDesc> ReadParameters(const CPlcIniText &ini, const std::string &section,
+                                             PlcDeviceDesc *pCurrent, bool bRemoveCurrent)
+{
+    std::vector<PlcParameterDesc> found;
+    const int32_t iCount = ini.ReadInt(section.c_str(), "parameters", 0);
+    /* Every parameter needs a line of its own: a count beyond the text reads nothing more. */
+    const uint32_t ulCount = iCount > 0 ? std::min(static_cast<uint32_t>(iCount), ini.LineCount()) : 0;
+    for (uint32_t i = 0; i < ulCount; i++) {
+        char szKey[32];
+        char szName[kIniValue];
+        std::snprintf(szKey, sizeof(szKey), "parameter%lu", static_cast<unsigned long>(i));
+        if (!ini.ReadString(section.c_str(), szKey, "", szName, sizeof(szName)))
+            continue;
+        if (bRemoveCurrent)
+            UtlStructRemoveParameter(szName, pCurrent);
+        std::snprintf(szKey, sizeof(szKey), "value%lu", static_cast<unsigned long>(i));
+        PlcParameter parameter{};
+        if (std::strcmp(szName, "DeviceName") == 0) {
+            RTS_WCHAR wszValue[kIniValue];
+            if (!ini.ReadWString(section.c_str(), szKey, nullptr, wszValue, kIniValue))
+                continue;
+            parameter.Type = PLC_PT_WSTRING;
+            parameter.Value.pwsz = WStrCopy(wszValue);
+        } else {
+            char szValue[kIniValue];
+            if (!ini.ReadString(section.c_str(), szKey, "", szValue, sizeof(szValue)))
+                continue;
+            parameter.Type = PLC_PT_STRING;
+            parameter.Value.psz = UtlStrDup(szValue);
+        }
+        PlcParameterDesc desc{};
+        desc.ulId = 0;
+        desc.pszName = UtlStrDup(szName);
+        desc.pParameter = new (std::nothrow) PlcParameter(parameter);
+        if (desc.pszName == nullptr || desc.pParameter == nullptr) {
+            DeletePlcParameter(&parameter);
+            delete[] desc.pszName;
+            delete desc.pParameter;
+            continue;
+        }
+        found.push_back(desc);
+    }
+    return found;
+}
+
+} // namespace
 
 long CDIVAdizore::SetConfig(const char *pszIniFile)
 {
-    (void)pszIniFile;
-    return RESULT_FAILED;
+    return ApplyConfig(CPlcIniText::FromFile(pszIniFile));
+}
+
+long CDIVAdizore::SetConfig(const char *pszConfig, uint32_t ulConfigLen, const char *pszLineEnd)
+{
+    (void)pszLineEnd; /* any line end the reader accepts may be used */
+    if (pszConfig == nullptr)
+        return ApplyConfig(CPlcIniText());
+    return ApplyConfig(CPlcIniText(std::string(pszConfig, ulConfigLen)));
+}
+
+long CDIVAdizore::ApplyConfig(const CPlcIniText &ini)
+{
+    if (m_pPlcConfig == nullptr)
+        m_pPlcConfig = new PlcConfig();
+    if (m_pDeviceDesc == nullptr)
+        m_pDeviceDesc = new PlcDeviceDesc();
+    PlcConfig *pConfig = m_pPlcConfig;
+    const uint32_t ulId = pConfig->ulId;
+    const bool bOverload = UtlStructReadULong("ConfigIsOverloadable", 0, m_pDeviceDesc) != 0;
+    if (!bOverload) {
+        /* In place: a caller may hold the record GetConfig handed out. */
+        PlcConfig defaults;
+        UtlCopyPlcConfig(pConfig, &defaults);
+        pConfig->ulId = ulId;
+        UtlDeletePlcDeviceDesc(m_pDeviceDesc);
+    }
+
+    char szKey[32];
+    char szName[kIniValue];
+    std::snprintf(szKey, sizeof(szKey), "PLC%lu", static_cast<unsigned long>(ulId));
+    if (!ini.ReadString(kServerSection, szKey, "", szName, sizeof(szName))) {
+        SetState(STATE_NO_CONFIGURATION);
+        return RESULT_FAILED;
+    }
+    delete[] pConfig->pszName;
+    pConfig->pszName = UtlStrDup(szName);
+    const std::string section = std::string("PLC:") + szName;
+    const char *pszSection = section.c_str();
+
+    ReadText(ini, section, "project", pConfig->pszProjectName);
+    char szValue[kIniValue];
+    if (ini.ReadString(pszSection, "interfacetype", "", szValue, sizeof(szValue))) {
+        pConfig->it = IT_INVALID;
+        for (const InterfaceName &row : kInterfaceNames)
+            if (std::strcmp(szValue, row.pszName) == 0)
+                pConfig->it = row.it;
+    }
+    ReadText(ini, section, "dlldirectory", pConfig->pszDllDirectory);
+    const uint32_t ulLogFilter = static_cast<uint32_t>(
+        ini.ReadInt(pszSection, "logfilter", static_cast<int32_t>(pConfig->ulLogFilter)));
+    const int32_t iLogEvents = ini.ReadInt(pszSection, "logevents", pConfig->bLogToFile);
+    SetLogging(iLogEvents == 1, ulLogFilter);
+    pConfig->bActive = static_cast<uint8_t>(ini.ReadInt(pszSection, "active", pConfig->bActive));
+    pConfig->bMotorola = static_cast<uint8_t>(ini.ReadInt(pszSection, "motorola", pConfig->bMotorola));
+    pConfig->bLogin = static_cast<uint8_t>(ini.ReadInt(pszSection, "nologin", pConfig->bLogin ? 0 : 1) == 0);
+    pConfig->bPreCheckIdentity =
+        static_cast<uint8_t>(ini.ReadInt(pszSection, "precheckidentity", pConfig->bPreCheckIdentity));
+    pConfig->ulBufferSize = static_cast<uint32_t>(
+        ini.ReadInt(pszSection, "buffersize", static_cast<int32_t>(pConfig->ulBufferSize)));
+    const uint32_t ulHwVersion = static_cast<uint32_t>(
+        ini.ReadInt(pszSection, "max4version", static_cast<int32_t>(pConfig->ulHwVersion)));
+    if (ulHwVersion != pConfig->ulHwVersion) {
+        pConfig->ulHwVersion = ulHwVersion;
+        delete[] pConfig->pszHwType;
+        pConfig->pszHwType = ulHwVersion != 0 ? UtlStrDup("HwTypeX4") : nullptr;
+    }
+    pConfig->ulTimeout =
+        static_cast<uint32_t>(ini.ReadInt(pszSection, "timeout", static_cast<int32_t>(pConfig->ulTimeout)));
+    pConfig->ulNumTries =
+        static_cast<uint32_t>(ini.ReadInt(pszSection, "tries", static_cast<int32_t>(pConfig->ulNumTries)));
+    ReadSeconds(ini, section, "waittime", pConfig->ulWaitTime);
+    ReadSeconds(ini, section, "reconnecttime", pConfig->ulReconnectTime);
+
+    if (HasKey(ini, section, "gateway") || HasKey(ini, section, "gatewaypassword") ||
+        HasKey(ini, section, "gatewayaddress") || HasKey(ini, section, "gatewayport")) {
+        if (pConfig->gwc == nullptr)
+            pConfig->gwc = new GatewayConnection();
+        ReadText(ini, section, "gateway", pConfig->gwc->pszDeviceName);
+        ReadText(ini, section, "gatewaypassword", pConfig->gwc->pszPassword);
+        ReadText(ini, section, "gatewayaddress", pConfig->gwc->pszAddress);
+        const uint32_t ulDefaultPort = bOverload ? pConfig->gwc->ulPort : pConfig->it == IT_GATEWAY ? 1210u : 1217u;
+        pConfig->gwc->ulPort =
+            static_cast<uint32_t>(ini.ReadInt(pszSection, "gatewayport", static_cast<int32_t>(ulDefaultPort)));
+    }
+    ReadText(ini, section, "device", m_pDeviceDesc->pszName);
+    ReadText(ini, section, "instance", m_pDeviceDesc->pszInstance);
+
+    if (bOverload)
+        UtlStructRemoveParameter("ConfigIsOverloadable", m_pDeviceDesc);
+    std::vector<PlcParameterDesc> found = ReadParameters(ini, section, m_pDeviceDesc, bOverload);
+    /* The file's parameters come first, the remaining current ones after them. */
+    const uint32_t ulKept = m_pDeviceDesc->ppd != nullptr ? m_pDeviceDesc->ulNumParams : 0;
+    const size_t nAll = found.size() + ulKept;
+    PlcParameterDesc *ppd = nAll > 0 ? new PlcParameterDesc[nAll]() : nullptr;
+    for (size_t i = 0; i < found.size(); i++)
+        ppd[i] = found[i];
+    for (uint32_t i = 0; i < ulKept; i++)
+        ppd[found.size() + i] = m_pDeviceDesc->ppd[i];
+    delete[] m_pDeviceDesc->ppd;
+    m_pDeviceDesc->ppd = ppd;
+    m_pDeviceDesc->ulNumParams = static_cast<uint32_t>(nAll);
+
+    ValidateAndReadConfig();
+    return RESULT_OK;
 }
 
 uint32_t CDIVAdizore::GetPlcIdbyName(const char *pszPlcName, const char *pszIniFile)
 {
-    (void)pszPlcName;
-    (void)pszIniFile;
-    return static_cast<uint32_t>(RESULT_FAILED);
+    if (pszPlcName == nullptr || pszIniFile == nullptr)
+        return 0xFFFFFFFFu;
+    const CPlcIniText ini = CPlcIniText::FromFile(pszIniFile);
+    const int32_t iPlcs = ini.ReadInt(kServerSection, "PLCs", 0);
+    const uint32_t ulPlcs = iPlcs > 0 ? std::min(static_cast<uint32_t>(iPlcs), ini.LineCount()) : 0;
+    for (uint32_t n = 0; n < ulPlcs; n++) {
+        char szKey[32];
+        char szName[kIniValue];
+        std::snprintf(szKey, sizeof(szKey), "PLC%lu", static_cast<unsigned long>(n));
+        if (ini.ReadString(kServerSection, szKey, "", szName, sizeof(szName)) && std::strcmp(szName, pszPlcName) == 0)
+            return n;
+    }
+    return 0xFFFFFFFFu;
 }
 
 long CDIVAdizore::SetConfig(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc)
@@ -319,7 +549,155 @@ long CDIVAdizore::SetConfig(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc)
             m_pDeviceDesc = new PlcDeviceDesc();
         UtlCopyPlcDeviceDesc(m_pDeviceDesc, pDeviceDesc);
     }
+    ValidateAndReadConfig();
     return RESULT_OK;
+}
+
+long CDIVAdizore::SetConfigInteractive()
+{
+    if (m_pPlcConfig == nullptr || m_pPlcConfig->it == IT_INVALID)
+        return DIVADIZORE_RESULT_INVALID_CONFIG;
+    if (m_pPlcConfig->it != IT_GATEWAY)
+        return kResultNotSupported;
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: SetConfigInteractive: Interface IT_GATEWAY used");
+    /* A dialog object of its own: the handler's connection object, if any, stays. */
+    CPLCComGateway gateway(m_pPlcConfig, m_pDeviceDesc, m_hLogger);
+    if (gateway.GetConfigInteractive(m_pPlcConfig, m_pDeviceDesc) != 0)
+        return RESULT_FAILED;
+    ValidateAndReadConfig();
+    return RESULT_OK;
+}
+
+long CDIVAdizore::GetConfig(PlcConfig **ppPlcConfig, PlcDeviceDesc **ppDeviceDesc)
+{
+    if (ppPlcConfig != nullptr) {
+        if (*ppPlcConfig != nullptr) {
+            UtlCopyPlcConfig(*ppPlcConfig, m_pPlcConfig);
+        } else {
+            *ppPlcConfig = m_pPlcConfig;
+            m_bConfigIsPrinted = 0;
+        }
+    }
+    if (ppDeviceDesc != nullptr) {
+        if (*ppDeviceDesc != nullptr) {
+            UtlCopyPlcDeviceDesc(*ppDeviceDesc, m_pDeviceDesc);
+        } else {
+            *ppDeviceDesc = m_pDeviceDesc;
+            m_bConfigIsPrinted = 0;
+        }
+    }
+    return RESULT_OK;
+}
+
+long CDIVAdizore::SaveConfigInFile(const char *pszIniFile)
+{
+    (void)pszIniFile;
+    return RESULT_FAILED;
+}
+
+void CDIVAdizore::ValidateAndReadConfig()
+{
+    if (m_pPlcConfig == nullptr || m_pDeviceDesc == nullptr)
+        return;
+    PlcConfig *pConfig = m_pPlcConfig;
+    if (m_pDeviceDesc->pszProject != nullptr && pConfig->pszProjectName == nullptr) {
+        pConfig->pszProjectName = m_pDeviceDesc->pszProject;
+        m_pDeviceDesc->pszProject = nullptr;
+    }
+    if (m_pDeviceDesc->pszProject != nullptr) {
+        delete[] pConfig->pszProjectName;
+        pConfig->pszProjectName = nullptr;
+    }
+    if (pConfig->it == IT_GATEWAY && m_pDeviceDesc->pszInstance == nullptr)
+        m_pDeviceDesc->pszInstance = UtlStrDup("DefaultInstance");
+    if (pConfig->it == IT_GATEWAY3 || pConfig->it == IT_ARTI3)
+        pConfig->bLogin = 1;
+    if ((pConfig->it == IT_SIMULATION || pConfig->it == IT_SIMULATION3) && pConfig->ulReconnectTime == 0)
+        pConfig->ulReconnectTime = 20000;
+    if (pConfig->ulReconnectTime < 1000)
+        pConfig->ulReconnectTime = 1000;
+    if (pConfig->ulTimeout < 1000)
+        pConfig->ulTimeout = 1000;
+    if (pConfig->ulNumTries == 0)
+        pConfig->ulNumTries = 1;
+    m_bWriteThroughReadCache = UtlStructReadULong("WriteThroughReadCache", 0, m_pDeviceDesc) != 0;
+    m_bDataChangeOnPlc = UtlStructReadULong("CheckDataChangeOnPlc", 0, m_pDeviceDesc) != 0;
+    m_bUseLocalTimeInLogfile = UtlStructReadULong("UseLocalTimeInLogfile", 0, m_pDeviceDesc) != 0;
+    m_bConnectOnly = UtlStructReadULong("ConnectOnly", 0, m_pDeviceDesc) != 0;
+    m_bKeepAliveConfig = UtlStructReadULong("SendKeepAlive", 1, m_pDeviceDesc) != 0;
+    m_bConfigIsPrinted = 0;
+}
+
+void CDIVAdizore::PrintConfig()
+{
+    const PlcConfig *pConfig = m_pPlcConfig;
+    if (pConfig == nullptr)
+        return;
+    AddLogEntry(LOG_INFO, ERR_OK, "---------- Configuration ----------");
+    AddLogEntry(LOG_INFO, ERR_OK, "DIVAdizore Version: %s", DIVADIZORE_VERSION_TEXT);
+    if (pConfig->pszName != nullptr)
+        AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->ulId = %ld, m_pPlcConfig->pszName = %s",
+                    static_cast<long>(pConfig->ulId), pConfig->pszName);
+    else
+        AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->ulID = %ld, m_pPlcConfig->pszName =",
+                    static_cast<long>(pConfig->ulId));
+    const char *pszItf = pConfig->it != IT_INVALID ? InterfaceText(pConfig->it) : nullptr;
+    if (pszItf != nullptr)
+        AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->it = %s, m_pPlcConfig->bActive = %d", pszItf, pConfig->bActive);
+    else
+        AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->it = IT_INVALID,m_pPlcConfig-> bActive = %d", pConfig->bActive);
+    AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->bLogToFile = %d, m_pPlcConfig->ulLogFilter = 0x%X",
+                pConfig->bLogToFile, pConfig->ulLogFilter);
+    AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->bMotorola = %d, m_pPlcConfig->bLogin = %d", pConfig->bMotorola,
+                pConfig->bLogin);
+    AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->ulBufferSize = %ld, m_pPlcConfig->bPreCheckIdentity = %d",
+                static_cast<long>(pConfig->ulBufferSize), pConfig->bPreCheckIdentity);
+    if (pConfig->pszHwType != nullptr)
+        AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->pszHwType = %s, m_pPlcConfig->ulHwVersion = %d",
+                    pConfig->pszHwType, static_cast<int>(pConfig->ulHwVersion));
+    else
+        AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->ulHwVersion = %d", static_cast<int>(pConfig->ulHwVersion));
+    AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->ulTimeout = %ld, m_pPlcConfig->ulNumTries = %ld",
+                static_cast<long>(pConfig->ulTimeout), static_cast<long>(pConfig->ulNumTries));
+    AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->ulWaitTime = %ld, m_pPlcConfig->ulReconnectTime = %ld",
+                static_cast<long>(pConfig->ulWaitTime), static_cast<long>(pConfig->ulReconnectTime));
+    if (pConfig->pszProjectName != nullptr)
+        AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->pszProjectName = %s", pConfig->pszProjectName);
+    if (pConfig->pszDllDirectory != nullptr)
+        AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->pszDllDirectory = %s", pConfig->pszDllDirectory);
+    if (pConfig->gwc != nullptr) {
+        if (pConfig->gwc->pszDeviceName != nullptr)
+            AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->gwc->pszDeviceName = %s", pConfig->gwc->pszDeviceName);
+        if (pConfig->gwc->pszAddress != nullptr)
+            AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->gwc->pszAddress = %s, m_pPlcConfig->gwc->ulPort = %ld",
+                        pConfig->gwc->pszAddress, static_cast<long>(pConfig->gwc->ulPort));
+        if (pConfig->gwc->pszPassword != nullptr)
+            AddLogEntry(LOG_INFO, ERR_OK, "m_pPlcConfig->gwc->pszPassword = XXX :-)");
+    }
+    const PlcDeviceDesc *pDevice = m_pDeviceDesc;
+    if (pDevice != nullptr) {
+        if (pDevice->pszName != nullptr)
+            AddLogEntry(LOG_INFO, ERR_OK, "m_pDeviceDesc->pszName = %s", pDevice->pszName);
+        if (pDevice->pszInstance != nullptr)
+            AddLogEntry(LOG_INFO, ERR_OK, "m_pDeviceDesc->pszInstance = %s", pDevice->pszInstance);
+        if (pDevice->pszProject != nullptr)
+            AddLogEntry(LOG_INFO, ERR_OK, "m_pDeviceDesc->pszProject = %s", pDevice->pszProject);
+        AddLogEntry(LOG_INFO, ERR_OK, "m_pDeviceDesc->ulNumParams = %d", static_cast<int>(pDevice->ulNumParams));
+        for (uint32_t i = 0; pDevice->ppd != nullptr && i < pDevice->ulNumParams; i++) {
+            const char *pszName = pDevice->ppd[i].pszName != nullptr ? pDevice->ppd[i].pszName : "";
+            char szValue[kIniValue];
+            szValue[0] = '\0';
+            /* The value of this entry, not the first of its name. */
+            PlcDeviceDesc one{};
+            one.ulNumParams = 1;
+            one.ppd = &pDevice->ppd[i];
+            UtlStructReadString(pszName, "", szValue, sizeof(szValue), &one);
+            const bool bSecret = std::strcmp(pszName, "Password") == 0;
+            AddLogEntry(LOG_INFO, ERR_OK, "parameter%ld = %s, value%ld = %s", static_cast<long>(i), pszName,
+                        static_cast<long>(i), bSecret ? "XXX :-)" : szValue);
+        }
+    }
+    AddLogEntry(LOG_INFO, ERR_OK, "-----------------------------------");
 }
 
 /* ---- connection (connecting lands with its own operations) ---- */

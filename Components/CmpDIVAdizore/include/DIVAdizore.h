@@ -20,6 +20,7 @@
 
 class CPLCComBase;          // pointer only
 class CDIVAdizoreCallback;  // pointer only
+class CPlcIniText;          // reference only
 struct CycVarList;
 struct UpdatethreadWaitExitTag;
 
@@ -86,6 +87,15 @@ public:
     virtual long SetConfig(const char *pszIniFile);
     /* 9 when both are null, 8 for IT_INVALID; deep copies otherwise. */
     virtual long SetConfig(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc);
+    /* The configuration as INI text of ulConfigLen bytes, any line ends (pszLineEnd is not
+       used); read in memory, no file is written. The file form's result. */
+    virtual long SetConfig(const char *pszConfig, uint32_t ulConfigLen, const char *pszLineEnd);
+    /* 8 for IT_INVALID, 11 for every kind but IT_GATEWAY, -1 when the kind's dialog fails. */
+    virtual long SetConfigInteractive();
+    /* Into a given record a deep copy; into a null pointer the handler's own record. */
+    virtual long GetConfig(PlcConfig **ppPlcConfig, PlcDeviceDesc **ppDeviceDesc);
+    /* Writing the configuration back is not supported: always -1. */
+    virtual long SaveConfigInFile(const char *pszIniFile);
 
     virtual long SetTimeout(uint32_t ulTimeout);
     virtual uint32_t GetTimeout();
@@ -105,6 +115,10 @@ public:
 
     virtual void Init(RTS_HANDLE hLogger);
     virtual uint32_t GetPlcIdbyName(const char *pszPlcName, const char *pszIniFile);
+    /* Normalises a new configuration and reads the handler's flags from its parameters. */
+    virtual void ValidateAndReadConfig();
+    /* The configuration into the log, passwords never. */
+    virtual void PrintConfig();
 
     virtual void InitState();
     virtual void SetState(DIVADIZORE_STATE iNewState);
@@ -187,6 +201,7 @@ protected:
     int32_t m_iAsyncListWorkLevel;
 
 private:
+    long ApplyConfig(const CPlcIniText &ini);
     void Construct();
     void StartRuntime();
     void WaitForScan();
