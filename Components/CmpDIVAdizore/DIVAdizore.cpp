@@ -145,6 +145,12 @@ void CDIVAdizore::Construct()
     m_pszGWPwdBackup = nullptr;
     m_bGWPwdIsBackedUp = 0;
     m_bRuntimeCounted = 0;
+    m_bReconnectRunning = 0;
+    m_bKeepAliveRunning = 0;
+    m_bReconnectOrphaned = 0;
+    m_bKeepAliveOrphaned = 0;
+    m_bComOrphaned = 0;
+    m_hsemComOwner = RTS_INVALID_HANDLE;
 }
 
 /* Only a handler whose start counted it gives the count back: one whose start failed would
@@ -214,6 +220,8 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_hsemConnect = SysSemCreate(nullptr);
     m_hsemReconnect = SysSemCreate(nullptr);
     m_hsemCycListRef = SysSemCreate(nullptr);
+    if (RTS_HANDLE_IS_BAD(m_hsemComOwner))
+        m_hsemComOwner = SysSemCreate(nullptr);
 
     m_iItemAccessRefCount = 0;
     m_iReconnect = 0;
@@ -241,14 +249,22 @@ CDIVAdizore::~CDIVAdizore()
     SetState(STATE_TERMINATE);
     Disconnect();
     WaitForScan();
+    /* A worker thread left to end by itself still uses the handler: it is waited for without
+       limit, as it cannot be stopped safely; the last of them deletes the object. */
+    while (__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) ||
+           __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE))
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, 10);
     /* The handler owns the communication object of its interface kind. */
+    SysSemEnter(m_hsemComOwner);
     delete m_pplccom;
     m_pplccom = nullptr;
+    SysSemLeave(m_hsemComOwner);
 
     DeleteSem(m_hsemOnlineAccess);
     DeleteSem(m_hsemConnect);
     DeleteSem(m_hsemReconnect);
     DeleteSem(m_hsemCycListRef);
+    DeleteSem(m_hsemComOwner);
 
     UtlDeletePlcConfig(m_pPlcConfig);
     delete m_pPlcConfig;
@@ -700,22 +716,12 @@ void CDIVAdizore::PrintConfig()
     AddLogEntry(LOG_INFO, ERR_OK, "-----------------------------------");
 }
 
-/* ---- connection (connecting lands with its own operations) ---- */
+/* ---- connection (DIVAdizoreConnect.cpp connects) ---- */
 
 long CDIVAdizore::EnterConnect()
 {
     if (RTS_HANDLE_IS_BAD(m_hsemConnect) || SysSemEnter(m_hsemConnect) != ERR_OK)
         return RESULT_FAILED;
-    return RESULT_OK;
-}
-
-long CDIVAdizore::Disconnect()
-{
-    SetState(STATE_DISCONNECT);
-    if (EnterConnect() != RESULT_OK)
-        return RESULT_FAILED;
-    SetState(STATE_DISCONNECT);
-    SysSemLeave(m_hsemConnect);
     return RESULT_OK;
 }
 

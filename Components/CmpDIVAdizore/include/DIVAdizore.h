@@ -13,7 +13,11 @@
 
 #include <CmpFrame.h>
 
+#include "HelperClasses.h"
+#include "PLCComBase.h"
 #include "PLCConfig.h"
+
+#include <SysTask.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -102,7 +106,16 @@ public:
     virtual char *GetName();
     virtual uint32_t GetId();
 
+    /* 0; -1 after the first connect (nothing changes). A null text leaves its string null. */
+    virtual long SetClientInformation(const char *pszClientName, const char *pszClientVendorName,
+                                      const char *pszClientVersion, uint16_t usClientSpecific);
     virtual long SetFinalShutDown();
+    /* ulTimeout: all ones synchronous; 0xFFFFFFFE asynchronous for the configured wait time; 0
+       that and at least the first cycle; else asynchronous for that long and at least the
+       first cycle. A handler result code. */
+    virtual long Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChangedCallback, int bLoadSymbols);
+    /* 0; -1 without communication object; 7 when the reconnect thread did not end in time: it
+       is left running (never killed) and the communication object goes when it ends. */
     virtual long Disconnect();
 
     virtual DIVADIZORE_STATE GetState();
@@ -110,7 +123,12 @@ public:
     virtual long SetStateChangedCallback(CDIVAdizoreCallback *pCallback);
     virtual CDIVAdizoreCallback *GetStateChangedCallback();
     virtual long GetReconnectCycles();
+    virtual long StartKeeplive();
+    virtual long StopKeeplive();
 
+    /* All ones waits without limit; else 13 after ulTimeout ms (0: at once); -1 without lock. */
+    virtual long EnterOnlineAccess(uint32_t ulTimeout);
+    virtual long LeaveOnlineAccess();
     virtual CPLCComBase *GetPlcComObject();
 
     virtual void Init(RTS_HANDLE hLogger);
@@ -119,6 +137,17 @@ public:
     virtual void ValidateAndReadConfig();
     /* The configuration into the log, passwords never. */
     virtual void PrintConfig();
+    virtual long ConnectPlc();
+    /* One connect cycle: 0 when it ended usable or settled, -1 when it failed. */
+    virtual long Reconnect();
+    virtual long DisconnectPlc(int bShutdown);
+    /* 0; 5 when loading failed; 7 when the controller must be disconnected. */
+    virtual long LoadSymbols();
+    virtual long LoadSymbolsOffline();
+    virtual long DeleteSymbols();
+    virtual long StartReconnectThread();
+    /* 0; -1 when the thread did not end in time (it is left to end by itself). */
+    virtual long TerminateReconnectThread();
 
     virtual void InitState();
     virtual void SetState(DIVADIZORE_STATE iNewState);
@@ -130,7 +159,28 @@ public:
         __attribute__((format(printf, 4, 5)))
 #endif
         ;
+    /* Turn a communication result into a state change; both answer lResult. */
+    virtual long HandleOnlineResult(long lResult);
+    virtual long HandleOnlineErrorResult(long lResult);
     virtual uint32_t GetRetries();
+    virtual long CreateKeepAliveThread();
+    virtual long DeleteKeepAliveThread();
+    /* 0 with the lock held; 1 not in the required state; -1 without lock. */
+    virtual long EnterOnlineAccessWithStateCheck(int bConnectOnly);
+    /* Until *pulMsToSleep ms after ulStartTime (the period is read again each step), in steps of
+       at most ulStepMs, or until the task is asked to end. 1. */
+    virtual long WaitSleep(SYS_TASK_PARAM *ptp, uint32_t *pulMsToSleep, uint32_t ulStartTime, uint32_t ulStepMs);
+    virtual long SetGWPwd(const char *pPassword, uint32_t passwordBufSize);
+    virtual long BackupGWPwd();
+    virtual long RestoreGWPwdIfBackedUp();
+
+    /* The static callbacks handed to communication objects, the handler as user data. */
+    static void PlcFoundCallback(RTS_UINTPTR ulUserData, NodeInfoTag2 *pNodeInfo2);
+    static long VerifyCallback(void *pUserData, const char *pszBase64PlcCert, uint32_t ulBase64PlcCertSize,
+                               long lVerifyResult);
+    static long RequestCredentialsCallback(void *pUserData, RequestCredentialsType requestCredentialsType,
+                                           char *pUserName, uint32_t userNameBufSize, char *pPassword,
+                                           uint32_t passwordBufSize);
 
     int32_t GetInstanceNumber() const { return m_i32InstanceNumber; }
 
@@ -202,6 +252,14 @@ protected:
 
 private:
     long ApplyConfig(const CPlcIniText &ini);
+    static void ReconnectThread(SYS_TASK_PARAM *ptp);
+    static void KeepAliveThread(SYS_TASK_PARAM *ptp);
+    /* A worker thread ends: the last user of an orphaned communication object deletes it. */
+    void ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_PARAM *ptp);
+    /* Asks the task to end and waits up to ulTimeoutMs on the runtime's clock; false when it
+       still runs (it is then left to end and release itself). */
+    bool EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs);
+    void DeleteComObject();
     void Construct();
     void StartRuntime();
     void WaitForScan();
@@ -215,6 +273,14 @@ private:
     int32_t m_bRuntimeCounted;
     /* The logger this handler made or shares by file name, given back at destruction. */
     RTS_HANDLE m_hCountedLogger;
+    /* Worker threads running their function, and those whose end nobody waits for any more. */
+    int32_t m_bReconnectRunning;
+    int32_t m_bKeepAliveRunning;
+    int32_t m_bReconnectOrphaned;
+    int32_t m_bKeepAliveOrphaned;
+    /* The communication object goes when the last running thread ends. */
+    int32_t m_bComOrphaned;
+    RTS_HANDLE m_hsemComOwner;
 };
 
 /* 3.5.17.20 packed, most significant first. */

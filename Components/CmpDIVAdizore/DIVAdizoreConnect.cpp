@@ -1,0 +1,1102 @@
+/* DIVAdizoreConnect.cpp: the handler's connection life: the communication object of its kind,
+ * connect and disconnect, the online access lock and the results of online services, the
+ * reconnect and keep-alive threads, the gateway password backup and the symbol table calls. */
+#include "DIVAdizore.h"
+
+#include "CmpDIVAdizore.h"
+#include "PLCComFactory.h"
+#include "PLCComV2.h"
+
+#include <CmpLog.h>
+#include <SysSem.h>
+#include <SysTime.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+/* Handler result codes of the connection. */
+constexpr long kResultChannel = 1;
+constexpr long kResultLogin = 2;
+constexpr long kResultInactive = 4;
+constexpr long kResultSymbols = 5;
+constexpr long kResultNoClass = 6;
+constexpr long kResultRefused = 7;
+constexpr long kResultInvalidConfig = 8;
+constexpr long kResultComStatus = 10;
+constexpr long kResultTimeout = 13;
+constexpr long kResultRunning = 15;
+constexpr long kResultOffline = 16;
+constexpr long kResultRuntime = 21;
+constexpr long kResultDuplicateName = 31;
+constexpr long kResultUserRights = 55;
+constexpr long kResultNoUserManagement = 57;
+constexpr long kResultNoCredentials = 58;
+
+constexpr uint32_t kForever = 0xFFFFFFFFu;
+constexpr uint32_t kAsyncConfigured = 0xFFFFFFFEu;
+constexpr RTS_UI32 kTaskPriority = 128;
+/* Credentials asked of the client fit buffers of this size. */
+constexpr uint32_t kCredentialSize = 256;
+constexpr uint32_t kProjectNameLength = 255;
+/* Waits poll the runtime's clock in real steps of at most this. */
+constexpr uint32_t kPollStepMs = 10;
+/* Joining a task whose function has returned. */
+constexpr RTS_UI32 kJoinEndedMs = 5000;
+
+/* ---- creators ---- */
+
+template <typename Kind>
+CPLCComBase *CreateKind(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *)
+{
+    return new (std::nothrow) Kind(pConfig, pDevice, hLogger);
+}
+
+constexpr size_t kKinds = IT_ARTI3 + 1;
+std::atomic<PFPLCCOMCREATOR> s_creators[kKinds] = {
+    {nullptr},                       /* IT_INVALID */
+    {&CreateKind<CPLCComSim>},       /* IT_SIMULATION */
+    {&CreateKind<CPLCComARTI>},      /* IT_ARTI */
+    {&CreateKind<CPLCComGateway>},   /* IT_GATEWAY */
+    {&CreateKind<CPLCComDirect>},    /* IT_DIRECT */
+    {nullptr},                       /* IT_GATEWAY3 */
+    {nullptr},                       /* IT_SIMULATION3 */
+    {nullptr},                       /* IT_ARTI3 */
+};
+
+const char *const kInterfaceUsed[kKinds] = {
+    nullptr,
+    "CDIVAdizore: Interface: IT_SIMULATION used",
+    "CDIVAdizore: Interface: IT_ARTI used",
+    "CDIVAdizore: Interface: IT_GATEWAY used",
+    "CDIVAdizore: Interface: IT_DIRECT used",
+    "CDIVAdizore: Interface: IT_GATEWAY3 used",
+    "CDIVAdizore: Interface: IT_SIMULATION3 used",
+    "CDIVAdizore: Interface: IT_ARTI3 used",
+};
+
+/* ---- time ---- */
+
+/* Until ms have passed on the runtime's clock, or the task is asked to end. */
+void PollSleep(uint32_t ms, const SYS_TASK_PARAM *ptp = nullptr)
+{
+    const uint32_t ulStart = SysTimeGetMs();
+    while (SysTimeGetMs() - ulStart < ms) {
+        if (ptp != nullptr && __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE))
+            return;
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
+    }
+}
+
+/* Credentials pass through the stack only and are wiped after use. */
+class CredentialBuffers
+{
+public:
+    CredentialBuffers() { Wipe(); }
+    ~CredentialBuffers() { Wipe(); }
+    CredentialBuffers(const CredentialBuffers &) = delete;
+    CredentialBuffers &operator=(const CredentialBuffers &) = delete;
+    void Wipe()
+    {
+        volatile char *pUser = m_szUser;
+        volatile char *pPassword = m_szPassword;
+        for (uint32_t i = 0; i < kCredentialSize; i++) {
+            pUser[i] = 0;
+            pPassword[i] = 0;
+        }
+    }
+    char m_szUser[kCredentialSize];
+    char m_szPassword[kCredentialSize];
+};
+
+long MapLoginResult(long lLogin)
+{
+    switch (lLogin) {
+    case 0: return 0;
+    case -301: return kResultRefused;
+    case -548: return kResultUserRights;
+    case -550: return kResultNoUserManagement;
+    case -547: return 54;
+    case -551: return 59;
+    default: return kResultLogin;
+    }
+}
+
+/* Results that concern the request, not the connection. */
+bool IsHarmless(long lResult)
+{
+    switch (lResult) {
+    case 0: case -2: case -517: case -528: case -530: case -531: case -532: return true;
+    default: return false;
+    }
+}
+
+const char *StateName(DIVADIZORE_STATE state)
+{
+    switch (state) {
+    case STATE_PLC_NOT_CONNECTED: return "STATE_PLC_NOT_CONNECTED";
+    case STATE_NO_SYMBOLS: return "STATE_NO_SYMBOLS";
+    case STATE_PLC_CONNECT_ERROR: return "STATE_PLC_CONNECT_ERROR";
+    case STATE_PLC_CONFIG_ERROR: return "STATE_PLC_CONFIG_ERROR";
+    default: return nullptr;
+    }
+}
+
+bool EndsReconnecting(DIVADIZORE_STATE state)
+{
+    return state == STATE_RUNNING || state == STATE_TERMINATE || state == STATE_DISCONNECT ||
+           state == STATE_PLC_CONFIG_ERROR;
+}
+
+} // namespace
+
+PFPLCCOMCREATOR PLCHGetComCreator(ItfType it)
+{
+    return it < kKinds ? s_creators[it].load() : nullptr;
+}
+
+PFPLCCOMCREATOR PLCHSetComCreator(ItfType it, PFPLCCOMCREATOR pfCreator)
+{
+    return it < kKinds ? s_creators[it].exchange(pfCreator) : nullptr;
+}
+
+/* ---- connect and disconnect ---- */
+
+long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChangedCallback, int bLoadSymbols)
+{
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->Connect(ulTimeout=%ld, pStateChangedCallback=%p)",
+                static_cast<long>(static_cast<int32_t>(ulTimeout)), static_cast<void *>(pStateChangedCallback));
+    if (DIVAdizoreGetInitResult() != ERR_OK) {
+        AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: <-Connect(lResult=%ld)", kResultRuntime);
+        return kResultRuntime;
+    }
+    if (m_pPlcConfig == nullptr)
+        return kResultInvalidConfig;
+    if (!m_bConfigIsPrinted) {
+        PrintConfig();
+        m_bConfigIsPrinted = 1;
+    }
+    long lResult = RESULT_OK;
+    if (m_pPlcConfig->it == IT_INVALID || GetState() == STATE_NO_CONFIGURATION)
+        lResult = kResultInvalidConfig;
+    else if (!m_pPlcConfig->bActive)
+        lResult = kResultInactive;
+    if (lResult != RESULT_OK) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-Connect(lResult=%ld)", lResult);
+        return lResult;
+    }
+    const bool bConnectOnly = m_bConnectOnly != 0;
+    if (GetState() == STATE_RUNNING || (bConnectOnly && GetState() == STATE_PLC_CONNECTED))
+        return RESULT_OK;
+    if (bConnectOnly) {
+        if (__atomic_load_n(&m_iReconnect, __ATOMIC_ACQUIRE) > 0)
+            return kResultRunning;
+        TerminateReconnectThread();
+    }
+    const bool bSync = ulTimeout == kForever || m_pPlcConfig->ulReconnectTime == kForever;
+    /* A thread that has finished is reclaimed; one still running refuses a second connect, also
+       one a Disconnect left behind that still holds the communication object. */
+    if (!RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE))
+        TerminateReconnectThread();
+    if ((!bSync && !RTS_HANDLE_IS_BAD(m_hReconnectThread)) || __atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE))
+        return kResultRunning;
+
+    if (EnterConnect() != RESULT_OK)
+        return RESULT_FAILED;
+    m_bFirstConnectDone = 1;
+    if (!bConnectOnly)
+        m_bLoadSymbols = bLoadSymbols;
+    if (m_pplccom != nullptr && m_bConnected)
+        Disconnect();
+    if (m_pplccom == nullptr) {
+        const ItfType it = m_pPlcConfig->it;
+        PFPLCCOMCREATOR pfCreate = PLCHGetComCreator(it);
+        if (it < kKinds && kInterfaceUsed[it] != nullptr)
+            AddLogEntry(LOG_INFO, ERR_OK, "%s", kInterfaceUsed[it]);
+        CPLCComBase *pCom = pfCreate != nullptr ? pfCreate(m_pPlcConfig, m_pDeviceDesc, m_hLogger, this) : nullptr;
+        if (pCom == nullptr) {
+            SysSemLeave(m_hsemConnect);
+            return kResultNoClass;
+        }
+        m_pplccom = pCom;
+    }
+    const PLCCOMSTATUS status = m_pplccom->GetStatus();
+    if (status != PLCCOMSTATUS_OK) {
+        switch (status) {
+        case PLCCOMSTATUS_NOT_SUPPORTED:
+            AddLogEntry(LOG_ERROR, 1, "CDIVAdizore::Connect(): Init of PLCCOM object failed with status "
+                                      "PLCCOMSTATUS_NOT_SUPPORTED");
+            break;
+        case PLCCOMSTATUS_NO_DLL_FOUND:
+            AddLogEntry(LOG_ERROR, 1, "CDIVAdizore::Connect(): Init of PLCCOM object failed with status "
+                                      "PLCCOMSTATUS_NO_DLL_FOUND");
+            break;
+        case PLCCOMSTATUS_NO_ENCRYPTION_POSSIBLE:
+            AddLogEntry(LOG_ERROR, 1, "CDIVAdizore::Connect(): Init of PLCCOM object failed with status "
+                                      "PLCCOMSTATUS_NO_ENCRYPTION_POSSIBLE");
+            break;
+        default:
+            AddLogEntry(LOG_ERROR, 1, "CDIVAdizore::Connect(): Init of PLCCOM object failed with status %d",
+                        static_cast<int>(status));
+            break;
+        }
+        SysSemLeave(m_hsemConnect);
+        return kResultComStatus;
+    }
+    if (pStateChangedCallback != nullptr || m_pStateChangedCallback == nullptr)
+        m_pStateChangedCallback = pStateChangedCallback;
+    if (RTS_HANDLE_IS_BAD(m_hsemCycListAccess))
+        m_hsemCycListAccess = SysSemCreate(nullptr);
+    InitState();
+
+    if (bSync) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: Connect: try a synchronous connect...");
+        m_bLoadSymbolsOffline = 0;
+        Reconnect();
+    } else {
+        uint32_t ulWaitTime = m_pPlcConfig->ulWaitTime;
+        const bool bWaitForFirstConnect = ulTimeout != kAsyncConfigured;
+        if (ulTimeout != 0 && ulTimeout != kAsyncConfigured)
+            ulWaitTime = ulTimeout;
+        m_bLoadSymbolsOffline = m_bLoadSymbols;
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: StartWaitConnect: ulWaitTime = %ld ms, bWaitForFirstConnect = %d",
+                    static_cast<long>(static_cast<int32_t>(ulWaitTime)), bWaitForFirstConnect ? 1 : 0);
+        const uint32_t ulStart = SysTimeGetMs();
+        StartReconnectThread();
+        for (;;) {
+            const DIVADIZORE_STATE state = GetState();
+            if (state == STATE_RUNNING || state == STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED)
+                break;
+            const int32_t iCycle = __atomic_load_n(&m_iReconnect, __ATOMIC_ACQUIRE);
+            if (!((iCycle == 1 && bWaitForFirstConnect) || ulWaitTime == kForever ||
+                  SysTimeGetMs() - ulStart < ulWaitTime))
+                break;
+            if (bConnectOnly && iCycle != 1)
+                break;
+            if (state == STATE_NO_SYMBOLS || state == STATE_DISCONNECT || state == STATE_TERMINATE)
+                break;
+            PollSleep(100);
+        }
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: EndWaitConnect: ulDuration = %ld ms",
+                    static_cast<long>(SysTimeGetMs() - ulStart));
+    }
+
+    const DIVADIZORE_STATE state = GetState();
+    if (state == STATE_RUNNING || (bConnectOnly && state == STATE_PLC_CONNECTED)) {
+        m_bConnected = 1;
+        lResult = RESULT_OK;
+    } else if (state == STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED) {
+        lResult = kResultOffline;
+    } else {
+        lResult = GetLastError();
+    }
+    SysSemLeave(m_hsemConnect);
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-Connect(lResult=%ld)", lResult);
+    return lResult;
+}
+
+long CDIVAdizore::ConnectPlc()
+{
+    const DIVADIZORE_STATE state = GetState();
+    if (state == STATE_RUNNING || (m_bConnectOnly && state == STATE_PLC_CONNECTED))
+        return RESULT_OK;
+    if (m_pplccom == nullptr)
+        return kResultChannel;
+    EnterOnlineAccess(kForever);
+    CredentialBuffers credentials;
+    long lOpen = m_pplccom->Open();
+    const ItfType it = m_pPlcConfig->it;
+    CPLCComGateway *pGateway = it == IT_GATEWAY ? dynamic_cast<CPLCComGateway *>(m_pplccom) : nullptr;
+    if (pGateway != nullptr) {
+        BackupGWPwd();
+        while (lOpen == -548) {
+            AddLogEntry(LOG_DEBUG, ERR_OK, "ConnectPlc(): m_pplccom->Open(): wrong GW pwd");
+            credentials.Wipe();
+            if (RequestCredentialsCallback(this, REQ_CREDENTIALS_V2_GW_PWD, credentials.m_szUser, kCredentialSize,
+                                           credentials.m_szPassword, kCredentialSize) != 0)
+                break;
+            SetGWPwd(credentials.m_szPassword, kCredentialSize);
+            pGateway->SetGWPwd(credentials.m_szPassword);
+            m_pplccom->Close();
+            lOpen = m_pplccom->Open();
+        }
+    }
+    if (lOpen != 0) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "ConnectPlc(): m_pplccom->Open() returned %d", static_cast<int>(lOpen));
+        SetLastError(kResultChannel);
+        LeaveOnlineAccess();
+        return kResultChannel;
+    }
+    AddLogEntry(LOG_DEBUG, ERR_OK, it == IT_GATEWAY ? "ConnectPlc(): m_pplccom->Open(): Successful, correct GW pwd"
+                                                    : "ConnectPlc(): m_pplccom->Open(): Successful");
+    long lResult = RESULT_OK;
+    if (!m_bConnectOnly && m_pPlcConfig->bLogin) {
+        if (m_pplccom->CreateSession(m_pszClientName, m_pszClientVendorName, m_pszClientVersion, m_usClientSpecific) ==
+            0) {
+            long lLogin = m_pplccom->Login();
+            m_pplccom->BackupDeviceCredentials();
+            while (lLogin == -548 || lLogin == -550) {
+                AddLogEntry(LOG_DEBUG, ERR_OK, "ConnectPlc(): m_pplccom->Login(): wrong credentials");
+                const RequestCredentialsType type = it == IT_ARTI || it == IT_GATEWAY ? REQ_CREDENTIALS_V2_PLC_PWD
+                                                                                      : REQ_CREDENTIALS_V3_PLC_USR_PWD;
+                credentials.Wipe();
+                if (RequestCredentialsCallback(this, type, credentials.m_szUser, kCredentialSize,
+                                               credentials.m_szPassword, kCredentialSize) != 0)
+                    break;
+                m_pplccom->SetDeviceCredentials(credentials.m_szUser, kCredentialSize, credentials.m_szPassword,
+                                                kCredentialSize);
+                lLogin = m_pplccom->Login();
+            }
+            if (lLogin != 0)
+                AddLogEntry(LOG_DEBUG, ERR_OK, "ConnectPlc(): m_pplccom->Login() returned %d", static_cast<int>(lLogin));
+            else
+                AddLogEntry(LOG_DEBUG, ERR_OK, "ConnectPlc(): m_pplccom->Login(): correct credentials");
+            lResult = MapLoginResult(lLogin);
+            if (lResult != RESULT_OK) {
+                m_pplccom->Close();
+                SetLastError(lResult);
+                LeaveOnlineAccess();
+                return lResult;
+            }
+            m_bLogout = 1;
+        }
+        if (m_pPlcConfig->pszProjectName != nullptr && m_pPlcConfig->pszProjectName[0] != '\0') {
+            m_pplccom->LinkToProject(m_pPlcConfig->pszProjectName);
+        } else {
+            delete[] m_pPlcConfig->pszProjectName;
+            m_pPlcConfig->pszProjectName = new (std::nothrow) char[kProjectNameLength + 1]();
+            if (m_pPlcConfig->pszProjectName != nullptr &&
+                m_pplccom->GetPlcProjectName(m_pPlcConfig->pszProjectName, kProjectNameLength) != 0) {
+                delete[] m_pPlcConfig->pszProjectName;
+                m_pPlcConfig->pszProjectName = nullptr;
+            }
+        }
+    }
+    SetLastError(lResult);
+    LeaveOnlineAccess();
+    return lResult;
+}
+
+long CDIVAdizore::Disconnect()
+{
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->Disconnect()");
+    SetState(STATE_DISCONNECT);
+    if (EnterConnect() != RESULT_OK)
+        return RESULT_FAILED;
+    SetState(STATE_DISCONNECT);
+    long lResult = RESULT_FAILED;
+    if (m_pplccom != nullptr) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: Disconnect");
+        AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: State=STATE_DISCONNECT");
+        m_bConnected = 0;
+        const long lTerminate = TerminateReconnectThread();
+        if (lTerminate == RESULT_OK)
+            DisconnectPlc(1);
+        else
+            DeleteKeepAliveThread();
+        m_bKeepAliveActive = 0;
+        DeleteComObject();
+        if (!RTS_HANDLE_IS_BAD(m_hsemCycListAccess))
+            SysSemDelete(m_hsemCycListAccess);
+        m_hsemCycListAccess = RTS_INVALID_HANDLE;
+        m_pStateChangedCallback = nullptr;
+        lResult = lTerminate == RESULT_OK ? RESULT_OK : kResultRefused;
+    }
+    SysSemLeave(m_hsemConnect);
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-Disconnect(lResult=%ld)", lResult);
+    return lResult;
+}
+
+/* A thread still running may be inside the object: then its last user deletes it. */
+void CDIVAdizore::DeleteComObject()
+{
+    SysSemEnter(m_hsemComOwner);
+    if (__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) ||
+        __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE)) {
+        __atomic_store_n(&m_bComOrphaned, 1, __ATOMIC_RELEASE);
+    } else {
+        delete m_pplccom;
+        m_pplccom = nullptr;
+    }
+    SysSemLeave(m_hsemComOwner);
+}
+
+long CDIVAdizore::DisconnectPlc(int bShutdown)
+{
+    (void)bShutdown; /* handed to the cyclic list table, which lands with the lists */
+    DeleteKeepAliveThread();
+    EnterOnlineAccess(kForever);
+    if (m_bLogout && m_pplccom != nullptr) {
+        m_pplccom->Logout();
+        m_bLogout = 0;
+    }
+    SetState(STATE_PLC_NOT_CONNECTED);
+    long lResult = RESULT_OK;
+    if (m_pplccom != nullptr) {
+        m_pplccom->RestoreDeviceCredentialsIfBackedUp();
+        RestoreGWPwdIfBackedUp();
+        DeleteSymbols();
+        if (m_pplccom->Close() != 0)
+            lResult = RESULT_FAILED;
+    }
+    LeaveOnlineAccess();
+    return lResult;
+}
+
+long CDIVAdizore::SetClientInformation(const char *pszClientName, const char *pszClientVendorName,
+                                       const char *pszClientVersion, uint16_t usClientSpecific)
+{
+    if (EnterConnect() != RESULT_OK)
+        return RESULT_FAILED;
+    long lResult = RESULT_FAILED;
+    if (!m_bFirstConnectDone) {
+        delete[] m_pszClientName;
+        delete[] m_pszClientVendorName;
+        delete[] m_pszClientVersion;
+        m_usClientSpecific = usClientSpecific;
+        m_pszClientName = UtlStrDup(pszClientName);
+        m_pszClientVendorName = UtlStrDup(pszClientVendorName);
+        m_pszClientVersion = UtlStrDup(pszClientVersion);
+        lResult = RESULT_OK;
+    }
+    SysSemLeave(m_hsemConnect);
+    return lResult;
+}
+
+/* ---- online access ---- */
+
+long CDIVAdizore::EnterOnlineAccess(uint32_t ulTimeout)
+{
+    if (RTS_HANDLE_IS_BAD(m_hsemOnlineAccess)) {
+        AddLogEntry(LOG_ERROR, ERR_OK, "m_hsemOnlineAccess == RTS_INVALID_HANDLE, m_hsemOnlineAccess not entered");
+        return RESULT_FAILED;
+    }
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: ->EnterOnlineAccess()");
+    if (ulTimeout == kForever) {
+        SysSemEnter(m_hsemOnlineAccess);
+        AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "m_psemOnlineAccess->Enter()");
+        AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-EnterOnlineAccess()");
+        return RESULT_OK;
+    }
+    const uint32_t ulStart = SysTimeGetMs();
+    for (;;) {
+        if (SysTimeGetMs() - ulStart >= ulTimeout) {
+            AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "m_psemOnlineAccess->Try() Timeout!!");
+            AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-EnterOnlineAccess()");
+            return kResultTimeout;
+        }
+        if (SysSemTry(m_hsemOnlineAccess) == ERR_OK) {
+            AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "m_psemOnlineAccess->Try()");
+            AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-EnterOnlineAccess()");
+            return RESULT_OK;
+        }
+        PollSleep(std::min<uint32_t>(200, ulTimeout - (SysTimeGetMs() - ulStart)));
+    }
+}
+
+long CDIVAdizore::LeaveOnlineAccess()
+{
+    if (RTS_HANDLE_IS_BAD(m_hsemOnlineAccess)) {
+        AddLogEntry(LOG_ERROR, ERR_OK, "m_hsemOnlineAccess == RTS_INVALID_HANDLE, m_hsemOnlineAccess not left");
+        return RESULT_OK;
+    }
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: ->LeaveOnlineAccess()");
+    SysSemLeave(m_hsemOnlineAccess);
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "m_psemOnlineAccess->Leave()");
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-LeaveOnlineAccess()");
+    return RESULT_OK;
+}
+
+long CDIVAdizore::EnterOnlineAccessWithStateCheck(int bConnectOnly)
+{
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: ->EnterOnlineAccessWithStateCheck()");
+    const DIVADIZORE_STATE required = bConnectOnly ? STATE_PLC_CONNECTED : STATE_RUNNING;
+    if (GetState() != required) {
+        AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK,
+                    bConnectOnly ? "CDIVAdizore: <-EnterOnlineAccessWithStateCheck() not in state "
+                                   "STATE_PLC_CONNECTED (PreCheck for ConnectOnly)"
+                                 : "CDIVAdizore: <-EnterOnlineAccessWithStateCheck() not in state STATE_RUNNING "
+                                   "(PreCheck)");
+        return kResultChannel;
+    }
+    if (EnterOnlineAccess(kForever) != RESULT_OK) {
+        AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK,
+                    "CDIVAdizore: <-EnterOnlineAccessWithStateCheck() returns with result RESULT_FAILED");
+        return RESULT_FAILED;
+    }
+    if (GetState() != required) {
+        LeaveOnlineAccess();
+        AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK,
+                    bConnectOnly ? "CDIVAdizore: <-EnterOnlineAccessWithStateCheck() not in state "
+                                   "STATE_PLC_CONNECTED (ValidationCheck for ConnectOnly)"
+                                 : "CDIVAdizore: <-EnterOnlineAccessWithStateCheck() not in state STATE_RUNNING "
+                                   "(ValidationCheck)");
+        return kResultChannel;
+    }
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-EnterOnlineAccessWithStateCheck()");
+    return RESULT_OK;
+}
+
+long CDIVAdizore::HandleOnlineResult(long lResult)
+{
+    if (IsHarmless(lResult))
+        return lResult;
+    switch (lResult) {
+    case -513:
+    case -515:
+        SetState(STATE_NO_SYMBOLS);
+        AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: no project or symbols changed");
+        break;
+    case -516:
+        SetState(STATE_PLC_NOT_CONNECTED);
+        AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: Remote Gateway was asked to shutdown (by Windows shutdown), "
+                                       "log out and close channel");
+        break;
+    case -548:
+        SetLastError(kResultUserRights);
+        SetState(STATE_PLC_CONNECT_ERROR);
+        AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: Access error, missing user rights for requested operation");
+        break;
+    case -550:
+        SetLastError(kResultNoUserManagement);
+        SetState(STATE_PLC_CONNECT_ERROR);
+        AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: A login was done with a user name, but no user management "
+                                       "is active.");
+        break;
+    default:
+        m_bLogout = 0;
+        SetState(STATE_PLC_NOT_CONNECTED);
+        AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: Communication error occurred");
+        break;
+    }
+    return lResult;
+}
+
+long CDIVAdizore::HandleOnlineErrorResult(long lResult)
+{
+    if (IsHarmless(lResult))
+        return lResult;
+    if (m_pPlcConfig == nullptr || m_pPlcConfig->ulReconnectTime == kForever) {
+        AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Start ReconnectThread denied by configuration");
+    } else {
+        AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Start reconnect");
+        StartReconnectThread();
+    }
+    return lResult;
+}
+
+/* ---- callbacks handed to communication objects ---- */
+
+void CDIVAdizore::PlcFoundCallback(RTS_UINTPTR ulUserData, NodeInfoTag2 *pNodeInfo2)
+{
+    CDIVAdizore *pHandler = reinterpret_cast<CDIVAdizore *>(ulUserData);
+    if (pHandler == nullptr || pNodeInfo2 == nullptr)
+        return;
+    if (pNodeInfo2->lResult == -522)
+        pNodeInfo2->lResult = kResultTimeout;
+    else if (pNodeInfo2->lResult != 0)
+        pNodeInfo2->lResult = RESULT_FAILED;
+    CDIVAdizoreCallback *pCallback = __atomic_load_n(&pHandler->m_pPlcFoundCallback, __ATOMIC_ACQUIRE);
+    if (pCallback != nullptr) {
+        CallbackAddInfoTag info{};
+        info.ulType = CALLBACK_PLC_FOUND;
+        info.AddInf.pNodeInfo2 = pNodeInfo2;
+        pCallback->Notify(pHandler, info);
+    }
+    /* The scanning object is still inside this call: the scan deletes it after the final
+       report has returned. */
+    if (pNodeInfo2->bComplete)
+        __atomic_store_n(&pHandler->m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
+}
+
+long CDIVAdizore::VerifyCallback(void *pUserData, const char *pszBase64PlcCert, uint32_t ulBase64PlcCertSize,
+                                 long lVerifyResult)
+{
+    CDIVAdizore *pHandler = static_cast<CDIVAdizore *>(pUserData);
+    if (pHandler == nullptr || pHandler->m_pStateChangedCallback == nullptr)
+        return lVerifyResult;
+    return pHandler->m_pStateChangedCallback->VerifyPlcCertificate(pHandler, pszBase64PlcCert, ulBase64PlcCertSize,
+                                                                   lVerifyResult);
+}
+
+long CDIVAdizore::RequestCredentialsCallback(void *pUserData, RequestCredentialsType requestCredentialsType,
+                                             char *pUserName, uint32_t userNameBufSize, char *pPassword,
+                                             uint32_t passwordBufSize)
+{
+    CDIVAdizore *pHandler = static_cast<CDIVAdizore *>(pUserData);
+    if (pHandler == nullptr || pHandler->m_pStateChangedCallback == nullptr)
+        return kResultNoCredentials;
+    return pHandler->m_pStateChangedCallback->RequestCredentials(pHandler, requestCredentialsType, pUserName,
+                                                                 userNameBufSize, pPassword, passwordBufSize);
+}
+
+/* ---- the connect cycle ---- */
+
+long CDIVAdizore::Reconnect()
+{
+    const int iCycle = static_cast<int>(__atomic_load_n(&m_iReconnect, __ATOMIC_ACQUIRE));
+    if (GetState() == STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED)
+        DisconnectPlc(1);
+    if (GetState() == STATE_PLC_NOT_CONNECTED) {
+        AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_PLC_NOT_CONNECTED: tries to open channel...",
+                    iCycle);
+        const long lConnect = ConnectPlc();
+        if (lConnect != RESULT_OK) {
+            if (m_bLoadSymbolsOffline && LoadSymbolsOffline() == RESULT_OK) {
+                m_bLoadSymbolsOffline = 0;
+                AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: Reconnect[%d]: FAILED! Symbols were loaded offline",
+                            iCycle);
+                SetState(STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED);
+                return RESULT_OK;
+            }
+            AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: Reconnect[%d]: FAILED!", iCycle);
+            SetLastError(lConnect);
+            SetState(STATE_PLC_CONNECT_ERROR);
+            DisconnectPlc(0);
+            if (GetLastError() == kResultUserRights || GetLastError() == kResultNoUserManagement)
+                SetState(STATE_PLC_CONFIG_ERROR);
+            return RESULT_FAILED;
+        }
+        SetState(STATE_PLC_CONNECTED);
+        if (!m_bLoadSymbols) {
+            const long lCheck = m_bConnectOnly ? 0 : m_pplccom->CheckConnectResult();
+            if (lCheck == 0) {
+                SetLastError(RESULT_OK);
+                if (m_bConnectOnly) {
+                    AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_PLC_CONNECTED: Connect only",
+                                iCycle);
+                } else {
+                    AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_RUNNING: No load of symbols",
+                                iCycle);
+                    SetState(STATE_RUNNING);
+                    CreateKeepAliveThread();
+                }
+                return RESULT_OK;
+            }
+            if (lCheck == -526) {
+                AddLogEntry(LOG_ERROR, ERR_OK,
+                            "CDIVAdizore: Reconnect[%d]: FAILED! CheckConnectResult returned PLCCOM_DUPLICATE_PLC_NAME",
+                            iCycle);
+                SetLastError(kResultDuplicateName);
+            } else {
+                AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: Reconnect[%d]: FAILED! CheckConnectResult returned %d",
+                            iCycle, static_cast<int>(lCheck));
+                SetLastError(RESULT_FAILED);
+            }
+            SetState(STATE_PLC_CONNECT_ERROR);
+            DisconnectPlc(0);
+            return RESULT_FAILED;
+        }
+    }
+    const DIVADIZORE_STATE state = GetState();
+    if (!((state == STATE_PLC_CONNECTED || state == STATE_NO_SYMBOLS) && !m_bConnectOnly))
+        return RESULT_OK;
+    AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_PLC_CONNECTED: tries to load symbols...", iCycle);
+    if (!m_bLoadSymbols) {
+        AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_RUNNING: No load of symbols", iCycle);
+        SetLastError(RESULT_OK);
+        SetState(STATE_RUNNING);
+        CreateKeepAliveThread();
+        return RESULT_OK;
+    }
+    /* The cyclic list table is emptied here once the lists land. */
+    const long lLoad = LoadSymbols();
+    if (lLoad == kResultRefused) {
+        AddLogEntry(LOG_ERROR, ERR_OK,
+                    "CDIVAdizore: Reconnect[%d]: STATE_PLC_NOT_CONNECTED: LoadSymbols() FAILED with COMM_FATAL, "
+                    "delete symbols, close the channel",
+                    iCycle);
+        SetLastError(kResultChannel);
+        DisconnectPlc(1);
+        return RESULT_FAILED;
+    }
+    if (lLoad != RESULT_OK) {
+        AddLogEntry(LOG_ERROR, ERR_OK,
+                    "CDIVAdizore: Reconnect[%d]: STATE_NO_SYMBOLS: LoadSymbols() FAILED, delete symbols", iCycle);
+        SetLastError(kResultSymbols);
+        SetState(STATE_NO_SYMBOLS);
+        DeleteSymbols();
+        return RESULT_FAILED;
+    }
+    SetState(STATE_SYMBOLS_LOADED);
+    AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_SYMBOLS_LOADED: try to check ProjectID...",
+                iCycle);
+    EnterOnlineAccess(kForever);
+    const long lIds = m_pplccom->CheckProjectIds();
+    LeaveOnlineAccess();
+    if (lIds == -301) {
+        AddLogEntry(LOG_ERROR, ERR_OK,
+                    "CDIVAdizore: Reconnect[%d]: STATE_PLC_NOT_CONNECTED: CheckProjectIds() FAILED with COMM_FATAL, "
+                    "delete symbols, closes the channel",
+                    iCycle);
+        SetLastError(kResultChannel);
+        DisconnectPlc(1);
+        return RESULT_FAILED;
+    }
+    if (lIds != 0) {
+        AddLogEntry(LOG_ERROR, ERR_OK,
+                    "CDIVAdizore: Reconnect[%d]: STATE_NO_SYMBOLS: CheckProjectIds() FAILED (no symbols or not "
+                    "uptodate), delete symbols",
+                    iCycle);
+        SetLastError(kResultSymbols);
+        SetState(STATE_NO_SYMBOLS);
+        DeleteSymbols();
+        return RESULT_FAILED;
+    }
+    const long lCheck = m_pplccom->CheckConnectResult();
+    if (lCheck == 0) {
+        AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_RUNNING", iCycle);
+        SetLastError(RESULT_OK);
+        SetState(STATE_RUNNING);
+        CreateKeepAliveThread();
+        return RESULT_OK;
+    }
+    if (lCheck == -526) {
+        AddLogEntry(LOG_ERROR, ERR_OK,
+                    "CDIVAdizore: Reconnect[%d]: FAILED! CheckConnectResult returned PLCCOM_DUPLICATE_PLC_NAME", iCycle);
+        DisconnectPlc(1);
+        SetLastError(kResultDuplicateName);
+    } else {
+        AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: Reconnect[%d]: FAILED! CheckConnectResult returned %d", iCycle,
+                    static_cast<int>(lCheck));
+        DisconnectPlc(1);
+        SetLastError(kResultChannel);
+    }
+    return RESULT_FAILED;
+}
+
+/* ---- symbols ---- */
+
+long CDIVAdizore::LoadSymbols()
+{
+    EnterOnlineAccess(kForever);
+    long lResult = kResultSymbols;
+    if (m_pplccom != nullptr) {
+        m_pplccom->DeleteSymbols();
+        const long r = m_pplccom->LoadSymbols();
+        if (r == -102 || r == -301) {
+            lResult = kResultRefused;
+        } else if (r == 0) {
+            uint32_t ulSymbols = 0;
+            m_pplccom->GetSymbols(nullptr, &ulSymbols);
+            AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: %ld symbols available", static_cast<long>(ulSymbols));
+            m_bSymbolsLoaded = 1;
+            lResult = RESULT_OK;
+        }
+    }
+    LeaveOnlineAccess();
+    return lResult;
+}
+
+long CDIVAdizore::LoadSymbolsOffline()
+{
+    EnterOnlineAccess(kForever);
+    long lResult = kResultSymbols;
+    if (m_pplccom != nullptr && m_pplccom->LoadSymbolsOffline() == 0) {
+        m_bSymbolsLoaded = 1;
+        lResult = RESULT_OK;
+    }
+    LeaveOnlineAccess();
+    return lResult;
+}
+
+long CDIVAdizore::DeleteSymbols()
+{
+    EnterOnlineAccess(kForever);
+    m_bSymbolsLoaded = 0;
+    const long r = m_pplccom != nullptr ? m_pplccom->DeleteSymbols() : 0;
+    LeaveOnlineAccess();
+    return r != 0 ? kResultSymbols : RESULT_OK;
+}
+
+/* ---- the worker threads ---- */
+
+long CDIVAdizore::WaitSleep(SYS_TASK_PARAM *ptp, uint32_t *pulMsToSleep, uint32_t ulStartTime, uint32_t ulStepMs)
+{
+    const uint32_t ulStep = std::max<uint32_t>(1, std::min(ulStepMs, kPollStepMs));
+    if (SysTimeGetMs() - ulStartTime >= *pulMsToSleep) {
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, std::min(std::max<uint32_t>(*pulMsToSleep, 1), kPollStepMs));
+        return 1;
+    }
+    while (SysTimeGetMs() - ulStartTime < __atomic_load_n(pulMsToSleep, __ATOMIC_ACQUIRE)) {
+        if (ptp != nullptr && __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE))
+            break;
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, ulStep);
+    }
+    return 1;
+}
+
+bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs)
+{
+    SysTaskSetExit(hTask);
+    const uint32_t ulStart = SysTimeGetMs();
+    while (__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulStart < ulTimeoutMs)
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
+    SysSemEnter(m_hsemComOwner);
+    const bool bRunning = __atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) != 0;
+    if (bRunning)
+        __atomic_store_n(pbOrphaned, 1, __ATOMIC_RELEASE);
+    SysSemLeave(m_hsemComOwner);
+    if (bRunning)
+        return false;
+    /* Its function has returned: this only joins it and frees its record. */
+    SysTaskExit(hTask, kJoinEndedMs);
+    return true;
+}
+
+void CDIVAdizore::ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_PARAM *ptp)
+{
+    SysSemEnter(m_hsemComOwner);
+    __atomic_store_n(pbRunning, 0, __ATOMIC_RELEASE);
+    const bool bOrphaned = __atomic_exchange_n(pbOrphaned, 0, __ATOMIC_ACQ_REL) != 0;
+    if (__atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
+        !__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE)) {
+        delete m_pplccom;
+        m_pplccom = nullptr;
+        __atomic_store_n(&m_bComOrphaned, 0, __ATOMIC_RELEASE);
+    }
+    SysSemLeave(m_hsemComOwner);
+    /* Nobody joins an orphaned task: it frees its own record. The handler may be gone now. */
+    if (bOrphaned) {
+        SysTaskAutoReleaseOnExit(ptp->hTask);
+        SysTaskEnd(ptp->hTask, 0);
+    }
+}
+
+long CDIVAdizore::StartReconnectThread()
+{
+    SysSemEnter(m_hsemReconnect);
+    if (!RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE))
+        TerminateReconnectThread();
+    long lResult = RESULT_OK;
+    const DIVADIZORE_STATE state = GetState();
+    if (RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
+        state != STATE_TERMINATE && state != STATE_DISCONNECT) {
+        __atomic_store_n(&m_iReconnect, 1, __ATOMIC_RELEASE);
+        __atomic_store_n(&m_bReconnectRunning, 1, __ATOMIC_RELEASE);
+        char szName[300];
+        std::snprintf(szName, sizeof(szName), "%.255s_ReconnectThread",
+                      m_pPlcConfig != nullptr && m_pPlcConfig->pszName != nullptr ? m_pPlcConfig->pszName : "");
+        RTS_RESULT result = ERR_FAILED;
+        RTS_HANDLE hTask = SysTaskCreate(szName, ReconnectThread, this, kTaskPriority, 0, 0, nullptr, &result);
+        if (RTS_HANDLE_IS_BAD(hTask) || result != ERR_OK) {
+            __atomic_store_n(&m_bReconnectRunning, 0, __ATOMIC_RELEASE);
+            __atomic_store_n(&m_iReconnect, 0, __ATOMIC_RELEASE);
+            lResult = RESULT_FAILED;
+        } else {
+            m_hReconnectThread = hTask;
+            SysTaskResume(hTask);
+        }
+    }
+    SysSemLeave(m_hsemReconnect);
+    return lResult;
+}
+
+long CDIVAdizore::TerminateReconnectThread()
+{
+    if (RTS_HANDLE_IS_BAD(m_hReconnectThread))
+        return RESULT_OK;
+    RTS_HANDLE hTask = m_hReconnectThread;
+    m_hReconnectThread = RTS_INVALID_HANDLE;
+    const uint32_t ulTimeout = std::max<uint32_t>(GetRetries() * GetTimeout(), 5000);
+    if (EndTask(hTask, &m_bReconnectRunning, &m_bReconnectOrphaned, ulTimeout))
+        return RESULT_OK;
+    AddLogEntry(LOG_ERROR, 1,
+                "CDIVAdizore::TerminateReconnectThread(): Exit ReconnectThread failed, please check the timeouts");
+    AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK,
+                "CDIVAdizore::TerminateReconnectThread(): ReconnectThread (Id = 0x%X) left to end by itself",
+                static_cast<unsigned>(reinterpret_cast<RTS_UINTPTR>(SysTaskGetOSHandle(hTask))));
+    return RESULT_FAILED;
+}
+
+void CDIVAdizore::ReconnectThread(SYS_TASK_PARAM *ptp)
+{
+    CDIVAdizore *p = static_cast<CDIVAdizore *>(ptp->pParam);
+    const unsigned uiId = static_cast<unsigned>(reinterpret_cast<RTS_UINTPTR>(SysTaskGetOSHandle(ptp->hTask)));
+    __atomic_store_n(&p->m_iReconnect, 1, __ATOMIC_RELEASE);
+    p->AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: ReconnectThread (Id = 0x%X) started", uiId);
+    for (;;) {
+        const uint32_t ulStart = SysTimeGetMs();
+        p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: Reconnect cycle begin...",
+                       static_cast<int>(p->m_iReconnect));
+        const char *pszState = StateName(p->GetState());
+        if (pszState != nullptr) {
+            p->AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ReconnectThread: starts with %s: close channel ...",
+                           pszState);
+            p->DisconnectPlc(0);
+        }
+        if (p->GetLastError() == kResultUserRights || p->GetLastError() == kResultNoUserManagement)
+            p->SetState(STATE_PLC_CONFIG_ERROR);
+        else
+            p->Reconnect();
+        p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: Reconnect cycle end",
+                       static_cast<int>(p->m_iReconnect));
+        __atomic_add_fetch(&p->m_iReconnect, 1, __ATOMIC_ACQ_REL);
+        if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()) || p->m_bConnectOnly)
+            break;
+        p->WaitSleep(ptp, &p->m_pPlcConfig->ulReconnectTime, ulStart, 100);
+        if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()))
+            break;
+    }
+    switch (p->GetState()) {
+    case STATE_RUNNING: p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: ReconnectThread ends with STATE_RUNNING"); break;
+    case STATE_TERMINATE:
+        p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: ReconnectThread() ends with STATE_TERMINATE");
+        break;
+    case STATE_PLC_CONNECTED:
+        p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: ReconnectThread() ends with STATE_PLC_CONNECTED");
+        break;
+    case STATE_DISCONNECT:
+        p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: ReconnectThread() ends with STATE_DISCONNECT");
+        break;
+    case STATE_PLC_NOT_CONNECTED:
+        p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: ReconnectThread() ends with STATE_PLC_NOT_CONNECTED");
+        break;
+    default: break;
+    }
+    __atomic_store_n(&p->m_iReconnect, 0, __ATOMIC_RELEASE);
+    p->AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: ReconnectThread (Id = 0x%X) terminates", uiId);
+    p->ThreadEnds(&p->m_bReconnectRunning, &p->m_bReconnectOrphaned, ptp);
+}
+
+long CDIVAdizore::CreateKeepAliveThread()
+{
+    if (!RTS_HANDLE_IS_BAD(m_hKeepAliveThread))
+        return RESULT_OK;
+    /* One left to end by itself still runs: no second one beside it. */
+    if (__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE))
+        return RESULT_FAILED;
+    m_bKeepAliveActive = m_bKeepAliveConfig;
+    __atomic_store_n(&m_bKeepAliveRunning, 1, __ATOMIC_RELEASE);
+    char szName[300];
+    std::snprintf(szName, sizeof(szName), "%.255s_KeepAliveThread",
+                  m_pPlcConfig != nullptr && m_pPlcConfig->pszName != nullptr ? m_pPlcConfig->pszName : "");
+    RTS_RESULT result = ERR_FAILED;
+    RTS_HANDLE hTask = SysTaskCreate(szName, KeepAliveThread, this, kTaskPriority, 0, 0, nullptr, &result);
+    if (RTS_HANDLE_IS_BAD(hTask) || result != ERR_OK) {
+        __atomic_store_n(&m_bKeepAliveRunning, 0, __ATOMIC_RELEASE);
+        return RESULT_FAILED;
+    }
+    m_hKeepAliveThread = hTask;
+    SysTaskResume(hTask);
+    return RESULT_OK;
+}
+
+long CDIVAdizore::DeleteKeepAliveThread()
+{
+    if (RTS_HANDLE_IS_BAD(m_hKeepAliveThread))
+        return RESULT_OK;
+    m_bKeepAliveActive = 0;
+    RTS_HANDLE hTask = m_hKeepAliveThread;
+    m_hKeepAliveThread = RTS_INVALID_HANDLE;
+    const uint32_t ulTimeout = std::max<uint32_t>(GetRetries() * GetTimeout(), 8000);
+    if (EndTask(hTask, &m_bKeepAliveRunning, &m_bKeepAliveOrphaned, ulTimeout))
+        return RESULT_OK;
+    AddLogEntry(LOG_ERROR, 1,
+                "CDIVAdizore::DeleteKeepAliveThread(): Exit KeepAliveThread failed, please check the timeout settings");
+    AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK,
+                "CDIVAdizore::DeleteKeepAliveThread(): KeepAliveThread (Id = 0x%X) left to end by itself",
+                static_cast<unsigned>(reinterpret_cast<RTS_UINTPTR>(SysTaskGetOSHandle(hTask))));
+    return RESULT_FAILED;
+}
+
+void CDIVAdizore::KeepAliveThread(SYS_TASK_PARAM *ptp)
+{
+    CDIVAdizore *p = static_cast<CDIVAdizore *>(ptp->pParam);
+    const unsigned uiId = static_cast<unsigned>(reinterpret_cast<RTS_UINTPTR>(SysTaskGetOSHandle(ptp->hTask)));
+    p->AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: KeepAliveThread (Id = 0x%X) started", uiId);
+    int32_t iCheckCycle = 0;
+    int32_t iAppStateCycle = 0;
+    auto goOn = [&] { return !__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) && p->GetState() == STATE_RUNNING; };
+    while (goOn()) {
+        const uint32_t ulStart = SysTimeGetMs();
+        /* The application states are read here once their monitoring lands. */
+        if (p->m_pAppStateCallback != nullptr)
+            iAppStateCycle++;
+        if (!goOn())
+            break;
+        if (p->m_bKeepAliveActive) {
+            if (iCheckCycle == 0) {
+                const long lEnter = p->EnterOnlineAccessWithStateCheck(0);
+                if (lEnter != RESULT_OK) {
+                    p->AddLogEntry(LOG_ERROR, 1,
+                                   "CDIVAdizore: KeepAliveThread: EnterOnlineAccessWithStateCheck() failed(Result=%ld)",
+                                   lEnter);
+                } else {
+                    const long lCheck =
+                        p->m_bSymbolsLoaded ? p->m_pplccom->CheckProjectIds() : p->m_pplccom->CheckConnection();
+                    p->HandleOnlineResult(lCheck);
+                    p->LeaveOnlineAccess();
+                    if (lCheck != 0)
+                        p->HandleOnlineErrorResult(lCheck);
+                }
+            }
+            iCheckCycle++;
+        }
+        if (!goOn())
+            break;
+        p->WaitSleep(ptp, &p->m_ulKeepAliveSleepTime, ulStart, 200);
+        if (iCheckCycle > p->m_iKeepAliveSkip)
+            iCheckCycle = 0;
+        if (iAppStateCycle > p->m_iReadAppStateSkip)
+            iAppStateCycle = 0;
+    }
+    p->AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: KeepAliveThread (Id = 0x%X) terminates", uiId);
+    p->ThreadEnds(&p->m_bKeepAliveRunning, &p->m_bKeepAliveOrphaned, ptp);
+}
+
+long CDIVAdizore::StartKeeplive()
+{
+    m_bKeepAliveActive = 1;
+    return RESULT_OK;
+}
+
+long CDIVAdizore::StopKeeplive()
+{
+    m_bKeepAliveActive = 0;
+    return RESULT_OK;
+}
+
+/* ---- gateway password ---- */
+
+long CDIVAdizore::BackupGWPwd()
+{
+    if (m_pPlcConfig == nullptr || m_pPlcConfig->gwc == nullptr)
+        return RESULT_OK;
+    char *pszBackup = UtlStrDup(m_pPlcConfig->gwc->pszPassword);
+    delete[] m_pszGWPwdBackup;
+    m_pszGWPwdBackup = pszBackup;
+    m_bGWPwdIsBackedUp = 1;
+    return RESULT_OK;
+}
+
+long CDIVAdizore::SetGWPwd(const char *pPassword, uint32_t passwordBufSize)
+{
+    if (m_pPlcConfig == nullptr || m_pPlcConfig->gwc == nullptr || passwordBufSize == 0)
+        return RESULT_OK;
+    char *pszNew = new (std::nothrow) char[passwordBufSize]();
+    if (pszNew == nullptr)
+        return RESULT_OK;
+    if (pPassword != nullptr)
+        std::memcpy(pszNew, pPassword, strnlen(pPassword, passwordBufSize - 1));
+    delete[] m_pPlcConfig->gwc->pszPassword;
+    m_pPlcConfig->gwc->pszPassword = pszNew;
+    return RESULT_OK;
+}
+
+long CDIVAdizore::RestoreGWPwdIfBackedUp()
+{
+    if (m_pPlcConfig == nullptr || m_pPlcConfig->gwc == nullptr || !m_bGWPwdIsBackedUp)
+        return RESULT_OK;
+    char *pszRestored = UtlStrDup(m_pszGWPwdBackup);
+    delete[] m_pPlcConfig->gwc->pszPassword;
+    m_pPlcConfig->gwc->pszPassword = pszRestored;
+    delete[] m_pszGWPwdBackup;
+    m_pszGWPwdBackup = nullptr;
+    m_bGWPwdIsBackedUp = 0;
+    return RESULT_OK;
+}
