@@ -34,6 +34,9 @@ public:
     CPLCComBase *&comObject() { return m_pplccom; }
     PlcConfig *config() { return m_pPlcConfig; }
     int32_t deletesLogger() const { return m_bDeleteLogger; }
+    int32_t &keepAliveSkip() { return m_iKeepAliveSkip; }
+    uint32_t &keepAliveSleepTime() { return m_ulKeepAliveSleepTime; }
+    PlcDeviceDesc *device() { return m_pDeviceDesc; }
 };
 
 inline std::string readFile(const std::string &path)

@@ -30,6 +30,7 @@ ByteString operator+(ByteString a, const ByteString &b)
 ScriptedCom::ScriptedCom(bool bigEndianController)
 {
     SetMotorola(bigEndianController ? 1 : 0);
+    m_Status = PLCCOMSTATUS_OK;
 }
 
 ScriptedCom &ScriptedCom::answer(const ByteString &bytes)
@@ -82,6 +83,104 @@ long ScriptedCom::SendService(unsigned char *pbySend, uint32_t ulSendSize, unsig
     *ppbyRecv = pby;
     *pulRecvSize = static_cast<uint32_t>(bytes.size());
     return 0;
+}
+
+} // namespace plchtest
+
+namespace plchtest {
+
+ScriptedCom::~ScriptedCom()
+{
+    deleted->store(true);
+}
+
+void ScriptedCom::results(const std::string &op, std::vector<long> list)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results[op] = std::move(list);
+}
+
+int ScriptedCom::calls(const std::string &op)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_calls[op];
+}
+
+void ScriptedCom::shutLatch()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_latchShut = true;
+}
+
+void ScriptedCom::openLatch()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_latchShut = false;
+    }
+    m_latchChanged.notify_all();
+}
+
+long ScriptedCom::take(const char *op, long dflt)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int n = m_calls[op]++;
+    auto it = m_results.find(op);
+    if (it == m_results.end() || it->second.empty())
+        return dflt;
+    return it->second[static_cast<size_t>(n) < it->second.size() ? static_cast<size_t>(n) : it->second.size() - 1];
+}
+
+long ScriptedCom::Open()
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_calls["OpenEntered"]++;
+        m_latchChanged.wait(lock, [this] { return !m_latchShut; });
+    }
+    return take("Open", 0);
+}
+
+long ScriptedCom::Close() { return take("Close", 0); }
+long ScriptedCom::Login() { return take("Login", 0); }
+long ScriptedCom::Logout() { return take("Logout", 0); }
+
+long ScriptedCom::CreateSession(const char *pszClientName, const char *, const char *, uint16_t)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        clientName = pszClientName != nullptr ? pszClientName : "";
+    }
+    return take("CreateSession", 0);
+}
+
+long ScriptedCom::CheckConnectResult() { return take("CheckConnectResult", 0); }
+long ScriptedCom::CheckProjectIds() { return take("CheckProjectIds", 0); }
+long ScriptedCom::CheckConnection() { return take("CheckConnection", 0); }
+long ScriptedCom::LoadSymbols() { return take("LoadSymbols", 0); }
+long ScriptedCom::LoadSymbolsOffline() { return take("LoadSymbolsOffline", -1); }
+long ScriptedCom::DeleteSymbols() { return take("DeleteSymbols", 0); }
+
+long ScriptedCom::GetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols)
+{
+    if (ppSymbolList != nullptr)
+        *ppSymbolList = nullptr;
+    if (pulNumOfSymbols != nullptr)
+        *pulNumOfSymbols = 0;
+    return take("GetSymbols", 0);
+}
+
+long ScriptedCom::GetPlcProjectName(char *, uint32_t) { return take("GetPlcProjectName", -1); }
+
+long ScriptedCom::SetDeviceCredentials(const char *pUserName, uint32_t userNameBufSize, const char *pPassword,
+                                       uint32_t passwordBufSize)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        lastUser = pUserName != nullptr ? pUserName : "";
+        m_calls["SetDeviceCredentials"]++;
+    }
+    return PlcComKit::SetDeviceCredentials(pUserName, userNameBufSize, pPassword, passwordBufSize);
 }
 
 } // namespace plchtest
