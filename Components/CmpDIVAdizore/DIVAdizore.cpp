@@ -733,17 +733,22 @@ long CDIVAdizore::SetFinalShutDown()
 
 /* ---- state ---- */
 
+/* The state, the last error and the state-changed callback are read and changed by the
+   caller's and the worker threads alike. */
 DIVADIZORE_STATE CDIVAdizore::GetState()
 {
-    return m_iState;
+    return __atomic_load_n(&m_iState, __ATOMIC_ACQUIRE);
 }
 
 /* No guard, but told like SetState: the state it already has is news to nobody. */
 void CDIVAdizore::InitState()
 {
-    if (m_iState == STATE_TERMINATE || m_iState == STATE_PLC_NOT_CONNECTED)
-        return;
-    m_iState = STATE_PLC_NOT_CONNECTED;
+    DIVADIZORE_STATE current = GetState();
+    do {
+        if (current == STATE_TERMINATE || current == STATE_PLC_NOT_CONNECTED)
+            return;
+    } while (!__atomic_compare_exchange_n(&m_iState, &current, STATE_PLC_NOT_CONNECTED, false, __ATOMIC_ACQ_REL,
+                                          __ATOMIC_ACQUIRE));
     NotifyStateChanged(STATE_PLC_NOT_CONNECTED);
 }
 
@@ -757,15 +762,17 @@ void CDIVAdizore::SetState(DIVADIZORE_STATE iNewState)
     /* A value outside the table is no state: clients switch on the state they are told. */
     if (pszName == nullptr)
         return;
-    if (iNewState == m_iState)
-        return;
-    if (iNewState != STATE_TERMINATE) {
-        if (m_iState == STATE_TERMINATE)
+    DIVADIZORE_STATE current = GetState();
+    do {
+        if (iNewState == current)
             return;
-        if (iNewState != STATE_DISCONNECT && m_iState == STATE_DISCONNECT)
-            return;
-    }
-    m_iState = iNewState;
+        if (iNewState != STATE_TERMINATE) {
+            if (current == STATE_TERMINATE)
+                return;
+            if (iNewState != STATE_DISCONNECT && current == STATE_DISCONNECT)
+                return;
+        }
+    } while (!__atomic_compare_exchange_n(&m_iState, &current, iNewState, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE));
     NotifyStateChanged(iNewState);
 }
 
@@ -773,38 +780,39 @@ void CDIVAdizore::SetState(DIVADIZORE_STATE iNewState)
    object, and nobody is told. */
 void CDIVAdizore::NotifyStateChanged(DIVADIZORE_STATE iNewState)
 {
-    if (m_pStateChangedCallback == nullptr || m_pplccom == nullptr)
+    CDIVAdizoreCallback *pCallback = GetStateChangedCallback();
+    if (pCallback == nullptr || __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE) == nullptr)
         return;
     CallbackAddInfoTag info{};
     info.ulType = CALLBACK_STATE_CHANGED;
     info.AddInf.lDIVAdizoreState = iNewState;
-    m_pStateChangedCallback->Notify(this, info);
+    pCallback->Notify(this, info);
 }
 
 void CDIVAdizore::SetLastError(long lLastError)
 {
-    m_lLastError = static_cast<int32_t>(lLastError);
+    __atomic_store_n(&m_lLastError, static_cast<int32_t>(lLastError), __ATOMIC_RELEASE);
 }
 
 long CDIVAdizore::GetLastError()
 {
-    return m_lLastError;
+    return __atomic_load_n(&m_lLastError, __ATOMIC_ACQUIRE);
 }
 
 long CDIVAdizore::GetReconnectCycles()
 {
-    return m_iReconnect;
+    return __atomic_load_n(&m_iReconnect, __ATOMIC_ACQUIRE);
 }
 
 long CDIVAdizore::SetStateChangedCallback(CDIVAdizoreCallback *pCallback)
 {
-    m_pStateChangedCallback = pCallback;
+    __atomic_store_n(&m_pStateChangedCallback, pCallback, __ATOMIC_RELEASE);
     return RESULT_OK;
 }
 
 CDIVAdizoreCallback *CDIVAdizore::GetStateChangedCallback()
 {
-    return m_pStateChangedCallback;
+    return __atomic_load_n(&m_pStateChangedCallback, __ATOMIC_ACQUIRE);
 }
 
 /* ---- accessors ---- */
@@ -821,7 +829,7 @@ uint32_t CDIVAdizore::GetId()
 
 CPLCComBase *CDIVAdizore::GetPlcComObject()
 {
-    return m_pplccom;
+    return __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE);
 }
 
 /* The time-out lives in the communication object only; the configuration keeps its own. */

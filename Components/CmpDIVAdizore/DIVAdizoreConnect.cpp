@@ -222,7 +222,7 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
             SysSemLeave(m_hsemConnect);
             return kResultNoClass;
         }
-        m_pplccom = pCom;
+        __atomic_store_n(&m_pplccom, pCom, __ATOMIC_RELEASE);
     }
     const PLCCOMSTATUS status = m_pplccom->GetStatus();
     if (status != PLCCOMSTATUS_OK) {
@@ -247,8 +247,8 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         SysSemLeave(m_hsemConnect);
         return kResultComStatus;
     }
-    if (pStateChangedCallback != nullptr || m_pStateChangedCallback == nullptr)
-        m_pStateChangedCallback = pStateChangedCallback;
+    if (pStateChangedCallback != nullptr || GetStateChangedCallback() == nullptr)
+        SetStateChangedCallback(pStateChangedCallback);
     if (RTS_HANDLE_IS_BAD(m_hsemCycListAccess))
         m_hsemCycListAccess = SysSemCreate(nullptr);
     InitState();
@@ -398,12 +398,12 @@ long CDIVAdizore::Disconnect()
             DisconnectPlc(1);
         else
             DeleteKeepAliveThread();
-        m_bKeepAliveActive = 0;
+        __atomic_store_n(&m_bKeepAliveActive, 0, __ATOMIC_RELEASE);
         DeleteComObject();
         if (!RTS_HANDLE_IS_BAD(m_hsemCycListAccess))
             SysSemDelete(m_hsemCycListAccess);
         m_hsemCycListAccess = RTS_INVALID_HANDLE;
-        m_pStateChangedCallback = nullptr;
+        SetStateChangedCallback(nullptr);
         lResult = lTerminate == RESULT_OK ? RESULT_OK : kResultRefused;
     }
     SysSemLeave(m_hsemConnect);
@@ -420,7 +420,7 @@ void CDIVAdizore::DeleteComObject()
         __atomic_store_n(&m_bComOrphaned, 1, __ATOMIC_RELEASE);
     } else {
         delete m_pplccom;
-        m_pplccom = nullptr;
+        __atomic_store_n(&m_pplccom, nullptr, __ATOMIC_RELEASE);
     }
     SysSemLeave(m_hsemComOwner);
 }
@@ -617,9 +617,10 @@ long CDIVAdizore::VerifyCallback(void *pUserData, const char *pszBase64PlcCert, 
                                  long lVerifyResult)
 {
     CDIVAdizore *pHandler = static_cast<CDIVAdizore *>(pUserData);
-    if (pHandler == nullptr || pHandler->m_pStateChangedCallback == nullptr)
+    CDIVAdizoreCallback *pCallback = pHandler != nullptr ? pHandler->GetStateChangedCallback() : nullptr;
+    if (pCallback == nullptr)
         return lVerifyResult;
-    return pHandler->m_pStateChangedCallback->VerifyPlcCertificate(pHandler, pszBase64PlcCert, ulBase64PlcCertSize,
+    return pCallback->VerifyPlcCertificate(pHandler, pszBase64PlcCert, ulBase64PlcCertSize,
                                                                    lVerifyResult);
 }
 
@@ -628,9 +629,10 @@ long CDIVAdizore::RequestCredentialsCallback(void *pUserData, RequestCredentials
                                              uint32_t passwordBufSize)
 {
     CDIVAdizore *pHandler = static_cast<CDIVAdizore *>(pUserData);
-    if (pHandler == nullptr || pHandler->m_pStateChangedCallback == nullptr)
+    CDIVAdizoreCallback *pCallback = pHandler != nullptr ? pHandler->GetStateChangedCallback() : nullptr;
+    if (pCallback == nullptr)
         return kResultNoCredentials;
-    return pHandler->m_pStateChangedCallback->RequestCredentials(pHandler, requestCredentialsType, pUserName,
+    return pCallback->RequestCredentials(pHandler, requestCredentialsType, pUserName,
                                                                  userNameBufSize, pPassword, passwordBufSize);
 }
 
@@ -784,7 +786,7 @@ long CDIVAdizore::LoadSymbols()
             uint32_t ulSymbols = 0;
             m_pplccom->GetSymbols(nullptr, &ulSymbols);
             AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: %ld symbols available", static_cast<long>(ulSymbols));
-            m_bSymbolsLoaded = 1;
+            __atomic_store_n(&m_bSymbolsLoaded, 1, __ATOMIC_RELEASE);
             lResult = RESULT_OK;
         }
     }
@@ -797,7 +799,7 @@ long CDIVAdizore::LoadSymbolsOffline()
     EnterOnlineAccess(kForever);
     long lResult = kResultSymbols;
     if (m_pplccom != nullptr && m_pplccom->LoadSymbolsOffline() == 0) {
-        m_bSymbolsLoaded = 1;
+        __atomic_store_n(&m_bSymbolsLoaded, 1, __ATOMIC_RELEASE);
         lResult = RESULT_OK;
     }
     LeaveOnlineAccess();
@@ -807,7 +809,7 @@ long CDIVAdizore::LoadSymbolsOffline()
 long CDIVAdizore::DeleteSymbols()
 {
     EnterOnlineAccess(kForever);
-    m_bSymbolsLoaded = 0;
+    __atomic_store_n(&m_bSymbolsLoaded, 0, __ATOMIC_RELEASE);
     const long r = m_pplccom != nullptr ? m_pplccom->DeleteSymbols() : 0;
     LeaveOnlineAccess();
     return r != 0 ? kResultSymbols : RESULT_OK;
@@ -856,7 +858,7 @@ void CDIVAdizore::ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_P
     if (__atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
         !__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE)) {
         delete m_pplccom;
-        m_pplccom = nullptr;
+        __atomic_store_n(&m_pplccom, nullptr, __ATOMIC_RELEASE);
         __atomic_store_n(&m_bComOrphaned, 0, __ATOMIC_RELEASE);
     }
     SysSemLeave(m_hsemComOwner);
@@ -970,7 +972,7 @@ long CDIVAdizore::CreateKeepAliveThread()
     /* One left to end by itself still runs: no second one beside it. */
     if (__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE))
         return RESULT_FAILED;
-    m_bKeepAliveActive = m_bKeepAliveConfig;
+    __atomic_store_n(&m_bKeepAliveActive, m_bKeepAliveConfig, __ATOMIC_RELEASE);
     __atomic_store_n(&m_bKeepAliveRunning, 1, __ATOMIC_RELEASE);
     char szName[300];
     std::snprintf(szName, sizeof(szName), "%.255s_KeepAliveThread",
@@ -990,7 +992,7 @@ long CDIVAdizore::DeleteKeepAliveThread()
 {
     if (RTS_HANDLE_IS_BAD(m_hKeepAliveThread))
         return RESULT_OK;
-    m_bKeepAliveActive = 0;
+    __atomic_store_n(&m_bKeepAliveActive, 0, __ATOMIC_RELEASE);
     RTS_HANDLE hTask = m_hKeepAliveThread;
     m_hKeepAliveThread = RTS_INVALID_HANDLE;
     const uint32_t ulTimeout = std::max<uint32_t>(GetRetries() * GetTimeout(), 8000);
@@ -1015,11 +1017,11 @@ void CDIVAdizore::KeepAliveThread(SYS_TASK_PARAM *ptp)
     while (goOn()) {
         const uint32_t ulStart = SysTimeGetMs();
         /* The application states are read here once their monitoring lands. */
-        if (p->m_pAppStateCallback != nullptr)
+        if (__atomic_load_n(&p->m_pAppStateCallback, __ATOMIC_ACQUIRE) != nullptr)
             iAppStateCycle++;
         if (!goOn())
             break;
-        if (p->m_bKeepAliveActive) {
+        if (__atomic_load_n(&p->m_bKeepAliveActive, __ATOMIC_ACQUIRE)) {
             if (iCheckCycle == 0) {
                 const long lEnter = p->EnterOnlineAccessWithStateCheck(0);
                 if (lEnter != RESULT_OK) {
@@ -1028,7 +1030,8 @@ void CDIVAdizore::KeepAliveThread(SYS_TASK_PARAM *ptp)
                                    lEnter);
                 } else {
                     const long lCheck =
-                        p->m_bSymbolsLoaded ? p->m_pplccom->CheckProjectIds() : p->m_pplccom->CheckConnection();
+                        __atomic_load_n(&p->m_bSymbolsLoaded, __ATOMIC_ACQUIRE) ? p->m_pplccom->CheckProjectIds()
+                                                                                 : p->m_pplccom->CheckConnection();
                     p->HandleOnlineResult(lCheck);
                     p->LeaveOnlineAccess();
                     if (lCheck != 0)
@@ -1040,9 +1043,9 @@ void CDIVAdizore::KeepAliveThread(SYS_TASK_PARAM *ptp)
         if (!goOn())
             break;
         p->WaitSleep(ptp, &p->m_ulKeepAliveSleepTime, ulStart, 200);
-        if (iCheckCycle > p->m_iKeepAliveSkip)
+        if (iCheckCycle > __atomic_load_n(&p->m_iKeepAliveSkip, __ATOMIC_ACQUIRE))
             iCheckCycle = 0;
-        if (iAppStateCycle > p->m_iReadAppStateSkip)
+        if (iAppStateCycle > __atomic_load_n(&p->m_iReadAppStateSkip, __ATOMIC_ACQUIRE))
             iAppStateCycle = 0;
     }
     p->AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: KeepAliveThread (Id = 0x%X) terminates", uiId);
@@ -1051,13 +1054,13 @@ void CDIVAdizore::KeepAliveThread(SYS_TASK_PARAM *ptp)
 
 long CDIVAdizore::StartKeeplive()
 {
-    m_bKeepAliveActive = 1;
+    __atomic_store_n(&m_bKeepAliveActive, 1, __ATOMIC_RELEASE);
     return RESULT_OK;
 }
 
 long CDIVAdizore::StopKeeplive()
 {
-    m_bKeepAliveActive = 0;
+    __atomic_store_n(&m_bKeepAliveActive, 0, __ATOMIC_RELEASE);
     return RESULT_OK;
 }
 

@@ -206,6 +206,8 @@ TEST_F(HandlerConnect, SymbolsLoadedOfflineWhenTheControllerIsOff)
     auto h = scripted(com);
     EXPECT_EQ(h->Connect(0, nullptr, 1), 16);
     EXPECT_EQ(h->GetState(), STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED);
+    // The thread goes on trying; it is ended before the handler's derived part goes.
+    EXPECT_EQ(h->Disconnect(), 0);
 }
 
 TEST_F(HandlerConnect, SecondAsynchronousConnectWhileTheThreadRuns)
@@ -516,8 +518,7 @@ TEST_F(HandlerConnect, DisconnectWhileOpenBlocksKillsNothing)
     EXPECT_FALSE(deleted->load());
     // Once Open returns the thread ends, and the object goes with it.
     com->openLatch();
-    ASSERT_TRUE(eventually([&] { return deleted->load(); }));
-    EXPECT_EQ(h->GetPlcComObject(), nullptr);
+    ASSERT_TRUE(eventually([&] { return deleted->load() && h->GetPlcComObject() == nullptr; }));
 }
 
 } // namespace

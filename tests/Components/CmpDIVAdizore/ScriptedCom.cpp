@@ -114,10 +114,9 @@ void ScriptedCom::shutLatch()
 
 void ScriptedCom::openLatch()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_latchShut = false;
-    }
+    // Told under the lock: the woken thread may go on to delete this object.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_latchShut = false;
     m_latchChanged.notify_all();
 }
 
