@@ -287,24 +287,28 @@ CDIVAdizore::~CDIVAdizore()
 }
 
 /* A running network scan gets its own time-out and 5 s more to report its end; after that the
-   handler lets go of it, and the scan frees itself when it ends and reports to nobody. */
+   handler lets go of it, and the scan frees itself when it ends and reports to nobody. A scan
+   that has ended leaves its object, which goes here. */
 void CDIVAdizore::WaitForScan()
 {
-    if (m_pPlcFoundCallback == nullptr && m_pplccomScanNetwork == nullptr)
+    if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) == nullptr &&
+        __atomic_load_n(&m_pplccomScanNetwork, __ATOMIC_ACQUIRE) == nullptr)
         return;
-    AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: wait for finishing last scan...");
-    const RTS_UI32 ulLimit = (m_pPlcConfig != nullptr ? m_pPlcConfig->ulTimeout : 0) + kScanGraceMs;
-    const RTS_UI32 ulStart = SysTimeGetMs();
-    while ((__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr ||
-            __atomic_load_n(&m_pplccomScanNetwork, __ATOMIC_ACQUIRE) != nullptr) &&
-           SysTimeGetMs() - ulStart < ulLimit)
-        SysTaskWaitSleep(RTS_INVALID_HANDLE, kScanPollMs);
-    if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr ||
-        __atomic_load_n(&m_pplccomScanNetwork, __ATOMIC_ACQUIRE) != nullptr) {
+    if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr) {
+        AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: wait for finishing last scan...");
+        const RTS_UI32 ulLimit = (m_pPlcConfig != nullptr ? m_pPlcConfig->ulTimeout : 0) + kScanGraceMs;
+        const RTS_UI32 ulStart = SysTimeGetMs();
+        while (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr &&
+               SysTimeGetMs() - ulStart < ulLimit)
+            SysTaskWaitSleep(RTS_INVALID_HANDLE, kScanPollMs);
+    }
+    if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr) {
         AddLogEntry(LOG_ERROR, ERR_TIMEOUT, "CDIVAdizore: scan did not finish, detached");
         __atomic_store_n(&m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
         __atomic_store_n(&m_pplccomScanNetwork, nullptr, __ATOMIC_RELEASE);
+        return;
     }
+    ReapScan();
 }
 
 /* ---- configuration ---- */

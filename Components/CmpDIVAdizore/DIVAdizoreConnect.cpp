@@ -1103,3 +1103,79 @@ long CDIVAdizore::RestoreGWPwdIfBackedUp()
     m_bGWPwdIsBackedUp = 0;
     return RESULT_OK;
 }
+
+/* ---- network scan ---- */
+
+/* A scan has ended once its final report forgot the callback; its object goes here, at the
+   next scan or at the handler's end, never inside the object's own call of the report. */
+void CDIVAdizore::ReapScan()
+{
+    if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr)
+        return;
+    CPLCComBase *pScan = __atomic_exchange_n(&m_pplccomScanNetwork, nullptr, __ATOMIC_ACQ_REL);
+    delete pScan;
+}
+
+long CDIVAdizore::ScanNetwork(GatewayConnection *pGatewayConnection, CDIVAdizoreCallback *pPlcFoundCallback)
+{
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->ScanNetwork(pGatewayConnection=%p, pPlcFoundCallback=%p)",
+                static_cast<void *>(pGatewayConnection), static_cast<void *>(pPlcFoundCallback));
+    if (DIVAdizoreGetInitResult() != ERR_OK) {
+        AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: <-ScanNetwork(lResult=%ld)", kResultRuntime);
+        return kResultRuntime;
+    }
+    if (pPlcFoundCallback == nullptr) {
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-ScanNetwork(lResult=%ld)", 9L);
+        return 9;
+    }
+    ReapScan();
+    if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr ||
+        __atomic_load_n(&m_pplccomScanNetwork, __ATOMIC_ACQUIRE) != nullptr) {
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-ScanNetwork(lResult=%ld)", 22L);
+        return 22;
+    }
+    __atomic_store_n(&m_pPlcFoundCallback, pPlcFoundCallback, __ATOMIC_RELEASE);
+    /* A configuration of its own, with the handler's logging; the gateway record is copied. */
+    PlcConfig config;
+    if (m_pPlcConfig != nullptr) {
+        config.bLogToFile = m_pPlcConfig->bLogToFile;
+        config.ulLogFilter = m_pPlcConfig->ulLogFilter;
+    }
+    ItfType it = IT_ARTI3;
+    if (pGatewayConnection != nullptr) {
+        it = IT_GATEWAY3;
+        config.gwc = new (std::nothrow) GatewayConnection();
+        if (config.gwc != nullptr)
+            UtlCopyGatewayConnection(config.gwc, pGatewayConnection);
+        AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Interface: IT_GATEWAY3 used for NetworkScan");
+    } else {
+        AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Interface: IT_ARTI3 used for NetworkScan");
+    }
+    config.it = it;
+    PFPLCCOMCREATOR pfCreate = PLCHGetComCreator(it);
+    CPLCComBase *pScan = pfCreate != nullptr ? pfCreate(&config, nullptr, m_hLogger, nullptr) : nullptr;
+    long lCom = -2;
+    if (pScan != nullptr && pScan->GetStatus() != PLCCOMSTATUS_OK) {
+        lCom = pScan->GetStatus() == PLCCOMSTATUS_NOT_SUPPORTED ? -2 : RESULT_FAILED;
+        delete pScan;
+        pScan = nullptr;
+    }
+    if (pScan == nullptr) {
+        __atomic_store_n(&m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
+    } else {
+        __atomic_store_n(&m_pplccomScanNetwork, pScan, __ATOMIC_RELEASE);
+        lCom = pScan->ScanNetwork(reinterpret_cast<RTS_UINTPTR>(this), PlcFoundCallback);
+        if (lCom != 0) {
+            __atomic_store_n(&m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
+            __atomic_store_n(&m_pplccomScanNetwork, nullptr, __ATOMIC_RELEASE);
+            delete pScan;
+        }
+    }
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-ScanNetwork(lResult=%ld)", lCom);
+    switch (lCom) {
+    case 0: return RESULT_OK;
+    case -203: return 22;
+    case -2: return 11;
+    default: return RESULT_FAILED;
+    }
+}

@@ -86,6 +86,9 @@ public:
 
     /* Copies "3.5.17.20" cut to lLen - 1 characters; always answers 0x03051114. */
     virtual long GetVersion(char *pszVersion, long lLen);
+    /* Controllers reachable directly (no gateway) or through the gateway are reported to the
+       callback one by one and once more at the end; a handler result code. */
+    virtual long ScanNetwork(GatewayConnection *pGatewayConnection, CDIVAdizoreCallback *pPlcFoundCallback);
 
     /* ---- configuration ---- */
     virtual long SetConfig(const char *pszIniFile);
@@ -260,6 +263,7 @@ private:
        still runs (it is then left to end and release itself). */
     bool EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs);
     void DeleteComObject();
+    void ReapScan();
     void Construct();
     void StartRuntime();
     void WaitForScan();

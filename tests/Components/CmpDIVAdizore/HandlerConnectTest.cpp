@@ -521,4 +521,94 @@ TEST_F(HandlerConnect, DisconnectWhileOpenBlocksKillsNothing)
     ASSERT_TRUE(eventually([&] { return deleted->load() && h->GetPlcComObject() == nullptr; }));
 }
 
+// ---- network scan ----
+
+// Reports two controllers and the end from a thread of its own once the latch opens.
+class Scanner : public ScriptedCom
+{
+public:
+    ~Scanner() override
+    {
+        openLatch();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    long ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK pfCallback) override
+    {
+        m_thread = std::thread([this, ulUserData, pfCallback] {
+            waitLatch();
+            NodeInfoTag2 nodes[3] = {};
+            nodes[2].bComplete = 1;
+            nodes[2].lResult = -522;
+            for (NodeInfoTag2 &node : nodes)
+                pfCallback(ulUserData, &node);
+        });
+        return 0;
+    }
+    // The latch is the scripted Open's; a test shuts it before the scan starts.
+    void waitLatch() { Open(); }
+
+private:
+    std::thread m_thread;
+};
+
+class ScanClient : public CDIVAdizoreCallback
+{
+public:
+    ScanClient() : CDIVAdizoreCallback(RTS_INVALID_HANDLE, 0) {}
+    long Notify(CDIVAdizore *, CallbackAddInfoTag info) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (info.ulType == CALLBACK_PLC_FOUND)
+            reports.push_back({info.AddInf.pNodeInfo2->lResult, info.AddInf.pNodeInfo2->bComplete});
+        return 0;
+    }
+    size_t count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return reports.size();
+    }
+    std::mutex mutex;
+    std::vector<std::pair<long, int>> reports;
+};
+
+TEST_F(HandlerConnect, ScanReportsFromAnotherThread)
+{
+    ScanClient client;
+    auto h = handler();
+    EXPECT_EQ(h->ScanNetwork(nullptr, nullptr), 9);
+    auto *first = new Scanner();
+    first->shutLatch();
+    auto firstDeleted = first->deleted;
+    s_pNext = first;
+    ASSERT_EQ(h->ScanNetwork(nullptr, &client), 0);
+    // One scan at a time.
+    EXPECT_EQ(h->ScanNetwork(nullptr, &client), 22);
+    first->openLatch();
+    ASSERT_TRUE(eventually([&] { return client.count() == 3; }));
+    {
+        std::lock_guard<std::mutex> lock(client.mutex);
+        EXPECT_EQ(client.reports[0], std::make_pair(0L, 0));
+        EXPECT_EQ(client.reports[1], std::make_pair(0L, 0));
+        EXPECT_EQ(client.reports[2], std::make_pair(13L, 1));
+    }
+    // The ended scan's object goes before the next scan starts, not inside its own report.
+    EXPECT_FALSE(firstDeleted->load());
+    auto *second = new Scanner();
+    s_pNext = second;
+    ASSERT_EQ(h->ScanNetwork(nullptr, &client), 0);
+    EXPECT_TRUE(firstDeleted->load());
+    second->openLatch();
+    ASSERT_TRUE(eventually([&] { return client.count() == 6; }));
+}
+
+TEST_F(HandlerConnect, ScanWithoutAKindToScanWith)
+{
+    ScanClient client;
+    auto h = handler();
+    GatewayConnection gateway;
+    EXPECT_EQ(h->ScanNetwork(&gateway, &client), 11);
+    EXPECT_EQ(h->ScanNetwork(&gateway, &client), 11);  // nothing left running
+}
+
 } // namespace
