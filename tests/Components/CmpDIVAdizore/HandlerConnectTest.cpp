@@ -224,6 +224,45 @@ TEST_F(HandlerConnect, SecondAsynchronousConnectWhileTheThreadRuns)
     EXPECT_EQ(h->Disconnect(), 0);
 }
 
+// ---- the connect cycle's symbol and connection checks ----
+
+struct CycleCase
+{
+    const char *name;
+    int loadSymbols;
+    const char *op;  // the scripted operation
+    long opResult;
+    long connect;    // Connect's result
+    DIVADIZORE_STATE state;
+};
+
+const CycleCase kCycles[] = {
+    {"symbols_loaded", 1, "LoadSymbols", 0, 0, STATE_RUNNING},
+    {"symbols_fatal", 1, "LoadSymbols", -301, 1, STATE_PLC_NOT_CONNECTED},
+    {"symbols_failed", 1, "LoadSymbols", -5, 5, STATE_NO_SYMBOLS},
+    {"project_fatal", 1, "CheckProjectIds", -301, 1, STATE_PLC_NOT_CONNECTED},
+    {"project_differs", 1, "CheckProjectIds", -1, 5, STATE_NO_SYMBOLS},
+    {"duplicate_name", 0, "CheckConnectResult", -526, 31, STATE_PLC_NOT_CONNECTED},
+    {"connect_result", 0, "CheckConnectResult", -9, -1, STATE_PLC_NOT_CONNECTED},
+    {"duplicate_name_after_symbols", 1, "CheckConnectResult", -526, 31, STATE_PLC_NOT_CONNECTED},
+};
+
+class ConnectCycle : public HandlerConnect, public ::testing::WithParamInterface<CycleCase> {};
+
+TEST_P(ConnectCycle, EndsInItsState)
+{
+    auto *com = new ScriptedCom();
+    com->results(GetParam().op, {GetParam().opResult});
+    auto h = scripted(com);
+    EXPECT_EQ(h->Connect(0xFFFFFFFFu, nullptr, GetParam().loadSymbols), GetParam().connect);
+    EXPECT_EQ(h->GetState(), GetParam().state);
+    if (GetParam().connect == 0) {
+        EXPECT_TRUE(log.contains("CDIVAdizore: 0 symbols available"));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(HandlerConnect, ConnectCycle, ::testing::ValuesIn(kCycles),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // ---- login ----
 
 struct LoginCase
