@@ -151,6 +151,8 @@ void CDIVAdizore::Construct()
     m_bKeepAliveOrphaned = 0;
     m_bComOrphaned = 0;
     m_hsemComOwner = RTS_INVALID_HANDLE;
+    m_hOnlineOwner = RTS_INVALID_HANDLE;
+    m_iOnlineDepth = 0;
 }
 
 /* Only a handler whose start counted it gives the count back: one whose start failed would

@@ -92,6 +92,13 @@ void PollSleep(uint32_t ms, const SYS_TASK_PARAM *ptp = nullptr)
     }
 }
 
+RTS_HANDLE CurrentThread()
+{
+    RTS_HANDLE hThread = RTS_INVALID_HANDLE;
+    SysTaskGetCurrentOSHandle(&hThread);
+    return hThread;
+}
+
 /* Credentials pass through the stack only and are wiped after use. */
 class CredentialBuffers
 {
@@ -393,11 +400,20 @@ long CDIVAdizore::Disconnect()
         AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: Disconnect");
         AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: State=STATE_DISCONNECT");
         m_bConnected = 0;
+        /* A caller holding the online access lets go of it while the threads end: they may
+           wait for it. */
+        int32_t iHeld = 0;
+        if (__atomic_load_n(&m_hOnlineOwner, __ATOMIC_ACQUIRE) == CurrentThread()) {
+            iHeld = m_iOnlineDepth;
+            for (int32_t i = 0; i < iHeld; i++)
+                LeaveOnlineAccess();
+        }
         const long lTerminate = TerminateReconnectThread();
+        DeleteKeepAliveThread();
+        for (int32_t i = 0; i < iHeld; i++)
+            EnterOnlineAccess(kForever);
         if (lTerminate == RESULT_OK)
             DisconnectPlc(1);
-        else
-            DeleteKeepAliveThread();
         __atomic_store_n(&m_bKeepAliveActive, 0, __ATOMIC_RELEASE);
         DeleteComObject();
         if (!RTS_HANDLE_IS_BAD(m_hsemCycListAccess))
@@ -478,6 +494,7 @@ long CDIVAdizore::EnterOnlineAccess(uint32_t ulTimeout)
     AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: ->EnterOnlineAccess()");
     if (ulTimeout == kForever) {
         SysSemEnter(m_hsemOnlineAccess);
+        NoteOnlineEntered();
         AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "m_psemOnlineAccess->Enter()");
         AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-EnterOnlineAccess()");
         return RESULT_OK;
@@ -490,11 +507,24 @@ long CDIVAdizore::EnterOnlineAccess(uint32_t ulTimeout)
             return kResultTimeout;
         }
         if (SysSemTry(m_hsemOnlineAccess) == ERR_OK) {
+            NoteOnlineEntered();
             AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "m_psemOnlineAccess->Try()");
             AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-EnterOnlineAccess()");
             return RESULT_OK;
         }
         PollSleep(std::min<uint32_t>(200, ulTimeout - (SysTimeGetMs() - ulStart)));
+    }
+}
+
+/* Called with the lock just taken. */
+void CDIVAdizore::NoteOnlineEntered()
+{
+    const RTS_HANDLE hThread = CurrentThread();
+    if (__atomic_load_n(&m_hOnlineOwner, __ATOMIC_ACQUIRE) == hThread) {
+        m_iOnlineDepth++;
+    } else {
+        __atomic_store_n(&m_hOnlineOwner, hThread, __ATOMIC_RELEASE);
+        m_iOnlineDepth = 1;
     }
 }
 
@@ -505,6 +535,9 @@ long CDIVAdizore::LeaveOnlineAccess()
         return RESULT_OK;
     }
     AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: ->LeaveOnlineAccess()");
+    /* Only the holder's own leave counts; the lock is still held here. */
+    if (__atomic_load_n(&m_hOnlineOwner, __ATOMIC_ACQUIRE) == CurrentThread() && --m_iOnlineDepth == 0)
+        __atomic_store_n(&m_hOnlineOwner, RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
     SysSemLeave(m_hsemOnlineAccess);
     AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "m_psemOnlineAccess->Leave()");
     AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-LeaveOnlineAccess()");

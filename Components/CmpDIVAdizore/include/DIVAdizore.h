@@ -264,6 +264,7 @@ private:
     bool EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs);
     void DeleteComObject();
     void ReapScan();
+    void NoteOnlineEntered();
     void Construct();
     void StartRuntime();
     void WaitForScan();
@@ -285,6 +286,10 @@ private:
     /* The communication object goes when the last running thread ends. */
     int32_t m_bComOrphaned;
     RTS_HANDLE m_hsemComOwner;
+    /* The thread holding the online access and how often it entered: a Disconnect from that
+       thread lets go of it while the worker threads end. */
+    RTS_HANDLE m_hOnlineOwner;
+    int32_t m_iOnlineDepth;
 };
 
 /* 3.5.17.20 packed, most significant first. */

@@ -560,6 +560,32 @@ TEST_F(HandlerConnect, DisconnectWhileOpenBlocksKillsNothing)
     ASSERT_TRUE(eventually([&] { return deleted->load() && h->GetPlcComObject() == nullptr; }));
 }
 
+TEST_F(HandlerConnect, DisconnectLetsGoOfTheCallersOnlineAccess)
+{
+    auto *com = new ScriptedCom();
+    com->results("Open", {-1});
+    auto h = scripted(com);
+    // The application holds the online access twice, then the reconnect thread needs it.
+    ASSERT_EQ(h->EnterOnlineAccess(0xFFFFFFFFu), 0);
+    ASSERT_EQ(h->EnterOnlineAccess(0xFFFFFFFFu), 0);
+    EXPECT_EQ(h->Connect(0xFFFFFFFEu, nullptr, 0), 0);
+    ASSERT_TRUE(eventually([&] { return log.contains("Reconnect[1]: Reconnect cycle begin..."); }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(h->Disconnect(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    // Still held twice afterwards, by the caller alone.
+    std::atomic<long> other{-100};
+    std::thread([&] { other = h->EnterOnlineAccess(0); }).join();
+    EXPECT_EQ(other, 13);
+    EXPECT_EQ(h->LeaveOnlineAccess(), 0);
+    EXPECT_EQ(h->LeaveOnlineAccess(), 0);
+    std::thread([&] {
+        other = h->EnterOnlineAccess(0xFFFFFFFFu);
+        h->LeaveOnlineAccess();
+    }).join();
+    EXPECT_EQ(other, 0);
+}
+
 // ---- network scan ----
 
 // Reports two controllers and the end from a thread of its own once the latch opens.
