@@ -326,6 +326,13 @@ TEST_F(HandlerConnect, WrongPasswordEndsTheReconnectThreadAfterOneCycle)
     EXPECT_EQ(h->GetState(), STATE_PLC_CONFIG_ERROR);
     EXPECT_EQ(com->calls("Open"), 1);
     EXPECT_EQ(log.count("Reconnect cycle begin"), 1u);
+    // The ended thread is reclaimed, not taken for a running one; the next cycle does not
+    // try again with the refused credentials.
+    EXPECT_EQ(h->Connect(0, nullptr, 0), 55);
+    ASSERT_TRUE(eventually([&] { return h->GetReconnectCycles() == 0; }));
+    EXPECT_EQ(log.count("Reconnect cycle begin"), 2u);
+    EXPECT_EQ(com->calls("Open"), 1);
+    EXPECT_EQ(h->GetState(), STATE_PLC_CONFIG_ERROR);
 }
 
 // ---- online access and results ----
