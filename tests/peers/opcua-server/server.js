@@ -20,6 +20,9 @@
 // namespaces; --swap-namespaces registers those two in the other order.
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
+// --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
+// gateway configuration URI with --application-uri); --namespace-before-di loads
+// before-di.xml ahead of the device-integration model, so DI gets the next index.
 "use strict";
 
 const net = require("net");
@@ -75,6 +78,8 @@ function parseArgs(argv) {
         case "--fixture-tree": opts.fixtureTree = true; break;
         case "--swap-namespaces": opts.swapNamespaces = true; break;
         case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
+        case "--devices": opts.devices = true; break;
+        case "--namespace-before-di": opts.namespaceBeforeDi = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -315,6 +320,64 @@ function addDeviceIntegrationValue(server) {
         accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
         value: new Variant({ dataType: DataType.ExtensionObject, value }),
     });
+}
+
+// --devices: under DeviceSet (i=5001 of DI), in the own namespace (ns=1):
+//   Pump (s=Devices.Pump) of PumpType, which lies two HasSubtype levels below DeviceType
+//     (PumpType -> RotatingDeviceType -> DeviceType); its children:
+//     Zeta (FunctionalGroupType) through HasOrderedComponent, so it comes first though it
+//       sorts last; Alpha (FunctionalGroupType); Config (ConfigurableObjectType);
+//     Hidden (BaseObjectType); Twin twice (s=...Twin1, then s=...Twin2), both
+//       FunctionalGroupType; Shared (FunctionalGroupType) through Organizes and HasComponent.
+//   Gateway (s=Devices.Gateway) of GatewayType (a DeviceType) with one object of each
+//     configuration type ns=1;i=1001 .. 1021, each a subtype of TopologyElementType.
+const kConfigurationTypes = [
+    [1001, "UaServers"], [1002, "ComDaServers"], [1004, "UaServer"], [1006, "ComDaServer"],
+    [1007, "Links"], [1009, "XmlDaServers"], [1010, "XmlDaServer"], [1012, "ComAeServer"],
+    [1013, "ComAeServers"], [1020, "ComHdaServer"], [1021, "ComHdaServers"],
+];
+
+function addDevices(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
+    if (di < 0) throw new Error("--devices needs --di");
+    const diNode = (id) => addressSpace.findNode(`ns=${di};i=${id}`);
+    const deviceSet = diNode(5001);
+    const deviceType = diNode(1002);
+    const functionalGroupType = diNode(1005);
+
+    const rotating = ns.addObjectType({ browseName: "RotatingDeviceType", nodeId: "s=RotatingDeviceType",
+        subtypeOf: deviceType });
+    const pumpType = ns.addObjectType({ browseName: "PumpType", nodeId: "s=PumpType", subtypeOf: rotating });
+    const gatewayType = ns.addObjectType({ browseName: "GatewayType", nodeId: "s=GatewayType",
+        subtypeOf: deviceType });
+
+    const pump = ns.addObject({ componentOf: deviceSet, browseName: "Pump", nodeId: "s=Devices.Pump",
+        typeDefinition: pumpType });
+    const child = (name, id, typeDefinition) =>
+        ns.addObject({ browseName: name, nodeId: `s=Devices.Pump.${id}`, typeDefinition });
+    const zeta = child("Zeta", "Zeta", functionalGroupType);
+    pump.addReference({ referenceType: "HasOrderedComponent", nodeId: zeta });
+    const plain = [
+        child("Alpha", "Alpha", functionalGroupType),
+        child("Config", "Config", diNode(1004)),
+        child("Hidden", "Hidden", addressSpace.findNode("i=58")),
+        child("Twin", "Twin1", functionalGroupType),
+        child("Twin", "Twin2", functionalGroupType),
+    ];
+    for (const node of plain) pump.addReference({ referenceType: "HasComponent", nodeId: node });
+    const shared = child("Shared", "Shared", functionalGroupType);
+    pump.addReference({ referenceType: "Organizes", nodeId: shared });
+    pump.addReference({ referenceType: "HasComponent", nodeId: shared });
+
+    const gateway = ns.addObject({ componentOf: deviceSet, browseName: "Gateway", nodeId: "s=Devices.Gateway",
+        typeDefinition: gatewayType });
+    for (const [id, name] of kConfigurationTypes) {
+        const type = ns.addObjectType({ browseName: `${name}Type`, nodeId: `i=${id}`, subtypeOf: diNode(1001) });
+        ns.addObject({ componentOf: gateway, browseName: name, nodeId: `s=Devices.Gateway.${name}`,
+            typeDefinition: type });
+    }
 }
 
 // --fixture-tree: nodes for the address-space tests, in the server's own namespace:
@@ -652,7 +715,9 @@ async function main() {
         : {};
     const server = new OPCUAServer({
         port, host: "127.0.0.1", hostname: opts.hostname || "127.0.0.1", ...registration,
-        nodeset_filename: [nodesets.standard, ...(opts.di ? [nodesets.di] : []),
+        nodeset_filename: [nodesets.standard,
+            ...(opts.namespaceBeforeDi ? [path.join(__dirname, "before-di.xml")] : []),
+            ...(opts.di ? [nodesets.di] : []),
             ...(opts.attributeValues ? [path.join(__dirname, "attribute-types.xml")] : [])],
         securityPolicies: opts.allPolicies
             ? [SecurityPolicy.None, SecurityPolicy.Basic128Rsa15, SecurityPolicy.Basic256, SecurityPolicy.Basic256Sha256,
@@ -678,6 +743,7 @@ async function main() {
     if (opts.directory) addDirectory(server);
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
+    if (opts.devices) addDevices(server);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
