@@ -45,6 +45,8 @@ QvelDevicesDocument::QvelDevicesDocument(QvelApplicationInterface* applicationIn
     QSizePolicy treePolicy = m_treeStack->sizePolicy();
     treePolicy.setHorizontalPolicy(QSizePolicy::Maximum);
     m_treeStack->setSizePolicy(treePolicy);
+    // Beside a page the tree would shrink until its names are cut off.
+    m_treeStack->setMinimumWidth(fontMetrics().averageCharWidth() * 28);
     m_treeStack->addWidget(new QTreeView(m_treeStack));
     m_pageStack->addWidget(new QWidget(m_pageStack));
     splitter->addWidget(m_treeStack);
