@@ -66,8 +66,9 @@ QModelIndex QvelDeviceAddressSpaceModel::index(int row, int column, const QModel
         return QModelIndex();
     if (!parent.isValid())
         return row == 0 ? createIndex(0, column, m_rootNode) : QModelIndex();
+    // Rows hang below column 0 only, as views expect of a tree.
     QvelDeviceAddressSpaceNode* parentNode = node(parent);
-    if (row >= parentNode->children().size())
+    if (parent.column() != 0 || row >= parentNode->children().size())
         return QModelIndex();
     return createIndex(row, column, parentNode->children().at(row));
 }
@@ -84,7 +85,7 @@ int QvelDeviceAddressSpaceModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return 1;
-    return node(parent)->children().size();
+    return parent.column() == 0 ? node(parent)->children().size() : 0;
 }
 
 int QvelDeviceAddressSpaceModel::columnCount(const QModelIndex&) const
@@ -96,13 +97,15 @@ bool QvelDeviceAddressSpaceModel::hasChildren(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return true;
+    if (parent.column() != 0)
+        return false;
     const QvelDeviceAddressSpaceNode* n = node(parent);
     return n->isBrowsed() ? n->hasChildren() : true;
 }
 
 bool QvelDeviceAddressSpaceModel::canFetchMore(const QModelIndex& parent) const
 {
-    return parent.isValid() && !node(parent)->isBrowsed();
+    return parent.isValid() && parent.column() == 0 && !node(parent)->isBrowsed();
 }
 
 void QvelDeviceAddressSpaceModel::fetchMore(const QModelIndex& parent)
@@ -382,10 +385,11 @@ void QvelDeviceAddressSpaceModel::dropChildren(QvelDeviceAddressSpaceNode* node)
     if (!node->children().isEmpty()) {
         beginRemoveRows(indexOf(node), 0, node->children().size() - 1);
         node->clearChildren();
+        // Views asked during the removal must not fetch the children again.
+        node->setBrowsed(true);
         endRemoveRows();
-    } else {
-        node->clearChildren();
     }
+    node->clearChildren();
 }
 
 void QvelDeviceAddressSpaceModel::rebrowse(const QModelIndex& index)

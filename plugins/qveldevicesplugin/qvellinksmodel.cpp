@@ -639,9 +639,14 @@ bool QvelLinksModel::applyChanges()
     UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
     if (!session)
         return false;
+    // Creations first, then modifications, each in row order, then the removals.
     QList<const QvelLinkItem*> sent;
     for (const QvelLinkItem* link : m_links) {
-        if (link->flags & (QvelLinkItem::New | QvelLinkItem::Modified))
+        if (link->flags & QvelLinkItem::New)
+            sent.append(link);
+    }
+    for (const QvelLinkItem* link : m_links) {
+        if ((link->flags & QvelLinkItem::Modified) && !(link->flags & QvelLinkItem::New))
             sent.append(link);
     }
     const int changed = sent.size();

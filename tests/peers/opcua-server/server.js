@@ -23,6 +23,7 @@
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
 // gateway configuration URI with --application-uri); --namespace-before-di loads
 // before-di.xml ahead of the device-integration model, so DI gets the next index.
+// --links (with --devices) adds the gateway's data links of addLinks.
 "use strict";
 
 const net = require("net");
@@ -80,6 +81,7 @@ function parseArgs(argv) {
         case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
         case "--devices": opts.devices = true; break;
         case "--namespace-before-di": opts.namespaceBeforeDi = true; break;
+        case "--links": opts.links = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -378,6 +380,170 @@ function addDevices(server) {
         ns.addObject({ componentOf: gateway, browseName: name, nodeId: `s=Devices.Gateway.${name}`,
             typeDefinition: type });
     }
+}
+
+// --links: the link namespace "urn:tarrowind:gateway/Link/" and, in the gateway's link
+// folder Links (type ns=1;i=1007), Organizes references to the links LinkA, LinkB and
+// LinkC (type ns=1;i=1008; LinkC has no Deadband) and to the object NotALink. A link has
+// the variables Active, ActualSamplingInterval, Deadband, LinkStatus, SamplingInterval,
+// SourceNode, SourceValue, TargetDataType, TargetNode, WriteStatus (names in ns=1) and
+// the methods Modify(name, source, target, sampling, deadband, active) and Remove (names
+// in the link namespace); the folder has AddDaLink with Modify's arguments. The object
+// Gateway/EditMode has BeginEditMode, EndEditMode and AbortEditMode: the abort puts the
+// links back as they were at BeginEditMode. Gateway/LinkControl steers the faults:
+// FailInputArgument(i) makes the next Modify answer Bad for input argument i,
+// RefuseAbort(true) makes AbortEditMode answer Bad and keep the changes, Reset() puts
+// the first three links back. Demo gets Twice (Organizes and HasComponent) and History
+// (AccessLevel CurrentRead | HistoryRead).
+const kLinkUri = "urn:tarrowind:gateway/Link/";
+
+function addLinks(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const linkNs = addressSpace.registerNamespace(kLinkUri);
+    const gateway = addressSpace.findNode(`ns=${ns.index};s=Devices.Gateway`);
+    const folder = addressSpace.findNode(`ns=${ns.index};s=Devices.Gateway.Links`);
+    const linkType = ns.addObjectType({ browseName: "DaLinkType", nodeId: "i=1008" });
+    const demo = addressSpace.findNode(`ns=${ns.index};s=Demo`);
+    const twice = ns.addObject({ organizedBy: demo, browseName: "Twice", nodeId: "s=Demo.Twice" });
+    demo.addReference({ referenceType: "HasComponent", nodeId: twice });
+    ns.addVariable({ componentOf: demo, browseName: "History", nodeId: "s=Demo.History", dataType: "Double",
+        accessLevel: "CurrentRead | HistoryRead", userAccessLevel: "CurrentRead | HistoryRead",
+        value: new Variant({ dataType: DataType.Double, value: 1 }) });
+    ns.addObject({ organizedBy: folder, browseName: "NotALink", nodeId: "s=Links.NotALink" });
+
+    const initial = () => [
+        { id: "A", name: "LinkA", source: `ns=${ns.index};s=Demo.Double`, target: `ns=${ns.index};s=Demo.Float`,
+            sampling: 500, deadband: 0.5, active: true, deadbandNode: true },
+        { id: "B", name: "LinkB", source: `ns=${ns.index};s=Demo.Int32`, target: `ns=${ns.index};s=Demo.Int16`,
+            sampling: 1000, deadband: 0, active: false, deadbandNode: true },
+        { id: "C", name: "LinkC", source: `ns=${ns.index};s=Demo.Byte`, target: `ns=${ns.index};s=Demo.UInt16`,
+            sampling: 250, deadband: 0, active: true, deadbandNode: false },
+    ];
+    let links = [];
+    let counter = 0;
+    let failArgument = -1;
+    let refuseAbort = false;
+    let snapshot = null;
+    const nodes = new Map();
+    const linkArguments = [
+        ["Name", DataType.String], ["SourceNode", DataType.NodeId], ["TargetNode", DataType.NodeId],
+        ["SamplingInterval", DataType.Double], ["Deadband", DataType.Double], ["Active", DataType.Boolean],
+    ].map(([name, dataType]) => ({ name, dataType, valueRank: -1 }));
+    const fromArguments = (record, args) => {
+        record.name = args[0].value;
+        record.source = args[1].value ? args[1].value.toString() : "";
+        record.target = args[2].value ? args[2].value.toString() : "";
+        record.sampling = args[3].value;
+        record.deadband = args[4].value;
+        record.active = args[5].value;
+    };
+    // The next Modify refused by LinkControl, once.
+    const refusal = (args) => {
+        if (failArgument < 0) return null;
+        const results = args.map((_, i) => (i === failArgument ? StatusCodes.BadInvalidArgument : StatusCodes.Good));
+        failArgument = -1;
+        return { statusCode: StatusCodes.BadInvalidArgument, inputArgumentResults: results };
+    };
+
+    function createNode(record) {
+        const object = ns.addObject({ organizedBy: folder, browseName: record.name, nodeId: `s=Link.${record.id}`,
+            typeDefinition: linkType });
+        const variable = (name, dataType, value) => ns.addVariable({ componentOf: object, browseName: name,
+            nodeId: `s=Link.${record.id}.${name}`, dataType, accessLevel: "CurrentRead",
+            userAccessLevel: "CurrentRead", value: new Variant({ dataType: DataType[dataType], value }) });
+        const node = (text) => (text ? coerceNodeId(text) : coerceNodeId("i=0"));
+        variable("Active", "Boolean", record.active);
+        variable("ActualSamplingInterval", "Double", record.sampling);
+        if (record.deadbandNode) variable("Deadband", "Double", record.deadband);
+        variable("LinkStatus", "Int32", 0);
+        variable("SamplingInterval", "Double", record.sampling);
+        variable("SourceNode", "NodeId", node(record.source));
+        variable("SourceValue", "Double", 0);
+        variable("TargetDataType", "NodeId", coerceNodeId("i=11"));
+        variable("TargetNode", "NodeId", node(record.target));
+        variable("WriteStatus", "StatusCode", StatusCodes.Good);
+        const modify = linkNs.addMethod(object, { browseName: "Modify", nodeId: `s=Link.${record.id}.Modify`,
+            inputArguments: linkArguments, outputArguments: [] });
+        modify.bindMethod((args, context, callback) => {
+            const refused = refusal(args);
+            if (refused) return callback(null, refused);
+            fromArguments(record, args);
+            rebuild(record);
+            callback(null, { statusCode: StatusCodes.Good });
+        });
+        const remove = linkNs.addMethod(object, { browseName: "Remove", nodeId: `s=Link.${record.id}.Remove`,
+            inputArguments: [], outputArguments: [] });
+        remove.bindMethod((args, context, callback) => {
+            links = links.filter((r) => r !== record);
+            deleteNode(record);
+            callback(null, { statusCode: StatusCodes.Good });
+        });
+        nodes.set(record.id, object);
+    }
+    function deleteNode(record) {
+        const object = nodes.get(record.id);
+        if (!object) return;
+        nodes.delete(record.id);
+        addressSpace.deleteNode(object);
+    }
+    function rebuild(record) {
+        deleteNode(record);
+        createNode(record);
+    }
+    function setLinks(records) {
+        for (const record of links) deleteNode(record);
+        links = records.map((r) => ({ ...r }));
+        for (const record of links) createNode(record);
+    }
+    setLinks(initial());
+
+    const addLink = linkNs.addMethod(folder, { browseName: "AddDaLink", nodeId: "s=Links.AddDaLink",
+        inputArguments: linkArguments, outputArguments: [] });
+    addLink.bindMethod((args, context, callback) => {
+        const record = { id: `N${++counter}`, deadbandNode: true };
+        fromArguments(record, args);
+        links.push(record);
+        createNode(record);
+        callback(null, { statusCode: StatusCodes.Good });
+    });
+
+    const editMode = ns.addObject({ componentOf: gateway, browseName: "EditMode", nodeId: "s=Gateway.EditMode" });
+    const method = (owner, namespace, name, inputArguments, body) => {
+        const m = namespace.addMethod(owner, { browseName: name, nodeId: `s=${owner.nodeId.value}.${name}`,
+            inputArguments, outputArguments: [] });
+        m.bindMethod((args, context, callback) => callback(null, { statusCode: body(args) }));
+    };
+    method(editMode, linkNs, "BeginEditMode", [], () => {
+        snapshot = links.map((r) => ({ ...r }));
+        return StatusCodes.Good;
+    });
+    method(editMode, linkNs, "EndEditMode", [], () => {
+        snapshot = null;
+        return StatusCodes.Good;
+    });
+    method(editMode, linkNs, "AbortEditMode", [], () => {
+        if (refuseAbort || !snapshot) return StatusCodes.BadInvalidState;
+        setLinks(snapshot);
+        snapshot = null;
+        return StatusCodes.Good;
+    });
+    const control = ns.addObject({ componentOf: gateway, browseName: "LinkControl", nodeId: "s=Gateway.LinkControl" });
+    method(control, ns, "FailInputArgument", [{ name: "Index", dataType: DataType.Int32, valueRank: -1 }], (args) => {
+        failArgument = args[0].value;
+        return StatusCodes.Good;
+    });
+    method(control, ns, "RefuseAbort", [{ name: "Refuse", dataType: DataType.Boolean, valueRank: -1 }], (args) => {
+        refuseAbort = args[0].value;
+        return StatusCodes.Good;
+    });
+    method(control, ns, "Reset", [], () => {
+        failArgument = -1;
+        refuseAbort = false;
+        snapshot = null;
+        setLinks(initial());
+        return StatusCodes.Good;
+    });
 }
 
 // --fixture-tree: nodes for the address-space tests, in the server's own namespace:
@@ -744,6 +910,7 @@ async function main() {
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
     if (opts.devices) addDevices(server);
+    if (opts.links) addLinks(server);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);

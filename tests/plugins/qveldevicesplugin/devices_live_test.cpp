@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 
+#include "liveapplication.h"
 #include "qvelcomserverswidget.h"
 #include "qvelcomserverwidget.h"
 #include "qveldevicesdocument.h"
@@ -38,37 +39,10 @@ using namespace UaClientSdk;
 
 namespace {
 
+using qvtest::LiveApplication;
+using qvtest::texts;
+
 const QString kConfigurationUri = QStringLiteral(QVEL_GATEWAY_CONFIGURATION_URI);
-
-QStringList texts(const UaStringArray& array)
-{
-    QStringList list;
-    for (OpcUa_UInt32 i = 0; i < array.length(); ++i)
-        list << QString::fromUtf8(UaString(&array[i]).toUtf8());
-    return list;
-}
-
-class LiveApplication : public qvtest::FakeApplication
-{
-public:
-    UaSession* session(ProjectServerId serverId) override { return sessions.value(serverId); }
-    QList<uint> serverIds() override { return order; }
-    QStringList namespaceTable(ProjectServerId serverId) override
-    {
-        UaSession* s = sessions.value(serverId);
-        return s && s->isConnected() ? texts(s->getNamespaceTable()) : QStringList();
-    }
-    bool isSubtypeOf(ProjectServerId, const UaNodeId& type, const UaNodeId& baseType) override
-    {
-        return type == baseType;
-    }
-    QString statusCodeToString(OpcUa_StatusCode statusCode) override
-    {
-        return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
-    }
-    QMap<ProjectServerId, UaSession*> sessions;
-    QList<uint> order;
-};
 
 class DevicesLive : public ::testing::Test
 {
