@@ -17,8 +17,11 @@
 
 #include "fakeendpoint.h"
 #include "fakesession.h"
+#include "qveldeviceaddressspacemodel.h"
 #include "qveldevicesmodel.h"
 #include "qveldevicesplugin.h"
+#include "qvellinksmodel.h"
+#include "qvellinkswidget.h"
 
 namespace {
 using qvtest::allocate;
@@ -386,6 +389,23 @@ TEST_F(DevicesFake, NegativeBrowseNextLimitHasACeiling)
                                                      "setting 'General.MaxBrowseNextCalls'. Releasing current "
                                                      "ContinuationPoint.")));
     EXPECT_TRUE(model.node(model.index(0, 0))->fetched());
+}
+
+// The link list and the link address-space model follow continuation points up to
+// the same ceiling.
+TEST_F(DevicesFake, LinkBrowsesHaveTheCeilingToo)
+{
+    app.setSetting(QStringLiteral("General.MaxBrowseNextCalls"), -1);
+    endlessPages = true;
+    QvelLinksWidget page(&app, nullptr);
+    QvelLinksModel links(1, UaNodeId(7, 1), UaNodeId(8, 1), kNamespaces, &page);
+    EXPECT_EQ(browseNexts(), std::make_pair(QvelDevicesPlugin::MaxBrowseNextCeiling, 1));
+    QvelDeviceAddressSpaceModel tree(1, {0}, 0);
+    EXPECT_EQ(browseNexts(), std::make_pair(2 * QvelDevicesPlugin::MaxBrowseNextCeiling, 2));
+    EXPECT_TRUE(tree.rootNode()->isBrowsed());
+    EXPECT_EQ(messages().count(QStringLiteral("Server returned more ContinuationPoints than accepted by setting "
+                                              "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint.")),
+              2);
 }
 
 TEST_F(DevicesFake, FailedBrowseKeepsChildren)

@@ -206,6 +206,9 @@ TEST_F(LinksLive, ApplySendsOneCallInOrder)
     EXPECT_TRUE(requests(QStringLiteral("CallRequest")).isEmpty());
 
     model->sltDeleteLink(model->index(1, 0));
+    ASSERT_EQ(model->removedLinks().size(), 1);
+    EXPECT_EQ(model->removedLinks().at(0)->name, QStringLiteral("LinkB"));
+    EXPECT_EQ(model->removedLinks().at(0)->flags, int(QvelLinkItem::Removed));
     ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("LinkA2")));
     model->sltCreateLink(UaNodeId(UaString("Demo.UInt32"), 1), UaNodeId(UaString("Demo.Int64"), 1));
     ASSERT_TRUE(model->applyChanges());
