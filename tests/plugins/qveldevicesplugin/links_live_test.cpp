@@ -337,6 +337,11 @@ TEST_F(LinksLive, AddressSpaceModelShowsTheOwnNamespace)
     EXPECT_EQ(removed.count(), 1);
     EXPECT_TRUE(tree.node(demo)->isBrowsed());
     EXPECT_EQ(tree.rowCount(demo), names.size());
+    // A model change naming Demo does the same from the root down.
+    removed.clear();
+    tree.rebrowseNodeId(tree.rootNode(), UaNodeId(UaString("Demo"), 1));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(tree.rowCount(demo), names.size());
 }
 
 } // namespace
