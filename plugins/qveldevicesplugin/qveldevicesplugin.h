@@ -1,16 +1,85 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 
-#include <quenvale/qvelstandinplugin.h>
+#include <quenvale/qvelapplicationinterface.h>
 
-class QvelDevicesPlugin : public QObject, public QvelStandInPlugin, public QvelStandInDocuments, public QvelStandInEvents
+class QvelDevicesDocument;
+
+// The gateway's configuration and link namespaces; the maker's domain is part of them.
+#define QVEL_GATEWAY_CONFIGURATION_URI "urn:tarrowind:gateway/Configuration/"
+#define QVEL_GATEWAY_LINK_URI "urn:tarrowind:gateway/Link/"
+#define QVEL_DI_URI "http://opcfoundation.org/UA/DI/"
+
+// The devices plug-in: one document type, the application events passed on to its
+// documents, each connected server's namespace table, and the helpers every part of
+// the plug-in shares (log and the DI type classification). GUI thread, except log
+// and logServiceError, which SDK callback threads call too.
+class QvelDevicesPlugin : public QObject,
+                          public QvelPluginInterface,
+                          public QvelDocumentInterface,
+                          public QvelAppEventInterface
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QvelPluginInterface_iid)
     Q_INTERFACES(QvelPluginInterface QvelDocumentInterface QvelAppEventInterface)
     Q_CLASSINFO("PluginName", "Devices Plugin")
 public:
-    QvelDevicesPlugin() : QvelStandInDocuments(tr("Devices View")) {}
-    QString name() const override { return tr("Devices Plugin"); }
+    // Type flags of an object type.
+    enum TypeFlag : quint32 { TopologyElement = 1, FunctionalGroup = 2, Device = 4 };
+    // A chain of supertypes longer than this counts as broken.
+    static constexpr int MaxTypeDepth = 64;
+    // Browse loops stop here also when "General.MaxBrowseNextCalls" sets no limit.
+    static constexpr int MaxBrowseNextCeiling = 10000;
+
+    ~QvelDevicesPlugin() override;
+
+    void initialize(QvelApplicationInterface* app) override;
+    void cleanup() override;
+    QString name() const override;
+
+    QStringList documentTypes() const override;
+    QWidget* createDocument(const QString& type) override;
+    QString documentDescription(const QString& type) const override;
+
+    void currentServerChanged(ProjectServerId) override {}
+    void currentNodeChanged(ProjectServerId, const UaNodeId&, OpcUa_NodeClass, const UaNodeId&) override {}
+    void serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
+                             const NamespaceMap& namespaceMap) override;
+    void serverRemoved(ProjectServerId serverId) override;
+    void saveProjectSettings(QSettings*) override {}
+    void loadProjectSettings(QSettings*, const ServerIdMap&) override {}
+    void serverModelChanged(ProjectServerId serverId, const UaNodeId& nodeId, OpcUa_Byte verb) override;
+
+    static QvelDevicesPlugin* instance();
+    static QvelApplicationInterface* applicationInterface();
+    // Any thread.
+    static void log(int level, const QString& text, ProjectServerId serverId);
+    static void logServiceError(const QString& serviceName, OpcUa_StatusCode statusCode, ProjectServerId serverId,
+                                const UaNodeId& nodeId, const QString& detail);
+    static bool isTopologyElement(ProjectServerId serverId, const UaNodeId& typeId);
+    static bool isFunctionalGroup(ProjectServerId serverId, const UaNodeId& typeId);
+    // The limit of BrowseNext calls of one browse: the setting, or the ceiling when
+    // the setting is negative. GUI thread.
+    static int maxBrowseNextCalls();
+
+    // The flags of an object type on a server, from the cache or the server.
+    quint32 typeFlags(ProjectServerId serverId, const UaNodeId& typeId);
+    QStringList namespaceTable(ProjectServerId serverId) const { return m_namespaceTables.value(serverId); }
+    bool hasTypeCache(ProjectServerId serverId) const { return m_typeFlags.contains(serverId); }
+
+private:
+    // One HasSubtype step up; false after a logged failure.
+    bool superType(ProjectServerId serverId, const UaNodeId& typeId, UaNodeId& superTypeId);
+
+    QvelApplicationInterface* m_app = nullptr;
+    QList<QPointer<QvelDevicesDocument>> m_documents;
+    QMap<ProjectServerId, QStringList> m_namespaceTables;
+    QMap<ProjectServerId, QMap<UaNodeId, quint32>> m_typeFlags;
+    // The namespace table each server's type cache was built against.
+    QMap<ProjectServerId, QStringList> m_typeFlagTables;
 };

@@ -20,6 +20,10 @@
 // namespaces; --swap-namespaces registers those two in the other order.
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
+// --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
+// gateway configuration URI with --application-uri); --namespace-before-di loads
+// before-di.xml ahead of the device-integration model, so DI gets the next index.
+// --links (with --devices) adds the gateway's data links of addLinks.
 "use strict";
 
 const net = require("net");
@@ -75,6 +79,9 @@ function parseArgs(argv) {
         case "--fixture-tree": opts.fixtureTree = true; break;
         case "--swap-namespaces": opts.swapNamespaces = true; break;
         case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
+        case "--devices": opts.devices = true; break;
+        case "--namespace-before-di": opts.namespaceBeforeDi = true; break;
+        case "--links": opts.links = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -314,6 +321,228 @@ function addDeviceIntegrationValue(server) {
         componentOf: demo, browseName: "TransferResult", nodeId: "s=Demo.TransferResult", dataType,
         accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
         value: new Variant({ dataType: DataType.ExtensionObject, value }),
+    });
+}
+
+// --devices: under DeviceSet (i=5001 of DI), in the own namespace (ns=1):
+//   Pump (s=Devices.Pump) of PumpType, which lies two HasSubtype levels below DeviceType
+//     (PumpType -> RotatingDeviceType -> DeviceType); its children:
+//     Zeta (FunctionalGroupType) through HasOrderedComponent, so it comes first though it
+//       sorts last; Alpha (FunctionalGroupType); Config (ConfigurableObjectType);
+//     Hidden (BaseObjectType); Twin twice (s=...Twin1, then s=...Twin2), both
+//       FunctionalGroupType; Shared (FunctionalGroupType) through Organizes and HasComponent.
+//   Gateway (s=Devices.Gateway) of GatewayType (a DeviceType) with one object of each
+//     configuration type ns=1;i=1001 .. 1021, each a subtype of TopologyElementType.
+const kConfigurationTypes = [
+    [1001, "UaServers"], [1002, "ComDaServers"], [1004, "UaServer"], [1006, "ComDaServer"],
+    [1007, "Links"], [1009, "XmlDaServers"], [1010, "XmlDaServer"], [1012, "ComAeServer"],
+    [1013, "ComAeServers"], [1020, "ComHdaServer"], [1021, "ComHdaServers"],
+];
+
+function addDevices(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
+    if (di < 0) throw new Error("--devices needs --di");
+    const diNode = (id) => addressSpace.findNode(`ns=${di};i=${id}`);
+    const deviceSet = diNode(5001);
+    const deviceType = diNode(1002);
+    const functionalGroupType = diNode(1005);
+
+    const rotating = ns.addObjectType({ browseName: "RotatingDeviceType", nodeId: "s=RotatingDeviceType",
+        subtypeOf: deviceType });
+    const pumpType = ns.addObjectType({ browseName: "PumpType", nodeId: "s=PumpType", subtypeOf: rotating });
+    const gatewayType = ns.addObjectType({ browseName: "GatewayType", nodeId: "s=GatewayType",
+        subtypeOf: deviceType });
+
+    const pump = ns.addObject({ componentOf: deviceSet, browseName: "Pump", nodeId: "s=Devices.Pump",
+        typeDefinition: pumpType });
+    const child = (name, id, typeDefinition) =>
+        ns.addObject({ browseName: name, nodeId: `s=Devices.Pump.${id}`, typeDefinition });
+    const zeta = child("Zeta", "Zeta", functionalGroupType);
+    pump.addReference({ referenceType: "HasOrderedComponent", nodeId: zeta });
+    const plain = [
+        child("Alpha", "Alpha", functionalGroupType),
+        child("Config", "Config", diNode(1004)),
+        child("Hidden", "Hidden", addressSpace.findNode("i=58")),
+        child("Twin", "Twin1", functionalGroupType),
+        child("Twin", "Twin2", functionalGroupType),
+    ];
+    for (const node of plain) pump.addReference({ referenceType: "HasComponent", nodeId: node });
+    const shared = child("Shared", "Shared", functionalGroupType);
+    pump.addReference({ referenceType: "Organizes", nodeId: shared });
+    pump.addReference({ referenceType: "HasComponent", nodeId: shared });
+
+    const gateway = ns.addObject({ componentOf: deviceSet, browseName: "Gateway", nodeId: "s=Devices.Gateway",
+        typeDefinition: gatewayType });
+    for (const [id, name] of kConfigurationTypes) {
+        const type = ns.addObjectType({ browseName: `${name}Type`, nodeId: `i=${id}`, subtypeOf: diNode(1001) });
+        ns.addObject({ componentOf: gateway, browseName: name, nodeId: `s=Devices.Gateway.${name}`,
+            typeDefinition: type });
+    }
+}
+
+// --links: the link namespace "urn:tarrowind:gateway/Link/" and, in the gateway's link
+// folder Links (type ns=1;i=1007), Organizes references to the links LinkA, LinkB and
+// LinkC (type ns=1;i=1008; LinkC has no Deadband) and to the object NotALink. A link has
+// the variables Active, ActualSamplingInterval, Deadband, LinkStatus, SamplingInterval,
+// SourceNode, SourceValue, TargetDataType, TargetNode, WriteStatus (names in ns=1) and
+// the methods Modify(name, source, target, sampling, deadband, active) and Remove (names
+// in the link namespace); the folder has AddDaLink with Modify's arguments. The object
+// Gateway/EditMode has BeginEditMode, EndEditMode and AbortEditMode: the abort puts the
+// links back as they were at BeginEditMode. Gateway/LinkControl steers the faults:
+// FailInputArgument(i) makes the next Modify answer Bad for input argument i,
+// RefuseAbort(true) makes AbortEditMode answer Bad and keep the changes, Reset() puts
+// the first three links back. Demo gets Twice (Organizes and HasComponent) and History
+// (AccessLevel CurrentRead | HistoryRead).
+const kLinkUri = "urn:tarrowind:gateway/Link/";
+
+function addLinks(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const linkNs = addressSpace.registerNamespace(kLinkUri);
+    const gateway = addressSpace.findNode(`ns=${ns.index};s=Devices.Gateway`);
+    const folder = addressSpace.findNode(`ns=${ns.index};s=Devices.Gateway.Links`);
+    const linkType = ns.addObjectType({ browseName: "DaLinkType", nodeId: "i=1008" });
+    const demo = addressSpace.findNode(`ns=${ns.index};s=Demo`);
+    const twice = ns.addObject({ organizedBy: demo, browseName: "Twice", nodeId: "s=Demo.Twice" });
+    demo.addReference({ referenceType: "HasComponent", nodeId: twice });
+    ns.addVariable({ componentOf: demo, browseName: "History", nodeId: "s=Demo.History", dataType: "Double",
+        accessLevel: "CurrentRead | HistoryRead", userAccessLevel: "CurrentRead | HistoryRead",
+        value: new Variant({ dataType: DataType.Double, value: 1 }) });
+    ns.addObject({ organizedBy: folder, browseName: "NotALink", nodeId: "s=Links.NotALink" });
+
+    const initial = () => [
+        { id: "A", name: "LinkA", source: `ns=${ns.index};s=Demo.Double`, target: `ns=${ns.index};s=Demo.Float`,
+            sampling: 500, deadband: 0.5, active: true, deadbandNode: true },
+        { id: "B", name: "LinkB", source: `ns=${ns.index};s=Demo.Int32`, target: `ns=${ns.index};s=Demo.Int16`,
+            sampling: 1000, deadband: 0, active: false, deadbandNode: true },
+        { id: "C", name: "LinkC", source: `ns=${ns.index};s=Demo.Byte`, target: `ns=${ns.index};s=Demo.UInt16`,
+            sampling: 250, deadband: 0, active: true, deadbandNode: false },
+    ];
+    let links = [];
+    let counter = 0;
+    let failArgument = -1;
+    let refuseAbort = false;
+    let snapshot = null;
+    const nodes = new Map();
+    const linkArguments = [
+        ["Name", DataType.String], ["SourceNode", DataType.NodeId], ["TargetNode", DataType.NodeId],
+        ["SamplingInterval", DataType.Double], ["Deadband", DataType.Double], ["Active", DataType.Boolean],
+    ].map(([name, dataType]) => ({ name, dataType, valueRank: -1 }));
+    const fromArguments = (record, args) => {
+        record.name = args[0].value;
+        record.source = args[1].value ? args[1].value.toString() : "";
+        record.target = args[2].value ? args[2].value.toString() : "";
+        record.sampling = args[3].value;
+        record.deadband = args[4].value;
+        record.active = args[5].value;
+    };
+    // The next Modify refused by LinkControl, once.
+    const refusal = (args) => {
+        if (failArgument < 0) return null;
+        const results = args.map((_, i) => (i === failArgument ? StatusCodes.BadInvalidArgument : StatusCodes.Good));
+        failArgument = -1;
+        return { statusCode: StatusCodes.BadInvalidArgument, inputArgumentResults: results };
+    };
+
+    function createNode(record) {
+        const object = ns.addObject({ organizedBy: folder, browseName: record.name, nodeId: `s=Link.${record.id}`,
+            typeDefinition: linkType });
+        const variable = (name, dataType, value) => ns.addVariable({ componentOf: object, browseName: name,
+            nodeId: `s=Link.${record.id}.${name}`, dataType, accessLevel: "CurrentRead",
+            userAccessLevel: "CurrentRead", value: new Variant({ dataType: DataType[dataType], value }) });
+        const node = (text) => (text ? coerceNodeId(text) : coerceNodeId("i=0"));
+        variable("Active", "Boolean", record.active);
+        variable("ActualSamplingInterval", "Double", record.sampling);
+        if (record.deadbandNode) variable("Deadband", "Double", record.deadband);
+        variable("LinkStatus", "Int32", 0);
+        variable("SamplingInterval", "Double", record.sampling);
+        variable("SourceNode", "NodeId", node(record.source));
+        variable("SourceValue", "Double", 0);
+        variable("TargetDataType", "NodeId", coerceNodeId("i=11"));
+        variable("TargetNode", "NodeId", node(record.target));
+        variable("WriteStatus", "StatusCode", StatusCodes.Good);
+        const modify = linkNs.addMethod(object, { browseName: "Modify", nodeId: `s=Link.${record.id}.Modify`,
+            inputArguments: linkArguments, outputArguments: [] });
+        modify.bindMethod((args, context, callback) => {
+            const refused = refusal(args);
+            if (refused) return callback(null, refused);
+            fromArguments(record, args);
+            rebuild(record);
+            callback(null, { statusCode: StatusCodes.Good });
+        });
+        const remove = linkNs.addMethod(object, { browseName: "Remove", nodeId: `s=Link.${record.id}.Remove`,
+            inputArguments: [], outputArguments: [] });
+        remove.bindMethod((args, context, callback) => {
+            links = links.filter((r) => r !== record);
+            deleteNode(record);
+            callback(null, { statusCode: StatusCodes.Good });
+        });
+        nodes.set(record.id, object);
+    }
+    function deleteNode(record) {
+        const object = nodes.get(record.id);
+        if (!object) return;
+        nodes.delete(record.id);
+        addressSpace.deleteNode(object);
+    }
+    function rebuild(record) {
+        deleteNode(record);
+        createNode(record);
+    }
+    function setLinks(records) {
+        for (const record of links) deleteNode(record);
+        links = records.map((r) => ({ ...r }));
+        for (const record of links) createNode(record);
+    }
+    setLinks(initial());
+
+    const addLink = linkNs.addMethod(folder, { browseName: "AddDaLink", nodeId: "s=Links.AddDaLink",
+        inputArguments: linkArguments, outputArguments: [] });
+    addLink.bindMethod((args, context, callback) => {
+        const record = { id: `N${++counter}`, deadbandNode: true };
+        fromArguments(record, args);
+        links.push(record);
+        createNode(record);
+        callback(null, { statusCode: StatusCodes.Good });
+    });
+
+    const editMode = ns.addObject({ componentOf: gateway, browseName: "EditMode", nodeId: "s=Gateway.EditMode" });
+    const method = (owner, namespace, name, inputArguments, body) => {
+        const m = namespace.addMethod(owner, { browseName: name, nodeId: `s=${owner.nodeId.value}.${name}`,
+            inputArguments, outputArguments: [] });
+        m.bindMethod((args, context, callback) => callback(null, { statusCode: body(args) }));
+    };
+    method(editMode, linkNs, "BeginEditMode", [], () => {
+        snapshot = links.map((r) => ({ ...r }));
+        return StatusCodes.Good;
+    });
+    method(editMode, linkNs, "EndEditMode", [], () => {
+        snapshot = null;
+        return StatusCodes.Good;
+    });
+    method(editMode, linkNs, "AbortEditMode", [], () => {
+        if (refuseAbort || !snapshot) return StatusCodes.BadInvalidState;
+        setLinks(snapshot);
+        snapshot = null;
+        return StatusCodes.Good;
+    });
+    const control = ns.addObject({ componentOf: gateway, browseName: "LinkControl", nodeId: "s=Gateway.LinkControl" });
+    method(control, ns, "FailInputArgument", [{ name: "Index", dataType: DataType.Int32, valueRank: -1 }], (args) => {
+        failArgument = args[0].value;
+        return StatusCodes.Good;
+    });
+    method(control, ns, "RefuseAbort", [{ name: "Refuse", dataType: DataType.Boolean, valueRank: -1 }], (args) => {
+        refuseAbort = args[0].value;
+        return StatusCodes.Good;
+    });
+    method(control, ns, "Reset", [], () => {
+        failArgument = -1;
+        refuseAbort = false;
+        snapshot = null;
+        setLinks(initial());
+        return StatusCodes.Good;
     });
 }
 
@@ -652,7 +881,9 @@ async function main() {
         : {};
     const server = new OPCUAServer({
         port, host: "127.0.0.1", hostname: opts.hostname || "127.0.0.1", ...registration,
-        nodeset_filename: [nodesets.standard, ...(opts.di ? [nodesets.di] : []),
+        nodeset_filename: [nodesets.standard,
+            ...(opts.namespaceBeforeDi ? [path.join(__dirname, "before-di.xml")] : []),
+            ...(opts.di ? [nodesets.di] : []),
             ...(opts.attributeValues ? [path.join(__dirname, "attribute-types.xml")] : [])],
         securityPolicies: opts.allPolicies
             ? [SecurityPolicy.None, SecurityPolicy.Basic128Rsa15, SecurityPolicy.Basic256, SecurityPolicy.Basic256Sha256,
@@ -678,6 +909,8 @@ async function main() {
     if (opts.directory) addDirectory(server);
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
+    if (opts.devices) addDevices(server);
+    if (opts.links) addLinks(server);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);

@@ -1,0 +1,417 @@
+#include "qveldeviceaddressspacemodel.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMimeData>
+
+#include <clientsdk/uasession.h>
+#include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelnodemimedata.h>
+
+#include "qveldevicesplugin.h"
+
+namespace {
+
+bool notGood(OpcUa_StatusCode code)
+{
+    return (code & 0xC0000000u) != 0;
+}
+
+QString text(const UaString& s)
+{
+    return QString::fromUtf8(s.toUtf8());
+}
+
+// The GUI waits for a synchronous service with the wait cursor.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+QvelDeviceAddressSpaceModel::QvelDeviceAddressSpaceModel(ProjectServerId serverId,
+                                                         const QList<int>& excludedNamespaces, quint32 nodeClassMask,
+                                                         QObject* parent)
+    : QAbstractItemModel(parent),
+      m_rootNode(new QvelDeviceAddressSpaceNode(QStringLiteral("Objects"), UaNodeId(OpcUaId_ObjectsFolder, 0))),
+      m_appInterface(QvelDevicesPlugin::instance() ? QvelDevicesPlugin::applicationInterface() : nullptr),
+      m_serverId(serverId), m_excludedNamespaces(excludedNamespaces), m_nodeClassMask(nodeClassMask)
+{
+    browseNode(m_rootNode);
+}
+
+QvelDeviceAddressSpaceModel::~QvelDeviceAddressSpaceModel()
+{
+    delete m_rootNode;
+}
+
+QvelDeviceAddressSpaceNode* QvelDeviceAddressSpaceModel::node(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<QvelDeviceAddressSpaceNode*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex QvelDeviceAddressSpaceModel::indexOf(QvelDeviceAddressSpaceNode* node, int column) const
+{
+    return node ? createIndex(node->row(), column, node) : QModelIndex();
+}
+
+QModelIndex QvelDeviceAddressSpaceModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column > 2 || row < 0)
+        return QModelIndex();
+    if (!parent.isValid())
+        return row == 0 ? createIndex(0, column, m_rootNode) : QModelIndex();
+    // Rows hang below column 0 only, as views expect of a tree.
+    QvelDeviceAddressSpaceNode* parentNode = node(parent);
+    if (parent.column() != 0 || row >= parentNode->children().size())
+        return QModelIndex();
+    return createIndex(row, column, parentNode->children().at(row));
+}
+
+QModelIndex QvelDeviceAddressSpaceModel::parent(const QModelIndex& index) const
+{
+    QvelDeviceAddressSpaceNode* child = node(index);
+    if (!child || child == m_rootNode || !child->parent())
+        return QModelIndex();
+    return indexOf(child->parent());
+}
+
+int QvelDeviceAddressSpaceModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return 1;
+    return parent.column() == 0 ? node(parent)->children().size() : 0;
+}
+
+int QvelDeviceAddressSpaceModel::columnCount(const QModelIndex&) const
+{
+    return 3;
+}
+
+bool QvelDeviceAddressSpaceModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return true;
+    if (parent.column() != 0)
+        return false;
+    const QvelDeviceAddressSpaceNode* n = node(parent);
+    return n->isBrowsed() ? n->hasChildren() : true;
+}
+
+bool QvelDeviceAddressSpaceModel::canFetchMore(const QModelIndex& parent) const
+{
+    return parent.isValid() && parent.column() == 0 && !node(parent)->isBrowsed();
+}
+
+void QvelDeviceAddressSpaceModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        browseNode(node(parent));
+}
+
+QVariant QvelDeviceAddressSpaceModel::data(const QModelIndex& index, int role) const
+{
+    const QvelDeviceAddressSpaceNode* n = node(index);
+    if (!n)
+        return QVariant();
+    switch (index.column()) {
+    case 0:
+        if (role == Qt::DisplayRole)
+            return n->name();
+        if (role == Qt::DecorationRole)
+            return n->icon();
+        break;
+    case 1:
+        if (role == Qt::DisplayRole && n->builtInType() != 0 && m_appInterface)
+            return m_appInterface->builtInTypeName(n->builtInType()).mid(10);
+        break;
+    case 2:
+        if (role == Qt::DisplayRole) {
+            QStringList parts;
+            if (n->accessLevel() & 1)
+                parts << tr("R");
+            if (n->accessLevel() & 2)
+                parts << tr("W");
+            if (n->accessLevel() & 4)
+                parts << tr("HistoryR");
+            if (n->accessLevel() & 8)
+                parts << tr("HistoryW");
+            return parts.join(QLatin1Char('/'));
+        }
+        break;
+    }
+    return QVariant();
+}
+
+QVariant QvelDeviceAddressSpaceModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    switch (section) {
+    case 0: return tr("Item");
+    case 1: return tr("DataType");
+    case 2: return tr("AccessLevel");
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags QvelDeviceAddressSpaceModel::flags(const QModelIndex& index) const
+{
+    const QvelDeviceAddressSpaceNode* n = node(index);
+    if (!n)
+        return Qt::NoItemFlags;
+    if (n == m_rootNode)
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+}
+
+QStringList QvelDeviceAddressSpaceModel::mimeTypes() const
+{
+    return QStringList(QLatin1String(QvelNodeMimeType));
+}
+
+Qt::DropActions QvelDeviceAddressSpaceModel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+QMimeData* QvelDeviceAddressSpaceModel::mimeData(const QModelIndexList& indexes) const
+{
+    QvelDevicesPlugin::log(QvelLogLevel::Function, tr("QvelDeviceAddressSpaceModel::mimeData"), m_serverId);
+    QList<QvelNodeMimeRecord> records;
+    for (const QModelIndex& index : indexes) {
+        const QvelDeviceAddressSpaceNode* n = node(index);
+        if (!n || index.column() != 0)
+            continue;
+        QvelNodeMimeRecord record;
+        record.nodeId = n->nodeId();
+        record.displayName = n->name();
+        record.nodeClass = n->nodeClass();
+        records.append(record);
+    }
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(QvelNodeMimeType), qvelWriteNodeMimeData(qint32(m_serverId), records));
+    return data;
+}
+
+bool QvelDeviceAddressSpaceModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                               const QModelIndex& parent)
+{
+    if (action != Qt::CopyAction || !data || !data->hasFormat(QLatin1String(QvelNodeMimeType)) || row != -1
+        || column != -1) {
+        if (row != -1 && column != -1)
+            QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Nodes can only be dropped on other nodes"), m_serverId);
+        return false;
+    }
+    if (!m_appInterface)
+        return false;
+    uint serverId = uint(-1);
+    QList<UaNodeId> nodes;
+    m_appInterface->decodeNodeMimeData(data, serverId, nodes);
+    if (serverId != m_serverId) {
+        QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Only nodes of the same server may be dropped"), m_serverId);
+    } else if (nodes.size() != 1) {
+        QvelDevicesPlugin::log(QvelLogLevel::Error,
+                               tr("Only single nodes may be dropped onto the source/target field"), m_serverId);
+    } else if (const QvelDeviceAddressSpaceNode* target = node(parent)) {
+        if (target->nodeId() == nodes.first())
+            QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Nodes cannot be linked to themselves"), m_serverId);
+        else
+            emit sigLinkCreated(nodes.first(), target->nodeId());
+    }
+    return false;
+}
+
+bool QvelDeviceAddressSpaceModel::excluded(const UaNodeId& nodeId) const
+{
+    return m_excludedNamespaces.contains(int(nodeId.namespaceIndex()));
+}
+
+void QvelDeviceAddressSpaceModel::browseNode(QvelDeviceAddressSpaceNode* node)
+{
+    UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
+    if (!node || !session)
+        return;
+    UaClientSdk::ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+    UaClientSdk::BrowseRequestSettings browse;
+    browse.maxReferencesToReturn =
+        OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
+    browse.nodeClassMask = m_nodeClassMask;
+    // At least one BrowseNext: a limit of 0 still takes one more page.
+    int limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
+
+    UaByteString continuationPoint;
+    UaReferenceDescriptions references;
+    UaStatus status;
+    {
+        WaitCursor wait;
+        status = session->browse(settings, node->nodeId(), browse, continuationPoint, references);
+    }
+    if (notGood(status.statusCode())) {
+        QvelDevicesPlugin::log(QvelLogLevel::Info,
+                               tr("Browse failed with error '%1'.")
+                                   .arg(m_appInterface->statusCodeToString(status.statusCode())),
+                               m_serverId);
+        return;
+    }
+    QvelDevicesPlugin::log(QvelLogLevel::Info, tr("Browse succeeded."), m_serverId);
+    node->setBrowsed(true);
+    addBrowseResults(node, references);
+    while (continuationPoint.length() > 0) {
+        UaReferenceDescriptions next;
+        {
+            WaitCursor wait;
+            status = session->browseNext(settings, OpcUa_False, continuationPoint, next);
+        }
+        if (notGood(status.statusCode())) {
+            QvelDevicesPlugin::log(QvelLogLevel::Info,
+                                   tr("Browse failed with error '%1'.")
+                                       .arg(m_appInterface->statusCodeToString(status.statusCode())),
+                                   m_serverId);
+        } else {
+            QvelDevicesPlugin::log(QvelLogLevel::Info, tr("BrowseNext succeeded."), m_serverId);
+            addBrowseResults(node, next);
+        }
+        if (--limit <= 0 && continuationPoint.length() > 0) {
+            QvelDevicesPlugin::log(QvelLogLevel::Error,
+                                   tr("Server returned more ContinuationPoints than accepted by setting "
+                                      "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
+                                   m_serverId);
+            UaReferenceDescriptions released;
+            session->browseNext(settings, OpcUa_True, continuationPoint, released);
+            break;
+        }
+    }
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QList<QvelDeviceAddressSpaceNode*> nodes;
+    for (const QModelIndex& index : before)
+        nodes << this->node(index);
+    {
+        WaitCursor wait;
+        node->sortChildren();
+    }
+    QModelIndexList after;
+    for (int i = 0; i < before.size(); ++i)
+        after << (nodes.at(i) ? indexOf(nodes.at(i), before.at(i).column()) : QModelIndex());
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* node,
+                                                   const UaReferenceDescriptions& references)
+{
+    if (references.length() == 0)
+        return;
+    int shown = 0;
+    for (OpcUa_UInt32 i = 0; i < references.length(); ++i)
+        shown += excluded(UaNodeId(references[i].NodeId.NodeId)) ? 0 : 1;
+    if (shown == 0)
+        return;
+
+    UaClientSdk::UaSession* session = m_appInterface->session(m_serverId);
+    UaReadValueIds reads;
+    reads.create(references.length() * 2);
+    for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+        UaNodeId(references[i].NodeId.NodeId).copyTo(&reads[2 * i].NodeId);
+        reads[2 * i].AttributeId = OpcUa_Attributes_AccessLevel;
+        UaNodeId(references[i].NodeId.NodeId).copyTo(&reads[2 * i + 1].NodeId);
+        reads[2 * i + 1].AttributeId = OpcUa_Attributes_DataType;
+    }
+    UaClientSdk::ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    UaStatus status = session ? session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics)
+                              : UaStatus(OpcUa_BadInternalError);
+    const bool readGood = !notGood(status.statusCode()) && values.length() == reads.length();
+    if (!readGood) {
+        QvelDevicesPlugin::log(
+            QvelLogLevel::Info,
+            tr("Read failed with error '%1'.").arg(m_appInterface->statusCodeToString(status.statusCode())),
+            m_serverId);
+    }
+
+    const int first = node->children().size();
+    QList<QvelDeviceAddressSpaceNode*> added;
+    for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+        const OpcUa_ReferenceDescription& reference = references[i];
+        const UaNodeId target(reference.NodeId.NodeId);
+        if (node->hasChild(target) || excluded(target))
+            continue;
+        bool duplicate = false;
+        for (const QvelDeviceAddressSpaceNode* n : added)
+            duplicate = duplicate || n->nodeId() == target;
+        if (duplicate)
+            continue;
+        auto* child = new QvelDeviceAddressSpaceNode(text(UaString(&reference.DisplayName.Text)), target);
+        child->setTypeDefinition(UaNodeId(reference.TypeDefinition.NodeId));
+        child->setNodeClass(quint32(reference.NodeClass));
+        if (child->typeDefinition() == UaNodeId(OpcUaId_PropertyType, 0))
+            child->setBrowsed(true);
+        if (readGood) {
+            const OpcUa_DataValue& access = values[2 * i];
+            if (!notGood(access.StatusCode) && access.Value.Datatype == OpcUa_Types_Byte
+                && access.Value.ArrayType == OpcUa_VariantArrayType_Scalar)
+                child->setAccessLevel(access.Value.Value.Byte);
+            const OpcUa_DataValue& dataType = values[2 * i + 1];
+            if (!notGood(dataType.StatusCode) && dataType.Value.Datatype == OpcUa_Types_NodeId
+                && dataType.Value.ArrayType == OpcUa_VariantArrayType_Scalar && dataType.Value.Value.NodeId) {
+                const UaNodeId type(*dataType.Value.Value.NodeId);
+                // Only the built-in data types have a name of their own here.
+                if (type.namespaceIndex() == 0 && type.identifierType() == OpcUa_IdentifierType_Numeric
+                    && type.identifierNumeric() >= 1 && type.identifierNumeric() <= 25)
+                    child->setBuiltInType(quint8(type.identifierNumeric()));
+            }
+        }
+        added.append(child);
+    }
+    if (added.isEmpty())
+        return;
+    beginInsertRows(indexOf(node), first, first + added.size() - 1);
+    for (QvelDeviceAddressSpaceNode* child : added)
+        node->addChild(child);
+    endInsertRows();
+}
+
+void QvelDeviceAddressSpaceModel::dropChildren(QvelDeviceAddressSpaceNode* node)
+{
+    if (!node->children().isEmpty()) {
+        beginRemoveRows(indexOf(node), 0, node->children().size() - 1);
+        node->clearChildren();
+        // Views asked during the removal must not fetch the children again.
+        node->setBrowsed(true);
+        endRemoveRows();
+    }
+    node->clearChildren();
+}
+
+void QvelDeviceAddressSpaceModel::rebrowse(const QModelIndex& index)
+{
+    QvelDeviceAddressSpaceNode* n = node(index);
+    if (!n)
+        return;
+    dropChildren(n);
+    browseNode(n);
+}
+
+void QvelDeviceAddressSpaceModel::rebrowseNodeId(QvelDeviceAddressSpaceNode* node, const UaNodeId& nodeId)
+{
+    if (!node)
+        return;
+    const QList<QvelDeviceAddressSpaceNode*> children = node->children();
+    for (QvelDeviceAddressSpaceNode* child : children) {
+        if (child->nodeId() == nodeId) {
+            dropChildren(child);
+            browseNode(child);
+        } else {
+            rebrowseNodeId(child, nodeId);
+        }
+    }
+}

@@ -1,0 +1,367 @@
+#include "qveldevicesdocument.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <clientsdk/uasession.h>
+#include <quenvale/qvelapplicationinterface.h>
+
+#include "qvelcomserverswidget.h"
+#include "qvelcomserverwidget.h"
+#include "qveldevicesmodel.h"
+#include "qveldevicesplugin.h"
+#include "qveldeviceswidget.h"
+#include "qvellinkswidget.h"
+#include "qveluaserverswidget.h"
+#include "qveluaserverwidget.h"
+
+namespace {
+bool disconnectedState(QvelConnectionStatus status)
+{
+    return status != QvelConnectionStatus::Connected && status != QvelConnectionStatus::NewSessionCreated;
+}
+} // namespace
+
+QvelDevicesDocument::QvelDevicesDocument(QvelApplicationInterface* applicationInterface, QWidget* parent)
+    : QWidget(parent), m_app(applicationInterface), m_comboBox(new QComboBox(this)),
+      m_treeStack(new QStackedWidget(this)), m_pageStack(new QStackedWidget(this))
+{
+    auto* serverRow = new QHBoxLayout;
+    serverRow->addWidget(new QLabel(tr("Current Server:"), this));
+    m_comboBox->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    serverRow->addWidget(m_comboBox);
+
+    auto* splitter = new QSplitter(this);
+    splitter->setChildrenCollapsible(false);
+    QSizePolicy treePolicy = m_treeStack->sizePolicy();
+    treePolicy.setHorizontalPolicy(QSizePolicy::Maximum);
+    m_treeStack->setSizePolicy(treePolicy);
+    // Beside a page the tree would shrink until its names are cut off.
+    m_treeStack->setMinimumWidth(fontMetrics().averageCharWidth() * 28);
+    m_treeStack->addWidget(new QTreeView(m_treeStack));
+    m_pageStack->addWidget(new QWidget(m_pageStack));
+    splitter->addWidget(m_treeStack);
+    splitter->addWidget(m_pageStack);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
+
+    m_devicesWidget = new QvelDevicesWidget(m_app, this);
+    m_linksWidget = new QvelLinksWidget(m_app, this);
+    m_uaServersWidget = new QvelUaServersWidget(m_app, this);
+    m_uaServerWidget = new QvelUaServerWidget(m_app, this);
+    m_comDaServersWidget = new QvelComServersWidget(1, m_app, this);
+    m_comAeServersWidget = new QvelComServersWidget(2, m_app, this);
+    m_comHdaServersWidget = new QvelComServersWidget(3, m_app, this);
+    m_xmlDaServersWidget = new QvelComServersWidget(4, m_app, this);
+    m_comServerWidget = new QvelComServerWidget(m_app, this);
+    const QList<QvelDevicesWidgetBase*> pages = {m_devicesWidget,      m_linksWidget,         m_uaServersWidget,
+                                                 m_uaServerWidget,     m_comDaServersWidget,  m_comAeServersWidget,
+                                                 m_comHdaServersWidget, m_xmlDaServersWidget, m_comServerWidget};
+    for (QvelDevicesWidgetBase* page : pages)
+        m_pageStack->addWidget(page);
+    connect(m_uaServersWidget, &QvelUaServersWidget::sigEditNodeId, this, &QvelDevicesDocument::sltSelectNodeId);
+    for (QvelComServersWidget* list :
+         {m_comDaServersWidget, m_comAeServersWidget, m_comHdaServersWidget, m_xmlDaServersWidget})
+        connect(list, &QvelComServersWidget::sigEditNodeId, this, &QvelDevicesDocument::sltSelectNodeId);
+
+    m_rebrowseAction = new QAction(tr("Rebrowse"), this);
+    connect(m_rebrowseAction, &QAction::triggered, this, &QvelDevicesDocument::sltRebrowse);
+    connect(this, &QvelDevicesDocument::sigSessionStatusChangedAsync, this,
+            &QvelDevicesDocument::sltSessionStatusChangedAsync, Qt::AutoConnection);
+    connect(m_comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &QvelDevicesDocument::sltComboBoxChanged);
+
+    if (m_app) {
+        for (const char* key : {"DevicesPlugin.PublishingInterval", "DevicesPlugin.SamplingInterval"}) {
+            const QString name = QLatin1String(key);
+            const double defaultValue = name.endsWith(QLatin1String("PublishingInterval")) ? 250.0 : -1.0;
+            m_app->setSetting(name, m_app->setting(name, defaultValue).toDouble());
+        }
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(serverRow);
+    layout->addWidget(splitter);
+
+    if (!m_app)
+        return;
+    for (uint id : m_app->serverIds()) {
+        m_comboBox->addItem(m_app->serverName(id), id);
+        UaClientSdk::UaSession* session = m_app->session(id);
+        sltSessionStatusChangedAsync(id,
+                                     session && session->isConnected() ? QvelConnectionStatus::Connected
+                                                                       : QvelConnectionStatus::Disconnected,
+                                     NamespaceMap());
+    }
+}
+
+QvelDevicesDocument::~QvelDevicesDocument()
+{
+    // Each page deletes its monitored items and subscription while the sessions live.
+    for (int i = 0; i < m_pageStack->count(); ++i) {
+        if (auto* page = qobject_cast<QvelDevicesWidgetBase*>(m_pageStack->widget(i)))
+            page->setActive(false, false);
+    }
+    for (const QPointer<QTreeView>& view : m_treeViews) {
+        if (view) {
+            if (view->selectionModel())
+                view->selectionModel()->disconnect(this);
+            delete view.data();
+        }
+    }
+    m_treeViews.clear();
+}
+
+QTreeView* QvelDevicesDocument::treeView(ProjectServerId serverId) const
+{
+    return m_treeViews.value(serverId).data();
+}
+
+QvelDevicesModel* QvelDevicesDocument::model(ProjectServerId serverId) const
+{
+    QTreeView* view = treeView(serverId);
+    return view ? qobject_cast<QvelDevicesModel*>(view->model()) : nullptr;
+}
+
+QvelDevicesWidgetBase* QvelDevicesDocument::shownPage() const
+{
+    if (m_pageStack->currentIndex() == 0)
+        return nullptr;
+    return qobject_cast<QvelDevicesWidgetBase*>(m_pageStack->currentWidget());
+}
+
+void QvelDevicesDocument::showEmpty()
+{
+    m_treeStack->setCurrentIndex(0);
+    m_pageStack->setCurrentIndex(0);
+}
+
+void QvelDevicesDocument::showServer(ProjectServerId serverId)
+{
+    UaClientSdk::UaSession* session = m_app ? m_app->session(serverId) : nullptr;
+    QTreeView* view = treeView(serverId);
+    QvelDevicesModel* devices = model(serverId);
+    if (!view || !devices || !session || !session->isConnected()) {
+        showEmpty();
+        m_currentServer = ProjectServerId(-1);
+        return;
+    }
+    m_currentServer = serverId;
+    m_treeStack->setCurrentWidget(view);
+    view->expand(devices->index(0, 0));
+    view->selectionModel()->setCurrentIndex(QModelIndex(),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Current);
+    m_pageStack->setCurrentIndex(0);
+}
+
+void QvelDevicesDocument::sltComboBoxChanged()
+{
+    if (m_comboBox->count() == 0 || m_comboBox->currentIndex() < 0)
+        return;
+    const ProjectServerId id = m_comboBox->currentData(Qt::UserRole).toUInt();
+    if (id != m_currentServer)
+        showServer(id);
+}
+
+void QvelDevicesDocument::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
+                                              const NamespaceMap& namespaceMap)
+{
+    if (disconnectedState(status) && serverId == m_currentServer) {
+        // The page deletes its monitored items while the session still exists.
+        if (QvelDevicesWidgetBase* page = shownPage())
+            page->setActive(false, false);
+    }
+    emit sigSessionStatusChangedAsync(serverId, status, namespaceMap);
+}
+
+void QvelDevicesDocument::createTree(ProjectServerId serverId, OpcUa_UInt16 diIndex, OpcUa_UInt16 configurationIndex)
+{
+    auto* view = new QTreeView(m_treeStack);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->header()->hide();
+    auto* devices = new QvelDevicesModel(serverId, diIndex, configurationIndex, view);
+    view->setModel(devices);
+    view->resizeColumnToContents(0);
+    m_treeStack->addWidget(view);
+    m_treeViews.insert(serverId, view);
+    connect(view, &QWidget::customContextMenuRequested, this, &QvelDevicesDocument::sltAddressContextMenu);
+    // Only the shown tree chooses the page: a hidden one also reports when it goes.
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, serverId](const QModelIndex& current) {
+                if (serverId == m_currentServer)
+                    sltCurrentChanged(current);
+            });
+    connect(view, &QTreeView::expanded, this, [view] { view->resizeColumnToContents(0); });
+    connect(view, &QTreeView::collapsed, this, [view] { view->resizeColumnToContents(0); });
+}
+
+void QvelDevicesDocument::sltSessionStatusChangedAsync(unsigned int serverId, QvelConnectionStatus status,
+                                                       const NamespaceMap& namespaceMap)
+{
+    if (status == QvelConnectionStatus::Connected) {
+        const QStringList table = m_app ? m_app->namespaceTable(serverId) : QStringList();
+        m_namespaceTables.insert(serverId, table);
+        const OpcUa_UInt16 di = OpcUa_UInt16(table.indexOf(QLatin1String(QVEL_DI_URI)));
+        const OpcUa_UInt16 configuration = OpcUa_UInt16(table.indexOf(QLatin1String(QVEL_GATEWAY_CONFIGURATION_URI)));
+        if (m_treeViews.contains(serverId)) {
+            if (QvelDevicesModel* devices = model(serverId)) {
+                if (!namespaceMap.isEmpty())
+                    devices->remapNamespaces(namespaceMap);
+                // Items classify against the indexes of the new table.
+                devices->setNamespaceIndexes(di, configuration);
+                devices->browseChildren(devices->index(0, 0));
+            }
+        } else if (di >= 1 && di != OpcUa_UInt16(-1)) {
+            createTree(serverId, di, configuration);
+        }
+        if (serverId == m_currentServer) {
+            QTreeView* view = treeView(serverId);
+            if (view) {
+                m_treeStack->setCurrentWidget(view);
+                view->selectionModel()->setCurrentIndex(QModelIndex(),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Current);
+                m_pageStack->setCurrentIndex(0);
+            } else {
+                showEmpty();
+            }
+        } else if (m_currentServer == ProjectServerId(-1)) {
+            showServer(serverId);
+        }
+    } else if (status != QvelConnectionStatus::NewSessionCreated) {
+        if (serverId == m_currentServer)
+            showEmpty();
+        m_namespaceTables.remove(serverId);
+    }
+    if (m_comboBox->findData(serverId, Qt::UserRole, Qt::MatchExactly) < 0 && m_app)
+        m_comboBox->addItem(m_app->serverName(serverId), serverId);
+}
+
+void QvelDevicesDocument::serverRemoved(ProjectServerId serverId)
+{
+    if (serverId == m_currentServer) {
+        // The shown page deletes its monitored items while the session still exists.
+        if (QvelDevicesWidgetBase* page = shownPage())
+            page->setActive(false, false);
+        showEmpty();
+    }
+    if (m_treeViews.contains(serverId)) {
+        QPointer<QTreeView> view = m_treeViews.take(serverId);
+        if (view) {
+            disconnect(view, &QWidget::customContextMenuRequested, this, &QvelDevicesDocument::sltAddressContextMenu);
+            if (view->selectionModel())
+                view->selectionModel()->disconnect(this);
+            delete view->model();
+            m_treeStack->removeWidget(view);
+            delete view.data();
+        }
+    }
+    const int entry = m_comboBox->findData(serverId, Qt::UserRole, Qt::MatchExactly);
+    if (entry >= 0)
+        m_comboBox->removeItem(entry);
+}
+
+void QvelDevicesDocument::serverModelChanged(ProjectServerId serverId, const UaNodeId& nodeId, quint32 verb)
+{
+    if (serverId == m_currentServer) {
+        if (QvelDevicesWidgetBase* page = shownPage())
+            page->modelChanged(nodeId, verb);
+    }
+    QTreeView* view = treeView(serverId);
+    if (QvelDevicesModel* devices = model(serverId))
+        devices->browseChildren(view->currentIndex());
+}
+
+void QvelDevicesDocument::sltRebrowse()
+{
+    QTreeView* view = treeView(m_currentServer);
+    if (QvelDevicesModel* devices = model(m_currentServer))
+        devices->browseChildren(view->currentIndex());
+}
+
+void QvelDevicesDocument::sltAddressContextMenu(const QPoint&)
+{
+    QMenu menu(this);
+    menu.addAction(m_rebrowseAction);
+    menu.exec(QCursor::pos());
+}
+
+void QvelDevicesDocument::sltResizeTreeView()
+{
+    if (auto* view = qobject_cast<QTreeView*>(sender()))
+        view->resizeColumnToContents(0);
+}
+
+void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
+{
+    const auto* devices = qobject_cast<const QvelDevicesModel*>(index.model());
+    QvelDevicesNode* node = devices ? devices->node(index) : nullptr;
+    if (!node) {
+        m_pageStack->setCurrentIndex(0);
+        return;
+    }
+    QvelDevicesWidgetBase* page = m_devicesWidget;
+    switch (node->typeCode()) {
+    case 1001: page = m_uaServersWidget; break;
+    case 1004: page = m_uaServerWidget; break;
+    case 1002: page = m_comDaServersWidget; break;
+    case 1013: page = m_comAeServersWidget; break;
+    case 1021: page = m_comHdaServersWidget; break;
+    case 1009: page = m_xmlDaServersWidget; break;
+    case 1006: m_comServerWidget->setServerKind(1); page = m_comServerWidget; break;
+    case 1012: m_comServerWidget->setServerKind(2); page = m_comServerWidget; break;
+    case 1020: m_comServerWidget->setServerKind(3); page = m_comServerWidget; break;
+    case 1010: m_comServerWidget->setServerKind(4); page = m_comServerWidget; break;
+    case 1007: page = m_linksWidget; break;
+    default: break;
+    }
+    QvelDevicesWidgetBase* shown = shownPage();
+    if (shown && shown != page)
+        shown->setActive(false, false);
+    page->setActive(false, false);
+    page->setNode(node->nodeId(), node->nodeKind(), m_namespaceTables.value(m_currentServer), m_currentServer);
+    page->setActive(true, false);
+    m_pageStack->setCurrentWidget(page);
+}
+
+QModelIndex QvelDevicesDocument::findNode(QvelDevicesModel* devices, const QModelIndex& parent,
+                                          const UaNodeId& parentNodeId, const UaNodeId& childNodeId) const
+{
+    for (int row = 0; row < devices->rowCount(parent); ++row) {
+        const QModelIndex candidate = devices->index(row, 0, parent);
+        if (devices->nodeId(candidate) == parentNodeId) {
+            if (devices->canFetchMore(candidate))
+                devices->fetchMore(candidate);
+            for (int childRow = 0; childRow < devices->rowCount(candidate); ++childRow) {
+                const QModelIndex child = devices->index(childRow, 0, candidate);
+                if (devices->nodeId(child) == childNodeId)
+                    return child;
+            }
+            continue;
+        }
+        const QModelIndex below = findNode(devices, candidate, parentNodeId, childNodeId);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+void QvelDevicesDocument::sltSelectNodeId(unsigned int serverId, const UaNodeId& parentNodeId,
+                                          const UaNodeId& childNodeId)
+{
+    QTreeView* view = treeView(serverId);
+    QvelDevicesModel* devices = model(serverId);
+    if (!devices)
+        return;
+    const QModelIndex found = findNode(devices, QModelIndex(), parentNodeId, childNodeId);
+    if (found.isValid())
+        view->setCurrentIndex(found);
+}

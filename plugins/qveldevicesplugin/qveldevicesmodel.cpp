@@ -1,0 +1,299 @@
+#include "qveldevicesmodel.h"
+
+#include <QIcon>
+#include <QMap>
+
+#include <clientsdk/uasession.h>
+#include <uabase/uaqualifiedname.h>
+#include <uabase/uastructurearrays.h>
+
+#include "qveldevicesplugin.h"
+
+namespace {
+
+// The configuration types that choose a page of their own.
+const OpcUa_UInt32 typeCodes[] = {1001, 1002, 1004, 1006, 1007, 1009, 1010, 1012, 1013, 1020, 1021};
+
+bool notGood(const UaStatus& status)
+{
+    return (status.statusCode() & 0xC0000000u) != 0;
+}
+
+QString text(const UaString& s)
+{
+    return QString::fromUtf8(s.toUtf8());
+}
+
+// Components that the device page shows itself.
+bool hiddenComponent(const OpcUa_QualifiedName& browseName)
+{
+    if (browseName.NamespaceIndex != 0)
+        return false;
+    const QString name = text(UaString(&browseName.Name));
+    return name == QLatin1String("ParameterSet") || name == QLatin1String("SupportedTypes")
+           || name == QLatin1String("MethodSet");
+}
+
+} // namespace
+
+QvelDevicesModel::QvelDevicesModel(ProjectServerId serverId, OpcUa_UInt16 diIndex, OpcUa_UInt16 configurationIndex,
+                                   QObject* parent)
+    : QAbstractItemModel(parent), m_serverId(serverId), m_diIndex(diIndex), m_configurationIndex(configurationIndex),
+      m_root(new QvelDevicesNode(nullptr, QStringLiteral("Devices"), UaNodeId(), QvelDevicesNode::Folder))
+{
+    m_root->appendChild(
+        new QvelDevicesNode(m_root, QStringLiteral("DeviceSet"), UaNodeId(5001, diIndex), QvelDevicesNode::Folder));
+}
+
+QvelDevicesModel::~QvelDevicesModel()
+{
+    delete m_root;
+}
+
+QvelDevicesNode* QvelDevicesModel::item(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<QvelDevicesNode*>(index.internalPointer()) : m_root;
+}
+
+QvelDevicesNode* QvelDevicesModel::node(const QModelIndex& index) const
+{
+    return index.isValid() ? item(index) : nullptr;
+}
+
+QModelIndex QvelDevicesModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0 || (parent.isValid() && parent.column() != 0))
+        return QModelIndex();
+    QvelDevicesNode* child = item(parent)->child(row);
+    return child ? createIndex(row, 0, child) : QModelIndex();
+}
+
+QModelIndex QvelDevicesModel::parent(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return QModelIndex();
+    QvelDevicesNode* parentItem = item(index)->parent();
+    if (!parentItem || parentItem == m_root)
+        return QModelIndex();
+    return createIndex(parentItem->row(), 0, parentItem);
+}
+
+int QvelDevicesModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    return item(parent)->children().size();
+}
+
+int QvelDevicesModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+bool QvelDevicesModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return true;
+    if (parent.column() > 0)
+        return false;
+    const QvelDevicesNode* node = item(parent);
+    return !node->fetched() || !node->children().isEmpty();
+}
+
+QVariant QvelDevicesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const QvelDevicesNode* node = item(index);
+    if (role == Qt::DisplayRole)
+        return node->displayName();
+    if (role != Qt::DecorationRole)
+        return QVariant();
+    QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();
+    if (app && app->hasIcon(m_serverId, node->nodeId()))
+        return QIcon(app->nodeIcon(m_serverId, node->nodeId()));
+    switch (node->nodeKind()) {
+    case QvelDevicesNode::TopologyElement:
+        return QIcon(QStringLiteral(":/qveldevicesplugin/images/device.png"));
+    case QvelDevicesNode::FunctionalGroup:
+        return QIcon(QStringLiteral(":/qveldevicesplugin/images/functionalGroup.png"));
+    case QvelDevicesNode::ConfigurableObject:
+        return QIcon(QStringLiteral(":/qveldevicesplugin/images/configcomponent.png"));
+    default:
+        return QIcon(QStringLiteral(":/images/treefolder.png"));
+    }
+}
+
+QVariant QvelDevicesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_root->displayName();
+    return QVariant();
+}
+
+Qt::ItemFlags QvelDevicesModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+bool QvelDevicesModel::canFetchMore(const QModelIndex& parent) const
+{
+    return parent.isValid() && !item(parent)->fetched();
+}
+
+void QvelDevicesModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        browseChildren(parent);
+}
+
+UaNodeId QvelDevicesModel::nodeId(const QModelIndex& index) const
+{
+    return index.isValid() ? item(index)->nodeId() : UaNodeId();
+}
+
+void QvelDevicesModel::setNamespaceIndexes(OpcUa_UInt16 diIndex, OpcUa_UInt16 configurationIndex)
+{
+    m_diIndex = diIndex;
+    m_configurationIndex = configurationIndex;
+}
+
+void QvelDevicesModel::browseChildren(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();
+    UaClientSdk::UaSession* session = app ? app->session(m_serverId) : nullptr;
+    if (!session)
+        return;
+    QvelDevicesNode* parentItem = item(index);
+    const UaNodeId parentId = parentItem->nodeId();
+
+    UaClientSdk::ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+    UaClientSdk::BrowseRequestSettings browse;
+    browse.maxReferencesToReturn =
+        OpcUa_UInt32(app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
+    browse.browseDirection = OpcUa_BrowseDirection_Forward;
+    browse.referenceTypeId = UaNodeId(OpcUaId_HierarchicalReferences, 0);
+    browse.includeSubtype = OpcUa_True;
+    browse.nodeClassMask = OpcUa_NodeClass_Object;
+    browse.resultMask = OpcUa_BrowseResultMask_All;
+    // At least one BrowseNext: a limit of 0 still takes one more page.
+    const int limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
+
+    QList<UaReferenceDescriptions> results;
+    UaByteString continuationPoint;
+    UaReferenceDescriptions first;
+    UaStatus status = session->browse(settings, parentId, browse, continuationPoint, first);
+    if (notGood(status)) {
+        QvelDevicesPlugin::log(QvelLogLevel::Error,
+                               tr("Browse on NodeId %1 failed with status code %2")
+                                   .arg(text(parentId.toFullString()), app->statusCodeToString(status.statusCode())),
+                               m_serverId);
+        return;
+    }
+    results.append(first);
+    int calls = 0;
+    while (continuationPoint.length() > 0) {
+        UaReferenceDescriptions next;
+        status = session->browseNext(settings, OpcUa_False, continuationPoint, next);
+        if (notGood(status)) {
+            QvelDevicesPlugin::log(
+                QvelLogLevel::Error,
+                tr("BrowseNext on NodeId %1 failed with status code %2")
+                    .arg(text(parentId.toFullString()), app->statusCodeToString(status.statusCode())),
+                m_serverId);
+            return;
+        }
+        results.append(next);
+        if (++calls >= limit && continuationPoint.length() > 0) {
+            QvelDevicesPlugin::log(QvelLogLevel::Error,
+                                   tr("Server returned more ContinuationPoints than accepted by setting "
+                                      "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
+                                   m_serverId);
+            UaReferenceDescriptions released;
+            session->browseNext(settings, OpcUa_True, continuationPoint, released);
+            break;
+        }
+    }
+
+    parentItem->setFetched(true);
+    if (!parentItem->children().isEmpty()) {
+        beginRemoveRows(index, 0, parentItem->children().size() - 1);
+        parentItem->removeChildren(0, parentItem->children().size() - 1);
+        endRemoveRows();
+    }
+
+    QList<QvelDevicesNode*> ordered;
+    QMap<QString, QvelDevicesNode*> byName;
+    QMap<UaNodeId, bool> taken;
+    const UaNodeId configurableObjectType(1004, m_diIndex);
+    const UaNodeId hasOrderedComponent(OpcUaId_HasOrderedComponent, 0);
+    for (const UaReferenceDescriptions& references : results) {
+        for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+            const OpcUa_ReferenceDescription& reference = references[i];
+            const UaNodeId target(reference.NodeId.NodeId);
+            if (hiddenComponent(reference.BrowseName) || taken.contains(target))
+                continue;
+            const UaNodeId typeDefinition(reference.TypeDefinition.NodeId);
+            int kind;
+            int typeCode = 0;
+            if (QvelDevicesPlugin::isTopologyElement(m_serverId, typeDefinition)) {
+                kind = QvelDevicesNode::TopologyElement;
+                if (typeDefinition.namespaceIndex() == m_configurationIndex && typeDefinition.identifierType() == 0) {
+                    for (OpcUa_UInt32 code : typeCodes) {
+                        if (typeDefinition.identifierNumeric() == code)
+                            typeCode = int(code);
+                    }
+                }
+            } else if (QvelDevicesPlugin::isFunctionalGroup(m_serverId, typeDefinition)) {
+                kind = QvelDevicesNode::FunctionalGroup;
+            } else if (typeDefinition == configurableObjectType) {
+                kind = QvelDevicesNode::ConfigurableObject;
+            } else {
+                continue;
+            }
+            auto* child = new QvelDevicesNode(parentItem, text(UaString(&reference.DisplayName.Text)), target, kind);
+            child->setTypeCode(typeCode);
+            taken.insert(target, true);
+            if (app->isSubtypeOf(m_serverId, UaNodeId(reference.ReferenceTypeId), hasOrderedComponent)) {
+                ordered.append(child);
+            } else {
+                // The later of two equal names wins.
+                delete byName.value(child->displayName());
+                byName.insert(child->displayName(), child);
+            }
+        }
+    }
+    const int count = ordered.size() + byName.size();
+    if (count > 0) {
+        beginInsertRows(index, 0, count - 1);
+        for (QvelDevicesNode* child : ordered)
+            parentItem->appendChild(child);
+        for (QvelDevicesNode* child : byName)
+            parentItem->appendChild(child);
+        endInsertRows();
+    } else {
+        // The expander goes with the last child.
+        emit dataChanged(index, index);
+    }
+}
+
+void QvelDevicesModel::remapNamespaces(const NamespaceMap& namespaceMap)
+{
+    for (int row = 0; row < m_root->children().size();) {
+        QvelDevicesNode* child = m_root->child(row);
+        UaNodeId id = child->nodeId();
+        const auto mapped = namespaceMap.constFind(id.namespaceIndex());
+        if (mapped == namespaceMap.constEnd()) {
+            beginRemoveRows(QModelIndex(), row, row);
+            m_root->removeChildren(row, row);
+            endRemoveRows();
+            continue;
+        }
+        id.setNamespaceIndex(mapped.value());
+        child->setNodeId(id);
+        ++row;
+    }
+}

@@ -1,0 +1,728 @@
+#include "qvellinksmodel.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QIcon>
+#include <QMimeData>
+#include <QPalette>
+#include <QRegularExpression>
+
+#include <clientsdk/uasession.h>
+#include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelnodemimedata.h>
+#include <uabase/uaqualifiedname.h>
+#include <uastack/opcua_memory.h>
+
+#include "qveldevicesplugin.h"
+#include "qvellinkswidget.h"
+
+namespace {
+
+const int PropertyRows = 7;
+const int Columns = 6;
+
+bool notGood(OpcUa_StatusCode code)
+{
+    return (code & 0xC0000000u) != 0;
+}
+bool isBad(OpcUa_StatusCode code)
+{
+    return (code & 0x80000000u) != 0;
+}
+bool isUncertain(OpcUa_StatusCode code)
+{
+    return (code & 0xC0000000u) == 0x40000000u;
+}
+
+QString text(const UaString& s)
+{
+    return QString::fromUtf8(s.toUtf8());
+}
+
+QVariant statusColour(OpcUa_StatusCode code)
+{
+    if (isBad(code))
+        return QColor(QStringLiteral("red"));
+    if (isUncertain(code))
+        return QColor(QStringLiteral("yellow"));
+    return QVariant();
+}
+
+// The components of a link, in the order of the translate and read requests.
+struct Component
+{
+    const char* name;
+    bool linkNamespace;
+};
+const Component components[] = {
+    {"Active", false},     {"ActualSamplingInterval", false}, {"Deadband", false},   {"LinkStatus", false},
+    {"SamplingInterval", false}, {"SourceNode", false},      {"SourceValue", false}, {"TargetDataType", false},
+    {"TargetNode", false}, {"WriteStatus", false},            {"Modify", true},      {"Remove", true},
+};
+const int ReadComponents = 10;
+
+} // namespace
+
+QvelLinksModel::QvelLinksModel(ProjectServerId serverId, const UaNodeId& linkFolderId,
+                               const UaNodeId& addLinkMethodId, const QStringList& namespaceTable,
+                               QvelLinksWidget* ownerPage)
+    : QAbstractItemModel(ownerPage), m_appInterface(QvelDevicesPlugin::instance()
+                                                        ? QvelDevicesPlugin::applicationInterface()
+                                                        : nullptr),
+      m_serverId(serverId), m_ownerPage(ownerPage), m_linkFolderId(linkFolderId), m_addLinkMethodId(addLinkMethodId),
+      m_namespaceTable(namespaceTable)
+{
+    reload();
+}
+
+QvelLinksModel::~QvelLinksModel()
+{
+    qDeleteAll(m_links);
+    qDeleteAll(m_removedLinks);
+}
+
+QvelLinkItem* QvelLinksModel::linkOf(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    if (index.internalPointer())
+        return static_cast<QvelLinkItem*>(index.internalPointer());
+    return m_links.value(index.row());
+}
+
+QModelIndex QvelLinksModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column >= Columns || row < 0)
+        return QModelIndex();
+    if (!parent.isValid())
+        return row <= m_links.size() ? createIndex(row, column) : QModelIndex();
+    if (parent.internalPointer() || parent.column() != 0 || parent.row() >= m_links.size() || row >= PropertyRows)
+        return QModelIndex();
+    return createIndex(row, column, m_links.at(parent.row()));
+}
+
+QModelIndex QvelLinksModel::parent(const QModelIndex& index) const
+{
+    if (!index.isValid() || !index.internalPointer())
+        return QModelIndex();
+    const int row = m_links.indexOf(static_cast<QvelLinkItem*>(index.internalPointer()));
+    return row < 0 ? QModelIndex() : createIndex(row, 0);
+}
+
+int QvelLinksModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return m_links.size() + 1;
+    if (!parent.internalPointer() && parent.column() == 0 && parent.row() < m_links.size())
+        return PropertyRows;
+    return 0;
+}
+
+int QvelLinksModel::columnCount(const QModelIndex&) const
+{
+    return Columns;
+}
+
+QString QvelLinksModel::namespaceText(const UaNodeId& nodeId) const
+{
+    return m_namespaceTable.value(nodeId.namespaceIndex());
+}
+
+QVariant QvelLinksModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const int column = index.column();
+    const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
+    if (!index.internalPointer() && index.row() == m_links.size()) {
+        if ((column == 2 || column == 3) && role == Qt::DisplayRole)
+            return tr("< Drop nodes here >");
+        if ((column == 2 || column == 3) && role == Qt::ForegroundRole)
+            return QApplication::palette().brush(QPalette::Current, QPalette::Link).color();
+        if (column == 5 && role == Qt::DecorationRole)
+            return QIcon(QStringLiteral(":/qveldevicesplugin/images/addnode.png"));
+        return QVariant();
+    }
+    const QvelLinkItem* link = linkOf(index);
+    if (!link)
+        return QVariant();
+    if (!index.internalPointer()) {
+        switch (column) {
+        case 0:
+            if (text)
+                return link->name;
+            if (role == Qt::CheckStateRole)
+                return link->active ? Qt::Checked : Qt::Unchecked;
+            break;
+        case 1:
+            if (text)
+                return ::text(link->sourceValue.toString());
+            if (role == Qt::BackgroundRole)
+                return statusColour(link->writeStatus);
+            break;
+        case 2:
+            if (text)
+                return ::text(link->sourceNode.toString());
+            break;
+        case 3:
+            if (text)
+                return ::text(link->targetNode.toString());
+            break;
+        case 4:
+            if (text)
+                return link->linkStatus;
+            if (role == Qt::BackgroundRole && link->linkStatus == 1)
+                return QColor(QStringLiteral("yellow"));
+            if (role == Qt::BackgroundRole && link->linkStatus == 2)
+                return QColor(QStringLiteral("red"));
+            break;
+        case 5:
+            if (role == Qt::DecorationRole)
+                return QIcon(QStringLiteral(":/qveldevicesplugin/images/deletenode.png"));
+            break;
+        }
+        return QVariant();
+    }
+    if (index.row() == 6 && column == 1 && role == Qt::BackgroundRole)
+        return statusColour(link->writeStatus);
+    if (!text || column > 1)
+        return QVariant();
+    static const char* const titles[PropertyRows] = {"Source Namespace", "Sampling Interval",
+                                                     "Actual Sampling Interval", "Deadband", "Target Namespace",
+                                                     "Target Data Type", "Write Status"};
+    if (column == 0)
+        return tr(titles[index.row()]);
+    switch (index.row()) {
+    case 0: return namespaceText(link->sourceNode);
+    case 1: return link->samplingInterval;
+    case 2: return link->actualSamplingInterval;
+    case 3: return link->deadband;
+    case 4: return namespaceText(link->targetNode);
+    case 5:
+        return m_appInterface ? m_appInterface->builtInTypeName(int(link->targetDataType.identifierNumeric()))
+                              : QString();
+    case 6: return m_appInterface ? m_appInterface->statusCodeToString(link->writeStatus) : QString();
+    }
+    return QVariant();
+}
+
+bool QvelLinksModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    QvelLinkItem* link = linkOf(index);
+    if (!link)
+        return false;
+    bool userEdit = true;
+    if (!index.internalPointer()) {
+        if (role == Qt::CheckStateRole) {
+            link->active = value.toUInt() == 2;
+        } else if (role != Qt::EditRole) {
+            return false;
+        } else if (index.column() == 0) {
+            link->name = value.toString();
+        } else if (index.column() == 1) {
+            link->sourceValue.setString(UaString(value.toString().toUtf8().constData()));
+            userEdit = false;
+        } else if (index.column() == 2) {
+            link->sourceNode = UaNodeId::fromXmlString(UaString(value.toString().toUtf8().constData()));
+        } else if (index.column() == 3) {
+            link->targetNode = UaNodeId::fromXmlString(UaString(value.toString().toUtf8().constData()));
+        } else if (index.column() == 4) {
+            link->linkStatus = qint32(value.toUInt());
+            userEdit = false;
+        } else {
+            return false;
+        }
+    } else {
+        if (role != Qt::EditRole || index.column() != 1)
+            return false;
+        if (index.row() == 1)
+            link->samplingInterval = value.toDouble();
+        else if (index.row() == 3)
+            link->deadband = value.toDouble();
+        else if (index.row() == 6) {
+            link->writeStatus = OpcUa_StatusCode(value.toUInt());
+            userEdit = false;
+        } else
+            return false;
+    }
+    if (userEdit) {
+        link->flags |= QvelLinkItem::Modified;
+        emit sigModelChanged();
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant QvelLinksModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    switch (section) {
+    case 0: return tr("Name");
+    case 1: return tr("Value");
+    case 2: return tr("Source");
+    case 3: return tr("Target");
+    case 4: return tr("Link Status");
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags QvelLinksModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags plain = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    // The root takes no flags of its own: item views and the model tester read that
+    // as "nothing lies outside the rows".
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const int column = index.column();
+    if (!index.internalPointer()) {
+        if (index.row() == m_links.size())
+            return column == 2 || column == 3 ? Qt::ItemIsDropEnabled | Qt::ItemIsEnabled : Qt::ItemIsEnabled;
+        if (column == 0)
+            return plain | Qt::ItemIsEditable | Qt::ItemIsUserCheckable;
+        if (column == 2 || column == 3)
+            return plain | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
+        return plain;
+    }
+    if ((index.row() == 1 || index.row() == 3) && column == 1)
+        return plain | Qt::ItemIsEditable;
+    return plain;
+}
+
+QStringList QvelLinksModel::mimeTypes() const
+{
+    return QStringList(QLatin1String(QvelNodeMimeType));
+}
+
+Qt::DropActions QvelLinksModel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+bool QvelLinksModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                  const QModelIndex& parent)
+{
+    if (action != Qt::CopyAction || !data || !data->hasFormat(QLatin1String(QvelNodeMimeType)) || row != -1
+        || column != -1) {
+        if (row != -1 && column != -1)
+            QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Nodes can only be dropped on other nodes"), m_serverId);
+        return false;
+    }
+    if (!m_appInterface)
+        return false;
+    uint serverId = uint(-1);
+    QList<UaNodeId> nodes;
+    m_appInterface->decodeNodeMimeData(data, serverId, nodes);
+    if (serverId != m_serverId) {
+        QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Only nodes of the same server may be dropped"), m_serverId);
+        return false;
+    }
+    const int dropColumn = parent.column();
+    if (parent.isValid() && !parent.internalPointer() && parent.row() < m_links.size()
+        && (dropColumn == 2 || dropColumn == 3)) {
+        QvelLinkItem* link = m_links.at(parent.row());
+        if (nodes.size() != 1) {
+            QvelDevicesPlugin::log(QvelLogLevel::Error,
+                                   tr("Only single nodes may be dropped onto the source/target field"), m_serverId);
+            return false;
+        }
+        const UaNodeId& other = dropColumn == 2 ? link->targetNode : link->sourceNode;
+        if (other == nodes.first()) {
+            QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Nodes cannot be linked to themselves"), m_serverId);
+            return false;
+        }
+        (dropColumn == 2 ? link->sourceNode : link->targetNode) = nodes.first();
+        link->flags |= QvelLinkItem::Modified;
+        emit dataChanged(parent, parent);
+        emit sigModelChanged();
+        const QModelIndex property = index(dropColumn == 2 ? 0 : 4, 1, index(parent.row(), 0));
+        emit dataChanged(property, property);
+        return true;
+    }
+    if (parent.isValid() && !parent.internalPointer() && parent.row() == m_links.size()
+        && (dropColumn == 2 || dropColumn == 3)) {
+        if (nodes.isEmpty())
+            return false;
+        const int first = m_links.size();
+        beginInsertRows(QModelIndex(), first, first + nodes.size() - 1);
+        for (const UaNodeId& node : nodes) {
+            m_links.append(dropColumn == 3 ? newLink(UaNodeId(), node) : newLink(node, UaNodeId()));
+        }
+        endInsertRows();
+        emit sigModelChanged();
+        return true;
+    }
+    return false;
+}
+
+QvelLinkItem* QvelLinksModel::newLink(const UaNodeId& source, const UaNodeId& target) const
+{
+    auto* link = new QvelLinkItem;
+    link->name = nextLinkName();
+    link->sourceNode = source;
+    link->targetNode = target;
+    if (m_ownerPage) {
+        link->active = m_ownerPage->defaultActive();
+        link->samplingInterval = m_ownerPage->defaultSamplingInterval();
+        link->deadband = m_ownerPage->defaultDeadband();
+    }
+    link->flags = QvelLinkItem::New;
+    return link;
+}
+
+void QvelLinksModel::sltCreateLink(const UaNodeId& source, const UaNodeId& target)
+{
+    const int row = m_links.size();
+    beginInsertRows(QModelIndex(), row, row);
+    m_links.append(newLink(source, target));
+    endInsertRows();
+    emit sigModelChanged();
+}
+
+void QvelLinksModel::removeRow(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    QvelLinkItem* link = m_links.takeAt(row);
+    if (link->flags & QvelLinkItem::New) {
+        delete link;
+    } else {
+        link->flags |= QvelLinkItem::Removed;
+        m_removedLinks.append(link);
+    }
+    endRemoveRows();
+}
+
+void QvelLinksModel::sltDeleteLink(const QModelIndex& index)
+{
+    if (!index.isValid() || index.internalPointer() || index.row() >= m_links.size())
+        return;
+    removeRow(index.row());
+    emit sigModelChanged();
+}
+
+void QvelLinksModel::sltDeleteLinks(const QModelIndexList& indexes)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && !index.parent().isValid() && !index.internalPointer() && index.column() >= 0
+            && index.column() < Columns && index.row() < m_links.size() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    for (int i = rows.size() - 1; i >= 0; --i)
+        removeRow(rows.at(i));
+    if (!rows.isEmpty())
+        emit sigModelChanged();
+}
+
+void QvelLinksModel::sltClicked(const QModelIndex& index)
+{
+    if (!index.isValid() || index.internalPointer() || index.column() != 5)
+        return;
+    if (index.row() < m_links.size())
+        sltDeleteLink(index);
+    else if (index.row() == m_links.size())
+        sltCreateLink(UaNodeId(), UaNodeId());
+}
+
+QString QvelLinksModel::nextLinkName() const
+{
+    if (m_links.isEmpty())
+        return tr("Link_1");
+    QString name = m_links.last()->name;
+    static const QRegularExpression trailingDigits(QStringLiteral("(\\d+)$"));
+    const QRegularExpressionMatch match = trailingDigits.match(name);
+    if (!match.hasMatch())
+        return name + QStringLiteral("_1");
+    bool ok = false;
+    uint number = match.captured(1).toUInt(&ok);
+    if (!ok)
+        number = 0;
+    name.replace(match.capturedStart(1), match.capturedLength(1), QString::number(number + 1));
+    return name;
+}
+
+void QvelLinksModel::reload()
+{
+    UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
+    beginResetModel();
+    qDeleteAll(m_links);
+    qDeleteAll(m_removedLinks);
+    m_links.clear();
+    m_removedLinks.clear();
+    if (session) {
+        UaClientSdk::ServiceSettings settings;
+        settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+        UaClientSdk::BrowseRequestSettings browse;
+        browse.referenceTypeId = UaNodeId(OpcUaId_Organizes, 0);
+        browse.maxReferencesToReturn =
+            OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
+        // At least one BrowseNext: a limit of 0 still takes one more page.
+        int limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
+        UaByteString continuationPoint;
+        UaReferenceDescriptions references;
+        const UaStatus status = session->browse(settings, m_linkFolderId, browse, continuationPoint, references);
+        if (notGood(status.statusCode())) {
+            QvelDevicesPlugin::logServiceError(QStringLiteral("Browse"), status.statusCode(), m_serverId,
+                                               m_linkFolderId, QString());
+        } else {
+            for (OpcUa_UInt32 i = 0; i < references.length(); ++i)
+                addLinkFromReference(references[i]);
+            while (continuationPoint.length() > 0) {
+                UaReferenceDescriptions next;
+                const UaStatus nextStatus = session->browseNext(settings, OpcUa_False, continuationPoint, next);
+                if (notGood(nextStatus.statusCode())) {
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("BrowseNext"), nextStatus.statusCode(),
+                                                       m_serverId, m_linkFolderId, QString());
+                } else {
+                    for (OpcUa_UInt32 i = 0; i < next.length(); ++i)
+                        addLinkFromReference(next[i]);
+                }
+                if (--limit <= 0 && continuationPoint.length() > 0) {
+                    QvelDevicesPlugin::log(QvelLogLevel::Error,
+                                           tr("Server returned more ContinuationPoints than accepted by setting "
+                                              "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
+                                           m_serverId);
+                    UaReferenceDescriptions released;
+                    session->browseNext(settings, OpcUa_True, continuationPoint, released);
+                    break;
+                }
+            }
+        }
+    }
+    endResetModel();
+}
+
+void QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& reference)
+{
+    UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
+    const OpcUa_UInt16 configuration =
+        OpcUa_UInt16(m_namespaceTable.indexOf(QLatin1String(QVEL_GATEWAY_CONFIGURATION_URI)));
+    const OpcUa_UInt16 linkNamespace = OpcUa_UInt16(m_namespaceTable.indexOf(QLatin1String(QVEL_GATEWAY_LINK_URI)));
+    const UaNodeId typeDefinition(reference.TypeDefinition.NodeId);
+    if (!session || typeDefinition.identifierType() != OpcUa_IdentifierType_Numeric
+        || typeDefinition.namespaceIndex() != configuration || typeDefinition.identifierNumeric() != 1008)
+        return;
+
+    auto* link = new QvelLinkItem;
+    link->name = text(UaString(&reference.DisplayName.Text));
+    link->nodeId = UaNodeId(reference.NodeId.NodeId);
+    UaClientSdk::ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
+
+    const int count = int(sizeof(components) / sizeof(components[0]));
+    UaBrowsePaths paths;
+    paths.create(OpcUa_UInt32(count));
+    QList<UaQualifiedName> names;
+    for (int i = 0; i < count; ++i) {
+        names.append(UaQualifiedName(UaString(components[i].name),
+                                     components[i].linkNamespace ? linkNamespace : configuration));
+        link->nodeId.copyTo(&paths[OpcUa_UInt32(i)].StartingNode);
+        paths[OpcUa_UInt32(i)].RelativePath.NoOfElements = 1;
+        auto* element = static_cast<OpcUa_RelativePathElement*>(OpcUa_Memory_Alloc(sizeof(OpcUa_RelativePathElement)));
+        OpcUa_RelativePathElement_Initialize(element);
+        element->ReferenceTypeId.Identifier.Numeric = OpcUaId_HasComponent;
+        element->IsInverse = OpcUa_False;
+        element->IncludeSubtypes = OpcUa_False;
+        names.last().copyTo(&element->TargetName);
+        paths[OpcUa_UInt32(i)].RelativePath.Elements = element;
+    }
+    UaBrowsePathResults results;
+    UaDiagnosticInfos diagnostics;
+    UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    if (notGood(status.statusCode())) {
+        QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
+                                           m_serverId, link->nodeId, QString());
+        m_links.append(link);
+        return;
+    }
+    UaReadValueIds reads;
+    reads.create(ReadComponents);
+    for (int i = 0; i < count && OpcUa_UInt32(i) < results.length(); ++i) {
+        const OpcUa_BrowsePathResult& result = results[OpcUa_UInt32(i)];
+        if (notGood(result.StatusCode) || result.NoOfTargets < 1) {
+            QvelDevicesPlugin::logServiceError(
+                QStringLiteral("TranslateBrowsePathsToNodeIds"), result.StatusCode, m_serverId, link->nodeId,
+                tr("for property '%1'").arg(text(names.at(i).toFullString())));
+            continue;
+        }
+        const UaNodeId target(result.Targets[0].TargetId.NodeId);
+        if (i < ReadComponents) {
+            target.copyTo(&reads[OpcUa_UInt32(i)].NodeId);
+            reads[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
+        }
+        switch (i) {
+        case 3: link->linkStatusNodeId = target; break;
+        case 6: link->sourceValueNodeId = target; break;
+        case 9: link->writeStatusNodeId = target; break;
+        case 10: link->modifyMethodId = target; break;
+        case 11: link->removeMethodId = target; break;
+        default: break;
+        }
+    }
+    UaDataValues values;
+    status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics);
+    if (notGood(status.statusCode())) {
+        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), m_serverId, link->nodeId,
+                                           tr("when getting the link's properties"));
+        m_links.append(link);
+        return;
+    }
+    for (int i = 0; i < ReadComponents && OpcUa_UInt32(i) < values.length(); ++i) {
+        const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
+        const UaNodeId readNode(reads[OpcUa_UInt32(i)].NodeId);
+        if (notGood(value.StatusCode)) {
+            QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), value.StatusCode, m_serverId, readNode,
+                                               QString());
+            continue;
+        }
+        const UaVariant variant(value.Value);
+        OpcUa_StatusCode converted = OpcUa_Good;
+        QString message;
+        switch (i) {
+        case 0: {
+            OpcUa_Boolean b = OpcUa_False;
+            converted = variant.toBool(b);
+            if (!notGood(converted))
+                link->active = b != OpcUa_False;
+            message = QStringLiteral("Conversion to Bool failed");
+            break;
+        }
+        case 1:
+        case 2:
+        case 4: {
+            double d = 0;
+            converted = variant.toDouble(d);
+            if (!notGood(converted))
+                (i == 1 ? link->actualSamplingInterval : i == 2 ? link->deadband : link->samplingInterval) = d;
+            message = QStringLiteral("Conversion to Double failed");
+            break;
+        }
+        case 3: {
+            OpcUa_Int32 n = 0;
+            converted = variant.toInt32(n);
+            if (!notGood(converted))
+                link->linkStatus = n;
+            message = QStringLiteral("Conversion to Int32 failed");
+            break;
+        }
+        case 5:
+        case 7:
+        case 8: {
+            UaNodeId id;
+            converted = variant.toNodeId(id);
+            if (!notGood(converted))
+                (i == 5 ? link->sourceNode : i == 7 ? link->targetDataType : link->targetNode) = id;
+            message = QStringLiteral("Conversion to NodeId failed");
+            break;
+        }
+        case 6:
+            link->sourceValue = variant;
+            break;
+        case 9: {
+            OpcUa_StatusCode code = OpcUa_Good;
+            converted = variant.toStatusCode(code);
+            if (!notGood(converted))
+                link->writeStatus = code;
+            message = QStringLiteral("Conversion to StatusCode failed");
+            break;
+        }
+        }
+        if (notGood(converted))
+            QvelDevicesPlugin::logServiceError(message, converted, m_serverId, readNode, QString());
+    }
+    m_links.append(link);
+}
+
+bool QvelLinksModel::applyChanges()
+{
+    UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
+    if (!session)
+        return false;
+    // Creations first, then modifications, each in row order, then the removals.
+    QList<const QvelLinkItem*> sent;
+    for (const QvelLinkItem* link : m_links) {
+        if (link->flags & QvelLinkItem::New)
+            sent.append(link);
+    }
+    for (const QvelLinkItem* link : m_links) {
+        if ((link->flags & QvelLinkItem::Modified) && !(link->flags & QvelLinkItem::New))
+            sent.append(link);
+    }
+    const int changed = sent.size();
+    for (const QvelLinkItem* link : m_removedLinks)
+        sent.append(link);
+    if (sent.isEmpty())
+        return true;
+
+    UaClientSdk::ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
+    UaCallMethodRequests requests;
+    requests.create(OpcUa_UInt32(sent.size()));
+    for (int i = 0; i < sent.size(); ++i) {
+        const QvelLinkItem* link = sent.at(i);
+        OpcUa_CallMethodRequest& request = requests[OpcUa_UInt32(i)];
+        if (i >= changed) {
+            link->nodeId.copyTo(&request.ObjectId);
+            link->removeMethodId.copyTo(&request.MethodId);
+            continue;
+        }
+        if (link->flags & QvelLinkItem::New) {
+            m_linkFolderId.copyTo(&request.ObjectId);
+            m_addLinkMethodId.copyTo(&request.MethodId);
+        } else {
+            link->nodeId.copyTo(&request.ObjectId);
+            link->modifyMethodId.copyTo(&request.MethodId);
+        }
+        UaVariant arguments[6];
+        arguments[0].setString(UaString(link->name.toUtf8().constData()));
+        arguments[1].setNodeId(link->sourceNode);
+        arguments[2].setNodeId(link->targetNode);
+        arguments[3].setDouble(link->samplingInterval);
+        arguments[4].setDouble(link->deadband);
+        arguments[5].setBool(link->active ? OpcUa_True : OpcUa_False);
+        request.NoOfInputArguments = 6;
+        request.InputArguments = static_cast<OpcUa_Variant*>(OpcUa_Memory_Alloc(6 * sizeof(OpcUa_Variant)));
+        for (int a = 0; a < 6; ++a) {
+            OpcUa_Variant_Initialize(&request.InputArguments[a]);
+            arguments[a].copyTo(&request.InputArguments[a]);
+        }
+    }
+    UaCallMethodResults results;
+    UaDiagnosticInfos diagnostics;
+    const UaStatus status = session->callList(settings, requests, results, diagnostics);
+    if (notGood(status.statusCode())) {
+        QvelDevicesPlugin::logServiceError(QStringLiteral("CallList"), status.statusCode(), m_serverId, UaNodeId(),
+                                           QString());
+        return false;
+    }
+    bool good = true;
+    for (OpcUa_UInt32 i = 0; i < results.length() && i < requests.length(); ++i) {
+        const OpcUa_CallMethodResult& result = results[i];
+        const UaNodeId object(requests[i].ObjectId);
+        const QString service = QStringLiteral("Call %1").arg(text(UaNodeId(requests[i].MethodId).toFullString()));
+        if (isBad(result.StatusCode)) {
+            QvelDevicesPlugin::logServiceError(service, result.StatusCode, m_serverId, object, QString());
+            good = false;
+        }
+        for (OpcUa_Int32 a = 0; a < result.NoOfInputArgumentResults; ++a) {
+            if (isBad(result.InputArgumentResults[a])) {
+                QvelDevicesPlugin::logServiceError(service, result.InputArgumentResults[a], m_serverId, object,
+                                                   tr("for input argument %1").arg(a));
+                good = false;
+            }
+        }
+    }
+    return good;
+}
+
+void QvelLinksModel::applyFailed(bool rolledBack)
+{
+    if (rolledBack)
+        return;
+    QvelDevicesPlugin::log(QvelLogLevel::Warning,
+                           tr("The changes were partly applied and could not be rolled back; the link list shows "
+                              "the server's links again."),
+                           m_serverId);
+    reload();
+}
