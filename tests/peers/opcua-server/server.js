@@ -20,6 +20,11 @@
 // namespaces; --swap-namespaces registers those two in the other order.
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
+// --max-references-per-node N caps each Browse request's RequestedMaxReferencesPerNode at
+// N (0, unlimited, becomes N), so results come in parts behind continuation points;
+// --node-count-file FILE writes the number of nodes reachable from Root along
+// references in both directions, at start and again before each Browse of Root, then
+// as that session may browse them (its own nodes counted, nodes hidden from it not).
 "use strict";
 
 const net = require("net");
@@ -75,6 +80,8 @@ function parseArgs(argv) {
         case "--fixture-tree": opts.fixtureTree = true; break;
         case "--swap-namespaces": opts.swapNamespaces = true; break;
         case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
+        case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
+        case "--node-count-file": opts.nodeCountFile = next(); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -544,6 +551,41 @@ function logServices(server, file) {
     });
 }
 
+// --max-references-per-node and --node-count-file: the "request" event runs before
+// the service, so the cap and the count are in place when the Browse is answered.
+function browseLimits(server, maxReferences, countFile) {
+    const rootId = coerceNodeId("i=84");
+    const writeCount = (context) => {
+        const addressSpace = server.engine.addressSpace;
+        const seen = new Set();
+        const queue = [addressSpace.findNode(rootId)];
+        seen.add(queue[0].nodeId.toString());
+        while (queue.length) {
+            const node = queue.shift();
+            for (const ref of node.allReferences()) {
+                const target = addressSpace.findNode(ref.nodeId);
+                if (!target || seen.has(target.nodeId.toString())) continue;
+                if (context && context.isBrowseAccessRestricted(target)) continue;
+                seen.add(target.nodeId.toString());
+                queue.push(target);
+            }
+        }
+        fs.writeFileSync(countFile, `${seen.size}\n`);
+    };
+    if (countFile) writeCount(null);
+    server.on("request", (request) => {
+        if (request.schema.name !== "BrowseRequest") return;
+        if (maxReferences > 0 && (request.requestedMaxReferencesPerNode === 0 ||
+                                  request.requestedMaxReferencesPerNode > maxReferences)) {
+            request.requestedMaxReferencesPerNode = maxReferences;
+        }
+        if (countFile && (request.nodesToBrowse || []).some((d) => d.nodeId.toString() === "ns=0;i=84")) {
+            const session = server.getSession(request.requestHeader.authenticationToken);
+            writeCount(session ? session.sessionContext : null);
+        }
+    });
+}
+
 function watchParent(pid, stop) {
     if (!pid) return;
     const t = setInterval(() => {
@@ -681,6 +723,9 @@ async function main() {
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
+    if (opts.maxReferencesPerNode || opts.nodeCountFile) {
+        browseLimits(server, opts.maxReferencesPerNode || 0, opts.nodeCountFile);
+    }
     const registered = opts.registerAt
         ? new Promise((resolve) => server.once("serverRegistered", resolve)) : null;
     await server.start();
