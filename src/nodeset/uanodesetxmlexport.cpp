@@ -11,6 +11,8 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlsave.h>
 
 #include <charconv>
 #include <cmath>
@@ -207,13 +209,19 @@ UaStatus NodesetXmlExport::exportAllNodes(Nodeset& nodeset, const UaString& file
 
 UaStatus NodesetXmlExport::save(const UaString& fileName)
 {
-    xmlChar* buffer = nullptr;
-    int size = 0;
-    if (m_xmlDocument->saveToMemory(&buffer, &size) != 0)
+    // Serialised into a string that grows by doubling: libxml2's own memory dump
+    // grows its buffer in small steps, which costs more than the whole tree.
+    std::string text;
+    text.reserve(1u << 20);
+    xmlOutputBufferPtr output = xmlOutputBufferCreateIO(
+        [](void* context, const char* buffer, int length) {
+            static_cast<std::string*>(context)->append(buffer, static_cast<size_t>(length));
+            return length;
+        },
+        nullptr, &text, nullptr);
+    if (!output || xmlSaveFormatFileTo(output, m_xmlDocument->document(), "UTF-8", 1) < 0)
         return UaStatus(OpcUa_Bad);
-    const int error = UaAtomicFile::replace(fileName, reinterpret_cast<const char*>(buffer),
-                                            static_cast<size_t>(size), UaAtomicFile::Readable);
-    xmlFree(buffer);
+    const int error = UaAtomicFile::replace(fileName, text.data(), text.size(), UaAtomicFile::Readable);
     if (error != 0) {
         UaTrace::traceError("NodesetXmlExport::exportNodeset: writing '%s' failed with error %d", fileName.toUtf8(),
                             error);
