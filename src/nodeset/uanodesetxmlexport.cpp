@@ -757,8 +757,27 @@ bool NodesetXmlExport::writeExtensionObject(const UaExtensionObject& object, con
     } else {
         const UaGenericStructureValue fields(copy, definition);
         if (openTyped(definition.name().toUtf8())) {
-            for (int i = 0; i < definition.childrenCount() && good; ++i)
-                good = writeVariant(fields.value(i), definition.child(i).name().toUtf8());
+            for (int i = 0; i < definition.childrenCount() && good; ++i) {
+                const UaStructureField field = definition.child(i);
+                const UaVariant value = fields.value(i);
+                // Enumerations are written as "<name>_<value>", as the XML encoding has them.
+                UaEnumDefinition enumeration = field.enumDefinition();
+                if (enumeration.childrenCount() == 0)
+                    enumeration = enumDefinition(field.dataTypeId());
+                const OpcUa_Variant& raw = *value.toOpcUaVariant();
+                if (enumeration.childrenCount() > 0 && raw.ArrayType == OpcUa_VariantArrayType_Scalar &&
+                    raw.Datatype == OpcUa_Types_Int32) {
+                    std::string text = std::to_string(raw.Value.Int32);
+                    for (int e = 0; e < enumeration.childrenCount(); ++e) {
+                        if (enumeration.child(e).value() == raw.Value.Int32)
+                            text = std::string(enumeration.child(e).name().toUtf8()) + "_" + text;
+                    }
+                    if (openTyped(field.name().toUtf8(), text.c_str()))
+                        close();
+                    continue;
+                }
+                good = writeVariant(value, field.name().toUtf8());
+            }
             close();
         }
     }

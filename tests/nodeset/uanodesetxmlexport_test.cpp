@@ -263,6 +263,19 @@ TEST_F(XmlExportTest, AFileOfOneNamespaceIsSchemaValidAndNumbersEveryNamespaceIt
     qualified.setQualifiedName(UaQualifiedName(UaString("q"), 1));
     variable(8, qualified);
 
+    OpcUa_ExtensionObject application;
+    OpcUa_ExtensionObject_Initialize(&application);
+    void* description = nullptr;
+    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_ApplicationDescription_EncodeableType, &application,
+                                                     &description),
+              OpcUa_Good);
+    static_cast<OpcUa_ApplicationDescription*>(description)->ApplicationType = OpcUa_ApplicationType_Client;
+    UaExtensionObject applicationObject(application);
+    OpcUa_ExtensionObject_Clear(&application);
+    UaVariant applicationValue;
+    applicationValue.setExtensionObject(applicationObject, false);
+    variable(9, applicationValue);
+
     const std::string file = exportFile();
     ASSERT_TRUE(schemaValid(file));
     const std::string text = readFile(file);
@@ -280,6 +293,8 @@ TEST_F(XmlExportTest, AFileOfOneNamespaceIsSchemaValidAndNumbersEveryNamespaceIt
     EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=2']//u:TypeId/u:Identifier"), "i=297");
     EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=2']//u:Body/u:Argument/u:Name"), "speed");
     EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=3']//u:TypeId/u:Identifier"), "ns=2;i=5000");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=9']//u:Body/u:ApplicationDescription/u:ApplicationType"),
+              "Client_1");
     EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=3']//u:Body/u:ByteString"), "AQID");
     EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=4']/n:Value/u:DataValue/u:Value/u:Value/u:Int32"), "9");
     EXPECT_NE(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=4']//u:SourceTimestamp"), "(none)");
