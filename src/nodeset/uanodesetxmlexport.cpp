@@ -648,13 +648,18 @@ bool NodesetXmlExport::writeScalar(OpcUa_Byte type, const void* item, const char
     case OpcUa_Types_DateTime:
         text = UaDateTime(*static_cast<const OpcUa_DateTime*>(item)).toString().toUtf8();
         break;
-    case OpcUa_Types_Guid:
+    case OpcUa_Types_Guid: {
+        // The XML encoding has the bare digits and hyphens, without the braces of the text form.
+        std::string guid = UaGuid(*static_cast<const OpcUa_Guid*>(item)).toString().toUtf8();
+        if (guid.size() >= 2 && guid.front() == '{' && guid.back() == '}')
+            guid = guid.substr(1, guid.size() - 2);
         if (openTyped(element)) {
-            if (openTyped("String", UaGuid(*static_cast<const OpcUa_Guid*>(item)).toString().toUtf8()))
+            if (openTyped("String", guid.c_str()))
                 close();
             close();
         }
         return true;
+    }
     case OpcUa_Types_ByteString: text = base64(*static_cast<const OpcUa_ByteString*>(item)); break;
     case OpcUa_Types_XmlElement: return writeXmlElement(*static_cast<const OpcUa_XmlElement*>(item), name);
     case OpcUa_Types_NodeId:

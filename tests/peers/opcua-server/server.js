@@ -25,6 +25,8 @@
 // --node-count-file FILE writes the number of nodes reachable from Root along
 // references in both directions, at start and again before each Browse of Root, then
 // as that session may browse them (its own nodes counted, nodes hidden from it not).
+// --nodeset FILE (repeatable) loads a nodeset file after the standard one (and after
+// those of --di and --attribute-values).
 "use strict";
 
 const net = require("net");
@@ -82,6 +84,7 @@ function parseArgs(argv) {
         case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
         case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
         case "--node-count-file": opts.nodeCountFile = next(); break;
+        case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -695,7 +698,8 @@ async function main() {
     const server = new OPCUAServer({
         port, host: "127.0.0.1", hostname: opts.hostname || "127.0.0.1", ...registration,
         nodeset_filename: [nodesets.standard, ...(opts.di ? [nodesets.di] : []),
-            ...(opts.attributeValues ? [path.join(__dirname, "attribute-types.xml")] : [])],
+            ...(opts.attributeValues ? [path.join(__dirname, "attribute-types.xml")] : []),
+            ...(opts.nodesets || [])],
         securityPolicies: opts.allPolicies
             ? [SecurityPolicy.None, SecurityPolicy.Basic128Rsa15, SecurityPolicy.Basic256, SecurityPolicy.Basic256Sha256,
                 SecurityPolicy.Aes128_Sha256_RsaOaep, SecurityPolicy.Aes256_Sha256_RsaPss]

@@ -1,0 +1,173 @@
+// A namespace of the test server exported as a nodeset file and loaded by a second
+// server instance (an application URI of its own keeps the two namespaces apart):
+// both imported with the browse import, the nodes match by URI, identifier, browse
+// name, node class, references and values.
+
+#include <clientsdk/uanodesetbrowseimport.h>
+#include <clientsdk/uasession.h>
+
+#include <nodeset/uanodeclasses.h>
+#include <nodeset/uanodesetxmlexport.h>
+
+#include <qvtest/stackbench.h>
+
+#include <uabase/uaplatformsetup.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+using namespace UaClientSdk;
+
+namespace {
+
+class NodesetRoundTrip : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+
+    static void connect(UaSession& session, const std::string& url, const char* name)
+    {
+        SessionConnectInfo info;
+        info.SessionName = name;
+        SessionSecurityInfo security;
+        ASSERT_TRUE(session.connect(url.c_str(), info, security, nullptr).isGood());
+    }
+    static void disconnect(UaSession& session)
+    {
+        ServiceSettings settings;
+        session.disconnect(settings, OpcUa_True);
+    }
+};
+
+// Container index of one side to that of the other, by URI; unknown URIs map to 0xFFFF.
+std::vector<OpcUa_UInt16> indexMap(const UaBase::Nodeset& from, const UaBase::Nodeset& to)
+{
+    std::vector<OpcUa_UInt16> map(from.namespaceCount(), 0xFFFF);
+    for (OpcUa_UInt32 i = 0; i < from.namespaceCount(); ++i) {
+        for (OpcUa_UInt32 j = 0; j < to.namespaceCount(); ++j) {
+            if (UaString(&from.namespaceTable()[i]) == UaString(&to.namespaceTable()[j])) {
+                map[i] = static_cast<OpcUa_UInt16>(j);
+                break;
+            }
+        }
+    }
+    return map;
+}
+
+UaNodeId mapped(const UaNodeId& id, const std::vector<OpcUa_UInt16>& map)
+{
+    UaNodeId out = id;
+    out.setNamespaceIndex(id.namespaceIndex() < map.size() ? map[id.namespaceIndex()] : 0xFFFF);
+    return out;
+}
+
+// Values the second server's nodeset loader reads back as written; it takes
+// DateTime, StatusCode, ExpandedNodeId, XmlElement, matrices and arrays of 64-bit,
+// ByteString,
+// SByte and Guid elements differently, and node ids inside values carry the
+// container's index. Those are checked against the file by the writer's tests.
+bool loaderReads(const UaVariant& value)
+{
+    const OpcUa_Variant& v = *value.toOpcUaVariant();
+    static const std::set<int> scalars = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 21};
+    static const std::set<int> arrays = {1, 3, 4, 5, 6, 7, 10, 11, 12, 21};
+    if (v.ArrayType == OpcUa_VariantArrayType_Scalar)
+        return scalars.count(v.Datatype) != 0;
+    if (v.ArrayType == OpcUa_VariantArrayType_Array)
+        return arrays.count(v.Datatype) != 0;
+    return false;
+}
+
+typedef std::set<std::tuple<std::string, bool, std::string>> ReferenceSet;
+
+ReferenceSet references(const UaBase::BaseNode* node, const std::vector<OpcUa_UInt16>* map)
+{
+    ReferenceSet out;
+    for (const UaBase::Reference& r : node->references()) {
+        const UaNodeId type = map ? mapped(r.referenceTypeId(), *map) : r.referenceTypeId();
+        const UaNodeId target = map ? mapped(r.targetNodeId(), *map) : r.targetNodeId();
+        out.emplace(type.toString().toUtf8(), r.isForward(), target.toString().toUtf8());
+    }
+    return out;
+}
+
+TEST_F(NodesetRoundTrip, ASecondServerLoadingTheFileShowsTheSameNodes)
+{
+    qvbench::TestServer original;
+    UaSession first;
+    connect(first, original.url(), "roundtrip-original");
+    NodesetBrowseImport fromOriginal(&first);
+    UaBase::Nodeset exported;
+    ASSERT_TRUE(fromOriginal.importNodeset(exported).isGood());
+    ASSERT_GE(exported.namespaceCount(), 2u);
+    const std::string file = "/tmp/nodeset-roundtrip-" + std::to_string(getpid()) + "_1.xml";
+    UaBase::NodesetXmlExport writer;
+    ASSERT_TRUE(writer.exportNodeset(exported, UaString(file.c_str()), 1).isGood());
+
+    qvbench::TestServer again({"--application-uri", "urn:quenvale:reimport", "--nodeset", file});
+    UaSession second;
+    connect(second, again.url(), "roundtrip-reimport");
+    NodesetBrowseImport fromAgain(&second);
+    UaBase::Nodeset reimported;
+    ASSERT_TRUE(fromAgain.importNodeset(reimported).isGood());
+    std::remove(file.c_str());
+    const std::vector<OpcUa_UInt16> map = indexMap(exported, reimported);
+    ASSERT_NE(map[1], 0xFFFF);
+    ASSERT_NE(map[1], 1); // the namespace stands apart from the second server's own
+
+    int compared = 0;
+    int values = 0;
+    int failures = 0;
+    for (const auto& entry : exported.nodes()) {
+        const UaBase::BaseNode* node = entry.second;
+        // The server's own model, named by strings; the diagnostics objects of the
+        // open sessions have numbers and GUIDs, and their values are live.
+        if (node->nodeId().namespaceIndex() != 1 || node->nodeId().identifierType() != OpcUa_IdentifierType_String)
+            continue;
+        ++compared;
+        const std::string id = node->nodeId().toString().toUtf8();
+        auto found = reimported.nodes().find(mapped(node->nodeId(), map));
+        if (found == reimported.nodes().end()) {
+            if (++failures < 20)
+                ADD_FAILURE() << id << " missing";
+            continue;
+        }
+        const UaBase::BaseNode* other = found->second;
+        UaQualifiedName name = node->browseName();
+        name.setNamespaceIndex(name.namespaceIndex() < map.size() ? map[name.namespaceIndex()] : 0xFFFF);
+        if (!(other->browseName() == name) || other->nodeClass() != node->nodeClass()) {
+            if (++failures < 20)
+                ADD_FAILURE() << id << " browse name or class";
+        }
+        const ReferenceSet want = references(node, &map);
+        const ReferenceSet got = references(other, nullptr);
+        for (const auto& r : want) {
+            if (!got.count(r) && ++failures < 20)
+                ADD_FAILURE() << id << " lacks reference " << std::get<0>(r) << " " << std::get<1>(r) << " "
+                              << std::get<2>(r);
+        }
+        if (node->nodeClass() == OpcUa_NodeClass_Variable &&
+            loaderReads(static_cast<const UaBase::Variable*>(node)->value())) {
+            ++values;
+            const UaVariant a = static_cast<const UaBase::Variable*>(node)->value();
+            const UaVariant b = static_cast<const UaBase::Variable*>(other)->value();
+            if (!(a == b) && ++failures < 20)
+                ADD_FAILURE() << id << " value " << a.toString().toUtf8() << " became " << b.toString().toUtf8();
+        }
+    }
+    EXPECT_GE(compared, 40);
+    EXPECT_GE(values, 20);
+    EXPECT_EQ(failures, 0);
+    disconnect(second);
+    disconnect(first);
+}
+
+} // namespace
