@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -168,6 +171,38 @@ TEST_F(NodesetRoundTrip, ASecondServerLoadingTheFileShowsTheSameNodes)
     EXPECT_EQ(failures, 0);
     disconnect(second);
     disconnect(first);
+}
+
+// The definitions come from the server's own dictionary and definitions as the
+// container holds them: a structure with an optional field, a union, and an option
+// set, which gets none.
+TEST_F(NodesetRoundTrip, DefinitionsOfAServersTypesAreWritten)
+{
+    qvbench::TestServer server({"--attribute-values"});
+    UaSession session;
+    connect(session, server.url(), "roundtrip-definitions");
+    NodesetBrowseImport import(&session);
+    UaBase::Nodeset nodeset;
+    const UaString uri("urn:quenvale:test:attribute-types");
+    ASSERT_TRUE(import.importNodeset(nodeset, uri).isGood());
+    UaStringArray uris;
+    uris.create(1);
+    uri.copyTo(&uris[0]);
+    const OpcUa_UInt16 index = nodeset.findNamespaceIndexes(uris)[0];
+    ASSERT_NE(index, 0);
+    const std::string file = "/tmp/nodeset-definitions-" + std::to_string(getpid()) + ".xml";
+    UaBase::NodesetXmlExport writer;
+    ASSERT_TRUE(writer.exportNodeset(nodeset, UaString(file.c_str()), index).isGood());
+    const std::string lint = "xmllint --noout --schema " QV_SCHEMA_DIR "/v1.04/UANodeSet.xsd " + file + " 2>/dev/null";
+    EXPECT_EQ(std::system(lint.c_str()), 0);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    EXPECT_NE(text.find("<Definition Name=\"1:SampleSettings\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Field Name=\"Label\" DataType=\"i=12\" IsOptional=\"true\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<Definition Name=\"1:SampleChoice\" IsUnion=\"true\">"), std::string::npos);
+    EXPECT_EQ(text.find("<Definition Name=\"1:SampleFlags\""), std::string::npos);
+    disconnect(session);
 }
 
 } // namespace
