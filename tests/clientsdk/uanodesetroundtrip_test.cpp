@@ -205,4 +205,44 @@ TEST_F(NodesetRoundTrip, DefinitionsOfAServersTypesAreWritten)
     disconnect(session);
 }
 
+// A structure, one derived from it and an enumeration, from a dictionary of their
+// own: the derived one writes only the field it adds.
+TEST_F(NodesetRoundTrip, ADerivedStructureWritesOnlyItsOwnFields)
+{
+    qvbench::TestServer server({"--export-model"});
+    UaSession session;
+    connect(session, server.url(), "roundtrip-derived");
+    NodesetBrowseImport import(&session);
+    UaBase::Nodeset nodeset;
+    const UaString uri("urn:quenvale:test:export-types");
+    ASSERT_TRUE(import.importNodeset(nodeset, uri).isGood());
+    UaStringArray uris;
+    uris.create(1);
+    uri.copyTo(&uris[0]);
+    const OpcUa_UInt16 index = nodeset.findNamespaceIndexes(uris)[0];
+    ASSERT_NE(index, 0);
+    const std::string file = "/tmp/nodeset-derived-" + std::to_string(getpid()) + ".xml";
+    UaBase::NodesetXmlExport writer;
+    ASSERT_TRUE(writer.exportNodeset(nodeset, UaString(file.c_str()), index).isGood());
+    const std::string lint = "xmllint --noout --schema " QV_SCHEMA_DIR "/v1.04/UANodeSet.xsd " + file + " 2>/dev/null";
+    EXPECT_EQ(std::system(lint.c_str()), 0);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    const auto definition = [&text](const char* name) {
+        const size_t at = text.find(std::string("<Definition Name=\"1:") + name + "\"");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find("</Definition>", at) - at);
+    };
+    const std::string base = definition("BasePoint");
+    EXPECT_NE(base.find("<Field Name=\"X\" DataType=\"i=11\"/>"), std::string::npos) << text;
+    EXPECT_NE(base.find("<Field Name=\"Y\""), std::string::npos);
+    const std::string derived = definition("LabelledPoint");
+    EXPECT_NE(derived.find("<Field Name=\"Label\" DataType=\"i=12\"/>"), std::string::npos) << text;
+    EXPECT_EQ(derived.find("<Field Name=\"X\""), std::string::npos);
+    const std::string colour = definition("Colour");
+    EXPECT_NE(colour.find("<Field Name=\"Red\" Value=\"0\"/>"), std::string::npos) << text;
+    EXPECT_NE(colour.find("<Field Name=\"Green\" Value=\"1\"/>"), std::string::npos);
+    disconnect(session);
+}
+
 } // namespace

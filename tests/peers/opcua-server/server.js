@@ -26,7 +26,8 @@
 // references in both directions, at start and again before each Browse of Root, then
 // as that session may browse them (its own nodes counted, nodes hidden from it not).
 // --nodeset FILE (repeatable) loads a nodeset file after the standard one (and after
-// those of --di and --attribute-values).
+// those of --di, --attribute-values and --export-model). --export-model loads
+// export-types.xml: a structure, a structure derived from it and an enumeration.
 "use strict";
 
 const net = require("net");
@@ -85,6 +86,7 @@ function parseArgs(argv) {
         case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
         case "--node-count-file": opts.nodeCountFile = next(); break;
         case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
+        case "--export-model": opts.exportModel = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -699,6 +701,7 @@ async function main() {
         port, host: "127.0.0.1", hostname: opts.hostname || "127.0.0.1", ...registration,
         nodeset_filename: [nodesets.standard, ...(opts.di ? [nodesets.di] : []),
             ...(opts.attributeValues ? [path.join(__dirname, "attribute-types.xml")] : []),
+            ...(opts.exportModel ? [path.join(__dirname, "export-types.xml")] : []),
             ...(opts.nodesets || [])],
         securityPolicies: opts.allPolicies
             ? [SecurityPolicy.None, SecurityPolicy.Basic128Rsa15, SecurityPolicy.Basic256, SecurityPolicy.Basic256Sha256,
