@@ -1,7 +1,7 @@
-// A namespace of the test server exported as a nodeset file and loaded by a second
-// server instance (an application URI of its own keeps the two namespaces apart):
+// Two namespaces of the test server exported as nodeset files and loaded by a second
+// server instance (an application URI of its own keeps the two own namespaces apart):
 // both imported with the browse import, the nodes match by URI, identifier, browse
-// name, node class, references and values.
+// name, node class, references, data types and values.
 
 #include <clientsdk/uanodesetbrowseimport.h>
 #include <clientsdk/uasession.h>
@@ -102,38 +102,52 @@ ReferenceSet references(const UaBase::BaseNode* node, const std::vector<OpcUa_UI
     return out;
 }
 
-TEST_F(NodesetRoundTrip, ASecondServerLoadingTheFileShowsTheSameNodes)
+TEST_F(NodesetRoundTrip, ASecondServerLoadingTheFilesShowsTheSameNodes)
 {
-    qvbench::TestServer original;
+    qvbench::TestServer original({"--export-model"});
     UaSession first;
     connect(first, original.url(), "roundtrip-original");
     NodesetBrowseImport fromOriginal(&first);
     UaBase::Nodeset exported;
     ASSERT_TRUE(fromOriginal.importNodeset(exported).isGood());
-    ASSERT_GE(exported.namespaceCount(), 2u);
-    const std::string file = "/tmp/nodeset-roundtrip-" + std::to_string(getpid()) + "_1.xml";
+    UaStringArray typesUri;
+    typesUri.create(1);
+    UaString("urn:quenvale:test:export-types").copyTo(&typesUri[0]);
+    const OpcUa_UInt16 types = exported.findNamespaceIndexes(typesUri)[0];
+    ASSERT_GT(types, 1);
+    const std::string base = "/tmp/nodeset-roundtrip-" + std::to_string(getpid());
+    const std::string own = base + "_1.xml";
+    const std::string typeFile = base + "_" + std::to_string(types) + ".xml";
     UaBase::NodesetXmlExport writer;
-    ASSERT_TRUE(writer.exportNodeset(exported, UaString(file.c_str()), 1).isGood());
+    ASSERT_TRUE(writer.exportNodeset(exported, UaString(own.c_str()), 1).isGood());
+    ASSERT_TRUE(writer.exportNodeset(exported, UaString(typeFile.c_str()), types).isGood());
 
-    qvbench::TestServer again({"--application-uri", "urn:quenvale:reimport", "--nodeset", file});
+    // The types first: the own namespace's nodes use them.
+    qvbench::TestServer again(
+        {"--application-uri", "urn:quenvale:reimport", "--nodeset", typeFile, "--nodeset", own});
     UaSession second;
     connect(second, again.url(), "roundtrip-reimport");
     NodesetBrowseImport fromAgain(&second);
     UaBase::Nodeset reimported;
     ASSERT_TRUE(fromAgain.importNodeset(reimported).isGood());
-    std::remove(file.c_str());
+    std::remove(own.c_str());
+    std::remove(typeFile.c_str());
     const std::vector<OpcUa_UInt16> map = indexMap(exported, reimported);
     ASSERT_NE(map[1], 0xFFFF);
     ASSERT_NE(map[1], 1); // the namespace stands apart from the second server's own
+    ASSERT_NE(map[types], 0xFFFF);
 
     int compared = 0;
     int values = 0;
     int failures = 0;
+    bool colourTyped = false;
     for (const auto& entry : exported.nodes()) {
         const UaBase::BaseNode* node = entry.second;
-        // The server's own model, named by strings; the diagnostics objects of the
-        // open sessions have numbers and GUIDs, and their values are live.
-        if (node->nodeId().namespaceIndex() != 1 || node->nodeId().identifierType() != OpcUa_IdentifierType_String)
+        // The server's own model, named by strings, and the types namespace; the
+        // diagnostics objects of the open sessions have numbers and GUIDs, and their
+        // values are live.
+        const OpcUa_UInt16 ns = node->nodeId().namespaceIndex();
+        if (!(ns == types || (ns == 1 && node->nodeId().identifierType() == OpcUa_IdentifierType_String)))
             continue;
         ++compared;
         const std::string id = node->nodeId().toString().toUtf8();
@@ -157,17 +171,25 @@ TEST_F(NodesetRoundTrip, ASecondServerLoadingTheFileShowsTheSameNodes)
                 ADD_FAILURE() << id << " lacks reference " << std::get<0>(r) << " " << std::get<1>(r) << " "
                               << std::get<2>(r);
         }
-        if (node->nodeClass() == OpcUa_NodeClass_Variable &&
-            loaderReads(static_cast<const UaBase::Variable*>(node)->value())) {
+        if (node->nodeClass() != OpcUa_NodeClass_Variable)
+            continue;
+        const auto* variable = static_cast<const UaBase::Variable*>(node);
+        const auto* otherVariable = static_cast<const UaBase::Variable*>(other);
+        if (!(mapped(variable->dataType(), map) == otherVariable->dataType()) && ++failures < 20)
+            ADD_FAILURE() << id << " data type";
+        if (variable->dataType().namespaceIndex() == types)
+            colourTyped = true;
+        if (loaderReads(variable->value())) {
             ++values;
-            const UaVariant a = static_cast<const UaBase::Variable*>(node)->value();
-            const UaVariant b = static_cast<const UaBase::Variable*>(other)->value();
+            const UaVariant a = variable->value();
+            const UaVariant b = otherVariable->value();
             if (!(a == b) && ++failures < 20)
                 ADD_FAILURE() << id << " value " << a.toString().toUtf8() << " became " << b.toString().toUtf8();
         }
     }
-    EXPECT_GE(compared, 40);
+    EXPECT_GE(compared, 50);
     EXPECT_GE(values, 20);
+    EXPECT_TRUE(colourTyped);
     EXPECT_EQ(failures, 0);
     disconnect(second);
     disconnect(first);

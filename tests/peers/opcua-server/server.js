@@ -27,7 +27,8 @@
 // as that session may browse them (its own nodes counted, nodes hidden from it not).
 // --nodeset FILE (repeatable) loads a nodeset file after the standard one (and after
 // those of --di, --attribute-values and --export-model). --export-model loads
-// export-types.xml: a structure, a structure derived from it and an enumeration.
+// export-types.xml: a structure, a structure derived from it and an enumeration,
+// and s=Demo.Colour in the server's own namespace, whose data type lies in that file.
 "use strict";
 
 const net = require("net");
@@ -591,6 +592,20 @@ function browseLimits(server, maxReferences, countFile) {
     });
 }
 
+// --export-model: a variable of the own namespace typed by the enumeration of
+// export-types.xml, so exported nodes refer to a second namespace.
+function addExportModel(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const types = addressSpace.getNamespaceIndex("urn:quenvale:test:export-types");
+    ns.addVariable({
+        componentOf: addressSpace.findNode(`ns=${ns.index};s=Demo`), browseName: "Colour", nodeId: "s=Demo.Colour",
+        dataType: addressSpace.findNode(`ns=${types};i=4003`),
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({ dataType: DataType.Int32, value: 1 }),
+    });
+}
+
 function watchParent(pid, stop) {
     if (!pid) return;
     const t = setInterval(() => {
@@ -728,6 +743,7 @@ async function main() {
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
     if (opts.attributeValues) addAttributeValues(server);
+    if (opts.exportModel) addExportModel(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {
