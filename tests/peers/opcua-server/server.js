@@ -24,6 +24,15 @@
 // gateway configuration URI with --application-uri); --namespace-before-di loads
 // before-di.xml ahead of the device-integration model, so DI gets the next index.
 // --links (with --devices) adds the gateway's data links of addLinks.
+// --max-references-per-node N caps each Browse request's RequestedMaxReferencesPerNode at
+// N (0, unlimited, becomes N), so results come in parts behind continuation points;
+// --node-count-file FILE writes the number of nodes reachable from Root along
+// references in both directions, at start and again before each Browse of Root, then
+// as that session may browse them (its own nodes counted, nodes hidden from it not).
+// --nodeset FILE (repeatable) loads a nodeset file after the standard one (and after
+// those of --di, --attribute-values and --export-model). --export-model loads
+// export-types.xml: a structure, a structure derived from it and an enumeration,
+// and s=Demo.Colour in the server's own namespace, whose data type lies in that file.
 "use strict";
 
 const net = require("net");
@@ -82,6 +91,10 @@ function parseArgs(argv) {
         case "--devices": opts.devices = true; break;
         case "--namespace-before-di": opts.namespaceBeforeDi = true; break;
         case "--links": opts.links = true; break;
+        case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
+        case "--node-count-file": opts.nodeCountFile = next(); break;
+        case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
+        case "--export-model": opts.exportModel = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -773,6 +786,55 @@ function logServices(server, file) {
     });
 }
 
+// --max-references-per-node and --node-count-file: the "request" event runs before
+// the service, so the cap and the count are in place when the Browse is answered.
+function browseLimits(server, maxReferences, countFile) {
+    const rootId = coerceNodeId("i=84");
+    const writeCount = (context) => {
+        const addressSpace = server.engine.addressSpace;
+        const seen = new Set();
+        const queue = [addressSpace.findNode(rootId)];
+        seen.add(queue[0].nodeId.toString());
+        while (queue.length) {
+            const node = queue.shift();
+            for (const ref of node.allReferences()) {
+                const target = addressSpace.findNode(ref.nodeId);
+                if (!target || seen.has(target.nodeId.toString())) continue;
+                if (context && context.isBrowseAccessRestricted(target)) continue;
+                seen.add(target.nodeId.toString());
+                queue.push(target);
+            }
+        }
+        fs.writeFileSync(countFile, `${seen.size}\n`);
+    };
+    if (countFile) writeCount(null);
+    server.on("request", (request) => {
+        if (request.schema.name !== "BrowseRequest") return;
+        if (maxReferences > 0 && (request.requestedMaxReferencesPerNode === 0 ||
+                                  request.requestedMaxReferencesPerNode > maxReferences)) {
+            request.requestedMaxReferencesPerNode = maxReferences;
+        }
+        if (countFile && (request.nodesToBrowse || []).some((d) => d.nodeId.toString() === "ns=0;i=84")) {
+            const session = server.getSession(request.requestHeader.authenticationToken);
+            writeCount(session ? session.sessionContext : null);
+        }
+    });
+}
+
+// --export-model: a variable of the own namespace typed by the enumeration of
+// export-types.xml, so exported nodes refer to a second namespace.
+function addExportModel(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const types = addressSpace.getNamespaceIndex("urn:quenvale:test:export-types");
+    ns.addVariable({
+        componentOf: addressSpace.findNode(`ns=${ns.index};s=Demo`), browseName: "Colour", nodeId: "s=Demo.Colour",
+        dataType: addressSpace.findNode(`ns=${types};i=4003`),
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({ dataType: DataType.Int32, value: 1 }),
+    });
+}
+
 function watchParent(pid, stop) {
     if (!pid) return;
     const t = setInterval(() => {
@@ -884,7 +946,9 @@ async function main() {
         nodeset_filename: [nodesets.standard,
             ...(opts.namespaceBeforeDi ? [path.join(__dirname, "before-di.xml")] : []),
             ...(opts.di ? [nodesets.di] : []),
-            ...(opts.attributeValues ? [path.join(__dirname, "attribute-types.xml")] : [])],
+            ...(opts.attributeValues ? [path.join(__dirname, "attribute-types.xml")] : []),
+            ...(opts.exportModel ? [path.join(__dirname, "export-types.xml")] : []),
+            ...(opts.nodesets || [])],
         securityPolicies: opts.allPolicies
             ? [SecurityPolicy.None, SecurityPolicy.Basic128Rsa15, SecurityPolicy.Basic256, SecurityPolicy.Basic256Sha256,
                 SecurityPolicy.Aes128_Sha256_RsaOaep, SecurityPolicy.Aes256_Sha256_RsaPss]
@@ -912,8 +976,12 @@ async function main() {
     if (opts.devices) addDevices(server);
     if (opts.links) addLinks(server);
     if (opts.attributeValues) addAttributeValues(server);
+    if (opts.exportModel) addExportModel(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
+    if (opts.maxReferencesPerNode || opts.nodeCountFile) {
+        browseLimits(server, opts.maxReferencesPerNode || 0, opts.nodeCountFile);
+    }
     const registered = opts.registerAt
         ? new Promise((resolve) => server.once("serverRegistered", resolve)) : null;
     await server.start();

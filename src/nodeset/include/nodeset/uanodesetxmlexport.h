@@ -1,0 +1,78 @@
+#pragma once
+
+// Writes one namespace of a node container as a UANodeSet XML file, values in the
+// OPC UA XML encoding.
+
+#include <nodeset/uaabstractnodesetexport.h>
+
+#include <uabase/uadatavalue.h>
+#include <uabase/uaextensionobject.h>
+#include <uabase/uavariant.h>
+
+#include <string>
+
+class UaXmlDocument;
+
+namespace UaBase {
+
+class NodesetXmlExport : public AbstractNodesetExport
+{
+public:
+    NodesetXmlExport();
+    ~NodesetXmlExport() override;
+
+    // Namespace 0.
+    UaStatus exportNodeset(Nodeset& nodeset, const UaString& fileName) override;
+    // Good or Bad. The file is replaced only by a complete export: the document goes
+    // to a new file beside it that is renamed over it.
+    virtual UaStatus exportNodeset(Nodeset& nodeset, const UaString& fileName, OpcUa_UInt16 namespaceIndex);
+    virtual UaStatus exportAllNodes(Nodeset& nodeset, const UaString& fileName);
+
+    // The document of the last export, kept until the next one.
+    UaXmlDocument& document() { return *m_xmlDocument; }
+
+    // One value as typed elements below the current element; false when the value
+    // cannot be written, with what was opened closed again.
+    bool writeVariant(const UaVariant& value, const char* name = nullptr);
+    bool writeExtensionObject(const UaExtensionObject& object, const char* name = nullptr);
+    bool writeDataValue(const UaDataValue& dataValue, const char* name = nullptr);
+
+    // The shortest text that reads back to the same value, independent of the
+    // locale; "NaN", "INF" and "-INF" as the XML schema types spell them.
+    static std::string doubleText(OpcUa_Double value);
+    static std::string floatText(OpcUa_Float value);
+
+private:
+    UaStatus save(const UaString& fileName);
+    bool writeNamespaceUris(Nodeset& nodeset, OpcUa_UInt16 namespaceIndex);
+    bool writeNode(BaseNode* node, OpcUa_UInt16 namespaceIndex, bool allNamespaces);
+    bool writeNodeAttributes(BaseNode* node);
+    bool writeObject(BaseNode* node);
+    bool writeObjectType(BaseNode* node);
+    bool writeMethod(BaseNode* node);
+    bool writeView(BaseNode* node);
+    bool writeReferenceType(BaseNode* node);
+    bool writeVariable(BaseNode* node);
+    bool writeVariableType(BaseNode* node);
+    bool writeDataType(BaseNode* node);
+    bool writeStructureFields(const UaStructureDefinition& definition);
+    bool writeEnumFields(const UaEnumDefinition& definition);
+    bool writeOptionSetFields(const UaOptionSetDefinition& definition);
+    void writeValueRank(OpcUa_Int32 valueRank, const UaUInt32Array& dimensions);
+    void writeValueElement(BaseNode* node, const UaVariant& value);
+    bool writeScalar(OpcUa_Byte type, const void* item, const char* name);
+    bool writeList(OpcUa_Byte type, OpcUa_Int32 count, const void* items, const char* name);
+    bool writeMatrix(const OpcUa_Variant& value, const char* name);
+    bool writeXmlElement(const OpcUa_XmlElement& element, const char* name);
+
+    std::string nodeIdText(const UaNodeId& id) const;
+    std::string qualifiedNameText(const UaQualifiedName& name) const;
+    bool open(const char* name, const char* text = nullptr);
+    bool openTyped(const char* name, const char* text = nullptr);
+    void close();
+    void attribute(const char* name, const std::string& value);
+
+    UaXmlDocument* m_xmlDocument;
+};
+
+} // namespace UaBase

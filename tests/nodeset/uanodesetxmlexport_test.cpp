@@ -1,0 +1,383 @@
+// The UANodeSet writer: a file of one namespace checked against the nodeset schema
+// with xmllint, the namespace numbering, values read back from the file, and a
+// failed write that leaves the existing file as it was.
+
+#include <nodeset/uanodeclasses.h>
+#include <nodeset/uanodesetxmlexport.h>
+
+#include <qvtest/tracerecorder.h>
+
+#include <uabase/uaatomicfile.h>
+#include <uabase/uadatetime.h>
+#include <uabase/uaplatformsetup.h>
+
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using namespace UaBase;
+
+namespace {
+
+const UaNodeId kHasComponent(47, 0);
+const UaNodeId kOrganizes(35, 0);
+
+std::string readFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ValueCase
+{
+    const char* name;
+    std::function<void(UaVariant&)> set;
+    const char* element;  // the typed element in the Value
+    double expected;      // read back; NaN compares as NaN
+    bool single;          // read back as float
+};
+
+const double kThird = 1.0 / 3.0;
+
+const ValueCase kValues[] = {
+    {"int32", [](UaVariant& v) { v.setInt32(-5); }, "Int32", -5, false},
+    {"byte", [](UaVariant& v) { v.setByte(255); }, "Byte", 255, false},
+    {"sbyte", [](UaVariant& v) { v.setSByte(-128); }, "SByte", -128, false},
+    {"float_tenth", [](UaVariant& v) { v.setFloat(0.1f); }, "Float", 0.1f, true},
+    {"float_large", [](UaVariant& v) { v.setFloat(123456789.0f); }, "Float", 123456789.0f, true},
+    {"double_third", [](UaVariant& v) { v.setDouble(kThird); }, "Double", kThird, false},
+    {"double_max", [](UaVariant& v) { v.setDouble(DBL_MAX); }, "Double", DBL_MAX, false},
+    {"double_denormal", [](UaVariant& v) { v.setDouble(4.9406564584124654e-324); }, "Double",
+     4.9406564584124654e-324, false},
+    {"double_nan", [](UaVariant& v) { v.setDouble(NAN); }, "Double", NAN, false},
+    {"float_inf", [](UaVariant& v) { v.setFloat(INFINITY); }, "Float", INFINITY, true},
+    {"double_minus_inf", [](UaVariant& v) { v.setDouble(-INFINITY); }, "Double", -INFINITY, false},
+};
+
+class XmlExportTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/nodeset-export-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        UaStringArray table;
+        table.create(4);
+        const char* uris[] = {"http://opcfoundation.org/UA/", "urn:one", "urn:two", "urn:three"};
+        for (OpcUa_UInt32 i = 0; i < 4; ++i)
+            UaString(uris[i]).copyTo(&table[i]);
+        m_nodeset.setNamespaceTable(table);
+        // The binary type system folder, which the dictionary reader browses first.
+        m_nodeset.newNode(UaNodeId(93, 0), OpcUa_NodeClass_Object);
+    }
+    void TearDown() override
+    {
+        UaAtomicFile::setFaultSeam({});
+        std::system(("rm -rf " + m_dir).c_str());
+    }
+
+    Variable* variable(OpcUa_UInt32 id, const UaVariant& value)
+    {
+        auto* node = static_cast<Variable*>(m_nodeset.newNode(UaNodeId(id, 3), OpcUa_NodeClass_Variable));
+        node->setBrowseName(UaQualifiedName(UaString(("v" + std::to_string(id)).c_str()), 3));
+        node->setDataType(UaNodeId(24, 0));
+        node->setAccessLevel(1);
+        node->setValue(value);
+        return node;
+    }
+
+    // The plant object: first a reference of a namespace-2 type, later a target in
+    // namespace 1, so the file numbers them 0, 3, 2, 1.
+    void addPlant()
+    {
+        BaseNode* plant = m_nodeset.newNode(UaNodeId(100, 3), OpcUa_NodeClass_Object);
+        plant->setBrowseName(UaQualifiedName(UaString("Plant"), 3));
+        plant->setDisplayName(UaLocalizedText(UaString("en"), UaString("Plant")));
+        plant->addReference(Reference(UaNodeId(700, 2), true, UaNodeId(101, 3)));
+        plant->addReference(Reference(kOrganizes, false, UaNodeId(85, 0)));
+        plant->addReference(Reference(kOrganizes, true, UaNodeId(5, 1)));
+        m_nodeset.newNode(UaNodeId(5, 1), OpcUa_NodeClass_Object); // not exported
+    }
+
+    std::string exportFile(const char* name = "out.xml")
+    {
+        const std::string file = m_dir + "/" + name;
+        EXPECT_EQ(m_export.exportNodeset(m_nodeset, UaString(file.c_str()), 3).statusCode(), OpcUa_Good);
+        return file;
+    }
+
+    static bool schemaValid(const std::string& file)
+    {
+        const std::string command = "xmllint --noout --schema " QV_SCHEMA_DIR "/v1.04/UANodeSet.xsd " + file +
+                                    " > " + file + ".lint 2>&1";
+        const bool valid = std::system(command.c_str()) == 0;
+        if (!valid)
+            ADD_FAILURE() << readFile(file + ".lint");
+        return valid;
+    }
+
+    // Text of the first element matched by an XPath with n: the nodeset and
+    // u: the types namespace.
+    static std::string xpathText(const std::string& file, const std::string& path)
+    {
+        xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
+        if (!doc)
+            return "(no document)";
+        xmlXPathContextPtr context = xmlXPathNewContext(doc);
+        xmlXPathRegisterNs(context, BAD_CAST "n", BAD_CAST "http://opcfoundation.org/UA/2011/03/UANodeSet.xsd");
+        xmlXPathRegisterNs(context, BAD_CAST "u", BAD_CAST "http://opcfoundation.org/UA/2008/02/Types.xsd");
+        xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST path.c_str(), context);
+        std::string text = "(none)";
+        if (result && result->nodesetval && result->nodesetval->nodeNr > 0) {
+            xmlChar* content = xmlNodeGetContent(result->nodesetval->nodeTab[0]);
+            text = content ? reinterpret_cast<const char*>(content) : "";
+            xmlFree(content);
+        }
+        xmlXPathFreeObject(result);
+        xmlXPathFreeContext(context);
+        xmlFreeDoc(doc);
+        return text;
+    }
+
+    std::string m_dir;
+    Nodeset m_nodeset;
+    NodesetXmlExport m_export;
+};
+
+TEST_F(XmlExportTest, ValuesReadBackToTheSameNumbers)
+{
+    OpcUa_UInt32 id = 1;
+    for (const ValueCase& c : kValues) {
+        UaVariant v;
+        c.set(v);
+        variable(id++, v);
+    }
+    const std::string file = exportFile();
+    ASSERT_TRUE(schemaValid(file));
+    id = 1;
+    for (const ValueCase& c : kValues) {
+        const std::string text = xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=" + std::to_string(id++) +
+                                                     "']/n:Value/u:" + c.element);
+        double back = 0;
+        if (text == "NaN")
+            back = NAN;
+        else if (text == "INF")
+            back = INFINITY;
+        else if (text == "-INF")
+            back = -INFINITY;
+        else
+            back = c.single ? static_cast<double>(std::strtof(text.c_str(), nullptr)) : std::strtod(text.c_str(), nullptr);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(back)) << c.name << " " << text;
+        else
+            EXPECT_EQ(back, c.expected) << c.name << " " << text;
+        EXPECT_LE(text.size(), 24u) << c.name;
+    }
+}
+
+TEST_F(XmlExportTest, AFileOfOneNamespaceIsSchemaValidAndNumbersEveryNamespaceItUses)
+{
+    addPlant();
+    UaVariant list;
+    UaVariantArray items;
+    items.create(2);
+    UaVariant(OpcUa_Int32(4)).copyTo(&items[0]);
+    UaVariant(UaString("four")).copyTo(&items[1]);
+    list.setVariantArray(items);
+    variable(1, list);
+
+    OpcUa_ExtensionObject argument;
+    OpcUa_ExtensionObject_Initialize(&argument);
+    void* body = nullptr;
+    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &argument, &body), OpcUa_Good);
+    auto* arg = static_cast<OpcUa_Argument*>(body);
+    OpcUa_String_AttachCopy(&arg->Name, "speed");
+    arg->DataType.Identifier.Numeric = 11;
+    arg->ValueRank = -1;
+    UaExtensionObject argumentObject(argument);
+    OpcUa_ExtensionObject_Clear(&argument);
+    UaVariant argumentValue;
+    argumentValue.setExtensionObject(argumentObject, false);
+    variable(2, argumentValue);
+
+    OpcUa_ExtensionObject unknown;
+    OpcUa_ExtensionObject_Initialize(&unknown);
+    unknown.TypeId.NodeId.NamespaceIndex = 2;
+    unknown.TypeId.NodeId.Identifier.Numeric = 5000;
+    unknown.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    const OpcUa_Byte bytes[] = {1, 2, 3};
+    unknown.Body.Binary.Length = 3;
+    unknown.Body.Binary.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(3));
+    std::memcpy(unknown.Body.Binary.Data, bytes, 3);
+    UaExtensionObject unknownObject(unknown);
+    OpcUa_ExtensionObject_Clear(&unknown);
+    UaVariant unknownValue;
+    unknownValue.setExtensionObject(unknownObject, false);
+    variable(3, unknownValue);
+
+    UaDataValue dataValue;
+    UaVariant inner(OpcUa_Int32(9));
+    dataValue.setValue(inner, false, false);
+    dataValue.setSourceTimestamp(UaDateTime::now().toOpcUaDateTime());
+    UaVariant dataValueVariant;
+    dataValueVariant.setDataValue(dataValue, false);
+    variable(4, dataValueVariant);
+
+    UaInt32Array elements;
+    elements.create(6);
+    UaInt32Array dimensions;
+    dimensions.create(2);
+    dimensions[0] = 2;
+    dimensions[1] = 3;
+    UaVariant matrix;
+    ASSERT_EQ(matrix.setInt32Matrix(elements, dimensions), OpcUa_Good);
+    variable(5, matrix)->setValueRank(2);
+
+    UaInt32Array none;
+    UaVariant empty;
+    empty.setInt32Array(none);
+    variable(6, empty)->setValueRank(1);
+
+    Variable* typed = variable(7, UaVariant(UaNodeId(42, 1)));
+    typed->setDataType(UaNodeId(17, 0));
+    UaVariant qualified;
+    qualified.setQualifiedName(UaQualifiedName(UaString("q"), 1));
+    variable(8, qualified);
+
+    OpcUa_ExtensionObject application;
+    OpcUa_ExtensionObject_Initialize(&application);
+    void* description = nullptr;
+    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_ApplicationDescription_EncodeableType, &application,
+                                                     &description),
+              OpcUa_Good);
+    static_cast<OpcUa_ApplicationDescription*>(description)->ApplicationType = OpcUa_ApplicationType_Client;
+    UaExtensionObject applicationObject(application);
+    OpcUa_ExtensionObject_Clear(&application);
+    UaVariant applicationValue;
+    applicationValue.setExtensionObject(applicationObject, false);
+    variable(9, applicationValue);
+
+    const std::string file = exportFile();
+    ASSERT_TRUE(schemaValid(file));
+    const std::string text = readFile(file);
+    EXPECT_EQ(xpathText(file, "//n:NamespaceUris/n:Uri[1]"), "urn:three");
+    EXPECT_EQ(xpathText(file, "//n:NamespaceUris/n:Uri[2]"), "urn:two");
+    EXPECT_EQ(xpathText(file, "//n:NamespaceUris/n:Uri[3]"), "urn:one");
+    EXPECT_EQ(xpathText(file, "//n:UAObject[@NodeId='ns=1;i=100']/n:References/n:Reference[1]/@ReferenceType"),
+              "ns=2;i=700");
+    EXPECT_EQ(xpathText(file, "//n:UAObject[@NodeId='ns=1;i=100']/n:References/n:Reference[3]"), "ns=3;i=5");
+    EXPECT_EQ(xpathText(file, "//n:UAObject[@NodeId='ns=1;i=100']/n:References/n:Reference[2]/@IsForward"), "false");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=1']/n:Value/u:ListOfVariant/u:Variant[1]/u:Value/u:Int32"),
+              "4");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=1']/n:Value/u:ListOfVariant/u:Variant[2]/u:Value/u:String"),
+              "four");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=2']//u:TypeId/u:Identifier"), "i=297");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=2']//u:Body/u:Argument/u:Name"), "speed");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=3']//u:TypeId/u:Identifier"), "ns=2;i=5000");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=9']//u:Body/u:ApplicationDescription/u:ApplicationType"),
+              "Client_1");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=3']//u:Body/u:ByteString"), "AQID");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=4']/n:Value/u:DataValue/u:Value/u:Value/u:Int32"), "9");
+    EXPECT_NE(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=4']//u:SourceTimestamp"), "(none)");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=4']//u:ServerTimestamp"), "(none)");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=4']//u:StatusCode"), "(none)");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=5']/n:Value/u:Matrix/u:Dimensions/u:Int32[2]"), "3");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=5']/n:Value/u:Matrix/u:Elements/u:Int32[6]"), "0");
+    EXPECT_NE(text.find("<uax:ListOfInt32/>"), std::string::npos);
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=7']/n:Value/u:NodeId/u:Identifier"), "ns=3;i=42");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=8']/n:Value/u:QualifiedName/u:NamespaceIndex"), "3");
+    EXPECT_EQ(xpathText(file, "//n:UAObject[@NodeId='ns=3;i=5']"), "(none)");
+}
+
+TEST_F(XmlExportTest, AValueWithoutXmlEncodingIsLeftOutWithAWarning)
+{
+    qvtest::TraceRecorder trace(qvtest::TraceHook::All, UaTrace::Warning);
+    OpcUa_ExtensionObject xmlBody;
+    OpcUa_ExtensionObject_Initialize(&xmlBody);
+    xmlBody.TypeId.NodeId.Identifier.Numeric = 298;
+    xmlBody.Encoding = OpcUa_ExtensionObjectEncoding_Xml;
+    UaExtensionObject object(xmlBody);
+    UaVariant value;
+    value.setExtensionObject(object, false);
+    variable(1, value);
+    const std::string file = exportFile();
+    ASSERT_TRUE(schemaValid(file));
+    EXPECT_EQ(readFile(file).find("ERROR"), std::string::npos);
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=1']/n:Value"), "(none)");
+    EXPECT_TRUE(trace.contains("the value of node 'ns=3;i=1' has no XML encoding"));
+}
+
+TEST_F(XmlExportTest, AFailedWriteLeavesTheExistingFile)
+{
+    addPlant();
+    const std::string file = m_dir + "/keep.xml";
+    { std::ofstream(file) << "old content"; }
+    UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Write; });
+    EXPECT_EQ(m_export.exportNodeset(m_nodeset, UaString(file.c_str()), 3).statusCode(), OpcUa_Bad);
+    EXPECT_EQ(readFile(file), "old content");
+    UaAtomicFile::setFaultSeam({});
+    EXPECT_EQ(m_export.exportNodeset(m_nodeset, UaString(file.c_str()), 9).statusCode(), OpcUa_Bad);
+    EXPECT_EQ(readFile(file), "old content");
+}
+
+TEST_F(XmlExportTest, DefinitionsOfStructuresAndEnumerations)
+{
+    const struct
+    {
+        OpcUa_UInt32 id;
+        const char* name;
+    } types[] = {{296, "Argument"}, {257, "NodeClass"}, {24, "BaseDataType"}};
+    for (const auto& t : types) {
+        BaseNode* type = m_nodeset.newNode(UaNodeId(t.id, 0), OpcUa_NodeClass_DataType);
+        type->setBrowseName(UaQualifiedName(UaString(t.name), 0));
+    }
+    const std::string file = m_dir + "/ns0.xml";
+    ASSERT_EQ(m_export.exportNodeset(m_nodeset, UaString(file.c_str()), 0).statusCode(), OpcUa_Good);
+    ASSERT_TRUE(schemaValid(file));
+    EXPECT_EQ(xpathText(file, "//n:NamespaceUris/n:Uri"), "(none)");
+    EXPECT_EQ(xpathText(file, "//n:UADataType[@NodeId='i=296']/n:Definition/@Name"), "Argument");
+    EXPECT_EQ(xpathText(file, "//n:UADataType[@NodeId='i=296']/n:Definition/n:Field[1]/@Name"), "Name");
+    EXPECT_EQ(xpathText(file, "//n:UADataType[@NodeId='i=296']/n:Definition/n:Field[4]/@ValueRank"), "1");
+    EXPECT_EQ(xpathText(file, "//n:UADataType[@NodeId='i=257']/n:Definition/n:Field[2]/@Name"), "Object");
+    EXPECT_EQ(xpathText(file, "//n:UADataType[@NodeId='i=257']/n:Definition/n:Field[2]/@Value"), "1");
+    EXPECT_EQ(xpathText(file, "//n:UADataType[@NodeId='i=24']/n:Definition"), "(none)");
+}
+
+TEST_F(XmlExportTest, NamespaceMappingOfOneNamespaceOrOnlyNamespaceZero)
+{
+    addPlant();
+    m_export.createNamespaceMapping(m_nodeset, 3);
+    ASSERT_EQ(m_export.namespaceMapping().length(), 4u);
+    EXPECT_EQ(m_export.mapNamespaceIndex(3), 1);
+    EXPECT_EQ(m_export.mapNamespaceIndex(2), 2);
+    EXPECT_EQ(m_export.mapNamespaceIndex(1), 3);
+    Nodeset single;
+    UaStringArray table;
+    table.create(1);
+    UaString("http://opcfoundation.org/UA/").copyTo(&table[0]);
+    single.setNamespaceTable(table);
+    single.newNode(UaNodeId(84, 0), OpcUa_NodeClass_Object);
+    m_export.createNamespaceMapping(single, 0);
+    EXPECT_EQ(m_export.namespaceMapping().length(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// The XML nodeset export view over the fake application interface: file names per
+// namespace, the overwrite question, the result table against the container, and
+// no export without a connected session; against a test server of its own.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <qvtest/peer.h>
+
+#include <clientsdk/uanodesetbrowseimport.h>
+#include <clientsdk/uasession.h>
+#include <nodeset/uanodeset.h>
+#include <uabase/uaatomicfile.h>
+#include <uabase/uaplatformsetup.h>
+#include <uabase/uastatuscode.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "prompttesting.h"
+#include "qvelxmlnodesetexportplugin.h"
+#include "qvelxmlnodesetexportwidget.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+class LiveApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    UaSession live;
+};
+
+struct NameCase
+{
+    const char* chosen;
+    int index;
+    const char* expected;
+};
+
+TEST(NamespaceFileNames, IndexGoesBeforeTheRestAfterTheFirstDot)
+{
+    const NameCase cases[] = {
+        {"/data/out.xml", 1, "/data/out_1.xml"},
+        {"/data/out.xml", 2, "/data/out_2.xml"},
+        {"/data/plant.2020.xml", 2, "/data/plant_2.2020.xml"},
+        {"/data/plain", 3, "/data/plain_3"},
+        {"/data/trailing.", 0, "/data/trailing_0"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(QvelXmlNodesetExportWidget::namespaceFileName(QString::fromUtf8(c.chosen), c.index).toStdString(),
+                  c.expected);
+}
+
+TEST(ExportView, AProjectWithoutServersOffersNothing)
+{
+    qvtest::failOnUnscriptedPrompts();
+    qvtest::FakeApplication app;
+    QvelXmlNodesetExportWidget view(&app, nullptr);
+    EXPECT_EQ(view.serverBox()->count(), 0);
+    EXPECT_EQ(view.namespaceList()->count(), 0);
+    EXPECT_FALSE(view.exportButton()->isEnabled());
+    view.sltExport(); // no dialog, no import
+}
+
+TEST(ExportView, PluginOffersTheViewAndForwardsEvents)
+{
+    qvtest::FakeApplication app;
+    app.addServer(1, QStringLiteral("one"));
+    QvelXmlNodesetExportPlugin plugin;
+    plugin.initialize(&app);
+    EXPECT_EQ(plugin.documentTypes(), QStringList(QStringLiteral("XML Nodeset Export View")));
+    EXPECT_EQ(plugin.createDocument(QStringLiteral("Other")), nullptr);
+    std::unique_ptr<QWidget> widget(plugin.createDocument(QStringLiteral("XML Nodeset Export View")));
+    auto* view = qobject_cast<QvelXmlNodesetExportWidget*>(widget.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->serverBox()->count(), 1);
+    plugin.serverStatusChanged(7, QvelConnectionStatus::Connected, NamespaceMap());
+    EXPECT_EQ(view->serverBox()->count(), 2); // a server missing from the box is added
+    plugin.serverRemoved(7);
+    EXPECT_EQ(view->serverBox()->count(), 1);
+    widget.reset();
+    plugin.serverRemoved(1); // the closed view is forgotten
+}
+
+class ExportServerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        qvtest::failOnUnscriptedPrompts();
+        ASSERT_TRUE(m_dir.isValid());
+        app.addServer(1, QStringLiteral("export"));
+        SessionConnectInfo info;
+        info.SessionName = "xml-export";
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_EXPORT_URL_FILE").c_str(), info, security, nullptr)
+                        .isGood());
+        view.reset(new QvelXmlNodesetExportWidget(&app, nullptr));
+    }
+    void TearDown() override
+    {
+        UaAtomicFile::setFaultSeam({});
+        QvelPrompt::setScript({});
+        QvelPrompt::setFileScript({});
+        view.reset();
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+    }
+
+    void choose(const QString& fileName)
+    {
+        QvelPrompt::setFileScript([fileName](const QvelFileRequest& r) {
+            EXPECT_EQ(r.caption, QStringLiteral("Save Nodeset As..."));
+            return fileName;
+        });
+    }
+    void check(std::initializer_list<int> rows)
+    {
+        view->exportSelectedButton()->setChecked(true);
+        for (int row : rows)
+            view->namespaceList()->item(row)->setCheckState(Qt::Checked);
+    }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+    static QByteArray content(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool logged(const QString& part)
+    {
+        for (const auto& entry : app.log()) {
+            if (entry.message.contains(part))
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    LiveApplication app;
+    std::unique_ptr<QvelXmlNodesetExportWidget> view;
+};
+
+TEST_F(ExportServerTest, OneCheckedNamespaceKeepsTheNameAndCountsMatchTheContainer)
+{
+    ASSERT_GE(view->namespaceList()->count(), 2);
+    EXPECT_TRUE(view->exportButton()->isEnabled());
+    check({1});
+    choose(path("out.xml"));
+    view->sltExport();
+    ASSERT_TRUE(QFile::exists(path("out.xml")));
+    EXPECT_FALSE(QFile::exists(path("out_1.xml")));
+    const std::string lint = "xmllint --noout --schema " QV_SCHEMA_DIR "/v1.04/UANodeSet.xsd " +
+                             path("out.xml").toStdString() + " 2>/dev/null";
+    EXPECT_EQ(std::system(lint.c_str()), 0);
+    ASSERT_EQ(view->resultTable()->rowCount(), 1);
+
+    NodesetBrowseImport import(&app.live);
+    UaBase::Nodeset nodeset;
+    UaUInt16Array one;
+    one.create(1);
+    one[0] = 1;
+    ASSERT_TRUE(import.importNodeset(nodeset, one).isGood());
+    const QvelNodesetExportCounts c = QvelXmlNodesetExportWidget::countNodes(nodeset, 1);
+    const int expected[] = {1, c.nodes, c.objects, c.variables, c.methods, c.objectTypes, c.variableTypes,
+                            c.referenceTypes, c.dataTypes, c.forwardReferences, c.inverseReferences};
+    for (int column = 0; column < 11; ++column)
+        EXPECT_EQ(view->resultTable()->item(0, column)->text().toInt(), expected[column]) << column;
+    EXPECT_GT(c.variables, 0);
+    EXPECT_EQ(view->resultTable()->item(0, 11)->text(), path("out.xml"));
+    EXPECT_TRUE(logged(QStringLiteral("Imported selected namespaces")));
+    EXPECT_TRUE(logged(QStringLiteral("Number of Variables: %1").arg(c.variables)));
+}
+
+TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
+{
+    check({0, 1});
+    choose(path("out.xml"));
+    view->sltExport();
+    EXPECT_TRUE(QFile::exists(path("out_0.xml")));
+    EXPECT_TRUE(QFile::exists(path("out_1.xml")));
+    EXPECT_EQ(view->resultTable()->rowCount(), 2);
+
+    // No: the file stays; the next one is asked about.
+    for (const char* name : {"out_0.xml", "out_1.xml"}) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("old");
+    }
+    int asked = 0;
+    QvelPrompt::setScript([&asked](const QvelPromptRequest& r) {
+        EXPECT_EQ(r.title, QStringLiteral("File Already Exists"));
+        ++asked;
+        return asked == 1 ? QMessageBox::No : QMessageBox::Yes;
+    });
+    view->sltExport();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(content(path("out_0.xml")), QByteArray("old"));
+    EXPECT_NE(content(path("out_1.xml")), QByteArray("old"));
+
+    // Yes to all: asked once; Cancel: nothing more is written.
+    for (const char* name : {"out_0.xml", "out_1.xml"}) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("old");
+    }
+    asked = 0;
+    QvelPrompt::setScript([&asked](const QvelPromptRequest&) {
+        ++asked;
+        return QMessageBox::YesToAll;
+    });
+    view->sltExport();
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(content(path("out_0.xml")), QByteArray("old"));
+    EXPECT_NE(content(path("out_1.xml")), QByteArray("old"));
+
+    for (const char* name : {"out_0.xml", "out_1.xml"}) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("old");
+    }
+    asked = 0;
+    QvelPrompt::setScript([&asked](const QvelPromptRequest&) {
+        ++asked;
+        return QMessageBox::Cancel;
+    });
+    view->sltExport();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(content(path("out_0.xml")), QByteArray("old"));
+    EXPECT_EQ(content(path("out_1.xml")), QByteArray("old"));
+    EXPECT_EQ(view->resultTable()->rowCount(), 0);
+}
+
+TEST_F(ExportServerTest, AFailedWriteKeepsTheFileAndIsLogged)
+{
+    check({1});
+    {
+        QFile f(path("keep.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    choose(path("keep.xml"));
+    UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Write; });
+    view->sltExport();
+    EXPECT_EQ(content(path("keep.xml")), QByteArray("kept"));
+    EXPECT_TRUE(logged(QStringLiteral("Exporting namespace '")));
+    EXPECT_TRUE(logged(QStringLiteral("' returned Bad")));
+    EXPECT_EQ(view->resultTable()->rowCount(), 0);
+}
+
+TEST_F(ExportServerTest, ExportIsOffForADisconnectedOrRemovedServer)
+{
+    EXPECT_TRUE(view->exportButton()->isEnabled());
+    view->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->namespaceList()->count(), 0);
+    view->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    QCoreApplication::processEvents();
+    EXPECT_GE(view->namespaceList()->count(), 2);
+    EXPECT_TRUE(view->exportButton()->isEnabled());
+
+    ServiceSettings settings;
+    app.live.disconnect(settings, OpcUa_True);
+    view->setCurrentServer(1);
+    EXPECT_FALSE(view->exportButton()->isEnabled());
+    view->sltExport(); // no file dialog
+
+    view->serverRemoved(1);
+    EXPECT_EQ(view->currentSession(), nullptr);
+    EXPECT_EQ(view->serverBox()->count(), 0);
+    EXPECT_FALSE(view->exportButton()->isEnabled());
+}
+
+} // namespace
