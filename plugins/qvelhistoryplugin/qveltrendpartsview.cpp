@@ -28,7 +28,12 @@ QvelTrendPartsView::QvelTrendPartsView(QWidget* parent)
     m_pTrends->setDropIndicatorShown(true);
     m_pTrends->setRootIsDecorated(false);
     m_pTrends->setModel(m_pTrendItemModel);
-    m_pTrends->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Server URLs and full node ids are long: those columns start narrow and elide,
+    // so the colour column stays in sight in a narrow tab.
+    m_pTrends->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_pTrends->header()->setStretchLastSection(true);
+    m_pTrends->setColumnWidth(0, m_pTrends->fontMetrics().averageCharWidth() * 12);
+    m_pTrends->setColumnWidth(2, m_pTrends->fontMetrics().averageCharWidth() * 14);
     layout->addWidget(m_pTrends, 1);
 
     m_editorFactory.registerEditor(QVariant::String, new QStandardItemEditorCreator<QvelColorListEditor>());
