@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "qveltrendpartsview.h"
+#include "qveltrendviewdocument.h"
 #include <quenvale/qvelguardedlist.h>
 
 namespace {
@@ -65,7 +65,7 @@ QWidget* QvelHistoryPlugin::createDocument(const QString& type)
         return new QPushButton(QStringLiteral("Not yet implemented"));
     if (!isType(type, trendType))
         return nullptr;
-    auto* document = new QvelTrendPartsView(nullptr);
+    auto* document = new QvelTrendViewDocument(nullptr);
     m_documents.append(document);
     return document;
 }
@@ -83,14 +83,14 @@ QString QvelHistoryPlugin::documentDescription(const QString& type) const
 void QvelHistoryPlugin::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
                                             const NamespaceMap& namespaceMap)
 {
-    qvelForEachLive(m_documents, [&](QvelTrendPartsView* document) {
+    qvelForEachLive(m_documents, [&](QvelTrendViewDocument* document) {
         document->serverStatusChanged(serverId, status, namespaceMap);
     });
 }
 
 void QvelHistoryPlugin::serverRemoved(ProjectServerId serverId)
 {
-    qvelForEachLive(m_documents, [&](QvelTrendPartsView* document) { document->serverRemoved(serverId); });
+    qvelForEachLive(m_documents, [&](QvelTrendViewDocument* document) { document->serverRemoved(serverId); });
 }
 
 QvelHistoryPlugin* QvelHistoryPlugin::instance()

@@ -6,7 +6,7 @@
 
 #include <quenvale/qvelapplicationinterface.h>
 
-class QvelTrendPartsView;
+class QvelTrendViewDocument;
 
 class QvelHistoryPlugin : public QObject,
                           public QvelPluginInterface,
@@ -47,5 +47,5 @@ public:
 private:
     QvelApplicationInterface* m_pAppInterface = nullptr;
     // The views created here; the project owns them.
-    QList<QPointer<QvelTrendPartsView>> m_documents;
+    QList<QPointer<QvelTrendViewDocument>> m_documents;
 };

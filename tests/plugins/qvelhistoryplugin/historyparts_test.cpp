@@ -30,7 +30,7 @@
 #include "qvelplotpicker.h"
 #include "qveltimescaledraw.h"
 #include "qveltrenditemmodel.h"
-#include "qveltrendpartsview.h"
+#include "qveltrendviewdocument.h"
 #include "qveltrendplot.h"
 
 // Readable failures.
@@ -105,16 +105,16 @@ TEST_F(HistoryParts, DocumentTypesAreIdsAlsoUnderATranslation)
     std::unique_ptr<QWidget> second(plugin.createDocument(QStringLiteral("History Trend View")));
     const QString description = plugin.documentDescription(QStringLiteral("History Trend View"));
     QCoreApplication::removeTranslator(&translator);
-    ASSERT_NE(qobject_cast<QvelTrendPartsView*>(first.get()), nullptr);
+    ASSERT_NE(qobject_cast<QvelTrendViewDocument*>(first.get()), nullptr);
     EXPECT_NE(first.get(), second.get());
     EXPECT_TRUE(description.startsWith(QStringLiteral("THIS DOCUMENT TYPE")));
 }
 
 TEST_F(HistoryParts, EventsReachLiveDocumentsOnly)
 {
-    auto* first = static_cast<QvelTrendPartsView*>(plugin.createDocument(QStringLiteral("History Trend View")));
+    auto* first = static_cast<QvelTrendViewDocument*>(plugin.createDocument(QStringLiteral("History Trend View")));
     std::unique_ptr<QWidget> second(plugin.createDocument(QStringLiteral("History Trend View")));
-    auto* view = static_cast<QvelTrendPartsView*>(second.get());
+    auto* view = static_cast<QvelTrendViewDocument*>(second.get());
     view->trendItemModel()->addRestoredItem(1, QStringLiteral("a"), UaNodeId(7, 2), QStringLiteral("red"), false);
     delete first;
     QSignalSpy changed(view->trendItemModel(), &QAbstractItemModel::dataChanged);
@@ -142,18 +142,18 @@ protected:
     void SetUp() override
     {
         HistoryParts::SetUp();
-        view.reset(new QvelTrendPartsView(nullptr));
+        view.reset(new QvelTrendViewDocument(nullptr));
         view->resize(900, 800);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->plot()->replot();
-        picker = view->plotParts().picker;
+        view->form().pPlot->replot();
+        picker = view->picker();
     }
-    QWidget* canvas() { return view->plot()->canvas(); }
+    QWidget* canvas() { return view->form().pPlot->canvas(); }
     QPoint pixel(double x, double y)
     {
-        return QPoint(int(view->plot()->transform(QwtPlot::xBottom, x)),
-                      int(view->plot()->transform(QwtPlot::yLeft, y)));
+        return QPoint(int(view->form().pPlot->transform(QwtPlot::xBottom, x)),
+                      int(view->form().pPlot->transform(QwtPlot::yLeft, y)));
     }
     QString hover(const QPoint& at)
     {
@@ -161,14 +161,13 @@ protected:
         return picker->trackerText(at).text();
     }
 
-    std::unique_ptr<QvelTrendPartsView> view;
+    std::unique_ptr<QvelTrendViewDocument> view;
     QvelPlotPicker* picker = nullptr;
 };
 
 TEST_F(TrendPlot, ThreeDemoCurvesOf200Samples)
 {
-    const QvelDemoCurves& demo = view->demoCurves();
-    const QwtPlotCurve* curves[] = {demo.curve1, demo.curve2, demo.curve3};
+    const QwtPlotCurve* curves[] = {view->demoCurve(1), view->demoCurve(2), view->demoCurve(3)};
     const char* titles[] = {"Value1", "Value2", "Value3"};
     const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
     for (int i = 0; i < 3; ++i) {
@@ -176,12 +175,12 @@ TEST_F(TrendPlot, ThreeDemoCurvesOf200Samples)
         EXPECT_EQ(curves[i]->dataSize(), 200u);
         EXPECT_EQ(curves[i]->title().text(), QLatin1String(titles[i]));
         EXPECT_EQ(curves[i]->pen().color(), colors[i]);
-        EXPECT_EQ(curves[i]->plot(), view->plot());
+        EXPECT_EQ(curves[i]->plot(), view->form().pPlot);
         ASSERT_NE(curves[i]->symbol(), nullptr);
         EXPECT_EQ(curves[i]->symbol()->style(), QwtSymbol::Ellipse);
     }
-    EXPECT_NEAR(demo.curve1->sample(199).x() - demo.curve1->sample(0).x(), 199.0, 1e-6);
-    EXPECT_DOUBLE_EQ(demo.curve2->sample(10).y(), 2 * demo.curve1->sample(10).y());
+    EXPECT_NEAR(view->demoCurve(1)->sample(199).x() - view->demoCurve(1)->sample(0).x(), 199.0, 1e-6);
+    EXPECT_DOUBLE_EQ(view->demoCurve(2)->sample(10).y(), 2 * view->demoCurve(1)->sample(10).y());
     // The plot rendered: the canvas is not one flat colour.
     const QImage image = canvas()->grab().toImage();
     bool red = false;
@@ -193,8 +192,8 @@ TEST_F(TrendPlot, ThreeDemoCurvesOf200Samples)
 
 TEST_F(TrendPlot, HoveringBesideARedSampleCatchesIt)
 {
-    const QPointF sample = view->demoCurves().curve1->sample(100);
-    QSignalSpy marker(view.get(), &QvelTrendPartsView::sigMarkerChanged);
+    const QPointF sample = view->demoCurve(1)->sample(100);
+    QSignalSpy marker(view.get(), &QvelTrendViewDocument::sigMarkerChanged);
     // Above the sample, away from the other curves there.
     QPoint at = pixel(sample.x(), sample.y());
     const QString html = hover(at + QPoint(0, -2));
@@ -212,18 +211,18 @@ TEST_F(TrendPlot, HoveringBesideARedSampleCatchesIt)
 
 TEST_F(TrendPlot, OfTwoCurvesAtEqualDistanceTheEarlierIsCaught)
 {
-    delete view->demoCurves().curve1;
-    delete view->demoCurves().curve2;
-    delete view->demoCurves().curve3;
+    delete view->demoCurve(1);
+    delete view->demoCurve(2);
+    delete view->demoCurve(3);
     const QVector<QPointF> samples{{1000.0, 1.0}, {2000.0, 2.0}};
     auto* first = new QwtPlotCurve(QStringLiteral("First"));
     first->setPen(QPen(QColor(0x12, 0x34, 0x56)));
     first->setSamples(samples);
-    first->attach(view->plot());
+    first->attach(view->form().pPlot);
     auto* second = new QwtPlotCurve(QStringLiteral("Second"));
     second->setSamples(samples);
-    second->attach(view->plot());
-    view->plot()->replot();
+    second->attach(view->form().pPlot);
+    view->form().pPlot->replot();
     const QString html = hover(pixel(1000.0, 1.0) + QPoint(1, 1));
     EXPECT_TRUE(html.contains(QStringLiteral("First"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("#123456"))) << html.toStdString();
@@ -231,14 +230,14 @@ TEST_F(TrendPlot, OfTwoCurvesAtEqualDistanceTheEarlierIsCaught)
 
 TEST_F(TrendPlot, WithCatchingOffTheMarkerHidesAndTheTextShowsTheMappedPosition)
 {
-    hover(pixel(view->demoCurves().curve1->sample(5).x(), 1.0));
+    hover(pixel(view->demoCurve(1)->sample(5).x(), 1.0));
     ASSERT_TRUE(picker->marker()->isVisible());
     picker->setCatchValues(false);
     const QPoint at(40, 30);
     const QString html = hover(at);
     EXPECT_FALSE(picker->marker()->isVisible());
-    const double x = view->plot()->invTransform(QwtPlot::xBottom, at.x());
-    const double y = view->plot()->invTransform(QwtPlot::yLeft, at.y());
+    const double x = view->form().pPlot->invTransform(QwtPlot::xBottom, at.x());
+    const double y = view->form().pPlot->invTransform(QwtPlot::yLeft, at.y());
     EXPECT_TRUE(html.contains(qvelTrendTimeText(x, false, picker->timeFormat()))) << html.toStdString();
     EXPECT_TRUE(html.contains(QString::number(y, 'g', 6))) << html.toStdString();
     // A pixel x read as milliseconds would show the first second of 1970.
@@ -250,9 +249,9 @@ TEST_F(TrendPlot, WithCatchingOffTheMarkerHidesAndTheTextShowsTheMappedPosition)
 
 TEST_F(TrendPlot, NoCurveCatchesTheEpochInBlack)
 {
-    delete view->demoCurves().curve1;
-    delete view->demoCurves().curve2;
-    delete view->demoCurves().curve3;
+    delete view->demoCurve(1);
+    delete view->demoCurve(2);
+    delete view->demoCurve(3);
     const QString html = hover(QPoint(10, 10));
     EXPECT_TRUE(html.contains(QStringLiteral("#000000"))) << html.toStdString();
     EXPECT_EQ(picker->marker()->value(), QPointF(0, 0));
@@ -362,7 +361,7 @@ protected:
     void SetUp() override
     {
         HistoryParts::SetUp();
-        view.reset(new QvelTrendPartsView(nullptr));
+        view.reset(new QvelTrendViewDocument(nullptr));
         model = view->trendItemModel();
         tester.reset(new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal));
     }
@@ -370,16 +369,16 @@ protected:
     void giveViews(int row, QPointer<QTreeView>& table, QwtPlotCurve*& curve)
     {
         curve = new QwtPlotCurve(QStringLiteral("c%1").arg(row));
-        curve->attach(view->plot());
+        curve->attach(view->form().pPlot);
         table = new QTreeView;
-        view->tabWidget()->addTab(table, QStringLiteral("t%1").arg(row));
+        view->form().tabWidget->addTab(table, QStringLiteral("t%1").arg(row));
         const QModelIndex index = model->index(row, 0);
         model->setData(index, QVariant::fromValue(curve), QvelTrendItemModel::CurveRole);
         model->setData(index, QVariant::fromValue(table.data()), QvelTrendItemModel::ValueViewRole);
     }
-    bool onPlot(QwtPlotCurve* curve) { return view->plot()->itemList().contains(curve); }
+    bool onPlot(QwtPlotCurve* curve) { return view->form().pPlot->itemList().contains(curve); }
 
-    std::unique_ptr<QvelTrendPartsView> view;
+    std::unique_ptr<QvelTrendViewDocument> view;
     QvelTrendItemModel* model = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
@@ -433,7 +432,7 @@ TEST_F(TrendItems, NamespaceMapMovesOrRemovesItemsWithTheirCurvesAndTabs)
     QPointer<QTreeView> table;
     QwtPlotCurve* curve = nullptr;
     giveViews(1, table, curve);
-    const int tabs = view->tabWidget()->count();
+    const int tabs = view->form().tabWidget->count();
 
     NamespaceMap map;
     map.insert(0, 0);
@@ -445,7 +444,7 @@ TEST_F(TrendItems, NamespaceMapMovesOrRemovesItemsWithTheirCurvesAndTabs)
     EXPECT_EQ(model->item(1)->displayName, QStringLiteral("other"));
     EXPECT_FALSE(onPlot(curve));
     EXPECT_TRUE(table.isNull());
-    EXPECT_EQ(view->tabWidget()->count(), tabs - 1);
+    EXPECT_EQ(view->form().tabWidget->count(), tabs - 1);
 }
 
 TEST_F(TrendItems, ServerRemovalTakesCurvesAndTabsAlong)
@@ -467,13 +466,13 @@ TEST_F(TrendItems, ServerRemovalTakesCurvesAndTabsAlong)
     EXPECT_FALSE(onPlot(curveC));
     EXPECT_TRUE(tableA.isNull());
     EXPECT_TRUE(tableC.isNull());
-    EXPECT_EQ(view->tabWidget()->count(), 1);
+    EXPECT_EQ(view->form().tabWidget->count(), 1);
 }
 
 TEST_F(TrendItems, YellowFromTheColourEditorChangesColumnThreeOnly)
 {
     model->addRestoredItem(1, QStringLiteral("a"), UaNodeId(5, 3), QStringLiteral("blue"), false);
-    auto* delegate = qobject_cast<QItemDelegate*>(view->trendList()->itemDelegate());
+    auto* delegate = qobject_cast<QItemDelegate*>(view->form().tvTrends->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     const QModelIndex index = model->index(0, 3);
     QStyleOptionViewItem option;
