@@ -297,6 +297,10 @@ QvelTrendViewDocument::QvelTrendViewDocument(QWidget* parent) : QWidget(parent)
     m_pValueAxisWidget = parts.valueAxisWidget;
     m_pPicker = parts.picker;
 
+    // clicked(bool) would pass its checked state as the rebuild flag.
+    connect(ui.btnUpdate, &QPushButton::clicked, this, [this] { sltUpdateTrendData(); });
+    connect(ui.btnReadStartTime, &QPushButton::clicked, this, &QvelTrendViewDocument::sltReadStartTime);
+    connect(ui.btnCyclic, &QPushButton::toggled, this, &QvelTrendViewDocument::sltSwitchUpdateCyclic);
     connect(ui.checkBox_CatchValues, &QCheckBox::toggled, this, &QvelTrendViewDocument::sltSetCatchValues);
     connect(this, &QvelTrendViewDocument::sigMarkerChanged, ui.pPlot, &QwtPlot::replot, Qt::QueuedConnection);
     connect(ui.rbtnCyclic, &QRadioButton::toggled, this, &QvelTrendViewDocument::sltCyclicTestToggled);
@@ -332,12 +336,23 @@ QwtPlotCurve* QvelTrendViewDocument::demoCurve(int number) const
 void QvelTrendViewDocument::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
                                                 const NamespaceMap& namespaceMap)
 {
+    if (m_bReading) {
+        // The running read still holds these items: the change waits for its end.
+        m_pendingEvents.append([this, serverId, status, namespaceMap] {
+            serverStatusChanged(serverId, status, namespaceMap);
+        });
+        return;
+    }
     QMutexLocker hold(&m_itemMutex);
     m_pTrendItemModel->serverStatusChanged(int(serverId), int(status), namespaceMap);
 }
 
 void QvelTrendViewDocument::serverRemoved(ProjectServerId serverId)
 {
+    if (m_bReading) {
+        m_pendingEvents.append([this, serverId] { serverRemoved(serverId); });
+        return;
+    }
     QMutexLocker hold(&m_itemMutex);
     m_pTrendItemModel->serverRemoved(int(serverId));
 }
@@ -356,6 +371,9 @@ void QvelTrendViewDocument::sltTrendItemsContextMenu(QPoint pos)
 
 void QvelTrendViewDocument::sltRemoveTrendItem()
 {
+    // User input waits while a read runs; nothing removes its items meanwhile.
+    if (m_bReading)
+        return;
     QMutexLocker hold(&m_itemMutex);
     const QModelIndex index = ui.tvTrends->currentIndex();
     if (!index.isValid() || !ui.tvTrends->selectionModel()->isSelected(index))

@@ -9,6 +9,8 @@
 
 #include <quenvale/qvelplugininterface.h>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QDateTimeEdit;
@@ -25,6 +27,7 @@ class QTreeView;
 class QVBoxLayout;
 class QwtPlot;
 class QwtPlotCurve;
+class UaDateTime;
 class QvelPlotPicker;
 class QvelToolBox;
 class QvelTrendItemModel;
@@ -95,12 +98,21 @@ public:
     QMenu* contextMenu() const { return m_pContextMenu; }
     QAction* addNodeAction() const { return m_pAddNodeAction; }
     QAction* removeAction() const { return m_pRemoveAction; }
+    bool isReading() const { return m_bReading; }
 
 signals:
     void sigMarkerChanged();
 
 public slots:
+    // Reads the history of every connected item; rebuild gives each a new curve and
+    // table and rescales the plot, otherwise the data are replaced and the axes kept.
+    // A null time is taken from its editor.
+    void sltUpdateTrendData(bool bIsManualUpdate = true, QDateTime startTime = QDateTime(),
+                            QDateTime endTime = QDateTime());
+    void sltSwitchUpdateCyclic(bool bEnabled);
+    void sltUpdateCyclic();
     void sltSetCatchValues(bool on);
+    void sltReadStartTime();
 
 private slots:
     void sltTrendItemsContextMenu(QPoint pos);
@@ -111,6 +123,13 @@ private slots:
     void sltAddNode();
 
 private:
+    struct ReadEntry;
+    // Reads one server's items into entries; false when a call of it failed.
+    bool readServer(int serverId, const QList<int>& positions, std::vector<ReadEntry>& entries,
+                    const UaDateTime& start, const UaDateTime& end);
+    void showEntry(ReadEntry& entry, bool rebuild);
+    // Server events that came while a read ran, in order; applied after it.
+    void applyPendingEvents();
     // Frees the curves and value tables of rows about to leave the model.
     void releaseItemViews(int first, int last);
 
@@ -131,5 +150,9 @@ private:
     bool m_bCancelRead = false;
     // Restoring sets the editors; that is no change of the user's.
     bool m_bRestoring = false;
+    // A read runs; it processes events, so ticks and server events may come meanwhile.
+    bool m_bReading = false;
+    QList<std::function<void()>> m_pendingEvents;
+    QMetaObject::Connection m_cyclicConnection;
     QvelHistoryWidgetForm ui;
 };
