@@ -7,11 +7,15 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
 
 #include <clientsdk/uasession.h>
 #include <opcua_clientapi.h>
@@ -292,6 +296,48 @@ TEST_F(TrendReadFake, ATickDuringAHeldReadIsSkippedAndTheReadGoesOn)
     ASSERT_GE(reads.size(), 3u);
     EXPECT_EQ(reads[2]->as<OpcUa_HistoryReadRequest>().NodesToRead[0].ContinuationPoint.Length, 1);
     EXPECT_FALSE(document->isReading());
+}
+
+TEST_F(TrendReadFake, ACyclicRefreshKeepsAZoomedRange)
+{
+    add(1, 1);
+    answer([] { return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}, {false, 2.0, OpcUa_Good, 1}}); },
+           [] { return historyAnswer(1, {}); });
+    document->sltUpdateTrendData();
+    QwtPlot* plot = document->form().pPlot;
+    plot->setAxisScale(QwtPlot::yLeft, -100.0, 100.0);
+    plot->replot();
+    document->form().rbtnCyclic->setChecked(true);
+    document->sltUpdateCyclic();
+    EXPECT_EQ(uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType).size(), 2u);
+    EXPECT_DOUBLE_EQ(plot->axisScaleDiv(QwtPlot::yLeft).lowerBound(), -100.0);
+    EXPECT_DOUBLE_EQ(plot->axisScaleDiv(QwtPlot::yLeft).upperBound(), 100.0);
+    // An Update rebuilds and scales anew.
+    document->sltUpdateTrendData(true, QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime());
+    EXPECT_TRUE(plot->axisAutoScale(QwtPlot::yLeft));
+}
+
+TEST_F(TrendReadFake, ARestoredRunningCyclicUpdateReadsTheRestoredItems)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Items/1/0/NodeId"), QStringLiteral("ns=2;i=77"));
+    settings.setValue(QStringLiteral("Items/1/0/Color"), QStringLiteral("green"));
+    settings.setValue(QStringLiteral("CyclicUpdate"), true);
+    settings.setValue(QStringLiteral("CyclicUpdateRunning"), true);
+    answer([] { return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}}); }, [] { return historyAnswer(1, {}); });
+    ServerIdMap map;
+    map.insert(1, 1);
+    const int modified = app.projectModified;
+    document->restoreSettings(&settings, map);
+    EXPECT_EQ(app.projectModified, modified);
+    EXPECT_TRUE(document->form().btnCyclic->isChecked());
+    const auto reads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0]->as<OpcUa_HistoryReadRequest>().NodesToRead[0].NodeId.Identifier.Numeric, 77u);
+    ASSERT_NE(item(0)->curve, nullptr);
+    EXPECT_EQ(item(0)->curve->dataSize(), 1u);
+    document->form().btnCyclic->setChecked(false);
 }
 
 } // namespace
