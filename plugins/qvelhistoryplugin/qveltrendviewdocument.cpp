@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemDelegate>
 #include <QKeyEvent>
 #include <QLabel>
@@ -253,6 +254,10 @@ QvelTrendViewDocument::QvelTrendViewDocument(QWidget* parent) : QWidget(parent)
     m_pTrendItemModel = new QvelTrendItemModel(this);
     ui.tvTrends->setModel(m_pTrendItemModel);
     ui.tvTrends->setRootIsDecorated(false);
+    // Server URLs and full node ids are long: those columns start narrow and elide.
+    ui.tvTrends->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    ui.tvTrends->setColumnWidth(0, ui.tvTrends->fontMetrics().averageCharWidth() * 10);
+    ui.tvTrends->setColumnWidth(2, ui.tvTrends->fontMetrics().averageCharWidth() * 12);
     // Right-click offers "Remove Trend Item" over a row, and always "Add custom node...".
     ui.tvTrends->setContextMenuPolicy(Qt::CustomContextMenu);
     m_pAddNodeAction = new QAction(tr("Add custom node..."), this);
