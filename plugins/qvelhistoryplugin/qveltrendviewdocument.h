@@ -8,8 +8,11 @@
 #include <QWidget>
 
 #include <quenvale/qvelplugininterface.h>
+#include <uabase/uaarrays.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -99,6 +102,9 @@ public:
     QAction* addNodeAction() const { return m_pAddNodeAction; }
     QAction* removeAction() const { return m_pRemoveAction; }
     bool isReading() const { return m_bReading; }
+    // Shows values of one read for the item of row as the read does (curve and
+    // table); takes the arrays over. For measuring the display alone.
+    void showReadResult(int row, std::vector<std::unique_ptr<UaDataValues>> arrays, bool rebuild);
 
 signals:
     void sigMarkerChanged();

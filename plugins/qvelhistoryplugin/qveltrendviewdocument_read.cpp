@@ -372,6 +372,18 @@ void QvelTrendViewDocument::showEntry(ReadEntry& entry, bool rebuild)
     view->setColumnHidden(1, !setting("HistoryPlugin.RequestServerTimestamp").toBool());
 }
 
+void QvelTrendViewDocument::showReadResult(int row, std::vector<std::unique_ptr<UaDataValues>> arrays, bool rebuild)
+{
+    ReadEntry entry;
+    entry.item = m_pTrendItemModel->item(row);
+    if (!entry.item)
+        return;
+    entry.serverId = entry.item->serverId;
+    entry.arrays = std::move(arrays);
+    entry.serverGood = true;
+    showEntry(entry, rebuild);
+}
+
 void QvelTrendViewDocument::sltSwitchUpdateCyclic(bool bEnabled)
 {
     if (!bEnabled) {
