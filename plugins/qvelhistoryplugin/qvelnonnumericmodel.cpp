@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QDateTime>
 
+#include <algorithm>
+#include <limits>
+
 #include "qvelhistoryplugin.h"
 #include <uabase/uadatetime.h>
 #include <uabase/uastatuscode.h>
@@ -25,30 +28,52 @@ QvelNonNumericModel::QvelNonNumericModel(QObject* parent)
 
 void QvelNonNumericModel::setValues(const QList<UaDataValues*>& values)
 {
-    if (!m_values.empty()) {
-        beginRemoveRows(QModelIndex(), 0, int(m_values.size()) - 1);
+    std::vector<std::unique_ptr<UaDataValues>> copies;
+    for (const UaDataValues* array : values) {
+        if (array && array->length() > 0)
+            copies.push_back(std::make_unique<UaDataValues>(*array));
+    }
+    takeValues(std::move(copies));
+}
+
+void QvelNonNumericModel::takeValues(std::vector<std::unique_ptr<UaDataValues>> values)
+{
+    if (m_rowCount > 0) {
+        beginRemoveRows(QModelIndex(), 0, int(m_rowCount) - 1);
         m_values.clear();
+        m_firstRows.clear();
+        m_rowCount = 0;
         endRemoveRows();
     }
     size_t count = 0;
-    for (const UaDataValues* array : values)
+    for (const auto& array : values)
         count += array ? array->length() : 0;
-    if (count == 0)
+    if (count == 0 || count > size_t(std::numeric_limits<int>::max()))
         return;
+    // All rows of a read in one insertion.
     beginInsertRows(QModelIndex(), 0, int(count) - 1);
-    m_values.reserve(count);
-    for (const UaDataValues* array : values) {
-        if (!array)
+    for (auto& array : values) {
+        if (!array || array->length() == 0)
             continue;
-        for (OpcUa_UInt32 i = 0; i < array->length(); ++i)
-            m_values.emplace_back((*array)[i]);
+        m_firstRows.push_back(m_rowCount);
+        m_rowCount += array->length();
+        m_values.push_back(std::move(array));
     }
     endInsertRows();
 }
 
+const OpcUa_DataValue* QvelNonNumericModel::valueAt(int row) const
+{
+    if (row < 0 || size_t(row) >= m_rowCount)
+        return nullptr;
+    const auto after = std::upper_bound(m_firstRows.begin(), m_firstRows.end(), size_t(row));
+    const size_t array = size_t(after - m_firstRows.begin()) - 1;
+    return &(*m_values[array])[OpcUa_UInt32(size_t(row) - m_firstRows[array])];
+}
+
 QModelIndex QvelNonNumericModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (parent.isValid() || row < 0 || row >= int(m_values.size()) || column < 0 || column > 3)
+    if (parent.isValid() || row < 0 || size_t(row) >= m_rowCount || column < 0 || column > 3)
         return QModelIndex();
     return createIndex(row, column);
 }
@@ -60,7 +85,7 @@ QModelIndex QvelNonNumericModel::parent(const QModelIndex&) const
 
 int QvelNonNumericModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_values.size());
+    return parent.isValid() ? 0 : int(m_rowCount);
 }
 
 int QvelNonNumericModel::columnCount(const QModelIndex&) const
@@ -70,10 +95,10 @@ int QvelNonNumericModel::columnCount(const QModelIndex&) const
 
 QVariant QvelNonNumericModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_values.size()) || index.column() > 3)
+    const OpcUa_DataValue* value = index.isValid() ? valueAt(index.row()) : nullptr;
+    if (!value || index.column() > 3)
         return QVariant();
-    const UaDataValue& value = m_values[size_t(index.row())];
-    const OpcUa_StatusCode code = value.statusCode();
+    const OpcUa_StatusCode code = value->StatusCode;
     if (role == Qt::ForegroundRole) {
         if (code & 0x80000000U)
             return QColor(QStringLiteral("red"));
@@ -85,11 +110,11 @@ QVariant QvelNonNumericModel::data(const QModelIndex& index, int role) const
         return QVariant();
     switch (index.column()) {
     case 0:
-        return timeText(value.sourceTimestamp());
+        return timeText(value->SourceTimestamp);
     case 1:
-        return timeText(value.serverTimestamp());
+        return timeText(value->ServerTimestamp);
     case 2:
-        return value.value() ? text(UaVariant(*value.value()).toString()) : QString();
+        return text(UaVariant(value->Value).toString());
     default:
         return tr("%1 (0x%2)").arg(text(UaStatusCode(code).toString())).arg(code, 8, 16, QLatin1Char('0'));
     }

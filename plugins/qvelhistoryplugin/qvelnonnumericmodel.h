@@ -6,6 +6,7 @@
 #include <uabase/uaarrays.h>
 #include <uabase/uadatavalue.h>
 
+#include <memory>
 #include <vector>
 
 class QvelApplicationInterface;
@@ -20,6 +21,8 @@ public:
 
     // Replaces all rows by own copies of the values, arrays in list order.
     void setValues(const QList<UaDataValues*>& values);
+    // The same, taking the arrays over without copying a value.
+    void takeValues(std::vector<std::unique_ptr<UaDataValues>> values);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -31,8 +34,14 @@ public:
 
 private:
     QString timeText(const OpcUa_DateTime& time) const;
+    // The value of a row; null outside the rows.
+    const OpcUa_DataValue* valueAt(int row) const;
 
     QvelApplicationInterface* m_pAppInterface;
-    std::vector<UaDataValue> m_values;
+    // The rows, arrays in the order given; a read's arrays are kept as they came.
+    std::vector<std::unique_ptr<UaDataValues>> m_values;
+    // Row of each array's first value; m_rowCount after the last.
+    std::vector<size_t> m_firstRows;
+    size_t m_rowCount = 0;
     bool m_bShowUtc;
 };

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QHeaderView>
 #include <QTreeView>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -294,6 +295,8 @@ void QvelTrendViewDocument::showEntry(ReadEntry& entry, bool rebuild)
         view->setRootIsDecorated(false);
         view->setAlternatingRowColors(true);
         view->setExpandsOnDoubleClick(false);
+        // A table: one row height for all rows keeps a read of a million values quick to lay out.
+        view->setUniformRowHeights(true);
         m_pTrendItemModel->setData(index, QVariant::fromValue(view), QvelTrendItemModel::ValueViewRole);
         view->setModel(new QvelNonNumericModel(view));
         QPixmap swatch(32, 32);
@@ -344,10 +347,13 @@ void QvelTrendViewDocument::showEntry(ReadEntry& entry, bool rebuild)
                 if (!good(value.StatusCode))
                     continue;
                 OpcUa_Double number = 0;
-                // A Good value that is no number (a null among the doubles) has no place on the curve.
-                if (!good(UaVariant(value.Value).toDouble(number)))
-                    continue;
-                x.append(double((UaDateTime(value.SourceTimestamp).toInt64() - unixEpochTicks) / 10000));
+                if (value.Value.Datatype == OpcUa_Types_Double && value.Value.ArrayType == OpcUa_VariantArrayType_Scalar)
+                    number = value.Value.Value.Double; // the common case, without a copy of the variant
+                else if (!good(UaVariant(value.Value).toDouble(number)))
+                    continue; // a Good value that is no number (a null among the doubles) has no place on the curve
+                const OpcUa_Int64 ticks = OpcUa_Int64((quint64(value.SourceTimestamp.dwHighDateTime) << 32)
+                                                      | value.SourceTimestamp.dwLowDateTime);
+                x.append(double((ticks - unixEpochTicks) / 10000));
                 y.append(number);
             }
         }
@@ -361,14 +367,16 @@ void QvelTrendViewDocument::showEntry(ReadEntry& entry, bool rebuild)
             entry.serverId);
         return;
     }
-    if (table) {
-        QList<UaDataValues*> lists;
-        for (const auto& values : entry.arrays)
-            lists.append(values.get());
-        table->setValues(lists);
+    // The table keeps the read's arrays themselves: nothing else needs them now.
+    if (table)
+        table->takeValues(std::move(entry.arrays));
+    // Timestamps have one fixed form: the first row's width is every row's, and the
+    // view need not lay out a million rows before its tab is even shown.
+    for (int column = 0; column < 2; ++column) {
+        const QString first = view->model()->index(0, column).data().toString();
+        const int header = view->header()->sectionSizeHint(column);
+        view->setColumnWidth(column, qMax(header, view->fontMetrics().horizontalAdvance(first) + 12));
     }
-    view->resizeColumnToContents(0);
-    view->resizeColumnToContents(1);
     view->setColumnHidden(1, !setting("HistoryPlugin.RequestServerTimestamp").toBool());
 }
 

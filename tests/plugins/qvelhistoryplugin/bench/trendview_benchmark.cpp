@@ -4,12 +4,16 @@
 // and y arrays.
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
+#include <QPainter>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <qvtest/fakeapplication.h>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_renderer.h>
+#include <qwt_symbol.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uaplatformsetup.h>
 
@@ -49,12 +53,19 @@ struct Bench
         document->trendItemModel()->addRestoredItem(1, QStringLiteral("x"), UaNodeId(1, 2), QStringLiteral("blue"),
                                                     false);
     }
+    // The plot drawn into an 800x600 image: the document is not shown, so a replot
+    // alone would paint nothing.
     void replotAndCatch()
     {
         QwtPlot* plot = document->form().pPlot;
         QWidget* canvas = plot->canvas();
         canvas->resize(800, 600);
-        plot->replot();
+        QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QwtPlotRenderer().render(plot, &painter, QRectF(0, 0, 800, 600));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
         QCursor::setPos(canvas->mapToGlobal(QPoint(400, 300)));
         benchmark::DoNotOptimize(document->picker()->trackerText(QPoint(400, 300)));
     }
@@ -81,7 +92,10 @@ BENCHMARK(BM_ReadResultToCurveAndTable)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_AnchorSetSamplesAndReplot(benchmark::State& state)
 {
     Bench bench;
+    // Drawn as the view draws an item: pen and symbol of its colour.
     auto* curve = new QwtPlotCurve;
+    curve->setPen(QPen(Qt::blue, 0, Qt::SolidLine));
+    curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::blue), QPen(Qt::blue), QSize(5, 5)));
     curve->attach(bench.document->form().pPlot);
     QVector<double> x(kValues), y(kValues);
     for (int i = 0; i < kValues; ++i) {
@@ -92,6 +106,7 @@ void BM_AnchorSetSamplesAndReplot(benchmark::State& state)
         curve->setSamples(x, y);
         bench.replotAndCatch();
     }
+    state.counters["samples"] = double(curve->dataSize());
 }
 BENCHMARK(BM_AnchorSetSamplesAndReplot)->Unit(benchmark::kMillisecond)->Iterations(3);
 
