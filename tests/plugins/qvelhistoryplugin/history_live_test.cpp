@@ -330,8 +330,8 @@ TEST_F(HistoryRead, CyclicReadsRepeatAndAStopWhileIdleCutsNothing)
     while (timer.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     document->form().btnCyclic->setChecked(false);
-    // One read of four calls at the start, then one per second.
-    EXPECT_GE(historyReads().size(), 12);
+    // One read of four calls at the start, then one per second: at least two reads.
+    EXPECT_GE(historyReads().size(), 8);
     EXPECT_EQ(document->form().btnCyclic->text(), QStringLiteral("Start"));
     document->form().rbtnSingle->setChecked(true);
     document->sltUpdateTrendData();

@@ -147,9 +147,11 @@ TEST_F(TrendDocument, AWheelNotchOverAnAxisZoomsThatAxisByTenPercent)
     const QwtScaleDiv x = plot()->axisScaleDiv(QwtPlot::xBottom);
     const QwtScaleDiv y = plot()->axisScaleDiv(QwtPlot::yLeft);
     wheel(plot()->axisWidget(QwtPlot::xBottom), 120);
-    EXPECT_NEAR(width(plot()->axisScaleDiv(QwtPlot::xBottom)), width(x) * 1.1, width(x) * 1e-9);
+    // Times are some 1.7e12 ms: their doubles hold about a ten-thousandth of a millisecond.
+    const double rounding = 1e-3;
+    EXPECT_NEAR(width(plot()->axisScaleDiv(QwtPlot::xBottom)), width(x) * 1.1, rounding);
     EXPECT_NEAR(plot()->axisScaleDiv(QwtPlot::xBottom).lowerBound() + width(plot()->axisScaleDiv(QwtPlot::xBottom)) / 2,
-                x.lowerBound() + width(x) / 2, width(x) * 1e-9);
+                x.lowerBound() + width(x) / 2, rounding);
     EXPECT_DOUBLE_EQ(width(plot()->axisScaleDiv(QwtPlot::yLeft)), width(y));
 
     // Over the list the value axis narrows, and the list does not scroll.
