@@ -18,6 +18,8 @@
 // --application-uri URI tells instances registered at one discovery server apart.
 // --fixture-tree adds the address-space fixture of addFixtureTree with its two extra
 // namespaces; --swap-namespaces registers those two in the other order.
+// --history-nodes adds the historizing variables of addHistoryNodes, each with its
+// "HA Configuration" object.
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
@@ -64,6 +66,7 @@ function parseArgs(argv) {
         case "--big-value-bytes": opts.bigValueBytes = parseInt(next(), 10); break;
         case "--operation-limits": opts.operationLimits = parseInt(next(), 10); break;
         case "--history-values": opts.historyValues = parseInt(next(), 10); break;
+        case "--history-nodes": opts.historyNodes = true; break;
         case "--all-policies": opts.allPolicies = true; break;
         case "--certificate": opts.certificate = next(); break;
         case "--private-key": opts.privateKey = next(); break;
@@ -240,6 +243,46 @@ function addHistory(server, count) {
         node.setValueFromSource(new Variant({ dataType: DataType.Double, value: i }), StatusCodes.Good,
             new Date(start + i * 1000));
     }
+}
+
+// --history-nodes: historizing variables in s=Demo, each with ten values one second
+// apart ending a minute ago and a "HA Configuration" object (Stepped false unless
+// named): s=Demo.HistoryString (String), s=Demo.HistoryInt32Array (Int32 array),
+// s=Demo.HistoryBad (every stored value BadNoData), s=Demo.HistoryStepped (Stepped
+// true) and s=Demo.HistoryNoRead (Double whose UserAccessLevel lacks HistoryRead).
+function addHistoryNodes(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const demo = addressSpace.findNode(`ns=${ns.index};s=Demo`);
+    const count = 10;
+    const start = Date.now() - 60000 - count * 1000;
+    const make = (name, dataType, valueRank, valueOf, status) => {
+        const node = ns.addVariable({
+            componentOf: demo, browseName: name, nodeId: `s=Demo.${name}`, dataType,
+            ...(valueRank === 1 ? { valueRank: 1, arrayDimensions: [0] } : {}),
+            accessLevel: "CurrentRead | HistoryRead", userAccessLevel: "CurrentRead | HistoryRead",
+            historizing: true,
+        });
+        addressSpace.installHistoricalDataNode(node, { maxOnlineValues: 1000 });
+        for (let i = 0; i < count; i++) {
+            node.setValueFromSource(valueOf(i), status, new Date(start + i * 1000));
+        }
+        return node;
+    };
+    make("HistoryString", "String", -1, (i) => new Variant({ dataType: DataType.String, value: `text ${i}` }),
+        StatusCodes.Good);
+    make("HistoryInt32Array", "Int32", 1, (i) => new Variant({
+        dataType: DataType.Int32, arrayType: VariantArrayType.Array, value: new Int32Array([i, i + 1, i + 2]),
+    }), StatusCodes.Good);
+    make("HistoryBad", "Double", -1, (i) => new Variant({ dataType: DataType.Double, value: i }),
+        StatusCodes.BadNoData);
+    const stepped = make("HistoryStepped", "Double", -1,
+        (i) => new Variant({ dataType: DataType.Double, value: i % 3 }), StatusCodes.Good);
+    stepped.$historicalDataConfiguration.stepped.setValueFromSource({ dataType: DataType.Boolean, value: true });
+    const noRead = make("HistoryNoRead", "Double", -1, (i) => new Variant({ dataType: DataType.Double, value: i }),
+        StatusCodes.Good);
+    // Installing the history grants HistoryRead; this node's user may not use it.
+    noRead.userAccessLevel = 0x01;
 }
 
 // --counters N [--counter-period MS]: s=Counters.0 .. s=Counters.<N-1>, UInt32
@@ -969,6 +1012,7 @@ async function main() {
     await server.initialize();
     addDemo(server, opts);
     if (opts.historyValues) addHistory(server, opts.historyValues);
+    if (opts.historyNodes) addHistoryNodes(server);
     if (opts.counters) addCounters(server, opts.counters, opts.counterPeriod);
     if (opts.directory) addDirectory(server);
     if (opts.di) addDeviceIntegrationValue(server);

@@ -1,0 +1,341 @@
+// Adding trend items against the test server's historizing nodes: the access check,
+// the stepped flag through "HA Configuration", duplicates and the log they leave.
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <qvtest/peer.h>
+#include <uabase/uaplatformsetup.h>
+#include <uabase/uastatuscode.h>
+
+#include <clientsdk/uasession.h>
+
+#include <memory>
+
+#include <qwt_plot_curve.h>
+
+#include "qvelhistoryplugin.h"
+#include "qvelnonnumericmodel.h"
+#include "qveltrenditemmodel.h"
+#include "qveltrendviewdocument.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+class LiveApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    QString statusCodeToString(OpcUa_StatusCode statusCode) override
+    {
+        return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
+    }
+    // The node's DisplayName, as the program's type cache gives it.
+    QString typeName(ProjectServerId, const UaNodeId& nodeId, bool) override
+    {
+        UaReadValueIds nodes;
+        nodes.create(1);
+        nodeId.copyTo(&nodes[0].NodeId);
+        nodes[0].AttributeId = OpcUa_Attributes_DisplayName;
+        UaDataValues values;
+        UaDiagnosticInfos diagnostics;
+        ServiceSettings settings;
+        if (!live.read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics).isGood()
+            || values.length() != 1)
+            return QString();
+        return QString::fromUtf8(UaVariant(values[0].Value).toString().toUtf8());
+    }
+    // Drag data here is one "server id" line followed by one node id per line.
+    void decodeNodeMimeData(const QMimeData* data, uint& serverId, QList<UaNodeId>& nodeIds, QStringList*,
+                            QList<OpcUa_NodeClass>*) override
+    {
+        QStringList lines = data->text().split(QLatin1Char('\n'));
+        serverId = lines.takeFirst().toUInt();
+        nodeIds.clear();
+        for (const QString& line : lines)
+            nodeIds.append(UaNodeId::fromXmlString(UaString(line.toUtf8().constData())));
+    }
+    UaSession live;
+};
+
+class HistoryLive : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        app.addServer(1, QStringLiteral("Test server"));
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+        plugin.initialize(&app);
+        SessionConnectInfo info;
+        info.SessionName = sessionName().toUtf8().constData();
+        SessionSecurityInfo security;
+        const std::string url = qvtest::peerUrl("QV_PEER_HISTORY_URL_FILE");
+        ASSERT_TRUE(app.live.connect(url.c_str(), info, security, nullptr).isGood());
+        model.reset(new QvelTrendItemModel);
+    }
+    void TearDown() override
+    {
+        model.reset();
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+    }
+    static UaNodeId node(const char* name) { return UaNodeId(UaString(name), 1); }
+    // The instance outlives one run and serves several tests: a session name of each's own.
+    static QString sessionName()
+    {
+        return QStringLiteral("%1-%2")
+            .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+            .arg(QCoreApplication::applicationPid());
+    }
+    // The HistoryRead requests the server logged for this test's session.
+    QList<QByteArray> historyReads()
+    {
+        QFile file(QString::fromLocal8Bit(qgetenv("QV_HISTORY_SERVICE_LOG")));
+        QList<QByteArray> reads;
+        if (!file.open(QIODevice::ReadOnly))
+            return reads;
+        const QByteArray mark = "\"session\":\"" + sessionName().toUtf8() + "\"";
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.contains(mark) && line.contains("\"name\":\"HistoryReadRequest\""))
+                reads.append(line);
+        }
+        return reads;
+    }
+    // Log entries since the last call.
+    QList<qvtest::FakeApplication::LogEntry> newLog()
+    {
+        const auto all = app.log();
+        const auto fresh = all.mid(m_seen);
+        m_seen = all.size();
+        return fresh;
+    }
+    static QString messages(const QList<qvtest::FakeApplication::LogEntry>& entries)
+    {
+        QStringList texts;
+        for (const auto& entry : entries)
+            texts.append(QStringLiteral("%1: %2").arg(entry.level).arg(entry.message));
+        return texts.join(QLatin1Char('\n'));
+    }
+
+    LiveApplication app;
+    QvelHistoryPlugin plugin;
+    std::unique_ptr<QvelTrendItemModel> model;
+    int m_seen = 0;
+};
+
+TEST_F(HistoryLive, AddingChecksHistoryAccessAndTheSteppedFlag)
+{
+    // The historizing Double: the pool's first colour and its DisplayName.
+    model->addItem(1, node("Demo.History"));
+    ASSERT_EQ(model->rowCount(), 1) << messages(newLog()).toStdString();
+    EXPECT_EQ(model->item(0)->colorName, QStringLiteral("blue"));
+    EXPECT_EQ(model->item(0)->displayName, QStringLiteral("History"));
+    EXPECT_EQ(model->item(0)->connectionStatus, 2);
+    EXPECT_FALSE(model->item(0)->stepped);
+    EXPECT_EQ(app.projectModified, 1);
+    auto log = newLog();
+    ASSERT_EQ(log.size(), 1) << messages(log).toStdString();
+    EXPECT_EQ(log[0].level, 10);
+    EXPECT_EQ(log[0].message, QStringLiteral("Get stepped property of node Demo.History returned false."));
+    EXPECT_EQ(log[0].source, QStringLiteral("History Plugin"));
+    EXPECT_EQ(log[0].serverId, 1);
+
+    // Historizing, but this user may not read the history.
+    model->addItem(1, node("Demo.HistoryNoRead"));
+    EXPECT_EQ(model->rowCount(), 1);
+    log = newLog();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last().message, QStringLiteral("Added item does not support historizing."));
+    EXPECT_EQ(log.last().level, 50);
+
+    // Stepped through its configuration.
+    model->addItem(1, node("Demo.HistoryStepped"));
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_TRUE(model->item(1)->stepped);
+    EXPECT_EQ(model->item(1)->colorName, QStringLiteral("cyan"));
+    log = newLog();
+    ASSERT_EQ(log.size(), 1) << messages(log).toStdString();
+    EXPECT_EQ(log[0].message, QStringLiteral("Get stepped property of node Demo.HistoryStepped returned true."));
+    EXPECT_EQ(log[0].level, 10);
+
+    // A plain variable has no configuration: only the refusal is logged.
+    model->addItem(1, node("Demo.Double"));
+    EXPECT_EQ(model->rowCount(), 2);
+    log = newLog();
+    ASSERT_EQ(log.size(), 1) << messages(log).toStdString();
+    EXPECT_EQ(log[0].message, QStringLiteral("Added item does not support historizing."));
+
+    // An unknown node: the read's own status is logged, nothing added.
+    model->addItem(1, node("Demo.NoSuchNode"));
+    EXPECT_EQ(model->rowCount(), 2);
+    log = newLog();
+    ASSERT_GE(log.size(), 2) << messages(log).toStdString();
+    EXPECT_TRUE(log[0].message.startsWith(QStringLiteral("Read UserAccessLevel attribute on node Demo.NoSuchNode "
+                                                         "failed with status code BadNodeIdUnknown")))
+        << messages(log).toStdString();
+    EXPECT_EQ(log.last().message, QStringLiteral("Added item does not support historizing."));
+}
+
+TEST_F(HistoryLive, ASecondDropOfTheSameNodeIsRefused)
+{
+    QMimeData drag;
+    drag.setText(QStringLiteral("1\nns=1;s=Demo.HistoryString\nns=1;s=Demo.HistoryInt32Array"));
+    EXPECT_TRUE(model->dropMimeData(&drag, Qt::CopyAction, -1, -1, QModelIndex()));
+    ASSERT_EQ(model->rowCount(), 2) << messages(newLog()).toStdString();
+    EXPECT_EQ(model->item(0)->displayName, QStringLiteral("HistoryString"));
+    newLog();
+    drag.setText(QStringLiteral("1\nns=1;s=Demo.HistoryString"));
+    model->dropMimeData(&drag, Qt::CopyAction, -1, -1, QModelIndex());
+    EXPECT_EQ(model->rowCount(), 2);
+    const auto log = newLog();
+    ASSERT_EQ(log.size(), 1) << messages(log).toStdString();
+    EXPECT_EQ(log[0].message, QStringLiteral("Added item already showing in current HistoryTrendView."));
+    EXPECT_EQ(log[0].level, 30);
+}
+
+// ---- reading into the trend view document ----
+
+class HistoryRead : public HistoryLive
+{
+protected:
+    void SetUp() override
+    {
+        HistoryLive::SetUp();
+        app.settings.insert(QStringLiteral("HistoryPlugin.NumValuesPerNode"), 10);
+        app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 1000);
+        app.settings.insert(QStringLiteral("HistoryPlugin.ReturnBounds"), false);
+        app.settings.insert(QStringLiteral("HistoryPlugin.ReadModified"), false);
+        app.settings.insert(QStringLiteral("HistoryPlugin.RequestServerTimestamp"), true);
+        document.reset(new QvelTrendViewDocument);
+        const QDateTime now = QDateTime::currentDateTime();
+        document->form().dateTimeStart->setDateTime(now.addDays(-1));
+        document->form().dateTimeEnd->setDateTime(now.addSecs(3600));
+    }
+    void TearDown() override
+    {
+        document.reset();
+        HistoryLive::TearDown();
+    }
+    void add(const char* name)
+    {
+        document->trendItemModel()->addRestoredItem(1, QLatin1String(name), node(name), QStringLiteral("red"), false);
+    }
+    TrendItem* item(int row) { return document->trendItemModel()->item(row); }
+    bool logged(const QString& text)
+    {
+        for (const auto& entry : app.log()) {
+            if (entry.message == text)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<QvelTrendViewDocument> document;
+};
+
+TEST_F(HistoryRead, FollowsContinuationPointsToAllValues)
+{
+    add("Demo.History");
+    document->sltUpdateTrendData();
+    ASSERT_NE(item(0)->curve, nullptr);
+    ASSERT_EQ(item(0)->curve->dataSize(), 35u) << messages(app.log()).toStdString();
+    EXPECT_DOUBLE_EQ(item(0)->curve->sample(34).x() - item(0)->curve->sample(0).x(), 34000.0);
+    EXPECT_DOUBLE_EQ(item(0)->curve->sample(34).y(), 34.0);
+    EXPECT_EQ(item(0)->curve->title().text(), QStringLiteral("NS1|String|Demo.History"));
+    EXPECT_EQ(document->demoCurve(1), nullptr);
+    const auto reads = historyReads();
+    ASSERT_EQ(reads.size(), 4);
+    EXPECT_FALSE(reads.last().contains("\"releaseContinuationPoints\":true")) << reads.last().toStdString();
+    // The table holds every value with both timestamps.
+    ASSERT_NE(item(0)->valueView, nullptr);
+    EXPECT_EQ(item(0)->valueView->model()->rowCount(), 35);
+    EXPECT_FALSE(item(0)->valueView->isColumnHidden(1));
+    EXPECT_EQ(document->form().tabWidget->count(), 2);
+    EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
+    EXPECT_TRUE(document->form().btnReadStartTime->isEnabled());
+}
+
+TEST_F(HistoryRead, TheNextCallLimitReleasesTheRest)
+{
+    app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 2);
+    add("Demo.History");
+    document->sltUpdateTrendData();
+    ASSERT_NE(item(0)->curve, nullptr);
+    EXPECT_EQ(item(0)->curve->dataSize(), 30u);
+    EXPECT_TRUE(logged(QStringLiteral("Server returned more ContinuationPoints than accepted by setting "
+                                      "'HistoryPlugin.MaxHistoryNextCalls'. Releasing current ContinuationPoints.")));
+    const auto reads = historyReads();
+    ASSERT_EQ(reads.size(), 4);
+    EXPECT_TRUE(reads.last().contains("\"releaseContinuationPoints\":true")) << reads.last().toStdString();
+    // The cancel ends with the read: a second read is whole again.
+    app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
+    document->sltUpdateTrendData();
+    EXPECT_EQ(item(0)->curve->dataSize(), 35u);
+}
+
+TEST_F(HistoryRead, NonNumericValuesGoToTablesOnly)
+{
+    add("Demo.HistoryString");
+    add("Demo.HistoryInt32Array");
+    add("Demo.HistoryBad");
+    add("Demo.HistoryStepped");
+    document->sltUpdateTrendData();
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_NE(item(row)->curve, nullptr);
+        EXPECT_EQ(item(row)->curve->dataSize(), 0u) << row;
+    }
+    EXPECT_EQ(item(0)->valueView->model()->rowCount(), 10);
+    EXPECT_EQ(item(0)->valueView->model()->index(0, 2).data().toString(), QStringLiteral("text 0"));
+    EXPECT_EQ(item(1)->valueView->model()->rowCount(), 10);
+    EXPECT_EQ(item(1)->valueView->model()->index(1, 2).data().toString(), QStringLiteral("{1,2,3}"));
+    EXPECT_TRUE(logged(QStringLiteral("The type of the history values of node 'NS1|String|Demo.HistoryBad' can not be "
+                                      "displayed")));
+    EXPECT_EQ(item(2)->valueView->model()->rowCount(), 0);
+    EXPECT_EQ(item(3)->curve->dataSize(), 10u);
+}
+
+TEST_F(HistoryRead, GetStartTimeFindsTheFirstValue)
+{
+    add("Demo.History");
+    document->sltReadStartTime();
+    const QDateTime found = document->form().dateTimeStart->dateTime();
+    document->sltUpdateTrendData();
+    ASSERT_NE(item(0)->curve, nullptr);
+    ASSERT_EQ(item(0)->curve->dataSize(), 35u);
+    EXPECT_EQ(double(found.toMSecsSinceEpoch()), item(0)->curve->sample(0).x());
+}
+
+TEST_F(HistoryRead, CyclicReadsRepeatAndAStopWhileIdleCutsNothing)
+{
+    add("Demo.History");
+    document->form().rbtnCyclic->setChecked(true);
+    document->form().timeTimespan->setTime(QTime(1, 0, 0));
+    document->form().btnCyclic->setChecked(true);
+    EXPECT_EQ(document->form().btnCyclic->text(), QStringLiteral("Stop"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    document->form().btnCyclic->setChecked(false);
+    // One read of four calls at the start, then one per second: at least two reads.
+    EXPECT_GE(historyReads().size(), 8);
+    EXPECT_EQ(document->form().btnCyclic->text(), QStringLiteral("Start"));
+    document->form().rbtnSingle->setChecked(true);
+    document->sltUpdateTrendData();
+    EXPECT_EQ(item(0)->curve->dataSize(), 35u);
+}
+
+} // namespace

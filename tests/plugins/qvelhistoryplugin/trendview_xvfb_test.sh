@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The real program plots two history items of the test server: it connects by its
+# command line, adds a trend view through Document > Add..., takes two historizing
+# nodes from the address space by drag and drop, reads with Update and keeps a
+# picture of its window. The picture must have the window's size and show the first
+# item's blue curve in place of the demonstration curves.
+# Usage: trendview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
+#        (under xvfb-run -a -s "-screen 0 1280x900x24")
+set -euo pipefail
+program="$1"
+screenshot="$2"
+testpki="$3"
+url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
+servicelog="$5"
+title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
+
+home="$(mktemp -d)"
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+seed_profile "$home" "$testpki"
+
+# The server's values lie a minute or two back; a zone in which it is about noon
+# puts them inside the view's default range of 08:00 to 20:00 today.
+hour=$((10#$(date -u +%H)))
+offset=$((hour - 12))
+export TZ="QVZ${offset}"
+
+before="$(grep -c '"name":"HistoryReadRequest"' "$servicelog" || true)"
+"$program" "$url" &
+pid=$!
+window=""
+for _ in $(seq 1 150); do
+    window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; exit 1; }
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+sleep 6
+
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
+drag() {
+    xdotool mousemove "$1" "$2" mousedown 1
+    sleep 0.3
+    for f in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $(( $1 + ($3 - $1) * f / 8 )) $(( $2 + ($4 - $2) * f / 8 ))
+        sleep 0.15
+    done
+    xdotool mouseup 1
+    sleep 2
+}
+
+# Document > Add..., "History Trend View", Add.
+click 137 10
+click 160 34 2
+click 500 209
+click 405 335
+click 541 501 3
+# Objects/Demo opened and scrolled to the history nodes.
+click 31 402 2
+xdotool mousemove 120 450
+for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
+sleep 1
+drag 87 368 250 220   # Demo.History
+drag 100 436 250 220  # Demo.HistoryStepped
+click 503 280 3       # Update
+xdotool mousemove 450 390
+sleep 1
+
+import -window "$window" "$screenshot"
+geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+size="$(identify -format '%wx%h' "$screenshot")"
+[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+after="$(grep -c '"name":"HistoryReadRequest"' "$servicelog" || true)"
+[ "$after" -gt "$before" ] || { echo "no HistoryRead reached the server" >&2; exit 1; }
+# The demonstration curves are gone after a read; blue is the first item's colour.
+blue="$(convert "$screenshot" -fill black +opaque 'rgb(0,0,255)' -fill white -opaque 'rgb(0,0,255)' \
+    -format '%[fx:round(mean*w*h)]' info:)"
+[ "$blue" -gt 20 ] || { echo "no blue curve in the plot ($blue pixels)" >&2; exit 1; }
+colours="$(convert "$screenshot" -format '%k' info:)"
+[ "$colours" -gt 50 ] || { echo "a flat picture ($colours colours)" >&2; exit 1; }
+echo "ok: two items plotted, $blue blue pixels, picture in $screenshot"
