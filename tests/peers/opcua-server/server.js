@@ -20,6 +20,9 @@
 // namespaces; --swap-namespaces registers those two in the other order.
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
+// --events installs the condition services (ConditionRefresh answers with RefreshStart and
+// RefreshEnd) and adds s=Demo.Events with methods that raise through the Server object a
+// BaseEvent with the given Message (RaiseMessage) and a RefreshRequiredEvent (RaiseRefreshRequired).
 "use strict";
 
 const net = require("net");
@@ -75,6 +78,7 @@ function parseArgs(argv) {
         case "--fixture-tree": opts.fixtureTree = true; break;
         case "--swap-namespaces": opts.swapNamespaces = true; break;
         case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
+        case "--events": opts.events = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -482,6 +486,38 @@ function addAttributeValues(server) {
 // RequestHandle, EndpointUrl as JSON, so null and "" differ, and AuditEntryId), per Read with an index range (its RequestHandle and
 // the range of the first node) and per secure channel opened, so a test can check
 // what reached the server.
+// --events: condition services and the event-raising methods of s=Demo.Events.
+function addEvents(server) {
+    const addressSpace = server.engine.addressSpace;
+    addressSpace.installAlarmsAndConditionsService();
+    const ns = addressSpace.getOwnNamespace();
+    const notifier = addressSpace.rootFolder.objects.server;
+    const events = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "Events", nodeId: "s=Demo.Events",
+    });
+    const raiseMessage = ns.addMethod(events, {
+        browseName: "RaiseMessage", nodeId: "s=Demo.Events.RaiseMessage",
+        inputArguments: [{ name: "message", dataType: DataType.String, description: "the event's Message" }],
+        outputArguments: [],
+    });
+    raiseMessage.bindMethod((inputArguments, _context, callback) => {
+        notifier.raiseEvent("BaseEventType", {
+            message: { dataType: DataType.LocalizedText, value: { text: inputArguments[0].value } },
+            severity: { dataType: DataType.UInt16, value: 500 },
+            sourceName: { dataType: DataType.String, value: "Demo.Events" },
+        });
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+    const raiseRefresh = ns.addMethod(events, {
+        browseName: "RaiseRefreshRequired", nodeId: "s=Demo.Events.RaiseRefreshRequired",
+        inputArguments: [], outputArguments: [],
+    });
+    raiseRefresh.bindMethod((_inputArguments, _context, callback) => {
+        notifier.raiseEvent("RefreshRequiredEventType", {});
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+}
+
 function logRequests(server, file) {
     fs.writeFileSync(file, "");
     server.on("request", (request) => {
@@ -679,6 +715,7 @@ async function main() {
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
     if (opts.attributeValues) addAttributeValues(server);
+    if (opts.events) addEvents(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     const registered = opts.registerAt
