@@ -1,7 +1,9 @@
 // The configuration model against a session on the scripted fake stack: a type
 // model with a HasSubtype cycle, failing subscription and item calls, and event
 // notifications with unknown client handles.
-#include <QCoreApplication>
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -13,7 +15,9 @@
 #include <clientsdk/uasession.h>
 #include <opcua_clientapi.h>
 
+#include <atomic>
 #include <functional>
+#include <string>
 #include <map>
 #include <thread>
 #include <vector>
@@ -462,6 +466,132 @@ TEST_F(EventModelFake, RemovingRowsRemapsHandles)
     ASSERT_TRUE(model->removeRows(0, 4));
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_FALSE(model->hasSubscriptionEntry(1));
+}
+
+} // namespace
+
+namespace {
+
+// AuditEventType's fields come one per answer, with a continuation point until the fourth.
+class BrowseNextFake : public EventModelFake
+{
+protected:
+    void SetUp() override
+    {
+        EventModelFake::SetUp();
+        uafake::respond(&OpcUa_BrowseRequest_EncodeableType, [](const uafake::Request& r) {
+            const auto& browse = r.as<OpcUa_BrowseRequest>();
+            if (UaNodeId(browse.NodesToBrowse[0].NodeId) != UaNodeId(2052, 0))
+                return browseAnswer(r);
+            return page<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType, 0);
+        });
+        uafake::respond(&OpcUa_BrowseNextRequest_EncodeableType, [this](const uafake::Request& r) {
+            if (r.as<OpcUa_BrowseNextRequest>().ReleaseContinuationPoints)
+                ++released;
+            return page<OpcUa_BrowseNextResponse>(&OpcUa_BrowseNextResponse_EncodeableType, ++pages);
+        });
+    }
+    template <typename Response>
+    static uafake::Answer page(OpcUa_EncodeableType* type, int n)
+    {
+        auto* r = uafake::create<Response>(type);
+        r->NoOfResults = 1;
+        r->Results = allocArray<OpcUa_BrowseResult>(1);
+        OpcUa_BrowseResult_Initialize(&r->Results[0]);
+        r->Results[0].NoOfReferences = 1;
+        r->Results[0].References = allocArray<OpcUa_ReferenceDescription>(1);
+        OpcUa_ReferenceDescription& d = r->Results[0].References[0];
+        OpcUa_ReferenceDescription_Initialize(&d);
+        ns1(OpcUa_UInt32(300 + n)).copyTo(&d.NodeId.NodeId);
+        d.NodeClass = OpcUa_NodeClass_Variable;
+        const std::string name = "A" + std::to_string(n);
+        UaQualifiedName(name.c_str(), 0).copyTo(&d.BrowseName);
+        UaLocalizedText("", name.c_str()).copyTo(&d.DisplayName);
+        if (n < 3)
+            UaByteString(2, reinterpret_cast<const OpcUa_Byte*>("cp")).copyTo(&r->Results[0].ContinuationPoint);
+        return uafake::Answer::response(type, r);
+    }
+    int auditFields()
+    {
+        drop({10});
+        return model->typeTree(1).value(2) ? model->typeTree(1)[2]->children.size() : -1;
+    }
+    std::atomic<int> pages{0};
+    std::atomic<int> released{0};
+};
+
+TEST_F(BrowseNextFake, NegativeLimitTakesEveryPage)
+{
+    EXPECT_EQ(auditFields(), 4);
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(logged(QStringLiteral("more ContinuationPoints than accepted")), 0);
+}
+
+TEST_F(BrowseNextFake, LimitOfZeroOrOneAllowsOneBrowseNext)
+{
+    for (int limit : {0, 1}) {
+        SCOPED_TRACE(limit);
+        app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), limit);
+        pages = 0;
+        released = 0;
+        model.reset(new QvelMonitoredItemModel(&app));
+        EXPECT_EQ(auditFields(), 2);
+        EXPECT_EQ(pages, 2); // one BrowseNext, one release
+        EXPECT_EQ(released, 1);
+    }
+    EXPECT_EQ(logged(QStringLiteral("Server returned more ContinuationPoints than accepted by setting "
+                                    "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint.")),
+              2);
+}
+
+TEST_F(EventModelFake, RowColourFollowsTheConnectionState)
+{
+    drop({10});
+    QvelEventNodeMonitored* row = model->rowNode(0);
+    const QColor text = QApplication::palette().color(QPalette::Text);
+    for (int state : {2, 5}) {
+        row->state = state;
+        EXPECT_EQ(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(), text) << state;
+    }
+    row->state = 4;
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    for (int state : {0, 1, 3}) {
+        row->state = state;
+        EXPECT_EQ(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>().alpha(), text.alpha() - 150);
+    }
+    row->state = 9;
+    EXPECT_FALSE(model->data(model->index(0, 0), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Server/Object"));
+}
+
+TEST_F(EventModelFake, RefreshRequiredEventsAskForOneRefreshEach)
+{
+    drop({10});
+    ASSERT_EQ(sent(&OpcUa_CallRequest_EncodeableType), 1u);
+    QvelEventNodeMonitored* row = model->rowNode(0);
+    // This type model has no EventType field: the row selects one by hand.
+    row->selectClauses = {browsePathFromString(QStringLiteral("EventType")), EventFieldPath()};
+    UaEventFieldLists lists;
+    lists.create(3);
+    for (OpcUa_UInt32 i = 0; i < 3; ++i) {
+        lists[i].ClientHandle = row->clientHandle;
+        lists[i].NoOfEventFields = 1;
+        lists[i].EventFields = allocArray<OpcUa_Variant>(1);
+        OpcUa_Variant_Initialize(&lists[i].EventFields[0]);
+        UaVariant v;
+        if (i == 1)
+            v.setLocalizedText(UaLocalizedText("", "i=2789")); // no NodeId: no refresh
+        else
+            v.setNodeId(UaNodeId(2789, 0));
+        v.copyTo(&lists[i].EventFields[0]);
+    }
+    QSignalSpy spy(model.get(), SIGNAL(newEvents(QList<QvelEvent>)));
+    std::thread sdk([&] { model->newEvents(1, lists); });
+    sdk.join();
+    ASSERT_TRUE(waitFor([&] { return spy.count() > 0; }));
+    EXPECT_EQ(spy.at(0).at(0).value<QList<QvelEvent>>().size(), 3);
+    EXPECT_EQ(logged(QStringLiteral("Received RefreshRequiredEvent, calling ConditionRefresh")), 2);
+    EXPECT_EQ(sent(&OpcUa_CallRequest_EncodeableType), 3u);
 }
 
 } // namespace
