@@ -23,6 +23,9 @@
 // --events installs the condition services (ConditionRefresh answers with RefreshStart and
 // RefreshEnd) and adds s=Demo.Events with methods that raise through the Server object a
 // BaseEvent with the given Message (RaiseMessage) and a RefreshRequiredEvent (RaiseRefreshRequired).
+// --alarms (with --events) adds s=Demo.Alarm, an AlarmCondition with ConfirmedState and Confirm on the
+// source s=Demo.AlarmSource, whose events reach the Server object; s=Demo.Alarms.SetActive(Boolean)
+// activates or deactivates it.
 "use strict";
 
 const net = require("net");
@@ -79,6 +82,7 @@ function parseArgs(argv) {
         case "--swap-namespaces": opts.swapNamespaces = true; break;
         case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
         case "--events": opts.events = true; break;
+        case "--alarms": opts.alarms = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -518,6 +522,44 @@ function addEvents(server) {
     });
 }
 
+// --alarms: one alarm condition and the method that switches it.
+function addAlarms(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const source = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "AlarmSource", nodeId: "s=Demo.AlarmSource",
+        eventNotifier: 0x01, eventSourceOf: addressSpace.rootFolder.objects.server,
+    });
+    // The alarm watches a value of its own; only SetActive switches it.
+    const input = ns.addVariable({
+        componentOf: source, browseName: "Input", nodeId: "s=Demo.AlarmSource.Input", dataType: "Double",
+        value: new Variant({ dataType: DataType.Double, value: 0 }),
+    });
+    const alarm = ns.instantiateAlarmCondition("AlarmConditionType", {
+        componentOf: source, conditionSource: source, browseName: "Alarm", nodeId: "s=Demo.Alarm",
+        conditionName: "TestAlarm", inputNode: input, optionals: ["ConfirmedState", "Confirm"],
+    });
+    alarm.setEnabledState(true);
+    const folder = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "Alarms", nodeId: "s=Demo.Alarms",
+    });
+    const setActive = ns.addMethod(folder, {
+        browseName: "SetActive", nodeId: "s=Demo.Alarms.SetActive",
+        inputArguments: [{ name: "active", dataType: DataType.Boolean, description: "the alarm's ActiveState" }],
+        outputArguments: [],
+    });
+    setActive.bindMethod((inputArguments, _context, callback) => {
+        if (inputArguments[0].value) {
+            alarm.activateAlarm();
+            alarm.raiseNewCondition({ message: "Alarm active", severity: 800, quality: StatusCodes.Good, retain: true });
+        } else {
+            alarm.deactivateAlarm();
+            alarm.raiseNewCondition({ message: "Alarm inactive", severity: 100, quality: StatusCodes.Good, retain: true });
+        }
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+}
+
 function logRequests(server, file) {
     fs.writeFileSync(file, "");
     server.on("request", (request) => {
@@ -716,6 +758,7 @@ async function main() {
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.events) addEvents(server);
+    if (opts.alarms) addAlarms(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     const registered = opts.registerAt

@@ -22,6 +22,9 @@
 #include <memory>
 #include <thread>
 
+#include <quenvale/qvelicon.h>
+
+#include "qvelalarmmodel.h"
 #include "qveleventplugin.h"
 #include "qvelmonitoreditemmodel.h"
 
@@ -108,12 +111,12 @@ protected:
     {
         return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
     }
-    void connect(const char* sessionName)
+    void connect(const char* sessionName, const char* peer = "QV_PEER_EVENTS_URL_FILE")
     {
         SessionConnectInfo info;
         info.SessionName = own(sessionName).toUtf8().constData();
         SessionSecurityInfo security;
-        ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_EVENTS_URL_FILE").c_str(), info, security, nullptr).isGood());
+        ASSERT_TRUE(app.live.connect(qvtest::peerUrl(peer).c_str(), info, security, nullptr).isGood());
     }
     int logged(const QString& part)
     {
@@ -320,6 +323,61 @@ TEST_F(EventModelLive, RowsComeAndGoWhileEventsArrive)
     EXPECT_GT(spy.count(), 0);
     ServiceSettings settings;
     raiser.disconnect(settings, OpcUa_True);
+}
+
+// The alarm of the alarms instance through the notifier into the alarm list.
+TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
+{
+    connect("events-alarm", "QV_PEER_ALARMS_URL_FILE");
+    QvelAlarmModel alarms(&app, false);
+    QObject::connect(model.get(), SIGNAL(newEvents(QList<QvelEvent>)), &alarms, SLOT(sltNewEvents(QList<QvelEvent>)));
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(model->rowCount(), 1);
+
+    const UaNodeId alarmId("Demo.Alarm", 1);
+    auto alarmRow = [&] {
+        for (int row = 0; row < alarms.rowCount(); ++row) {
+            UaNodeId id;
+            if (OpcUa_IsGood(alarms.conditionId(row).toNodeId(id)) && id == alarmId)
+                return row;
+        }
+        return -1;
+    };
+    auto icon = [&](int row) { return alarms.data(alarms.index(row, 0), Qt::DecorationRole).value<QIcon>().cacheKey(); };
+    const qint64 nonAcked = qvelIcon(QStringLiteral(":/images/nonacked.png")).cacheKey();
+    const qint64 acked = qvelIcon(QStringLiteral(":/images/acked.png")).cacheKey();
+
+    MethodCallRequest activate;
+    activate.objectId = UaNodeId("Demo.Alarms", 1);
+    activate.methodId = UaNodeId("Demo.Alarms.SetActive", 1);
+    activate.inputArguments.create(1);
+    UaVariant on;
+    on.setBool(OpcUa_True);
+    on.copyTo(&activate.inputArguments[0]);
+    MethodCallResult activated;
+    ServiceSettings settings;
+    settings.callTimeout = 5000;
+    ASSERT_TRUE(app.live.call(settings, activate, activated).isGood());
+    ASSERT_TRUE(activated.status.isGood());
+    ASSERT_TRUE(waitFor([&] { return alarmRow() >= 0 && icon(alarmRow()) == nonAcked; }));
+    const int row = alarmRow();
+    EXPECT_EQ(alarms.data(alarms.index(row, 6), Qt::ForegroundRole).value<QBrush>().color(), QColor("red"));
+
+    MethodCallRequest acknowledge;
+    acknowledge.objectId = alarmId;
+    acknowledge.methodId = UaNodeId(9111, 0);
+    acknowledge.inputArguments.create(2);
+    alarms.eventId(row).copyTo(&acknowledge.inputArguments[0]);
+    UaVariant comment;
+    comment.setLocalizedText(UaLocalizedText("en", "seen"));
+    comment.copyTo(&acknowledge.inputArguments[1]);
+    MethodCallResult acknowledged;
+    ASSERT_TRUE(app.live.call(settings, acknowledge, acknowledged).isGood());
+    EXPECT_TRUE(acknowledged.status.isGood());
+    EXPECT_TRUE(waitFor([&] { return alarmRow() >= 0 && icon(alarmRow()) == acked; }));
+
+    alarms.serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_EQ(alarms.rowCount(), 0);
 }
 
 } // namespace
