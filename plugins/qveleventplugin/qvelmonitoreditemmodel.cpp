@@ -391,6 +391,10 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
     UaSession* session = sessionOf(serverId);
     if (!session)
         return UaStatus(OpcUa_Good);
+    if (depth == 0) {
+        m_visited.clear();
+        m_visited.insert(text(nodeId.toFullString()));
+    }
     // A server whose types refer back to an ancestor would never end: cut the walk.
     if (depth >= maxTreeDepth) {
         log(QvelLogLevel::Warning, tr("The event type tree is deeper than %1 levels; its rest is not shown.").arg(maxTreeDepth),
@@ -455,13 +459,12 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
     for (int i = 0; i < refs.size() && OpcUa_UInt32(i) < values.length(); ++i) {
         const OpcUa_ReferenceDescription& ref = refs.at(i);
         const UaNodeId target(ref.NodeId.NodeId);
-        // A node that is already one of its own ancestors closes a cycle.
-        bool cycle = false;
-        for (QvelEventNode* up = parent; up && !cycle; up = up->parent)
-            cycle = up->nodeId == target;
-        if (cycle) {
+        // A node read before in this template closes a cycle (or joins two branches): it is not read again.
+        if ((ref.NodeClass == OpcUa_NodeClass_Variable || ref.NodeClass == OpcUa_NodeClass_Object ||
+             ref.NodeClass == OpcUa_NodeClass_ObjectType) &&
+            m_visited.contains(text(target.toFullString()))) {
             log(QvelLogLevel::Warning,
-                tr("The node %1 refers back to itself in the event type tree; the cycle is not followed.")
+                tr("The node %1 was read into the event type tree before; the cycle is not followed.")
                     .arg(text(target.toFullString())),
                 serverId);
             continue;
@@ -476,6 +479,7 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             node->browseName.namespaceIndex = browseName.namespaceIndex();
             node->browseName.nodeClass = quint16(ref.NodeClass);
             node->browseName.name = text(browseName.name());
+            m_visited.insert(text(target.toFullString()));
             const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
             UaNodeId dataType;
             if (OpcUa_IsGood(value.StatusCode) && value.Value.ArrayType == OpcUa_VariantArrayType_Scalar &&
@@ -501,6 +505,7 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             auto* node = new QvelEventNodeTypeTree(QvelEventNode::EventType, parent);
             node->name = text(UaLocalizedText(ref.DisplayName).text());
             node->nodeId = target;
+            m_visited.insert(text(target.toFullString()));
             parent->children.append(node);
             const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
             node->updateCheckState();

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QVector>
 
 #include <clientsdk/uasessioncallback.h>
@@ -113,6 +114,8 @@ private:
     QMap<quint32, int> m_rowByClientHandle;
     mutable std::mutex m_rowsLock;
     bool m_closed = false; // under m_rowsLock: no callback touches the model any more
+    // The nodes read into the template being built, so that each is read once.
+    QSet<QString> m_visited;
     quint32 m_subscriptionHandleCounter = 0;
     quint32 m_nextClientHandle = 0;
     QvelCallGuard m_guard;

@@ -192,6 +192,8 @@ TEST_F(EventModelLive, TemplateAndCheckStates)
     QvelEventNodeMonitored* row = model->rowNode(0);
     EXPECT_EQ(row->name, QStringLiteral("Test server / Server"));
     ASSERT_EQ(row->children.size(), 3);
+    // The standard type model has no cycle and reads each node once per root.
+    EXPECT_EQ(logged(QStringLiteral("the cycle is not followed")), 0);
 
     const QList<QvelEventNodeTypeTree*> severity = named(row, QStringLiteral("Severity"));
     ASSERT_FALSE(severity.isEmpty());
