@@ -25,7 +25,8 @@
 // BaseEvent with the given Message (RaiseMessage) and a RefreshRequiredEvent (RaiseRefreshRequired).
 // --alarms (with --events) adds s=Demo.Alarm, an AlarmCondition with ConfirmedState and Confirm on the
 // source s=Demo.AlarmSource, whose events reach the Server object; s=Demo.Alarms.SetActive(Boolean)
-// activates or deactivates it.
+// activates or deactivates it. With --di the alarm also has the properties Transfer (a DI
+// TransferResultDataDataType) and Health (a DI DeviceHealthEnumeration), which its events carry.
 "use strict";
 
 const net = require("net");
@@ -540,6 +541,22 @@ function addAlarms(server) {
         conditionName: "TestAlarm", inputNode: input, optionals: ["ConfirmedState", "Confirm"],
     });
     alarm.setEnabledState(true);
+    const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
+    if (di > 0) {
+        const transferType = addressSpace.findNode(`ns=${di};i=15889`);
+        ns.addVariable({
+            propertyOf: alarm, browseName: "Transfer", nodeId: "s=Demo.Alarm.Transfer", dataType: transferType,
+            value: new Variant({
+                dataType: DataType.ExtensionObject,
+                value: addressSpace.constructExtensionObject(transferType, { sequenceNumber: 3, endOfResults: false }),
+            }),
+        });
+        ns.addVariable({
+            propertyOf: alarm, browseName: "Health", nodeId: "s=Demo.Alarm.Health",
+            dataType: addressSpace.findNode(`ns=${di};i=6244`),
+            value: new Variant({ dataType: DataType.Int32, value: 2 }),
+        });
+    }
     const folder = ns.addObject({
         organizedBy: addressSpace.rootFolder.objects, browseName: "Alarms", nodeId: "s=Demo.Alarms",
     });

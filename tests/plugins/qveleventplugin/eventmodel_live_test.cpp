@@ -25,6 +25,7 @@
 #include <quenvale/qvelicon.h>
 
 #include "qvelalarmmodel.h"
+#include "qveldetailsmodel.h"
 #include "qveleventplugin.h"
 #include "qvelmonitoreditemmodel.h"
 
@@ -335,6 +336,22 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
     QObject::connect(model.get(), SIGNAL(newEvents(QList<QvelEvent>)), &alarms, SLOT(sltNewEvents(QList<QvelEvent>)));
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
     ASSERT_EQ(model->rowCount(), 1);
+    // The alarm's own properties are no fields of its type: the tree gets them by hand.
+    QvelEventNodeMonitored* notifier = model->rowNode(0);
+    QList<QvelEventNodeTypeTree*> alarmType = named(notifier->children[1], QStringLiteral("AlarmConditionType"));
+    ASSERT_FALSE(alarmType.isEmpty());
+    for (const char* name : {"Transfer", "Health"}) {
+        auto* field = new QvelEventNodeTypeTree(QvelEventNode::VariableField, alarmType[0]);
+        field->name = QLatin1String(name);
+        field->browseName.namespaceIndex = 1;
+        field->browseName.nodeClass = 2;
+        field->browseName.name = QLatin1String(name);
+        alarmType[0]->children.append(field);
+        ASSERT_TRUE(model->setData(indexOf(field), Qt::Checked, Qt::CheckStateRole));
+    }
+    model->applyChanges();
+    EXPECT_EQ(logged(QStringLiteral("ModifyMonitoredItems succeeded.")), 1);
+    app.live.loadDataTypeDictionaries();
 
     const UaNodeId alarmId("Demo.Alarm", 1);
     auto alarmRow = [&] {
@@ -364,6 +381,24 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
     ASSERT_TRUE(waitFor([&] { return alarmRow() >= 0 && icon(alarmRow()) == nonAcked; }));
     const int row = alarmRow();
     EXPECT_EQ(alarms.data(alarms.index(row, 6), Qt::ForegroundRole).value<QBrush>().color(), QColor("red"));
+
+    // The details of the alarm's event: the DI structure by its fields, the enumeration as a number.
+    QvelDetailsModel details(&app, false);
+    details.sltSetEvent(alarms.eventFields(row), 1);
+    QMap<QString, QModelIndex> top;
+    for (int r = 0; r < details.rowCount(); ++r)
+        top.insert(details.data(details.index(r, 0)).toString(), details.index(r, 0));
+    EXPECT_EQ(details.index(0, 0).data().toString(), QStringLiteral("ConditionId"));
+    ASSERT_TRUE(top.contains(QStringLiteral("1:Transfer")));
+    const QModelIndex transfer = top.value(QStringLiteral("1:Transfer"));
+    EXPECT_EQ(details.index(transfer.row(), 1).data().toString(), QStringLiteral("TransferResultDataDataType"));
+    QStringList fields;
+    for (int r = 0; r < details.rowCount(transfer); ++r)
+        fields << details.index(r, 0, transfer).data().toString() + QLatin1Char('=') +
+                      details.index(r, 1, transfer).data().toString();
+    EXPECT_TRUE(fields.contains(QStringLiteral("SequenceNumber=3"))) << fields.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(top.contains(QStringLiteral("1:Health")));
+    EXPECT_EQ(details.index(top.value(QStringLiteral("1:Health")).row(), 1).data().toString(), QStringLiteral("2"));
 
     MethodCallRequest acknowledge;
     acknowledge.objectId = alarmId;
