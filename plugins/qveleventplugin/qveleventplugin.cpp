@@ -25,6 +25,7 @@ namespace {
 // Read by log on any thread, set by initialize.
 std::atomic<QvelEventPlugin*> recordedInstance{nullptr};
 std::atomic<QvelApplicationInterface*> recordedApplication{nullptr};
+int resourceUsers = 0; // GUI thread
 
 const char* const documentType = "Event View";
 
@@ -83,14 +84,18 @@ public:
 
 QvelEventPlugin::QvelEventPlugin()
 {
-    initEventResources();
+    // The images stay while any plug-in object lives.
+    if (resourceUsers++ == 0)
+        initEventResources();
 }
 
 QvelEventPlugin::~QvelEventPlugin()
 {
     QvelEventPlugin* self = this;
-    recordedInstance.compare_exchange_strong(self, nullptr);
-    cleanupEventResources();
+    if (recordedInstance.compare_exchange_strong(self, nullptr))
+        recordedApplication = nullptr;
+    if (--resourceUsers == 0)
+        cleanupEventResources();
 }
 
 void QvelEventPlugin::initialize(QvelApplicationInterface* app)

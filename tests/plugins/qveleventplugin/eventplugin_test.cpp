@@ -1,5 +1,6 @@
 // The event plug-in without a server: field path texts, subscription counts, the
 // configuration keys, the filter dumps and the forwarding to closed views.
+#include <QFile>
 #include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -253,6 +254,24 @@ TEST_F(FilterDump, RefreshWithoutSubscriptionsDoesNothing)
     model->refresh(4);
     ASSERT_EQ(app.log().size(), 1);
     EXPECT_EQ(app.log()[0].message, QStringLiteral("No subscription exists for server Unknown Server, skip calling refresh."));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EventPluginImages, StayWhileAnyPluginLives)
+{
+    auto first = std::make_unique<QvelEventPlugin>();
+    {
+        QvelEventPlugin second;
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/images/acked.png")));
+    }
+    for (const char* name : {"addcomment", "acked", "ackall", "clear", "refresh", "confirmall", "shownotretain",
+                             "nonacked", "autoscroll"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)))) << name;
+    first.reset();
+    EXPECT_FALSE(QFile::exists(QStringLiteral(":/images/acked.png")));
 }
 
 } // namespace
