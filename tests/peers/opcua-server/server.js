@@ -35,6 +35,13 @@
 // those of --di, --attribute-values and --export-model). --export-model loads
 // export-types.xml: a structure, a structure derived from it and an enumeration,
 // and s=Demo.Colour in the server's own namespace, whose data type lies in that file.
+// --events installs the condition services (ConditionRefresh answers with RefreshStart and
+// RefreshEnd) and adds s=Demo.Events with methods that raise through the Server object a
+// BaseEvent with the given Message (RaiseMessage) and a RefreshRequiredEvent (RaiseRefreshRequired).
+// --alarms (with --events) adds s=Demo.Alarm, an AlarmCondition with ConfirmedState and Confirm on the
+// source s=Demo.AlarmSource, whose events reach the Server object; s=Demo.Alarms.SetActive(Boolean)
+// activates or deactivates it. With --di the alarm also has the properties Transfer (a DI
+// TransferResultDataDataType) and Health (a DI DeviceHealthEnumeration), which its events carry.
 "use strict";
 
 const net = require("net");
@@ -98,6 +105,8 @@ function parseArgs(argv) {
         case "--node-count-file": opts.nodeCountFile = next(); break;
         case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
         case "--export-model": opts.exportModel = true; break;
+        case "--events": opts.events = true; break;
+        case "--alarms": opts.alarms = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -767,6 +776,92 @@ function addAttributeValues(server) {
 // RequestHandle, EndpointUrl as JSON, so null and "" differ, and AuditEntryId), per Read with an index range (its RequestHandle and
 // the range of the first node) and per secure channel opened, so a test can check
 // what reached the server.
+// --events: condition services and the event-raising methods of s=Demo.Events.
+function addEvents(server) {
+    const addressSpace = server.engine.addressSpace;
+    addressSpace.installAlarmsAndConditionsService();
+    const ns = addressSpace.getOwnNamespace();
+    const notifier = addressSpace.rootFolder.objects.server;
+    const events = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "Events", nodeId: "s=Demo.Events",
+    });
+    const raiseMessage = ns.addMethod(events, {
+        browseName: "RaiseMessage", nodeId: "s=Demo.Events.RaiseMessage",
+        inputArguments: [{ name: "message", dataType: DataType.String, description: "the event's Message" }],
+        outputArguments: [],
+    });
+    raiseMessage.bindMethod((inputArguments, _context, callback) => {
+        notifier.raiseEvent("BaseEventType", {
+            message: { dataType: DataType.LocalizedText, value: { text: inputArguments[0].value } },
+            severity: { dataType: DataType.UInt16, value: 500 },
+            sourceName: { dataType: DataType.String, value: "Demo.Events" },
+        });
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+    const raiseRefresh = ns.addMethod(events, {
+        browseName: "RaiseRefreshRequired", nodeId: "s=Demo.Events.RaiseRefreshRequired",
+        inputArguments: [], outputArguments: [],
+    });
+    raiseRefresh.bindMethod((_inputArguments, _context, callback) => {
+        notifier.raiseEvent("RefreshRequiredEventType", {});
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+}
+
+// --alarms: one alarm condition and the method that switches it.
+function addAlarms(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const source = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "AlarmSource", nodeId: "s=Demo.AlarmSource",
+        eventNotifier: 0x01, eventSourceOf: addressSpace.rootFolder.objects.server,
+    });
+    // The alarm watches a value of its own; only SetActive switches it.
+    const input = ns.addVariable({
+        componentOf: source, browseName: "Input", nodeId: "s=Demo.AlarmSource.Input", dataType: "Double",
+        value: new Variant({ dataType: DataType.Double, value: 0 }),
+    });
+    const alarm = ns.instantiateAlarmCondition("AlarmConditionType", {
+        componentOf: source, conditionSource: source, browseName: "Alarm", nodeId: "s=Demo.Alarm",
+        conditionName: "TestAlarm", inputNode: input, optionals: ["ConfirmedState", "Confirm"],
+    });
+    alarm.setEnabledState(true);
+    const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
+    if (di > 0) {
+        const transferType = addressSpace.findNode(`ns=${di};i=15889`);
+        ns.addVariable({
+            propertyOf: alarm, browseName: "Transfer", nodeId: "s=Demo.Alarm.Transfer", dataType: transferType,
+            value: new Variant({
+                dataType: DataType.ExtensionObject,
+                value: addressSpace.constructExtensionObject(transferType, { sequenceNumber: 3, endOfResults: false }),
+            }),
+        });
+        ns.addVariable({
+            propertyOf: alarm, browseName: "Health", nodeId: "s=Demo.Alarm.Health",
+            dataType: addressSpace.findNode(`ns=${di};i=6244`),
+            value: new Variant({ dataType: DataType.Int32, value: 2 }),
+        });
+    }
+    const folder = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "Alarms", nodeId: "s=Demo.Alarms",
+    });
+    const setActive = ns.addMethod(folder, {
+        browseName: "SetActive", nodeId: "s=Demo.Alarms.SetActive",
+        inputArguments: [{ name: "active", dataType: DataType.Boolean, description: "the alarm's ActiveState" }],
+        outputArguments: [],
+    });
+    setActive.bindMethod((inputArguments, _context, callback) => {
+        if (inputArguments[0].value) {
+            alarm.activateAlarm();
+            alarm.raiseNewCondition({ message: "Alarm active", severity: 800, quality: StatusCodes.Good, retain: true });
+        } else {
+            alarm.deactivateAlarm();
+            alarm.raiseNewCondition({ message: "Alarm inactive", severity: 100, quality: StatusCodes.Good, retain: true });
+        }
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+}
+
 function logRequests(server, file) {
     fs.writeFileSync(file, "");
     server.on("request", (request) => {
@@ -1021,6 +1116,8 @@ async function main() {
     if (opts.links) addLinks(server);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.exportModel) addExportModel(server);
+    if (opts.events) addEvents(server);
+    if (opts.alarms) addAlarms(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {

@@ -1,0 +1,387 @@
+#include "qvelalarmmodel.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QPalette>
+#include <QRegularExpression>
+
+#include <quenvale/qvelicon.h>
+#include <uabase/uadatetime.h>
+
+#include "qveleventnode.h"
+
+namespace {
+const int columns = 9;
+const OpcUa_UInt32 refreshStartEventType = 2787;
+const OpcUa_UInt32 refreshEndEventType = 2788;
+
+UaVariant field(const QvelEvent& event, const QString& key)
+{
+    const auto found = event.eventFields.constFind(key);
+    return found == event.eventFields.constEnd() ? UaVariant() : found.value().value;
+}
+
+UaVariant field(const QvelEvent& event, const char* key)
+{
+    return field(event, QLatin1String(key));
+}
+
+bool isScalar(const UaVariant& value, OpcUa_BuiltInType type)
+{
+    return value.type() == type && !value.isArray() && !value.isMatrix();
+}
+
+// The NodeId of a scalar NodeId value; false for anything else.
+bool scalarNodeId(const UaVariant& value, UaNodeId& id)
+{
+    return isScalar(value, OpcUa_Types_NodeId) && OpcUa_IsGood(value.toNodeId(id));
+}
+
+// A Null BranchId and a null NodeId both mark the main row.
+UaNodeId branchOf(const UaVariant& value)
+{
+    UaNodeId id;
+    if (!value.isEmpty())
+        value.toNodeId(id);
+    return id;
+}
+
+QString qtext(const UaString& s)
+{
+    return QString::fromUtf8(s.toUtf8());
+}
+} // namespace
+
+QvelAlarmModel::QvelAlarmModel(QvelApplicationInterface* appInterface, bool showDate, QObject* parent)
+    : QAbstractItemModel(parent), m_app(appInterface)
+{
+    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps"), QVariant()).toBool();
+    QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+    format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
+    if (showDate)
+        format = QStringLiteral("%1 ").arg(QLocale::system().dateFormat(QLocale::ShortFormat)) + format;
+    m_timeFormat = format;
+}
+
+QModelIndex QvelAlarmModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= columns)
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex QvelAlarmModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int QvelAlarmModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int QvelAlarmModel::columnCount(const QModelIndex&) const
+{
+    return columns;
+}
+
+Qt::ItemFlags QvelAlarmModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+QVariant QvelAlarmModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns)
+        return QVariant();
+    if (role == Qt::DisplayRole) {
+        const QString titles[] = {tr("A"), tr("C"), tr("Time"), tr("Severity"), tr("Server/Object"),
+                                  tr("SourceName"), tr("Message"), tr("ConditionName"), tr("Active")};
+        return titles[section];
+    }
+    if (role == Qt::ToolTipRole) {
+        const QString titles[] = {tr("Acknowledged State"), tr("Confirmed State"), tr("Time"), tr("Severity"),
+                                  tr("Server/Object"), tr("SourceName"), tr("Message"), tr("ConditionName"),
+                                  tr("Active")};
+        return titles[section];
+    }
+    return QVariant();
+}
+
+QVariant QvelAlarmModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    QvelEvent event;
+    {
+        QMutexLocker hold(&m_rowsMutex);
+        if (index.row() >= m_rows.size())
+            return QVariant();
+        event = m_rows.at(index.row());
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        UaVariant value;
+        switch (index.column()) {
+        case 2: value = field(event, "Time"); break;
+        case 3: value = field(event, "Severity"); break;
+        case 4: return event.notifierName;
+        case 5: value = field(event, "SourceName"); break;
+        case 6: value = field(event, "Message"); break;
+        case 7: value = field(event, "ConditionName"); break;
+        case 8:
+            value = field(event, "ActiveState/EffectiveDisplayName");
+            if (value.isEmpty() || qtext(value.toString()).isEmpty())
+                value = field(event, "ActiveState");
+            break;
+        default: return QVariant();
+        }
+        if (value.isEmpty())
+            return QVariant();
+        if (isScalar(value, OpcUa_Types_DateTime)) {
+            UaDateTime time;
+            value.toDateTime(time);
+            if (m_showUtc)
+                return qtext(time.toString());
+            return m_app->toQDateTime(time).toString(m_timeFormat);
+        }
+        return qtext(value.toString());
+    }
+    case Qt::DecorationRole: {
+        if (index.column() > 1)
+            return QVariant();
+        const UaVariant value = field(event, index.column() == 0 ? "AckedState/Id" : "ConfirmedState/Id");
+        OpcUa_Boolean state = OpcUa_False;
+        if (value.isEmpty() || OpcUa_IsNotGood(value.toBool(state)))
+            return QVariant();
+        return qvelIcon(state ? QStringLiteral(":/images/acked.png") : QStringLiteral(":/images/nonacked.png"));
+    }
+    case Qt::BackgroundRole: {
+        if (event.selected)
+            return QApplication::palette().brush(QPalette::Current, QPalette::Highlight);
+        UaNodeId branch;
+        const UaVariant value = field(event, "BranchId");
+        if (!value.isEmpty() && OpcUa_IsGood(value.toNodeId(branch)) && !branch.isNull())
+            return QBrush(QColor(QStringLiteral("lightgrey")));
+        return QVariant();
+    }
+    case Qt::ForegroundRole: {
+        if (event.selected)
+            return QApplication::palette().brush(QPalette::Current, QPalette::HighlightedText);
+        const UaVariant retain = field(event, "Retain");
+        OpcUa_Boolean retained = OpcUa_False;
+        if (retain.type() != OpcUa_Types_Boolean || OpcUa_IsNotGood(retain.toBool(retained)))
+            return QVariant();
+        if (!retained)
+            return QBrush(QColor(QStringLiteral("grey")));
+        const UaVariant active = field(event, "ActiveState/Id");
+        OpcUa_Boolean on = OpcUa_False;
+        if (active.type() == OpcUa_Types_Boolean && OpcUa_IsGood(active.toBool(on)) && on)
+            return QBrush(QColor(QStringLiteral("red")));
+        return QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+bool QvelAlarmModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count - 1 >= m_rows.size())
+        return false;
+    QMutexLocker hold(&m_rowsMutex);
+    beginRemoveRows(parent, row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+void QvelAlarmModel::removeRow(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.remove(row);
+    endRemoveRows();
+}
+
+void QvelAlarmModel::sltNewEvents(QList<QvelEvent> events)
+{
+    QMutexLocker hold(&m_rowsMutex);
+    for (const QvelEvent& event : events) {
+        UaNodeId type;
+        if (!scalarNodeId(field(event, "EventType"), type))
+            continue;
+        const UaVariant conditionValue = field(event, QString());
+        const UaVariant retainValue = field(event, "Retain");
+        const UaVariant branchValue = field(event, "BranchId");
+        if (type == UaNodeId(refreshStartEventType, 0)) {
+            m_refreshingHandles.append(event.clientHandle);
+            for (QvelEvent& row : m_rows)
+                if (row.clientHandle == event.clientHandle)
+                    row.stale = true;
+            continue;
+        }
+        if (type == UaNodeId(refreshEndEventType, 0)) {
+            m_refreshingHandles.removeAll(event.clientHandle);
+            for (int i = 0; i < m_rows.size();) {
+                if (m_rows.at(i).clientHandle == event.clientHandle && m_rows.at(i).stale)
+                    removeRow(i);
+                else
+                    ++i;
+            }
+            continue;
+        }
+        UaNodeId conditionId;
+        if (!scalarNodeId(conditionValue, conditionId) || !isScalar(retainValue, OpcUa_Types_Boolean))
+            continue;
+        UaNodeId branchId;
+        if (!branchValue.isEmpty() && !scalarNodeId(branchValue, branchId))
+            continue;
+        OpcUa_Boolean retain = OpcUa_False;
+        retainValue.toBool(retain);
+        const bool isBranch = !branchId.isNull();
+        const bool shown = retain || (m_showRetainIfFalse && !isBranch);
+
+        if (!shown) {
+            for (int i = 0; i < m_rows.size(); ++i) {
+                const QvelEvent& row = m_rows.at(i);
+                UaNodeId rowCondition;
+                if (row.serverId != event.serverId || !scalarNodeId(field(row, QString()), rowCondition) ||
+                    !(rowCondition == conditionId) || !(branchOf(field(row, "BranchId")) == branchId))
+                    continue;
+                removeRow(i);
+                break;
+            }
+            continue;
+        }
+
+        int mainRow = -1;
+        int branchRow = -1;
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const QvelEvent& row = m_rows.at(i);
+            UaNodeId rowCondition;
+            if (row.serverId != event.serverId || !scalarNodeId(field(row, QString()), rowCondition) ||
+                !(rowCondition == conditionId))
+                continue;
+            const UaNodeId rowBranch = branchOf(field(row, "BranchId"));
+            if (rowBranch.isNull()) {
+                if (mainRow < 0)
+                    mainRow = i;
+                if (!isBranch || branchRow >= 0)
+                    break;
+            } else if (isBranch && branchRow < 0 && rowBranch == branchId) {
+                branchRow = i;
+                if (mainRow >= 0)
+                    break;
+            }
+        }
+        const bool refreshing = m_refreshingHandles.contains(event.clientHandle);
+        const int matched = isBranch ? branchRow : mainRow;
+        if (refreshing && matched >= 0)
+            m_rows[matched].stale = false;
+        if (matched >= 0) {
+            m_rows[matched].eventFields = event.eventFields;
+            emit dataChanged(index(matched, 0), index(matched, columns - 1));
+            continue;
+        }
+        const int at = (isBranch && mainRow >= 0) ? mainRow + 1 : m_rows.size();
+        beginInsertRows(QModelIndex(), at, at);
+        m_rows.insert(at, event);
+        endInsertRows();
+    }
+}
+
+void QvelAlarmModel::sltShowRetainIfFalse(bool show)
+{
+    m_showRetainIfFalse = show;
+    if (show)
+        return;
+    QMutexLocker hold(&m_rowsMutex);
+    for (int i = 0; i < m_rows.size();) {
+        const UaVariant retain = field(m_rows.at(i), "Retain");
+        OpcUa_Boolean value = OpcUa_True;
+        if (retain.type() == OpcUa_Types_Boolean && OpcUa_IsGood(retain.toBool(value)) && !value)
+            removeRow(i);
+        else
+            ++i;
+    }
+}
+
+void QvelAlarmModel::sltRemoveItem(QvelEventNodeMonitored* item)
+{
+    if (!item)
+        return;
+    QMutexLocker hold(&m_rowsMutex);
+    for (int i = 0; i < m_rows.size();) {
+        if (m_rows.at(i).serverId == item->serverId && m_rows.at(i).clientHandle == item->clientHandle)
+            removeRow(i);
+        else
+            ++i;
+    }
+}
+
+void QvelAlarmModel::removeServer(uint serverId)
+{
+    for (;;) {
+        int first = -1;
+        for (int i = 0; i < m_rows.size() && first < 0; ++i)
+            if (m_rows.at(i).serverId == serverId)
+                first = i;
+        if (first < 0)
+            return;
+        int last = first;
+        while (last + 1 < m_rows.size() && m_rows.at(last + 1).serverId == serverId)
+            ++last;
+        removeRows(first, last - first + 1);
+    }
+}
+
+void QvelAlarmModel::serverStatusChanged(uint serverId, QvelConnectionStatus status, const NamespaceMap&)
+{
+    if (status == QvelConnectionStatus::Disconnected)
+        removeServer(serverId);
+}
+
+void QvelAlarmModel::clear()
+{
+    if (m_rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+UaVariant QvelAlarmModel::conditionId(int row) const
+{
+    QMutexLocker hold(&m_rowsMutex);
+    return row >= 0 && row < m_rows.size() ? field(m_rows.at(row), QString()) : UaVariant();
+}
+
+UaVariant QvelAlarmModel::eventId(int row) const
+{
+    QMutexLocker hold(&m_rowsMutex);
+    return row >= 0 && row < m_rows.size() ? field(m_rows.at(row), "EventId") : UaVariant();
+}
+
+EventFieldMap QvelAlarmModel::eventFields(int row) const
+{
+    QMutexLocker hold(&m_rowsMutex);
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).eventFields : EventFieldMap();
+}
+
+int QvelAlarmModel::serverId(int row) const
+{
+    QMutexLocker hold(&m_rowsMutex);
+    return row >= 0 && row < m_rows.size() ? int(m_rows.at(row).serverId) : -1;
+}
+
+void QvelAlarmModel::setCurrentRow(int row, bool on)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).selected == on)
+        return;
+    m_rows[row].selected = on;
+    emit dataChanged(index(row, 0), index(row, columns - 1));
+}

@@ -1,0 +1,221 @@
+#include "qveleventmodel.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QRegularExpression>
+
+#include <quenvale/qvelicon.h>
+#include <uabase/uadatetime.h>
+
+namespace {
+const int columns = 9;
+
+UaVariant field(const QvelEvent& event, const char* key)
+{
+    const auto found = event.eventFields.constFind(QLatin1String(key));
+    return found == event.eventFields.constEnd() ? UaVariant() : found.value().value;
+}
+
+QString qtext(const UaString& s)
+{
+    return QString::fromUtf8(s.toUtf8());
+}
+} // namespace
+
+QvelEventModel::QvelEventModel(QvelApplicationInterface* appInterface, bool showDate, QObject* parent)
+    : QAbstractItemModel(parent), m_app(appInterface)
+{
+    m_maxEntries = m_app->setting(QStringLiteral("EventsPlugin.MaxEventLogEntries")).toUInt();
+    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps")).toBool();
+    QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+    format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
+    if (showDate)
+        format = QStringLiteral("%1 ").arg(QLocale::system().dateFormat(QLocale::ShortFormat)) + format;
+    m_timeFormat = format;
+}
+
+QModelIndex QvelEventModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= columns)
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex QvelEventModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int QvelEventModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int QvelEventModel::columnCount(const QModelIndex&) const
+{
+    return columns;
+}
+
+Qt::ItemFlags QvelEventModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+QVariant QvelEventModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns)
+        return QVariant();
+    if (role == Qt::DisplayRole) {
+        const QString titles[] = {tr("A"), tr("C"), tr("Time"), tr("Severity"), tr("Server/Object"),
+                                  tr("SourceName"), tr("Message"), tr("EventType"), tr("Active")};
+        return titles[section];
+    }
+    if (role == Qt::ToolTipRole) {
+        const QString titles[] = {tr("Acknowledged State"), tr("Confirmed State"), tr("Time"), tr("Severity"),
+                                  tr("Server/Object"), tr("SourceName"), tr("Message"), tr("EventType"),
+                                  tr("Active")};
+        return titles[section];
+    }
+    return QVariant();
+}
+
+QVariant QvelEventModel::text(const QvelEvent& event, int column) const
+{
+    UaVariant value;
+    switch (column) {
+    case 2:
+        value = field(event, "Time");
+        break;
+    case 3:
+        value = field(event, "Severity");
+        break;
+    case 4:
+        return event.notifierName;
+    case 5:
+        value = field(event, "SourceName");
+        break;
+    case 6:
+        value = field(event, "Message");
+        break;
+    case 7: {
+        value = field(event, "EventType");
+        UaNodeId type;
+        if (!value.isEmpty() && OpcUa_IsGood(value.toNodeId(type)))
+            return m_app->typeName(event.serverId, type, false);
+        break;
+    }
+    case 8:
+        value = field(event, "ActiveState/EffectiveDisplayName");
+        if (value.isEmpty() || qtext(value.toString()).isEmpty())
+            value = field(event, "ActiveState");
+        break;
+    default:
+        return QVariant();
+    }
+    if (value.isEmpty())
+        return QVariant();
+    if (value.type() == OpcUa_Types_DateTime && !value.isArray() && !value.isMatrix()) {
+        UaDateTime time;
+        value.toDateTime(time);
+        if (m_showUtc)
+            return qtext(time.toString());
+        return m_app->toQDateTime(time).toString(m_timeFormat);
+    }
+    return qtext(value.toString());
+}
+
+QVariant QvelEventModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return QVariant();
+    const QvelEvent& event = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return text(event, index.column());
+    case Qt::DecorationRole: {
+        if (index.column() > 1)
+            return QVariant();
+        const UaVariant value = field(event, index.column() == 0 ? "AckedState/Id" : "ConfirmedState/Id");
+        OpcUa_Boolean state = OpcUa_False;
+        if (value.isEmpty() || OpcUa_IsNotGood(value.toBool(state)))
+            return QVariant();
+        return qvelIcon(state ? QStringLiteral(":/images/acked.png") : QStringLiteral(":/images/nonacked.png"));
+    }
+    case Qt::BackgroundRole:
+        if (event.selected)
+            return QApplication::palette().brush(QPalette::Current, QPalette::Highlight);
+        return QVariant();
+    case Qt::ForegroundRole:
+        if (event.selected)
+            return QApplication::palette().brush(QPalette::Current, QPalette::HighlightedText);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+bool QvelEventModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count - 1 >= m_rows.size())
+        return false;
+    beginRemoveRows(parent, row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+void QvelEventModel::clear()
+{
+    if (m_rows.isEmpty())
+        return;
+    beginRemoveRows(QModelIndex(), 0, m_rows.size() - 1);
+    m_rows.clear();
+    endRemoveRows();
+}
+
+void QvelEventModel::sltNewEvents(QList<QvelEvent> events)
+{
+    const quint64 n = quint64(events.size());
+    if (n == 0)
+        return;
+    const quint64 c = quint64(m_rows.size());
+    const quint64 m = m_maxEntries;
+    quint64 skip = 0;
+    if (c + n > m) {
+        quint64 r = c + n - m;
+        if (r > c) {
+            skip = r - c;
+            r = c;
+        }
+        if (r != 0)
+            removeRows(0, int(r));
+    }
+    if (skip >= n)
+        return;
+    const int first = m_rows.size();
+    beginInsertRows(QModelIndex(), first, first + int(n - skip) - 1);
+    m_rows.reserve(first + int(n - skip));
+    for (int i = int(skip); i < events.size(); ++i)
+        m_rows.append(events.at(i));
+    endInsertRows();
+}
+
+EventFieldMap QvelEventModel::eventFields(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).eventFields : EventFieldMap();
+}
+
+unsigned int QvelEventModel::serverId(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).serverId : 4294967295u;
+}
+
+void QvelEventModel::setCurrentRow(int row, bool selected)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).selected == selected)
+        return;
+    m_rows[row].selected = selected;
+    emit dataChanged(index(row, 0), index(row, columns - 1));
+}

@@ -1,0 +1,1081 @@
+#include "qvelmonitoreditemmodel.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QMimeData>
+#include <QPalette>
+#include <QSet>
+
+#include <algorithm>
+
+#include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
+#include <quenvale/qvelsubscriptioncounts.h>
+#include <uabase/ualocalizedtext.h>
+#include <uabase/uaqualifiedname.h>
+#include <uabase/uastatuscode.h>
+#include <uastack/opcua_encodeabletype.h>
+
+#include "qveleventplugin.h"
+
+using namespace UaClientSdk;
+
+namespace {
+const OpcUa_UInt32 conditionTypeId = 2782;
+const OpcUa_UInt32 baseEventTypeId = 2041;
+const OpcUa_UInt32 auditEventTypeId = 2052;
+const OpcUa_UInt32 refreshRequiredEventTypeId = 2789;
+const OpcUa_UInt32 conditionRefreshId = 3875;
+const OpcUa_UInt32 eventFilterTypeId = 725;
+const OpcUa_UInt32 eventFilterResultTypeId = 734;
+const OpcUa_UInt32 hierarchicalReferencesId = 33;
+const OpcUa_UInt32 attributeNodeId = 1;
+const OpcUa_UInt32 attributeValue = 13;
+const OpcUa_UInt32 attributeDataType = 14;
+const OpcUa_UInt32 attributeEventNotifier = 12;
+
+QString text(const UaString& s)
+{
+    return QString::fromUtf8(s.toUtf8());
+}
+
+QString g(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString statusText(const UaStatus& status)
+{
+    return text(status.toString());
+}
+
+// The decoded body of an extension object of this data type, else null.
+const void* decodedBody(const OpcUa_ExtensionObject& object, OpcUa_UInt32 typeId)
+{
+    if (object.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject || !object.Body.EncodeableObject.Type ||
+        object.Body.EncodeableObject.Type->TypeId != typeId)
+        return nullptr;
+    return object.Body.EncodeableObject.Object;
+}
+} // namespace
+
+QvelMonitoredItemModel::QvelMonitoredItemModel(QvelApplicationInterface* app, QObject* parent)
+    : QAbstractItemModel(parent), m_app(app)
+{
+    qRegisterMetaType<QList<QvelEvent>>("QList<QvelEvent>");
+}
+
+QvelMonitoredItemModel::~QvelMonitoredItemModel()
+{
+    {
+        // A running callback ends first; later ones see the model closed.
+        std::lock_guard<std::mutex> hold(m_rowsLock);
+        m_closed = true;
+    }
+    m_guard.close();
+    for (auto it = m_sessions.constBegin(); it != m_sessions.constEnd(); ++it) {
+        UaSession* session = m_app->session(it.key());
+        if (!session)
+            continue; // its subscriptions went with it
+        ServerSubscription entry = m_subscriptions.take(it.key());
+        if (entry.subscription) {
+            ServiceSettings settings = callSettings();
+            it.value()->deleteSubscription(settings, &entry.subscription, 100);
+        }
+    }
+    m_subscriptions.clear();
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    for (QList<QvelEventNode*>& roots : m_typeTrees)
+        qDeleteAll(roots);
+    m_typeTrees.clear();
+}
+
+// ---------------------------------------------------------------- item model
+
+QModelIndex QvelMonitoredItemModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return QModelIndex();
+    if (!parent.isValid())
+        return row < m_rows.size() ? createIndex(row, 0, m_rows.at(row)) : QModelIndex();
+    auto* node = static_cast<QvelEventNode*>(parent.internalPointer());
+    if (row >= node->children.size())
+        return QModelIndex();
+    return createIndex(row, 0, node->children.at(row));
+}
+
+QModelIndex QvelMonitoredItemModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return QModelIndex();
+    auto* node = static_cast<QvelEventNode*>(child.internalPointer());
+    if (node->nodeType == QvelEventNode::Notifier || !node->parent)
+        return QModelIndex();
+    return indexOf(node->parent);
+}
+
+QModelIndex QvelMonitoredItemModel::indexOf(QvelEventNode* node) const
+{
+    if (!node)
+        return QModelIndex();
+    if (node->parent) {
+        const int row = node->parent->children.indexOf(node);
+        return row < 0 ? QModelIndex() : createIndex(row, 0, node);
+    }
+    const int row = m_rows.indexOf(static_cast<QvelEventNodeMonitored*>(node));
+    return row < 0 ? QModelIndex() : createIndex(row, 0, node);
+}
+
+int QvelMonitoredItemModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return m_rows.size();
+    if (parent.column() != 0)
+        return 0;
+    return static_cast<QvelEventNode*>(parent.internalPointer())->children.size();
+}
+
+int QvelMonitoredItemModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant QvelMonitoredItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return tr("Server/Object");
+    return QVariant();
+}
+
+QVariant QvelMonitoredItemModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    auto* node = static_cast<QvelEventNode*>(index.internalPointer());
+    if (node->nodeType == QvelEventNode::Notifier) {
+        auto* row = static_cast<QvelEventNodeMonitored*>(node);
+        if (role == Qt::DisplayRole)
+            return row->name;
+        if (role == Qt::ForegroundRole) {
+            const QColor textColour = QApplication::palette().color(QPalette::Text);
+            switch (row->state) {
+            case 2:
+            case 5:
+                return textColour;
+            case 4:
+                return QColor(Qt::red);
+            case 0:
+            case 1:
+            case 3: {
+                QColor faded = textColour;
+                faded.setAlpha(std::max(0, faded.alpha() - 150));
+                return faded;
+            }
+            default:
+                return QVariant();
+            }
+        }
+        return QVariant();
+    }
+    auto* tree = static_cast<QvelEventNodeTypeTree*>(node);
+    switch (role) {
+    case Qt::DisplayRole:
+        return tree->name;
+    case Qt::DecorationRole:
+        return tree->icon();
+    case Qt::CheckStateRole:
+        return tree->checkState;
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags QvelMonitoredItemModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    auto* node = static_cast<QvelEventNode*>(index.internalPointer());
+    if (node->nodeType == QvelEventNode::Notifier)
+        return Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    if (!static_cast<QvelEventNodeTypeTree*>(node)->mandatory)
+        flags |= Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QStringList QvelMonitoredItemModel::mimeTypes() const
+{
+    return QStringList(QStringLiteral("application/UaNodeInformation"));
+}
+
+void QvelMonitoredItemModel::nodeChanged(QvelEventNode* node)
+{
+    if (!node || !node->parent)
+        return;
+    const int row = node->parent->children.indexOf(node);
+    if (row < 0)
+        return;
+    const QModelIndex at = createIndex(row, 0, node);
+    emit dataChanged(at, at);
+}
+
+void QvelMonitoredItemModel::updateAncestors(QvelEventNode* node)
+{
+    for (QvelEventNode* up = node->parent; up; up = up->parent) {
+        auto* tree = dynamic_cast<QvelEventNodeTypeTree*>(up);
+        if (!tree)
+            break;
+        if (tree->updateCheckState())
+            nodeChanged(tree);
+    }
+}
+
+bool QvelMonitoredItemModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole)
+        return false;
+    auto* node = static_cast<QvelEventNode*>(index.internalPointer());
+    if (node->nodeType == QvelEventNode::Notifier)
+        return false;
+    auto* tree = static_cast<QvelEventNodeTypeTree*>(node);
+    if (tree->nodeType == QvelEventNode::EventType) {
+        setCheckedRecursive(tree, value.toUInt() == Qt::Checked);
+        updateAncestors(tree);
+    } else if (tree->isField()) {
+        setFieldCheckState(tree, int(value.toUInt()), tree->fieldPath());
+    } else {
+        return false;
+    }
+    emit eventFieldsChanged();
+    return true;
+}
+
+void QvelMonitoredItemModel::setFieldCheckState(QvelEventNodeTypeTree* node, int state, const EventFieldPath& path)
+{
+    QvelEventNode* up = node->parent;
+    while (up && up->nodeType != QvelEventNode::Notifier)
+        up = up->parent;
+    if (!up)
+        return;
+    for (QvelEventNode* each : qvelEventDescendants(up)) {
+        auto* tree = dynamic_cast<QvelEventNodeTypeTree*>(each);
+        if (!tree || !tree->isField() || tree->fieldPath() != path)
+            continue;
+        tree->checkState = state;
+        if (state == Qt::Unchecked)
+            tree->updateCheckState();
+        nodeChanged(tree);
+        updateAncestors(tree);
+    }
+}
+
+bool QvelMonitoredItemModel::setCheckedRecursive(QvelEventNodeTypeTree* node, bool checked)
+{
+    bool result = true;
+    bool changed = false;
+    if (checked) {
+        if (node->checkState != Qt::Checked) {
+            if (node->nodeType == QvelEventNode::EventType) {
+                node->checkState = Qt::Checked;
+                updateAncestors(node);
+            } else {
+                setFieldCheckState(node, Qt::Checked, node->fieldPath());
+            }
+            changed = true;
+        }
+    } else if (node->mandatory) {
+        result = false;
+        if (node->checkState != Qt::Checked) {
+            node->checkState = Qt::Checked;
+            changed = true;
+        }
+    } else if (node->checkState != Qt::Unchecked) {
+        if (node->nodeType == QvelEventNode::EventType) {
+            node->checkState = Qt::Unchecked;
+            updateAncestors(node);
+        } else {
+            setFieldCheckState(node, Qt::Unchecked, node->fieldPath());
+        }
+        changed = true;
+    }
+    for (QvelEventNode* child : node->children) {
+        auto* tree = dynamic_cast<QvelEventNodeTypeTree*>(child);
+        if (!tree)
+            continue;
+        if (!setCheckedRecursive(tree, checked) && !checked && !node->mandatory) {
+            result = false;
+            node->checkState = Qt::PartiallyChecked;
+            changed = true;
+        }
+    }
+    if (changed)
+        nodeChanged(node);
+    return result;
+}
+
+int QvelMonitoredItemModel::serverIdOfRow(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return -1;
+    return int(m_rows.at(row)->serverId);
+}
+
+// ---------------------------------------------------------------- helpers
+
+UaSession* QvelMonitoredItemModel::sessionOf(quint32 serverId) const
+{
+    return m_sessions.value(serverId, nullptr);
+}
+
+ServiceSettings QvelMonitoredItemModel::callSettings()
+{
+    ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout")).toInt());
+    return settings;
+}
+
+void QvelMonitoredItemModel::log(int level, const QString& message, quint32 serverId) const
+{
+    QvelEventPlugin::log(level, message, serverId, tr("Event Plugin"));
+}
+
+// ---------------------------------------------------------------- event type tree
+
+void QvelMonitoredItemModel::buildEventTypeTree(uint serverId, QList<QvelEventNode*>& roots)
+{
+    qDeleteAll(roots);
+    roots.clear();
+    if (!sessionOf(serverId))
+        return;
+    const struct
+    {
+        QString name;
+        OpcUa_UInt32 id;
+    } types[] = {{tr("SimpleEvents"), baseEventTypeId},
+                 {tr("ConditionType"), conditionTypeId},
+                 {tr("AuditEventType"), auditEventTypeId}};
+    for (const auto& type : types) {
+        auto* root = new QvelEventNodeTypeTree(QvelEventNode::EventType, nullptr);
+        root->name = type.name;
+        root->nodeId = UaNodeId(type.id, 0);
+        browseTypeTree(serverId, root->nodeId, root);
+        root->updateCheckState();
+        roots.append(root);
+    }
+    QList<QvelEventNode*> nodes;
+    for (QvelEventNode* root : roots)
+        nodes += qvelEventDescendants(root);
+    for (QvelEventNode* node : nodes) {
+        auto* tree = static_cast<QvelEventNodeTypeTree*>(node);
+        if (!tree->isField())
+            continue;
+        const EventFieldPath path = tree->fieldPath();
+        if (defaultConditionFields().contains(path) || defaultDialogFields().contains(path)) {
+            tree->mandatory = true;
+            tree->checkState = Qt::Checked;
+        }
+    }
+    for (QvelEventNode* root : roots)
+        static_cast<QvelEventNodeTypeTree*>(root)->updateCheckState();
+    for (QvelEventNode* node : nodes) {
+        auto* tree = static_cast<QvelEventNodeTypeTree*>(node);
+        if (tree->checkState == Qt::Unchecked)
+            tree->updateCheckState();
+    }
+}
+
+UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& nodeId, QvelEventNodeTypeTree* parent,
+                                                int depth)
+{
+    UaSession* session = sessionOf(serverId);
+    if (!session)
+        return UaStatus(OpcUa_Good);
+    if (depth == 0) {
+        m_visited.clear();
+        m_visited.insert(text(nodeId.toFullString()));
+    }
+    // A server whose types refer back to an ancestor would never end: cut the walk.
+    if (depth >= maxTreeDepth) {
+        log(QvelLogLevel::Warning, tr("The event type tree is deeper than %1 levels; its rest is not shown.").arg(maxTreeDepth),
+            serverId);
+        return UaStatus(OpcUa_Good);
+    }
+    ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+    BrowseRequestSettings browseSettings;
+    browseSettings.maxReferencesToReturn =
+        OpcUa_UInt32(m_app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
+    browseSettings.browseDirection = OpcUa_BrowseDirection_Forward;
+    browseSettings.referenceTypeId = UaNodeId(hierarchicalReferencesId, 0);
+    browseSettings.includeSubtype = OpcUa_True;
+    browseSettings.nodeClassMask = 11;
+    browseSettings.resultMask = 63;
+    int limit = m_app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
+
+    UaByteString continuationPoint;
+    UaReferenceDescriptions found;
+    UaStatus status = session->browse(settings, nodeId, browseSettings, continuationPoint, found);
+    QList<OpcUa_ReferenceDescription> refs;
+    std::vector<UaReferenceDescriptions> batches;
+    batches.push_back(found);
+    while (status.isGood() && continuationPoint.length() > 0) {
+        UaReferenceDescriptions more;
+        status = session->browseNext(settings, OpcUa_False, continuationPoint, more);
+        batches.push_back(more);
+        if (limit >= 0) {
+            --limit;
+            if (limit <= 0 && continuationPoint.length() > 0) {
+                log(QvelLogLevel::Warning,
+                    tr("Server returned more ContinuationPoints than accepted by setting 'General.MaxBrowseNextCalls'. "
+                       "Releasing current ContinuationPoint."),
+                    serverId);
+                UaReferenceDescriptions released;
+                session->browseNext(settings, OpcUa_True, continuationPoint, released);
+                break;
+            }
+        }
+    }
+    for (const UaReferenceDescriptions& batch : batches)
+        for (OpcUa_UInt32 i = 0; i < batch.length(); ++i)
+            refs.append(batch[i]);
+    if (refs.isEmpty())
+        return status;
+
+    UaReadValueIds toRead;
+    toRead.create(OpcUa_UInt32(refs.size()));
+    for (int i = 0; i < refs.size(); ++i) {
+        UaNodeId(refs.at(i).NodeId.NodeId).copyTo(&toRead[OpcUa_UInt32(i)].NodeId);
+        toRead[OpcUa_UInt32(i)].AttributeId = attributeDataType;
+    }
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, toRead, values, diagnostics);
+    if (status.isBad())
+        log(QvelLogLevel::Error,
+            tr("Reading the data type of event fields failed (0x%1).").arg(status.statusCode(), 8, 16, QLatin1Char('0')),
+            serverId);
+
+    for (int i = 0; i < refs.size() && OpcUa_UInt32(i) < values.length(); ++i) {
+        const OpcUa_ReferenceDescription& ref = refs.at(i);
+        const UaNodeId target(ref.NodeId.NodeId);
+        // A node read before in this template closes a cycle (or joins two branches): it is not read again.
+        if ((ref.NodeClass == OpcUa_NodeClass_Variable || ref.NodeClass == OpcUa_NodeClass_Object ||
+             ref.NodeClass == OpcUa_NodeClass_ObjectType) &&
+            m_visited.contains(text(target.toFullString()))) {
+            log(QvelLogLevel::Warning,
+                tr("The node %1 was read into the event type tree before; the cycle is not followed.")
+                    .arg(text(target.toFullString())),
+                serverId);
+            continue;
+        }
+        if (ref.NodeClass == OpcUa_NodeClass_Variable || ref.NodeClass == OpcUa_NodeClass_Object) {
+            auto* node = new QvelEventNodeTypeTree(
+                ref.NodeClass == OpcUa_NodeClass_Variable ? QvelEventNode::VariableField : QvelEventNode::ObjectField,
+                parent);
+            node->name = text(UaLocalizedText(ref.DisplayName).text());
+            node->nodeId = target;
+            const UaQualifiedName browseName(ref.BrowseName);
+            node->browseName.namespaceIndex = browseName.namespaceIndex();
+            node->browseName.nodeClass = quint16(ref.NodeClass);
+            node->browseName.name = text(browseName.name());
+            m_visited.insert(text(target.toFullString()));
+            const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
+            UaNodeId dataType;
+            if (OpcUa_IsGood(value.StatusCode) && value.Value.ArrayType == OpcUa_VariantArrayType_Scalar &&
+                UaVariant(value.Value).toNodeId(dataType) == OpcUa_Good && !dataType.isNull()) {
+                switch (session->definitionType(dataType)) {
+                case UaDataTypeDictionary::DefinitionType_Enum:
+                    node->enumDefinition = session->enumDefinition(dataType);
+                    break;
+                case UaDataTypeDictionary::DefinitionType_OptionSet:
+                    node->optionSetDefinition = session->optionSetDefinition(dataType);
+                    break;
+                default:
+                    break;
+                }
+            }
+            parent->children.append(node);
+            const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
+            if (sub.isBad())
+                return sub;
+        } else if (ref.NodeClass == OpcUa_NodeClass_ObjectType) {
+            if (target == UaNodeId(conditionTypeId, 0) || target == UaNodeId(auditEventTypeId, 0))
+                continue;
+            auto* node = new QvelEventNodeTypeTree(QvelEventNode::EventType, parent);
+            node->name = text(UaLocalizedText(ref.DisplayName).text());
+            node->nodeId = target;
+            m_visited.insert(text(target.toFullString()));
+            parent->children.append(node);
+            const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
+            node->updateCheckState();
+            if (sub.isBad())
+                return sub;
+        }
+    }
+    return status;
+}
+
+// ---------------------------------------------------------------- subscriptions
+
+UaStatus QvelMonitoredItemModel::createServerSubscription(quint32 serverId, ServerSubscription& entry)
+{
+    UaStatus result(OpcUa_BadNotFound);
+    UaSession* session = sessionOf(serverId);
+    if (!session) {
+        session = m_app->session(serverId);
+        if (!session)
+            return result;
+        m_sessions.insert(serverId, session);
+    }
+    SubscriptionSettings settings;
+    settings.publishingInterval = 1000.0;
+    settings.lifetimeCount = 1200;
+    settings.maxKeepAliveCount = 5;
+    settings.maxNotificationsPerPublish = 0;
+    settings.priority = 0;
+    const OpcUa_UInt32 handle = ++m_subscriptionHandleCounter;
+    settings.publishingInterval = m_app->setting(QStringLiteral("EventsPlugin.PublishingInterval")).toDouble();
+    qvelSubscriptionCounts(settings.publishingInterval, m_app->setting(QStringLiteral("General.SessionTimeout")).toInt(),
+                           m_app->setting(QStringLiteral("General.PublishTimeout")).toUInt(), settings.lifetimeCount,
+                           settings.maxKeepAliveCount);
+    log(QvelLogLevel::Info,
+        tr("Creating new subscription: ClientHandle=%1, PublishingEnable=%2, LifeTimeCount=%3, MaxKeepAliveCount=%4, "
+           "Priority=%5, PublishingInterval=%6")
+            .arg(handle)
+            .arg(1)
+            .arg(settings.lifetimeCount)
+            .arg(settings.maxKeepAliveCount)
+            .arg(settings.priority)
+            .arg(g(settings.publishingInterval)),
+        serverId);
+    ServiceSettings service = callSettings();
+    UaSubscription* subscription = nullptr;
+    result = session->createSubscription(service, this, handle, settings, OpcUa_True, &subscription);
+    if (result.isNotGood()) {
+        log(QvelLogLevel::Error, tr("CreateSubscription failed with error %1.").arg(statusText(result)), serverId);
+    } else {
+        log(QvelLogLevel::Info, tr("CreateSubscription succeeded."), serverId);
+        log(QvelLogLevel::Info,
+            tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4, "
+               "SubscriptionId=%5")
+                .arg(settings.lifetimeCount)
+                .arg(settings.maxKeepAliveCount)
+                .arg(settings.priority)
+                .arg(g(settings.publishingInterval))
+                .arg(subscription->subscriptionId()),
+            serverId);
+        entry.subscription = subscription;
+        entry.clientSubscriptionHandle = handle;
+    }
+    QList<QvelEventNode*> roots;
+    buildEventTypeTree(serverId, roots);
+    qDeleteAll(m_typeTrees.value(serverId));
+    m_typeTrees.insert(serverId, roots);
+    return result;
+}
+
+UaEventFilter QvelMonitoredItemModel::buildEventFilter(const QvelEventNodeMonitored* row) const
+{
+    UaEventFilter filter;
+    const OpcUa_UInt32 count = OpcUa_UInt32(row->selectClauses.size());
+    for (OpcUa_UInt32 k = 0; k < count; ++k) {
+        const EventFieldPath& path = row->selectClauses.at(int(k));
+        UaSimpleAttributeOperand operand;
+        if (path.isEmpty()) {
+            operand.setTypeDefinitionId(UaNodeId(conditionTypeId, 0));
+            operand.setAttributeId(attributeNodeId);
+        } else {
+            operand.setTypeDefinitionId(UaNodeId(baseEventTypeId, 0));
+            operand.setAttributeId(path.last().nodeClass == 1 ? attributeNodeId : attributeValue);
+            const OpcUa_UInt32 length = OpcUa_UInt32(path.size());
+            for (OpcUa_UInt32 e = 0; e < length; ++e) {
+                const EventFieldPathElement& element = path.at(int(e));
+                operand.setBrowsePathElement(
+                    e, UaQualifiedName(UaString(element.name.toUtf8().constData()), element.namespaceIndex), length);
+            }
+        }
+        filter.setSelectClause(k, operand, count);
+    }
+    return filter;
+}
+
+void QvelMonitoredItemModel::fillCreateRequests(const QVector<QvelEventNodeMonitored*>& rows,
+                                                UaMonitoredItemCreateRequests& requests)
+{
+    requests.create(OpcUa_UInt32(rows.size()));
+    for (int j = 0; j < rows.size(); ++j) {
+        QvelEventNodeMonitored* row = rows.at(j);
+        {
+            std::lock_guard<std::mutex> hold(m_rowsLock);
+            row->updateSelectClauses();
+        }
+        OpcUa_MonitoredItemCreateRequest& request = requests[OpcUa_UInt32(j)];
+        row->nodeId.copyTo(&request.ItemToMonitor.NodeId);
+        request.ItemToMonitor.AttributeId = attributeEventNotifier;
+        request.MonitoringMode = OpcUa_MonitoringMode_Reporting;
+        request.RequestedParameters.ClientHandle = row->clientHandle;
+        request.RequestedParameters.SamplingInterval =
+            m_app->setting(QStringLiteral("EventsPlugin.SamplingInterval")).toDouble();
+        request.RequestedParameters.QueueSize = m_app->setting(QStringLiteral("EventsPlugin.QueueSize")).toUInt();
+        request.RequestedParameters.DiscardOldest =
+            m_app->setting(QStringLiteral("EventsPlugin.DiscardOldest")).toBool() ? OpcUa_True : OpcUa_False;
+        buildEventFilter(row).toExtensionObject(request.RequestedParameters.Filter);
+    }
+}
+
+void QvelMonitoredItemModel::fillModifyRequests(const QVector<QvelEventNodeMonitored*>& rows,
+                                                UaMonitoredItemModifyRequests& requests)
+{
+    requests.create(OpcUa_UInt32(rows.size()));
+    for (int j = 0; j < rows.size(); ++j) {
+        QvelEventNodeMonitored* row = rows.at(j);
+        {
+            std::lock_guard<std::mutex> hold(m_rowsLock);
+            row->updateSelectClauses();
+        }
+        OpcUa_MonitoredItemModifyRequest& request = requests[OpcUa_UInt32(j)];
+        request.MonitoredItemId = row->monitoredItemId;
+        request.RequestedParameters.ClientHandle = row->clientHandle;
+        request.RequestedParameters.SamplingInterval =
+            m_app->setting(QStringLiteral("EventsPlugin.SamplingInterval")).toDouble();
+        request.RequestedParameters.QueueSize = m_app->setting(QStringLiteral("EventsPlugin.QueueSize")).toUInt();
+        request.RequestedParameters.DiscardOldest =
+            m_app->setting(QStringLiteral("EventsPlugin.DiscardOldest")).toBool() ? OpcUa_True : OpcUa_False;
+        buildEventFilter(row).toExtensionObject(request.RequestedParameters.Filter);
+    }
+}
+
+void QvelMonitoredItemModel::logRequest(int k, const OpcUa_MonitoringParameters& parameters, quint32 serverId)
+{
+    log(QvelLogLevel::Info,
+        tr("Item %1: QueueSize=%2, SamplingInterval=%3").arg(k).arg(parameters.QueueSize).arg(g(parameters.SamplingInterval)),
+        serverId);
+    logEventFilter(parameters.Filter, serverId);
+}
+
+void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds)
+{
+    QvelGuiQueue::assertGuiThread();
+    // An entry whose creation failed counts as missing, so the next drop tries again.
+    if (!m_subscriptions.value(serverId).subscription) {
+        log(QvelLogLevel::Info, tr("No subscription available for ServerId %1").arg(serverId), serverId);
+        ServerSubscription entry;
+        createServerSubscription(serverId, entry);
+        if (entry.subscription)
+            m_subscriptions.insert(serverId, entry);
+        else
+            m_subscriptions.remove(serverId);
+        log(QvelLogLevel::Info, tr("Created subscription for ServerId %1").arg(serverId), serverId);
+    } else {
+        log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
+    }
+    const ServerSubscription entry = m_subscriptions.value(serverId);
+    if (!entry.subscription)
+        return;
+
+    QVector<QvelEventNodeMonitored*> added;
+    for (const UaNodeId& nodeId : nodeIds) {
+        auto* row = new QvelEventNodeMonitored;
+        row->serverId = serverId;
+        row->clientHandle = m_nextClientHandle++;
+        row->name = QStringLiteral("%1 / %2").arg(m_app->serverName(serverId), m_app->typeName(serverId, nodeId, false));
+        row->nodeId = nodeId;
+        row->setTypeTree(m_typeTrees.value(serverId));
+        added.append(row);
+    }
+    if (added.isEmpty())
+        return;
+    UaMonitoredItemCreateRequests requests;
+    fillCreateRequests(added, requests);
+    for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
+        logRequest(int(k), requests[k].RequestedParameters, serverId);
+    UaMonitoredItemCreateResults results;
+    ServiceSettings settings = callSettings();
+    const UaStatus status =
+        entry.subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+    if (status.isNotGood()) {
+        log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
+        qDeleteAll(added);
+        return;
+    }
+    log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded."), serverId);
+    for (int i = 0; i < added.size(); ++i) {
+        QvelEventNodeMonitored* row = added.at(i);
+        added[i] = nullptr;
+        if (OpcUa_UInt32(i) >= results.length()) {
+            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(OpcUa_BadUnexpectedError)),
+                serverId);
+            delete row;
+            emit modified();
+            continue;
+        }
+        const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
+        if (OpcUa_IsNotGood(result.StatusCode)) {
+            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(result.StatusCode)),
+                serverId);
+            delete row;
+        } else {
+            log(QvelLogLevel::Info,
+                tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
+                    .arg(i)
+                    .arg(result.RevisedQueueSize)
+                    .arg(g(result.RevisedSamplingInterval))
+                    .arg(m_app->statusCodeToString(result.StatusCode)),
+                serverId);
+            logEventFilterResult(result.FilterResult, serverId);
+            row->monitoredItemId = result.MonitoredItemId;
+            row->state = int(QvelConnectionStatus::Connected);
+            beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+            {
+                std::lock_guard<std::mutex> hold(m_rowsLock);
+                m_rows.append(row);
+                m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
+            }
+            endInsertRows();
+        }
+        emit modified();
+    }
+    refresh(serverId);
+}
+
+bool QvelMonitoredItemModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&)
+{
+    uint serverId = 0;
+    QList<UaNodeId> nodeIds;
+    m_app->decodeNodeMimeData(data, serverId, nodeIds);
+    if (!nodeIds.isEmpty())
+        addEventNotifiers(serverId, nodeIds);
+    return true;
+}
+
+void QvelMonitoredItemModel::restoreSelection(QvelEventNodeMonitored* row, const QList<EventFieldPath>& clauses,
+                                              const QList<UaNodeId>& eventTypes)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_rowsLock);
+        row->selectClauses = clauses;
+        row->eventTypes = eventTypes;
+    }
+    row->applySelection(this);
+    // The definitions belong to the restored clauses again: collect them from the
+    // tree, whose check states now match those clauses.
+    QList<EventFieldPath> collected;
+    QList<UaNodeId> types;
+    QMap<int, UaEnumDefinition> enums;
+    QMap<int, UaOptionSetDefinition> optionSets;
+    for (QvelEventNode* child : row->children)
+        static_cast<QvelEventNodeTypeTree*>(child)->collectSelection(collected, types, enums, optionSets);
+    QMap<int, UaEnumDefinition> enumByClause;
+    QMap<int, UaOptionSetDefinition> optionSetByClause;
+    for (int k = 0; k < clauses.size(); ++k) {
+        const int at = collected.indexOf(clauses.at(k));
+        if (at < 0)
+            continue;
+        if (enums.contains(at))
+            enumByClause.insert(k, enums.value(at));
+        if (optionSets.contains(at))
+            optionSetByClause.insert(k, optionSets.value(at));
+    }
+    std::lock_guard<std::mutex> hold(m_rowsLock);
+    row->enumDefinitions = enumByClause;
+    row->optionSetDefinitions = optionSetByClause;
+}
+
+void QvelMonitoredItemModel::applyChanges()
+{
+    QvelGuiQueue::assertGuiThread();
+    QMap<quint32, QVector<QvelEventNodeMonitored*>> groups;
+    QMap<QvelEventNodeMonitored*, QPair<QList<EventFieldPath>, QList<UaNodeId>>> saved;
+    for (QvelEventNodeMonitored* row : m_rows) {
+        groups[row->serverId].append(row);
+        saved.insert(row, qMakePair(row->selectClauses, row->eventTypes));
+    }
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+        const quint32 serverId = it.key();
+        const QVector<QvelEventNodeMonitored*>& rows = it.value();
+        UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
+        if (!subscription)
+            continue;
+        log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
+        UaMonitoredItemModifyRequests requests;
+        fillModifyRequests(rows, requests);
+        for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
+            logRequest(int(k), requests[k].RequestedParameters, serverId);
+        UaMonitoredItemModifyResults results;
+        ServiceSettings settings = callSettings();
+        const UaStatus status =
+            subscription->modifyMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+        if (status.isNotGood()) {
+            for (QvelEventNodeMonitored* row : rows)
+                restoreSelection(row, saved.value(row).first, saved.value(row).second);
+            log(QvelLogLevel::Error, tr("ModifyMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
+            continue;
+        }
+        log(QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded."), serverId);
+        for (OpcUa_UInt32 k = 0; k < results.length(); ++k) {
+            const OpcUa_MonitoredItemModifyResult& result = results[k];
+            if (OpcUa_IsNotGood(result.StatusCode)) {
+                log(QvelLogLevel::Error,
+                    tr("Item %1 failed with error %2.").arg(k).arg(m_app->statusCodeToString(result.StatusCode)), serverId);
+                if (int(k) < rows.size()) {
+                    QvelEventNodeMonitored* row = rows.at(int(k));
+                    restoreSelection(row, saved.value(row).first, saved.value(row).second);
+                }
+            } else {
+                log(QvelLogLevel::Info,
+                    tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
+                        .arg(k)
+                        .arg(result.RevisedQueueSize)
+                        .arg(g(result.RevisedSamplingInterval))
+                        .arg(m_app->statusCodeToString(result.StatusCode)),
+                    serverId);
+                logEventFilterResult(result.FilterResult, serverId);
+                emit modified();
+            }
+        }
+        refresh(serverId);
+    }
+}
+
+bool QvelMonitoredItemModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    QvelGuiQueue::assertGuiThread();
+    if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
+        return false;
+    QMap<quint32, QList<QPair<quint32, UaNodeId>>> collected;
+    for (int i = row; i < row + count; ++i) {
+        const QvelEventNodeMonitored* node = m_rows.at(i);
+        if (node->state == 2 || node->state == 5)
+            collected[node->serverId].append(qMakePair(node->monitoredItemId, node->nodeId));
+    }
+    for (int i = row + count - 1; i >= row; --i) {
+        QvelEventNodeMonitored* node = m_rows.at(i);
+        emit itemRemoved(node);
+        beginRemoveRows(parent, i, i);
+        {
+            std::lock_guard<std::mutex> hold(m_rowsLock);
+            m_rowByClientHandle.remove(node->clientHandle);
+            m_rows.remove(i);
+            for (int j = i; j < m_rows.size(); ++j)
+                m_rowByClientHandle.insert(m_rows.at(j)->clientHandle, j);
+        }
+        delete node;
+        endRemoveRows();
+    }
+    for (auto it = collected.constBegin(); it != collected.constEnd(); ++it) {
+        const quint32 serverId = it.key();
+        UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
+        if (!subscription)
+            continue;
+        UaUInt32Array ids;
+        ids.create(OpcUa_UInt32(it.value().size()));
+        for (int k = 0; k < it.value().size(); ++k)
+            ids[OpcUa_UInt32(k)] = it.value().at(k).first;
+        UaStatusCodeArray results;
+        ServiceSettings settings = callSettings();
+        const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
+        if (status.isNotGood()) {
+            log(QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())),
+                serverId);
+        } else {
+            log(QvelLogLevel::Info,
+                tr("DeleteMonitoredItems succeeded [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())), serverId);
+            for (int k = 0; k < it.value().size() && OpcUa_UInt32(k) < results.length(); ++k) {
+                const OpcUa_StatusCode code = results[OpcUa_UInt32(k)];
+                log(OpcUa_IsGood(code) ? QvelLogLevel::Info : QvelLogLevel::Error,
+                    tr("Removing item '%1' %2 [ret = %3]")
+                        .arg(text(it.value().at(k).second.toFullString()),
+                             OpcUa_IsGood(code) ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(code)),
+                    serverId);
+            }
+        }
+    }
+    for (auto it = collected.constBegin(); it != collected.constEnd(); ++it) {
+        const quint32 serverId = it.key();
+        bool left = false;
+        for (const QvelEventNodeMonitored* node : m_rows)
+            left = left || node->serverId == serverId;
+        if (left)
+            continue;
+        ServerSubscription entry = m_subscriptions.value(serverId);
+        UaSession* session = sessionOf(serverId);
+        if (session && entry.subscription) {
+            ServiceSettings settings = callSettings();
+            const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
+            log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
+                tr("DeleteSubscription %1 [ret = %2]")
+                    .arg(status.isGood() ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(status.statusCode())),
+                serverId);
+        }
+        m_sessions.remove(serverId);
+        m_subscriptions.remove(serverId);
+    }
+    return true;
+}
+
+void QvelMonitoredItemModel::removeServer(quint32 serverId)
+{
+    QvelGuiQueue::assertGuiThread();
+    for (;;) {
+        int first = -1;
+        for (int i = 0; i < m_rows.size() && first < 0; ++i)
+            if (m_rows.at(i)->serverId == serverId)
+                first = i;
+        if (first < 0)
+            break;
+        int last = first;
+        while (last + 1 < m_rows.size() && m_rows.at(last + 1)->serverId == serverId)
+            ++last;
+        removeRows(first, last - first + 1, QModelIndex());
+    }
+    m_sessions.remove(serverId);
+    qDeleteAll(m_typeTrees.value(serverId));
+    m_typeTrees.remove(serverId);
+    m_lastStatus.remove(serverId);
+}
+
+// ---------------------------------------------------------------- condition refresh and filter log
+
+void QvelMonitoredItemModel::refresh(unsigned int serverId)
+{
+    QvelGuiQueue::assertGuiThread();
+    QList<quint32> ids;
+    if (serverId == allServers)
+        ids = m_subscriptions.keys();
+    else
+        ids.append(serverId);
+    ServiceSettings settings = callSettings();
+    for (quint32 id : ids) {
+        const ServerSubscription entry = m_subscriptions.value(id);
+        if (!entry.subscription) {
+            log(QvelLogLevel::Warning,
+                tr("No subscription exists for server %1, skip calling refresh.").arg(m_app->serverName(id)), id);
+            continue;
+        }
+        UaSession* session = sessionOf(id);
+        if (!session) {
+            log(QvelLogLevel::Warning, tr("No session exists for server %1, skip calling refresh.").arg(m_app->serverName(id)),
+                id);
+            continue;
+        }
+        MethodCallRequest request;
+        request.objectId = UaNodeId(conditionTypeId, 0);
+        request.methodId = UaNodeId(conditionRefreshId, 0);
+        request.inputArguments.create(1);
+        UaVariant(OpcUa_UInt32(entry.subscription->subscriptionId())).copyTo(&request.inputArguments[0]);
+        MethodCallResult result;
+        session->call(settings, request, result);
+        log(QvelLogLevel::Info,
+            tr("Call ConditionRefresh returned %1 for ServerId %2.")
+                .arg(m_app->statusCodeToString(result.status.statusCode()), m_app->serverName(id)),
+            id);
+    }
+}
+
+void QvelMonitoredItemModel::logEventFilter(const OpcUa_ExtensionObject& filter, unsigned int serverId)
+{
+    const auto* body = static_cast<const OpcUa_EventFilter*>(decodedBody(filter, eventFilterTypeId));
+    if (!body)
+        return;
+    log(QvelLogLevel::Data, tr("SelectClause:"), serverId);
+    for (OpcUa_Int32 i = 0; i < body->NoOfSelectClauses && body->SelectClauses; ++i) {
+        const OpcUa_SimpleAttributeOperand& clause = body->SelectClauses[i];
+        log(QvelLogLevel::Data, tr("    SelectClause [%1]:").arg(i), serverId);
+        log(QvelLogLevel::Data,
+            tr("        TypeDefinitionId: %1").arg(text(UaNodeId(clause.TypeDefinitionId).toFullString())), serverId);
+        QString path;
+        for (OpcUa_Int32 e = 0; e < clause.NoOfBrowsePath && clause.BrowsePath; ++e) {
+            const UaQualifiedName name(clause.BrowsePath[e]);
+            if (e > 0)
+                path += QLatin1Char('/');
+            if (name.namespaceIndex() != 0)
+                path += tr("%1:").arg(name.namespaceIndex());
+            path += text(name.name());
+        }
+        log(QvelLogLevel::Data, tr("        BrowsePath: %1").arg(path), serverId);
+        log(QvelLogLevel::Data, tr("        AttributeId: %1").arg(clause.AttributeId), serverId);
+    }
+}
+
+void QvelMonitoredItemModel::logEventFilterResult(const OpcUa_ExtensionObject& filterResult, unsigned int serverId)
+{
+    const auto* body = static_cast<const OpcUa_EventFilterResult*>(decodedBody(filterResult, eventFilterResultTypeId));
+    if (!body)
+        return;
+    log(QvelLogLevel::Data, tr("SelectClauseResult:"), serverId);
+    for (OpcUa_Int32 i = 0; i < body->NoOfSelectClauseResults && body->SelectClauseResults; ++i)
+        log(QvelLogLevel::Data,
+            tr("    SelectClause [%1]: %2").arg(i).arg(m_app->statusCodeToString(body->SelectClauseResults[i])), serverId);
+    const OpcUa_ContentFilterResult& where = body->WhereClauseResult;
+    if (where.NoOfElementResults <= 0 || !where.ElementResults)
+        return;
+    log(QvelLogLevel::Data, tr("WhereClauseResult:"), serverId);
+    for (OpcUa_Int32 j = 0; j < where.NoOfElementResults; ++j) {
+        const OpcUa_ContentFilterElementResult& element = where.ElementResults[j];
+        log(QvelLogLevel::Data,
+            tr("    Element [%1]: %2").arg(j).arg(m_app->statusCodeToString(element.StatusCode)), serverId);
+        if (element.NoOfOperandStatusCodes <= 0 || !element.OperandStatusCodes)
+            continue;
+        log(QvelLogLevel::Data, tr("        OperandStatusCodes:"), serverId);
+        for (OpcUa_Int32 k = 0; k < element.NoOfOperandStatusCodes; ++k)
+            log(QvelLogLevel::Data,
+                tr("           Operand [%1]: %2").arg(k).arg(m_app->statusCodeToString(element.OperandStatusCodes[k])),
+                serverId);
+    }
+}
+
+// ---------------------------------------------------------------- event delivery
+
+void QvelMonitoredItemModel::subscriptionStatusChanged(OpcUa_UInt32, const UaStatus&)
+{
+    // The view's reaction to subscription status comes with the connection handling.
+}
+
+void QvelMonitoredItemModel::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFieldList)
+{
+    QList<QvelEvent> events;
+    QList<quint32> refreshes;
+    std::lock_guard<std::mutex> hold(m_rowsLock);
+    if (m_closed)
+        return;
+    for (OpcUa_UInt32 i = 0; i < eventFieldList.length(); ++i) {
+        const OpcUa_EventFieldList& fields = eventFieldList[i];
+        const auto found = m_rowByClientHandle.constFind(fields.ClientHandle);
+        if (found == m_rowByClientHandle.constEnd() || found.value() < 0 || found.value() >= m_rows.size())
+            continue;
+        const QvelEventNodeMonitored* row = m_rows.at(found.value());
+        QvelEvent event;
+        event.serverId = row->serverId;
+        event.clientHandle = row->clientHandle;
+        event.notifierName = row->name;
+        const int carried = fields.EventFields ? std::max(0, int(fields.NoOfEventFields)) : 0;
+        for (int j = 0; j < row->selectClauses.size() && j < carried; ++j) {
+            EventFieldValue value;
+            value.value = UaVariant(fields.EventFields[j]);
+            value.enumDefinition = row->enumDefinitions.value(j);
+            value.optionSetDefinition = row->optionSetDefinitions.value(j);
+            event.eventFields.insert(browsePathToString(row->selectClauses.at(j)), value);
+        }
+        const auto type = event.eventFields.constFind(QStringLiteral("EventType"));
+        if (type != event.eventFields.constEnd()) {
+            UaNodeId typeId;
+            if (OpcUa_IsGood(type.value().value.toNodeId(typeId)) && typeId == UaNodeId(refreshRequiredEventTypeId, 0))
+                refreshes.append(row->serverId);
+        }
+        events.append(event);
+    }
+    if (events.isEmpty())
+        return;
+    // Posted under the lock: the destructor closes the guard only after taking it.
+    QvelGuiQueue::post(m_guard, [this, events, refreshes] { deliver(events, refreshes); });
+}
+
+void QvelMonitoredItemModel::deliver(const QList<QvelEvent>& events, const QList<quint32>& refreshes)
+{
+    emit newEvents(events);
+    for (quint32 serverId : refreshes) {
+        log(QvelLogLevel::Info, tr("Received RefreshRequiredEvent, calling ConditionRefresh"), serverId);
+        refresh(serverId);
+    }
+}

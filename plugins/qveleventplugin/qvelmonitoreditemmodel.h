@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QVector>
+
+#include <clientsdk/uasessioncallback.h>
+#include <clientsdk/uasubscription.h>
+#include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelcallqueue.h>
+#include <uabase/uaeventfilter.h>
+#include <uabase/uastructurearrays.h>
+
+#include <mutex>
+
+#include "qveleventnode.h"
+#include "qveleventtypes.h"
+
+namespace UaClientSdk { class UaSession; }
+
+// A server's one event subscription; the session owns the object.
+struct ServerSubscription
+{
+    UaClientSdk::UaSubscription* subscription = nullptr;
+    quint32 clientSubscriptionHandle = 0;
+};
+
+// The configuration tree of one event view and everything the view holds on the
+// servers: one subscription per server, one event monitored item per row.
+class QvelMonitoredItemModel : public QAbstractItemModel, public UaClientSdk::UaSubscriptionCallback
+{
+    Q_OBJECT
+public:
+    explicit QvelMonitoredItemModel(QvelApplicationInterface* app, QObject* parent = nullptr);
+    ~QvelMonitoredItemModel() override;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+    void addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds);
+    void applyChanges();
+    void removeServer(quint32 serverId);
+    UaStatus createServerSubscription(quint32 serverId, ServerSubscription& entry);
+    UaEventFilter buildEventFilter(const QvelEventNodeMonitored* row) const;
+    void fillCreateRequests(const QVector<QvelEventNodeMonitored*>& rows, UaMonitoredItemCreateRequests& requests);
+    void fillModifyRequests(const QVector<QvelEventNodeMonitored*>& rows, UaMonitoredItemModifyRequests& requests);
+
+    // ConditionRefresh for one server; allServers for every server with a subscription.
+    void refresh(unsigned int serverId);
+    void logEventFilter(const OpcUa_ExtensionObject& filter, unsigned int serverId);
+    void logEventFilterResult(const OpcUa_ExtensionObject& filterResult, unsigned int serverId);
+
+    void buildEventTypeTree(uint serverId, QList<QvelEventNode*>& roots);
+    UaStatus browseTypeTree(uint serverId, const UaNodeId& nodeId, QvelEventNodeTypeTree* parent, int depth = 0);
+
+    void setFieldCheckState(QvelEventNodeTypeTree* node, int state, const EventFieldPath& path);
+    bool setCheckedRecursive(QvelEventNodeTypeTree* node, bool checked);
+    void nodeChanged(QvelEventNode* node);
+    int serverIdOfRow(int row) const;
+
+    // GUI thread: the row node, null out of range; the server's subscription entry.
+    QvelEventNodeMonitored* rowNode(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr; }
+    ServerSubscription serverSubscription(quint32 serverId) const { return m_subscriptions.value(serverId); }
+    bool hasSubscriptionEntry(quint32 serverId) const { return m_subscriptions.contains(serverId); }
+    const QList<QvelEventNode*> typeTree(quint32 serverId) const { return m_typeTrees.value(serverId); }
+
+    // SDK threads.
+    void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
+    void newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList) override;
+
+    static const unsigned int allServers = 4294967295u;
+    // Deeper event type trees are cut: a server may answer with a cycle.
+    static const int maxTreeDepth = 64;
+
+signals:
+    void eventFieldsChanged();
+    void modified();
+    void itemRemoved(QvelEventNodeMonitored* item);
+    void newEvents(QList<QvelEvent> events);
+
+private:
+    UaClientSdk::UaSession* sessionOf(quint32 serverId) const;
+    UaClientSdk::ServiceSettings callSettings();
+    void log(int level, const QString& message, quint32 serverId) const;
+    QModelIndex indexOf(QvelEventNode* node) const;
+    void updateAncestors(QvelEventNode* node);
+    void logRequest(int k, const OpcUa_MonitoringParameters& parameters, quint32 serverId);
+    void restoreSelection(QvelEventNodeMonitored* row, const QList<EventFieldPath>& clauses,
+                          const QList<UaNodeId>& eventTypes);
+    void deliver(const QList<QvelEvent>& events, const QList<quint32>& refreshes);
+
+    QvelApplicationInterface* m_app;
+    QMap<quint32, UaClientSdk::UaSession*> m_sessions;
+    QMap<quint32, int> m_lastStatus;
+    QMap<quint32, ServerSubscription> m_subscriptions;
+    QMap<quint32, QList<QvelEventNode*>> m_typeTrees;
+    // Changed on the GUI thread under m_rowsLock, which newEvents reads them under;
+    // the lock also covers each row's select clauses and definitions.
+    QVector<QvelEventNodeMonitored*> m_rows;
+    QMap<quint32, int> m_rowByClientHandle;
+    mutable std::mutex m_rowsLock;
+    bool m_closed = false; // under m_rowsLock: no callback touches the model any more
+    // The nodes read into the template being built, so that each is read once.
+    QSet<QString> m_visited;
+    quint32 m_subscriptionHandleCounter = 0;
+    quint32 m_nextClientHandle = 0;
+    QvelCallGuard m_guard;
+};

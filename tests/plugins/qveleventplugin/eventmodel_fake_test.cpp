@@ -1,0 +1,597 @@
+// The configuration model against a session on the scripted fake stack: a type
+// model with a HasSubtype cycle, failing subscription and item calls, and event
+// notifications with unknown client handles.
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <uabase/uaplatformsetup.h>
+#include <uafake/uafake.h>
+#include <uastack/opcua_memory.h>
+
+#include <clientsdk/uasession.h>
+#include <opcua_clientapi.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "fakesession.h"
+#include "qveleventplugin.h"
+#include "qvelmonitoreditemmodel.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+class SessionApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? current : nullptr; }
+    QString typeName(ProjectServerId, const UaNodeId& nodeId, bool) override
+    {
+        return QString::fromUtf8(nodeId.toString().toUtf8());
+    }
+    UaSession* current = nullptr;
+};
+
+template <typename T>
+T* allocArray(OpcUa_Int32 count)
+{
+    return static_cast<T*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(sizeof(T) * std::max(count, 1))));
+}
+
+struct Ref
+{
+    UaNodeId target;
+    OpcUa_NodeClass nodeClass;
+    const char* name;
+    UaNodeId dataType; // of a field
+};
+
+UaNodeId ns1(OpcUa_UInt32 id)
+{
+    return UaNodeId(id, 1);
+}
+
+// BaseEventType declares Severity, Message and the subtype Loop, whose subtype
+// Back names Loop again; ConditionType declares Retain, Comment and State with its
+// Id; AuditEventType declares nothing.
+std::map<std::string, std::vector<Ref>> typeModel()
+{
+    const UaNodeId boolean(1, 0);
+    const UaNodeId serverState(852, 0); // an enumeration of namespace 0
+    return {
+        {UaNodeId(2041, 0).toFullString().toUtf8(),
+         {{ns1(100), OpcUa_NodeClass_Variable, "Severity", UaNodeId(5, 0)},
+          {ns1(101), OpcUa_NodeClass_Variable, "Message", UaNodeId(21, 0)},
+          {ns1(500), OpcUa_NodeClass_ObjectType, "Loop", UaNodeId()},
+          {UaNodeId(2782, 0), OpcUa_NodeClass_ObjectType, "ConditionType", UaNodeId()}}},
+        {ns1(500).toFullString().toUtf8(),
+         {{ns1(102), OpcUa_NodeClass_Variable, "Extra", serverState},
+          {ns1(501), OpcUa_NodeClass_ObjectType, "Back", UaNodeId()}}},
+        {ns1(501).toFullString().toUtf8(), {{ns1(500), OpcUa_NodeClass_ObjectType, "Loop", UaNodeId()}}},
+        {UaNodeId(2782, 0).toFullString().toUtf8(),
+         {{ns1(200), OpcUa_NodeClass_Variable, "Retain", boolean},
+          {ns1(201), OpcUa_NodeClass_Variable, "Comment", UaNodeId(21, 0)},
+          {ns1(202), OpcUa_NodeClass_Variable, "State", UaNodeId(21, 0)}}},
+        {ns1(202).toFullString().toUtf8(), {{ns1(203), OpcUa_NodeClass_Variable, "Id", boolean}}},
+    };
+}
+
+const Ref* findRef(const UaNodeId& id)
+{
+    static const auto model = typeModel();
+    for (const auto& entry : model)
+        for (const Ref& ref : entry.second)
+            if (ref.target == id)
+                return &ref;
+    return nullptr;
+}
+
+uafake::Answer browseAnswer(const uafake::Request& request)
+{
+    static const auto model = typeModel();
+    const auto& browse = request.as<OpcUa_BrowseRequest>();
+    auto* r = uafake::create<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType);
+    r->NoOfResults = browse.NoOfNodesToBrowse;
+    r->Results = allocArray<OpcUa_BrowseResult>(browse.NoOfNodesToBrowse);
+    for (OpcUa_Int32 i = 0; i < browse.NoOfNodesToBrowse; ++i) {
+        OpcUa_BrowseResult_Initialize(&r->Results[i]);
+        const auto found = model.find(UaNodeId(browse.NodesToBrowse[i].NodeId).toFullString().toUtf8());
+        if (found == model.end())
+            continue;
+        const std::vector<Ref>& refs = found->second;
+        r->Results[i].NoOfReferences = OpcUa_Int32(refs.size());
+        r->Results[i].References = allocArray<OpcUa_ReferenceDescription>(OpcUa_Int32(refs.size()));
+        for (std::size_t k = 0; k < refs.size(); ++k) {
+            OpcUa_ReferenceDescription& d = r->Results[i].References[k];
+            OpcUa_ReferenceDescription_Initialize(&d);
+            refs[k].target.copyTo(&d.NodeId.NodeId);
+            d.NodeClass = refs[k].nodeClass;
+            UaQualifiedName(refs[k].name, 0).copyTo(&d.BrowseName);
+            UaLocalizedText("", refs[k].name).copyTo(&d.DisplayName);
+        }
+    }
+    return uafake::Answer::response(&OpcUa_BrowseResponse_EncodeableType, r);
+}
+
+uafake::Answer readAnswer(const uafake::Request& request)
+{
+    const auto& read = request.as<OpcUa_ReadRequest>();
+    auto* r = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
+    r->NoOfResults = read.NoOfNodesToRead;
+    r->Results = allocArray<OpcUa_DataValue>(read.NoOfNodesToRead);
+    for (OpcUa_Int32 i = 0; i < read.NoOfNodesToRead; ++i) {
+        OpcUa_DataValue_Initialize(&r->Results[i]);
+        const Ref* ref = findRef(UaNodeId(read.NodesToRead[i].NodeId));
+        if (!ref || ref->dataType.isNull()) {
+            r->Results[i].StatusCode = OpcUa_BadAttributeIdInvalid;
+            continue;
+        }
+        UaVariant v;
+        v.setNodeId(ref->dataType);
+        v.copyTo(&r->Results[i].Value);
+    }
+    return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, r);
+}
+
+uafake::Answer subscriptionAnswer(const uafake::Request& request)
+{
+    static OpcUa_UInt32 next = 100;
+    auto* r = uafake::create<OpcUa_CreateSubscriptionResponse>(&OpcUa_CreateSubscriptionResponse_EncodeableType);
+    r->SubscriptionId = ++next;
+    const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
+    r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
+    r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
+    r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
+    return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
+}
+
+// Results by request position: the statuses given, Good for the rest.
+uafake::Answer itemsAnswer(const uafake::Request& request, const std::vector<OpcUa_StatusCode>& script)
+{
+    const auto& items = request.as<OpcUa_CreateMonitoredItemsRequest>();
+    auto* r = uafake::create<OpcUa_CreateMonitoredItemsResponse>(&OpcUa_CreateMonitoredItemsResponse_EncodeableType);
+    r->NoOfResults = items.NoOfItemsToCreate;
+    r->Results = allocArray<OpcUa_MonitoredItemCreateResult>(items.NoOfItemsToCreate);
+    for (OpcUa_Int32 i = 0; i < items.NoOfItemsToCreate; ++i) {
+        OpcUa_MonitoredItemCreateResult_Initialize(&r->Results[i]);
+        r->Results[i].StatusCode = std::size_t(i) < script.size() ? script[std::size_t(i)] : OpcUa_Good;
+        r->Results[i].MonitoredItemId = 1000 + items.ItemsToCreate[i].RequestedParameters.ClientHandle;
+        r->Results[i].RevisedQueueSize = 10;
+        r->Results[i].RevisedSamplingInterval = items.ItemsToCreate[i].RequestedParameters.SamplingInterval;
+    }
+    return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
+}
+
+uafake::Answer callAnswer(const uafake::Request& request)
+{
+    const auto& call = request.as<OpcUa_CallRequest>();
+    auto* r = uafake::create<OpcUa_CallResponse>(&OpcUa_CallResponse_EncodeableType);
+    r->NoOfResults = call.NoOfMethodsToCall;
+    r->Results = allocArray<OpcUa_CallMethodResult>(call.NoOfMethodsToCall);
+    for (OpcUa_Int32 i = 0; i < call.NoOfMethodsToCall; ++i)
+        OpcUa_CallMethodResult_Initialize(&r->Results[i]);
+    return uafake::Answer::response(&OpcUa_CallResponse_EncodeableType, r);
+}
+
+template <typename Response>
+uafake::Answer statusAnswer(OpcUa_EncodeableType* type, OpcUa_Int32 count, OpcUa_StatusCode status = OpcUa_Good)
+{
+    auto* r = uafake::create<Response>(type);
+    r->NoOfResults = count;
+    r->Results = allocArray<OpcUa_StatusCode>(count);
+    for (OpcUa_Int32 i = 0; i < count; ++i)
+        r->Results[i] = status;
+    return uafake::Answer::response(type, r);
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class EventModelFake : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        uafake::reset();
+        ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
+        m_session.reset(new UaSession(m_state));
+        app.current = m_session.get();
+        app.addServer(1, QStringLiteral("One"));
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+        app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), -1);
+        plugin.initialize(&app);
+        uafake::respond(&OpcUa_BrowseRequest_EncodeableType, browseAnswer);
+        uafake::respond(&OpcUa_ReadRequest_EncodeableType, readAnswer);
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, subscriptionAnswer);
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType,
+                        [](const uafake::Request& r) { return itemsAnswer(r, {}); });
+        uafake::respond(&OpcUa_CallRequest_EncodeableType, callAnswer);
+        uafake::respond(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
+            return statusAnswer<OpcUa_DeleteMonitoredItemsResponse>(
+                &OpcUa_DeleteMonitoredItemsResponse_EncodeableType,
+                r.as<OpcUa_DeleteMonitoredItemsRequest>().NoOfMonitoredItemIds);
+        });
+        uafake::respond(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, [](const uafake::Request& r) {
+            return statusAnswer<OpcUa_DeleteSubscriptionsResponse>(
+                &OpcUa_DeleteSubscriptionsResponse_EncodeableType,
+                r.as<OpcUa_DeleteSubscriptionsRequest>().NoOfSubscriptionIds);
+        });
+        model.reset(new QvelMonitoredItemModel(&app));
+    }
+    void TearDown() override
+    {
+        model.reset();
+        uafake::release();
+        app.current = nullptr;
+        m_session.reset();
+        m_state->release();
+    }
+    void drop(std::initializer_list<OpcUa_UInt32> ids)
+    {
+        QList<UaNodeId> nodes;
+        for (OpcUa_UInt32 id : ids)
+            nodes.append(UaNodeId(id, 2));
+        model->addEventNotifiers(1, nodes);
+    }
+    std::size_t sent(const OpcUa_EncodeableType* type) { return uafake::requests(type).size(); }
+    int logged(const QString& part)
+    {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.message.contains(part) ? 1 : 0;
+        return n;
+    }
+    // The first node named so below parent, breadth-first.
+    QvelEventNodeTypeTree* find(QvelEventNode* parent, const QString& name)
+    {
+        for (QvelEventNode* node : qvelEventDescendants(parent))
+            if (node->name == name)
+                return static_cast<QvelEventNodeTypeTree*>(node);
+        return nullptr;
+    }
+    QModelIndex indexOf(QvelEventNode* node)
+    {
+        QList<int> rows;
+        for (QvelEventNode* at = node; at; at = at->parent) {
+            if (at->parent)
+                rows.prepend(at->parent->children.indexOf(at));
+            else
+                rows.prepend(0);
+        }
+        QModelIndex index;
+        for (int row : rows)
+            index = model->index(row, 0, index);
+        return index;
+    }
+
+    SessionApplication app;
+    QvelEventPlugin plugin;
+    UaSessionPrivate* m_state = nullptr;
+    std::unique_ptr<UaSession> m_session;
+    std::unique_ptr<QvelMonitoredItemModel> model;
+};
+
+TEST_F(EventModelFake, SubtypeCycleEndsWithAFiniteTree)
+{
+    drop({10});
+    ASSERT_EQ(model->rowCount(), 1);
+    const QList<QvelEventNode*> roots = model->typeTree(1);
+    ASSERT_EQ(roots.size(), 3);
+    // SimpleEvents: Severity, Message, Loop (Extra, Back); Back does not hold Loop again.
+    QvelEventNode* loop = find(roots[0], QStringLiteral("Loop"));
+    ASSERT_TRUE(loop);
+    QvelEventNode* back = find(loop, QStringLiteral("Back"));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->children.isEmpty());
+    EXPECT_EQ(logged(QStringLiteral("the cycle is not followed")), 1);
+    // ConditionType is a root of its own, never a child of SimpleEvents.
+    EXPECT_EQ(find(roots[0], QStringLiteral("ConditionType")), nullptr);
+    // An enumeration field carries its definition.
+    EXPECT_FALSE(find(roots[0], QStringLiteral("Extra"))->enumDefinition.isNull());
+    // Mandatory fields come checked, their event types partial.
+    QvelEventNodeTypeTree* retain = find(roots[1], QStringLiteral("Retain"));
+    EXPECT_TRUE(retain->mandatory);
+    EXPECT_EQ(retain->checkState, Qt::Checked);
+    EXPECT_EQ(static_cast<QvelEventNodeTypeTree*>(roots[1])->checkState, Qt::PartiallyChecked);
+}
+
+TEST_F(EventModelFake, CheckStatesFollowTheFieldPath)
+{
+    drop({10});
+    QvelEventNodeMonitored* row = model->rowNode(0);
+    QSignalSpy changed(model.get(), &QvelMonitoredItemModel::eventFieldsChanged);
+    // State/Id checked: State itself is partial, never checked through its sub-field.
+    QvelEventNodeTypeTree* id = find(row, QStringLiteral("Id"));
+    ASSERT_TRUE(model->setData(indexOf(id), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(id->checkState, Qt::Checked);
+    EXPECT_EQ(find(row, QStringLiteral("State"))->checkState, Qt::PartiallyChecked);
+    EXPECT_EQ(changed.count(), 1);
+    // A notifier row takes no check.
+    EXPECT_FALSE(model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(model->setData(indexOf(id), Qt::Checked, Qt::DisplayRole));
+
+    row->updateSelectClauses();
+    QStringList texts;
+    for (const EventFieldPath& path : row->selectClauses)
+        texts << browsePathToString(path);
+    // Depth-first: the mandatory Severity and Message of SimpleEvents, then ConditionType's fields.
+    EXPECT_EQ(texts.join(QLatin1Char('|')), QStringLiteral("Severity|Message|Retain|State/Id|"));
+}
+
+TEST_F(EventModelFake, FailedModifyRestoresClausesAndChecks)
+{
+    drop({10});
+    QvelEventNodeMonitored* row = model->rowNode(0);
+    // Extra (an enumeration) is monitored; then the user unchecks it and checks Comment.
+    QvelEventNodeTypeTree* extra = find(row, QStringLiteral("Extra"));
+    ASSERT_TRUE(model->setData(indexOf(extra), Qt::Checked, Qt::CheckStateRole));
+    uafake::respond(&OpcUa_ModifyMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
+        const auto& modify = r.as<OpcUa_ModifyMonitoredItemsRequest>();
+        auto* response = uafake::create<OpcUa_ModifyMonitoredItemsResponse>(
+            &OpcUa_ModifyMonitoredItemsResponse_EncodeableType);
+        response->NoOfResults = modify.NoOfItemsToModify;
+        response->Results = allocArray<OpcUa_MonitoredItemModifyResult>(modify.NoOfItemsToModify);
+        for (OpcUa_Int32 i = 0; i < modify.NoOfItemsToModify; ++i)
+            OpcUa_MonitoredItemModifyResult_Initialize(&response->Results[i]);
+        return uafake::Answer::response(&OpcUa_ModifyMonitoredItemsResponse_EncodeableType, response);
+    });
+    model->applyChanges();
+    const QList<EventFieldPath> applied = row->selectClauses;
+    ASSERT_EQ(row->enumDefinitions.size(), 1);
+    const int extraClause = row->enumDefinitions.firstKey();
+    EXPECT_EQ(browsePathToString(applied.at(extraClause)), QStringLiteral("Extra"));
+
+    ASSERT_TRUE(model->setData(indexOf(extra), Qt::Unchecked, Qt::CheckStateRole));
+    QvelEventNodeTypeTree* comment = find(row, QStringLiteral("Comment"));
+    ASSERT_TRUE(model->setData(indexOf(comment), Qt::Checked, Qt::CheckStateRole));
+    uafake::push(&OpcUa_ModifyMonitoredItemsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTooManyOperations));
+    model->applyChanges();
+    EXPECT_EQ(logged(QStringLiteral("ModifyMonitoredItems failed with error")), 1);
+    EXPECT_EQ(row->selectClauses, applied);
+    EXPECT_EQ(extra->checkState, Qt::Checked);
+    EXPECT_EQ(comment->checkState, Qt::Unchecked);
+    // The restored clauses have their enumeration again, at the same index.
+    ASSERT_EQ(row->enumDefinitions.size(), 1);
+    EXPECT_EQ(row->enumDefinitions.firstKey(), extraClause);
+}
+
+TEST_F(EventModelFake, FailedCreateSubscriptionDoesNotBlockTheNextDrop)
+{
+    uafake::push(&OpcUa_CreateSubscriptionRequest_EncodeableType,
+                 uafake::Answer::fault(OpcUa_BadTooManySubscriptions));
+    drop({10});
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(logged(QStringLiteral("CreateSubscription failed with error")), 1);
+    EXPECT_FALSE(model->hasSubscriptionEntry(1));
+    drop({10});
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 2u);
+    EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 2u);
+}
+
+TEST_F(EventModelFake, RejectedNotifierIsLeftOut)
+{
+    uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType,
+                    [](const uafake::Request& r) { return itemsAnswer(r, {OpcUa_Good, OpcUa_BadNodeIdUnknown}); });
+    QSignalSpy modified(model.get(), &QvelMonitoredItemModel::modified);
+    drop({10, 11, 12});
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->rowNode(0)->clientHandle + 2, model->rowNode(1)->clientHandle);
+    EXPECT_EQ(modified.count(), 3);
+    EXPECT_EQ(sent(&OpcUa_CallRequest_EncodeableType), 1u);
+    const auto calls = uafake::requests(&OpcUa_CallRequest_EncodeableType);
+    const OpcUa_CallMethodRequest& call = calls[0]->as<OpcUa_CallRequest>().MethodsToCall[0];
+    EXPECT_EQ(UaNodeId(call.ObjectId), UaNodeId(2782, 0));
+    EXPECT_EQ(UaNodeId(call.MethodId), UaNodeId(3875, 0));
+    EXPECT_EQ(logged(QStringLiteral("Item 1 failed with error 0x80340000.")), 1);
+}
+
+TEST_F(EventModelFake, EventsOfUnknownHandlesAreSkipped)
+{
+    drop({10, 11, 12, 13, 14, 15, 16}); // client handles 0 to 6
+    ASSERT_EQ(model->rowCount(), 7);
+    QSignalSpy spy(model.get(), SIGNAL(newEvents(QList<QvelEvent>)));
+    QvelEventNodeMonitored* five = model->rowNode(5);
+    const int clauses = five->selectClauses.size();
+    UaEventFieldLists lists;
+    lists.create(3);
+    const OpcUa_UInt32 handles[] = {5, 99, 6};
+    for (OpcUa_UInt32 i = 0; i < 3; ++i) {
+        lists[i].ClientHandle = handles[i];
+        // Handle 5 carries one field fewer than its clauses, handle 6 two more.
+        const OpcUa_Int32 count = i == 0 ? clauses - 1 : clauses + 2;
+        lists[i].NoOfEventFields = count;
+        lists[i].EventFields = allocArray<OpcUa_Variant>(count);
+        for (OpcUa_Int32 k = 0; k < count; ++k) {
+            OpcUa_Variant_Initialize(&lists[i].EventFields[k]);
+            UaVariant(OpcUa_UInt32(k)).copyTo(&lists[i].EventFields[k]);
+        }
+    }
+    // Called on a thread of its own, as the SDK does.
+    std::thread sdk([&] { model->newEvents(1, lists); });
+    sdk.join();
+    ASSERT_TRUE(waitFor([&] { return spy.count() > 0; }));
+    ASSERT_EQ(spy.count(), 1);
+    const QList<QvelEvent> events = spy.at(0).at(0).value<QList<QvelEvent>>();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].clientHandle, 5u);
+    EXPECT_EQ(events[0].eventFields.size(), clauses - 1);
+    EXPECT_FALSE(events[0].eventFields.contains(QString())); // the last clause, ConditionId, was not carried
+    EXPECT_EQ(events[1].clientHandle, 6u);
+    EXPECT_EQ(events[1].eventFields.size(), clauses);
+    EXPECT_EQ(events[1].notifierName, QStringLiteral("One / ns=2;i=16"));
+    EXPECT_EQ(sent(&OpcUa_CallRequest_EncodeableType), 1u); // none of these asked for a refresh
+}
+
+TEST_F(EventModelFake, RemovingRowsRemapsHandles)
+{
+    drop({10, 11, 12, 13, 14});
+    ASSERT_TRUE(model->removeRows(2, 1));
+    EXPECT_EQ(model->rowNode(2)->clientHandle, 3u);
+    EXPECT_EQ(model->rowNode(3)->clientHandle, 4u);
+    EXPECT_FALSE(model->removeRows(-1, 1));
+    EXPECT_FALSE(model->removeRows(3, 2));
+    EXPECT_FALSE(model->removeRows(0, 1, model->index(0, 0)));
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
+    // Events for the removed handle find no row; the others find theirs.
+    QSignalSpy spy(model.get(), SIGNAL(newEvents(QList<QvelEvent>)));
+    UaEventFieldLists lists;
+    lists.create(2);
+    lists[0].ClientHandle = 2;
+    lists[1].ClientHandle = 4;
+    model->newEvents(1, lists);
+    ASSERT_TRUE(waitFor([&] { return spy.count() > 0; }));
+    const QList<QvelEvent> events = spy.at(0).at(0).value<QList<QvelEvent>>();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].clientHandle, 4u);
+    EXPECT_TRUE(events[0].eventFields.isEmpty());
+
+    ASSERT_TRUE(model->removeRows(0, 4));
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
+    EXPECT_FALSE(model->hasSubscriptionEntry(1));
+}
+
+} // namespace
+
+namespace {
+
+// AuditEventType's fields come one per answer, with a continuation point until the fourth.
+class BrowseNextFake : public EventModelFake
+{
+protected:
+    void SetUp() override
+    {
+        EventModelFake::SetUp();
+        uafake::respond(&OpcUa_BrowseRequest_EncodeableType, [](const uafake::Request& r) {
+            const auto& browse = r.as<OpcUa_BrowseRequest>();
+            if (UaNodeId(browse.NodesToBrowse[0].NodeId) != UaNodeId(2052, 0))
+                return browseAnswer(r);
+            return page<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType, 0);
+        });
+        uafake::respond(&OpcUa_BrowseNextRequest_EncodeableType, [this](const uafake::Request& r) {
+            if (r.as<OpcUa_BrowseNextRequest>().ReleaseContinuationPoints)
+                ++released;
+            return page<OpcUa_BrowseNextResponse>(&OpcUa_BrowseNextResponse_EncodeableType, ++pages);
+        });
+    }
+    template <typename Response>
+    static uafake::Answer page(OpcUa_EncodeableType* type, int n)
+    {
+        auto* r = uafake::create<Response>(type);
+        r->NoOfResults = 1;
+        r->Results = allocArray<OpcUa_BrowseResult>(1);
+        OpcUa_BrowseResult_Initialize(&r->Results[0]);
+        r->Results[0].NoOfReferences = 1;
+        r->Results[0].References = allocArray<OpcUa_ReferenceDescription>(1);
+        OpcUa_ReferenceDescription& d = r->Results[0].References[0];
+        OpcUa_ReferenceDescription_Initialize(&d);
+        ns1(OpcUa_UInt32(300 + n)).copyTo(&d.NodeId.NodeId);
+        d.NodeClass = OpcUa_NodeClass_Variable;
+        const std::string name = "A" + std::to_string(n);
+        UaQualifiedName(name.c_str(), 0).copyTo(&d.BrowseName);
+        UaLocalizedText("", name.c_str()).copyTo(&d.DisplayName);
+        if (n < 3)
+            UaByteString(2, reinterpret_cast<const OpcUa_Byte*>("cp")).copyTo(&r->Results[0].ContinuationPoint);
+        return uafake::Answer::response(type, r);
+    }
+    int auditFields()
+    {
+        drop({10});
+        return model->typeTree(1).value(2) ? model->typeTree(1)[2]->children.size() : -1;
+    }
+    std::atomic<int> pages{0};
+    std::atomic<int> released{0};
+};
+
+TEST_F(BrowseNextFake, NegativeLimitTakesEveryPage)
+{
+    EXPECT_EQ(auditFields(), 4);
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(logged(QStringLiteral("more ContinuationPoints than accepted")), 0);
+}
+
+TEST_F(BrowseNextFake, LimitOfZeroOrOneAllowsOneBrowseNext)
+{
+    for (int limit : {0, 1}) {
+        SCOPED_TRACE(limit);
+        app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), limit);
+        pages = 0;
+        released = 0;
+        model.reset(new QvelMonitoredItemModel(&app));
+        EXPECT_EQ(auditFields(), 2);
+        EXPECT_EQ(pages, 2); // one BrowseNext, one release
+        EXPECT_EQ(released, 1);
+    }
+    EXPECT_EQ(logged(QStringLiteral("Server returned more ContinuationPoints than accepted by setting "
+                                    "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint.")),
+              2);
+}
+
+TEST_F(EventModelFake, RowColourFollowsTheConnectionState)
+{
+    drop({10});
+    QvelEventNodeMonitored* row = model->rowNode(0);
+    const QColor text = QApplication::palette().color(QPalette::Text);
+    for (int state : {2, 5}) {
+        row->state = state;
+        EXPECT_EQ(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(), text) << state;
+    }
+    row->state = 4;
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    for (int state : {0, 1, 3}) {
+        row->state = state;
+        EXPECT_EQ(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>().alpha(), text.alpha() - 150);
+    }
+    row->state = 9;
+    EXPECT_FALSE(model->data(model->index(0, 0), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Server/Object"));
+}
+
+TEST_F(EventModelFake, RefreshRequiredEventsAskForOneRefreshEach)
+{
+    drop({10});
+    ASSERT_EQ(sent(&OpcUa_CallRequest_EncodeableType), 1u);
+    QvelEventNodeMonitored* row = model->rowNode(0);
+    // This type model has no EventType field: the row selects one by hand.
+    row->selectClauses = {browsePathFromString(QStringLiteral("EventType")), EventFieldPath()};
+    UaEventFieldLists lists;
+    lists.create(3);
+    for (OpcUa_UInt32 i = 0; i < 3; ++i) {
+        lists[i].ClientHandle = row->clientHandle;
+        lists[i].NoOfEventFields = 1;
+        lists[i].EventFields = allocArray<OpcUa_Variant>(1);
+        OpcUa_Variant_Initialize(&lists[i].EventFields[0]);
+        UaVariant v;
+        if (i == 1)
+            v.setLocalizedText(UaLocalizedText("", "i=2789")); // no NodeId: no refresh
+        else
+            v.setNodeId(UaNodeId(2789, 0));
+        v.copyTo(&lists[i].EventFields[0]);
+    }
+    QSignalSpy spy(model.get(), SIGNAL(newEvents(QList<QvelEvent>)));
+    std::thread sdk([&] { model->newEvents(1, lists); });
+    sdk.join();
+    ASSERT_TRUE(waitFor([&] { return spy.count() > 0; }));
+    EXPECT_EQ(spy.at(0).at(0).value<QList<QvelEvent>>().size(), 3);
+    EXPECT_EQ(logged(QStringLiteral("Received RefreshRequiredEvent, calling ConditionRefresh")), 2);
+    EXPECT_EQ(sent(&OpcUa_CallRequest_EncodeableType), 3u);
+}
+
+} // namespace

@@ -1,0 +1,420 @@
+// The event configuration model against the test server's standard event types and
+// its event-raising methods: the template, check states, the event filter sent, event
+// delivery, the refresh a RefreshRequiredEvent asks for, and removal while events
+// arrive.
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <qvtest/peer.h>
+#include <uabase/uaplatformsetup.h>
+#include <uabase/ualocalizedtext.h>
+#include <uabase/uastatuscode.h>
+
+#include <clientsdk/uasession.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <quenvale/qvelicon.h>
+
+#include "qvelalarmmodel.h"
+#include "qveldetailsmodel.h"
+#include "qveleventplugin.h"
+#include "qvelmonitoreditemmodel.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+class LiveApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    QString statusCodeToString(OpcUa_StatusCode statusCode) override
+    {
+        return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
+    }
+    QString typeName(ProjectServerId, const UaNodeId& nodeId, bool) override
+    {
+        return nodeId == UaNodeId(2253, 0) ? QStringLiteral("Server") : QString::fromUtf8(nodeId.toString().toUtf8());
+    }
+    UaSession live;
+};
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class ModelTesterFailures
+{
+public:
+    ModelTesterFailures()
+    {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&ModelTesterFailures::handle);
+    }
+    ~ModelTesterFailures() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && qstrcmp(context.category, "qt.modeltest") == 0)
+            ++s_count;
+        else if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline int s_count = 0;
+};
+
+class EventModelLive : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        app.addServer(1, QStringLiteral("Test server"));
+        app.settings.insert(QStringLiteral("General.SessionTimeout"), 60000);
+        app.settings.insert(QStringLiteral("General.PublishTimeout"), 10000);
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+        app.settings.insert(QStringLiteral("General.BrowseTimeout"), 5000);
+        app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), -1);
+        app.settings.insert(QStringLiteral("EventsPlugin.PublishingInterval"), 100.0);
+        plugin.initialize(&app);
+        model.reset(new QvelMonitoredItemModel(&app));
+    }
+    void TearDown() override
+    {
+        model.reset();
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+    }
+    static QString own(const char* name)
+    {
+        return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
+    }
+    void connect(const char* sessionName, const char* peer = "QV_PEER_EVENTS_URL_FILE")
+    {
+        SessionConnectInfo info;
+        info.SessionName = own(sessionName).toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(qvtest::peerUrl(peer).c_str(), info, security, nullptr).isGood());
+    }
+    int logged(const QString& part)
+    {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.message.contains(part) ? 1 : 0;
+        return n;
+    }
+    QStringList services(const QString& sessionName)
+    {
+        QFile file(QString::fromLocal8Bit(qgetenv("QV_EVENTS_SERVICE_LOG")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        QStringList names;
+        const QByteArray mark = "\"session\":\"" + sessionName.toUtf8() + "\"";
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.contains(mark))
+                continue;
+            const int at = line.indexOf("\"name\":\"") + 8;
+            names << QString::fromUtf8(line.mid(at, line.indexOf('"', at) - at));
+        }
+        return names;
+    }
+    UaStatus raise(UaSession& session, const char* method, const QString& message = QString())
+    {
+        MethodCallRequest request;
+        request.objectId = UaNodeId("Demo.Events", 1);
+        request.methodId = UaNodeId(method, 1);
+        if (!message.isNull()) {
+            request.inputArguments.create(1);
+            UaVariant(UaString(message.toUtf8().constData())).copyTo(&request.inputArguments[0]);
+        }
+        MethodCallResult result;
+        ServiceSettings settings;
+        settings.callTimeout = 5000;
+        const UaStatus status = session.call(settings, request, result);
+        return status.isGood() ? result.status : status;
+    }
+    QList<QvelEventNodeTypeTree*> named(QvelEventNode* root, const QString& name)
+    {
+        QList<QvelEventNodeTypeTree*> found;
+        for (QvelEventNode* node : qvelEventDescendants(root))
+            if (node->name == name)
+                found << static_cast<QvelEventNodeTypeTree*>(node);
+        return found;
+    }
+    QModelIndex indexOf(QvelEventNode* node)
+    {
+        QList<int> rows;
+        for (QvelEventNode* at = node; at; at = at->parent)
+            rows.prepend(at->parent ? at->parent->children.indexOf(at) : 0);
+        QModelIndex index;
+        for (int row : rows)
+            index = model->index(row, 0, index);
+        return index;
+    }
+
+    LiveApplication app;
+    QvelEventPlugin plugin;
+    std::unique_ptr<QvelMonitoredItemModel> model;
+};
+
+TEST_F(EventModelLive, TemplateAndCheckStates)
+{
+    connect("events-template");
+    ModelTesterFailures failures;
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(model->rowCount(), 1);
+    const QList<QvelEventNode*> roots = model->typeTree(1);
+    ASSERT_EQ(roots.size(), 3);
+    EXPECT_EQ(roots[0]->name, QStringLiteral("SimpleEvents"));
+    QvelEventNodeMonitored* row = model->rowNode(0);
+    EXPECT_EQ(row->name, QStringLiteral("Test server / Server"));
+    ASSERT_EQ(row->children.size(), 3);
+    // The standard type model has no cycle and reads each node once per root.
+    EXPECT_EQ(logged(QStringLiteral("the cycle is not followed")), 0);
+
+    const QList<QvelEventNodeTypeTree*> severity = named(row, QStringLiteral("Severity"));
+    ASSERT_FALSE(severity.isEmpty());
+    EXPECT_TRUE(severity[0]->mandatory);
+    EXPECT_FALSE(model->flags(indexOf(severity[0])) & Qt::ItemIsUserCheckable);
+    // No subtype of ConditionType (nor ConditionType itself) under SimpleEvents.
+    for (QvelEventNode* node : qvelEventDescendants(row->children[0])) {
+        EXPECT_NE(node->nodeId, UaNodeId(2782, 0));
+        EXPECT_NE(node->nodeId, UaNodeId(2881, 0)); // AcknowledgeableConditionType
+        EXPECT_NE(node->nodeId, UaNodeId(2915, 0)); // AlarmConditionType
+    }
+    EXPECT_FALSE(named(row->children[1], QStringLiteral("AlarmConditionType")).isEmpty());
+
+    // A field declared under two roots (ClientUserId: ConditionType and AuditEventType)
+    // checked in one place is checked in every place of the notifier.
+    const QList<QvelEventNodeTypeTree*> user = named(row, QStringLiteral("ClientUserId"));
+    ASSERT_GE(user.size(), 2);
+    QSignalSpy fields(model.get(), &QvelMonitoredItemModel::eventFieldsChanged);
+    ASSERT_TRUE(model->setData(indexOf(user[0]), Qt::Checked, Qt::CheckStateRole));
+    for (QvelEventNodeTypeTree* node : user)
+        EXPECT_EQ(node->checkState, Qt::Checked);
+    EXPECT_EQ(fields.count(), 1);
+    // Severity alike, once the view unchecked it.
+    model->setFieldCheckState(severity[0], Qt::Unchecked, severity[0]->fieldPath());
+    ASSERT_TRUE(model->setData(indexOf(severity[0]), Qt::Checked, Qt::CheckStateRole));
+    for (QvelEventNodeTypeTree* node : severity)
+        EXPECT_EQ(node->checkState, Qt::Checked);
+    EXPECT_EQ(fields.count(), 2);
+
+    // Unchecking ConditionType keeps its mandatory fields and leaves it partial.
+    auto* condition = static_cast<QvelEventNodeTypeTree*>(row->children[1]);
+    ASSERT_TRUE(model->setData(indexOf(condition), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(condition->checkState, Qt::PartiallyChecked);
+    const QList<QvelEventNodeTypeTree*> retain = named(condition, QStringLiteral("Retain"));
+    ASSERT_FALSE(retain.isEmpty());
+    EXPECT_EQ(retain[0]->checkState, Qt::Checked);
+    EXPECT_EQ(named(condition, QStringLiteral("Comment"))[0]->checkState, Qt::Unchecked);
+    EXPECT_EQ(failures.count(), 0);
+}
+
+TEST_F(EventModelLive, DropRaiseRefreshAndRemove)
+{
+    connect("events-drop");
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 1u);
+    QStringList level10;
+    for (const auto& entry : app.log())
+        if (entry.level == 10)
+            level10 << entry.message;
+    const int start = level10.indexOf(QStringLiteral("SelectClause:"));
+    ASSERT_GE(start, 0);
+    const int end = level10.indexOf(QStringLiteral("SelectClauseResult:"));
+    ASSERT_GT(end, start + 3);
+    EXPECT_EQ(level10.mid(end - 3, 3), QStringList({QStringLiteral("        TypeDefinitionId: NS0|Numeric|2782"),
+                                                    QStringLiteral("        BrowsePath: "),
+                                                    QStringLiteral("        AttributeId: 1")}));
+    EXPECT_EQ(logged(QStringLiteral("Call ConditionRefresh returned Good for ServerId Test server.")), 1);
+    const QStringList sent = services(own("events-drop"));
+    EXPECT_EQ(sent.count(QStringLiteral("CreateSubscriptionRequest")), 1);
+    EXPECT_EQ(sent.count(QStringLiteral("CreateMonitoredItemsRequest")), 1);
+
+    QSignalSpy spy(model.get(), SIGNAL(newEvents(QList<QvelEvent>)));
+    ASSERT_TRUE(raise(app.live, "Demo.Events.RaiseMessage", QStringLiteral("hello events")).isGood());
+    QvelEvent found;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QList<QVariant>& call : spy)
+            for (const QvelEvent& event : call.at(0).value<QList<QvelEvent>>()) {
+                const auto message = event.eventFields.constFind(QStringLiteral("Message"));
+                if (message != event.eventFields.constEnd() &&
+                    message.value().value.toString() == UaString("hello events")) {
+                    found = event;
+                    return true;
+                }
+            }
+        return false;
+    }));
+    EXPECT_TRUE(found.eventFields.contains(QStringLiteral("EventType")));
+    EXPECT_EQ(found.clientHandle, model->rowNode(0)->clientHandle);
+    EXPECT_EQ(found.notifierName, QStringLiteral("Test server / Server"));
+
+    // A RefreshRequiredEvent: one log line and one more ConditionRefresh, on this thread.
+    ASSERT_TRUE(raise(app.live, "Demo.Events.RaiseRefreshRequired").isGood());
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Received RefreshRequiredEvent, calling ConditionRefresh")) > 0; }));
+    EXPECT_EQ(logged(QStringLiteral("Received RefreshRequiredEvent, calling ConditionRefresh")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Call ConditionRefresh returned Good")), 2);
+
+    ASSERT_TRUE(model->removeRows(0, 1));
+    EXPECT_EQ(logged(QStringLiteral("DeleteSubscription succeeded [ret = Good]")), 1);
+    EXPECT_TRUE(waitFor([&] { return services(own("events-drop")).contains(QStringLiteral("DeleteSubscriptionsRequest")); }));
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 2u);
+}
+
+// Events raised from another session's thread keep arriving while the rows come and go
+// and the model is deleted; ThreadSanitizer watches the hand-over.
+TEST_F(EventModelLive, RowsComeAndGoWhileEventsArrive)
+{
+    connect("events-churn");
+    UaSession raiser;
+    {
+        SessionConnectInfo info;
+        info.SessionName = own("events-raiser").toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(raiser.connect(qvtest::peerUrl("QV_PEER_EVENTS_URL_FILE").c_str(), info, security, nullptr).isGood());
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> raised{0};
+    std::thread worker([&] {
+        while (!stop) {
+            if (raise(raiser, "Demo.Events.RaiseMessage", QStringLiteral("churn")).isGood())
+                ++raised;
+        }
+    });
+    QSignalSpy spy(model.get(), SIGNAL(newEvents(QList<QvelEvent>)));
+    for (int round = 0; round < 5; ++round) {
+        model->addEventNotifiers(1, {UaNodeId(2253, 0), UaNodeId(2253, 0)});
+        ASSERT_EQ(model->rowCount(), 2);
+        waitFor([&] { return spy.count() > round; }, 2000);
+        ASSERT_TRUE(model->removeRows(1, 1));
+        ASSERT_TRUE(model->removeRows(0, 1));
+    }
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    waitFor([&] { return raised > 20; }, 2000);
+    model.reset(); // while events still come
+    QCoreApplication::processEvents();
+    stop = true;
+    worker.join();
+    EXPECT_GT(spy.count(), 0);
+    ServiceSettings settings;
+    raiser.disconnect(settings, OpcUa_True);
+}
+
+// The alarm of the alarms instance through the notifier into the alarm list.
+TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
+{
+    connect("events-alarm", "QV_PEER_ALARMS_URL_FILE");
+    QvelAlarmModel alarms(&app, false);
+    QObject::connect(model.get(), SIGNAL(newEvents(QList<QvelEvent>)), &alarms, SLOT(sltNewEvents(QList<QvelEvent>)));
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(model->rowCount(), 1);
+    // The alarm's own properties are no fields of its type: the tree gets them by hand.
+    QvelEventNodeMonitored* notifier = model->rowNode(0);
+    QList<QvelEventNodeTypeTree*> alarmType = named(notifier->children[1], QStringLiteral("AlarmConditionType"));
+    ASSERT_FALSE(alarmType.isEmpty());
+    for (const char* name : {"Transfer", "Health"}) {
+        auto* field = new QvelEventNodeTypeTree(QvelEventNode::VariableField, alarmType[0]);
+        field->name = QLatin1String(name);
+        field->browseName.namespaceIndex = 1;
+        field->browseName.nodeClass = 2;
+        field->browseName.name = QLatin1String(name);
+        alarmType[0]->children.append(field);
+        ASSERT_TRUE(model->setData(indexOf(field), Qt::Checked, Qt::CheckStateRole));
+    }
+    model->applyChanges();
+    EXPECT_EQ(logged(QStringLiteral("ModifyMonitoredItems succeeded.")), 1);
+    app.live.loadDataTypeDictionaries();
+
+    const UaNodeId alarmId("Demo.Alarm", 1);
+    auto alarmRow = [&] {
+        for (int row = 0; row < alarms.rowCount(); ++row) {
+            UaNodeId id;
+            if (OpcUa_IsGood(alarms.conditionId(row).toNodeId(id)) && id == alarmId)
+                return row;
+        }
+        return -1;
+    };
+    auto icon = [&](int row) { return alarms.data(alarms.index(row, 0), Qt::DecorationRole).value<QIcon>().cacheKey(); };
+    const qint64 nonAcked = qvelIcon(QStringLiteral(":/images/nonacked.png")).cacheKey();
+    const qint64 acked = qvelIcon(QStringLiteral(":/images/acked.png")).cacheKey();
+
+    MethodCallRequest activate;
+    activate.objectId = UaNodeId("Demo.Alarms", 1);
+    activate.methodId = UaNodeId("Demo.Alarms.SetActive", 1);
+    activate.inputArguments.create(1);
+    UaVariant on;
+    on.setBool(OpcUa_True);
+    on.copyTo(&activate.inputArguments[0]);
+    MethodCallResult activated;
+    ServiceSettings settings;
+    settings.callTimeout = 5000;
+    ASSERT_TRUE(app.live.call(settings, activate, activated).isGood());
+    ASSERT_TRUE(activated.status.isGood());
+    ASSERT_TRUE(waitFor([&] { return alarmRow() >= 0 && icon(alarmRow()) == nonAcked; }));
+    const int row = alarmRow();
+    EXPECT_EQ(alarms.data(alarms.index(row, 6), Qt::ForegroundRole).value<QBrush>().color(), QColor("red"));
+
+    // The details of the alarm's event: the DI structure by its fields, the enumeration as a number.
+    QvelDetailsModel details(&app, false);
+    details.sltSetEvent(alarms.eventFields(row), 1);
+    QMap<QString, QModelIndex> top;
+    for (int r = 0; r < details.rowCount(); ++r)
+        top.insert(details.data(details.index(r, 0)).toString(), details.index(r, 0));
+    EXPECT_EQ(details.index(0, 0).data().toString(), QStringLiteral("ConditionId"));
+    ASSERT_TRUE(top.contains(QStringLiteral("1:Transfer")));
+    const QModelIndex transfer = top.value(QStringLiteral("1:Transfer"));
+    EXPECT_EQ(details.index(transfer.row(), 1).data().toString(), QStringLiteral("TransferResultDataDataType"));
+    QStringList fields;
+    for (int r = 0; r < details.rowCount(transfer); ++r)
+        fields << details.index(r, 0, transfer).data().toString() + QLatin1Char('=') +
+                      details.index(r, 1, transfer).data().toString();
+    EXPECT_TRUE(fields.contains(QStringLiteral("SequenceNumber=3"))) << fields.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(top.contains(QStringLiteral("1:Health")));
+    EXPECT_EQ(details.index(top.value(QStringLiteral("1:Health")).row(), 1).data().toString(), QStringLiteral("2"));
+
+    MethodCallRequest acknowledge;
+    acknowledge.objectId = alarmId;
+    acknowledge.methodId = UaNodeId(9111, 0);
+    acknowledge.inputArguments.create(2);
+    alarms.eventId(row).copyTo(&acknowledge.inputArguments[0]);
+    UaVariant comment;
+    comment.setLocalizedText(UaLocalizedText("en", "seen"));
+    comment.copyTo(&acknowledge.inputArguments[1]);
+    MethodCallResult acknowledged;
+    ASSERT_TRUE(app.live.call(settings, acknowledge, acknowledged).isGood());
+    EXPECT_TRUE(acknowledged.status.isGood());
+    EXPECT_TRUE(waitFor([&] { return alarmRow() >= 0 && icon(alarmRow()) == acked; }));
+
+    alarms.serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_EQ(alarms.rowCount(), 0);
+}
+
+} // namespace
