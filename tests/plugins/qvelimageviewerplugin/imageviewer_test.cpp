@@ -316,6 +316,20 @@ TEST_F(ImageViewerTest, UncertainAndStaleNotificationsAreNotShown)
 
     viewer->dataChange(viewer->subscriptionHandle(), notes, none);
     EXPECT_TRUE(waitFor([&] { return !viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull(); }));
+
+    // A delete that fails still ends the subscription's callbacks.
+    const OpcUa_UInt32 handle = viewer->subscriptionHandle();
+    ServiceSettings settings;
+    app.live.disconnect(settings, OpcUa_False);
+    EXPECT_TRUE(viewer->deleteSubscription().isBad());
+    EXPECT_FALSE(viewer->subscribed());
+    viewer->ui().label_content->clear();
+    viewer->dataChange(handle, notes, none);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
+    // Nothing to delete or apply without a subscription, and nothing sent.
+    EXPECT_EQ(viewer->deleteSubscription().statusCode(), OpcUa_BadNothingToDo);
+    EXPECT_EQ(viewer->modifyMonitoredItem().statusCode(), OpcUa_BadNothingToDo);
 }
 
 TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
@@ -336,6 +350,7 @@ TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
     viewer->restoreSettings(&project, ServerIdMap{{4, 1}});
     EXPECT_EQ(viewer->nodeId(), image("Images.Live"));
     EXPECT_FALSE(viewer->subscribed());
+    EXPECT_EQ(logged(QStringLiteral("Server is not connected")), 1);
     connect("image-restore");
     viewer->serverStatusChanged(2, QvelConnectionStatus::Connected, NamespaceMap());
     EXPECT_FALSE(viewer->subscribed());
