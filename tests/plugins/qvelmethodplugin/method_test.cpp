@@ -7,6 +7,8 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
@@ -353,6 +355,16 @@ TEST_F(MethodTest, WithoutSessionTheDialogReadsNothingAndCallFails)
     EXPECT_TRUE(d.descriptionLabel()->isVisibleTo(&d));
     d.sltCall();
     EXPECT_EQ(result(d), QStringLiteral("Failed with error 'BadConnectionClosed'"));
+
+    // The editors' keys live in the dialog's own group.
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+    d.setSettingValue(&settings, QStringLiteral("LastFile"), QStringLiteral("/tmp/a"));
+    EXPECT_EQ(settings.value(QStringLiteral("QvelMethodDialog/LastFile")).toString(), QStringLiteral("/tmp/a"));
+    EXPECT_EQ(d.settingValue(&settings, QStringLiteral("LastFile")).toString(), QStringLiteral("/tmp/a"));
+    EXPECT_FALSE(d.settingValue(nullptr, QStringLiteral("LastFile")).isValid());
+    d.setSettingValue(nullptr, QStringLiteral("LastFile"), 1);
+    d.deleteSettings(nullptr);
 }
 
 } // namespace
