@@ -1,1 +1,134 @@
 #include "qvelmethodplugin.h"
+
+#include <QAction>
+
+#include <clientsdk/uasession.h>
+#include <quenvale/qvelicon.h>
+#include <quenvale/qvelloglevel.h>
+#include <quenvale/qvelmethoddialog.h>
+#include <quenvale/qvelprompt.h>
+#include <uabase/uastructurearrays.h>
+
+using namespace UaClientSdk;
+
+QvelMethodPlugin* QvelMethodPlugin::instance = nullptr;
+
+namespace {
+
+QString utf8(const UaString& text)
+{
+    return QString::fromUtf8(text.toUtf8());
+}
+
+QString hex8(OpcUa_StatusCode code)
+{
+    return QStringLiteral("%1").arg(code, 8, 16, QLatin1Char('0'));
+}
+
+bool isGood(OpcUa_StatusCode code)
+{
+    return (code & 0xC0000000u) == 0;
+}
+
+} // namespace
+
+void QvelMethodPlugin::initialize(QvelApplicationInterface* app)
+{
+    instance = this;
+    m_pAppInterface = app;
+    m_serverId = 0xFFFFFFFF;
+    m_pAction = new QAction(qvelIcon(QStringLiteral(":/images/method.png")), tr("Call..."), this);
+    connect(m_pAction, &QAction::triggered, this, &QvelMethodPlugin::sltMethodCall);
+    m_pAppInterface->addContextAction(m_pAction);
+}
+
+void QvelMethodPlugin::cleanup()
+{
+    if (!m_pAction)
+        return;
+    if (m_pAppInterface)
+        m_pAppInterface->removeContextAction(m_pAction);
+    delete m_pAction;
+    m_pAction = nullptr;
+}
+
+void QvelMethodPlugin::currentNodeChanged(ProjectServerId serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass,
+                                          const UaNodeId& parentNodeId)
+{
+    if (!m_pAction)
+        return;
+    if (nodeClass != OpcUa_NodeClass_Method) {
+        m_pAction->setVisible(false);
+        return;
+    }
+    m_pAction->setVisible(true);
+    m_serverId = serverId;
+    m_objectId = parentNodeId;
+    m_methodId = nodeId;
+}
+
+void QvelMethodPlugin::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
+                                           const NamespaceMap& namespaceMap)
+{
+    if (serverId != m_serverId || status != QvelConnectionStatus::Connected || namespaceMap.isEmpty())
+        return;
+    if (!namespaceMap.contains(m_methodId.namespaceIndex()) || !namespaceMap.contains(m_objectId.namespaceIndex())) {
+        if (m_pAction)
+            m_pAction->setVisible(false);
+        return;
+    }
+    m_methodId.setNamespaceIndex(OpcUa_UInt16(namespaceMap.value(m_methodId.namespaceIndex())));
+    m_objectId.setNamespaceIndex(OpcUa_UInt16(namespaceMap.value(m_objectId.namespaceIndex())));
+}
+
+void QvelMethodPlugin::logCallback(int level, QString message, unsigned serverId)
+{
+    if (instance && instance->m_pAppInterface)
+        instance->m_pAppInterface->addLog(level, message, int(serverId), tr("Method Plugin"));
+}
+
+void QvelMethodPlugin::sltMethodCall()
+{
+    UaSession* session = m_pAppInterface->session(m_serverId);
+    if (!session)
+        return;
+    QvelMethodDialog dialog(m_serverId, m_objectId, m_methodId, m_pAppInterface, &QvelMethodPlugin::logCallback);
+
+    ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(m_pAppInterface->setting(QStringLiteral("General.CallTimeout"), QVariant()).toInt());
+    UaReadValueIds items;
+    items.create(3);
+    m_methodId.copyTo(&items[0].NodeId);
+    items[0].AttributeId = OpcUa_Attributes_DisplayName;
+    m_objectId.copyTo(&items[1].NodeId);
+    items[1].AttributeId = OpcUa_Attributes_DisplayName;
+    m_methodId.copyTo(&items[2].NodeId);
+    items[2].AttributeId = OpcUa_Attributes_Description;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    const UaStatus status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
+    if (status.isGood() && values.length() == 3) {
+        if (isGood(values[0].StatusCode) && isGood(values[1].StatusCode)) {
+            dialog.setWindowTitle(QStringLiteral("Call %1 on %2")
+                                      .arg(utf8(UaVariant(values[0].Value).toString()),
+                                           utf8(UaVariant(values[1].Value).toString())));
+        } else {
+            const bool methodFailed = !isGood(values[0].StatusCode);
+            const UaNodeId& node = methodFailed ? m_methodId : m_objectId;
+            logCallback(QvelLogLevel::Error,
+                        tr("Read property DisplayName on node %1 returned status 0x%2")
+                            .arg(utf8(node.toFullString()), hex8(values[methodFailed ? 0 : 1].StatusCode)),
+                        m_serverId);
+        }
+        if (isGood(values[2].StatusCode))
+            dialog.setDescription(utf8(UaVariant(values[2].Value).toString()));
+        else if (values[2].StatusCode != OpcUa_BadAttributeIdInvalid)
+            logCallback(QvelLogLevel::Error,
+                        tr("Read property Description on node %1 returned status 0x%2")
+                            .arg(utf8(m_methodId.toFullString()), hex8(values[2].StatusCode)),
+                        m_serverId);
+    } else {
+        logCallback(QvelLogLevel::Error, tr("Read failed with status 0x%1").arg(hex8(status.statusCode())), m_serverId);
+    }
+    QvelPrompt::exec(dialog);
+}

@@ -20,6 +20,9 @@
 // namespaces; --swap-namespaces registers those two in the other order.
 // --history-nodes adds the historizing variables of addHistoryNodes, each with its
 // "HA Configuration" object.
+// --methods adds the object "Methods" (s=Methods) with Multiply, Echo, Fail and AllTypes
+// and the variable s=Methods.CallCounter (see addMethods); it loads attribute-types.xml.
+// --images adds image variables under "Images" (see addImages).
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
@@ -97,6 +100,8 @@ function parseArgs(argv) {
         case "--application-uri": opts.applicationUri = next(); break;
         case "--fixture-tree": opts.fixtureTree = true; break;
         case "--swap-namespaces": opts.swapNamespaces = true; break;
+        case "--methods": opts.methods = true; break;
+        case "--images": opts.images = true; break;
         case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
         case "--devices": opts.devices = true; break;
         case "--namespace-before-di": opts.namespaceBeforeDi = true; break;
@@ -772,6 +777,129 @@ function addAttributeValues(server) {
     });
 }
 
+// --methods: under the object s=Methods, Multiply(Int32 a, Int32 b) -> Int32 product,
+// Echo(DateTime) -> DateTime, Fail() answering BadInvalidArgument, Mismatch() declaring
+// a String output and answering a Boolean, and AllTypes with
+// an enumeration (ServerState), a structure (Range), an option set (SampleFlags) and
+// a Double array of dimension [5] among its inputs and outputs. Every call that
+// reaches a method counts up s=Methods.CallCounter (UInt32).
+function addMethods(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const methods = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "Methods", nodeId: "s=Methods",
+    });
+    let calls = 0;
+    ns.addVariable({
+        componentOf: methods, browseName: "CallCounter", nodeId: "s=Methods.CallCounter", dataType: "UInt32", minimumSamplingInterval: 100,
+        value: { get: () => new Variant({ dataType: DataType.UInt32, value: calls }) },
+    });
+    const add = (name, inputArguments, outputArguments, answer) => {
+        const method = ns.addMethod(methods, {
+            browseName: name, nodeId: `s=Methods.${name}`, inputArguments, outputArguments,
+        });
+        method.bindMethod((args, _context, callback) => {
+            calls++;
+            callback(null, answer(args));
+        });
+    };
+    add("Multiply",
+        [{ name: "a", dataType: DataType.Int32, description: "first factor" }, { name: "b", dataType: DataType.Int32 }],
+        [{ name: "product", dataType: DataType.Int32 }],
+        (args) => ({
+            statusCode: StatusCodes.Good,
+            outputArguments: [{ dataType: DataType.Int32, value: args[0].value * args[1].value }],
+        }));
+    add("Echo", [{ name: "time", dataType: DataType.DateTime }], [{ name: "time", dataType: DataType.DateTime }],
+        (args) => ({ statusCode: StatusCodes.Good, outputArguments: [{ dataType: DataType.DateTime, value: args[0].value }] }));
+    add("Fail", [], [{ name: "never", dataType: DataType.Int32 }],
+        () => ({ statusCode: StatusCodes.BadInvalidArgument }));
+    // Declares a String and answers a Boolean.
+    add("Mismatch", [], [{ name: "text", dataType: DataType.String }],
+        () => ({ statusCode: StatusCodes.Good, outputArguments: [{ dataType: DataType.Boolean, value: true }] }));
+    const types = addressSpace.getNamespaceIndex("urn:quenvale:test:attribute-types");
+    const all = [
+        { name: "state", dataType: coerceNodeId("i=852") },
+        { name: "range", dataType: coerceNodeId("i=884") },
+        { name: "flags", dataType: coerceNodeId(`ns=${types};i=3003`) },
+        { name: "values", dataType: DataType.Double, valueRank: 1, arrayDimensions: [5] },
+        { name: "text", dataType: DataType.String },
+        { name: "on", dataType: DataType.Boolean },
+        { name: "when", dataType: DataType.DateTime },
+        { name: "id", dataType: DataType.Guid },
+        { name: "node", dataType: DataType.NodeId },
+        { name: "status", dataType: DataType.StatusCode },
+        { name: "label", dataType: DataType.LocalizedText },
+        { name: "count", dataType: DataType.UInt16 },
+    ];
+    // Its outputs echo the scalar inputs' types; the method itself answers nothing.
+    add("AllTypes", all, all, () => ({ statusCode: StatusCodes.BadNotImplemented }));
+}
+
+// --images: under the folder s=Images, s=Images.Live (ImagePNG) changing ten times a
+// second, s=Images.Array (an Image array), s=Images.NoImage (a ByteString whose bytes
+// are no image) and s=Images.Huge (a PNG whose header declares 100000 x 100000 pixels).
+function addImages(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const images = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Images", nodeId: "s=Images" });
+    const zlib = require("zlib");
+    const crcTable = Array.from({ length: 256 }, (_, n) => {
+        let c = n;
+        for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        return c >>> 0;
+    });
+    const crc = (buf) => {
+        let c = 0xffffffff;
+        for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+        return (c ^ 0xffffffff) >>> 0;
+    };
+    const chunk = (type, data) => {
+        const length = Buffer.alloc(4);
+        length.writeUInt32BE(data.length);
+        const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
+        const sum = Buffer.alloc(4);
+        sum.writeUInt32BE(crc(body));
+        return Buffer.concat([length, body, sum]);
+    };
+    // A grey 8-bit PNG of width x height; the pixel rows only when rows is set.
+    const png = (width, height, shade, rows) => {
+        const header = Buffer.alloc(13);
+        header.writeUInt32BE(width, 0);
+        header.writeUInt32BE(height, 4);
+        header[8] = 8;
+        header[9] = 0;
+        const raw = rows ? Buffer.alloc((width + 1) * height, shade) : Buffer.alloc(1 + width, shade);
+        for (let y = 0; rows && y < height; y++) raw[y * (width + 1)] = 0;
+        raw[0] = 0;
+        return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+            chunk("IHDR", header), chunk("IDAT", zlib.deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+    };
+    let frame = 0;
+    const live = ns.addVariable({
+        componentOf: images, browseName: "Live", nodeId: "s=Images.Live", dataType: "ImagePNG",
+        value: new Variant({ dataType: DataType.ByteString, value: png(32, 24, 0, true) }),
+    });
+    const timer = setInterval(() => {
+        frame = (frame + 1) % 256;
+        live.setValueFromSource(new Variant({ dataType: DataType.ByteString, value: png(32, 24, frame, true) }));
+    }, 100);
+    timer.unref();
+    ns.addVariable({
+        componentOf: images, browseName: "Array", nodeId: "s=Images.Array", dataType: "Image", valueRank: 1,
+        value: new Variant({ dataType: DataType.ByteString, arrayType: VariantArrayType.Array,
+            value: [png(4, 4, 9, true)] }),
+    });
+    ns.addVariable({
+        componentOf: images, browseName: "NoImage", nodeId: "s=Images.NoImage", dataType: "ByteString",
+        value: new Variant({ dataType: DataType.ByteString, value: Buffer.from("no image at all") }),
+    });
+    ns.addVariable({
+        componentOf: images, browseName: "Huge", nodeId: "s=Images.Huge", dataType: "ImagePNG",
+        value: new Variant({ dataType: DataType.ByteString, value: png(100000, 100000, 0, false) }),
+    });
+}
+
 // --request-log FILE: one line per FindServers and GetEndpoints request (its type,
 // RequestHandle, EndpointUrl as JSON, so null and "" differ, and AuditEntryId), per Read with an index range (its RequestHandle and
 // the range of the first node) and per secure channel opened, so a test can check
@@ -1084,7 +1212,7 @@ async function main() {
         nodeset_filename: [nodesets.standard,
             ...(opts.namespaceBeforeDi ? [path.join(__dirname, "before-di.xml")] : []),
             ...(opts.di ? [nodesets.di] : []),
-            ...(opts.attributeValues ? [path.join(__dirname, "attribute-types.xml")] : []),
+            ...(opts.attributeValues || opts.methods ? [path.join(__dirname, "attribute-types.xml")] : []),
             ...(opts.exportModel ? [path.join(__dirname, "export-types.xml")] : []),
             ...(opts.nodesets || [])],
         securityPolicies: opts.allPolicies
@@ -1118,6 +1246,8 @@ async function main() {
     if (opts.exportModel) addExportModel(server);
     if (opts.events) addEvents(server);
     if (opts.alarms) addAlarms(server);
+    if (opts.methods) addMethods(server);
+    if (opts.images) addImages(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {

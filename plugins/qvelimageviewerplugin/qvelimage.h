@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMutex>
+#include <QWidget>
+
+#include <atomic>
+
+#include <clientsdk/uasessioncallback.h>
+#include <quenvale/qvelcallqueue.h>
+#include <quenvale/qvelplugininterface.h>
+#include <uabase/uanodeid.h>
+#include <uabase/uastatus.h>
+
+class QDoubleSpinBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QvelApplicationInterface;
+namespace UaClientSdk {
+class UaSession;
+class UaSubscription;
+class SubscriptionSettings;
+} // namespace UaClientSdk
+
+// One image variable of one server, subscribed and shown with its frame rate and
+// size. Images arrive on SDK threads and are decoded on the GUI thread.
+class QvelImage : public QWidget, public UaClientSdk::UaSubscriptionCallback, public QvelDocumentWidgetInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QvelDocumentWidgetInterface)
+public:
+    struct Ui
+    {
+        QVBoxLayout* verticalLayout;
+        QLabel* label_content;
+        QHBoxLayout* horizontalLayout;
+        QLabel* label_info;
+        QGridLayout* gridLayout;
+        QLabel* label_3;
+        QDoubleSpinBox* doubleSpinBox_samplingInterval;
+        QLabel* label_4;
+        QDoubleSpinBox* doubleSpinBox_publishingInterval;
+        QPushButton* pushButton_apply;
+        QPushButton* pushButton_unsubscribe;
+    };
+
+    explicit QvelImage(const QString& text, QWidget* parent = nullptr);
+    ~QvelImage() override;
+
+    void saveSettings(QSettings* settings) override;
+    void restoreSettings(QSettings* settings, const ServerIdMap& serverIdMap) override;
+
+    void serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
+    void serverRemoved(ProjectServerId serverId);
+
+    void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
+    void dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
+                    const UaDiagnosticInfos& diagnosticInfos) override;
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+
+    // The node of a drop, as a drop of it would take it.
+    void dropNode(ProjectServerId serverId, const UaNodeId& nodeId);
+
+    UaStatus createSubscription();
+    UaStatus modifySubscription();
+    UaStatus deleteSubscription();
+    UaStatus createMonitoredItem();
+    UaStatus modifyMonitoredItem();
+    UaStatus deleteMonitoredItem();
+
+    // Bytes that pass are decoded; others are refused before any pixel is read.
+    static bool decodeImage(const QByteArray& bytes, QImage* image);
+
+    const Ui& ui() const { return m_ui; }
+    UaNodeId nodeId() const { return m_nodeId; }
+    ProjectServerId serverId() const { return m_serverId; }
+    bool subscribed() const { return m_pSubscription != nullptr; }
+    OpcUa_UInt32 subscriptionHandle() const { return m_currentHandle; }
+
+signals:
+    void newImage();
+
+public slots:
+    void newImageSlot();
+    void settingsChanged();
+    void applyChanges();
+    void clear();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void log(int level, const QString& text, int serverId);
+    void log(int level, const QString& text) { log(level, text, int(m_serverId)); }
+    QString statusText(const UaStatus& status) const;
+    int callTimeout() const;
+    void subscriptionParameters(UaClientSdk::SubscriptionSettings& settings) const;
+    void resetFrameStatistics();
+    void resetIntervals();
+    void recreateSubscription();
+
+    Ui m_ui;
+    QvelApplicationInterface* m_pAppInterface;
+    UaClientSdk::UaSession* m_pSession = nullptr;
+    UaClientSdk::UaSubscription* m_pSubscription = nullptr;
+    UaNodeId m_nodeId;
+    OpcUa_UInt32 m_monitoredItemId = 0;
+    ProjectServerId m_serverId = 0xFFFFFFFF;
+    // Callbacks of any other handle come from a subscription already deleted.
+    std::atomic<OpcUa_UInt32> m_currentHandle{0};
+    OpcUa_UInt32 m_lastHandle = 0;
+    QvelCallGuard m_guard;
+
+    QMutex m_mutex;
+    bool m_bNewImage = false;
+    QByteArray m_imageData;
+    QDateTime m_lastFrameTime;
+    double m_avgFrameInterval = 0.0;
+    int m_frameCount = 0;
+};

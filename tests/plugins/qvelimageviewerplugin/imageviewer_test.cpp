@@ -1,0 +1,378 @@
+// The image viewer plug-in and its document: configuration keys, document
+// creation and forwarding, and against the test server the live PNG, the
+// subscription's counts, refused drops and bytes, Clear, restore and reconnect.
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <qvtest/peer.h>
+#include <uabase/uaplatformsetup.h>
+#include <uabase/uastatuscode.h>
+#include <uabase/uastructurearrays.h>
+
+#include <clientsdk/uasession.h>
+
+#include <functional>
+#include <thread>
+
+#include "prompttesting.h"
+#include "qvelimage.h"
+#include "qvelimageviewerplugin.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+class LiveApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 && live.isConnected() ? &live : nullptr; }
+    QString statusCodeToString(OpcUa_StatusCode statusCode) override
+    {
+        return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
+    }
+    // Data type and value rank as the server has them.
+    void typeInfo(ProjectServerId, const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank, UaUInt32Array*,
+                  QString*, UaLocalizedText*, int*) override
+    {
+        ServiceSettings settings;
+        UaReadValueIds items;
+        items.create(2);
+        nodeId.copyTo(&items[0].NodeId);
+        items[0].AttributeId = OpcUa_Attributes_DataType;
+        nodeId.copyTo(&items[1].NodeId);
+        items[1].AttributeId = OpcUa_Attributes_ValueRank;
+        UaDataValues values;
+        UaDiagnosticInfos diagnostics;
+        if (!live.read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics).isGood() ||
+            values.length() != 2)
+            return;
+        if (dataType && values[0].Value.Datatype == OpcUa_Types_NodeId)
+            *dataType = UaNodeId(*values[0].Value.Value.NodeId);
+        if (valueRank)
+            *valueRank = values[1].Value.Value.Int32;
+    }
+    QString typeName(ProjectServerId, const UaNodeId& nodeId, bool) override
+    {
+        switch (nodeId.identifierNumeric()) {
+        case 15: return QStringLiteral("ByteString");
+        case 30: return QStringLiteral("Image");
+        case 2003: return QStringLiteral("ImagePNG");
+        default: return QString();
+        }
+    }
+    UaSession live;
+};
+
+UaNodeId image(const char* name)
+{
+    return UaNodeId(UaString(name), 1);
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 4000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A grey PNG as Qt writes it.
+QByteArray png(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_Grayscale8);
+    picture.fill(128);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 c = 0xffffffffu;
+    for (const char b : bytes) {
+        c ^= quint8(b);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xffffffffu;
+}
+
+class ImageViewerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        qvtest::failOnUnscriptedPrompts();
+        app.addServer(1, QStringLiteral("Test server"));
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        plugin.initialize(&app);
+    }
+    void TearDown() override
+    {
+        document.reset();
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+    }
+    QString own(const char* name) const
+    {
+        return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
+    }
+    void connect(const char* name)
+    {
+        SessionConnectInfo info;
+        info.SessionName = own(name).toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_METHODS_URL_FILE").c_str(), info, security, nullptr)
+                        .isGood());
+    }
+    QvelImage* make()
+    {
+        document.reset(static_cast<QvelImage*>(plugin.createDocument(QStringLiteral("Image Viewer"))));
+        return document.get();
+    }
+    int logged(const QString& part)
+    {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.message.contains(part) ? 1 : 0;
+        return n;
+    }
+    // The CreateSubscription requests of a session: interval/lifetime/keep-alive.
+    QStringList subscriptions(const QString& session)
+    {
+        QFile file(QString::fromLocal8Bit(qgetenv("QV_METHODS_SERVICE_LOG")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        QStringList found;
+        const QByteArray mark = "\"session\":\"" + session.toUtf8() + "\"";
+        const QRegularExpression fields(QStringLiteral("\"requestedPublishingInterval\":([0-9.]+),"
+                                                       "\"requestedLifetimeCount\":([0-9]+),"
+                                                       "\"requestedMaxKeepAliveCount\":([0-9]+)"));
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.contains(mark) || !line.contains("\"CreateSubscriptionRequest\""))
+                continue;
+            const QRegularExpressionMatch m = fields.match(QString::fromUtf8(line));
+            if (m.hasMatch())
+                found << m.captured(1) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(3);
+        }
+        return found;
+    }
+
+    LiveApplication app;
+    QvelImageViewerPlugin plugin;
+    std::unique_ptr<QvelImage> document;
+};
+
+TEST_F(ImageViewerTest, KeysDocumentsAndForwarding)
+{
+    qvtest::FakeApplication other;
+    other.settings.insert(QStringLiteral("ImageViewerPlugin.SamplingInterval"), QStringLiteral("100"));
+    other.settings.insert(QStringLiteral("ImageViewerPlugin.PublishingInterval"), QStringLiteral("250"));
+    QvelImageViewerPlugin second;
+    second.initialize(&other);
+    EXPECT_EQ(other.settings.value(QStringLiteral("ImageViewerPlugin.SamplingInterval")).type(), QVariant::Double);
+    EXPECT_EQ(other.settings.value(QStringLiteral("ImageViewerPlugin.PublishingInterval")).type(), QVariant::Double);
+
+    // Each spin box starts from the key of its own name.
+    std::unique_ptr<QWidget> made(second.createDocument(QStringLiteral("Image Viewer")));
+    QvelImage* viewer = qobject_cast<QvelImage*>(made.get());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->ui().doubleSpinBox_samplingInterval->value(), 100.0);
+    EXPECT_EQ(viewer->ui().doubleSpinBox_publishingInterval->value(), 250.0);
+    EXPECT_EQ(viewer->ui().label_content->text(), QStringLiteral("Drop an image variable on me."));
+    EXPECT_EQ(second.createDocument(QStringLiteral("Bildbetrachter")), nullptr);
+    EXPECT_EQ(second.documentTypes(), QStringList(QStringLiteral("Image Viewer")));
+
+    // A closed document is passed over; the others still hear the events.
+    std::unique_ptr<QWidget> closed(second.createDocument(QStringLiteral("Image Viewer")));
+    closed.reset();
+    second.serverRemoved(5);
+    second.serverStatusChanged(5, QvelConnectionStatus::Connected, NamespaceMap{{1, 2}});
+    EXPECT_TRUE(viewer->nodeId().isNull());
+    plugin.initialize(&app);
+}
+
+TEST_F(ImageViewerTest, DecodeRefusesWhatIsNoSmallImage)
+{
+    QImage picture;
+    EXPECT_TRUE(QvelImage::decodeImage(png(4, 3), &picture));
+    EXPECT_EQ(picture.size(), QSize(4, 3));
+    EXPECT_FALSE(QvelImage::decodeImage(QByteArray("no image at all"), &picture));
+    EXPECT_FALSE(QvelImage::decodeImage(QByteArray(), &picture));
+    // The header of a 100000 x 100000 PNG: refused before any pixel is read.
+    QByteArray huge = png(1, 1);
+    const char side[4] = {0, 1, char(0x86), char(0xA0)};
+    huge.replace(16, 4, side, 4);
+    huge.replace(20, 4, side, 4);
+    const quint32 sum = crc32(huge.mid(12, 17));
+    const char sumBytes[4] = {char(sum >> 24), char(sum >> 16), char(sum >> 8), char(sum)};
+    huge.replace(29, 4, sumBytes, 4);
+    EXPECT_FALSE(QvelImage::decodeImage(huge, &picture));
+    // Formats beyond the four are not decoded.
+    QByteArray ppm = "P5 2 2 255\n" + QByteArray(4, char(7));
+    EXPECT_FALSE(QvelImage::decodeImage(ppm, &picture));
+}
+
+TEST_F(ImageViewerTest, LiveImageShowsRateAndSize)
+{
+    connect("image-live");
+    app.settings.insert(QStringLiteral("ImageViewerPlugin.PublishingInterval"), 250.0);
+    QvelImage* viewer = make();
+    viewer->dropNode(1, image("Images.Live"));
+    ASSERT_TRUE(viewer->subscribed());
+    EXPECT_FALSE(viewer->ui().pushButton_apply->isEnabled());
+    EXPECT_EQ(app.projectModified, 1);
+    const QRegularExpression info(QStringLiteral("^FPS: (9|10|11)\\.\\d\\nFrame Size: \\d+ bytes$"));
+    // Each publish of 250 ms brings the queued values: wait on the sampling rate.
+    ASSERT_TRUE(viewer->ui().doubleSpinBox_publishingInterval->value() > 0);
+    app.settings.insert(QStringLiteral("ImageViewerPlugin.PublishingInterval"), 0.0);
+    viewer->ui().doubleSpinBox_publishingInterval->setValue(0);
+    viewer->applyChanges();
+    EXPECT_TRUE(waitFor([&] { return info.match(viewer->ui().label_info->text()).hasMatch(); }, 6000))
+        << viewer->ui().label_info->text().toStdString();
+    EXPECT_FALSE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
+
+    viewer->clear();
+    EXPECT_FALSE(viewer->subscribed());
+    EXPECT_EQ(viewer->ui().label_info->text(), QStringLiteral("FPS: -\nFrameSize: -"));
+    EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_TRUE(viewer->nodeId().isNull());
+
+    // Publishing interval 0 asks for the counts as they stand.
+    viewer->dropNode(1, image("Images.Live"));
+    EXPECT_TRUE(waitFor([&] { return subscriptions(own("image-live")).size() == 2; }));
+    const QStringList sent = subscriptions(own("image-live"));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0], QStringLiteral("250/4800/20"));
+    EXPECT_EQ(sent[1], QStringLiteral("0/1200/5"));
+}
+
+TEST_F(ImageViewerTest, RefusedDropsAndBytes)
+{
+    connect("image-refused");
+    QvelImage* viewer = make();
+    viewer->dropNode(1, image("Images.Array"));
+    EXPECT_EQ(logged(QStringLiteral("Unsupported node dropped (ValueRank = 1, DataType=Image)")), 1);
+    EXPECT_FALSE(viewer->subscribed());
+    EXPECT_TRUE(viewer->nodeId().isNull());
+    EXPECT_EQ(app.projectModified, 0);
+
+    for (const char* node : {"Images.NoImage", "Images.Huge"}) {
+        SCOPED_TRACE(node);
+        const int before = logged(QStringLiteral("Received ByteArray does not contain an image"));
+        viewer->dropNode(1, image(node));
+        EXPECT_TRUE(viewer->subscribed());
+        EXPECT_TRUE(waitFor([&] {
+            return logged(QStringLiteral("Received ByteArray does not contain an image")) == before + 1;
+        }));
+        EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_TRUE(viewer->ui().label_info->text().endsWith(QStringLiteral(" bytes")));
+    }
+}
+
+TEST_F(ImageViewerTest, UncertainAndStaleNotificationsAreNotShown)
+{
+    connect("image-uncertain");
+    QvelImage* viewer = make();
+    viewer->dropNode(1, image("Images.NoImage"));
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("does not contain an image")) == 1; }));
+
+    const QByteArray bytes = png(2, 2);
+    UaMonitoredItemNotifications notes;
+    notes.create(1);
+    notes[0].Value.StatusCode = 0x40000000;
+    UaByteString(bytes.size(), reinterpret_cast<const OpcUa_Byte*>(bytes.constData()))
+        .copyTo(&notes[0].Value.Value.Value.ByteString);
+    notes[0].Value.Value.Datatype = OpcUa_Types_ByteString;
+    const UaDiagnosticInfos none;
+    viewer->dataChange(viewer->subscriptionHandle(), notes, none);
+    // Good, but from a handle that is not the current subscription's.
+    notes[0].Value.StatusCode = 0;
+    viewer->dataChange(viewer->subscriptionHandle() + 7, notes, none);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
+
+    viewer->dataChange(viewer->subscriptionHandle(), notes, none);
+    EXPECT_TRUE(waitFor([&] { return !viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull(); }));
+
+    // A delete that fails still ends the subscription's callbacks.
+    const OpcUa_UInt32 handle = viewer->subscriptionHandle();
+    ServiceSettings settings;
+    app.live.disconnect(settings, OpcUa_False);
+    EXPECT_TRUE(viewer->deleteSubscription().isBad());
+    EXPECT_FALSE(viewer->subscribed());
+    viewer->ui().label_content->clear();
+    viewer->dataChange(handle, notes, none);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
+    // Nothing to delete or apply without a subscription, and nothing sent.
+    EXPECT_EQ(viewer->deleteSubscription().statusCode(), OpcUa_BadNothingToDo);
+    EXPECT_EQ(viewer->modifyMonitoredItem().statusCode(), OpcUa_BadNothingToDo);
+}
+
+TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
+{
+    QTemporaryDir dir;
+    QSettings project(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
+    project.setValue(QStringLiteral("ProjectServerId"), 4u);
+    project.setValue(QStringLiteral("NodeId"), QStringLiteral("ns=1;s=Images.Live"));
+
+    // A stored id the project does not map: empty, with a warning.
+    QvelImage* viewer = make();
+    viewer->restoreSettings(&project, ServerIdMap{{9, 1}});
+    EXPECT_TRUE(viewer->nodeId().isNull());
+    EXPECT_EQ(viewer->serverId(), 0xFFFFFFFFu);
+    EXPECT_EQ(logged(QStringLiteral("The project names no server 4")), 1);
+
+    viewer = make();
+    viewer->restoreSettings(&project, ServerIdMap{{4, 1}});
+    EXPECT_EQ(viewer->nodeId(), image("Images.Live"));
+    EXPECT_FALSE(viewer->subscribed());
+    EXPECT_EQ(logged(QStringLiteral("Server is not connected")), 1);
+    connect("image-restore");
+    viewer->serverStatusChanged(2, QvelConnectionStatus::Connected, NamespaceMap());
+    EXPECT_FALSE(viewer->subscribed());
+    viewer->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    EXPECT_TRUE(viewer->subscribed());
+
+    // A Bad subscription status from an SDK thread: re-created on the GUI thread.
+    const OpcUa_UInt32 handle = viewer->subscriptionHandle();
+    std::thread sdk([&] { viewer->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout)); });
+    sdk.join();
+    EXPECT_EQ(viewer->subscriptionHandle(), handle);
+    EXPECT_TRUE(waitFor([&] { return viewer->subscriptionHandle() != handle && viewer->subscribed(); }));
+    EXPECT_EQ(logged(QStringLiteral("CreateSubscription succeeded")), 2);
+
+    viewer->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_FALSE(viewer->subscribed());
+    EXPECT_EQ(viewer->nodeId(), image("Images.Live"));
+
+    QSettings saved(dir.filePath(QStringLiteral("q.ini")), QSettings::IniFormat);
+    viewer->saveSettings(&saved);
+    EXPECT_EQ(saved.value(QStringLiteral("NodeId")).toString(), QStringLiteral("ns=1;s=Images.Live"));
+    EXPECT_EQ(saved.value(QStringLiteral("ProjectServerId")).toUInt(), 1u);
+}
+
+} // namespace
