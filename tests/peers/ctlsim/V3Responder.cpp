@@ -11,7 +11,11 @@ namespace ctlsim {
 
 namespace {
 
-const char kScrambleKey[] = "Kq3Lm8Wz!xV5bN2cYp7Hs&Jd4Gf9Tr6A";
+const std::string &keyOf(const std::string &key)
+{
+    static const std::string fallback = kDefaultScrambleKey;
+    return key.size() == 32 ? key : fallback;
+}
 
 std::uint32_t value(const Bytes &b, bool big)
 {
@@ -113,6 +117,11 @@ void V3Writer::u32(std::uint32_t tag, std::uint32_t v) { u32s(tag, {v}); }
 
 void V3Writer::blob(std::uint32_t tag, const Bytes &content) { data(tag, content); }
 
+void V3Writer::unpadded(std::uint32_t tag, const Bytes &content)
+{
+    BTagWriteSingleTag(&m_writer, tag, BTAG_ALIGNMENT{4, 0}, 0, content.data(), static_cast<RTS_UI32>(content.size()));
+}
+
 void V3Writer::text(std::uint32_t tag, const std::string &s, std::uint16_t remainder)
 {
     Bytes b(s.begin(), s.end());
@@ -135,8 +144,9 @@ Bytes V3Writer::finish()
     return out;
 }
 
-Bytes scramblePassword(const std::string &password, std::uint32_t challenge)
+Bytes scramblePassword(const std::string &password, std::uint32_t challenge, const std::string &keyText)
 {
+    const std::string &key = keyOf(keyText);
     std::uint8_t block[64] = {};
     std::memcpy(block, password.data(), std::min<std::size_t>(password.size(), 63));
     std::size_t n = std::strlen(reinterpret_cast<char *>(block)) + 1;
@@ -145,16 +155,17 @@ Bytes scramblePassword(const std::string &password, std::uint32_t challenge)
     const std::uint8_t c[4] = {static_cast<std::uint8_t>(challenge & 0xFF), 0, 0, 0};
     Bytes out(n);
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<std::uint8_t>(block[i] ^ ((c[i % 4] + kScrambleKey[i % 32]) & 0xFF));
+        out[i] = static_cast<std::uint8_t>(block[i] ^ ((c[i % 4] + static_cast<std::uint8_t>(key[i % 32])) & 0xFF));
     return out;
 }
 
-std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge)
+std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge, const std::string &keyText)
 {
+    const std::string &key = keyOf(keyText);
     const std::uint8_t c[4] = {static_cast<std::uint8_t>(challenge & 0xFF), 0, 0, 0};
     std::string out;
     for (std::size_t i = 0; i < scrambled.size() && i < 64; ++i) {
-        char ch = static_cast<char>(scrambled[i] ^ ((c[i % 4] + kScrambleKey[i % 32]) & 0xFF));
+        char ch = static_cast<char>(scrambled[i] ^ ((c[i % 4] + static_cast<std::uint8_t>(key[i % 32])) & 0xFF));
         if (ch == 0)
             break;
         out.push_back(ch);
@@ -337,7 +348,7 @@ Bytes V3Responder::login(const V3Request &r, std::vector<std::string> &v)
             std::string name(user->content.begin(), user->content.end());
             name = name.c_str();
             auto it = users.find(name);
-            std::string plain = unscramblePassword(password->content, value(challenge->content, r.bigEndian));
+            std::string plain = unscramblePassword(password->content, value(challenge->content, r.bigEndian), scrambleKey);
             result = (it != users.end() && it->second == plain) ? 0 : 25;
         }
     } else if (type) {

@@ -49,6 +49,8 @@ public:
     void u32(std::uint32_t tag, std::uint32_t v);
     void u32s(std::uint32_t tag, const std::vector<std::uint32_t> &v);
     void blob(std::uint32_t tag, const Bytes &content);
+    // Without fill bytes, so the tag is exactly as long as its content (malformed replies).
+    void unpadded(std::uint32_t tag, const Bytes &content);
     void text(std::uint32_t tag, const std::string &s, std::uint16_t remainder = 0);
     void open(std::uint32_t tag);
     void close(std::uint32_t tag);
@@ -61,9 +63,14 @@ private:
     BINTAGWRITER m_writer{};
 };
 
-// The scrambling of login type 1; its inverse is the same operation.
-Bytes scramblePassword(const std::string &password, std::uint32_t challenge);
-std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge);
+// The well-known key of login type 1.
+constexpr char kDefaultScrambleKey[] = "Kq3Lm8Wz!xV5bN2cYp7Hs&Jd4Gf9Tr6A";
+
+// The scrambling of login type 1 with a 32-character key; its inverse is the same operation.
+Bytes scramblePassword(const std::string &password, std::uint32_t challenge,
+                       const std::string &key = kDefaultScrambleKey);
+std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge,
+                               const std::string &key = kDefaultScrambleKey);
 
 // Login type 2 as the client does it: the password in a 60-byte zero block, its first bytes
 // combined with the nonce, encrypted with the PEM public key by RSA-OAEP with SHA-256.
@@ -96,6 +103,8 @@ public:
     std::uint32_t authType = 1;
     std::uint32_t nextSessionId = 0x2001;
     std::map<std::string, std::string> users{{"admin", "secret"}};
+    // The key login type 1 is checked with; a key of another length counts as the default.
+    std::string scrambleKey = kDefaultScrambleKey;
     std::uint32_t projectTimestamp = 0x5A5A0001;
     // Login type 2: the nonce of step 1; the RSA key is made on first use.
     Bytes nonce{0x4E, 0x6F, 0x6E, 0x63, 0x65, 0x21, 0x07, 0x99, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
