@@ -879,8 +879,7 @@ TEST_F(V3, EncryptedExchangesRunOnTheTaskAndASilentResponderEndsWithinTheBound)
         release = true;
     }
     cv.notify_all();
-    k.beforeReply = nullptr;
-    // The late reply is dropped; the next exchange gets its own.
+    // The late reply is dropped; the next exchange gets its own (the hook lets it through now).
     EXPECT_EQ(k.CheckProjectIds(), -513);
 }
 
