@@ -205,6 +205,9 @@ TEST(V3Routing, MonitoringFormsFollowTheParameterExceptGetSymbolAndGetVarList)
         EXPECT_EQ(com.GetPlcProjectName(szProject, sizeof(szProject)), -1);
         EXPECT_STREQ(szProject, "abc");
         EXPECT_EQ(com.GetSessionId(), 0u);
+        lResult = 0;
+        EXPECT_EQ(com.BootprojectReload(&lResult), 0);  // over BootAppReload
+        EXPECT_EQ(lResult, -2);
         EXPECT_EQ(kind.CheckProjectIds(), use[0] == '1' ? -3 : -1);  // the plain form: no transport
     }
 }
@@ -881,6 +884,15 @@ TEST_F(V3, EncryptedExchangesRunOnTheTaskAndASilentResponderEndsWithinTheBound)
     cv.notify_all();
     // The late reply is dropped; the next exchange gets its own (the hook lets it through now).
     EXPECT_EQ(k.CheckProjectIds(), -513);
+}
+
+TEST_F(V3, ATlsContextThatCannotBeMadeLeavesNoEncryptionPossible)
+{
+    start();
+    V3SimKind &k = kind(false, {{"EncryptCommunication", "1"}, {"CipherSuite", "NO-SUCH-CIPHER"}});
+    EXPECT_EQ(k.GetStatus(), PLCCOMSTATUS_NO_ENCRYPTION_POSSIBLE);
+    EXPECT_STREQ(k.m_pszCipherList, "NO-SUCH-CIPHER");
+    EXPECT_EQ(logged("failed to create the TLS context. No encrypted communication possible."), 1u);
 }
 
 // ---- the certificate check ----
