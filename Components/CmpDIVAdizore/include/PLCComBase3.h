@@ -149,6 +149,29 @@ public:
     long CheckTargetId(uint32_t ulTargetId, uint32_t ulHookId, uint32_t ulMagic, long *plResult) override;
     uint32_t GetSessionId() override;
 
+    /* ---- application services (group 2) ---- */
+    long GetApplicationList(char ***pppszApplications, uint32_t *pulNumOfApplications) override;
+    long CheckAppFileConsistency(long *plResult, const char *pszApplication, long *plBootProjectResult,
+                                 long *plArchiveResult) override;
+    long GetApplicationStatus(PLC_STATUS *pAppStatus, const char *pszApplication) override;
+    long SetApplicationStatus(PLC_STATUS AppStatus, const char *pszApplication) override;
+    long ResetApplication(RESET_OPTION ResetCommand, const char *pszApplication) override;
+    long BootAppRegister(const char *pszApplication, long *plResult) override;
+    long BootAppReload(const char *pszApplication, long *plResult) override;
+    long GetPrjInfo(ProjectInfoTag **ppPrjInfo) override;
+    long GetAppInfo(const char *pszApplication, ProjectInfoTag **ppPrjInfo, ApplicationInfoTag2 **ppAppInfo) override;
+    /* A session of one application; the GUID outs may be null. 0, -515 (login result 0x500 or
+       0x501), -517, -530 (other refusals), -548 (credentials) or -1; a reply whose container
+       does not hold session id and both GUIDs is -1. */
+    long ApplicationLogin(const char *pszApplication, uint32_t *pulAppSessionId, RTS_GUID *pCodeGuid,
+                          RTS_GUID *pDataGuid);
+    /* -1 also when the exchange fails or the reply is another service's. */
+    long ApplicationLogout(uint32_t ulAppSessionId);
+    /* 0 no forced values; -545 forced values; -530 refused; -517 no name; -1 failure. */
+    long CheckForces(const char *pszApplication);
+    /* The project record of one application, or of the controller without a name. */
+    long GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPrjInfo);
+
     /* Sends the finished request and waits for its reply. Mode 0 points *ppduRecv at the
        transport's reply; mode 1 copies the reply into ppduRecv->pData, whose capacity is
        ppduRecv->ulCount. 0, -547 (encrypted channel unusable) or -1 with *ppduRecv null. */

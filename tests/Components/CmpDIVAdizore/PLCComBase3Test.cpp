@@ -206,8 +206,8 @@ TEST(V3Routing, MonitoringFormsFollowTheParameterExceptGetSymbolAndGetVarList)
         EXPECT_STREQ(szProject, "abc");
         EXPECT_EQ(com.GetSessionId(), 0u);
         lResult = 0;
-        EXPECT_EQ(com.BootprojectReload(&lResult), 0);  // over BootAppReload
-        EXPECT_EQ(lResult, -2);
+        EXPECT_EQ(com.BootprojectReload(&lResult), -1);  // over BootAppReload: no transport
+        EXPECT_EQ(lResult, -1);
         EXPECT_EQ(kind.CheckProjectIds(), use[0] == '1' ? -3 : -1);  // the plain form: no transport
     }
 }
@@ -966,6 +966,260 @@ TEST_P(TlsVerify, TheApplicationDecides)
     X509CertClose(hCert);
 }
 INSTANTIATE_TEST_SUITE_P(V3, TlsVerify, ::testing::ValuesIn(kVerify),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- application services ----
+
+class Applications : public V3, public ::testing::WithParamInterface<bool>
+{
+protected:
+    V3SimKind &ready()
+    {
+        start();
+        for (const char *name : {"App1", "App2", "App3"}) {
+            ctlsim::V3Application a;
+            a.name = name;
+            responder.applications.push_back(a);
+        }
+        V3SimKind &k = kind(GetParam());
+        EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+        return k;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(responder.openAppSessions(), 0u);  // every call closes its session
+        V3::TearDown();
+    }
+    // The services sent since the mark.
+    std::vector<std::pair<uint16_t, uint16_t>> sentSince(V3SimKind &k, size_t mark)
+    {
+        std::vector<std::pair<uint16_t, uint16_t>> out;
+        auto all = k.requests();
+        for (size_t i = mark; i < all.size(); i++) {
+            V3Request r = parsed(all[i]);
+            out.emplace_back(r.group, r.service);
+        }
+        return out;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(V3, Applications, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "big" : "little"); });
+
+TEST_P(Applications, ListStoresAtMost25Names)
+{
+    V3SimKind &k = ready();
+    char **ppsz = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(k.GetApplicationList(&ppsz, &n), 0);
+    ASSERT_EQ(n, 3u);
+    EXPECT_STREQ(ppsz[2], "App3");
+    for (int i = 4; i <= 30; i++) {
+        ctlsim::V3Application a;
+        a.name = "App" + std::to_string(i);
+        responder.applications.push_back(a);
+    }
+    EXPECT_EQ(k.GetApplicationList(&ppsz, &n), -518);
+    EXPECT_EQ(n, 25u);
+    EXPECT_STREQ(ppsz[24], "App25");
+    EXPECT_EQ(k.GetApplicationList(nullptr, &n), 0);
+    EXPECT_EQ(n, 30u);
+    EXPECT_EQ(k.GetApplicationList(&ppsz, nullptr), -517);
+}
+
+TEST_P(Applications, LoginResults)
+{
+    V3SimKind &k = ready();
+    uint32_t ulSession = 0;
+    RTS_GUID code{}, data{};
+    ASSERT_EQ(k.ApplicationLogin("App1", &ulSession, &code, &data), 0);
+    EXPECT_EQ(std::memcmp(&code, responder.applications[0].codeGuid.data(), 16), 0);
+    EXPECT_EQ(std::memcmp(&data, responder.applications[0].dataGuid.data(), 16), 0);
+    EXPECT_EQ(k.ApplicationLogout(ulSession), 0);
+    EXPECT_EQ(k.ApplicationLogout(ulSession), -1);  // no longer open
+    for (auto c : {std::make_pair(0x500, -515L), std::make_pair(0x501, -515L), std::make_pair(7, -530L)}) {
+        responder.appLoginResult = static_cast<int16_t>(c.first);
+        EXPECT_EQ(k.ApplicationLogin("App1", &ulSession, nullptr, nullptr), c.second) << c.first;
+    }
+    for (int16_t credentials : {20, 25, 3}) {
+        responder.script(2, 1, [credentials](const V3Request &r) {
+            V3Writer w(r.bigEndian, r.sessionId, 0x82, 1);
+            w.open(0xFF82);
+            w.u16(32, static_cast<uint16_t>(credentials));
+            w.close(0xFF82);
+            return w.finish();
+        });
+        EXPECT_EQ(k.ApplicationLogin("App1", &ulSession, nullptr, nullptr), credentials == 3 ? -530 : -548);
+    }
+    EXPECT_EQ(k.ApplicationLogin(nullptr, &ulSession, nullptr, nullptr), -517);
+}
+
+TEST_P(Applications, StartStopResetAndState)
+{
+    V3SimKind &k = ready();
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_STOP_ON_BP, "App1"), -517);
+    EXPECT_EQ(k.requests().size(), mark);
+    EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_STOP, ""), -2);  // the controller's own run state
+    EXPECT_EQ(k.requests().size(), mark);
+    ASSERT_EQ(k.SetApplicationStatus(PLC_STATE_STOP, "App2"), 0);
+    EXPECT_EQ(responder.applications[1].state, 2u);
+    EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{2, 1}, {2, 17}, {2, 2}}));
+    EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_RUNNNING, "App2"), 0);
+    EXPECT_EQ(responder.applications[1].state, 1u);
+
+    ASSERT_EQ(k.ResetApplication(PLC_RESET_COLD, "App3"), 0);
+    ASSERT_EQ(responder.resets.size(), 1u);
+    EXPECT_EQ(responder.resets[0].second, 1);
+    responder.script(2, 18, [](const V3Request &r) { return V3Writer(r.bigEndian, r.sessionId, 0x82, 18).finish(); });
+    EXPECT_EQ(k.ResetApplication(PLC_RESET_WARM, "App3"), -1);
+
+    PLC_STATUS state = PLC_STATE_RUNNNING;
+    for (auto c : {std::make_pair(1u, PLC_STATE_RUNNNING), std::make_pair(2u, PLC_STATE_STOP),
+                   std::make_pair(3u, PLC_STATE_STOP_ON_BP), std::make_pair(7u, PLC_STATE_UNKNOWN)}) {
+        responder.applications[0].state = c.first;
+        EXPECT_EQ(k.GetApplicationStatus(&state, "App1"), 0);
+        EXPECT_EQ(state, c.second) << c.first;
+    }
+    EXPECT_EQ(k.GetApplicationStatus(nullptr, "App1"), -517);
+    EXPECT_EQ(k.GetApplicationStatus(&state, "Unknown"), -515);
+}
+
+TEST_P(Applications, ForcesBootApplicationsAndFiles)
+{
+    V3SimKind &k = ready();
+    EXPECT_EQ(k.CheckForces("App1"), 0);
+    responder.applications[0].forced = true;
+    EXPECT_EQ(k.CheckForces("App1"), -545);
+    EXPECT_EQ(k.CheckForces(nullptr), -517);
+
+    long lResult = 0;
+    EXPECT_EQ(k.BootAppRegister("App2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_TRUE(responder.applications[1].bootRegistered);
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.BootAppRegister(nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.requests().size(), mark);
+    EXPECT_EQ(k.BootprojectReload(&lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_TRUE(lastRequest(k).tags.empty());
+    EXPECT_EQ(k.BootAppReload("Missing", &lResult), 0);
+    EXPECT_EQ(lResult, -1);
+
+    long lBoot = 0, lArchive = 0;
+    responder.applications[0].archiveResult = 12;
+    responder.applications[0].bootProjectResult = 3;
+    EXPECT_EQ(k.CheckAppFileConsistency(&lResult, "App1", &lBoot, &lArchive), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(lBoot, -401);
+    EXPECT_EQ(lArchive, -2);
+    responder.appLoginResult = 7;
+    EXPECT_EQ(k.CheckAppFileConsistency(&lResult, "App1", &lBoot, &lArchive), 0);
+    EXPECT_EQ(lResult, -530);
+    EXPECT_EQ(lBoot, -1);
+    EXPECT_EQ(lArchive, -1);
+}
+
+TEST_P(Applications, ProjectAndApplicationRecords)
+{
+    V3SimKind &k = ready();
+    ProjectInfoTag *pPrj = nullptr;
+    ASSERT_EQ(k.GetPrjInfo(&pPrj), 0);
+    EXPECT_TRUE(lastRequest(k).tags.empty());
+    EXPECT_EQ(lastRequest(k).service, 49);
+    ASSERT_NE(pPrj, nullptr);
+    EXPECT_STREQ(pPrj->pszTitle, "Title");
+    ApplicationInfoTag2 *pApp = nullptr;
+    ASSERT_EQ(k.GetAppInfo("App2", &pPrj, &pApp), 0);
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_STREQ(pApp->pszProfile, "Profile");
+    EXPECT_EQ(pApp->ulLastChanges, 0x11223344u);
+    EXPECT_EQ(std::memcmp(&pApp->DataGuid, responder.applications[1].dataGuid.data(), 16), 0);
+
+    // Without tag 9 the GUIDs come from an application login.
+    responder.applications[1].codeGuid.assign(16, 0x42);
+    responder.script(2, 41, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x82, 41);
+        w.open(135);
+        w.text(1, "P");
+        w.close(135);
+        return w.finish();
+    });
+    size_t mark = k.requests().size();
+    ASSERT_EQ(k.GetAppInfo("App2", nullptr, &pApp), 0);
+    EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{2, 41}, {2, 1}, {2, 2}}));
+    EXPECT_EQ(std::memcmp(&pApp->CodeGuid, responder.applications[1].codeGuid.data(), 16), 0);
+    EXPECT_EQ(k.GetAppInfo(nullptr, nullptr, &pApp), -517);
+}
+
+struct HostileAppCase
+{
+    const char *name;
+    uint16_t service;
+    std::function<void(V3Writer &)> tags;
+    uint16_t replyGroup;
+    std::function<long(V3SimKind &)> call;
+};
+
+const HostileAppCase kHostileApps[] = {
+    {"login_container_without_guids", 1,
+     [](V3Writer &w) {
+         w.open(129);
+         w.blob(16, {0, 0, 1, 0, 0, 0, 9, 9});
+         w.close(129);
+     },
+     0x82, [](V3SimKind &k) { uint32_t s = 0; return k.ApplicationLogin("App1", &s, nullptr, nullptr); }},
+    {"logout_wrong_header", 2, [](V3Writer &) {}, 0x83,
+     [](V3SimKind &k) { return k.SetApplicationStatus(PLC_STATE_STOP, "App1") == 0 ? k.ApplicationLogout(0x7001) : -9L; }},
+    {"status_wrong_header", 17, [](V3Writer &) {}, 0x83,
+     [](V3SimKind &k) { return k.SetApplicationStatus(PLC_STATE_STOP, "App1"); }},
+    {"state_wrong_header", 20, [](V3Writer &) {}, 0x83,
+     [](V3SimKind &k) { PLC_STATUS s; return k.GetApplicationStatus(&s, "App1"); }},
+    {"forces_wrong_header", 33, [](V3Writer &) {}, 0x83, [](V3SimKind &k) { return k.CheckForces("App1"); }},
+    {"state_short", 20,
+     [](V3Writer &w) {
+         w.open(130);
+         w.blob(19, {0, 0});
+         w.close(130);
+     },
+     0x82, [](V3SimKind &k) { PLC_STATUS s; return k.GetApplicationStatus(&s, "App1"); }},
+    {"unterminated_text", 49,
+     [](V3Writer &w) {
+         w.open(136);
+         w.unpadded(1, {'a', 'b', 'c', 'd'});
+         w.close(136);
+     },
+     0x82, [](V3SimKind &k) { ProjectInfoTag *p = nullptr; return k.GetPrjInfo(&p); }},
+    {"guids_short", 41,
+     [](V3Writer &w) {
+         w.open(135);
+         w.blob(9, Bytes(20, 1));
+         w.close(135);
+     },
+     0x82, [](V3SimKind &k) { ApplicationInfoTag2 *p = nullptr; return k.GetAppInfo("App1", nullptr, &p); }},
+};
+
+class HostileApplications : public V3, public ::testing::WithParamInterface<HostileAppCase>
+{
+};
+
+TEST_P(HostileApplications, EndInAFailure)
+{
+    start();
+    ctlsim::V3Application a;
+    a.name = "App1";
+    responder.applications.push_back(a);
+    V3SimKind &k = kind(false);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    const HostileAppCase &c = GetParam();
+    responder.script(2, c.service, [&](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, c.replyGroup, c.service);
+        c.tags(w);
+        return w.finish();
+    });
+    EXPECT_EQ(c.call(k), -1);
+}
+INSTANTIATE_TEST_SUITE_P(V3, HostileApplications, ::testing::ValuesIn(kHostileApps),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -203,6 +203,11 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return readList(r, violations);
     if (r.group == 9 && r.service == 4)
         return writeVars(r, violations);
+    if (r.group == 2) {
+        Bytes reply = application(r, violations);
+        if (!reply.empty())
+            return reply;
+    }
     // Services nobody scripted: the answer of a controller that does not offer them.
     V3Writer w(r.bigEndian, r.sessionId, static_cast<std::uint16_t>(r.group + 0x80), r.service);
     w.u16(0xFF7F, 770);
@@ -625,6 +630,184 @@ Bytes V3Responder::writeVars(const V3Request &r, std::vector<std::string> &v)
         }
     }
     return w.finish();
+}
+
+namespace {
+
+std::string textOf(const Bytes &content)
+{
+    std::string s(content.begin(), content.end());
+    return s.c_str();
+}
+
+std::uint16_t u16Of(const Bytes &content, bool big)
+{
+    return content.size() < 2 ? 0xFFFF : static_cast<std::uint16_t>(big ? (content[0] << 8) | content[1]
+                                                                         : content[0] | (content[1] << 8));
+}
+
+} // namespace
+
+V3Application *V3Responder::appNamed(const V3Request &r, std::uint32_t tag)
+{
+    const V3Tag *t = r.find(tag);
+    if (t == nullptr)
+        return nullptr;
+    std::string name = textOf(t->content);
+    for (V3Application &a : applications)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
+V3Application *V3Responder::appOfSession(const V3Request &r)
+{
+    const V3Tag *t = r.find(17);
+    if (t == nullptr)
+        t = r.service == 40 ? r.find(0) : nullptr;
+    if (t == nullptr || t->content.size() < 4)
+        return nullptr;
+    auto it = m_appSessions.find(value(Bytes(t->content.begin(), t->content.begin() + 4), r.bigEndian));
+    return it == m_appSessions.end() ? nullptr : &applications[it->second];
+}
+
+// Empty for a service of group 2 it does not simulate.
+Bytes V3Responder::application(const V3Request &r, std::vector<std::string> &v)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x82, r.service);
+    switch (r.service) {
+    case 1: {
+        V3Application *a = appNamed(r, 1);
+        w.open(129);
+        if (a == nullptr || appLoginResult != 0) {
+            w.u16(16, a == nullptr ? 0x501 : static_cast<std::uint16_t>(appLoginResult));
+        } else {
+            std::uint32_t session = m_nextAppSession++;
+            m_appSessions[session] = static_cast<std::size_t>(a - applications.data());
+            Bytes content{0, 0};
+            Bytes id = u32Bytes(session, r.bigEndian);
+            content.insert(content.end(), id.begin(), id.end());
+            content.insert(content.end(), a->codeGuid.begin(), a->codeGuid.end());
+            content.insert(content.end(), a->dataGuid.begin(), a->dataGuid.end());
+            w.blob(16, content);
+        }
+        w.close(129);
+        return w.finish();
+    }
+    case 2: {
+        const V3Tag *t = r.find(0);
+        bool known = t != nullptr && m_appSessions.erase(value(t->content, r.bigEndian)) == 1;
+        w.u16(1, known ? 0 : 1);
+        return w.finish();
+    }
+    case 16:
+    case 17: {
+        V3Application *a = appOfSession(r);
+        if (a != nullptr)
+            a->state = r.service == 16 ? 1 : 2;
+        w.u16(0, a != nullptr ? 0 : 1);
+        return w.finish();
+    }
+    case 18: {
+        V3Application *a = appOfSession(r);
+        const V3Tag *option = r.find(16);
+        if (a != nullptr) {
+            resets.emplace_back(value(Bytes(r.find(17)->content.begin(), r.find(17)->content.begin() + 4), r.bigEndian),
+                                option != nullptr ? u16Of(option->content, r.bigEndian) : 0xFFFF);
+            a->state = 2;
+        }
+        w.u16(0, a != nullptr ? 0 : 1);
+        return w.finish();
+    }
+    case 20: {
+        V3Application *a = appOfSession(r);
+        w.open(130);
+        Bytes content = r.bigEndian ? Bytes{0, static_cast<std::uint8_t>(a != nullptr ? 0 : 1)}
+                                    : Bytes{static_cast<std::uint8_t>(a != nullptr ? 0 : 1), 0};
+        Bytes state = u32Bytes(a != nullptr ? a->state : 0, r.bigEndian);
+        content.insert(content.end(), state.begin(), state.end());
+        w.blob(19, content);
+        w.close(130);
+        return w.finish();
+    }
+    case 24: {
+        w.open(129);
+        w.u16(1, 0);
+        for (const V3Application &a : applications)
+            w.blob(3, Bytes(a.name.begin(), a.name.end()));
+        w.close(129);
+        return w.finish();
+    }
+    case 33: {
+        V3Application *a = appOfSession(r);
+        w.open(129);
+        w.u16(1, a == nullptr ? 0x503 : a->forced ? 0 : 1);
+        w.close(129);
+        return w.finish();
+    }
+    case 38:
+    case 39: {
+        V3Application *a = appNamed(r, 16);
+        bool ok = r.service == 38 ? (r.find(16) == nullptr || a != nullptr) : a != nullptr;
+        if (r.service == 39 && a != nullptr)
+            a->bootRegistered = true;
+        w.u16(1, ok ? 0 : 1);
+        return w.finish();
+    }
+    case 40: {
+        V3Application *a = appOfSession(r);
+        w.u16(1, a != nullptr ? 0 : 1);
+        if (a != nullptr) {
+            Bytes content = r.bigEndian ? Bytes{static_cast<std::uint8_t>(a->bootProjectResult >> 8),
+                                                static_cast<std::uint8_t>(a->bootProjectResult),
+                                                static_cast<std::uint8_t>(a->archiveResult >> 8),
+                                                static_cast<std::uint8_t>(a->archiveResult)}
+                                        : Bytes{static_cast<std::uint8_t>(a->bootProjectResult),
+                                                static_cast<std::uint8_t>(a->bootProjectResult >> 8),
+                                                static_cast<std::uint8_t>(a->archiveResult),
+                                                static_cast<std::uint8_t>(a->archiveResult >> 8)};
+            w.blob(2, content);
+        }
+        return w.finish();
+    }
+    case 41: {
+        V3Application *a = appNamed(r, 16);
+        if (a == nullptr) {
+            w.u16(0xFF7F, 0x301);
+            return w.finish();
+        }
+        w.open(135);
+        w.text(1, a->project);
+        w.text(2, a->version);
+        w.u32(3, a->lastChanges);
+        w.text(4, a->author);
+        w.text(5, a->description);
+        w.text(6, a->profile);
+        Bytes guids = a->codeGuid;
+        guids.insert(guids.end(), a->dataGuid.begin(), a->dataGuid.end());
+        w.blob(9, guids);
+        w.close(135);
+        return w.finish();
+    }
+    case 49: {
+        V3Application *a = r.find(16) != nullptr ? appNamed(r, 16) : (applications.empty() ? nullptr : &applications[0]);
+        if (a == nullptr) {
+            w.u16(0xFF7F, 0x301);
+            return w.finish();
+        }
+        w.open(136);
+        w.text(1, a->project);
+        w.text(7, a->title);
+        w.text(2, a->version);
+        w.text(4, a->author);
+        w.text(5, a->description);
+        w.close(136);
+        return w.finish();
+    }
+    default:
+        (void)v;
+        return {};
+    }
 }
 
 } // namespace ctlsim

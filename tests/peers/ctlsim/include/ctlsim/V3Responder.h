@@ -85,6 +85,20 @@ struct V3Variable
     Bytes value;                  // as the controller holds it; its size is the variable's
 };
 
+// One application of the controller.
+struct V3Application
+{
+    std::string name;
+    std::uint32_t state = 1;  // 1 running, 2 stopped, 3 stopped at a breakpoint
+    Bytes codeGuid = Bytes(16, 0xC1), dataGuid = Bytes(16, 0xD1);
+    bool bootRegistered = false;
+    bool forced = false;               // forced values are set
+    std::uint16_t bootProjectResult = 0, archiveResult = 0;
+    std::string project = "Project", title = "Title", version = "1.0", author = "Author",
+                description = "Description", profile = "Profile";
+    std::uint32_t lastChanges = 0x11223344;
+};
+
 class V3Responder
 {
 public:
@@ -116,6 +130,13 @@ public:
     std::size_t maxReadBytes = 0x3000;     // value bytes per read reply; larger values go in pieces
     std::uint32_t maxPieceTaken = 0;       // bytes a write takes of a piece (0: all)
     std::size_t lists() const { return m_lists.size(); }
+    // The application services of group 2: login 2/1 and logout 2/2, start 2/16, stop 2/17,
+    // reset 2/18, state 2/20, list 2/24, forced values 2/33, boot reload 2/38 and register
+    // 2/39, file consistency 2/40, application 2/41 and project information 2/49.
+    std::vector<V3Application> applications;
+    std::int16_t appLoginResult = 0;                       // tag 16 of a login's container
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> resets;  // (session, option)
+    std::size_t openAppSessions() const { return m_appSessions.size(); }
     // Index of a variable by name, -1 when unknown.
     int variable(const std::string &name) const;
 
@@ -138,6 +159,11 @@ private:
     Bytes deleteList(const V3Request &r);
     Bytes readList(const V3Request &r, std::vector<std::string> &v);
     Bytes writeVars(const V3Request &r, std::vector<std::string> &v);
+    Bytes application(const V3Request &r, std::vector<std::string> &v);
+    V3Application *appOfSession(const V3Request &r);
+    V3Application *appNamed(const V3Request &r, std::uint32_t tag);
+    std::map<std::uint32_t, std::size_t> m_appSessions;  // session -> application index
+    std::uint32_t m_nextAppSession = 0x7001;
 
     struct VarList
     {
