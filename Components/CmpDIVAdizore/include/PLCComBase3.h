@@ -149,6 +149,19 @@ public:
     long CheckTargetId(uint32_t ulTargetId, uint32_t ulHookId, uint32_t ulMagic, long *plResult) override;
     uint32_t GetSessionId() override;
 
+    /* ---- device services ---- */
+    long GetPlcStatus(PLC_STATUS *pPlcStatus) override;
+    long SetPlcStatus(PLC_STATUS PlcStatus) override;
+    /* The origin reset ends with -1 when the first application survives its reset or the
+       rounds exceed the starting number of applications. */
+    long ResetPlc(RESET_OPTION ResetCommand) override;
+    long GetResetOriginDeviceConfig(uint32_t *pulConfigOptions, uint32_t *pulRights, char ***pppszDescriptions,
+                                    long *plResult) override;
+    long ResetOriginDevice(uint32_t ulConfiguration, uint32_t *pulResults, long *plResult) override;
+    long GetDeviceOpMode(DEVICE_OPERATION_MODE *pOpMode) override;
+    long SetDeviceOpMode(DEVICE_OPERATION_MODE OpMode, long *plResult) override;
+    long RenamePlc(const RTS_WCHAR *pwszNodeName) override;
+
     /* ---- application services (group 2) ---- */
     long GetApplicationList(char ***pppszApplications, uint32_t *pulNumOfApplications) override;
     long CheckAppFileConsistency(long *plResult, const char *pszApplication, long *plBootProjectResult,

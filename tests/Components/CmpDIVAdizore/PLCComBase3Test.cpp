@@ -1059,8 +1059,12 @@ TEST_P(Applications, StartStopResetAndState)
     size_t mark = k.requests().size();
     EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_STOP_ON_BP, "App1"), -517);
     EXPECT_EQ(k.requests().size(), mark);
-    EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_STOP, ""), -2);  // the controller's own run state
-    EXPECT_EQ(k.requests().size(), mark);
+    EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_STOP, ""), 0);  // the controller's run state: all applications
+    ASSERT_GT(k.requests().size(), mark);
+    EXPECT_EQ(sentSince(k, mark).front(), (std::pair<uint16_t, uint16_t>(2, 24)));
+    for (const ctlsim::V3Application &a : responder.applications)
+        EXPECT_EQ(a.state, 2u) << a.name;
+    mark = k.requests().size();
     ASSERT_EQ(k.SetApplicationStatus(PLC_STATE_STOP, "App2"), 0);
     EXPECT_EQ(responder.applications[1].state, 2u);
     EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{2, 1}, {2, 17}, {2, 2}}));
@@ -1221,5 +1225,181 @@ TEST_P(HostileApplications, EndInAFailure)
 }
 INSTANTIATE_TEST_SUITE_P(V3, HostileApplications, ::testing::ValuesIn(kHostileApps),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- device services ----
+
+using Services = std::vector<std::pair<uint16_t, uint16_t>>;
+
+TEST_P(Applications, ControllerRunStateLeavesSymbolApplicationsOut)
+{
+    V3SimKind &k = ready();
+    responder.applications.resize(2);
+    responder.applications[1].state = 2;
+    PLC_STATUS state = PLC_STATE_RUNNNING;
+    EXPECT_EQ(k.GetPlcStatus(&state), 0);
+    EXPECT_EQ(state, PLC_STATE_UNKNOWN);
+    responder.applications[1].name = "App2.__Symbols";
+    EXPECT_EQ(k.GetPlcStatus(&state), 0);
+    EXPECT_EQ(state, PLC_STATE_RUNNNING);
+    EXPECT_EQ(k.SetPlcStatus(PLC_STATE_STOP), 0);
+    EXPECT_EQ(responder.applications[0].state, 2u);
+    EXPECT_EQ(responder.applications[1].state, 2u);  // untouched, it was stopped
+    EXPECT_EQ(k.GetPlcStatus(nullptr), -517);
+}
+
+TEST_P(Applications, OriginResetTakesTheFirstApplicationUntilNoneIsLeft)
+{
+    V3SimKind &k = ready();
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.ResetPlc(PLC_RESET_ORIGIN), 0);
+    EXPECT_TRUE(responder.applications.empty());
+    size_t lists = 0, resets = 0;
+    for (const auto &s : sentSince(k, mark)) {
+        lists += s == std::make_pair<uint16_t, uint16_t>(2, 24);
+        resets += s == std::make_pair<uint16_t, uint16_t>(2, 18);
+    }
+    EXPECT_EQ(resets, 3u);
+    EXPECT_EQ(lists, 4u);
+}
+
+TEST_P(Applications, OriginResetOfAControllerThatKeepsItsApplicationsEnds)
+{
+    V3SimKind &k = ready();
+    responder.originResetKeepsApplications = true;
+    EXPECT_EQ(k.ResetPlc(PLC_RESET_ORIGIN), -1);
+    EXPECT_EQ(responder.resets.size(), 1u);
+    EXPECT_TRUE(logged("survived its origin reset"));
+}
+
+TEST_P(Applications, OperationModeChanges)
+{
+    V3SimKind &k = ready();
+    long lAnswer = 0;
+    responder.opMode = DEVICE_OPMODE_OPERATIONAL;
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_LOCKED, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, -535);
+    EXPECT_EQ(sentSince(k, mark), (Services{{1, 7}}));
+    mark = k.requests().size();
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lAnswer), 0);  // the same mode
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(sentSince(k, mark), (Services{{1, 7}}));
+
+    responder.opMode = DEVICE_OPMODE_DEBUG;
+    responder.applications[2].state = 2;
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, -534);
+    responder.applications[2].state = 1;
+    responder.applications[1].forced = true;
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, -545);
+    responder.applications[1].forced = false;
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(responder.opMode, static_cast<uint32_t>(DEVICE_OPMODE_OPERATIONAL));
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_DEBUG, nullptr), -517);
+}
+
+TEST_P(Applications, OriginDeviceResetAndItsConfiguration)
+{
+    V3SimKind &k = ready();
+    long lAnswer = 1;
+    uint32_t ulResults = 1;
+    responder.hasOpModes = false;  // still reset, as in debug mode
+    EXPECT_EQ(k.ResetOriginDevice(5, &ulResults, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(ulResults, 0u);
+    EXPECT_EQ(responder.originResets, (std::vector<uint32_t>{5}));
+    responder.hasOpModes = true;
+    responder.opMode = DEVICE_OPMODE_LOCKED;
+    EXPECT_EQ(k.ResetOriginDevice(5, &ulResults, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, -535);
+    EXPECT_EQ(responder.originResets.size(), 1u);
+
+    uint32_t ulOptions = 0, ulRights = 0;
+    char **ppsz = nullptr;
+    EXPECT_EQ(k.GetResetOriginDeviceConfig(&ulOptions, &ulRights, &ppsz, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(ulOptions, 7u);
+    ASSERT_NE(ppsz, nullptr);
+    EXPECT_STREQ(ppsz[2], "Certificates");
+}
+
+struct ConfigFallbackCase
+{
+    const char *name;
+    uint32_t core;
+    uint32_t options;
+    const char *first;
+};
+
+class ResetConfigFallback : public V3, public ::testing::WithParamInterface<ConfigFallbackCase>
+{
+};
+
+const ConfigFallbackCase kConfigFallback[] = {
+    {"from_3_5_12", 0x03050C00, 1, "User Management"},
+    {"before_3_5_12", 0x03050B00, 0, nullptr},
+};
+
+TEST_P(ResetConfigFallback, FollowsTheCoreVersion)
+{
+    start();
+    responder.hasResetConfig = false;
+    responder.identity.coreVersion = GetParam().core;
+    V3SimKind &k = kind(false);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    uint32_t ulOptions = 9, ulRights = 9;
+    char **ppsz = nullptr;
+    long lAnswer = 1;
+    EXPECT_EQ(k.GetResetOriginDeviceConfig(&ulOptions, &ulRights, &ppsz, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(ulOptions, GetParam().options);
+    EXPECT_EQ(ulRights, 0u);
+    ASSERT_NE(ppsz, nullptr);
+    if (GetParam().first != nullptr) {
+        EXPECT_STREQ(ppsz[0], GetParam().first);
+    } else {
+        EXPECT_EQ(ppsz[0], nullptr);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(V3, ResetConfigFallback, ::testing::ValuesIn(kConfigFallback),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+std::vector<RTS_WCHAR> wide(const std::string &s)
+{
+    std::vector<RTS_WCHAR> w(s.begin(), s.end());
+    w.push_back(0);
+    return w;
+}
+
+TEST_P(V3Orders, RenameAndItsSettingsFallback)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    ASSERT_EQ(k.RenamePlc(wide("Press7").data()), 0);
+    EXPECT_EQ(responder.identity.nodeName, "Press7");
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.RenamePlc(wide(std::string(50, 'n')).data()), -532);
+    EXPECT_EQ(k.requests().size(), mark);
+
+    responder.hasRename = false;
+    std::vector<RTS_WCHAR> umlaut = wide("Pr?sse");
+    umlaut[2] = 0xE4;
+    EXPECT_EQ(k.RenamePlc(umlaut.data()), -531);
+    EXPECT_EQ(k.requests().size(), mark + 1);  // the rename request only
+
+    mark = k.requests().size();
+    ASSERT_EQ(k.RenamePlc(wide("Line-3").data()), 0);  // "NodeNameUnicode" is not there: 16
+    std::vector<std::string> keys;
+    for (size_t i = mark; i < k.requests().size(); i++) {
+        V3Request r = parsed(k.requests()[i]);
+        const ctlsim::V3Tag *key = r.find(17);
+        keys.push_back(std::to_string(r.group) + "/" + std::to_string(r.service) +
+                       (key != nullptr ? " " + std::string(reinterpret_cast<const char *>(key->content.data())) : ""));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"1/9", "6/5 NodeNameUnicode", "6/5 NodeName", "6/4 NodeName"}));
+    EXPECT_EQ(responder.settings["SysTarget.NodeName"], "Line-3");
+}
 
 } // namespace

@@ -208,6 +208,12 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         if (!reply.empty())
             return reply;
     }
+    if (r.group == 6 || (r.group == 1 && (r.service == 4 || r.service == 6 || r.service == 7 || r.service == 9 ||
+                                          r.service == 11))) {
+        Bytes reply = device(r);
+        if (!reply.empty())
+            return reply;
+    }
     // Services nobody scripted: the answer of a controller that does not offer them.
     V3Writer w(r.bigEndian, r.sessionId, static_cast<std::uint16_t>(r.group + 0x80), r.service);
     w.u16(0xFF7F, 770);
@@ -712,9 +718,12 @@ Bytes V3Responder::application(const V3Request &r, std::vector<std::string> &v)
         V3Application *a = appOfSession(r);
         const V3Tag *option = r.find(16);
         if (a != nullptr) {
+            std::uint16_t o = option != nullptr ? u16Of(option->content, r.bigEndian) : 0xFFFF;
             resets.emplace_back(value(Bytes(r.find(17)->content.begin(), r.find(17)->content.begin() + 4), r.bigEndian),
-                                option != nullptr ? u16Of(option->content, r.bigEndian) : 0xFFFF);
+                                o);
             a->state = 2;
+            if (o == 2 && !originResetKeepsApplications)
+                removeApplication(static_cast<std::size_t>(a - applications.data()));
         }
         w.u16(0, a != nullptr ? 0 : 1);
         return w.finish();
@@ -808,6 +817,99 @@ Bytes V3Responder::application(const V3Request &r, std::vector<std::string> &v)
         (void)v;
         return {};
     }
+}
+
+void V3Responder::removeApplication(std::size_t index)
+{
+    for (auto it = m_appSessions.begin(); it != m_appSessions.end();) {
+        if (it->second == index) {
+            it = m_appSessions.erase(it);
+        } else {
+            if (it->second > index)
+                --it->second;
+            ++it;
+        }
+    }
+    applications.erase(applications.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+// Empty for a service it does not simulate.
+Bytes V3Responder::device(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, static_cast<std::uint16_t>(r.group + 0x80), r.service);
+    const auto unknown = [&] {
+        w.u16(0xFF7F, 770);
+        return w.finish();
+    };
+    if (r.group == 1 && r.service == 7) {
+        if (!hasOpModes)
+            return unknown();
+        w.u32(84, opMode);
+        return w.finish();
+    }
+    if (r.group == 1 && r.service == 6) {
+        if (!hasOpModes)
+            return unknown();
+        const V3Tag *mode = r.find(84);
+        if (opModeChangeResult == 0 && mode != nullptr)
+            opMode = value(mode->content, r.bigEndian);
+        w.u16(1, static_cast<std::uint16_t>(opModeChangeResult));
+        return w.finish();
+    }
+    if (r.group == 1 && r.service == 4) {
+        const V3Tag *config = r.find(50);
+        originResets.push_back(config != nullptr ? value(config->content, r.bigEndian) : 0xFFFFFFFF);
+        w.u16(1, 0);
+        w.u32(51, 0);
+        return w.finish();
+    }
+    if (r.group == 1 && r.service == 11) {
+        if (!hasResetConfig)
+            return unknown();
+        w.u16(1, 0);
+        w.u32(50, resetOptions);
+        w.u32(52, resetRights);
+        w.open(132);
+        w.u16(53, static_cast<std::uint16_t>(resetDescriptions.size()));
+        for (const std::string &d : resetDescriptions)
+            w.blob(54, Bytes(d.begin(), d.end()));
+        w.close(132);
+        return w.finish();
+    }
+    if (r.group == 1 && r.service == 9) {
+        if (!hasRename)
+            return unknown();
+        const V3Tag *name = r.find(88);
+        std::string text;
+        for (std::size_t i = 0; name != nullptr && i + 1 < name->content.size(); i += 2) {
+            std::uint16_t c = r.bigEndian ? static_cast<std::uint16_t>((name->content[i] << 8) | name->content[i + 1])
+                                          : static_cast<std::uint16_t>(name->content[i] | (name->content[i + 1] << 8));
+            if (c == 0)
+                break;
+            text.push_back(static_cast<char>(c));
+        }
+        identity.nodeName = text;
+        w.u16(1, 0);
+        return w.finish();
+    }
+    if (r.group == 6 && (r.service == 4 || r.service == 5)) {
+        const V3Tag *component = r.find(16), *key = r.find(17), *text = r.find(19);
+        if (component == nullptr || key == nullptr) {
+            w.u16(1, 1);
+            return w.finish();
+        }
+        std::string name = textOf(component->content) + "." + textOf(key->content);
+        std::uint16_t result = 0;
+        if (r.service == 5)
+            result = settings.erase(name) == 1 ? 0 : 16;
+        else if (text != nullptr)
+            settings[name] = textOf(text->content);
+        else
+            result = 1;
+        w.u16(1, result);
+        return w.finish();
+    }
+    return {};
 }
 
 } // namespace ctlsim

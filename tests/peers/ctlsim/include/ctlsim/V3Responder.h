@@ -137,6 +137,17 @@ public:
     std::int16_t appLoginResult = 0;                       // tag 16 of a login's container
     std::vector<std::pair<std::uint32_t, std::uint16_t>> resets;  // (session, option)
     std::size_t openAppSessions() const { return m_appSessions.size(); }
+    // Device services of group 1: operation mode 1/7 and 1/6, origin reset 1/4 and its
+    // configuration 1/11, rename 1/9; the settings service 6/4 and 6/5 over a store of
+    // "component.key" texts. A reset of an application with option 2 removes it.
+    std::uint32_t opMode = 1;                 // debug
+    bool hasOpModes = true, hasResetConfig = true, hasRename = true;
+    std::int16_t opModeChangeResult = 0;
+    std::uint32_t resetOptions = 7, resetRights = 3;
+    std::vector<std::string> resetDescriptions{"User Management", "PlcLogic", "Certificates"};
+    std::vector<std::uint32_t> originResets;
+    bool originResetKeepsApplications = false;  // a controller whose origin reset removes nothing
+    std::map<std::string, std::string> settings{{"SysTarget.NodeName", "ctlsim"}};
     // Index of a variable by name, -1 when unknown.
     int variable(const std::string &name) const;
 
@@ -160,6 +171,8 @@ private:
     Bytes readList(const V3Request &r, std::vector<std::string> &v);
     Bytes writeVars(const V3Request &r, std::vector<std::string> &v);
     Bytes application(const V3Request &r, std::vector<std::string> &v);
+    Bytes device(const V3Request &r);
+    void removeApplication(std::size_t index);
     V3Application *appOfSession(const V3Request &r);
     V3Application *appNamed(const V3Request &r, std::uint32_t tag);
     std::map<std::uint32_t, std::size_t> m_appSessions;  // session -> application index
