@@ -162,6 +162,16 @@ public:
     long SetDeviceOpMode(DEVICE_OPERATION_MODE OpMode, long *plResult) override;
     long RenamePlc(const RTS_WCHAR *pwszNodeName) override;
 
+    /* ---- retain data ---- */
+    long RetainSave(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
+    long RetainRestore(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
+    /* Backup states 1 and 2 save for a backup, without application or file. */
+    long RetainSaveInternal(char *pszRetainFile, long lBufferLen, const char *pszApplication, uint16_t nBackupState,
+                            long *plResult);
+    /* One restore exchange, by name when pszApplication is given, else by session. */
+    long RetainRestoreInternal(char *pszRetainFile, long lBufferLen, const char *pszApplication,
+                               uint32_t ulAppSessionId, long *plResult);
+
     /* ---- application services (group 2) ---- */
     long GetApplicationList(char ***pppszApplications, uint32_t *pulNumOfApplications) override;
     long CheckAppFileConsistency(long *plResult, const char *pszApplication, long *plBootProjectResult,
@@ -251,7 +261,8 @@ protected:
     /* Whether type 1 may be used on this channel. */
     bool PlainPasswordAllowed() const;
     void ReadLoginSettings();
-    void WarnOnce(const char *pszText);
+    /* The reply of a retain service into the outcome and the caller's file name buffer. */
+    long RetainReply(uint16_t usService, char *pszRetainFile, long lBufferLen);
 
     /* ---- fields ---- */
     RTS_HANDLE m_hGateway;

@@ -1402,4 +1402,79 @@ TEST_P(V3Orders, RenameAndItsSettingsFallback)
     EXPECT_EQ(responder.settings["SysTarget.NodeName"], "Line-3");
 }
 
+// ---- retain data ----
+
+TEST_P(Applications, RetainSaveAndRestore)
+{
+    V3SimKind &k = ready();
+    char szFile[64] = "";
+    long lResult = 1;
+    ASSERT_EQ(k.RetainSave(szFile, sizeof(szFile), "App2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_STREQ(szFile, "App2.ret");
+    ASSERT_EQ(k.RetainRestore(szFile, sizeof(szFile), "App2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(k.RetainRestore(nullptr, 0, "App3", &lResult), 0);
+    EXPECT_EQ(lResult, -401);  // nothing saved for it yet
+
+    ASSERT_EQ(k.RetainSave(nullptr, 0, nullptr, &lResult), 0);  // all applications
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.retainFiles, (std::vector<std::string>{"App2.ret", "App1.ret", "App3.ret"}));
+    ASSERT_EQ(k.RetainRestore(nullptr, 0, nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+
+    // A name of lBufferLen - 1 characters does not fit.
+    responder.retainReplyName = std::string(9, 'r');
+    char szSmall[10] = "keep";
+    EXPECT_EQ(k.RetainSave(szSmall, sizeof(szSmall), "App1", &lResult), 0);
+    EXPECT_EQ(lResult, -402);
+    EXPECT_STREQ(szSmall, "keep");
+    responder.retainReplyName = std::string(8, 'r');
+    EXPECT_EQ(k.RetainSave(nullptr, 0, "App1", &lResult), 0);
+    EXPECT_EQ(k.RetainSave(szSmall, sizeof(szSmall), "App1", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_STREQ(szSmall, "rrrrrrrr");
+
+    size_t mark = k.requests().size();
+    char szNamed[16] = "given.ret";
+    EXPECT_EQ(k.RetainSave(szNamed, sizeof(szNamed), nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.RetainRestore(szNamed, sizeof(szNamed), nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.requests().size(), mark);
+}
+
+TEST_P(V3Orders, RetainForABackupAndWithoutApplications)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    long lResult = 1;
+    EXPECT_EQ(k.RetainSaveInternal(nullptr, 0, nullptr, 1, &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    V3Request save = lastRequest(k);
+    ASSERT_EQ(save.tags.size(), 1u);
+    EXPECT_EQ(save.tags[0].id, 20u);
+
+    // No application at all: the restore names it.
+    responder.retainFiles.push_back("Lost.ret");
+    EXPECT_EQ(k.RetainRestore(nullptr, 0, "Lost", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    V3Request restore = lastRequest(k);
+    ASSERT_NE(restore.find(112), nullptr);
+    EXPECT_EQ(restore.service, 55);
+    EXPECT_EQ(k.RetainSave(nullptr, 0, nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -515);
+
+    responder.script(2, 54, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x82, 54);
+        w.u16(0xFF7F, 770);
+        return w.finish();
+    });
+    EXPECT_EQ(k.RetainSaveInternal(nullptr, 0, nullptr, 2, &lResult), 0);
+    EXPECT_EQ(lResult, -2);
+    responder.script(2, 54, [](const V3Request &r) { return V3Writer(r.bigEndian, r.sessionId, 0x83, 54).finish(); });
+    EXPECT_EQ(k.RetainSaveInternal(nullptr, 0, nullptr, 2, &lResult), 0);
+    EXPECT_EQ(lResult, -1);  // a foreign reply is no success
+}
+
 } // namespace

@@ -203,6 +203,8 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return readList(r, violations);
     if (r.group == 9 && r.service == 4)
         return writeVars(r, violations);
+    if (r.group == 2 && (r.service == 54 || r.service == 55))
+        return retain(r);
     if (r.group == 2) {
         Bytes reply = application(r, violations);
         if (!reply.empty())
@@ -831,6 +833,35 @@ void V3Responder::removeApplication(std::size_t index)
         }
     }
     applications.erase(applications.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+Bytes V3Responder::retain(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x82, r.service);
+    const V3Tag *state = r.find(20), *file = r.find(19);
+    std::string name;
+    if (r.service == 54 && state != nullptr) {
+        name = "Backup" + std::to_string(u16Of(state->content, r.bigEndian)) + ".ret";
+    } else {
+        V3Application *a = r.service == 55 && r.find(112) != nullptr ? appNamed(r, 112) : appOfSession(r);
+        if (a == nullptr && !(r.service == 55 && r.find(112) != nullptr)) {
+            w.u16(1, 1);
+            return w.finish();
+        }
+        name = (a != nullptr ? a->name : textOf(r.find(112)->content)) + ".ret";
+    }
+    if (file != nullptr)
+        name = textOf(file->content);
+    std::uint16_t result = 0;
+    if (r.service == 54) {
+        if (std::find(retainFiles.begin(), retainFiles.end(), name) == retainFiles.end())
+            retainFiles.push_back(name);
+    } else if (std::find(retainFiles.begin(), retainFiles.end(), name) == retainFiles.end()) {
+        result = 50;
+    }
+    w.text(19, retainReplyName.empty() ? name : retainReplyName);
+    w.u16(1, result);
+    return w.finish();
 }
 
 // Empty for a service it does not simulate.

@@ -148,6 +148,11 @@ public:
     std::vector<std::uint32_t> originResets;
     bool originResetKeepsApplications = false;  // a controller whose origin reset removes nothing
     std::map<std::string, std::string> settings{{"SysTarget.NodeName", "ctlsim"}};
+    // Retain save 2/54 and restore 2/55: the files saved, each "<application>.ret" unless the
+    // request names one ("Backup<state>.ret" for a backup state); a restore of a missing file
+    // answers 50. A name set here is answered instead of the file's.
+    std::vector<std::string> retainFiles;
+    std::string retainReplyName;
     // Index of a variable by name, -1 when unknown.
     int variable(const std::string &name) const;
 
@@ -172,6 +177,7 @@ private:
     Bytes writeVars(const V3Request &r, std::vector<std::string> &v);
     Bytes application(const V3Request &r, std::vector<std::string> &v);
     Bytes device(const V3Request &r);
+    Bytes retain(const V3Request &r);
     void removeApplication(std::size_t index);
     V3Application *appOfSession(const V3Request &r);
     V3Application *appNamed(const V3Request &r, std::uint32_t tag);
