@@ -80,6 +80,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     unsigned char small[8];
     unsigned char *pSmall = small;
     kind.SendService(request, sizeof(request), &pSmall, &ulRecv);
+    // Application, device and retain services read their replies the same way.
+    char **ppszApps = nullptr;
+    uint32_t ulApps = 0;
+    kind.GetApplicationList(&ppszApps, &ulApps);
+    PLC_STATUS state;
+    kind.GetApplicationStatus(&state, "app");
+    kind.SetApplicationStatus(PLC_STATE_STOP, "app");
+    kind.ResetApplication(PLC_RESET_COLD, "app");
+    kind.CheckForces("app");
+    long lBoot = 0, lArchive = 0;
+    kind.CheckAppFileConsistency(&lResult, "app", &lBoot, &lArchive);
+    kind.BootAppRegister("app", &lResult);
+    ProjectInfoTag *pPrj = nullptr;
+    ApplicationInfoTag2 *pApp = nullptr;
+    kind.GetAppInfo("app", &pPrj, &pApp);
+    kind.GetPlcStatus(&state);
+    kind.ResetPlc(PLC_RESET_ORIGIN);
+    DEVICE_OPERATION_MODE mode;
+    kind.GetDeviceOpMode(&mode);
+    kind.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lResult);
+    uint32_t ulOptions = 0, ulRights = 0, ulResults = 0;
+    char **ppszDescriptions = nullptr;
+    kind.GetResetOriginDeviceConfig(&ulOptions, &ulRights, &ppszDescriptions, &lResult);
+    kind.ResetOriginDevice(1, &ulResults, &lResult);
+    const RTS_WCHAR wszName[] = {'n', 0xE4, 0};
+    kind.RenamePlc(wszName);
+    char szFile[12] = "";
+    kind.RetainSave(szFile, sizeof(szFile), "app", &lResult);
+    kind.RetainRestore(szFile, sizeof(szFile), nullptr, &lResult);
     kind.Logout();
     return 0;
 }
