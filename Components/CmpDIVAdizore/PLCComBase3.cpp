@@ -617,6 +617,8 @@ long CPLCComBase3::SendServiceInternal(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA
             ppduRecv->pData = nullptr;
         return kFailed;
     }
+    /* The bound counts from before the hand-over: the task may answer at once. */
+    const uint32_t ulStart = SysTimeGetMs();
     uint32_t ulSeq;
     {
         std::lock_guard<std::mutex> lock(m_handOverLock);
@@ -631,7 +633,6 @@ long CPLCComBase3::SendServiceInternal(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA
     SysEventSet(m_hEventSendData);
     /* The task gets as long as the transport may take with all its tries, twice. */
     const uint64_t ullBound = static_cast<uint64_t>(m_ulTimeout) * std::max<uint32_t>(m_ulTries, 1) * 2;
-    const uint32_t ulStart = SysTimeGetMs();
     for (;;) {
         if (SysEventWait(m_hEventDataReceived, kHandOverSliceMs) == ERR_OK) {
             std::lock_guard<std::mutex> lock(m_handOverLock);

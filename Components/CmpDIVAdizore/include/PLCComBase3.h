@@ -162,6 +162,13 @@ public:
     long SetDeviceOpMode(DEVICE_OPERATION_MODE OpMode, long *plResult) override;
     long RenamePlc(const RTS_WCHAR *pwszNodeName) override;
 
+    /* ---- files and directories (group 8) ---- */
+    long FileRename(const char *pszOldFile, const char *pszNewFile, long *plResult) override;
+    long FileDelete(const char *pszFile, long *plResult) override;
+    long CreateDirectory(const char *pszDir, long *plResult) override;
+    long RenameDirectory(const char *pszOldDir, const char *pszNewDir, long *plResult) override;
+    long DeleteDirectory(const char *pszDir, long *plResult) override;
+
     /* ---- retain data ---- */
     long RetainSave(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
     long RetainRestore(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
@@ -261,6 +268,10 @@ protected:
     /* Whether type 1 may be used on this channel. */
     bool PlainPasswordAllowed() const;
     void ReadLoginSettings();
+    /* One request of group 8 naming one or two files or directories in tag ulTag; the
+       controller's result comes in tag 8. */
+    long FileService(uint16_t usService, uint32_t ulTag, const char *pszName, const char *pszName2, bool bTwoNames,
+                     const char *pszOperation, long *plResult);
     /* The reply of a retain service into the outcome and the caller's file name buffer. */
     long RetainReply(uint16_t usService, char *pszRetainFile, long lBufferLen);
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1475,6 +1476,39 @@ TEST_P(V3Orders, RetainForABackupAndWithoutApplications)
     responder.script(2, 54, [](const V3Request &r) { return V3Writer(r.bigEndian, r.sessionId, 0x83, 54).finish(); });
     EXPECT_EQ(k.RetainSaveInternal(nullptr, 0, nullptr, 2, &lResult), 0);
     EXPECT_EQ(lResult, -1);  // a foreign reply is no success
+}
+
+// ---- files and directories ----
+
+TEST_P(V3Orders, SingleRequestFileServices)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    responder.files["a.txt"] = Bytes{1, 2, 3};
+    long lResult = 1;
+    EXPECT_EQ(k.FileRename("a.txt", "b.txt", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.files.count("b.txt"), 1u);
+    EXPECT_EQ(k.FileDelete("b.txt", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(k.FileDelete("b.txt", &lResult), 0);  // missing now
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(k.CreateDirectory("dir", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(k.RenameDirectory("dir", "dir2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.directories, (std::set<std::string>{"dir2"}));
+    EXPECT_EQ(k.DeleteDirectory("dir2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    const size_t mark = k.requests().size();
+    EXPECT_EQ(k.FileRename("x", nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.FileDelete(nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.requests().size(), mark);
+    responder.script(8, 14, [](const V3Request &r) { return V3Writer(r.bigEndian, r.sessionId, 0x88, 15).finish(); });
+    EXPECT_EQ(k.FileDelete("c", &lResult), -1);  // a reply of another service
+    EXPECT_EQ(lResult, -1);
 }
 
 } // namespace

@@ -205,6 +205,8 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return writeVars(r, violations);
     if (r.group == 2 && (r.service == 54 || r.service == 55))
         return retain(r);
+    if (r.group == 8 && r.service >= 14 && r.service <= 18)
+        return file(r);
     if (r.group == 2) {
         Bytes reply = application(r, violations);
         if (!reply.empty())
@@ -833,6 +835,45 @@ void V3Responder::removeApplication(std::size_t index)
         }
     }
     applications.erase(applications.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+Bytes V3Responder::file(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x88, r.service);
+    std::vector<std::string> names;
+    for (const V3Tag &t : r.tags)
+        if (t.parent == 0xFFFFFFFF && t.id == (r.service <= 15 ? 1u : 11u))
+            names.push_back(textOf(t.content));
+    bool ok = false;
+    switch (r.service) {
+    case 14:
+        ok = names.size() == 1 && files.erase(names[0]) == 1;
+        break;
+    case 15:
+        if (names.size() == 2 && files.count(names[0]) == 1 && files.count(names[1]) == 0) {
+            files[names[1]] = files[names[0]];
+            files.erase(names[0]);
+            ok = true;
+        }
+        break;
+    case 16:
+        ok = names.size() == 1 && directories.insert(names[0]).second;
+        break;
+    case 17:
+        ok = names.size() == 1 && directories.erase(names[0]) == 1;
+        break;
+    case 18:
+        if (names.size() == 2 && directories.count(names[0]) == 1 && directories.count(names[1]) == 0) {
+            directories.erase(names[0]);
+            directories.insert(names[1]);
+            ok = true;
+        }
+        break;
+    default:
+        break;
+    }
+    w.u16(8, ok ? 0 : 1);
+    return w.finish();
 }
 
 Bytes V3Responder::retain(const V3Request &r)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,6 +154,11 @@ public:
     // answers 50. A name set here is answered instead of the file's.
     std::vector<std::string> retainFiles;
     std::string retainReplyName;
+    // The file services of group 8 over an in-memory tree: delete 8/14, rename 8/15, create,
+    // delete and rename a directory 8/16 to 8/18. Each answers tag 8: 0, or 1 when the file or
+    // directory is missing (or already there).
+    std::map<std::string, Bytes> files;
+    std::set<std::string> directories;
     // Index of a variable by name, -1 when unknown.
     int variable(const std::string &name) const;
 
@@ -178,6 +184,7 @@ private:
     Bytes application(const V3Request &r, std::vector<std::string> &v);
     Bytes device(const V3Request &r);
     Bytes retain(const V3Request &r);
+    Bytes file(const V3Request &r);
     void removeApplication(std::size_t index);
     V3Application *appOfSession(const V3Request &r);
     V3Application *appNamed(const V3Request &r, std::uint32_t tag);
