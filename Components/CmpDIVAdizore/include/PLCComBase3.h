@@ -168,6 +168,9 @@ public:
     long CreateDirectory(const char *pszDir, long *plResult) override;
     long RenameDirectory(const char *pszOldDir, const char *pszNewDir, long *plResult) override;
     long DeleteDirectory(const char *pszDir, long *plResult) override;
+    /* The listing is handed out only complete; a controller that keeps saying more entries
+       follow without sending any ends it after a few rounds with *plResult -1. */
+    long ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *plResult) override;
 
     /* ---- retain data ---- */
     long RetainSave(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;

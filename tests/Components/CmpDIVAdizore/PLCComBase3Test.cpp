@@ -1511,4 +1511,48 @@ TEST_P(V3Orders, SingleRequestFileServices)
     EXPECT_EQ(lResult, -1);
 }
 
+TEST_P(V3Orders, DirectoryListingOverSeveralReplies)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    responder.directories = {"dir", "dir/sub"};
+    for (const char *f : {"dir/a", "dir/b", "dir/c", "dir/d", "dir/e", "top"})
+        responder.files[f] = Bytes{1};
+    responder.listPage = 2;  // three replies for five entries
+    CDirInfo *pdi = nullptr;
+    long lResult = 1;
+    ASSERT_EQ(k.ReadDirectory(&pdi, "dir", &lResult), 0);
+    ASSERT_EQ(lResult, 0);
+    ASSERT_NE(pdi, nullptr);
+    std::vector<std::string> names;
+    for (long i = 0; i < pdi->GetNumOfEntries(); i++) {
+        char *psz = nullptr;
+        int bDir = 0;
+        ASSERT_EQ(pdi->GetEntry(&psz, &bDir, i), 1);
+        names.push_back(std::string(psz) + (bDir ? "/" : ""));
+    }
+    delete pdi;
+    EXPECT_EQ(names, (std::vector<std::string>{"sub/", "a", "b", "c", "d", "e"}));
+    EXPECT_EQ(lastRequest(k).find(12) != nullptr, true);
+
+    responder.listPage = 0;
+    pdi = nullptr;
+    ASSERT_EQ(k.ReadDirectory(&pdi, nullptr, &lResult), 0);
+    EXPECT_EQ(lastRequest(k).find(11), nullptr);  // no base directory, no tag 11
+    ASSERT_NE(pdi, nullptr);
+    EXPECT_EQ(pdi->GetNumOfEntries(), 2);  // "dir" and "top"
+    delete pdi;
+
+    // A controller that always says more follows: bounded, discarded, -1.
+    responder.endlessListing = true;
+    pdi = nullptr;
+    const size_t mark = k.requests().size();
+    EXPECT_EQ(k.ReadDirectory(&pdi, "dir", &lResult), 0);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(pdi, nullptr);
+    EXPECT_LE(k.requests().size() - mark, 4u);
+    EXPECT_EQ(k.ReadDirectory(nullptr, "dir", &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+}
+
 } // namespace

@@ -207,6 +207,8 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return retain(r);
     if (r.group == 8 && r.service >= 14 && r.service <= 18)
         return file(r);
+    if (r.group == 8 && r.service == 12)
+        return listing(r);
     if (r.group == 2) {
         Bytes reply = application(r, violations);
         if (!reply.empty())
@@ -873,6 +875,47 @@ Bytes V3Responder::file(const V3Request &r)
         break;
     }
     w.u16(8, ok ? 0 : 1);
+    return w.finish();
+}
+
+Bytes V3Responder::listing(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x88, 12);
+    if (r.find(12) == nullptr) {
+        const V3Tag *base = r.find(11);
+        std::string prefix = base != nullptr ? textOf(base->content) : "";
+        if (!prefix.empty() && prefix.back() != '/')
+            prefix += "/";
+        m_listing.clear();
+        m_listed = 0;
+        const auto below = [&](const std::string &path) {
+            return path.compare(0, prefix.size(), prefix) == 0 && path.size() > prefix.size() &&
+                   path.find('/', prefix.size()) == std::string::npos;
+        };
+        for (const std::string &d : directories)
+            if (below(d))
+                m_listing.emplace_back(d.substr(prefix.size()), true);
+        for (const auto &f : files)
+            if (below(f.first))
+                m_listing.emplace_back(f.first.substr(prefix.size()), false);
+    }
+    std::size_t end = listPage == 0 ? m_listing.size() : std::min(m_listing.size(), m_listed + listPage);
+    if (endlessListing)
+        end = m_listed;
+    w.open(141);
+    for (; m_listed < end; ++m_listed) {
+        w.open(144);
+        w.text(14, m_listing[m_listed].first);
+        w.u32s(15, {0, 0, 0, 0, m_listing[m_listed].second ? 2u : 0u});
+        w.close(144);
+    }
+    if (m_listed < m_listing.size() || endlessListing) {
+        w.open(144);
+        w.u16(8, 27);
+        w.u32(31, 0x4C000000u + static_cast<std::uint32_t>(m_listed));
+        w.close(144);
+    }
+    w.close(141);
     return w.finish();
 }
 

@@ -159,6 +159,10 @@ public:
     // directory is missing (or already there).
     std::map<std::string, Bytes> files;
     std::set<std::string> directories;
+    // Listing 8/12 of the entries directly below a directory ("" the root), listPage entries
+    // per reply (0: all) continued by handle; endlessListing answers "more follows" forever.
+    std::size_t listPage = 0;
+    bool endlessListing = false;
     // Index of a variable by name, -1 when unknown.
     int variable(const std::string &name) const;
 
@@ -185,6 +189,9 @@ private:
     Bytes device(const V3Request &r);
     Bytes retain(const V3Request &r);
     Bytes file(const V3Request &r);
+    Bytes listing(const V3Request &r);
+    std::vector<std::pair<std::string, bool>> m_listing;  // the listing being handed out
+    std::size_t m_listed = 0;
     void removeApplication(std::size_t index);
     V3Application *appOfSession(const V3Request &r);
     V3Application *appNamed(const V3Request &r, std::uint32_t tag);
