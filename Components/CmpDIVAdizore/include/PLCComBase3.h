@@ -171,6 +171,11 @@ public:
     /* The listing is handed out only complete; a controller that keeps saying more entries
        follow without sending any ends it after a few rounds with *plResult -1. */
     long ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *plResult) override;
+    /* Host file to controller in blocks; answers 0 always, the outcome is *plResult. */
+    long DownloadFile(const char *pszHost, const char *pszPlc, long *plResult, bool bUseStandardPath) override;
+    /* Controller file to host; a controller that keeps sending blocks without data ends the
+       transfer with the abort request after a few rounds, *plResult -1. */
+    long UploadFile(const char *pszPlc, const char *pszHost, long *plResult, bool bUseStandardPath) override;
 
     /* ---- retain data ---- */
     long RetainSave(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
@@ -275,6 +280,9 @@ protected:
        controller's result comes in tag 8. */
     long FileService(uint16_t usService, uint32_t ulTag, const char *pszName, const char *pszName2, bool bTwoNames,
                      const char *pszOperation, long *plResult);
+    /* The finish (8) or abort (9) request of a transfer; 0 with *plResult 0 only for a
+       confirmed finish. */
+    long EndTransfer(uint16_t usService, uint32_t ulHandle, const char *pszPlc, long *plResult);
     /* The reply of a retain service into the outcome and the caller's file name buffer. */
     long RetainReply(uint16_t usService, char *pszRetainFile, long lBufferLen);
 

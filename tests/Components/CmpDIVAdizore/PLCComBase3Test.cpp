@@ -6,7 +6,11 @@
 
 #include <PLCUtil.h>
 
+#include <zlib.h>
+
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -1553,6 +1557,90 @@ TEST_P(V3Orders, DirectoryListingOverSeveralReplies)
     EXPECT_LE(k.requests().size() - mark, 4u);
     EXPECT_EQ(k.ReadDirectory(nullptr, "dir", &lResult), 0);
     EXPECT_EQ(lResult, -517);
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> sentSince(V3SimKind &k, size_t mark)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> out;
+    auto all = k.requests();
+    for (size_t i = mark; i < all.size(); i++) {
+        V3Request r = parsed(all[i]);
+        out.emplace_back(r.group, r.service);
+    }
+    return out;
+}
+
+Bytes fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_P(V3Orders, TransfersInBothDirections)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    k.bufferSize = 512;  // a file of several blocks
+    ASSERT_EQ(k.Open(), 0);
+    Bytes content(3000);
+    for (size_t i = 0; i < content.size(); i++)
+        content[i] = static_cast<uint8_t>((i * 131) ^ (i >> 3));
+    const std::string hostFile = dir.file("down.bin");
+    {
+        std::ofstream out(hostFile, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(content.data()), static_cast<std::streamsize>(content.size()));
+    }
+    long lResult = 1;
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.DownloadFile(hostFile.c_str(), "plc/down.bin", &lResult, false), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.files["plc/down.bin"], content);
+    V3Request startRequest = parsed(k.requests()[mark]);
+    const ctlsim::V3Tag *info = startRequest.find(2);
+    ASSERT_NE(info, nullptr);
+    const uint32_t zlibCrc = static_cast<uint32_t>(crc32(0, content.data(), static_cast<uInt>(content.size())));
+    EXPECT_EQ(u32(info, GetParam()), zlibCrc);
+    const ctlsim::V3Tag size{info->parent, 2, Bytes(info->content.begin() + 4, info->content.end())};
+    EXPECT_EQ(u32(&size, GetParam()), 3000u);
+    size_t blocks = 0;
+    for (size_t i = mark; i < k.requests().size(); i++) {
+        V3Request r = parsed(k.requests()[i]);
+        blocks += r.service == 4;
+        EXPECT_LE(k.requests()[i].size(), 512u);
+    }
+    EXPECT_GE(blocks, 6u);
+    EXPECT_EQ(responder.transferEnds.back(), 8);
+
+    // An empty file: start and finish.
+    const std::string emptyFile = dir.write("empty.bin", "");
+    mark = k.requests().size();
+    EXPECT_EQ(k.DownloadFile(emptyFile.c_str(), nullptr, &lResult, false), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{8, 2}, {8, 8}}));
+
+    const std::string upFile = dir.file("up.bin");
+    responder.uploadBlock = 400;  // blocks that fit the buffer
+    EXPECT_EQ(k.UploadFile("plc/down.bin", upFile.c_str(), &lResult, false), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(fileBytes(upFile), content);
+    EXPECT_EQ(responder.transferEnds.back(), 8);
+
+    mark = k.requests().size();
+    EXPECT_EQ(k.UploadFile("plc/down.bin", dir.file("no/such/folder/up.bin").c_str(), &lResult, false), -1);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(k.requests().size(), mark);  // nothing sent
+    EXPECT_EQ(k.DownloadFile(dir.file("missing.bin").c_str(), "x", &lResult, false), 0);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(k.requests().size(), mark);
+
+    // A controller that sends blocks without data: aborted after a few rounds.
+    responder.uploadWithoutData = true;
+    mark = k.requests().size();
+    EXPECT_EQ(k.UploadFile("plc/down.bin", upFile.c_str(), &lResult, false), 0);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(responder.transferEnds.back(), 9);
+    EXPECT_LE(k.requests().size() - mark, 5u);
+    EXPECT_EQ(responder.openTransfers(), 0u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -209,6 +210,9 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return file(r);
     if (r.group == 8 && r.service == 12)
         return listing(r);
+    if (r.group == 8 && (r.service == 2 || r.service == 4 || r.service == 5 || r.service == 7 || r.service == 8 ||
+                         r.service == 9))
+        return transfer(r);
     if (r.group == 2) {
         Bytes reply = application(r, violations);
         if (!reply.empty())
@@ -917,6 +921,95 @@ Bytes V3Responder::listing(const V3Request &r)
     }
     w.close(141);
     return w.finish();
+}
+
+Bytes V3Responder::transfer(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x88, r.service);
+    const auto handleOf = [&](std::uint32_t tag) -> std::uint32_t {
+        const V3Tag *t = r.find(tag);
+        return t != nullptr && t->content.size() >= 4 ? value(Bytes(t->content.begin(), t->content.begin() + 4),
+                                                             r.bigEndian)
+                                                       : 0;
+    };
+    switch (r.service) {
+    case 2:
+    case 5: {
+        const V3Tag *name = r.find(1), *info = r.find(2);
+        Transfer t;
+        t.name = name != nullptr ? textOf(name->content) : "";
+        t.upload = r.service == 5;
+        bool ok = !t.name.empty();
+        if (r.service == 2 && info != nullptr && info->content.size() >= 8) {
+            t.crc = value(Bytes(info->content.begin(), info->content.begin() + 4), r.bigEndian);
+            t.size = value(Bytes(info->content.begin() + 4, info->content.begin() + 8), r.bigEndian);
+        } else if (r.service == 5) {
+            auto it = files.find(t.name);
+            ok = ok && it != files.end();
+            if (ok) {
+                t.data = it->second;
+                t.size = static_cast<std::uint32_t>(t.data.size());
+                t.crc = static_cast<std::uint32_t>(crc32(0, t.data.data(), static_cast<uInt>(t.data.size())));
+            }
+        }
+        w.open(132);
+        if (ok) {
+            std::uint32_t handle = m_nextTransfer++;
+            m_transfers[handle] = t;
+            if (r.service == 5)
+                w.u32s(2, {t.crc, t.size});
+            w.u32(3, handle);
+        }
+        w.u16(8, ok ? 0 : 1);
+        w.close(132);
+        return w.finish();
+    }
+    case 4: {
+        const V3Tag *length = r.find(6), *block = r.find(5);
+        auto it = m_transfers.find(handleOf(5));
+        std::uint32_t n = length != nullptr ? value(length->content, r.bigEndian) : 0xFFFFFFFF;
+        bool ok = it != m_transfers.end() && block != nullptr && block->content.size() >= 4 + std::size_t(n);
+        if (ok)
+            it->second.data.insert(it->second.data.end(), block->content.begin() + 4, block->content.begin() + 4 + n);
+        w.u16(5, ok ? 0 : 1);
+        return w.finish();
+    }
+    case 7: {
+        auto it = m_transfers.find(handleOf(5));
+        if (it == m_transfers.end()) {
+            w.u16(8, 1);
+            return w.finish();
+        }
+        Transfer &t = it->second;
+        std::size_t n = std::min(uploadBlock, t.data.size() - t.offset);
+        bool last = t.offset + n == t.data.size();
+        w.u32(6, static_cast<std::uint32_t>(n));
+        if (!uploadWithoutData) {
+            w.blob(last ? 7 : 5, Bytes(t.data.begin() + static_cast<std::ptrdiff_t>(t.offset),
+                                       t.data.begin() + static_cast<std::ptrdiff_t>(t.offset + n)));
+            t.offset += n;
+        }
+        w.u16(8, 0);
+        return w.finish();
+    }
+    default: {  // 8 finish, 9 abort
+        auto it = m_transfers.find(handleOf(7));
+        bool ok = it != m_transfers.end();
+        if (ok && r.service == 8 && !it->second.upload) {
+            const Transfer &t = it->second;
+            ok = t.data.size() == t.size &&
+                 static_cast<std::uint32_t>(crc32(0, t.data.data(), static_cast<uInt>(t.data.size()))) == t.crc;
+            if (ok)
+                files[t.name] = t.data;
+        }
+        if (it != m_transfers.end()) {
+            m_transfers.erase(it);
+            transferEnds.push_back(r.service);
+        }
+        w.u16(7, ok ? 0 : 1);
+        return w.finish();
+    }
+    }
 }
 
 Bytes V3Responder::retain(const V3Request &r)

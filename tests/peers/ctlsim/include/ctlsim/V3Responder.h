@@ -163,6 +163,13 @@ public:
     // per reply (0: all) continued by handle; endlessListing answers "more follows" forever.
     std::size_t listPage = 0;
     bool endlessListing = false;
+    // Transfers: download start 8/2, block 8/4, upload start 8/5, block 8/7, finish 8/8 (a
+    // download is stored only when its CRC-32 and size match), abort 8/9. Uploads go in
+    // blocks of uploadBlock bytes; uploadWithoutData answers blocks without their data.
+    std::size_t uploadBlock = 1000;
+    bool uploadWithoutData = false;
+    std::vector<std::uint16_t> transferEnds;  // 8 or 9, per finished transfer
+    std::size_t openTransfers() const { return m_transfers.size(); }
     // Index of a variable by name, -1 when unknown.
     int variable(const std::string &name) const;
 
@@ -190,6 +197,17 @@ private:
     Bytes retain(const V3Request &r);
     Bytes file(const V3Request &r);
     Bytes listing(const V3Request &r);
+    Bytes transfer(const V3Request &r);
+    struct Transfer
+    {
+        std::string name;
+        bool upload = false;
+        std::uint32_t crc = 0, size = 0;
+        Bytes data;
+        std::size_t offset = 0;
+    };
+    std::map<std::uint32_t, Transfer> m_transfers;
+    std::uint32_t m_nextTransfer = 0x51;
     std::vector<std::pair<std::string, bool>> m_listing;  // the listing being handed out
     std::size_t m_listed = 0;
     void removeApplication(std::size_t index);
