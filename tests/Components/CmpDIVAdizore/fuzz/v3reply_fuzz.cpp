@@ -109,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char szFile[12] = "";
     kind.RetainSave(szFile, sizeof(szFile), "app", &lResult);
     kind.RetainRestore(szFile, sizeof(szFile), nullptr, &lResult);
+    CDirInfo *pdi = nullptr;
+    kind.ReadDirectory(&pdi, "dir", &lResult);
+    delete pdi;
+    kind.FileDelete("file", &lResult);
     kind.Logout();
     return 0;
 }
