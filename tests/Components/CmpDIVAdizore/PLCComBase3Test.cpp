@@ -1611,6 +1611,11 @@ TEST_P(V3Orders, TransfersInBothDirections)
     EXPECT_GE(blocks, 6u);
     EXPECT_EQ(responder.transferEnds.back(), 8);
 
+    // Through the configured paths the file layer gives the CRC-32: the same transfer.
+    EXPECT_EQ(k.DownloadFile(hostFile.c_str(), "plc/std.bin", &lResult, true), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.files["plc/std.bin"], content);
+
     // An empty file: start and finish.
     const std::string emptyFile = dir.write("empty.bin", "");
     mark = k.requests().size();
