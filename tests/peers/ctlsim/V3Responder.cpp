@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +12,11 @@ namespace ctlsim {
 
 namespace {
 
-const char kScrambleKey[] = "Kq3Lm8Wz!xV5bN2cYp7Hs&Jd4Gf9Tr6A";
+const std::string &keyOf(const std::string &key)
+{
+    static const std::string fallback = kDefaultScrambleKey;
+    return key.size() == 32 ? key : fallback;
+}
 
 std::uint32_t value(const Bytes &b, bool big)
 {
@@ -113,6 +118,11 @@ void V3Writer::u32(std::uint32_t tag, std::uint32_t v) { u32s(tag, {v}); }
 
 void V3Writer::blob(std::uint32_t tag, const Bytes &content) { data(tag, content); }
 
+void V3Writer::unpadded(std::uint32_t tag, const Bytes &content)
+{
+    BTagWriteSingleTag(&m_writer, tag, BTAG_ALIGNMENT{4, 0}, 0, content.data(), static_cast<RTS_UI32>(content.size()));
+}
+
 void V3Writer::text(std::uint32_t tag, const std::string &s, std::uint16_t remainder)
 {
     Bytes b(s.begin(), s.end());
@@ -135,8 +145,9 @@ Bytes V3Writer::finish()
     return out;
 }
 
-Bytes scramblePassword(const std::string &password, std::uint32_t challenge)
+Bytes scramblePassword(const std::string &password, std::uint32_t challenge, const std::string &keyText)
 {
+    const std::string &key = keyOf(keyText);
     std::uint8_t block[64] = {};
     std::memcpy(block, password.data(), std::min<std::size_t>(password.size(), 63));
     std::size_t n = std::strlen(reinterpret_cast<char *>(block)) + 1;
@@ -145,16 +156,17 @@ Bytes scramblePassword(const std::string &password, std::uint32_t challenge)
     const std::uint8_t c[4] = {static_cast<std::uint8_t>(challenge & 0xFF), 0, 0, 0};
     Bytes out(n);
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<std::uint8_t>(block[i] ^ ((c[i % 4] + kScrambleKey[i % 32]) & 0xFF));
+        out[i] = static_cast<std::uint8_t>(block[i] ^ ((c[i % 4] + static_cast<std::uint8_t>(key[i % 32])) & 0xFF));
     return out;
 }
 
-std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge)
+std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge, const std::string &keyText)
 {
+    const std::string &key = keyOf(keyText);
     const std::uint8_t c[4] = {static_cast<std::uint8_t>(challenge & 0xFF), 0, 0, 0};
     std::string out;
     for (std::size_t i = 0; i < scrambled.size() && i < 64; ++i) {
-        char ch = static_cast<char>(scrambled[i] ^ ((c[i % 4] + kScrambleKey[i % 32]) & 0xFF));
+        char ch = static_cast<char>(scrambled[i] ^ ((c[i % 4] + static_cast<std::uint8_t>(key[i % 32])) & 0xFF));
         if (ch == 0)
             break;
         out.push_back(ch);
@@ -192,6 +204,26 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return readList(r, violations);
     if (r.group == 9 && r.service == 4)
         return writeVars(r, violations);
+    if (r.group == 2 && (r.service == 54 || r.service == 55))
+        return retain(r);
+    if (r.group == 8 && r.service >= 14 && r.service <= 18)
+        return file(r);
+    if (r.group == 8 && r.service == 12)
+        return listing(r);
+    if (r.group == 8 && (r.service == 2 || r.service == 4 || r.service == 5 || r.service == 7 || r.service == 8 ||
+                         r.service == 9))
+        return transfer(r);
+    if (r.group == 2) {
+        Bytes reply = application(r, violations);
+        if (!reply.empty())
+            return reply;
+    }
+    if (r.group == 6 || (r.group == 1 && (r.service == 4 || r.service == 6 || r.service == 7 || r.service == 9 ||
+                                          r.service == 11))) {
+        Bytes reply = device(r);
+        if (!reply.empty())
+            return reply;
+    }
     // Services nobody scripted: the answer of a controller that does not offer them.
     V3Writer w(r.bigEndian, r.sessionId, static_cast<std::uint16_t>(r.group + 0x80), r.service);
     w.u16(0xFF7F, 770);
@@ -337,7 +369,7 @@ Bytes V3Responder::login(const V3Request &r, std::vector<std::string> &v)
             std::string name(user->content.begin(), user->content.end());
             name = name.c_str();
             auto it = users.find(name);
-            std::string plain = unscramblePassword(password->content, value(challenge->content, r.bigEndian));
+            std::string plain = unscramblePassword(password->content, value(challenge->content, r.bigEndian), scrambleKey);
             result = (it != users.end() && it->second == plain) ? 0 : 25;
         }
     } else if (type) {
@@ -614,6 +646,478 @@ Bytes V3Responder::writeVars(const V3Request &r, std::vector<std::string> &v)
         }
     }
     return w.finish();
+}
+
+namespace {
+
+std::string textOf(const Bytes &content)
+{
+    std::string s(content.begin(), content.end());
+    return s.c_str();
+}
+
+std::uint16_t u16Of(const Bytes &content, bool big)
+{
+    return content.size() < 2 ? 0xFFFF : static_cast<std::uint16_t>(big ? (content[0] << 8) | content[1]
+                                                                         : content[0] | (content[1] << 8));
+}
+
+} // namespace
+
+V3Application *V3Responder::appNamed(const V3Request &r, std::uint32_t tag)
+{
+    const V3Tag *t = r.find(tag);
+    if (t == nullptr)
+        return nullptr;
+    std::string name = textOf(t->content);
+    for (V3Application &a : applications)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
+V3Application *V3Responder::appOfSession(const V3Request &r)
+{
+    const V3Tag *t = r.find(17);
+    if (t == nullptr)
+        t = r.service == 40 ? r.find(0) : nullptr;
+    if (t == nullptr || t->content.size() < 4)
+        return nullptr;
+    auto it = m_appSessions.find(value(Bytes(t->content.begin(), t->content.begin() + 4), r.bigEndian));
+    return it == m_appSessions.end() ? nullptr : &applications[it->second];
+}
+
+// Empty for a service of group 2 it does not simulate.
+Bytes V3Responder::application(const V3Request &r, std::vector<std::string> &v)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x82, r.service);
+    switch (r.service) {
+    case 1: {
+        V3Application *a = appNamed(r, 1);
+        w.open(129);
+        if (a == nullptr || appLoginResult != 0) {
+            w.u16(16, a == nullptr ? 0x501 : static_cast<std::uint16_t>(appLoginResult));
+        } else {
+            std::uint32_t session = m_nextAppSession++;
+            m_appSessions[session] = static_cast<std::size_t>(a - applications.data());
+            Bytes content{0, 0};
+            Bytes id = u32Bytes(session, r.bigEndian);
+            content.insert(content.end(), id.begin(), id.end());
+            content.insert(content.end(), a->codeGuid.begin(), a->codeGuid.end());
+            content.insert(content.end(), a->dataGuid.begin(), a->dataGuid.end());
+            w.blob(16, content);
+        }
+        w.close(129);
+        return w.finish();
+    }
+    case 2: {
+        const V3Tag *t = r.find(0);
+        bool known = t != nullptr && m_appSessions.erase(value(t->content, r.bigEndian)) == 1;
+        w.u16(1, known ? 0 : 1);
+        return w.finish();
+    }
+    case 16:
+    case 17: {
+        V3Application *a = appOfSession(r);
+        if (a != nullptr)
+            a->state = r.service == 16 ? 1 : 2;
+        w.u16(0, a != nullptr ? 0 : 1);
+        return w.finish();
+    }
+    case 18: {
+        V3Application *a = appOfSession(r);
+        const V3Tag *option = r.find(16);
+        if (a != nullptr) {
+            std::uint16_t o = option != nullptr ? u16Of(option->content, r.bigEndian) : 0xFFFF;
+            resets.emplace_back(value(Bytes(r.find(17)->content.begin(), r.find(17)->content.begin() + 4), r.bigEndian),
+                                o);
+            a->state = 2;
+            if (o == 2 && !originResetKeepsApplications)
+                removeApplication(static_cast<std::size_t>(a - applications.data()));
+        }
+        w.u16(0, a != nullptr ? 0 : 1);
+        return w.finish();
+    }
+    case 20: {
+        V3Application *a = appOfSession(r);
+        w.open(130);
+        Bytes content = r.bigEndian ? Bytes{0, static_cast<std::uint8_t>(a != nullptr ? 0 : 1)}
+                                    : Bytes{static_cast<std::uint8_t>(a != nullptr ? 0 : 1), 0};
+        Bytes state = u32Bytes(a != nullptr ? a->state : 0, r.bigEndian);
+        content.insert(content.end(), state.begin(), state.end());
+        w.blob(19, content);
+        w.close(130);
+        return w.finish();
+    }
+    case 24: {
+        w.open(129);
+        w.u16(1, 0);
+        for (const V3Application &a : applications)
+            w.blob(3, Bytes(a.name.begin(), a.name.end()));
+        w.close(129);
+        return w.finish();
+    }
+    case 33: {
+        V3Application *a = appOfSession(r);
+        w.open(129);
+        w.u16(1, a == nullptr ? 0x503 : a->forced ? 0 : 1);
+        w.close(129);
+        return w.finish();
+    }
+    case 38:
+    case 39: {
+        V3Application *a = appNamed(r, 16);
+        bool ok = r.service == 38 ? (r.find(16) == nullptr || a != nullptr) : a != nullptr;
+        if (r.service == 39 && a != nullptr)
+            a->bootRegistered = true;
+        w.u16(1, ok ? 0 : 1);
+        return w.finish();
+    }
+    case 40: {
+        V3Application *a = appOfSession(r);
+        w.u16(1, a != nullptr ? 0 : 1);
+        if (a != nullptr) {
+            Bytes content = r.bigEndian ? Bytes{static_cast<std::uint8_t>(a->bootProjectResult >> 8),
+                                                static_cast<std::uint8_t>(a->bootProjectResult),
+                                                static_cast<std::uint8_t>(a->archiveResult >> 8),
+                                                static_cast<std::uint8_t>(a->archiveResult)}
+                                        : Bytes{static_cast<std::uint8_t>(a->bootProjectResult),
+                                                static_cast<std::uint8_t>(a->bootProjectResult >> 8),
+                                                static_cast<std::uint8_t>(a->archiveResult),
+                                                static_cast<std::uint8_t>(a->archiveResult >> 8)};
+            w.blob(2, content);
+        }
+        return w.finish();
+    }
+    case 41: {
+        V3Application *a = appNamed(r, 16);
+        if (a == nullptr) {
+            w.u16(0xFF7F, 0x301);
+            return w.finish();
+        }
+        w.open(135);
+        w.text(1, a->project);
+        w.text(2, a->version);
+        w.u32(3, a->lastChanges);
+        w.text(4, a->author);
+        w.text(5, a->description);
+        w.text(6, a->profile);
+        Bytes guids = a->codeGuid;
+        guids.insert(guids.end(), a->dataGuid.begin(), a->dataGuid.end());
+        w.blob(9, guids);
+        w.close(135);
+        return w.finish();
+    }
+    case 49: {
+        V3Application *a = r.find(16) != nullptr ? appNamed(r, 16) : (applications.empty() ? nullptr : &applications[0]);
+        if (a == nullptr) {
+            w.u16(0xFF7F, 0x301);
+            return w.finish();
+        }
+        w.open(136);
+        w.text(1, a->project);
+        w.text(7, a->title);
+        w.text(2, a->version);
+        w.text(4, a->author);
+        w.text(5, a->description);
+        w.close(136);
+        return w.finish();
+    }
+    default:
+        (void)v;
+        return {};
+    }
+}
+
+void V3Responder::removeApplication(std::size_t index)
+{
+    for (auto it = m_appSessions.begin(); it != m_appSessions.end();) {
+        if (it->second == index) {
+            it = m_appSessions.erase(it);
+        } else {
+            if (it->second > index)
+                --it->second;
+            ++it;
+        }
+    }
+    applications.erase(applications.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+Bytes V3Responder::file(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x88, r.service);
+    std::vector<std::string> names;
+    for (const V3Tag &t : r.tags)
+        if (t.parent == 0xFFFFFFFF && t.id == (r.service <= 15 ? 1u : 11u))
+            names.push_back(textOf(t.content));
+    bool ok = false;
+    switch (r.service) {
+    case 14:
+        ok = names.size() == 1 && files.erase(names[0]) == 1;
+        break;
+    case 15:
+        if (names.size() == 2 && files.count(names[0]) == 1 && files.count(names[1]) == 0) {
+            files[names[1]] = files[names[0]];
+            files.erase(names[0]);
+            ok = true;
+        }
+        break;
+    case 16:
+        ok = names.size() == 1 && directories.insert(names[0]).second;
+        break;
+    case 17:
+        ok = names.size() == 1 && directories.erase(names[0]) == 1;
+        break;
+    case 18:
+        if (names.size() == 2 && directories.count(names[0]) == 1 && directories.count(names[1]) == 0) {
+            directories.erase(names[0]);
+            directories.insert(names[1]);
+            ok = true;
+        }
+        break;
+    default:
+        break;
+    }
+    w.u16(8, ok ? 0 : 1);
+    return w.finish();
+}
+
+Bytes V3Responder::listing(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x88, 12);
+    if (r.find(12) == nullptr) {
+        const V3Tag *base = r.find(11);
+        std::string prefix = base != nullptr ? textOf(base->content) : "";
+        if (!prefix.empty() && prefix.back() != '/')
+            prefix += "/";
+        m_listing.clear();
+        m_listed = 0;
+        const auto below = [&](const std::string &path) {
+            return path.compare(0, prefix.size(), prefix) == 0 && path.size() > prefix.size() &&
+                   path.find('/', prefix.size()) == std::string::npos;
+        };
+        for (const std::string &d : directories)
+            if (below(d))
+                m_listing.emplace_back(d.substr(prefix.size()), true);
+        for (const auto &f : files)
+            if (below(f.first))
+                m_listing.emplace_back(f.first.substr(prefix.size()), false);
+    }
+    std::size_t end = listPage == 0 ? m_listing.size() : std::min(m_listing.size(), m_listed + listPage);
+    if (endlessListing)
+        end = m_listed;
+    w.open(141);
+    for (; m_listed < end; ++m_listed) {
+        w.open(144);
+        w.text(14, m_listing[m_listed].first);
+        w.u32s(15, {0, 0, 0, 0, m_listing[m_listed].second ? 2u : 0u});
+        w.close(144);
+    }
+    if (m_listed < m_listing.size() || endlessListing) {
+        w.open(144);
+        w.u16(8, 27);
+        w.u32(31, 0x4C000000u + static_cast<std::uint32_t>(m_listed));
+        w.close(144);
+    }
+    w.close(141);
+    return w.finish();
+}
+
+Bytes V3Responder::transfer(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x88, r.service);
+    const auto handleOf = [&](std::uint32_t tag) -> std::uint32_t {
+        const V3Tag *t = r.find(tag);
+        return t != nullptr && t->content.size() >= 4 ? value(Bytes(t->content.begin(), t->content.begin() + 4),
+                                                             r.bigEndian)
+                                                       : 0;
+    };
+    switch (r.service) {
+    case 2:
+    case 5: {
+        const V3Tag *name = r.find(1), *info = r.find(2);
+        Transfer t;
+        t.name = name != nullptr ? textOf(name->content) : "";
+        t.upload = r.service == 5;
+        bool ok = !t.name.empty();
+        if (r.service == 2 && info != nullptr && info->content.size() >= 8) {
+            t.crc = value(Bytes(info->content.begin(), info->content.begin() + 4), r.bigEndian);
+            t.size = value(Bytes(info->content.begin() + 4, info->content.begin() + 8), r.bigEndian);
+        } else if (r.service == 5) {
+            auto it = files.find(t.name);
+            ok = ok && it != files.end();
+            if (ok) {
+                t.data = it->second;
+                t.size = static_cast<std::uint32_t>(t.data.size());
+                t.crc = static_cast<std::uint32_t>(crc32(0, t.data.data(), static_cast<uInt>(t.data.size())));
+            }
+        }
+        w.open(132);
+        if (ok) {
+            std::uint32_t handle = m_nextTransfer++;
+            m_transfers[handle] = t;
+            if (r.service == 5)
+                w.u32s(2, {t.crc, t.size});
+            w.u32(3, handle);
+        }
+        w.u16(8, ok ? 0 : 1);
+        w.close(132);
+        return w.finish();
+    }
+    case 4: {
+        const V3Tag *length = r.find(6), *block = r.find(5);
+        auto it = m_transfers.find(handleOf(5));
+        std::uint32_t n = length != nullptr ? value(length->content, r.bigEndian) : 0xFFFFFFFF;
+        bool ok = it != m_transfers.end() && block != nullptr && block->content.size() >= 4 + std::size_t(n);
+        if (ok)
+            it->second.data.insert(it->second.data.end(), block->content.begin() + 4, block->content.begin() + 4 + n);
+        w.u16(5, ok ? 0 : 1);
+        return w.finish();
+    }
+    case 7: {
+        auto it = m_transfers.find(handleOf(5));
+        if (it == m_transfers.end()) {
+            w.u16(8, 1);
+            return w.finish();
+        }
+        Transfer &t = it->second;
+        std::size_t n = std::min(uploadBlock, t.data.size() - t.offset);
+        bool last = t.offset + n == t.data.size();
+        w.u32(6, static_cast<std::uint32_t>(n));
+        if (!uploadWithoutData) {
+            w.blob(last ? 7 : 5, Bytes(t.data.begin() + static_cast<std::ptrdiff_t>(t.offset),
+                                       t.data.begin() + static_cast<std::ptrdiff_t>(t.offset + n)));
+            t.offset += n;
+        }
+        w.u16(8, 0);
+        return w.finish();
+    }
+    default: {  // 8 finish, 9 abort
+        auto it = m_transfers.find(handleOf(7));
+        bool ok = it != m_transfers.end();
+        if (ok && r.service == 8 && !it->second.upload) {
+            const Transfer &t = it->second;
+            ok = t.data.size() == t.size &&
+                 static_cast<std::uint32_t>(crc32(0, t.data.data(), static_cast<uInt>(t.data.size()))) == t.crc;
+            if (ok)
+                files[t.name] = t.data;
+        }
+        if (it != m_transfers.end()) {
+            m_transfers.erase(it);
+            transferEnds.push_back(r.service);
+        }
+        w.u16(7, ok ? 0 : 1);
+        return w.finish();
+    }
+    }
+}
+
+Bytes V3Responder::retain(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x82, r.service);
+    const V3Tag *state = r.find(20), *file = r.find(19);
+    std::string name;
+    if (r.service == 54 && state != nullptr) {
+        name = "Backup" + std::to_string(u16Of(state->content, r.bigEndian)) + ".ret";
+    } else {
+        V3Application *a = r.service == 55 && r.find(112) != nullptr ? appNamed(r, 112) : appOfSession(r);
+        if (a == nullptr && !(r.service == 55 && r.find(112) != nullptr)) {
+            w.u16(1, 1);
+            return w.finish();
+        }
+        name = (a != nullptr ? a->name : textOf(r.find(112)->content)) + ".ret";
+    }
+    if (file != nullptr)
+        name = textOf(file->content);
+    std::uint16_t result = 0;
+    if (r.service == 54) {
+        if (std::find(retainFiles.begin(), retainFiles.end(), name) == retainFiles.end())
+            retainFiles.push_back(name);
+    } else if (std::find(retainFiles.begin(), retainFiles.end(), name) == retainFiles.end()) {
+        result = 50;
+    }
+    w.text(19, retainReplyName.empty() ? name : retainReplyName);
+    w.u16(1, result);
+    return w.finish();
+}
+
+// Empty for a service it does not simulate.
+Bytes V3Responder::device(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, static_cast<std::uint16_t>(r.group + 0x80), r.service);
+    const auto unknown = [&] {
+        w.u16(0xFF7F, 770);
+        return w.finish();
+    };
+    if (r.group == 1 && r.service == 7) {
+        if (!hasOpModes)
+            return unknown();
+        w.u32(84, opMode);
+        return w.finish();
+    }
+    if (r.group == 1 && r.service == 6) {
+        if (!hasOpModes)
+            return unknown();
+        const V3Tag *mode = r.find(84);
+        if (opModeChangeResult == 0 && mode != nullptr)
+            opMode = value(mode->content, r.bigEndian);
+        w.u16(1, static_cast<std::uint16_t>(opModeChangeResult));
+        return w.finish();
+    }
+    if (r.group == 1 && r.service == 4) {
+        const V3Tag *config = r.find(50);
+        originResets.push_back(config != nullptr ? value(config->content, r.bigEndian) : 0xFFFFFFFF);
+        w.u16(1, 0);
+        w.u32(51, 0);
+        return w.finish();
+    }
+    if (r.group == 1 && r.service == 11) {
+        if (!hasResetConfig)
+            return unknown();
+        w.u16(1, 0);
+        w.u32(50, resetOptions);
+        w.u32(52, resetRights);
+        w.open(132);
+        w.u16(53, static_cast<std::uint16_t>(resetDescriptions.size()));
+        for (const std::string &d : resetDescriptions)
+            w.blob(54, Bytes(d.begin(), d.end()));
+        w.close(132);
+        return w.finish();
+    }
+    if (r.group == 1 && r.service == 9) {
+        if (!hasRename)
+            return unknown();
+        const V3Tag *name = r.find(88);
+        std::string text;
+        for (std::size_t i = 0; name != nullptr && i + 1 < name->content.size(); i += 2) {
+            std::uint16_t c = r.bigEndian ? static_cast<std::uint16_t>((name->content[i] << 8) | name->content[i + 1])
+                                          : static_cast<std::uint16_t>(name->content[i] | (name->content[i + 1] << 8));
+            if (c == 0)
+                break;
+            text.push_back(static_cast<char>(c));
+        }
+        identity.nodeName = text;
+        w.u16(1, 0);
+        return w.finish();
+    }
+    if (r.group == 6 && (r.service == 4 || r.service == 5)) {
+        const V3Tag *component = r.find(16), *key = r.find(17), *text = r.find(19);
+        if (component == nullptr || key == nullptr) {
+            w.u16(1, 1);
+            return w.finish();
+        }
+        std::string name = textOf(component->content) + "." + textOf(key->content);
+        std::uint16_t result = 0;
+        if (r.service == 5)
+            result = settings.erase(name) == 1 ? 0 : 16;
+        else if (text != nullptr)
+            settings[name] = textOf(text->content);
+        else
+            result = 1;
+        w.u16(1, result);
+        return w.finish();
+    }
+    return {};
 }
 
 } // namespace ctlsim

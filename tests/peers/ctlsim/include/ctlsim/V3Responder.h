@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     void u32(std::uint32_t tag, std::uint32_t v);
     void u32s(std::uint32_t tag, const std::vector<std::uint32_t> &v);
     void blob(std::uint32_t tag, const Bytes &content);
+    // Without fill bytes, so the tag is exactly as long as its content (malformed replies).
+    void unpadded(std::uint32_t tag, const Bytes &content);
     void text(std::uint32_t tag, const std::string &s, std::uint16_t remainder = 0);
     void open(std::uint32_t tag);
     void close(std::uint32_t tag);
@@ -61,9 +64,14 @@ private:
     BINTAGWRITER m_writer{};
 };
 
-// The scrambling of login type 1; its inverse is the same operation.
-Bytes scramblePassword(const std::string &password, std::uint32_t challenge);
-std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge);
+// The well-known key of login type 1.
+constexpr char kDefaultScrambleKey[] = "Kq3Lm8Wz!xV5bN2cYp7Hs&Jd4Gf9Tr6A";
+
+// The scrambling of login type 1 with a 32-character key; its inverse is the same operation.
+Bytes scramblePassword(const std::string &password, std::uint32_t challenge,
+                       const std::string &key = kDefaultScrambleKey);
+std::string unscramblePassword(const Bytes &scrambled, std::uint32_t challenge,
+                               const std::string &key = kDefaultScrambleKey);
 
 // Login type 2 as the client does it: the password in a 60-byte zero block, its first bytes
 // combined with the nonce, encrypted with the PEM public key by RSA-OAEP with SHA-256.
@@ -76,6 +84,20 @@ struct V3Variable
     std::string name;
     std::uint32_t typeClass = 8;  // DINT
     Bytes value;                  // as the controller holds it; its size is the variable's
+};
+
+// One application of the controller.
+struct V3Application
+{
+    std::string name;
+    std::uint32_t state = 1;  // 1 running, 2 stopped, 3 stopped at a breakpoint
+    Bytes codeGuid = Bytes(16, 0xC1), dataGuid = Bytes(16, 0xD1);
+    bool bootRegistered = false;
+    bool forced = false;               // forced values are set
+    std::uint16_t bootProjectResult = 0, archiveResult = 0;
+    std::string project = "Project", title = "Title", version = "1.0", author = "Author",
+                description = "Description", profile = "Profile";
+    std::uint32_t lastChanges = 0x11223344;
 };
 
 class V3Responder
@@ -96,6 +118,8 @@ public:
     std::uint32_t authType = 1;
     std::uint32_t nextSessionId = 0x2001;
     std::map<std::string, std::string> users{{"admin", "secret"}};
+    // The key login type 1 is checked with; a key of another length counts as the default.
+    std::string scrambleKey = kDefaultScrambleKey;
     std::uint32_t projectTimestamp = 0x5A5A0001;
     // Login type 2: the nonce of step 1; the RSA key is made on first use.
     Bytes nonce{0x4E, 0x6F, 0x6E, 0x63, 0x65, 0x21, 0x07, 0x99, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
@@ -107,6 +131,45 @@ public:
     std::size_t maxReadBytes = 0x3000;     // value bytes per read reply; larger values go in pieces
     std::uint32_t maxPieceTaken = 0;       // bytes a write takes of a piece (0: all)
     std::size_t lists() const { return m_lists.size(); }
+    // The application services of group 2: login 2/1 and logout 2/2, start 2/16, stop 2/17,
+    // reset 2/18, state 2/20, list 2/24, forced values 2/33, boot reload 2/38 and register
+    // 2/39, file consistency 2/40, application 2/41 and project information 2/49.
+    std::vector<V3Application> applications;
+    std::int16_t appLoginResult = 0;                       // tag 16 of a login's container
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> resets;  // (session, option)
+    std::size_t openAppSessions() const { return m_appSessions.size(); }
+    // Device services of group 1: operation mode 1/7 and 1/6, origin reset 1/4 and its
+    // configuration 1/11, rename 1/9; the settings service 6/4 and 6/5 over a store of
+    // "component.key" texts. A reset of an application with option 2 removes it.
+    std::uint32_t opMode = 1;                 // debug
+    bool hasOpModes = true, hasResetConfig = true, hasRename = true;
+    std::int16_t opModeChangeResult = 0;
+    std::uint32_t resetOptions = 7, resetRights = 3;
+    std::vector<std::string> resetDescriptions{"User Management", "PlcLogic", "Certificates"};
+    std::vector<std::uint32_t> originResets;
+    bool originResetKeepsApplications = false;  // a controller whose origin reset removes nothing
+    std::map<std::string, std::string> settings{{"SysTarget.NodeName", "ctlsim"}};
+    // Retain save 2/54 and restore 2/55: the files saved, each "<application>.ret" unless the
+    // request names one ("Backup<state>.ret" for a backup state); a restore of a missing file
+    // answers 50. A name set here is answered instead of the file's.
+    std::vector<std::string> retainFiles;
+    std::string retainReplyName;
+    // The file services of group 8 over an in-memory tree: delete 8/14, rename 8/15, create,
+    // delete and rename a directory 8/16 to 8/18. Each answers tag 8: 0, or 1 when the file or
+    // directory is missing (or already there).
+    std::map<std::string, Bytes> files;
+    std::set<std::string> directories;
+    // Listing 8/12 of the entries directly below a directory ("" the root), listPage entries
+    // per reply (0: all) continued by handle; endlessListing answers "more follows" forever.
+    std::size_t listPage = 0;
+    bool endlessListing = false;
+    // Transfers: download start 8/2, block 8/4, upload start 8/5, block 8/7, finish 8/8 (a
+    // download is stored only when its CRC-32 and size match), abort 8/9. Uploads go in
+    // blocks of uploadBlock bytes; uploadWithoutData answers blocks without their data.
+    std::size_t uploadBlock = 1000;
+    bool uploadWithoutData = false;
+    std::vector<std::uint16_t> transferEnds;  // 8 or 9, per finished transfer
+    std::size_t openTransfers() const { return m_transfers.size(); }
     // Index of a variable by name, -1 when unknown.
     int variable(const std::string &name) const;
 
@@ -129,6 +192,29 @@ private:
     Bytes deleteList(const V3Request &r);
     Bytes readList(const V3Request &r, std::vector<std::string> &v);
     Bytes writeVars(const V3Request &r, std::vector<std::string> &v);
+    Bytes application(const V3Request &r, std::vector<std::string> &v);
+    Bytes device(const V3Request &r);
+    Bytes retain(const V3Request &r);
+    Bytes file(const V3Request &r);
+    Bytes listing(const V3Request &r);
+    Bytes transfer(const V3Request &r);
+    struct Transfer
+    {
+        std::string name;
+        bool upload = false;
+        std::uint32_t crc = 0, size = 0;
+        Bytes data;
+        std::size_t offset = 0;
+    };
+    std::map<std::uint32_t, Transfer> m_transfers;
+    std::uint32_t m_nextTransfer = 0x51;
+    std::vector<std::pair<std::string, bool>> m_listing;  // the listing being handed out
+    std::size_t m_listed = 0;
+    void removeApplication(std::size_t index);
+    V3Application *appOfSession(const V3Request &r);
+    V3Application *appNamed(const V3Request &r, std::uint32_t tag);
+    std::map<std::uint32_t, std::size_t> m_appSessions;  // session -> application index
+    std::uint32_t m_nextAppSession = 0x7001;
 
     struct VarList
     {

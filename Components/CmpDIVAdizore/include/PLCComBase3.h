@@ -1,0 +1,419 @@
+/*
+ * PLCComBase3.h: the communication object of V3 controllers. It holds what every V3 online
+ * service shares (device parameters, buffers, session, optional TLS with its own task) and
+ * runs the one service exchange all of them use; how the bytes reach the controller is the
+ * connection kind's SendService3.
+ *
+ * Settings of the section "CmpDIVAdizore" of the runtime's settings:
+ *  - "PasswordScramblingKey": the 32-character key of login type 1 (default: the controller's
+ *    well-known key). Never logged.
+ *  - "AllowPlainPasswordLogin": 1 lets login type 1 run over an unencrypted channel (default 0).
+ *    Type 1 is a reversible scrambling: without TLS anyone on the path reads the password, so
+ *    by default a plain channel offers type 2 only and refuses a type 1 answer.
+ *  Login type 2 encrypts the password with a key the controller sends; without TLS that key is
+ *  not authenticated, so a man in the middle can hand out his own. The device parameter
+ *  "EncryptCommunication" keeps its default 0 because controllers and stored configurations
+ *  rely on it; 1 is recommended, and each object with it off logs one warning.
+ */
+#pragma once
+
+#include "PLCComBase.h"
+
+#include <CmpBinTagUtil.h>
+#include <CmpRouter.h>
+#include <SysTask.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+class CSymbolList;       // symbol lists of item expansion
+class CXmlSymbolParser;  // the local symbol file's parser
+struct V3LeafNode;       // filled by symbol loading
+struct V3TypeNode;
+
+/* The handler's certificate check: 0 accepts. */
+typedef long (*PFVERIFYCERTCALLBACK)(void *pUserData, const char *pszCert, unsigned long ulCertSize,
+                                     long lVerifyResult);
+
+enum RequestCredentialsTypeTag : int32_t
+{
+    REQ_CREDENTIALS_V2_GW_PWD = 0,
+    REQ_CREDENTIALS_V2_PLC_PWD = 1,
+    REQ_CREDENTIALS_V3_PLC_USR_PWD = 2
+};
+
+typedef long (*PFREQUESTCREDENTIALSCALLBACK)(void *pUserData, RequestCredentialsTypeTag type, char *pszUser,
+                                             unsigned long ulUserSize, char *pszPassword,
+                                             unsigned long ulPasswordSize);
+
+#define PLCCOM3_SETTINGS_SECTION "CmpDIVAdizore"
+#define PLCCOM3_SETTING_SCRAMBLE_KEY "PasswordScramblingKey"
+#define PLCCOM3_SETTING_PLAIN_LOGIN "AllowPlainPasswordLogin"
+#define PLCCOM3_DEFAULT_SCRAMBLE_KEY "Kq3Lm8Wz!xV5bN2cYp7Hs&Jd4Gf9Tr6A"
+
+/*
+ * A reply tag's content. Every typed read names the offset it wants and fails, reading
+ * nothing, when the content is shorter than offset plus size; numbers come in the
+ * controller's byte order and are handed out in the host's.
+ */
+class V3TagSpan
+{
+public:
+    V3TagSpan(const uint8_t *pData, uint32_t ulSize, bool bSwap) : m_pData(pData), m_ulSize(ulSize), m_bSwap(bSwap) {}
+
+    uint32_t Size() const { return m_ulSize; }
+    const uint8_t *Data() const { return m_pData; }
+    bool Has(uint32_t ulOffset, uint32_t ulSize) const
+    {
+        return ulOffset <= m_ulSize && ulSize <= m_ulSize - ulOffset;
+    }
+    bool U16(uint32_t ulOffset, uint16_t *pValue) const;
+    bool I16(uint32_t ulOffset, int16_t *pValue) const;
+    bool U32(uint32_t ulOffset, uint32_t *pValue) const;
+    /* A pointer to ulSize bytes at the offset. */
+    bool Bytes(uint32_t ulOffset, uint32_t ulSize, const uint8_t **ppBytes) const;
+
+private:
+    const uint8_t *m_pData;
+    uint32_t m_ulSize;
+    bool m_bSwap;
+};
+
+struct V3InterfaceGuid
+{
+    uint32_t ulInterface;
+    RTS_GUID guid;
+};
+
+/*
+ * The V3 communication object. Services run one at a time per object (the handler serialises
+ * them); with "EncryptCommunication" each exchange runs on the object's own task, so the TLS
+ * connection is only used from there.
+ */
+class CPLCComBase3 : public CPLCComBase
+{
+public:
+    CPLCComBase3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYCERTCALLBACK pfVerifyCallback,
+                 void *pVerifyUserData, PFREQUESTCREDENTIALSCALLBACK pfRequestCredentialsCallback,
+                 void *pRequestCredentialsUserData, RTS_HANDLE hLogger);
+    /* Does not close the transport: the owner calls Close first. */
+    ~CPLCComBase3() override;
+
+    long Open() override;
+    long Close() override;
+    long CreateSession(const char *pszClientName, const char *pszClientVendorName, const char *pszClientVersion,
+                       uint16_t usClientSpecific) override;
+    long Login() override;
+    long Logout() override;
+    long CheckConnectResult() override;
+    long CheckProjectIds() override;
+    long CheckConnection() override;
+    long GetPlcProjectName(char *pszProject, uint32_t ulLen) override;
+    long LoadSymbols() override;
+    long DeleteSymbols() override;
+    long GetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols) override;
+    long GetSymbolAddress(uint32_t ulSymbolIndex, char *pszMappedAddr, long lLen) override;
+    long GetSymbol(const char *pszSymbol, PlcSymbolDesc *pSymbol) override;
+    long ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols) override;
+    long ReleaseExpandedItems(PlcSymbolDesc *pSymbolList) override;
+    HVARLIST DefineVarList(char **pszSymbols, uint32_t ulNumOfSymbols, int bDataChange, uint32_t ulFlags,
+                           long *plResult) override;
+    long DeleteVarList(HVARLIST hVarList, int bDeleteLocalListOnly) override;
+    long AddVarsToVarList(HVARLIST hVarlist, char **pszSymbols, uint32_t ulNumOfSymbols,
+                          PlcVarValue ***pppValues) override;
+    long RemoveVarsFromVarList(HVARLIST hVarlist, uint32_t *pulIndexList, uint32_t ulNumOfSymbols,
+                               PlcVarValue ***pppValues) override;
+    long GetValueLengths(HVARLIST hVarList, uint32_t *pValueLength, uint32_t ulNumOfValues,
+                         uint32_t ulStartIndex) override;
+    long SendVarList(HVARLIST hVarList, RTS_HANDLE hEvent, RTS_HANDLE hSem, int *pbSync, int bGetChangedValues,
+                     uint32_t *pulVarFlags) override;
+    long GetVarList(HVARLIST hVarList, PlcVarValue ***pppValues, uint32_t *pulNumOfValues) override;
+    long GetValues(HVARLIST hVarList, PlcVarValue ***pppValues, uint32_t *pulNumOfValues) override;
+    long GetChangedValues(HVARLIST hVarList, uint32_t *pulVarFlags, PlcVarValue ***pppValues,
+                          uint32_t *pulNumOfValues, uint32_t **ppulChangedValuesIndexList,
+                          uint32_t *pulNumOfChangedValues) override;
+    long WriteVarList(HVARLIST hVarList, uint32_t ulNumOfSymbols, unsigned char **ppValues,
+                      uint32_t *pulValueSizes) override;
+    long WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppValues,
+                   uint32_t *pulValueSizes) override;
+    /* A complete request, header included, sent as it is. With no ppbyRecv only the length is
+       reported; with *ppbyRecv null a new[] buffer of the buffer size is handed over; with a
+       caller's buffer its capacity is *pulRecvSize, and a longer reply copies only that much,
+       reports the length it needs and answers -517. */
+    long SendService(unsigned char *pbySend, uint32_t ulSendSize, unsigned char **ppbyRecv,
+                     uint32_t *pulRecvSize) override;
+    long BootprojectReload(long *plResult) override;
+    long SendEcho(uint32_t *pulSendDataLen, uint32_t *pulReceiveDataLen, long *plResult) override;
+    long CheckTargetId(uint32_t ulTargetId, uint32_t ulHookId, uint32_t ulMagic, long *plResult) override;
+    uint32_t GetSessionId() override;
+
+    /* ---- device services ---- */
+    long GetPlcStatus(PLC_STATUS *pPlcStatus) override;
+    long SetPlcStatus(PLC_STATUS PlcStatus) override;
+    /* The origin reset ends with -1 when the first application survives its reset or the
+       rounds exceed the starting number of applications. */
+    long ResetPlc(RESET_OPTION ResetCommand) override;
+    long GetResetOriginDeviceConfig(uint32_t *pulConfigOptions, uint32_t *pulRights, char ***pppszDescriptions,
+                                    long *plResult) override;
+    long ResetOriginDevice(uint32_t ulConfiguration, uint32_t *pulResults, long *plResult) override;
+    long GetDeviceOpMode(DEVICE_OPERATION_MODE *pOpMode) override;
+    long SetDeviceOpMode(DEVICE_OPERATION_MODE OpMode, long *plResult) override;
+    long RenamePlc(const RTS_WCHAR *pwszNodeName) override;
+
+    /* ---- files and directories (group 8) ---- */
+    long FileRename(const char *pszOldFile, const char *pszNewFile, long *plResult) override;
+    long FileDelete(const char *pszFile, long *plResult) override;
+    long CreateDirectory(const char *pszDir, long *plResult) override;
+    long RenameDirectory(const char *pszOldDir, const char *pszNewDir, long *plResult) override;
+    long DeleteDirectory(const char *pszDir, long *plResult) override;
+    /* The listing is handed out only complete; a controller that keeps saying more entries
+       follow without sending any ends it after a few rounds with *plResult -1. */
+    long ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *plResult) override;
+    /* Host file to controller in blocks; answers 0 always, the outcome is *plResult. */
+    long DownloadFile(const char *pszHost, const char *pszPlc, long *plResult, bool bUseStandardPath) override;
+    /* Controller file to host; a controller that keeps sending blocks without data ends the
+       transfer with the abort request after a few rounds, *plResult -1. */
+    long UploadFile(const char *pszPlc, const char *pszHost, long *plResult, bool bUseStandardPath) override;
+
+    /* ---- retain data ---- */
+    long RetainSave(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
+    long RetainRestore(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
+    /* Backup states 1 and 2 save for a backup, without application or file. */
+    long RetainSaveInternal(char *pszRetainFile, long lBufferLen, const char *pszApplication, uint16_t nBackupState,
+                            long *plResult);
+    /* One restore exchange, by name when pszApplication is given, else by session. */
+    long RetainRestoreInternal(char *pszRetainFile, long lBufferLen, const char *pszApplication,
+                               uint32_t ulAppSessionId, long *plResult);
+
+    /* ---- application services (group 2) ---- */
+    long GetApplicationList(char ***pppszApplications, uint32_t *pulNumOfApplications) override;
+    long CheckAppFileConsistency(long *plResult, const char *pszApplication, long *plBootProjectResult,
+                                 long *plArchiveResult) override;
+    long GetApplicationStatus(PLC_STATUS *pAppStatus, const char *pszApplication) override;
+    long SetApplicationStatus(PLC_STATUS AppStatus, const char *pszApplication) override;
+    long ResetApplication(RESET_OPTION ResetCommand, const char *pszApplication) override;
+    long BootAppRegister(const char *pszApplication, long *plResult) override;
+    long BootAppReload(const char *pszApplication, long *plResult) override;
+    long GetPrjInfo(ProjectInfoTag **ppPrjInfo) override;
+    long GetAppInfo(const char *pszApplication, ProjectInfoTag **ppPrjInfo, ApplicationInfoTag2 **ppAppInfo) override;
+    /* A session of one application; the GUID outs may be null. 0, -515 (login result 0x500 or
+       0x501), -517, -530 (other refusals), -548 (credentials) or -1; a reply whose container
+       does not hold session id and both GUIDs is -1. */
+    long ApplicationLogin(const char *pszApplication, uint32_t *pulAppSessionId, RTS_GUID *pCodeGuid,
+                          RTS_GUID *pDataGuid);
+    /* -1 also when the exchange fails or the reply is another service's. */
+    long ApplicationLogout(uint32_t ulAppSessionId);
+    /* 0 no forced values; -545 forced values; -530 refused; -517 no name; -1 failure. */
+    long CheckForces(const char *pszApplication);
+    /* The project record of one application, or of the controller without a name. */
+    long GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPrjInfo);
+
+    /* Sends the finished request and waits for its reply. Mode 0 points *ppduRecv at the
+       transport's reply; mode 1 copies the reply into ppduRecv->pData, whose capacity is
+       ppduRecv->ulCount. 0, -547 (encrypted channel unusable) or -1 with *ppduRecv null. */
+    virtual long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) = 0;
+    /* The monitoring-service forms; -2 until the symbol file services supply them. */
+    virtual long MONILoadSymbols();
+    virtual long MONIDeleteSymbols();
+    virtual long MONIGetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
+    virtual long MONIGetSymbolAddress(uint32_t ulSymbolIndex, char *pszMappedAddr, long lLen);
+    virtual long MONICheckProjectIds();
+    virtual long MONIExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
+    virtual long MONIReleaseExpandedItems(PlcSymbolDesc *pSymbolList);
+    virtual HVARLIST MONIDefineVarList(char **pszSymbols, uint32_t ulNumOfSymbols, int bDataChange,
+                                       uint32_t ulFlags, long *plResult);
+    virtual long MONIDeleteVarList(HVARLIST hVarList, int bDeleteLocalListOnly);
+    virtual long MONIAddVarsToVarList(HVARLIST hVarlist, char **pszSymbols, uint32_t ulNumOfSymbols,
+                                      PlcVarValue ***pppValues);
+    virtual long MONIRemoveVarsFromVarList(HVARLIST hVarlist, uint32_t *pulIndexList, uint32_t ulNumOfSymbols,
+                                           PlcVarValue ***pppValues);
+    virtual long MONIGetValueLengths(HVARLIST hVarList, uint32_t *pValueLength, uint32_t ulNumOfValues,
+                                     uint32_t ulStartIndex);
+    virtual long MONISendVarList(HVARLIST hVarList, RTS_HANDLE hEvent, RTS_HANDLE hSem, int *pbSync,
+                                 int bGetChangedValues, uint32_t *pulVarFlags);
+    virtual long MONIGetValues(HVARLIST hVarList, PlcVarValue ***pppValues, uint32_t *pulNumOfValues);
+    virtual long MONIGetChangedValues(HVARLIST hVarList, uint32_t *pulVarFlags, PlcVarValue ***pppValues,
+                                      uint32_t *pulNumOfValues, uint32_t **ppulChangedValuesIndexList,
+                                      uint32_t *pulNumOfChangedValues);
+    virtual long MONIWriteVarList(HVARLIST hVarList, uint32_t ulNumOfSymbols, unsigned char **ppValues,
+                                  uint32_t *pulValueSizes);
+    virtual long MONIWriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppValues,
+                               uint32_t *pulValueSizes);
+
+    long SendServiceInternal(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer);
+    static void EncryptedCommunicationTask(SYS_TASK_PARAM *ptp);
+    /* The TLS layer's certificate check: 0 accepts. */
+    static RTS_RESULT TlsVerifyCallback(RTS_HANDLE hCert, RTS_RESULT verifyResult, void *pUserParameter);
+
+protected:
+    /* ---- building a request and reading its reply ---- */
+    /* Starts the writer over the send buffer with the header of group and service. */
+    bool BeginService(BINTAGWRITER *pWriter, uint16_t usGroup, uint16_t usService);
+    void WriteU16(BINTAGWRITER *pWriter, uint32_t ulTag, uint16_t usValue);
+    void WriteU32(BINTAGWRITER *pWriter, uint32_t ulTag, uint32_t ulValue);
+    /* With the terminating zero, zero-filled to a multiple of 4 after the alignment. */
+    void WriteString(BINTAGWRITER *pWriter, uint32_t ulTag, const char *psz, uint16_t usRemainder = 0);
+    /* Stores the request length; the writer's result. */
+    RTS_RESULT FinishService(BINTAGWRITER *pWriter);
+    /* Sends the request in the send buffer and receives into m_ReceivePdu. */
+    long Exchange();
+    /* The reply in m_ReceivePdu is group + 0x80 and the service, and its lengths stay inside
+       what arrived. */
+    bool ReplyIs(uint16_t usGroup, uint16_t usService);
+    /* After ReplyIs: calls fn(parent, tag, span) for every data tag of the reply (parent all
+       ones at top level, one level of containers). 0; -1 when fn answered false (a content it
+       refuses) or the stream is malformed. */
+    template <typename Fn>
+    long ForEachReplyTag(Fn fn);
+    /* A reply content check failed (ulTag all ones: the stream itself): the log line and -1. */
+    long RefuseReply(const char *pszService, uint32_t ulTag);
+
+    /* ---- login helpers ---- */
+    long LoginType01();
+    long LoginType2();
+    /* Whether type 1 may be used on this channel. */
+    bool PlainPasswordAllowed() const;
+    void ReadLoginSettings();
+    /* One request of group 8 naming one or two files or directories in tag ulTag; the
+       controller's result comes in tag 8. */
+    long FileService(uint16_t usService, uint32_t ulTag, const char *pszName, const char *pszName2, bool bTwoNames,
+                     const char *pszOperation, long *plResult);
+    /* The finish (8) or abort (9) request of a transfer; 0 with *plResult 0 only for a
+       confirmed finish. */
+    long EndTransfer(uint16_t usService, uint32_t ulHandle, const char *pszPlc, long *plResult);
+    /* The reply of a retain service into the outcome and the caller's file name buffer. */
+    long RetainReply(uint16_t usService, char *pszRetainFile, long lBufferLen);
+
+    /* ---- fields ---- */
+    RTS_HANDLE m_hGateway;
+    RTS_HANDLE m_hChannel;
+    char *m_pszTcpIpAddress;
+    uint16_t m_usTcpPort;
+    PEERADDRESS m_PlcAddress;
+    PROTOCOL_DATA_UNIT m_SendPdu;
+    PROTOCOL_DATA_UNIT m_ReceivePdu;
+    uint32_t m_ulSessionID;
+    uint32_t m_ulAuthType;
+    int m_nLeafNodes, m_nMaxLeafNodes;
+    V3LeafNode **m_ppLeafNodes;
+    int m_nTypeNodes, m_nMaxTypeNodes;
+    V3TypeNode *m_pTypeNodes;
+    RTS_WCHAR *m_pwszNodeName;
+    int m_DetectAddressState;
+    int m_iNumNodesAnswered;
+    uint32_t m_ulResolveNodenameTimeout;
+    uint32_t m_ulResolveNodenameStarttime;
+    int m_bIpAddressIsResolved;
+    int m_bClientAddressResolution;
+    V3InterfaceGuid *m_pInterfaces;
+    int m_nInterfaces;
+    uint32_t m_ulConfigChangedTimestamp;
+    char **m_ppApplications;
+    uint32_t m_ulNumOfApplications;
+    int m_bDontExpandSimpleTypeArrays, m_bDontExpandComplexTypeArrays, m_bDontLoadSymbolsFromPlc;
+    CSymbolList **m_ppExpandedSymbolLists;
+    int m_nExpandedSymbolLists, m_nMaxExpandedSymbolLists;
+    CStringAllocator *m_pTypeStringAllocater;
+    char *m_pszSimulationDeviceName;
+    int m_bRecallAddressInformation;
+    char *m_pszSymbolAppName;
+    int m_bLoadSymbolfileFromPlc;
+    char *m_pszCompleteSymbolFileName;
+    CXmlSymbolParser *m_pXmlParser;
+    char **m_ppszMappedAddr;
+    uint32_t m_ulSymbolAppSessionId;
+    RTS_GUID m_SymbolAppDataGUID;
+    int m_bEncryptCommunication;
+    int m_bEncryptedCommunicationPossible;
+    char *m_pszCipherList;
+    RTS_HANDLE m_hTlsContext;
+    PFVERIFYCERTCALLBACK m_pfVerifyCallback;
+    void *m_pVerifyUserData;
+    PFREQUESTCREDENTIALSCALLBACK m_pfRequestCredentialsCallback;
+    void *m_pRequestCredentialsUserData;
+    int m_iAddressType;
+    uint32_t m_ulNumOfResetOriginDescriptions;
+    char **m_ppszResetOriginDescriptions;
+    int m_bConnectToSelf;
+    RTS_HANDLE m_hSendServiceTask;
+    RTS_HANDLE m_hEventSendData, m_hEventDataReceived;
+    /* The hand-over to the task, under m_handOverLock. The request is copied, so a caller that
+       gave up may reuse its buffers; m_ppduResponse is null once the caller stopped waiting,
+       and a late reply is then dropped. */
+    PROTOCOL_DATA_UNIT m_pduRequest;
+    PROTOCOL_DATA_UNIT *m_ppduResponse;
+    int m_bUseExternalRxBuffer;
+    long m_SendService3Result;
+    std::vector<uint8_t> m_handOverRequest;
+    uint32_t m_ulHandOverSeq;
+    uint32_t m_ulAnsweredSeq;
+    std::mutex m_handOverLock;
+
+    /* Login settings, read at construction. */
+    char m_szScrambleKey[33];
+    int m_bAllowPlainPasswordLogin;
+};
+
+/* Routes the symbol and variable-list operations and CheckProjectIds by the device parameter
+   "UseMonitoringServices" to their monitoring-service forms. */
+class CPLCComBase3Selector : public CPLCComBase3
+{
+public:
+    CPLCComBase3Selector(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYCERTCALLBACK pfVerifyCallback,
+                         void *pVerifyUserData, PFREQUESTCREDENTIALSCALLBACK pfRequestCredentialsCallback,
+                         void *pRequestCredentialsUserData, RTS_HANDLE hLogger);
+    ~CPLCComBase3Selector() override;
+
+    long CheckProjectIds() override;
+    long LoadSymbols() override;
+    long DeleteSymbols() override;
+    long GetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols) override;
+    long GetSymbolAddress(uint32_t ulSymbolIndex, char *pszMappedAddr, long lLen) override;
+    long ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols) override;
+    long ReleaseExpandedItems(PlcSymbolDesc *pSymbolList) override;
+    HVARLIST DefineVarList(char **pszSymbols, uint32_t ulNumOfSymbols, int bDataChange, uint32_t ulFlags,
+                           long *plResult) override;
+    long DeleteVarList(HVARLIST hVarList, int bDeleteLocalListOnly) override;
+    long AddVarsToVarList(HVARLIST hVarlist, char **pszSymbols, uint32_t ulNumOfSymbols,
+                          PlcVarValue ***pppValues) override;
+    long RemoveVarsFromVarList(HVARLIST hVarlist, uint32_t *pulIndexList, uint32_t ulNumOfSymbols,
+                               PlcVarValue ***pppValues) override;
+    long GetValueLengths(HVARLIST hVarList, uint32_t *pValueLength, uint32_t ulNumOfValues,
+                         uint32_t ulStartIndex) override;
+    long SendVarList(HVARLIST hVarList, RTS_HANDLE hEvent, RTS_HANDLE hSem, int *pbSync, int bGetChangedValues,
+                     uint32_t *pulVarFlags) override;
+    long GetValues(HVARLIST hVarList, PlcVarValue ***pppValues, uint32_t *pulNumOfValues) override;
+    long GetChangedValues(HVARLIST hVarList, uint32_t *pulVarFlags, PlcVarValue ***pppValues,
+                          uint32_t *pulNumOfValues, uint32_t **ppulChangedValuesIndexList,
+                          uint32_t *pulNumOfChangedValues) override;
+    long WriteVarList(HVARLIST hVarList, uint32_t ulNumOfSymbols, unsigned char **ppValues,
+                      uint32_t *pulValueSizes) override;
+    long WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppValues,
+                   uint32_t *pulValueSizes) override;
+
+protected:
+    int m_bSendMonitoringServices;
+};
+
+template <typename Fn>
+long CPLCComBase3::ForEachReplyTag(Fn fn)
+{
+    HEADER_TAG_EXT header;
+    std::memcpy(&header, m_ReceivePdu.pData, sizeof(header));
+    BTagSwapHeader(&header, m_bMotorola != m_bMotorolaHost);
+    if (header.ulServiceLength == 0)
+        return 0;
+    BINTAGREADER reader;
+    if (BTagReaderInit(&reader, m_ReceivePdu.pData + header.usHeaderLength + 4u, header.ulServiceLength) != ERR_OK)
+        return -1;
+    RTS_UI32 ulParent = 0, ulTag = 0, ulSize = 0;
+    RTS_RESULT result = ERR_OK;
+    for (RTS_UI8 *p = BTagReaderGetFirstTag(&reader, &ulParent, &ulTag, &ulSize, &result); result == ERR_OK;
+         p = BTagReaderGetNextTag(&reader, &ulParent, &ulTag, &ulSize, &result)) {
+        if (!fn(ulParent, ulTag, V3TagSpan(p, ulSize, m_bMotorola != m_bMotorolaHost)))
+            return -1;
+    }
+    return result == ERR_NO_OBJECT ? 0 : -1;  /* 16: the end of the stream */
+}

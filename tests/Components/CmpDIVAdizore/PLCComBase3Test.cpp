@@ -1,0 +1,1651 @@
+// The V3 communication object: device parameters and routing, and its session, login and
+// service exchange against the simulator's service responder in both byte orders, over the
+// real runtime (crypto, tasks, settings).
+#include "HandlerRuntime.h"
+#include "V3SimKind.h"
+
+#include <PLCUtil.h>
+
+#include <zlib.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using ctlsim::Bytes;
+using ctlsim::V3Request;
+using ctlsim::V3Responder;
+using ctlsim::V3Writer;
+using plchtest::V3SimKind;
+
+// A device description of string parameters.
+class Params
+{
+public:
+    explicit Params(std::vector<std::pair<std::string, std::string>> rows)
+    {
+        desc.ulNumParams = static_cast<uint32_t>(rows.size());
+        desc.ppd = new PlcParameterDesc[rows.size()]();
+        for (size_t i = 0; i < rows.size(); i++) {
+            desc.ppd[i].pszName = UtlStrDup(rows[i].first.c_str());
+            desc.ppd[i].pParameter = new PlcParameter{PLC_PT_STRING, {}};
+            desc.ppd[i].pParameter->Value.psz = UtlStrDup(rows[i].second.c_str());
+        }
+    }
+    ~Params() { UtlDeletePlcDeviceDesc(&desc); }
+    Params(const Params &) = delete;
+    Params &operator=(const Params &) = delete;
+    PlcDeviceDesc desc;
+};
+
+std::string narrow(const RTS_WCHAR *pwsz)
+{
+    std::string s;
+    for (; pwsz != nullptr && *pwsz != 0; pwsz++)
+        s.push_back(static_cast<char>(*pwsz));
+    return s;
+}
+
+V3Request parsed(const Bytes &message)
+{
+    V3Request r;
+    EXPECT_EQ(ctlsim::parseV3(message, r), "");
+    return r;
+}
+
+uint32_t u32(const ctlsim::V3Tag *t, bool big)
+{
+    if (t == nullptr || t->content.size() < 4)
+        return 0xDEADBEEF;
+    const auto &c = t->content;
+    return big ? (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | c[3]
+               : uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) | (uint32_t(c[3]) << 24);
+}
+
+// ---- device parameters, without a runtime ----
+
+struct ParamCase
+{
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> params;
+    std::function<void(V3SimKind &)> check;
+};
+
+const ParamCase kParams[] = {
+    {"defaults", {}, [](V3SimKind &k) {
+         EXPECT_EQ(k.m_ulResolveNodenameTimeout, 5000u);
+         EXPECT_EQ(k.m_iAddressType, 0);
+         EXPECT_EQ(k.m_pwszNodeName, nullptr);
+         EXPECT_EQ(k.m_PlcAddress.nLength, 0u);
+         EXPECT_EQ(k.m_ulConfigChangedTimestamp, 0xFFFFFFFFu);
+         EXPECT_FALSE(k.m_bEncryptCommunication);
+         EXPECT_FALSE(k.m_bSendMonitoringServices);
+     }},
+    {"resolve_timeout_limited", {{"ResolvePlcNameTimeout", "20000"}},
+     [](V3SimKind &k) { EXPECT_EQ(k.m_ulResolveNodenameTimeout, 12000u); }},
+    {"resolve_timeout_zero", {{"ResolvePlcNameTimeout", "0"}},
+     [](V3SimKind &k) { EXPECT_EQ(k.m_ulResolveNodenameTimeout, 0u); }},
+    {"empty_address_is_self", {{"Address", ""}}, [](V3SimKind &k) {
+         EXPECT_EQ(k.m_bConnectToSelf, 1);
+         ASSERT_NE(k.m_pwszNodeName, nullptr);
+         EXPECT_EQ(narrow(k.m_pwszNodeName), "");
+         EXPECT_EQ(k.m_iAddressType, 1);
+         EXPECT_EQ(k.m_PlcAddress.nLength, 0u);
+     }},
+    {"host_style_address_is_a_name", {{"Address", "plc-hall.example"}}, [](V3SimKind &k) {
+         EXPECT_EQ(narrow(k.m_pwszNodeName), "plc-hall.example");
+         EXPECT_EQ(k.m_iAddressType, 1);
+         EXPECT_EQ(k.m_PlcAddress.nLength, 0u);
+         EXPECT_EQ(k.m_bConnectToSelf, 0);
+     }},
+    {"address_type_address", {{"AddressType", "ADDRESS"}, {"Address", "0001.00A2"}}, [](V3SimKind &k) {
+         EXPECT_EQ(k.m_iAddressType, 2);
+         EXPECT_EQ(k.m_pwszNodeName, nullptr);
+         ASSERT_EQ(k.m_PlcAddress.nLength, 2u);
+         EXPECT_EQ(k.m_PlcAddress.pAddress[1].b[0], 0x00);
+         EXPECT_EQ(k.m_PlcAddress.pAddress[1].b[1], 0xA2);
+     }},
+    {"address_without_type_is_both", {{"Address", "0001.00A2"}}, [](V3SimKind &k) {
+         EXPECT_EQ(k.m_iAddressType, 0);
+         EXPECT_EQ(narrow(k.m_pwszNodeName), "0001.00A2");
+         EXPECT_EQ(k.m_PlcAddress.nLength, 2u);
+     }},
+    {"address_type_name", {{"AddressType", "name"}, {"Address", "0001.00A2"}}, [](V3SimKind &k) {
+         EXPECT_EQ(k.m_iAddressType, 1);
+         EXPECT_EQ(k.m_PlcAddress.nLength, 0u);
+     }},
+    {"device_name_wins", {{"DeviceName", "Press7"}, {"Address", "0001.00A2"}}, [](V3SimKind &k) {
+         EXPECT_EQ(narrow(k.m_pwszNodeName), "Press7");
+         EXPECT_EQ(k.m_iAddressType, 1);
+         EXPECT_EQ(k.m_PlcAddress.nLength, 0u);
+     }},
+    {"recall_clears_client_resolution", {{"RecallAddressInformation", "1"}, {"ClientAddressResolution", "1"}},
+     [](V3SimKind &k) {
+         EXPECT_TRUE(k.m_bRecallAddressInformation);
+         EXPECT_FALSE(k.m_bClientAddressResolution);
+     }},
+    {"client_resolution", {{"ClientAddressResolution", "1"}},
+     [](V3SimKind &k) { EXPECT_TRUE(k.m_bClientAddressResolution); }},
+    {"empty_application_name", {{"ApplicationName", ""}}, [](V3SimKind &k) {
+         EXPECT_EQ(k.m_bLoadSymbolfileFromPlc, 0);
+         EXPECT_EQ(k.m_pszSymbolAppName, nullptr);
+     }},
+    {"application_name", {{"ApplicationName", "App"}, {"DeviceNameInProject", "Dev"}}, [](V3SimKind &k) {
+         EXPECT_EQ(k.m_bLoadSymbolfileFromPlc, 1);
+         EXPECT_STREQ(k.m_pszSymbolAppName, "App");
+         EXPECT_STREQ(k.m_pszSimulationDeviceName, "Dev");
+     }},
+    {"ip_and_port_low_bits", {{"IpAddress", "127.0.0.1"}, {"Port", "16#11170"}}, [](V3SimKind &k) {
+         EXPECT_STREQ(k.m_pszTcpIpAddress, "127.0.0.1");
+         EXPECT_EQ(k.m_usTcpPort, 0x1170);
+     }},
+    {"long_value_cut", {{"IpAddress", std::string(300, 'x')}},
+     [](V3SimKind &k) { EXPECT_EQ(std::string(k.m_pszTcpIpAddress), std::string(254, 'x')); }},
+    {"expansion_switches",
+     {{"DontExpandSimpleTypeArrays", "1"}, {"DontExpandComplexTypeArrays", "1"}, {"DontLoadSymbolsFromPlc", "1"}},
+     [](V3SimKind &k) {
+         EXPECT_TRUE(k.m_bDontExpandSimpleTypeArrays);
+         EXPECT_TRUE(k.m_bDontExpandComplexTypeArrays);
+         EXPECT_TRUE(k.m_bDontLoadSymbolsFromPlc);
+     }},
+    {"monitoring_services", {{"UseMonitoringServices", "1"}},
+     [](V3SimKind &k) { EXPECT_TRUE(k.m_bSendMonitoringServices); }},
+};
+
+class DeviceParameters : public ::testing::TestWithParam<ParamCase>
+{
+};
+
+TEST_P(DeviceParameters, ReadAtConstruction)
+{
+    V3Responder responder;
+    Params params(GetParam().params);
+    V3SimKind kind(responder, nullptr, &params.desc);
+    EXPECT_EQ(kind.GetStatus(), PLCCOMSTATUS_NOT_INITIALIZED);
+    GetParam().check(kind);
+}
+INSTANTIATE_TEST_SUITE_P(V3, DeviceParameters, ::testing::ValuesIn(kParams),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Records which monitoring form ran.
+class RoutingKind : public V3SimKind
+{
+public:
+    using V3SimKind::V3SimKind;
+    long MONILoadSymbols() override { return -3; }
+    long MONICheckProjectIds() override { return -3; }
+    long MONIWriteVars(char **, uint32_t, unsigned char **, uint32_t *) override { return -3; }
+    long MONIGetValues(HVARLIST, PlcVarValue ***, uint32_t *) override { return -3; }
+};
+
+TEST(V3Routing, MonitoringFormsFollowTheParameterExceptGetSymbolAndGetVarList)
+{
+    for (const char *use : {"0", "1"}) {
+        SCOPED_TRACE(use);
+        V3Responder responder;
+        Params params(std::vector<std::pair<std::string, std::string>>{{"UseMonitoringServices", use}});
+        RoutingKind kind(responder, nullptr, &params.desc);
+        const long expected = use[0] == '1' ? -3 : -2;
+        CPLCComBase &com = kind;
+        EXPECT_EQ(com.LoadSymbols(), expected);
+        EXPECT_EQ(com.WriteVars(nullptr, 0, nullptr, nullptr), expected);
+        EXPECT_EQ(com.GetValues(nullptr, nullptr, nullptr), expected);
+        EXPECT_EQ(com.GetSymbol("x", nullptr), -2);
+        EXPECT_EQ(com.GetVarList(nullptr, nullptr, nullptr), -2);
+        long lResult = 0;
+        EXPECT_EQ(com.CheckTargetId(1, 2, 3, &lResult), 0);
+        EXPECT_EQ(lResult, -2);
+        char szProject[4] = "abc";
+        EXPECT_EQ(com.GetPlcProjectName(szProject, sizeof(szProject)), -1);
+        EXPECT_STREQ(szProject, "abc");
+        EXPECT_EQ(com.GetSessionId(), 0u);
+        lResult = 0;
+        EXPECT_EQ(com.BootprojectReload(&lResult), -1);  // over BootAppReload: no transport
+        EXPECT_EQ(lResult, -1);
+        EXPECT_EQ(kind.CheckProjectIds(), use[0] == '1' ? -3 : -1);  // the plain form: no transport
+    }
+}
+
+// ---- against the responder, over the runtime ----
+
+class V3 : public plchtest::HandlerRuntime
+{
+protected:
+    // Starts the runtime with the login settings given.
+    void start(const std::string &allowPlain = "", const std::string &key = "")
+    {
+        rtstest::IniWriter ini;
+        ini.section("SysCrypto").section("SysFile").key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$");
+        ini.section("CmpDIVAdizore");
+        if (!allowPlain.empty())
+            ini.key("AllowPlainPasswordLogin", allowPlain);
+        if (!key.empty())
+            ini.key("PasswordScramblingKey", key);
+        settings = ini.writeTo(dir, "v3.ini");
+        runtime = loggingHandler("H");
+        ASSERT_EQ(runtime->SetLogFile(dir.file("v3.log").c_str()), RESULT_OK);
+    }
+    void TearDown() override
+    {
+        kinds.clear();
+        runtime.reset();
+        HandlerRuntime::TearDown();
+    }
+    V3SimKind &kind(bool big, std::vector<std::pair<std::string, std::string>> rows = {},
+                    PFVERIFYCERTCALLBACK pfVerify = nullptr, void *pVerifyData = nullptr)
+    {
+        params.push_back(std::make_unique<Params>(std::move(rows)));
+        PlcConfig config;
+        config.pszName = UtlStrDup("PLC");
+        config.bLogToFile = 1;
+        config.ulLogFilter = 0xFFFFFFFFu;
+        kinds.push_back(std::make_unique<V3SimKind>(responder, &config, &params.back()->desc, runtime->GetLogFile(),
+                                                    pfVerify, pVerifyData));
+        V3SimKind &k = *kinds.back();
+        k.bigEndian = big;
+        EXPECT_EQ(k.Open(), 0);
+        return k;
+    }
+    V3Request lastRequest(V3SimKind &k) { return parsed(k.requests().back()); }
+    // The objects' log file from the last mark on.
+    std::string logText() const { return plchtest::readFile(dir.file("v3.log")).substr(logMark); }
+    size_t logged(const std::string &part) const
+    {
+        const std::string text = logText();
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            n++;
+        return n;
+    }
+    void markLog() { logMark = plchtest::readFile(dir.file("v3.log")).size(); }
+
+    V3Responder responder;
+    std::unique_ptr<plchtest::HandlerProbe> runtime;
+    std::vector<std::unique_ptr<Params>> params;
+    std::vector<std::unique_ptr<V3SimKind>> kinds;
+    size_t logMark = 0;
+};
+
+class V3Orders : public V3, public ::testing::WithParamInterface<bool>
+{
+};
+INSTANTIATE_TEST_SUITE_P(V3, V3Orders, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "big" : "little"); });
+
+// An identification reply with a serial number and an address list.
+Bytes identification(bool big, uint16_t serialLength, const std::string &serial, uint16_t count,
+                     std::vector<uint32_t> pairs)
+{
+    V3Writer w(big, 0, 0x81, 1);
+    w.u32s(1, {0x1000, 0x10000001, 0x03050A01});
+    Bytes text{'S', 0, 'i', 0, 'm', 0};
+    Bytes name = {6, 0, 0, 0};
+    if (big)
+        name = {0, 0, 0, 6};
+    name.insert(name.end(), text.begin(), text.end());
+    w.blob(2, name);
+    w.blob(4, name);
+    w.u32(6, 0x03051100);
+    Bytes sn{static_cast<uint8_t>(big ? serialLength >> 8 : serialLength),
+             static_cast<uint8_t>(big ? serialLength : serialLength >> 8)};
+    sn.insert(sn.end(), serial.begin(), serial.end());
+    w.blob(9, sn);
+    Bytes addresses{static_cast<uint8_t>(big ? count >> 8 : count), static_cast<uint8_t>(big ? count : count >> 8)};
+    for (uint32_t v : pairs)
+        for (int i = 0; i < 4; i++)
+            addresses.push_back(static_cast<uint8_t>(v >> (8 * (big ? 3 - i : i))));
+    w.blob(10, addresses);
+    return w.finish();
+}
+
+TEST_P(V3Orders, SessionFillsTheDeviceInformationAndNamesTheClient)
+{
+    start();
+    const bool big = GetParam();
+    V3SimKind &k = kind(big, {{"AddressType", "address"}, {"Address", "0001.00A2"}});
+    ASSERT_EQ(k.CreateSession("Client", "Vendor", "1.2", 0x1234), 0);
+    const DeviceInfoTag3 &di = k.m_DeviceInfo3;
+    EXPECT_STREQ(di.pszNodeAddress, "0001.00A2");
+    EXPECT_EQ(narrow(di.pwszTargetName), "Simulated controller");
+    EXPECT_EQ(narrow(di.pwszTargetVendorName), "Test");
+    EXPECT_EQ(narrow(di.pwszNodeName), "ctlsim");
+    EXPECT_STREQ(di.pszTargetVersion, "3.5.10.0");
+    EXPECT_STREQ(di.pszTargetCoreVersion, "3.5.17.0");
+    EXPECT_EQ(di.ulTargetType, 0x1000u);
+    EXPECT_EQ(di.ulTargetId, 0x10000001u);
+    EXPECT_EQ(di.usTargetChannels, 4);
+    EXPECT_EQ(di.bMotorola, big ? 1u : 0u);
+    EXPECT_EQ(k.GetSessionId(), responder.session());
+    EXPECT_EQ(di.DeviceSessionId, responder.session());
+    EXPECT_EQ(k.m_ulAuthType, 1u);
+
+    V3Request session = lastRequest(k);
+    EXPECT_EQ(session.group, 1);
+    EXPECT_EQ(session.service, 10);
+    const ctlsim::V3Tag *client = session.find(0x40);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->parent, 0x83u);
+    EXPECT_EQ(u32(client, big), 0x59501234u);
+    const ctlsim::V3Tag *host = session.find(0x43);
+    ASSERT_NE(host, nullptr);
+    EXPECT_NE(std::string(host->content.begin(), host->content.end()).find('.'), std::string::npos);
+    const ctlsim::V3Tag *version = session.find(0x45);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->content, (Bytes{'3', '.', '5', '.', '1', '7', '.', '2', '0', 0, 0, 0}));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(session.find(0x41)->content.data())), "Client");
+    EXPECT_EQ(u32(session.find(0x46), big), 2u);  // plain channel without the switch: type 2 only
+    EXPECT_TRUE(k.violations().empty());
+}
+
+struct SerialCase
+{
+    const char *name;
+    bool big;
+    uint16_t length;
+    std::string serial;
+    const char *expected;  // null: none stored
+};
+
+class SerialNumber : public V3, public ::testing::WithParamInterface<SerialCase>
+{
+};
+
+const SerialCase kSerial[] = {
+    {"given_length", false, 4, "SN42", "SN42"},
+    {"given_length_big", true, 4, "SN42", "SN42"},
+    {"zero_little_endian", false, 0, "SN42", nullptr},
+    {"zero_big_endian_takes_the_rest", true, 0, "SN42", "SN42"},
+    {"shorter_than_content", false, 2, "SN42", "SN"},
+};
+
+TEST_P(SerialNumber, FollowsItsLengthRules)
+{
+    start();
+    const SerialCase &c = GetParam();
+    responder.script(1, 1, [&](const V3Request &) {
+        return identification(c.big, c.length, c.serial, 2, {0x7F000001, 0xFF000000, 0xC0A80A05, 0xFFFFFF00});
+    });
+    V3SimKind &k = kind(c.big);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    if (c.expected == nullptr)
+        EXPECT_EQ(k.m_DeviceInfo3.pszTargetSerialNumber, nullptr);
+    else
+        EXPECT_STREQ(k.m_DeviceInfo3.pszTargetSerialNumber, c.expected);
+    ASSERT_EQ(k.m_DeviceInfo3.usNumOfIpAddresses, 2);
+    EXPECT_STREQ(k.m_DeviceInfo3.pIpAddressList[0].szIp, "127.0.0.1");
+    EXPECT_STREQ(k.m_DeviceInfo3.pIpAddressList[0].szMask, "255.0.0.0");
+    EXPECT_STREQ(k.m_DeviceInfo3.pIpAddressList[1].szIp, "192.168.10.5");
+    EXPECT_STREQ(k.m_DeviceInfo3.pIpAddressList[1].szMask, "255.255.255.0");
+}
+INSTANTIATE_TEST_SUITE_P(V3, SerialNumber, ::testing::ValuesIn(kSerial),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_P(V3Orders, LogoutCheckConnectionAndEcho)
+{
+    start();
+    const bool big = GetParam();
+    V3SimKind &k = kind(big);
+    EXPECT_EQ(k.Logout(), 0);  // no session: nothing sent
+    EXPECT_TRUE(k.requests().empty());
+    EXPECT_EQ(k.CheckConnection(), 0);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_NE(responder.session(), 0u);
+    EXPECT_EQ(k.Logout(), 0);
+    EXPECT_EQ(responder.session(), 0u);
+    EXPECT_EQ(k.GetSessionId(), 0u);
+    EXPECT_EQ(k.m_DeviceInfo3.pwszTargetName, nullptr);
+
+    // The echo answers what it was asked; its lengths are read back.
+    int16_t echoResult = 0;
+    responder.script(1, 5, [&](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x81, 5);
+        const ctlsim::V3Tag *sent = r.find(0x51), *data = r.find(0x53), *want = r.find(0x52);
+        if (sent != nullptr && data != nullptr && u32(sent, r.bigEndian) <= data->content.size()) {
+            uint32_t n = u32(want, r.bigEndian);
+            w.u32(0x52, n);
+            w.blob(0x53, Bytes((n + 3) & ~3u, 0x5A));
+        }
+        if (echoResult != 0)
+            w.u16(1, static_cast<uint16_t>(echoResult));
+        return w.finish();
+    });
+    uint32_t ulSend = 100, ulReceive = 10;
+    long lResult = 1;
+    EXPECT_EQ(k.SendEcho(&ulSend, &ulReceive, &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(ulSend, 100u);
+    V3Request echo = lastRequest(k);
+    EXPECT_EQ(u32(echo.find(0x51), big), 100u);
+    ASSERT_EQ(echo.find(0x53)->content.size(), 100u);
+    EXPECT_EQ(echo.find(0x53)->content[99], 99);
+
+    ulSend = 1000000;  // cut to the free space
+    EXPECT_EQ(k.SendEcho(&ulSend, &ulReceive, &lResult), 0);
+    EXPECT_LT(ulSend, k.m_ulBufferSize);
+    EXPECT_GT(ulSend, k.m_ulBufferSize - 64);
+    EXPECT_EQ(ulSend % 4, 0u);
+    EXPECT_EQ(u32(lastRequest(k).find(0x51), big), ulSend);
+
+    echoResult = 54;
+    ulSend = 8;
+    EXPECT_EQ(k.SendEcho(&ulSend, &ulReceive, &lResult), 0);
+    EXPECT_EQ(lResult, -527);
+    responder.script(1, 5, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x81, 5);
+        w.u16(0xFF7F, 770);
+        return w.finish();
+    });
+    EXPECT_EQ(k.SendEcho(&ulSend, &ulReceive, &lResult), 0);
+    EXPECT_EQ(lResult, -2);
+    const size_t sent = k.requests().size();
+    EXPECT_EQ(k.SendEcho(&ulSend, nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.requests().size(), sent);
+}
+
+struct LoginCase
+{
+    const char *name;
+    uint32_t authType;
+    std::string password;
+    size_t scrambledLength;  // type 1: the length of tag 0x11
+};
+
+class Login : public V3, public ::testing::WithParamInterface<std::tuple<LoginCase, bool>>
+{
+};
+
+const LoginCase kLogins[] = {
+    {"type0", 0, "", 0},
+    {"type1_5", 1, "abcde", 32},
+    {"type1_31", 1, std::string(31, 'p'), 32},
+    {"type1_32", 1, std::string(32, 'p'), 36},
+    {"type1_63", 1, std::string(63, 'p'), 64},
+    {"type2", 2, "secret", 0},
+};
+
+TEST_P(Login, SucceedsAtTheResponder)
+{
+    start("1");
+    const LoginCase &c = std::get<0>(GetParam());
+    const bool big = std::get<1>(GetParam());
+    responder.authType = c.authType;
+    responder.users = {{"admin", c.password}};
+    V3SimKind &k = kind(big);
+    k.SetDeviceCredentials("admin", 64, c.password.c_str(), 128);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(k.Login(), 0);
+    V3Request login = lastRequest(k);
+    EXPECT_EQ(login.group, 1);
+    EXPECT_EQ(login.service, 2);
+    if (c.authType == 0) {
+        EXPECT_TRUE(login.tags.empty());
+    }
+    if (c.authType == 1) {
+        ASSERT_NE(login.find(0x11), nullptr);
+        EXPECT_EQ(login.find(0x11)->content.size(), c.scrambledLength);
+    }
+    EXPECT_TRUE(k.violations().empty());
+    // The password left no copy in the send buffer.
+    const std::string sent(reinterpret_cast<const char *>(k.m_SendPdu.pData), k.m_ulBufferSize);
+    if (!c.password.empty()) {
+        EXPECT_EQ(sent.find(c.password), std::string::npos);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(V3, Login, ::testing::Combine(::testing::ValuesIn(kLogins), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_big" : "_little");
+                         });
+
+TEST_F(V3, LoginType1WithAnotherKeyIsRefusedAndTheKeyIsASetting)
+{
+    start("1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    responder.authType = 1;
+    V3SimKind &k = kind(false);
+    EXPECT_STREQ(k.m_szScrambleKey, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    k.SetDeviceCredentials("admin", 64, "secret", 64);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(k.Login(), -548);
+    responder.scrambleKey = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+    EXPECT_EQ(k.Login(), 0);
+    EXPECT_FALSE(logged("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"));
+    EXPECT_FALSE(logged("Kq3Lm8Wz"));
+    EXPECT_FALSE(log.contains("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"));
+}
+
+TEST_F(V3, LoginType2NoncesLongerThanTheBlockAndEmpty)
+{
+    start();
+    responder.authType = 2;
+    for (size_t n : {size_t(0), size_t(61), size_t(100)}) {
+        SCOPED_TRACE(n);
+        responder.nonce.assign(n, static_cast<uint8_t>(0xA5));
+        V3SimKind &k = kind(n == 61);
+        k.SetDeviceCredentials("admin", 64, "secret", 64);
+        ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+        EXPECT_EQ(k.Login(), 0);
+        EXPECT_TRUE(k.violations().empty());
+    }
+}
+
+struct ResultCase
+{
+    const char *name;
+    uint32_t authType;
+    int16_t result;
+    uint16_t container;
+    long expected;
+    const char *line;
+};
+
+class LoginResult : public V3, public ::testing::WithParamInterface<ResultCase>
+{
+};
+
+const ResultCase kResults[] = {
+    {"t1_1", 1, 1, 0xFF82, -548, "Invalid credentials for user=admin!"},
+    {"t1_2", 1, 2, 0xFF82, -548, "Invalid credentials"},
+    {"t1_20", 1, 20, 0xFF82, -548, "Invalid credentials"},
+    {"t1_25", 1, 25, 0x82, -548, "Invalid credentials"},
+    {"t1_71", 1, 71, 0xFF82, -550, "<-Login() failed, Result = 71"},
+    {"t1_70", 1, 70, 0xFF82, -1, "<-Login() failed, Result = 70"},
+    {"t1_other", 1, 99, 0xFF82, -1, "<-Login() failed, Result = 99"},
+    {"t2_25", 2, 25, 0xFF82, -548, "Invalid credentials for user=admin!"},
+    {"t2_70", 2, 70, 0xFF82, -551, "User Management has to be activated."},
+    {"t2_71", 2, 71, 0xFF82, -550, "user mgt. not active."},
+    {"t2_other", 2, 3, 0xFF82, -1, "<-Login() failed, Result = 3"},
+};
+
+TEST_P(LoginResult, MapsTheControllersAnswer)
+{
+    start("1");
+    const ResultCase &c = GetParam();
+    responder.authType = c.authType;
+    V3SimKind &k = kind(false);
+    k.SetDeviceCredentials("admin", 64, "secret", 64);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    responder.script(1, 2, [&](const V3Request &r) {
+        const ctlsim::V3Tag *step = r.find(0x25);
+        V3Writer w(r.bigEndian, r.sessionId, 0x81, 2);
+        if (step != nullptr && u32(step, r.bigEndian) == 1) {
+            w.text(0x27, responder.publicKeyPem());
+            w.blob(0x26, responder.nonce);
+            return w.finish();
+        }
+        w.open(c.container);
+        w.u16(0x20, static_cast<uint16_t>(c.result));
+        w.close(c.container);
+        return w.finish();
+    });
+    EXPECT_EQ(k.Login(), c.expected);
+    EXPECT_TRUE(logged(c.line)) << c.line;
+}
+INSTANTIATE_TEST_SUITE_P(V3, LoginResult, ::testing::ValuesIn(kResults),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(V3, LoginReplyOfAnotherGroupIsNotRead)
+{
+    start("1");
+    V3SimKind &k = kind(false);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    responder.script(1, 2, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x82, 2);
+        w.open(0xFF82);
+        w.u16(0x20, 0);
+        w.close(0xFF82);
+        return w.finish();
+    });
+    EXPECT_EQ(k.Login(), -1);
+    EXPECT_TRUE(logged("<-Login() failed, Result = 1"));
+}
+
+struct FallbackCase
+{
+    const char *name;
+    uint32_t core;
+    long expected;
+};
+
+class SessionFallback : public V3, public ::testing::WithParamInterface<FallbackCase>
+{
+};
+
+const FallbackCase kFallback[] = {
+    {"older_core", 0x03050FFF, 0},
+    {"newer_core", 0x03051000, -1},
+};
+
+TEST_P(SessionFallback, ServiceUnknownFallsBackToType1BelowTheCoreVersion)
+{
+    start("1");
+    responder.identity.coreVersion = GetParam().core;
+    responder.script(1, 10, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x81, 10);
+        w.u16(0xFF7F, 770);
+        return w.finish();
+    });
+    V3SimKind &k = kind(false);
+    EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), GetParam().expected);
+    if (GetParam().expected == 0) {
+        EXPECT_EQ(k.m_ulAuthType, 1u);
+        EXPECT_EQ(k.GetSessionId(), 0u);
+        EXPECT_TRUE(logged("wants login type 1"));
+    } else {
+        EXPECT_TRUE(logged("but PLC should support it"));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(V3, SessionFallback, ::testing::ValuesIn(kFallback),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct PolicyCase
+{
+    const char *name;
+    const char *allow;
+    bool encrypt;
+    uint32_t offered;
+    long login;
+};
+
+class Type1Policy : public V3, public ::testing::WithParamInterface<PolicyCase>
+{
+};
+
+const PolicyCase kPolicy[] = {
+    {"plain_without_switch", "", false, 2, -1},
+    {"plain_with_switch", "1", false, 3, 0},
+    {"tls", "", true, 3, 0},
+};
+
+TEST_P(Type1Policy, OffersAndRefusesTheReversibleLogin)
+{
+    const PolicyCase &c = GetParam();
+    start(c.allow);
+    responder.authType = 1;  // whatever was offered
+    V3SimKind &k = kind(false, {{"EncryptCommunication", c.encrypt ? "1" : "0"}});
+    k.SetDeviceCredentials("admin", 64, "secret", 64);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(u32(lastRequest(k).find(0x46), false), c.offered);
+    const size_t before = k.requests().size();
+    EXPECT_EQ(k.Login(), c.login);
+    if (c.login != 0) {
+        EXPECT_EQ(k.requests().size(), before);  // nothing sent
+        EXPECT_TRUE(logged("AllowPlainPasswordLogin"));
+    } else {
+        EXPECT_TRUE(logged("wants login type 1"));
+    }
+    EXPECT_EQ(logged("EncryptCommunication is off"), c.encrypt ? 0u : 1u);
+}
+INSTANTIATE_TEST_SUITE_P(V3, Type1Policy, ::testing::ValuesIn(kPolicy),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_P(V3Orders, ProjectIdsAndConnectResult)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    k.m_ulConfigChangedTimestamp = responder.projectTimestamp;
+    EXPECT_EQ(k.CheckProjectIds(), 0);
+    responder.projectTimestamp++;
+    EXPECT_EQ(k.CheckProjectIds(), -513);
+    responder.script(9, 7, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x89, 7);
+        w.u16(20, 5);
+        return w.finish();
+    });
+    EXPECT_EQ(k.CheckProjectIds(), 5);
+
+    EXPECT_EQ(k.CheckConnectResult(), 0);  // no resolution ran
+    for (int answered : {0, 1, 2}) {
+        k.m_DetectAddressState = 2;
+        k.m_iNumNodesAnswered = answered;
+        EXPECT_EQ(k.CheckConnectResult(), answered == 0 ? -1 : answered == 1 ? 0 : -526) << answered;
+    }
+    k.m_ulResolveNodenameTimeout = 0;
+    markLog();
+    EXPECT_EQ(k.CheckConnectResult(), 0);
+    EXPECT_TRUE(logged("CPLCComBase3: <-CheckConnectResult() not needed"));
+}
+
+TEST_P(V3Orders, RawServiceInItsThreeBufferModes)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    Bytes request = V3Writer(GetParam(), 0, 1, 1).finish();
+    uint32_t ulSize = 0;
+    EXPECT_EQ(k.SendService(request.data(), static_cast<uint32_t>(request.size()), nullptr, &ulSize), 0);
+    const uint32_t ulReply = ulSize;
+    EXPECT_GT(ulReply, 20u);
+
+    unsigned char *pbyNew = nullptr;
+    ulSize = 0;
+    EXPECT_EQ(k.SendService(request.data(), static_cast<uint32_t>(request.size()), &pbyNew, &ulSize), 0);
+    ASSERT_NE(pbyNew, nullptr);
+    EXPECT_EQ(ulSize, ulReply);
+    V3Request reply = parsed(Bytes(pbyNew, pbyNew + ulSize));
+    EXPECT_EQ(reply.group, 0x81);
+    delete[] pbyNew;
+
+    std::vector<unsigned char> own(ulReply + 8, 0xEE);
+    unsigned char *pbyOwn = own.data();
+    ulSize = static_cast<uint32_t>(own.size());
+    EXPECT_EQ(k.SendService(request.data(), static_cast<uint32_t>(request.size()), &pbyOwn, &ulSize), 0);
+    EXPECT_EQ(ulSize, ulReply);
+    EXPECT_EQ(own[ulReply], 0xEE);
+
+    // Too small: nothing past its capacity, the needed length, -517.
+    std::vector<unsigned char> small(40, 0xEE);
+    unsigned char *pbySmall = small.data();
+    ulSize = 32;
+    EXPECT_EQ(k.SendService(request.data(), static_cast<uint32_t>(request.size()), &pbySmall, &ulSize), -517);
+    EXPECT_EQ(ulSize, ulReply);
+    EXPECT_EQ(small[32], 0xEE);
+    EXPECT_EQ(k.SendService(request.data(), static_cast<uint32_t>(request.size()), &pbySmall, nullptr), -517);
+}
+
+// ---- malformed replies ----
+
+struct ShortCase
+{
+    const char *name;
+    uint16_t group, service;
+    std::function<void(V3Writer &)> tags;
+    std::function<long(V3SimKind &)> call;
+    bool afterSession;
+};
+
+long session(V3SimKind &k)
+{
+    return k.CreateSession(nullptr, nullptr, nullptr, 0);
+}
+long loginAfterSession(V3SimKind &k)
+{
+    return k.Login();
+}
+
+const ShortCase kShort[] = {
+    {"ident_tag1_short", 1, 1, [](V3Writer &w) { w.u32s(1, {1, 2}); }, session, false},
+    {"ident_text_beyond_tag", 1, 1, [](V3Writer &w) { w.blob(2, {40, 0, 0, 0, 'a', 0}); }, session, false},
+    {"ident_text_length_short", 1, 1, [](V3Writer &w) { w.unpadded(3, {4, 0}); }, session, false},
+    {"ident_serial_beyond_tag", 1, 1, [](V3Writer &w) { w.blob(9, {9, 0, 'A', 'B'}); }, session, false},
+    {"ident_serial_no_length", 1, 1, [](V3Writer &w) { w.unpadded(9, {9}); }, session, false},
+    {"ident_addresses_beyond_tag", 1, 1, [](V3Writer &w) { w.blob(10, {2, 0, 1, 2, 3, 4, 5, 6, 7, 8}); }, session, false},
+    {"ident_core_short", 1, 1, [](V3Writer &w) { w.unpadded(6, {1, 2}); }, session, false},
+    {"session_auth_short", 1, 10, [](V3Writer &w) { w.unpadded(0x46, {1, 0}); }, session, false},
+    {"session_id_short", 1, 10, [](V3Writer &w) { w.unpadded(0x21, {1}); }, session, false},
+    {"session_result_short", 1, 10, [](V3Writer &w) { w.unpadded(0xFF7F, {1}); }, session, false},
+    {"login_result_short", 1, 2,
+     [](V3Writer &w) {
+         w.open(0xFF82);
+         w.unpadded(0x20, {0});
+         w.close(0xFF82);
+     },
+     loginAfterSession, true},
+    {"login_session_short", 1, 2,
+     [](V3Writer &w) {
+         w.open(0xFF82);
+         w.unpadded(0x21, {1, 2});
+         w.u16(0x20, 0);
+         w.close(0xFF82);
+     },
+     loginAfterSession, true},
+    {"project_ids_short", 9, 7, [](V3Writer &w) { w.unpadded(58, {1, 2}); },
+     [](V3SimKind &k) { return k.CheckProjectIds(); }, false},
+};
+
+class ShortTags : public V3, public ::testing::WithParamInterface<ShortCase>
+{
+};
+
+TEST_P(ShortTags, RefuseTheReply)
+{
+    start("1");
+    const ShortCase &c = GetParam();
+    V3SimKind &k = kind(false);
+    if (c.afterSession) {
+        ASSERT_EQ(session(k), 0);
+    }
+    responder.script(c.group, c.service, [&](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, static_cast<uint16_t>(c.group + 0x80), c.service);
+        c.tags(w);
+        return w.finish();
+    });
+    EXPECT_EQ(c.call(k), -1);
+    EXPECT_TRUE(logged("does not hold its content") || logged("malformed reply"));
+}
+INSTANTIATE_TEST_SUITE_P(V3, ShortTags, ::testing::ValuesIn(kShort),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(V3, Type2KeyOrNonceOutsideTheReplyNeverRead)
+{
+    start();
+    responder.authType = 2;
+    V3SimKind &k = kind(false);
+    k.SetDeviceCredentials("admin", 64, "secret", 64);
+    ASSERT_EQ(session(k), 0);
+    // A key that is no key: the login stops before its second step.
+    responder.script(1, 2, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x81, 2);
+        w.text(0x27, "-----BEGIN PUBLIC KEY-----\nAAAA\n");
+        w.blob(0x26, {1, 2, 3});
+        return w.finish();
+    });
+    const size_t before = k.requests().size();
+    EXPECT_EQ(k.Login(), -1);
+    EXPECT_EQ(k.requests().size(), before + 1);
+}
+
+// ---- encryption: the exchange on the object's own task ----
+
+TEST_F(V3, EncryptedExchangesRunOnTheTaskAndASilentResponderEndsWithinTheBound)
+{
+    start();
+    V3SimKind &k = kind(false, {{"EncryptCommunication", "1"}});
+    ASSERT_EQ(k.GetStatus(), PLCCOMSTATUS_NOT_INITIALIZED);  // context and task are there
+    ASSERT_NE(k.m_hTlsContext, RTS_INVALID_HANDLE);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    for (std::thread::id id : k.senders())
+        EXPECT_NE(id, std::this_thread::get_id());
+
+    // A responder that keeps silent until released.
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::atomic<bool> held{false};
+    k.beforeReply = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        held = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    };
+    k.m_ulTimeout = 1000;
+    k.m_ulTries = 2;
+    rtstest::ManualClock clock;
+    std::atomic<long> result{1};
+    std::thread caller([&] { result = k.CheckConnection(); });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return held.load(); });
+    }
+    clock.advanceMs(3999);
+    EXPECT_EQ(result.load(), 1);  // still within the bound
+    clock.advanceMs(2);
+    caller.join();
+    EXPECT_EQ(result.load(), -1);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    // The late reply is dropped; the next exchange gets its own (the hook lets it through now).
+    EXPECT_EQ(k.CheckProjectIds(), -513);
+}
+
+TEST_F(V3, ATlsContextThatCannotBeMadeLeavesNoEncryptionPossible)
+{
+    start();
+    V3SimKind &k = kind(false, {{"EncryptCommunication", "1"}, {"CipherSuite", "NO-SUCH-CIPHER"}});
+    EXPECT_EQ(k.GetStatus(), PLCCOMSTATUS_NO_ENCRYPTION_POSSIBLE);
+    EXPECT_STREQ(k.m_pszCipherList, "NO-SUCH-CIPHER");
+    EXPECT_EQ(logged("failed to create the TLS context. No encrypted communication possible."), 1u);
+}
+
+// ---- the certificate check ----
+
+struct VerifyRecord
+{
+    long answer = 0;
+    int calls = 0;
+    std::string cert;
+    long verifyResult = 0;
+};
+
+long recordVerify(void *pUser, const char *pszCert, unsigned long ulSize, long lVerifyResult)
+{
+    auto *rec = static_cast<VerifyRecord *>(pUser);
+    rec->calls++;
+    rec->cert.assign(pszCert, ulSize);
+    rec->verifyResult = lVerifyResult;
+    return rec->answer;
+}
+
+struct VerifyCase
+{
+    const char *name;
+    bool withCallback;
+    long answer;
+    RTS_RESULT preVerify;
+    RTS_RESULT expected;
+    const char *line;  // null: none expected
+};
+
+class TlsVerify : public V3, public ::testing::WithParamInterface<VerifyCase>
+{
+};
+
+const VerifyCase kVerify[] = {
+    {"no_callback", false, 0, 0, 1845, "no certificate check is set"},
+    {"accepted", true, 0, 0, 0, nullptr},
+    {"refused", true, 7, 0, 7, "application did not accept certificate. Verify code: 0x7"},
+    {"accepted_failure_warns", true, 0, 1818, 0, "application accepted a certificate the pre-verification refused"},
+};
+
+TEST_P(TlsVerify, TheApplicationDecides)
+{
+    start();
+    const VerifyCase &c = GetParam();
+    const std::string key = dir.file("k.pem"), crt = dir.file("c.pem");
+    cryptotest::run("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=plc -days 2 -keyout " + key + " -out " + crt +
+                    " 2>/dev/null");
+    std::string pem = plchtest::readFile(crt);
+    ASSERT_FALSE(pem.empty());
+    RtsByteString bytes{static_cast<RTS_UI32>(pem.size()), static_cast<RTS_UI32>(pem.size()),
+                        reinterpret_cast<RTS_UI8 *>(&pem[0]), 0};
+    RTS_RESULT r = ERR_FAILED;
+    RTS_HANDLE hCert = X509ParseCertificate(&bytes, RTS_ENCODING_PEM, &r);
+    ASSERT_EQ(r, static_cast<RTS_RESULT>(ERR_OK));
+    VerifyRecord rec;
+    rec.answer = c.answer;
+    V3SimKind &k = kind(false, {}, c.withCallback ? recordVerify : nullptr, &rec);
+    markLog();
+    EXPECT_EQ(CPLCComBase3::TlsVerifyCallback(hCert, c.preVerify, &k), c.expected);
+    EXPECT_EQ(rec.calls, c.withCallback ? 1 : 0);
+    if (c.withCallback) {
+        EXPECT_EQ(rec.cert, pem);
+        EXPECT_EQ(rec.verifyResult, c.preVerify);
+    }
+    if (c.line != nullptr) {
+        EXPECT_TRUE(logged(c.line)) << c.line << "\n" << logText();
+    }
+    EXPECT_EQ(CPLCComBase3::TlsVerifyCallback(hCert, 0, nullptr), 1845);
+    X509CertClose(hCert);
+}
+INSTANTIATE_TEST_SUITE_P(V3, TlsVerify, ::testing::ValuesIn(kVerify),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- application services ----
+
+class Applications : public V3, public ::testing::WithParamInterface<bool>
+{
+protected:
+    V3SimKind &ready()
+    {
+        start();
+        for (const char *name : {"App1", "App2", "App3"}) {
+            ctlsim::V3Application a;
+            a.name = name;
+            responder.applications.push_back(a);
+        }
+        V3SimKind &k = kind(GetParam());
+        EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+        return k;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(responder.openAppSessions(), 0u);  // every call closes its session
+        V3::TearDown();
+    }
+    // The services sent since the mark.
+    std::vector<std::pair<uint16_t, uint16_t>> sentSince(V3SimKind &k, size_t mark)
+    {
+        std::vector<std::pair<uint16_t, uint16_t>> out;
+        auto all = k.requests();
+        for (size_t i = mark; i < all.size(); i++) {
+            V3Request r = parsed(all[i]);
+            out.emplace_back(r.group, r.service);
+        }
+        return out;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(V3, Applications, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "big" : "little"); });
+
+TEST_P(Applications, ListStoresAtMost25Names)
+{
+    V3SimKind &k = ready();
+    char **ppsz = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(k.GetApplicationList(&ppsz, &n), 0);
+    ASSERT_EQ(n, 3u);
+    EXPECT_STREQ(ppsz[2], "App3");
+    for (int i = 4; i <= 30; i++) {
+        ctlsim::V3Application a;
+        a.name = "App" + std::to_string(i);
+        responder.applications.push_back(a);
+    }
+    EXPECT_EQ(k.GetApplicationList(&ppsz, &n), -518);
+    EXPECT_EQ(n, 25u);
+    EXPECT_STREQ(ppsz[24], "App25");
+    EXPECT_EQ(k.GetApplicationList(nullptr, &n), 0);
+    EXPECT_EQ(n, 30u);
+    EXPECT_EQ(k.GetApplicationList(&ppsz, nullptr), -517);
+}
+
+TEST_P(Applications, LoginResults)
+{
+    V3SimKind &k = ready();
+    uint32_t ulSession = 0;
+    RTS_GUID code{}, data{};
+    ASSERT_EQ(k.ApplicationLogin("App1", &ulSession, &code, &data), 0);
+    EXPECT_EQ(std::memcmp(&code, responder.applications[0].codeGuid.data(), 16), 0);
+    EXPECT_EQ(std::memcmp(&data, responder.applications[0].dataGuid.data(), 16), 0);
+    EXPECT_EQ(k.ApplicationLogout(ulSession), 0);
+    EXPECT_EQ(k.ApplicationLogout(ulSession), -1);  // no longer open
+    for (auto c : {std::make_pair(0x500, -515L), std::make_pair(0x501, -515L), std::make_pair(7, -530L)}) {
+        responder.appLoginResult = static_cast<int16_t>(c.first);
+        EXPECT_EQ(k.ApplicationLogin("App1", &ulSession, nullptr, nullptr), c.second) << c.first;
+    }
+    for (int16_t credentials : {20, 25, 3}) {
+        responder.script(2, 1, [credentials](const V3Request &r) {
+            V3Writer w(r.bigEndian, r.sessionId, 0x82, 1);
+            w.open(0xFF82);
+            w.u16(32, static_cast<uint16_t>(credentials));
+            w.close(0xFF82);
+            return w.finish();
+        });
+        EXPECT_EQ(k.ApplicationLogin("App1", &ulSession, nullptr, nullptr), credentials == 3 ? -530 : -548);
+    }
+    EXPECT_EQ(k.ApplicationLogin(nullptr, &ulSession, nullptr, nullptr), -517);
+}
+
+TEST_P(Applications, StartStopResetAndState)
+{
+    V3SimKind &k = ready();
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_STOP_ON_BP, "App1"), -517);
+    EXPECT_EQ(k.requests().size(), mark);
+    EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_STOP, ""), 0);  // the controller's run state: all applications
+    ASSERT_GT(k.requests().size(), mark);
+    EXPECT_EQ(sentSince(k, mark).front(), (std::pair<uint16_t, uint16_t>(2, 24)));
+    for (const ctlsim::V3Application &a : responder.applications)
+        EXPECT_EQ(a.state, 2u) << a.name;
+    mark = k.requests().size();
+    ASSERT_EQ(k.SetApplicationStatus(PLC_STATE_STOP, "App2"), 0);
+    EXPECT_EQ(responder.applications[1].state, 2u);
+    EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{2, 1}, {2, 17}, {2, 2}}));
+    EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_RUNNNING, "App2"), 0);
+    EXPECT_EQ(responder.applications[1].state, 1u);
+
+    ASSERT_EQ(k.ResetApplication(PLC_RESET_COLD, "App3"), 0);
+    ASSERT_EQ(responder.resets.size(), 1u);
+    EXPECT_EQ(responder.resets[0].second, 1);
+    responder.script(2, 18, [](const V3Request &r) { return V3Writer(r.bigEndian, r.sessionId, 0x82, 18).finish(); });
+    EXPECT_EQ(k.ResetApplication(PLC_RESET_WARM, "App3"), -1);
+
+    PLC_STATUS state = PLC_STATE_RUNNNING;
+    for (auto c : {std::make_pair(1u, PLC_STATE_RUNNNING), std::make_pair(2u, PLC_STATE_STOP),
+                   std::make_pair(3u, PLC_STATE_STOP_ON_BP), std::make_pair(7u, PLC_STATE_UNKNOWN)}) {
+        responder.applications[0].state = c.first;
+        EXPECT_EQ(k.GetApplicationStatus(&state, "App1"), 0);
+        EXPECT_EQ(state, c.second) << c.first;
+    }
+    EXPECT_EQ(k.GetApplicationStatus(nullptr, "App1"), -517);
+    EXPECT_EQ(k.GetApplicationStatus(&state, "Unknown"), -515);
+}
+
+TEST_P(Applications, ForcesBootApplicationsAndFiles)
+{
+    V3SimKind &k = ready();
+    EXPECT_EQ(k.CheckForces("App1"), 0);
+    responder.applications[0].forced = true;
+    EXPECT_EQ(k.CheckForces("App1"), -545);
+    EXPECT_EQ(k.CheckForces(nullptr), -517);
+
+    long lResult = 0;
+    EXPECT_EQ(k.BootAppRegister("App2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_TRUE(responder.applications[1].bootRegistered);
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.BootAppRegister(nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.requests().size(), mark);
+    EXPECT_EQ(k.BootprojectReload(&lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_TRUE(lastRequest(k).tags.empty());
+    EXPECT_EQ(k.BootAppReload("Missing", &lResult), 0);
+    EXPECT_EQ(lResult, -1);
+
+    long lBoot = 0, lArchive = 0;
+    responder.applications[0].archiveResult = 12;
+    responder.applications[0].bootProjectResult = 3;
+    EXPECT_EQ(k.CheckAppFileConsistency(&lResult, "App1", &lBoot, &lArchive), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(lBoot, -401);
+    EXPECT_EQ(lArchive, -2);
+    responder.appLoginResult = 7;
+    EXPECT_EQ(k.CheckAppFileConsistency(&lResult, "App1", &lBoot, &lArchive), 0);
+    EXPECT_EQ(lResult, -530);
+    EXPECT_EQ(lBoot, -1);
+    EXPECT_EQ(lArchive, -1);
+}
+
+TEST_P(Applications, ProjectAndApplicationRecords)
+{
+    V3SimKind &k = ready();
+    ProjectInfoTag *pPrj = nullptr;
+    ASSERT_EQ(k.GetPrjInfo(&pPrj), 0);
+    EXPECT_TRUE(lastRequest(k).tags.empty());
+    EXPECT_EQ(lastRequest(k).service, 49);
+    ASSERT_NE(pPrj, nullptr);
+    EXPECT_STREQ(pPrj->pszTitle, "Title");
+    ApplicationInfoTag2 *pApp = nullptr;
+    ASSERT_EQ(k.GetAppInfo("App2", &pPrj, &pApp), 0);
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_STREQ(pApp->pszProfile, "Profile");
+    EXPECT_EQ(pApp->ulLastChanges, 0x11223344u);
+    EXPECT_EQ(std::memcmp(&pApp->DataGuid, responder.applications[1].dataGuid.data(), 16), 0);
+
+    // Without tag 9 the GUIDs come from an application login.
+    responder.applications[1].codeGuid.assign(16, 0x42);
+    responder.script(2, 41, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x82, 41);
+        w.open(135);
+        w.text(1, "P");
+        w.close(135);
+        return w.finish();
+    });
+    size_t mark = k.requests().size();
+    ASSERT_EQ(k.GetAppInfo("App2", nullptr, &pApp), 0);
+    EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{2, 41}, {2, 1}, {2, 2}}));
+    EXPECT_EQ(std::memcmp(&pApp->CodeGuid, responder.applications[1].codeGuid.data(), 16), 0);
+    EXPECT_EQ(k.GetAppInfo(nullptr, nullptr, &pApp), -517);
+}
+
+struct HostileAppCase
+{
+    const char *name;
+    uint16_t service;
+    std::function<void(V3Writer &)> tags;
+    uint16_t replyGroup;
+    std::function<long(V3SimKind &)> call;
+};
+
+const HostileAppCase kHostileApps[] = {
+    {"login_container_without_guids", 1,
+     [](V3Writer &w) {
+         w.open(129);
+         w.blob(16, {0, 0, 1, 0, 0, 0, 9, 9});
+         w.close(129);
+     },
+     0x82, [](V3SimKind &k) { uint32_t s = 0; return k.ApplicationLogin("App1", &s, nullptr, nullptr); }},
+    {"logout_wrong_header", 2, [](V3Writer &) {}, 0x83,
+     [](V3SimKind &k) { return k.SetApplicationStatus(PLC_STATE_STOP, "App1") == 0 ? k.ApplicationLogout(0x7001) : -9L; }},
+    {"status_wrong_header", 17, [](V3Writer &) {}, 0x83,
+     [](V3SimKind &k) { return k.SetApplicationStatus(PLC_STATE_STOP, "App1"); }},
+    {"state_wrong_header", 20, [](V3Writer &) {}, 0x83,
+     [](V3SimKind &k) { PLC_STATUS s; return k.GetApplicationStatus(&s, "App1"); }},
+    {"forces_wrong_header", 33, [](V3Writer &) {}, 0x83, [](V3SimKind &k) { return k.CheckForces("App1"); }},
+    {"state_short", 20,
+     [](V3Writer &w) {
+         w.open(130);
+         w.blob(19, {0, 0});
+         w.close(130);
+     },
+     0x82, [](V3SimKind &k) { PLC_STATUS s; return k.GetApplicationStatus(&s, "App1"); }},
+    {"unterminated_text", 49,
+     [](V3Writer &w) {
+         w.open(136);
+         w.unpadded(1, {'a', 'b', 'c', 'd'});
+         w.close(136);
+     },
+     0x82, [](V3SimKind &k) { ProjectInfoTag *p = nullptr; return k.GetPrjInfo(&p); }},
+    {"guids_short", 41,
+     [](V3Writer &w) {
+         w.open(135);
+         w.blob(9, Bytes(20, 1));
+         w.close(135);
+     },
+     0x82, [](V3SimKind &k) { ApplicationInfoTag2 *p = nullptr; return k.GetAppInfo("App1", nullptr, &p); }},
+};
+
+class HostileApplications : public V3, public ::testing::WithParamInterface<HostileAppCase>
+{
+};
+
+TEST_P(HostileApplications, EndInAFailure)
+{
+    start();
+    ctlsim::V3Application a;
+    a.name = "App1";
+    responder.applications.push_back(a);
+    V3SimKind &k = kind(false);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    const HostileAppCase &c = GetParam();
+    responder.script(2, c.service, [&](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, c.replyGroup, c.service);
+        c.tags(w);
+        return w.finish();
+    });
+    EXPECT_EQ(c.call(k), -1);
+}
+INSTANTIATE_TEST_SUITE_P(V3, HostileApplications, ::testing::ValuesIn(kHostileApps),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- device services ----
+
+using Services = std::vector<std::pair<uint16_t, uint16_t>>;
+
+TEST_P(Applications, ControllerRunStateLeavesSymbolApplicationsOut)
+{
+    V3SimKind &k = ready();
+    responder.applications.resize(2);
+    responder.applications[1].state = 2;
+    PLC_STATUS state = PLC_STATE_RUNNNING;
+    EXPECT_EQ(k.GetPlcStatus(&state), 0);
+    EXPECT_EQ(state, PLC_STATE_UNKNOWN);
+    responder.applications[1].name = "App2.__Symbols";
+    EXPECT_EQ(k.GetPlcStatus(&state), 0);
+    EXPECT_EQ(state, PLC_STATE_RUNNNING);
+    EXPECT_EQ(k.SetPlcStatus(PLC_STATE_STOP), 0);
+    EXPECT_EQ(responder.applications[0].state, 2u);
+    EXPECT_EQ(responder.applications[1].state, 2u);  // untouched, it was stopped
+    EXPECT_EQ(k.GetPlcStatus(nullptr), -517);
+}
+
+TEST_P(Applications, OriginResetTakesTheFirstApplicationUntilNoneIsLeft)
+{
+    V3SimKind &k = ready();
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.ResetPlc(PLC_RESET_ORIGIN), 0);
+    EXPECT_TRUE(responder.applications.empty());
+    size_t lists = 0, resets = 0;
+    for (const auto &s : sentSince(k, mark)) {
+        lists += s == std::make_pair<uint16_t, uint16_t>(2, 24);
+        resets += s == std::make_pair<uint16_t, uint16_t>(2, 18);
+    }
+    EXPECT_EQ(resets, 3u);
+    EXPECT_EQ(lists, 4u);
+}
+
+TEST_P(Applications, OriginResetOfAControllerThatKeepsItsApplicationsEnds)
+{
+    V3SimKind &k = ready();
+    responder.originResetKeepsApplications = true;
+    EXPECT_EQ(k.ResetPlc(PLC_RESET_ORIGIN), -1);
+    EXPECT_EQ(responder.resets.size(), 1u);
+    EXPECT_TRUE(logged("survived its origin reset"));
+}
+
+TEST_P(Applications, OperationModeChanges)
+{
+    V3SimKind &k = ready();
+    long lAnswer = 0;
+    responder.opMode = DEVICE_OPMODE_OPERATIONAL;
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_LOCKED, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, -535);
+    EXPECT_EQ(sentSince(k, mark), (Services{{1, 7}}));
+    mark = k.requests().size();
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lAnswer), 0);  // the same mode
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(sentSince(k, mark), (Services{{1, 7}}));
+
+    responder.opMode = DEVICE_OPMODE_DEBUG;
+    responder.applications[2].state = 2;
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, -534);
+    responder.applications[2].state = 1;
+    responder.applications[1].forced = true;
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, -545);
+    responder.applications[1].forced = false;
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(responder.opMode, static_cast<uint32_t>(DEVICE_OPMODE_OPERATIONAL));
+    EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_DEBUG, nullptr), -517);
+}
+
+TEST_P(Applications, OriginDeviceResetAndItsConfiguration)
+{
+    V3SimKind &k = ready();
+    long lAnswer = 1;
+    uint32_t ulResults = 1;
+    responder.hasOpModes = false;  // still reset, as in debug mode
+    EXPECT_EQ(k.ResetOriginDevice(5, &ulResults, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(ulResults, 0u);
+    EXPECT_EQ(responder.originResets, (std::vector<uint32_t>{5}));
+    responder.hasOpModes = true;
+    responder.opMode = DEVICE_OPMODE_LOCKED;
+    EXPECT_EQ(k.ResetOriginDevice(5, &ulResults, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, -535);
+    EXPECT_EQ(responder.originResets.size(), 1u);
+
+    uint32_t ulOptions = 0, ulRights = 0;
+    char **ppsz = nullptr;
+    EXPECT_EQ(k.GetResetOriginDeviceConfig(&ulOptions, &ulRights, &ppsz, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(ulOptions, 7u);
+    ASSERT_NE(ppsz, nullptr);
+    EXPECT_STREQ(ppsz[2], "Certificates");
+}
+
+struct ConfigFallbackCase
+{
+    const char *name;
+    uint32_t core;
+    uint32_t options;
+    const char *first;
+};
+
+class ResetConfigFallback : public V3, public ::testing::WithParamInterface<ConfigFallbackCase>
+{
+};
+
+const ConfigFallbackCase kConfigFallback[] = {
+    {"from_3_5_12", 0x03050C00, 1, "User Management"},
+    {"before_3_5_12", 0x03050B00, 0, nullptr},
+};
+
+TEST_P(ResetConfigFallback, FollowsTheCoreVersion)
+{
+    start();
+    responder.hasResetConfig = false;
+    responder.identity.coreVersion = GetParam().core;
+    V3SimKind &k = kind(false);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    uint32_t ulOptions = 9, ulRights = 9;
+    char **ppsz = nullptr;
+    long lAnswer = 1;
+    EXPECT_EQ(k.GetResetOriginDeviceConfig(&ulOptions, &ulRights, &ppsz, &lAnswer), 0);
+    EXPECT_EQ(lAnswer, 0);
+    EXPECT_EQ(ulOptions, GetParam().options);
+    EXPECT_EQ(ulRights, 0u);
+    ASSERT_NE(ppsz, nullptr);
+    if (GetParam().first != nullptr) {
+        EXPECT_STREQ(ppsz[0], GetParam().first);
+    } else {
+        EXPECT_EQ(ppsz[0], nullptr);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(V3, ResetConfigFallback, ::testing::ValuesIn(kConfigFallback),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+std::vector<RTS_WCHAR> wide(const std::string &s)
+{
+    std::vector<RTS_WCHAR> w(s.begin(), s.end());
+    w.push_back(0);
+    return w;
+}
+
+TEST_P(V3Orders, RenameAndItsSettingsFallback)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    ASSERT_EQ(k.RenamePlc(wide("Press7").data()), 0);
+    EXPECT_EQ(responder.identity.nodeName, "Press7");
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.RenamePlc(wide(std::string(50, 'n')).data()), -532);
+    EXPECT_EQ(k.requests().size(), mark);
+
+    responder.hasRename = false;
+    std::vector<RTS_WCHAR> umlaut = wide("Pr?sse");
+    umlaut[2] = 0xE4;
+    EXPECT_EQ(k.RenamePlc(umlaut.data()), -531);
+    EXPECT_EQ(k.requests().size(), mark + 1);  // the rename request only
+
+    mark = k.requests().size();
+    ASSERT_EQ(k.RenamePlc(wide("Line-3").data()), 0);  // "NodeNameUnicode" is not there: 16
+    std::vector<std::string> keys;
+    for (size_t i = mark; i < k.requests().size(); i++) {
+        V3Request r = parsed(k.requests()[i]);
+        const ctlsim::V3Tag *key = r.find(17);
+        keys.push_back(std::to_string(r.group) + "/" + std::to_string(r.service) +
+                       (key != nullptr ? " " + std::string(reinterpret_cast<const char *>(key->content.data())) : ""));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"1/9", "6/5 NodeNameUnicode", "6/5 NodeName", "6/4 NodeName"}));
+    EXPECT_EQ(responder.settings["SysTarget.NodeName"], "Line-3");
+}
+
+// ---- retain data ----
+
+TEST_P(Applications, RetainSaveAndRestore)
+{
+    V3SimKind &k = ready();
+    char szFile[64] = "";
+    long lResult = 1;
+    ASSERT_EQ(k.RetainSave(szFile, sizeof(szFile), "App2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_STREQ(szFile, "App2.ret");
+    ASSERT_EQ(k.RetainRestore(szFile, sizeof(szFile), "App2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(k.RetainRestore(nullptr, 0, "App3", &lResult), 0);
+    EXPECT_EQ(lResult, -401);  // nothing saved for it yet
+
+    ASSERT_EQ(k.RetainSave(nullptr, 0, nullptr, &lResult), 0);  // all applications
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.retainFiles, (std::vector<std::string>{"App2.ret", "App1.ret", "App3.ret"}));
+    ASSERT_EQ(k.RetainRestore(nullptr, 0, nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+
+    // A name of lBufferLen - 1 characters does not fit.
+    responder.retainReplyName = std::string(9, 'r');
+    char szSmall[10] = "keep";
+    EXPECT_EQ(k.RetainSave(szSmall, sizeof(szSmall), "App1", &lResult), 0);
+    EXPECT_EQ(lResult, -402);
+    EXPECT_STREQ(szSmall, "keep");
+    responder.retainReplyName = std::string(8, 'r');
+    EXPECT_EQ(k.RetainSave(nullptr, 0, "App1", &lResult), 0);
+    EXPECT_EQ(k.RetainSave(szSmall, sizeof(szSmall), "App1", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_STREQ(szSmall, "rrrrrrrr");
+
+    size_t mark = k.requests().size();
+    char szNamed[16] = "given.ret";
+    EXPECT_EQ(k.RetainSave(szNamed, sizeof(szNamed), nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.RetainRestore(szNamed, sizeof(szNamed), nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.requests().size(), mark);
+}
+
+TEST_P(V3Orders, RetainForABackupAndWithoutApplications)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    long lResult = 1;
+    EXPECT_EQ(k.RetainSaveInternal(nullptr, 0, nullptr, 1, &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    V3Request save = lastRequest(k);
+    ASSERT_EQ(save.tags.size(), 1u);
+    EXPECT_EQ(save.tags[0].id, 20u);
+
+    // No application at all: the restore names it.
+    responder.retainFiles.push_back("Lost.ret");
+    EXPECT_EQ(k.RetainRestore(nullptr, 0, "Lost", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    V3Request restore = lastRequest(k);
+    ASSERT_NE(restore.find(112), nullptr);
+    EXPECT_EQ(restore.service, 55);
+    EXPECT_EQ(k.RetainSave(nullptr, 0, nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -515);
+
+    responder.script(2, 54, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x82, 54);
+        w.u16(0xFF7F, 770);
+        return w.finish();
+    });
+    EXPECT_EQ(k.RetainSaveInternal(nullptr, 0, nullptr, 2, &lResult), 0);
+    EXPECT_EQ(lResult, -2);
+    responder.script(2, 54, [](const V3Request &r) { return V3Writer(r.bigEndian, r.sessionId, 0x83, 54).finish(); });
+    EXPECT_EQ(k.RetainSaveInternal(nullptr, 0, nullptr, 2, &lResult), 0);
+    EXPECT_EQ(lResult, -1);  // a foreign reply is no success
+}
+
+// ---- files and directories ----
+
+TEST_P(V3Orders, SingleRequestFileServices)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    responder.files["a.txt"] = Bytes{1, 2, 3};
+    long lResult = 1;
+    EXPECT_EQ(k.FileRename("a.txt", "b.txt", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.files.count("b.txt"), 1u);
+    EXPECT_EQ(k.FileDelete("b.txt", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(k.FileDelete("b.txt", &lResult), 0);  // missing now
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(k.CreateDirectory("dir", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(k.RenameDirectory("dir", "dir2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.directories, (std::set<std::string>{"dir2"}));
+    EXPECT_EQ(k.DeleteDirectory("dir2", &lResult), 0);
+    EXPECT_EQ(lResult, 0);
+    const size_t mark = k.requests().size();
+    EXPECT_EQ(k.FileRename("x", nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.FileDelete(nullptr, &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+    EXPECT_EQ(k.requests().size(), mark);
+    responder.script(8, 14, [](const V3Request &r) { return V3Writer(r.bigEndian, r.sessionId, 0x88, 15).finish(); });
+    EXPECT_EQ(k.FileDelete("c", &lResult), -1);  // a reply of another service
+    EXPECT_EQ(lResult, -1);
+}
+
+TEST_P(V3Orders, DirectoryListingOverSeveralReplies)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    responder.directories = {"dir", "dir/sub"};
+    for (const char *f : {"dir/a", "dir/b", "dir/c", "dir/d", "dir/e", "top"})
+        responder.files[f] = Bytes{1};
+    responder.listPage = 2;  // three replies for five entries
+    CDirInfo *pdi = nullptr;
+    long lResult = 1;
+    ASSERT_EQ(k.ReadDirectory(&pdi, "dir", &lResult), 0);
+    ASSERT_EQ(lResult, 0);
+    ASSERT_NE(pdi, nullptr);
+    std::vector<std::string> names;
+    for (long i = 0; i < pdi->GetNumOfEntries(); i++) {
+        char *psz = nullptr;
+        int bDir = 0;
+        ASSERT_EQ(pdi->GetEntry(&psz, &bDir, i), 1);
+        names.push_back(std::string(psz) + (bDir ? "/" : ""));
+    }
+    delete pdi;
+    EXPECT_EQ(names, (std::vector<std::string>{"sub/", "a", "b", "c", "d", "e"}));
+    EXPECT_EQ(lastRequest(k).find(12) != nullptr, true);
+
+    responder.listPage = 0;
+    pdi = nullptr;
+    ASSERT_EQ(k.ReadDirectory(&pdi, nullptr, &lResult), 0);
+    EXPECT_EQ(lastRequest(k).find(11), nullptr);  // no base directory, no tag 11
+    ASSERT_NE(pdi, nullptr);
+    EXPECT_EQ(pdi->GetNumOfEntries(), 2);  // "dir" and "top"
+    delete pdi;
+
+    // A controller that always says more follows: bounded, discarded, -1.
+    responder.endlessListing = true;
+    pdi = nullptr;
+    const size_t mark = k.requests().size();
+    EXPECT_EQ(k.ReadDirectory(&pdi, "dir", &lResult), 0);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(pdi, nullptr);
+    EXPECT_LE(k.requests().size() - mark, 4u);
+    EXPECT_EQ(k.ReadDirectory(nullptr, "dir", &lResult), 0);
+    EXPECT_EQ(lResult, -517);
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> sentSince(V3SimKind &k, size_t mark)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> out;
+    auto all = k.requests();
+    for (size_t i = mark; i < all.size(); i++) {
+        V3Request r = parsed(all[i]);
+        out.emplace_back(r.group, r.service);
+    }
+    return out;
+}
+
+Bytes fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_P(V3Orders, TransfersInBothDirections)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    k.bufferSize = 512;  // a file of several blocks
+    ASSERT_EQ(k.Open(), 0);
+    Bytes content(3000);
+    for (size_t i = 0; i < content.size(); i++)
+        content[i] = static_cast<uint8_t>((i * 131) ^ (i >> 3));
+    const std::string hostFile = dir.file("down.bin");
+    {
+        std::ofstream out(hostFile, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(content.data()), static_cast<std::streamsize>(content.size()));
+    }
+    long lResult = 1;
+    size_t mark = k.requests().size();
+    EXPECT_EQ(k.DownloadFile(hostFile.c_str(), "plc/down.bin", &lResult, false), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.files["plc/down.bin"], content);
+    V3Request startRequest = parsed(k.requests()[mark]);
+    const ctlsim::V3Tag *info = startRequest.find(2);
+    ASSERT_NE(info, nullptr);
+    const uint32_t zlibCrc = static_cast<uint32_t>(crc32(0, content.data(), static_cast<uInt>(content.size())));
+    EXPECT_EQ(u32(info, GetParam()), zlibCrc);
+    const ctlsim::V3Tag size{info->parent, 2, Bytes(info->content.begin() + 4, info->content.end())};
+    EXPECT_EQ(u32(&size, GetParam()), 3000u);
+    size_t blocks = 0;
+    for (size_t i = mark; i < k.requests().size(); i++) {
+        V3Request r = parsed(k.requests()[i]);
+        blocks += r.service == 4;
+        EXPECT_LE(k.requests()[i].size(), 512u);
+    }
+    EXPECT_GE(blocks, 6u);
+    EXPECT_EQ(responder.transferEnds.back(), 8);
+
+    // Through the configured paths the file layer gives the CRC-32: the same transfer.
+    EXPECT_EQ(k.DownloadFile(hostFile.c_str(), "plc/std.bin", &lResult, true), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(responder.files["plc/std.bin"], content);
+
+    // An empty file: start and finish.
+    const std::string emptyFile = dir.write("empty.bin", "");
+    mark = k.requests().size();
+    EXPECT_EQ(k.DownloadFile(emptyFile.c_str(), nullptr, &lResult, false), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{8, 2}, {8, 8}}));
+
+    const std::string upFile = dir.file("up.bin");
+    responder.uploadBlock = 400;  // blocks that fit the buffer
+    EXPECT_EQ(k.UploadFile("plc/down.bin", upFile.c_str(), &lResult, false), 0);
+    EXPECT_EQ(lResult, 0);
+    EXPECT_EQ(fileBytes(upFile), content);
+    EXPECT_EQ(responder.transferEnds.back(), 8);
+
+    mark = k.requests().size();
+    EXPECT_EQ(k.UploadFile("plc/down.bin", dir.file("no/such/folder/up.bin").c_str(), &lResult, false), -1);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(k.requests().size(), mark);  // nothing sent
+    EXPECT_EQ(k.DownloadFile(dir.file("missing.bin").c_str(), "x", &lResult, false), 0);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(k.requests().size(), mark);
+
+    // A controller that sends blocks without data: aborted after a few rounds.
+    responder.uploadWithoutData = true;
+    mark = k.requests().size();
+    EXPECT_EQ(k.UploadFile("plc/down.bin", upFile.c_str(), &lResult, false), 0);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(responder.transferEnds.back(), 9);
+    EXPECT_LE(k.requests().size() - mark, 5u);
+    EXPECT_EQ(responder.openTransfers(), 0u);
+}
+
+} // namespace

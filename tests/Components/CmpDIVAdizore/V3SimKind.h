@@ -1,0 +1,92 @@
+// V3SimKind.h: a V3 connection kind without a transport. Open takes the buffer size and byte
+// order the test chose, and each request goes in process to the simulator's service responder,
+// in both receive modes. Requests, the threads that sent them and the responder's complaints
+// are kept for the test; a hook runs before each reply (a test may hold the reply there).
+#pragma once
+
+#include <PLCComBase3.h>
+
+#include "ctlsim/V3Responder.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace plchtest {
+
+class V3SimKind : public CPLCComBase3Selector
+{
+public:
+    V3SimKind(ctlsim::V3Responder &responder, PlcConfig *pConfig, PlcDeviceDesc *pDevice,
+              RTS_HANDLE hLogger = RTS_INVALID_HANDLE, PFVERIFYCERTCALLBACK pfVerify = nullptr,
+              void *pVerifyUserData = nullptr);
+    ~V3SimKind() override;
+
+    // What Open applies.
+    bool bigEndian = false;
+    uint32_t bufferSize = 0x4000;
+
+    long Open() override;
+    long Close() override;
+    long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override;
+
+    // Runs on the sending thread before the responder answers.
+    std::function<void()> beforeReply;
+
+    std::vector<ctlsim::Bytes> requests() const;
+    std::vector<std::thread::id> senders() const;
+    std::vector<std::string> violations() const;
+
+    using CPLCComBase3::ForEachReplyTag;
+    using CPLCComBase3::m_bAllowPlainPasswordLogin;
+    using CPLCComBase3::m_bClientAddressResolution;
+    using CPLCComBase3::m_bConnectToSelf;
+    using CPLCComBase3::m_bDontExpandComplexTypeArrays;
+    using CPLCComBase3::m_bDontExpandSimpleTypeArrays;
+    using CPLCComBase3::m_bDontLoadSymbolsFromPlc;
+    using CPLCComBase3::m_bEncryptCommunication;
+    using CPLCComBase3::m_bEncryptedCommunicationPossible;
+    using CPLCComBase3::m_bLoadSymbolfileFromPlc;
+    using CPLCComBase3::m_bMotorola;
+    using CPLCComBase3::m_bRecallAddressInformation;
+    using CPLCComBase3Selector::m_bSendMonitoringServices;
+    using CPLCComBase3::m_DetectAddressState;
+    using CPLCComBase3::m_DeviceInfo3;
+    using CPLCComBase3::m_hSendServiceTask;
+    using CPLCComBase3::m_hTlsContext;
+    using CPLCComBase3::m_iAddressType;
+    using CPLCComBase3::m_iNumNodesAnswered;
+    using CPLCComBase3::m_PlcAddress;
+    using CPLCComBase3::m_pszCipherList;
+    using CPLCComBase3::m_pszSimulationDeviceName;
+    using CPLCComBase3::m_pszSymbolAppName;
+    using CPLCComBase3::m_pszTcpIpAddress;
+    using CPLCComBase3::m_pwszNodeName;
+    using CPLCComBase3::m_ReceivePdu;
+    using CPLCComBase3::m_SendPdu;
+    using CPLCComBase3::m_Status;
+    using CPLCComBase3::m_szScrambleKey;
+    using CPLCComBase3::m_ulAuthType;
+    using CPLCComBase3::m_ulBufferSize;
+    using CPLCComBase3::m_ulConfigChangedTimestamp;
+    using CPLCComBase3::m_ulResolveNodenameStarttime;
+    using CPLCComBase3::m_ulResolveNodenameTimeout;
+    using CPLCComBase3::m_ulSessionID;
+    using CPLCComBase3::m_ulTimeout;
+    using CPLCComBase3::m_ulTries;
+    using CPLCComBase3::m_usTcpPort;
+    using CPLCComBase3::ReplyIs;
+
+private:
+    ctlsim::V3Responder &m_responder;
+    std::vector<uint32_t> m_send;   // 4-byte aligned, as a transport's buffers are
+    std::vector<uint32_t> m_reply;
+    mutable std::mutex m_mutex;
+    std::vector<ctlsim::Bytes> m_requests;
+    std::vector<std::thread::id> m_senders;
+    std::vector<std::string> m_violations;
+};
+
+} // namespace plchtest

@@ -1,0 +1,118 @@
+// Untrusted V3 replies through the session, login and device services: the input's first
+// byte chooses the controller's byte order, the rest is the tag stream every request is
+// answered with (behind a correct header). Nothing is read past a tag or the reply.
+#include <PLCComBase3.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class FuzzKind : public CPLCComBase3Selector
+{
+public:
+    FuzzKind(const uint8_t *data, size_t size)
+        : CPLCComBase3Selector(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RTS_INVALID_HANDLE),
+          m_tags(data + 1, data + size)
+    {
+        m_bMotorola = (data[0] & 1) != 0;
+        m_ulBufferSize = 0x2000;
+        m_send.assign(m_ulBufferSize / 4, 0);
+        m_SendPdu.pData = reinterpret_cast<RTS_UI8 *>(m_send.data());
+    }
+    void SetAuthType(uint32_t ulType) { m_ulAuthType = ulType; }
+
+    long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
+    {
+        HEADER_TAG_EXT header;
+        if (pduSend.ulCount < sizeof(header) || m_tags.size() > m_ulBufferSize - sizeof(header))
+            return -1;
+        std::memcpy(&header, pduSend.pData, sizeof(header));
+        const bool bSwap = m_bMotorola != m_bMotorolaHost;
+        BTagSwapHeader(&header, bSwap);
+        header.usServiceGroup = static_cast<RTS_UI16>(header.usServiceGroup + 0x80);
+        header.ulServiceLength = static_cast<RTS_UI32>(m_tags.size());
+        BTagSwapHeader(&header, bSwap);
+        // Exactly as long as the reply, so a read past it is seen.
+        m_reply.assign(sizeof(header) + m_tags.size(), 0);
+        std::memcpy(m_reply.data(), &header, sizeof(header));
+        if (!m_tags.empty())
+            std::memcpy(m_reply.data() + sizeof(header), m_tags.data(), m_tags.size());
+        if (bUseExternalRxBuffer) {
+            if (ppduRecv->ulCount < m_reply.size())
+                return -1;
+            std::memcpy(ppduRecv->pData, m_reply.data(), m_reply.size());
+        } else {
+            ppduRecv->pData = m_reply.data();
+        }
+        ppduRecv->ulCount = static_cast<RTS_UI32>(m_reply.size());
+        return 0;
+    }
+
+private:
+    std::vector<uint8_t> m_tags;
+    std::vector<uint32_t> m_send;
+    std::vector<uint8_t> m_reply;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1 || size > 0x1000)
+        return 0;
+    FuzzKind kind(data, size);
+    kind.SetDeviceCredentials("user", 16, "password", 16);
+    kind.CreateSession("client", "vendor", "1.0", 1);
+    for (uint32_t type : {0u, 1u, 2u}) {
+        kind.SetAuthType(type);
+        kind.Login();
+    }
+    uint32_t ulSend = 16, ulReceive = 16;
+    long lResult = 0;
+    kind.SendEcho(&ulSend, &ulReceive, &lResult);
+    kind.SendEcho(nullptr, nullptr, &lResult);
+    kind.CheckProjectIds();
+    kind.CheckConnection();
+    unsigned char request[20] = {0x55, 0xCD, 16, 0, 1, 0, 1, 0};
+    uint32_t ulRecv = 8;
+    unsigned char small[8];
+    unsigned char *pSmall = small;
+    kind.SendService(request, sizeof(request), &pSmall, &ulRecv);
+    // Application, device and retain services read their replies the same way.
+    char **ppszApps = nullptr;
+    uint32_t ulApps = 0;
+    kind.GetApplicationList(&ppszApps, &ulApps);
+    PLC_STATUS state;
+    kind.GetApplicationStatus(&state, "app");
+    kind.SetApplicationStatus(PLC_STATE_STOP, "app");
+    kind.ResetApplication(PLC_RESET_COLD, "app");
+    kind.CheckForces("app");
+    long lBoot = 0, lArchive = 0;
+    kind.CheckAppFileConsistency(&lResult, "app", &lBoot, &lArchive);
+    kind.BootAppRegister("app", &lResult);
+    ProjectInfoTag *pPrj = nullptr;
+    ApplicationInfoTag2 *pApp = nullptr;
+    kind.GetAppInfo("app", &pPrj, &pApp);
+    kind.GetPlcStatus(&state);
+    kind.ResetPlc(PLC_RESET_ORIGIN);
+    DEVICE_OPERATION_MODE mode;
+    kind.GetDeviceOpMode(&mode);
+    kind.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lResult);
+    uint32_t ulOptions = 0, ulRights = 0, ulResults = 0;
+    char **ppszDescriptions = nullptr;
+    kind.GetResetOriginDeviceConfig(&ulOptions, &ulRights, &ppszDescriptions, &lResult);
+    kind.ResetOriginDevice(1, &ulResults, &lResult);
+    const RTS_WCHAR wszName[] = {'n', 0xE4, 0};
+    kind.RenamePlc(wszName);
+    char szFile[12] = "";
+    kind.RetainSave(szFile, sizeof(szFile), "app", &lResult);
+    kind.RetainRestore(szFile, sizeof(szFile), nullptr, &lResult);
+    CDirInfo *pdi = nullptr;
+    kind.ReadDirectory(&pdi, "dir", &lResult);
+    delete pdi;
+    kind.FileDelete("file", &lResult);
+    kind.Logout();
+    return 0;
+}
