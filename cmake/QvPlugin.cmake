@@ -8,6 +8,20 @@
 
 include_guard(GLOBAL)
 
+# The plug-ins' shared precompiled Qt headers: every plug-in is compiled with the
+# same flags, so one holder built like them serves them all.
+function(_qv_plugin_pch_holder)
+    if(TARGET quenvale_plugin_pch)
+        return()
+    endif()
+    set(src ${CMAKE_BINARY_DIR}/quenvale_plugin_pch.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Holds the plug-ins' precompiled headers.\n")
+    add_library(quenvale_plugin_pch STATIC ${src})
+    target_compile_definitions(quenvale_plugin_pch PRIVATE QT_STATICPLUGIN)
+    target_link_libraries(quenvale_plugin_pch PRIVATE quenvale_plugin_api clientsdk_base)
+    target_precompile_headers(quenvale_plugin_pch PRIVATE ${QV_QT_PCH_HEADERS})
+endfunction()
+
 function(qv_add_plugin name)
     cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
     if(P_UNPARSED_ARGUMENTS)
@@ -19,5 +33,9 @@ function(qv_add_plugin name)
     target_compile_definitions(${name} PRIVATE QT_STATICPLUGIN)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE quenvale_plugin_api clientsdk_base)
+    if(QV_PCH)
+        _qv_plugin_pch_holder()
+        target_precompile_headers(${name} REUSE_FROM quenvale_plugin_pch)
+    endif()
     set_property(GLOBAL APPEND PROPERTY QV_PLUGINS ${name})
 endfunction()
