@@ -80,21 +80,24 @@ function(qv_test_pch_holders)
     endif()
 endfunction()
 
-# Whether TARGET sees Qt's headers: Qt in its links or in what they pass on for
-# compiling (link-only dependencies pass on nothing).
+# Which of Qt's headers TARGET sees: "widgets" when Qt Widgets is in its links or in
+# what they pass on for compiling (link-only dependencies pass on nothing), "other"
+# when only other Qt modules are, else "none".
 function(_qv_sees_qt out target)
     set(todo ${target})
     set(seen)
-    set(found FALSE)
-    while(todo AND NOT found)
+    set(found none)
+    while(todo)
         list(POP_FRONT todo t)
         if(t IN_LIST seen OR NOT TARGET ${t})
             continue()
         endif()
         list(APPEND seen ${t})
-        if(t MATCHES "^Qt5::")
-            set(found TRUE)
+        if(t STREQUAL "Qt5::Widgets")
+            set(found widgets)
             break()
+        elseif(t MATCHES "^Qt5::")
+            set(found other)
         endif()
         set(deps)
         if(t STREQUAL target)
@@ -116,11 +119,15 @@ function(_qv_test_pch name sources)
     endif()
     set(holder qvtest_pch)
     _qv_sees_qt(qt ${name})
-    if(qt)
+    if(qt STREQUAL "widgets")
         if(NOT TARGET qvtest_pch_qt)
             return()
         endif()
         set(holder qvtest_pch_qt)
+    elseif(qt STREQUAL "other")
+        # The Qt set carries the widget modules' macros, the plain set lacks Qt's own:
+        # neither fits, and such tests are few.
+        return()
     endif()
     target_precompile_headers(${name} REUSE_FROM ${holder})
     # The sets are C++ only.
