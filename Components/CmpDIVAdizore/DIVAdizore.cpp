@@ -359,13 +359,20 @@ bool HasKey(const CPlcIniText &ini, const std::string &section, const char *pszK
 }
 
 /* Seconds in the file, milliseconds in the record; -1 stays all ones (no limit). An absent
-   key leaves the field, all ones included. */
+   key leaves the field, all ones included. A time too long for the record is the longest
+   one it holds, and a negative one none: wrapped, either would read as a short period or as
+   no limit. */
 void ReadSeconds(const CPlcIniText &ini, const std::string &section, const char *pszKey, uint32_t &ulField)
 {
     if (!HasKey(ini, section, pszKey))
         return;
+    constexpr int64_t kLongest = 0xFFFFFFFEll;
     const int32_t iSeconds = ini.ReadInt(section.c_str(), pszKey, 0);
-    ulField = iSeconds == -1 ? 0xFFFFFFFFu : static_cast<uint32_t>(iSeconds) * 1000u;
+    const int64_t llMs = static_cast<int64_t>(iSeconds) * 1000;
+    if (iSeconds == -1)
+        ulField = 0xFFFFFFFFu;
+    else
+        ulField = static_cast<uint32_t>(llMs < 0 ? 0 : llMs > kLongest ? kLongest : llMs);
 }
 
 RTS_WCHAR *WStrCopy(const RTS_WCHAR *pwsz)

@@ -76,6 +76,14 @@ int NumberBase(const char *psz, const char *&pszDigits)
     return 0;
 }
 
+/* A prefixed number as unsigned 32 bits; more digits than fit stay at all ones rather than
+   keeping whatever low bits they leave. */
+uint32_t PrefixedValue(const char *pszDigits, int iBase)
+{
+    const unsigned long long ull = std::strtoull(pszDigits, nullptr, iBase);
+    return ull > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(ull);
+}
+
 } // namespace
 
 int32_t PLCHUtlIniToInt(const char *pszValue)
@@ -85,8 +93,15 @@ int32_t PLCHUtlIniToInt(const char *pszValue)
     const char *pszDigits = nullptr;
     const int iBase = NumberBase(pszValue, pszDigits);
     if (iBase != 0)
-        return static_cast<int32_t>(static_cast<uint32_t>(std::strtoul(pszDigits, nullptr, iBase)));
-    return static_cast<int32_t>(std::strtol(pszValue, nullptr, 10));
+        return static_cast<int32_t>(PrefixedValue(pszDigits, iBase));
+    /* A decimal beyond 32 bits stops at the nearest end of the range: cut to its low bits, a
+       huge time could read as -1 (no limit) or as a short one. */
+    const long long ll = std::strtoll(pszValue, nullptr, 10);
+    if (ll > INT32_MAX)
+        return INT32_MAX;
+    if (ll < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(ll);
 }
 
 CPlcIniText CPlcIniText::FromFile(const char *pszFile)
@@ -169,7 +184,7 @@ double CPlcIniText::ReadDouble(const char *pszSection, const char *pszKey, doubl
     const char *pszDigits = nullptr;
     const int iBase = NumberBase(szValue, pszDigits);
     if (iBase != 0)
-        return static_cast<double>(static_cast<uint32_t>(std::strtoul(pszDigits, nullptr, iBase)));
+        return static_cast<double>(PrefixedValue(pszDigits, iBase));
     return std::strtod(szValue, nullptr);
 }
 

@@ -22,7 +22,7 @@ const char kServer[] = "[Server]\nPLCs=3\nPLC0=Alpha\nPLC1=Beta\nPLC2=Press\n";
 struct ConfigCase
 {
     const char *name;
-    const char *lines;  // the section [PLC:Press]
+    std::string lines;  // the section [PLC:Press]
     std::function<void(const PlcConfig &, const PlcDeviceDesc &)> check;
 };
 
@@ -54,6 +54,18 @@ const ConfigCase kConfigs[] = {
      [](const PlcConfig &c, const PlcDeviceDesc &) {
          EXPECT_EQ(c.ulWaitTime, 5000u);
          EXPECT_EQ(c.ulReconnectTime, 3000u);
+     }},
+    // Times too long for the record keep the longest it holds; a negative one is none.
+    {"huge_times", "timeout=" + std::string(249, '9') + "\nwaittime=4294968\nreconnecttime=99999999999\n",
+     [](const PlcConfig &c, const PlcDeviceDesc &) {
+         EXPECT_EQ(c.ulTimeout, 0x7FFFFFFFu);
+         EXPECT_EQ(c.ulWaitTime, 0xFFFFFFFEu);
+         EXPECT_EQ(c.ulReconnectTime, 0xFFFFFFFEu);
+     }},
+    {"negative_times", "waittime=-2\nreconnecttime=-5\n",
+     [](const PlcConfig &c, const PlcDeviceDesc &) {
+         EXPECT_EQ(c.ulWaitTime, 0u);
+         EXPECT_EQ(c.ulReconnectTime, 1000u);
      }},
     {"reconnecttime_zero", "interfacetype=DIRECT\nreconnecttime=0\n",
      [](const PlcConfig &c, const PlcDeviceDesc &) { EXPECT_EQ(c.ulReconnectTime, 1000u); }},
@@ -150,7 +162,7 @@ protected:
         h->config()->ulId = 2;
         return h;
     }
-    static std::string text(const char *lines) { return std::string(kServer) + "[PLC:Press]\n" + lines; }
+    static std::string text(const std::string &lines) { return std::string(kServer) + "[PLC:Press]\n" + lines; }
     static void records(HandlerProbe &h, PlcConfig *&pConfig, PlcDeviceDesc *&pDevice)
     {
         pConfig = nullptr;

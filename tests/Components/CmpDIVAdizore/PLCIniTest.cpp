@@ -86,6 +86,9 @@ const NumberCase kNumbers[] = {
     {"1000", 1000},       {"-1", -1},          {"16#3E8", 1000},      {"16#ffffffff", -1},
     {"8#1750", 1000},     {"2#101", 5},        {"0x10", 0},           {"abc", 0},
     {"", 0},              {" 12", 12},         {"12abc", 12},
+    // Beyond 32 bits a number stops at the end of its range instead of keeping its low bits.
+    {"2147483648", INT32_MAX}, {"4294967296", INT32_MAX}, {"-2147483649", INT32_MIN},
+    {"99999999999999999999999999999999", INT32_MAX}, {"16#100000000", -1}, {"2#111111111111111111111111111111111", -1},
 };
 
 class IniNumber : public ::testing::TestWithParam<NumberCase> {};
@@ -102,6 +105,7 @@ TEST(PlcIni, NumberDefaultsAndDoubles)
     EXPECT_EQ(CPlcIniText("[S]\n").ReadInt("S", "n", -7), -7);
     EXPECT_DOUBLE_EQ(CPlcIniText("[S]\nd=2.5\n").ReadDouble("S", "d", 0), 2.5);
     EXPECT_DOUBLE_EQ(CPlcIniText("[S]\nd=16#10\n").ReadDouble("S", "d", 0), 16.0);
+    EXPECT_DOUBLE_EQ(CPlcIniText("[S]\nd=16#1FFFFFFFF\n").ReadDouble("S", "d", 0), 4294967295.0);
     EXPECT_DOUBLE_EQ(CPlcIniText("[S]\n").ReadDouble("S", "d", 1.25), 1.25);
 }
 
