@@ -1,9 +1,9 @@
 #include "qveldevicesmodel.h"
 
-#include <QIcon>
 #include <QMap>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelicon.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastructurearrays.h>
 
@@ -114,13 +114,13 @@ QVariant QvelDevicesModel::data(const QModelIndex& index, int role) const
         return QIcon(app->nodeIcon(m_serverId, node->nodeId()));
     switch (node->nodeKind()) {
     case QvelDevicesNode::TopologyElement:
-        return QIcon(QStringLiteral(":/qveldevicesplugin/images/device.png"));
+        return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/device.png"));
     case QvelDevicesNode::FunctionalGroup:
-        return QIcon(QStringLiteral(":/qveldevicesplugin/images/functionalGroup.png"));
+        return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/functionalGroup.png"));
     case QvelDevicesNode::ConfigurableObject:
-        return QIcon(QStringLiteral(":/qveldevicesplugin/images/configcomponent.png"));
+        return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/configcomponent.png"));
     default:
-        return QIcon(QStringLiteral(":/images/treefolder.png"));
+        return qvelIcon(QStringLiteral(":/images/treefolder.png"));
     }
 }
 

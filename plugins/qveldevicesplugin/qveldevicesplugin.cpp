@@ -47,7 +47,9 @@ QvelDevicesPlugin::~QvelDevicesPlugin()
 {
     if (s_instance == this)
         s_instance = nullptr;
-    Q_CLEANUP_RESOURCE(qveldevicesplugin);
+    // Only an initialised plug-in registered the images.
+    if (m_app)
+        Q_CLEANUP_RESOURCE(qveldevicesplugin);
 }
 
 void QvelDevicesPlugin::initialize(QvelApplicationInterface* app)

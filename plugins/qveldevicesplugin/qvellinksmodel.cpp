@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QIcon>
 #include <QMimeData>
 #include <QPalette>
 #include <QRegularExpression>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelicon.h>
 #include <quenvale/qvelnodemimedata.h>
 #include <uabase/uaqualifiedname.h>
 #include <uastack/opcua_memory.h>
@@ -140,7 +140,7 @@ QVariant QvelLinksModel::data(const QModelIndex& index, int role) const
         if ((column == 2 || column == 3) && role == Qt::ForegroundRole)
             return QApplication::palette().brush(QPalette::Current, QPalette::Link).color();
         if (column == 5 && role == Qt::DecorationRole)
-            return QIcon(QStringLiteral(":/qveldevicesplugin/images/addnode.png"));
+            return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/addnode.png"));
         return QVariant();
     }
     const QvelLinkItem* link = linkOf(index);
@@ -178,7 +178,7 @@ QVariant QvelLinksModel::data(const QModelIndex& index, int role) const
             break;
         case 5:
             if (role == Qt::DecorationRole)
-                return QIcon(QStringLiteral(":/qveldevicesplugin/images/deletenode.png"));
+                return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/deletenode.png"));
             break;
         }
         return QVariant();
