@@ -208,12 +208,8 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
         }
         results.append(next);
         if (++calls >= limit && continuationPoint.length() > 0) {
-            QvelDevicesPlugin::log(QvelLogLevel::Error,
-                                   tr("Server returned more ContinuationPoints than accepted by setting "
-                                      "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
-                                   m_serverId);
-            UaReferenceDescriptions released;
-            session->browseNext(settings, OpcUa_True, continuationPoint, released);
+            QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), session, settings,
+                                                        continuationPoint, m_serverId);
             break;
         }
     }

@@ -302,21 +302,9 @@ Qt::DropActions QvelLinksModel::supportedDropActions() const
 bool QvelLinksModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                   const QModelIndex& parent)
 {
-    if (action != Qt::CopyAction || !data || !data->hasFormat(QLatin1String(QvelNodeMimeType)) || row != -1
-        || column != -1) {
-        if (row != -1 && column != -1)
-            QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Nodes can only be dropped on other nodes"), m_serverId);
-        return false;
-    }
-    if (!m_appInterface)
-        return false;
-    uint serverId = uint(-1);
     QList<UaNodeId> nodes;
-    m_appInterface->decodeNodeMimeData(data, serverId, nodes);
-    if (serverId != m_serverId) {
-        QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Only nodes of the same server may be dropped"), m_serverId);
+    if (!QvelDevicesPlugin::droppedNodes(staticMetaObject.className(), data, action, row, column, m_serverId, nodes))
         return false;
-    }
     const int dropColumn = parent.column();
     if (parent.isValid() && !parent.internalPointer() && parent.row() < m_links.size()
         && (dropColumn == 2 || dropColumn == 3)) {
@@ -479,12 +467,8 @@ void QvelLinksModel::reload()
                         addLinkFromReference(next[i]);
                 }
                 if (--limit <= 0 && continuationPoint.length() > 0) {
-                    QvelDevicesPlugin::log(QvelLogLevel::Error,
-                                           tr("Server returned more ContinuationPoints than accepted by setting "
-                                              "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
-                                           m_serverId);
-                    UaReferenceDescriptions released;
-                    session->browseNext(settings, OpcUa_True, continuationPoint, released);
+                    QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), session, settings,
+                                                                continuationPoint, m_serverId);
                     break;
                 }
             }
