@@ -202,20 +202,11 @@ QMimeData* QvelDeviceAddressSpaceModel::mimeData(const QModelIndexList& indexes)
 bool QvelDeviceAddressSpaceModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                                const QModelIndex& parent)
 {
-    if (action != Qt::CopyAction || !data || !data->hasFormat(QLatin1String(QvelNodeMimeType)) || row != -1
-        || column != -1) {
-        if (row != -1 && column != -1)
-            QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Nodes can only be dropped on other nodes"), m_serverId);
-        return false;
-    }
-    if (!m_appInterface)
-        return false;
-    uint serverId = uint(-1);
+    // The model never changes on a drop: it only asks for a link.
     QList<UaNodeId> nodes;
-    m_appInterface->decodeNodeMimeData(data, serverId, nodes);
-    if (serverId != m_serverId) {
-        QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Only nodes of the same server may be dropped"), m_serverId);
-    } else if (nodes.size() != 1) {
+    if (!QvelDevicesPlugin::droppedNodes(staticMetaObject.className(), data, action, row, column, m_serverId, nodes))
+        return false;
+    if (nodes.size() != 1) {
         QvelDevicesPlugin::log(QvelLogLevel::Error,
                                tr("Only single nodes may be dropped onto the source/target field"), m_serverId);
     } else if (const QvelDeviceAddressSpaceNode* target = node(parent)) {
@@ -279,12 +270,8 @@ void QvelDeviceAddressSpaceModel::browseNode(QvelDeviceAddressSpaceNode* node)
             addBrowseResults(node, next);
         }
         if (--limit <= 0 && continuationPoint.length() > 0) {
-            QvelDevicesPlugin::log(QvelLogLevel::Error,
-                                   tr("Server returned more ContinuationPoints than accepted by setting "
-                                      "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
-                                   m_serverId);
-            UaReferenceDescriptions released;
-            session->browseNext(settings, OpcUa_True, continuationPoint, released);
+            QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), session, settings,
+                                                        continuationPoint, m_serverId);
             break;
         }
     }

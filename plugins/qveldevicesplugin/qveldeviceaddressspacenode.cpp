@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <quenvale/qvelicon.h>
 #include <uastack/opcua.h>
 
 QvelDeviceAddressSpaceNode::QvelDeviceAddressSpaceNode(const QString& name, const UaNodeId& nodeId)
@@ -18,18 +19,18 @@ QIcon QvelDeviceAddressSpaceNode::icon() const
 {
     switch (m_nodeClass) {
     case OpcUa_NodeClass_Object:
-        return QIcon(m_typeDefinition == UaNodeId(OpcUaId_FolderType, 0) ? QStringLiteral(":/images/treefolder.png")
+        return qvelIcon(m_typeDefinition == UaNodeId(OpcUaId_FolderType, 0) ? QStringLiteral(":/images/treefolder.png")
                                                                          : QStringLiteral(":/images/object.png"));
     case OpcUa_NodeClass_Variable:
-        return QIcon(m_typeDefinition == UaNodeId(OpcUaId_PropertyType, 0) ? QStringLiteral(":/images/property.png")
+        return qvelIcon(m_typeDefinition == UaNodeId(OpcUaId_PropertyType, 0) ? QStringLiteral(":/images/property.png")
                                                                            : QStringLiteral(":/images/variable.png"));
-    case OpcUa_NodeClass_Method: return QIcon(QStringLiteral(":/images/method.png"));
-    case OpcUa_NodeClass_ObjectType: return QIcon(QStringLiteral(":/images/objecttype.png"));
-    case OpcUa_NodeClass_VariableType: return QIcon(QStringLiteral(":/images/variabletype.png"));
-    case OpcUa_NodeClass_ReferenceType: return QIcon(QStringLiteral(":/images/reftype.png"));
-    case OpcUa_NodeClass_DataType: return QIcon(QStringLiteral(":/images/datatype.png"));
-    case OpcUa_NodeClass_View: return QIcon(QStringLiteral(":/images/view.png"));
-    case 0: return QIcon(QStringLiteral(":/images/deletenode.png"));
+    case OpcUa_NodeClass_Method: return qvelIcon(QStringLiteral(":/images/method.png"));
+    case OpcUa_NodeClass_ObjectType: return qvelIcon(QStringLiteral(":/images/objecttype.png"));
+    case OpcUa_NodeClass_VariableType: return qvelIcon(QStringLiteral(":/images/variabletype.png"));
+    case OpcUa_NodeClass_ReferenceType: return qvelIcon(QStringLiteral(":/images/reftype.png"));
+    case OpcUa_NodeClass_DataType: return qvelIcon(QStringLiteral(":/images/datatype.png"));
+    case OpcUa_NodeClass_View: return qvelIcon(QStringLiteral(":/images/view.png"));
+    case 0: return qvelIcon(QStringLiteral(":/images/deletenode.png"));
     default: return QIcon();
     }
 }

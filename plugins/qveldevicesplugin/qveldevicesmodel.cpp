@@ -1,9 +1,9 @@
 #include "qveldevicesmodel.h"
 
-#include <QIcon>
 #include <QMap>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelicon.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastructurearrays.h>
 
@@ -114,13 +114,13 @@ QVariant QvelDevicesModel::data(const QModelIndex& index, int role) const
         return QIcon(app->nodeIcon(m_serverId, node->nodeId()));
     switch (node->nodeKind()) {
     case QvelDevicesNode::TopologyElement:
-        return QIcon(QStringLiteral(":/qveldevicesplugin/images/device.png"));
+        return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/device.png"));
     case QvelDevicesNode::FunctionalGroup:
-        return QIcon(QStringLiteral(":/qveldevicesplugin/images/functionalGroup.png"));
+        return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/functionalGroup.png"));
     case QvelDevicesNode::ConfigurableObject:
-        return QIcon(QStringLiteral(":/qveldevicesplugin/images/configcomponent.png"));
+        return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/configcomponent.png"));
     default:
-        return QIcon(QStringLiteral(":/images/treefolder.png"));
+        return qvelIcon(QStringLiteral(":/images/treefolder.png"));
     }
 }
 
@@ -208,12 +208,8 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
         }
         results.append(next);
         if (++calls >= limit && continuationPoint.length() > 0) {
-            QvelDevicesPlugin::log(QvelLogLevel::Error,
-                                   tr("Server returned more ContinuationPoints than accepted by setting "
-                                      "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
-                                   m_serverId);
-            UaReferenceDescriptions released;
-            session->browseNext(settings, OpcUa_True, continuationPoint, released);
+            QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), session, settings,
+                                                        continuationPoint, m_serverId);
             break;
         }
     }

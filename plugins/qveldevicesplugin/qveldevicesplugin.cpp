@@ -1,9 +1,12 @@
 #include "qveldevicesplugin.h"
 
+#include <QCoreApplication>
+#include <QMimeData>
 #include <QSet>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguardedlist.h>
+#include <quenvale/qvelnodemimedata.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uastructurearrays.h>
 
@@ -47,7 +50,9 @@ QvelDevicesPlugin::~QvelDevicesPlugin()
 {
     if (s_instance == this)
         s_instance = nullptr;
-    Q_CLEANUP_RESOURCE(qveldevicesplugin);
+    // Only an initialised plug-in registered the images.
+    if (m_app)
+        Q_CLEANUP_RESOURCE(qveldevicesplugin);
 }
 
 void QvelDevicesPlugin::initialize(QvelApplicationInterface* app)
@@ -182,6 +187,44 @@ int QvelDevicesPlugin::maxBrowseNextCalls()
     QvelApplicationInterface* app = applicationInterface();
     const int limit = app ? app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt() : 0;
     return limit < 0 || limit > MaxBrowseNextCeiling ? MaxBrowseNextCeiling : limit;
+}
+
+void QvelDevicesPlugin::releaseContinuationPoint(const char* context, UaClientSdk::UaSession* session,
+                                                 UaClientSdk::ServiceSettings& settings,
+                                                 UaByteString& continuationPoint, ProjectServerId serverId)
+{
+    log(QvelLogLevel::Error,
+        QCoreApplication::translate(context, "Server returned more ContinuationPoints than accepted by setting "
+                                             "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
+        serverId);
+    // What the release answers changes nothing.
+    UaReferenceDescriptions released;
+    session->browseNext(settings, OpcUa_True, continuationPoint, released);
+}
+
+bool QvelDevicesPlugin::droppedNodes(const char* context, const QMimeData* data, Qt::DropAction action, int row,
+                                     int column, ProjectServerId serverId, QList<UaNodeId>& nodes)
+{
+    if (action != Qt::CopyAction || !data || !data->hasFormat(QLatin1String(QvelNodeMimeType)) || row != -1
+        || column != -1) {
+        if (row != -1 && column != -1)
+            log(QvelLogLevel::Error, QCoreApplication::translate(context, "Nodes can only be dropped on other nodes"),
+                serverId);
+        return false;
+    }
+    QvelApplicationInterface* app = applicationInterface();
+    if (!app)
+        return false;
+    // Blocks from outside go through the application's checked reader.
+    uint dropped = uint(-1);
+    nodes.clear();
+    app->decodeNodeMimeData(data, dropped, nodes);
+    if (dropped != serverId) {
+        log(QvelLogLevel::Error, QCoreApplication::translate(context, "Only nodes of the same server may be dropped"),
+            serverId);
+        return false;
+    }
+    return true;
 }
 
 quint32 QvelDevicesPlugin::typeFlags(ProjectServerId serverId, const UaNodeId& typeId)

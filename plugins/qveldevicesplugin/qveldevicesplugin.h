@@ -8,7 +8,12 @@
 
 #include <quenvale/qvelapplicationinterface.h>
 
+class QMimeData;
 class QvelDevicesDocument;
+namespace UaClientSdk {
+class UaSession;
+class ServiceSettings;
+} // namespace UaClientSdk
 
 // The gateway's configuration and link namespaces; the maker's domain is part of them.
 #define QVEL_GATEWAY_CONFIGURATION_URI "urn:tarrowind:gateway/Configuration/"
@@ -66,6 +71,17 @@ public:
     // The limit of BrowseNext calls of one browse: the setting, or the ceiling when
     // the setting is negative. GUI thread.
     static int maxBrowseNextCalls();
+    // After the last BrowseNext the limit allows: logs that the server sent more
+    // continuation points and releases the current one. The text is translated in
+    // the caller's context. GUI thread.
+    static void releaseContinuationPoint(const char* context, UaClientSdk::UaSession* session,
+                                         UaClientSdk::ServiceSettings& settings, UaByteString& continuationPoint,
+                                         ProjectServerId serverId);
+    // The nodes of a drag dropped onto an item of a model of serverId: false, the
+    // refusal logged, for a drop between rows, another action or format, or nodes of
+    // another server. Texts are translated in the caller's context. GUI thread.
+    static bool droppedNodes(const char* context, const QMimeData* data, Qt::DropAction action, int row, int column,
+                             ProjectServerId serverId, QList<UaNodeId>& nodes);
 
     // The flags of an object type on a server, from the cache or the server.
     quint32 typeFlags(ProjectServerId serverId, const UaNodeId& typeId);

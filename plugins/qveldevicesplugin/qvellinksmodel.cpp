@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QIcon>
 #include <QMimeData>
 #include <QPalette>
 #include <QRegularExpression>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelicon.h>
 #include <quenvale/qvelnodemimedata.h>
 #include <uabase/uaqualifiedname.h>
 #include <uastack/opcua_memory.h>
@@ -140,7 +140,7 @@ QVariant QvelLinksModel::data(const QModelIndex& index, int role) const
         if ((column == 2 || column == 3) && role == Qt::ForegroundRole)
             return QApplication::palette().brush(QPalette::Current, QPalette::Link).color();
         if (column == 5 && role == Qt::DecorationRole)
-            return QIcon(QStringLiteral(":/qveldevicesplugin/images/addnode.png"));
+            return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/addnode.png"));
         return QVariant();
     }
     const QvelLinkItem* link = linkOf(index);
@@ -178,7 +178,7 @@ QVariant QvelLinksModel::data(const QModelIndex& index, int role) const
             break;
         case 5:
             if (role == Qt::DecorationRole)
-                return QIcon(QStringLiteral(":/qveldevicesplugin/images/deletenode.png"));
+                return qvelIcon(QStringLiteral(":/qveldevicesplugin/images/deletenode.png"));
             break;
         }
         return QVariant();
@@ -302,21 +302,9 @@ Qt::DropActions QvelLinksModel::supportedDropActions() const
 bool QvelLinksModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                   const QModelIndex& parent)
 {
-    if (action != Qt::CopyAction || !data || !data->hasFormat(QLatin1String(QvelNodeMimeType)) || row != -1
-        || column != -1) {
-        if (row != -1 && column != -1)
-            QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Nodes can only be dropped on other nodes"), m_serverId);
-        return false;
-    }
-    if (!m_appInterface)
-        return false;
-    uint serverId = uint(-1);
     QList<UaNodeId> nodes;
-    m_appInterface->decodeNodeMimeData(data, serverId, nodes);
-    if (serverId != m_serverId) {
-        QvelDevicesPlugin::log(QvelLogLevel::Error, tr("Only nodes of the same server may be dropped"), m_serverId);
+    if (!QvelDevicesPlugin::droppedNodes(staticMetaObject.className(), data, action, row, column, m_serverId, nodes))
         return false;
-    }
     const int dropColumn = parent.column();
     if (parent.isValid() && !parent.internalPointer() && parent.row() < m_links.size()
         && (dropColumn == 2 || dropColumn == 3)) {
@@ -479,12 +467,8 @@ void QvelLinksModel::reload()
                         addLinkFromReference(next[i]);
                 }
                 if (--limit <= 0 && continuationPoint.length() > 0) {
-                    QvelDevicesPlugin::log(QvelLogLevel::Error,
-                                           tr("Server returned more ContinuationPoints than accepted by setting "
-                                              "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
-                                           m_serverId);
-                    UaReferenceDescriptions released;
-                    session->browseNext(settings, OpcUa_True, continuationPoint, released);
+                    QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), session, settings,
+                                                                continuationPoint, m_serverId);
                     break;
                 }
             }

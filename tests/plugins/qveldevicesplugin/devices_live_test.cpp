@@ -401,6 +401,21 @@ TEST_F(DevicesLive, RemovingAServerSwitchesItsPageOffFirst)
     EXPECT_EQ(doc->treeStack()->currentWidget(), doc->treeView(2));
 }
 
+// A document the user closed is skipped and the others still hear the events.
+TEST_F(DevicesLive, ClosedDocumentIsSkipped)
+{
+    addServer(1, "Devices", qvtest::peerUrl("QV_PEER_DEVICES_URL_FILE"), "devices-closed");
+    announce(1, QvelConnectionStatus::Connected);
+    std::unique_ptr<QWidget> closed(plugin.createDocument(QStringLiteral("Devices View")));
+    document.reset(plugin.createDocument(QStringLiteral("Devices View")));
+    auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    ASSERT_NE(doc->treeView(1), nullptr);
+    closed.reset();
+    plugin.serverRemoved(1);
+    EXPECT_EQ(doc->treeView(1), nullptr);
+    EXPECT_EQ(doc->serverComboBox()->count(), 0);
+}
+
 TEST_F(DevicesLive, OnlyDisconnectedServersShowNothingUntilOneConnects)
 {
     UaSession* one = addServer(1, "Devices", std::string(), "devices-late");

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "fakeendpoint.h"
 #include "fakesession.h"
@@ -115,6 +116,11 @@ protected:
                 const auto up = superTypes.find(full(node));
                 if (up == superTypes.end())
                     fillResult(out->Results[0], {}, false);
+                else if (twoSupers.count(full(node)))
+                    fillResult(out->Results[0],
+                               {{up->second, "Super", UaNodeId(), OpcUaId_HasSubtype},
+                                {UaNodeId(OpcUaId_BaseObjectType, 0), "Base", UaNodeId(), OpcUaId_HasSubtype}},
+                               false);
                 else
                     fillResult(out->Results[0], {{up->second, "Super", UaNodeId(), OpcUaId_HasSubtype}},
                                continuationAt == full(node));
@@ -130,6 +136,8 @@ protected:
             out->NoOfResults = 1;
             out->Results = allocate<OpcUa_BrowseResult>(1);
             const bool release = request.as<OpcUa_BrowseNextRequest>().ReleaseContinuationPoints;
+            if (release)
+                logAtRelease = app.log().size();
             fillResult(out->Results[0], {}, !release && endlessPages);
             return uafake::Answer::response(&OpcUa_BrowseNextResponse_EncodeableType, out);
         });
@@ -166,9 +174,13 @@ protected:
     std::map<QString, UaNodeId> superTypes;
     // The type whose HasSubtype browse comes back with a continuation point.
     QString continuationAt;
+    // Types whose HasSubtype browse names two supertypes.
+    std::set<QString> twoSupers;
     // Node (full text) to its children.
     std::map<QString, std::vector<Ref>> browseAnswers;
     bool endlessPages = false;
+    // Log lines written when the last releasing BrowseNext came.
+    int logAtRelease = -1;
 
     UaClientSdk::UaSessionPrivate* m_state = nullptr;
     std::unique_ptr<UaClientSdk::UaSession> m_session;
@@ -289,17 +301,24 @@ TEST_F(DevicesFake, ClassificationFailuresAreLogged)
     EXPECT_EQ(plugin.typeFlags(1, UaNodeId(300, 1)), 0u);
     // The point is released before the failure is logged.
     EXPECT_EQ(browseNexts(), std::make_pair(0, 1));
+    EXPECT_EQ(logAtRelease, 0);
     EXPECT_EQ(plugin.typeFlags(1, UaNodeId(500, 1)), 0u);
+    superTypes[full(UaNodeId(510, 1))] = UaNodeId(1002, kDi);
+    twoSupers.insert(full(UaNodeId(510, 1)));
+    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(510, 1)), 0u);
     EXPECT_EQ(plugin.typeFlags(3, UaNodeId(600, 1)), 0u);
     EXPECT_EQ(messages(),
               QStringList({QStringLiteral("A continuation point was returned but not expected on NodeId "
                                           "NS1|Numeric|300 failed with status code 0x00000000"),
                            QStringLiteral("One reference was expected, but none were returned on NodeId "
                                           "NS1|Numeric|500 failed with status code 0x00000000"),
+                           QStringLiteral("One reference was expected, but more were returned on NodeId "
+                                          "NS1|Numeric|510 failed with status code 0x00000000"),
                            QStringLiteral("Session invalid.")}));
     // Failures are cached too.
     EXPECT_EQ(plugin.typeFlags(1, UaNodeId(500, 1)), 0u);
-    EXPECT_EQ(browses(), 2u);
+    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(510, 1)), 0u);
+    EXPECT_EQ(browses(), 3u);
 }
 
 TEST_F(DevicesFake, WithoutDiEveryTypeIsNone)

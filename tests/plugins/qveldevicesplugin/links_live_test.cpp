@@ -289,7 +289,7 @@ TEST_F(LinksLive, AddressSpaceModelShowsTheOwnNamespace)
 {
     const QList<int> excluded = {0, table.indexOf(QStringLiteral(QVEL_DI_URI)), kLinkNs};
     QvelDeviceAddressSpaceModel tree(1, excluded, 0);
-    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QModelIndex objects = tree.index(0, 0);
     EXPECT_EQ(objects.data().toString(), QStringLiteral("Objects"));
     ASSERT_EQ(tree.rowCount(objects), 1);

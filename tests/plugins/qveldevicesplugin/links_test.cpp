@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "fakeendpoint.h"
+#include "qvelapplicationservices.h"
 #include "qveldeviceaddressspacemodel.h"
 #include "qveldevicesplugin.h"
 #include "qvellinksmodel.h"
@@ -23,35 +24,16 @@
 
 namespace {
 
-// Decodes drag data with the program's checked reader, as the application does.
+// Decodes drag data with the program's own checked reader.
 class DragApplication : public qvtest::FakeApplication
 {
 public:
     void decodeNodeMimeData(const QMimeData* mimeData, uint& serverId, QList<UaNodeId>& nodeIds,
                             QStringList* displayNames, QList<OpcUa_NodeClass>* nodeClasses) override
     {
-        const QByteArray block = mimeData ? mimeData->data(QLatin1String(QvelNodeMimeType)) : QByteArray();
-        if (block.isEmpty())
-            return;
-        qint32 id = 0;
-        QList<QvelNodeMimeRecord> records;
-        const bool valid = qvelReadNodeMimeData(block, id, records);
-        nodeIds.clear();
-        if (displayNames)
-            displayNames->clear();
-        if (nodeClasses)
-            nodeClasses->clear();
-        if (!valid)
-            return;
-        serverId = uint(id);
-        for (const QvelNodeMimeRecord& record : records) {
-            nodeIds << record.nodeId;
-            if (displayNames)
-                *displayNames << record.displayName;
-            if (nodeClasses)
-                *nodeClasses << OpcUa_NodeClass(record.nodeClass);
-        }
+        services.decodeNodeMimeData(mimeData, serverId, nodeIds, displayNames, nodeClasses);
     }
+    QvelApplicationServices services;
 };
 
 std::unique_ptr<QMimeData> dragOf(qint32 serverId, const QList<UaNodeId>& nodes)

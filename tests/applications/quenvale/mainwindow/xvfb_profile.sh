@@ -16,3 +16,19 @@ seed_profile() {
     cp "$testpki/store/crl/ca.crl.pem" "$pki/trusted/crl/"
     printf '[Configuration]\nAutomaticUpdate.CheckForUpdates=false\n' > "$config/quenvale.ini"
 }
+
+# Waits up to 30 s for the visible window whose name matches TITLE (a regular
+# expression) of the program running as PID; sets window. Fails when the program
+# ends first or no window shows.
+# Usage: wait_window PID TITLE
+wait_window() {
+    window=""
+    for _ in $(seq 1 150); do
+        window="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)"
+        [ -n "$window" ] && return 0
+        kill -0 "$1" 2>/dev/null || { echo "program ended before its window showed" >&2; return 1; }
+        sleep 0.2
+    done
+    echo "no main window" >&2
+    return 1
+}
