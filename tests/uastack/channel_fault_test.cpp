@@ -347,11 +347,17 @@ TEST_F(FaultChannel, AStalledSynchronousCallEndsAtDisconnectAndAtLoss)
         proxy->stall();
         std::atomic<OpcUa_StatusCode> result{OpcUa_Good};
         std::atomic<bool> done{false};
+        const std::uint64_t sentBefore = proxy->clientToServerBytes();
         std::thread caller([&] {
             OpcUa_DataValue value;
             result = readValue(numeric(2258), &value, 60000);
             done = true;
         });
+        // The request must have reached the server before the drop, or the call
+        // fails in its send instead of its receive.
+        for (int i = 0; i < 500 && proxy->clientToServerBytes() == sentBefore; ++i)
+            std::this_thread::sleep_for(Ms(10));
+        EXPECT_GT(proxy->clientToServerBytes(), sentBefore);
         std::this_thread::sleep_for(Ms(100)); // sent, waiting in its receive
         EXPECT_FALSE(done);
         const auto start = std::chrono::steady_clock::now();

@@ -63,6 +63,7 @@ struct FaultProxy::Impl
     std::uint8_t corruptMask = 0xFF;
     std::function<void(std::vector<std::uint8_t>&)> filter;
     std::uint64_t s2c = 0;
+    std::uint64_t c2s = 0;
     int accepted = 0;
     std::list<Pair> pairs;   // proxy thread only
 
@@ -211,6 +212,10 @@ struct FaultProxy::Impl
                     const ssize_t n = ::recv(p.client, buffer.data(), buffer.size(), MSG_DONTWAIT);
                     ok = n > 0 ? sendAll(p.server, buffer.data(), std::size_t(n))
                                : (n < 0 && (errno == EAGAIN || errno == EINTR));
+                    if (n > 0 && ok) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        c2s += std::uint64_t(n);
+                    }
                 }
                 if (ok && fds[i + 1].revents) {
                     const ssize_t n = ::recv(p.server, buffer.data(), buffer.size(), MSG_DONTWAIT);
@@ -316,6 +321,12 @@ std::uint64_t FaultProxy::serverToClientBytes() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->s2c;
+}
+
+std::uint64_t FaultProxy::clientToServerBytes() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->c2s;
 }
 
 int FaultProxy::acceptedConnections() const

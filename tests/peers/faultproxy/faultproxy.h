@@ -42,6 +42,8 @@ public:
     void setChunkFilter(std::function<void(std::vector<std::uint8_t>&)> filter);
 
     std::uint64_t serverToClientBytes() const;
+    // Bytes forwarded to the server so far, over every connection.
+    std::uint64_t clientToServerBytes() const;
     int acceptedConnections() const;
 
 private:
