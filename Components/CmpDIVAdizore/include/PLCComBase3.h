@@ -17,6 +17,7 @@
  */
 #pragma once
 
+#include "HelperClasses.h"
 #include "PLCComBase.h"
 
 #include <CmpBinTagUtil.h>
@@ -37,12 +38,8 @@ struct V3TypeNode;
 typedef long (*PFVERIFYCERTCALLBACK)(void *pUserData, const char *pszCert, unsigned long ulCertSize,
                                      long lVerifyResult);
 
-enum RequestCredentialsTypeTag : int32_t
-{
-    REQ_CREDENTIALS_V2_GW_PWD = 0,
-    REQ_CREDENTIALS_V2_PLC_PWD = 1,
-    REQ_CREDENTIALS_V3_PLC_USR_PWD = 2
-};
+/* The handler's credential kinds (HelperClasses.h), under the name the V3 callback uses. */
+typedef RequestCredentialsType RequestCredentialsTypeTag;
 
 typedef long (*PFREQUESTCREDENTIALSCALLBACK)(void *pUserData, RequestCredentialsTypeTag type, char *pszUser,
                                              unsigned long ulUserSize, char *pszPassword,
