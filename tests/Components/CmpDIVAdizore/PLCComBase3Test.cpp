@@ -269,6 +269,23 @@ protected:
         return n;
     }
     void markLog() { logMark = plchtest::readFile(dir.file("v3.log")).size(); }
+    // Whether a line holding the part was written in the class given, by the file's mark of
+    // the class.
+    bool loggedAs(const std::string &part, RTS_I32 classId) const
+    {
+        const std::string mark = classId == LOG_ERROR ? "**** ERROR: " : "!!!! Warning: ";
+        const std::string text = logText();
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(at, end - at);
+            if (line.find(mark) != std::string::npos && line.find(part) != std::string::npos)
+                return true;
+            at = end + 1;
+        }
+        return false;
+    }
 
     V3Responder responder;
     std::unique_ptr<plchtest::HandlerProbe> runtime;
@@ -615,7 +632,9 @@ struct FallbackCase
 {
     const char *name;
     uint32_t core;
+    const char *allow;
     long expected;
+    long login;
 };
 
 class SessionFallback : public V3, public ::testing::WithParamInterface<FallbackCase>
@@ -623,25 +642,36 @@ class SessionFallback : public V3, public ::testing::WithParamInterface<Fallback
 };
 
 const FallbackCase kFallback[] = {
-    {"older_core", 0x03050FFF, 0},
-    {"newer_core", 0x03051000, -1},
+    {"older_core", 0x03050FFF, "1", 0, 0},
+    {"newer_core", 0x03051000, "1", -1, 0},
+    {"older_core_without_switch", 0x03050FFF, "", 0, -1},
 };
 
 TEST_P(SessionFallback, ServiceUnknownFallsBackToType1BelowTheCoreVersion)
 {
-    start("1");
-    responder.identity.coreVersion = GetParam().core;
+    const FallbackCase &c = GetParam();
+    start(c.allow);
+    responder.authType = 1;
+    responder.identity.coreVersion = c.core;
     responder.script(1, 10, [](const V3Request &r) {
         V3Writer w(r.bigEndian, r.sessionId, 0x81, 10);
         w.u16(0xFF7F, 770);
         return w.finish();
     });
     V3SimKind &k = kind(false);
-    EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), GetParam().expected);
-    if (GetParam().expected == 0) {
+    k.SetDeviceCredentials("admin", 64, "secret", 64);
+    EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), c.expected);
+    if (c.expected == 0) {
         EXPECT_EQ(k.m_ulAuthType, 1u);
         EXPECT_EQ(k.GetSessionId(), 0u);
-        EXPECT_TRUE(logged("wants login type 1"));
+        const size_t before = k.requests().size();
+        EXPECT_EQ(k.Login(), c.login);
+        if (c.login == 0) {
+            EXPECT_TRUE(loggedAs("wants login type 1", LOG_WARNING));
+        } else {
+            EXPECT_EQ(k.requests().size(), before);  // the reversible password never left
+            EXPECT_TRUE(loggedAs("AllowPlainPasswordLogin", LOG_ERROR));
+        }
     } else {
         EXPECT_TRUE(logged("but PLC should support it"));
     }
@@ -683,9 +713,10 @@ TEST_P(Type1Policy, OffersAndRefusesTheReversibleLogin)
         EXPECT_EQ(k.requests().size(), before);  // nothing sent
         EXPECT_TRUE(logged("AllowPlainPasswordLogin"));
     } else {
-        EXPECT_TRUE(logged("wants login type 1"));
+        EXPECT_TRUE(loggedAs("wants login type 1", LOG_WARNING));
     }
     EXPECT_EQ(logged("EncryptCommunication is off"), c.encrypt ? 0u : 1u);
+    EXPECT_EQ(loggedAs("EncryptCommunication is off", LOG_WARNING), !c.encrypt);
 }
 INSTANTIATE_TEST_SUITE_P(V3, Type1Policy, ::testing::ValuesIn(kPolicy),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -927,6 +958,7 @@ struct VerifyCase
     RTS_RESULT preVerify;
     RTS_RESULT expected;
     const char *line;  // null: none expected
+    RTS_I32 lineClass;
 };
 
 class TlsVerify : public V3, public ::testing::WithParamInterface<VerifyCase>
@@ -934,10 +966,11 @@ class TlsVerify : public V3, public ::testing::WithParamInterface<VerifyCase>
 };
 
 const VerifyCase kVerify[] = {
-    {"no_callback", false, 0, 0, 1845, "no certificate check is set"},
-    {"accepted", true, 0, 0, 0, nullptr},
-    {"refused", true, 7, 0, 7, "application did not accept certificate. Verify code: 0x7"},
-    {"accepted_failure_warns", true, 0, 1818, 0, "application accepted a certificate the pre-verification refused"},
+    {"no_callback", false, 0, 0, 1845, "no certificate check is set", LOG_ERROR},
+    {"accepted", true, 0, 0, 0, nullptr, LOG_ERROR},
+    {"refused", true, 7, 0, 7, "application did not accept certificate. Verify code: 0x7", LOG_ERROR},
+    {"accepted_failure_warns", true, 0, 1818, 0,
+     "application accepted a certificate the pre-verification refused. Verify code: 0x71A", LOG_WARNING},
 };
 
 TEST_P(TlsVerify, TheApplicationDecides)
@@ -966,6 +999,7 @@ TEST_P(TlsVerify, TheApplicationDecides)
     }
     if (c.line != nullptr) {
         EXPECT_TRUE(logged(c.line)) << c.line << "\n" << logText();
+        EXPECT_TRUE(loggedAs(c.line, c.lineClass)) << c.line;
     }
     EXPECT_EQ(CPLCComBase3::TlsVerifyCallback(hCert, 0, nullptr), 1845);
     X509CertClose(hCert);
@@ -1166,9 +1200,16 @@ struct HostileAppCase
     const char *name;
     uint16_t service;
     std::function<void(V3Writer &)> tags;
-    uint16_t replyGroup;
+    uint16_t replyGroup;  // 0: no reply, the exchange fails
     std::function<long(V3SimKind &)> call;
 };
+
+long consistency(V3SimKind &k)
+{
+    long lResult = 0, lBoot = 0, lArchive = 0;
+    const long lOnline = k.CheckAppFileConsistency(&lResult, "App1", &lBoot, &lArchive);
+    return lOnline != 0 ? lOnline : lResult;
+}
 
 const HostileAppCase kHostileApps[] = {
     {"login_container_without_guids", 1,
@@ -1206,6 +1247,14 @@ const HostileAppCase kHostileApps[] = {
          w.close(135);
      },
      0x82, [](V3SimKind &k) { ApplicationInfoTag2 *p = nullptr; return k.GetAppInfo("App1", nullptr, &p); }},
+    {"consistency_results_short", 40, [](V3Writer &w) { w.unpadded(2, {0, 0}); }, 0x82, consistency},
+    {"logout_no_reply", 2, [](V3Writer &) {}, 0,
+     [](V3SimKind &k) { return k.SetApplicationStatus(PLC_STATE_STOP, "App1") == 0 ? k.ApplicationLogout(0x7001) : -9L; }},
+    {"status_no_reply", 16, [](V3Writer &) {}, 0,
+     [](V3SimKind &k) { return k.SetApplicationStatus(PLC_STATE_RUNNNING, "App1"); }},
+    {"state_no_reply", 20, [](V3Writer &) {}, 0,
+     [](V3SimKind &k) { PLC_STATUS s; return k.GetApplicationStatus(&s, "App1"); }},
+    {"forces_no_reply", 33, [](V3Writer &) {}, 0, [](V3SimKind &k) { return k.CheckForces("App1"); }},
 };
 
 class HostileApplications : public V3, public ::testing::WithParamInterface<HostileAppCase>
@@ -1222,11 +1271,16 @@ TEST_P(HostileApplications, EndInAFailure)
     ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
     const HostileAppCase &c = GetParam();
     responder.script(2, c.service, [&](const V3Request &r) {
+        if (c.replyGroup == 0)
+            return Bytes{};
         V3Writer w(r.bigEndian, r.sessionId, c.replyGroup, c.service);
         c.tags(w);
         return w.finish();
     });
     EXPECT_EQ(c.call(k), -1);
+    if (c.service != 1 && c.service != 2) {
+        EXPECT_EQ(responder.openAppSessions(), 0u);  // logged out whatever the reply was
+    }
 }
 INSTANTIATE_TEST_SUITE_P(V3, HostileApplications, ::testing::ValuesIn(kHostileApps),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -1558,6 +1612,85 @@ TEST_P(V3Orders, DirectoryListingOverSeveralReplies)
     EXPECT_EQ(k.ReadDirectory(nullptr, "dir", &lResult), 0);
     EXPECT_EQ(lResult, -517);
 }
+
+struct HostileFileCase
+{
+    const char *name;
+    uint16_t group, service;
+    std::function<void(V3Writer &)> tags;
+};
+
+void listingEntry(V3Writer &w, const std::function<void(V3Writer &)> &entry)
+{
+    w.open(141);
+    w.open(144);
+    entry(w);
+    w.close(144);
+    w.close(141);
+}
+
+const HostileFileCase kHostileFiles[] = {
+    {"listing_flags_short", 8, 12,
+     [](V3Writer &w) {
+         listingEntry(w, [](V3Writer &e) {
+             e.text(14, "a");
+             e.blob(15, Bytes(16, 2));
+         });
+     }},
+    {"listing_name_unterminated", 8, 12,
+     [](V3Writer &w) {
+         listingEntry(w, [](V3Writer &e) {
+             e.unpadded(14, {'a', 'b', 'c', 'd'});
+             e.blob(15, Bytes(20, 0));
+         });
+     }},
+    {"listing_extra_short", 8, 12,
+     [](V3Writer &w) {
+         listingEntry(w, [](V3Writer &e) {
+             e.text(14, "a");
+             e.blob(15, Bytes(20, 0));
+             e.unpadded(17, {1, 2});
+         });
+     }},
+    {"retain_name_unterminated", 2, 54, [](V3Writer &w) { w.unpadded(19, {'a', 'b', 'c', 'd'}); }},
+    {"retain_result_short", 2, 55, [](V3Writer &w) { w.unpadded(1, {0}); }},
+};
+
+class HostileFiles : public V3, public ::testing::WithParamInterface<HostileFileCase>
+{
+};
+
+TEST_P(HostileFiles, EndInAFailure)
+{
+    start();
+    ctlsim::V3Application a;
+    a.name = "App1";
+    responder.applications.push_back(a);
+    V3SimKind &k = kind(true);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    const HostileFileCase &c = GetParam();
+    responder.script(c.group, c.service, [&](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, static_cast<uint16_t>(c.group + 0x80), c.service);
+        c.tags(w);
+        return w.finish();
+    });
+    long lResult = 0;
+    char szFile[64] = "keep";
+    if (c.group == 8) {
+        CDirInfo *pdi = nullptr;
+        EXPECT_EQ(k.ReadDirectory(&pdi, nullptr, &lResult), 0);
+        EXPECT_EQ(pdi, nullptr);
+    } else if (c.service == 54) {
+        EXPECT_EQ(k.RetainSave(szFile, sizeof(szFile), "App1", &lResult), 0);
+    } else {
+        EXPECT_EQ(k.RetainRestore(szFile, sizeof(szFile), "App1", &lResult), 0);
+    }
+    EXPECT_EQ(lResult, -1);
+    EXPECT_STREQ(szFile, "keep");
+    EXPECT_EQ(responder.openAppSessions(), 0u);
+}
+INSTANTIATE_TEST_SUITE_P(V3, HostileFiles, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 std::vector<std::pair<uint16_t, uint16_t>> sentSince(V3SimKind &k, size_t mark)
 {
