@@ -4,7 +4,10 @@
 #include "HandlerRuntime.h"
 #include "V3SimKind.h"
 
+#include <CmpSecureChannel.h>
 #include <PLCUtil.h>
+
+#include "ctlsim/SecureChannel.h"
 
 #include <zlib.h>
 
@@ -219,6 +222,96 @@ TEST(V3Routing, MonitoringFormsFollowTheParameterExceptGetSymbolAndGetVarList)
 
 // ---- against the responder, over the runtime ----
 
+// The test kind behind a real secure channel: each request goes through the channel's TLS
+// client over the object's own TLS context to the simulator's TLS server end, whose
+// plaintext the responder answers. Open gives the channel the buffer and keeps the
+// plaintext size it allows.
+class SecureSimKind : public V3SimKind
+{
+public:
+    SecureSimKind(V3Responder &responder, ctlsim::SecureChannelServer &server, PlcConfig *pConfig,
+                  PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, PFVERIFYCERTCALLBACK pfVerify, void *pVerifyData)
+        : V3SimKind(responder, pConfig, pDevice, hLogger, pfVerify, pVerifyData), m_server(server)
+    {
+        server.setHandler([&responder](const Bytes &plain) {
+            std::vector<std::string> ignored;
+            return responder.handle(plain, ignored);
+        });
+    }
+    ~SecureSimKind() override
+    {
+        if (!RTS_HANDLE_IS_BAD(m_channel))
+            SecChClientCleanup(m_channel);
+    }
+    long Open() override
+    {
+        V3SimKind::Open();
+        RTS_RESULT r = ERR_FAILED;
+        m_channel = SecChClientInit(sent, this, received, this, m_hTlsContext, m_ulBufferSize, m_bMotorola, &r);
+        m_ulBufferSize = SecChGetSecureChannelSize(m_ulBufferSize) & ~3u;
+        return r == ERR_OK ? 0 : -1;
+    }
+    long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_senders.push_back(std::this_thread::get_id());
+        }
+        m_plain.clear();
+        bool bChannel = SecChClientSendData(m_channel, pduSend) == ERR_OK;
+        for (int guard = 0; bChannel && guard < 20 && !m_sent.empty(); guard++) {
+            std::vector<Bytes> out;
+            out.swap(m_sent);
+            for (const Bytes &message : out) {
+                Bytes reply = m_server.handle(message, m_violations);
+                PROTOCOL_DATA_UNIT pdu{reply.data(), static_cast<RTS_UI32>(reply.size())};
+                if (!reply.empty() && SecChClientDataReceived(m_channel, pdu) != ERR_OK)
+                    bChannel = false;
+            }
+        }
+        if (!bChannel || m_plain.size() != 1 ||
+            (bUseExternalRxBuffer && m_plain[0].size() > ppduRecv->ulCount)) {
+            ppduRecv->ulCount = 0;
+            if (!bUseExternalRxBuffer)
+                ppduRecv->pData = nullptr;
+            return -547;  // the encrypted channel could not be used
+        }
+        if (bUseExternalRxBuffer) {
+            std::memcpy(ppduRecv->pData, m_plain[0].data(), m_plain[0].size());
+        } else {
+            m_reply.assign((m_plain[0].size() + 3) / 4, 0);
+            std::memcpy(m_reply.data(), m_plain[0].data(), m_plain[0].size());
+            ppduRecv->pData = reinterpret_cast<RTS_UI8 *>(m_reply.data());
+        }
+        ppduRecv->ulCount = static_cast<RTS_UI32>(m_plain[0].size());
+        return 0;
+    }
+    std::vector<std::thread::id> secureSenders() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_senders;
+    }
+    std::vector<std::string> m_violations;
+
+private:
+    static RTS_RESULT sent(PROTOCOL_DATA_UNIT pdu, void *pUser)
+    {
+        static_cast<SecureSimKind *>(pUser)->m_sent.emplace_back(pdu.pData, pdu.pData + pdu.ulCount);
+        return ERR_OK;
+    }
+    static RTS_RESULT received(PROTOCOL_DATA_UNIT pdu, void *pUser)
+    {
+        static_cast<SecureSimKind *>(pUser)->m_plain.emplace_back(pdu.pData, pdu.pData + pdu.ulCount);
+        return ERR_OK;
+    }
+    ctlsim::SecureChannelServer &m_server;
+    RTS_HANDLE m_channel = RTS_INVALID_HANDLE;
+    std::vector<Bytes> m_sent, m_plain;
+    std::vector<uint32_t> m_reply;
+    mutable std::mutex m_mutex;
+    std::vector<std::thread::id> m_senders;
+};
+
 class V3 : public plchtest::HandlerRuntime
 {
 protected:
@@ -242,16 +335,22 @@ protected:
         runtime.reset();
         HandlerRuntime::TearDown();
     }
+    // With a secure channel server, the kind reaches the responder through it.
     V3SimKind &kind(bool big, std::vector<std::pair<std::string, std::string>> rows = {},
-                    PFVERIFYCERTCALLBACK pfVerify = nullptr, void *pVerifyData = nullptr)
+                    PFVERIFYCERTCALLBACK pfVerify = nullptr, void *pVerifyData = nullptr,
+                    ctlsim::SecureChannelServer *secure = nullptr)
     {
         params.push_back(std::make_unique<Params>(std::move(rows)));
         PlcConfig config;
         config.pszName = UtlStrDup("PLC");
         config.bLogToFile = 1;
         config.ulLogFilter = 0xFFFFFFFFu;
-        kinds.push_back(std::make_unique<V3SimKind>(responder, &config, &params.back()->desc, runtime->GetLogFile(),
-                                                    pfVerify, pVerifyData));
+        if (secure != nullptr)
+            kinds.push_back(std::make_unique<SecureSimKind>(responder, *secure, &config, &params.back()->desc,
+                                                            runtime->GetLogFile(), pfVerify, pVerifyData));
+        else
+            kinds.push_back(std::make_unique<V3SimKind>(responder, &config, &params.back()->desc,
+                                                        runtime->GetLogFile(), pfVerify, pVerifyData));
         V3SimKind &k = *kinds.back();
         k.bigEndian = big;
         EXPECT_EQ(k.Open(), 0);
@@ -1005,6 +1104,71 @@ TEST_P(TlsVerify, TheApplicationDecides)
     X509CertClose(hCert);
 }
 INSTANTIATE_TEST_SUITE_P(V3, TlsVerify, ::testing::ValuesIn(kVerify),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The same decisions in a real TLS 1.2 handshake with the simulator's end, whose certificate
+// nothing on this side trusts: the pre-verification refuses it and the application decides.
+struct SecureCase
+{
+    const char *name;
+    bool withCallback;
+    long answer;
+    long session;
+    const char *line;
+    RTS_I32 lineClass;
+};
+
+class SecureSession : public V3, public ::testing::WithParamInterface<SecureCase>
+{
+};
+
+const SecureCase kSecure[] = {
+    {"no_callback", false, 0, -547, "no certificate check is set", LOG_ERROR},
+    {"refused", true, 7, -547, "application did not accept certificate. Verify code: 0x7", LOG_ERROR},
+    {"accepted", true, 0, 0, "application accepted a certificate the pre-verification refused", LOG_WARNING},
+};
+
+TEST_P(SecureSession, TheCertificateCheckDecidesTheHandshake)
+{
+    const SecureCase &c = GetParam();
+    start();
+    const std::string pki = QV_TESTPKI_DIR;
+    ctlsim::SecureChannelServer::Options options;
+    options.certFile = pki + "/server/server.pem";
+    options.keyFile = pki + "/server/server.key";
+    ctlsim::SecureChannelServer server(options);
+    responder.authType = 1;  // type 1 goes over TLS without the switch
+    responder.users = {{"admin", "secret"}};
+    VerifyRecord rec;
+    rec.answer = c.answer;
+    auto &k = static_cast<SecureSimKind &>(
+        kind(false, {{"EncryptCommunication", "1"}}, c.withCallback ? recordVerify : nullptr, &rec, &server));
+    ASSERT_EQ(k.GetStatus(), PLCCOMSTATUS_NOT_INITIALIZED);
+    k.SetDeviceCredentials("admin", 64, "secret", 64);
+    EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), c.session);
+    EXPECT_TRUE(loggedAs(c.line, c.lineClass)) << c.line << "\n" << logText();
+    EXPECT_EQ(rec.calls, c.withCallback ? 1 : 0);
+    if (c.session != 0) {
+        EXPECT_FALSE(server.handshakeDone());
+        EXPECT_TRUE(server.plaintexts().empty());
+        return;
+    }
+    EXPECT_EQ(server.protocol(), "TLSv1.2");
+    EXPECT_NE(rec.verifyResult, 0);
+    EXPECT_NE(plchtest::readFile(options.certFile).find(rec.cert), std::string::npos);
+    EXPECT_TRUE(loggedAs("Verify code: 0x" + [&] {
+        char sz[16];
+        std::snprintf(sz, sizeof(sz), "%X", static_cast<unsigned>(rec.verifyResult));
+        return std::string(sz);
+    }(), LOG_WARNING));
+    EXPECT_EQ(k.Login(), 0);
+    EXPECT_EQ(server.plaintexts().size(), 3u);  // identification, session, login
+    EXPECT_EQ(u32(parsed(server.plaintexts()[1]).find(0x46), false), 3u);
+    for (std::thread::id id : k.secureSenders())
+        EXPECT_NE(id, std::this_thread::get_id());
+    EXPECT_TRUE(k.m_violations.empty());
+}
+INSTANTIATE_TEST_SUITE_P(V3, SecureSession, ::testing::ValuesIn(kSecure),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- application services ----
