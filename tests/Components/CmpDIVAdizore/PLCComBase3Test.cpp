@@ -357,6 +357,17 @@ protected:
         return k;
     }
     V3Request lastRequest(V3SimKind &k) { return parsed(k.requests().back()); }
+    // A runtime and a session with a controller that runs "App1".
+    V3SimKind &oneApplication(bool big)
+    {
+        start();
+        ctlsim::V3Application a;
+        a.name = "App1";
+        responder.applications.push_back(a);
+        V3SimKind &k = kind(big);
+        EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+        return k;
+    }
     // The objects' log file from the last mark on.
     std::string logText() const { return plchtest::readFile(dir.file("v3.log")).substr(logMark); }
     size_t logged(const std::string &part) const
@@ -1427,12 +1438,7 @@ class HostileApplications : public V3, public ::testing::WithParamInterface<Host
 
 TEST_P(HostileApplications, EndInAFailure)
 {
-    start();
-    ctlsim::V3Application a;
-    a.name = "App1";
-    responder.applications.push_back(a);
-    V3SimKind &k = kind(false);
-    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    V3SimKind &k = oneApplication(false);
     const HostileAppCase &c = GetParam();
     responder.script(2, c.service, [&](const V3Request &r) {
         if (c.replyGroup == 0)
@@ -1826,12 +1832,7 @@ class HostileFiles : public V3, public ::testing::WithParamInterface<HostileFile
 
 TEST_P(HostileFiles, EndInAFailure)
 {
-    start();
-    ctlsim::V3Application a;
-    a.name = "App1";
-    responder.applications.push_back(a);
-    V3SimKind &k = kind(true);
-    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    V3SimKind &k = oneApplication(true);
     const HostileFileCase &c = GetParam();
     responder.script(c.group, c.service, [&](const V3Request &r) {
         V3Writer w(r.bigEndian, r.sessionId, static_cast<uint16_t>(c.group + 0x80), c.service);
