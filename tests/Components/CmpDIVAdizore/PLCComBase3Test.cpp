@@ -4,7 +4,10 @@
 #include "HandlerRuntime.h"
 #include "V3SimKind.h"
 
+#include <CmpSecureChannel.h>
 #include <PLCUtil.h>
+
+#include "ctlsim/SecureChannel.h"
 
 #include <zlib.h>
 
@@ -219,6 +222,96 @@ TEST(V3Routing, MonitoringFormsFollowTheParameterExceptGetSymbolAndGetVarList)
 
 // ---- against the responder, over the runtime ----
 
+// The test kind behind a real secure channel: each request goes through the channel's TLS
+// client over the object's own TLS context to the simulator's TLS server end, whose
+// plaintext the responder answers. Open gives the channel the buffer and keeps the
+// plaintext size it allows.
+class SecureSimKind : public V3SimKind
+{
+public:
+    SecureSimKind(V3Responder &responder, ctlsim::SecureChannelServer &server, PlcConfig *pConfig,
+                  PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, PFVERIFYCERTCALLBACK pfVerify, void *pVerifyData)
+        : V3SimKind(responder, pConfig, pDevice, hLogger, pfVerify, pVerifyData), m_server(server)
+    {
+        server.setHandler([&responder](const Bytes &plain) {
+            std::vector<std::string> ignored;
+            return responder.handle(plain, ignored);
+        });
+    }
+    ~SecureSimKind() override
+    {
+        if (!RTS_HANDLE_IS_BAD(m_channel))
+            SecChClientCleanup(m_channel);
+    }
+    long Open() override
+    {
+        V3SimKind::Open();
+        RTS_RESULT r = ERR_FAILED;
+        m_channel = SecChClientInit(sent, this, received, this, m_hTlsContext, m_ulBufferSize, m_bMotorola, &r);
+        m_ulBufferSize = SecChGetSecureChannelSize(m_ulBufferSize) & ~3u;
+        return r == ERR_OK ? 0 : -1;
+    }
+    long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_senders.push_back(std::this_thread::get_id());
+        }
+        m_plain.clear();
+        bool bChannel = SecChClientSendData(m_channel, pduSend) == ERR_OK;
+        for (int guard = 0; bChannel && guard < 20 && !m_sent.empty(); guard++) {
+            std::vector<Bytes> out;
+            out.swap(m_sent);
+            for (const Bytes &message : out) {
+                Bytes reply = m_server.handle(message, m_violations);
+                PROTOCOL_DATA_UNIT pdu{reply.data(), static_cast<RTS_UI32>(reply.size())};
+                if (!reply.empty() && SecChClientDataReceived(m_channel, pdu) != ERR_OK)
+                    bChannel = false;
+            }
+        }
+        if (!bChannel || m_plain.size() != 1 ||
+            (bUseExternalRxBuffer && m_plain[0].size() > ppduRecv->ulCount)) {
+            ppduRecv->ulCount = 0;
+            if (!bUseExternalRxBuffer)
+                ppduRecv->pData = nullptr;
+            return -547;  // the encrypted channel could not be used
+        }
+        if (bUseExternalRxBuffer) {
+            std::memcpy(ppduRecv->pData, m_plain[0].data(), m_plain[0].size());
+        } else {
+            m_reply.assign((m_plain[0].size() + 3) / 4, 0);
+            std::memcpy(m_reply.data(), m_plain[0].data(), m_plain[0].size());
+            ppduRecv->pData = reinterpret_cast<RTS_UI8 *>(m_reply.data());
+        }
+        ppduRecv->ulCount = static_cast<RTS_UI32>(m_plain[0].size());
+        return 0;
+    }
+    std::vector<std::thread::id> secureSenders() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_senders;
+    }
+    std::vector<std::string> m_violations;
+
+private:
+    static RTS_RESULT sent(PROTOCOL_DATA_UNIT pdu, void *pUser)
+    {
+        static_cast<SecureSimKind *>(pUser)->m_sent.emplace_back(pdu.pData, pdu.pData + pdu.ulCount);
+        return ERR_OK;
+    }
+    static RTS_RESULT received(PROTOCOL_DATA_UNIT pdu, void *pUser)
+    {
+        static_cast<SecureSimKind *>(pUser)->m_plain.emplace_back(pdu.pData, pdu.pData + pdu.ulCount);
+        return ERR_OK;
+    }
+    ctlsim::SecureChannelServer &m_server;
+    RTS_HANDLE m_channel = RTS_INVALID_HANDLE;
+    std::vector<Bytes> m_sent, m_plain;
+    std::vector<uint32_t> m_reply;
+    mutable std::mutex m_mutex;
+    std::vector<std::thread::id> m_senders;
+};
+
 class V3 : public plchtest::HandlerRuntime
 {
 protected:
@@ -242,22 +335,39 @@ protected:
         runtime.reset();
         HandlerRuntime::TearDown();
     }
+    // With a secure channel server, the kind reaches the responder through it.
     V3SimKind &kind(bool big, std::vector<std::pair<std::string, std::string>> rows = {},
-                    PFVERIFYCERTCALLBACK pfVerify = nullptr, void *pVerifyData = nullptr)
+                    PFVERIFYCERTCALLBACK pfVerify = nullptr, void *pVerifyData = nullptr,
+                    ctlsim::SecureChannelServer *secure = nullptr)
     {
         params.push_back(std::make_unique<Params>(std::move(rows)));
         PlcConfig config;
         config.pszName = UtlStrDup("PLC");
         config.bLogToFile = 1;
         config.ulLogFilter = 0xFFFFFFFFu;
-        kinds.push_back(std::make_unique<V3SimKind>(responder, &config, &params.back()->desc, runtime->GetLogFile(),
-                                                    pfVerify, pVerifyData));
+        if (secure != nullptr)
+            kinds.push_back(std::make_unique<SecureSimKind>(responder, *secure, &config, &params.back()->desc,
+                                                            runtime->GetLogFile(), pfVerify, pVerifyData));
+        else
+            kinds.push_back(std::make_unique<V3SimKind>(responder, &config, &params.back()->desc,
+                                                        runtime->GetLogFile(), pfVerify, pVerifyData));
         V3SimKind &k = *kinds.back();
         k.bigEndian = big;
         EXPECT_EQ(k.Open(), 0);
         return k;
     }
     V3Request lastRequest(V3SimKind &k) { return parsed(k.requests().back()); }
+    // A runtime and a session with a controller that runs "App1".
+    V3SimKind &oneApplication(bool big)
+    {
+        start();
+        ctlsim::V3Application a;
+        a.name = "App1";
+        responder.applications.push_back(a);
+        V3SimKind &k = kind(big);
+        EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+        return k;
+    }
     // The objects' log file from the last mark on.
     std::string logText() const { return plchtest::readFile(dir.file("v3.log")).substr(logMark); }
     size_t logged(const std::string &part) const
@@ -269,6 +379,23 @@ protected:
         return n;
     }
     void markLog() { logMark = plchtest::readFile(dir.file("v3.log")).size(); }
+    // Whether a line holding the part was written in the class given, by the file's mark of
+    // the class.
+    bool loggedAs(const std::string &part, RTS_I32 classId) const
+    {
+        const std::string mark = classId == LOG_ERROR ? "**** ERROR: " : "!!!! Warning: ";
+        const std::string text = logText();
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(at, end - at);
+            if (line.find(mark) != std::string::npos && line.find(part) != std::string::npos)
+                return true;
+            at = end + 1;
+        }
+        return false;
+    }
 
     V3Responder responder;
     std::unique_ptr<plchtest::HandlerProbe> runtime;
@@ -615,7 +742,9 @@ struct FallbackCase
 {
     const char *name;
     uint32_t core;
+    const char *allow;
     long expected;
+    long login;
 };
 
 class SessionFallback : public V3, public ::testing::WithParamInterface<FallbackCase>
@@ -623,25 +752,36 @@ class SessionFallback : public V3, public ::testing::WithParamInterface<Fallback
 };
 
 const FallbackCase kFallback[] = {
-    {"older_core", 0x03050FFF, 0},
-    {"newer_core", 0x03051000, -1},
+    {"older_core", 0x03050FFF, "1", 0, 0},
+    {"newer_core", 0x03051000, "1", -1, 0},
+    {"older_core_without_switch", 0x03050FFF, "", 0, -1},
 };
 
 TEST_P(SessionFallback, ServiceUnknownFallsBackToType1BelowTheCoreVersion)
 {
-    start("1");
-    responder.identity.coreVersion = GetParam().core;
+    const FallbackCase &c = GetParam();
+    start(c.allow);
+    responder.authType = 1;
+    responder.identity.coreVersion = c.core;
     responder.script(1, 10, [](const V3Request &r) {
         V3Writer w(r.bigEndian, r.sessionId, 0x81, 10);
         w.u16(0xFF7F, 770);
         return w.finish();
     });
     V3SimKind &k = kind(false);
-    EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), GetParam().expected);
-    if (GetParam().expected == 0) {
+    k.SetDeviceCredentials("admin", 64, "secret", 64);
+    EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), c.expected);
+    if (c.expected == 0) {
         EXPECT_EQ(k.m_ulAuthType, 1u);
         EXPECT_EQ(k.GetSessionId(), 0u);
-        EXPECT_TRUE(logged("wants login type 1"));
+        const size_t before = k.requests().size();
+        EXPECT_EQ(k.Login(), c.login);
+        if (c.login == 0) {
+            EXPECT_TRUE(loggedAs("wants login type 1", LOG_WARNING));
+        } else {
+            EXPECT_EQ(k.requests().size(), before);  // the reversible password never left
+            EXPECT_TRUE(loggedAs("AllowPlainPasswordLogin", LOG_ERROR));
+        }
     } else {
         EXPECT_TRUE(logged("but PLC should support it"));
     }
@@ -683,9 +823,10 @@ TEST_P(Type1Policy, OffersAndRefusesTheReversibleLogin)
         EXPECT_EQ(k.requests().size(), before);  // nothing sent
         EXPECT_TRUE(logged("AllowPlainPasswordLogin"));
     } else {
-        EXPECT_TRUE(logged("wants login type 1"));
+        EXPECT_TRUE(loggedAs("wants login type 1", LOG_WARNING));
     }
     EXPECT_EQ(logged("EncryptCommunication is off"), c.encrypt ? 0u : 1u);
+    EXPECT_EQ(loggedAs("EncryptCommunication is off", LOG_WARNING), !c.encrypt);
 }
 INSTANTIATE_TEST_SUITE_P(V3, Type1Policy, ::testing::ValuesIn(kPolicy),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -927,6 +1068,7 @@ struct VerifyCase
     RTS_RESULT preVerify;
     RTS_RESULT expected;
     const char *line;  // null: none expected
+    RTS_I32 lineClass;
 };
 
 class TlsVerify : public V3, public ::testing::WithParamInterface<VerifyCase>
@@ -934,10 +1076,11 @@ class TlsVerify : public V3, public ::testing::WithParamInterface<VerifyCase>
 };
 
 const VerifyCase kVerify[] = {
-    {"no_callback", false, 0, 0, 1845, "no certificate check is set"},
-    {"accepted", true, 0, 0, 0, nullptr},
-    {"refused", true, 7, 0, 7, "application did not accept certificate. Verify code: 0x7"},
-    {"accepted_failure_warns", true, 0, 1818, 0, "application accepted a certificate the pre-verification refused"},
+    {"no_callback", false, 0, 0, 1845, "no certificate check is set", LOG_ERROR},
+    {"accepted", true, 0, 0, 0, nullptr, LOG_ERROR},
+    {"refused", true, 7, 0, 7, "application did not accept certificate. Verify code: 0x7", LOG_ERROR},
+    {"accepted_failure_warns", true, 0, 1818, 0,
+     "application accepted a certificate the pre-verification refused. Verify code: 0x71A", LOG_WARNING},
 };
 
 TEST_P(TlsVerify, TheApplicationDecides)
@@ -966,11 +1109,77 @@ TEST_P(TlsVerify, TheApplicationDecides)
     }
     if (c.line != nullptr) {
         EXPECT_TRUE(logged(c.line)) << c.line << "\n" << logText();
+        EXPECT_TRUE(loggedAs(c.line, c.lineClass)) << c.line;
     }
     EXPECT_EQ(CPLCComBase3::TlsVerifyCallback(hCert, 0, nullptr), 1845);
     X509CertClose(hCert);
 }
 INSTANTIATE_TEST_SUITE_P(V3, TlsVerify, ::testing::ValuesIn(kVerify),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The same decisions in a real TLS 1.2 handshake with the simulator's end, whose certificate
+// nothing on this side trusts: the pre-verification refuses it and the application decides.
+struct SecureCase
+{
+    const char *name;
+    bool withCallback;
+    long answer;
+    long session;
+    const char *line;
+    RTS_I32 lineClass;
+};
+
+class SecureSession : public V3, public ::testing::WithParamInterface<SecureCase>
+{
+};
+
+const SecureCase kSecure[] = {
+    {"no_callback", false, 0, -547, "no certificate check is set", LOG_ERROR},
+    {"refused", true, 7, -547, "application did not accept certificate. Verify code: 0x7", LOG_ERROR},
+    {"accepted", true, 0, 0, "application accepted a certificate the pre-verification refused", LOG_WARNING},
+};
+
+TEST_P(SecureSession, TheCertificateCheckDecidesTheHandshake)
+{
+    const SecureCase &c = GetParam();
+    start();
+    const std::string pki = QV_TESTPKI_DIR;
+    ctlsim::SecureChannelServer::Options options;
+    options.certFile = pki + "/server/server.pem";
+    options.keyFile = pki + "/server/server.key";
+    ctlsim::SecureChannelServer server(options);
+    responder.authType = 1;  // type 1 goes over TLS without the switch
+    responder.users = {{"admin", "secret"}};
+    VerifyRecord rec;
+    rec.answer = c.answer;
+    auto &k = static_cast<SecureSimKind &>(
+        kind(false, {{"EncryptCommunication", "1"}}, c.withCallback ? recordVerify : nullptr, &rec, &server));
+    ASSERT_EQ(k.GetStatus(), PLCCOMSTATUS_NOT_INITIALIZED);
+    k.SetDeviceCredentials("admin", 64, "secret", 64);
+    EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), c.session);
+    EXPECT_TRUE(loggedAs(c.line, c.lineClass)) << c.line << "\n" << logText();
+    EXPECT_EQ(rec.calls, c.withCallback ? 1 : 0);
+    if (c.session != 0) {
+        EXPECT_FALSE(server.handshakeDone());
+        EXPECT_TRUE(server.plaintexts().empty());
+        return;
+    }
+    EXPECT_EQ(server.protocol(), "TLSv1.2");
+    EXPECT_NE(rec.verifyResult, 0);
+    EXPECT_NE(plchtest::readFile(options.certFile).find(rec.cert), std::string::npos);
+    EXPECT_TRUE(loggedAs("Verify code: 0x" + [&] {
+        char sz[16];
+        std::snprintf(sz, sizeof(sz), "%X", static_cast<unsigned>(rec.verifyResult));
+        return std::string(sz);
+    }(), LOG_WARNING));
+    EXPECT_EQ(k.Login(), 0);
+    EXPECT_EQ(server.plaintexts().size(), 3u);  // identification, session, login
+    EXPECT_EQ(u32(parsed(server.plaintexts()[1]).find(0x46), false), 3u);
+    for (std::thread::id id : k.secureSenders())
+        EXPECT_NE(id, std::this_thread::get_id());
+    EXPECT_TRUE(k.m_violations.empty());
+}
+INSTANTIATE_TEST_SUITE_P(V3, SecureSession, ::testing::ValuesIn(kSecure),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- application services ----
@@ -1166,9 +1375,16 @@ struct HostileAppCase
     const char *name;
     uint16_t service;
     std::function<void(V3Writer &)> tags;
-    uint16_t replyGroup;
+    uint16_t replyGroup;  // 0: no reply, the exchange fails
     std::function<long(V3SimKind &)> call;
 };
+
+long consistency(V3SimKind &k)
+{
+    long lResult = 0, lBoot = 0, lArchive = 0;
+    const long lOnline = k.CheckAppFileConsistency(&lResult, "App1", &lBoot, &lArchive);
+    return lOnline != 0 ? lOnline : lResult;
+}
 
 const HostileAppCase kHostileApps[] = {
     {"login_container_without_guids", 1,
@@ -1206,6 +1422,14 @@ const HostileAppCase kHostileApps[] = {
          w.close(135);
      },
      0x82, [](V3SimKind &k) { ApplicationInfoTag2 *p = nullptr; return k.GetAppInfo("App1", nullptr, &p); }},
+    {"consistency_results_short", 40, [](V3Writer &w) { w.unpadded(2, {0, 0}); }, 0x82, consistency},
+    {"logout_no_reply", 2, [](V3Writer &) {}, 0,
+     [](V3SimKind &k) { return k.SetApplicationStatus(PLC_STATE_STOP, "App1") == 0 ? k.ApplicationLogout(0x7001) : -9L; }},
+    {"status_no_reply", 16, [](V3Writer &) {}, 0,
+     [](V3SimKind &k) { return k.SetApplicationStatus(PLC_STATE_RUNNNING, "App1"); }},
+    {"state_no_reply", 20, [](V3Writer &) {}, 0,
+     [](V3SimKind &k) { PLC_STATUS s; return k.GetApplicationStatus(&s, "App1"); }},
+    {"forces_no_reply", 33, [](V3Writer &) {}, 0, [](V3SimKind &k) { return k.CheckForces("App1"); }},
 };
 
 class HostileApplications : public V3, public ::testing::WithParamInterface<HostileAppCase>
@@ -1214,19 +1438,19 @@ class HostileApplications : public V3, public ::testing::WithParamInterface<Host
 
 TEST_P(HostileApplications, EndInAFailure)
 {
-    start();
-    ctlsim::V3Application a;
-    a.name = "App1";
-    responder.applications.push_back(a);
-    V3SimKind &k = kind(false);
-    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    V3SimKind &k = oneApplication(false);
     const HostileAppCase &c = GetParam();
     responder.script(2, c.service, [&](const V3Request &r) {
+        if (c.replyGroup == 0)
+            return Bytes{};
         V3Writer w(r.bigEndian, r.sessionId, c.replyGroup, c.service);
         c.tags(w);
         return w.finish();
     });
     EXPECT_EQ(c.call(k), -1);
+    if (c.service != 1 && c.service != 2) {
+        EXPECT_EQ(responder.openAppSessions(), 0u);  // logged out whatever the reply was
+    }
 }
 INSTANTIATE_TEST_SUITE_P(V3, HostileApplications, ::testing::ValuesIn(kHostileApps),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -1558,6 +1782,80 @@ TEST_P(V3Orders, DirectoryListingOverSeveralReplies)
     EXPECT_EQ(k.ReadDirectory(nullptr, "dir", &lResult), 0);
     EXPECT_EQ(lResult, -517);
 }
+
+struct HostileFileCase
+{
+    const char *name;
+    uint16_t group, service;
+    std::function<void(V3Writer &)> tags;
+};
+
+void listingEntry(V3Writer &w, const std::function<void(V3Writer &)> &entry)
+{
+    w.open(141);
+    w.open(144);
+    entry(w);
+    w.close(144);
+    w.close(141);
+}
+
+const HostileFileCase kHostileFiles[] = {
+    {"listing_flags_short", 8, 12,
+     [](V3Writer &w) {
+         listingEntry(w, [](V3Writer &e) {
+             e.text(14, "a");
+             e.blob(15, Bytes(16, 2));
+         });
+     }},
+    {"listing_name_unterminated", 8, 12,
+     [](V3Writer &w) {
+         listingEntry(w, [](V3Writer &e) {
+             e.unpadded(14, {'a', 'b', 'c', 'd'});
+             e.blob(15, Bytes(20, 0));
+         });
+     }},
+    {"listing_extra_short", 8, 12,
+     [](V3Writer &w) {
+         listingEntry(w, [](V3Writer &e) {
+             e.text(14, "a");
+             e.blob(15, Bytes(20, 0));
+             e.unpadded(17, {1, 2});
+         });
+     }},
+    {"retain_name_unterminated", 2, 54, [](V3Writer &w) { w.unpadded(19, {'a', 'b', 'c', 'd'}); }},
+    {"retain_result_short", 2, 55, [](V3Writer &w) { w.unpadded(1, {0}); }},
+};
+
+class HostileFiles : public V3, public ::testing::WithParamInterface<HostileFileCase>
+{
+};
+
+TEST_P(HostileFiles, EndInAFailure)
+{
+    V3SimKind &k = oneApplication(true);
+    const HostileFileCase &c = GetParam();
+    responder.script(c.group, c.service, [&](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, static_cast<uint16_t>(c.group + 0x80), c.service);
+        c.tags(w);
+        return w.finish();
+    });
+    long lResult = 0;
+    char szFile[64] = "keep";
+    if (c.group == 8) {
+        CDirInfo *pdi = nullptr;
+        EXPECT_EQ(k.ReadDirectory(&pdi, nullptr, &lResult), 0);
+        EXPECT_EQ(pdi, nullptr);
+    } else if (c.service == 54) {
+        EXPECT_EQ(k.RetainSave(szFile, sizeof(szFile), "App1", &lResult), 0);
+    } else {
+        EXPECT_EQ(k.RetainRestore(szFile, sizeof(szFile), "App1", &lResult), 0);
+    }
+    EXPECT_EQ(lResult, -1);
+    EXPECT_STREQ(szFile, "keep");
+    EXPECT_EQ(responder.openAppSessions(), 0u);
+}
+INSTANTIATE_TEST_SUITE_P(V3, HostileFiles, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 std::vector<std::pair<uint16_t, uint16_t>> sentSince(V3SimKind &k, size_t mark)
 {
