@@ -194,6 +194,10 @@ TEST_F(TrendDocument, RightClickOffersRemovalOverARowOnly)
     EXPECT_EQ(offered(row.center()), QStringList({"Remove Trend Item", "Add custom node..."}));
     const QPoint below(row.center().x(), ui().tvTrends->viewport()->height() - 2);
     EXPECT_EQ(offered(below), QStringList({"Add custom node..."}));
+    // The menu's removal takes the selected row, as Delete does.
+    ui().tvTrends->setCurrentIndex(model->index(0, 1));
+    document->removeAction()->trigger();
+    EXPECT_EQ(model->rowCount(), 0);
 }
 
 TEST_F(TrendDocument, AddCustomNodeWithoutServersWarns)
