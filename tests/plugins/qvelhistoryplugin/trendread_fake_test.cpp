@@ -313,11 +313,18 @@ TEST_F(TrendReadFake, ATickDuringAHeldReadIsSkippedAndTheReadGoesOn)
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         uafake::release();
     });
+    // Other timers of the GUI thread still run between the held read's calls.
+    bool servedDuringRead = false;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { servedDuringRead = servedDuringRead || document->isReading(); });
+    other.start(100);
     QElapsedTimer timer;
     timer.start();
     while (answers.load() < 3 && timer.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     releaser.join();
+    other.stop();
+    EXPECT_TRUE(servedDuringRead);
     document->form().btnCyclic->setChecked(false);
     // The tick that came while the held read processed events read nothing of its own:
     // the third request is that read's continuation.
