@@ -259,9 +259,17 @@ TEST_F(HistoryRead, FollowsContinuationPointsToAllValues)
     const auto reads = historyReads();
     ASSERT_EQ(reads.size(), 4);
     EXPECT_FALSE(reads.last().contains("\"releaseContinuationPoints\":true")) << reads.last().toStdString();
-    // The table holds every value with both timestamps.
+    // The table holds every value with both timestamps as the server sent them; the
+    // curve's samples lie at those source timestamps.
     ASSERT_NE(item(0)->valueView, nullptr);
-    EXPECT_EQ(item(0)->valueView->model()->rowCount(), 35);
+    QAbstractItemModel* table = item(0)->valueView->model();
+    ASSERT_EQ(table->rowCount(), 35);
+    for (int i = 0; i < 35; ++i) {
+        const QString at = QDateTime::fromMSecsSinceEpoch(qint64(item(0)->curve->sample(size_t(i)).x()), Qt::UTC)
+                               .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        EXPECT_EQ(table->index(i, 0).data().toString(), at) << i;
+        EXPECT_EQ(item(0)->curve->sample(size_t(i)).y(), double(i)) << i;
+    }
     EXPECT_FALSE(item(0)->valueView->isColumnHidden(1));
     EXPECT_EQ(document->form().tabWidget->count(), 2);
     EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
@@ -322,7 +330,9 @@ TEST_F(HistoryRead, CyclicReadsRepeatAndAStopWhileIdleCutsNothing)
 {
     add("Demo.History");
     document->form().rbtnCyclic->setChecked(true);
-    document->form().timeTimespan->setTime(QTime(1, 0, 0));
+    // The new view's span and interval: the last minute, read every second.
+    ASSERT_EQ(document->form().timeTimespan->time(), QTime(0, 1, 0));
+    ASSERT_EQ(document->form().timeUpdateInterval->time(), QTime(0, 0, 1));
     document->form().btnCyclic->setChecked(true);
     EXPECT_EQ(document->form().btnCyclic->text(), QStringLiteral("Stop"));
     QElapsedTimer timer;
@@ -330,8 +340,20 @@ TEST_F(HistoryRead, CyclicReadsRepeatAndAStopWhileIdleCutsNothing)
     while (timer.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     document->form().btnCyclic->setChecked(false);
-    // One read of four calls at the start, then one per second: at least two reads.
-    EXPECT_GE(historyReads().size(), 8);
+    // One read at the start, then one per second: each read's first call carries no
+    // continuation point and asks for the minute before it was sent.
+    int reads = 0;
+    for (const QByteArray& read : historyReads()) {
+        if (!read.contains("\"continuationPoint\":null"))
+            continue;
+        ++reads;
+        const QByteArray from = read.mid(read.indexOf("\"startTime\":\"") + 13, 24);
+        const QByteArray until = read.mid(read.indexOf("\"endTime\":\"") + 11, 24);
+        const qint64 span = QDateTime::fromString(QString::fromLatin1(from), Qt::ISODateWithMs)
+                                .msecsTo(QDateTime::fromString(QString::fromLatin1(until), Qt::ISODateWithMs));
+        EXPECT_EQ(span, 60000) << read.toStdString();
+    }
+    EXPECT_GE(reads, 2);
     EXPECT_EQ(document->form().btnCyclic->text(), QStringLiteral("Start"));
     document->form().rbtnSingle->setChecked(true);
     document->sltUpdateTrendData();

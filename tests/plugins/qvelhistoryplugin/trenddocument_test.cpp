@@ -2,6 +2,7 @@
 // the mode switch, removal by the Delete key, the wheel zoom over the axes and the
 // list, "Reset View", "Add custom node..." without servers, and its project keys.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -171,6 +173,31 @@ TEST_F(TrendDocument, RightClickOffersRemovalOverARowOnly)
     EXPECT_EQ(ui().tvTrends->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_TRUE(document->contextMenu()->actions().contains(document->addNodeAction()));
     EXPECT_TRUE(document->contextMenu()->actions().contains(document->removeAction()));
+    model->addRestoredItem(1, QStringLiteral("a"), UaNodeId(1, 2), QStringLiteral("red"), false);
+    // What the menu offers when it opens, closed again at once.
+    const auto offered = [this](const QPoint& at) {
+        QStringList texts;
+        QTimer::singleShot(0, document.get(), [&texts] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            for (QAction* action : popup->actions()) {
+                if (action->isVisible())
+                    texts.append(action->text());
+            }
+            popup->close();
+        });
+        emit ui().tvTrends->customContextMenuRequested(at);
+        return texts;
+    };
+    const QRect row = ui().tvTrends->visualRect(model->index(0, 1));
+    EXPECT_EQ(offered(row.center()), QStringList({"Remove Trend Item", "Add custom node..."}));
+    const QPoint below(row.center().x(), ui().tvTrends->viewport()->height() - 2);
+    EXPECT_EQ(offered(below), QStringList({"Add custom node..."}));
+    // The menu's removal takes the selected row, as Delete does.
+    ui().tvTrends->setCurrentIndex(model->index(0, 1));
+    document->removeAction()->trigger();
+    EXPECT_EQ(model->rowCount(), 0);
 }
 
 TEST_F(TrendDocument, AddCustomNodeWithoutServersWarns)

@@ -263,6 +263,35 @@ TEST_F(TrendReadFake, AServerRemovedDuringAReadIsAppliedAfterIt)
     EXPECT_EQ(item(0)->curve->dataSize(), 1u);
 }
 
+TEST_F(TrendReadFake, ASecondUpdateDuringAReadCancelsItAndReleasesItsContinuationPoints)
+{
+    add(1, 1);
+    // A server that always has more.
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [](const uafake::Request&) {
+        return historyAnswer(1, {{false, 4.0, OpcUa_Good, 0}, {false, 5.0, OpcUa_Good, 1}}, true);
+    });
+    // The second press arrives while the read processes events after its first call.
+    bool pressedDuring = false;
+    QTimer::singleShot(0, document.get(), [&] {
+        pressedDuring = document->isReading();
+        document->sltUpdateTrendData();
+    });
+    document->sltUpdateTrendData();
+    EXPECT_TRUE(pressedDuring);
+    EXPECT_EQ(logged(QStringLiteral("HistoryRead was cancelled. Releasing current ContinuationPoints.")), 1);
+    const auto reads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_FALSE(reads[0]->as<OpcUa_HistoryReadRequest>().ReleaseContinuationPoints);
+    EXPECT_TRUE(reads[1]->as<OpcUa_HistoryReadRequest>().ReleaseContinuationPoints);
+    EXPECT_EQ(reads[1]->as<OpcUa_HistoryReadRequest>().NodesToRead[0].ContinuationPoint.Length, 1);
+    // What came before the cancel is shown; the buttons are back.
+    ASSERT_NE(item(0)->curve, nullptr);
+    EXPECT_EQ(item(0)->curve->dataSize(), 2u);
+    EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
+    EXPECT_TRUE(document->form().btnReadStartTime->isEnabled());
+    EXPECT_FALSE(document->isReading());
+}
+
 TEST_F(TrendReadFake, ATickDuringAHeldReadIsSkippedAndTheReadGoesOn)
 {
     add(1, 1);
@@ -284,11 +313,18 @@ TEST_F(TrendReadFake, ATickDuringAHeldReadIsSkippedAndTheReadGoesOn)
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         uafake::release();
     });
+    // Other timers of the GUI thread still run between the held read's calls.
+    bool servedDuringRead = false;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { servedDuringRead = servedDuringRead || document->isReading(); });
+    other.start(100);
     QElapsedTimer timer;
     timer.start();
     while (answers.load() < 3 && timer.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     releaser.join();
+    other.stop();
+    EXPECT_TRUE(servedDuringRead);
     document->form().btnCyclic->setChecked(false);
     // The tick that came while the held read processed events read nothing of its own:
     // the third request is that read's continuation.

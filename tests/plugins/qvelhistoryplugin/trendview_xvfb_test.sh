@@ -78,10 +78,16 @@ size="$(identify -format '%wx%h' "$screenshot")"
 [ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
 after="$(grep -c '"name":"HistoryReadRequest"' "$servicelog" || true)"
 [ "$after" -gt "$before" ] || { echo "no HistoryRead reached the server" >&2; exit 1; }
-# The demonstration curves are gone after a read; blue is the first item's colour.
-blue="$(convert "$screenshot" -fill black +opaque 'rgb(0,0,255)' -fill white -opaque 'rgb(0,0,255)' \
+# The plot area below the tab bar (whose tab icons are blue swatches too): the
+# demonstration curves are gone after a read, blue is the first item's colour.
+plot="$(dirname "$screenshot")/trendview_xvfb_plot.png"
+convert "$screenshot" -crop 520x160+170+358 +repage "$plot"
+blue="$(convert "$plot" -fill black +opaque 'rgb(0,0,255)' -fill white -opaque 'rgb(0,0,255)' \
     -format '%[fx:round(mean*w*h)]' info:)"
 [ "$blue" -gt 20 ] || { echo "no blue curve in the plot ($blue pixels)" >&2; exit 1; }
-colours="$(convert "$screenshot" -format '%k' info:)"
-[ "$colours" -gt 50 ] || { echo "a flat picture ($colours colours)" >&2; exit 1; }
-echo "ok: two items plotted, $blue blue pixels, picture in $screenshot"
+red="$(convert "$plot" -fill black +opaque 'rgb(255,0,0)' -fill white -opaque 'rgb(255,0,0)' \
+    -format '%[fx:round(mean*w*h)]' info:)"
+[ "$red" -eq 0 ] || { echo "the red demonstration curve is still drawn ($red pixels)" >&2; exit 1; }
+colours="$(convert "$plot" -format '%k' info:)"
+[ "$colours" -gt 20 ] || { echo "a flat plot area ($colours colours)" >&2; exit 1; }
+echo "ok: two items plotted, $blue blue pixels and $colours colours in the plot area, picture in $screenshot"
