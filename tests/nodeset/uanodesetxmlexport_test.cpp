@@ -9,6 +9,7 @@
 
 #include <uabase/uaatomicfile.h>
 #include <uabase/uadatetime.h>
+#include <uabase/uaguid.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <libxml/parser.h>
@@ -27,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace UaBase;
 
@@ -68,6 +70,76 @@ const ValueCase kValues[] = {
     {"float_inf", [](UaVariant& v) { v.setFloat(INFINITY); }, "Float", INFINITY, true},
     {"double_minus_inf", [](UaVariant& v) { v.setDouble(-INFINITY); }, "Double", -INFINITY, false},
 };
+
+// Two copies of a scalar as a one-dimensional array of its type.
+UaVariant listOf(const UaVariant& scalar)
+{
+    const OpcUa_Variant& s = *scalar.toOpcUaVariant();
+    const size_t size = UaVariant::elementSize(s.Datatype);
+    OpcUa_Variant list;
+    OpcUa_Variant_Initialize(&list);
+    list.Datatype = s.Datatype;
+    list.ArrayType = OpcUa_VariantArrayType_Array;
+    list.Value.Array.Length = 2;
+    list.Value.Array.Value.Array = OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(size * 2));
+    for (size_t i = 0; i < 2; ++i) {
+        OpcUa_Variant copy;
+        OpcUa_Variant_Initialize(&copy);
+        UaVariant::copyVariant(&s, &copy);
+        // Scalars of these types sit behind a pointer; array elements lie in the array.
+        void* boxed = nullptr;
+        switch (s.Datatype) {
+        case OpcUa_Types_Guid: boxed = copy.Value.Guid; break;
+        case OpcUa_Types_NodeId: boxed = copy.Value.NodeId; break;
+        case OpcUa_Types_ExpandedNodeId: boxed = copy.Value.ExpandedNodeId; break;
+        case OpcUa_Types_QualifiedName: boxed = copy.Value.QualifiedName; break;
+        case OpcUa_Types_LocalizedText: boxed = copy.Value.LocalizedText; break;
+        case OpcUa_Types_ExtensionObject: boxed = copy.Value.ExtensionObject; break;
+        case OpcUa_Types_DataValue: boxed = copy.Value.DataValue; break;
+        default: break;
+        }
+        std::memcpy(static_cast<char*>(list.Value.Array.Value.Array) + size * i, boxed ? boxed : &copy.Value, size);
+        if (boxed)
+            OpcUa_Memory_Free(boxed);
+    }
+    const UaVariant out(list);
+    OpcUa_Variant_Clear(&list);
+    return out;
+}
+
+// One sample of every built-in scalar type, with fixed texts so a file can be
+// compared byte for byte.
+std::vector<UaVariant> everyScalar()
+{
+    std::vector<UaVariant> out(21);
+    out[0].setBool(OpcUa_True);
+    out[1].setSByte(-128);
+    out[2].setByte(255);
+    out[3].setInt16(-1234);
+    out[4].setUInt16(54321);
+    out[5].setInt32(-5);
+    out[6].setUInt32(4000000000u);
+    out[7].setInt64(-9000000000000000000LL);
+    out[8].setUInt64(18000000000000000000ULL);
+    out[9].setFloat(0.1f);
+    out[10].setDouble(1.0 / 3.0);
+    out[11].setString(UaString("Hello & <world>"));
+    out[12].setDateTime(UaDateTime::fromString(UaString("2024-03-01T12:00:00Z")));
+    UaGuid guid;
+    guid.fromString(UaString("72962B91-FA75-4AE6-8D28-B404DC7DAF63"));
+    out[13].setGuid(guid);
+    const OpcUa_Byte raw[] = {1, 2, 3};
+    UaByteString bytes;
+    bytes.setByteString(3, raw);
+    out[14].setByteString(bytes, false);
+    out[15].setXmlElement(UaString("<a xmlns=\"urn:x\">1</a>"));
+    out[16].setNodeId(UaNodeId(42, 3));
+    out[17].setExpandedNodeId(UaExpandedNodeId(UaNodeId(43, 2), UaString(), 0));
+    out[18].setStatusCode(OpcUa_BadNodeIdUnknown);
+    out[19].setQualifiedName(UaQualifiedName(UaString("Name"), 1));
+    out[20].setLocalizedText(UaLocalizedText(UaString("en"), UaString("Text")));
+    return out;
+}
 
 class XmlExportTest : public ::testing::Test
 {
@@ -133,6 +205,17 @@ protected:
         if (!valid)
             ADD_FAILURE() << readFile(file + ".lint");
         return valid;
+    }
+
+    // Compares a file with its golden copy; QV_UPDATE_GOLDEN=1 writes the copy instead.
+    static void matchesGolden(const std::string& file, const char* golden)
+    {
+        const std::string path = std::string(QV_GOLDEN_DIR "/") + golden;
+        if (std::getenv("QV_UPDATE_GOLDEN")) {
+            std::ofstream(path, std::ios::binary) << readFile(file);
+            return;
+        }
+        EXPECT_EQ(readFile(file), readFile(path)) << "differs from " << path;
     }
 
     // Text of the first element matched by an XPath with n: the nodeset and
@@ -306,6 +389,69 @@ TEST_F(XmlExportTest, AFileOfOneNamespaceIsSchemaValidAndNumbersEveryNamespaceIt
     EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=7']/n:Value/u:NodeId/u:Identifier"), "ns=3;i=42");
     EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=8']/n:Value/u:QualifiedName/u:NamespaceIndex"), "3");
     EXPECT_EQ(xpathText(file, "//n:UAObject[@NodeId='ns=3;i=5']"), "(none)");
+}
+
+// Every kind of value the writer has an encoding for, and the numbering 0, 3, 2, 1
+// (namespace 2 met first, in a value, then namespace 1) with a Uri for each index
+// used, against a file checked by hand.
+TEST_F(XmlExportTest, GoldenFileOfEveryValueKind)
+{
+    addPlant();
+    OpcUa_UInt32 id = 1;
+    for (const UaVariant& scalar : everyScalar()) {
+        variable(id, scalar);
+        variable(100 + id, listOf(scalar))->setValueRank(1);
+        ++id;
+    }
+    UaVariantArray items;
+    items.create(2);
+    UaVariant(OpcUa_Int32(4)).copyTo(&items[0]);
+    UaVariant(UaString("four")).copyTo(&items[1]);
+    UaVariant list;
+    list.setVariantArray(items);
+    variable(200, list)->setValueRank(1);
+
+    OpcUa_ExtensionObject argument;
+    OpcUa_ExtensionObject_Initialize(&argument);
+    void* body = nullptr;
+    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &argument, &body), OpcUa_Good);
+    auto* arg = static_cast<OpcUa_Argument*>(body);
+    OpcUa_String_AttachCopy(&arg->Name, "speed");
+    arg->DataType.Identifier.Numeric = 11;
+    arg->ValueRank = 1;
+    OpcUa_LocalizedText_Initialize(&arg->Description);
+    OpcUa_String_AttachCopy(&arg->Description.Text, "metres per second");
+    UaExtensionObject argumentObject(argument);
+    OpcUa_ExtensionObject_Clear(&argument);
+    UaVariant argumentValue;
+    argumentValue.setExtensionObject(argumentObject, false);
+    variable(201, argumentValue);
+
+    OpcUa_ExtensionObject unknown;
+    OpcUa_ExtensionObject_Initialize(&unknown);
+    unknown.TypeId.NodeId.NamespaceIndex = 2;
+    unknown.TypeId.NodeId.Identifier.Numeric = 5000;
+    unknown.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    unknown.Body.Binary.Length = 4;
+    unknown.Body.Binary.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(4));
+    std::memcpy(unknown.Body.Binary.Data, "\x01\x02\x03\xff", 4);
+    UaExtensionObject unknownObject(unknown);
+    OpcUa_ExtensionObject_Clear(&unknown);
+    UaVariant unknownValue;
+    unknownValue.setExtensionObject(unknownObject, false);
+    variable(202, unknownValue);
+
+    UaDataValue dataValue;
+    UaVariant inner(OpcUa_Int32(9));
+    dataValue.setValue(inner, false, false);
+    dataValue.setSourceTimestamp(UaDateTime::fromString(UaString("2024-03-01T12:00:00Z")).toOpcUaDateTime());
+    UaVariant dataValueVariant;
+    dataValueVariant.setDataValue(dataValue, false);
+    variable(203, dataValueVariant);
+
+    const std::string file = exportFile("golden.xml");
+    ASSERT_TRUE(schemaValid(file));
+    matchesGolden(file, "every-value-kind.xml");
 }
 
 TEST_F(XmlExportTest, AValueWithoutXmlEncodingIsLeftOutWithAWarning)
