@@ -336,7 +336,11 @@ void QvelXmlNodesetExportWidget::sltExport()
     QSettings settings;
     settings.beginGroup(QStringLiteral("XmlNodesetExportDocument"));
     const QString start = settings.value(QStringLiteral("LastSavePath")).toString();
-    const QString fileName = QvelPrompt::saveFileName(this, tr("Save Nodeset As..."), start, tr("XML Files (*.xml)"));
+    const bool all = m_exportAll->isChecked();
+    // Several files get the namespace index in their names and are asked about one by one.
+    const bool oneFile = !all && checked.size() < 2;
+    const QString fileName =
+        QvelPrompt::saveFileName(this, tr("Save Nodeset As..."), start, tr("XML Files (*.xml)"), oneFile);
     if (fileName.isEmpty())
         return;
     settings.setValue(QStringLiteral("LastSavePath"), QFileInfo(fileName).absolutePath());
@@ -344,7 +348,6 @@ void QvelXmlNodesetExportWidget::sltExport()
 
     UaClientSdk::NodesetBrowseImport import(m_currentSession);
     UaBase::Nodeset nodeset;
-    const bool all = m_exportAll->isChecked();
     const UaStatus imported = all ? import.importNodeset(nodeset) : import.importNodeset(nodeset, indexes);
     if (!imported.isGood()) {
         log(QvelLogLevel::Error,

@@ -121,10 +121,13 @@ protected:
         }
     }
 
-    void choose(const QString& fileName)
+    // The dialog itself asks before overwriting only when one file is written.
+    void choose(const QString& fileName, bool confirmOverwrite)
     {
-        QvelPrompt::setFileScript([fileName](const QvelFileRequest& r) {
+        QvelPrompt::setFileScript([fileName, confirmOverwrite](const QvelFileRequest& r) {
             EXPECT_EQ(r.caption, QStringLiteral("Save Nodeset As..."));
+            EXPECT_EQ(r.filter, QStringLiteral("XML Files (*.xml)"));
+            EXPECT_EQ(r.confirmOverwrite, confirmOverwrite);
             return fileName;
         });
     }
@@ -177,7 +180,7 @@ TEST_F(ExportServerTest, OneCheckedNamespaceKeepsTheNameAndCountsMatchTheContain
     ASSERT_GE(view->namespaceList()->count(), 2);
     EXPECT_TRUE(view->exportButton()->isEnabled());
     check({1});
-    choose(path("out.xml"));
+    choose(path("out.xml"), true);
     view->sltExport();
     ASSERT_TRUE(QFile::exists(path("out.xml")));
     EXPECT_FALSE(QFile::exists(path("out_1.xml")));
@@ -204,7 +207,7 @@ TEST_F(ExportServerTest, OneCheckedNamespaceKeepsTheNameAndCountsMatchTheContain
 TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
 {
     check({1, 2});
-    choose(path("out.xml"));
+    choose(path("out.xml"), false);
     view->sltExport();
     ASSERT_TRUE(QFile::exists(path("out_1.xml")));
     ASSERT_TRUE(QFile::exists(path("out_2.xml")));
@@ -276,6 +279,19 @@ TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
     EXPECT_EQ(view->resultTable()->rowCount(), 0);
 }
 
+TEST_F(ExportServerTest, AllNamespacesGetAFileEachNamedByIndex)
+{
+    ASSERT_TRUE(view->exportAllButton()->isChecked());
+    const int count = view->namespaceList()->count();
+    ASSERT_EQ(count, 3);
+    choose(path("all.xml"), false);
+    view->sltExport();
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(QFile::exists(path(("all_" + std::to_string(i) + ".xml").c_str()))) << i;
+    EXPECT_FALSE(QFile::exists(path("all.xml")));
+    EXPECT_EQ(view->resultTable()->rowCount(), count);
+}
+
 TEST_F(ExportServerTest, AFailedWriteKeepsTheFileAndIsLogged)
 {
     check({1});
@@ -284,7 +300,7 @@ TEST_F(ExportServerTest, AFailedWriteKeepsTheFileAndIsLogged)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("kept");
     }
-    choose(path("keep.xml"));
+    choose(path("keep.xml"), true);
     UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Write; });
     view->sltExport();
     EXPECT_EQ(content(path("keep.xml")), QByteArray("kept"));
