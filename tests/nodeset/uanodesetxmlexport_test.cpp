@@ -454,6 +454,34 @@ TEST_F(XmlExportTest, GoldenFileOfEveryValueKind)
     matchesGolden(file, "every-value-kind.xml");
 }
 
+// A method argument of a type of another namespace: the node id inside the decoded
+// structure gets the file's index, and that namespace a Uri.
+TEST_F(XmlExportTest, NodeIdsInsideDecodedStructuresAreNumberedToo)
+{
+    OpcUa_ExtensionObject argument;
+    OpcUa_ExtensionObject_Initialize(&argument);
+    void* body = nullptr;
+    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &argument, &body), OpcUa_Good);
+    auto* arg = static_cast<OpcUa_Argument*>(body);
+    OpcUa_String_AttachCopy(&arg->Name, "colour");
+    arg->DataType.NamespaceIndex = 1;
+    arg->DataType.Identifier.Numeric = 3001;
+    arg->ValueRank = -1;
+    UaExtensionObject object(argument);
+    OpcUa_ExtensionObject_Clear(&argument);
+    UaExtensionObjectArray arguments;
+    arguments.create(1);
+    object.copyTo(&arguments[0]);
+    UaVariant value;
+    value.setExtensionObjectArray(arguments);
+    variable(1, value)->setValueRank(1);
+    const std::string file = exportFile();
+    ASSERT_TRUE(schemaValid(file));
+    EXPECT_EQ(xpathText(file, "//n:NamespaceUris/n:Uri[2]"), "urn:one");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=1']//u:Argument/u:DataType/u:Identifier"),
+              "ns=2;i=3001");
+}
+
 TEST_F(XmlExportTest, AValueWithoutXmlEncodingIsLeftOutWithAWarning)
 {
     qvtest::TraceRecorder trace(qvtest::TraceHook::All, UaTrace::Warning);
