@@ -107,6 +107,50 @@ UaVariant listOf(const UaVariant& scalar)
     return out;
 }
 
+// A decoded Argument structure; the description only when given.
+UaExtensionObject argumentObject(const char* name, const UaNodeId& dataType, OpcUa_Int32 valueRank,
+                                 const char* description = nullptr)
+{
+    OpcUa_ExtensionObject argument;
+    OpcUa_ExtensionObject_Initialize(&argument);
+    void* body = nullptr;
+    EXPECT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &argument, &body), OpcUa_Good);
+    auto* arg = static_cast<OpcUa_Argument*>(body);
+    OpcUa_String_AttachCopy(&arg->Name, name);
+    dataType.copyTo(&arg->DataType);
+    arg->ValueRank = valueRank;
+    if (description)
+        OpcUa_String_AttachCopy(&arg->Description.Text, description);
+    UaExtensionObject object(argument);
+    OpcUa_ExtensionObject_Clear(&argument);
+    return object;
+}
+
+// An extension object of type ns=2;i=5000, which the stack does not know, with a binary body.
+UaVariant unknownTypeValue(const std::string& body)
+{
+    OpcUa_ExtensionObject unknown;
+    OpcUa_ExtensionObject_Initialize(&unknown);
+    unknown.TypeId.NodeId.NamespaceIndex = 2;
+    unknown.TypeId.NodeId.Identifier.Numeric = 5000;
+    unknown.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    unknown.Body.Binary.Length = static_cast<OpcUa_Int32>(body.size());
+    unknown.Body.Binary.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(body.size())));
+    std::memcpy(unknown.Body.Binary.Data, body.data(), body.size());
+    UaExtensionObject object(unknown);
+    OpcUa_ExtensionObject_Clear(&unknown);
+    UaVariant value;
+    value.setExtensionObject(object, false);
+    return value;
+}
+
+UaVariant extensionObjectValue(UaExtensionObject object)
+{
+    UaVariant value;
+    value.setExtensionObject(object, false);
+    return value;
+}
+
 // One sample of every built-in scalar type, with fixed texts so a file can be
 // compared byte for byte.
 std::vector<UaVariant> everyScalar()
@@ -288,34 +332,8 @@ TEST_F(XmlExportTest, AFileOfOneNamespaceIsSchemaValidAndNumbersEveryNamespaceIt
     list.setVariantArray(items);
     variable(1, list);
 
-    OpcUa_ExtensionObject argument;
-    OpcUa_ExtensionObject_Initialize(&argument);
-    void* body = nullptr;
-    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &argument, &body), OpcUa_Good);
-    auto* arg = static_cast<OpcUa_Argument*>(body);
-    OpcUa_String_AttachCopy(&arg->Name, "speed");
-    arg->DataType.Identifier.Numeric = 11;
-    arg->ValueRank = -1;
-    UaExtensionObject argumentObject(argument);
-    OpcUa_ExtensionObject_Clear(&argument);
-    UaVariant argumentValue;
-    argumentValue.setExtensionObject(argumentObject, false);
-    variable(2, argumentValue);
-
-    OpcUa_ExtensionObject unknown;
-    OpcUa_ExtensionObject_Initialize(&unknown);
-    unknown.TypeId.NodeId.NamespaceIndex = 2;
-    unknown.TypeId.NodeId.Identifier.Numeric = 5000;
-    unknown.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
-    const OpcUa_Byte bytes[] = {1, 2, 3};
-    unknown.Body.Binary.Length = 3;
-    unknown.Body.Binary.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(3));
-    std::memcpy(unknown.Body.Binary.Data, bytes, 3);
-    UaExtensionObject unknownObject(unknown);
-    OpcUa_ExtensionObject_Clear(&unknown);
-    UaVariant unknownValue;
-    unknownValue.setExtensionObject(unknownObject, false);
-    variable(3, unknownValue);
+    variable(2, extensionObjectValue(argumentObject("speed", UaNodeId(11, 0), -1)));
+    variable(3, unknownTypeValue(std::string("\x01\x02\x03", 3)));
 
     UaDataValue dataValue;
     UaVariant inner(OpcUa_Int32(9));
@@ -411,35 +429,8 @@ TEST_F(XmlExportTest, GoldenFileOfEveryValueKind)
     list.setVariantArray(items);
     variable(200, list)->setValueRank(1);
 
-    OpcUa_ExtensionObject argument;
-    OpcUa_ExtensionObject_Initialize(&argument);
-    void* body = nullptr;
-    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &argument, &body), OpcUa_Good);
-    auto* arg = static_cast<OpcUa_Argument*>(body);
-    OpcUa_String_AttachCopy(&arg->Name, "speed");
-    arg->DataType.Identifier.Numeric = 11;
-    arg->ValueRank = 1;
-    OpcUa_LocalizedText_Initialize(&arg->Description);
-    OpcUa_String_AttachCopy(&arg->Description.Text, "metres per second");
-    UaExtensionObject argumentObject(argument);
-    OpcUa_ExtensionObject_Clear(&argument);
-    UaVariant argumentValue;
-    argumentValue.setExtensionObject(argumentObject, false);
-    variable(201, argumentValue);
-
-    OpcUa_ExtensionObject unknown;
-    OpcUa_ExtensionObject_Initialize(&unknown);
-    unknown.TypeId.NodeId.NamespaceIndex = 2;
-    unknown.TypeId.NodeId.Identifier.Numeric = 5000;
-    unknown.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
-    unknown.Body.Binary.Length = 4;
-    unknown.Body.Binary.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(4));
-    std::memcpy(unknown.Body.Binary.Data, "\x01\x02\x03\xff", 4);
-    UaExtensionObject unknownObject(unknown);
-    OpcUa_ExtensionObject_Clear(&unknown);
-    UaVariant unknownValue;
-    unknownValue.setExtensionObject(unknownObject, false);
-    variable(202, unknownValue);
+    variable(201, extensionObjectValue(argumentObject("speed", UaNodeId(11, 0), 1, "metres per second")));
+    variable(202, unknownTypeValue(std::string("\x01\x02\x03\xff", 4)));
 
     UaDataValue dataValue;
     UaVariant inner(OpcUa_Int32(9));
@@ -458,17 +449,7 @@ TEST_F(XmlExportTest, GoldenFileOfEveryValueKind)
 // structure gets the file's index, and that namespace a Uri.
 TEST_F(XmlExportTest, NodeIdsInsideDecodedStructuresAreNumberedToo)
 {
-    OpcUa_ExtensionObject argument;
-    OpcUa_ExtensionObject_Initialize(&argument);
-    void* body = nullptr;
-    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &argument, &body), OpcUa_Good);
-    auto* arg = static_cast<OpcUa_Argument*>(body);
-    OpcUa_String_AttachCopy(&arg->Name, "colour");
-    arg->DataType.NamespaceIndex = 1;
-    arg->DataType.Identifier.Numeric = 3001;
-    arg->ValueRank = -1;
-    UaExtensionObject object(argument);
-    OpcUa_ExtensionObject_Clear(&argument);
+    const UaExtensionObject object = argumentObject("colour", UaNodeId(3001, 1), -1);
     UaExtensionObjectArray arguments;
     arguments.create(1);
     object.copyTo(&arguments[0]);

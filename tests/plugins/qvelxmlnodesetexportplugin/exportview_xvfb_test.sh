@@ -26,16 +26,7 @@ seed_profile "$home" "$testpki"
 out="$home/out"
 mkdir -p "$out"
 
-"$program" "$url" &
-pid=$!
-window=""
-for _ in $(seq 1 150); do
-    window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; exit 1; }
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+start_program "$title" "$program" "$url"
 sleep 6
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
