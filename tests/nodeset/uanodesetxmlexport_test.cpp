@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
 #include <functional>
 #include <cmath>
 #include <cstdio>
@@ -298,7 +299,18 @@ TEST_F(XmlExportTest, ValuesReadBackToTheSameNumbers)
         c.set(v);
         variable(id++, v);
     }
+    variable(id, UaVariant(OpcUa_Double(2.5)))->setMinimumSamplingInterval(0.125);
+    // Written under a locale with a decimal comma, as the program may have set one.
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     const std::string file = exportFile();
+    std::setlocale(LC_ALL, saved.c_str());
+    if (german) {
+        EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=" + std::to_string(id) + "']/n:Value/u:Double"), "2.5");
+        EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=" + std::to_string(id) + "']/@MinimumSamplingInterval"),
+                  "0.125");
+    }
     ASSERT_TRUE(schemaValid(file));
     id = 1;
     for (const ValueCase& c : kValues) {
