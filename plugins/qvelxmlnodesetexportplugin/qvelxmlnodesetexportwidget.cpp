@@ -8,6 +8,7 @@
 
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
+#include <quenvale/qveltoolbox.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
-#include <QToolBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,7 +47,7 @@ QvelXmlNodesetExportWidget::QvelXmlNodesetExportWidget(QvelApplicationInterface*
     serverRow->addWidget(m_serverBox);
     layout->addLayout(serverRow);
 
-    m_toolBox = new QToolBox(this);
+    m_toolBox = new QvelToolBox(this);
     m_toolBox->setObjectName(QStringLiteral("qveltoolbox"));
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
@@ -90,7 +90,7 @@ QvelXmlNodesetExportWidget::QvelXmlNodesetExportWidget(QvelApplicationInterface*
     exportRow->addStretch();
     exportRow->addWidget(m_export);
     pageLayout->addLayout(exportRow);
-    m_toolBox->addItem(page, tr("Namespaces"));
+    m_toolBox->addPage(page);
 
     auto* page2 = new QWidget;
     page2->setObjectName(QStringLiteral("page_2"));
@@ -106,8 +106,8 @@ QvelXmlNodesetExportWidget::QvelXmlNodesetExportWidget(QvelApplicationInterface*
                                          tr("Data Types"), tr("Forward References"), tr("Inverse References"),
                                          tr("Filename")});
     page2Layout->addWidget(m_result);
-    m_toolBox->addItem(page2, tr("Result"));
-    m_toolBox->setCurrentIndex(0);
+    m_toolBox->addPage(page2);
+    m_toolBox->setItemTexts(tr("Namespaces|Result"));
     layout->addWidget(m_toolBox);
 
     for (QWidget* w : {static_cast<QWidget*>(m_namespaces), static_cast<QWidget*>(m_checkAll),
@@ -336,7 +336,11 @@ void QvelXmlNodesetExportWidget::sltExport()
     QSettings settings;
     settings.beginGroup(QStringLiteral("XmlNodesetExportDocument"));
     const QString start = settings.value(QStringLiteral("LastSavePath")).toString();
-    const QString fileName = QvelPrompt::saveFileName(this, tr("Save Nodeset As..."), start, tr("XML Files (*.xml)"));
+    const bool all = m_exportAll->isChecked();
+    // Several files get the namespace index in their names and are asked about one by one.
+    const bool oneFile = !all && checked.size() < 2;
+    const QString fileName =
+        QvelPrompt::saveFileName(this, tr("Save Nodeset As..."), start, tr("XML Files (*.xml)"), oneFile);
     if (fileName.isEmpty())
         return;
     settings.setValue(QStringLiteral("LastSavePath"), QFileInfo(fileName).absolutePath());
@@ -344,7 +348,6 @@ void QvelXmlNodesetExportWidget::sltExport()
 
     UaClientSdk::NodesetBrowseImport import(m_currentSession);
     UaBase::Nodeset nodeset;
-    const bool all = m_exportAll->isChecked();
     const UaStatus imported = all ? import.importNodeset(nodeset) : import.importNodeset(nodeset, indexes);
     if (!imported.isGood()) {
         log(QvelLogLevel::Error,

@@ -12,7 +12,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
-class QToolBox;
+class QvelToolBox;
 
 namespace UaBase {
 class Nodeset;
@@ -91,7 +91,7 @@ private:
     ProjectServerId m_currentServerId;
     UaClientSdk::UaSession* m_currentSession;
     QComboBox* m_serverBox;
-    QToolBox* m_toolBox;
+    QvelToolBox* m_toolBox;
     QRadioButton* m_exportAll;
     QRadioButton* m_exportSelected;
     QPushButton* m_checkAll;

@@ -5,6 +5,8 @@
 #include <builtintypes/uabuiltintypes.h>
 
 #include <uabase/uadiagnosticinfo.h>
+#include <uabase/uaextensionobject.h>
+#include <uabase/uagenericstructurevalue.h>
 
 #include <vector>
 
@@ -18,8 +20,10 @@ bool isGood(OpcUa_StatusCode status)
 }
 
 // The namespace indexes inside a value: node ids, expanded node ids, qualified
-// names and extension object types, in element order.
-void valueNamespaces(const OpcUa_Variant& value, std::vector<OpcUa_UInt16>& out, int depth = 0)
+// names and extension object types, in element order; the fields of a decoded
+// structure too, as the writer spells them out.
+void valueNamespaces(const OpcUa_Variant& value, const AbstractNodesetExport& definitions,
+                     std::vector<OpcUa_UInt16>& out, int depth = 0)
 {
     if (depth > 8)
         return;
@@ -50,13 +54,26 @@ void valueNamespaces(const OpcUa_Variant& value, std::vector<OpcUa_UInt16>& out,
         case OpcUa_Types_ExtensionObject: {
             const OpcUa_ExtensionObject* object =
                 scalar ? value.Value.ExtensionObject : &value.Value.Array.Value.ExtensionObjectArray[i];
-            if (object)
-                out.push_back(object->TypeId.NodeId.NamespaceIndex);
+            if (!object)
+                break;
+            out.push_back(object->TypeId.NodeId.NamespaceIndex);
+            if (object->Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject)
+                break;
+            UaExtensionObject copy(*object);
+            const OpcUa_EncodeableType* type = copy.objectType();
+            if (!type || type->NamespaceUri != nullptr || !copy.changeEncoding(OpcUa_ExtensionObjectEncoding_Binary).isGood())
+                break;
+            const UaStructureDefinition definition = definitions.structureDefinition(copy.encodingTypeId());
+            if (definition.isNull())
+                break;
+            const UaGenericStructureValue fields(copy, definition);
+            for (int f = 0; f < definition.childrenCount(); ++f)
+                valueNamespaces(*fields.value(f).toOpcUaVariant(), definitions, out, depth + 1);
             break;
         }
         case OpcUa_Types_Variant:
             if (!scalar)
-                valueNamespaces(value.Value.Array.Value.VariantArray[i], out, depth + 1);
+                valueNamespaces(value.Value.Array.Value.VariantArray[i], definitions, out, depth + 1);
             break;
         default:
             return;
@@ -216,11 +233,11 @@ bool AbstractNodesetExport::createNamespaceMapping(Nodeset& nodeset, OpcUa_UInt1
         if (node->nodeClass() == OpcUa_NodeClass_Variable) {
             auto* variable = static_cast<Variable*>(node);
             add(variable->dataType().namespaceIndex());
-            valueNamespaces(*variable->value().toOpcUaVariant(), used);
+            valueNamespaces(*variable->value().toOpcUaVariant(), *this, used);
         } else if (node->nodeClass() == OpcUa_NodeClass_VariableType) {
             auto* variableType = static_cast<VariableType*>(node);
             add(variableType->dataType().namespaceIndex());
-            valueNamespaces(*variableType->value().toOpcUaVariant(), used);
+            valueNamespaces(*variableType->value().toOpcUaVariant(), *this, used);
         }
         for (OpcUa_UInt16 index : used)
             add(index);

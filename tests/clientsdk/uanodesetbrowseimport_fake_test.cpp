@@ -242,6 +242,17 @@ TEST_F(NodesetBrowseImportFakeTest, AFailedBrowseNextReleasesTheOpenPoints)
     EXPECT_EQ(calls[1].points, (std::vector<std::string>{"p1", "p2"}));
 }
 
+TEST_F(NodesetBrowseImportFakeTest, ASessionNeverConnectedFailsTheFirstBrowse)
+{
+    UaSession idle;
+    NodesetBrowseImport import(&idle);
+    UaBase::Nodeset nodeset;
+    EXPECT_EQ(import.importNodeset(nodeset).statusCode(), OpcUa_Bad);
+    ASSERT_EQ(nodeset.nodes().size(), 1u);
+    EXPECT_EQ(nodeset.nodes().begin()->first, UaNodeId(84, 0));
+    EXPECT_TRUE(uafake::requests(&OpcUa_BrowseRequest_EncodeableType).empty());
+}
+
 TEST_F(NodesetBrowseImportFakeTest, ChunkSizesComeFromTheSessionAndZeroGivesAThousand)
 {
     m_state->m_serverLimits.maxNodesPerBrowse = 0;

@@ -18,15 +18,6 @@ using namespace UaClientSdk;
 
 namespace {
 
-// How often `needle` occurs in `text`.
-size_t occurrences(const std::string& text, const std::string& needle)
-{
-    size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-        ++count;
-    return count;
-}
-
 // The elements of the JSON string array `field` in a log line.
 std::vector<std::string> stringArray(const std::string& line, const std::string& field)
 {
@@ -88,30 +79,47 @@ TEST_F(NodesetBrowseImportTest, ImportsTheServersNodesWithinItsLimits)
         std::find(objectsRefs.begin(), objectsRefs.end(), UaBase::Reference(UaNodeId(35, 0), false, UaNodeId(84, 0))),
         objectsRefs.end());
 
+    // The server hands out 3 references per part, so the p-th BrowseNext after a
+    // Browse must carry a point for exactly the nodes of that Browse that hold more
+    // than 3p references: only results that came with a point go on.
+    const auto referenceCount = [&nodeset](const std::string& text) -> size_t {
+        auto found = nodeset.nodes().find(UaNodeId::fromXmlString(UaString(text.c_str())));
+        return found == nodeset.nodes().end() ? 0 : found->second->references().size();
+    };
     std::ifstream log(QV_BROWSEIMPORT_SERVICE_LOG);
     std::string line;
     size_t browses = 0;
     size_t nexts = 0;
-    size_t pointsAfterBrowse = 0;
-    size_t lastCount = 0;
+    std::vector<size_t> counts;  // reference counts of the nodes of the last Browse
+    size_t pass = 0;
+    const auto expectedPoints = [&counts, &pass]() {
+        return static_cast<size_t>(
+            std::count_if(counts.begin(), counts.end(), [&pass](size_t n) { return n > 3 * pass; }));
+    };
     while (std::getline(log, line)) {
         if (line.find("\"name\":\"BrowseRequest\"") != std::string::npos) {
+            if (browses > 0) {
+                ++pass;
+                EXPECT_EQ(expectedPoints(), 0u) << "a BrowseNext is missing before " << line;
+            }
             ++browses;
-            lastCount = occurrences(line, "\"browseDirection\"");
-            EXPECT_GE(lastCount, 1u);
-            EXPECT_LE(lastCount, 5u) << line;
-            pointsAfterBrowse = lastCount;
+            counts.clear();
+            pass = 0;
+            const std::string key = "\"nodeId\":\"";
+            for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at)) {
+                at += key.size();
+                counts.push_back(referenceCount(line.substr(at, line.find('"', at) - at)));
+            }
+            EXPECT_GE(counts.size(), 1u);
+            EXPECT_LE(counts.size(), 5u) << line;
         } else if (line.find("\"name\":\"BrowseNextRequest\"") != std::string::npos) {
             ++nexts;
+            ++pass;
             const std::vector<std::string> points = stringArray(line, "continuationPoints");
-            // Only the results that came with a point go on, so a pass never
-            // carries more points than the one before it had nodes or points.
-            EXPECT_GE(points.size(), 1u);
-            EXPECT_LE(points.size(), pointsAfterBrowse) << line;
+            EXPECT_EQ(points.size(), expectedPoints()) << "pass " << pass << ": " << line;
             for (const std::string& point : points)
                 EXPECT_FALSE(point.empty());
             EXPECT_NE(line.find("\"releaseContinuationPoints\":false"), std::string::npos) << line;
-            pointsAfterBrowse = points.size();
         }
     }
     EXPECT_GE(browses, served / 5);

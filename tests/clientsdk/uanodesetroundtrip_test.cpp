@@ -141,6 +141,7 @@ TEST_F(NodesetRoundTrip, ASecondServerLoadingTheFilesShowsTheSameNodes)
     int values = 0;
     int failures = 0;
     bool colourTyped = false;
+    bool typesReferenced = false;
     for (const auto& entry : exported.nodes()) {
         const UaBase::BaseNode* node = entry.second;
         // The server's own model, named by strings, and the types namespace; the
@@ -164,6 +165,9 @@ TEST_F(NodesetRoundTrip, ASecondServerLoadingTheFilesShowsTheSameNodes)
             if (++failures < 20)
                 ADD_FAILURE() << id << " browse name or class";
         }
+        // Demo.Palette: its type definition and a reference type lie in the types namespace.
+        for (const UaBase::Reference& r : node->references())
+            typesReferenced = typesReferenced || (ns == 1 && r.referenceTypeId().namespaceIndex() == types);
         const ReferenceSet want = references(node, &map);
         const ReferenceSet got = references(other, nullptr);
         for (const auto& r : want) {
@@ -190,6 +194,7 @@ TEST_F(NodesetRoundTrip, ASecondServerLoadingTheFilesShowsTheSameNodes)
     EXPECT_GE(compared, 50);
     EXPECT_GE(values, 20);
     EXPECT_TRUE(colourTyped);
+    EXPECT_TRUE(typesReferenced);
     EXPECT_EQ(failures, 0);
     disconnect(second);
     disconnect(first);

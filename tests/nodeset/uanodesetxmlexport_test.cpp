@@ -9,6 +9,7 @@
 
 #include <uabase/uaatomicfile.h>
 #include <uabase/uadatetime.h>
+#include <uabase/uaguid.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <libxml/parser.h>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
 #include <functional>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace UaBase;
 
@@ -68,6 +71,120 @@ const ValueCase kValues[] = {
     {"float_inf", [](UaVariant& v) { v.setFloat(INFINITY); }, "Float", INFINITY, true},
     {"double_minus_inf", [](UaVariant& v) { v.setDouble(-INFINITY); }, "Double", -INFINITY, false},
 };
+
+// Two copies of a scalar as a one-dimensional array of its type.
+UaVariant listOf(const UaVariant& scalar)
+{
+    const OpcUa_Variant& s = *scalar.toOpcUaVariant();
+    const size_t size = UaVariant::elementSize(s.Datatype);
+    OpcUa_Variant list;
+    OpcUa_Variant_Initialize(&list);
+    list.Datatype = s.Datatype;
+    list.ArrayType = OpcUa_VariantArrayType_Array;
+    list.Value.Array.Length = 2;
+    list.Value.Array.Value.Array = OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(size * 2));
+    for (size_t i = 0; i < 2; ++i) {
+        OpcUa_Variant copy;
+        OpcUa_Variant_Initialize(&copy);
+        UaVariant::copyVariant(&s, &copy);
+        // Scalars of these types sit behind a pointer; array elements lie in the array.
+        void* boxed = nullptr;
+        switch (s.Datatype) {
+        case OpcUa_Types_Guid: boxed = copy.Value.Guid; break;
+        case OpcUa_Types_NodeId: boxed = copy.Value.NodeId; break;
+        case OpcUa_Types_ExpandedNodeId: boxed = copy.Value.ExpandedNodeId; break;
+        case OpcUa_Types_QualifiedName: boxed = copy.Value.QualifiedName; break;
+        case OpcUa_Types_LocalizedText: boxed = copy.Value.LocalizedText; break;
+        case OpcUa_Types_ExtensionObject: boxed = copy.Value.ExtensionObject; break;
+        case OpcUa_Types_DataValue: boxed = copy.Value.DataValue; break;
+        default: break;
+        }
+        std::memcpy(static_cast<char*>(list.Value.Array.Value.Array) + size * i, boxed ? boxed : &copy.Value, size);
+        if (boxed)
+            OpcUa_Memory_Free(boxed);
+    }
+    const UaVariant out(list);
+    OpcUa_Variant_Clear(&list);
+    return out;
+}
+
+// A decoded Argument structure; the description only when given.
+UaExtensionObject argumentObject(const char* name, const UaNodeId& dataType, OpcUa_Int32 valueRank,
+                                 const char* description = nullptr)
+{
+    OpcUa_ExtensionObject argument;
+    OpcUa_ExtensionObject_Initialize(&argument);
+    void* body = nullptr;
+    EXPECT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &argument, &body), OpcUa_Good);
+    auto* arg = static_cast<OpcUa_Argument*>(body);
+    OpcUa_String_AttachCopy(&arg->Name, name);
+    dataType.copyTo(&arg->DataType);
+    arg->ValueRank = valueRank;
+    if (description)
+        OpcUa_String_AttachCopy(&arg->Description.Text, description);
+    UaExtensionObject object(argument);
+    OpcUa_ExtensionObject_Clear(&argument);
+    return object;
+}
+
+// An extension object of type ns=2;i=5000, which the stack does not know, with a binary body.
+UaVariant unknownTypeValue(const std::string& body)
+{
+    OpcUa_ExtensionObject unknown;
+    OpcUa_ExtensionObject_Initialize(&unknown);
+    unknown.TypeId.NodeId.NamespaceIndex = 2;
+    unknown.TypeId.NodeId.Identifier.Numeric = 5000;
+    unknown.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    unknown.Body.Binary.Length = static_cast<OpcUa_Int32>(body.size());
+    unknown.Body.Binary.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(body.size())));
+    std::memcpy(unknown.Body.Binary.Data, body.data(), body.size());
+    UaExtensionObject object(unknown);
+    OpcUa_ExtensionObject_Clear(&unknown);
+    UaVariant value;
+    value.setExtensionObject(object, false);
+    return value;
+}
+
+UaVariant extensionObjectValue(UaExtensionObject object)
+{
+    UaVariant value;
+    value.setExtensionObject(object, false);
+    return value;
+}
+
+// One sample of every built-in scalar type, with fixed texts so a file can be
+// compared byte for byte.
+std::vector<UaVariant> everyScalar()
+{
+    std::vector<UaVariant> out(21);
+    out[0].setBool(OpcUa_True);
+    out[1].setSByte(-128);
+    out[2].setByte(255);
+    out[3].setInt16(-1234);
+    out[4].setUInt16(54321);
+    out[5].setInt32(-5);
+    out[6].setUInt32(4000000000u);
+    out[7].setInt64(-9000000000000000000LL);
+    out[8].setUInt64(18000000000000000000ULL);
+    out[9].setFloat(0.1f);
+    out[10].setDouble(1.0 / 3.0);
+    out[11].setString(UaString("Hello & <world>"));
+    out[12].setDateTime(UaDateTime::fromString(UaString("2024-03-01T12:00:00Z")));
+    UaGuid guid;
+    guid.fromString(UaString("72962B91-FA75-4AE6-8D28-B404DC7DAF63"));
+    out[13].setGuid(guid);
+    const OpcUa_Byte raw[] = {1, 2, 3};
+    UaByteString bytes;
+    bytes.setByteString(3, raw);
+    out[14].setByteString(bytes, false);
+    out[15].setXmlElement(UaString("<a xmlns=\"urn:x\">1</a>"));
+    out[16].setNodeId(UaNodeId(42, 3));
+    out[17].setExpandedNodeId(UaExpandedNodeId(UaNodeId(43, 2), UaString(), 0));
+    out[18].setStatusCode(OpcUa_BadNodeIdUnknown);
+    out[19].setQualifiedName(UaQualifiedName(UaString("Name"), 1));
+    out[20].setLocalizedText(UaLocalizedText(UaString("en"), UaString("Text")));
+    return out;
+}
 
 class XmlExportTest : public ::testing::Test
 {
@@ -135,6 +252,17 @@ protected:
         return valid;
     }
 
+    // Compares a file with its golden copy; QV_UPDATE_GOLDEN=1 writes the copy instead.
+    static void matchesGolden(const std::string& file, const char* golden)
+    {
+        const std::string path = std::string(QV_GOLDEN_DIR "/") + golden;
+        if (std::getenv("QV_UPDATE_GOLDEN")) {
+            std::ofstream(path, std::ios::binary) << readFile(file);
+            return;
+        }
+        EXPECT_EQ(readFile(file), readFile(path)) << "differs from " << path;
+    }
+
     // Text of the first element matched by an XPath with n: the nodeset and
     // u: the types namespace.
     static std::string xpathText(const std::string& file, const std::string& path)
@@ -171,7 +299,18 @@ TEST_F(XmlExportTest, ValuesReadBackToTheSameNumbers)
         c.set(v);
         variable(id++, v);
     }
+    variable(id, UaVariant(OpcUa_Double(2.5)))->setMinimumSamplingInterval(0.125);
+    // Written under a locale with a decimal comma, as the program may have set one.
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     const std::string file = exportFile();
+    std::setlocale(LC_ALL, saved.c_str());
+    if (german) {
+        EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=" + std::to_string(id) + "']/n:Value/u:Double"), "2.5");
+        EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=" + std::to_string(id) + "']/@MinimumSamplingInterval"),
+                  "0.125");
+    }
     ASSERT_TRUE(schemaValid(file));
     id = 1;
     for (const ValueCase& c : kValues) {
@@ -205,34 +344,8 @@ TEST_F(XmlExportTest, AFileOfOneNamespaceIsSchemaValidAndNumbersEveryNamespaceIt
     list.setVariantArray(items);
     variable(1, list);
 
-    OpcUa_ExtensionObject argument;
-    OpcUa_ExtensionObject_Initialize(&argument);
-    void* body = nullptr;
-    ASSERT_EQ(OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &argument, &body), OpcUa_Good);
-    auto* arg = static_cast<OpcUa_Argument*>(body);
-    OpcUa_String_AttachCopy(&arg->Name, "speed");
-    arg->DataType.Identifier.Numeric = 11;
-    arg->ValueRank = -1;
-    UaExtensionObject argumentObject(argument);
-    OpcUa_ExtensionObject_Clear(&argument);
-    UaVariant argumentValue;
-    argumentValue.setExtensionObject(argumentObject, false);
-    variable(2, argumentValue);
-
-    OpcUa_ExtensionObject unknown;
-    OpcUa_ExtensionObject_Initialize(&unknown);
-    unknown.TypeId.NodeId.NamespaceIndex = 2;
-    unknown.TypeId.NodeId.Identifier.Numeric = 5000;
-    unknown.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
-    const OpcUa_Byte bytes[] = {1, 2, 3};
-    unknown.Body.Binary.Length = 3;
-    unknown.Body.Binary.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(3));
-    std::memcpy(unknown.Body.Binary.Data, bytes, 3);
-    UaExtensionObject unknownObject(unknown);
-    OpcUa_ExtensionObject_Clear(&unknown);
-    UaVariant unknownValue;
-    unknownValue.setExtensionObject(unknownObject, false);
-    variable(3, unknownValue);
+    variable(2, extensionObjectValue(argumentObject("speed", UaNodeId(11, 0), -1)));
+    variable(3, unknownTypeValue(std::string("\x01\x02\x03", 3)));
 
     UaDataValue dataValue;
     UaVariant inner(OpcUa_Int32(9));
@@ -306,6 +419,60 @@ TEST_F(XmlExportTest, AFileOfOneNamespaceIsSchemaValidAndNumbersEveryNamespaceIt
     EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=7']/n:Value/u:NodeId/u:Identifier"), "ns=3;i=42");
     EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=8']/n:Value/u:QualifiedName/u:NamespaceIndex"), "3");
     EXPECT_EQ(xpathText(file, "//n:UAObject[@NodeId='ns=3;i=5']"), "(none)");
+}
+
+// Every kind of value the writer has an encoding for, and the numbering 0, 3, 2, 1
+// (namespace 2 met first, in a value, then namespace 1) with a Uri for each index
+// used, against a file checked by hand.
+TEST_F(XmlExportTest, GoldenFileOfEveryValueKind)
+{
+    addPlant();
+    OpcUa_UInt32 id = 1;
+    for (const UaVariant& scalar : everyScalar()) {
+        variable(id, scalar);
+        variable(100 + id, listOf(scalar))->setValueRank(1);
+        ++id;
+    }
+    UaVariantArray items;
+    items.create(2);
+    UaVariant(OpcUa_Int32(4)).copyTo(&items[0]);
+    UaVariant(UaString("four")).copyTo(&items[1]);
+    UaVariant list;
+    list.setVariantArray(items);
+    variable(200, list)->setValueRank(1);
+
+    variable(201, extensionObjectValue(argumentObject("speed", UaNodeId(11, 0), 1, "metres per second")));
+    variable(202, unknownTypeValue(std::string("\x01\x02\x03\xff", 4)));
+
+    UaDataValue dataValue;
+    UaVariant inner(OpcUa_Int32(9));
+    dataValue.setValue(inner, false, false);
+    dataValue.setSourceTimestamp(UaDateTime::fromString(UaString("2024-03-01T12:00:00Z")).toOpcUaDateTime());
+    UaVariant dataValueVariant;
+    dataValueVariant.setDataValue(dataValue, false);
+    variable(203, dataValueVariant);
+
+    const std::string file = exportFile("golden.xml");
+    ASSERT_TRUE(schemaValid(file));
+    matchesGolden(file, "every-value-kind.xml");
+}
+
+// A method argument of a type of another namespace: the node id inside the decoded
+// structure gets the file's index, and that namespace a Uri.
+TEST_F(XmlExportTest, NodeIdsInsideDecodedStructuresAreNumberedToo)
+{
+    const UaExtensionObject object = argumentObject("colour", UaNodeId(3001, 1), -1);
+    UaExtensionObjectArray arguments;
+    arguments.create(1);
+    object.copyTo(&arguments[0]);
+    UaVariant value;
+    value.setExtensionObjectArray(arguments);
+    variable(1, value)->setValueRank(1);
+    const std::string file = exportFile();
+    ASSERT_TRUE(schemaValid(file));
+    EXPECT_EQ(xpathText(file, "//n:NamespaceUris/n:Uri[2]"), "urn:one");
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=1']//u:Argument/u:DataType/u:Identifier"),
+              "ns=2;i=3001");
 }
 
 TEST_F(XmlExportTest, AValueWithoutXmlEncodingIsLeftOutWithAWarning)

@@ -36,8 +36,11 @@
 // as that session may browse them (its own nodes counted, nodes hidden from it not).
 // --nodeset FILE (repeatable) loads a nodeset file after the standard one (and after
 // those of --di, --attribute-values and --export-model). --export-model loads
-// export-types.xml: a structure, a structure derived from it and an enumeration,
-// and s=Demo.Colour in the server's own namespace, whose data type lies in that file.
+// export-types.xml: a structure, a structure derived from it, an enumeration, an object
+// type and a reference type, and in the server's own namespace s=Demo.Colour, whose
+// data type lies in that file, s=Demo.Palette of that object type, which refers to
+// Demo.Colour by that reference type; --export-matrices adds s=Demo.Matrix2x2 with a
+// 2x2 matrix per type.
 // --events installs the condition services (ConditionRefresh answers with RefreshStart and
 // RefreshEnd) and adds s=Demo.Events with methods that raise through the Server object a
 // BaseEvent with the given Message (RaiseMessage) and a RefreshRequiredEvent (RaiseRefreshRequired).
@@ -110,6 +113,7 @@ function parseArgs(argv) {
         case "--node-count-file": opts.nodeCountFile = next(); break;
         case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
         case "--export-model": opts.exportModel = true; break;
+        case "--export-matrices": opts.exportMatrices = true; break;
         case "--events": opts.events = true; break;
         case "--alarms": opts.alarms = true; break;
         default: throw new Error(`unknown option ${a}`);
@@ -1088,17 +1092,38 @@ function browseLimits(server, maxReferences, countFile) {
 }
 
 // --export-model: a variable of the own namespace typed by the enumeration of
-// export-types.xml, so exported nodes refer to a second namespace.
-function addExportModel(server) {
+// export-types.xml, and an object of its object type that refers to that variable by
+// its reference type, so exported nodes refer to a second namespace.
+// --export-matrices (with --export-model): a 2x2 matrix of every built-in type of the
+// Demo folder (s=Demo.Matrix2x2.<Type>). A separate option, since node-opcua's nodeset
+// loader reads no Matrix values and refuses a file that holds them.
+function addExportModel(server, matricesToo) {
     const addressSpace = server.engine.addressSpace;
     const ns = addressSpace.getOwnNamespace();
     const types = addressSpace.getNamespaceIndex("urn:quenvale:test:export-types");
-    ns.addVariable({
-        componentOf: addressSpace.findNode(`ns=${ns.index};s=Demo`), browseName: "Colour", nodeId: "s=Demo.Colour",
+    const demo = addressSpace.findNode(`ns=${ns.index};s=Demo`);
+    const colour = ns.addVariable({
+        componentOf: demo, browseName: "Colour", nodeId: "s=Demo.Colour",
         dataType: addressSpace.findNode(`ns=${types};i=4003`),
         accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
         value: new Variant({ dataType: DataType.Int32, value: 1 }),
     });
+    const palette = ns.addObject({
+        organizedBy: demo, browseName: "Palette", nodeId: "s=Demo.Palette",
+        typeDefinition: addressSpace.findNode(`ns=${types};i=4501`),
+    });
+    palette.addReference({ referenceType: addressSpace.findNode(`ns=${types};i=4502`), nodeId: colour.nodeId });
+    if (!matricesToo) return;
+    const matrices = ns.addFolder(demo, { browseName: "Matrix2x2", nodeId: "s=Demo.Matrix2x2" });
+    for (const [name, dataType, sample] of kScalars) {
+        ns.addVariable({
+            componentOf: matrices, browseName: name, nodeId: `s=Demo.Matrix2x2.${name}`,
+            dataType: DataType[dataType], valueRank: 2, arrayDimensions: [2, 2],
+            accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+            value: new Variant({ dataType, arrayType: VariantArrayType.Matrix, dimensions: [2, 2],
+                                 value: [sample, sample, sample, sample] }),
+        });
+    }
 }
 
 function watchParent(pid, stop) {
@@ -1243,7 +1268,7 @@ async function main() {
     if (opts.devices) addDevices(server);
     if (opts.links) addLinks(server);
     if (opts.attributeValues) addAttributeValues(server);
-    if (opts.exportModel) addExportModel(server);
+    if (opts.exportModel) addExportModel(server, opts.exportMatrices);
     if (opts.events) addEvents(server);
     if (opts.alarms) addAlarms(server);
     if (opts.methods) addMethods(server);

@@ -121,10 +121,13 @@ protected:
         }
     }
 
-    void choose(const QString& fileName)
+    // The dialog itself asks before overwriting only when one file is written.
+    void choose(const QString& fileName, bool confirmOverwrite)
     {
-        QvelPrompt::setFileScript([fileName](const QvelFileRequest& r) {
+        QvelPrompt::setFileScript([fileName, confirmOverwrite](const QvelFileRequest& r) {
             EXPECT_EQ(r.caption, QStringLiteral("Save Nodeset As..."));
+            EXPECT_EQ(r.filter, QStringLiteral("XML Files (*.xml)"));
+            EXPECT_EQ(r.confirmOverwrite, confirmOverwrite);
             return fileName;
         });
     }
@@ -139,6 +142,24 @@ protected:
     {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static bool schemaValid(const QString& file)
+    {
+        const std::string lint = "xmllint --noout --schema " QV_SCHEMA_DIR "/v1.04/UANodeSet.xsd " +
+                                 file.toStdString() + " 2>/dev/null";
+        return std::system(lint.c_str()) == 0;
+    }
+    // QV_UPDATE_GOLDEN=1 writes the golden copy instead of comparing.
+    static void matchesGolden(const QString& file, const char* golden)
+    {
+        const QString copy = QStringLiteral(QV_GOLDEN_DIR "/") + QString::fromUtf8(golden);
+        if (qEnvironmentVariableIsSet("QV_UPDATE_GOLDEN")) {
+            QFile out(copy);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(content(file));
+            return;
+        }
+        EXPECT_EQ(content(file).toStdString(), content(copy).toStdString()) << "differs from " << copy.toStdString();
     }
     bool logged(const QString& part)
     {
@@ -159,13 +180,11 @@ TEST_F(ExportServerTest, OneCheckedNamespaceKeepsTheNameAndCountsMatchTheContain
     ASSERT_GE(view->namespaceList()->count(), 2);
     EXPECT_TRUE(view->exportButton()->isEnabled());
     check({1});
-    choose(path("out.xml"));
+    choose(path("out.xml"), true);
     view->sltExport();
     ASSERT_TRUE(QFile::exists(path("out.xml")));
     EXPECT_FALSE(QFile::exists(path("out_1.xml")));
-    const std::string lint = "xmllint --noout --schema " QV_SCHEMA_DIR "/v1.04/UANodeSet.xsd " +
-                             path("out.xml").toStdString() + " 2>/dev/null";
-    EXPECT_EQ(std::system(lint.c_str()), 0);
+    EXPECT_TRUE(schemaValid(path("out.xml")));
     ASSERT_EQ(view->resultTable()->rowCount(), 1);
 
     NodesetBrowseImport import(&app.live);
@@ -187,15 +206,31 @@ TEST_F(ExportServerTest, OneCheckedNamespaceKeepsTheNameAndCountsMatchTheContain
 
 TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
 {
-    check({0, 1});
-    choose(path("out.xml"));
+    check({1, 2});
+    choose(path("out.xml"), false);
     view->sltExport();
-    EXPECT_TRUE(QFile::exists(path("out_0.xml")));
-    EXPECT_TRUE(QFile::exists(path("out_1.xml")));
+    ASSERT_TRUE(QFile::exists(path("out_1.xml")));
+    ASSERT_TRUE(QFile::exists(path("out_2.xml")));
+    EXPECT_FALSE(QFile::exists(path("out.xml")));
     EXPECT_EQ(view->resultTable()->rowCount(), 2);
+    EXPECT_TRUE(schemaValid(path("out_1.xml")));
+    EXPECT_TRUE(schemaValid(path("out_2.xml")));
+    // The types namespace as a file checked by hand: a structure, one derived from
+    // it writing only its own field, an enumeration, an object type and a reference type.
+    matchesGolden(path("out_2.xml"), "export-types.xml");
+    // The own namespace refers into the types one by type definition, reference type
+    // and data type, all numbered as the file's second namespace.
+    const QByteArray own = content(path("out_1.xml"));
+    EXPECT_TRUE(own.contains("<Uri>urn:quenvale:test:export-types</Uri>"));
+    EXPECT_TRUE(own.contains("<Reference ReferenceType=\"i=40\">ns=2;i=4501</Reference>"));
+    EXPECT_TRUE(own.contains("<Reference ReferenceType=\"ns=2;i=4502\">ns=1;s=Demo.Colour</Reference>"));
+    EXPECT_TRUE(own.contains("DataType=\"ns=2;i=4003\""));
+    // A 2x2 matrix of every type of the Demo folder.
+    EXPECT_EQ(own.count("<uax:Dimensions>\n          <uax:Int32>2</uax:Int32>\n          <uax:Int32>2</uax:Int32>"), 21)
+        << own.toStdString();
 
     // No: the file stays; the next one is asked about.
-    for (const char* name : {"out_0.xml", "out_1.xml"}) {
+    for (const char* name : {"out_1.xml", "out_2.xml"}) {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("old");
@@ -208,11 +243,11 @@ TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
     });
     view->sltExport();
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(content(path("out_0.xml")), QByteArray("old"));
-    EXPECT_NE(content(path("out_1.xml")), QByteArray("old"));
+    EXPECT_EQ(content(path("out_1.xml")), QByteArray("old"));
+    EXPECT_NE(content(path("out_2.xml")), QByteArray("old"));
 
     // Yes to all: asked once; Cancel: nothing more is written.
-    for (const char* name : {"out_0.xml", "out_1.xml"}) {
+    for (const char* name : {"out_1.xml", "out_2.xml"}) {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("old");
@@ -224,10 +259,10 @@ TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
     });
     view->sltExport();
     EXPECT_EQ(asked, 1);
-    EXPECT_NE(content(path("out_0.xml")), QByteArray("old"));
     EXPECT_NE(content(path("out_1.xml")), QByteArray("old"));
+    EXPECT_NE(content(path("out_2.xml")), QByteArray("old"));
 
-    for (const char* name : {"out_0.xml", "out_1.xml"}) {
+    for (const char* name : {"out_1.xml", "out_2.xml"}) {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("old");
@@ -239,9 +274,22 @@ TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
     });
     view->sltExport();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(content(path("out_0.xml")), QByteArray("old"));
     EXPECT_EQ(content(path("out_1.xml")), QByteArray("old"));
+    EXPECT_EQ(content(path("out_2.xml")), QByteArray("old"));
     EXPECT_EQ(view->resultTable()->rowCount(), 0);
+}
+
+TEST_F(ExportServerTest, AllNamespacesGetAFileEachNamedByIndex)
+{
+    ASSERT_TRUE(view->exportAllButton()->isChecked());
+    const int count = view->namespaceList()->count();
+    ASSERT_EQ(count, 3);
+    choose(path("all.xml"), false);
+    view->sltExport();
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(QFile::exists(path(("all_" + std::to_string(i) + ".xml").c_str()))) << i;
+    EXPECT_FALSE(QFile::exists(path("all.xml")));
+    EXPECT_EQ(view->resultTable()->rowCount(), count);
 }
 
 TEST_F(ExportServerTest, AFailedWriteKeepsTheFileAndIsLogged)
@@ -252,7 +300,7 @@ TEST_F(ExportServerTest, AFailedWriteKeepsTheFileAndIsLogged)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("kept");
     }
-    choose(path("keep.xml"));
+    choose(path("keep.xml"), true);
     UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Write; });
     view->sltExport();
     EXPECT_EQ(content(path("keep.xml")), QByteArray("kept"));

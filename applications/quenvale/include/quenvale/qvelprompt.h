@@ -31,6 +31,8 @@ struct QvelFileRequest
     QString caption;
     QString directory;
     QString filter;
+    // Save dialogs only: whether the dialog itself asks before an existing file is chosen.
+    bool confirmOverwrite = true;
 };
 
 class QvelPrompt
@@ -45,7 +47,7 @@ public:
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton);
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                const QString& filter);
+                                const QString& filter, bool confirmOverwrite = true);
     // An existing file to open; empty when cancelled.
     static QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
                                 const QString& filter);

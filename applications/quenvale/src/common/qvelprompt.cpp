@@ -82,11 +82,12 @@ void QvelPrompt::setFileScript(const FileScript& s)
 }
 
 QString QvelPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                 const QString& filter)
+                                 const QString& filter, bool confirmOverwrite)
 {
     if (fileScript())
-        return fileScript()({caption, directory, filter});
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+        return fileScript()({caption, directory, filter, confirmOverwrite});
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter, nullptr,
+                                        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 QMessageBox::StandardButton QvelPrompt::warning(QWidget* parent, const QString& title, const QString& text,

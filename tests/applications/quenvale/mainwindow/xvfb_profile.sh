@@ -32,3 +32,22 @@ wait_window() {
     echo "no main window" >&2
     return 1
 }
+
+# Starts the program with the given arguments in the background and waits up to 30 s
+# for its visible window titled TITLE (a pattern of xdotool). Sets pid and window.
+# Usage: start_program TITLE PROGRAM [ARGUMENT...]
+start_program() {
+    local title="$1"
+    shift
+    "$@" &
+    pid=$!
+    window=""
+    for _ in $(seq 1 150); do
+        window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
+        [ -n "$window" ] && return 0
+        kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; return 1; }
+        sleep 0.2
+    done
+    echo "no window titled '$title'" >&2
+    return 1
+}
