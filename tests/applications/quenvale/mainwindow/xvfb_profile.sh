@@ -41,13 +41,5 @@ start_program() {
     shift
     "$@" &
     pid=$!
-    window=""
-    for _ in $(seq 1 150); do
-        window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
-        [ -n "$window" ] && return 0
-        kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; return 1; }
-        sleep 0.2
-    done
-    echo "no window titled '$title'" >&2
-    return 1
+    wait_window "$pid" "^${title}\$"
 }
