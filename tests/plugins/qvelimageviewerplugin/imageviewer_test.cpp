@@ -375,4 +375,25 @@ TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
     EXPECT_EQ(saved.value(QStringLiteral("ProjectServerId")).toUInt(), 1u);
 }
 
+TEST_F(ImageViewerTest, NamespaceMapMovesOrClearsTheNode)
+{
+    QTemporaryDir dir;
+    QSettings project(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
+    project.setValue(QStringLiteral("ProjectServerId"), 4u);
+    project.setValue(QStringLiteral("NodeId"), QStringLiteral("ns=1;s=Images.Live"));
+    QvelImage* viewer = make();
+    viewer->restoreSettings(&project, ServerIdMap{{4, 1}});
+
+    // Another server's map leaves the node alone.
+    viewer->serverStatusChanged(2, QvelConnectionStatus::Connecting, NamespaceMap{{5, 5}});
+    EXPECT_EQ(viewer->nodeId(), image("Images.Live"));
+    viewer->serverStatusChanged(1, QvelConnectionStatus::Connecting, NamespaceMap{{1, 3}});
+    EXPECT_EQ(viewer->nodeId(), UaNodeId(UaString("Images.Live"), 3));
+    // The node's namespace is gone: the document is empty again.
+    viewer->serverStatusChanged(1, QvelConnectionStatus::Connecting, NamespaceMap{{1, 1}});
+    EXPECT_TRUE(viewer->nodeId().isNull());
+    EXPECT_EQ(viewer->serverId(), 0xFFFFFFFFu);
+    EXPECT_EQ(viewer->ui().label_info->text(), QStringLiteral("FPS: -\nFrameSize: -"));
+}
+
 } // namespace
