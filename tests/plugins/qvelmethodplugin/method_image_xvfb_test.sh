@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The real program calls a method and shows a live image of the test server: it
+# connects by its command line, opens Call... on Methods/Multiply, calls it with 6
+# and 7 (the result line turns green and the server sees the Call), then adds an
+# image viewer through Document > Add... and drops Images/Live on it. Two pictures
+# half a second apart must show the image in two shades, since it changes ten times
+# a second.
+# Usage: method_image_xvfb_test.sh PROGRAM PICTUREDIR TESTPKI URLFILE SERVICELOG
+#        (under xvfb-run -a -s "-screen 0 1280x900x24")
+set -euo pipefail
+program="$1"
+pictures="$2"
+testpki="$3"
+url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
+servicelog="$5"
+title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
+
+home="$(mktemp -d)"
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+seed_profile "$home" "$testpki"
+mkdir -p "$pictures"
+
+count() { grep -c "\"name\":\"$1\"" "$servicelog" || true; }
+calls="$(count CallRequest)"
+items="$(count CreateMonitoredItemsRequest)"
+
+"$program" "$url" &
+pid=$!
+window=""
+for _ in $(seq 1 150); do
+    window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; exit 1; }
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+sleep 6
+
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
+drag() {
+    xdotool mousemove "$1" "$2" mousedown 1
+    sleep 0.3
+    for f in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $(( $1 + ($3 - $1) * f / 8 )) $(( $2 + ($4 - $2) * f / 8 ))
+        sleep 0.15
+    done
+    xdotool mouseup 1
+    sleep 2
+}
+# Share of the picture in one colour, in thousandths.
+share() {
+    convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*1000)]' info:
+}
+
+# Objects/Methods opened, Multiply selected, Call... from its context menu.
+click 31 453 2
+click 90 504 2
+xdotool click 3
+sleep 1
+click 136 541 3
+dialog=""
+for _ in $(seq 1 50); do
+    dialog="$(xdotool search --onlyvisible --name '^Call Multiply on Methods$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$dialog" ] && break
+    sleep 0.2
+done
+[ -n "$dialog" ] || { echo "no method call dialog" >&2; exit 1; }
+# The two inputs and Call, by their place in the dialog.
+xdotool mousemove --window "$dialog" 137 98 click 1 type 6
+xdotool mousemove --window "$dialog" 137 129 click 1 type 7
+xdotool mousemove --window "$dialog" 248 295 click 1
+sleep 2
+import -window "$dialog" "$pictures/method_dialog.png"
+[ "$(count CallRequest)" -gt "$calls" ] || { echo "no Call reached the server" >&2; exit 1; }
+green="$(share "$pictures/method_dialog.png" 'rgb(0,255,0)')"
+[ "$green" -gt 10 ] || { echo "no green result line ($green/1000)" >&2; exit 1; }
+xdotool mousemove --window "$dialog" 334 295 click 1
+sleep 1
+
+# Document > Add..., "Image Viewer", Add; Objects/Images opened, Live dropped.
+click 137 10
+click 146 34 2
+click 500 209
+click 390 360
+click 541 501 3
+click 31 368 2
+drag 77 419 430 250
+sleep 2
+[ "$(count CreateMonitoredItemsRequest)" -gt "$items" ] || { echo "no monitored item created" >&2; exit 1; }
+grep '"name":"CreateMonitoredItemsRequest"' "$servicelog" | tail -n 1 | grep -q 'ns=1;s=Images.Live' ||
+    { echo "the monitored item is not Images.Live" >&2; exit 1; }
+import -window "$window" "$pictures/image_viewer.png"
+sleep 0.5
+import -window "$window" "$pictures/image_viewer_later.png"
+first="$(convert "$pictures/image_viewer.png" -format '%[pixel:p{435,276}]' info:)"
+second="$(convert "$pictures/image_viewer_later.png" -format '%[pixel:p{435,276}]' info:)"
+[ "$first" != "$second" ] || { echo "the image did not change ($first)" >&2; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; exit 1; }
+echo "ok: Multiply called, image shown as $first then $second, pictures in $pictures"
