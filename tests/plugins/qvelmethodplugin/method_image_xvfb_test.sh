@@ -32,27 +32,10 @@ items="$(count CreateMonitoredItemsRequest)"
 
 "$program" "$url" &
 pid=$!
-window=""
-for _ in $(seq 1 150); do
-    window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; exit 1; }
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+wait_window "$title" "$pid"
+main="$window"
 sleep 6
 
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
-drag() {
-    xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.3
-    for f in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $(( $1 + ($3 - $1) * f / 8 )) $(( $2 + ($4 - $2) * f / 8 ))
-        sleep 0.15
-    done
-    xdotool mouseup 1
-    sleep 2
-}
 # Share of the picture in one colour, in thousandths.
 share() {
     convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*1000)]' info:
@@ -64,13 +47,8 @@ click 90 504 2
 xdotool click 3
 sleep 1
 click 136 541 3
-dialog=""
-for _ in $(seq 1 50); do
-    dialog="$(xdotool search --onlyvisible --name '^Call Multiply on Methods$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$dialog" ] && break
-    sleep 0.2
-done
-[ -n "$dialog" ] || { echo "no method call dialog" >&2; exit 1; }
+wait_window "Call Multiply on Methods" "$pid"
+dialog="$window"
 # The two inputs and Call, by their place in the dialog.
 xdotool mousemove --window "$dialog" 137 98 click 1 type 6
 xdotool mousemove --window "$dialog" 137 129 click 1 type 7
@@ -95,9 +73,9 @@ sleep 2
 [ "$(count CreateMonitoredItemsRequest)" -gt "$items" ] || { echo "no monitored item created" >&2; exit 1; }
 grep '"name":"CreateMonitoredItemsRequest"' "$servicelog" | tail -n 1 | grep -q 'ns=1;s=Images.Live' ||
     { echo "the monitored item is not Images.Live" >&2; exit 1; }
-import -window "$window" "$pictures/image_viewer.png"
+import -window "$main" "$pictures/image_viewer.png"
 sleep 0.5
-import -window "$window" "$pictures/image_viewer_later.png"
+import -window "$main" "$pictures/image_viewer_later.png"
 first="$(convert "$pictures/image_viewer.png" -format '%[pixel:p{435,276}]' info:)"
 second="$(convert "$pictures/image_viewer_later.png" -format '%[pixel:p{435,276}]' info:)"
 [ "$first" != "$second" ] || { echo "the image did not change ($first)" >&2; exit 1; }
