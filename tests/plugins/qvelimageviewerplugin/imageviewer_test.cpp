@@ -152,6 +152,16 @@ protected:
         document.reset(static_cast<QvelImage*>(plugin.createDocument(QStringLiteral("Image Viewer"))));
         return document.get();
     }
+    // A new document restored from a project that stored server 4 and Images.Live.
+    QvelImage* restored(const ServerIdMap& serverIdMap)
+    {
+        QSettings project(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
+        project.setValue(QStringLiteral("ProjectServerId"), 4u);
+        project.setValue(QStringLiteral("NodeId"), QStringLiteral("ns=1;s=Images.Live"));
+        QvelImage* viewer = make();
+        viewer->restoreSettings(&project, serverIdMap);
+        return viewer;
+    }
     int logged(const QString& part)
     {
         int n = 0;
@@ -183,6 +193,7 @@ protected:
     LiveApplication app;
     QvelImageViewerPlugin plugin;
     std::unique_ptr<QvelImage> document;
+    QTemporaryDir dir;
 };
 
 TEST_F(ImageViewerTest, KeysDocumentsAndForwarding)
@@ -334,20 +345,13 @@ TEST_F(ImageViewerTest, UncertainAndStaleNotificationsAreNotShown)
 
 TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
 {
-    QTemporaryDir dir;
-    QSettings project(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
-    project.setValue(QStringLiteral("ProjectServerId"), 4u);
-    project.setValue(QStringLiteral("NodeId"), QStringLiteral("ns=1;s=Images.Live"));
-
     // A stored id the project does not map: empty, with a warning.
-    QvelImage* viewer = make();
-    viewer->restoreSettings(&project, ServerIdMap{{9, 1}});
+    QvelImage* viewer = restored(ServerIdMap{{9, 1}});
     EXPECT_TRUE(viewer->nodeId().isNull());
     EXPECT_EQ(viewer->serverId(), 0xFFFFFFFFu);
     EXPECT_EQ(logged(QStringLiteral("The project names no server 4")), 1);
 
-    viewer = make();
-    viewer->restoreSettings(&project, ServerIdMap{{4, 1}});
+    viewer = restored(ServerIdMap{{4, 1}});
     EXPECT_EQ(viewer->nodeId(), image("Images.Live"));
     EXPECT_FALSE(viewer->subscribed());
     EXPECT_EQ(logged(QStringLiteral("Server is not connected")), 1);
@@ -377,12 +381,7 @@ TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
 
 TEST_F(ImageViewerTest, NamespaceMapMovesOrClearsTheNode)
 {
-    QTemporaryDir dir;
-    QSettings project(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
-    project.setValue(QStringLiteral("ProjectServerId"), 4u);
-    project.setValue(QStringLiteral("NodeId"), QStringLiteral("ns=1;s=Images.Live"));
-    QvelImage* viewer = make();
-    viewer->restoreSettings(&project, ServerIdMap{{4, 1}});
+    QvelImage* viewer = restored(ServerIdMap{{4, 1}});
 
     // Another server's map leaves the node alone.
     viewer->serverStatusChanged(2, QvelConnectionStatus::Connecting, NamespaceMap{{5, 5}});
