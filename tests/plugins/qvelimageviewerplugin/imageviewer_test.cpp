@@ -90,15 +90,33 @@ bool waitFor(const std::function<bool()>& done, int ms = 4000)
     return true;
 }
 
-// A grey PNG as Qt writes it.
-QByteArray png(int width, int height)
+// A grey picture as Qt writes it.
+QByteArray encoded(int width, int height, const char* format = "PNG")
 {
-    QImage picture(width, height, QImage::Format_Grayscale8);
-    picture.fill(128);
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(128, 128, 128));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray png(int width, int height)
+{
+    return encoded(width, height);
+}
+
+// A GIF of one colour whose screen and image declare width x height pixels, with
+// the data of a single pixel (Qt writes no GIF).
+QByteArray gif(quint16 width, quint16 height)
+{
+    const char size[4] = {char(width & 0xff), char(width >> 8), char(height & 0xff), char(height >> 8)};
+    QByteArray bytes("GIF89a");
+    bytes.append(size, 4);
+    bytes.append("\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00", 14);
+    bytes.append(size, 4);
+    bytes.append("\x00\x02\x02\x44\x01\x00\x3b", 7);
     return bytes;
 }
 
@@ -241,6 +259,21 @@ TEST_F(ImageViewerTest, DecodeRefusesWhatIsNoSmallImage)
     const char sumBytes[4] = {char(sum >> 24), char(sum >> 16), char(sum >> 8), char(sum)};
     huge.replace(29, 4, sumBytes, 4);
     EXPECT_FALSE(QvelImage::decodeImage(huge, &picture));
+    // The other three formats; a BMP and a GIF that declare 20000 pixels a side are
+    // refused like the PNG.
+    for (const char* format : {"BMP", "JPEG"}) {
+        SCOPED_TRACE(format);
+        EXPECT_TRUE(QvelImage::decodeImage(encoded(5, 2, format), &picture));
+        EXPECT_EQ(picture.size(), QSize(5, 2));
+    }
+    EXPECT_TRUE(QvelImage::decodeImage(gif(1, 1), &picture));
+    EXPECT_EQ(picture.size(), QSize(1, 1));
+    EXPECT_FALSE(QvelImage::decodeImage(gif(20000, 20000), &picture));
+    QByteArray bmp = encoded(1, 1, "BMP");
+    const char bmpSide[4] = {char(0x20), char(0x4e), 0, 0};
+    bmp.replace(18, 4, bmpSide, 4);
+    bmp.replace(22, 4, bmpSide, 4);
+    EXPECT_FALSE(QvelImage::decodeImage(bmp, &picture));
     // Formats beyond the four are not decoded.
     QByteArray ppm = "P5 2 2 255\n" + QByteArray(4, char(7));
     EXPECT_FALSE(QvelImage::decodeImage(ppm, &picture));
