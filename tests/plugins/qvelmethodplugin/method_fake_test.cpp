@@ -2,7 +2,9 @@
 // stack: failed results and a failed read are logged with their status codes.
 #include <QCoreApplication>
 #include <QLabel>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaplatformsetup.h>
@@ -131,6 +133,26 @@ uafake::Answer twoOutputs(const uafake::Request&)
     return uafake::Answer::response(&OpcUa_CallResponse_EncodeableType, r);
 }
 
+// The text of the label in column 0 of a row of the dialog's grid; empty when none.
+QString gridText(QDialog& dialog, int row)
+{
+    QScrollArea* area = dialog.findChild<QScrollArea*>();
+    QGridLayout* grid = area && area->widget() ? qobject_cast<QGridLayout*>(area->widget()->layout()) : nullptr;
+    QLayoutItem* item = grid ? grid->itemAtPosition(row, 0) : nullptr;
+    QLabel* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    return label ? label->text() : QString();
+}
+
+// A good call without outputs.
+uafake::Answer noOutputs(const uafake::Request&)
+{
+    auto* r = uafake::create<OpcUa_CallResponse>(&OpcUa_CallResponse_EncodeableType);
+    r->NoOfResults = 1;
+    r->Results = static_cast<OpcUa_CallMethodResult*>(OpcUa_Memory_Alloc(sizeof(OpcUa_CallMethodResult)));
+    OpcUa_CallMethodResult_Initialize(r->Results);
+    return uafake::Answer::response(&OpcUa_CallResponse_EncodeableType, r);
+}
+
 class MethodFake : public ::testing::Test
 {
 protected:
@@ -230,6 +252,7 @@ TEST_F(MethodFake, OddArgumentsAndOutputCountAreLogged)
     QvelMethodDialog dialog(1, UaNodeId(UaString("O"), 1), UaNodeId(UaString("M"), 1), &app,
                             &QvelMethodPlugin::logCallback);
     EXPECT_TRUE(dialog.inputArguments().isEmpty());
+    EXPECT_EQ(gridText(dialog, 1), QStringLiteral("<b>Output Arguments</b>"));
     ASSERT_EQ(dialog.outputArguments().size(), 1);
     EXPECT_EQ(dialog.outputArguments().at(0)->name, QStringLiteral("product"));
     dialog.sltCall();
@@ -240,6 +263,30 @@ TEST_F(MethodFake, OddArgumentsAndOutputCountAreLogged)
                                        QStringLiteral("Extension object 0 from read on 11 is not valid"),
                                        QStringLiteral("The number of received output arguments (2) does not "
                                                       "matchthe number of specified output arguments (1)")}));
+}
+
+TEST_F(MethodFake, WithoutArgumentsTheResultIsInRowOne)
+{
+    uafake::respond(&OpcUa_CallRequest_EncodeableType, noOutputs);
+    QvelMethodDialog dialog(1, UaNodeId(UaString("O"), 1), UaNodeId(UaString("M"), 1), &app,
+                            &QvelMethodPlugin::logCallback);
+    int infos = 0;
+    for (const auto& entry : app.log())
+        infos += entry.message == QStringLiteral("The method has no arguments") ? 1 : 0;
+    EXPECT_EQ(infos, 1);
+    EXPECT_TRUE(dialog.editors().isEmpty());
+    EXPECT_EQ(gridText(dialog, 1), QStringLiteral("<b>Result</b>"));
+    EXPECT_TRUE(uafake::requests(&OpcUa_ReadRequest_EncodeableType).empty());
+
+    dialog.sltCall();
+    EXPECT_EQ(dialog.resultLabel()->text(), QStringLiteral("Succeeded"));
+    const auto calls = uafake::requests(&OpcUa_CallRequest_EncodeableType);
+    ASSERT_EQ(calls.size(), 1u);
+    const OpcUa_CallRequest& call = calls[0]->as<OpcUa_CallRequest>();
+    ASSERT_EQ(call.NoOfMethodsToCall, 1);
+    EXPECT_EQ(call.MethodsToCall[0].NoOfInputArguments, 0);
+    EXPECT_EQ(UaNodeId(call.MethodsToCall[0].ObjectId), UaNodeId(UaString("O"), 1));
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 } // namespace
