@@ -84,8 +84,8 @@ uafake::Answer bothArguments(const uafake::Request&)
     return uafake::Answer::response(&OpcUa_TranslateBrowsePathsToNodeIdsResponse_EncodeableType, r);
 }
 
-// The inputs' value is a scalar; the outputs' holds an undecoded element and one
-// Int32 argument.
+// The inputs' value is a scalar; the outputs' holds an undecoded element, one
+// Int32 argument and one of a rank no value can have.
 uafake::Answer oddArguments()
 {
     auto* r = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
@@ -98,9 +98,9 @@ uafake::Answer oddArguments()
     OpcUa_Variant& list = r->Results[1].Value;
     list.Datatype = OpcUa_Types_ExtensionObject;
     list.ArrayType = OpcUa_VariantArrayType_Array;
-    list.Value.Array.Length = 2;
+    list.Value.Array.Length = 3;
     list.Value.Array.Value.ExtensionObjectArray =
-        static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject) * 2));
+        static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject) * 3));
     OpcUa_ExtensionObject* objects = list.Value.Array.Value.ExtensionObjectArray;
     OpcUa_ExtensionObject_Initialize(&objects[0]);
     objects[0].Encoding = OpcUa_ExtensionObjectEncoding_Binary;
@@ -113,6 +113,12 @@ uafake::Answer oddArguments()
     UaString("product").copyTo(&argument->Name);
     UaNodeId(OpcUaId_Int32, 0).copyTo(&argument->DataType);
     argument->ValueRank = -1;
+    OpcUa_ExtensionObject_Initialize(&objects[2]);
+    OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &objects[2],
+                                           reinterpret_cast<OpcUa_Void**>(&argument));
+    UaString("ranks").copyTo(&argument->Name);
+    UaNodeId(OpcUaId_Int32, 0).copyTo(&argument->DataType);
+    argument->ValueRank = 2000000000;
     return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, r);
 }
 
@@ -261,6 +267,7 @@ TEST_F(MethodFake, OddArgumentsAndOutputCountAreLogged)
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.editors().at(0))->text(), QStringLiteral("40"));
     EXPECT_EQ(messages(), QStringList({QStringLiteral("Read result 0 returned status '0x00000000'"),
                                        QStringLiteral("Extension object 0 from read on 11 is not valid"),
+                                       QStringLiteral("Extension object 2 from read on 11 is not valid"),
                                        QStringLiteral("The number of received output arguments (2) does not "
                                                       "matchthe number of specified output arguments (1)")}));
 }
