@@ -228,6 +228,10 @@ TEST_F(ImageViewerTest, KeysDocumentsAndForwarding)
     std::unique_ptr<QWidget> made(second.createDocument(QStringLiteral("Image Viewer")));
     QvelImage* viewer = qobject_cast<QvelImage*>(made.get());
     ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->qt_metacast("UaClientSdk::UaSubscriptionCallback"),
+              static_cast<UaClientSdk::UaSubscriptionCallback*>(viewer));
+    EXPECT_EQ(viewer->qt_metacast("com.tarrowind.UaClient.DocumentWidgetInterface/1.0"),
+              static_cast<QvelDocumentWidgetInterface*>(viewer));
     EXPECT_EQ(viewer->ui().doubleSpinBox_samplingInterval->value(), 100.0);
     EXPECT_EQ(viewer->ui().doubleSpinBox_publishingInterval->value(), 250.0);
     EXPECT_EQ(viewer->ui().label_content->text(), QStringLiteral("Drop an image variable on me."));

@@ -364,6 +364,9 @@ TEST_F(MethodTest, WithoutSessionTheDialogReadsNothingAndCallFails)
     QvelMethodDialog d(2, methodsNode("Methods"), methodsNode("Methods.Multiply"), &app,
                        &QvelMethodPlugin::logCallback);
     EXPECT_TRUE(d.editors().isEmpty());
+    EXPECT_EQ(d.qt_metacast("QvelMethodDialog"), &d);
+    EXPECT_EQ(d.qt_metacast("QvelSettingsCBInterface"), static_cast<QvelSettingsCBInterface*>(&d));
+    EXPECT_EQ(d.objectName(), QStringLiteral("QvelMethodDialog"));
     EXPECT_FALSE(d.descriptionLabel()->isVisibleTo(&d));
     d.setDescription(QStringLiteral("about"));
     EXPECT_TRUE(d.descriptionLabel()->isVisibleTo(&d));
