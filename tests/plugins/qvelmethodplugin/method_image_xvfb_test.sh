@@ -18,7 +18,11 @@ title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
 home="$(mktemp -d)"
 pid=""
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
+        # A program that outlives its test would hold the test's output open.
+        for _ in $(seq 1 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+        kill -9 "$pid" 2>/dev/null || true
+    fi
     rm -rf "$home"
 }
 trap cleanup EXIT
@@ -33,7 +37,6 @@ items="$(count CreateMonitoredItemsRequest)"
 "$program" "$url" &
 pid=$!
 wait_window "$title" "$pid"
-main="$window"
 sleep 6
 
 # Share of the picture in one colour, in thousandths.
@@ -53,12 +56,20 @@ dialog="$window"
 xdotool mousemove --window "$dialog" 137 98 click 1 type 6
 xdotool mousemove --window "$dialog" 137 129 click 1 type 7
 xdotool mousemove --window "$dialog" 248 295 click 1
-sleep 2
-import -window "$dialog" "$pictures/method_dialog.png"
-[ "$(count CallRequest)" -gt "$calls" ] || { echo "no Call reached the server" >&2; exit 1; }
-green="$(share "$pictures/method_dialog.png" 'rgb(0,255,0)')"
+green=0
+for _ in $(seq 1 50); do
+    sleep 0.2
+    import -window "$dialog" "$pictures/method_dialog.png" || continue
+    green="$(share "$pictures/method_dialog.png" 'rgb(0,255,0)')"
+    [ "$green" -gt 10 ] && break
+done
 [ "$green" -gt 10 ] || { echo "no green result line ($green/1000)" >&2; exit 1; }
+[ "$(count CallRequest)" -gt "$calls" ] || { echo "no Call reached the server" >&2; exit 1; }
 xdotool mousemove --window "$dialog" 334 295 click 1
+for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^Call Multiply on Methods$' >/dev/null 2>&1 || break
+    sleep 0.2
+done
 sleep 1
 
 # Document > Add..., "Image Viewer", Add; Objects/Images opened, Live dropped.
@@ -69,13 +80,18 @@ click 390 360
 click 541 501 3
 click 31 368 2
 drag 77 419 430 250
-sleep 2
+for _ in $(seq 1 50); do
+    [ "$(count CreateMonitoredItemsRequest)" -gt "$items" ] && break
+    sleep 0.2
+done
 [ "$(count CreateMonitoredItemsRequest)" -gt "$items" ] || { echo "no monitored item created" >&2; exit 1; }
+sleep 2
 grep '"name":"CreateMonitoredItemsRequest"' "$servicelog" | tail -n 1 | grep -q 'ns=1;s=Images.Live' ||
     { echo "the monitored item is not Images.Live" >&2; exit 1; }
-import -window "$main" "$pictures/image_viewer.png"
+# The main window stands in the screen's top left corner, so its points are the screen's.
+import -window root "$pictures/image_viewer.png"
 sleep 0.5
-import -window "$main" "$pictures/image_viewer_later.png"
+import -window root "$pictures/image_viewer_later.png"
 first="$(convert "$pictures/image_viewer.png" -format '%[pixel:p{435,276}]' info:)"
 second="$(convert "$pictures/image_viewer_later.png" -format '%[pixel:p{435,276}]' info:)"
 [ "$first" != "$second" ] || { echo "the image did not change ($first)" >&2; exit 1; }
