@@ -26,12 +26,14 @@ class UaSubscription;
 class SubscriptionSettings;
 } // namespace UaClientSdk
 
+Q_DECLARE_INTERFACE(UaClientSdk::UaSubscriptionCallback, "UaClientSdk::UaSubscriptionCallback")
+
 // One image variable of one server, subscribed and shown with its frame rate and
 // size. Images arrive on SDK threads and are decoded on the GUI thread.
 class QvelImage : public QWidget, public UaClientSdk::UaSubscriptionCallback, public QvelDocumentWidgetInterface
 {
     Q_OBJECT
-    Q_INTERFACES(QvelDocumentWidgetInterface)
+    Q_INTERFACES(UaClientSdk::UaSubscriptionCallback QvelDocumentWidgetInterface)
 public:
     struct Ui
     {

@@ -26,10 +26,9 @@ seed_profile "$home" "$testpki"
 
 "$program" "$url" &
 pid=$!
-wait_window "$pid" "^${title}\$"
+wait_window "$title" "$pid"
 sleep 6
 
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 
 # Document > Add..., "Devices View", Add.
 click 137 10

@@ -90,15 +90,33 @@ bool waitFor(const std::function<bool()>& done, int ms = 4000)
     return true;
 }
 
-// A grey PNG as Qt writes it.
-QByteArray png(int width, int height)
+// A grey picture as Qt writes it.
+QByteArray encoded(int width, int height, const char* format = "PNG")
 {
-    QImage picture(width, height, QImage::Format_Grayscale8);
-    picture.fill(128);
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(128, 128, 128));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray png(int width, int height)
+{
+    return encoded(width, height);
+}
+
+// A GIF of one colour whose screen and image declare width x height pixels, with
+// the data of a single pixel (Qt writes no GIF).
+QByteArray gif(quint16 width, quint16 height)
+{
+    const char size[4] = {char(width & 0xff), char(width >> 8), char(height & 0xff), char(height >> 8)};
+    QByteArray bytes("GIF89a");
+    bytes.append(size, 4);
+    bytes.append("\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c\x00\x00\x00\x00", 14);
+    bytes.append(size, 4);
+    bytes.append("\x00\x02\x02\x44\x01\x00\x3b", 7);
     return bytes;
 }
 
@@ -152,6 +170,16 @@ protected:
         document.reset(static_cast<QvelImage*>(plugin.createDocument(QStringLiteral("Image Viewer"))));
         return document.get();
     }
+    // A new document restored from a project that stored server 4 and Images.Live.
+    QvelImage* restored(const ServerIdMap& serverIdMap)
+    {
+        QSettings project(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
+        project.setValue(QStringLiteral("ProjectServerId"), 4u);
+        project.setValue(QStringLiteral("NodeId"), QStringLiteral("ns=1;s=Images.Live"));
+        QvelImage* viewer = make();
+        viewer->restoreSettings(&project, serverIdMap);
+        return viewer;
+    }
     int logged(const QString& part)
     {
         int n = 0;
@@ -183,6 +211,7 @@ protected:
     LiveApplication app;
     QvelImageViewerPlugin plugin;
     std::unique_ptr<QvelImage> document;
+    QTemporaryDir dir;
 };
 
 TEST_F(ImageViewerTest, KeysDocumentsAndForwarding)
@@ -199,6 +228,10 @@ TEST_F(ImageViewerTest, KeysDocumentsAndForwarding)
     std::unique_ptr<QWidget> made(second.createDocument(QStringLiteral("Image Viewer")));
     QvelImage* viewer = qobject_cast<QvelImage*>(made.get());
     ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->qt_metacast("UaClientSdk::UaSubscriptionCallback"),
+              static_cast<UaClientSdk::UaSubscriptionCallback*>(viewer));
+    EXPECT_EQ(viewer->qt_metacast("com.tarrowind.UaClient.DocumentWidgetInterface/1.0"),
+              static_cast<QvelDocumentWidgetInterface*>(viewer));
     EXPECT_EQ(viewer->ui().doubleSpinBox_samplingInterval->value(), 100.0);
     EXPECT_EQ(viewer->ui().doubleSpinBox_publishingInterval->value(), 250.0);
     EXPECT_EQ(viewer->ui().label_content->text(), QStringLiteral("Drop an image variable on me."));
@@ -230,6 +263,21 @@ TEST_F(ImageViewerTest, DecodeRefusesWhatIsNoSmallImage)
     const char sumBytes[4] = {char(sum >> 24), char(sum >> 16), char(sum >> 8), char(sum)};
     huge.replace(29, 4, sumBytes, 4);
     EXPECT_FALSE(QvelImage::decodeImage(huge, &picture));
+    // The other three formats; a BMP and a GIF that declare 20000 pixels a side are
+    // refused like the PNG.
+    for (const char* format : {"BMP", "JPEG"}) {
+        SCOPED_TRACE(format);
+        EXPECT_TRUE(QvelImage::decodeImage(encoded(5, 2, format), &picture));
+        EXPECT_EQ(picture.size(), QSize(5, 2));
+    }
+    EXPECT_TRUE(QvelImage::decodeImage(gif(1, 1), &picture));
+    EXPECT_EQ(picture.size(), QSize(1, 1));
+    EXPECT_FALSE(QvelImage::decodeImage(gif(20000, 20000), &picture));
+    QByteArray bmp = encoded(1, 1, "BMP");
+    const char bmpSide[4] = {char(0x20), char(0x4e), 0, 0};
+    bmp.replace(18, 4, bmpSide, 4);
+    bmp.replace(22, 4, bmpSide, 4);
+    EXPECT_FALSE(QvelImage::decodeImage(bmp, &picture));
     // Formats beyond the four are not decoded.
     QByteArray ppm = "P5 2 2 255\n" + QByteArray(4, char(7));
     EXPECT_FALSE(QvelImage::decodeImage(ppm, &picture));
@@ -334,20 +382,13 @@ TEST_F(ImageViewerTest, UncertainAndStaleNotificationsAreNotShown)
 
 TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
 {
-    QTemporaryDir dir;
-    QSettings project(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
-    project.setValue(QStringLiteral("ProjectServerId"), 4u);
-    project.setValue(QStringLiteral("NodeId"), QStringLiteral("ns=1;s=Images.Live"));
-
     // A stored id the project does not map: empty, with a warning.
-    QvelImage* viewer = make();
-    viewer->restoreSettings(&project, ServerIdMap{{9, 1}});
+    QvelImage* viewer = restored(ServerIdMap{{9, 1}});
     EXPECT_TRUE(viewer->nodeId().isNull());
     EXPECT_EQ(viewer->serverId(), 0xFFFFFFFFu);
     EXPECT_EQ(logged(QStringLiteral("The project names no server 4")), 1);
 
-    viewer = make();
-    viewer->restoreSettings(&project, ServerIdMap{{4, 1}});
+    viewer = restored(ServerIdMap{{4, 1}});
     EXPECT_EQ(viewer->nodeId(), image("Images.Live"));
     EXPECT_FALSE(viewer->subscribed());
     EXPECT_EQ(logged(QStringLiteral("Server is not connected")), 1);
@@ -373,6 +414,22 @@ TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
     viewer->saveSettings(&saved);
     EXPECT_EQ(saved.value(QStringLiteral("NodeId")).toString(), QStringLiteral("ns=1;s=Images.Live"));
     EXPECT_EQ(saved.value(QStringLiteral("ProjectServerId")).toUInt(), 1u);
+}
+
+TEST_F(ImageViewerTest, NamespaceMapMovesOrClearsTheNode)
+{
+    QvelImage* viewer = restored(ServerIdMap{{4, 1}});
+
+    // Another server's map leaves the node alone.
+    viewer->serverStatusChanged(2, QvelConnectionStatus::Connecting, NamespaceMap{{5, 5}});
+    EXPECT_EQ(viewer->nodeId(), image("Images.Live"));
+    viewer->serverStatusChanged(1, QvelConnectionStatus::Connecting, NamespaceMap{{1, 3}});
+    EXPECT_EQ(viewer->nodeId(), UaNodeId(UaString("Images.Live"), 3));
+    // The node's namespace is gone: the document is empty again.
+    viewer->serverStatusChanged(1, QvelConnectionStatus::Connecting, NamespaceMap{{1, 1}});
+    EXPECT_TRUE(viewer->nodeId().isNull());
+    EXPECT_EQ(viewer->serverId(), 0xFFFFFFFFu);
+    EXPECT_EQ(viewer->ui().label_info->text(), QStringLiteral("FPS: -\nFrameSize: -"));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // stack: failed results and a failed read are logged with their status codes.
 #include <QCoreApplication>
 #include <QLabel>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaplatformsetup.h>
@@ -82,8 +84,8 @@ uafake::Answer bothArguments(const uafake::Request&)
     return uafake::Answer::response(&OpcUa_TranslateBrowsePathsToNodeIdsResponse_EncodeableType, r);
 }
 
-// The inputs' value is a scalar; the outputs' holds an undecoded element and one
-// Int32 argument.
+// The inputs' value is a scalar; the outputs' holds an undecoded element, one
+// Int32 argument and one of a rank no value can have.
 uafake::Answer oddArguments()
 {
     auto* r = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
@@ -96,9 +98,9 @@ uafake::Answer oddArguments()
     OpcUa_Variant& list = r->Results[1].Value;
     list.Datatype = OpcUa_Types_ExtensionObject;
     list.ArrayType = OpcUa_VariantArrayType_Array;
-    list.Value.Array.Length = 2;
+    list.Value.Array.Length = 3;
     list.Value.Array.Value.ExtensionObjectArray =
-        static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject) * 2));
+        static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject) * 3));
     OpcUa_ExtensionObject* objects = list.Value.Array.Value.ExtensionObjectArray;
     OpcUa_ExtensionObject_Initialize(&objects[0]);
     objects[0].Encoding = OpcUa_ExtensionObjectEncoding_Binary;
@@ -111,6 +113,12 @@ uafake::Answer oddArguments()
     UaString("product").copyTo(&argument->Name);
     UaNodeId(OpcUaId_Int32, 0).copyTo(&argument->DataType);
     argument->ValueRank = -1;
+    OpcUa_ExtensionObject_Initialize(&objects[2]);
+    OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, &objects[2],
+                                           reinterpret_cast<OpcUa_Void**>(&argument));
+    UaString("ranks").copyTo(&argument->Name);
+    UaNodeId(OpcUaId_Int32, 0).copyTo(&argument->DataType);
+    argument->ValueRank = 2000000000;
     return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, r);
 }
 
@@ -128,6 +136,26 @@ uafake::Answer twoOutputs(const uafake::Request&)
         r->Results[0].OutputArguments[i].Datatype = OpcUa_Types_Int32;
         r->Results[0].OutputArguments[i].Value.Int32 = 40 + i;
     }
+    return uafake::Answer::response(&OpcUa_CallResponse_EncodeableType, r);
+}
+
+// The text of the label in column 0 of a row of the dialog's grid; empty when none.
+QString gridText(QDialog& dialog, int row)
+{
+    QScrollArea* area = dialog.findChild<QScrollArea*>();
+    QGridLayout* grid = area && area->widget() ? qobject_cast<QGridLayout*>(area->widget()->layout()) : nullptr;
+    QLayoutItem* item = grid ? grid->itemAtPosition(row, 0) : nullptr;
+    QLabel* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    return label ? label->text() : QString();
+}
+
+// A good call without outputs.
+uafake::Answer noOutputs(const uafake::Request&)
+{
+    auto* r = uafake::create<OpcUa_CallResponse>(&OpcUa_CallResponse_EncodeableType);
+    r->NoOfResults = 1;
+    r->Results = static_cast<OpcUa_CallMethodResult*>(OpcUa_Memory_Alloc(sizeof(OpcUa_CallMethodResult)));
+    OpcUa_CallMethodResult_Initialize(r->Results);
     return uafake::Answer::response(&OpcUa_CallResponse_EncodeableType, r);
 }
 
@@ -230,6 +258,7 @@ TEST_F(MethodFake, OddArgumentsAndOutputCountAreLogged)
     QvelMethodDialog dialog(1, UaNodeId(UaString("O"), 1), UaNodeId(UaString("M"), 1), &app,
                             &QvelMethodPlugin::logCallback);
     EXPECT_TRUE(dialog.inputArguments().isEmpty());
+    EXPECT_EQ(gridText(dialog, 1), QStringLiteral("<b>Output Arguments</b>"));
     ASSERT_EQ(dialog.outputArguments().size(), 1);
     EXPECT_EQ(dialog.outputArguments().at(0)->name, QStringLiteral("product"));
     dialog.sltCall();
@@ -238,8 +267,33 @@ TEST_F(MethodFake, OddArgumentsAndOutputCountAreLogged)
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.editors().at(0))->text(), QStringLiteral("40"));
     EXPECT_EQ(messages(), QStringList({QStringLiteral("Read result 0 returned status '0x00000000'"),
                                        QStringLiteral("Extension object 0 from read on 11 is not valid"),
+                                       QStringLiteral("Extension object 2 from read on 11 is not valid"),
                                        QStringLiteral("The number of received output arguments (2) does not "
                                                       "matchthe number of specified output arguments (1)")}));
+}
+
+TEST_F(MethodFake, WithoutArgumentsTheResultIsInRowOne)
+{
+    uafake::respond(&OpcUa_CallRequest_EncodeableType, noOutputs);
+    QvelMethodDialog dialog(1, UaNodeId(UaString("O"), 1), UaNodeId(UaString("M"), 1), &app,
+                            &QvelMethodPlugin::logCallback);
+    int infos = 0;
+    for (const auto& entry : app.log())
+        infos += entry.message == QStringLiteral("The method has no arguments") ? 1 : 0;
+    EXPECT_EQ(infos, 1);
+    EXPECT_TRUE(dialog.editors().isEmpty());
+    EXPECT_EQ(gridText(dialog, 1), QStringLiteral("<b>Result</b>"));
+    EXPECT_TRUE(uafake::requests(&OpcUa_ReadRequest_EncodeableType).empty());
+
+    dialog.sltCall();
+    EXPECT_EQ(dialog.resultLabel()->text(), QStringLiteral("Succeeded"));
+    const auto calls = uafake::requests(&OpcUa_CallRequest_EncodeableType);
+    ASSERT_EQ(calls.size(), 1u);
+    const OpcUa_CallRequest& call = calls[0]->as<OpcUa_CallRequest>();
+    ASSERT_EQ(call.NoOfMethodsToCall, 1);
+    EXPECT_EQ(call.MethodsToCall[0].NoOfInputArguments, 0);
+    EXPECT_EQ(UaNodeId(call.MethodsToCall[0].ObjectId), UaNodeId(UaString("O"), 1));
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 } // namespace

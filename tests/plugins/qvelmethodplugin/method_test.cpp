@@ -197,6 +197,12 @@ TEST_F(MethodTest, CallEntryFollowsTheCurrentNode)
     plugin.serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap{{4, 4}});
     EXPECT_FALSE(action->isVisible());
     EXPECT_EQ(plugin.methodId(), methodsNode("Methods.Multiply", 4));
+    // So is the method's own.
+    plugin.currentNodeChanged(1, method, OpcUa_NodeClass_Method, object);
+    plugin.serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap{{3, 3}});
+    EXPECT_FALSE(action->isVisible());
+    EXPECT_EQ(plugin.methodId(), method);
+    EXPECT_EQ(plugin.objectId(), object);
 
     // No session: nothing opens, nothing is logged.
     plugin.currentNodeChanged(9, method, OpcUa_NodeClass_Method, object);
@@ -274,6 +280,9 @@ TEST_F(MethodTest, EchoKeepsTheInstantInEveryTimeZone)
         SCOPED_TRACE(tz);
         qputenv("TZ", tz);
         tzset();
+        // The zone must really apply, or the second run proves nothing.
+        EXPECT_EQ(QDateTime(QDate(2012, 12, 12), QTime(22, 0), Qt::UTC).toLocalTime().offsetFromUtc(),
+                  qstrcmp(tz, "UTC") == 0 ? 0 : 9 * 3600);
         ASSERT_TRUE(open("Methods.Echo", [&](QvelMethodDialog& d) {
             QDateTimeEdit* in = qobject_cast<QDateTimeEdit*>(d.editors().at(0));
             QDateTimeEdit* out = qobject_cast<QDateTimeEdit*>(d.editors().at(1));
@@ -301,6 +310,11 @@ TEST_F(MethodTest, EveryArgumentKindGetsItsEditor)
         ASSERT_EQ(d.inputArguments().size(), 12);
         ASSERT_EQ(d.editors().size(), 24);
         const QList<QWidget*> e = d.editors();
+        // The three definitions come from the server, not from a guess of the editor.
+        EXPECT_FALSE(d.inputArguments().at(0)->enumDefinition.isNull());
+        EXPECT_FALSE(d.inputArguments().at(1)->structureDefinition.isNull());
+        EXPECT_FALSE(d.inputArguments().at(2)->optionSetDefinition.isNull());
+        EXPECT_EQ(d.inputArguments().at(3)->valueRank, 1);
         EXPECT_TRUE(qobject_cast<QvelWidgetEnum*>(e[0])) << "enumeration";
         EXPECT_TRUE(qobject_cast<QvelEditWidgetVariant*>(e[1])) << "structure";
         EXPECT_TRUE(qobject_cast<QvelEditWidgetVariant*>(e[2])) << "option set";
@@ -350,6 +364,9 @@ TEST_F(MethodTest, WithoutSessionTheDialogReadsNothingAndCallFails)
     QvelMethodDialog d(2, methodsNode("Methods"), methodsNode("Methods.Multiply"), &app,
                        &QvelMethodPlugin::logCallback);
     EXPECT_TRUE(d.editors().isEmpty());
+    EXPECT_EQ(d.qt_metacast("QvelMethodDialog"), &d);
+    EXPECT_EQ(d.qt_metacast("QvelSettingsCBInterface"), static_cast<QvelSettingsCBInterface*>(&d));
+    EXPECT_EQ(d.objectName(), QStringLiteral("QvelMethodDialog"));
     EXPECT_FALSE(d.descriptionLabel()->isVisibleTo(&d));
     d.setDescription(QStringLiteral("about"));
     EXPECT_TRUE(d.descriptionLabel()->isVisibleTo(&d));

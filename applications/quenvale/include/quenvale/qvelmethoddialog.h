@@ -40,6 +40,7 @@ struct QvelMethodArgument
 class QvelMethodDialog : public QvelBaseWidget<QDialog>, public QvelSettingsCBInterface
 {
     Q_OBJECT
+    Q_INTERFACES(QvelSettingsCBInterface)
 public:
     typedef void (*LogCallback)(int level, QString message, unsigned serverId);
 

@@ -152,3 +152,4 @@ public:
     virtual QVariant settingValue(QSettings* settings, const QString& key) = 0;
     virtual void setSettingValue(QSettings* settings, const QString& key, const QVariant& value) = 0;
 };
+Q_DECLARE_INTERFACE(QvelSettingsCBInterface, "QvelSettingsCBInterface")

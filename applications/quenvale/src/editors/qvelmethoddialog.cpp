@@ -31,6 +31,7 @@
 #include "qvelstringeditor.h"
 #include "qveltypecacheinterface.h"
 #include "qvelvarianteditor.h"
+#include "qvelvariantnode.h"
 
 using namespace UaClientSdk;
 
@@ -260,15 +261,19 @@ void QvelMethodDialog::readArguments()
         }
         for (OpcUa_Int32 j = 0; j < value.Value.Array.Length; ++j) {
             const OpcUa_ExtensionObject& object = value.Value.Array.Value.ExtensionObjectArray[j];
-            if (object.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject ||
-                !object.Body.EncodeableObject.Type || object.Body.EncodeableObject.Type->TypeId != OpcUaId_Argument ||
-                !object.Body.EncodeableObject.Object) {
+            const OpcUa_Argument* source =
+                object.Encoding == OpcUa_ExtensionObjectEncoding_EncodeableObject && object.Body.EncodeableObject.Type &&
+                        object.Body.EncodeableObject.Type->TypeId == OpcUaId_Argument
+                    ? static_cast<const OpcUa_Argument*>(object.Body.EncodeableObject.Object)
+                    : nullptr;
+            // An input's editor works out one entry per dimension: a server's rank
+            // must not size that list beyond what any value may hold.
+            if (!source || source->ValueRank > QvelMaxValueElements) {
                 log(QvelLogLevel::Error, tr("Extension object %1 from read on %2 is not valid")
                                              .arg(j)
                                              .arg(utf8(properties[int(i)].identifierToString())));
                 continue;
             }
-            const OpcUa_Argument* source = static_cast<const OpcUa_Argument*>(object.Body.EncodeableObject.Object);
             QvelMethodArgument* argument = new QvelMethodArgument;
             argument->name = utf8(UaString(&source->Name));
             argument->dataType = UaNodeId(source->DataType);

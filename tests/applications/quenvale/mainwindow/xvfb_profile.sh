@@ -1,7 +1,7 @@
 # Sourced by the program tests: a fresh profile under $home whose PKI holds the
 # test PKI's client pair as the application certificate, with its CA and server
 # certificate trusted, and the first-run update question answered (no checks).
-# Sets HOME, XDG_CONFIG_HOME, config and pki.
+# Sets HOME, XDG_CONFIG_HOME, config and pki. Also the window and mouse helpers below.
 # Usage: seed_profile HOME TESTPKI
 seed_profile() {
     local testpki="$2"
@@ -17,20 +17,34 @@ seed_profile() {
     printf '[Configuration]\nAutomaticUpdate.CheckForUpdates=false\n' > "$config/quenvale.ini"
 }
 
-# Waits up to 30 s for the visible window whose name matches TITLE (a regular
-# expression) of the program running as PID; sets window. Fails when the program
-# ends first or no window shows.
-# Usage: wait_window PID TITLE
+# Waits up to 30 s for the first visible window whose title matches the pattern
+# (anchored) while process pid runs; sets window, fails when none shows.
+# Usage: wait_window PATTERN PID
 wait_window() {
     window=""
     for _ in $(seq 1 150); do
-        window="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)"
+        window="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
         [ -n "$window" ] && return 0
-        kill -0 "$1" 2>/dev/null || { echo "program ended before its window showed" >&2; return 1; }
+        kill -0 "$2" 2>/dev/null || { echo "program ended before its window showed" >&2; return 1; }
         sleep 0.2
     done
-    echo "no main window" >&2
+    echo "no window titled '$1'" >&2
     return 1
+}
+
+# A left click at x y, then a pause (default 1 s).
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
+
+# A drag with the left button from x1 y1 to x2 y2 in eight steps, as a hand does it.
+drag() {
+    xdotool mousemove "$1" "$2" mousedown 1
+    sleep 0.3
+    for f in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $(( $1 + ($3 - $1) * f / 8 )) $(( $2 + ($4 - $2) * f / 8 ))
+        sleep 0.15
+    done
+    xdotool mouseup 1
+    sleep 2
 }
 
 # Starts the program with the given arguments in the background and waits up to 30 s
@@ -41,5 +55,5 @@ start_program() {
     shift
     "$@" &
     pid=$!
-    wait_window "$pid" "^${title}\$"
+    wait_window "$title" "$pid"
 }
