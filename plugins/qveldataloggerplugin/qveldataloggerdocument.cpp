@@ -35,7 +35,6 @@
 #include <quenvale/qvelcustomnodeiddialog.h>
 #include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
-#include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltoolbox.h>
@@ -281,6 +280,11 @@ void QvelDataLoggerDocument::log(int level, const QString& message, int serverId
 QString QvelDataLoggerDocument::statusText(OpcUa_StatusCode status) const
 {
     return QString::fromUtf8(UaStatusCode(status).toString().toUtf8());
+}
+
+OpcUa_UInt32 QvelDataLoggerDocument::subscriptionHandle() const
+{
+    return m_pSubscription ? m_pSubscription->clientSubscriptionHandle() : 0;
 }
 
 void QvelDataLoggerDocument::setFileOps(QvelDataLoggerFileOps* ops)

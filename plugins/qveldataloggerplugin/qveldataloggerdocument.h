@@ -6,6 +6,7 @@
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelcallqueue.h>
+#include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
@@ -117,6 +118,8 @@ public:
     int serverId() const { return m_serverId; }
     bool isRunning() const { return m_running; }
     bool hasSubscription() const { return m_pSubscription != nullptr; }
+    // The client handle of the current subscription, 0 without one.
+    OpcUa_UInt32 subscriptionHandle() const;
     bool errorStatus() const { return m_bError; }
     QString separator() const { return m_separator; }
     // The rotation's file operations; ops stays the caller's. Null restores the real ones.
