@@ -40,9 +40,26 @@ bool qvelRotateFiles(QvelDataLoggerFileOps& ops, const std::string& directory, c
                      const std::string& suffix, int maxFiles, QvelDataLoggerFailure* failure);
 
 std::string qvelDataLoggerHeader(const std::string& separator);
+// The text of timestamps, with the date of the last day kept.
+class QvelDataLoggerTimeText
+{
+public:
+    // Writes at most 64 bytes at p; returns the end.
+    char* put(char* p, const OpcUa_DateTime& value);
+
+private:
+    long long m_day = -1;
+    std::string m_date;
+    long long m_second = -1;   // ticks at the start of the second of m_secondText
+    std::string m_secondText;  // its date and time up to the milliseconds
+};
 // One line of a Good value, with its line end. A value holding the separator, a
 // quote or a line break is quoted, so an array still fills one column.
 std::string qvelDataLoggerLine(OpcUa_UInt32 key, const OpcUa_DataValue& value, const std::string& separator);
+void qvelAppendDataLoggerLine(std::string& out, OpcUa_UInt32 key, const OpcUa_DataValue& value,
+                              const std::string& separator, QvelDataLoggerTimeText& times);
+// printf's "%.<precision>g" of value, at most 32 bytes at p; returns the end.
+char* qvelPutGeneral(char* p, double value, int precision);
 // The tag list: the number of rows plus one, then one line per node id text.
 std::string qvelTagConfigText(const std::vector<std::string>& nodeIds, int samplingInterval);
 // Writes "<directory>/tagconfig.txt". One of another content is kept first as
@@ -106,6 +123,7 @@ public:
 private:
     bool openLocked(QvelDataLoggerFailure* failure);
     void closeLocked();
+    void writeLinesLocked();
 
     QvelDataLoggerFileOps m_defaultOps;
     QvelDataLoggerFileOps* m_ops;
@@ -113,11 +131,11 @@ private:
     mutable std::mutex m_mutex;
     // All below guarded by m_mutex.
     Settings m_settings;
-    std::FILE* m_file = nullptr;
-    std::vector<char> m_buffer;
+    int m_file = -1; // the log file's descriptor
     int m_lineCount = 0;
     bool m_stopped = true;
     unsigned m_run = 0;
     OpcUa_UInt32 m_handle = 0;
-    std::string m_line;
+    std::string m_line; // the lines of the callback not yet written
+    QvelDataLoggerTimeText m_times;
 };

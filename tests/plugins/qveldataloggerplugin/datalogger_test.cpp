@@ -25,6 +25,8 @@
 #include <clientsdk/uasubscription.h>
 #include <opcua_clientapi.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -565,6 +567,31 @@ TEST_F(DataLoggerTest, FieldsAndQuoting)
     const std::string quoted = qvelDataLoggerLine(1, value, ",");
     EXPECT_EQ(quoted.substr(0, quoted.find(",0x00000000")), "1,0x000c,\"say \"\"hi\"\"\nnow\"");
     OpcUa_DataValue_Clear(&value);
+
+    // Numbers are formatted without printf; printf is the oracle.
+    std::vector<double> numbers = {0.0, -0.0, 1.0, 0.1, 1e-5, 1.5e-4, 123456789012.0, 999999999999.5, 1e12, 1e15,
+                                   -2.5, 1.0 / 3.0, 5e-324, 2.2250738585072014e-308, 1e-310, 1.7976931348623157e308, 0.00001234567890125, 7.0e22,
+                                   99.99999999995, 0.5, 1234567.0, 1e100};
+    std::uint64_t bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        double random;
+        std::memcpy(&random, &bits, sizeof(random));
+        if (std::isfinite(random))
+            numbers.push_back(random);
+        numbers.push_back(double(bits % 100000000) / double(1 + bits % 997));
+    }
+    for (const double n : numbers) {
+        for (const int precision : {12, 6}) {
+            char ours[64];
+            char oracle[64];
+            *qvelPutGeneral(ours, n, precision) = 0;
+            std::snprintf(oracle, sizeof(oracle), "%.*g", precision, n);
+            ASSERT_STREQ(ours, oracle) << precision;
+        }
+    }
 
     EXPECT_EQ(qvelDataLoggerHeader(";"), "PrimaryKey;DataType;Value;StatusCode;SourceTimeStamp;ServerTimeStamp\n");
     EXPECT_EQ(qvelTagConfigText({"ns=2;i=1", "i=2253"}, 250),
