@@ -737,4 +737,52 @@ TEST_F(DataLoggerTest, StartRefusalsAndTagListBackups)
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DataLogger_2.csv"))));
 }
 
+TEST_F(DataLoggerTest, KeepAlivesBadSubscriptionStatusAndServerRemoval)
+{
+    QvelDataLoggerDocument* document = logger({1, 2}, 100, 2);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    const OpcUa_UInt32 first = document->subscriptionHandle();
+    document->keepAlive(first);
+    settle();
+    EXPECT_EQ(document->ui().spinBox_keepAlives->value(), 1);
+    EXPECT_EQ(logged(QStringLiteral("KeepAlive received"), 30), 1);
+
+    // A bad status recreates the subscription on the GUI thread; the old handle writes no more.
+    document->subscriptionStatusChanged(first, UaStatus(OpcUa_BadTimeout));
+    settle();
+    EXPECT_EQ(logged(QStringLiteral("Subscription status is bad (BadTimeout), trying to recreate subscription"), 100),
+              1);
+    EXPECT_EQ(uafake::requests(&OpcUa_CreateSubscriptionRequest_EncodeableType).size(), 2u);
+    EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), 1u);
+    EXPECT_TRUE(document->isRunning());
+    EXPECT_TRUE(document->errorStatus());
+    EXPECT_NE(document->subscriptionHandle(), first);
+    notify(document, {{1, number(1)}}, OpcUa_Good, first);
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 1);
+    notify(document, {{1, number(2)}});
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 2);
+    EXPECT_FALSE(document->errorStatus());
+
+    // A recreation that fails stops the run.
+    uafake::push(&OpcUa_CreateSubscriptionRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTooManySubscriptions));
+    document->subscriptionStatusChanged(document->subscriptionHandle(), UaStatus(OpcUa_BadTimeout));
+    settle();
+    EXPECT_EQ(logged(QStringLiteral("Create subscription failed (BadTooManySubscriptions)"), 100), 1);
+    EXPECT_EQ(logged(QStringLiteral("Recreating subscription failed, logging will be stopped"), 100), 1);
+    EXPECT_FALSE(document->isRunning());
+    EXPECT_TRUE(document->errorStatus());
+
+    // Removing the server stops a run and unbinds the document.
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    plugin.serverRemoved(1);
+    EXPECT_FALSE(document->isRunning());
+    EXPECT_FALSE(document->hasSubscription());
+    EXPECT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 0);
+    EXPECT_EQ(document->serverId(), -1);
+    EXPECT_TRUE(document->ui().pushButton_start->isEnabled());
+    EXPECT_FALSE(document->ui().pushButton_stop->isEnabled());
+}
+
 } // namespace
