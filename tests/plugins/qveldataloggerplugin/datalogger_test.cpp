@@ -143,10 +143,17 @@ public:
     }
     bool rename(const std::string& from, const std::string& to) override
     {
-        return matches(failRename, from) ? false : QvelDataLoggerFileOps::rename(from, to);
+        if (matches(failRename, from))
+            return false;
+        const bool renamed = QvelDataLoggerFileOps::rename(from, to);
+        // A folder in the file's place: the log file cannot be opened again.
+        if (renamed && matches(blockAfterRename, from))
+            QDir().mkdir(QString::fromStdString(from));
+        return renamed;
     }
     std::string failRemove;
     std::string failRename;
+    std::string blockAfterRename;
 
 private:
     static bool matches(const std::string& suffix, const std::string& path)
@@ -678,6 +685,26 @@ TEST_F(DataLoggerTest, RenameFailingAtRotationStopsTheRun)
     // The backup before the failing step moved on.
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DataLogger_2.csv"))));
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("DataLogger_1.csv"))));
+    document->setFileOps(nullptr);
+}
+
+TEST_F(DataLoggerTest, LogFileNotReopenedAfterRotationStopsTheRun)
+{
+    FailingOps failing;
+    QvelDataLoggerDocument* document = logger({1}, 10, 2);
+    document->setFileOps(&failing);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    failing.blockAfterRename = "DataLogger.csv";
+    for (int i = 0; i < 12; ++i)
+        notify(document, {{1, number(i)}});
+    EXPECT_FALSE(document->isRunning());
+    EXPECT_EQ(logged(QStringLiteral("File '%1' could not be opened for writing (")
+                         .arg(out.filePath(QStringLiteral("DataLogger.csv"))),
+                     100),
+              1);
+    EXPECT_TRUE(document->errorStatus());
+    EXPECT_EQ(lines(QStringLiteral("DataLogger_1.csv")).size(), 11);
     document->setFileOps(nullptr);
 }
 
