@@ -30,6 +30,9 @@ class QvelDataLoggerPlugin;
 class QvelToolBox;
 namespace UaClientSdk { class UaSubscription; }
 
+// The document answers the SDK callback's interface query by this id.
+Q_DECLARE_INTERFACE(UaClientSdk::UaSubscriptionCallback, "UaSubscriptionCallback")
+
 // The form "DataLoggerDocument", addressed by object name.
 struct QvelDataLoggerDocumentUi
 {
@@ -89,7 +92,7 @@ struct QvelDataLoggerDocumentUi
 class QvelDataLoggerDocument : public QWidget, public QvelDocumentWidgetInterface, public UaClientSdk::UaSubscriptionCallback
 {
     Q_OBJECT
-    Q_INTERFACES(QvelDocumentWidgetInterface)
+    Q_INTERFACES(QvelDocumentWidgetInterface UaClientSdk::UaSubscriptionCallback)
 public:
     QvelDataLoggerDocument(QvelApplicationInterface* app, QvelDataLoggerPlugin* plugin, QWidget* parent = nullptr);
     ~QvelDataLoggerDocument() override;

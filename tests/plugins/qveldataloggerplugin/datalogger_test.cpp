@@ -289,6 +289,9 @@ TEST_F(DataLoggerTest, KeysTypesAndDescription)
     EXPECT_TRUE(document->ui().pushButton_start->isEnabled());
     EXPECT_FALSE(document->ui().pushButton_stop->isEnabled());
     EXPECT_NE(qobject_cast<QvelDocumentWidgetInterface*>(document), nullptr);
+    EXPECT_EQ(document->qt_metacast("UaSubscriptionCallback"),
+              static_cast<void*>(static_cast<UaSubscriptionCallback*>(document)));
+    EXPECT_NE(document->qt_metacast(QvelDocumentWidgetInterface_iid), nullptr);
 }
 
 TEST_F(DataLoggerTest, DirectoryChecksAndClosedDocuments)
