@@ -48,6 +48,9 @@
 // source s=Demo.AlarmSource, whose events reach the Server object; s=Demo.Alarms.SetActive(Boolean)
 // activates or deactivates it. With --di the alarm also has the properties Transfer (a DI
 // TransferResultDataDataType) and Health (a DI DeviceHealthEnumeration), which its events carry.
+// --logger-values adds the folder s=Logger with s=Logger.Double, s=Logger.DoubleArray (three
+// elements) and s=Logger.Uncertain (a Double whose status is UncertainLastUsableValue), which
+// all change every 50 ms, and the String s=Logger.String.
 "use strict";
 
 const net = require("net");
@@ -116,6 +119,7 @@ function parseArgs(argv) {
         case "--export-matrices": opts.exportMatrices = true; break;
         case "--events": opts.events = true; break;
         case "--alarms": opts.alarms = true; break;
+        case "--logger-values": opts.loggerValues = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -1031,6 +1035,37 @@ function plainValue(value, depth) {
     return out;
 }
 
+// --logger-values: numeric variables that change every 50 ms, one of them with an
+// Uncertain status, and a String beside them.
+function addLoggerValues(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const folder = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Logger", nodeId: "s=Logger" });
+    const variable = (name, dataType, extra) => ns.addVariable({
+        componentOf: folder, browseName: name, nodeId: `s=Logger.${name}`, dataType,
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead", ...extra,
+    });
+    const scalar = variable("Double", "Double", {});
+    const array = variable("DoubleArray", "Double", { valueRank: 1, arrayDimensions: [3] });
+    const uncertain = variable("Uncertain", "Double", {});
+    variable("String", "String", {}).setValueFromSource(new Variant({ dataType: DataType.String, value: "text" }));
+    let step = 0;
+    const tick = () => {
+        step += 1;
+        const value = step * 0.5;
+        scalar.setValueFromSource(new Variant({ dataType: DataType.Double, value }));
+        array.setValueFromSource(new Variant({
+            dataType: DataType.Double, arrayType: VariantArrayType.Array,
+            value: new Float64Array([value, value + 1, value + 2]),
+        }));
+        uncertain.setValueFromSource(new Variant({ dataType: DataType.Double, value }),
+            StatusCodes.UncertainLastUsableValue);
+    };
+    tick();
+    const timer = setInterval(tick, 50);
+    timer.unref();
+}
+
 // --service-log FILE: one JSON line per request of any service: its name, the
 // RequestHandle, the name of the session it belongs to (null outside sessions) and
 // its fields. Parallel tests share an instance, so each finds its own lines by a
@@ -1273,6 +1308,7 @@ async function main() {
     if (opts.alarms) addAlarms(server);
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);
+    if (opts.loggerValues) addLoggerValues(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {

@@ -51,6 +51,8 @@ public:
     // An existing file to open; empty when cancelled.
     static QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
                                 const QString& filter);
+    // An existing directory; empty when cancelled. A file script answers it too.
+    static QString existingDirectory(QWidget* parent, const QString& caption, const QString& directory);
     static QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
                                                QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

@@ -90,6 +90,13 @@ QString QvelPrompt::saveFileName(QWidget* parent, const QString& caption, const 
                                         confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
+QString QvelPrompt::existingDirectory(QWidget* parent, const QString& caption, const QString& directory)
+{
+    if (fileScript())
+        return fileScript()({caption, directory, QString()});
+    return QFileDialog::getExistingDirectory(parent, caption, directory, QFileDialog::ShowDirsOnly);
+}
+
 QMessageBox::StandardButton QvelPrompt::warning(QWidget* parent, const QString& title, const QString& text,
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton)

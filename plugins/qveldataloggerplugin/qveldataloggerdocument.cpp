@@ -1,0 +1,923 @@
+#include "qveldataloggerdocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPalette>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include <clientsdk/uasession.h>
+#include <clientsdk/uasubscription.h>
+#include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelcustomnodeiddialog.h>
+#include <quenvale/qvelguiqueue.h>
+#include <quenvale/qvelloglevel.h>
+#include <quenvale/qvelprompt.h>
+#include <quenvale/qvelsubscriptioncounts.h>
+#include <quenvale/qveltoolbox.h>
+#include <quenvale/qveltypecacheinterface.h>
+#include <uabase/uaenumdefinition.h>
+#include <uabase/uastatuscode.h>
+
+#include "qveldataloggerplugin.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+const char kNodeMime[] = "application/UaNodeInformation";
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("DataLoggerDocument", text);
+}
+
+QSpinBox* spinBox(QWidget* parent, const char* name, int minimum, int maximum, int value)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text)
+{
+    auto* l = new QLabel(translate(text), parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+std::string toUtf8(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+QString nodeText(const UaNodeId& nodeId)
+{
+    return QString::fromUtf8(nodeId.toFullString().toUtf8());
+}
+
+QPalette redPalette(QPalette::ColorRole role)
+{
+    QPalette palette = QApplication::palette();
+    palette.setBrush(QPalette::All, role, QBrush(Qt::red));
+    return palette;
+}
+
+} // namespace
+
+void QvelDataLoggerDocumentUi::setupUi(QWidget* form)
+{
+    form->setObjectName(QStringLiteral("DataLoggerDocument"));
+    form->setWindowTitle(translate("DataLoggerDocument"));
+    form->resize(671, 625);
+    form->setAcceptDrops(true);
+    verticalLayout_5 = new QVBoxLayout(form);
+    verticalLayout_5->setObjectName(QStringLiteral("verticalLayout_5"));
+    qveltoolbox = new QvelToolBox(form);
+    qveltoolbox->setObjectName(QStringLiteral("qveltoolbox"));
+
+    page_loggedVariables = new QWidget;
+    page_loggedVariables->setObjectName(QStringLiteral("page_loggedVariables"));
+    horizontalLayout_4 = new QHBoxLayout(page_loggedVariables);
+    horizontalLayout_4->setObjectName(QStringLiteral("horizontalLayout_4"));
+    treeWidget_variables = new QTreeWidget(page_loggedVariables);
+    treeWidget_variables->setObjectName(QStringLiteral("treeWidget_variables"));
+    treeWidget_variables->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    treeWidget_variables->setRootIsDecorated(false);
+    treeWidget_variables->setItemsExpandable(false);
+    treeWidget_variables->header()->setDefaultSectionSize(100);
+    treeWidget_variables->setHeaderLabels({translate("Node Id"), translate("# Received Values"),
+                                           translate("# Bad Status"), translate("# Queue Overflows")});
+    horizontalLayout_4->addWidget(treeWidget_variables);
+    verticalLayout = new QVBoxLayout;
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    groupBox_subscriptionSettings = new QGroupBox(translate("Subscription Settings"), page_loggedVariables);
+    groupBox_subscriptionSettings->setObjectName(QStringLiteral("groupBox_subscriptionSettings"));
+    formLayout = new QFormLayout(groupBox_subscriptionSettings);
+    formLayout->setObjectName(QStringLiteral("formLayout"));
+    label_publishInterval = label(groupBox_subscriptionSettings, "label_publishInterval", "Publish Interval:");
+    spinBox_publishInterval = spinBox(groupBox_subscriptionSettings, "spinBox_publishInterval", 0, 999999999, 500);
+    formLayout->addRow(label_publishInterval, spinBox_publishInterval);
+    label_keepAliveCount = label(groupBox_subscriptionSettings, "label_keepAliveCount", "Keep Alive Count:");
+    spinBox_keepAliveCount = spinBox(groupBox_subscriptionSettings, "spinBox_keepAliveCount", 1, 99999, 10);
+    formLayout->addRow(label_keepAliveCount, spinBox_keepAliveCount);
+    label_lifetimeCount = label(groupBox_subscriptionSettings, "label_lifetimeCount", "Lifetime Count:");
+    spinBox_lifetimeCount = spinBox(groupBox_subscriptionSettings, "spinBox_lifetimeCount", 3, 99999, 2400);
+    formLayout->addRow(label_lifetimeCount, spinBox_lifetimeCount);
+    verticalLayout->addWidget(groupBox_subscriptionSettings);
+    groupBox_monitoredItemsSettings = new QGroupBox(translate("Monitored Items Settings"), page_loggedVariables);
+    groupBox_monitoredItemsSettings->setObjectName(QStringLiteral("groupBox_monitoredItemsSettings"));
+    formLayout_2 = new QFormLayout(groupBox_monitoredItemsSettings);
+    formLayout_2->setObjectName(QStringLiteral("formLayout_2"));
+    label_samplingInterval = label(groupBox_monitoredItemsSettings, "label_samplingInterval", "Sampling Interval:");
+    spinBox_samplingInterval =
+        spinBox(groupBox_monitoredItemsSettings, "spinBox_samplingInterval", -1, 999999999, 250);
+    formLayout_2->addRow(label_samplingInterval, spinBox_samplingInterval);
+    label_queueSize = label(groupBox_monitoredItemsSettings, "label_queueSize", "Queue Size:");
+    spinBox_queueSize = spinBox(groupBox_monitoredItemsSettings, "spinBox_queueSize", 0, 999999999, 10);
+    formLayout_2->addRow(label_queueSize, spinBox_queueSize);
+    label_discardOldest = label(groupBox_monitoredItemsSettings, "label_discardOldest", "Discard Oldest:");
+    checkBox_discardOldest = new QCheckBox(groupBox_monitoredItemsSettings);
+    checkBox_discardOldest->setObjectName(QStringLiteral("checkBox_discardOldest"));
+    checkBox_discardOldest->setChecked(true);
+    formLayout_2->addRow(label_discardOldest, checkBox_discardOldest);
+    verticalLayout->addWidget(groupBox_monitoredItemsSettings);
+    verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    horizontalLayout_4->addLayout(verticalLayout);
+    qveltoolbox->addPage(page_loggedVariables);
+
+    page_outputSettings = new QWidget;
+    page_outputSettings->setObjectName(QStringLiteral("page_outputSettings"));
+    verticalLayout_2 = new QVBoxLayout(page_outputSettings);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    gridLayout_outputSettings = new QGridLayout;
+    gridLayout_outputSettings->setObjectName(QStringLiteral("gridLayout_outputSettings"));
+    label_3 = label(page_outputSettings, "label_3", "Output Directory:");
+    gridLayout_outputSettings->addWidget(label_3, 0, 0);
+    lineEdit_outputDir = new QLineEdit(page_outputSettings);
+    lineEdit_outputDir->setObjectName(QStringLiteral("lineEdit_outputDir"));
+    gridLayout_outputSettings->addWidget(lineEdit_outputDir, 0, 1);
+    toolButton_outputDir = new QToolButton(page_outputSettings);
+    toolButton_outputDir->setObjectName(QStringLiteral("toolButton_outputDir"));
+    toolButton_outputDir->setText(QStringLiteral("..."));
+    gridLayout_outputSettings->addWidget(toolButton_outputDir, 0, 2);
+    label_5 = label(page_outputSettings, "label_5", "Max Lines:");
+    gridLayout_outputSettings->addWidget(label_5, 1, 0);
+    spinBox_maxLines = spinBox(page_outputSettings, "spinBox_maxLines", 10, 9999999, 100000);
+    gridLayout_outputSettings->addWidget(spinBox_maxLines, 1, 1, 1, 2);
+    label_6 = label(page_outputSettings, "label_6", "Max Backup Files:");
+    gridLayout_outputSettings->addWidget(label_6, 2, 0);
+    spinBox_maxFiles = spinBox(page_outputSettings, "spinBox_maxFiles", 0, 9999999, 10);
+    gridLayout_outputSettings->addWidget(spinBox_maxFiles, 2, 1, 1, 2);
+    verticalLayout_2->addLayout(gridLayout_outputSettings);
+    qveltoolbox->addPage(page_outputSettings);
+
+    Seite_2 = new QWidget;
+    Seite_2->setObjectName(QStringLiteral("Seite_2"));
+    verticalLayout_4 = new QVBoxLayout(Seite_2);
+    verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
+    horizontalLayout_3 = new QHBoxLayout;
+    horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
+    gridLayout_3 = new QGridLayout;
+    gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
+    label_8 = label(Seite_2, "label_8", "Data Changes:");
+    gridLayout_3->addWidget(label_8, 0, 0);
+    label_9 = label(Seite_2, "label_9", "KeepAlives:");
+    gridLayout_3->addWidget(label_9, 0, 1);
+    spinBox_dataChanges = spinBox(Seite_2, "spinBox_dataChanges", 0, 9999999, 0);
+    spinBox_keepAlives = spinBox(Seite_2, "spinBox_keepAlives", 0, 9999999, 0);
+    for (QSpinBox* counter : {spinBox_dataChanges, spinBox_keepAlives}) {
+        counter->setEnabled(false);
+        counter->setReadOnly(true);
+        counter->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    gridLayout_3->addWidget(spinBox_dataChanges, 1, 0);
+    gridLayout_3->addWidget(spinBox_keepAlives, 1, 1);
+    horizontalLayout_3->addLayout(gridLayout_3);
+    verticalLayout_3 = new QVBoxLayout;
+    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
+    horizontalLayout_2 = new QHBoxLayout;
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    label_status = label(Seite_2, "label_status", "Stopped");
+    horizontalLayout_2->addWidget(label_status);
+    verticalLayout_3->addLayout(horizontalLayout_2);
+    horizontalLayout = new QHBoxLayout;
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    pushButton_start = new QPushButton(translate("Start"), Seite_2);
+    pushButton_start->setObjectName(QStringLiteral("pushButton_start"));
+    horizontalLayout->addWidget(pushButton_start);
+    pushButton_stop = new QPushButton(translate("Stop"), Seite_2);
+    pushButton_stop->setObjectName(QStringLiteral("pushButton_stop"));
+    pushButton_stop->setEnabled(false);
+    horizontalLayout->addWidget(pushButton_stop);
+    verticalLayout_3->addLayout(horizontalLayout);
+    horizontalLayout_3->addLayout(verticalLayout_3);
+    verticalLayout_4->addLayout(horizontalLayout_3);
+    qveltoolbox->addPage(Seite_2);
+    verticalLayout_5->addWidget(qveltoolbox);
+
+    qveltoolbox->setItemTexts(translate("Logged Variables|Output Settings|Runtime"));
+    qveltoolbox->setCurrentIndex(0);
+}
+
+QvelDataLoggerDocument::QvelDataLoggerDocument(QvelApplicationInterface* app, QvelDataLoggerPlugin* plugin,
+                                               QWidget* parent)
+    : QWidget(parent)
+    , m_pAppInterface(app)
+    , m_pPlugin(plugin)
+    , m_guard(QvelGuiQueue::guardOf(this))
+{
+    m_ui.setupUi(this);
+    m_ui.treeWidget_variables->installEventFilter(this);
+    connect(this, &QvelDataLoggerDocument::sigSetErrorStatus, this, &QvelDataLoggerDocument::setErrorStatus);
+    connect(this, &QvelDataLoggerDocument::sigNewDataChange, this, &QvelDataLoggerDocument::incrementDataChanges);
+    connect(m_ui.pushButton_start, &QPushButton::clicked, this, &QvelDataLoggerDocument::startLogging);
+    connect(m_ui.pushButton_stop, &QPushButton::clicked, this, &QvelDataLoggerDocument::stopLogging);
+    connect(m_ui.toolButton_outputDir, &QToolButton::clicked, this, &QvelDataLoggerDocument::chooseOutputDir);
+    for (QSpinBox* box : {m_ui.spinBox_samplingInterval, m_ui.spinBox_publishInterval, m_ui.spinBox_keepAliveCount,
+                          m_ui.spinBox_lifetimeCount, m_ui.spinBox_queueSize})
+        connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &QvelDataLoggerDocument::setModified);
+    connect(m_ui.lineEdit_outputDir, &QLineEdit::textChanged, this, &QvelDataLoggerDocument::setModified);
+    for (QSpinBox* box : {m_ui.spinBox_maxLines, m_ui.spinBox_maxFiles})
+        connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &QvelDataLoggerDocument::setModified);
+    connect(m_ui.spinBox_publishInterval, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &QvelDataLoggerDocument::calculateSubscriptionCounts);
+    connect(m_ui.lineEdit_outputDir, &QLineEdit::textChanged, this, &QvelDataLoggerDocument::checkDirectory);
+    m_ui.lineEdit_outputDir->setText(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+
+    m_pAddNodeAction = new QAction(tr("Add custom node..."), this);
+    connect(m_pAddNodeAction, &QAction::triggered, this, &QvelDataLoggerDocument::addNode);
+    m_ui.treeWidget_variables->addAction(m_pAddNodeAction);
+    m_ui.treeWidget_variables->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+QvelDataLoggerDocument::~QvelDataLoggerDocument()
+{
+    if (m_writer.isOpen() || m_pSubscription)
+        stopLogging();
+    m_writer.stop();
+    m_guard.close();
+}
+
+void QvelDataLoggerDocument::log(int level, const QString& message, int serverId)
+{
+    QvelDataLoggerPlugin::logToApplication(level, message, serverId, tr("Data Logger Plugin"));
+}
+
+QString QvelDataLoggerDocument::statusText(OpcUa_StatusCode status) const
+{
+    return QString::fromUtf8(UaStatusCode(status).toString().toUtf8());
+}
+
+OpcUa_UInt32 QvelDataLoggerDocument::subscriptionHandle() const
+{
+    return m_pSubscription ? m_pSubscription->clientSubscriptionHandle() : 0;
+}
+
+void QvelDataLoggerDocument::setFileOps(QvelDataLoggerFileOps* ops)
+{
+    m_writer.setFileOps(ops);
+}
+
+void QvelDataLoggerDocument::setModified()
+{
+    if (m_pAppInterface)
+        m_pAppInterface->setProjectModified();
+}
+
+void QvelDataLoggerDocument::chooseOutputDir()
+{
+    const QString directory =
+        QvelPrompt::existingDirectory(this, tr("Select Output Directory"), m_ui.lineEdit_outputDir->text());
+    if (!directory.isEmpty())
+        m_ui.lineEdit_outputDir->setText(directory);
+}
+
+bool QvelDataLoggerDocument::checkDirectory()
+{
+    const QDir directory(m_ui.lineEdit_outputDir->text());
+    const bool exists = !m_ui.lineEdit_outputDir->text().isEmpty() && directory.exists();
+    if (exists && !(m_pPlugin && m_pPlugin->isDirectoryUsedByOther(this, directory))) {
+        if (m_pPlugin)
+            m_pPlugin->setDocumentDirectory(this, directory);
+        m_ui.lineEdit_outputDir->setPalette(QApplication::palette());
+        m_ui.label_status->setText(tr("Stopped"));
+        return true;
+    }
+    if (!exists && m_pPlugin)
+        m_pPlugin->setDocumentDirectory(this, directory);
+    m_ui.lineEdit_outputDir->setPalette(redPalette(QPalette::Text));
+    m_ui.label_status->setText(exists ? tr("Directory is already used by another Data Logger View")
+                                      : tr("Output directory does not exist"));
+    return false;
+}
+
+void QvelDataLoggerDocument::setErrorStatus(bool error)
+{
+    m_bError = error;
+    m_ui.label_status->setPalette(error ? redPalette(QPalette::WindowText) : QApplication::palette());
+}
+
+void QvelDataLoggerDocument::incrementDataChanges()
+{
+    m_ui.spinBox_dataChanges->setValue(m_ui.spinBox_dataChanges->value() + 1);
+}
+
+void QvelDataLoggerDocument::calculateSubscriptionCounts()
+{
+    const double interval = double(m_ui.spinBox_publishInterval->value());
+    uint32_t lifetime = 2400;
+    uint32_t keepAlive = 10;
+    if (interval > 0 && m_pAppInterface)
+        qvelSubscriptionCounts(interval, m_pAppInterface->setting(QStringLiteral("General.SessionTimeout")).toInt(),
+                               m_pAppInterface->setting(QStringLiteral("General.PublishTimeout")).toUInt(), lifetime,
+                               keepAlive);
+    m_ui.spinBox_lifetimeCount->setValue(int(std::min<uint32_t>(lifetime, 99999)));
+    m_ui.spinBox_keepAliveCount->setValue(int(std::min<uint32_t>(keepAlive, 99999)));
+}
+
+// Numeric: the abstract number types of namespace 0, or a data type the type cache
+// carries as Boolean to Double or StatusCode.
+bool QvelDataLoggerDocument::isNumeric(ProjectServerId serverId, const UaNodeId& nodeId)
+{
+    UaNodeId dataType;
+    m_pAppInterface->typeInfo(serverId, nodeId, &dataType, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (dataType.namespaceIndex() == 0 && dataType.identifierType() == OpcUa_IdentifierType_Numeric &&
+        dataType.identifierNumeric() >= 26 && dataType.identifierNumeric() <= 29)
+        return true;
+    QvelTypeCacheInterface* cache = m_pAppInterface->typeCache(serverId);
+    const int builtIn = cache ? cache->builtInType(dataType, UaEnumDefinition()) : 0;
+    return (builtIn >= OpcUa_Types_Boolean && builtIn <= OpcUa_Types_Double) || builtIn == OpcUa_Types_StatusCode;
+}
+
+bool QvelDataLoggerDocument::hasConnectedSession(ProjectServerId serverId)
+{
+    UaSession* session = m_pAppInterface ? m_pAppInterface->session(serverId) : nullptr;
+    return session && session->isConnected();
+}
+
+void QvelDataLoggerDocument::addRow(const UaNodeId& nodeId)
+{
+    auto* item = new QTreeWidgetItem(m_ui.treeWidget_variables);
+    item->setText(0, nodeText(nodeId));
+    item->setData(0, Qt::UserRole, QVariant::fromValue(nodeId));
+    for (int column = 1; column <= 3; ++column)
+        item->setData(column, Qt::DisplayRole, 0);
+}
+
+void QvelDataLoggerDocument::setNodeOfRow(int row, const UaNodeId& nodeId)
+{
+    QTreeWidgetItem* item = m_ui.treeWidget_variables->topLevelItem(row);
+    item->setText(0, nodeText(nodeId));
+    item->setData(0, Qt::UserRole, QVariant::fromValue(nodeId));
+}
+
+void QvelDataLoggerDocument::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_ui.pushButton_start->isEnabled() && event->mimeData()->hasFormat(QLatin1String(kNodeMime)))
+        event->acceptProposedAction();
+}
+
+void QvelDataLoggerDocument::dropEvent(QDropEvent* event)
+{
+    if (!m_ui.pushButton_start->isEnabled() || !event->mimeData()->hasFormat(QLatin1String(kNodeMime)) ||
+        !m_pAppInterface)
+        return;
+    uint serverId = 0;
+    QList<UaNodeId> nodeIds;
+    m_pAppInterface->decodeNodeMimeData(event->mimeData(), serverId, nodeIds);
+    dropNodes(serverId, nodeIds);
+}
+
+void QvelDataLoggerDocument::dropNodes(ProjectServerId serverId, const QList<UaNodeId>& nodeIds)
+{
+    if (nodeIds.isEmpty() || !m_pAppInterface || !m_ui.pushButton_start->isEnabled())
+        return;
+    if (m_serverId != -1 && m_serverId != int(serverId)) {
+        log(QvelLogLevel::Error, tr("Only items of the same server can be added to data logger view"));
+        return;
+    }
+    const uint limit = m_pAppInterface->setting(QStringLiteral("DataLoggerPlugin.MaxNodes")).toUInt();
+    if (uint(m_ui.treeWidget_variables->topLevelItemCount()) + uint(nodeIds.size()) > limit) {
+        log(QvelLogLevel::Error, tr("Only a maximum of %1 nodes allowed per data logger view").arg(limit));
+        return;
+    }
+    if (!hasConnectedSession(serverId))
+        return;
+    QList<UaNodeId> passed;
+    for (const UaNodeId& nodeId : nodeIds) {
+        if (isNumeric(serverId, nodeId))
+            passed.append(nodeId);
+        else
+            log(QvelLogLevel::Error,
+                tr("Only numeric variables can be added to data logger view, discarding node '%1'")
+                    .arg(nodeText(nodeId)),
+                int(serverId));
+    }
+    if (passed.isEmpty())
+        return;
+    for (const UaNodeId& nodeId : passed)
+        addRow(nodeId);
+    for (int column = 0; column < m_ui.treeWidget_variables->columnCount(); ++column)
+        m_ui.treeWidget_variables->resizeColumnToContents(column);
+    m_serverId = int(serverId);
+    m_ui.pushButton_start->setEnabled(true);
+    setModified();
+}
+
+void QvelDataLoggerDocument::addNode()
+{
+    if (!m_pAppInterface)
+        return;
+    if (m_pAppInterface->serverIds().isEmpty()) {
+        log(QvelLogLevel::Warning, tr("No server configured, cannot add custom node"), -1);
+        return;
+    }
+    const uint limit = m_pAppInterface->setting(QStringLiteral("DataLoggerPlugin.MaxNodes")).toUInt();
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    if (uint(list->topLevelItemCount()) + 1u > limit) {
+        log(QvelLogLevel::Error, tr("Only a maximum of %1 nodes allowed per data logger view").arg(limit));
+        return;
+    }
+    QvelCustomNodeIdDialog dialog(m_pAppInterface, nullptr);
+    if (m_serverId != -1) {
+        dialog.setServerId(ProjectServerId(m_serverId));
+        QTreeWidgetItem* item = list->selectedItems().isEmpty() ? list->topLevelItem(0) : list->selectedItems().first();
+        if (item)
+            dialog.setNodeId(item->data(0, Qt::UserRole).value<UaNodeId>());
+    }
+    if (QvelPrompt::exec(dialog) != QDialog::Accepted || !m_ui.pushButton_start->isEnabled())
+        return;
+    const ProjectServerId serverId = dialog.serverId();
+    if (m_serverId != -1 && int(serverId) != m_serverId) {
+        log(QvelLogLevel::Error, tr("Only items of the same server can be added to data logger view"));
+        return;
+    }
+    if (!hasConnectedSession(serverId))
+        return;
+    const UaNodeId nodeId = dialog.nodeId();
+    if (!isNumeric(serverId, nodeId)) {
+        log(QvelLogLevel::Error,
+            tr("Only numeric variables can be added to data logger view, discarding node '%1'").arg(nodeText(nodeId)),
+            int(serverId));
+        return;
+    }
+    addRow(nodeId);
+    for (int column = 0; column < list->columnCount(); ++column)
+        list->resizeColumnToContents(column);
+    m_serverId = int(serverId);
+    m_ui.pushButton_start->setEnabled(true);
+    setModified();
+}
+
+bool QvelDataLoggerDocument::eventFilter(QObject* watched, QEvent* event)
+{
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    if (watched == list && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        const QModelIndex current = list->currentIndex();
+        if (current.isValid() && !current.parent().isValid() && current.row() < list->topLevelItemCount()) {
+            delete list->takeTopLevelItem(current.row());
+            if (list->topLevelItemCount() == 0)
+                m_serverId = -1;
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QvelDataLoggerDocument::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
+                                                 const NamespaceMap& namespaceMap)
+{
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    if (m_serverId == -1 || serverId != ProjectServerId(m_serverId) || status != QvelConnectionStatus::Connected ||
+        namespaceMap.isEmpty() || list->topLevelItemCount() == 0)
+        return;
+    for (int row = 0; row < list->topLevelItemCount();) {
+        UaNodeId nodeId = list->topLevelItem(row)->data(0, Qt::UserRole).value<UaNodeId>();
+        if (!namespaceMap.contains(nodeId.namespaceIndex())) {
+            delete list->takeTopLevelItem(row);
+            continue;
+        }
+        nodeId.setNamespaceIndex(namespaceMap.value(nodeId.namespaceIndex()));
+        setNodeOfRow(row, nodeId);
+        ++row;
+    }
+    if (list->topLevelItemCount() == 0)
+        m_serverId = -1;
+}
+
+void QvelDataLoggerDocument::serverRemoved(ProjectServerId serverId)
+{
+    if (m_serverId == -1 || serverId != ProjectServerId(m_serverId))
+        return;
+    stopLogging();
+    if (m_pSubscription)
+        stopLogging();
+    m_ui.pushButton_start->setEnabled(true);
+    m_ui.pushButton_stop->setEnabled(false);
+    m_ui.treeWidget_variables->clear();
+    // An empty list is bound to no server, so nodes of any server can come next.
+    m_serverId = -1;
+}
+
+void QvelDataLoggerDocument::saveSettings(QSettings* settings)
+{
+    settings->setValue(QStringLiteral("ProjectServerId"), uint(m_serverId));
+    settings->setValue(QStringLiteral("SamplingInterval"), m_ui.spinBox_samplingInterval->value());
+    settings->setValue(QStringLiteral("PublishInterval"), m_ui.spinBox_publishInterval->value());
+    settings->setValue(QStringLiteral("KeepAliveCount"), m_ui.spinBox_keepAliveCount->value());
+    settings->setValue(QStringLiteral("LifetimeCount"), m_ui.spinBox_lifetimeCount->value());
+    settings->setValue(QStringLiteral("QueueSize"), m_ui.spinBox_queueSize->value());
+    settings->setValue(QStringLiteral("OutputDir"), m_ui.lineEdit_outputDir->text());
+    settings->setValue(QStringLiteral("MaxLines"), m_ui.spinBox_maxLines->value());
+    settings->setValue(QStringLiteral("MaxFiles"), m_ui.spinBox_maxFiles->value());
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    settings->beginWriteArray(QStringLiteral("Nodes"), list->topLevelItemCount());
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        settings->setArrayIndex(row);
+        const UaNodeId nodeId = list->topLevelItem(row)->data(0, Qt::UserRole).value<UaNodeId>();
+        settings->setValue(QStringLiteral("NodeId"), QString::fromUtf8(nodeId.toString().toUtf8()));
+    }
+    settings->endArray();
+}
+
+void QvelDataLoggerDocument::restoreSettings(QSettings* settings, const ServerIdMap& serverIdMap)
+{
+    // 4294967295 is the stored form of no server.
+    const qint32 stored = qint32(settings->value(QStringLiteral("ProjectServerId"), 0).toLongLong());
+    const bool known = stored != -1 && serverIdMap.contains(ProjectServerId(stored));
+    m_serverId = known ? int(serverIdMap.value(ProjectServerId(stored))) : -1;
+    const auto number = [settings](const char* key, int fallback) {
+        return settings->value(QLatin1String(key), fallback).toInt();
+    };
+    m_ui.spinBox_samplingInterval->setValue(number("SamplingInterval", 250));
+    m_ui.spinBox_publishInterval->setValue(number("PublishInterval", 500));
+    m_ui.spinBox_keepAliveCount->setValue(number("KeepAliveCount", 800));
+    m_ui.spinBox_lifetimeCount->setValue(number("LifetimeCount", 2400));
+    m_ui.spinBox_queueSize->setValue(number("QueueSize", 10));
+    m_ui.lineEdit_outputDir->setText(
+        settings
+            ->value(QStringLiteral("OutputDir"), QStandardPaths::writableLocation(QStandardPaths::HomeLocation))
+            .toString());
+    m_ui.spinBox_maxLines->setValue(number("MaxLines", 100000));
+    m_ui.spinBox_maxFiles->setValue(number("MaxFiles", 10));
+    const int count = settings->beginReadArray(QStringLiteral("Nodes"));
+    if (count > 0 && !known) {
+        // Rows of a server the project lacks would be logged from whichever server got its id.
+        log(QvelLogLevel::Warning,
+            tr("The project names no server %1: the %2 logged variables are not restored").arg(stored).arg(count), -1);
+    } else {
+        for (int row = 0; row < count; ++row) {
+            settings->setArrayIndex(row);
+            addRow(UaNodeId::fromXmlString(
+                UaString(settings->value(QStringLiteral("NodeId")).toString().toUtf8().constData())));
+        }
+    }
+    settings->endArray();
+    m_ui.treeWidget_variables->resizeColumnToContents(0);
+    m_ui.treeWidget_variables->resizeColumnToContents(1);
+    if (m_ui.treeWidget_variables->topLevelItemCount() > 0)
+        m_ui.pushButton_start->setEnabled(true);
+    else
+        m_serverId = -1;
+}
+
+// ---- Running ----
+
+QString QvelDataLoggerDocument::getFilename()
+{
+    return QDir::cleanPath(m_ui.lineEdit_outputDir->text() + QStringLiteral("/DataLogger.csv"));
+}
+
+int QvelDataLoggerDocument::callTimeout()
+{
+    return m_pAppInterface ? m_pAppInterface->setting(QStringLiteral("General.CallTimeout")).toInt() : 0;
+}
+
+QvelDataLoggerWriter::Settings QvelDataLoggerDocument::writerSettings()
+{
+    QvelDataLoggerWriter::Settings settings;
+    settings.directory = toUtf8(QDir(m_ui.lineEdit_outputDir->text()).canonicalPath());
+    settings.separator = toUtf8(m_separator);
+    settings.maxLines = m_ui.spinBox_maxLines->value();
+    settings.maxFiles = m_ui.spinBox_maxFiles->value();
+    settings.rows = OpcUa_UInt32(m_ui.treeWidget_variables->topLevelItemCount());
+    return settings;
+}
+
+void QvelDataLoggerDocument::logFailure(const QvelDataLoggerFailure& failure)
+{
+    switch (failure.kind) {
+    case QvelDataLoggerFailure::RemoveBackup:
+        log(QvelLogLevel::Error, tr("Could not remove backup file %1").arg(fromUtf8(failure.from)));
+        break;
+    case QvelDataLoggerFailure::RenameBackup:
+        log(QvelLogLevel::Error,
+            tr("Could not rename backup file %1 to %2").arg(fromUtf8(failure.from), fromUtf8(failure.to)));
+        break;
+    case QvelDataLoggerFailure::RenameFile:
+        log(QvelLogLevel::Error, tr("Could not rename file %1 to %2").arg(fromUtf8(failure.from), fromUtf8(failure.to)));
+        break;
+    case QvelDataLoggerFailure::OpenFile:
+        log(QvelLogLevel::Error, tr("File '%1' could not be opened for writing (%2)")
+                                     .arg(fromUtf8(failure.from), fromUtf8(failure.error)));
+        break;
+    case QvelDataLoggerFailure::TagConfig:
+        log(QvelLogLevel::Error, tr("Tagconfig could not be written"));
+        break;
+    case QvelDataLoggerFailure::None:
+        break;
+    }
+}
+
+bool QvelDataLoggerDocument::rotateFiles()
+{
+    QvelDataLoggerFailure failure;
+    const bool rotated = qvelRotateFiles(m_writer.fileOps(), toUtf8(QDir(m_ui.lineEdit_outputDir->text()).canonicalPath()),
+                                         "DataLogger", "csv", m_ui.spinBox_maxFiles->value(), &failure);
+    if (!rotated)
+        logFailure(failure);
+    return rotated;
+}
+
+bool QvelDataLoggerDocument::writeTagConfig()
+{
+    std::vector<std::string> nodeIds;
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        nodeIds.push_back(list->topLevelItem(row)->data(0, Qt::UserRole).value<UaNodeId>().toString().toUtf8());
+    QvelDataLoggerFailure failure;
+    const bool written =
+        qvelWriteTagConfig(m_writer.fileOps(), toUtf8(QDir(m_ui.lineEdit_outputDir->text()).canonicalPath()),
+                           qvelTagConfigText(nodeIds, m_ui.spinBox_samplingInterval->value()),
+                           m_ui.spinBox_maxFiles->value(), &failure);
+    if (!written)
+        logFailure(failure);
+    return written;
+}
+
+// The checks of the subscription, made before any file is touched.
+bool QvelDataLoggerDocument::canSubscribe()
+{
+    UaSession* session = m_pAppInterface && m_serverId != -1 ? m_pAppInterface->session(ProjectServerId(m_serverId))
+                                                             : nullptr;
+    const int rows = m_ui.treeWidget_variables->topLevelItemCount();
+    if (session && !session->isConnected()) {
+        log(QvelLogLevel::Error, tr("The session is not connected"));
+        return false;
+    }
+    if (rows == 0) {
+        log(QvelLogLevel::Error, tr("Invalid configuration, no variables defined"));
+        return false;
+    }
+    return session != nullptr;
+}
+
+void QvelDataLoggerDocument::resetCounters()
+{
+    m_ui.spinBox_dataChanges->setValue(0);
+    m_ui.spinBox_keepAlives->setValue(0);
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        for (int column = 1; column <= 3; ++column)
+            list->topLevelItem(row)->setData(column, Qt::DisplayRole, 0);
+}
+
+void QvelDataLoggerDocument::showRunning(bool running)
+{
+    m_ui.pushButton_start->setEnabled(!running);
+    m_ui.pushButton_stop->setEnabled(running);
+    m_ui.page_loggedVariables->setEnabled(!running);
+    m_ui.page_outputSettings->setEnabled(!running);
+    m_ui.treeWidget_variables->setEnabled(!running);
+    m_ui.label_status->setText(running ? tr("Running") : tr("Stopped"));
+}
+
+void QvelDataLoggerDocument::startLogging()
+{
+    if (!checkDirectory()) {
+        log(QvelLogLevel::Error, tr("Directory '%1' cannot be used").arg(m_ui.lineEdit_outputDir->text()));
+        return;
+    }
+    m_separator = m_pAppInterface ? m_pAppInterface->setting(QStringLiteral("DataLoggerPlugin.Separator"))
+                                        .toString()
+                                        .replace(QStringLiteral("\\t"), QStringLiteral("\t"))
+                                  : QStringLiteral(",");
+    resetCounters();
+    bool started = false;
+    // The tag list, the rotation and the header come first, so the first
+    // notification finds its file ready.
+    if (canSubscribe() && writeTagConfig()) {
+        QvelDataLoggerFailure failure;
+        const unsigned run = m_writer.start(writerSettings(), &failure);
+        if (run == 0) {
+            logFailure(failure);
+        } else {
+            m_run = run;
+            m_running = true;
+            started = createLoggerSubscription();
+        }
+    }
+    if (!started) {
+        stopLogging();
+        return;
+    }
+    log(QvelLogLevel::Info, tr("Logging started"));
+    showRunning(true);
+}
+
+void QvelDataLoggerDocument::stopLogging()
+{
+    deleteLoggerSubscription();
+    log(QvelLogLevel::Data, tr("Logging stopped"));
+    emit sigSetErrorStatus(false);
+    m_writer.stop();
+    m_running = false;
+    showRunning(false);
+}
+
+bool QvelDataLoggerDocument::createLoggerSubscription()
+{
+    UaSession* session = m_pAppInterface && m_serverId != -1 ? m_pAppInterface->session(ProjectServerId(m_serverId))
+                                                             : nullptr;
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    const int rows = list->topLevelItemCount();
+    if (!session || !session->isConnected() || rows == 0) {
+        if (session && !session->isConnected())
+            log(QvelLogLevel::Error, tr("The session is not connected"));
+        else if (rows == 0)
+            log(QvelLogLevel::Error, tr("Invalid configuration, no variables defined"));
+        return false;
+    }
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(callTimeout());
+    SubscriptionSettings parameters;
+    parameters.publishingInterval = double(m_ui.spinBox_publishInterval->value());
+    parameters.lifetimeCount = OpcUa_UInt32(m_ui.spinBox_lifetimeCount->value());
+    parameters.maxKeepAliveCount = OpcUa_UInt32(m_ui.spinBox_keepAliveCount->value());
+    parameters.maxNotificationsPerPublish = 0;
+    parameters.priority = 0;
+    // Each subscription gets a handle of its own: callbacks of a deleted one are dropped.
+    const OpcUa_UInt32 handle = ++m_lastHandle;
+    m_writer.acceptHandle(handle);
+    const UaStatus status = session->createSubscription(service, this, handle, parameters, OpcUa_True, &m_pSubscription);
+    if (!status.isGood() || !m_pSubscription) {
+        m_writer.acceptHandle(0);
+        m_pSubscription = nullptr;
+        log(QvelLogLevel::Error, tr("Create subscription failed (%1)").arg(statusText(status.statusCode())));
+        return false;
+    }
+    log(QvelLogLevel::Info,
+        tr("Subscription created. Revised PublishingInterval: %1").arg(QString::number(parameters.publishingInterval)));
+
+    UaMonitoredItemCreateRequests requests;
+    requests.create(OpcUa_UInt32(rows));
+    for (int row = 0; row < rows; ++row) {
+        OpcUa_MonitoredItemCreateRequest& request = requests[OpcUa_UInt32(row)];
+        list->topLevelItem(row)->data(0, Qt::UserRole).value<UaNodeId>().copyTo(&request.ItemToMonitor.NodeId);
+        request.ItemToMonitor.AttributeId = OpcUa_Attributes_Value;
+        request.MonitoringMode = OpcUa_MonitoringMode_Reporting;
+        request.RequestedParameters.ClientHandle = OpcUa_UInt32(row + 1);
+        request.RequestedParameters.SamplingInterval = double(m_ui.spinBox_samplingInterval->value());
+        request.RequestedParameters.QueueSize = OpcUa_UInt32(m_ui.spinBox_queueSize->value());
+        request.RequestedParameters.DiscardOldest = m_ui.checkBox_discardOldest->isChecked();
+    }
+    UaMonitoredItemCreateResults results;
+    const UaStatus created =
+        m_pSubscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Both, requests, results);
+    if (!created.isGood()) {
+        log(QvelLogLevel::Error, tr("Create monitored items failed (%1)").arg(statusText(created.statusCode())));
+        return false;
+    }
+    if (results.length() != requests.length())
+        return false;
+    for (int row = 0; row < rows; ++row) {
+        const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(row)];
+        const QString node = list->topLevelItem(row)->text(0);
+        if (!OpcUa_IsGood(result.StatusCode))
+            log(QvelLogLevel::Info, tr("Monitored item %1 failed: %2").arg(node, statusText(result.StatusCode)));
+        else
+            log(QvelLogLevel::Info, tr("Monitored item %1 created. Revised values: SamplingInterval:%2, QueueSize:%3")
+                                        .arg(node, QString::number(result.RevisedSamplingInterval))
+                                        .arg(result.RevisedQueueSize));
+    }
+    if (m_bError)
+        emit sigSetErrorStatus(false);
+    return true;
+}
+
+bool QvelDataLoggerDocument::deleteLoggerSubscription()
+{
+    // From here on no callback of the old subscription writes, whatever the server says.
+    m_writer.acceptHandle(0);
+    UaSession* session = m_pAppInterface && m_serverId != -1 ? m_pAppInterface->session(ProjectServerId(m_serverId))
+                                                             : nullptr;
+    if (!session || !m_pSubscription) {
+        m_pSubscription = nullptr;
+        return false;
+    }
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(callTimeout());
+    const UaStatus status = session->deleteSubscription(service, &m_pSubscription, 100);
+    m_pSubscription = nullptr;
+    if (status.isGood())
+        return true;
+    log(QvelLogLevel::Error, tr("Delete subscription failed (%1)").arg(statusText(status.statusCode())));
+    return false;
+}
+
+void QvelDataLoggerDocument::dataChange(OpcUa_UInt32 clientSubscriptionHandle,
+                                        const UaMonitoredItemNotifications& dataNotifications, const UaDiagnosticInfos&)
+{
+    auto outcome = std::make_shared<QvelDataLoggerWriter::Outcome>(
+        m_writer.dataChange(clientSubscriptionHandle, dataNotifications));
+    if (!outcome->accepted)
+        return;
+    QvelGuiQueue::post(m_guard, [this, outcome] { takeOutcome(*outcome); });
+}
+
+void QvelDataLoggerDocument::takeOutcome(const QvelDataLoggerWriter::Outcome& outcome)
+{
+    if (outcome.run != m_run)
+        return;
+    emit sigNewDataChange();
+    for (OpcUa_UInt32 handle : outcome.unexpectedHandles)
+        log(QvelLogLevel::Error, tr("Received unexpected ClientHandle %1").arg(handle));
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    for (int row = 0; row < int(outcome.rows.size()) && row < list->topLevelItemCount(); ++row) {
+        const QvelDataLoggerWriter::RowCounts& counts = outcome.rows[std::size_t(row)];
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        const OpcUa_UInt32 added[] = {counts.received, counts.bad, counts.overflows};
+        for (int column = 1; column <= 3; ++column) {
+            if (added[column - 1])
+                item->setData(column, Qt::DisplayRole, item->data(column, Qt::DisplayRole).toInt() + int(added[column - 1]));
+        }
+    }
+    if (outcome.good && m_bError)
+        emit sigSetErrorStatus(false);
+    for (const auto& bad : outcome.badValues) {
+        log(QvelLogLevel::Error, tr("Received bad status for item %1 (%2)").arg(bad.first).arg(statusText(bad.second)));
+        emit sigSetErrorStatus(true);
+    }
+    if (outcome.failure.kind != QvelDataLoggerFailure::None && m_running) {
+        // The writer stopped at once; the stop of the run happens here, on the GUI
+        // thread, where the subscription may be deleted.
+        logFailure(outcome.failure);
+        stopLogging();
+        emit sigSetErrorStatus(true);
+    }
+}
+
+void QvelDataLoggerDocument::keepAlive(OpcUa_UInt32 clientSubscriptionHandle)
+{
+    const unsigned run = m_writer.acceptedRun(clientSubscriptionHandle);
+    if (run == 0)
+        return;
+    QvelGuiQueue::post(m_guard, [this, run] {
+        if (run != m_run)
+            return;
+        log(QvelLogLevel::Info, tr("KeepAlive received"));
+        m_ui.spinBox_keepAlives->setValue(m_ui.spinBox_keepAlives->value() + 1);
+    });
+}
+
+void QvelDataLoggerDocument::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status)
+{
+    if (status.isGood())
+        return;
+    const unsigned run = m_writer.acceptedRun(clientSubscriptionHandle);
+    if (run == 0)
+        return;
+    const OpcUa_StatusCode code = status.statusCode();
+    // Service calls and the widgets they read belong to the GUI thread.
+    QvelGuiQueue::post(m_guard, [this, run, code] { recreateSubscription(run, code); });
+}
+
+void QvelDataLoggerDocument::recreateSubscription(unsigned run, OpcUa_StatusCode status)
+{
+    if (run != m_run || !m_running)
+        return;
+    log(QvelLogLevel::Error,
+        tr("Subscription status is bad (%1), trying to recreate subscription").arg(statusText(status)));
+    if (m_pSubscription)
+        deleteLoggerSubscription();
+    if (!createLoggerSubscription()) {
+        log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
+        stopLogging();
+    }
+    emit sigSetErrorStatus(true);
+}

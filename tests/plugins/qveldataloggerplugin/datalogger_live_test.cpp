@@ -1,0 +1,116 @@
+// The data logger document against the test server's logger values: a drop of the
+// three numeric variables and a String, a run of a few seconds with rotation, the
+// files left, the counters shown and the requests sent.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <qvtest/peer.h>
+#include <uabase/uaplatformsetup.h>
+#include <uabase/uastructurearrays.h>
+
+#include <clientsdk/uasession.h>
+
+#include <memory>
+
+#include "loggerfiles.h"
+#include "prompttesting.h"
+#include "qveldataloggerdocument.h"
+#include "qveldataloggerplugin.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+class LiveApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    // The data type as the server has it.
+    void typeInfo(ProjectServerId, const UaNodeId& nodeId, UaNodeId* dataType, int*, UaUInt32Array*, QString*,
+                  UaLocalizedText*, int*) override
+    {
+        ServiceSettings settings;
+        UaReadValueIds items;
+        items.create(1);
+        nodeId.copyTo(&items[0].NodeId);
+        items[0].AttributeId = OpcUa_Attributes_DataType;
+        UaDataValues values;
+        UaDiagnosticInfos diagnostics;
+        if (dataType && live.read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics).isGood() &&
+            values.length() == 1 && values[0].Value.Datatype == OpcUa_Types_NodeId)
+            *dataType = UaNodeId(*values[0].Value.Value.NodeId);
+    }
+    UaSession live;
+};
+
+UaNodeId logger(const char* name)
+{
+    return UaNodeId(UaString(name), 1);
+}
+
+TEST(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
+{
+    ASSERT_EQ(UaPlatformSetup::init(), 0);
+    qvtest::failOnUnscriptedPrompts();
+    LiveApplication app;
+    app.addServer(1, QStringLiteral("Logger"));
+    app.types.setBuiltInType(UaNodeId(OpcUaId_Double, 0), OpcUa_Types_Double);
+    app.types.setBuiltInType(UaNodeId(OpcUaId_String, 0), OpcUa_Types_String);
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+    app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+    app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    QvelDataLoggerPlugin plugin;
+    plugin.initialize(&app);
+    const QString sessionName = QStringLiteral("datalogger-document-%1").arg(QCoreApplication::applicationPid());
+    SessionConnectInfo info;
+    info.SessionName = sessionName.toUtf8().constData();
+    SessionSecurityInfo security;
+    ASSERT_TRUE(
+        app.live.connect(qvtest::peerUrl("QV_PEER_LOGGER_URL_FILE").c_str(), info, security, nullptr).isGood());
+    QTemporaryDir out;
+    {
+        std::unique_ptr<QvelDataLoggerDocument> document(
+            static_cast<QvelDataLoggerDocument*>(plugin.createDocument(QStringLiteral("Data Logger View"))));
+        document->dropNodes(1, {logger("Logger.Double"), logger("Logger.DoubleArray"), logger("Logger.Uncertain"),
+                                logger("Logger.String")});
+        QTreeWidget* list = document->ui().treeWidget_variables;
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        ASSERT_EQ(app.log().size(), 1);
+        EXPECT_EQ(app.log().first().message,
+                  QStringLiteral("Only numeric variables can be added to data logger view, discarding node "
+                                 "'NS1|String|Logger.String'"));
+        document->ui().lineEdit_outputDir->setText(out.path());
+        document->ui().spinBox_samplingInterval->setValue(50);
+        document->ui().spinBox_maxLines->setValue(10);
+        document->ui().spinBox_maxFiles->setValue(2);
+        document->startLogging();
+        ASSERT_TRUE(document->isRunning());
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 3500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        document->stopLogging();
+        QCoreApplication::processEvents();
+
+        const auto column = [list](int row, int c) { return list->topLevelItem(row)->data(c, Qt::DisplayRole).toInt(); };
+        EXPECT_GT(column(0, 1), 20);
+        EXPECT_GT(column(1, 1), 20);
+        EXPECT_EQ(column(2, 1), 0);
+        EXPECT_GT(column(2, 2), 0);
+        EXPECT_GT(document->ui().spinBox_dataChanges->value(), 3);
+        EXPECT_FALSE(document->errorStatus());
+        EXPECT_FALSE(document->isRunning());
+    }
+    qvtest::expectLoggerFiles(QFile::encodeName(out.path()).toStdString());
+    qvtest::expectLoggerServices(qgetenv("QV_LOGGER_SERVICE_LOG").toStdString(), sessionName.toStdString());
+    ServiceSettings settings;
+    app.live.disconnect(settings, OpcUa_True);
+    UaPlatformSetup::cleanup();
+}
+
+} // namespace

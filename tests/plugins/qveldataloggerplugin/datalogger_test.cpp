@@ -1,0 +1,818 @@
+// The data logger plug-in and its document with the fake application interface and,
+// for logging, a session on the scripted fake stack: keys, directories, counts,
+// drops and custom nodes, project keys, the rotation table, CSV fields, and the
+// failures of a run (rotation, failing delete).
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <uabase/uaplatformsetup.h>
+#include <uafake/uafake.h>
+#include <uastack/opcua_memory.h>
+
+#include <clientsdk/uasession.h>
+#include <clientsdk/uasubscription.h>
+#include <opcua_clientapi.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include <quenvale/qvelcustomnodeiddialog.h>
+
+#include "fakesession.h"
+#include "prompttesting.h"
+#include "qveldataloggerdocument.h"
+#include "qveldataloggerplugin.h"
+#include "qveldataloggerwriter.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+const UaNodeId kDouble(11, 0);
+const UaNodeId kString(12, 0);
+const UaNodeId kNumber(26, 0);
+
+// Nodes of namespace 2: identifiers 1..99 are Doubles, 100..199 Numbers, the rest Strings.
+class LoggerApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return sessions.value(serverId, nullptr); }
+    void typeInfo(ProjectServerId, const UaNodeId& nodeId, UaNodeId* dataType, int*, UaUInt32Array*, QString*,
+                  UaLocalizedText*, int*) override
+    {
+        if (!dataType)
+            return;
+        const OpcUa_UInt32 id = nodeId.identifierNumeric();
+        *dataType = id < 100 ? kDouble : id < 200 ? kNumber : kString;
+    }
+    QMap<ProjectServerId, UaSession*> sessions;
+};
+
+template <typename T>
+T* allocArray(OpcUa_Int32 count)
+{
+    return static_cast<T*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(sizeof(T) * count)));
+}
+
+uafake::Answer subscriptionAnswer(const uafake::Request& request)
+{
+    static OpcUa_UInt32 next = 100;
+    auto* r = uafake::create<OpcUa_CreateSubscriptionResponse>(&OpcUa_CreateSubscriptionResponse_EncodeableType);
+    r->SubscriptionId = ++next;
+    const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
+    r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
+    r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
+    r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
+    return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
+}
+
+uafake::Answer itemsAnswer(const uafake::Request& request)
+{
+    const auto& items = request.as<OpcUa_CreateMonitoredItemsRequest>();
+    auto* r = uafake::create<OpcUa_CreateMonitoredItemsResponse>(&OpcUa_CreateMonitoredItemsResponse_EncodeableType);
+    r->NoOfResults = items.NoOfItemsToCreate;
+    r->Results = allocArray<OpcUa_MonitoredItemCreateResult>(items.NoOfItemsToCreate);
+    for (OpcUa_Int32 i = 0; i < items.NoOfItemsToCreate; ++i) {
+        OpcUa_MonitoredItemCreateResult_Initialize(&r->Results[i]);
+        r->Results[i].MonitoredItemId = OpcUa_UInt32(1000 + i);
+        r->Results[i].RevisedQueueSize = items.ItemsToCreate[i].RequestedParameters.QueueSize;
+        r->Results[i].RevisedSamplingInterval = items.ItemsToCreate[i].RequestedParameters.SamplingInterval;
+    }
+    return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
+}
+
+uafake::Answer deleteAnswer(const uafake::Request& request)
+{
+    const OpcUa_Int32 count = request.as<OpcUa_DeleteSubscriptionsRequest>().NoOfSubscriptionIds;
+    auto* r = uafake::create<OpcUa_DeleteSubscriptionsResponse>(&OpcUa_DeleteSubscriptionsResponse_EncodeableType);
+    r->NoOfResults = count;
+    r->Results = allocArray<OpcUa_StatusCode>(count);
+    for (OpcUa_Int32 i = 0; i < count; ++i)
+        r->Results[i] = OpcUa_Good;
+    return uafake::Answer::response(&OpcUa_DeleteSubscriptionsResponse_EncodeableType, r);
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QList<UaNodeId> nodes(std::initializer_list<OpcUa_UInt32> ids, OpcUa_UInt16 ns = 2)
+{
+    QList<UaNodeId> list;
+    for (OpcUa_UInt32 id : ids)
+        list.append(UaNodeId(id, ns));
+    return list;
+}
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+}
+
+std::set<QString> filesIn(const QString& path)
+{
+    const QStringList names = QDir(path).entryList(QDir::Files);
+    return std::set<QString>(names.begin(), names.end());
+}
+
+// File operations whose remove or rename of a path ending in `fail` fails once armed.
+class FailingOps : public QvelDataLoggerFileOps
+{
+public:
+    bool remove(const std::string& path) override
+    {
+        return matches(failRemove, path) ? false : QvelDataLoggerFileOps::remove(path);
+    }
+    bool rename(const std::string& from, const std::string& to) override
+    {
+        if (matches(failRename, from))
+            return false;
+        const bool renamed = QvelDataLoggerFileOps::rename(from, to);
+        // A folder in the file's place: the log file cannot be opened again.
+        if (renamed && matches(blockAfterRename, from))
+            QDir().mkdir(QString::fromStdString(from));
+        return renamed;
+    }
+    std::string failRemove;
+    std::string failRename;
+    std::string blockAfterRename;
+
+private:
+    static bool matches(const std::string& suffix, const std::string& path)
+    {
+        return !suffix.empty() && path.size() >= suffix.size() &&
+               path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }
+};
+
+class DataLoggerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        qvtest::failOnUnscriptedPrompts();
+        uafake::reset();
+        ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
+        m_session.reset(new UaSession(m_state));
+        app.sessions.insert(1, m_session.get());
+        app.addServer(1, QStringLiteral("One"));
+        app.addServer(2, QStringLiteral("Two"));
+        app.types.setBuiltInType(kDouble, OpcUa_Types_Double);
+        app.types.setBuiltInType(kString, OpcUa_Types_String);
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        plugin.initialize(&app);
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, subscriptionAnswer);
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, itemsAnswer);
+        uafake::respond(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, deleteAnswer);
+        // Publish answers wait, so no subscription status arrives by itself.
+        uafake::respond(&OpcUa_PublishRequest_EncodeableType,
+                        [](const uafake::Request&) { return uafake::Answer::fault(OpcUa_BadTimeout).hold(); });
+        ASSERT_TRUE(out.isValid());
+    }
+    void TearDown() override
+    {
+        documents.clear();
+        app.sessions.clear();
+        uafake::release();
+        m_session.reset();
+        m_state->release();
+        QvelPrompt::setDialogScript(QvelPrompt::DialogScript());
+    }
+    QvelDataLoggerDocument* make()
+    {
+        QWidget* widget = plugin.createDocument(QStringLiteral("Data Logger View"));
+        documents.emplace_back(widget);
+        return qobject_cast<QvelDataLoggerDocument*>(widget);
+    }
+    int logged(const QString& part, int level = -1)
+    {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.message.contains(part) && (level < 0 || entry.level == level) ? 1 : 0;
+        return n;
+    }
+    // A document bound to server 1 with these rows, logging into `out`.
+    QvelDataLoggerDocument* logger(std::initializer_list<OpcUa_UInt32> ids, int maxLines = 10, int maxFiles = 2)
+    {
+        QvelDataLoggerDocument* document = make();
+        document->dropNodes(1, nodes(ids));
+        document->ui().lineEdit_outputDir->setText(out.path());
+        document->ui().spinBox_maxLines->setValue(maxLines);
+        document->ui().spinBox_maxFiles->setValue(maxFiles);
+        return document;
+    }
+    // One callback as the SDK makes it, for the document's current subscription.
+    void notify(QvelDataLoggerDocument* document, const std::vector<std::pair<OpcUa_UInt32, UaVariant>>& values,
+                OpcUa_StatusCode status = OpcUa_Good, OpcUa_UInt32 handle = 0)
+    {
+        UaMonitoredItemNotifications list;
+        list.create(OpcUa_UInt32(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            list[OpcUa_UInt32(i)].ClientHandle = values[i].first;
+            values[i].second.copyTo(&list[OpcUa_UInt32(i)].Value.Value);
+            list[OpcUa_UInt32(i)].Value.StatusCode = status;
+            list[OpcUa_UInt32(i)].Value.SourceTimestamp = UaDateTime::now().toOpcUaDateTime();
+            list[OpcUa_UInt32(i)].Value.ServerTimestamp = UaDateTime::now().toOpcUaDateTime();
+        }
+        document->dataChange(handle ? handle : document->subscriptionHandle(), list, UaDiagnosticInfos());
+        settle();
+    }
+    static UaVariant number(double value)
+    {
+        UaVariant v;
+        v.setDouble(value);
+        return v;
+    }
+    int counter(QvelDataLoggerDocument* document, int row, int column)
+    {
+        return document->ui().treeWidget_variables->topLevelItem(row)->data(column, Qt::DisplayRole).toInt();
+    }
+    QStringList lines(const QString& name)
+    {
+        QStringList all = readAll(out.filePath(name)).split(QLatin1Char('\n'));
+        if (!all.isEmpty() && all.last().isEmpty())
+            all.removeLast();
+        return all;
+    }
+
+    LoggerApplication app;
+    QvelDataLoggerPlugin plugin;
+    UaSessionPrivate* m_state = nullptr;
+    std::unique_ptr<UaSession> m_session;
+    std::vector<std::unique_ptr<QWidget>> documents;
+    QTemporaryDir out;
+};
+
+
+TEST_F(DataLoggerTest, KeysTypesAndDescription)
+{
+    EXPECT_EQ(app.settings.value(QStringLiteral("DataLoggerPlugin.MaxNodes")), QVariant(10u));
+    EXPECT_EQ(app.settings.value(QStringLiteral("DataLoggerPlugin.Separator")), QVariant(QStringLiteral(",")));
+    // A value edited into text is written back as a number.
+    qvtest::FakeApplication other;
+    other.settings.insert(QStringLiteral("DataLoggerPlugin.MaxNodes"), QStringLiteral("25"));
+    QvelDataLoggerPlugin second;
+    second.initialize(&other);
+    EXPECT_EQ(other.settings.value(QStringLiteral("DataLoggerPlugin.MaxNodes")), QVariant(25u));
+    plugin.initialize(&app); // the one the documents log through again
+
+    EXPECT_EQ(plugin.documentTypes(), QStringList(QStringLiteral("Data Logger View")));
+    EXPECT_EQ(plugin.createDocument(QStringLiteral("History Trend View")), nullptr);
+    EXPECT_TRUE(plugin.documentDescription(QStringLiteral("Other")).isEmpty());
+    EXPECT_TRUE(plugin.documentDescription(QStringLiteral("Data Logger View")).startsWith(QStringLiteral("This document")));
+    QvelDataLoggerDocument* document = make();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->objectName(), QStringLiteral("DataLoggerDocument"));
+    EXPECT_EQ(document->serverId(), -1);
+    EXPECT_TRUE(document->ui().pushButton_start->isEnabled());
+    EXPECT_FALSE(document->ui().pushButton_stop->isEnabled());
+    EXPECT_NE(qobject_cast<QvelDocumentWidgetInterface*>(document), nullptr);
+    EXPECT_EQ(document->qt_metacast("UaSubscriptionCallback"),
+              static_cast<void*>(static_cast<UaSubscriptionCallback*>(document)));
+    EXPECT_NE(document->qt_metacast(QvelDocumentWidgetInterface_iid), nullptr);
+}
+
+TEST_F(DataLoggerTest, DirectoryChecksAndClosedDocuments)
+{
+    QvelDataLoggerDocument* first = make();
+    QvelDataLoggerDocument* second = make();
+    QLabel* status = second->ui().label_status;
+    second->ui().lineEdit_outputDir->setText(out.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(status->text(), QStringLiteral("Output directory does not exist"));
+    EXPECT_FALSE(second->checkDirectory());
+
+    first->ui().lineEdit_outputDir->setText(out.path());
+    EXPECT_TRUE(first->checkDirectory());
+    EXPECT_EQ(first->ui().label_status->text(), QStringLiteral("Stopped"));
+    second->ui().lineEdit_outputDir->setText(out.path());
+    EXPECT_EQ(status->text(), QStringLiteral("Directory is already used by another Data Logger View"));
+    EXPECT_EQ(second->ui().lineEdit_outputDir->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_TRUE(plugin.isDirectoryUsedByOther(second, QDir(out.path())));
+    EXPECT_FALSE(plugin.isDirectoryUsedByOther(first, QDir(out.path())));
+    // A document not listed: any listed entry counts.
+    QvelDataLoggerDocument unlisted(&app, &plugin);
+    EXPECT_TRUE(plugin.isDirectoryUsedByOther(&unlisted, QDir(out.path())));
+    plugin.setDocumentDirectory(&unlisted, QDir(QStringLiteral("/")));
+    EXPECT_FALSE(plugin.isDirectoryUsedByOther(second, QDir(QStringLiteral("/"))));
+
+    // Closing the first frees the directory at once, before any event prunes it.
+    documents.erase(documents.begin());
+    EXPECT_TRUE(second->checkDirectory());
+    EXPECT_EQ(status->text(), QStringLiteral("Stopped"));
+    EXPECT_EQ(second->ui().lineEdit_outputDir->palette().color(QPalette::Text),
+              QApplication::palette().color(QPalette::Text));
+    // Events still reach the live document.
+    second->dropNodes(1, nodes({1}));
+    plugin.serverRemoved(1);
+    EXPECT_EQ(second->ui().treeWidget_variables->topLevelItemCount(), 0);
+    EXPECT_EQ(second->serverId(), -1);
+}
+
+TEST_F(DataLoggerTest, SubscriptionCounts)
+{
+    QvelDataLoggerDocument* document = make();
+    const struct
+    {
+        int interval;
+        int lifetime;
+        int keepAlive;
+    } cases[] = {{500, 2400, 10}, {0, 2400, 10}, {100000, 12, 1}, {250, 4800, 20}};
+    for (const auto& c : cases) {
+        document->ui().spinBox_publishInterval->setValue(c.interval == 500 ? 501 : 500);
+        document->ui().spinBox_publishInterval->setValue(c.interval);
+        EXPECT_EQ(document->ui().spinBox_lifetimeCount->value(), c.lifetime) << c.interval;
+        EXPECT_EQ(document->ui().spinBox_keepAliveCount->value(), c.keepAlive) << c.interval;
+    }
+}
+
+TEST_F(DataLoggerTest, DropLimitsServersAndNumericCheck)
+{
+    QvelDataLoggerDocument* document = make();
+    QTreeWidget* list = document->ui().treeWidget_variables;
+    // A mix adds the numeric nodes, logs each discarded one and binds the server.
+    document->dropNodes(1, nodes({1, 300, 100, 301}));
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(logged(QStringLiteral("Only numeric variables can be added to data logger view, discarding node"), 100),
+              2);
+    EXPECT_EQ(logged(QStringLiteral("discarding node 'NS2|Numeric|300'")), 1);
+    EXPECT_EQ(document->serverId(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QString::fromUtf8(UaNodeId(1, 2).toFullString().toUtf8()));
+    EXPECT_EQ(list->topLevelItem(1)->data(0, Qt::UserRole).value<UaNodeId>(), UaNodeId(100, 2));
+
+    document->dropNodes(2, nodes({2}));
+    EXPECT_EQ(logged(QStringLiteral("Only items of the same server can be added to data logger view"), 100), 1);
+    document->dropNodes(1, nodes({2, 3, 4, 5, 6, 7}));
+    ASSERT_EQ(list->topLevelItemCount(), 8);
+    document->dropNodes(1, nodes({8, 9, 10}));
+    EXPECT_EQ(list->topLevelItemCount(), 8);
+    EXPECT_EQ(logged(QStringLiteral("Only a maximum of 10 nodes allowed per data logger view"), 100), 1);
+    document->dropNodes(1, nodes({8, 9}));
+    EXPECT_EQ(list->topLevelItemCount(), 10);
+
+    // Ten rows refuse a custom node before its dialog (an unscripted dialog fails).
+    document->addNode();
+    EXPECT_EQ(logged(QStringLiteral("Only a maximum of 10 nodes allowed per data logger view"), 100), 2);
+    delete list->takeTopLevelItem(9);
+    QvelPrompt::setDialogScript([](QDialog& dialog) {
+        auto* custom = qobject_cast<QvelCustomNodeIdDialog*>(&dialog);
+        EXPECT_NE(custom, nullptr);
+        EXPECT_EQ(custom->serverId(), 1u); // preset to the document's server
+        custom->setNodeId(UaNodeId(50, 2));
+        return int(QDialog::Accepted);
+    });
+    document->addNode();
+    ASSERT_EQ(list->topLevelItemCount(), 10);
+    EXPECT_EQ(list->topLevelItem(9)->data(0, Qt::UserRole).value<UaNodeId>(), UaNodeId(50, 2));
+
+    // Without a connected session a drop ends silently.
+    QvelDataLoggerDocument* other = make();
+    other->dropNodes(2, nodes({1}));
+    EXPECT_EQ(other->ui().treeWidget_variables->topLevelItemCount(), 0);
+    EXPECT_EQ(other->serverId(), -1);
+}
+
+TEST_F(DataLoggerTest, CustomNodeWithoutServerAndDeleteKey)
+{
+    qvtest::FakeApplication empty;
+    QvelDataLoggerPlugin alone;
+    alone.initialize(&empty);
+    std::unique_ptr<QWidget> lonely(alone.createDocument(QStringLiteral("Data Logger View")));
+    static_cast<QvelDataLoggerDocument*>(lonely.get())->addNode();
+    ASSERT_EQ(empty.log().size(), 1);
+    EXPECT_EQ(empty.log().first().message, QStringLiteral("No server configured, cannot add custom node"));
+    EXPECT_EQ(empty.log().first().level, 50);
+    EXPECT_EQ(empty.log().first().source, QStringLiteral("Data Logger Plugin"));
+    plugin.initialize(&app);
+
+    QvelDataLoggerDocument* document = make();
+    QTreeWidget* list = document->ui().treeWidget_variables;
+    document->dropNodes(1, nodes({1, 2}));
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(document->serverId(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(document->serverId(), -1);
+    // Unbound again: a node of any server can come.
+    app.sessions.insert(2, m_session.get());
+    document->dropNodes(2, nodes({3}));
+    EXPECT_EQ(document->serverId(), 2);
+}
+
+TEST_F(DataLoggerTest, ProjectKeys)
+{
+    const QString file = out.filePath(QStringLiteral("project.ini"));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        QvelDataLoggerDocument* empty = make();
+        settings.beginGroup(QStringLiteral("Empty"));
+        empty->saveSettings(&settings);
+        settings.endGroup();
+        QvelDataLoggerDocument* full = make();
+        full->dropNodes(1, nodes({1, 2, 3}));
+        full->ui().spinBox_samplingInterval->setValue(50);
+        full->ui().spinBox_maxLines->setValue(20);
+        full->ui().lineEdit_outputDir->setText(out.path());
+        settings.beginGroup(QStringLiteral("Full"));
+        full->saveSettings(&settings);
+        settings.endGroup();
+    }
+    EXPECT_TRUE(readAll(file).contains(QStringLiteral("ProjectServerId=4294967295")));
+    {
+        QSettings saved(file, QSettings::IniFormat);
+        EXPECT_EQ(saved.value(QStringLiteral("Full/Nodes/size")).toInt(), 3);
+        EXPECT_EQ(saved.value(QStringLiteral("Full/Nodes/2/NodeId")).toString(), QStringLiteral("ns=2;i=2"));
+        EXPECT_EQ(saved.value(QStringLiteral("Empty/Nodes/size"), -1).toInt(), 0);
+    }
+
+    QSettings settings(file, QSettings::IniFormat);
+    QvelDataLoggerDocument* empty = make();
+    settings.beginGroup(QStringLiteral("Empty"));
+    empty->restoreSettings(&settings, ServerIdMap{{1, 1}});
+    settings.endGroup();
+    EXPECT_EQ(empty->serverId(), -1);
+    EXPECT_EQ(empty->ui().treeWidget_variables->topLevelItemCount(), 0);
+    EXPECT_TRUE(empty->ui().pushButton_start->isEnabled());
+
+    QvelDataLoggerDocument* restored = make();
+    settings.beginGroup(QStringLiteral("Full"));
+    restored->restoreSettings(&settings, ServerIdMap{{1, 7}});
+    settings.endGroup();
+    EXPECT_EQ(restored->serverId(), 7);
+    ASSERT_EQ(restored->ui().treeWidget_variables->topLevelItemCount(), 3);
+    EXPECT_EQ(restored->ui().spinBox_samplingInterval->value(), 50);
+    EXPECT_EQ(restored->ui().spinBox_maxLines->value(), 20);
+    EXPECT_EQ(restored->ui().lineEdit_outputDir->text(), out.path());
+    EXPECT_EQ(restored->ui().spinBox_keepAliveCount->value(), 10);
+
+    // A namespace change remaps the rows; rows of a lost namespace go.
+    restored->ui().treeWidget_variables->topLevelItem(1)->setData(0, Qt::UserRole, QVariant::fromValue(UaNodeId(2, 3)));
+    restored->serverStatusChanged(7, QvelConnectionStatus::Connected, NamespaceMap{{2, 4}});
+    ASSERT_EQ(restored->ui().treeWidget_variables->topLevelItemCount(), 2);
+    EXPECT_EQ(restored->ui().treeWidget_variables->topLevelItem(1)->data(0, Qt::UserRole).value<UaNodeId>(),
+              UaNodeId(3, 4));
+    EXPECT_EQ(restored->ui().treeWidget_variables->topLevelItem(1)->text(0), QStringLiteral("NS4|Numeric|3"));
+
+    // A server the project lacks: the rows are dropped with a warning, no binding.
+    QvelDataLoggerDocument* orphan = make();
+    settings.beginGroup(QStringLiteral("Full"));
+    orphan->restoreSettings(&settings, ServerIdMap{{2, 2}});
+    settings.endGroup();
+    EXPECT_EQ(orphan->serverId(), -1);
+    EXPECT_EQ(orphan->ui().treeWidget_variables->topLevelItemCount(), 0);
+    EXPECT_EQ(logged(QStringLiteral("The project names no server 1"), 50), 1);
+}
+
+TEST_F(DataLoggerTest, RotationTable)
+{
+    const std::string dir = QFile::encodeName(out.path()).toStdString();
+    const auto write = [&](const QString& text) {
+        QFile file(out.filePath(QStringLiteral("DataLogger.csv")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    };
+    const struct
+    {
+        int maxFiles;
+        std::set<QString> files;
+        QString newestBackup;
+    } cases[] = {
+        {0, {QStringLiteral("DataLogger.csv")}, QString()},
+        {1, {QStringLiteral("DataLogger.csv"), QStringLiteral("DataLogger_1.csv")}, QStringLiteral("2")},
+        {2, {QStringLiteral("DataLogger.csv"), QStringLiteral("DataLogger_1.csv"), QStringLiteral("DataLogger_2.csv")},
+         QStringLiteral("2")},
+    };
+    QvelDataLoggerFileOps ops;
+    for (const auto& c : cases) {
+        for (const QString& name : filesIn(out.path()))
+            QFile::remove(out.filePath(name));
+        for (int round = 0; round < 3; ++round) {
+            write(QString::number(round));
+            ASSERT_TRUE(qvelRotateFiles(ops, dir, "DataLogger", "csv", c.maxFiles, nullptr));
+        }
+        write(QStringLiteral("3"));
+        EXPECT_EQ(filesIn(out.path()), c.files) << c.maxFiles;
+        if (!c.newestBackup.isEmpty()) {
+            EXPECT_EQ(readAll(out.filePath(QStringLiteral("DataLogger_1.csv"))), c.newestBackup) << c.maxFiles;
+        }
+        if (c.maxFiles == 2) {
+            EXPECT_EQ(readAll(out.filePath(QStringLiteral("DataLogger_2.csv"))), QStringLiteral("1"));
+        }
+    }
+
+    // Failures through the document: false and one line each.
+    FailingOps failing;
+    QvelDataLoggerDocument* document = logger({1}, 10, 2);
+    document->setFileOps(&failing);
+    failing.failRemove = "DataLogger_2.csv";
+    EXPECT_FALSE(document->rotateFiles());
+    EXPECT_EQ(logged(QStringLiteral("Could not remove backup file ") + out.filePath(QStringLiteral("DataLogger_2.csv")),
+                     100),
+              1);
+    failing.failRemove.clear();
+    failing.failRename = "DataLogger_1.csv";
+    EXPECT_FALSE(document->rotateFiles());
+    EXPECT_EQ(logged(QStringLiteral("Could not rename backup file %1 to %2")
+                         .arg(out.filePath(QStringLiteral("DataLogger_1.csv")),
+                              out.filePath(QStringLiteral("DataLogger_2.csv"))),
+                     100),
+              1);
+    failing.failRename = "DataLogger.csv";
+    EXPECT_FALSE(document->rotateFiles());
+    EXPECT_EQ(logged(QStringLiteral("Could not rename file %1 to %2")
+                         .arg(out.filePath(QStringLiteral("DataLogger.csv")),
+                              out.filePath(QStringLiteral("DataLogger_1.csv"))),
+                     100),
+              1);
+    failing.failRename.clear();
+    EXPECT_TRUE(document->rotateFiles());
+    document->setFileOps(nullptr);
+}
+
+TEST_F(DataLoggerTest, FieldsAndQuoting)
+{
+    OpcUa_DataValue value;
+    OpcUa_DataValue_Initialize(&value);
+    UaDoubleArray doubles;
+    doubles.create(3);
+    doubles[0] = 1.5;
+    doubles[1] = 2;
+    doubles[2] = 3;
+    UaVariant array;
+    array.setDoubleArray(doubles);
+    array.copyTo(&value.Value);
+    value.StatusCode = 0x80;
+    const std::string line = qvelDataLoggerLine(2, value, ",");
+    EXPECT_EQ(line.substr(0, line.find("0x00000080")), "2,0x000b,\"{1.5,2,3}\",");
+    EXPECT_EQ(qvelDataLoggerLine(2, value, "\t").substr(0, 21), "2\t0x000b\t{1.5,2,3}\t0x");
+    OpcUa_DataValue_Clear(&value);
+
+    UaVariant text;
+    text.setString(UaString("say \"hi\"\nnow"));
+    text.copyTo(&value.Value);
+    const std::string quoted = qvelDataLoggerLine(1, value, ",");
+    EXPECT_EQ(quoted.substr(0, quoted.find(",0x00000000")), "1,0x000c,\"say \"\"hi\"\"\nnow\"");
+    OpcUa_DataValue_Clear(&value);
+
+    // Numbers are formatted without printf; printf is the oracle.
+    std::vector<double> numbers = {0.0, -0.0, 1.0, 0.1, 1e-5, 1.5e-4, 123456789012.0, 999999999999.5, 1e12, 1e15,
+                                   -2.5, 1.0 / 3.0, 5e-324, 2.2250738585072014e-308, 1e-310, 1.7976931348623157e308, 0.00001234567890125, 7.0e22,
+                                   99.99999999995, 0.5, 1234567.0, 1e100};
+    std::uint64_t bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        double random;
+        std::memcpy(&random, &bits, sizeof(random));
+        if (std::isfinite(random))
+            numbers.push_back(random);
+        numbers.push_back(double(bits % 100000000) / double(1 + bits % 997));
+    }
+    for (const double n : numbers) {
+        for (const int precision : {12, 6}) {
+            char ours[64];
+            char oracle[64];
+            *qvelPutGeneral(ours, n, precision) = 0;
+            std::snprintf(oracle, sizeof(oracle), "%.*g", precision, n);
+            ASSERT_STREQ(ours, oracle) << precision;
+        }
+    }
+
+    EXPECT_EQ(qvelDataLoggerHeader(";"), "PrimaryKey;DataType;Value;StatusCode;SourceTimeStamp;ServerTimeStamp\n");
+    EXPECT_EQ(qvelTagConfigText({"ns=2;i=1", "i=2253"}, 250),
+              "00000003\n1\t250\t1\t0\t0\t0\tns=2;i=1\n2\t250\t1\t0\t0\t0\ti=2253\n");
+}
+
+TEST_F(DataLoggerTest, RunWithTabsOverflowBadValuesAndUnexpectedHandles)
+{
+    app.settings.insert(QStringLiteral("DataLoggerPlugin.Separator"), QStringLiteral("\\t"));
+    QvelDataLoggerDocument* document = logger({1, 2});
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    EXPECT_EQ(document->ui().label_status->text(), QStringLiteral("Running"));
+    EXPECT_FALSE(document->ui().pushButton_start->isEnabled());
+    EXPECT_FALSE(document->ui().page_loggedVariables->isEnabled());
+    EXPECT_EQ(logged(QStringLiteral("Logging started"), 30), 1);
+    EXPECT_EQ(logged(QStringLiteral("Subscription created. Revised PublishingInterval: 500"), 30), 1);
+    EXPECT_EQ(logged(QStringLiteral("Monitored item NS2|Numeric|1 created. Revised values: SamplingInterval:250, "
+                                    "QueueSize:10"),
+                     30),
+              1);
+    const auto items = uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+    ASSERT_EQ(items.size(), 1u);
+    const auto& request = items[0]->as<OpcUa_CreateMonitoredItemsRequest>();
+    EXPECT_EQ(request.TimestampsToReturn, OpcUa_TimestampsToReturn_Both);
+    ASSERT_EQ(request.NoOfItemsToCreate, 2);
+    EXPECT_EQ(request.ItemsToCreate[1].RequestedParameters.ClientHandle, 2u);
+    EXPECT_TRUE(request.ItemsToCreate[1].RequestedParameters.DiscardOldest);
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("tagconfig.txt"))),
+              QStringLiteral("00000003\n1\t250\t1\t0\t0\t0\tns=2;i=1\n2\t250\t1\t0\t0\t0\tns=2;i=2\n"));
+
+    notify(document, {{1, number(1.25)}, {2, number(2)}}, 0x80);
+    notify(document, {{2, number(3)}}, OpcUa_UncertainLastUsableValue);
+    EXPECT_TRUE(document->errorStatus());
+    EXPECT_EQ(document->ui().label_status->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(logged(QStringLiteral("Received bad status for item 2 (UncertainLastUsableValue)"), 100), 1);
+    notify(document, {{0, number(4)}, {3, number(5)}, {1, number(6)}});
+    EXPECT_FALSE(document->errorStatus());
+    EXPECT_EQ(logged(QStringLiteral("Received unexpected ClientHandle 0"), 100), 1);
+    EXPECT_EQ(logged(QStringLiteral("Received unexpected ClientHandle 3"), 100), 1);
+    EXPECT_EQ(document->ui().spinBox_dataChanges->value(), 3);
+    EXPECT_EQ(counter(document, 0, 1), 2);
+    EXPECT_EQ(counter(document, 0, 3), 1);
+    EXPECT_EQ(counter(document, 1, 1), 1);
+    EXPECT_EQ(counter(document, 1, 2), 1);
+    EXPECT_EQ(counter(document, 1, 3), 1);
+
+    document->stopLogging();
+    EXPECT_EQ(logged(QStringLiteral("Logging stopped"), 10), 1);
+    EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), 1u);
+    const QStringList rows = lines(QStringLiteral("DataLogger.csv"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], QStringLiteral("PrimaryKey\tDataType\tValue\tStatusCode\tSourceTimeStamp\tServerTimeStamp"));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("1\t0x000b\t1.25\t0x00000080\t"))) << rows[1].toStdString();
+    EXPECT_EQ(rows[1].split(QLatin1Char('\t')).size(), 6);
+    EXPECT_TRUE(rows[3].startsWith(QStringLiteral("1\t0x000b\t6\t0x00000000\t")));
+    EXPECT_EQ(document->ui().label_status->text(), QStringLiteral("Stopped"));
+    EXPECT_TRUE(document->ui().pushButton_start->isEnabled());
+}
+
+TEST_F(DataLoggerTest, RenameFailingAtRotationStopsTheRun)
+{
+    FailingOps failing;
+    QvelDataLoggerDocument* document = logger({1}, 10, 2);
+    document->setFileOps(&failing);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    for (int i = 0; i < 10; ++i)
+        notify(document, {{1, number(i)}});
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DataLogger_1.csv"))));
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 1);
+
+    failing.failRename = "DataLogger.csv";
+    for (int i = 0; i < 10; ++i)
+        notify(document, {{1, number(10 + i)}});
+    EXPECT_FALSE(document->isRunning());
+    EXPECT_EQ(logged(QStringLiteral("Could not rename file ") + out.filePath(QStringLiteral("DataLogger.csv")), 100), 1);
+    EXPECT_EQ(document->ui().label_status->text(), QStringLiteral("Stopped"));
+    EXPECT_TRUE(document->errorStatus());
+    EXPECT_EQ(document->ui().label_status->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_FALSE(document->hasSubscription());
+    // The file stays as it was closed, with its ten lines.
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 11);
+    // The backup before the failing step moved on.
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DataLogger_2.csv"))));
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("DataLogger_1.csv"))));
+    document->setFileOps(nullptr);
+}
+
+TEST_F(DataLoggerTest, LogFileNotReopenedAfterRotationStopsTheRun)
+{
+    FailingOps failing;
+    QvelDataLoggerDocument* document = logger({1}, 10, 2);
+    document->setFileOps(&failing);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    failing.blockAfterRename = "DataLogger.csv";
+    for (int i = 0; i < 12; ++i)
+        notify(document, {{1, number(i)}});
+    EXPECT_FALSE(document->isRunning());
+    EXPECT_EQ(logged(QStringLiteral("File '%1' could not be opened for writing (")
+                         .arg(out.filePath(QStringLiteral("DataLogger.csv"))),
+                     100),
+              1);
+    EXPECT_TRUE(document->errorStatus());
+    EXPECT_EQ(lines(QStringLiteral("DataLogger_1.csv")).size(), 11);
+    document->setFileOps(nullptr);
+}
+
+TEST_F(DataLoggerTest, FailingDeleteWritesNothingAfterwards)
+{
+    QvelDataLoggerDocument* document = logger({1}, 100, 2);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    const OpcUa_UInt32 handle = document->subscriptionHandle();
+    notify(document, {{1, number(1)}});
+    uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadInternalError));
+    EXPECT_FALSE(document->deleteLoggerSubscription());
+    EXPECT_EQ(logged(QStringLiteral("Delete subscription failed (BadInternalError)"), 100), 1);
+    EXPECT_FALSE(document->hasSubscription());
+    const QString before = readAll(out.filePath(QStringLiteral("DataLogger.csv")));
+    notify(document, {{1, number(2)}}, OpcUa_Good, handle);
+    document->keepAlive(handle);
+    settle();
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("DataLogger.csv"))), before);
+    EXPECT_EQ(counter(document, 0, 1), 1);
+    EXPECT_EQ(document->ui().spinBox_keepAlives->value(), 0);
+    document->stopLogging();
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 2);
+}
+
+TEST_F(DataLoggerTest, StartRefusalsAndTagListBackups)
+{
+    QvelDataLoggerDocument* empty = make();
+    empty->ui().lineEdit_outputDir->setText(out.path());
+    empty->startLogging();
+    EXPECT_EQ(logged(QStringLiteral("Invalid configuration, no variables defined"), 100), 1);
+    EXPECT_EQ(logged(QStringLiteral("Logging stopped"), 10), 1);
+    EXPECT_FALSE(empty->isRunning());
+    EXPECT_TRUE(filesIn(out.path()).empty());
+    documents.clear();
+
+    QvelDataLoggerDocument* missing = logger({1});
+    missing->ui().lineEdit_outputDir->setText(out.filePath(QStringLiteral("nowhere")));
+    missing->startLogging();
+    EXPECT_EQ(logged(QStringLiteral("Directory '%1' cannot be used").arg(out.filePath(QStringLiteral("nowhere")))), 1);
+    EXPECT_FALSE(missing->isRunning());
+    documents.clear();
+
+    // A tag list that differs from the new one is kept, older ones shifted.
+    QvelDataLoggerDocument* document = logger({1}, 10, 2);
+    document->startLogging();
+    document->stopLogging();
+    const QString one = readAll(out.filePath(QStringLiteral("tagconfig.txt")));
+    document->startLogging();
+    document->stopLogging();
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("tagconfig_1.txt")))); // same list, nothing kept
+    document->ui().spinBox_samplingInterval->setValue(100);
+    document->startLogging();
+    document->stopLogging();
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("tagconfig_1.txt"))), one);
+    EXPECT_TRUE(readAll(out.filePath(QStringLiteral("tagconfig.txt"))).contains(QStringLiteral("1\t100\t")));
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DataLogger_2.csv"))));
+}
+
+TEST_F(DataLoggerTest, KeepAlivesBadSubscriptionStatusAndServerRemoval)
+{
+    QvelDataLoggerDocument* document = logger({1, 2}, 100, 2);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    const OpcUa_UInt32 first = document->subscriptionHandle();
+    document->keepAlive(first);
+    settle();
+    EXPECT_EQ(document->ui().spinBox_keepAlives->value(), 1);
+    EXPECT_EQ(logged(QStringLiteral("KeepAlive received"), 30), 1);
+
+    // A bad status recreates the subscription on the GUI thread; the old handle writes no more.
+    document->subscriptionStatusChanged(first, UaStatus(OpcUa_BadTimeout));
+    settle();
+    EXPECT_EQ(logged(QStringLiteral("Subscription status is bad (BadTimeout), trying to recreate subscription"), 100),
+              1);
+    EXPECT_EQ(uafake::requests(&OpcUa_CreateSubscriptionRequest_EncodeableType).size(), 2u);
+    EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), 1u);
+    EXPECT_TRUE(document->isRunning());
+    EXPECT_TRUE(document->errorStatus());
+    EXPECT_NE(document->subscriptionHandle(), first);
+    notify(document, {{1, number(1)}}, OpcUa_Good, first);
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 1);
+    notify(document, {{1, number(2)}});
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 2);
+    EXPECT_FALSE(document->errorStatus());
+
+    // A recreation that fails stops the run.
+    uafake::push(&OpcUa_CreateSubscriptionRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTooManySubscriptions));
+    document->subscriptionStatusChanged(document->subscriptionHandle(), UaStatus(OpcUa_BadTimeout));
+    settle();
+    EXPECT_EQ(logged(QStringLiteral("Create subscription failed (BadTooManySubscriptions)"), 100), 1);
+    EXPECT_EQ(logged(QStringLiteral("Recreating subscription failed, logging will be stopped"), 100), 1);
+    EXPECT_FALSE(document->isRunning());
+    EXPECT_TRUE(document->errorStatus());
+
+    // Removing the server stops a run and unbinds the document.
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    plugin.serverRemoved(1);
+    EXPECT_FALSE(document->isRunning());
+    EXPECT_FALSE(document->hasSubscription());
+    EXPECT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 0);
+    EXPECT_EQ(document->serverId(), -1);
+    EXPECT_TRUE(document->ui().pushButton_start->isEnabled());
+    EXPECT_FALSE(document->ui().pushButton_stop->isEnabled());
+}
+
+} // namespace
