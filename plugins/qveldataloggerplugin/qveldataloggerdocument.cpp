@@ -636,6 +636,10 @@ void QvelDataLoggerDocument::logFailure(const QvelDataLoggerFailure& failure)
         log(QvelLogLevel::Error, tr("File '%1' could not be opened for writing (%2)")
                                      .arg(fromUtf8(failure.from), fromUtf8(failure.error)));
         break;
+    case QvelDataLoggerFailure::WriteFile:
+        log(QvelLogLevel::Error,
+            tr("File '%1' could not be written (%2)").arg(fromUtf8(failure.from), fromUtf8(failure.error)));
+        break;
     case QvelDataLoggerFailure::TagConfig:
         log(QvelLogLevel::Error, tr("Tagconfig could not be written"));
         break;

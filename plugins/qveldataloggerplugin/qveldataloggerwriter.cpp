@@ -82,6 +82,11 @@ bool QvelDataLoggerFileOps::rename(const std::string& from, const std::string& t
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool QvelDataLoggerFileOps::write(int fd, const char* data, std::size_t size)
+{
+    return writeAll(fd, data, size);
+}
+
 std::string qvelBackupPath(const std::string& directory, const std::string& base, const std::string& suffix, int k)
 {
     return directory + "/" + base + "_" + std::to_string(k) + "." + suffix;
@@ -434,9 +439,23 @@ bool QvelDataLoggerWriter::openLocked(QvelDataLoggerFailure* failure)
         return false;
     }
     const std::string header = qvelDataLoggerHeader(m_settings.separator);
-    writeAll(m_file, header.data(), header.size());
     m_lineCount = 0;
+    errno = 0;
+    if (!m_ops->write(m_file, header.data(), header.size())) {
+        writeFailedLocked(failure);
+        return false;
+    }
     return true;
+}
+
+void QvelDataLoggerWriter::writeFailedLocked(QvelDataLoggerFailure* failure)
+{
+    if (failure) {
+        failure->kind = QvelDataLoggerFailure::WriteFile;
+        failure->from = fileName(m_settings.directory);
+        failure->error = std::strerror(errno ? errno : EIO);
+    }
+    closeLocked();
 }
 
 void QvelDataLoggerWriter::closeLocked()
@@ -506,7 +525,10 @@ QvelDataLoggerWriter::Outcome QvelDataLoggerWriter::dataChange(OpcUa_UInt32 clie
             ++row.overflows;
         if (++m_lineCount < m_settings.maxLines)
             continue;
-        writeLinesLocked();
+        if (!writeLinesLocked(&outcome.failure)) {
+            m_stopped = true;
+            return outcome;
+        }
         closeLocked();
         if (!qvelRotateFiles(*m_ops, m_settings.directory, kLogBase, kLogSuffix, m_settings.maxFiles,
                              &outcome.failure) ||
@@ -516,16 +538,22 @@ QvelDataLoggerWriter::Outcome QvelDataLoggerWriter::dataChange(OpcUa_UInt32 clie
             return outcome;
         }
     }
-    writeLinesLocked();
+    if (!writeLinesLocked(&outcome.failure))
+        m_stopped = true; // a full disk ends the run, as a failed rotation does
     return outcome;
 }
 
 // The lines of a callback go out in one write, which is the flush.
-void QvelDataLoggerWriter::writeLinesLocked()
+bool QvelDataLoggerWriter::writeLinesLocked(QvelDataLoggerFailure* failure)
 {
-    if (m_file >= 0 && !m_line.empty())
-        writeAll(m_file, m_line.data(), m_line.size());
+    bool written = true;
+    errno = 0;
+    if (m_file >= 0 && !m_line.empty() && !m_ops->write(m_file, m_line.data(), m_line.size())) {
+        writeFailedLocked(failure);
+        written = false;
+    }
     m_line.clear();
+    return written;
 }
 
 void QvelDataLoggerWriter::stop()

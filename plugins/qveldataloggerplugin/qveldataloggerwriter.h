@@ -20,12 +20,14 @@ public:
     virtual bool exists(const std::string& path);
     virtual bool remove(const std::string& path);
     virtual bool rename(const std::string& from, const std::string& to);
+    // All of size bytes to the open file fd; false on any shortfall (a full disk).
+    virtual bool write(int fd, const char* data, std::size_t size);
 };
 
 // Why a rotation, a tag list or a log file failed; from and to are the paths.
 struct QvelDataLoggerFailure
 {
-    enum Kind { None, RemoveBackup, RenameBackup, RenameFile, OpenFile, TagConfig };
+    enum Kind { None, RemoveBackup, RenameBackup, RenameFile, OpenFile, WriteFile, TagConfig };
     Kind kind = None;
     std::string from;
     std::string to;
@@ -123,7 +125,9 @@ public:
 private:
     bool openLocked(QvelDataLoggerFailure* failure);
     void closeLocked();
-    void writeLinesLocked();
+    // False, with the file closed and failure filled, when the lines could not be written.
+    bool writeLinesLocked(QvelDataLoggerFailure* failure);
+    void writeFailedLocked(QvelDataLoggerFailure* failure);
 
     QvelDataLoggerFileOps m_defaultOps;
     QvelDataLoggerFileOps* m_ops;

@@ -20,6 +20,8 @@
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 #include <uastack/opcua_memory.h>
+#include <cerrno>
+#include <cstring>
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
@@ -151,9 +153,18 @@ public:
             QDir().mkdir(QString::fromStdString(from));
         return renamed;
     }
+    bool write(int fd, const char* data, std::size_t size) override
+    {
+        if (failWrite) {
+            errno = ENOSPC;
+            return false;
+        }
+        return QvelDataLoggerFileOps::write(fd, data, size);
+    }
     std::string failRemove;
     std::string failRename;
     std::string blockAfterRename;
+    bool failWrite = false;
 
 private:
     static bool matches(const std::string& suffix, const std::string& path)
@@ -688,6 +699,28 @@ TEST_F(DataLoggerTest, RenameFailingAtRotationStopsTheRun)
     // The backup before the failing step moved on.
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DataLogger_2.csv"))));
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("DataLogger_1.csv"))));
+    document->setFileOps(nullptr);
+}
+
+// A full disk must not pass for logging: the run stops with the file's error.
+TEST_F(DataLoggerTest, AFailedWriteStopsTheRun)
+{
+    FailingOps failing;
+    QvelDataLoggerDocument* document = logger({1}, 10, 2);
+    document->setFileOps(&failing);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    notify(document, {{1, number(1)}});
+    failing.failWrite = true;
+    notify(document, {{1, number(2)}});
+    EXPECT_FALSE(document->isRunning());
+    EXPECT_EQ(logged(QStringLiteral("File '%1' could not be written (%2)")
+                         .arg(out.filePath(QStringLiteral("DataLogger.csv")), QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                     100),
+              1);
+    EXPECT_TRUE(document->errorStatus());
+    EXPECT_FALSE(document->hasSubscription());
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 2);
     document->setFileOps(nullptr);
 }
 

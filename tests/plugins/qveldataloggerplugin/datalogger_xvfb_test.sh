@@ -28,27 +28,9 @@ seed_profile "$home" "$testpki"
 
 "$program" "$url" &
 pid=$!
-window=""
-for _ in $(seq 1 150); do
-    window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; exit 1; }
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+wait_window "$title" "$pid"
 sleep 6
 
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
-drag() {
-    xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.3
-    for f in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $(( $1 + ($3 - $1) * f / 8 )) $(( $2 + ($4 - $2) * f / 8 ))
-        sleep 0.15
-    done
-    xdotool mouseup 1
-    sleep 2
-}
 field() { xdotool mousemove "$1" "$2" click --repeat 3 1; xdotool key ctrl+a; xdotool type --delay 30 "$3"; xdotool key Tab; sleep 0.5; }
 wheel() { xdotool mousemove 430 300; for _ in $(seq 1 10); do xdotool click "$1"; sleep 0.05; done; sleep 1; }
 
