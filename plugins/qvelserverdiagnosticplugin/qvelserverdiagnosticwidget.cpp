@@ -281,45 +281,36 @@ void QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts()
     }
 }
 
-void QvelServerDiagnosticWidget::deleteSessionMonitoredItems()
+void QvelServerDiagnosticWidget::forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items)
 {
-    for (QMap<OpcUa_UInt32, OpcUa_UInt32>* items : {&sessionDiagnosticsItemIds, &sessionSecurityItemIds}) {
-        if (diagnosticSubscription && !items->isEmpty()) {
-            UaUInt32Array ids;
-            ids.create(OpcUa_UInt32(items->size()));
-            OpcUa_UInt32 i = 0;
-            for (auto it = items->constBegin(); it != items->constEnd(); ++it)
-                ids[i++] = it.key();
-            ServiceSettings service;
-            service.callTimeout = OpcUa_UInt32(callTimeout());
-            UaStatusCodeArray results;
-            diagnosticSubscription->deleteMonitoredItems(service, ids, results);
-        }
-        // Without subscription too: the rows may go with their tree.
-        for (OpcUa_UInt32 handle : *items)
-            itemsByHandle.remove(handle);
-        items->clear();
-    }
-    ui->treeWidget_sessionDiagnostics->setEnabled(false);
-    ui->treeWidget_sessionSecurityDiagnostics->setEnabled(false);
-}
-
-void QvelServerDiagnosticWidget::deleteSubscriptionMonitoredItems()
-{
-    if (diagnosticSubscription && !subscriptionDiagnosticsItemIds.isEmpty()) {
+    if (diagnosticSubscription && !items.isEmpty()) {
         UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(subscriptionDiagnosticsItemIds.size()));
+        ids.create(OpcUa_UInt32(items.size()));
         OpcUa_UInt32 i = 0;
-        for (auto it = subscriptionDiagnosticsItemIds.constBegin(); it != subscriptionDiagnosticsItemIds.constEnd(); ++it)
+        for (auto it = items.constBegin(); it != items.constEnd(); ++it)
             ids[i++] = it.key();
         ServiceSettings service;
         service.callTimeout = OpcUa_UInt32(callTimeout());
         UaStatusCodeArray results;
         diagnosticSubscription->deleteMonitoredItems(service, ids, results);
     }
-    for (OpcUa_UInt32 handle : subscriptionDiagnosticsItemIds)
+    // Without subscription too: the rows may go with their tree.
+    for (OpcUa_UInt32 handle : items)
         itemsByHandle.remove(handle);
-    subscriptionDiagnosticsItemIds.clear();
+    items.clear();
+}
+
+void QvelServerDiagnosticWidget::deleteSessionMonitoredItems()
+{
+    forgetMonitoredItems(sessionDiagnosticsItemIds);
+    forgetMonitoredItems(sessionSecurityItemIds);
+    ui->treeWidget_sessionDiagnostics->setEnabled(false);
+    ui->treeWidget_sessionSecurityDiagnostics->setEnabled(false);
+}
+
+void QvelServerDiagnosticWidget::deleteSubscriptionMonitoredItems()
+{
+    forgetMonitoredItems(subscriptionDiagnosticsItemIds);
     ui->treeWidget_subscriptionDiagnostics->setEnabled(false);
 }
 

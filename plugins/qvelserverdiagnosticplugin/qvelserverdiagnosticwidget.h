@@ -163,6 +163,8 @@ protected:
 
 private:
     int callTimeout() const;
+    // Deletes the monitored items of the map from the subscription and forgets their rows.
+    void forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items);
     bool translatePaths(const QList<UaNodeId>& startNodes, const QList<QStringList>& browsePaths,
                         QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex);
     QList<QTreeWidget*> pageTrees() const;

@@ -26,6 +26,9 @@ public:
     using QvelServerDiagnosticWidget::readItemValues;
     using QvelServerDiagnosticWidget::readValues;
     using QvelServerDiagnosticWidget::serverId;
+    using QvelServerDiagnosticWidget::sessionDiagnosticsItemIds;
+    using QvelServerDiagnosticWidget::sessionSecurityItemIds;
+    using QvelServerDiagnosticWidget::subscriptionDiagnosticsItemIds;
     using QvelServerDiagnosticWidget::session;
     using QvelServerDiagnosticWidget::sessionCountHandle;
     using QvelServerDiagnosticWidget::setItemDataValue;

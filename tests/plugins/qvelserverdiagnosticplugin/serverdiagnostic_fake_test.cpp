@@ -204,6 +204,44 @@ TEST_F(ServerDiagnosticFake, ShowServerCreatesTheSubscriptionReadsThePagesThenMo
     v->sltDataChange(2, UaDataValue());
     EXPECT_EQ(v->calls, QStringList({"sessions(true)"}));
 
+    // The refresh buttons stop the live rows of the detail trees, then rebuild the list.
+    uafake::respond(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
+        return statusAnswer<OpcUa_DeleteMonitoredItemsResponse>(
+            &OpcUa_DeleteMonitoredItemsResponse_EncodeableType,
+            r.as<OpcUa_DeleteMonitoredItemsRequest>().NoOfMonitoredItemIds);
+    });
+    QTreeWidgetItem rows[3];
+    v->sessionDiagnosticsItemIds = {{601, 7}, {600, 8}};
+    v->sessionSecurityItemIds = {{602, 9}};
+    v->subscriptionDiagnosticsItemIds = {{603, 10}};
+    v->itemsByHandle = {{7, &rows[0]}, {8, &rows[1]}, {9, &rows[2]}, {10, &rows[2]}, {11, &rows[0]}};
+    v->part("treeWidget_sessionDiagnostics")->setEnabled(true);
+    v->calls.clear();
+    v->part<QToolButton>("toolButton_refreshSessions")->click();
+    const auto deleted = [] {
+        QStringList ids;
+        for (const auto& r : uafake::requests(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType)) {
+            const auto& d = r->as<OpcUa_DeleteMonitoredItemsRequest>();
+            QStringList one;
+            for (OpcUa_Int32 i = 0; i < d.NoOfMonitoredItemIds; ++i)
+                one << QString::number(d.MonitoredItemIds[i]);
+            ids << QStringLiteral("%1:%2").arg(d.SubscriptionId).arg(one.join(QLatin1Char(',')));
+        }
+        return ids;
+    };
+    EXPECT_EQ(deleted(), QStringList({"41:600,601", "41:602"}));
+    EXPECT_EQ(v->itemsByHandle.keys(), QList<OpcUa_UInt32>({10, 11}));
+    EXPECT_TRUE(v->sessionDiagnosticsItemIds.isEmpty());
+    EXPECT_TRUE(v->sessionSecurityItemIds.isEmpty());
+    EXPECT_FALSE(v->part("treeWidget_sessionDiagnostics")->isEnabled());
+    EXPECT_FALSE(v->part("treeWidget_sessionSecurityDiagnostics")->isEnabled());
+    EXPECT_EQ(v->calls, QStringList({"sessions(true)"}));
+    v->part<QToolButton>("toolButton_refreshSubscriptions")->click();
+    EXPECT_EQ(deleted(), QStringList({"41:600,601", "41:602", "41:603"}));
+    EXPECT_EQ(v->itemsByHandle.keys(), QList<OpcUa_UInt32>({11}));
+    EXPECT_EQ(v->calls, QStringList({"sessions(true)", "subscriptions(true)"}));
+    v->itemsByHandle.clear();
+
     // Choosing the server shown again reads nothing.
     v->calls.clear();
     v->sltComboBoxChanged();
