@@ -154,28 +154,48 @@ TEST_F(ServerDiagnosticLive, SubscriptionAndCountItemsAndASecondSession)
     ASSERT_TRUE(waitFor([&] { return view->calls.contains(QStringLiteral("sessions(true)")); }, 5000));
     ASSERT_TRUE(waitFor([&] { return view->calls.contains(QStringLiteral("subscriptions(true)")); }, 5000));
 
-    // A second client's session changes CurrentSessionCount: the list follows within 2 s.
+    // A second client's session changes CurrentSessionCount: the list follows within
+    // 2 s of the session being there (the value may come before the client says so).
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> rebuilt;
+    view->onCall = [&](const QString& name) {
+        if (name == QLatin1String("sessions(true)"))
+            rebuilt << clock.elapsed();
+    };
     QProcess second;
     second.setProgram(QStringLiteral(QV_NODE_EXECUTABLE));
     second.setArguments({QStringLiteral(QV_SESSION_CLIENT_SCRIPT), url(), own("diag-second")});
+    const qint64 started = clock.elapsed();
+    const int callsBefore = view->calls.size();
     second.start();
     ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return second.readAllStandardOutput().contains("SESSION") ||
-                                     second.state() == QProcess::NotRunning; },
-                        30000));
+    QByteArray said;
+    ASSERT_TRUE(waitFor([&] {
+        said += second.readAllStandardOutput();
+        return said.contains("SESSION") || second.state() == QProcess::NotRunning;
+    }, 30000));
     ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
-    view->calls.clear();
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_TRUE(waitFor([&] { return view->calls.contains(QStringLiteral("sessions(true)")); }, 2000));
-    EXPECT_LE(timer.elapsed(), 2000);
-    EXPECT_FALSE(view->calls.contains(QStringLiteral("subscriptions(true)")));
+    const qint64 active = clock.elapsed();
+    const auto rebuiltSince = [&](qint64 since) {
+        for (qint64 at : rebuilt) {
+            if (at >= since)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return rebuiltSince(started); }, 2000));
+    ASSERT_FALSE(rebuilt.isEmpty());
+    EXPECT_LE(rebuilt.last(), active + 2000);
+    // The second client subscribes to nothing.
+    EXPECT_FALSE(view->calls.mid(callsBefore).contains(QStringLiteral("subscriptions(true)")));
 
     // And again when that session ends.
-    view->calls.clear();
+    const qint64 closing = clock.elapsed();
     second.closeWriteChannel();
     EXPECT_TRUE(second.waitForFinished(20000));
-    EXPECT_TRUE(waitFor([&] { return view->calls.contains(QStringLiteral("sessions(true)")); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return rebuiltSince(closing); }, 3000));
+    view->onCall = nullptr;
 
     // Closing the view deletes its subscription.
     view.reset();

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTabWidget>
@@ -255,6 +256,28 @@ TEST_F(ServerDiagnosticTest, FormHasTheNamedPartsColumnsAndHiddenListHeaders)
     EXPECT_EQ(view->part<QLabel>("label_109")->text(), QStringLiteral("Select Subscription:"));
     EXPECT_EQ(view->part<QComboBox>("comboBox_serverName")->sizePolicy().horizontalPolicy(),
               QSizePolicy::MinimumExpanding);
+
+    // The view's signals and slots in their index order.
+    const QMetaObject* meta = &QvelServerDiagnosticWidget::staticMetaObject;
+    QStringList methods;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        methods << QString::fromLatin1(meta->method(i).methodSignature());
+    EXPECT_EQ(methods, QStringList({"sigDataChange(OpcUa_UInt32,UaDataValue)",
+                                    "sigSessionStatusChanged(uint,QvelConnectionStatus,NamespaceMap)",
+                                    "sltComboBoxChanged()",
+                                    "sltDataChange(OpcUa_UInt32,UaDataValue)",
+                                    "sltSessionStatusChanged(uint,QvelConnectionStatus,NamespaceMap)",
+                                    "sltCurrentDiscoveryNodeChanged(QTreeWidgetItem*)",
+                                    "sltCurrentSessionNodeChanged(QTreeWidgetItem*)",
+                                    "sltCurrentSubscriptionNodeChanged(QTreeWidgetItem*)",
+                                    "sltGetSessions(bool)",
+                                    "sltGetSessions()",
+                                    "sltGetSubscriptions(bool)",
+                                    "sltGetSubscriptions()",
+                                    "sltRefreshSessions()",
+                                    "sltRefreshSubscriptions()",
+                                    "sltShowCert()",
+                                    "sltSaveCert()"}));
 }
 
 // One value into a fresh row named by the case.
