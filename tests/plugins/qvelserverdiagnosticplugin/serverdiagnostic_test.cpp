@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <thread>
 
 #include <qvtest/fakeapplication.h>
 #include <quenvale/qveltoolbox.h>
@@ -623,6 +624,37 @@ TEST_F(ServerDiagnosticTest, EachViewHasItsOwnPrivateFolder)
     EXPECT_FALSE(QDir(b).exists());
     QFile::remove(foreign);
     QFile::remove(beside);
+}
+
+TEST_F(ServerDiagnosticTest, LiveValuesReachTheRowsOnTheGuiThreadOnly)
+{
+    auto view = makeView();
+    QTreeWidget tree;
+    auto* row = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("CurrentSessionCount")));
+    view->itemsByHandle.insert(5, row);
+    UaMonitoredItemNotifications notes;
+    notes.create(2);
+    notes[0].ClientHandle = 5;
+    notes[0].Value.Value.Datatype = OpcUa_Types_UInt32;
+    notes[0].Value.Value.Value.UInt32 = 3;
+    notes[1].ClientHandle = 6;
+    const UaDiagnosticInfos none;
+    std::thread sdk([&] { view->dataChange(0, notes, none); });
+    sdk.join();
+    EXPECT_TRUE(row->text(1).isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->text(1), QStringLiteral("3"));
+
+    // Values still queued when the view is reset belong to the subscription just
+    // deleted: they reach no row of the next one.
+    notes[0].Value.Value.Value.UInt32 = 4;
+    std::thread late([&] { view->dataChange(0, notes, none); });
+    late.join();
+    view->resetView();
+    view->itemsByHandle.insert(5, row);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->text(1), QStringLiteral("3"));
+    view->itemsByHandle.clear();
 }
 
 TEST_F(ServerDiagnosticTest, SelectorFollowsStatusEventsAndRemovals)
