@@ -1,0 +1,402 @@
+#include "qvelserverdiagnosticwidget.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QItemSelection>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <clientsdk/uasession.h>
+#include <clientsdk/uasubscription.h>
+#include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelsubscriptioncounts.h>
+
+#include "qvelserverdiagnosticplugin.h"
+#include "ui_qvelserverdiagnosticwidget.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+const OpcUa_UInt32 NoServer = 0xFFFFFFFF;
+const double DiagnosticInterval = 100.0;
+
+bool isGood(OpcUa_StatusCode code)
+{
+    return (code & 0xC0000000u) == 0;
+}
+
+} // namespace
+
+QvelServerDiagnosticWidget::QvelServerDiagnosticWidget(QvelApplicationInterface* appInterface, QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::ServerDiagnosticDocument)
+    , appInterface(appInterface)
+{
+    ui->setupUi(this);
+
+    if (appInterface) {
+        for (uint id : appInterface->serverIds())
+            ui->comboBox_serverName->addItem(QIcon(), appInterface->serverName(id), QVariant(id));
+    }
+
+    qRegisterMetaType<OpcUa_UInt32>("OpcUa_UInt32");
+    qRegisterMetaType<UaDataValue>("UaDataValue");
+    qRegisterMetaType<QvelConnectionStatus>("QvelConnectionStatus");
+    qRegisterMetaType<NamespaceMap>("NamespaceMap");
+    qRegisterMetaType<QItemSelection>("QItemSelection");
+
+    connect(ui->comboBox_serverName, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &QvelServerDiagnosticWidget::sltComboBoxChanged);
+    connect(ui->treeWidget_discovery, &QTreeWidget::currentItemChanged, this,
+            &QvelServerDiagnosticWidget::sltCurrentDiscoveryNodeChanged);
+    connect(ui->treeWidget_sessions, &QTreeWidget::currentItemChanged, this,
+            &QvelServerDiagnosticWidget::sltCurrentSessionNodeChanged);
+    connect(ui->treeWidget_subscriptions, &QTreeWidget::currentItemChanged, this,
+            &QvelServerDiagnosticWidget::sltCurrentSubscriptionNodeChanged);
+    // Emitted on SDK threads: the values reach the rows on the GUI thread.
+    connect(this, &QvelServerDiagnosticWidget::sigDataChange, this, &QvelServerDiagnosticWidget::sltDataChange);
+    connect(this, &QvelServerDiagnosticWidget::sigSessionStatusChanged, this,
+            &QvelServerDiagnosticWidget::sltSessionStatusChanged);
+    connect(ui->toolButton_refreshSessions, &QToolButton::clicked, this,
+            &QvelServerDiagnosticWidget::sltRefreshSessions);
+    connect(ui->toolButton_refreshSubscriptions, &QToolButton::clicked, this,
+            &QvelServerDiagnosticWidget::sltRefreshSubscriptions);
+
+    ui->treeWidget_discoveryDetails->installEventFilter(this);
+
+    certificateMenu = new QMenu(this);
+    connect(certificateMenu->addAction(tr("Show Certificate...")), &QAction::triggered, this,
+            &QvelServerDiagnosticWidget::sltShowCert);
+    connect(certificateMenu->addAction(tr("Save Certificate...")), &QAction::triggered, this,
+            &QvelServerDiagnosticWidget::sltSaveCert);
+
+    // A folder of this view's own, created 0700 under a name nobody can predict:
+    // a fixed folder in the shared temporary folder could be planted by another
+    // user, and other views' files there are not this view's to delete.
+    m_tempDir.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/quenvale-diagnostics-XXXXXX")));
+    if (m_tempDir->isValid())
+        tempFolder = m_tempDir->path();
+
+    // The combo box was filled before its signal was connected: shown once, here.
+    if (ui->comboBox_serverName->count() > 0)
+        showServer(ui->comboBox_serverName->itemData(0).toUInt());
+}
+
+QvelServerDiagnosticWidget::~QvelServerDiagnosticWidget()
+{
+    ui->treeWidget_discoveryDetails->removeEventFilter(this);
+    // Deleting the subscription ends its callbacks: none reaches the view after this.
+    resetView();
+}
+
+int QvelServerDiagnosticWidget::callTimeout() const
+{
+    return appInterface ? appInterface->setting(QStringLiteral("General.CallTimeout"), QVariant()).toInt() : 0;
+}
+
+void QvelServerDiagnosticWidget::logToApplication(int level, const QString& message, OpcUa_UInt32 serverId,
+                                                  const QString& source)
+{
+    QvelServerDiagnosticPlugin* plugin = QvelServerDiagnosticPlugin::instance;
+    if (plugin && plugin->applicationInterface())
+        plugin->applicationInterface()->addLog(level, message, int(serverId), source);
+}
+
+QList<QTreeWidget*> QvelServerDiagnosticWidget::pageTrees() const
+{
+    return {ui->treeWidget_discovery,         ui->treeWidget_discoveryDetails,    ui->treeWidget_buildInfo,
+            ui->treeWidget_serverDiagnostics, ui->treeWidget_serverStatus,        ui->treeWidget_serverRedundancy,
+            ui->treeWidget_serverCapabilities};
+}
+
+void QvelServerDiagnosticWidget::setCurrentServer(OpcUa_UInt32 serverId)
+{
+    showServer(serverId);
+}
+
+void QvelServerDiagnosticWidget::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatus status,
+                                                     const NamespaceMap& namespaceMap)
+{
+    emit sigSessionStatusChanged(serverId, status, namespaceMap);
+}
+
+void QvelServerDiagnosticWidget::serverRemoved(OpcUa_UInt32 serverId)
+{
+    if (serverId == this->serverId) {
+        // The program deletes the session after this call: nothing may use it later.
+        resetView();
+        session = nullptr;
+        this->serverId = NoServer;
+        ui->toolButton_refreshSessions->setEnabled(false);
+        ui->toolButton_refreshSubscriptions->setEnabled(false);
+    }
+    const int index = ui->comboBox_serverName->findData(QVariant(uint(serverId)), Qt::UserRole, Qt::MatchExactly);
+    if (index >= 0)
+        ui->comboBox_serverName->removeItem(index);
+}
+
+void QvelServerDiagnosticWidget::showServer(OpcUa_UInt32 serverId)
+{
+    resetView();
+    this->serverId = serverId;
+    session = nullptr;
+    if (serverId == NoServer)
+        return;
+    QList<QTreeWidget*> trees = pageTrees();
+    trees << ui->treeWidget_sessionDiagnostics << ui->treeWidget_sessionSecurityDiagnostics
+          << ui->treeWidget_subscriptionDiagnostics;
+    for (QTreeWidget* tree : trees) {
+        tree->setEnabled(true);
+        tree->clear();
+    }
+    ui->toolButton_refreshSessions->setEnabled(true);
+    ui->toolButton_refreshSubscriptions->setEnabled(true);
+
+    session = appInterface ? appInterface->session(serverId) : nullptr;
+    if (!session || !session->isConnected())
+        return;
+
+    createDiagnosticSubscription();
+    readDiscoveryResults();
+    readBuildInfo();
+    readDiagnosticsSummary();
+    readServerStatus();
+    readRedundancy();
+    readCapabilities();
+    sltGetSessions(false);
+    sltGetSubscriptions(false);
+    monitorSessionAndSubscriptionCounts();
+
+    // fitTreeHeight serves events, which may close the view.
+    QPointer<QvelServerDiagnosticWidget> alive(this);
+    for (QTreeWidget* tree : {ui->treeWidget_buildInfo, ui->treeWidget_serverDiagnostics, ui->treeWidget_serverStatus,
+                              ui->treeWidget_serverRedundancy, ui->treeWidget_serverCapabilities}) {
+        if (!alive)
+            return;
+        fitTreeHeight(tree);
+    }
+}
+
+void QvelServerDiagnosticWidget::resetView()
+{
+    deleteDiagnosticSubscription();
+    deleteSessionMonitoredItems();
+    deleteSubscriptionMonitoredItems();
+    // Values of the deleted subscription still queued would land on the rows of the
+    // next one, whose handles start at 1 again.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    itemsByHandle.clear();
+    nextClientHandle = 1;
+    sessionCountHandle = 0;
+    subscriptionCountHandle = 0;
+    for (QTreeWidget* tree : pageTrees())
+        tree->setEnabled(false);
+    ui->treeWidget_sessions->clear();
+    ui->treeWidget_subscriptions->clear();
+}
+
+void QvelServerDiagnosticWidget::createDiagnosticSubscription()
+{
+    if (diagnosticSubscription || !session)
+        return;
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(callTimeout());
+    SubscriptionSettings settings;
+    settings.publishingInterval = DiagnosticInterval;
+    if (appInterface)
+        qvelSubscriptionCounts(DiagnosticInterval,
+                               appInterface->setting(QStringLiteral("General.SessionTimeout"), QVariant()).toInt(),
+                               appInterface->setting(QStringLiteral("General.PublishTimeout"), QVariant()).toUInt(),
+                               settings.lifetimeCount, settings.maxKeepAliveCount);
+    else
+        qvelSubscriptionCounts(DiagnosticInterval, 0, 0, settings.lifetimeCount, settings.maxKeepAliveCount);
+    settings.maxNotificationsPerPublish = 0;
+    settings.priority = 0;
+    UaSubscription* created = nullptr;
+    const UaStatus status = session->createSubscription(service, this, 0, settings, OpcUa_True, &created);
+    if (status.isGood() && created) {
+        diagnosticSubscription = created;
+    } else if (created) {
+        // Not to be kept, but still registered with this view as callback.
+        ServiceSettings removal;
+        removal.callTimeout = OpcUa_UInt32(callTimeout());
+        session->deleteSubscription(removal, &created, 100);
+    }
+}
+
+void QvelServerDiagnosticWidget::deleteDiagnosticSubscription()
+{
+    if (!diagnosticSubscription)
+        return;
+    if (session) {
+        ServiceSettings service;
+        service.callTimeout = OpcUa_UInt32(callTimeout());
+        // Whatever the result, the SDK calls the view no more for this subscription.
+        session->deleteSubscription(service, &diagnosticSubscription, 100);
+    }
+    diagnosticSubscription = nullptr;
+}
+
+void QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts()
+{
+    sessionCountHandle = 0;
+    subscriptionCountHandle = 0;
+    if (!diagnosticSubscription)
+        return;
+    const OpcUa_UInt32 counts[] = {OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_CurrentSessionCount,
+                                   OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_CurrentSubscriptionCount};
+    OpcUa_UInt32 handles[2] = {0, 0};
+    UaMonitoredItemCreateRequests requests;
+    requests.create(2);
+    for (OpcUa_UInt32 i = 0; i < 2; ++i) {
+        UaNodeId(counts[i], 0).copyTo(&requests[i].ItemToMonitor.NodeId);
+        requests[i].ItemToMonitor.AttributeId = OpcUa_Attributes_Value;
+        requests[i].MonitoringMode = OpcUa_MonitoringMode_Reporting;
+        handles[i] = nextClientHandle++;
+        requests[i].RequestedParameters.ClientHandle = handles[i];
+        requests[i].RequestedParameters.SamplingInterval = DiagnosticInterval;
+        requests[i].RequestedParameters.QueueSize = 0;
+        requests[i].RequestedParameters.DiscardOldest = OpcUa_True;
+    }
+    sessionCountHandle = handles[0];
+    subscriptionCountHandle = handles[1];
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(callTimeout());
+    UaMonitoredItemCreateResults results;
+    const UaStatus status =
+        diagnosticSubscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
+    if (status.isGood() && results.length() == 2) {
+        if (!isGood(results[0].StatusCode))
+            sessionCountHandle = 0;
+        if (!isGood(results[1].StatusCode))
+            subscriptionCountHandle = 0;
+    }
+}
+
+void QvelServerDiagnosticWidget::forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items)
+{
+    if (diagnosticSubscription && !items.isEmpty()) {
+        UaUInt32Array ids;
+        ids.create(OpcUa_UInt32(items.size()));
+        OpcUa_UInt32 i = 0;
+        for (auto it = items.constBegin(); it != items.constEnd(); ++it)
+            ids[i++] = it.key();
+        ServiceSettings service;
+        service.callTimeout = OpcUa_UInt32(callTimeout());
+        UaStatusCodeArray results;
+        diagnosticSubscription->deleteMonitoredItems(service, ids, results);
+    }
+    // Without subscription too: the rows may go with their tree.
+    for (OpcUa_UInt32 handle : items)
+        itemsByHandle.remove(handle);
+    items.clear();
+}
+
+void QvelServerDiagnosticWidget::deleteSessionMonitoredItems()
+{
+    forgetMonitoredItems(sessionDiagnosticsItemIds);
+    forgetMonitoredItems(sessionSecurityItemIds);
+    ui->treeWidget_sessionDiagnostics->setEnabled(false);
+    ui->treeWidget_sessionSecurityDiagnostics->setEnabled(false);
+}
+
+void QvelServerDiagnosticWidget::deleteSubscriptionMonitoredItems()
+{
+    forgetMonitoredItems(subscriptionDiagnosticsItemIds);
+    ui->treeWidget_subscriptionDiagnostics->setEnabled(false);
+}
+
+void QvelServerDiagnosticWidget::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,
+                                            const UaDiagnosticInfos&)
+{
+    // SDK thread: no member is touched here.
+    for (OpcUa_UInt32 i = 0; i < dataNotifications.length(); ++i)
+        emit sigDataChange(dataNotifications[i].ClientHandle, UaDataValue(dataNotifications[i].Value));
+}
+
+void QvelServerDiagnosticWidget::sltDataChange(OpcUa_UInt32 clientHandle, const UaDataValue& value)
+{
+    if (QTreeWidgetItem* item = itemsByHandle.value(clientHandle, nullptr)) {
+        setItemDataValue(item, *value.toOpcUaDataValue());
+    } else if (clientHandle != 0 && clientHandle == sessionCountHandle) {
+        sltGetSessions(true);
+    } else if (clientHandle != 0 && clientHandle == subscriptionCountHandle) {
+        sltGetSubscriptions(true);
+    }
+}
+
+void QvelServerDiagnosticWidget::sltComboBoxChanged()
+{
+    QComboBox* box = ui->comboBox_serverName;
+    if (box->count() == 0 || box->currentIndex() < 0)
+        return;
+    const OpcUa_UInt32 id = box->currentData(Qt::UserRole).toUInt();
+    if (id != serverId)
+        showServer(id);
+}
+
+void QvelServerDiagnosticWidget::sltSessionStatusChanged(uint serverId, QvelConnectionStatus status,
+                                                         const NamespaceMap&)
+{
+    QComboBox* box = ui->comboBox_serverName;
+    if (box->findData(QVariant(serverId), Qt::UserRole, Qt::MatchExactly) < 0)
+        box->addItem(QIcon(), appInterface ? appInterface->serverName(serverId) : QString(), QVariant(serverId));
+    if (serverId != this->serverId)
+        return;
+    // After a new session (5) the session reports Connected again, which rereads.
+    if (status == QvelConnectionStatus::Connected)
+        showServer(serverId);
+    else
+        resetView();
+}
+
+void QvelServerDiagnosticWidget::fitTreeHeight(QTreeWidget* tree)
+{
+    QPointer<QTreeWidget> guard(tree);
+    tree->setMaximumHeight(0);
+    tree->setMinimumHeight(0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!guard)
+        return;
+    tree->setMaximumHeight(QWIDGETSIZE_MAX);
+    if (QScrollBar* bar = tree->verticalScrollBar())
+        tree->setMinimumHeight(tree->header()->height() + (bar->maximum() - bar->minimum() + bar->pageStep()) + 2);
+}
+
+bool QvelServerDiagnosticWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    QTreeWidget* tree = ui->treeWidget_discoveryDetails;
+    if (watched != tree || event->type() != QEvent::ContextMenu)
+        return false;
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item)
+        return false;
+    if (item->data(0, Qt::UserRole).userType() != qMetaTypeId<UaByteString>())
+        return false;
+    certificateMenu->popup(tree->mapToGlobal(static_cast<QContextMenuEvent*>(event)->pos()));
+    return true;
+}
+
+void QvelServerDiagnosticWidget::sltRefreshSessions()
+{
+    if (!session)
+        return;
+    deleteSessionMonitoredItems();
+    sltGetSessions(true);
+}
+
+void QvelServerDiagnosticWidget::sltRefreshSubscriptions()
+{
+    if (!session)
+        return;
+    deleteSubscriptionMonitoredItems();
+    sltGetSubscriptions(true);
+}

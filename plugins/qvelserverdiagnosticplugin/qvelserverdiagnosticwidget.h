@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+#include <clientsdk/uasessioncallback.h>
+#include <quenvale/qvelplugininterface.h>
+#include <uabase/uabytestring.h>
+#include <uabase/uadatavalue.h>
+#include <uabase/uanodeid.h>
+#include <uabase/uastructurearrays.h>
+#include <uabase/uastructurewrappers.h>
+
+class QMenu;
+class QTemporaryDir;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QvelApplicationInterface;
+namespace Ui { class ServerDiagnosticDocument; }
+namespace UaClientSdk {
+class UaSession;
+class UaSubscription;
+} // namespace UaClientSdk
+
+Q_DECLARE_METATYPE(UaDataValue)
+Q_DECLARE_METATYPE(UaByteString)
+Q_DECLARE_INTERFACE(UaClientSdk::UaSubscriptionCallback, "UaSubscriptionCallback")
+
+// The "Server Diagnostics View": for the server chosen in its selector it reads the
+// standard diagnostic information once and keeps the diagnostic variables live
+// through a subscription of its own. GUI thread only, except dataChange, which
+// the SDK calls on its threads and which only re-emits each value queued.
+class QvelServerDiagnosticWidget : public QWidget,
+                                   public QvelDocumentWidgetInterface,
+                                   public UaClientSdk::UaSubscriptionCallback
+{
+    Q_OBJECT
+    Q_INTERFACES(QvelDocumentWidgetInterface UaClientSdk::UaSubscriptionCallback)
+public:
+    explicit QvelServerDiagnosticWidget(QvelApplicationInterface* appInterface, QWidget* parent = nullptr);
+    ~QvelServerDiagnosticWidget() override;
+
+    virtual void setCurrentServer(OpcUa_UInt32 serverId);
+    virtual void serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatus status,
+                                     const NamespaceMap& namespaceMap);
+    virtual void serverRemoved(OpcUa_UInt32 serverId);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The view keeps nothing in the project.
+    void saveSettings(QSettings*) override {}
+    void restoreSettings(QSettings*, const ServerIdMap&) override {}
+
+    void subscriptionStatusChanged(OpcUa_UInt32, const UaStatus&) override {}
+    void dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
+                    const UaDiagnosticInfos& diagnosticInfos) override;
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+
+    // Makes a project server the diagnosed one and reads it; 0xFFFFFFFF: none.
+    void showServer(OpcUa_UInt32 serverId);
+    // Drops everything that refers to the session; serverId and session stay.
+    void resetView();
+
+    static void logToApplication(int level, const QString& message, OpcUa_UInt32 serverId, const QString& source);
+
+    // The folder for certificate files of this view alone (mode 0700, removed with
+    // the view); empty when it could not be made.
+    QString temporaryFolder() const { return tempFolder; }
+
+signals:
+    void sigDataChange(OpcUa_UInt32 clientHandle, const UaDataValue& value);
+    void sigSessionStatusChanged(uint serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
+
+public slots:
+    void sltComboBoxChanged();
+    void sltDataChange(OpcUa_UInt32 clientHandle, const UaDataValue& value);
+    void sltSessionStatusChanged(uint serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
+    void sltCurrentDiscoveryNodeChanged(QTreeWidgetItem* current);
+    void sltCurrentSessionNodeChanged(QTreeWidgetItem* current);
+    void sltCurrentSubscriptionNodeChanged(QTreeWidgetItem* current);
+    // The session and subscription lists; block keeps the lists' selection signals
+    // quiet while they are rebuilt.
+    virtual void sltGetSessions(bool block);
+    void sltGetSessions() { sltGetSessions(true); }
+    virtual void sltGetSubscriptions(bool block);
+    void sltGetSubscriptions() { sltGetSubscriptions(true); }
+    void sltRefreshSessions();
+    void sltRefreshSubscriptions();
+    void sltShowCert();
+    void sltSaveCert();
+
+protected:
+    // The pages, read by showServer in this order after the diagnostic subscription
+    // was attempted; each fills its own trees from session.
+    virtual void readDiscoveryResults();
+    virtual void readBuildInfo();
+    virtual void readDiagnosticsSummary();
+    virtual void readServerStatus();
+    virtual void readRedundancy();
+    virtual void readCapabilities();
+
+    void createDiagnosticSubscription();
+    void deleteDiagnosticSubscription();
+    void monitorSessionAndSubscriptionCounts();
+    void deleteSessionMonitoredItems();
+    void deleteSubscriptionMonitoredItems();
+    // Fixes the tree's height so that every row shows inside its tool box page.
+    void fitTreeHeight(QTreeWidget* tree);
+
+    // Values into rows. Column 1 of a row holds the value; a UaEnumDefinition in
+    // its user data shows enumeration values by name.
+    void setItemValue(QTreeWidgetItem* item, const OpcUa_Variant& value);
+    void setItemDataValue(QTreeWidgetItem* item, const OpcUa_DataValue& dataValue);
+    // One Read of the nodes' values into the rows of the same index; lists of
+    // different length leave the rows as they are.
+    void readItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items);
+    void readValues(const QList<UaNodeId>& nodeIds, UaDataValues& values);
+    // One node id per path (null where a path has not exactly one target), or an
+    // empty list when none resolved. True when they resolved only with browse names
+    // of namespace 1, which some servers use for the standard diagnostics.
+    bool translateBrowsePaths(const UaNodeId& startNode, const QList<QStringList>& browsePaths,
+                              QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex = 0);
+    // As translateBrowsePaths with path i starting at start node i.
+    bool translateBrowsePathsFrom(const QList<UaNodeId>& startNodes, const QList<QStringList>& browsePaths,
+                                  QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex = 0);
+    // One list element per Browse or BrowseNext answer that succeeded, in order.
+    void browseHierarchical(const UaNodeId& nodeId, OpcUa_UInt32 nodeClassMask,
+                            QList<UaReferenceDescriptions>& references);
+
+    // Rows of structures, without parent: the caller takes them.
+    QList<QTreeWidgetItem*> userTokenPolicyItems(const UaUserTokenPolicy& policy);
+    QList<QTreeWidgetItem*> identityMappingRuleItems(const UaIdentityMappingRuleType& rule);
+    QList<QTreeWidgetItem*> endpointTypeItems(const UaEndpointType& endpoint);
+    // With compare, the fields that differ from it are marked.
+    QList<QTreeWidgetItem*> applicationDescriptionItems(const UaApplicationDescription& description,
+                                                        const UaApplicationDescription* compare = nullptr);
+    QList<QTreeWidgetItem*> endpointDescriptionItems(const UaEndpointDescription& endpoint,
+                                                     const UaApplicationDescription& findServersDescription);
+
+    std::unique_ptr<Ui::ServerDiagnosticDocument> ui;
+    QvelApplicationInterface* appInterface;
+    OpcUa_UInt32 serverId = 0xFFFFFFFF;
+    // Not owned: the program deletes it after serverRemoved, which drops it here.
+    UaClientSdk::UaSession* session = nullptr;
+    UaClientSdk::UaSubscription* diagnosticSubscription = nullptr;
+    QMap<OpcUa_UInt32, QTreeWidgetItem*> itemsByHandle;
+    OpcUa_UInt32 nextClientHandle = 1;
+    // Monitored item id to client handle of the live rows of the detail trees.
+    QMap<OpcUa_UInt32, OpcUa_UInt32> sessionDiagnosticsItemIds;
+    QMap<OpcUa_UInt32, OpcUa_UInt32> sessionSecurityItemIds;
+    QMap<OpcUa_UInt32, OpcUa_UInt32> subscriptionDiagnosticsItemIds;
+    // 0: not monitored.
+    OpcUa_UInt32 sessionCountHandle = 0;
+    OpcUa_UInt32 subscriptionCountHandle = 0;
+    QMenu* certificateMenu = nullptr;
+    QString tempFolder;
+
+private:
+    int callTimeout() const;
+    // Deletes the monitored items of the map from the subscription and forgets their rows.
+    void forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items);
+    bool translatePaths(const QList<UaNodeId>& startNodes, const QList<QStringList>& browsePaths,
+                        QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex);
+    QList<QTreeWidget*> pageTrees() const;
+
+    std::unique_ptr<QTemporaryDir> m_tempDir;
+};

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real program shows a server's diagnostics: it connects by its command line,
+# adds a "Server Diagnostics View" through Document > Add..., opens the "Server
+# Information" tab and keeps a picture of its window. The view's own subscription
+# (100 ms) with the two count items must reach the server.
+# Usage: diagnosticsview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
+#        (under xvfb-run -a -s "-screen 0 1280x900x24")
+set -euo pipefail
+program="$1"
+screenshot="$2"
+testpki="$3"
+url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
+servicelog="$5"
+title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
+
+home="$(mktemp -d)"
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+seed_profile "$home" "$testpki"
+
+before="$(grep -c '"requestedPublishingInterval":100,' "$servicelog" || true)"
+"$program" "$url" &
+pid=$!
+wait_window "$pid" "^${title}\$"
+sleep 6
+
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
+
+# Document > Add..., the type chosen by its name in the open list, Add.
+click 137 10
+click 160 34 2
+click 500 209
+xdotool type --delay 50 "Server Diag"
+sleep 0.5
+xdotool key Return
+sleep 1
+click 541 501 3
+# "Server Information" with its five pages.
+click 436 146 2
+xdotool mousemove 700 450
+sleep 1
+
+import -window "$window" "$screenshot"
+kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; exit 1; }
+geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+size="$(identify -format '%wx%h' "$screenshot")"
+[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+grep -q '"requestedPublishingInterval":100,"requestedLifetimeCount":12000,"requestedMaxKeepAliveCount":50,' \
+    "$servicelog" || { echo "no diagnostic subscription of 100 ms / 12000 / 50" >&2; exit 1; }
+after="$(grep -c '"requestedPublishingInterval":100,' "$servicelog" || true)"
+[ "$after" -gt "$before" ] || { echo "the view made no subscription" >&2; exit 1; }
+grep '"name":"CreateMonitoredItemsRequest"' "$servicelog" | grep '"nodeId":"ns=0;i=2277"' \
+    | grep -q '"nodeId":"ns=0;i=2285"' || { echo "the count items were not monitored" >&2; exit 1; }
+colours="$(convert "$screenshot" -format '%k' info:)"
+[ "$colours" -gt 50 ] || { echo "a flat picture ($colours colours)" >&2; exit 1; }
+echo "ok: diagnostics view shown and subscribed, picture in $screenshot"

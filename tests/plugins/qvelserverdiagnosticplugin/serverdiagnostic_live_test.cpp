@@ -1,0 +1,290 @@
+// The diagnostics view against a test-server instance of its own: the diagnostic
+// subscription and the two count items as the service log shows them, a second
+// client's session reaching the session list, a disconnect that greys the view
+// and the Connected that rereads it, and the counts of short timeouts.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <clientsdk/uasession.h>
+#include <qvtest/fakeapplication.h>
+#include <qvtest/peer.h>
+#include <uabase/uaplatformsetup.h>
+
+#include "connectionsupport.h"
+#include "diagnosticview.h"
+#include "qvelserverdiagnosticplugin.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+using qvtest::DiagnosticView;
+using qvtest::waitFor;
+
+class LiveApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    UaSession live;
+};
+
+QString serviceLog()
+{
+    return QString::fromLocal8Bit(qgetenv("QV_DIAGNOSTICS_SERVICE_LOG"));
+}
+
+QString url()
+{
+    return QString::fromStdString(qvtest::peerUrl("QV_PEER_DIAGNOSTICS_URL_FILE"));
+}
+
+// The monitored items of one CreateMonitoredItems request: node, handle, sampling.
+QStringList monitoredItems(const QJsonObject& line)
+{
+    QStringList items;
+    for (const QJsonValue& v : line.value("fields").toObject().value("itemsToCreate").toArray()) {
+        const QJsonObject item = v.toObject();
+        const QJsonObject parameters = item.value("requestedParameters").toObject();
+        items << QStringLiteral("%1 h=%2 s=%3 q=%4 d=%5 m=%6")
+                     .arg(item.value("itemToMonitor").toObject().value("nodeId").toString())
+                     .arg(parameters.value("clientHandle").toInt())
+                     .arg(parameters.value("samplingInterval").toDouble())
+                     .arg(parameters.value("queueSize").toInt())
+                     .arg(parameters.value("discardOldest").toBool() ? "true" : "false")
+                     .arg(item.value("monitoringMode").toInt());
+    }
+    return items;
+}
+
+QString subscriptionRequest(const QJsonObject& line)
+{
+    const QJsonObject f = line.value("fields").toObject();
+    return QStringLiteral("%1/%2/%3 p=%4 e=%5")
+        .arg(f.value("requestedPublishingInterval").toDouble())
+        .arg(f.value("requestedLifetimeCount").toInt())
+        .arg(f.value("requestedMaxKeepAliveCount").toInt())
+        .arg(f.value("priority").toInt())
+        .arg(f.value("publishingEnabled").toBool() ? "true" : "false");
+}
+
+class ServerDiagnosticLive : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        app.addServer(1, QStringLiteral("Diagnostics"));
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        plugin.initialize(&app);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+    }
+    QString own(const char* name) const
+    {
+        return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
+    }
+    void connect(const QString& name)
+    {
+        SessionConnectInfo info;
+        info.SessionName = name.toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(url().toUtf8().constData(), info, security, nullptr).isGood());
+    }
+    QList<QJsonObject> lines(const QString& session, const char* service)
+    {
+        return qvtest::serviceLines(serviceLog(), session, QLatin1String(service));
+    }
+    bool waitForLines(const QString& session, const char* service, int count)
+    {
+        return waitFor([&] { return lines(session, service).size() >= count; }, 5000);
+    }
+    // The count items' request: the last CreateMonitoredItems that asks for i=2277.
+    QStringList countItems(const QString& session)
+    {
+        QStringList found;
+        for (const QJsonObject& line : lines(session, "CreateMonitoredItemsRequest")) {
+            const QStringList items = monitoredItems(line);
+            if (!items.isEmpty() && items[0].startsWith(QStringLiteral("ns=0;i=2277")))
+                found = items;
+        }
+        return found;
+    }
+
+    LiveApplication app;
+    QvelServerDiagnosticPlugin plugin;
+    std::unique_ptr<DiagnosticView> view;
+};
+
+TEST_F(ServerDiagnosticLive, SubscriptionAndCountItemsAndASecondSession)
+{
+    const QString session = own("diag-counts");
+    connect(session);
+    view.reset(new DiagnosticView(&app));
+    ASSERT_NE(view->diagnosticSubscription, nullptr);
+    ASSERT_TRUE(waitForLines(session, "CreateSubscriptionRequest", 1));
+    EXPECT_EQ(subscriptionRequest(lines(session, "CreateSubscriptionRequest")[0]),
+              QStringLiteral("100/12000/50 p=0 e=true"));
+    ASSERT_TRUE(waitFor([&] { return !countItems(session).isEmpty(); }, 5000));
+    EXPECT_EQ(countItems(session), QStringList({"ns=0;i=2277 h=1 s=100 q=0 d=true m=2",
+                                                "ns=0;i=2285 h=2 s=100 q=0 d=true m=2"}))
+        << monitoredItems(lines(session, "CreateMonitoredItemsRequest").last()).join(" | ").toStdString();
+    const QJsonObject request = lines(session, "CreateMonitoredItemsRequest").last();
+    EXPECT_EQ(request.value("fields").toObject().value("timestampsToReturn").toInt(),
+              int(OpcUa_TimestampsToReturn_Neither));
+    EXPECT_EQ(view->sessionCountHandle, 1u);
+    EXPECT_EQ(view->subscriptionCountHandle, 2u);
+
+    // The first values of both counts rebuild both lists once.
+    ASSERT_TRUE(waitFor([&] { return view->calls.contains(QStringLiteral("sessions(true)")); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return view->calls.contains(QStringLiteral("subscriptions(true)")); }, 5000));
+
+    // A second client's session changes CurrentSessionCount: the list follows within
+    // 2 s of the session being there (the value may come before the client says so).
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> rebuilt;
+    view->onCall = [&](const QString& name) {
+        if (name == QLatin1String("sessions(true)"))
+            rebuilt << clock.elapsed();
+    };
+    QProcess second;
+    second.setProgram(QStringLiteral(QV_NODE_EXECUTABLE));
+    second.setArguments({QStringLiteral(QV_SESSION_CLIENT_SCRIPT), url(), own("diag-second")});
+    const qint64 started = clock.elapsed();
+    const int callsBefore = view->calls.size();
+    second.start();
+    ASSERT_TRUE(second.waitForStarted());
+    QByteArray said;
+    ASSERT_TRUE(waitFor([&] {
+        said += second.readAllStandardOutput();
+        return said.contains("SESSION") || second.state() == QProcess::NotRunning;
+    }, 30000));
+    ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
+    const qint64 active = clock.elapsed();
+    const auto rebuiltSince = [&](qint64 since) {
+        for (qint64 at : rebuilt) {
+            if (at >= since)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return rebuiltSince(started); }, 2000));
+    ASSERT_FALSE(rebuilt.isEmpty());
+    EXPECT_LE(rebuilt.last(), active + 2000);
+    // The second client subscribes to nothing.
+    EXPECT_FALSE(view->calls.mid(callsBefore).contains(QStringLiteral("subscriptions(true)")));
+
+    // And again when that session ends.
+    const qint64 closing = clock.elapsed();
+    second.closeWriteChannel();
+    EXPECT_TRUE(second.waitForFinished(20000));
+    EXPECT_TRUE(waitFor([&] { return rebuiltSince(closing); }, 3000));
+    view->onCall = nullptr;
+
+    // Closing the view deletes its subscription.
+    view.reset();
+    EXPECT_TRUE(waitForLines(session, "DeleteSubscriptionsRequest", 1));
+}
+
+TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
+{
+    const QString session = own("diag-state");
+    connect(session);
+    view.reset(new DiagnosticView(&app));
+    ASSERT_TRUE(waitFor([&] { return !countItems(session).isEmpty(); }, 5000));
+    QTreeWidget* buildInfo = view->part("treeWidget_buildInfo");
+    const QList<QTreeWidget*> pages = {view->part("treeWidget_discovery"),
+                                       view->part("treeWidget_discoveryDetails"),
+                                       buildInfo,
+                                       view->part("treeWidget_serverDiagnostics"),
+                                       view->part("treeWidget_serverStatus"),
+                                       view->part("treeWidget_serverRedundancy"),
+                                       view->part("treeWidget_serverCapabilities")};
+    QTreeWidget* sessions = view->part("treeWidget_sessions");
+    QTreeWidget* subscriptions = view->part("treeWidget_subscriptions");
+    const auto fill = [&] {
+        new QTreeWidgetItem(buildInfo, QStringList({"ProductName", "kept"}));
+        new QTreeWidgetItem(sessions, QStringList(QStringLiteral("a session")));
+        new QTreeWidgetItem(subscriptions, QStringList(QStringLiteral("a subscription")));
+    };
+    fill();
+    for (QTreeWidget* tree : pages)
+        EXPECT_TRUE(tree->isEnabled());
+
+    // Connection lost: greyed with the last values, lists empty, subscription deleted.
+    const QList<QvelConnectionStatus> losses = {QvelConnectionStatus::ConnectionInterrupted,
+                                                QvelConnectionStatus::NewSessionCreated};
+    int subscriptionsMade = 1;
+    for (QvelConnectionStatus loss : losses) {
+        SCOPED_TRACE(int(loss));
+        view->serverStatusChanged(1, loss, NamespaceMap());
+        for (QTreeWidget* tree : pages)
+            EXPECT_FALSE(tree->isEnabled()) << tree->objectName().toStdString();
+        EXPECT_EQ(buildInfo->topLevelItemCount(), 1);
+        EXPECT_EQ(sessions->topLevelItemCount(), 0);
+        EXPECT_EQ(subscriptions->topLevelItemCount(), 0);
+        EXPECT_EQ(view->diagnosticSubscription, nullptr);
+        EXPECT_EQ(view->sessionCountHandle, 0u);
+        EXPECT_TRUE(waitForLines(session, "DeleteSubscriptionsRequest", subscriptionsMade));
+
+        // The Connected that follows reads again, with handles from 1.
+        view->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        ++subscriptionsMade;
+        for (QTreeWidget* tree : pages)
+            EXPECT_TRUE(tree->isEnabled());
+        EXPECT_EQ(buildInfo->topLevelItemCount(), 0);
+        ASSERT_NE(view->diagnosticSubscription, nullptr);
+        EXPECT_TRUE(waitForLines(session, "CreateSubscriptionRequest", subscriptionsMade));
+        const QList<QJsonObject> made = lines(session, "CreateMonitoredItemsRequest");
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_EQ(monitoredItems(made.last()).size(), 2);
+        EXPECT_TRUE(monitoredItems(made.last()).value(0).startsWith(QStringLiteral("ns=0;i=2277 h=1 ")));
+        EXPECT_TRUE(monitoredItems(made.last()).value(1).startsWith(QStringLiteral("ns=0;i=2285 h=2 ")));
+        fill();
+    }
+
+    // A real disconnect: the session is closed before the program reports it, so the
+    // delete fails locally; the reconnect is read from scratch.
+    ServiceSettings settings;
+    ASSERT_TRUE(app.live.disconnect(settings, OpcUa_True).isGood());
+    view->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_EQ(view->diagnosticSubscription, nullptr);
+    EXPECT_FALSE(buildInfo->isEnabled());
+    const QString again = own("diag-state-again");
+    connect(again);
+    view->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_NE(view->diagnosticSubscription, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !countItems(again).isEmpty(); }, 5000));
+    EXPECT_TRUE(countItems(again)[0].startsWith(QStringLiteral("ns=0;i=2277 h=1 ")));
+    EXPECT_TRUE(buildInfo->isEnabled());
+}
+
+TEST_F(ServerDiagnosticLive, ShortTimeoutsGiveTheSmallestCounts)
+{
+    app.settings.insert(QStringLiteral("General.SessionTimeout"), 200);
+    app.settings.insert(QStringLiteral("General.PublishTimeout"), 0);
+    const QString session = own("diag-short");
+    connect(session);
+    view.reset(new DiagnosticView(&app));
+    ASSERT_TRUE(waitForLines(session, "CreateSubscriptionRequest", 1));
+    EXPECT_EQ(subscriptionRequest(lines(session, "CreateSubscriptionRequest")[0]),
+              QStringLiteral("100/3/1 p=0 e=true"));
+}
+
+} // namespace
