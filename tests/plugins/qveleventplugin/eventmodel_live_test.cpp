@@ -8,12 +8,17 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTreeView>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
+#include <quenvale/qvelprompt.h>
+#include <prompttesting.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uastatuscode.h>
+#include <uabase/uabytestring.h>
 
 #include <clientsdk/uasession.h>
 
@@ -27,6 +32,7 @@
 #include "qvelalarmmodel.h"
 #include "qveldetailsmodel.h"
 #include "qveleventplugin.h"
+#include "qveleventwidget.h"
 #include "qvelmonitoreditemmodel.h"
 
 using namespace UaClientSdk;
@@ -415,6 +421,112 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
 
     alarms.serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
     EXPECT_EQ(alarms.rowCount(), 0);
+}
+
+TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
+{
+    connect("events-view", "QV_PEER_ALARMS_URL_FILE");
+    app.settings.insert(QStringLiteral("General.LocaleId"), QStringLiteral("en"));
+    QvelEventWidget view(&app, false);
+    QvelMonitoredItemModel* items = view.monitoredItemModel();
+    items->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(items->rowCount(), 1);
+    QvelEventNodeMonitored* notifier = items->rowNode(0);
+    // The comment is no default field: the view checks it under ConditionType.
+    QList<QvelEventNodeTypeTree*> comment;
+    for (QvelEventNode* node : qvelEventDescendants(notifier->children[1]))
+        if (node->name == QLatin1String("Comment"))
+            comment << static_cast<QvelEventNodeTypeTree*>(node);
+    ASSERT_FALSE(comment.isEmpty());
+    QList<int> rows;
+    for (QvelEventNode* at = comment[0]; at; at = at->parent)
+        rows.prepend(at->parent ? at->parent->children.indexOf(at) : 0);
+    QModelIndex index;
+    for (int r : rows)
+        index = items->index(r, 0, index);
+    ASSERT_TRUE(items->setData(index, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(view.form().pbApply->isEnabled());
+    view.form().pbApply->click();
+    EXPECT_FALSE(view.form().pbApply->isEnabled());
+
+    // Delete on a child of the notifier removes nothing.
+    view.form().tvMonitoredItems->setCurrentIndex(index);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.form().tvMonitoredItems, &del);
+    EXPECT_EQ(items->rowCount(), 1);
+
+    ServiceSettings settings;
+    settings.callTimeout = 5000;
+    for (bool on : {false, true}) {
+        MethodCallRequest activate;
+        activate.objectId = UaNodeId("Demo.Alarms", 1);
+        activate.methodId = UaNodeId("Demo.Alarms.SetActive", 1);
+        activate.inputArguments.create(1);
+        UaVariant value;
+        value.setBool(on ? OpcUa_True : OpcUa_False);
+        value.copyTo(&activate.inputArguments[0]);
+        MethodCallResult result;
+        ASSERT_TRUE(app.live.call(settings, activate, result).isGood());
+    }
+    QvelAlarmModel* alarms = view.alarmModel();
+    const UaNodeId alarmId("Demo.Alarm", 1);
+    auto alarmRow = [&] {
+        for (int row = 0; row < alarms->rowCount(); ++row) {
+            UaNodeId id;
+            if (OpcUa_IsGood(alarms->conditionId(row).toNodeId(id)) && id == alarmId)
+                return row;
+        }
+        return -1;
+    };
+    auto state = [&](const char* key) {
+        const int row = alarmRow();
+        OpcUa_Boolean b = OpcUa_False;
+        return row >= 0 && OpcUa_IsGood(alarms->eventFields(row).value(QLatin1String(key)).value.toBool(b)) && b;
+    };
+    auto selectAlarm = [&] {
+        view.form().tvAlarms->setCurrentIndex(alarms->index(alarmRow(), 0));
+        return view.form().tvAlarms->selectionModel()->selectedRows().size() == 1;
+    };
+    ASSERT_TRUE(waitFor([&] { return alarmRow() >= 0 && !state("AckedState/Id"); }));
+
+    QStringList prompts;
+    QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+        prompts << r.title;
+        if (r.values && !r.values->isEmpty())
+            (*r.values)[0] = QStringLiteral("seen by the view");
+        return QMessageBox::Ok;
+    });
+    ASSERT_TRUE(selectAlarm());
+    view.sltAcknowledge();
+    EXPECT_TRUE(waitFor([&] { return state("AckedState/Id"); }));
+    const int row = alarmRow();
+    UaLocalizedText said;
+    alarms->eventFields(row).value(QStringLiteral("Comment")).value.toLocalizedText(said);
+    EXPECT_EQ(QString::fromUtf8(said.text().toUtf8()), QStringLiteral("seen by the view"));
+    EXPECT_EQ(prompts, QStringList(QStringLiteral("Comment Acknowledgement")));
+
+    // Confirmed, the condition may stop being retained: keep its row in sight.
+    view.form().actionAlarms_ShowRetain->setChecked(true);
+    ASSERT_TRUE(selectAlarm());
+    view.sltConfirm();
+    EXPECT_TRUE(waitFor([&] { return state("ConfirmedState/Id"); })) << prompts.join(QLatin1Char('|')).toStdString();
+
+    // An EventId the server never sent: it refuses, and the view says so.
+    QvelEvent stale;
+    stale.serverId = 1;
+    stale.clientHandle = notifier->clientHandle;
+    stale.eventFields = alarms->eventFields(alarmRow());
+    UaVariant unknown;
+    UaByteString old(3, reinterpret_cast<const OpcUa_Byte*>("old"));
+    unknown.setByteString(old, false);
+    stale.eventFields[QStringLiteral("EventId")].value = unknown;
+    alarms->sltNewEvents({stale});
+    prompts.clear();
+    ASSERT_TRUE(selectAlarm());
+    view.sltAcknowledge();
+    EXPECT_EQ(prompts, QStringList({QStringLiteral("Comment Acknowledgement"), QStringLiteral("Call Acknowledge Failed")}))
+        << prompts.join(QLatin1Char('|')).toStdString();
+    qvtest::failOnUnscriptedPrompts();
 }
 
 } // namespace
