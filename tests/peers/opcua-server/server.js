@@ -45,6 +45,9 @@
 // source s=Demo.AlarmSource, whose events reach the Server object; s=Demo.Alarms.SetActive(Boolean)
 // activates or deactivates it. With --di the alarm also has the properties Transfer (a DI
 // TransferResultDataDataType) and Health (a DI DeviceHealthEnumeration), which its events carry.
+// --event-history N (with --events) adds s=Demo.EventHistory, an event notifier with the
+// HistoryRead bit whose history holds N events ten milliseconds apart ending a minute ago,
+// handed out NumValuesPerNode (1000 when 0) per call with continuation points.
 "use strict";
 
 const net = require("net");
@@ -112,6 +115,7 @@ function parseArgs(argv) {
         case "--export-model": opts.exportModel = true; break;
         case "--events": opts.events = true; break;
         case "--alarms": opts.alarms = true; break;
+        case "--event-history": opts.eventHistory = parseInt(next(), 10); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -936,6 +940,59 @@ function addEvents(server) {
     });
 }
 
+// --event-history N: a notifier whose history node-opcua would not keep by itself.
+function addEventHistory(server, count) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const { HistoryReadResult, HistoryEvent, HistoryEventFieldList, ReadEventDetails } = require("node-opcua-types");
+    const notifier = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "EventHistory", nodeId: "s=Demo.EventHistory",
+        eventNotifier: 0x05,
+    });
+    const last = Date.now() - 60000;
+    const stored = [];
+    for (let i = 0; i < count; i++) {
+        stored.push({
+            time: new Date(last - (count - 1 - i) * 10), severity: 100 + (i % 900), message: `Stored event ${i}`,
+            eventId: Buffer.from(`stored-${i}`),
+        });
+    }
+    const fieldOf = (event, clause) => {
+        const name = (clause.browsePath || []).map((q) => q.name).join("/");
+        switch (name) {
+            case "EventId": return new Variant({ dataType: DataType.ByteString, value: event.eventId });
+            case "EventType": return new Variant({ dataType: DataType.NodeId, value: coerceNodeId("i=2041") });
+            case "Time": case "ReceiveTime": return new Variant({ dataType: DataType.DateTime, value: event.time });
+            case "Severity": return new Variant({ dataType: DataType.UInt16, value: event.severity });
+            case "Message": return new Variant({ dataType: DataType.LocalizedText, value: { text: event.message } });
+            case "SourceName": return new Variant({ dataType: DataType.String, value: "Demo.EventHistory" });
+            case "SourceNode": return new Variant({ dataType: DataType.NodeId, value: notifier.nodeId });
+            default: return new Variant({ dataType: DataType.Null });
+        }
+    };
+    notifier.historyRead = async (_context, details, _indexRange, _dataEncoding, continuationData) => {
+        if (!(details instanceof ReadEventDetails))
+            return new HistoryReadResult({ statusCode: StatusCodes.BadHistoryOperationUnsupported });
+        if (continuationData.releaseContinuationPoints)
+            return new HistoryReadResult({ statusCode: StatusCodes.Good });
+        const from = Math.min(details.startTime.getTime(), details.endTime.getTime());
+        const to = Math.max(details.startTime.getTime(), details.endTime.getTime());
+        const inRange = stored.filter((e) => e.time.getTime() >= from && e.time.getTime() <= to);
+        const point = continuationData.continuationPoint;
+        const offset = point && point.length ? parseInt(point.toString(), 10) : 0;
+        const perCall = details.numValuesPerNode > 0 ? details.numValuesPerNode : 1000;
+        const slice = inRange.slice(offset, offset + perCall);
+        const clauses = (details.filter && details.filter.selectClauses) || [];
+        const events = slice.map((e) => new HistoryEventFieldList({ eventFields: clauses.map((c) => fieldOf(e, c)) }));
+        const next = offset + slice.length;
+        return new HistoryReadResult({
+            statusCode: StatusCodes.Good,
+            continuationPoint: next < inRange.length ? Buffer.from(String(next)) : null,
+            historyData: new HistoryEvent({ events }),
+        });
+    };
+}
+
 // --alarms: one alarm condition and the method that switches it.
 function addAlarms(server) {
     const addressSpace = server.engine.addressSpace;
@@ -1246,6 +1303,7 @@ async function main() {
     if (opts.exportModel) addExportModel(server);
     if (opts.events) addEvents(server);
     if (opts.alarms) addAlarms(server);
+    if (opts.events && opts.eventHistory > 0) addEventHistory(server, opts.eventHistory);
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);
     if (opts.requestLog) logRequests(server, opts.requestLog);

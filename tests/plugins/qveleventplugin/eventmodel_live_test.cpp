@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QThread>
+#include <QDateTimeEdit>
+#include <QRegularExpression>
+#include <QAction>
 #include <QTreeView>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -30,6 +33,7 @@
 #include <quenvale/qvelicon.h>
 
 #include "qvelalarmmodel.h"
+#include "qveleventmodel.h"
 #include "qveldetailsmodel.h"
 #include "qveleventplugin.h"
 #include "qveleventwidget.h"
@@ -527,6 +531,43 @@ TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
     EXPECT_EQ(prompts, QStringList({QStringLiteral("Comment Acknowledgement"), QStringLiteral("Call Acknowledge Failed")}))
         << prompts.join(QLatin1Char('|')).toStdString();
     qvtest::failOnUnscriptedPrompts();
+}
+
+TEST_F(EventModelLive, EventHistoryArrivesInThreeReads)
+{
+    connect("events-history", "QV_PEER_CONDITIONS_URL_FILE");
+    app.settings.insert(QStringLiteral("EventsPlugin.MaxEventLogEntries"), 5000u);
+    QvelEventWidget view(&app, false);
+    view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId("Demo.EventHistory", 1)});
+    ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
+    const QDateTime now = QDateTime::currentDateTime();
+    view.form().dateTimeStart->setDateTime(now.addSecs(-3600));
+    view.form().dateTimeEnd->setDateTime(now);
+    const int before = app.log().size();
+    view.form().action_RefreshHistory->trigger();
+    QStringList counts;
+    const QRegularExpression line(QStringLiteral("^HistoryReadEvent on node .* returned (\\d+) events"));
+    const QList<qvtest::FakeApplication::LogEntry> log = app.log();
+    for (int i = before; i < log.size(); ++i) {
+        const QRegularExpressionMatch match = line.match(log.at(i).message);
+        if (match.hasMatch())
+            counts << match.captured(1);
+    }
+    QStringList lines;
+    for (int i = before; i < log.size(); ++i)
+        if (log.at(i).message.startsWith(QStringLiteral("HistoryRead")))
+            lines << log.at(i).message;
+    EXPECT_EQ(counts, QStringList({QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("500")}))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    QvelEventModel* history = view.historyModel();
+    ASSERT_EQ(history->rowCount(), 2500);
+    EXPECT_EQ(history->eventFields(2499).value(QStringLiteral("Message")).value.toString(),
+              UaString("Stored event 2499"));
+    // The live list stays apart from the history.
+    EXPECT_EQ(view.eventModel()->rowCount() < 2500, true);
+    const QList<QvelEvent> again = view.monitoredItemModel()->readEventHistory(now.addSecs(-3600), now);
+    ASSERT_EQ(again.size(), 2500);
+    EXPECT_EQ(again.first().clientHandle, 0u);
 }
 
 } // namespace
