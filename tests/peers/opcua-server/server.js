@@ -45,6 +45,10 @@
 // source s=Demo.AlarmSource, whose events reach the Server object; s=Demo.Alarms.SetActive(Boolean)
 // activates or deactivates it. With --di the alarm also has the properties Transfer (a DI
 // TransferResultDataDataType) and Health (a DI DeviceHealthEnumeration), which its events carry.
+// --dialog-condition (with --events) adds s=Demo.Dialog, a DialogCondition on the source
+// s=Demo.DialogSource, whose events reach the Server object: two response options with the
+// same text "Same", default response 0; s=Demo.Dialogs.Show(String prompt) opens it and
+// s=Demo.Dialogs.Close() closes it; its Respond stores the response in s=Demo.Dialogs.LastResponse.
 // --event-history N (with --events) adds s=Demo.EventHistory, an event notifier with the
 // HistoryRead bit whose history holds N events ten milliseconds apart ending a minute ago,
 // handed out NumValuesPerNode (1000 when 0) per call with continuation points.
@@ -115,6 +119,7 @@ function parseArgs(argv) {
         case "--export-model": opts.exportModel = true; break;
         case "--events": opts.events = true; break;
         case "--alarms": opts.alarms = true; break;
+        case "--dialog-condition": opts.dialogCondition = true; break;
         case "--event-history": opts.eventHistory = parseInt(next(), 10); break;
         default: throw new Error(`unknown option ${a}`);
         }
@@ -940,6 +945,82 @@ function addEvents(server) {
     });
 }
 
+// --dialog-condition: node-opcua has no dialog behaviour of its own; state, prompt and
+// Respond are kept here.
+function addDialogCondition(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const source = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "DialogSource", nodeId: "s=Demo.DialogSource",
+        eventNotifier: 0x01, eventSourceOf: addressSpace.rootFolder.objects.server,
+    });
+    const dialog = ns.instantiateCondition("DialogConditionType", {
+        componentOf: source, conditionSource: source, browseName: "Dialog", nodeId: "s=Demo.Dialog",
+        conditionName: "TestDialog",
+    });
+    const set = (name, dataType, value, arrayType) =>
+        dialog.getChildByName(name).setValueFromSource(new Variant({ dataType, value, arrayType }));
+    const dialogState = dialog.getChildByName("DialogState");
+    const setOpen = (open) => {
+        dialogState.getPropertyByName("Id").setValueFromSource(new Variant({ dataType: DataType.Boolean, value: open }));
+        dialogState.setValueFromSource(new Variant({ dataType: DataType.LocalizedText,
+                                                     value: { text: open ? "Active" : "Inactive" } }));
+    };
+    set("ResponseOptionSet", DataType.LocalizedText, [{ text: "Same" }, { text: "Same" }], VariantArrayType.Array);
+    set("DefaultResponse", DataType.Int32, 0);
+    set("OkResponse", DataType.Int32, 0);
+    set("CancelResponse", DataType.Int32, 1);
+    set("LastResponse", DataType.Int32, -1);
+    set("Prompt", DataType.LocalizedText, { text: "" });
+    dialog.setEnabledState(true);
+    setOpen(false);
+    const folder = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "Dialogs", nodeId: "s=Demo.Dialogs",
+    });
+    const lastResponse = ns.addVariable({
+        componentOf: folder, browseName: "LastResponse", nodeId: "s=Demo.Dialogs.LastResponse", dataType: "Int32",
+        value: new Variant({ dataType: DataType.Int32, value: -1 }),
+    });
+    const raise = (open, message) =>
+        dialog.raiseNewCondition({ message, severity: 500, quality: StatusCodes.Good, retain: open });
+    const show = ns.addMethod(folder, {
+        browseName: "Show", nodeId: "s=Demo.Dialogs.Show",
+        inputArguments: [{ name: "prompt", dataType: DataType.String, description: "the dialog's prompt" }],
+        outputArguments: [],
+    });
+    show.bindMethod((inputArguments, _context, callback) => {
+        set("Prompt", DataType.LocalizedText, { text: inputArguments[0].value });
+        setOpen(true);
+        raise(true, "Dialog shown");
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+    const close = ns.addMethod(folder, {
+        browseName: "Close", nodeId: "s=Demo.Dialogs.Close", inputArguments: [], outputArguments: [],
+    });
+    close.bindMethod((_inputArguments, _context, callback) => {
+        setOpen(false);
+        raise(false, "Dialog closed");
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+    // Clients call the type's Respond (i=9069) on the condition object.
+    const respond = (inputArguments, context, callback) => {
+        if (context.object && context.object !== dialog)
+            return callback(null, { statusCode: StatusCodes.BadMethodInvalid, outputArguments: [] });
+        const index = inputArguments[0] ? inputArguments[0].value : -1;
+        if (!Number.isInteger(index) || index < 0 || index > 1)
+            return callback(null, { statusCode: StatusCodes.BadInvalidArgument, outputArguments: [] });
+        lastResponse.setValueFromSource(new Variant({ dataType: DataType.Int32, value: index }));
+        set("LastResponse", DataType.Int32, index);
+        setOpen(false);
+        raise(false, "Dialog answered");
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    };
+    addressSpace.findNode("i=9069").bindMethod(respond);
+    const own = dialog.getMethodByName("Respond");
+    if (own && own.nodeId.toString() !== "ns=0;i=9069")
+        own.bindMethod(respond);
+}
+
 // --event-history N: a notifier whose history node-opcua would not keep by itself.
 function addEventHistory(server, count) {
     const addressSpace = server.engine.addressSpace;
@@ -1303,6 +1384,7 @@ async function main() {
     if (opts.exportModel) addExportModel(server);
     if (opts.events) addEvents(server);
     if (opts.alarms) addAlarms(server);
+    if (opts.events && opts.dialogCondition) addDialogCondition(server);
     if (opts.events && opts.eventHistory > 0) addEventHistory(server, opts.eventHistory);
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QAction>
 #include <QTreeView>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
@@ -37,6 +38,7 @@
 #include "qveldetailsmodel.h"
 #include "qveleventplugin.h"
 #include "qveleventwidget.h"
+#include "qvelconditiondialog.h"
 #include "qvelmonitoreditemmodel.h"
 
 using namespace UaClientSdk;
@@ -568,6 +570,62 @@ TEST_F(EventModelLive, EventHistoryArrivesInThreeReads)
     const QList<QvelEvent> again = view.monitoredItemModel()->readEventHistory(now.addSecs(-3600), now);
     ASSERT_EQ(again.size(), 2500);
     EXPECT_EQ(again.first().clientHandle, 0u);
+}
+
+TEST_F(EventModelLive, DialogConditionOpensUpdatesAndAnswers)
+{
+    connect("events-dialog", "QV_PEER_CONDITIONS_URL_FILE");
+    QvelEventWidget view(&app, false);
+    view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
+    ServiceSettings settings;
+    settings.callTimeout = 5000;
+    auto dialogCall = [&](const char* method, const char* prompt) {
+        MethodCallRequest request;
+        request.objectId = UaNodeId("Demo.Dialogs", 1);
+        request.methodId = UaNodeId(method, 1);
+        if (prompt) {
+            request.inputArguments.create(1);
+            UaVariant(UaString(prompt)).copyTo(&request.inputArguments[0]);
+        }
+        MethodCallResult result;
+        const UaStatus status = app.live.call(settings, request, result);
+        return status.isGood() && result.status.isGood();
+    };
+    auto prompt = [&] {
+        const auto dialogs = view.conditionDialogs();
+        return dialogs.size() == 1 ? dialogs.first()->promptText() : QString();
+    };
+    ASSERT_TRUE(dialogCall("Demo.Dialogs.Show", "Go on?"));
+    ASSERT_TRUE(waitFor([&] { return prompt() == QLatin1String("Go on?"); }));
+    QvelConditionDialog* dialog = view.conditionDialogs().first();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Condition Dialog - Test server - TestDialog"));
+    ASSERT_TRUE(dialogCall("Demo.Dialogs.Show", "Really?"));
+    ASSERT_TRUE(waitFor([&] { return prompt() == QLatin1String("Really?"); }));
+    EXPECT_EQ(view.conditionDialogs().first(), dialog);
+
+    // The second of two equal texts answers with its own index.
+    ASSERT_EQ(dialog->buttons().size(), 2);
+    dialog->buttons().at(1)->click();
+    EXPECT_EQ(logged(QStringLiteral("Calling 'Respond' with response #1 (Same)")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Call succeeded")), 1);
+    UaReadValueIds nodes;
+    nodes.create(1);
+    UaNodeId("Demo.Dialogs.LastResponse", 1).copyTo(&nodes[0].NodeId);
+    nodes[0].AttributeId = OpcUa_Attributes_Value;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    ASSERT_TRUE(app.live.read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics).isGood());
+    OpcUa_Int32 response = -1;
+    UaVariant(values[0].Value).toInt32(response);
+    EXPECT_EQ(response, 1);
+    EXPECT_TRUE(waitFor([&] { return view.conditionDialogs().isEmpty(); }));
+
+    // DialogState false closes an open dialog.
+    ASSERT_TRUE(dialogCall("Demo.Dialogs.Show", "Once more?"));
+    ASSERT_TRUE(waitFor([&] { return prompt() == QLatin1String("Once more?"); }));
+    ASSERT_TRUE(dialogCall("Demo.Dialogs.Close", nullptr));
+    EXPECT_TRUE(waitFor([&] { return view.conditionDialogs().isEmpty(); }));
 }
 
 } // namespace
