@@ -703,36 +703,34 @@ void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaN
     }
     if (added.isEmpty())
         return;
+    createItems(serverId, entry.subscription, added, true);
+}
+
+void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subscription,
+                                         const QVector<QvelEventNodeMonitored*>& rows, bool notify)
+{
     UaMonitoredItemCreateRequests requests;
-    fillCreateRequests(added, requests);
+    fillCreateRequests(rows, requests);
     for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
         logRequest(int(k), requests[k].RequestedParameters, serverId);
     UaMonitoredItemCreateResults results;
     ServiceSettings settings = callSettings();
-    const UaStatus status =
-        entry.subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+    const UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
     if (status.isNotGood()) {
         log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
-        qDeleteAll(added);
+        qDeleteAll(rows);
         return;
     }
     log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded."), serverId);
-    for (int i = 0; i < added.size(); ++i) {
-        QvelEventNodeMonitored* row = added.at(i);
-        added[i] = nullptr;
-        if (OpcUa_UInt32(i) >= results.length()) {
-            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(OpcUa_BadUnexpectedError)),
-                serverId);
-            delete row;
-            emit modified();
-            continue;
-        }
-        const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
-        if (OpcUa_IsNotGood(result.StatusCode)) {
-            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(result.StatusCode)),
-                serverId);
+    for (int i = 0; i < rows.size(); ++i) {
+        QvelEventNodeMonitored* row = rows.at(i);
+        const OpcUa_StatusCode code =
+            OpcUa_UInt32(i) < results.length() ? results[OpcUa_UInt32(i)].StatusCode : OpcUa_BadUnexpectedError;
+        if (OpcUa_IsNotGood(code)) {
+            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(code)), serverId);
             delete row;
         } else {
+            const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
             log(QvelLogLevel::Info,
                 tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
                     .arg(i)
@@ -751,7 +749,9 @@ void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaN
             }
             endInsertRows();
         }
-        emit modified();
+        // A restore is no change of the project.
+        if (notify)
+            emit modified();
     }
     refresh(serverId);
 }
@@ -1478,46 +1478,5 @@ void QvelMonitoredItemModel::createRestoredItems(quint32 serverId, UaSubscriptio
         row->setTypeTree(m_typeTrees.value(serverId));
         row->applySelection(this);
     }
-    UaMonitoredItemCreateRequests requests;
-    fillCreateRequests(rows, requests);
-    for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
-        logRequest(int(k), requests[k].RequestedParameters, serverId);
-    UaMonitoredItemCreateResults results;
-    ServiceSettings settings = callSettings();
-    const UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
-    if (status.isNotGood()) {
-        log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
-        qDeleteAll(rows);
-        return;
-    }
-    log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded."), serverId);
-    for (int i = 0; i < rows.size(); ++i) {
-        QvelEventNodeMonitored* row = rows.at(i);
-        const OpcUa_StatusCode code =
-            OpcUa_UInt32(i) < results.length() ? results[OpcUa_UInt32(i)].StatusCode : OpcUa_BadUnexpectedError;
-        if (OpcUa_IsNotGood(code)) {
-            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(code)), serverId);
-            delete row;
-            continue;
-        }
-        const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
-        log(QvelLogLevel::Info,
-            tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
-                .arg(i)
-                .arg(result.RevisedQueueSize)
-                .arg(g(result.RevisedSamplingInterval))
-                .arg(m_app->statusCodeToString(result.StatusCode)),
-            serverId);
-        logEventFilterResult(result.FilterResult, serverId);
-        row->monitoredItemId = result.MonitoredItemId;
-        row->state = int(QvelConnectionStatus::Connected);
-        beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
-        {
-            std::lock_guard<std::mutex> hold(m_rowsLock);
-            m_rows.append(row);
-            m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
-        }
-        endInsertRows();
-    }
-    refresh(serverId);
+    createItems(serverId, subscription, rows, false);
 }

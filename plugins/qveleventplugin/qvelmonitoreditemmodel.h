@@ -118,6 +118,9 @@ private:
     void subscriptionStatusOnGuiThread(quint32 clientSubscriptionHandle, const UaStatus& status);
     void removeRowQuietly(int row);
     UaSession* cachedSession(quint32 serverId);
+    // Rows that get an item join the model; the others are deleted.
+    void createItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
+                     const QVector<QvelEventNodeMonitored*>& rows, bool notify);
     void createRestoredItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
                              QVector<QvelEventNodeMonitored*> rows);
 

@@ -25,6 +25,7 @@
 
 #include <quenvale/qveltoolbox.h>
 
+#include "eventfields.h"
 #include "fakesession.h"
 #include "qvelalarmmodel.h"
 #include "qvelconditiondialog.h"
@@ -45,25 +46,12 @@ public:
     QMap<ProjectServerId, UaSession*> sessions;
 };
 
-void put(QvelEvent& e, const QString& key, const UaVariant& value)
-{
-    EventFieldValue v;
-    v.value = value;
-    e.eventFields.insert(key, v);
-}
+using eventfields::boolean;
+using eventfields::put;
 
 UaVariant nodeIdValue(OpcUa_UInt32 id, OpcUa_UInt16 ns = 2)
 {
-    UaVariant v;
-    v.setNodeId(UaNodeId(id, ns));
-    return v;
-}
-
-UaVariant boolean(bool b)
-{
-    UaVariant v;
-    v.setBool(b ? OpcUa_True : OpcUa_False);
-    return v;
+    return eventfields::nodeId(id, ns);
 }
 
 UaVariant string(const char* s)
