@@ -564,3 +564,19 @@ TEST_F(EventWidget, AcknowledgeAllSendsOneCallPerServerSmallerIdFirst)
     widget->sltConfirmAll();
     EXPECT_EQ(logged(QStringLiteral("Nothing to confirm")), 1);
 }
+
+TEST_F(EventWidget, PluginCreatesViewsAndForwardsStatusAndRemoval)
+{
+    std::unique_ptr<QWidget> document(plugin.createDocument(QString()));
+    auto* view = qobject_cast<QvelEventWidget*>(document.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(document->qt_metacast("QvelDocumentWidgetInterface"), nullptr);
+    view->sltNewEvents({dialogEvent(30, 1, true, "a")});
+    view->alarmModel()->sltNewEvents({condition(7, 2, false)});
+    ASSERT_EQ(view->conditionDialogs().size(), 1);
+    plugin.serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_TRUE(view->conditionDialogs().isEmpty());
+    EXPECT_EQ(view->alarmModel()->rowCount(), 1);
+    plugin.serverRemoved(2);
+    EXPECT_EQ(view->alarmModel()->rowCount(), 0);
+}
