@@ -1,0 +1,138 @@
+// The event view in the main window against a server of the test's own, killed and
+// restarted on the same port: the connection statuses the window reports reach the
+// view as the plug-in forwards them, and the view's subscription serves again.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+
+#include <clientsdk/uasession.h>
+
+#include <memory>
+
+#include "appserverfixture.h"
+#include "qvelalarmmodel.h"
+#include "qveleventmodel.h"
+#include "qveleventplugin.h"
+#include "qveleventwidget.h"
+#include "qvelmonitoreditemmodel.h"
+#include "qvtest/stackbench.h"
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class EventViewRestart : public qvtest::TestPkiSuite
+{
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<qvbench::TestServer>(options);
+        port = std::to_string(qvtest::splitOpcTcpUrl(server->url()).port);
+        window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
+        QvelDiscoverySetting s;
+        s.setServerUrl(QString::fromStdString(server->url()));
+        s.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
+        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
+        s.displayName = QStringLiteral("restarted");
+        s.sessionName = QStringLiteral("eventview-restart-%1").arg(::getpid());
+        node = window->projectModel()->addServer(s);
+        plugin.initialize(window.get());
+        view.reset(new QvelEventWidget(window.get(), false));
+        QObject::connect(node, &QvelProjectNodeServer::serverNodeChanged, view.get(),
+                         [this](QvelProjectNode*, QWidget*, QvelConnectionStatus state, uint serverId,
+                                const NamespaceMap& map) {
+                             statuses << int(state);
+                             view->serverStatusChanged(serverId, state, map);
+                         });
+        node->connectServer(false);
+        ASSERT_TRUE(waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        window.reset();
+        server.reset();
+    }
+    void restart(const std::vector<std::string>& extra = {})
+    {
+        server.reset();
+        std::vector<std::string> again = options;
+        again.insert(again.end(), {"--port", port});
+        again.insert(again.end(), extra.begin(), extra.end());
+        server = std::make_unique<qvbench::TestServer>(again);
+    }
+    int logged(const QString& message)
+    {
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
+        int n = 0;
+        for (const QvelLogEntry& e : window->logModel()->entries())
+            n += e.message == message ? 1 : 0;
+        return n;
+    }
+    bool raise(const char* message)
+    {
+        UaClientSdk::MethodCallRequest request;
+        request.objectId = UaNodeId("Demo.Events", 1);
+        request.methodId = UaNodeId("Demo.Events.RaiseMessage", 1);
+        request.inputArguments.create(1);
+        UaVariant(UaString(message)).copyTo(&request.inputArguments[0]);
+        UaClientSdk::MethodCallResult result;
+        UaClientSdk::ServiceSettings settings;
+        settings.callTimeout = 5000;
+        UaClientSdk::UaSession* session = node->session();
+        return session && session->call(settings, request, result).isGood() && result.status.isGood();
+    }
+    bool received(const char* message)
+    {
+        QvelEventModel* events = view->eventModel();
+        for (int row = 0; row < events->rowCount(); ++row)
+            if (events->eventFields(row).value(QStringLiteral("Message")).value.toString() == UaString(message))
+                return true;
+        return false;
+    }
+
+    const std::vector<std::string> options = {"--events", "--certificate", QV_TESTPKI_DIR "/server/server.pem",
+                                              "--private-key", QV_TESTPKI_DIR "/server/server.key"};
+    std::unique_ptr<qvbench::TestServer> server;
+    std::string port;
+    std::unique_ptr<QvelQuenvale> window;
+    QvelProjectNodeServer* node = nullptr;
+    QvelEventPlugin plugin;
+    std::unique_ptr<QvelEventWidget> view;
+    QList<int> statuses;
+};
+
+} // namespace
+
+TEST_F(EventViewRestart, KilledAndRestartedServerServesTheViewAgain)
+{
+    view->monitoredItemModel()->addEventNotifiers(node->serverId(), {UaNodeId(2253, 0)});
+    ASSERT_EQ(view->monitoredItemModel()->rowCount(), 1);
+    ASSERT_TRUE(raise("before"));
+    ASSERT_TRUE(waitFor([&] { return received("before"); }));
+    const int refreshes = logged(QStringLiteral("Call ConditionRefresh returned Good for ServerId restarted."));
+    statuses.clear();
+    restart();
+    // The session is gone with the server: the window reports a new one, after which
+    // the status alone refreshes nothing; the old subscription's Bad status makes the
+    // view create subscription and item again and refresh once.
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("CreateMonitoredItems succeeded")) == 1; }, 60000));
+    EXPECT_EQ(statuses, QList<int>({4, 5, 2}));
+    EXPECT_EQ(logged(QStringLiteral("Status of subscription 1 changed to BadSubscriptionIdInvalid")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Session could be restored, calling ConditionRefresh")), 0);
+    EXPECT_EQ(logged(QStringLiteral("Call ConditionRefresh returned Good for ServerId restarted.")), refreshes + 1);
+    EXPECT_EQ(view->monitoredItemModel()->serverSubscription(node->serverId()).clientSubscriptionHandle, 2u);
+    ASSERT_TRUE(raise("after"));
+    EXPECT_TRUE(waitFor([&] { return received("after"); }, 10000));
+}
