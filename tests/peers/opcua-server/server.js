@@ -40,7 +40,9 @@
 // and s=Demo.Colour in the server's own namespace, whose data type lies in that file.
 // --events installs the condition services (ConditionRefresh answers with RefreshStart and
 // RefreshEnd) and adds s=Demo.Events with methods that raise through the Server object a
-// BaseEvent with the given Message (RaiseMessage) and a RefreshRequiredEvent (RaiseRefreshRequired).
+// BaseEvent with the given Message (RaiseMessage) and a RefreshRequiredEvent (RaiseRefreshRequired),
+// and a second notifier, s=SideNotifier, in a namespace of its own (urn:quenvale:test:events).
+// --insert-namespace URI registers URI ahead of that namespace, moving it one index up.
 // --alarms (with --events) adds s=Demo.Alarm, an AlarmCondition with ConfirmedState and Confirm on the
 // source s=Demo.AlarmSource, whose events reach the Server object; s=Demo.Alarms.SetActive(Boolean)
 // activates or deactivates it. With --di the alarm also has the properties Transfer (a DI
@@ -119,6 +121,7 @@ function parseArgs(argv) {
         case "--export-model": opts.exportModel = true; break;
         case "--events": opts.events = true; break;
         case "--alarms": opts.alarms = true; break;
+        case "--insert-namespace": opts.insertNamespace = next(); break;
         case "--dialog-condition": opts.dialogCondition = true; break;
         case "--event-history": opts.eventHistory = parseInt(next(), 10); break;
         default: throw new Error(`unknown option ${a}`);
@@ -919,6 +922,10 @@ function addEvents(server) {
     addressSpace.installAlarmsAndConditionsService();
     const ns = addressSpace.getOwnNamespace();
     const notifier = addressSpace.rootFolder.objects.server;
+    addressSpace.registerNamespace("urn:quenvale:test:events").addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "SideNotifier", nodeId: "s=SideNotifier",
+        eventNotifier: 0x01,
+    });
     const events = ns.addObject({
         organizedBy: addressSpace.rootFolder.objects, browseName: "Events", nodeId: "s=Demo.Events",
     });
@@ -1382,6 +1389,7 @@ async function main() {
     if (opts.links) addLinks(server);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.exportModel) addExportModel(server);
+    if (opts.insertNamespace) server.engine.addressSpace.registerNamespace(opts.insertNamespace);
     if (opts.events) addEvents(server);
     if (opts.alarms) addAlarms(server);
     if (opts.events && opts.dialogCondition) addDialogCondition(server);

@@ -64,10 +64,12 @@ protected:
         window.reset();
         server.reset();
     }
-    void restart(const std::vector<std::string>& extra = {})
+    void restart(const std::vector<std::string>& extra = {}, bool events = true)
     {
         server.reset();
         std::vector<std::string> again = options;
+        if (!events)
+            again.erase(again.begin());
         again.insert(again.end(), {"--port", port});
         again.insert(again.end(), extra.begin(), extra.end());
         server = std::make_unique<qvbench::TestServer>(again);
@@ -135,4 +137,29 @@ TEST_F(EventViewRestart, KilledAndRestartedServerServesTheViewAgain)
     EXPECT_EQ(view->monitoredItemModel()->serverSubscription(node->serverId()).clientSubscriptionHandle, 2u);
     ASSERT_TRUE(raise("after"));
     EXPECT_TRUE(waitFor([&] { return received("after"); }, 10000));
+}
+
+TEST_F(EventViewRestart, ChangedNamespaceTablesRemapOrRemoveTheNotifier)
+{
+    const QString events = QStringLiteral("urn:quenvale:test:events");
+    const int index = node->namespaceIndex(events);
+    ASSERT_GT(index, 0);
+    const UaNodeId side(UaString("SideNotifier"), OpcUa_UInt16(index));
+    view->monitoredItemModel()->addEventNotifiers(node->serverId(), {UaNodeId(2253, 0), side});
+    QvelMonitoredItemModel* model = view->monitoredItemModel();
+    ASSERT_EQ(model->rowCount(), 2);
+
+    restart({"--insert-namespace", "urn:quenvale:test:inserted"});
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("CreateMonitoredItems succeeded")) == 1; }, 60000));
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(node->namespaceIndex(events), index + 1);
+    EXPECT_EQ(model->rowNode(1)->nodeId, UaNodeId(UaString("SideNotifier"), OpcUa_UInt16(index + 1)));
+
+    const QString warning = QStringLiteral("Can't find namespace of node %1 in changed namespace table, removing it from view")
+                                .arg(QString::fromUtf8(model->rowNode(1)->nodeId.toFullString().toUtf8()));
+    restart({}, false);
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("CreateMonitoredItems succeeded")) == 2; }, 60000));
+    EXPECT_EQ(logged(warning), 1);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowNode(0)->nodeId, UaNodeId(2253, 0));
 }
