@@ -48,7 +48,10 @@ namespace {
 class LiveApplication : public qvtest::FakeApplication
 {
 public:
-    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    UaSession* session(ProjectServerId serverId) override
+    {
+        return serverId == 1 ? &live : serverId == 2 && live2.isConnected() ? &live2 : nullptr;
+    }
     QString statusCodeToString(OpcUa_StatusCode statusCode) override
     {
         return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
@@ -58,6 +61,7 @@ public:
         return nodeId == UaNodeId(2253, 0) ? QStringLiteral("Server") : QString::fromUtf8(nodeId.toString().toUtf8());
     }
     UaSession live;
+    UaSession live2;
 };
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000)
@@ -115,9 +119,11 @@ protected:
     void TearDown() override
     {
         model.reset();
-        if (app.live.isConnected()) {
-            ServiceSettings settings;
-            app.live.disconnect(settings, OpcUa_True);
+        for (UaSession* session : {&app.live, &app.live2}) {
+            if (session->isConnected()) {
+                ServiceSettings settings;
+                session->disconnect(settings, OpcUa_True);
+            }
         }
     }
     static QString own(const char* name)
@@ -626,6 +632,76 @@ TEST_F(EventModelLive, DialogConditionOpensUpdatesAndAnswers)
     ASSERT_TRUE(waitFor([&] { return prompt() == QLatin1String("Once more?"); }));
     ASSERT_TRUE(dialogCall("Demo.Dialogs.Close", nullptr));
     EXPECT_TRUE(waitFor([&] { return view.conditionDialogs().isEmpty(); }));
+}
+
+TEST_F(EventModelLive, AcknowledgeAllSendsOneCallToEachServer)
+{
+    connect("events-ackall", "QV_PEER_CONDITIONS_URL_FILE");
+    {
+        SessionConnectInfo info;
+        info.SessionName = own("events-ackall2").toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live2.connect(qvtest::peerUrl("QV_PEER_CONDITIONS2_URL_FILE").c_str(), info, security, nullptr)
+                        .isGood());
+    }
+    app.addServer(2, QStringLiteral("Second server"));
+    QvelEventWidget view(&app, false);
+    view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    view.monitoredItemModel()->addEventNotifiers(2, {UaNodeId(2253, 0)});
+    ASSERT_EQ(view.monitoredItemModel()->rowCount(), 2);
+    ServiceSettings settings;
+    settings.callTimeout = 5000;
+    for (UaSession* session : {&app.live, &app.live2}) {
+        for (bool on : {false, true}) {
+            MethodCallRequest activate;
+            activate.objectId = UaNodeId("Demo.Alarms", 1);
+            activate.methodId = UaNodeId("Demo.Alarms.SetActive", 1);
+            activate.inputArguments.create(1);
+            UaVariant value;
+            value.setBool(on ? OpcUa_True : OpcUa_False);
+            value.copyTo(&activate.inputArguments[0]);
+            MethodCallResult result;
+            ASSERT_TRUE(session->call(settings, activate, result).isGood());
+        }
+    }
+    QvelAlarmModel* alarms = view.alarmModel();
+    // The alarm's row of a server is not acknowledged.
+    auto unacked = [&](int serverId) {
+        for (int row = 0; row < alarms->rowCount(); ++row) {
+            UaNodeId id;
+            OpcUa_Boolean acked = OpcUa_True;
+            if (alarms->serverId(row) == serverId && OpcUa_IsGood(alarms->conditionId(row).toNodeId(id)) &&
+                id == UaNodeId("Demo.Alarm", 1) &&
+                OpcUa_IsGood(alarms->eventFields(row).value(QStringLiteral("AckedState/Id")).value.toBool(acked)))
+                return !acked;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return unacked(1) && unacked(2); }));
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        if (r.values && !r.values->isEmpty())
+            (*r.values)[0] = QStringLiteral("all of them");
+        return QMessageBox::Ok;
+    });
+    view.sltAcknowledgeAll();
+    qvtest::failOnUnscriptedPrompts();
+    QStringList errors;
+    for (const auto& entry : app.log())
+        if (entry.level >= 100)
+            errors << entry.message;
+    EXPECT_TRUE(waitFor([&] { return !unacked(1) && !unacked(2); }, 10000)) << errors.join(QLatin1Char('\n')).toStdString();
+    // One Call with one Acknowledge in each server's service log.
+    for (const auto& log : {qMakePair(QByteArrayLiteral("QV_CONDITIONS_SERVICE_LOG"), own("events-ackall")),
+                            qMakePair(QByteArrayLiteral("QV_CONDITIONS2_SERVICE_LOG"), own("events-ackall2"))}) {
+        QFile file(QString::fromLocal8Bit(qgetenv(log.first.constData())));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log.first.constData();
+        int calls = 0;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.contains("\"name\":\"CallRequest\"") && line.contains("\"session\":\"" + log.second.toUtf8() + "\"") &&
+                line.contains("i=9111"))
+                calls += line.count("i=9111");
+        EXPECT_EQ(calls, 1) << log.first.constData();
+    }
 }
 
 } // namespace
