@@ -224,6 +224,14 @@ TEST_F(EventWidget, FormHasItsObjectsAndDefaults)
     EXPECT_EQ(widget->form().dateTimeStart->time(), QTime(8, 0));
     EXPECT_EQ(widget->form().dateTimeEnd->time(), QTime(20, 0));
     EXPECT_EQ(widget->form().tabWidget->tabText(2), QStringLiteral("Event History"));
+
+    // Each of the four view keys marks the project modified.
+    const int before = app.projectModified;
+    widget->form().actionEvents_Autoscroll->toggle();
+    widget->form().actionAlarms_ShowRetain->toggle();
+    widget->form().dateTimeStart->setDateTime(widget->form().dateTimeStart->dateTime().addSecs(60));
+    widget->form().dateTimeEnd->setDateTime(widget->form().dateTimeEnd->dateTime().addSecs(60));
+    EXPECT_EQ(app.projectModified, before + 4);
 }
 
 TEST_F(EventWidget, ClearEmptiesOnlyTheEventList)
