@@ -347,7 +347,7 @@ void QvelEventWidget::showDetails(const EventFieldMap& fields, uint serverId)
     m_ui.tvDetails->resizeColumnToContents(0);
 }
 
-void QvelEventWidget::markEvents(QTreeView*, QvelEventModel* model, const QModelIndex& current)
+void QvelEventWidget::markEvents(QvelEventModel* model, const QModelIndex& current)
 {
     if (!current.isValid()) {
         emit eventSelected(EventFieldMap(), noServer);
@@ -375,12 +375,12 @@ void QvelEventWidget::markEvents(QTreeView*, QvelEventModel* model, const QModel
 
 void QvelEventWidget::sltEvents_CurrentChanged(const QModelIndex& current)
 {
-    markEvents(m_ui.tvEvents, m_eventModel, current);
+    markEvents(m_eventModel, current);
 }
 
 void QvelEventWidget::sltEventsHistory_CurrentChanged(const QModelIndex& current)
 {
-    markEvents(m_ui.tvEventsHistory, m_historyModel, current);
+    markEvents(m_historyModel, current);
 }
 
 void QvelEventWidget::sltAlarms_CurrentChanged(const QModelIndex& current)

@@ -121,7 +121,8 @@ public slots:
 
 private:
     enum Command { Acknowledge, Confirm, AddComment };
-    void markEvents(QTreeView* view, QvelEventModel* model, const QModelIndex& current);
+    // Details of the current row; marks the rows of its condition.
+    void markEvents(QvelEventModel* model, const QModelIndex& current);
     void showDetails(const EventFieldMap& fields, uint serverId);
     void callOne(Command command);
     void callAll(Command command);

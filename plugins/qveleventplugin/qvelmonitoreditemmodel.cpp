@@ -663,6 +663,20 @@ void QvelMonitoredItemModel::fillModifyRequests(const QVector<QvelEventNodeMonit
     }
 }
 
+void QvelMonitoredItemModel::logItemSucceeded(int k, OpcUa_UInt32 queueSize, double samplingInterval,
+                                              OpcUa_StatusCode code, const OpcUa_ExtensionObject& filterResult,
+                                              quint32 serverId)
+{
+    log(QvelLogLevel::Info,
+        tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
+            .arg(k)
+            .arg(queueSize)
+            .arg(g(samplingInterval))
+            .arg(m_app->statusCodeToString(code)),
+        serverId);
+    logEventFilterResult(filterResult, serverId);
+}
+
 void QvelMonitoredItemModel::logRequest(int k, const OpcUa_MonitoringParameters& parameters, quint32 serverId)
 {
     log(QvelLogLevel::Info,
@@ -731,14 +745,8 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
             delete row;
         } else {
             const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
-            log(QvelLogLevel::Info,
-                tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
-                    .arg(i)
-                    .arg(result.RevisedQueueSize)
-                    .arg(g(result.RevisedSamplingInterval))
-                    .arg(m_app->statusCodeToString(result.StatusCode)),
-                serverId);
-            logEventFilterResult(result.FilterResult, serverId);
+            logItemSucceeded(int(i), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
+                             serverId);
             row->monitoredItemId = result.MonitoredItemId;
             row->state = int(QvelConnectionStatus::Connected);
             beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
@@ -840,14 +848,8 @@ void QvelMonitoredItemModel::applyChanges()
                     restoreSelection(row, saved.value(row).first, saved.value(row).second);
                 }
             } else {
-                log(QvelLogLevel::Info,
-                    tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
-                        .arg(k)
-                        .arg(result.RevisedQueueSize)
-                        .arg(g(result.RevisedSamplingInterval))
-                        .arg(m_app->statusCodeToString(result.StatusCode)),
-                    serverId);
-                logEventFilterResult(result.FilterResult, serverId);
+                logItemSucceeded(int(k), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
+                                 serverId);
                 emit modified();
             }
         }
@@ -867,18 +869,7 @@ bool QvelMonitoredItemModel::removeRows(int row, int count, const QModelIndex& p
             collected[node->serverId].append(qMakePair(node->monitoredItemId, node->nodeId));
     }
     for (int i = row + count - 1; i >= row; --i) {
-        QvelEventNodeMonitored* node = m_rows.at(i);
-        emit itemRemoved(node);
-        beginRemoveRows(parent, i, i);
-        {
-            std::lock_guard<std::mutex> hold(m_rowsLock);
-            m_rowByClientHandle.remove(node->clientHandle);
-            m_rows.remove(i);
-            for (int j = i; j < m_rows.size(); ++j)
-                m_rowByClientHandle.insert(m_rows.at(j)->clientHandle, j);
-        }
-        delete node;
-        endRemoveRows();
+        removeRowQuietly(i);
     }
     for (auto it = collected.constBegin(); it != collected.constEnd(); ++it) {
         const quint32 serverId = it.key();
@@ -1263,14 +1254,8 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
     for (int i = 0; i < rows.size() && OpcUa_UInt32(i) < results.length(); ++i) {
         const OpcUa_MonitoredItemCreateResult& item = results[OpcUa_UInt32(i)];
         if (OpcUa_IsGood(item.StatusCode)) {
-            log(QvelLogLevel::Info,
-                tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
-                    .arg(i)
-                    .arg(item.RevisedQueueSize)
-                    .arg(g(item.RevisedSamplingInterval))
-                    .arg(m_app->statusCodeToString(item.StatusCode)),
-                serverId);
-            logEventFilterResult(item.FilterResult, serverId);
+            logItemSucceeded(int(i), item.RevisedQueueSize, item.RevisedSamplingInterval, item.StatusCode, item.FilterResult,
+                             serverId);
             rows.at(i)->monitoredItemId = item.MonitoredItemId;
         } else {
             log(QvelLogLevel::Info, tr("Item %1 failed [ret = %4]").arg(i).arg(m_app->statusCodeToString(item.StatusCode)),

@@ -111,11 +111,14 @@ private:
     void log(int level, const QString& message, quint32 serverId) const;
     QModelIndex indexOf(QvelEventNode* node) const;
     void updateAncestors(QvelEventNode* node);
+    void logItemSucceeded(int k, OpcUa_UInt32 queueSize, double samplingInterval, OpcUa_StatusCode code,
+                          const OpcUa_ExtensionObject& filterResult, quint32 serverId);
     void logRequest(int k, const OpcUa_MonitoringParameters& parameters, quint32 serverId);
     void restoreSelection(QvelEventNodeMonitored* row, const QList<EventFieldPath>& clauses,
                           const QList<UaNodeId>& eventTypes);
     void deliver(const QList<QvelEvent>& events, const QList<quint32>& refreshes);
     void subscriptionStatusOnGuiThread(quint32 clientSubscriptionHandle, const UaStatus& status);
+    // One top-level row out of the model, without service calls.
     void removeRowQuietly(int row);
     UaSession* cachedSession(quint32 serverId);
     // Rows that get an item join the model; the others are deleted.

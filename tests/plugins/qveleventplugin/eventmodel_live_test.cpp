@@ -174,6 +174,25 @@ protected:
         const UaStatus status = session.call(settings, request, result);
         return status.isGood() ? result.status : status;
     }
+    // Deactivates and activates the alarm, so it is active and not acknowledged.
+    static bool reactivateAlarm(UaSession& session)
+    {
+        for (bool on : {false, true}) {
+            MethodCallRequest activate;
+            activate.objectId = UaNodeId("Demo.Alarms", 1);
+            activate.methodId = UaNodeId("Demo.Alarms.SetActive", 1);
+            activate.inputArguments.create(1);
+            UaVariant value;
+            value.setBool(on ? OpcUa_True : OpcUa_False);
+            value.copyTo(&activate.inputArguments[0]);
+            MethodCallResult result;
+            ServiceSettings settings;
+            settings.callTimeout = 5000;
+            if (!session.call(settings, activate, result).isGood() || !result.status.isGood())
+                return false;
+        }
+        return true;
+    }
     QList<QvelEventNodeTypeTree*> named(QvelEventNode* root, const QString& name)
     {
         QList<QvelEventNodeTypeTree*> found;
@@ -469,17 +488,7 @@ TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
 
     ServiceSettings settings;
     settings.callTimeout = 5000;
-    for (bool on : {false, true}) {
-        MethodCallRequest activate;
-        activate.objectId = UaNodeId("Demo.Alarms", 1);
-        activate.methodId = UaNodeId("Demo.Alarms.SetActive", 1);
-        activate.inputArguments.create(1);
-        UaVariant value;
-        value.setBool(on ? OpcUa_True : OpcUa_False);
-        value.copyTo(&activate.inputArguments[0]);
-        MethodCallResult result;
-        ASSERT_TRUE(app.live.call(settings, activate, result).isGood());
-    }
+    ASSERT_TRUE(reactivateAlarm(app.live));
     QvelAlarmModel* alarms = view.alarmModel();
     const UaNodeId alarmId("Demo.Alarm", 1);
     auto alarmRow = [&] {
@@ -651,19 +660,8 @@ TEST_F(EventModelLive, AcknowledgeAllSendsOneCallToEachServer)
     ASSERT_EQ(view.monitoredItemModel()->rowCount(), 2);
     ServiceSettings settings;
     settings.callTimeout = 5000;
-    for (UaSession* session : {&app.live, &app.live2}) {
-        for (bool on : {false, true}) {
-            MethodCallRequest activate;
-            activate.objectId = UaNodeId("Demo.Alarms", 1);
-            activate.methodId = UaNodeId("Demo.Alarms.SetActive", 1);
-            activate.inputArguments.create(1);
-            UaVariant value;
-            value.setBool(on ? OpcUa_True : OpcUa_False);
-            value.copyTo(&activate.inputArguments[0]);
-            MethodCallResult result;
-            ASSERT_TRUE(session->call(settings, activate, result).isGood());
-        }
-    }
+    ASSERT_TRUE(reactivateAlarm(app.live));
+    ASSERT_TRUE(reactivateAlarm(app.live2));
     QvelAlarmModel* alarms = view.alarmModel();
     // The alarm's row of a server is not acknowledged.
     auto unacked = [&](int serverId) {

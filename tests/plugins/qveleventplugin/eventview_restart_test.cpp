@@ -2,7 +2,6 @@
 // restarted on the same port: the connection statuses the window reports reach the
 // view as the plug-in forwards them, and the view's subscription serves again.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 
@@ -20,17 +19,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using qvtest::waitFor;
 
 class EventViewRestart : public qvtest::TestPkiSuite
 {
