@@ -16,6 +16,9 @@
 #include "qveleventwidget.h"
 #include "qvelmonitoreditemmodel.h"
 #include "qvtest/stackbench.h"
+#include "faultproxy.h"
+#include "prompttesting.h"
+#include <quenvale/qvelprompt.h>
 
 namespace {
 
@@ -30,7 +33,7 @@ protected:
         port = std::to_string(qvtest::splitOpcTcpUrl(server->url()).port);
         window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
         QvelDiscoverySetting s;
-        s.setServerUrl(QString::fromStdString(server->url()));
+        s.setServerUrl(QString::fromStdString(clientUrl()));
         s.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
         s.setSecurityMode(OpcUa_MessageSecurityMode_None);
         s.displayName = QStringLiteral("restarted");
@@ -51,8 +54,11 @@ protected:
     {
         view.reset();
         window.reset();
+        proxy.reset();
         server.reset();
+        qvtest::failOnUnscriptedPrompts();
     }
+    virtual std::string clientUrl() { return server->url(); }
     void restart(const std::vector<std::string>& extra = {}, bool events = true)
     {
         server.reset();
@@ -96,6 +102,7 @@ protected:
     const std::vector<std::string> options = {"--events", "--certificate", QV_TESTPKI_DIR "/server/server.pem",
                                               "--private-key", QV_TESTPKI_DIR "/server/server.key"};
     std::unique_ptr<qvbench::TestServer> server;
+    std::unique_ptr<qvtest::FaultProxy> proxy;
     std::string port;
     std::unique_ptr<QvelQuenvale> window;
     QvelProjectNodeServer* node = nullptr;
@@ -104,7 +111,44 @@ protected:
     QList<int> statuses;
 };
 
+// The same, connected through a proxy that can cut the connection while the server
+// and its session live on.
+class EventViewDroppedConnection : public EventViewRestart
+{
+protected:
+    std::string clientUrl() override
+    {
+        proxy = std::make_unique<qvtest::FaultProxy>("127.0.0.1", std::stoi(port));
+        // The endpoints name the server's own port, not the proxy's.
+        QvelPrompt::setScript([](const QvelPromptRequest& r) {
+            if (r.title == QLatin1String("URL not found"))
+                return QMessageBox::Ok;
+            ADD_FAILURE() << "unexpected prompt: " << r.title.toStdString();
+            return QMessageBox::Cancel;
+        });
+        return proxy->url();
+    }
+};
+
 } // namespace
+
+TEST_F(EventViewDroppedConnection, RestoredSessionCallsConditionRefreshOnce)
+{
+    view->monitoredItemModel()->addEventNotifiers(node->serverId(), {UaNodeId(2253, 0)});
+    ASSERT_EQ(view->monitoredItemModel()->rowCount(), 1);
+    const QString refreshed = QStringLiteral("Call ConditionRefresh returned Good for ServerId restarted.");
+    const int refreshes = logged(refreshed);
+    statuses.clear();
+    proxy->drop();
+    ASSERT_TRUE(waitFor([&] { return statuses.contains(2) && node->state() == QvelConnectionStatus::Connected; }, 60000));
+    EXPECT_EQ(statuses, QList<int>({4, 2}));
+    EXPECT_EQ(logged(QStringLiteral("Session could be restored, calling ConditionRefresh")), 1);
+    EXPECT_EQ(logged(refreshed), refreshes + 1);
+    // The subscription lived on with the session.
+    EXPECT_EQ(view->monitoredItemModel()->serverSubscription(node->serverId()).clientSubscriptionHandle, 1u);
+    ASSERT_TRUE(raise("after the drop"));
+    EXPECT_TRUE(waitFor([&] { return received("after the drop"); }, 10000));
+}
 
 TEST_F(EventViewRestart, KilledAndRestartedServerServesTheViewAgain)
 {
