@@ -685,9 +685,8 @@ void QvelMonitoredItemModel::logRequest(int k, const OpcUa_MonitoringParameters&
     logEventFilter(parameters.Filter, serverId);
 }
 
-void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds)
+ServerSubscription QvelMonitoredItemModel::findOrCreateSubscription(quint32 serverId)
 {
-    QvelGuiQueue::assertGuiThread();
     // An entry whose creation failed counts as missing, so the next drop tries again.
     if (!m_subscriptions.value(serverId).subscription) {
         log(QvelLogLevel::Info, tr("No subscription available for ServerId %1").arg(serverId), serverId);
@@ -701,7 +700,13 @@ void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaN
     } else {
         log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
     }
-    const ServerSubscription entry = m_subscriptions.value(serverId);
+    return m_subscriptions.value(serverId);
+}
+
+void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds)
+{
+    QvelGuiQueue::assertGuiThread();
+    const ServerSubscription entry = findOrCreateSubscription(serverId);
     if (!entry.subscription)
         return;
 
@@ -1425,18 +1430,7 @@ void QvelMonitoredItemModel::restoreSettings(QSettings* settings, const ServerId
         UaSession* session = cachedSession(serverId);
         ServerSubscription entry;
         if (session && session->isConnected()) {
-            if (!m_subscriptions.value(serverId).subscription) {
-                log(QvelLogLevel::Info, tr("No subscription available for ServerId %1").arg(serverId), serverId);
-                createServerSubscription(serverId, entry);
-                if (entry.subscription)
-                    m_subscriptions.insert(serverId, entry);
-                else
-                    m_subscriptions.remove(serverId);
-                log(QvelLogLevel::Info, tr("Created subscription for ServerId %1").arg(serverId), serverId);
-            } else {
-                log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
-            }
-            entry = m_subscriptions.value(serverId);
+            entry = findOrCreateSubscription(serverId);
         }
         if (entry.subscription) {
             if (!restored.isEmpty())

@@ -121,6 +121,8 @@ private:
     // One top-level row out of the model, without service calls.
     void removeRowQuietly(int row);
     UaSession* cachedSession(quint32 serverId);
+    // The server's subscription, created when it has none; a failed one stays absent.
+    ServerSubscription findOrCreateSubscription(quint32 serverId);
     // Rows that get an item join the model; the others are deleted.
     void createItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
                      const QVector<QvelEventNodeMonitored*>& rows, bool notify);
