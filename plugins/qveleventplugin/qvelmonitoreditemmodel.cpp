@@ -1378,8 +1378,8 @@ void QvelMonitoredItemModel::restoreSettings(QSettings* settings, const ServerId
     const QStringList serverGroups = settings->childGroups();
     for (const QString& serverGroup : serverGroups) {
         bool isNumber = false;
-        serverGroup.toUInt(&isNumber);
-        if (!isNumber)
+        const quint32 savedId = serverGroup.toUInt(&isNumber);
+        if (!isNumber || !serverIdMap.contains(savedId))
             continue;
         settings->beginGroup(serverGroup);
         for (const QString& rowGroup : settings->childGroups())

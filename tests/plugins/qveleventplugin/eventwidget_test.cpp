@@ -367,7 +367,7 @@ TEST_F(EventWidget, ProjectRoundTripMapsServersAndKeepsHandles)
     EXPECT_EQ(model->rowNode(2)->clientHandle, 1u);
     EXPECT_EQ(model->rowNode(1)->nodeId, UaNodeId(2253, 0));
     EXPECT_EQ(model->rowNode(0)->state, 0);
-    EXPECT_EQ(model->nextClientHandle(), 10u); // above the skipped server's 9 as well
+    EXPECT_EQ(model->nextClientHandle(), 6u); // the skipped server's 9 counts for nothing
     // The clauses follow the order the settings list their keys: "0", "1", "10", "2", ...
     const auto texts = [](const QList<EventFieldPath>& clauses) {
         QStringList all;
