@@ -36,6 +36,8 @@ public:
     void setCurrentRow(int row, bool on);
     void removeServer(uint serverId);
     void serverStatusChanged(uint serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
+    // The lock around the rows, for commands that walk them while they call servers.
+    QRecursiveMutex& rowsMutex() const { return m_rowsMutex; }
 
 public slots:
     void clear();

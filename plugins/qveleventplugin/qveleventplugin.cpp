@@ -1,15 +1,11 @@
 #include "qveleventplugin.h"
 
-#include <QHeaderView>
-#include <QTreeView>
-#include <QVBoxLayout>
-
 #include <atomic>
 
 #include <quenvale/qvelguardedlist.h>
 
 #include "qveleventtypes.h"
-#include "qvelmonitoreditemmodel.h"
+#include "qveleventwidget.h"
 
 static void initEventResources()
 {
@@ -50,36 +46,6 @@ const Key keys[] = {
     {"EventsPlugin.ShowDialogConditions", true, QVariant::Bool},
 };
 
-// Until the event view proper exists: the configuration tree alone, so that
-// notifiers can be dropped and subscribed.
-class QvelEventConfigurationView : public QWidget
-{
-public:
-    QvelEventConfigurationView(QvelApplicationInterface* app) : QWidget(nullptr)
-    {
-        model = new QvelMonitoredItemModel(app, this);
-        auto* tree = new QTreeView(this);
-        tree->setModel(model);
-        tree->setAcceptDrops(true);
-        tree->setDropIndicatorShown(true);
-        tree->setDragDropMode(QAbstractItemView::DropOnly);
-        tree->header()->setStretchLastSection(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(tree);
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, tree,
-                         [tree](const QModelIndex& parent, int first, int) {
-                             if (!parent.isValid())
-                                 tree->expand(tree->model()->index(first, 0));
-                         });
-    }
-    ~QvelEventConfigurationView() override
-    {
-        // The model's subscriptions go before the tree that shows it.
-        delete model;
-    }
-    QvelMonitoredItemModel* model;
-};
 } // namespace
 
 QvelEventPlugin::QvelEventPlugin()
@@ -125,7 +91,8 @@ QWidget* QvelEventPlugin::createDocument(const QString&)
 {
     if (!m_app)
         return nullptr;
-    auto* view = new QvelEventConfigurationView(m_app);
+    const bool showDate = m_app->setting(QStringLiteral("EventsPlugin.ShowDateWithTimestamps"), QVariant()).toBool();
+    auto* view = new QvelEventWidget(m_app, showDate, nullptr);
     m_documents.append(view);
     return view;
 }
@@ -137,18 +104,20 @@ QString QvelEventPlugin::documentDescription(const QString&) const
               "historical event data for a given time period.");
 }
 
-void QvelEventPlugin::serverStatusChanged(ProjectServerId, QvelConnectionStatus, const NamespaceMap&)
+void QvelEventPlugin::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
+                                          const NamespaceMap& namespaceMap)
 {
-    // The views take status changes once the event view proper exists; the walk
-    // already forgets closed views.
-    qvelForEachLive(m_documents, [](QWidget*) {});
+    qvelForEachLive(m_documents, [&](QWidget* view) {
+        if (auto* events = qobject_cast<QvelEventWidget*>(view))
+            events->serverStatusChanged(serverId, status, namespaceMap);
+    });
 }
 
 void QvelEventPlugin::serverRemoved(ProjectServerId serverId)
 {
     qvelForEachLive(m_documents, [serverId](QWidget* view) {
-        if (auto* configuration = dynamic_cast<QvelEventConfigurationView*>(view))
-            configuration->model->removeServer(serverId);
+        if (auto* events = qobject_cast<QvelEventWidget*>(view))
+            events->serverRemoved(serverId);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QSet>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -47,6 +48,22 @@ QString g(double value)
 QString statusText(const UaStatus& status)
 {
     return text(status.toString());
+}
+
+// Field j under the key of select clause j, for j below both counts: an event may
+// carry fewer or more fields than the row selects.
+EventFieldMap fieldMap(const QvelEventNodeMonitored* row, const OpcUa_Variant* fields, OpcUa_Int32 count)
+{
+    EventFieldMap map;
+    const int carried = fields ? std::max(0, int(count)) : 0;
+    for (int j = 0; j < row->selectClauses.size() && j < carried; ++j) {
+        EventFieldValue value;
+        value.value = UaVariant(fields[j]);
+        value.enumDefinition = row->enumDefinitions.value(j);
+        value.optionSetDefinition = row->optionSetDefinitions.value(j);
+        map.insert(browsePathToString(row->selectClauses.at(j)), value);
+    }
+    return map;
 }
 
 // The decoded body of an extension object of this data type, else null.
@@ -646,6 +663,20 @@ void QvelMonitoredItemModel::fillModifyRequests(const QVector<QvelEventNodeMonit
     }
 }
 
+void QvelMonitoredItemModel::logItemSucceeded(int k, OpcUa_UInt32 queueSize, double samplingInterval,
+                                              OpcUa_StatusCode code, const OpcUa_ExtensionObject& filterResult,
+                                              quint32 serverId)
+{
+    log(QvelLogLevel::Info,
+        tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
+            .arg(k)
+            .arg(queueSize)
+            .arg(g(samplingInterval))
+            .arg(m_app->statusCodeToString(code)),
+        serverId);
+    logEventFilterResult(filterResult, serverId);
+}
+
 void QvelMonitoredItemModel::logRequest(int k, const OpcUa_MonitoringParameters& parameters, quint32 serverId)
 {
     log(QvelLogLevel::Info,
@@ -654,9 +685,8 @@ void QvelMonitoredItemModel::logRequest(int k, const OpcUa_MonitoringParameters&
     logEventFilter(parameters.Filter, serverId);
 }
 
-void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds)
+ServerSubscription QvelMonitoredItemModel::findOrCreateSubscription(quint32 serverId)
 {
-    QvelGuiQueue::assertGuiThread();
     // An entry whose creation failed counts as missing, so the next drop tries again.
     if (!m_subscriptions.value(serverId).subscription) {
         log(QvelLogLevel::Info, tr("No subscription available for ServerId %1").arg(serverId), serverId);
@@ -670,7 +700,13 @@ void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaN
     } else {
         log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
     }
-    const ServerSubscription entry = m_subscriptions.value(serverId);
+    return m_subscriptions.value(serverId);
+}
+
+void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds)
+{
+    QvelGuiQueue::assertGuiThread();
+    const ServerSubscription entry = findOrCreateSubscription(serverId);
     if (!entry.subscription)
         return;
 
@@ -686,44 +722,36 @@ void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaN
     }
     if (added.isEmpty())
         return;
+    createItems(serverId, entry.subscription, added, true);
+}
+
+void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subscription,
+                                         const QVector<QvelEventNodeMonitored*>& rows, bool notify)
+{
     UaMonitoredItemCreateRequests requests;
-    fillCreateRequests(added, requests);
+    fillCreateRequests(rows, requests);
     for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
         logRequest(int(k), requests[k].RequestedParameters, serverId);
     UaMonitoredItemCreateResults results;
     ServiceSettings settings = callSettings();
-    const UaStatus status =
-        entry.subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+    const UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
     if (status.isNotGood()) {
         log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
-        qDeleteAll(added);
+        qDeleteAll(rows);
         return;
     }
     log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded."), serverId);
-    for (int i = 0; i < added.size(); ++i) {
-        QvelEventNodeMonitored* row = added.at(i);
-        added[i] = nullptr;
-        if (OpcUa_UInt32(i) >= results.length()) {
-            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(OpcUa_BadUnexpectedError)),
-                serverId);
-            delete row;
-            emit modified();
-            continue;
-        }
-        const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
-        if (OpcUa_IsNotGood(result.StatusCode)) {
-            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(result.StatusCode)),
-                serverId);
+    for (int i = 0; i < rows.size(); ++i) {
+        QvelEventNodeMonitored* row = rows.at(i);
+        const OpcUa_StatusCode code =
+            OpcUa_UInt32(i) < results.length() ? results[OpcUa_UInt32(i)].StatusCode : OpcUa_BadUnexpectedError;
+        if (OpcUa_IsNotGood(code)) {
+            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(code)), serverId);
             delete row;
         } else {
-            log(QvelLogLevel::Info,
-                tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
-                    .arg(i)
-                    .arg(result.RevisedQueueSize)
-                    .arg(g(result.RevisedSamplingInterval))
-                    .arg(m_app->statusCodeToString(result.StatusCode)),
-                serverId);
-            logEventFilterResult(result.FilterResult, serverId);
+            const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
+            logItemSucceeded(int(i), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
+                             serverId);
             row->monitoredItemId = result.MonitoredItemId;
             row->state = int(QvelConnectionStatus::Connected);
             beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
@@ -734,7 +762,9 @@ void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaN
             }
             endInsertRows();
         }
-        emit modified();
+        // A restore is no change of the project.
+        if (notify)
+            emit modified();
     }
     refresh(serverId);
 }
@@ -823,14 +853,8 @@ void QvelMonitoredItemModel::applyChanges()
                     restoreSelection(row, saved.value(row).first, saved.value(row).second);
                 }
             } else {
-                log(QvelLogLevel::Info,
-                    tr("Item %1 succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
-                        .arg(k)
-                        .arg(result.RevisedQueueSize)
-                        .arg(g(result.RevisedSamplingInterval))
-                        .arg(m_app->statusCodeToString(result.StatusCode)),
-                    serverId);
-                logEventFilterResult(result.FilterResult, serverId);
+                logItemSucceeded(int(k), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
+                                 serverId);
                 emit modified();
             }
         }
@@ -850,18 +874,7 @@ bool QvelMonitoredItemModel::removeRows(int row, int count, const QModelIndex& p
             collected[node->serverId].append(qMakePair(node->monitoredItemId, node->nodeId));
     }
     for (int i = row + count - 1; i >= row; --i) {
-        QvelEventNodeMonitored* node = m_rows.at(i);
-        emit itemRemoved(node);
-        beginRemoveRows(parent, i, i);
-        {
-            std::lock_guard<std::mutex> hold(m_rowsLock);
-            m_rowByClientHandle.remove(node->clientHandle);
-            m_rows.remove(i);
-            for (int j = i; j < m_rows.size(); ++j)
-                m_rowByClientHandle.insert(m_rows.at(j)->clientHandle, j);
-        }
-        delete node;
-        endRemoveRows();
+        removeRowQuietly(i);
     }
     for (auto it = collected.constBegin(); it != collected.constEnd(); ++it) {
         const quint32 serverId = it.key();
@@ -1027,9 +1040,17 @@ void QvelMonitoredItemModel::logEventFilterResult(const OpcUa_ExtensionObject& f
 
 // ---------------------------------------------------------------- event delivery
 
-void QvelMonitoredItemModel::subscriptionStatusChanged(OpcUa_UInt32, const UaStatus&)
+void QvelMonitoredItemModel::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status)
 {
-    // The view's reaction to subscription status comes with the connection handling.
+    // The subscription maps and rows belong to the GUI thread, and deleting the
+    // subscription from its own callback would wait for itself.
+    std::lock_guard<std::mutex> hold(m_rowsLock);
+    if (m_closed)
+        return;
+    const UaStatus copy(status);
+    QvelGuiQueue::post(m_guard, [this, clientSubscriptionHandle, copy] {
+        subscriptionStatusOnGuiThread(clientSubscriptionHandle, copy);
+    });
 }
 
 void QvelMonitoredItemModel::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFieldList)
@@ -1049,14 +1070,7 @@ void QvelMonitoredItemModel::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFie
         event.serverId = row->serverId;
         event.clientHandle = row->clientHandle;
         event.notifierName = row->name;
-        const int carried = fields.EventFields ? std::max(0, int(fields.NoOfEventFields)) : 0;
-        for (int j = 0; j < row->selectClauses.size() && j < carried; ++j) {
-            EventFieldValue value;
-            value.value = UaVariant(fields.EventFields[j]);
-            value.enumDefinition = row->enumDefinitions.value(j);
-            value.optionSetDefinition = row->optionSetDefinitions.value(j);
-            event.eventFields.insert(browsePathToString(row->selectClauses.at(j)), value);
-        }
+        event.eventFields = fieldMap(row, fields.EventFields, fields.NoOfEventFields);
         const auto type = event.eventFields.constFind(QStringLiteral("EventType"));
         if (type != event.eventFields.constEnd()) {
             UaNodeId typeId;
@@ -1078,4 +1092,370 @@ void QvelMonitoredItemModel::deliver(const QList<QvelEvent>& events, const QList
         log(QvelLogLevel::Info, tr("Received RefreshRequiredEvent, calling ConditionRefresh"), serverId);
         refresh(serverId);
     }
+}
+
+// ---------------------------------------------------------------- connection and subscription status
+
+UaSession* QvelMonitoredItemModel::cachedSession(quint32 serverId)
+{
+    UaSession* session = sessionOf(serverId);
+    if (!session) {
+        session = m_app->session(serverId);
+        if (session)
+            m_sessions.insert(serverId, session);
+    }
+    return session;
+}
+
+void QvelMonitoredItemModel::removeRowQuietly(int row)
+{
+    QvelEventNodeMonitored* node = m_rows.at(row);
+    emit itemRemoved(node);
+    beginRemoveRows(QModelIndex(), row, row);
+    {
+        std::lock_guard<std::mutex> hold(m_rowsLock);
+        m_rowByClientHandle.remove(node->clientHandle);
+        m_rows.remove(row);
+        for (int j = row; j < m_rows.size(); ++j)
+            m_rowByClientHandle.insert(m_rows.at(j)->clientHandle, j);
+    }
+    delete node;
+    endRemoveRows();
+}
+
+void QvelMonitoredItemModel::serverStatusChanged(quint32 serverId, QvelConnectionStatus status,
+                                                 const NamespaceMap& namespaceMap)
+{
+    QvelGuiQueue::assertGuiThread();
+    const int code = int(status);
+    if (status == QvelConnectionStatus::Connected && !namespaceMap.isEmpty()) {
+        for (int i = 0; i < m_rows.size();) {
+            QvelEventNodeMonitored* row = m_rows.at(i);
+            if (row->serverId != serverId) {
+                ++i;
+                continue;
+            }
+            const auto mapped = namespaceMap.constFind(row->nodeId.namespaceIndex());
+            if (mapped == namespaceMap.constEnd()) {
+                log(QvelLogLevel::Warning,
+                    tr("Can't find namespace of node %1 in changed namespace table, removing it from view")
+                        .arg(text(row->nodeId.toFullString())),
+                    serverId);
+                removeRowQuietly(i);
+                continue;
+            }
+            row->nodeId.setNamespaceIndex(mapped.value());
+            const QModelIndex index = createIndex(i, 0, row);
+            emit dataChanged(index, index);
+            ++i;
+        }
+    }
+    UaSession* session = sessionOf(serverId);
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i)->serverId != serverId)
+            continue;
+        m_rows.at(i)->state = code;
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    const bool hasRows = first >= 0;
+    if (status == QvelConnectionStatus::Disconnected) {
+        ServerSubscription entry = m_subscriptions.value(serverId);
+        if (session && entry.subscription) {
+            ServiceSettings settings = callSettings();
+            session->deleteSubscription(settings, &entry.subscription, 100);
+        }
+        m_subscriptions.remove(serverId);
+    } else if (status == QvelConnectionStatus::Connected && hasRows) {
+        if (!m_subscriptions.value(serverId).subscription) {
+            ServerSubscription entry;
+            createServerSubscription(serverId, entry);
+            m_subscriptions.insert(serverId, entry);
+            recreateMonitoredItems(serverId);
+        }
+        const auto previous = m_lastStatus.constFind(serverId);
+        if (previous == m_lastStatus.constEnd() || previous.value() == int(QvelConnectionStatus::Connecting)) {
+            log(QvelLogLevel::Info, tr("Calling ConditionRefresh to get current conditions"), serverId);
+            refresh(serverId);
+        } else if (previous.value() != int(QvelConnectionStatus::NewSessionCreated)) {
+            log(QvelLogLevel::Info, tr("Session could be restored, calling ConditionRefresh"), serverId);
+            refresh(serverId);
+        }
+    }
+    if (hasRows && status != QvelConnectionStatus::NewSessionCreated)
+        emit dataChanged(createIndex(first, 0, m_rows.at(first)), createIndex(last, 0, m_rows.at(last)));
+    m_lastStatus.insert(serverId, code);
+}
+
+void QvelMonitoredItemModel::subscriptionStatusOnGuiThread(quint32 clientSubscriptionHandle, const UaStatus& status)
+{
+    quint32 serverId = allServers;
+    for (auto it = m_subscriptions.constBegin(); it != m_subscriptions.constEnd(); ++it)
+        if (it.value().subscription && it.value().clientSubscriptionHandle == clientSubscriptionHandle)
+            serverId = it.key();
+    log(QvelLogLevel::Info,
+        tr("Status of subscription %1 changed to %2")
+            .arg(clientSubscriptionHandle)
+            .arg(m_app->statusCodeToString(status.statusCode())),
+        serverId);
+    if (!status.isBad() || serverId == allServers)
+        return;
+    ServerSubscription entry = m_subscriptions.value(serverId);
+    if (UaSession* session = sessionOf(serverId)) {
+        ServiceSettings settings = callSettings();
+        session->deleteSubscription(settings, &entry.subscription, 100);
+    }
+    bool hasRows = false;
+    for (const QvelEventNodeMonitored* row : m_rows)
+        hasRows = hasRows || row->serverId == serverId;
+    if (!hasRows) {
+        m_subscriptions.remove(serverId);
+        return;
+    }
+    ServerSubscription fresh;
+    createServerSubscription(serverId, fresh);
+    m_subscriptions.insert(serverId, fresh);
+    recreateMonitoredItems(serverId);
+    refresh(serverId);
+}
+
+UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
+{
+    QvelGuiQueue::assertGuiThread();
+    UaStatus result(OpcUa_BadNotFound);
+    UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
+    if (!sessionOf(serverId) || !subscription)
+        return result;
+    ServiceSettings settings = callSettings();
+    const QList<QvelEventNode*> roots = m_typeTrees.value(serverId);
+    QVector<QvelEventNodeMonitored*> rows;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        QvelEventNodeMonitored* row = m_rows.at(i);
+        if (row->serverId != serverId)
+            continue;
+        if (row->children.isEmpty() && !roots.isEmpty()) {
+            beginInsertRows(createIndex(i, 0, row), 0, roots.size() - 1);
+            row->setTypeTree(roots);
+            endInsertRows();
+            row->applySelection(this);
+        }
+        rows.append(row);
+    }
+    UaMonitoredItemCreateRequests requests;
+    fillCreateRequests(rows, requests);
+    for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
+        logRequest(int(k), requests[k].RequestedParameters, serverId);
+    UaMonitoredItemCreateResults results;
+    result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+    if (result.isNotGood()) {
+        log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error '%1'").arg(m_app->statusCodeToString(result.statusCode())),
+            serverId);
+        return result;
+    }
+    log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded"), serverId);
+    for (int i = 0; i < rows.size() && OpcUa_UInt32(i) < results.length(); ++i) {
+        const OpcUa_MonitoredItemCreateResult& item = results[OpcUa_UInt32(i)];
+        if (OpcUa_IsGood(item.StatusCode)) {
+            logItemSucceeded(int(i), item.RevisedQueueSize, item.RevisedSamplingInterval, item.StatusCode, item.FilterResult,
+                             serverId);
+            rows.at(i)->monitoredItemId = item.MonitoredItemId;
+        } else {
+            log(QvelLogLevel::Info, tr("Item %1 failed [ret = %4]").arg(i).arg(m_app->statusCodeToString(item.StatusCode)),
+                serverId);
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- event history
+
+QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start, const QDateTime& end)
+{
+    QvelGuiQueue::assertGuiThread();
+    QList<QvelEvent> events;
+    QMap<quint32, QVector<QvelEventNodeMonitored*>> groups;
+    for (QvelEventNodeMonitored* row : m_rows)
+        groups[row->serverId].append(row);
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+        const quint32 serverId = it.key();
+        UaSession* session = m_app->session(serverId);
+        if (!session)
+            continue;
+        ServiceSettings settings = callSettings();
+        HistoryReadEventSettings context;
+        context.timestampsToReturn = OpcUa_TimestampsToReturn_Both;
+        context.numValuesPerNode = m_app->setting(QStringLiteral("EventsPlugin.History.NumValuesPerNode"), 1000u).toUInt();
+        context.startTime = m_app->toUaDateTime(start);
+        context.endTime = m_app->toUaDateTime(end);
+        UaHistoryReadValueIds nodes;
+        nodes.create(1);
+        for (QvelEventNodeMonitored* row : it.value()) {
+            context.eventFilter = buildEventFilter(row);
+            context.releaseContinuationPoints = OpcUa_False;
+            OpcUa_HistoryReadValueId_Clear(&nodes[0]);
+            row->nodeId.copyTo(&nodes[0].NodeId);
+            const quint32 maxCalls = m_app->setting(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u).toUInt();
+            const QString node = text(row->nodeId.toFullString());
+            for (quint32 n = 0;; ++n) {
+                if (n == maxCalls)
+                    context.releaseContinuationPoints = OpcUa_True;
+                HistoryReadEventResults results;
+                UaDiagnosticInfos diagnostics;
+                UaStatus status = session->historyReadEvent(settings, context, nodes, results, diagnostics);
+                OpcUa_ByteString_Clear(&nodes[0].ContinuationPoint);
+                if (status.isGood())
+                    status = results.length() != 1
+                                 ? UaStatus(n == maxCalls ? OpcUa_BadRequestCancelledByClient : OpcUa_BadStructureMissing)
+                                 : results[0].status;
+                if (status.isNotGood()) {
+                    log(QvelLogLevel::Error,
+                        tr("HistoryReadEvent on node %1 returned error [%2]").arg(node, m_app->statusCodeToString(status.statusCode())),
+                        serverId);
+                } else {
+                    const HistoryReadEventResult& result = results[0];
+                    log(QvelLogLevel::Info,
+                        tr("HistoryReadEvent on node %1 returned %2 events [%3]")
+                            .arg(node)
+                            .arg(result.events.length())
+                            .arg(m_app->statusCodeToString(status.statusCode())),
+                        serverId);
+                    for (OpcUa_UInt32 e = 0; e < result.events.length(); ++e) {
+                        QvelEvent event;
+                        event.serverId = serverId;
+                        event.clientHandle = 0;
+                        event.notifierName = row->name;
+                        {
+                            std::lock_guard<std::mutex> hold(m_rowsLock);
+                            event.eventFields = fieldMap(row, result.events[e].EventFields, result.events[e].NoOfEventFields);
+                        }
+                        events.append(event);
+                    }
+                    if (result.continuationPoint.length() > 0)
+                        result.continuationPoint.copyTo(&nodes[0].ContinuationPoint);
+                }
+                if (nodes[0].ContinuationPoint.Length <= 0 || n + 1 > maxCalls)
+                    break;
+            }
+        }
+    }
+    return events;
+}
+
+// ---------------------------------------------------------------- project file
+
+void QvelMonitoredItemModel::saveSettings(QSettings* settings)
+{
+    for (const QvelEventNodeMonitored* row : m_rows) {
+        settings->beginGroup(QString::number(row->serverId));
+        settings->beginGroup(QString::number(row->clientHandle));
+        settings->setValue(QStringLiteral("Name"), row->name);
+        settings->setValue(QStringLiteral("NodeId"), text(row->nodeId.toString()));
+        settings->beginGroup(QStringLiteral("SelectClause"));
+        for (int j = 0; j < row->selectClauses.size(); ++j)
+            settings->setValue(QString::number(j), browsePathToString(row->selectClauses.at(j)));
+        settings->endGroup();
+        settings->beginGroup(QStringLiteral("EventTypes"));
+        for (int k = 0; k < row->eventTypes.size(); ++k)
+            settings->setValue(QString::number(k), text(row->eventTypes.at(k).toString()));
+        settings->endGroup();
+        settings->endGroup();
+        settings->endGroup();
+    }
+}
+
+void QvelMonitoredItemModel::restoreSettings(QSettings* settings, const ServerIdMap& serverIdMap)
+{
+    QvelGuiQueue::assertGuiThread();
+    // Handles taken by the rows there are and by the file; a handle used twice gets a
+    // fresh one above all of them, so events never reach the wrong row.
+    QSet<quint32> taken;
+    for (const QvelEventNodeMonitored* row : m_rows)
+        taken.insert(row->clientHandle);
+    quint32 highest = m_nextClientHandle;
+    const QStringList serverGroups = settings->childGroups();
+    for (const QString& serverGroup : serverGroups) {
+        bool isNumber = false;
+        const quint32 savedId = serverGroup.toUInt(&isNumber);
+        if (!isNumber || !serverIdMap.contains(savedId))
+            continue;
+        settings->beginGroup(serverGroup);
+        for (const QString& rowGroup : settings->childGroups())
+            highest = std::max(highest, rowGroup.toUInt() + 1);
+        settings->endGroup();
+    }
+    for (const QString& serverGroup : serverGroups) {
+        bool isNumber = false;
+        const quint32 savedId = serverGroup.toUInt(&isNumber);
+        if (!isNumber)
+            continue;
+        if (!serverIdMap.contains(savedId)) {
+            log(QvelLogLevel::Warning,
+                tr("Server %1 of the project file is not in the project, skipping its monitored items").arg(savedId),
+                allServers);
+            continue;
+        }
+        const quint32 serverId = serverIdMap.value(savedId);
+        QVector<QvelEventNodeMonitored*> restored;
+        settings->beginGroup(serverGroup);
+        for (const QString& rowGroup : settings->childGroups()) {
+            settings->beginGroup(rowGroup);
+            auto* row = new QvelEventNodeMonitored;
+            row->name = settings->value(QStringLiteral("Name")).toString();
+            row->serverId = serverId;
+            row->nodeId = UaNodeId::fromXmlString(UaString(settings->value(QStringLiteral("NodeId")).toString().toUtf8().constData()));
+            row->clientHandle = rowGroup.toUInt();
+            if (taken.contains(row->clientHandle))
+                row->clientHandle = highest++;
+            taken.insert(row->clientHandle);
+            settings->beginGroup(QStringLiteral("SelectClause"));
+            for (const QString& key : settings->childKeys())
+                row->selectClauses.append(browsePathFromString(settings->value(key).toString()));
+            settings->endGroup();
+            settings->beginGroup(QStringLiteral("EventTypes"));
+            for (const QString& key : settings->childKeys())
+                row->eventTypes.append(
+                    UaNodeId::fromXmlString(UaString(settings->value(key).toString().toUtf8().constData())));
+            settings->endGroup();
+            settings->endGroup();
+            if (row->clientHandle >= m_nextClientHandle)
+                m_nextClientHandle = row->clientHandle + 1;
+            restored.append(row);
+        }
+        settings->endGroup();
+        m_nextClientHandle = std::max(m_nextClientHandle, highest);
+
+        UaSession* session = cachedSession(serverId);
+        ServerSubscription entry;
+        if (session && session->isConnected()) {
+            entry = findOrCreateSubscription(serverId);
+        }
+        if (entry.subscription) {
+            if (!restored.isEmpty())
+                createRestoredItems(serverId, entry.subscription, restored);
+            continue;
+        }
+        for (QvelEventNodeMonitored* row : restored) {
+            row->state = int(QvelConnectionStatus::Disconnected);
+            beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+            {
+                std::lock_guard<std::mutex> hold(m_rowsLock);
+                m_rows.append(row);
+                m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
+            }
+            endInsertRows();
+        }
+    }
+}
+
+void QvelMonitoredItemModel::createRestoredItems(quint32 serverId, UaSubscription* subscription,
+                                                 QVector<QvelEventNodeMonitored*> rows)
+{
+    for (QvelEventNodeMonitored* row : rows) {
+        row->setTypeTree(m_typeTrees.value(serverId));
+        row->applySelection(this);
+    }
+    createItems(serverId, subscription, rows, false);
 }

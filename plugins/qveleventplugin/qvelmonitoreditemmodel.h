@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -19,6 +20,7 @@
 #include "qveleventtypes.h"
 
 namespace UaClientSdk { class UaSession; }
+using UaClientSdk::UaSession;
 
 // A server's one event subscription; the session owns the object.
 struct ServerSubscription
@@ -29,6 +31,8 @@ struct ServerSubscription
 
 // The configuration tree of one event view and everything the view holds on the
 // servers: one subscription per server, one event monitored item per row.
+class QSettings;
+
 class QvelMonitoredItemModel : public QAbstractItemModel, public UaClientSdk::UaSubscriptionCallback
 {
     Q_OBJECT
@@ -53,6 +57,15 @@ public:
     void addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds);
     void applyChanges();
     void removeServer(quint32 serverId);
+    // GUI thread: the application's connection status of a server.
+    void serverStatusChanged(quint32 serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
+    UaStatus recreateMonitoredItems(quint32 serverId);
+    // GUI thread; blocks for every history read call.
+    QList<QvelEvent> readEventHistory(const QDateTime& start, const QDateTime& end);
+    // The notifiers in the document's project group.
+    virtual void saveSettings(QSettings* settings);
+    virtual void restoreSettings(QSettings* settings, const ServerIdMap& serverIdMap);
+    quint32 nextClientHandle() const { return m_nextClientHandle; }
     UaStatus createServerSubscription(quint32 serverId, ServerSubscription& entry);
     UaEventFilter buildEventFilter(const QvelEventNodeMonitored* row) const;
     void fillCreateRequests(const QVector<QvelEventNodeMonitored*>& rows, UaMonitoredItemCreateRequests& requests);
@@ -98,10 +111,23 @@ private:
     void log(int level, const QString& message, quint32 serverId) const;
     QModelIndex indexOf(QvelEventNode* node) const;
     void updateAncestors(QvelEventNode* node);
+    void logItemSucceeded(int k, OpcUa_UInt32 queueSize, double samplingInterval, OpcUa_StatusCode code,
+                          const OpcUa_ExtensionObject& filterResult, quint32 serverId);
     void logRequest(int k, const OpcUa_MonitoringParameters& parameters, quint32 serverId);
     void restoreSelection(QvelEventNodeMonitored* row, const QList<EventFieldPath>& clauses,
                           const QList<UaNodeId>& eventTypes);
     void deliver(const QList<QvelEvent>& events, const QList<quint32>& refreshes);
+    void subscriptionStatusOnGuiThread(quint32 clientSubscriptionHandle, const UaStatus& status);
+    // One top-level row out of the model, without service calls.
+    void removeRowQuietly(int row);
+    UaSession* cachedSession(quint32 serverId);
+    // The server's subscription, created when it has none; a failed one stays absent.
+    ServerSubscription findOrCreateSubscription(quint32 serverId);
+    // Rows that get an item join the model; the others are deleted.
+    void createItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
+                     const QVector<QvelEventNodeMonitored*>& rows, bool notify);
+    void createRestoredItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
+                             QVector<QvelEventNodeMonitored*> rows);
 
     QvelApplicationInterface* m_app;
     QMap<quint32, UaClientSdk::UaSession*> m_sessions;

@@ -43,7 +43,9 @@
 // 2x2 matrix per type.
 // --events installs the condition services (ConditionRefresh answers with RefreshStart and
 // RefreshEnd) and adds s=Demo.Events with methods that raise through the Server object a
-// BaseEvent with the given Message (RaiseMessage) and a RefreshRequiredEvent (RaiseRefreshRequired).
+// BaseEvent with the given Message (RaiseMessage) and a RefreshRequiredEvent (RaiseRefreshRequired),
+// and a second notifier, s=SideNotifier, in a namespace of its own (urn:quenvale:test:events).
+// --insert-namespace URI registers URI ahead of that namespace, moving it one index up.
 // --alarms (with --events) adds s=Demo.Alarm, an AlarmCondition with ConfirmedState and Confirm on the
 // source s=Demo.AlarmSource, whose events reach the Server object; s=Demo.Alarms.SetActive(Boolean)
 // activates or deactivates it. With --di the alarm also has the properties Transfer (a DI
@@ -51,6 +53,13 @@
 // --logger-values adds the folder s=Logger with s=Logger.Double, s=Logger.DoubleArray (three
 // elements) and s=Logger.Uncertain (a Double whose status is UncertainLastUsableValue), which
 // all change every 50 ms, and the String s=Logger.String.
+// --dialog-condition (with --events) adds s=Demo.Dialog, a DialogCondition on the source
+// s=Demo.DialogSource, whose events reach the Server object: two response options with the
+// same text "Same", default response 0; s=Demo.Dialogs.Show(String prompt) opens it and
+// s=Demo.Dialogs.Close() closes it; its Respond stores the response in s=Demo.Dialogs.LastResponse.
+// --event-history N (with --events) adds s=Demo.EventHistory, an event notifier with the
+// HistoryRead bit whose history holds N events ten milliseconds apart ending a minute ago,
+// handed out NumValuesPerNode (1000 when 0) per call with continuation points.
 "use strict";
 
 const net = require("net");
@@ -120,6 +129,9 @@ function parseArgs(argv) {
         case "--events": opts.events = true; break;
         case "--alarms": opts.alarms = true; break;
         case "--logger-values": opts.loggerValues = true; break;
+        case "--insert-namespace": opts.insertNamespace = next(); break;
+        case "--dialog-condition": opts.dialogCondition = true; break;
+        case "--event-history": opts.eventHistory = parseInt(next(), 10); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -918,6 +930,10 @@ function addEvents(server) {
     addressSpace.installAlarmsAndConditionsService();
     const ns = addressSpace.getOwnNamespace();
     const notifier = addressSpace.rootFolder.objects.server;
+    addressSpace.registerNamespace("urn:quenvale:test:events").addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "SideNotifier", nodeId: "s=SideNotifier",
+        eventNotifier: 0x01,
+    });
     const events = ns.addObject({
         organizedBy: addressSpace.rootFolder.objects, browseName: "Events", nodeId: "s=Demo.Events",
     });
@@ -942,6 +958,135 @@ function addEvents(server) {
         notifier.raiseEvent("RefreshRequiredEventType", {});
         callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
     });
+}
+
+// --dialog-condition: node-opcua has no dialog behaviour of its own; state, prompt and
+// Respond are kept here.
+function addDialogCondition(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const source = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "DialogSource", nodeId: "s=Demo.DialogSource",
+        eventNotifier: 0x01, eventSourceOf: addressSpace.rootFolder.objects.server,
+    });
+    const dialog = ns.instantiateCondition("DialogConditionType", {
+        componentOf: source, conditionSource: source, browseName: "Dialog", nodeId: "s=Demo.Dialog",
+        conditionName: "TestDialog",
+    });
+    const set = (name, dataType, value, arrayType) =>
+        dialog.getChildByName(name).setValueFromSource(new Variant({ dataType, value, arrayType }));
+    const dialogState = dialog.getChildByName("DialogState");
+    const setOpen = (open) => {
+        dialogState.getPropertyByName("Id").setValueFromSource(new Variant({ dataType: DataType.Boolean, value: open }));
+        dialogState.setValueFromSource(new Variant({ dataType: DataType.LocalizedText,
+                                                     value: { text: open ? "Active" : "Inactive" } }));
+    };
+    set("ResponseOptionSet", DataType.LocalizedText, [{ text: "Same" }, { text: "Same" }], VariantArrayType.Array);
+    set("DefaultResponse", DataType.Int32, 0);
+    set("OkResponse", DataType.Int32, 0);
+    set("CancelResponse", DataType.Int32, 1);
+    set("LastResponse", DataType.Int32, -1);
+    set("Prompt", DataType.LocalizedText, { text: "" });
+    dialog.setEnabledState(true);
+    setOpen(false);
+    const folder = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "Dialogs", nodeId: "s=Demo.Dialogs",
+    });
+    const lastResponse = ns.addVariable({
+        componentOf: folder, browseName: "LastResponse", nodeId: "s=Demo.Dialogs.LastResponse", dataType: "Int32",
+        value: new Variant({ dataType: DataType.Int32, value: -1 }),
+    });
+    const raise = (open, message) =>
+        dialog.raiseNewCondition({ message, severity: 500, quality: StatusCodes.Good, retain: open });
+    const show = ns.addMethod(folder, {
+        browseName: "Show", nodeId: "s=Demo.Dialogs.Show",
+        inputArguments: [{ name: "prompt", dataType: DataType.String, description: "the dialog's prompt" }],
+        outputArguments: [],
+    });
+    show.bindMethod((inputArguments, _context, callback) => {
+        set("Prompt", DataType.LocalizedText, { text: inputArguments[0].value });
+        setOpen(true);
+        raise(true, "Dialog shown");
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+    const close = ns.addMethod(folder, {
+        browseName: "Close", nodeId: "s=Demo.Dialogs.Close", inputArguments: [], outputArguments: [],
+    });
+    close.bindMethod((_inputArguments, _context, callback) => {
+        setOpen(false);
+        raise(false, "Dialog closed");
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    });
+    // Clients call the type's Respond (i=9069) on the condition object.
+    const respond = (inputArguments, context, callback) => {
+        if (context.object && context.object !== dialog)
+            return callback(null, { statusCode: StatusCodes.BadMethodInvalid, outputArguments: [] });
+        const index = inputArguments[0] ? inputArguments[0].value : -1;
+        if (!Number.isInteger(index) || index < 0 || index > 1)
+            return callback(null, { statusCode: StatusCodes.BadInvalidArgument, outputArguments: [] });
+        lastResponse.setValueFromSource(new Variant({ dataType: DataType.Int32, value: index }));
+        set("LastResponse", DataType.Int32, index);
+        setOpen(false);
+        raise(false, "Dialog answered");
+        callback(null, { statusCode: StatusCodes.Good, outputArguments: [] });
+    };
+    addressSpace.findNode("i=9069").bindMethod(respond);
+    const own = dialog.getMethodByName("Respond");
+    if (own && own.nodeId.toString() !== "ns=0;i=9069")
+        own.bindMethod(respond);
+}
+
+// --event-history N: a notifier whose history node-opcua would not keep by itself.
+function addEventHistory(server, count) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const { HistoryReadResult, HistoryEvent, HistoryEventFieldList, ReadEventDetails } = require("node-opcua-types");
+    const notifier = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "EventHistory", nodeId: "s=Demo.EventHistory",
+        eventNotifier: 0x05,
+    });
+    const last = Date.now() - 60000;
+    const stored = [];
+    for (let i = 0; i < count; i++) {
+        stored.push({
+            time: new Date(last - (count - 1 - i) * 10), severity: 100 + (i % 900), message: `Stored event ${i}`,
+            eventId: Buffer.from(`stored-${i}`),
+        });
+    }
+    const fieldOf = (event, clause) => {
+        const name = (clause.browsePath || []).map((q) => q.name).join("/");
+        switch (name) {
+            case "EventId": return new Variant({ dataType: DataType.ByteString, value: event.eventId });
+            case "EventType": return new Variant({ dataType: DataType.NodeId, value: coerceNodeId("i=2041") });
+            case "Time": case "ReceiveTime": return new Variant({ dataType: DataType.DateTime, value: event.time });
+            case "Severity": return new Variant({ dataType: DataType.UInt16, value: event.severity });
+            case "Message": return new Variant({ dataType: DataType.LocalizedText, value: { text: event.message } });
+            case "SourceName": return new Variant({ dataType: DataType.String, value: "Demo.EventHistory" });
+            case "SourceNode": return new Variant({ dataType: DataType.NodeId, value: notifier.nodeId });
+            default: return new Variant({ dataType: DataType.Null });
+        }
+    };
+    notifier.historyRead = async (_context, details, _indexRange, _dataEncoding, continuationData) => {
+        if (!(details instanceof ReadEventDetails))
+            return new HistoryReadResult({ statusCode: StatusCodes.BadHistoryOperationUnsupported });
+        if (continuationData.releaseContinuationPoints)
+            return new HistoryReadResult({ statusCode: StatusCodes.Good });
+        const from = Math.min(details.startTime.getTime(), details.endTime.getTime());
+        const to = Math.max(details.startTime.getTime(), details.endTime.getTime());
+        const inRange = stored.filter((e) => e.time.getTime() >= from && e.time.getTime() <= to);
+        const point = continuationData.continuationPoint;
+        const offset = point && point.length ? parseInt(point.toString(), 10) : 0;
+        const perCall = details.numValuesPerNode > 0 ? details.numValuesPerNode : 1000;
+        const slice = inRange.slice(offset, offset + perCall);
+        const clauses = (details.filter && details.filter.selectClauses) || [];
+        const events = slice.map((e) => new HistoryEventFieldList({ eventFields: clauses.map((c) => fieldOf(e, c)) }));
+        const next = offset + slice.length;
+        return new HistoryReadResult({
+            statusCode: StatusCodes.Good,
+            continuationPoint: next < inRange.length ? Buffer.from(String(next)) : null,
+            historyData: new HistoryEvent({ events }),
+        });
+    };
 }
 
 // --alarms: one alarm condition and the method that switches it.
@@ -1304,8 +1449,11 @@ async function main() {
     if (opts.links) addLinks(server);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.exportModel) addExportModel(server, opts.exportMatrices);
+    if (opts.insertNamespace) server.engine.addressSpace.registerNamespace(opts.insertNamespace);
     if (opts.events) addEvents(server);
     if (opts.alarms) addAlarms(server);
+    if (opts.events && opts.dialogCondition) addDialogCondition(server);
+    if (opts.events && opts.eventHistory > 0) addEventHistory(server, opts.eventHistory);
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);
     if (opts.loggerValues) addLoggerValues(server);

@@ -6,31 +6,15 @@
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 
+#include "eventfields.h"
 #include "qvelalarmmodel.h"
 #include "qveleventnode.h"
 
 namespace {
 
-void put(QvelEvent& e, const QString& key, const UaVariant& value)
-{
-    EventFieldValue v;
-    v.value = value;
-    e.eventFields.insert(key, v);
-}
-
-UaVariant nodeId(OpcUa_UInt32 id, OpcUa_UInt16 ns = 0)
-{
-    UaVariant v;
-    v.setNodeId(UaNodeId(id, ns));
-    return v;
-}
-
-UaVariant boolean(bool b)
-{
-    UaVariant v;
-    v.setBool(b ? OpcUa_True : OpcUa_False);
-    return v;
-}
+using eventfields::boolean;
+using eventfields::nodeId;
+using eventfields::put;
 
 QvelEvent refresh(bool start, quint32 handle, quint32 server = 1)
 {

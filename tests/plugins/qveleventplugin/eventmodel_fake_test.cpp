@@ -5,9 +5,13 @@
 #include <QColor>
 #include <QPalette>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
+#include <uabase/uabytestring.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 #include <uastack/opcua_memory.h>
@@ -19,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -595,3 +600,198 @@ TEST_F(EventModelFake, RefreshRequiredEventsAskForOneRefreshEach)
 }
 
 } // namespace
+
+namespace {
+
+// A server with `total` stored events of one Int32 field, handed out `perCall` at a
+// time with a continuation point; endless: always a continuation point.
+struct HistoryServer
+{
+    int total = 0;
+    int perCall = 1000;
+    bool endless = false;
+    int served = 0;
+
+    uafake::Answer answer(const uafake::Request& request)
+    {
+        const auto& asked = request.as<OpcUa_HistoryReadRequest>();
+        auto* r = uafake::create<OpcUa_HistoryReadResponse>(&OpcUa_HistoryReadResponse_EncodeableType);
+        r->NoOfResults = 1;
+        r->Results = allocArray<OpcUa_HistoryReadResult>(1);
+        OpcUa_HistoryReadResult_Initialize(&r->Results[0]);
+        const int count = asked.ReleaseContinuationPoints ? 0 : std::min(perCall, endless ? perCall : total - served);
+        void* body = nullptr;
+        OpcUa_EncodeableObject_CreateExtension(&OpcUa_HistoryEvent_EncodeableType, &r->Results[0].HistoryData, &body);
+        auto* history = static_cast<OpcUa_HistoryEvent*>(body);
+        history->NoOfEvents = count;
+        history->Events = allocArray<OpcUa_HistoryEventFieldList>(count);
+        for (int i = 0; i < count; ++i) {
+            OpcUa_HistoryEventFieldList_Initialize(&history->Events[i]);
+            history->Events[i].NoOfEventFields = 1;
+            history->Events[i].EventFields = allocArray<OpcUa_Variant>(1);
+            UaVariant(OpcUa_Int32(served + i)).copyTo(&history->Events[i].EventFields[0]);
+        }
+        served += count;
+        if (!asked.ReleaseContinuationPoints && (endless || served < total)) {
+            UaByteString point(2, reinterpret_cast<const OpcUa_Byte*>("cp"));
+            point.copyTo(&r->Results[0].ContinuationPoint);
+        }
+        return uafake::Answer::response(&OpcUa_HistoryReadResponse_EncodeableType, r);
+    }
+};
+
+} // namespace
+
+TEST_F(EventModelFake, HistoryFollowsContinuationPointsUpToTheLimit)
+{
+    drop({10});
+    ASSERT_EQ(model->rowCount(), 1);
+    struct Case
+    {
+        int total;
+        bool endless;
+        unsigned maxCalls;
+        std::size_t calls;
+        int events;
+        QStringList counts;
+    } cases[] = {
+        {2500, false, 1000, 3, 2500, {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("500")}},
+        // The call at the limit asks the server to release its point.
+        {0, true, 2, 3, 2000, {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("0")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        uafake::reset();
+        auto server = std::make_shared<HistoryServer>();
+        server->total = c.total;
+        server->endless = c.endless;
+        uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType,
+                        [server](const uafake::Request& r) { return server->answer(r); });
+        app.settings.insert(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), c.maxCalls);
+        const int before = app.log().size();
+        const QList<QvelEvent> events = model->readEventHistory(QDateTime::currentDateTime().addDays(-1),
+                                                                QDateTime::currentDateTime());
+        const auto sentReads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
+        ASSERT_EQ(sentReads.size(), c.calls);
+        for (std::size_t k = 0; k < sentReads.size(); ++k) {
+            const auto& read = sentReads[k]->as<OpcUa_HistoryReadRequest>();
+            EXPECT_EQ(bool(read.ReleaseContinuationPoints), c.endless && k + 1 == c.calls) << k;
+            EXPECT_EQ(read.NodesToRead[0].ContinuationPoint.Length > 0, k > 0) << k;
+        }
+        QStringList counts;
+        const QRegularExpression line(QStringLiteral("^HistoryReadEvent on node %1 returned (\\d+) events")
+                                     .arg(QRegularExpression::escape(QString::fromUtf8(UaNodeId(10, 2).toFullString().toUtf8()))));
+        const QList<qvtest::FakeApplication::LogEntry> log = app.log();
+        for (int i = before; i < log.size(); ++i) {
+            const QRegularExpressionMatch match = line.match(log.at(i).message);
+            if (match.hasMatch())
+                counts.append(match.captured(1));
+        }
+        EXPECT_EQ(counts, c.counts);
+        ASSERT_EQ(events.size(), c.events);
+        EXPECT_EQ(events.last().clientHandle, 0u);
+        EXPECT_EQ(events.last().notifierName, model->rowNode(0)->name);
+        EXPECT_TRUE(events.first().eventFields.size() <= 1);
+    }
+}
+
+TEST_F(EventModelFake, BadSubscriptionStatusCreatesEverythingAgain)
+{
+    drop({10, 11});
+    ASSERT_EQ(model->rowCount(), 2);
+    const quint32 handle = model->serverSubscription(1).clientSubscriptionHandle;
+    const std::size_t subscriptions = sent(&OpcUa_CreateSubscriptionRequest_EncodeableType);
+    const std::size_t items = sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+    const std::size_t calls = sent(&OpcUa_CallRequest_EncodeableType);
+
+    model->subscriptionStatusChanged(handle, UaStatus(OpcUa_Good));
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Status of subscription")) == 1; }));
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
+
+    model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout));
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Status of subscription")) == 2; }));
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), subscriptions + 1);
+    ASSERT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), items + 1);
+    EXPECT_EQ(uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType)
+                  .back()
+                  ->as<OpcUa_CreateMonitoredItemsRequest>()
+                  .NoOfItemsToCreate,
+              2);
+    EXPECT_EQ(sent(&OpcUa_CallRequest_EncodeableType), calls + 1);
+    EXPECT_NE(model->serverSubscription(1).clientSubscriptionHandle, handle);
+}
+
+TEST_F(EventModelFake, ConnectionStatusRefreshesByTheLastStatus)
+{
+    drop({10});
+    const auto refreshes = [&] { return sent(&OpcUa_CallRequest_EncodeableType); };
+    std::size_t calls = refreshes();
+    // Disconnected: the subscription goes, no refresh.
+    model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
+    EXPECT_FALSE(model->hasSubscriptionEntry(1));
+    EXPECT_EQ(model->rowNode(0)->state, 0);
+    EXPECT_EQ(refreshes(), calls);
+    // Connected again: everything is created again and refreshed once.
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    EXPECT_EQ(logged(QStringLiteral("Session could be restored, calling ConditionRefresh")), 1);
+    EXPECT_EQ(refreshes(), calls + 1);
+    EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 2u);
+    calls = refreshes();
+    // After a new session nothing is refreshed.
+    model->serverStatusChanged(1, QvelConnectionStatus::NewSessionCreated, NamespaceMap());
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    EXPECT_EQ(refreshes(), calls);
+    EXPECT_EQ(model->rowNode(0)->state, 2);
+}
+
+TEST_F(EventModelFake, ChangedNamespaceTableRemapsOrRemovesRows)
+{
+    drop({10, 11});
+    model->rowNode(1)->nodeId = UaNodeId(11, 4);
+    QSignalSpy removed(model.get(), &QvelMonitoredItemModel::itemRemoved);
+    NamespaceMap map;
+    map.insert(0, 0);
+    map.insert(1, 1);
+    map.insert(2, 3);
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, map);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowNode(0)->nodeId, UaNodeId(10, 3));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(logged(QStringLiteral("Can't find namespace of node %1 in changed namespace table, removing it from view")
+                         .arg(QString::fromUtf8(UaNodeId(11, 4).toFullString().toUtf8()))),
+              1);
+}
+
+TEST_F(EventModelFake, RestoreWhileDisconnectedCreatesItemsAtTheFirstConnect)
+{
+    drop({10});
+    model->rowNode(0)->selectClauses.append(browsePathFromString(QStringLiteral("Severity")));
+    QTemporaryDir dir;
+    QSettings file(dir.filePath(QStringLiteral("view.uap")), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Document"));
+    model->saveSettings(&file);
+    file.endGroup();
+    model.reset(new QvelMonitoredItemModel(&app));
+
+    app.current = nullptr; // no session yet
+    QSignalSpy modified(model.get(), &QvelMonitoredItemModel::modified);
+    file.beginGroup(QStringLiteral("Document"));
+    ServerIdMap ids;
+    ids.insert(1, 1);
+    model->restoreSettings(&file, ids);
+    file.endGroup();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowNode(0)->state, 0);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 0);
+    const std::size_t items = sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+
+    app.current = m_session.get();
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), items + 1);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 3);
+    EXPECT_EQ(model->rowNode(0)->monitoredItemId, 1000u);
+    EXPECT_EQ(logged(QStringLiteral("Calling ConditionRefresh to get current conditions")), 1);
+    EXPECT_EQ(modified.count(), 0);
+}

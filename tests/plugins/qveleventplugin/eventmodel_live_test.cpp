@@ -8,12 +8,21 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QThread>
+#include <QDateTimeEdit>
+#include <QRegularExpression>
+#include <QAction>
+#include <QTreeView>
+#include <QPushButton>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
+#include <quenvale/qvelprompt.h>
+#include <prompttesting.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uastatuscode.h>
+#include <uabase/uabytestring.h>
 
 #include <clientsdk/uasession.h>
 
@@ -25,8 +34,11 @@
 #include <quenvale/qvelicon.h>
 
 #include "qvelalarmmodel.h"
+#include "qveleventmodel.h"
 #include "qveldetailsmodel.h"
 #include "qveleventplugin.h"
+#include "qveleventwidget.h"
+#include "qvelconditiondialog.h"
 #include "qvelmonitoreditemmodel.h"
 
 using namespace UaClientSdk;
@@ -36,7 +48,10 @@ namespace {
 class LiveApplication : public qvtest::FakeApplication
 {
 public:
-    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    UaSession* session(ProjectServerId serverId) override
+    {
+        return serverId == 1 ? &live : serverId == 2 && live2.isConnected() ? &live2 : nullptr;
+    }
     QString statusCodeToString(OpcUa_StatusCode statusCode) override
     {
         return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
@@ -46,6 +61,7 @@ public:
         return nodeId == UaNodeId(2253, 0) ? QStringLiteral("Server") : QString::fromUtf8(nodeId.toString().toUtf8());
     }
     UaSession live;
+    UaSession live2;
 };
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000)
@@ -103,9 +119,11 @@ protected:
     void TearDown() override
     {
         model.reset();
-        if (app.live.isConnected()) {
-            ServiceSettings settings;
-            app.live.disconnect(settings, OpcUa_True);
+        for (UaSession* session : {&app.live, &app.live2}) {
+            if (session->isConnected()) {
+                ServiceSettings settings;
+                session->disconnect(settings, OpcUa_True);
+            }
         }
     }
     static QString own(const char* name)
@@ -155,6 +173,25 @@ protected:
         settings.callTimeout = 5000;
         const UaStatus status = session.call(settings, request, result);
         return status.isGood() ? result.status : status;
+    }
+    // Deactivates and activates the alarm, so it is active and not acknowledged.
+    static bool reactivateAlarm(UaSession& session)
+    {
+        for (bool on : {false, true}) {
+            MethodCallRequest activate;
+            activate.objectId = UaNodeId("Demo.Alarms", 1);
+            activate.methodId = UaNodeId("Demo.Alarms.SetActive", 1);
+            activate.inputArguments.create(1);
+            UaVariant value;
+            value.setBool(on ? OpcUa_True : OpcUa_False);
+            value.copyTo(&activate.inputArguments[0]);
+            MethodCallResult result;
+            ServiceSettings settings;
+            settings.callTimeout = 5000;
+            if (!session.call(settings, activate, result).isGood() || !result.status.isGood())
+                return false;
+        }
+        return true;
     }
     QList<QvelEventNodeTypeTree*> named(QvelEventNode* root, const QString& name)
     {
@@ -415,6 +452,254 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
 
     alarms.serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
     EXPECT_EQ(alarms.rowCount(), 0);
+}
+
+TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
+{
+    connect("events-view", "QV_PEER_ALARMS_URL_FILE");
+    app.settings.insert(QStringLiteral("General.LocaleId"), QStringLiteral("en"));
+    QvelEventWidget view(&app, false);
+    QvelMonitoredItemModel* items = view.monitoredItemModel();
+    items->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(items->rowCount(), 1);
+    QvelEventNodeMonitored* notifier = items->rowNode(0);
+    // The comment is no default field: the view checks it under ConditionType.
+    QList<QvelEventNodeTypeTree*> comment;
+    for (QvelEventNode* node : qvelEventDescendants(notifier->children[1]))
+        if (node->name == QLatin1String("Comment"))
+            comment << static_cast<QvelEventNodeTypeTree*>(node);
+    ASSERT_FALSE(comment.isEmpty());
+    QList<int> rows;
+    for (QvelEventNode* at = comment[0]; at; at = at->parent)
+        rows.prepend(at->parent ? at->parent->children.indexOf(at) : 0);
+    QModelIndex index;
+    for (int r : rows)
+        index = items->index(r, 0, index);
+    ASSERT_TRUE(items->setData(index, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(view.form().pbApply->isEnabled());
+    view.form().pbApply->click();
+    EXPECT_FALSE(view.form().pbApply->isEnabled());
+
+    // Delete on a child of the notifier removes nothing.
+    view.form().tvMonitoredItems->setCurrentIndex(index);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.form().tvMonitoredItems, &del);
+    EXPECT_EQ(items->rowCount(), 1);
+
+    ServiceSettings settings;
+    settings.callTimeout = 5000;
+    ASSERT_TRUE(reactivateAlarm(app.live));
+    QvelAlarmModel* alarms = view.alarmModel();
+    const UaNodeId alarmId("Demo.Alarm", 1);
+    auto alarmRow = [&] {
+        for (int row = 0; row < alarms->rowCount(); ++row) {
+            UaNodeId id;
+            if (OpcUa_IsGood(alarms->conditionId(row).toNodeId(id)) && id == alarmId)
+                return row;
+        }
+        return -1;
+    };
+    auto state = [&](const char* key) {
+        const int row = alarmRow();
+        OpcUa_Boolean b = OpcUa_False;
+        return row >= 0 && OpcUa_IsGood(alarms->eventFields(row).value(QLatin1String(key)).value.toBool(b)) && b;
+    };
+    auto selectAlarm = [&] {
+        view.form().tvAlarms->setCurrentIndex(alarms->index(alarmRow(), 0));
+        return view.form().tvAlarms->selectionModel()->selectedRows().size() == 1;
+    };
+    ASSERT_TRUE(waitFor([&] { return alarmRow() >= 0 && !state("AckedState/Id"); }));
+
+    QStringList prompts;
+    QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+        prompts << r.title;
+        if (r.values && !r.values->isEmpty())
+            (*r.values)[0] = QStringLiteral("seen by the view");
+        return QMessageBox::Ok;
+    });
+    ASSERT_TRUE(selectAlarm());
+    view.sltAcknowledge();
+    EXPECT_TRUE(waitFor([&] { return state("AckedState/Id"); }));
+    const int row = alarmRow();
+    UaLocalizedText said;
+    alarms->eventFields(row).value(QStringLiteral("Comment")).value.toLocalizedText(said);
+    EXPECT_EQ(QString::fromUtf8(said.text().toUtf8()), QStringLiteral("seen by the view"));
+    EXPECT_EQ(prompts, QStringList(QStringLiteral("Comment Acknowledgement")));
+
+    // Confirmed, the condition may stop being retained: keep its row in sight.
+    view.form().actionAlarms_ShowRetain->setChecked(true);
+    ASSERT_TRUE(selectAlarm());
+    view.sltConfirm();
+    EXPECT_TRUE(waitFor([&] { return state("ConfirmedState/Id"); })) << prompts.join(QLatin1Char('|')).toStdString();
+
+    // An EventId the server never sent: it refuses, and the view says so.
+    QvelEvent stale;
+    stale.serverId = 1;
+    stale.clientHandle = notifier->clientHandle;
+    stale.eventFields = alarms->eventFields(alarmRow());
+    UaVariant unknown;
+    UaByteString old(3, reinterpret_cast<const OpcUa_Byte*>("old"));
+    unknown.setByteString(old, false);
+    stale.eventFields[QStringLiteral("EventId")].value = unknown;
+    alarms->sltNewEvents({stale});
+    prompts.clear();
+    ASSERT_TRUE(selectAlarm());
+    view.sltAcknowledge();
+    EXPECT_EQ(prompts, QStringList({QStringLiteral("Comment Acknowledgement"), QStringLiteral("Call Acknowledge Failed")}))
+        << prompts.join(QLatin1Char('|')).toStdString();
+    qvtest::failOnUnscriptedPrompts();
+}
+
+TEST_F(EventModelLive, EventHistoryArrivesInThreeReads)
+{
+    connect("events-history", "QV_PEER_CONDITIONS_URL_FILE");
+    app.settings.insert(QStringLiteral("EventsPlugin.MaxEventLogEntries"), 5000u);
+    QvelEventWidget view(&app, false);
+    view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId("Demo.EventHistory", 1)});
+    ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
+    const QDateTime now = QDateTime::currentDateTime();
+    view.form().dateTimeStart->setDateTime(now.addSecs(-3600));
+    view.form().dateTimeEnd->setDateTime(now);
+    const int before = app.log().size();
+    view.form().action_RefreshHistory->trigger();
+    QStringList counts;
+    const QRegularExpression line(QStringLiteral("^HistoryReadEvent on node .* returned (\\d+) events"));
+    const QList<qvtest::FakeApplication::LogEntry> log = app.log();
+    for (int i = before; i < log.size(); ++i) {
+        const QRegularExpressionMatch match = line.match(log.at(i).message);
+        if (match.hasMatch())
+            counts << match.captured(1);
+    }
+    QStringList lines;
+    for (int i = before; i < log.size(); ++i)
+        if (log.at(i).message.startsWith(QStringLiteral("HistoryRead")))
+            lines << log.at(i).message;
+    EXPECT_EQ(counts, QStringList({QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("500")}))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    QvelEventModel* history = view.historyModel();
+    ASSERT_EQ(history->rowCount(), 2500);
+    EXPECT_EQ(history->eventFields(2499).value(QStringLiteral("Message")).value.toString(),
+              UaString("Stored event 2499"));
+    // The live list stays apart from the history.
+    EXPECT_EQ(view.eventModel()->rowCount() < 2500, true);
+    const QList<QvelEvent> again = view.monitoredItemModel()->readEventHistory(now.addSecs(-3600), now);
+    ASSERT_EQ(again.size(), 2500);
+    EXPECT_EQ(again.first().clientHandle, 0u);
+}
+
+TEST_F(EventModelLive, DialogConditionOpensUpdatesAndAnswers)
+{
+    connect("events-dialog", "QV_PEER_CONDITIONS_URL_FILE");
+    QvelEventWidget view(&app, false);
+    view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
+    ServiceSettings settings;
+    settings.callTimeout = 5000;
+    auto dialogCall = [&](const char* method, const char* prompt) {
+        MethodCallRequest request;
+        request.objectId = UaNodeId("Demo.Dialogs", 1);
+        request.methodId = UaNodeId(method, 1);
+        if (prompt) {
+            request.inputArguments.create(1);
+            UaVariant(UaString(prompt)).copyTo(&request.inputArguments[0]);
+        }
+        MethodCallResult result;
+        const UaStatus status = app.live.call(settings, request, result);
+        return status.isGood() && result.status.isGood();
+    };
+    auto prompt = [&] {
+        const auto dialogs = view.conditionDialogs();
+        return dialogs.size() == 1 ? dialogs.first()->promptText() : QString();
+    };
+    ASSERT_TRUE(dialogCall("Demo.Dialogs.Show", "Go on?"));
+    ASSERT_TRUE(waitFor([&] { return prompt() == QLatin1String("Go on?"); }));
+    QvelConditionDialog* dialog = view.conditionDialogs().first();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Condition Dialog - Test server - TestDialog"));
+    ASSERT_TRUE(dialogCall("Demo.Dialogs.Show", "Really?"));
+    ASSERT_TRUE(waitFor([&] { return prompt() == QLatin1String("Really?"); }));
+    EXPECT_EQ(view.conditionDialogs().first(), dialog);
+
+    // The second of two equal texts answers with its own index.
+    ASSERT_EQ(dialog->buttons().size(), 2);
+    dialog->buttons().at(1)->click();
+    EXPECT_EQ(logged(QStringLiteral("Calling 'Respond' with response #1 (Same)")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Call succeeded")), 1);
+    UaReadValueIds nodes;
+    nodes.create(1);
+    UaNodeId("Demo.Dialogs.LastResponse", 1).copyTo(&nodes[0].NodeId);
+    nodes[0].AttributeId = OpcUa_Attributes_Value;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    ASSERT_TRUE(app.live.read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics).isGood());
+    OpcUa_Int32 response = -1;
+    UaVariant(values[0].Value).toInt32(response);
+    EXPECT_EQ(response, 1);
+    EXPECT_TRUE(waitFor([&] { return view.conditionDialogs().isEmpty(); }));
+
+    // DialogState false closes an open dialog.
+    ASSERT_TRUE(dialogCall("Demo.Dialogs.Show", "Once more?"));
+    ASSERT_TRUE(waitFor([&] { return prompt() == QLatin1String("Once more?"); }));
+    ASSERT_TRUE(dialogCall("Demo.Dialogs.Close", nullptr));
+    EXPECT_TRUE(waitFor([&] { return view.conditionDialogs().isEmpty(); }));
+}
+
+TEST_F(EventModelLive, AcknowledgeAllSendsOneCallToEachServer)
+{
+    connect("events-ackall", "QV_PEER_CONDITIONS_URL_FILE");
+    {
+        SessionConnectInfo info;
+        info.SessionName = own("events-ackall2").toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live2.connect(qvtest::peerUrl("QV_PEER_CONDITIONS2_URL_FILE").c_str(), info, security, nullptr)
+                        .isGood());
+    }
+    app.addServer(2, QStringLiteral("Second server"));
+    QvelEventWidget view(&app, false);
+    view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    view.monitoredItemModel()->addEventNotifiers(2, {UaNodeId(2253, 0)});
+    ASSERT_EQ(view.monitoredItemModel()->rowCount(), 2);
+    ServiceSettings settings;
+    settings.callTimeout = 5000;
+    ASSERT_TRUE(reactivateAlarm(app.live));
+    ASSERT_TRUE(reactivateAlarm(app.live2));
+    QvelAlarmModel* alarms = view.alarmModel();
+    // The alarm's row of a server is not acknowledged.
+    auto unacked = [&](int serverId) {
+        for (int row = 0; row < alarms->rowCount(); ++row) {
+            UaNodeId id;
+            OpcUa_Boolean acked = OpcUa_True;
+            if (alarms->serverId(row) == serverId && OpcUa_IsGood(alarms->conditionId(row).toNodeId(id)) &&
+                id == UaNodeId("Demo.Alarm", 1) &&
+                OpcUa_IsGood(alarms->eventFields(row).value(QStringLiteral("AckedState/Id")).value.toBool(acked)))
+                return !acked;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return unacked(1) && unacked(2); }));
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        if (r.values && !r.values->isEmpty())
+            (*r.values)[0] = QStringLiteral("all of them");
+        return QMessageBox::Ok;
+    });
+    view.sltAcknowledgeAll();
+    qvtest::failOnUnscriptedPrompts();
+    QStringList errors;
+    for (const auto& entry : app.log())
+        if (entry.level >= 100)
+            errors << entry.message;
+    EXPECT_TRUE(waitFor([&] { return !unacked(1) && !unacked(2); }, 10000)) << errors.join(QLatin1Char('\n')).toStdString();
+    // One Call with one Acknowledge in each server's service log.
+    for (const auto& log : {qMakePair(QByteArrayLiteral("QV_CONDITIONS_SERVICE_LOG"), own("events-ackall")),
+                            qMakePair(QByteArrayLiteral("QV_CONDITIONS2_SERVICE_LOG"), own("events-ackall2"))}) {
+        QFile file(QString::fromLocal8Bit(qgetenv(log.first.constData())));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log.first.constData();
+        int calls = 0;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.contains("\"name\":\"CallRequest\"") && line.contains("\"session\":\"" + log.second.toUtf8() + "\"") &&
+                line.contains("i=9111"))
+                calls += line.count("i=9111");
+        EXPECT_EQ(calls, 1) << log.first.constData();
+    }
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The real program shows events and the active alarm of the test server: it connects
+# by its command line, adds an event view through Document > Add..., takes the Server
+# object from the address space by drag and drop, and keeps a picture of its window
+# once the server has raised message events and activated its alarm. The picture
+# must have the window's size, the event list must show rows, and the alarm list a
+# red row.
+# Usage: eventview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG NODEMODULES
+#        (under xvfb-run -a -s "-screen 0 1280x900x24")
+set -euo pipefail
+program="$1"
+screenshot="$2"
+testpki="$3"
+rawurl="$(cat "$4")"
+url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
+servicelog="$5"
+export NODE_PATH="$6"
+title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
+
+home="$(mktemp -d)"
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+seed_profile "$home" "$testpki"
+
+items() { grep -c '"name":"CreateMonitoredItemsRequest"' "$servicelog" || true; }
+before="$(items)"
+"$program" "$url" &
+pid=$!
+window=""
+for _ in $(seq 1 150); do
+    window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; exit 1; }
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+sleep 6
+
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
+drag() {
+    xdotool mousemove "$1" "$2" mousedown 1
+    sleep 0.3
+    for f in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $(( $1 + ($3 - $1) * f / 8 )) $(( $2 + ($4 - $2) * f / 8 ))
+        sleep 0.15
+    done
+    xdotool mouseup 1
+    sleep 3
+}
+# Distinct colours inside a rectangle of the picture.
+colours() { convert "$1" -crop "$2" +repage -format '%k' info:; }
+
+# Document > Add..., "Event View", Add.
+click 137 10
+click 160 34 2
+click 500 209
+click 380 285
+click 541 501 3
+drag 52 487 380 180   # Objects/Server onto the notifier tree
+[ "$(items)" -gt "$before" ] || { echo "no CreateMonitoredItems reached the server" >&2; exit 1; }
+
+node "$(dirname "$0")/raise_events.js" "$rawurl" 3
+xdotool mousemove 1200 850
+sleep 1
+import -window "$window" "$screenshot"
+geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+size="$(identify -format '%wx%h' "$screenshot")"
+[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+# The event list: rows with text and green severity bars, not one flat colour.
+list="$(colours "$screenshot" 620x38+116+352)"
+[ "$list" -gt 20 ] || { echo "an empty event list ($list colours)" >&2; exit 1; }
+
+click 206 277        # the "Alarms" tab
+xdotool mousemove 1200 850
+sleep 1
+alarms="${screenshot%.png}_alarms.png"
+import -window "$window" "$alarms"
+red="$(convert "$alarms" -crop 620x38+116+352 +repage -fill black +opaque 'rgb(255,0,0)' -fill white \
+    -opaque 'rgb(255,0,0)' -format '%[fx:round(mean*w*h)]' info:)"
+[ "$red" -gt 50 ] || { echo "no red alarm row ($red red pixels)" >&2; exit 1; }
+echo "ok: events and the active alarm shown, pictures in $screenshot and $alarms"
