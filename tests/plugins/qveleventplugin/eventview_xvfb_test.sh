@@ -31,27 +31,9 @@ items() { grep -c '"name":"CreateMonitoredItemsRequest"' "$servicelog" || true; 
 before="$(items)"
 "$program" "$url" &
 pid=$!
-window=""
-for _ in $(seq 1 150); do
-    window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; exit 1; }
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+wait_window "$title" "$pid"
 sleep 6
 
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
-drag() {
-    xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.3
-    for f in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $(( $1 + ($3 - $1) * f / 8 )) $(( $2 + ($4 - $2) * f / 8 ))
-        sleep 0.15
-    done
-    xdotool mouseup 1
-    sleep 3
-}
 # Distinct colours inside a rectangle of the picture.
 colours() { convert "$1" -crop "$2" +repage -format '%k' info:; }
 
@@ -62,6 +44,7 @@ click 500 209
 click 380 285
 click 541 501 3
 drag 52 487 380 180   # Objects/Server onto the notifier tree
+sleep 1
 [ "$(items)" -gt "$before" ] || { echo "no CreateMonitoredItems reached the server" >&2; exit 1; }
 
 node "$(dirname "$0")/raise_events.js" "$rawurl" 3
