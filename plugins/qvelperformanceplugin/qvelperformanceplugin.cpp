@@ -78,7 +78,7 @@ QWidget* QvelPerformancePlugin::createDocument(const QString& type)
 {
     if (!isType(type))
         return nullptr;
-    QWidget* document = m_standIn.createDocument(QLatin1String(viewType));
+    QWidget* document = m_factory ? m_factory(m_pAppInterface) : m_standIn.createDocument(QLatin1String(viewType));
     m_documents.append(document);
     return document;
 }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelstandinplugin.h>
 
@@ -48,14 +50,20 @@ public:
     void loadProjectSettings(QSettings*, const ServerIdMap&) override {}
     void serverModelChanged(ProjectServerId, const UaNodeId&, OpcUa_Byte) override {}
 
+    // Makes the widget of one new "Performance View"; a view that also implements
+    // QvelPerformanceViewEvents gets the events of its server.
+    typedef std::function<QWidget*(QvelApplicationInterface* app)> DocumentFactory;
+    void setDocumentFactory(const DocumentFactory& factory) { m_factory = factory; }
+
     // The initialised plug-in; null before initialize and after it is gone.
     static QvelPerformancePlugin* instance();
     QvelApplicationInterface* appInterface() const { return m_pAppInterface; }
 
 private:
     QvelApplicationInterface* m_pAppInterface = nullptr;
-    // The view stands in until the performance view exists.
+    // The stand-in document until a factory is set.
     QvelStandInDocuments m_standIn;
+    DocumentFactory m_factory;
     // The documents created here; the project owns them.
     QList<QPointer<QWidget>> m_documents;
 };
