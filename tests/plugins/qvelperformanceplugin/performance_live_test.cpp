@@ -44,16 +44,20 @@ public:
     UaSession live;
 };
 
-// A run on the view's own kind of pool, with the view's connections.
+// A run on the view's own kind of pool, with the view's connections. Kept on the
+// heap: the end of a Qt thread is invisible to ThreadSanitizer.
 struct PoolRun
 {
     explicit PoolRun(QvelPerformanceJob* job)
     {
+        // Taken on the emitting thread under a lock of our own, which a thread checker
+        // sees; Qt's queue of posted events it does not.
         QObject::connect(job, &QvelPerformanceJob::sigTrace, &receiver, [this](int level, const QString& text, uint) {
+            std::lock_guard<std::mutex> hold(lock);
             traces.append(QStringLiteral("%1: %2").arg(level).arg(text));
-        }, Qt::QueuedConnection);
+        }, Qt::DirectConnection);
         QObject::connect(job, &QvelPerformanceJob::sigProgress, &receiver, [this] { ++progress; },
-                         Qt::QueuedConnection);
+                         Qt::DirectConnection);
         QObject::connect(job, &QvelPerformanceJob::sigFinished, &receiver, [this](const Results& map) {
             results = map;
             finished = true;
@@ -70,14 +74,27 @@ struct PoolRun
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return pred();
     }
-    bool waitFinished() { return waitFor([this] { return finished; }); }
-    QString log() const { return traces.join(QLatin1Char('\n')); }
+    // The job writes its results before its last trace, taken under lock: locking it
+    // here orders them before our reads also for a thread checker.
+    bool waitFinished()
+    {
+        const bool done = waitFor([this] { return finished; });
+        std::lock_guard<std::mutex> hold(lock);
+        return done;
+    }
+    QString log() { return traceList().join(QLatin1Char('\n')); }
+    QStringList traceList()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return traces;
+    }
 
     QObject receiver;
     QvelJobPool pool{1, 1};
+    std::mutex lock;
     QStringList traces;
     Results results;
-    int progress = 0;
+    std::atomic<int> progress{0};
     bool finished = false;
 };
 
@@ -159,7 +176,8 @@ TEST_F(PerformanceLive, EveryCountGetsItsCycles)
     ASSERT_EQ(model->rowCount(), 20);
     QvelPerformanceJob* test = job(ActionRead | ActionWrite | ActionReadRegistered | ActionWriteRegistered, {1, 5, 20});
     test->setCycles(10);
-    PoolRun run(test);
+    const auto held = std::make_unique<PoolRun>(test);
+    PoolRun& run = *held;
     ASSERT_TRUE(run.waitFinished());
     for (QvelPerformanceAction kind : {ActionRead, ActionWrite, ActionReadRegistered, ActionWriteRegistered}) {
         const QList<QvelActionResult> results = run.results.value(kind);
@@ -189,7 +207,7 @@ TEST_F(PerformanceLive, EveryCountGetsItsCycles)
     EXPECT_EQ(plainReads, 31);
     EXPECT_EQ(registeredReads, 30);
     EXPECT_EQ(requests("WriteRequest").size(), 60);
-    EXPECT_EQ(run.progress, 12);
+    EXPECT_EQ(run.progress.load(), 12);
 }
 
 TEST_F(PerformanceLive, RegisteredNodesAreReleasedAfterStopAndOtherStatesDoNotStop)
@@ -198,7 +216,8 @@ TEST_F(PerformanceLive, RegisteredNodesAreReleasedAfterStopAndOtherStatesDoNotSt
     model->sltRefreshValues();
     QvelPerformanceJob* test = job(ActionReadRegistered | ActionWriteRegistered, {1, 5});
     test->setDuration(QTime(0, 0).addMSecs(700));
-    PoolRun run(test);
+    const auto held = std::make_unique<PoolRun>(test);
+    PoolRun& run = *held;
     // Connecting (or any state but Disconnected) lets the test go on.
     test->sessionStatusChanged(QvelConnectionStatus::Connecting);
     test->sessionStatusChanged(QvelConnectionStatus::ConnectionInterrupted);
@@ -210,7 +229,7 @@ TEST_F(PerformanceLive, RegisteredNodesAreReleasedAfterStopAndOtherStatesDoNotSt
     EXPECT_FALSE(run.results.contains(ActionWriteRegistered));
     EXPECT_EQ(requests("RegisterNodesRequest").size(), 1);
     EXPECT_EQ(requests("UnregisterNodesRequest").size(), 1);
-    EXPECT_TRUE(run.traces.last().endsWith(QStringLiteral("End performance test")));
+    EXPECT_TRUE(run.traceList().last().endsWith(QStringLiteral("End performance test")));
 }
 
 TEST_F(PerformanceLive, ANodeWithoutAGoodValueIsNeverWritten)
@@ -221,7 +240,8 @@ TEST_F(PerformanceLive, ANodeWithoutAGoodValueIsNeverWritten)
     model->addNodes(1, {perf(19)});
     QvelPerformanceJob* test = job(ActionWrite, {4});
     test->setCycles(3);
-    PoolRun run(test);
+    const auto held = std::make_unique<PoolRun>(test);
+    PoolRun& run = *held;
     ASSERT_TRUE(run.waitFinished());
     EXPECT_EQ(run.results.value(ActionWrite).size(), 1) << run.log().toStdString();
     const QList<QJsonObject> writes = requests("WriteRequest");
@@ -244,18 +264,19 @@ TEST_F(PerformanceLive, AServerThatGoesAwayAbortsWithTheResultsSoFar)
     addPerf(3);
     QvelPerformanceJob* test = job(ActionRead | ActionWrite, {1, 2, 3});
     test->setDuration(QTime(0, 0).addMSecs(400));
-    PoolRun run(test);
+    const auto held = std::make_unique<PoolRun>(test);
+    PoolRun& run = *held;
     ASSERT_TRUE(run.waitFor([&] { return run.progress >= 1; }));
     server.reset();
     test->sessionStatusChanged(QvelConnectionStatus::Disconnected);
     ASSERT_TRUE(run.waitFinished());
-    EXPECT_TRUE(run.traces.contains(QStringLiteral("50: Server is disconnected - Test will be aborted!")))
+    EXPECT_TRUE(run.traceList().contains(QStringLiteral("50: Server is disconnected - Test will be aborted!")))
         << run.log().toStdString();
     const QList<QvelActionResult> read = run.results.value(ActionRead);
     ASSERT_GE(read.size(), 1);
     EXPECT_GT(read.first().values.first(), 0.0);
     EXPECT_FALSE(run.results.contains(ActionWrite));
-    EXPECT_TRUE(run.traces.contains(QStringLiteral("30: End performance test")));
+    EXPECT_TRUE(run.traceList().contains(QStringLiteral("30: End performance test")));
 }
 
 } // namespace

@@ -163,6 +163,7 @@ protected:
     }
     void TearDown() override
     {
+        pool.reset();
         model.reset();
         perftest::FakeSessionFixture::TearDown();
     }
@@ -203,6 +204,9 @@ protected:
     std::unique_ptr<QvelNodeModel> model;
     Script script;
     Recorder recorder;
+    // On the heap, as everything a pool thread touches: the end of a Qt thread is
+    // invisible to ThreadSanitizer, and reused stack memory would look shared.
+    std::unique_ptr<QvelJobPool> pool = std::make_unique<QvelJobPool>(1, 1);
 };
 
 struct SetupCase
@@ -390,13 +394,13 @@ TEST_F(PerformanceJob, TheDelayIsTakenOnlyOnThePoolThread)
     runHere(job);
     EXPECT_LT(clock.elapsed(), 150);
 
-    QvelJobPool pool(1, 1);
-    Recorder pooled;
+    auto pooledHolder = std::make_unique<Recorder>();
+    Recorder& pooled = *pooledHolder;
     job = scriptedJob(ActionRead, {1});
     job->setCycles(2);
     pooled.attach(job, Qt::BlockingQueuedConnection);
     clock.restart();
-    pool.addJob(job);
+    pool->addJob(job);
     ASSERT_TRUE(pooled.waitFinished());
     // Also after the last repetition.
     EXPECT_GE(clock.elapsed(), 300);
@@ -407,10 +411,9 @@ TEST_F(PerformanceJob, StopDuringTheSecondTestDeliversWhatItHas)
 {
     addNodes(5);
     script.gatedKind = ActionWrite;
-    QvelJobPool pool(1, 1);
     QvelPerformanceJob* job = scriptedJob(ActionRead | ActionWrite | ActionReadRegistered, {1, 5});
     job->setCycles(2);
-    runOnPool(job, pool);
+    runOnPool(job, *pool);
     {
         std::unique_lock<std::mutex> hold(script.lock);
         ASSERT_TRUE(script.changed.wait_for(hold, std::chrono::seconds(10), [this] { return script.gateReached; }));
@@ -432,10 +435,11 @@ TEST_F(PerformanceJob, DisconnectAndRemovalStopTheRun)
 {
     addNodes(5);
     for (int removal = 0; removal < 2; ++removal) {
-        Script gate;
+        auto gateHolder = std::make_unique<Script>();
+        Script& gate = *gateHolder;
         gate.gatedKind = ActionRead;
-        QvelJobPool pool(1, 1);
-        Recorder seen;
+        auto seenHolder = std::make_unique<Recorder>();
+        Recorder& seen = *seenHolder;
         auto* job = new QvelPerformanceJob(&app, 1, nullptr);
         job->setActions(ActionRead | ActionWrite);
         job->setNodes(model->nodes());
@@ -446,7 +450,7 @@ TEST_F(PerformanceJob, DisconnectAndRemovalStopTheRun)
             return new ScriptedAction(kind, setup, owner, gate);
         });
         seen.attach(job, Qt::BlockingQueuedConnection);
-        pool.addJob(job);
+        pool->addJob(job);
         {
             std::unique_lock<std::mutex> hold(gate.lock);
             ASSERT_TRUE(gate.changed.wait_for(hold, std::chrono::seconds(10), [&] { return gate.gateReached; }));
@@ -716,13 +720,12 @@ TEST_F(Actions, StopWhileRegisteringEndsBeforeTheFirstCountAndReleases)
         }
         return uafake::Answer::response(&OpcUa_RegisterNodesResponse_EncodeableType, r).hold();
     }());
-    QvelJobPool pool(1, 1);
     auto* job = new QvelPerformanceJob(&app, 1, nullptr);
     job->setActions(ActionReadRegistered | ActionWriteRegistered);
     job->setNodes(model->nodes());
     job->setNodeCounts({1, 2});
     job->setCycles(3);
-    runOnPool(job, pool);
+    runOnPool(job, *pool);
     ASSERT_TRUE(uafake::waitForHeld(1));
     job->stop();
     uafake::release();
