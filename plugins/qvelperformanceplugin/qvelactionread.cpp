@@ -40,8 +40,46 @@ OpcUa_StatusCode QvelActionNodes::release(UaClientSdk::UaSession* session, OpcUa
     return session->unregisterNodes(settings, m_ids).statusCode();
 }
 
-QvelActionRead::QvelActionRead(QvelPerformanceJob* job, const QvelActionSetup& setup, bool registered)
+QvelActionService::QvelActionService(QvelPerformanceJob* job, const QvelActionSetup& setup, bool registered)
     : QvelActionBase(job, setup), m_bRegistered(registered)
+{
+}
+
+bool QvelActionService::prepareNodes(const QVector<QvelNodeItem*>& nodes)
+{
+    const OpcUa_StatusCode status = m_nodes.prepare(m_pSession, m_callTimeout, nodes, m_bRegistered);
+    if (isGood(status))
+        return true;
+    trace(100, tr("UaSession::registerNodes() returned error (%1)").arg(statusText(status)));
+    return false;
+}
+
+void QvelActionService::cleanUp()
+{
+    const OpcUa_StatusCode status = m_nodes.release(m_pSession, m_callTimeout);
+    if (!isGood(status)) {
+        trace(100, tr("UaSession::unregisterNodes() returned error (%1)").arg(statusText(status)));
+        m_status = status;
+    }
+}
+
+QString QvelActionService::marker() const
+{
+    return m_bRegistered ? QStringLiteral(" Registered") : QString();
+}
+
+QString QvelActionService::registeredText() const
+{
+    return m_bRegistered ? tr("Registered ") : QString();
+}
+
+QString QvelActionService::nodeText(const OpcUa_NodeId& nodeId) const
+{
+    return QString::fromUtf8(UaNodeId(nodeId).toFullString().toUtf8());
+}
+
+QvelActionRead::QvelActionRead(QvelPerformanceJob* job, const QvelActionSetup& setup, bool registered)
+    : QvelActionService(job, setup, registered)
 {
 }
 
@@ -50,23 +88,9 @@ QvelPerformanceAction QvelActionRead::action() const
     return m_bRegistered ? ActionReadRegistered : ActionRead;
 }
 
-QString QvelActionRead::marker() const
-{
-    return m_bRegistered ? QStringLiteral(" Registered") : QString();
-}
-
-bool QvelActionRead::prepare()
-{
-    const OpcUa_StatusCode status = m_nodes.prepare(m_pSession, m_callTimeout, m_vecNodes, m_bRegistered);
-    if (isGood(status))
-        return true;
-    trace(100, tr("UaSession::registerNodes() returned error (%1)").arg(statusText(status)));
-    return false;
-}
-
 QString QvelActionRead::testName(int nodeCount) const
 {
-    return tr("Read %1(%2 Nodes)...").arg(m_bRegistered ? tr("Registered ") : QString()).arg(nodeCount);
+    return tr("Read %1(%2 Nodes)...").arg(registeredText()).arg(nodeCount);
 }
 
 void QvelActionRead::buildRequest(int nodeCount)
@@ -94,23 +118,13 @@ bool QvelActionRead::callOnce()
             if (m_values[i].StatusCode & 0x80000000u) {
                 m_status = 0x80000000u;
                 trace(50, tr("UaSession::read()%1 returned error (%2) for node '%3' - Test will be aborted!")
-                              .arg(marker(), statusText(m_values[i].StatusCode),
-                                   QString::fromUtf8(UaNodeId(m_request[i].NodeId).toFullString().toUtf8())));
+                              .arg(marker(), statusText(m_values[i].StatusCode), nodeText(m_request[i].NodeId)));
                 break;
             }
         }
     }
     m_values.clear();
     return isGood(m_status);
-}
-
-void QvelActionRead::cleanUp()
-{
-    const OpcUa_StatusCode status = m_nodes.release(m_pSession, m_callTimeout);
-    if (!isGood(status)) {
-        trace(100, tr("UaSession::unregisterNodes() returned error (%1)").arg(statusText(status)));
-        m_status = status;
-    }
 }
 
 QString QvelActionRead::deviationText(double reference, double cumulative) const

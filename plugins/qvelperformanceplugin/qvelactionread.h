@@ -23,9 +23,29 @@ private:
     bool m_registered = false;
 };
 
+// The read and write tests: the node ids of the run, plain or registered for it and
+// released again after it, and the marker of the registered variant in messages.
+class QvelActionService : public QvelActionBase
+{
+    Q_OBJECT
+public:
+    QvelActionService(QvelPerformanceJob* job, const QvelActionSetup& setup, bool registered);
+
+protected:
+    // Registers nodes in the registered variant; false (traced) when that failed.
+    bool prepareNodes(const QVector<QvelNodeItem*>& nodes);
+    void cleanUp() override;
+    QString marker() const;
+    QString registeredText() const;
+    QString nodeText(const OpcUa_NodeId& nodeId) const;
+
+    bool m_bRegistered;
+    QvelActionNodes m_nodes;
+};
+
 // Times Read of the Value attribute of node counts of the node list, plain or
 // of registered nodes.
-class QvelActionRead : public QvelActionBase
+class QvelActionRead : public QvelActionService
 {
     Q_OBJECT
 public:
@@ -35,19 +55,14 @@ public:
     QList<QvelActionResult> run() override { return runFrame(); }
 
 protected:
-    bool prepare() override;
+    bool prepare() override { return prepareNodes(m_vecNodes); }
     QString testName(int nodeCount) const override;
     void buildRequest(int nodeCount) override;
     bool callOnce() override;
-    void cleanUp() override;
     QString deviationText(double reference, double cumulative) const override;
     QString accuracyText(int calls) const override;
 
 private:
-    QString marker() const;
-
-    bool m_bRegistered;
-    QvelActionNodes m_nodes;
     UaReadValueIds m_request;
     UaDataValues m_values;
     UaDiagnosticInfos m_diagnostics;

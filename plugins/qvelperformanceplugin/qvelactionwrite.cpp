@@ -5,18 +5,13 @@
 #include "qvelnodemodel.h"
 
 QvelActionWrite::QvelActionWrite(QvelPerformanceJob* job, const QvelActionSetup& setup, bool registered)
-    : QvelActionBase(job, setup), m_bRegistered(registered)
+    : QvelActionService(job, setup, registered)
 {
 }
 
 QvelPerformanceAction QvelActionWrite::action() const
 {
     return m_bRegistered ? ActionWriteRegistered : ActionWrite;
-}
-
-QString QvelActionWrite::marker() const
-{
-    return m_bRegistered ? QStringLiteral(" Registered") : QString();
 }
 
 bool QvelActionWrite::prepare()
@@ -32,16 +27,12 @@ bool QvelActionWrite::prepare()
         trace(50, tr("Write%1: No node with a good value to write - Test will be aborted!").arg(marker()));
         return false;
     }
-    const OpcUa_StatusCode status = m_nodes.prepare(m_pSession, m_callTimeout, m_writable, m_bRegistered);
-    if (isGood(status))
-        return true;
-    trace(100, tr("UaSession::registerNodes() returned error (%1)").arg(statusText(status)));
-    return false;
+    return prepareNodes(m_writable);
 }
 
 QString QvelActionWrite::testName(int nodeCount) const
 {
-    return tr("Write %1(%2 Nodes)...").arg(m_bRegistered ? tr("Registered ") : QString()).arg(nodeCount);
+    return tr("Write %1(%2 Nodes)...").arg(registeredText()).arg(nodeCount);
 }
 
 void QvelActionWrite::buildRequest(int nodeCount)
@@ -70,23 +61,13 @@ bool QvelActionWrite::callOnce()
             if (m_results[i] & 0x80000000u) {
                 m_status = 0x80000000u;
                 trace(50, tr("UaSession::write()%1 returned error (%2) for node '%3' - Test will be aborted!")
-                              .arg(marker(), statusText(m_results[i]),
-                                   QString::fromUtf8(UaNodeId(m_request[i].NodeId).toFullString().toUtf8())));
+                              .arg(marker(), statusText(m_results[i]), nodeText(m_request[i].NodeId)));
                 break;
             }
         }
     }
     m_results.clear();
     return isGood(m_status);
-}
-
-void QvelActionWrite::cleanUp()
-{
-    const OpcUa_StatusCode status = m_nodes.release(m_pSession, m_callTimeout);
-    if (!isGood(status)) {
-        trace(100, tr("UaSession::unregisterNodes() returned error (%1)").arg(statusText(status)));
-        m_status = status;
-    }
 }
 
 QString QvelActionWrite::deviationText(double reference, double cumulative) const

@@ -8,7 +8,7 @@
 
 // Times Write of the Value attribute: each node gets back the value the node model
 // read last. Only nodes whose last read was Good are written.
-class QvelActionWrite : public QvelActionBase
+class QvelActionWrite : public QvelActionService
 {
     Q_OBJECT
 public:
@@ -22,17 +22,12 @@ protected:
     QString testName(int nodeCount) const override;
     void buildRequest(int nodeCount) override;
     bool callOnce() override;
-    void cleanUp() override;
     QString deviationText(double reference, double cumulative) const override;
     QString accuracyText(int calls) const override;
 
 private:
-    QString marker() const;
-
-    bool m_bRegistered;
     // The nodes written, those of the node list with a Good value.
     QVector<QvelNodeItem*> m_writable;
-    QvelActionNodes m_nodes;
     UaWriteValues m_request;
     UaStatusCodeArray m_results;
     UaDiagnosticInfos m_diagnostics;
