@@ -178,6 +178,15 @@ TEST_F(PerformanceLive, EveryCountGetsItsCycles)
     test->setCycles(10);
     const auto held = std::make_unique<PoolRun>(test);
     PoolRun& run = *held;
+    // Any state but Disconnected lets the test go on. Until this thread took the
+    // results, the job waits for it in its destructor, so it is still there.
+    ASSERT_TRUE(run.waitFor([&] { return run.progress >= 1; }));
+    for (QvelConnectionStatus status : {QvelConnectionStatus::Connecting, QvelConnectionStatus::Error,
+                                        QvelConnectionStatus::ConnectionInterrupted,
+                                        QvelConnectionStatus::NewSessionCreated}) {
+        if (!run.finished)
+            test->sessionStatusChanged(status);
+    }
     ASSERT_TRUE(run.waitFinished());
     for (QvelPerformanceAction kind : {ActionRead, ActionWrite, ActionReadRegistered, ActionWriteRegistered}) {
         const QList<QvelActionResult> results = run.results.value(kind);
@@ -210,7 +219,7 @@ TEST_F(PerformanceLive, EveryCountGetsItsCycles)
     EXPECT_EQ(run.progress.load(), 12);
 }
 
-TEST_F(PerformanceLive, RegisteredNodesAreReleasedAfterStopAndOtherStatesDoNotStop)
+TEST_F(PerformanceLive, RegisteredNodesAreReleasedAfterStop)
 {
     addPerf(5);
     model->sltRefreshValues();
@@ -218,9 +227,6 @@ TEST_F(PerformanceLive, RegisteredNodesAreReleasedAfterStopAndOtherStatesDoNotSt
     test->setDuration(QTime(0, 0).addMSecs(700));
     const auto held = std::make_unique<PoolRun>(test);
     PoolRun& run = *held;
-    // Connecting (or any state but Disconnected) lets the test go on.
-    test->sessionStatusChanged(QvelConnectionStatus::Connecting);
-    test->sessionStatusChanged(QvelConnectionStatus::ConnectionInterrupted);
     ASSERT_TRUE(run.waitFor([&] { return run.progress >= 1; }));
     test->stop();
     ASSERT_TRUE(run.waitFinished());
