@@ -60,6 +60,8 @@
 // --event-history N (with --events) adds s=Demo.EventHistory, an event notifier with the
 // HistoryRead bit whose history holds N events ten milliseconds apart ending a minute ago,
 // handed out NumValuesPerNode (1000 when 0) per call with continuation points.
+// --perf-variables N adds s=Perf.0 .. s=Perf.<N-1>, writable Doubles holding their index, in
+// the folder s=Perf (see addPerfVariables).
 "use strict";
 
 const net = require("net");
@@ -132,6 +134,7 @@ function parseArgs(argv) {
         case "--insert-namespace": opts.insertNamespace = next(); break;
         case "--dialog-condition": opts.dialogCondition = true; break;
         case "--event-history": opts.eventHistory = parseInt(next(), 10); break;
+        case "--perf-variables": opts.perfVariables = parseInt(next(), 10); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -340,6 +343,23 @@ function addCounters(server, count, periodMs) {
         for (const node of nodes) node.setValueFromSource(new Variant({ dataType: DataType.UInt32, value }));
     }, periodMs > 0 ? periodMs : 100);
     timer.unref();
+}
+
+// --perf-variables N: s=Perf.0 .. s=Perf.<N-1>, Double variables in the folder s=Perf
+// that any user may read and write, each starting at its own index; the timed read
+// and write tests run over them.
+function addPerfVariables(server, count) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const folder = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Perf", nodeId: "s=Perf" });
+    for (let i = 0; i < count; i++) {
+        ns.addVariable({
+            componentOf: folder, browseName: `Perf${i}`, nodeId: `s=Perf.${i}`,
+            dataType: "Double", accessLevel: "CurrentRead | CurrentWrite",
+            userAccessLevel: "CurrentRead | CurrentWrite",
+            value: new Variant({ dataType: DataType.Double, value: i }),
+        });
+    }
 }
 
 // --directory: the directory object (i=141) of a global discovery server in its own
@@ -1442,6 +1462,7 @@ async function main() {
     if (opts.historyValues) addHistory(server, opts.historyValues);
     if (opts.historyNodes) addHistoryNodes(server);
     if (opts.counters) addCounters(server, opts.counters, opts.counterPeriod);
+    if (opts.perfVariables) addPerfVariables(server, opts.perfVariables);
     if (opts.directory) addDirectory(server);
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);

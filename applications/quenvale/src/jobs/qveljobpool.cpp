@@ -16,6 +16,9 @@ QvelJobPool::~QvelJobPool()
     jobs.stop();
     for (QvelJobThread* thread : threads)
         thread->wait();
+    // Taking the queue's lock once more orders the workers' last use of it before
+    // its deletion also for a thread checker, which does not see QThread::wait.
+    jobs.stop();
     qDeleteAll(threads);
     // The jobs member deletes the jobs that never ran.
 }
