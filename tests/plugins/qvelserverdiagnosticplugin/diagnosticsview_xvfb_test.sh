@@ -26,10 +26,9 @@ seed_profile "$home" "$testpki"
 before="$(grep -c '"requestedPublishingInterval":100,' "$servicelog" || true)"
 "$program" "$url" &
 pid=$!
-wait_window "$pid" "^${title}\$"
+wait_window "$title" "$pid"
 sleep 6
 
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 
 # Document > Add..., the type chosen by its name in the open list, Add.
 click 137 10
