@@ -26,7 +26,7 @@ seed_profile "$home" "$testpki"
 before="$(grep -c '"requestedPublishingInterval":100,' "$servicelog" || true)"
 "$program" "$url" &
 pid=$!
-wait_window "$pid" "^${title}\$"
+wait_window "$title" "$pid"
 sleep 6
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
