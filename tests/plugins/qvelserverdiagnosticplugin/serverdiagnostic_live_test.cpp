@@ -81,6 +81,16 @@ QString subscriptionRequest(const QJsonObject& line)
         .arg(f.value("publishingEnabled").toBool() ? "true" : "false");
 }
 
+// Server 1 with the timeouts every test here starts from.
+void addDiagnosedServer(qvtest::FakeApplication& app, QvelServerDiagnosticPlugin& plugin)
+{
+    app.addServer(1, QStringLiteral("Diagnostics"));
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+    app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+    app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    plugin.initialize(&app);
+}
+
 class ServerDiagnosticLive : public ::testing::Test
 {
 protected:
@@ -88,11 +98,7 @@ protected:
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
     void SetUp() override
     {
-        app.addServer(1, QStringLiteral("Diagnostics"));
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
-        plugin.initialize(&app);
+        addDiagnosedServer(app, plugin);
     }
     void TearDown() override
     {
@@ -334,11 +340,7 @@ protected:
     }
     void SetUp() override
     {
-        app.addServer(1, QStringLiteral("Diagnostics"));
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
-        plugin.initialize(&app);
+        addDiagnosedServer(app, plugin);
         // The test server's certificate is accepted as a user would.
         QvelPrompt::setDialogScript([](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Certificate Validation"));
