@@ -17,7 +17,14 @@
 #include <qvtest/peer.h>
 #include <uabase/uaplatformsetup.h>
 
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "certificatetesting.h"
 #include "connectionsupport.h"
+#include "prompttesting.h"
+#include "qvelapplicationcertificate.h"
+#include "qvelprojectnodeserver.h"
 #include "diagnosticview.h"
 #include "qvelserverdiagnosticplugin.h"
 
@@ -74,6 +81,16 @@ QString subscriptionRequest(const QJsonObject& line)
         .arg(f.value("publishingEnabled").toBool() ? "true" : "false");
 }
 
+// Server 1 with the timeouts every test here starts from.
+void addDiagnosedServer(qvtest::FakeApplication& app, QvelServerDiagnosticPlugin& plugin)
+{
+    app.addServer(1, QStringLiteral("Diagnostics"));
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+    app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+    app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    plugin.initialize(&app);
+}
+
 class ServerDiagnosticLive : public ::testing::Test
 {
 protected:
@@ -81,11 +98,7 @@ protected:
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
     void SetUp() override
     {
-        app.addServer(1, QStringLiteral("Diagnostics"));
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
-        plugin.initialize(&app);
+        addDiagnosedServer(app, plugin);
     }
     void TearDown() override
     {
@@ -286,5 +299,130 @@ TEST_F(ServerDiagnosticLive, ShortTimeoutsGiveTheSmallestCounts)
     EXPECT_EQ(subscriptionRequest(lines(session, "CreateSubscriptionRequest")[0]),
               QStringLiteral("100/3/1 p=0 e=true"));
 }
+
+} // namespace
+
+namespace {
+
+// The program's road: a server node disconnects while the view's subscription
+// (100 ms, keep-alive 50) is alive, so the SDK waits seconds for the Publish the
+// server holds. That wait runs on the connection's worker: the GUI thread keeps
+// serving events, also when the view is closed meanwhile, and the view ends greyed
+// without subscription.
+class NodeApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override
+    {
+        return serverId == 1 && node ? node->session() : nullptr;
+    }
+    QvelProjectNodeServer* node = nullptr;
+};
+
+class ServerDiagnosticNode : public ::testing::TestWithParam<bool>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(UaPlatformSetup::init(), 0);
+        qputenv("XDG_CONFIG_HOME", profile().path().toLocal8Bit());
+        ASSERT_TRUE(qvtest::seedApplicationCertificate());
+    }
+    static void TearDownTestSuite()
+    {
+        QvelApplicationCertificate::destroyInstance();
+        UaPlatformSetup::cleanup();
+    }
+    static QTemporaryDir& profile()
+    {
+        static QTemporaryDir dir;
+        return dir;
+    }
+    void SetUp() override
+    {
+        addDiagnosedServer(app, plugin);
+        // The test server's certificate is accepted as a user would.
+        QvelPrompt::setDialogScript([](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Certificate Validation"));
+            return int(QDialog::Accepted);
+        });
+    }
+    void TearDown() override { qvtest::failOnUnscriptedPrompts(); }
+
+    NodeApplication app;
+    QvelServerDiagnosticPlugin plugin;
+};
+
+TEST_P(ServerDiagnosticNode, DisconnectWaitsOffTheGuiThread)
+{
+    const bool closeViewMeanwhile = GetParam();
+    QvelDiscoverySetting setting;
+    setting.setServerUrl(url());
+    setting.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
+    setting.setSecurityMode(OpcUa_MessageSecurityMode_None);
+    setting.displayName = QStringLiteral("Diagnostics");
+    setting.sessionName = QStringLiteral("diag-node-%1").arg(QCoreApplication::applicationPid());
+    QvelProjectNodeServer node(setting, &app);
+    app.node = &node;
+    std::unique_ptr<DiagnosticView> view;
+    QObject::connect(&node, &QvelProjectNodeServer::serverNodeChanged,
+                     [&](QvelProjectNode*, QWidget*, QvelConnectionStatus state, uint, const NamespaceMap& map) {
+                         if (view)
+                             view->serverStatusChanged(1, state, map);
+                     });
+    node.connectServer(false);
+    ASSERT_TRUE(waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
+    view.reset(new DiagnosticView(&app));
+    ASSERT_NE(view->diagnosticSubscription, nullptr);
+    // The server holds a Publish until the keep-alive is due.
+    waitFor([] { return false; }, 1000);
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worst = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        worst = std::max(worst, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    bool done = false;
+    bool result = false;
+    clock.start();
+    probe.start();
+    QTimer::singleShot(0, &node, [&] {
+        result = node.disconnectServer();
+        done = true;
+    });
+    // Served by the disconnect's own event loop, as a click on the view's close box is.
+    bool closedDuringTheWait = false;
+    if (closeViewMeanwhile) {
+        QTimer::singleShot(1000, &node, [&] {
+            closedDuringTheWait = !done;
+            view.reset();
+        });
+    }
+    ASSERT_TRUE(waitFor([&] { return done; }, 30000));
+    probe.stop();
+    std::fprintf(stderr, "disconnect took %lld ms, largest GUI lag %lld ms\n",
+                 static_cast<long long>(clock.elapsed()), static_cast<long long>(worst));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(closedDuringTheWait, closeViewMeanwhile);
+    EXPECT_LT(worst, 500);
+    EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
+    if (view) {
+        EXPECT_EQ(view->diagnosticSubscription, nullptr);
+        EXPECT_EQ(view->sessionCountHandle, 0u);
+        EXPECT_FALSE(view->part("treeWidget_buildInfo")->isEnabled());
+        EXPECT_EQ(view->part("treeWidget_sessions")->topLevelItemCount(), 0);
+    }
+    view.reset();
+    app.node = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(View, ServerDiagnosticNode, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ClosedDuringTheWait") : std::string("Kept");
+                         });
 
 } // namespace
