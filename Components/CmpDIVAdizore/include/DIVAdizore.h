@@ -129,6 +129,25 @@ public:
     virtual long StartKeeplive();
     virtual long StopKeeplive();
 
+    /* ---- the symbol table ---- */
+    /* Loads (or keeps, when the controller's project still matches) the symbols; only in
+       STATE_RUNNING. 0, 1 wrong state, 5 failed (symbols deleted), 7 disconnected. */
+    virtual long LoadSymbolsFromPlc(int bLoadSymbolsOnReconnect);
+    /* Takes the online access lock and keeps it until LeaveItemAccess, so that the table the
+       client works with is neither reloaded nor deleted meanwhile. 0, 1 wrong state, -1. */
+    virtual long EnterItemAccess();
+    virtual void LeaveItemAccess();
+    /* The table belongs to the communication object; ppSymbolList may be null (count only).
+       23 when loading is switched off by the device parameter "DontLoadSymbolsFromPlc". */
+    virtual long GetAllItems(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
+    /* The communication object's resolution first, then the table; 20 when not found. */
+    virtual long GetItem(const char *pszSymbol, PlcSymbolDesc *pSymbol);
+    /* 9 for a buffer of 4 bytes or less. */
+    virtual long GetAddressOfMappedItem(const char *pszSymbol, char *pszMappedAddr, long lLen);
+    /* 25 when no symbol holds the name; the list is the communication object's until released. */
+    virtual long ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
+    virtual long ReleaseExpandedItems(PlcSymbolDesc *pSymbolList);
+
     /* All ones waits without limit; else 13 after ulTimeout ms (0: at once); -1 without lock. */
     virtual long EnterOnlineAccess(uint32_t ulTimeout);
     virtual long LeaveOnlineAccess();
@@ -166,6 +185,13 @@ public:
     virtual long HandleOnlineResult(long lResult);
     virtual long HandleOnlineErrorResult(long lResult);
     virtual uint32_t GetRetries();
+    /* The entry of the name in a table sorted by PLCHUtlStrICmp, or ulNumOfSymbols. Exact but
+       for letter case; no lock. */
+    virtual uint32_t GetIndex(const char *pszSymbol, PlcSymbolDesc *pSymbolList, uint32_t ulNumOfSymbols);
+    /* The cyclic list table's teardown and the reactivation of kept lists; nothing to do until
+       cyclic lists exist. */
+    virtual void CycDeleteVarListTable(int bShutdown);
+    virtual long CycReactivateInactiveVarLists();
     virtual long CreateKeepAliveThread();
     virtual long DeleteKeepAliveThread();
     /* 0 with the lock held; 1 not in the required state; -1 without lock. */

@@ -50,6 +50,8 @@ public:
     void u32(std::uint32_t tag, std::uint32_t v);
     void u32s(std::uint32_t tag, const std::vector<std::uint32_t> &v);
     void blob(std::uint32_t tag, const Bytes &content);
+    // Content starting at a position p with p mod 4 = remainder, zero-filled to 4 bytes.
+    void aligned(std::uint32_t tag, const Bytes &content, std::uint16_t remainder);
     // Without fill bytes, so the tag is exactly as long as its content (malformed replies).
     void unpadded(std::uint32_t tag, const Bytes &content);
     void text(std::uint32_t tag, const std::string &s, std::uint16_t remainder = 0);
@@ -84,6 +86,38 @@ struct V3Variable
     std::string name;
     std::uint32_t typeClass = 8;  // DINT
     Bytes value;                  // as the controller holds it; its size is the variable's
+};
+
+// One node of the symbol tree of services 9/7 to 9/10: a branch with children, or a leaf.
+struct V3Symbol
+{
+    std::string name;  // bare, without its parent's
+    bool branch = false;
+    std::vector<V3Symbol> children;
+    std::uint32_t interfaceNumber = 1;  // of a root: answered with its interface tag
+    std::uint32_t typeClass = 7, access = 3, size = 2, typeNode = 0;
+    std::uint32_t node = 0, flags = 0;  // answered (tags 31, 68) when not 0
+    bool withoutTail = false;            // a leaf tag without interface and type node
+    std::string mappedAddress;           // 9/10
+    bool failsBrowse = false;            // a branch whose 9/8 gets no reply
+};
+
+// A type description of 9/9. Arrays: size, native size, element type node, dimension count
+// and three bounds; structures: size, native size and members; others: size and swap size.
+struct V3TypeDesc
+{
+    struct Member
+    {
+        std::string name;
+        std::uint32_t typeClass = 7, access = 3, size = 2, interfaceNumber = 1, typeNode = 0, node = 0, offset = 0;
+    };
+    std::uint32_t typeClass = 7;
+    std::uint32_t size = 2, second = 2;  // native size, or swap size
+    std::uint32_t elementTypeNode = 0;
+    std::int16_t dimensions = 1;
+    std::int32_t bounds[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+    std::vector<Member> members;
+    int announcedMembers = -1;  // -1: as many as there are
 };
 
 // One application of the controller.
@@ -170,6 +204,16 @@ public:
     bool uploadWithoutData = false;
     std::vector<std::uint16_t> transferEnds;  // 8 or 9, per finished transfer
     std::size_t openTransfers() const { return m_transfers.size(); }
+    // The symbol tree: root branches (9/7 answers them with their interfaces), browsed by
+    // 9/8 in pages of browsePage children (0: all) continued by result 27; 9/9 answers the
+    // type descriptions by type node, membersPerReply members a reply (0: all) continued by
+    // tag 61; 9/10 the mapped address of a leaf. rootResult is tag 20 of 9/7.
+    std::vector<V3Symbol> roots;
+    std::map<std::uint32_t, V3TypeDesc> types;
+    std::size_t browsePage = 0, membersPerReply = 0;
+    std::int16_t rootResult = 0;
+    // A leaf or branch by full dotted name, null when unknown.
+    const V3Symbol *symbol(const std::string &fullName) const;
     // Index of a variable by name, -1 when unknown.
     int variable(const std::string &name) const;
 
@@ -192,6 +236,9 @@ private:
     Bytes deleteList(const V3Request &r);
     Bytes readList(const V3Request &r, std::vector<std::string> &v);
     Bytes writeVars(const V3Request &r, std::vector<std::string> &v);
+    Bytes browse(const V3Request &r, std::vector<std::string> &v);
+    Bytes typeDescription(const V3Request &r, std::vector<std::string> &v);
+    Bytes mappedAddress(const V3Request &r);
     Bytes application(const V3Request &r, std::vector<std::string> &v);
     Bytes device(const V3Request &r);
     Bytes retain(const V3Request &r);
