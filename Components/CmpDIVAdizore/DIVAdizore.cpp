@@ -1052,6 +1052,32 @@ bool ItemState(DIVADIZORE_STATE state)
 
 } // namespace
 
+/* The state checks and the online access lock of the item operations: 0 with the lock held,
+   1 in another state (checked before and after the lock), -1 without lock. */
+static long EnterItemCall(CDIVAdizore *pHandler, const char *pszOperation, int32_t iClass, int32_t iFailedClass)
+{
+    if (!ItemState(pHandler->GetState())) {
+        pHandler->AddLogEntry(iClass, ERR_OK,
+                              "CDIVAdizore: <-%s() not in state STATE_RUNNING or STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED "
+                              "(PreCheck)",
+                              pszOperation);
+        return kResultWrongState;
+    }
+    if (pHandler->EnterOnlineAccess(kNoTimeLimit) != RESULT_OK) {
+        pHandler->AddLogEntry(iFailedClass, ERR_OK, "CDIVAdizore: <-%s() returns with result RESULT_FAILED", pszOperation);
+        return RESULT_FAILED;
+    }
+    if (!ItemState(pHandler->GetState()) || pHandler->GetPlcComObject() == nullptr) {
+        pHandler->LeaveOnlineAccess();
+        pHandler->AddLogEntry(iClass, ERR_OK,
+                              "CDIVAdizore: <-%s() not in state STATE_RUNNING or STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED "
+                              "(ValidationCheck)",
+                              pszOperation);
+        return kResultWrongState;
+    }
+    return RESULT_OK;
+}
+
 long CDIVAdizore::LoadSymbolsFromPlc(int bLoadSymbolsOnReconnect)
 {
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->LoadSymbols");
@@ -1123,23 +1149,9 @@ long CDIVAdizore::LoadSymbolsFromPlc(int bLoadSymbolsOnReconnect)
 long CDIVAdizore::EnterItemAccess()
 {
     AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: ->EnterItemAccess()");
-    if (!ItemState(GetState())) {
-        AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK,
-                    "CDIVAdizore: <-EnterItemAccess() not in state STATE_RUNNING or "
-                    "STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED (PreCheck)");
-        return kResultWrongState;
-    }
-    if (EnterOnlineAccess(kNoTimeLimit) != RESULT_OK) {
-        AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-EnterItemAccess() returns with result RESULT_FAILED");
-        return RESULT_FAILED;
-    }
-    if (!ItemState(GetState())) {
-        LeaveOnlineAccess();
-        AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK,
-                    "CDIVAdizore: <-EnterItemAccess() not in state STATE_RUNNING or "
-                    "STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED (ValidationCheck)");
-        return kResultWrongState;
-    }
+    const long lEnter = EnterItemCall(this, "EnterItemAccess", DIVADIZORE_LOG_ONLINE_ACCESS, DIVADIZORE_LOG_ONLINE_ACCESS);
+    if (lEnter != RESULT_OK)
+        return lEnter;
     __atomic_add_fetch(&m_iItemAccessRefCount, 1, __ATOMIC_ACQ_REL);
     AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-EnterItemAccess()");
     return RESULT_OK;
@@ -1171,24 +1183,10 @@ long CDIVAdizore::GetAllItems(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSy
                     static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
         return DIVADIZORE_RESULT_INVALID_PARAM;
     }
-    if (!ItemState(GetState())) {
-        AddLogEntry(LOG_DEBUG, ERR_OK,
-                    "CDIVAdizore: <-GetAllItems() not in state STATE_RUNNING or STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED "
-                    "(PreCheck)");
-        return kResultWrongState;
-    }
-    if (EnterOnlineAccess(kNoTimeLimit) != RESULT_OK) {
-        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetAllItems() returns with result RESULT_FAILED");
-        return RESULT_FAILED;
-    }
+    const long lEnter = EnterItemCall(this, "GetAllItems", LOG_DEBUG, LOG_DEBUG);
+    if (lEnter != RESULT_OK)
+        return lEnter;
     const DIVADIZORE_STATE state = GetState();
-    if (!ItemState(state) || m_pplccom == nullptr) {
-        LeaveOnlineAccess();
-        AddLogEntry(LOG_DEBUG, ERR_OK,
-                    "CDIVAdizore: <-GetAllItems() not in state STATE_RUNNING or STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED "
-                    "(ValidationCheck)");
-        return kResultWrongState;
-    }
     long lResult = m_pplccom->GetSymbols(ppSymbolList, pulNumOfSymbols) == 0 ? RESULT_OK : RESULT_FAILED;
     if (state == STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED) {
         AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetAllItems Offline (Result=%ld)", lResult);
@@ -1218,38 +1216,13 @@ uint32_t CDIVAdizore::GetIndex(const char *pszSymbol, PlcSymbolDesc *pSymbolList
     return ulNumOfSymbols;
 }
 
-/* The checks and lock GetItem and GetAddressOfMappedItem share: 0 with the lock held. */
-static long EnterItemCall(CDIVAdizore *pHandler, const char *pszOperation, int32_t iFailedClass)
-{
-    if (!ItemState(pHandler->GetState())) {
-        pHandler->AddLogEntry(LOG_DEBUG, ERR_OK,
-                              "CDIVAdizore: <-%s() not in state STATE_RUNNING or STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED "
-                              "(PreCheck)",
-                              pszOperation);
-        return kResultWrongState;
-    }
-    if (pHandler->EnterOnlineAccess(kNoTimeLimit) != RESULT_OK) {
-        pHandler->AddLogEntry(iFailedClass, ERR_OK, "CDIVAdizore: <-%s() returns with result RESULT_FAILED", pszOperation);
-        return RESULT_FAILED;
-    }
-    if (!ItemState(pHandler->GetState()) || pHandler->GetPlcComObject() == nullptr) {
-        pHandler->AddLogEntry(LOG_DEBUG, ERR_OK,
-                              "CDIVAdizore: <-%s() not in state STATE_RUNNING or STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED "
-                              "(ValidationCheck)",
-                              pszOperation);
-        pHandler->LeaveOnlineAccess();
-        return kResultWrongState;
-    }
-    return RESULT_OK;
-}
-
 long CDIVAdizore::GetItem(const char *pszSymbol, PlcSymbolDesc *pSymbol)
 {
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->GetItem(pszSymbol=0x%p, pSymbol=0x%p)",
                 static_cast<const void *>(pszSymbol), static_cast<void *>(pSymbol));
     if (pszSymbol == nullptr || pSymbol == nullptr)
         return DIVADIZORE_RESULT_INVALID_PARAM;
-    const long lEnter = EnterItemCall(this, "GetItem", LOG_DEBUG);
+    const long lEnter = EnterItemCall(this, "GetItem", LOG_DEBUG, LOG_DEBUG);
     if (lEnter != RESULT_OK)
         return lEnter;
     if (m_pplccom->GetSymbol(pszSymbol, pSymbol) == 0) {
@@ -1283,7 +1256,7 @@ long CDIVAdizore::GetAddressOfMappedItem(const char *pszSymbol, char *pszMappedA
                 static_cast<const void *>(pszSymbol), static_cast<void *>(pszMappedAddr), lLen);
     if (pszSymbol == nullptr || pszMappedAddr == nullptr || static_cast<int32_t>(lLen) <= 4)
         return DIVADIZORE_RESULT_INVALID_PARAM;
-    const long lEnter = EnterItemCall(this, "GetAddressOfMappedItem", DIVADIZORE_LOG_ONLINE_ACCESS);
+    const long lEnter = EnterItemCall(this, "GetAddressOfMappedItem", LOG_DEBUG, DIVADIZORE_LOG_ONLINE_ACCESS);
     if (lEnter != RESULT_OK)
         return lEnter;
     PlcSymbolDesc *pList = nullptr;

@@ -37,9 +37,9 @@ constexpr size_t kIndexTextMax = 99;
 /* Fixed fields of a leaf or member tag before its name: length, class, access, size. */
 constexpr uint32_t kLeafFixed = 14;
 
-char *DupText(const char *psz, size_t n)
+char* DupText(const char* psz, size_t n)
 {
-    char *p = new (std::nothrow) char[n + 1];
+    char* p = new (std::nothrow) char[n + 1];
     if (p != nullptr) {
         if (n > 0)
             std::memcpy(p, psz, n);
@@ -49,10 +49,10 @@ char *DupText(const char *psz, size_t n)
 }
 
 /* parent "." child as one new text. */
-char *JoinName(const char *pszParent, const char *pszChild)
+char* JoinName(const char* pszParent, const char* pszChild)
 {
     const size_t nParent = std::strlen(pszParent), nChild = std::strlen(pszChild);
-    char *p = new (std::nothrow) char[nParent + 1 + nChild + 1];
+    char* p = new (std::nothrow) char[nParent + 1 + nChild + 1];
     if (p != nullptr) {
         std::memcpy(p, pszParent, nParent);
         p[nParent] = '.';
@@ -71,7 +71,7 @@ TypeClass3 ClassOf(int16_t s)
     return static_cast<TypeClass3>(static_cast<uint16_t>(s));
 }
 
-void FreeLeaf(COM3BrowseLeafNode *p, bool bRai)
+void FreeLeaf(COM3BrowseLeafNode* p, bool bRai)
 {
     if (p == nullptr)
         return;
@@ -81,7 +81,7 @@ void FreeLeaf(COM3BrowseLeafNode *p, bool bRai)
     delete p;
 }
 
-void FreeDesc(tagTypeDescAsUnion *p)
+void FreeDesc(tagTypeDescAsUnion* p)
 {
     if (p == nullptr)
         return;
@@ -94,14 +94,13 @@ void FreeDesc(tagTypeDescAsUnion *p)
 }
 
 /* Grows an array of trivially copyable entries by step, new entries zeroed. */
-template <typename T>
-bool Grow(T *&p, int &nMax, int step)
+template <typename T> bool Grow(T*& p, int& nMax, int step)
 {
-    T *pNew = new (std::nothrow) T[static_cast<size_t>(nMax) + static_cast<size_t>(step)]();
+    T* pNew = new (std::nothrow) T[static_cast<size_t>(nMax) + static_cast<size_t>(step)]();
     if (pNew == nullptr)
         return false;
     if (p != nullptr && nMax > 0)
-        std::memcpy(static_cast<void *>(pNew), p, sizeof(T) * static_cast<size_t>(nMax));
+        std::memcpy(static_cast<void*>(pNew), p, sizeof(T) * static_cast<size_t>(nMax));
     delete[] p;
     p = pNew;
     nMax += step;
@@ -122,24 +121,24 @@ char AccessLetter(int16_t sRights)
     }
 }
 
-void SymbolFromLeaf(CPLCComBase3 *pCom, const COM3BrowseLeafNode *pLeaf, PlcSymbolDesc *pSymbol)
+void SymbolFromLeaf(CPLCComBase3* pCom, const COM3BrowseLeafNode* pLeaf, PlcSymbolDesc* pSymbol)
 {
     *pSymbol = PlcSymbolDesc();
     pSymbol->pszName = pLeaf->pszName;
     pCom->MapType(pLeaf->ulInterface, pLeaf->ulTypeNode, pLeaf->typeClass, pLeaf->ulSize, &pSymbol->pszType,
-                  &pSymbol->ulTypeId);
+        &pSymbol->ulTypeId);
     pSymbol->ulSize = pLeaf->ulSize;
     pSymbol->szAccess[0] = AccessLetter(pLeaf->accessRights);
 }
 
 /* A name of usLen bytes (its zero included) at the offset; false when the tag does not hold
    it or it does not end with its zero. */
-bool WireName(const V3TagSpan &span, uint32_t ulOffset, uint16_t usLen, const char **ppsz)
+bool WireName(const V3TagSpan& span, uint32_t ulOffset, uint16_t usLen, const char** ppsz)
 {
-    const uint8_t *p = nullptr;
+    const uint8_t* p = nullptr;
     if (usLen == 0 || !span.Bytes(ulOffset, usLen, &p) || p[usLen - 1] != 0)
         return false;
-    *ppsz = reinterpret_cast<const char *>(p);
+    *ppsz = reinterpret_cast<const char*>(p);
     return true;
 }
 
@@ -148,7 +147,7 @@ struct WireLeaf
 {
     uint16_t usNameLen = 0;
     uint32_t ulClass = 0, ulAccess = 0, ulSize = 0;
-    const char *pszName = nullptr;
+    const char* pszName = nullptr;
     bool bTail = false;
     uint32_t ulInterface = 0, ulTypeNode = 0;
 };
@@ -156,10 +155,10 @@ struct WireLeaf
 /* The tail behind the name starts at the next 4-byte boundary of the reply buffer. With
    bTailRequired the tag must hold it; otherwise it is read only when the content is at least
    name length + 22 bytes long. */
-bool ReadWireLeaf(const V3TagSpan &span, const uint8_t *pReply, bool bTailRequired, WireLeaf *pLeaf)
+bool ReadWireLeaf(const V3TagSpan& span, const uint8_t* pReply, bool bTailRequired, WireLeaf* pLeaf)
 {
-    if (!span.U16(0, &pLeaf->usNameLen) || !span.U32(2, &pLeaf->ulClass) || !span.U32(6, &pLeaf->ulAccess) ||
-        !span.U32(10, &pLeaf->ulSize) || !WireName(span, kLeafFixed, pLeaf->usNameLen, &pLeaf->pszName))
+    if (!span.U16(0, &pLeaf->usNameLen) || !span.U32(2, &pLeaf->ulClass) || !span.U32(6, &pLeaf->ulAccess)
+        || !span.U32(10, &pLeaf->ulSize) || !WireName(span, kLeafFixed, pLeaf->usNameLen, &pLeaf->pszName))
         return false;
     const uintptr_t start = static_cast<uintptr_t>(span.Data() - pReply);
     const uintptr_t nameEnd = start + kLeafFixed + pLeaf->usNameLen;
@@ -177,17 +176,17 @@ struct V3LoadState
 {
     struct Pending
     {
-        COM3BrowseLeafNode *pLeaf;
+        COM3BrowseLeafNode* pLeaf;
         uint32_t ulDepth;
     };
-    COM3BrowseBranchNode *pBranches = nullptr;
+    COM3BrowseBranchNode* pBranches = nullptr;
     int nBranches = 0, nMaxBranches = 0;
-    Pending *pExpand = nullptr;
+    Pending* pExpand = nullptr;
     int nExpand = 0, nMaxExpand = 0;
-    int32_t lNodes = 0;     /* leaves and branches made */
-    long lResult = 0;       /* the controller's or the exchange's outcome */
-    bool bFailed = false;   /* a bound, a refused reply, a lost branch or no memory */
-    bool bMore = false;     /* the last branch reply said more children follow */
+    int32_t lNodes = 0; /* leaves and branches made */
+    long lResult = 0; /* the controller's or the exchange's outcome */
+    bool bFailed = false; /* a bound, a refused reply, a lost branch or no memory */
+    bool bMore = false; /* the last branch reply said more children follow */
     uint32_t ulStartIndex = 0;
 
     ~V3LoadState()
@@ -197,26 +196,30 @@ struct V3LoadState
         delete[] pBranches;
         delete[] pExpand;
     }
-    bool PushBranch(const COM3BrowseBranchNode &b)
+    bool PushBranch(const COM3BrowseBranchNode& b)
     {
         if (nBranches == nMaxBranches && !Grow(pBranches, nMaxBranches, kTableStep))
             return false;
         pBranches[nBranches++] = b;
         return true;
     }
-    bool PushExpand(COM3BrowseLeafNode *pLeaf, uint32_t ulDepth)
+    bool PushExpand(COM3BrowseLeafNode* pLeaf, uint32_t ulDepth)
     {
         if (nExpand == nMaxExpand && !Grow(pExpand, nMaxExpand, kTableStep))
             return false;
-        pExpand[nExpand++] = Pending{pLeaf, ulDepth};
+        pExpand[nExpand++] = Pending { pLeaf, ulDepth };
         return true;
     }
 };
 
 /* ---- CSymbolList ---- */
 
-CSymbolList::CSymbolList(CPLCComBase3 *pPLCComBase3, uint32_t ulAllocItems)
-    : m_pPLCComBase3(pPLCComBase3), m_ulAllocItems(ulAllocItems), m_ulMaxItems(0), m_ulItems(0), m_pItemList(nullptr)
+CSymbolList::CSymbolList(CPLCComBase3* pPLCComBase3, uint32_t ulAllocItems)
+    : m_pPLCComBase3(pPLCComBase3)
+    , m_ulAllocItems(ulAllocItems)
+    , m_ulMaxItems(0)
+    , m_ulItems(0)
+    , m_pItemList(nullptr)
 {
 }
 
@@ -227,10 +230,10 @@ CSymbolList::~CSymbolList()
     delete[] m_pItemList;
 }
 
-long CSymbolList::AddItem(COM3BrowseLeafNode *pLeaf)
+long CSymbolList::AddItem(COM3BrowseLeafNode* pLeaf)
 {
     if (m_ulItems == m_ulMaxItems) {
-        PlcSymbolDesc *pNew = new (std::nothrow) PlcSymbolDesc[m_ulMaxItems + m_ulAllocItems];
+        PlcSymbolDesc* pNew = new (std::nothrow) PlcSymbolDesc[m_ulMaxItems + m_ulAllocItems];
         if (pNew == nullptr)
             return kFailed;
         for (uint32_t i = 0; i < m_ulItems; i++)
@@ -244,7 +247,7 @@ long CSymbolList::AddItem(COM3BrowseLeafNode *pLeaf)
     return 0;
 }
 
-PlcSymbolDesc *CSymbolList::GetItemList()
+PlcSymbolDesc* CSymbolList::GetItemList()
 {
     return m_pItemList;
 }
@@ -256,7 +259,7 @@ uint32_t CSymbolList::GetItems()
 
 /* ---- the leaf table ---- */
 
-int CPLCComBase3::FindInsertPosition(const char *pszLeafName)
+int CPLCComBase3::FindInsertPosition(const char* pszLeafName)
 {
     int lo = 0, hi = m_nLeafNodes > 0 ? m_nLeafNodes : 0;
     while (lo < hi) {
@@ -269,14 +272,15 @@ int CPLCComBase3::FindInsertPosition(const char *pszLeafName)
     return lo;
 }
 
-long CPLCComBase3::AddNode(COM3BrowseLeafNode *pLeafNode)
+long CPLCComBase3::AddNode(COM3BrowseLeafNode* pLeafNode)
 {
     if (m_nLeafNodes < 0)
         return kFailed;
     const int pos = FindInsertPosition(pLeafNode->pszName);
     if (m_nLeafNodes == m_nMaxLeafNodes && !Grow(m_ppLeafNodes, m_nMaxLeafNodes, kTableStep))
         return kFailed;
-    std::memmove(m_ppLeafNodes + pos + 1, m_ppLeafNodes + pos, sizeof(*m_ppLeafNodes) * static_cast<size_t>(m_nLeafNodes - pos));
+    std::memmove(m_ppLeafNodes + pos + 1, m_ppLeafNodes + pos,
+        sizeof(*m_ppLeafNodes) * static_cast<size_t>(m_nLeafNodes - pos));
     m_ppLeafNodes[pos] = pLeafNode;
     m_nLeafNodes++;
     return 0;
@@ -284,16 +288,16 @@ long CPLCComBase3::AddNode(COM3BrowseLeafNode *pLeafNode)
 
 /* ---- type descriptions ---- */
 
-long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTypeDescAsUnion **ppTypedesc)
+long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTypeDescAsUnion** ppTypedesc)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->GetTypeDesc()");
     if (ulInterface == kAllOnes || ulTypeNode == kAllOnes || ppTypedesc == nullptr) {
         AddLogEntry(LOG_COM, 1,
-                    "CPLCComBase3: <-GetTypeDesc() Invalid parameter, ulInterface = %ld, ulTypeNode = %ld, "
-                    "ppTypedesc = %ld",
-                    static_cast<long>(static_cast<int32_t>(ulInterface)),
-                    static_cast<long>(static_cast<int32_t>(ulTypeNode)),
-                    static_cast<long>(reinterpret_cast<intptr_t>(ppTypedesc)));
+            "CPLCComBase3: <-GetTypeDesc() Invalid parameter, ulInterface = %ld, ulTypeNode = %ld, "
+            "ppTypedesc = %ld",
+            static_cast<long>(static_cast<int32_t>(ulInterface)),
+            static_cast<long>(static_cast<int32_t>(ulTypeNode)),
+            static_cast<long>(reinterpret_cast<intptr_t>(ppTypedesc)));
         return kFailed;
     }
     *ppTypedesc = nullptr;
@@ -305,16 +309,17 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
     }
     long lResult = 0;
     uint32_t ulContinue = 0, ulRounds = 0;
-    int iEntry = -1;                         /* the entry this call counted */
-    tagTypeDescAsUnion *pPending = nullptr;  /* started by tag 53, not yet counted */
+    int iEntry = -1; /* the entry this call counted */
+    tagTypeDescAsUnion* pPending = nullptr; /* started by tag 53, not yet counted */
     int32_t lMembersRead = 0;
-    COM3BrowseLeafNode *pLastMember = nullptr;
+    COM3BrowseLeafNode* pLastMember = nullptr;
     bool bOwnFailure = false;
     do {
         if (++ulRounds > m_symbolLimits.ulTypeDescRounds) {
-            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: GetTypeDesc(): type node %lu still continued after %lu requests",
-                        static_cast<unsigned long>(ulTypeNode),
-                        static_cast<unsigned long>(m_symbolLimits.ulTypeDescRounds));
+            AddLogEntry(LOG_ERROR, 1,
+                "CPLCComBase3: GetTypeDesc(): type node %lu still continued after %lu requests",
+                static_cast<unsigned long>(ulTypeNode),
+                static_cast<unsigned long>(m_symbolLimits.ulTypeDescRounds));
             lResult = 1;
             bOwnFailure = true;
             break;
@@ -327,8 +332,8 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
         if (m_bClientAddressResolution)
             WriteU32(&writer, 64, 1);
         WriteU32(&writer, 50, ulContinue);
-        const uint32_t aulKey[2] = {Swap(ulInterface), Swap(ulTypeNode)};
-        BTagWriteSingleTag(&writer, 51, BTAG_ALIGNMENT{4, 0}, 1, aulKey, sizeof(aulKey));
+        const uint32_t aulKey[2] = { Swap(ulInterface), Swap(ulTypeNode) };
+        BTagWriteSingleTag(&writer, 51, BTAG_ALIGNMENT { 4, 0 }, 1, aulKey, sizeof(aulKey));
         ulContinue = 0;
         if (FinishService(&writer) != ERR_OK || Exchange() != 0) {
             lResult = 1;
@@ -337,7 +342,7 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
         if (!ReplyIs(9, 9))
             break;
         uint32_t ulRefused = kTopLevel;
-        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan& span) {
             ulRefused = ulTag;
             if (ulParent == kTopLevel) {
                 if (ulTag == 55) {
@@ -366,9 +371,9 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
                 if (pPending == nullptr)
                     return true;
                 if (pPending->_typeClass == TYPE3_ARRAY) {
-                    tagTypeDescArrayAsStruct &a = pPending->_union._array;
-                    if (!span.U32(0, &a._dwSize) || !span.U32(4, &a._dwNativeSize) ||
-                        !span.U32(8, &a._pIBaseTypeDesc) || !span.I16(12, &a._iDimensions))
+                    tagTypeDescArrayAsStruct& a = pPending->_union._array;
+                    if (!span.U32(0, &a._dwSize) || !span.U32(4, &a._dwNativeSize)
+                        || !span.U32(8, &a._pIBaseTypeDesc) || !span.I16(12, &a._iDimensions))
                         return false;
                     const int nNeeded = a._iDimensions < 0 ? 0 : (a._iDimensions > 3 ? 3 : a._iDimensions);
                     if (!span.Has(14, 8u * static_cast<uint32_t>(nNeeded)))
@@ -381,32 +386,35 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
                         a._Dimension[d].MaxRange = static_cast<int32_t>(ulMax);
                     }
                 } else if (pPending->_typeClass == TYPE3_USERDEF) {
-                    tagTypeDescStructAsStruct &st = pPending->_union._struct;
+                    tagTypeDescStructAsStruct& st = pPending->_union._struct;
                     uint32_t ulCount = 0;
-                    if (!span.U32(0, &st._dwSize) || !span.U32(4, &st._dwNativeSize) || !span.U32(8, &ulCount))
+                    if (!span.U32(0, &st._dwSize) || !span.U32(4, &st._dwNativeSize)
+                        || !span.U32(8, &ulCount))
                         return false;
                     st._iComponents = static_cast<int32_t>(ulCount);
                     if (st._iComponents < 0 || st._iComponents > m_symbolLimits.lStructMembers) {
-                        AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: GetTypeDesc(): type node %lu announces %ld members",
-                                    static_cast<unsigned long>(ulTypeNode), static_cast<long>(st._iComponents));
+                        AddLogEntry(LOG_ERROR, 1,
+                            "CPLCComBase3: GetTypeDesc(): type node %lu announces %ld members",
+                            static_cast<unsigned long>(ulTypeNode), static_cast<long>(st._iComponents));
                         st._iComponents = 0;
                         return false;
                     }
-                    st._Components = new (std::nothrow) COM3BrowseLeafNode[static_cast<size_t>(st._iComponents) + 1]();
+                    st._Components
+                        = new (std::nothrow) COM3BrowseLeafNode[static_cast<size_t>(st._iComponents) + 1]();
                     lMembersRead = 0;
                     pLastMember = nullptr;
                     if (st._Components == nullptr) {
                         st._iComponents = 0;
-                        return true;  /* not counted */
+                        return true; /* not counted */
                     }
                 } else {
-                    if (!span.U32(0, &pPending->_union._simple._dwSize) ||
-                        !span.U32(4, &pPending->_union._simple._dwSwapSize))
+                    if (!span.U32(0, &pPending->_union._simple._dwSize)
+                        || !span.U32(4, &pPending->_union._simple._dwSwapSize))
                         return false;
                 }
                 if (m_nTypeNodes == m_nMaxTypeNodes && !Grow(m_pTypeNodes, m_nMaxTypeNodes, kTableStep))
-                    return true;  /* not counted: freed below */
-                m_pTypeNodes[m_nTypeNodes] = COM3TypeNode{ulTypeNode, pPending};
+                    return true; /* not counted: freed below */
+                m_pTypeNodes[m_nTypeNodes] = COM3TypeNode { ulTypeNode, pPending };
                 iEntry = m_nTypeNodes++;
                 pPending = nullptr;
                 return true;
@@ -414,13 +422,13 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
             case 49: {
                 if (iEntry < 0)
                     return true;
-                tagTypeDescAsUnion *pDesc = m_pTypeNodes[iEntry].ptd3;
+                tagTypeDescAsUnion* pDesc = m_pTypeNodes[iEntry].ptd3;
                 if (pDesc->_typeClass != TYPE3_USERDEF || lMembersRead >= pDesc->_union._struct._iComponents)
                     return true;
                 WireLeaf w;
                 if (!ReadWireLeaf(span, m_ReceivePdu.pData, true, &w))
                     return false;
-                COM3BrowseLeafNode &m = pDesc->_union._struct._Components[lMembersRead];
+                COM3BrowseLeafNode& m = pDesc->_union._struct._Components[lMembersRead];
                 m.pszName = DupText(w.pszName, std::strlen(w.pszName));
                 if (m.pszName == nullptr)
                     return false;
@@ -468,68 +476,81 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
     }
     bool bDrop = bOwnFailure && iEntry >= 0;
     if (iEntry >= 0) {
-        tagTypeDescAsUnion *pDesc = m_pTypeNodes[iEntry].ptd3;
+        tagTypeDescAsUnion* pDesc = m_pTypeNodes[iEntry].ptd3;
         if (pDesc->_typeClass == TYPE3_USERDEF && lMembersRead != pDesc->_union._struct._iComponents) {
             lResult = 1;
             bDrop = true;
-            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3:GetTypeDesc(): struct elements are missing: Expected:%d, Read:%d",
-                        static_cast<int>(pDesc->_union._struct._iComponents), static_cast<int>(lMembersRead));
+            AddLogEntry(LOG_ERROR, 1,
+                "CPLCComBase3:GetTypeDesc(): struct elements are missing: Expected:%d, Read:%d",
+                static_cast<int>(pDesc->_union._struct._iComponents), static_cast<int>(lMembersRead));
         }
     }
     if (bDrop) {
         FreeDesc(m_pTypeNodes[iEntry].ptd3);
         std::memmove(m_pTypeNodes + iEntry, m_pTypeNodes + iEntry + 1,
-                     sizeof(*m_pTypeNodes) * static_cast<size_t>(m_nTypeNodes - iEntry - 1));
+            sizeof(*m_pTypeNodes) * static_cast<size_t>(m_nTypeNodes - iEntry - 1));
         m_nTypeNodes--;
-        m_pTypeNodes[m_nTypeNodes] = COM3TypeNode{0, nullptr};
+        m_pTypeNodes[m_nTypeNodes] = COM3TypeNode { 0, nullptr };
         *ppTypedesc = nullptr;
     }
     /* A refused reply or endless continuation is no answer of the controller's. */
     if (bOwnFailure)
         lResult = kFailed;
-    AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-GetTypeDesc() returns with result %d", static_cast<int>(lResult));
+    AddLogEntry(
+        LOG_COM, 0, "CPLCComBase3: <-GetTypeDesc() returns with result %d", static_cast<int>(lResult));
     return lResult;
 }
 
 /* ---- type ids and texts ---- */
 
 long CPLCComBase3::MapType(uint32_t ulInterface, uint32_t ulTypeNode, TypeClass3 typeClass, uint32_t ulSize,
-                           char **ppszType, uint32_t *pulTypeId)
+    char** ppszType, uint32_t* pulTypeId)
 {
     return MapTypeNested(ulInterface, ulTypeNode, typeClass, ulSize, ppszType, pulTypeId, 0);
 }
 
-long CPLCComBase3::MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, TypeClass3 typeClass, uint32_t ulSize,
-                                 char **ppszType, uint32_t *pulTypeId, uint32_t ulDepth)
+long CPLCComBase3::MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, TypeClass3 typeClass,
+    uint32_t ulSize, char** ppszType, uint32_t* pulTypeId, uint32_t ulDepth)
 {
     if (ppszType == nullptr || pulTypeId == nullptr)
         return 0;
     struct Simple
     {
         TypeClass3 c;
-        const char *psz;
+        const char* psz;
         uint32_t ulId;
     };
     static const Simple kSimple[] = {
-        {TYPE3_BOOL, "BOOL", DATATYPE_BOOL},      {TYPE3_BIT, "BIT", DATATYPE_BIT},
-        {TYPE3_BYTE, "BYTE", DATATYPE_BYTE},      {TYPE3_WORD, "WORD", DATATYPE_WORD},
-        {TYPE3_DWORD, "DWORD", DATATYPE_DWORD},   {TYPE3_LWORD, "LWORD", DATATYPE_LWORD},
-        {TYPE3_SINT, "SINT", DATATYPE_SINT},      {TYPE3_INT, "INT", DATATYPE_INT},
-        {TYPE3_DINT, "DINT", DATATYPE_DINT},      {TYPE3_LINT, "LINT", DATATYPE_LINT},
-        {TYPE3_USINT, "USINT", DATATYPE_USINT},   {TYPE3_UINT, "UINT", DATATYPE_UINT},
-        {TYPE3_UDINT, "UDINT", DATATYPE_UDINT},   {TYPE3_ULINT, "ULINT", DATATYPE_ULINT},
-        {TYPE3_REAL, "REAL", DATATYPE_REAL},      {TYPE3_LREAL, "LREAL", DATATYPE_LREAL},
-        {TYPE3_STRING, "STRING", DATATYPE_STRING}, {TYPE3_WSTRING, "WSTRING", DATATYPE_WSTRING},
-        {TYPE3_TIME, "TIME", DATATYPE_TIME},      {TYPE3_DATE, "DATE", DATATYPE_DATE},
-        {TYPE3_DATEANDTIME, "DT", DATATYPE_DT},   {TYPE3_TIMEOFDAY, "TOD", DATATYPE_TOD},
-        {TYPE3_USERDEF, "DATA", DATATYPE_FLAG_USERDEF | DATATYPE_BYTE},
-        {TYPE3_LTIME, "LTIME", DATATYPE_LTIME},
+        { TYPE3_BOOL, "BOOL", DATATYPE_BOOL },
+        { TYPE3_BIT, "BIT", DATATYPE_BIT },
+        { TYPE3_BYTE, "BYTE", DATATYPE_BYTE },
+        { TYPE3_WORD, "WORD", DATATYPE_WORD },
+        { TYPE3_DWORD, "DWORD", DATATYPE_DWORD },
+        { TYPE3_LWORD, "LWORD", DATATYPE_LWORD },
+        { TYPE3_SINT, "SINT", DATATYPE_SINT },
+        { TYPE3_INT, "INT", DATATYPE_INT },
+        { TYPE3_DINT, "DINT", DATATYPE_DINT },
+        { TYPE3_LINT, "LINT", DATATYPE_LINT },
+        { TYPE3_USINT, "USINT", DATATYPE_USINT },
+        { TYPE3_UINT, "UINT", DATATYPE_UINT },
+        { TYPE3_UDINT, "UDINT", DATATYPE_UDINT },
+        { TYPE3_ULINT, "ULINT", DATATYPE_ULINT },
+        { TYPE3_REAL, "REAL", DATATYPE_REAL },
+        { TYPE3_LREAL, "LREAL", DATATYPE_LREAL },
+        { TYPE3_STRING, "STRING", DATATYPE_STRING },
+        { TYPE3_WSTRING, "WSTRING", DATATYPE_WSTRING },
+        { TYPE3_TIME, "TIME", DATATYPE_TIME },
+        { TYPE3_DATE, "DATE", DATATYPE_DATE },
+        { TYPE3_DATEANDTIME, "DT", DATATYPE_DT },
+        { TYPE3_TIMEOFDAY, "TOD", DATATYPE_TOD },
+        { TYPE3_USERDEF, "DATA", DATATYPE_FLAG_USERDEF | DATATYPE_BYTE },
+        { TYPE3_LTIME, "LTIME", DATATYPE_LTIME },
     };
-    *ppszType = const_cast<char *>("NONE");
+    *ppszType = const_cast<char*>("NONE");
     *pulTypeId = DATATYPE_VOID;
-    for (const Simple &s : kSimple) {
+    for (const Simple& s : kSimple) {
         if (s.c == typeClass) {
-            *ppszType = const_cast<char *>(s.psz);
+            *ppszType = const_cast<char*>(s.psz);
             *pulTypeId = s.ulId;
             return 1;
         }
@@ -539,11 +560,11 @@ long CPLCComBase3::MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, Type
     switch (typeClass) {
     case TYPE3_POINTER:
     case TYPE3_REFERENCE:
-        *ppszType = const_cast<char *>(typeClass == TYPE3_POINTER ? "POINTER" : "REF");
+        *ppszType = const_cast<char*>(typeClass == TYPE3_POINTER ? "POINTER" : "REF");
         *pulTypeId = DATATYPE_FLAG_POINTER | ulWidth;
         return 1;
     case TYPE3_ENUM:
-        *ppszType = const_cast<char *>("ENUM");
+        *ppszType = const_cast<char*>("ENUM");
         *pulTypeId = DATATYPE_FLAG_ENUM | ulWidth;
         return 1;
     case TYPE3_ARRAY:
@@ -551,51 +572,53 @@ long CPLCComBase3::MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, Type
     default:
         return 1;
     }
-    *ppszType = const_cast<char *>("ARRAY");
+    *ppszType = const_cast<char*>("ARRAY");
     *pulTypeId = DATATYPE_FLAG_ARRAY | DATATYPE_VOID;
     if (ulDepth >= m_symbolLimits.ulTypeNesting) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: MapType(): arrays of type node %lu nest deeper than %lu",
-                    static_cast<unsigned long>(ulTypeNode), static_cast<unsigned long>(m_symbolLimits.ulTypeNesting));
+            static_cast<unsigned long>(ulTypeNode), static_cast<unsigned long>(m_symbolLimits.ulTypeNesting));
         return 1;
     }
-    tagTypeDescAsUnion *pArray = nullptr;
-    if (GetTypeDesc(ulInterface, ulTypeNode, &pArray) != 0 || pArray == nullptr ||
-        pArray->_typeClass != TYPE3_ARRAY || pArray->_union._array._iDimensions < 1 ||
-        pArray->_union._array._iDimensions > 3)
+    tagTypeDescAsUnion* pArray = nullptr;
+    if (GetTypeDesc(ulInterface, ulTypeNode, &pArray) != 0 || pArray == nullptr
+        || pArray->_typeClass != TYPE3_ARRAY || pArray->_union._array._iDimensions < 1
+        || pArray->_union._array._iDimensions > 3)
         return 1;
     const tagTypeDescArrayAsStruct a = pArray->_union._array;
-    char *pszElement = const_cast<char *>("NONE");
+    char* pszElement = const_cast<char*>("NONE");
     uint32_t ulElementId = DATATYPE_VOID;
-    tagTypeDescAsUnion *pElement = nullptr;
+    tagTypeDescAsUnion* pElement = nullptr;
     if (GetTypeDesc(ulInterface, a._pIBaseTypeDesc, &pElement) == 0 && pElement != nullptr)
-        MapTypeNested(ulInterface, a._pIBaseTypeDesc, ClassOf(pElement->_typeClass), pElement->_union._simple._dwSize,
-                      &pszElement, &ulElementId, ulDepth + 1);
+        MapTypeNested(ulInterface, a._pIBaseTypeDesc, ClassOf(pElement->_typeClass),
+            pElement->_union._simple._dwSize, &pszElement, &ulElementId, ulDepth + 1);
     /* An array of arrays keeps one array bit. */
     *pulTypeId = ulElementId | DATATYPE_FLAG_ARRAY;
     char szText[kTypeTextSize];
-    const ArrayDimension *d = a._Dimension;
+    const ArrayDimension* d = a._Dimension;
     if (a._iDimensions == 1)
-        std::snprintf(szText, sizeof(szText), "ARRAY [%d..%d] OF %s", d[0].MinRange, d[0].MaxRange, pszElement);
+        std::snprintf(
+            szText, sizeof(szText), "ARRAY [%d..%d] OF %s", d[0].MinRange, d[0].MaxRange, pszElement);
     else if (a._iDimensions == 2)
         std::snprintf(szText, sizeof(szText), "ARRAY [%d..%d, %d..%d] OF %s", d[0].MinRange, d[0].MaxRange,
-                      d[1].MinRange, d[1].MaxRange, pszElement);
+            d[1].MinRange, d[1].MaxRange, pszElement);
     else
-        std::snprintf(szText, sizeof(szText), "ARRAY [%d..%d, %d..%d, %d..%d] OF %s", d[0].MinRange, d[0].MaxRange,
-                      d[1].MinRange, d[1].MaxRange, d[2].MinRange, d[2].MaxRange, pszElement);
-    char *pszStored = m_pTypeStringAllocater != nullptr ? m_pTypeStringAllocater->StoreString(szText) : nullptr;
-    *ppszType = pszStored != nullptr ? pszStored : const_cast<char *>("NO MEMORY");
+        std::snprintf(szText, sizeof(szText), "ARRAY [%d..%d, %d..%d, %d..%d] OF %s", d[0].MinRange,
+            d[0].MaxRange, d[1].MinRange, d[1].MaxRange, d[2].MinRange, d[2].MaxRange, pszElement);
+    char* pszStored
+        = m_pTypeStringAllocater != nullptr ? m_pTypeStringAllocater->StoreString(szText) : nullptr;
+    *ppszType = pszStored != nullptr ? pszStored : const_cast<char*>("NO MEMORY");
     return 1;
 }
 
 /* ---- expansion ---- */
 
-long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode *pLeaf, bool bHonourSwitches,
-                                  long (*pfAdd)(void *pContext, COM3BrowseLeafNode *pChild), void *pContext)
+long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode* pLeaf, bool bHonourSwitches,
+    long (*pfAdd)(void* pContext, COM3BrowseLeafNode* pChild), void* pContext)
 {
     /* A description the controller does not give leaves the leaf unexpanded; one whose reply
        was refused fails the expansion. */
     long lDesc = 0;
-    auto describe = [&](uint32_t ulTypeNode, tagTypeDescAsUnion **ppDesc) {
+    auto describe = [&](uint32_t ulTypeNode, tagTypeDescAsUnion** ppDesc) {
         if (pLeaf->ulInterface == kAllOnes || ulTypeNode == kAllOnes)
             return false;
         lDesc = GetTypeDesc(pLeaf->ulInterface, ulTypeNode, ppDesc);
@@ -605,38 +628,39 @@ long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode *pLeaf, bool bHonourS
         tagTypeDescAsUnion *pArray = nullptr, *pElement = nullptr;
         if (!describe(pLeaf->ulTypeNode, &pArray) || pArray->_typeClass != TYPE3_ARRAY)
             return lDesc == kFailed ? kFailed : 0;
-        tagTypeDescArrayAsStruct &a = pArray->_union._array;
+        tagTypeDescArrayAsStruct& a = pArray->_union._array;
         if (!describe(a._pIBaseTypeDesc, &pElement))
             return lDesc == kFailed ? kFailed : 0;
         const TypeClass3 elementClass = ClassOf(pElement->_typeClass);
-        if (bHonourSwitches && ((elementClass == TYPE3_USERDEF && m_bDontExpandComplexTypeArrays) ||
-                                (elementClass != TYPE3_USERDEF && m_bDontExpandSimpleTypeArrays)))
+        if (bHonourSwitches
+            && ((elementClass == TYPE3_USERDEF && m_bDontExpandComplexTypeArrays)
+                || (elementClass != TYPE3_USERDEF && m_bDontExpandSimpleTypeArrays)))
             return 0;
         if (a._iDimensions < 1 || a._iDimensions > 3) {
             a._iDimensions = 0;
-            a._Dimension[0] = ArrayDimension{0, 0};
+            a._Dimension[0] = ArrayDimension { 0, 0 };
         }
         if (a._iDimensions < 2)
-            a._Dimension[1] = ArrayDimension{0, 0};
+            a._Dimension[1] = ArrayDimension { 0, 0 };
         if (a._iDimensions < 3)
-            a._Dimension[2] = ArrayDimension{0, 0};
+            a._Dimension[2] = ArrayDimension { 0, 0 };
         if (a._iDimensions == 0)
             return 0;
         uint64_t ullElements = 1;
-        for (const ArrayDimension &d : a._Dimension) {
+        for (const ArrayDimension& d : a._Dimension) {
             const int64_t llCount = static_cast<int64_t>(d.MaxRange) - d.MinRange + 1;
             ullElements *= llCount > 0 ? static_cast<uint64_t>(llCount) : 0u;
             if (ullElements > m_symbolLimits.ulArrayElements)
                 break;
         }
         if (ullElements > m_symbolLimits.ulArrayElements) {
-            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: %s: array of more than %lu elements not expanded", pLeaf->pszName,
-                        static_cast<unsigned long>(m_symbolLimits.ulArrayElements));
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: %s: array of more than %lu elements not expanded",
+                pLeaf->pszName, static_cast<unsigned long>(m_symbolLimits.ulArrayElements));
             return kFailed;
         }
         const uint32_t ulElementSize = m_bClientAddressResolution && elementClass == TYPE3_USERDEF
-                                           ? pElement->_union._struct._dwNativeSize
-                                           : pElement->_union._simple._dwSize;
+            ? pElement->_union._struct._dwNativeSize
+            : pElement->_union._simple._dwSize;
         uint32_t ulOffset = pLeaf->Car.ulOffset;
         bool bTooLongLogged = false;
         char szName[kElementNameSize];
@@ -646,22 +670,24 @@ long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode *pLeaf, bool bHonourS
                 for (int64_t k = d2.MinRange; k <= d2.MaxRange; k++) {
                     int n;
                     if (a._iDimensions == 1)
-                        n = std::snprintf(szName, sizeof(szName), "%s[%ld]", pLeaf->pszName, static_cast<long>(i));
+                        n = std::snprintf(
+                            szName, sizeof(szName), "%s[%ld]", pLeaf->pszName, static_cast<long>(i));
                     else if (a._iDimensions == 2)
-                        n = std::snprintf(szName, sizeof(szName), "%s[%ld,%ld]", pLeaf->pszName, static_cast<long>(i),
-                                          static_cast<long>(j));
+                        n = std::snprintf(szName, sizeof(szName), "%s[%ld,%ld]", pLeaf->pszName,
+                            static_cast<long>(i), static_cast<long>(j));
                     else
                         n = std::snprintf(szName, sizeof(szName), "%s[%ld,%ld,%ld]", pLeaf->pszName,
-                                          static_cast<long>(i), static_cast<long>(j), static_cast<long>(k));
+                            static_cast<long>(i), static_cast<long>(j), static_cast<long>(k));
                     if (n < 0 || static_cast<size_t>(n) >= sizeof(szName)) {
                         if (!bTooLongLogged)
                             AddLogEntry(LOG_ERROR, 1,
-                                        "CPLCComBase3: elements of %.64s... not created, name longer than %u characters",
-                                        pLeaf->pszName, static_cast<unsigned>(sizeof(szName) - 1));
+                                "CPLCComBase3: elements of %.64s... not created, name longer than %u "
+                                "characters",
+                                pLeaf->pszName, static_cast<unsigned>(sizeof(szName) - 1));
                         bTooLongLogged = true;
                         continue;
                     }
-                    COM3BrowseLeafNode *pChild = new (std::nothrow) COM3BrowseLeafNode();
+                    COM3BrowseLeafNode* pChild = new (std::nothrow) COM3BrowseLeafNode();
                     if (pChild == nullptr)
                         return kFailed;
                     pChild->pszName = DupText(szName, static_cast<size_t>(n));
@@ -688,15 +714,15 @@ long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode *pLeaf, bool bHonourS
         return 0;
     }
     if (pLeaf->typeClass == TYPE3_USERDEF) {
-        tagTypeDescAsUnion *pStruct = nullptr;
+        tagTypeDescAsUnion* pStruct = nullptr;
         if (!describe(pLeaf->ulTypeNode, &pStruct) || pStruct->_typeClass != TYPE3_USERDEF)
             return lDesc == kFailed ? kFailed : 0;
-        const tagTypeDescStructAsStruct &st = pStruct->_union._struct;
+        const tagTypeDescStructAsStruct& st = pStruct->_union._struct;
         for (int32_t i = 0; i < st._iComponents; i++) {
-            const COM3BrowseLeafNode &m = st._Components[i];
+            const COM3BrowseLeafNode& m = st._Components[i];
             if (m.pszName == nullptr)
                 continue;
-            COM3BrowseLeafNode *pChild = new (std::nothrow) COM3BrowseLeafNode();
+            COM3BrowseLeafNode* pChild = new (std::nothrow) COM3BrowseLeafNode();
             if (pChild == nullptr)
                 return kFailed;
             pChild->pszName = JoinName(pLeaf->pszName, m.pszName);
@@ -723,7 +749,7 @@ long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode *pLeaf, bool bHonourS
 
 /* ---- loading ---- */
 
-long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch)
+long CPLCComBase3::BrowseBranch(V3LoadState& state, COM3BrowseBranchNode& branch)
 {
     BINTAGWRITER writer;
     bool bSent = false;
@@ -732,10 +758,10 @@ long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch
         WriteU32(&writer, 57, branch.ulInterface);
         WriteU32(&writer, 50, state.ulStartIndex);
         const uint16_t usLen = Swap(branch.usNameLen);
-        BTagWriterStartTag(&writer, 48, BTAG_ALIGNMENT{4, 2}, 0);
+        BTagWriterStartTag(&writer, 48, BTAG_ALIGNMENT { 4, 2 }, 0);
         BTagWriterAppendBlob(&writer, &usLen, sizeof(usLen));
         BTagWriterAppendString(&writer, branch.pszName);
-        BTagWriterAppendFillBytes(&writer, 0, BTAG_ALIGNMENT{4, 0});
+        BTagWriterAppendFillBytes(&writer, 0, BTAG_ALIGNMENT { 4, 0 });
         BTagWriterEndTag(&writer, 48);
         bSent = FinishService(&writer) == ERR_OK && Exchange() == 0;
     }
@@ -750,9 +776,9 @@ long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch
         return 0;
     }
     const uint32_t ulStartBefore = state.ulStartIndex;
-    COM3BrowseLeafNode *pLast = nullptr;  /* the latest leaf of this reply */
+    COM3BrowseLeafNode* pLast = nullptr; /* the latest leaf of this reply */
     uint32_t ulRefused = kTopLevel;
-    const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+    const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan& span) {
         ulRefused = ulTag;
         if (ulParent != kTopLevel)
             return true;
@@ -767,16 +793,16 @@ long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch
         }
         case 48: {
             uint16_t usLen;
-            const char *pszChild = nullptr;
+            const char* pszChild = nullptr;
             if (!span.U16(0, &usLen) || !WireName(span, 2, usLen, &pszChild))
                 return false;
             const uint32_t ulJoined = static_cast<uint32_t>(branch.usNameLen) + usLen;
             if (ulJoined > 0xFFFFu)
                 return false;
             if (++state.lNodes > m_symbolLimits.lNodes)
-                return true;  /* reported after the walk */
-            COM3BrowseBranchNode child{static_cast<uint16_t>(ulJoined), JoinName(branch.pszName, pszChild),
-                                       branch.ulInterface};
+                return true; /* reported after the walk */
+            COM3BrowseBranchNode child { static_cast<uint16_t>(ulJoined), JoinName(branch.pszName, pszChild),
+                branch.ulInterface };
             if (child.pszName == nullptr || !state.PushBranch(child)) {
                 delete[] child.pszName;
                 state.bFailed = true;
@@ -791,7 +817,7 @@ long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch
                 return false;
             if (++state.lNodes > m_symbolLimits.lNodes)
                 return true;
-            COM3BrowseLeafNode *pLeaf = new (std::nothrow) COM3BrowseLeafNode();
+            COM3BrowseLeafNode* pLeaf = new (std::nothrow) COM3BrowseLeafNode();
             if (pLeaf != nullptr)
                 pLeaf->pszName = JoinName(branch.pszName, w.pszName);
             if (pLeaf == nullptr || pLeaf->pszName == nullptr) {
@@ -841,13 +867,13 @@ long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch
     }
     if (state.lNodes > m_symbolLimits.lNodes) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: LoadSymbols() more than %ld symbol nodes",
-                    static_cast<long>(m_symbolLimits.lNodes));
+            static_cast<long>(m_symbolLimits.lNodes));
         state.bFailed = true;
         return kFailed;
     }
     if (state.bMore && state.ulStartIndex == ulStartBefore) {
-        AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: LoadSymbols() %s announces more children without sending any",
-                    branch.pszName);
+        AddLogEntry(LOG_ERROR, 1,
+            "CPLCComBase3: LoadSymbols() %s announces more children without sending any", branch.pszName);
         state.bFailed = true;
         return kFailed;
     }
@@ -858,8 +884,8 @@ namespace {
 
 struct LoadExpansion
 {
-    CPLCComBase3 *pCom;
-    V3LoadState *pState;
+    CPLCComBase3* pCom;
+    V3LoadState* pState;
     uint32_t ulDepth;
     int32_t lLimit;
 };
@@ -891,7 +917,7 @@ long CPLCComBase3::LoadSymbols()
         state.lResult = 1;
     } else if (ReplyIs(9, 7)) {
         uint32_t ulRefused = kTopLevel;
-        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan& span) {
             ulRefused = ulTag;
             if (ulParent != kTopLevel)
                 return true;
@@ -905,10 +931,10 @@ long CPLCComBase3::LoadSymbols()
             }
             case 48: {
                 uint16_t usLen;
-                const char *pszRoot = nullptr;
+                const char* pszRoot = nullptr;
                 if (!span.U16(0, &usLen) || !WireName(span, 2, usLen, &pszRoot))
                     return false;
-                COM3BrowseBranchNode root{usLen, DupText(pszRoot, std::strlen(pszRoot)), kAllOnes};
+                COM3BrowseBranchNode root { usLen, DupText(pszRoot, std::strlen(pszRoot)), kAllOnes };
                 if (root.pszName == nullptr || !state.PushBranch(root)) {
                     delete[] root.pszName;
                     state.bFailed = true;
@@ -918,7 +944,7 @@ long CPLCComBase3::LoadSymbols()
             }
             case 56: {
                 uint32_t ulInterface;
-                const uint8_t *pGuid = nullptr;
+                const uint8_t* pGuid = nullptr;
                 if (!span.U32(0, &ulInterface) || !span.Bytes(4, sizeof(RTS_GUID), &pGuid))
                     return false;
                 if (m_nInterfaces < nRoots && state.nBranches > 0)
@@ -969,15 +995,15 @@ long CPLCComBase3::LoadSymbols()
         const V3LoadState::Pending pending = state.pExpand[--state.nExpand];
         if (pending.ulDepth >= m_symbolLimits.ulExpansionDepth) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: LoadSymbols() %.64s... nests deeper than %lu levels",
-                        pending.pLeaf->pszName, static_cast<unsigned long>(m_symbolLimits.ulExpansionDepth));
+                pending.pLeaf->pszName, static_cast<unsigned long>(m_symbolLimits.ulExpansionDepth));
             state.bFailed = true;
             break;
         }
-        LoadExpansion context{this, &state, pending.ulDepth + 1, m_symbolLimits.lNodes};
+        LoadExpansion context { this, &state, pending.ulDepth + 1, m_symbolLimits.lNodes };
         const long lExpand = ExpandLeafInto(
             pending.pLeaf, true,
-            [](void *pContext, COM3BrowseLeafNode *pChild) -> long {
-                LoadExpansion &c = *static_cast<LoadExpansion *>(pContext);
+            [](void* pContext, COM3BrowseLeafNode* pChild) -> long {
+                LoadExpansion& c = *static_cast<LoadExpansion*>(pContext);
                 if (++c.pState->lNodes > c.lLimit || c.pCom->AddNode(pChild) != 0) {
                     FreeLeaf(pChild, false);
                     return kFailed;
@@ -990,7 +1016,7 @@ long CPLCComBase3::LoadSymbols()
         if (lExpand != 0) {
             if (state.lNodes > m_symbolLimits.lNodes)
                 AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: LoadSymbols() more than %ld symbol nodes",
-                            static_cast<long>(m_symbolLimits.lNodes));
+                    static_cast<long>(m_symbolLimits.lNodes));
             state.bFailed = true;
         }
     }
@@ -1005,22 +1031,24 @@ long CPLCComBase3::LoadSymbols()
     }
     if (m_bDontLoadSymbolsFromPlc) {
         m_nLeafNodes = -1;
-        AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-LoadSymbols() No Symbols loaded, because DontLoadSymbolsFromPlc is set");
+        AddLogEntry(LOG_COM, 0,
+            "CPLCComBase3: <-LoadSymbols() No Symbols loaded, because DontLoadSymbolsFromPlc is set");
         return 0;
     }
-    AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-LoadSymbols() %ld LeafNodes found", static_cast<long>(m_nLeafNodes));
+    AddLogEntry(
+        LOG_COM, 0, "CPLCComBase3: <-LoadSymbols() %ld LeafNodes found", static_cast<long>(m_nLeafNodes));
     return 0;
 }
 
 /* ---- the symbol list and lookups ---- */
 
-long CPLCComBase3::GetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols)
+long CPLCComBase3::GetSymbols(PlcSymbolDesc** ppSymbolList, uint32_t* pulNumOfSymbols)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->GetSymbols() ppSymbolList = 0x%p, pulNumOfSymbols = 0x%p",
-                static_cast<void *>(ppSymbolList), static_cast<void *>(pulNumOfSymbols));
+        static_cast<void*>(ppSymbolList), static_cast<void*>(pulNumOfSymbols));
     if (pulNumOfSymbols == nullptr) {
         AddLogEntry(LOG_COM, 1, "CPLCComBase3: <-GetSymbols() Invalid Parameters, pulNumOfSymbols = 0x%p",
-                    static_cast<void *>(pulNumOfSymbols));
+            static_cast<void*>(pulNumOfSymbols));
         return kFailed;
     }
     if (m_ppLeafNodes == nullptr || m_nLeafNodes == 0)
@@ -1032,7 +1060,8 @@ long CPLCComBase3::GetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSy
         *pulNumOfSymbols = kAllOnes;
         if (ppSymbolList != nullptr)
             *ppSymbolList = nullptr;
-        AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-GetSymbols() No Symbols loaded, because DontLoadSymbolsFromPlc is set");
+        AddLogEntry(LOG_COM, 0,
+            "CPLCComBase3: <-GetSymbols() No Symbols loaded, because DontLoadSymbolsFromPlc is set");
         return 0;
     }
     if (m_nLeafNodes <= 0) {
@@ -1045,7 +1074,7 @@ long CPLCComBase3::GetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSy
         if (m_pSymbols == nullptr) {
             m_ulSymbols = 0;
             AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: <-GetSymbols() no memory for %ld symbols",
-                        static_cast<long>(m_nLeafNodes));
+                static_cast<long>(m_nLeafNodes));
             return kFailed;
         }
         for (int i = 0; i < m_nLeafNodes; i++)
@@ -1055,11 +1084,12 @@ long CPLCComBase3::GetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSy
     *pulNumOfSymbols = m_ulSymbols;
     if (ppSymbolList != nullptr)
         *ppSymbolList = m_pSymbols;
-    AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-GetSymbols() %ld Symbols available", static_cast<long>(m_ulSymbols));
+    AddLogEntry(
+        LOG_COM, 0, "CPLCComBase3: <-GetSymbols() %ld Symbols available", static_cast<long>(m_ulSymbols));
     return 0;
 }
 
-PlcSymbolDesc *CPLCComBase3::FindSymbol(const char *pszSymbol, uint32_t *pulPosition)
+PlcSymbolDesc* CPLCComBase3::FindSymbol(const char* pszSymbol, uint32_t* pulPosition)
 {
     const uint32_t ulCount = m_pSymbols != nullptr && m_ulSymbols != kAllOnes ? m_ulSymbols : 0;
     if (pulPosition != nullptr)
@@ -1082,18 +1112,20 @@ PlcSymbolDesc *CPLCComBase3::FindSymbol(const char *pszSymbol, uint32_t *pulPosi
     return nullptr;
 }
 
-COM3BrowseLeafNode *CPLCComBase3::FindNode(const char *pszSymbol, const char **ppszEnd)
+COM3BrowseLeafNode* CPLCComBase3::FindNode(const char* pszSymbol, const char** ppszEnd)
 {
     if (ppszEnd != nullptr)
         *ppszEnd = nullptr;
     uint32_t ulPosition = 0;
     bool bFound = FindSymbol(pszSymbol, &ulPosition) != nullptr;
-    if (!bFound && pszSymbol != nullptr && (m_bDontExpandSimpleTypeArrays || m_bDontExpandComplexTypeArrays)) {
-        char *pszCopy = DupText(pszSymbol, std::strlen(pszSymbol));
+    if (!bFound && pszSymbol != nullptr
+        && (m_bDontExpandSimpleTypeArrays || m_bDontExpandComplexTypeArrays)) {
+        char* pszCopy = DupText(pszSymbol, std::strlen(pszSymbol));
         if (pszCopy != nullptr) {
-            for (char *pDot = std::strrchr(pszCopy, '.'); pDot != nullptr; pDot = std::strrchr(pszCopy, '.')) {
-                char *pBracket = std::strrchr(pszCopy, '[');
-                char *pCut = pBracket != nullptr && pBracket > pDot ? pBracket : pDot;
+            for (char* pDot = std::strrchr(pszCopy, '.'); pDot != nullptr;
+                 pDot = std::strrchr(pszCopy, '.')) {
+                char* pBracket = std::strrchr(pszCopy, '[');
+                char* pCut = pBracket != nullptr && pBracket > pDot ? pBracket : pDot;
                 *pCut = '\0';
                 if (FindSymbol(pszCopy, &ulPosition) != nullptr) {
                     if (ppszEnd != nullptr)
@@ -1110,17 +1142,17 @@ COM3BrowseLeafNode *CPLCComBase3::FindNode(const char *pszSymbol, const char **p
     return m_ppLeafNodes[ulPosition];
 }
 
-long CPLCComBase3::CheckArray(const char *pszRest, tagTypeDescAsUnion *pArray, const char **ppszNewRest)
+long CPLCComBase3::CheckArray(const char* pszRest, tagTypeDescAsUnion* pArray, const char** ppszNewRest)
 {
-    const char *p = pszRest;
+    const char* p = pszRest;
     if (*p == '.')
         p++;
-    const char *pOpen = std::strchr(p, '[');
+    const char* pOpen = std::strchr(p, '[');
     if (pOpen == nullptr)
         return kFailed;
-    const tagTypeDescArrayAsStruct &a = pArray->_union._array;
+    const tagTypeDescArrayAsStruct& a = pArray->_union._array;
     for (int n = 0;; n++) {
-        const char *pClose = std::strchr(pOpen, ']');
+        const char* pClose = std::strchr(pOpen, ']');
         if (pClose == nullptr || pClose == pOpen + 1)
             return kFailed;
         const size_t nText = static_cast<size_t>(pClose - pOpen - 1);
@@ -1131,9 +1163,10 @@ long CPLCComBase3::CheckArray(const char *pszRest, tagTypeDescAsUnion *pArray, c
         szIndex[nText] = '\0';
         /* The leading number, as atoi reads it, without its undefined overflow. */
         const long lIndex = std::strtol(szIndex, nullptr, 10);
-        if (n >= a._iDimensions || n >= 3 || lIndex < a._Dimension[n].MinRange || lIndex > a._Dimension[n].MaxRange)
+        if (n >= a._iDimensions || n >= 3 || lIndex < a._Dimension[n].MinRange
+            || lIndex > a._Dimension[n].MaxRange)
             return kFailed;
-        const char *pNext = std::strchr(pClose + 1, '[');
+        const char* pNext = std::strchr(pClose + 1, '[');
         if (pNext == nullptr) {
             *ppszNewRest = pClose + 1;
             return 0;
@@ -1142,20 +1175,20 @@ long CPLCComBase3::CheckArray(const char *pszRest, tagTypeDescAsUnion *pArray, c
     }
 }
 
-long CPLCComBase3::CheckStruct(const char *pszRest, tagTypeDescAsUnion *pStruct, const char **ppszNewRest,
-                               uint32_t *pulTypeNode)
+long CPLCComBase3::CheckStruct(
+    const char* pszRest, tagTypeDescAsUnion* pStruct, const char** ppszNewRest, uint32_t* pulTypeNode)
 {
-    const char *p = pszRest;
+    const char* p = pszRest;
     if (*p == '.')
         p++;
-    const char *pEnd = std::strchr(p, '.');
+    const char* pEnd = std::strchr(p, '.');
     const size_t n = pEnd != nullptr ? static_cast<size_t>(pEnd - p) : std::strlen(p);
     /* The rest keeps its leading ".", as the rest behind an index does, so a last member of one
        character is still looked at. */
     *ppszNewRest = pEnd;
-    const tagTypeDescStructAsStruct &st = pStruct->_union._struct;
+    const tagTypeDescStructAsStruct& st = pStruct->_union._struct;
     for (int32_t i = 0; i < st._iComponents; i++) {
-        const char *pszMember = st._Components[i].pszName;
+        const char* pszMember = st._Components[i].pszName;
         if (pszMember != nullptr && std::strlen(pszMember) == n && PLCHUtlStrNICmp(pszMember, p, n) == 0) {
             *pulTypeNode = st._Components[i].ulTypeNode;
             return 0;
@@ -1164,13 +1197,13 @@ long CPLCComBase3::CheckStruct(const char *pszRest, tagTypeDescAsUnion *pStruct,
     return kFailed;
 }
 
-long CPLCComBase3::ConvertSymbol(const char *pszSymbol, COM3BrowseLeafNode *pLeaf, tagTypeDescAsUnion *pDesc,
-                                 PlcSymbolDesc *pSymbol)
+long CPLCComBase3::ConvertSymbol(
+    const char* pszSymbol, COM3BrowseLeafNode* pLeaf, tagTypeDescAsUnion* pDesc, PlcSymbolDesc* pSymbol)
 {
-    pSymbol->pszName = const_cast<char *>(pszSymbol);
+    pSymbol->pszName = const_cast<char*>(pszSymbol);
     pSymbol->ulSize = pDesc->_union._simple._dwSize;
     MapType(pLeaf->ulInterface, pDesc->_typeClass == TYPE3_ARRAY ? pDesc->_union._array._pIBaseTypeDesc : 0,
-            ClassOf(pDesc->_typeClass), pSymbol->ulSize, &pSymbol->pszType, &pSymbol->ulTypeId);
+        ClassOf(pDesc->_typeClass), pSymbol->ulSize, &pSymbol->pszType, &pSymbol->ulTypeId);
     pSymbol->usRefId = 0;
     pSymbol->ulOffset = 0;
     pSymbol->szAccess[0] = AccessLetter(pLeaf->accessRights);
@@ -1178,30 +1211,31 @@ long CPLCComBase3::ConvertSymbol(const char *pszSymbol, COM3BrowseLeafNode *pLea
     return 0;
 }
 
-long CPLCComBase3::GetSymbol(const char *pszSymbol, PlcSymbolDesc *pSymbol)
+long CPLCComBase3::GetSymbol(const char* pszSymbol, PlcSymbolDesc* pSymbol)
 {
     if (pSymbol == nullptr)
         return kNotResolvable;
-    PlcSymbolDesc *pEntry = FindSymbol(pszSymbol, nullptr);
+    PlcSymbolDesc* pEntry = FindSymbol(pszSymbol, nullptr);
     if (pEntry != nullptr) {
         *pSymbol = *pEntry;
         return 0;
     }
-    const char *pszRest = nullptr;
-    COM3BrowseLeafNode *pLeaf = FindNode(pszSymbol, &pszRest);
-    tagTypeDescAsUnion *pDesc = nullptr;
-    if (pLeaf != nullptr && GetTypeDesc(pLeaf->ulInterface, pLeaf->ulTypeNode, &pDesc) == 0 && pDesc != nullptr) {
+    const char* pszRest = nullptr;
+    COM3BrowseLeafNode* pLeaf = FindNode(pszSymbol, &pszRest);
+    tagTypeDescAsUnion* pDesc = nullptr;
+    if (pLeaf != nullptr && GetTypeDesc(pLeaf->ulInterface, pLeaf->ulTypeNode, &pDesc) == 0
+        && pDesc != nullptr) {
         while (pszRest != nullptr && std::strlen(pszRest) > 1) {
-            const char *pszNewRest = nullptr;
-            tagTypeDescAsUnion *pNext = nullptr;
+            const char* pszNewRest = nullptr;
+            tagTypeDescAsUnion* pNext = nullptr;
             if (pDesc->_typeClass == TYPE3_ARRAY) {
-                if (GetTypeDesc(pLeaf->ulInterface, pDesc->_union._array._pIBaseTypeDesc, &pNext) != 0 ||
-                    pNext == nullptr || CheckArray(pszRest, pDesc, &pszNewRest) != 0)
+                if (GetTypeDesc(pLeaf->ulInterface, pDesc->_union._array._pIBaseTypeDesc, &pNext) != 0
+                    || pNext == nullptr || CheckArray(pszRest, pDesc, &pszNewRest) != 0)
                     break;
             } else if (pDesc->_typeClass == TYPE3_USERDEF) {
                 uint32_t ulTypeNode = 0;
-                if (CheckStruct(pszRest, pDesc, &pszNewRest, &ulTypeNode) != 0 ||
-                    GetTypeDesc(pLeaf->ulInterface, ulTypeNode, &pNext) != 0 || pNext == nullptr)
+                if (CheckStruct(pszRest, pDesc, &pszNewRest, &ulTypeNode) != 0
+                    || GetTypeDesc(pLeaf->ulInterface, ulTypeNode, &pNext) != 0 || pNext == nullptr)
                     break;
             } else {
                 break;
@@ -1222,8 +1256,8 @@ namespace {
 
 struct ItemExpansion
 {
-    CSymbolList *pList;
-    V3LoadState::Pending *pStack;
+    CSymbolList* pList;
+    V3LoadState::Pending* pStack;
     int nStack, nMaxStack;
     uint32_t ulDepth;
     int32_t lItems, lLimit;
@@ -1232,33 +1266,33 @@ struct ItemExpansion
 
 } // namespace
 
-long CPLCComBase3::ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols)
+long CPLCComBase3::ExpandItem(const char* pszSymbol, PlcSymbolDesc** ppSymbolList, uint32_t* pulNumOfSymbols)
 {
     if (pszSymbol == nullptr || ppSymbolList == nullptr || pulNumOfSymbols == nullptr)
         return kInvalidParameter;
-    COM3BrowseLeafNode *pFound = FindNode(pszSymbol, nullptr);
+    COM3BrowseLeafNode* pFound = FindNode(pszSymbol, nullptr);
     if (pFound == nullptr)
         return kNoLeaf;
-    CSymbolList *pList = new (std::nothrow) CSymbolList(this, kListStep);
+    CSymbolList* pList = new (std::nothrow) CSymbolList(this, kListStep);
     if (pList == nullptr)
         return kFailed;
-    ItemExpansion x{pList, nullptr, 0, 0, 0, 0, m_symbolLimits.lNodes, false};
+    ItemExpansion x { pList, nullptr, 0, 0, 0, 0, m_symbolLimits.lNodes, false };
     bool bFailed = !Grow(x.pStack, x.nMaxStack, kTableStep);
     if (!bFailed)
-        x.pStack[x.nStack++] = V3LoadState::Pending{pFound, 0};
+        x.pStack[x.nStack++] = V3LoadState::Pending { pFound, 0 };
     while (x.nStack > 0 && !bFailed) {
         const V3LoadState::Pending top = x.pStack[--x.nStack];
         if (top.ulDepth >= m_symbolLimits.ulExpansionDepth) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: ExpandItem() %.64s... nests deeper than %lu levels",
-                        top.pLeaf->pszName, static_cast<unsigned long>(m_symbolLimits.ulExpansionDepth));
+                top.pLeaf->pszName, static_cast<unsigned long>(m_symbolLimits.ulExpansionDepth));
             bFailed = true;
         } else {
             x.ulDepth = top.ulDepth + 1;
             x.bFromArray = top.pLeaf->typeClass == TYPE3_ARRAY;
             bFailed = ExpandLeafInto(
                           top.pLeaf, false,
-                          [](void *pContext, COM3BrowseLeafNode *pChild) -> long {
-                              ItemExpansion &c = *static_cast<ItemExpansion *>(pContext);
+                          [](void* pContext, COM3BrowseLeafNode* pChild) -> long {
+                              ItemExpansion& c = *static_cast<ItemExpansion*>(pContext);
                               if (++c.lItems > c.lLimit || c.pList->AddItem(pChild) != 0) {
                                   FreeLeaf(pChild, false);
                                   return kFailed;
@@ -1274,16 +1308,17 @@ long CPLCComBase3::ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolLis
                                   delete pChild;
                                   return kFailed;
                               }
-                              c.pStack[c.nStack++] = V3LoadState::Pending{pChild, c.ulDepth};
+                              c.pStack[c.nStack++] = V3LoadState::Pending { pChild, c.ulDepth };
                               return 0;
                           },
-                          &x) != 0;
+                          &x)
+                != 0;
             if (bFailed && x.lItems > x.lLimit)
                 AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: ExpandItem() more than %ld items",
-                            static_cast<long>(x.lLimit));
+                    static_cast<long>(x.lLimit));
         }
         if (top.pLeaf != pFound)
-            delete top.pLeaf;  /* its name is the list's */
+            delete top.pLeaf; /* its name is the list's */
     }
     for (int i = 0; i < x.nStack; i++)
         if (x.pStack[i].pLeaf != pFound)
@@ -1293,8 +1328,8 @@ long CPLCComBase3::ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolLis
         delete pList;
         return kFailed;
     }
-    if (m_nExpandedSymbolLists == m_nMaxExpandedSymbolLists &&
-        !Grow(m_ppExpandedSymbolLists, m_nMaxExpandedSymbolLists, kListRegistryStep)) {
+    if (m_nExpandedSymbolLists == m_nMaxExpandedSymbolLists
+        && !Grow(m_ppExpandedSymbolLists, m_nMaxExpandedSymbolLists, kListRegistryStep)) {
         delete pList;
         return kFailed;
     }
@@ -1304,7 +1339,7 @@ long CPLCComBase3::ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolLis
     return 0;
 }
 
-long CPLCComBase3::ReleaseExpandedItems(PlcSymbolDesc *pSymbolList)
+long CPLCComBase3::ReleaseExpandedItems(PlcSymbolDesc* pSymbolList)
 {
     if (pSymbolList == nullptr)
         return kInvalidParameter;
@@ -1321,13 +1356,13 @@ long CPLCComBase3::ReleaseExpandedItems(PlcSymbolDesc *pSymbolList)
 
 /* ---- mapped addresses ---- */
 
-long CPLCComBase3::GetSymbolAddress(uint32_t ulSymbolIndex, char *pszMappedAddr, long lLen)
+long CPLCComBase3::GetSymbolAddress(uint32_t ulSymbolIndex, char* pszMappedAddr, long lLen)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->GetSymbolAddress()");
     if (static_cast<int64_t>(ulSymbolIndex) >= m_nLeafNodes || pszMappedAddr == nullptr || lLen <= 0)
         return kInvalidParameter;
     std::memset(pszMappedAddr, 0, static_cast<size_t>(lLen));
-    const COM3BrowseLeafNode *pLeaf = m_ppLeafNodes[ulSymbolIndex];
+    const COM3BrowseLeafNode* pLeaf = m_ppLeafNodes[ulSymbolIndex];
     if ((pLeaf->ulFlags & 1u) == 0)
         return 0;
     BINTAGWRITER writer;
@@ -1337,12 +1372,12 @@ long CPLCComBase3::GetSymbolAddress(uint32_t ulSymbolIndex, char *pszMappedAddr,
     if (FinishService(&writer) != ERR_OK || Exchange() != 0 || !ReplyIs(9, 10))
         return 0;
     uint32_t ulRefused = kTopLevel;
-    const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+    const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan& span) {
         ulRefused = ulTag;
         if (ulParent != kTopLevel || ulTag != 59)
             return true;
         uint16_t usLen;
-        const uint8_t *pText = nullptr;
+        const uint8_t* pText = nullptr;
         if (!span.U16(0, &usLen) || !span.Bytes(2, usLen, &pText))
             return false;
         const size_t nCopy = std::min(static_cast<size_t>(usLen), static_cast<size_t>(lLen));

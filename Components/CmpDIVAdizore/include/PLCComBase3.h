@@ -24,6 +24,7 @@
 #include <CmpRouter.h>
 #include <SysTask.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -117,6 +118,12 @@ struct COM3BrowseLeafNode
     };
     uint32_t ulFlags;  /* bit 0: the controller can name the mapped address */
 };
+
+/* Fixed fields keep their 32 bits; the name is a native pointer. */
+static_assert(offsetof(COM3BrowseLeafNode, accessRights) == 4 && offsetof(COM3BrowseLeafNode, ulSize) == 8 &&
+                  offsetof(COM3BrowseLeafNode, ulInterface) == 12 && offsetof(COM3BrowseLeafNode, ulTypeNode) == 16 &&
+                  offsetof(COM3BrowseLeafNode, pszName) == (sizeof(void *) == 8 ? 24 : 20),
+              "COM3BrowseLeafNode layout");
 
 struct ArrayDimension
 {

@@ -21,19 +21,10 @@ using ctlsim::V3Symbol;
 using ctlsim::V3TypeDesc;
 using ctlsim::V3Writer;
 using plchtest::Params;
+using plchtest::symbolLeaf;
 using plchtest::V3SimKind;
 
-V3Symbol leaf(const std::string &name, uint32_t typeClass = 7, uint32_t size = 2, uint32_t typeNode = 0)
-{
-    V3Symbol s;
-    s.name = name;
-    s.typeClass = typeClass;
-    s.size = size;
-    s.typeNode = typeNode;
-    return s;
-}
-
-V3Symbol branch(const std::string &name, std::vector<V3Symbol> children, uint32_t interfaceNumber = 1)
+V3Symbol branch(const std::string& name, std::vector<V3Symbol> children, uint32_t interfaceNumber = 1)
 {
     V3Symbol s;
     s.name = name;
@@ -53,7 +44,7 @@ V3TypeDesc simple(uint32_t typeClass, uint32_t size)
 }
 
 V3TypeDesc array(uint32_t elementNode, std::vector<std::pair<int32_t, int32_t>> bounds, uint32_t size = 0,
-                 int16_t dimensions = -1)
+    int16_t dimensions = -1)
 {
     V3TypeDesc t;
     t.typeClass = 26;
@@ -68,8 +59,8 @@ V3TypeDesc array(uint32_t elementNode, std::vector<std::pair<int32_t, int32_t>> 
     return t;
 }
 
-V3TypeDesc::Member member(const std::string &name, uint32_t typeClass, uint32_t size, uint32_t typeNode,
-                          uint32_t offset = 0)
+V3TypeDesc::Member member(
+    const std::string& name, uint32_t typeClass, uint32_t size, uint32_t typeNode, uint32_t offset = 0)
 {
     V3TypeDesc::Member m;
     m.name = name;
@@ -94,26 +85,27 @@ V3TypeDesc structure(std::vector<V3TypeDesc::Member> members, uint32_t size = 8)
 constexpr uint32_t kInt = 100, kReal = 101, kStruct = 102, kIntArray = 103, kStructArray = 104, kMatrix = 105,
                    kBoolArray = 106;
 
-V3Request parsed(const Bytes &message)
+V3Request parsed(const Bytes& message)
 {
     V3Request r;
     EXPECT_EQ(ctlsim::parseV3(message, r), "");
     return r;
 }
 
-uint32_t number(const ctlsim::V3Tag *t, bool big, size_t at = 0)
+uint32_t number(const ctlsim::V3Tag* t, bool big, size_t at = 0)
 {
     if (t == nullptr || t->content.size() < at + 4)
         return 0xDEADBEEF;
-    const auto &c = t->content;
-    return big ? (uint32_t(c[at]) << 24) | (uint32_t(c[at + 1]) << 16) | (uint32_t(c[at + 2]) << 8) | c[at + 3]
-               : uint32_t(c[at]) | (uint32_t(c[at + 1]) << 8) | (uint32_t(c[at + 2]) << 16) |
-                     (uint32_t(c[at + 3]) << 24);
+    const auto& c = t->content;
+    return big
+        ? (uint32_t(c[at]) << 24) | (uint32_t(c[at + 1]) << 16) | (uint32_t(c[at + 2]) << 8) | c[at + 3]
+        : uint32_t(c[at]) | (uint32_t(c[at + 1]) << 8) | (uint32_t(c[at + 2]) << 16)
+            | (uint32_t(c[at + 3]) << 24);
 }
 
-std::string browsedName(const V3Request &r)
+std::string browsedName(const V3Request& r)
 {
-    const ctlsim::V3Tag *t = r.find(48);
+    const ctlsim::V3Tag* t = r.find(48);
     std::string s;
     for (size_t i = 2; t != nullptr && i < t->content.size() && t->content[i] != 0; i++)
         s.push_back(static_cast<char>(t->content[i]));
@@ -138,7 +130,7 @@ protected:
         HandlerRuntime::TearDown();
     }
     bool big() const { return GetParam(); }
-    V3SimKind &kind(std::vector<std::pair<std::string, std::string>> rows = {})
+    V3SimKind& kind(std::vector<std::pair<std::string, std::string>> rows = {})
     {
         params.push_back(std::make_unique<Params>(std::move(rows)));
         PlcConfig config;
@@ -147,28 +139,28 @@ protected:
         config.ulLogFilter = 0xFFFFFFFFu;
         kinds.push_back(
             std::make_unique<V3SimKind>(responder, &config, &params.back()->desc, runtime->GetLogFile()));
-        V3SimKind &k = *kinds.back();
+        V3SimKind& k = *kinds.back();
         k.bigEndian = big();
         EXPECT_EQ(k.Open(), 0);
         return k;
     }
     // A loaded object with its symbol list built, as the handler leaves it.
-    V3SimKind &loaded(std::vector<std::pair<std::string, std::string>> rows = {})
+    V3SimKind& loaded(std::vector<std::pair<std::string, std::string>> rows = {})
     {
-        V3SimKind &k = kind(std::move(rows));
+        V3SimKind& k = kind(std::move(rows));
         EXPECT_EQ(k.LoadSymbols(), 0);
         uint32_t n = 0;
         EXPECT_EQ(k.GetSymbols(nullptr, &n), 0);
         return k;
     }
-    static std::vector<std::string> leaves(V3SimKind &k)
+    static std::vector<std::string> leaves(V3SimKind& k)
     {
         std::vector<std::string> names;
         for (int i = 0; i < k.m_nLeafNodes; i++)
             names.push_back(k.m_ppLeafNodes[i]->pszName);
         return names;
     }
-    static std::vector<std::pair<uint16_t, uint16_t>> services(V3SimKind &k, size_t from = 0)
+    static std::vector<std::pair<uint16_t, uint16_t>> services(V3SimKind& k, size_t from = 0)
     {
         std::vector<std::pair<uint16_t, uint16_t>> out;
         auto all = k.requests();
@@ -178,10 +170,10 @@ protected:
         }
         return out;
     }
-    static std::vector<V3Request> sent(V3SimKind &k, uint16_t service)
+    static std::vector<V3Request> sent(V3SimKind& k, uint16_t service)
     {
         std::vector<V3Request> out;
-        for (const Bytes &b : k.requests()) {
+        for (const Bytes& b : k.requests()) {
             V3Request r = parsed(b);
             if (r.group == 9 && r.service == service)
                 out.push_back(r);
@@ -190,7 +182,7 @@ protected:
     }
     std::string logText() const { return plchtest::readFile(dir.file("v3.log")).substr(logMark); }
     void markLog() { logMark = plchtest::readFile(dir.file("v3.log")).size(); }
-    bool logged(const std::string &part) const { return logText().find(part) != std::string::npos; }
+    bool logged(const std::string& part) const { return logText().find(part) != std::string::npos; }
 
     V3Responder responder;
     std::unique_ptr<plchtest::HandlerProbe> runtime;
@@ -199,36 +191,36 @@ protected:
     size_t logMark = 0;
 };
 INSTANTIATE_TEST_SUITE_P(V3Symbols, Symbols, ::testing::Values(false, true),
-                         [](const auto &info) { return std::string(info.param ? "big" : "little"); });
+    [](const auto& info) { return std::string(info.param ? "big" : "little"); });
 
 // ---- loading ----
 
 TEST_P(Symbols, NoRootNodeFailsWithoutBrowsing)
 {
-    V3SimKind &k = kind();
+    V3SimKind& k = kind();
     EXPECT_EQ(k.LoadSymbols(), -1);
     EXPECT_TRUE(logged("CPLCComBase3: No symbols available on PLC"));
-    EXPECT_EQ(services(k), (std::vector<std::pair<uint16_t, uint16_t>>{{9, 7}}));
+    EXPECT_EQ(services(k), (std::vector<std::pair<uint16_t, uint16_t>> { { 9, 7 } }));
 }
 
 TEST_P(Symbols, SwitchedOffLoadingExchangesOnlyTheRoots)
 {
-    responder.roots = {branch("App", {leaf("x")}, 5)};
+    responder.roots = { branch("App", { symbolLeaf("x") }, 5) };
     responder.projectTimestamp = 0x12345678;
-    V3SimKind &k = kind({{"DontLoadSymbolsFromPlc", "1"}});
+    V3SimKind& k = kind({ { "DontLoadSymbolsFromPlc", "1" } });
     EXPECT_EQ(k.LoadSymbols(), 0);
     EXPECT_EQ(k.m_nLeafNodes, -1);
     ASSERT_EQ(k.m_nInterfaces, 1);
     EXPECT_EQ(k.m_pInterfaces[0].ulInterface, 5u);
     EXPECT_EQ(k.m_ulConfigChangedTimestamp, 0x12345678u);
-    PlcSymbolDesc *pList = reinterpret_cast<PlcSymbolDesc *>(1);
+    PlcSymbolDesc* pList = reinterpret_cast<PlcSymbolDesc*>(1);
     uint32_t n = 0;
     EXPECT_EQ(k.GetSymbols(&pList, &n), 0);
     EXPECT_EQ(pList, nullptr);
     EXPECT_EQ(n, 0xFFFFFFFFu);
     // Every call asks for the roots again and keeps one record of them.
     EXPECT_EQ(k.m_nInterfaces, 1);
-    EXPECT_EQ(services(k), (std::vector<std::pair<uint16_t, uint16_t>>{{9, 7}, {9, 7}}));
+    EXPECT_EQ(services(k), (std::vector<std::pair<uint16_t, uint16_t>> { { 9, 7 }, { 9, 7 } }));
     EXPECT_TRUE(logged("No Symbols loaded, because DontLoadSymbolsFromPlc is set"));
 }
 
@@ -236,10 +228,10 @@ TEST_P(Symbols, AFullPageIsAskedAgainFromItsEnd)
 {
     std::vector<V3Symbol> many;
     for (int i = 0; i < 101; i++)
-        many.push_back(leaf("v" + std::to_string(i)));
-    responder.roots = {branch("App", many, 3)};
+        many.push_back(symbolLeaf("v" + std::to_string(i)));
+    responder.roots = { branch("App", many, 3) };
     responder.browsePage = 100;
-    V3SimKind &k = kind({{"ClientAddressResolution", "1"}});
+    V3SimKind& k = kind({ { "ClientAddressResolution", "1" } });
     EXPECT_EQ(k.LoadSymbols(), 0);
     EXPECT_EQ(k.m_nLeafNodes, 101);
     auto browses = sent(k, 8);
@@ -248,38 +240,53 @@ TEST_P(Symbols, AFullPageIsAskedAgainFromItsEnd)
         EXPECT_EQ(browsedName(browses[i]), "App");
         EXPECT_EQ(number(browses[i].find(50), big()), i == 0 ? 0u : 100u);
         EXPECT_EQ(number(browses[i].find(57), big()), 3u);
-        EXPECT_EQ(number(browses[i].find(64), big()), 3u);  // 2 and client address resolution
+        EXPECT_EQ(number(browses[i].find(64), big()), 3u); // 2 and client address resolution
     }
     EXPECT_TRUE(k.violations().empty());
 }
 
 TEST_P(Symbols, BranchesAreBrowsedLastFirstAndNamedFromTheirParents)
 {
-    responder.roots = {branch("App", {leaf("x"), branch("A", {leaf("a")}), branch("B", {leaf("b")}),
-                                      branch("Prg", {leaf("y")}), branch("C", {leaf("c")})}),
-                       branch("Lib", {leaf("z")}, 2)};
-    V3SimKind &k = kind();
+    responder.roots
+        = { branch("App",
+                { symbolLeaf("x"), branch("A", { symbolLeaf("a") }), branch("B", { symbolLeaf("b") }),
+                    branch("Prg", { symbolLeaf("y") }), branch("C", { symbolLeaf("c") }) }),
+              branch("Lib", { symbolLeaf("z") }, 2) };
+    V3SimKind& k = kind();
     EXPECT_EQ(k.LoadSymbols(), 0);
     std::vector<std::string> order;
-    for (const V3Request &r : sent(k, 8))
+    for (const V3Request& r : sent(k, 8))
         order.push_back(browsedName(r));
-    EXPECT_EQ(order, (std::vector<std::string>{"Lib", "App", "App.C", "App.Prg", "App.B", "App.A"}));
-    EXPECT_EQ(leaves(k), (std::vector<std::string>{"App.A.a", "App.B.b", "App.C.c", "App.Prg.y", "App.x", "Lib.z"}));
-    EXPECT_EQ(number(sent(k, 8)[0].find(57), big()), 2u);  // Lib's interface
+    EXPECT_EQ(order, (std::vector<std::string> { "Lib", "App", "App.C", "App.Prg", "App.B", "App.A" }));
+    EXPECT_EQ(leaves(k),
+        (std::vector<std::string> { "App.A.a", "App.B.b", "App.C.c", "App.Prg.y", "App.x", "Lib.z" }));
+    EXPECT_EQ(number(sent(k, 8)[0].find(57), big()), 2u); // Lib's interface
     EXPECT_TRUE(logged("CPLCComBase3: <-LoadSymbols() 6 LeafNodes found"));
+}
+
+TEST_P(Symbols, ALeafAndABranchOfARoot)
+{
+    responder.roots = { branch("App", { symbolLeaf("x"), branch("Prg", { symbolLeaf("y") }) }) };
+    V3SimKind& k = kind();
+    EXPECT_EQ(k.LoadSymbols(), 0);
+    std::vector<std::string> order;
+    for (const V3Request& r : sent(k, 8))
+        order.push_back(browsedName(r));
+    EXPECT_EQ(order, (std::vector<std::string> { "App", "App.Prg" }));
+    EXPECT_EQ(leaves(k), (std::vector<std::string> { "App.Prg.y", "App.x" }));
 }
 
 TEST_P(Symbols, LeafFieldsNodeFlagsAndAShortLeaf)
 {
-    V3Symbol x = leaf("x", 8, 4, kInt);
+    V3Symbol x = symbolLeaf("x", 8, 4, kInt);
     x.node = 0x77;
     x.flags = 0x11;
     x.access = 1;
     x.interfaceNumber = 9;
-    V3Symbol s = leaf("s", 8, 4, kInt);
+    V3Symbol s = symbolLeaf("s", 8, 4, kInt);
     s.withoutTail = true;
-    responder.roots = {branch("App", {x, s}, 9)};
-    V3SimKind &k = kind({{"ClientAddressResolution", "1"}});
+    responder.roots = { branch("App", { x, s }, 9) };
+    V3SimKind& k = kind({ { "ClientAddressResolution", "1" } });
     ASSERT_EQ(k.LoadSymbols(), 0);
     ASSERT_EQ(k.m_nLeafNodes, 2);
     const COM3BrowseLeafNode &ls = *k.m_ppLeafNodes[0], &lx = *k.m_ppLeafNodes[1];
@@ -299,13 +306,14 @@ TEST_P(Symbols, LeafFieldsNodeFlagsAndAShortLeaf)
 
 TEST_P(Symbols, ArrayElementsWithRunningOffsets)
 {
-    responder.types[kMatrix] = array(kInt, {{1, 2}, {0, 1}}, 8);
-    V3Symbol a = leaf("a", 26, 8, kMatrix);
+    responder.types[kMatrix] = array(kInt, { { 1, 2 }, { 0, 1 } }, 8);
+    V3Symbol a = symbolLeaf("a", 26, 8, kMatrix);
     a.node = 5;
-    responder.roots = {branch("App", {a})};
-    V3SimKind &k = kind({{"ClientAddressResolution", "1"}});
+    responder.roots = { branch("App", { a }) };
+    V3SimKind& k = kind({ { "ClientAddressResolution", "1" } });
     ASSERT_EQ(k.LoadSymbols(), 0);
-    EXPECT_EQ(leaves(k), (std::vector<std::string>{"App.a", "App.a[1,0]", "App.a[1,1]", "App.a[2,0]", "App.a[2,1]"}));
+    EXPECT_EQ(leaves(k),
+        (std::vector<std::string> { "App.a", "App.a[1,0]", "App.a[1,1]", "App.a[2,0]", "App.a[2,1]" }));
     for (int i = 1; i < 5; i++) {
         EXPECT_EQ(k.m_ppLeafNodes[i]->Car.ulNode, 5u);
         EXPECT_EQ(k.m_ppLeafNodes[i]->Car.ulOffset, static_cast<uint32_t>(2 * (i - 1)));
@@ -318,28 +326,29 @@ TEST_P(Symbols, ArrayElementsWithRunningOffsets)
 
 TEST_P(Symbols, NamesEqualButForCaseInsertTheLaterFirst)
 {
-    responder.roots = {branch("A", {leaf("b")}), branch("a", {leaf("B")})};
-    V3SimKind &k = kind();
+    responder.roots = { branch("A", { symbolLeaf("b") }), branch("a", { symbolLeaf("B") }) };
+    V3SimKind& k = kind();
     ASSERT_EQ(k.LoadSymbols(), 0);
     // "a" is browsed first, so "A.b" comes later and goes in front.
-    EXPECT_EQ(leaves(k), (std::vector<std::string>{"A.b", "a.B"}));
+    EXPECT_EQ(leaves(k), (std::vector<std::string> { "A.b", "a.B" }));
 }
 
 TEST_P(Symbols, StructuresAndArraysOfThemNestWithOffsets)
 {
-    responder.types[kIntArray] = array(kInt, {{0, 1}}, 4);
-    responder.types[kStruct] = structure({member("a", 7, 2, kInt, 0), member("b", 26, 4, kIntArray, 2)}, 6);
-    responder.types[kStruct].second = 8;  // native size
-    responder.types[kStructArray] = array(kStruct, {{0, 1}}, 16);
-    V3Symbol s = leaf("S", 28, 6, kStruct);
+    responder.types[kIntArray] = array(kInt, { { 0, 1 } }, 4);
+    responder.types[kStruct] = structure({ member("a", 7, 2, kInt, 0), member("b", 26, 4, kIntArray, 2) }, 6);
+    responder.types[kStruct].second = 8; // native size
+    responder.types[kStructArray] = array(kStruct, { { 0, 1 } }, 16);
+    V3Symbol s = symbolLeaf("S", 28, 6, kStruct);
     s.node = 9;
-    responder.roots = {branch("P", {s, leaf("T", 26, 16, kStructArray)})};
-    V3SimKind &k = kind({{"ClientAddressResolution", "1"}});
+    responder.roots = { branch("P", { s, symbolLeaf("T", 26, 16, kStructArray) }) };
+    V3SimKind& k = kind({ { "ClientAddressResolution", "1" } });
     ASSERT_EQ(k.LoadSymbols(), 0);
-    EXPECT_EQ(leaves(k), (std::vector<std::string>{"P.S", "P.S.a", "P.S.b", "P.S.b[0]", "P.S.b[1]", "P.T", "P.T[0]",
-                                                   "P.T[0].a", "P.T[0].b", "P.T[0].b[0]", "P.T[0].b[1]", "P.T[1]",
-                                                   "P.T[1].a", "P.T[1].b", "P.T[1].b[0]", "P.T[1].b[1]"}));
-    auto at = [&](const std::string &name) -> const COM3BrowseLeafNode & {
+    EXPECT_EQ(leaves(k),
+        (std::vector<std::string> { "P.S", "P.S.a", "P.S.b", "P.S.b[0]", "P.S.b[1]", "P.T", "P.T[0]",
+            "P.T[0].a", "P.T[0].b", "P.T[0].b[0]", "P.T[0].b[1]", "P.T[1]", "P.T[1].a", "P.T[1].b",
+            "P.T[1].b[0]", "P.T[1].b[1]" }));
+    auto at = [&](const std::string& name) -> const COM3BrowseLeafNode& {
         for (int i = 0; i < k.m_nLeafNodes; i++)
             if (name == k.m_ppLeafNodes[i]->pszName)
                 return *k.m_ppLeafNodes[i];
@@ -355,14 +364,14 @@ TEST_P(Symbols, StructuresAndArraysOfThemNestWithOffsets)
 
 TEST_P(Symbols, DimensionCountsOutsideOneToThreeExpandNothing)
 {
-    for (int16_t dims : {0, 4}) {
+    for (int16_t dims : { 0, 4 }) {
         SCOPED_TRACE(dims);
-        responder.types[kMatrix] = array(kInt, {{0, 1}, {0, 1}, {0, 1}}, 16, dims);
-        responder.roots = {branch("App", {leaf("m", 26, 16, kMatrix)})};
-        V3SimKind &k = kind();
+        responder.types[kMatrix] = array(kInt, { { 0, 1 }, { 0, 1 }, { 0, 1 } }, 16, dims);
+        responder.roots = { branch("App", { symbolLeaf("m", 26, 16, kMatrix) }) };
+        V3SimKind& k = kind();
         ASSERT_EQ(k.LoadSymbols(), 0);
-        EXPECT_EQ(leaves(k), (std::vector<std::string>{"App.m"}));
-        char *pszType = nullptr;
+        EXPECT_EQ(leaves(k), (std::vector<std::string> { "App.m" }));
+        char* pszType = nullptr;
         uint32_t ulId = 0;
         EXPECT_EQ(k.MapType(1, kMatrix, TYPE3_ARRAY, 16, &pszType, &ulId), 1);
         EXPECT_STREQ(pszType, "ARRAY");
@@ -372,26 +381,27 @@ TEST_P(Symbols, DimensionCountsOutsideOneToThreeExpandNothing)
 
 TEST_P(Symbols, EachSwitchLeavesItsArraysWhole)
 {
-    responder.types[kIntArray] = array(kInt, {{0, 1}}, 4);
-    responder.types[kStruct] = structure({member("a", 7, 2, kInt)}, 2);
-    responder.types[kStructArray] = array(kStruct, {{0, 1}}, 4);
-    responder.roots = {branch("App", {leaf("i", 26, 4, kIntArray), leaf("s", 26, 4, kStructArray)})};
-    V3SimKind &simpleOff = kind({{"DontExpandSimpleTypeArrays", "1"}});
+    responder.types[kIntArray] = array(kInt, { { 0, 1 } }, 4);
+    responder.types[kStruct] = structure({ member("a", 7, 2, kInt) }, 2);
+    responder.types[kStructArray] = array(kStruct, { { 0, 1 } }, 4);
+    responder.roots
+        = { branch("App", { symbolLeaf("i", 26, 4, kIntArray), symbolLeaf("s", 26, 4, kStructArray) }) };
+    V3SimKind& simpleOff = kind({ { "DontExpandSimpleTypeArrays", "1" } });
     ASSERT_EQ(simpleOff.LoadSymbols(), 0);
     EXPECT_EQ(leaves(simpleOff),
-              (std::vector<std::string>{"App.i", "App.s", "App.s[0]", "App.s[0].a", "App.s[1]", "App.s[1].a"}));
-    V3SimKind &complexOff = kind({{"DontExpandComplexTypeArrays", "1"}});
+        (std::vector<std::string> { "App.i", "App.s", "App.s[0]", "App.s[0].a", "App.s[1]", "App.s[1].a" }));
+    V3SimKind& complexOff = kind({ { "DontExpandComplexTypeArrays", "1" } });
     ASSERT_EQ(complexOff.LoadSymbols(), 0);
-    EXPECT_EQ(leaves(complexOff), (std::vector<std::string>{"App.i", "App.i[0]", "App.i[1]", "App.s"}));
+    EXPECT_EQ(leaves(complexOff), (std::vector<std::string> { "App.i", "App.i[0]", "App.i[1]", "App.s" }));
 }
 
 TEST_P(Symbols, MembersOverSeveralRepliesAndMissingOnes)
 {
-    responder.types[kStruct] = structure({member("a", 7, 2, kInt), member("b", 7, 2, kInt, 2),
-                                          member("c", 7, 2, kInt, 4), member("d", 7, 2, kInt, 6)});
+    responder.types[kStruct] = structure({ member("a", 7, 2, kInt), member("b", 7, 2, kInt, 2),
+        member("c", 7, 2, kInt, 4), member("d", 7, 2, kInt, 6) });
     responder.membersPerReply = 3;
-    V3SimKind &k = kind();
-    tagTypeDescAsUnion *pDesc = nullptr;
+    V3SimKind& k = kind();
+    tagTypeDescAsUnion* pDesc = nullptr;
     ASSERT_EQ(k.GetTypeDesc(1, kStruct, &pDesc), 0);
     ASSERT_NE(pDesc, nullptr);
     ASSERT_EQ(pDesc->_union._struct._iComponents, 4);
@@ -425,31 +435,51 @@ struct MapCase
 {
     TypeClass3 typeClass;
     uint32_t size;
-    const char *text;
+    const char* text;
     uint32_t id;
 };
 
 const MapCase kMap[] = {
-    {TYPE3_BOOL, 1, "BOOL", 0},       {TYPE3_BIT, 1, "BIT", 25},         {TYPE3_BYTE, 1, "BYTE", 3},
-    {TYPE3_WORD, 2, "WORD", 6},       {TYPE3_DWORD, 4, "DWORD", 9},      {TYPE3_LWORD, 8, "LWORD", 24},
-    {TYPE3_SINT, 1, "SINT", 1},       {TYPE3_INT, 2, "INT", 4},          {TYPE3_DINT, 4, "DINT", 7},
-    {TYPE3_LINT, 8, "LINT", 20},      {TYPE3_USINT, 1, "USINT", 2},      {TYPE3_UINT, 2, "UINT", 5},
-    {TYPE3_UDINT, 4, "UDINT", 8},     {TYPE3_ULINT, 8, "ULINT", 21},     {TYPE3_REAL, 4, "REAL", 10},
-    {TYPE3_LREAL, 8, "LREAL", 11},    {TYPE3_STRING, 81, "STRING", 13},  {TYPE3_WSTRING, 162, "WSTRING", 23},
-    {TYPE3_TIME, 4, "TIME", 12},      {TYPE3_DATE, 4, "DATE", 15},       {TYPE3_DATEANDTIME, 4, "DT", 17},
-    {TYPE3_TIMEOFDAY, 4, "TOD", 16},  {TYPE3_POINTER, 2, "POINTER", 0x40006},
-    {TYPE3_POINTER, 4, "POINTER", 0x40009}, {TYPE3_POINTER, 8, "POINTER", 0x40018},
-    {TYPE3_REFERENCE, 8, "REF", 0x40018},   {TYPE3_ENUM, 2, "ENUM", 0x80006},
-    {TYPE3_ENUM, 3, "ENUM", 0x80009}, {TYPE3_USERDEF, 12, "DATA", 0x10003}, {TYPE3_LTIME, 8, "LTIME", 22},
-    {TYPE3_SUBRANGE, 2, "NONE", 19},  {TYPE3_INTERFACE, 8, "NONE", 19},
+    { TYPE3_BOOL, 1, "BOOL", 0 },
+    { TYPE3_BIT, 1, "BIT", 25 },
+    { TYPE3_BYTE, 1, "BYTE", 3 },
+    { TYPE3_WORD, 2, "WORD", 6 },
+    { TYPE3_DWORD, 4, "DWORD", 9 },
+    { TYPE3_LWORD, 8, "LWORD", 24 },
+    { TYPE3_SINT, 1, "SINT", 1 },
+    { TYPE3_INT, 2, "INT", 4 },
+    { TYPE3_DINT, 4, "DINT", 7 },
+    { TYPE3_LINT, 8, "LINT", 20 },
+    { TYPE3_USINT, 1, "USINT", 2 },
+    { TYPE3_UINT, 2, "UINT", 5 },
+    { TYPE3_UDINT, 4, "UDINT", 8 },
+    { TYPE3_ULINT, 8, "ULINT", 21 },
+    { TYPE3_REAL, 4, "REAL", 10 },
+    { TYPE3_LREAL, 8, "LREAL", 11 },
+    { TYPE3_STRING, 81, "STRING", 13 },
+    { TYPE3_WSTRING, 162, "WSTRING", 23 },
+    { TYPE3_TIME, 4, "TIME", 12 },
+    { TYPE3_DATE, 4, "DATE", 15 },
+    { TYPE3_DATEANDTIME, 4, "DT", 17 },
+    { TYPE3_TIMEOFDAY, 4, "TOD", 16 },
+    { TYPE3_POINTER, 2, "POINTER", 0x40006 },
+    { TYPE3_POINTER, 4, "POINTER", 0x40009 },
+    { TYPE3_POINTER, 8, "POINTER", 0x40018 },
+    { TYPE3_REFERENCE, 8, "REF", 0x40018 },
+    { TYPE3_ENUM, 2, "ENUM", 0x80006 },
+    { TYPE3_ENUM, 3, "ENUM", 0x80009 },
+    { TYPE3_USERDEF, 12, "DATA", 0x10003 },
+    { TYPE3_LTIME, 8, "LTIME", 22 },
+    { TYPE3_SUBRANGE, 2, "NONE", 19 },
+    { TYPE3_INTERFACE, 8, "NONE", 19 },
 };
 
 TEST_P(Symbols, MapTypeTable)
 {
-    V3SimKind &k = kind();
-    for (const MapCase &c : kMap) {
+    V3SimKind& k = kind();
+    for (const MapCase& c : kMap) {
         SCOPED_TRACE(c.text);
-        char *pszType = nullptr;
+        char* pszType = nullptr;
         uint32_t ulId = 0xFFFF;
         EXPECT_EQ(k.MapType(1, 0, c.typeClass, c.size, &pszType, &ulId), 1);
         EXPECT_STREQ(pszType, c.text);
@@ -463,23 +493,23 @@ TEST_P(Symbols, MapTypeTable)
 
 TEST_P(Symbols, ArrayTextsAreGeneratedOnceAndNest)
 {
-    responder.types[kMatrix] = array(kReal, {{0, 9}, {1, 2}}, 80);
-    responder.types[kIntArray] = array(kInt, {{-1, 1}}, 6);
-    responder.types[kStructArray] = array(kIntArray, {{0, 3}}, 24);  // an array of arrays
-    responder.roots = {branch("App", {leaf("m", 26, 80, kMatrix)})};
-    V3SimKind &k = loaded();
+    responder.types[kMatrix] = array(kReal, { { 0, 9 }, { 1, 2 } }, 80);
+    responder.types[kIntArray] = array(kInt, { { -1, 1 } }, 6);
+    responder.types[kStructArray] = array(kIntArray, { { 0, 3 } }, 24); // an array of arrays
+    responder.roots = { branch("App", { symbolLeaf("m", 26, 80, kMatrix) }) };
+    V3SimKind& k = loaded();
     char *pszType = nullptr, *pszAgain = nullptr;
     uint32_t ulId = 0;
     EXPECT_EQ(k.MapType(1, kMatrix, TYPE3_ARRAY, 80, &pszType, &ulId), 1);
     EXPECT_STREQ(pszType, "ARRAY [0..9, 1..2] OF REAL");
     EXPECT_EQ(ulId, 0x2000Au);
     EXPECT_EQ(k.MapType(1, kMatrix, TYPE3_ARRAY, 80, &pszAgain, &ulId), 1);
-    EXPECT_EQ(pszAgain, pszType);  // the store hands out the text it holds
+    EXPECT_EQ(pszAgain, pszType); // the store hands out the text it holds
     EXPECT_EQ(k.MapType(1, kStructArray, TYPE3_ARRAY, 24, &pszType, &ulId), 1);
     EXPECT_STREQ(pszType, "ARRAY [0..3] OF ARRAY [-1..1] OF INT");
     EXPECT_EQ(ulId, 0x20004u);
     // An element without a description.
-    responder.types[kBoolArray] = array(999, {{0, 1}}, 2);
+    responder.types[kBoolArray] = array(999, { { 0, 1 } }, 2);
     EXPECT_EQ(k.MapType(1, kBoolArray, TYPE3_ARRAY, 2, &pszType, &ulId), 1);
     EXPECT_STREQ(pszType, "ARRAY [0..1] OF NONE");
     EXPECT_EQ(ulId, 0x20013u);
@@ -489,18 +519,19 @@ TEST_P(Symbols, ArrayTextsAreGeneratedOnceAndNest)
 
 TEST_P(Symbols, SymbolListAndLookups)
 {
-    responder.types[kIntArray] = array(kInt, {{0, 9}}, 20);
-    V3Symbol var = leaf("var", 8, 4);
+    responder.types[kIntArray] = array(kInt, { { 0, 9 } }, 20);
+    V3Symbol var = symbolLeaf("var", 8, 4);
     var.access = 2;
-    responder.roots = {branch("App", {var, leaf("arr", 26, 20, kIntArray), leaf("Var2", 14, 4)})};
-    V3SimKind &k = kind({{"DontExpandSimpleTypeArrays", "1"}});
+    responder.roots
+        = { branch("App", { var, symbolLeaf("arr", 26, 20, kIntArray), symbolLeaf("Var2", 14, 4) }) };
+    V3SimKind& k = kind({ { "DontExpandSimpleTypeArrays", "1" } });
     uint32_t n = 0;
     EXPECT_EQ(k.GetSymbols(nullptr, nullptr), -1);
     EXPECT_TRUE(k.requests().empty());
-    PlcSymbolDesc *pList = nullptr;
-    ASSERT_EQ(k.GetSymbols(&pList, &n), 0);  // loads on first use
+    PlcSymbolDesc* pList = nullptr;
+    ASSERT_EQ(k.GetSymbols(&pList, &n), 0); // loads on first use
     ASSERT_EQ(n, 3u);
-    PlcSymbolDesc *pAgain = nullptr;
+    PlcSymbolDesc* pAgain = nullptr;
     EXPECT_EQ(k.GetSymbols(&pAgain, &n), 0);
     EXPECT_EQ(pAgain, pList);
     EXPECT_STREQ(pList[0].pszName, "App.arr");
@@ -518,7 +549,7 @@ TEST_P(Symbols, SymbolListAndLookups)
     EXPECT_EQ(ulAt, 3u);
 
     const size_t before = k.requests().size();
-    const char *pszName = "App.arr[3]";
+    const char* pszName = "App.arr[3]";
     PlcSymbolDesc d;
     d.bySwapSize = 2;
     ASSERT_EQ(k.GetSymbol(pszName, &d), 0);
@@ -528,11 +559,11 @@ TEST_P(Symbols, SymbolListAndLookups)
     EXPECT_EQ(d.ulSize, 2u);
     EXPECT_STREQ(d.szAccess, "b");
     EXPECT_EQ(d.bySwapSize, 2);
-    EXPECT_EQ(k.requests().size(), before);  // both types are cached
-    for (const char *bad : {"App.arr[10]", "App.arr[-1]", "App.arr[]", "App.arr[1][2]", "App.arr[3",
-                            "App.var[1]", "Other.arr[1]"}) {
+    EXPECT_EQ(k.requests().size(), before); // both types are cached
+    for (const char* bad : { "App.arr[10]", "App.arr[-1]", "App.arr[]", "App.arr[1][2]", "App.arr[3",
+             "App.var[1]", "Other.arr[1]" }) {
         SCOPED_TRACE(bad);
-        d.pszName = const_cast<char *>("x");
+        d.pszName = const_cast<char*>("x");
         d.ulSize = 7;
         EXPECT_EQ(k.GetSymbol(bad, &d), -2);
         EXPECT_EQ(d.pszName, nullptr);
@@ -547,42 +578,48 @@ TEST_P(Symbols, SymbolListAndLookups)
 
 TEST_P(Symbols, WithoutSwitchesAnUnlistedNameAsksNothing)
 {
-    responder.types[kIntArray] = array(kInt, {{0, 9}}, 20);
-    responder.roots = {branch("App", {leaf("arr", 26, 20, kIntArray)})};
-    V3SimKind &k = loaded();
+    responder.types[kIntArray] = array(kInt, { { 0, 9 } }, 20);
+    responder.roots = { branch("App", { symbolLeaf("arr", 26, 20, kIntArray) }) };
+    V3SimKind& k = loaded();
     const size_t before = k.requests().size();
     PlcSymbolDesc d;
     EXPECT_EQ(k.GetSymbol("App.arr[10]", &d), -2);
-    EXPECT_EQ(k.GetSymbol("App.arr[9]", &d), 0);  // expanded, so listed
+    EXPECT_EQ(k.GetSymbol("App.arr[9]", &d), 0); // expanded, so listed
     EXPECT_EQ(k.requests().size(), before);
 }
 
 TEST_P(Symbols, MembersAndNestedElementsResolveWithoutExpansion)
 {
-    responder.types[kIntArray] = array(kInt, {{0, 1}}, 4);
-    responder.types[kStruct] = structure({member("a", 7, 2, kInt), member("b", 26, 4, kIntArray, 2),
-                                          member("c", 14, 4, kReal, 6)});
-    responder.types[kStructArray] = array(kStruct, {{1, 3}}, 30);
-    responder.roots = {branch("App", {leaf("t", 26, 30, kStructArray)})};
-    V3SimKind &k = loaded({{"DontExpandComplexTypeArrays", "1"}});
+    responder.types[kIntArray] = array(kInt, { { 0, 1 } }, 4);
+    responder.types[kStruct] = structure(
+        { member("a", 7, 2, kInt), member("b", 26, 4, kIntArray, 2), member("c", 14, 4, kReal, 6) });
+    responder.types[kStructArray] = array(kStruct, { { 1, 3 } }, 30);
+    responder.types[kMatrix] = structure({ member("in", 28, 10, kStruct) }, 10);
+    responder.types[kBoolArray] = array(kMatrix, { { 0, 1 } }, 20);
+    responder.roots
+        = { branch("App", { symbolLeaf("t", 26, 30, kStructArray), symbolLeaf("o", 26, 20, kBoolArray) }) };
+    V3SimKind& k = loaded({ { "DontExpandComplexTypeArrays", "1" } });
     PlcSymbolDesc d;
     ASSERT_EQ(k.GetSymbol("App.t[2].c", &d), 0);
     EXPECT_STREQ(d.pszType, "REAL");
     ASSERT_EQ(k.GetSymbol("App.t[3].B", &d), 0);
     EXPECT_EQ(d.ulSize, 4u);
     EXPECT_NE(d.ulTypeId & 0x20000u, 0u);
-    ASSERT_EQ(k.GetSymbol("App.t[1].b[1]", &d), -2);  // a second bracket checks the second dimension
+    // A member of one character behind another member is still looked at.
+    ASSERT_EQ(k.GetSymbol("App.o[1].in.c", &d), 0);
+    EXPECT_STREQ(d.pszType, "REAL");
+    ASSERT_EQ(k.GetSymbol("App.t[1].b[1]", &d), -2); // a second bracket checks the second dimension
     EXPECT_EQ(k.GetSymbol("App.t[2].x", &d), -2);
     EXPECT_EQ(k.GetSymbol("App.t[4].a", &d), -2);
 }
 
 TEST_P(Symbols, ExpandItemAndItsRelease)
 {
-    responder.types[kIntArray] = array(kInt, {{0, 1}}, 4);
-    responder.types[kStruct] = structure({member("a", 7, 2, kInt), member("b", 26, 4, kIntArray, 2)});
-    responder.roots = {branch("App", {leaf("S", 28, 6, kStruct), leaf("i", 7, 2, kInt)})};
-    V3SimKind &k = loaded({{"DontExpandComplexTypeArrays", "1"}, {"DontExpandSimpleTypeArrays", "1"}});
-    PlcSymbolDesc *pList = nullptr;
+    responder.types[kIntArray] = array(kInt, { { 0, 1 } }, 4);
+    responder.types[kStruct] = structure({ member("a", 7, 2, kInt), member("b", 26, 4, kIntArray, 2) });
+    responder.roots = { branch("App", { symbolLeaf("S", 28, 6, kStruct), symbolLeaf("i", 7, 2, kInt) }) };
+    V3SimKind& k = loaded({ { "DontExpandComplexTypeArrays", "1" }, { "DontExpandSimpleTypeArrays", "1" } });
+    PlcSymbolDesc* pList = nullptr;
     uint32_t n = 0;
     EXPECT_EQ(k.ExpandItem(nullptr, &pList, &n), -517);
     EXPECT_EQ(k.ExpandItem("App.S", nullptr, &n), -517);
@@ -591,9 +628,9 @@ TEST_P(Symbols, ExpandItemAndItsRelease)
     std::vector<std::string> names;
     for (uint32_t i = 0; i < n; i++)
         names.push_back(pList[i].pszName);
-    EXPECT_EQ(names, (std::vector<std::string>{"App.S.a", "App.S.b", "App.S.b[0]", "App.S.b[1]"}));
+    EXPECT_EQ(names, (std::vector<std::string> { "App.S.a", "App.S.b", "App.S.b[0]", "App.S.b[1]" }));
     EXPECT_STREQ(pList[1].pszType, "ARRAY [0..1] OF INT");
-    PlcSymbolDesc *pSecond = nullptr;
+    PlcSymbolDesc* pSecond = nullptr;
     ASSERT_EQ(k.ExpandItem("App.S", &pSecond, &n), 0);
     EXPECT_EQ(k.m_nExpandedSymbolLists, 2);
     EXPECT_EQ(k.ExpandItem("App.i", &pList, &n), -1);
@@ -613,19 +650,19 @@ TEST_P(Symbols, ExpandItemAndItsRelease)
 
 TEST_P(Symbols, MappedAddressesOnlyForFlaggedLeaves)
 {
-    V3Symbol mapped = leaf("m");
+    V3Symbol mapped = symbolLeaf("m");
     mapped.flags = 1;
     mapped.mappedAddress = "%IW4";
-    V3Symbol plain = leaf("p");
+    V3Symbol plain = symbolLeaf("p");
     plain.mappedAddress = "%QW0";
-    responder.roots = {branch("App", {mapped, plain})};
-    V3SimKind &k = loaded();
+    responder.roots = { branch("App", { mapped, plain }) };
+    V3SimKind& k = loaded();
     char sz[16];
     std::memset(sz, 'x', sizeof(sz));
     EXPECT_EQ(k.GetSymbolAddress(0, sz, sizeof(sz)), 0);
     EXPECT_STREQ(sz, "%IW4");
     const V3Request addressRequest = sent(k, 10).back();
-    const ctlsim::V3Tag *pName = addressRequest.find(33);
+    const ctlsim::V3Tag* pName = addressRequest.find(33);
     ASSERT_NE(pName, nullptr);
     EXPECT_EQ(std::string(pName->content.begin(), pName->content.begin() + 6), std::string("App.m\0", 6));
     std::memset(sz, 'x', sizeof(sz));
@@ -647,9 +684,9 @@ TEST_P(Symbols, MappedAddressesOnlyForFlaggedLeaves)
 
 TEST_P(Symbols, DeleteAndReloadGiveANewList)
 {
-    responder.roots = {branch("App", {leaf("x")})};
-    V3SimKind &k = loaded();
-    PlcSymbolDesc *pFirst = nullptr;
+    responder.roots = { branch("App", { symbolLeaf("x") }) };
+    V3SimKind& k = loaded();
+    PlcSymbolDesc* pFirst = nullptr;
     uint32_t n = 0;
     ASSERT_EQ(k.GetSymbols(&pFirst, &n), 0);
     const uint32_t ulStamp = k.m_ulConfigChangedTimestamp;
@@ -657,8 +694,8 @@ TEST_P(Symbols, DeleteAndReloadGiveANewList)
     EXPECT_EQ(k.m_nLeafNodes, 0);
     EXPECT_EQ(k.m_nInterfaces, 0);
     EXPECT_EQ(k.m_ulConfigChangedTimestamp, ulStamp);
-    responder.roots[0].children.push_back(leaf("y"));
-    PlcSymbolDesc *pSecond = nullptr;
+    responder.roots[0].children.push_back(symbolLeaf("y"));
+    PlcSymbolDesc* pSecond = nullptr;
     ASSERT_EQ(k.GetSymbols(&pSecond, &n), 0);
     EXPECT_EQ(n, 2u);
 }
@@ -667,15 +704,15 @@ TEST_P(Symbols, DeleteAndReloadGiveANewList)
 
 struct HostileCase
 {
-    const char *name;
-    std::function<void(V3Responder &, V3SimKind &)> arrange;
-    const char *line;  // logged on the way out
+    const char* name;
+    std::function<void(V3Responder&, V3SimKind&)> arrange;
+    const char* line; // logged on the way out
 };
 
 // A branch reply of raw tags, for the branch named.
-void rawBrowse(V3Responder &r, const std::string &name, std::function<void(V3Writer &)> tags)
+void rawBrowse(V3Responder& r, const std::string& name, std::function<void(V3Writer&)> tags)
 {
-    r.script(9, 8, [name, tags](const V3Request &q) {
+    r.script(9, 8, [name, tags](const V3Request& q) {
         V3Writer w(q.bigEndian, q.sessionId, 0x89, 8);
         if (browsedName(q) == name)
             tags(w);
@@ -683,9 +720,9 @@ void rawBrowse(V3Responder &r, const std::string &name, std::function<void(V3Wri
     });
 }
 
-void rawRoots(V3Responder &r, std::function<void(V3Writer &)> tags)
+void rawRoots(V3Responder& r, std::function<void(V3Writer&)> tags)
 {
-    r.script(9, 7, [tags](const V3Request &q) {
+    r.script(9, 7, [tags](const V3Request& q) {
         V3Writer w(q.bigEndian, q.sessionId, 0x89, 7);
         tags(w);
         return w.finish();
@@ -694,192 +731,190 @@ void rawRoots(V3Responder &r, std::function<void(V3Writer &)> tags)
 
 Bytes le16(uint16_t v, bool big)
 {
-    return big ? Bytes{static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}
-               : Bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    return big ? Bytes { static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v) }
+               : Bytes { static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8) };
 }
 
 const HostileCase kHostile[] = {
-    {"self_referencing_structure",
-     [](V3Responder &r, V3SimKind &) {
-         r.types[kStruct] = structure({member("self", 28, 8, kStruct)});
-         r.roots = {branch("App", {leaf("s", 28, 8, kStruct)})};
-     },
-     "nests deeper than"},
-    {"structures_referencing_each_other",
-     [](V3Responder &r, V3SimKind &) {
-         r.types[kStruct] = structure({member("b", 28, 8, kStructArray)});
-         r.types[kStructArray] = structure({member("a", 28, 8, kStruct)});
-         r.roots = {branch("App", {leaf("s", 28, 8, kStruct)})};
-     },
-     "nests deeper than"},
-    {"two_to_the_31_elements",
-     [](V3Responder &r, V3SimKind &) {
-         r.types[kIntArray] = array(kInt, {{0, 65535}, {0, 32767}}, 0);
-         r.roots = {branch("App", {leaf("a", 26, 0, kIntArray)})};
-     },
-     "array of more than"},
-    {"deep_arrays_of_arrays",
-     [](V3Responder &r, V3SimKind &) {
-         r.types[kIntArray] = array(kIntArray, {{0, 0}}, 2);
-         r.roots = {branch("App", {leaf("a", 26, 2, kIntArray)})};
-     },
-     "nests deeper than"},
-    {"too_many_nodes",
-     [](V3Responder &r, V3SimKind &k) {
-         k.m_symbolLimits.lNodes = 50;
-         r.types[kIntArray] = array(kInt, {{0, 99}}, 200);
-         r.roots = {branch("App", {leaf("a", 26, 200, kIntArray)})};
-     },
-     "more than 50 symbol nodes"},
-    {"endless_more_children",
-     [](V3Responder &r, V3SimKind &) {
-         r.roots = {branch("App", {})};
-         rawBrowse(r, "App", [](V3Writer &w) { w.u16(20, 27); });
-     },
-     "announces more children without sending any"},
-    {"endless_continuation",
-     [](V3Responder &r, V3SimKind &) {
-         r.roots = {branch("App", {leaf("s", 28, 8, kStruct)})};
-         r.script(9, 9, [](const V3Request &q) {
-             V3Writer w(q.bigEndian, q.sessionId, 0x89, 9);
-             w.u16(55, 0);
-             w.open(180);
-             w.u32(61, 1);
-             w.close(180);
-             return w.finish();
-         });
-     },
-     "still continued after 256 requests"},
-    {"failing_branch",
-     [](V3Responder &r, V3SimKind &) {
-         V3Symbol lost = branch("Lost", {leaf("y")});
-         lost.failsBrowse = true;
-         r.roots = {branch("App", {leaf("x"), lost})};
-     },
-     "browsing App.Lost failed"},
-    {"root_name_past_its_tag",
-     [](V3Responder &r, V3SimKind &k) {
-         const bool big = k.bigEndian;
-         rawRoots(r, [big](V3Writer &w) {
-             Bytes b = le16(9, big);
-             b.insert(b.end(), {'A', 'p', 'p', 0});
-             w.unpadded(48, b);
-         });
-     },
-     "reply tag 0x30 does not hold its content"},
-    {"root_name_without_zero",
-     [](V3Responder &r, V3SimKind &k) {
-         const bool big = k.bigEndian;
-         rawRoots(r, [big](V3Writer &w) {
-             Bytes b = le16(3, big);
-             b.insert(b.end(), {'A', 'p', 'p', 'x'});
-             w.unpadded(48, b);
-         });
-     },
-     "reply tag 0x30 does not hold its content"},
-    {"interface_short",
-     [](V3Responder &r, V3SimKind &) {
-         rawRoots(r, [](V3Writer &w) { w.unpadded(56, Bytes(12, 1)); });
-     },
-     "reply tag 0x38 does not hold its content"},
-    {"leaf_name_past_its_tag",
-     [](V3Responder &r, V3SimKind &k) {
-         r.roots = {branch("App", {})};
-         const bool big = k.bigEndian;
-         rawBrowse(r, "App", [big](V3Writer &w) {
-             Bytes b = le16(40, big);
-             b.resize(14 + 8, 0);
-             b[14] = 'x';
-             w.unpadded(49, b);
-         });
-     },
-     "reply tag 0x31 does not hold its content"},
-    {"leaf_fixed_fields_short",
-     [](V3Responder &r, V3SimKind &k) {
-         r.roots = {branch("App", {})};
-         const bool big = k.bigEndian;
-         rawBrowse(r, "App", [big](V3Writer &w) {
-             Bytes b = le16(2, big);
-             b.resize(10, 0);
-             w.unpadded(49, b);
-         });
-     },
-     "reply tag 0x31 does not hold its content"},
-    {"child_name_overflows_its_count",
-     [](V3Responder &r, V3SimKind &k) {
-         const std::string rootName(30000, 'r'), childName(36000, 'c');
-         r.roots = {branch(rootName, {})};
-         k.bufferSize = 0x10000;
-         k.Open();
-         const bool big = k.bigEndian;
-         rawBrowse(r, rootName, [big, childName](V3Writer &w) {
-             Bytes b = le16(static_cast<uint16_t>(childName.size() + 1), big);
-             b.insert(b.end(), childName.begin(), childName.end());
-             b.push_back(0);
-             w.blob(48, b);
-         });
-     },
-     "reply tag 0x30 does not hold its content"},
-    {"dimensions_past_their_tag",
-     [](V3Responder &r, V3SimKind &k) {
-         r.roots = {branch("App", {leaf("a", 26, 4, kIntArray)})};
-         const bool big = k.bigEndian;
-         r.script(9, 9, [big](const V3Request &q) {
-             V3Writer w(q.bigEndian, q.sessionId, 0x89, 9);
-             w.u16(55, 0);
-             w.open(180);
-             w.u32(53, 26);
-             Bytes details(12, 0);
-             Bytes dims = le16(3, big);
-             details.insert(details.end(), dims.begin(), dims.end());
-             details.resize(14 + 16, 0);  // two pairs of the three announced
-             w.unpadded(54, details);
-             w.close(180);
-             return w.finish();
-         });
-     },
-     "reply tag 0x36 does not hold its content"},
-    {"member_count_beyond_reason",
-     [](V3Responder &r, V3SimKind &) {
-         r.types[kStruct] = structure({member("a", 7, 2, kInt)});
-         r.types[kStruct].announcedMembers = 0x7FFFFFFF;
-         r.roots = {branch("App", {leaf("s", 28, 8, kStruct)})};
-     },
-     "announces 2147483647 members"},
-    {"member_without_its_tail",
-     [](V3Responder &r, V3SimKind &k) {
-         r.roots = {branch("App", {leaf("s", 28, 8, kStruct)})};
-         const bool big = k.bigEndian;
-         r.script(9, 9, [big](const V3Request &q) {
-             V3Writer w(q.bigEndian, q.sessionId, 0x89, 9);
-             w.u16(55, 0);
-             w.open(180);
-             w.u32(53, 28);
-             w.u32s(54, {8, 8, 1});
-             Bytes m = le16(2, big);
-             m.resize(14, 0);
-             m.insert(m.end(), {'a', 0, 0, 0, 1, 0, 0, 0});
-             w.unpadded(49, m);  // the type node is missing
-             w.close(180);
-             return w.finish();
-         });
-     },
-     "reply tag 0x31 does not hold its content"},
+    { "self_referencing_structure",
+        [](V3Responder& r, V3SimKind&) {
+            r.types[kStruct] = structure({ member("self", 28, 8, kStruct) });
+            r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
+        },
+        "nests deeper than" },
+    { "structures_referencing_each_other",
+        [](V3Responder& r, V3SimKind&) {
+            r.types[kStruct] = structure({ member("b", 28, 8, kStructArray) });
+            r.types[kStructArray] = structure({ member("a", 28, 8, kStruct) });
+            r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
+        },
+        "nests deeper than" },
+    { "two_to_the_31_elements",
+        [](V3Responder& r, V3SimKind&) {
+            r.types[kIntArray] = array(kInt, { { 0, 65535 }, { 0, 32767 } }, 0);
+            r.roots = { branch("App", { symbolLeaf("a", 26, 0, kIntArray) }) };
+        },
+        "array of more than" },
+    { "deep_arrays_of_arrays",
+        [](V3Responder& r, V3SimKind&) {
+            r.types[kIntArray] = array(kIntArray, { { 0, 0 } }, 2);
+            r.roots = { branch("App", { symbolLeaf("a", 26, 2, kIntArray) }) };
+        },
+        "nests deeper than" },
+    { "too_many_nodes",
+        [](V3Responder& r, V3SimKind& k) {
+            k.m_symbolLimits.lNodes = 50;
+            r.types[kIntArray] = array(kInt, { { 0, 99 } }, 200);
+            r.roots = { branch("App", { symbolLeaf("a", 26, 200, kIntArray) }) };
+        },
+        "more than 50 symbol nodes" },
+    { "endless_more_children",
+        [](V3Responder& r, V3SimKind&) {
+            r.roots = { branch("App", {}) };
+            rawBrowse(r, "App", [](V3Writer& w) { w.u16(20, 27); });
+        },
+        "announces more children without sending any" },
+    { "endless_continuation",
+        [](V3Responder& r, V3SimKind&) {
+            r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
+            r.script(9, 9, [](const V3Request& q) {
+                V3Writer w(q.bigEndian, q.sessionId, 0x89, 9);
+                w.u16(55, 0);
+                w.open(180);
+                w.u32(61, 1);
+                w.close(180);
+                return w.finish();
+            });
+        },
+        "still continued after 256 requests" },
+    { "failing_branch",
+        [](V3Responder& r, V3SimKind&) {
+            V3Symbol lost = branch("Lost", { symbolLeaf("y") });
+            lost.failsBrowse = true;
+            r.roots = { branch("App", { symbolLeaf("x"), lost }) };
+        },
+        "browsing App.Lost failed" },
+    { "root_name_past_its_tag",
+        [](V3Responder& r, V3SimKind& k) {
+            const bool big = k.bigEndian;
+            rawRoots(r, [big](V3Writer& w) {
+                Bytes b = le16(9, big);
+                b.insert(b.end(), { 'A', 'p', 'p', 0 });
+                w.unpadded(48, b);
+            });
+        },
+        "reply tag 0x30 does not hold its content" },
+    { "root_name_without_zero",
+        [](V3Responder& r, V3SimKind& k) {
+            const bool big = k.bigEndian;
+            rawRoots(r, [big](V3Writer& w) {
+                Bytes b = le16(3, big);
+                b.insert(b.end(), { 'A', 'p', 'p', 'x' });
+                w.unpadded(48, b);
+            });
+        },
+        "reply tag 0x30 does not hold its content" },
+    { "interface_short",
+        [](V3Responder& r, V3SimKind&) { rawRoots(r, [](V3Writer& w) { w.unpadded(56, Bytes(12, 1)); }); },
+        "reply tag 0x38 does not hold its content" },
+    { "leaf_name_past_its_tag",
+        [](V3Responder& r, V3SimKind& k) {
+            r.roots = { branch("App", {}) };
+            const bool big = k.bigEndian;
+            rawBrowse(r, "App", [big](V3Writer& w) {
+                Bytes b = le16(40, big);
+                b.resize(14 + 8, 0);
+                b[14] = 'x';
+                w.unpadded(49, b);
+            });
+        },
+        "reply tag 0x31 does not hold its content" },
+    { "leaf_fixed_fields_short",
+        [](V3Responder& r, V3SimKind& k) {
+            r.roots = { branch("App", {}) };
+            const bool big = k.bigEndian;
+            rawBrowse(r, "App", [big](V3Writer& w) {
+                Bytes b = le16(2, big);
+                b.resize(10, 0);
+                w.unpadded(49, b);
+            });
+        },
+        "reply tag 0x31 does not hold its content" },
+    { "child_name_overflows_its_count",
+        [](V3Responder& r, V3SimKind& k) {
+            const std::string rootName(30000, 'r'), childName(36000, 'c');
+            r.roots = { branch(rootName, {}) };
+            k.bufferSize = 0x10000;
+            k.Open();
+            const bool big = k.bigEndian;
+            rawBrowse(r, rootName, [big, childName](V3Writer& w) {
+                Bytes b = le16(static_cast<uint16_t>(childName.size() + 1), big);
+                b.insert(b.end(), childName.begin(), childName.end());
+                b.push_back(0);
+                w.blob(48, b);
+            });
+        },
+        "reply tag 0x30 does not hold its content" },
+    { "dimensions_past_their_tag",
+        [](V3Responder& r, V3SimKind& k) {
+            r.roots = { branch("App", { symbolLeaf("a", 26, 4, kIntArray) }) };
+            const bool big = k.bigEndian;
+            r.script(9, 9, [big](const V3Request& q) {
+                V3Writer w(q.bigEndian, q.sessionId, 0x89, 9);
+                w.u16(55, 0);
+                w.open(180);
+                w.u32(53, 26);
+                Bytes details(12, 0);
+                Bytes dims = le16(3, big);
+                details.insert(details.end(), dims.begin(), dims.end());
+                details.resize(14 + 16, 0); // two pairs of the three announced
+                w.unpadded(54, details);
+                w.close(180);
+                return w.finish();
+            });
+        },
+        "reply tag 0x36 does not hold its content" },
+    { "member_count_beyond_reason",
+        [](V3Responder& r, V3SimKind&) {
+            r.types[kStruct] = structure({ member("a", 7, 2, kInt) });
+            r.types[kStruct].announcedMembers = 0x7FFFFFFF;
+            r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
+        },
+        "announces 2147483647 members" },
+    { "member_without_its_tail",
+        [](V3Responder& r, V3SimKind& k) {
+            r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
+            const bool big = k.bigEndian;
+            r.script(9, 9, [big](const V3Request& q) {
+                V3Writer w(q.bigEndian, q.sessionId, 0x89, 9);
+                w.u16(55, 0);
+                w.open(180);
+                w.u32(53, 28);
+                w.u32s(54, { 8, 8, 1 });
+                Bytes m = le16(2, big);
+                m.resize(14, 0);
+                m.insert(m.end(), { 'a', 0, 0, 0, 1, 0, 0, 0 });
+                w.unpadded(49, m); // the type node is missing
+                w.close(180);
+                return w.finish();
+            });
+        },
+        "reply tag 0x31 does not hold its content" },
 };
 
 class HostileSymbols : public Symbols
 {
 };
 INSTANTIATE_TEST_SUITE_P(V3Symbols, HostileSymbols, ::testing::Values(false, true),
-                         [](const auto &info) { return std::string(info.param ? "big" : "little"); });
+    [](const auto& info) { return std::string(info.param ? "big" : "little"); });
 
 TEST_P(HostileSymbols, EndInAFailureWithItsLogLine)
 {
-    for (const HostileCase &c : kHostile) {
+    for (const HostileCase& c : kHostile) {
         SCOPED_TRACE(c.name);
         responder = V3Responder();
         responder.types[kInt] = simple(7, 2);
-        V3SimKind &k = kind();
+        V3SimKind& k = kind();
         c.arrange(responder, k);
         markLog();
         const auto started = std::chrono::steady_clock::now();
@@ -898,15 +933,15 @@ TEST_P(HostileSymbols, EndInAFailureWithItsLogLine)
 
 TEST_P(Symbols, TheSymbolAddressTextMustFitItsTag)
 {
-    V3Symbol mapped = leaf("m");
+    V3Symbol mapped = symbolLeaf("m");
     mapped.flags = 1;
-    responder.roots = {branch("App", {mapped})};
-    V3SimKind &k = loaded();
+    responder.roots = { branch("App", { mapped }) };
+    V3SimKind& k = loaded();
     const bool b = big();
-    responder.script(9, 10, [b](const V3Request &q) {
+    responder.script(9, 10, [b](const V3Request& q) {
         V3Writer w(q.bigEndian, q.sessionId, 0x89, 10);
         Bytes t = le16(200, b);
-        t.insert(t.end(), {'%', 'I', 'W', '1'});
+        t.insert(t.end(), { '%', 'I', 'W', '1' });
         w.unpadded(59, t);
         return w.finish();
     });
@@ -919,11 +954,11 @@ TEST_P(Symbols, TheSymbolAddressTextMustFitItsTag)
 
 TEST_P(Symbols, MapTypeNestingStops)
 {
-    responder.types[kIntArray] = array(kIntArray, {{0, 0}}, 2);
-    V3SimKind &k = kind();
-    char *pszType = nullptr;
+    responder.types[kIntArray] = array(kIntArray, { { 0, 0 } }, 2);
+    V3SimKind& k = kind();
+    char* pszType = nullptr;
     uint32_t ulId = 0;
-    ASSERT_EQ(k.LoadSymbols(), -1);  // no roots; the type-text store stays
+    ASSERT_EQ(k.LoadSymbols(), -1); // no roots; the type-text store stays
     EXPECT_EQ(k.MapType(1, kIntArray, TYPE3_ARRAY, 2, &pszType, &ulId), 1);
     EXPECT_TRUE(logged("nest deeper than 16"));
     EXPECT_EQ(std::string(pszType).rfind("ARRAY [0..0] OF ARRAY [0..0] OF", 0), 0u);
