@@ -324,6 +324,19 @@ TEST_P(Symbols, ArrayElementsWithRunningOffsets)
     EXPECT_EQ(sent(k, 9).size(), 2u);
 }
 
+TEST_P(Symbols, ElementNamesOver1023CharactersAreNotCreated)
+{
+    responder.types[kIntArray] = array(kInt, {{8, 11}}, 8);
+    // With a root of 1018 characters "<root>.a[9]" has 1023, "<root>.a[10]" 1024.
+    responder.roots = {branch(std::string(1013, 'r'), {symbolLeaf("a", 26, 8, kIntArray)}),
+                       branch(std::string(1018, 'q'), {symbolLeaf("a", 26, 8, kIntArray)})};
+    V3SimKind &k = kind();
+    ASSERT_EQ(k.LoadSymbols(), 0);
+    // The shorter root keeps all four elements; of the longer one only those of one digit fit.
+    EXPECT_EQ(k.m_nLeafNodes, 2 + 4 + 2);
+    EXPECT_TRUE(logged("not created, name longer than 1023 characters"));
+}
+
 TEST_P(Symbols, NamesEqualButForCaseInsertTheLaterFirst)
 {
     responder.roots = { branch("A", { symbolLeaf("b") }), branch("a", { symbolLeaf("B") }) };
