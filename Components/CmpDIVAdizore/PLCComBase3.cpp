@@ -474,25 +474,6 @@ long CPLCComBase3::CheckTargetId(uint32_t, uint32_t, uint32_t, long *plResult)
     return 0;
 }
 
-/* The symbol and variable-list services of V3 controllers are built on this exchange by the
-   symbol services; until then they answer -2. */
-HVARLIST CPLCComBase3::DefineVarList(char **, uint32_t, int, uint32_t, long *plResult)
-{
-    if (plResult != nullptr)
-        *plResult = kNotSupported;
-    return nullptr;
-}
-long CPLCComBase3::DeleteVarList(HVARLIST, int) { return kNotSupported; }
-long CPLCComBase3::AddVarsToVarList(HVARLIST, char **, uint32_t, PlcVarValue ***) { return kNotSupported; }
-long CPLCComBase3::RemoveVarsFromVarList(HVARLIST, uint32_t *, uint32_t, PlcVarValue ***) { return kNotSupported; }
-long CPLCComBase3::GetValueLengths(HVARLIST, uint32_t *, uint32_t, uint32_t) { return kNotSupported; }
-long CPLCComBase3::SendVarList(HVARLIST, RTS_HANDLE, RTS_HANDLE, int *, int, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::GetVarList(HVARLIST, PlcVarValue ***, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::GetValues(HVARLIST, PlcVarValue ***, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::GetChangedValues(HVARLIST, uint32_t *, PlcVarValue ***, uint32_t *, uint32_t **, uint32_t *)
-{
-    return kNotSupported;
-}
 long CPLCComBase3::WriteVarList(HVARLIST, uint32_t, unsigned char **, uint32_t *) { return kNotSupported; }
 long CPLCComBase3::WriteVars(char **, uint32_t, unsigned char **, uint32_t *) { return kNotSupported; }
 

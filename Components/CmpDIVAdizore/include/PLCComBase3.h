@@ -199,6 +199,36 @@ struct V3SymbolLimits
     int32_t lStructMembers = 65536;       /* members of one structure */
 };
 
+/* ---- variable lists ---- */
+
+/* One variable of a list as the controller described it; a refused one is (50, all ones, all
+   ones). */
+struct COM3VARINFO
+{
+    TypeClass3 type;
+    uint32_t ulSize;
+    uint32_t hVar;
+};
+
+/* One controller list. The first record of a chain (the master, the handle callers hold) owns
+   every array and every further record (slave); a slave names its controller list and its
+   slice of the master's arrays. */
+struct COM3VARLIST
+{
+    uint32_t hVarList;      /* all ones until the controller gives one */
+    uint32_t ulStartIndex;  /* first position of this record's slice */
+    uint32_t ulNumOfVars;
+    uint32_t ulNumOfAllVars;  /* master: every array's length; slave: the defining call's count */
+    PlcVarValue **ppPlcVarValue;  /* master: a header and the value bytes each */
+    COM3VARINFO *pVars;           /* master */
+    COM3VARLIST *pMasterList;
+    COM3VARLIST *pNextSlaveList;
+    uint32_t ulFlags;             /* master */
+    uint32_t *pulChangedVarIndexList;  /* master, only for lists of changed values */
+    uint32_t ulNumOfChangedVars;       /* all ones after a full read */
+    int bCompleteUpdateRequired;
+};
+
 class CPLCComBase3;
 struct V3LoadState;  // one LoadSymbols' stacks
 
@@ -370,6 +400,12 @@ public:
     long ConvertSymbol(const char *pszSymbol, COM3BrowseLeafNode *pLeaf, tagTypeDescAsUnion *pDesc,
                        PlcSymbolDesc *pSymbol);
 
+    /* ---- variable lists ---- */
+    /* Defines a list (*phVarlist null) or adds to an extendable one. 0, -1, or -2 when the
+       controller cannot extend the list. */
+    long DefineVarListBase(HVARLIST *phVarlist, char **pszSymbols, uint32_t ulNumOfSymbols, int bDataChange,
+                           PlcVarValue ***pppValues, uint32_t ulFlags);
+
     /* Sends the finished request and waits for its reply. Mode 0 points *ppduRecv at the
        transport's reply; mode 1 copies the reply into ppduRecv->pData, whose capacity is
        ppduRecv->ulCount. 0, -547 (encrypted channel unusable) or -1 with *ppduRecv null. */
@@ -525,6 +561,8 @@ protected:
     std::mutex m_handOverLock;
 
     V3SymbolLimits m_symbolLimits;
+    /* Requests of one list operation that bring no progress before it gives up. */
+    uint32_t m_ulListStallRounds = 16;
 
     /* Login settings, read at construction. */
     char m_szScrambleKey[33];

@@ -185,9 +185,10 @@ TEST(V3Routing, MonitoringFormsFollowTheParameterExceptGetSymbolAndGetVarList)
         CPLCComBase &com = kind;
         EXPECT_EQ(com.LoadSymbols(), use[0] == '1' ? -3 : -1);  // the plain form finds no controller
         EXPECT_EQ(com.WriteVars(nullptr, 0, nullptr, nullptr), expected);
-        EXPECT_EQ(com.GetValues(nullptr, nullptr, nullptr), expected);
+        EXPECT_EQ(com.GetValues(nullptr, nullptr, nullptr), use[0] == '1' ? -3 : -1);
         EXPECT_EQ(com.GetSymbol("x", nullptr), -2);
-        EXPECT_EQ(com.GetVarList(nullptr, nullptr, nullptr), -2);
+        // The plain form reads through the routed SendVarList.
+        EXPECT_EQ(com.GetVarList(nullptr, nullptr, nullptr), use[0] == '1' ? -2 : -1);
         long lResult = 0;
         EXPECT_EQ(com.CheckTargetId(1, 2, 3, &lResult), 0);
         EXPECT_EQ(lResult, -2);

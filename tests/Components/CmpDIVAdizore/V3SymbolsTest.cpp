@@ -1,10 +1,13 @@
 // The V3 object's symbol table against the simulator's symbol tree, in both byte orders:
 // loading (roots, pages, browse order, expansion of arrays and structures), type ids and
-// texts, lookups, item expansion, mapped addresses, and replies no controller should send.
+// texts, lookups, item expansion, mapped addresses, and replies no controller should send;
+// then its variable lists against the simulator's variable store: definition, extension,
+// removal, deletion and reading.
 #include "HandlerRuntime.h"
 #include "V3Params.h"
 #include "V3SimKind.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -975,6 +978,368 @@ TEST_P(Symbols, MapTypeNestingStops)
     EXPECT_EQ(k.MapType(1, kIntArray, TYPE3_ARRAY, 2, &pszType, &ulId), 1);
     EXPECT_TRUE(logged("nest deeper than 16"));
     EXPECT_EQ(std::string(pszType).rfind("ARRAY [0..0] OF ARRAY [0..0] OF", 0), 0u);
+}
+
+// ---- variable lists ----
+
+ctlsim::V3Variable variable(const std::string &name, uint32_t size = 4, uint8_t fill = 0)
+{
+    ctlsim::V3Variable v;
+    v.name = name;
+    v.value = Bytes(size, fill);
+    return v;
+}
+
+// Names of the store's variables v0 .. v(n-1), of four bytes holding their number.
+std::vector<std::string> store(V3Responder &r, int n, const std::string &prefix = "v")
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < n; i++) {
+        names.push_back(prefix + std::to_string(i));
+        r.variables.push_back(variable(names.back(), 4, static_cast<uint8_t>(i)));
+    }
+    return names;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &names)
+{
+    std::vector<char *> out;
+    for (std::string &n : names)
+        out.push_back(&n[0]);
+    return out;
+}
+
+std::vector<std::string> definedNames(const V3Request &r)
+{
+    std::vector<std::string> out;
+    for (const ctlsim::V3Tag &t : r.tags) {
+        if (t.id != 25)
+            continue;
+        std::string s;
+        for (size_t i = 2; i < t.content.size() && t.content[i] != 0; i++)
+            s.push_back(static_cast<char>(t.content[i]));
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST_P(Symbols, AListWithoutExtensionBecomesAChain)
+{
+    std::vector<std::string> names = store(responder, 12, "a_rather_long_variable_name_");
+    responder.listFlagsAdded = 0;  // no extension
+    V3SimKind &k = kind();
+    k.bufferSize = 0x100;
+    ASSERT_EQ(k.Open(), 0);
+    std::vector<char *> p = pointers(names);
+    long lResult = 1;
+    COM3VARLIST *pList = static_cast<COM3VARLIST *>(k.DefineVarList(p.data(), 12, 0, 0, &lResult));
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(lResult, 0);
+    uint32_t ulNext = 0;
+    size_t nRecords = 0;
+    for (COM3VARLIST *r = pList; r != nullptr; r = r->pNextSlaveList, nRecords++) {
+        EXPECT_EQ(r->ulStartIndex, ulNext);
+        EXPECT_GT(r->ulNumOfVars, 0u);
+        EXPECT_NE(r->hVarList, 0xFFFFFFFFu);
+        EXPECT_EQ(responder.listVariables(r->hVarList).size(), r->ulNumOfVars);
+        ulNext += r->ulNumOfVars;
+    }
+    EXPECT_EQ(ulNext, 12u);
+    EXPECT_GT(nRecords, 1u);
+    EXPECT_EQ(responder.lists(), nRecords);
+    EXPECT_EQ(pList->ulFlags & 0x10048u, 0x10048u);
+    EXPECT_EQ(k.DeleteVarList(pList, 0), 0);
+    EXPECT_EQ(responder.lists(), 0u);
+}
+
+TEST_P(Symbols, AnExtendableListContinuesWhereTheControllerStopped)
+{
+    std::vector<std::string> names = store(responder, 5);
+    responder.maxDefinePerReply = 3;
+    V3SimKind &k = kind();
+    std::vector<char *> p = pointers(names);
+    long lResult = 1;
+    COM3VARLIST *pList = static_cast<COM3VARLIST *>(k.DefineVarList(p.data(), 5, 1, 0, &lResult));
+    ASSERT_NE(pList, nullptr);
+    auto defines = sent(k, 1);
+    ASSERT_EQ(defines.size(), 2u);
+    EXPECT_NE(defines[0].find(19), nullptr);
+    EXPECT_NE(defines[0].find(58), nullptr);
+    EXPECT_EQ(defines[1].find(19), nullptr);
+    EXPECT_EQ(number(defines[1].find(16), big()), pList->hVarList);
+    EXPECT_EQ(definedNames(defines[1]), (std::vector<std::string>{"v3", "v4"}));
+    EXPECT_EQ(number(defines[1].find(24), big()), 5u);  // all the call has sent
+    EXPECT_EQ(responder.listVariables(pList->hVarList), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(pList->pNextSlaveList, nullptr);
+    EXPECT_NE(pList->pulChangedVarIndexList, nullptr);
+
+    // Adding to it, removing from it.
+    responder.maxDefinePerReply = 0;
+    std::vector<std::string> more = store(responder, 3, "w");
+    std::vector<char *> pm = pointers(more);
+    PlcVarValue **ppValues = nullptr;
+    ASSERT_EQ(k.AddVarsToVarList(pList, pm.data(), 3, &ppValues), 0);
+    EXPECT_EQ(pList->ulNumOfAllVars, 8u);
+    EXPECT_EQ(ppValues, pList->ppPlcVarValue);
+    uint32_t aulLengths[10];
+    std::fill(std::begin(aulLengths), std::end(aulLengths), 77u);
+    EXPECT_EQ(k.GetValueLengths(pList, aulLengths, 2, 5), 0);
+    EXPECT_EQ(aulLengths[4], 77u);
+    EXPECT_EQ(aulLengths[5], 4u);
+    EXPECT_EQ(aulLengths[6], 4u);
+    EXPECT_EQ(aulLengths[7], 77u);
+    const size_t before = k.requests().size();
+    uint32_t aulRemove[] = {1, 3};
+    ASSERT_EQ(k.RemoveVarsFromVarList(pList, aulRemove, 2, &ppValues), 0);
+    ASSERT_EQ(k.requests().size(), before + 1);
+    V3Request removal = parsed(k.requests().back());
+    std::vector<uint32_t> handles;
+    for (const ctlsim::V3Tag &t : removal.tags)
+        if (t.id == 31)
+            handles.push_back(number(&t, big()));
+    EXPECT_EQ(handles, (std::vector<uint32_t>{4, 2}));
+    EXPECT_EQ(pList->ulNumOfAllVars, 6u);
+    EXPECT_EQ(pList->pVars[1].hVar, 3u);
+    EXPECT_EQ(responder.listVariables(pList->hVarList), (std::vector<uint32_t>{1, 3, 5, 6, 7, 8}));
+    uint32_t aulBad[] = {3, 1};
+    EXPECT_EQ(k.RemoveVarsFromVarList(pList, aulBad, 2, &ppValues), -1);
+    EXPECT_EQ(k.AddVarsToVarList(nullptr, pm.data(), 1, &ppValues), -1);
+    EXPECT_EQ(k.DeleteVarList(pList, 0), 0);
+    EXPECT_EQ(responder.lists(), 0u);
+}
+
+TEST_P(Symbols, AListThatCannotGrowRefusesAdditionsUnsent)
+{
+    std::vector<std::string> names = store(responder, 2);
+    responder.listFlagsAdded = 0x200;  // consistent access, no extension
+    V3SimKind &k = kind();
+    std::vector<char *> p = pointers(names);
+    long lResult = 1;
+    HVARLIST h = k.DefineVarList(p.data(), 2, 0, 0, &lResult);
+    ASSERT_NE(h, nullptr);
+    const size_t before = k.requests().size();
+    PlcVarValue **ppValues = nullptr;
+    EXPECT_EQ(k.AddVarsToVarList(h, p.data(), 1, &ppValues), -2);
+    uint32_t aulRemove[] = {0};
+    EXPECT_EQ(k.RemoveVarsFromVarList(h, aulRemove, 1, &ppValues), -2);
+    EXPECT_EQ(k.requests().size(), before);
+    EXPECT_EQ(k.DeleteVarList(h, 1), 0);  // locally only
+    EXPECT_EQ(responder.lists(), 1u);
+}
+
+TEST_P(Symbols, RefusedVariablesFailTheDefinitionAndLeaveNoList)
+{
+    std::vector<std::string> names = store(responder, 6);
+    responder.variables[4].defineError = 15;
+    responder.listFlagsAdded = 0;
+    V3SimKind &k = kind();
+    std::vector<char *> p = pointers(names);
+    long lResult = 0;
+    EXPECT_EQ(k.DefineVarList(p.data(), 6, 0, 0, &lResult), nullptr);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_TRUE(logged("sizeof(Variable) > ChannelBufferSize, Result=15, variable v4"));
+    EXPECT_EQ(responder.lists(), 0u);
+    std::vector<std::string> unknown = {"v0", "nothing"};
+    std::vector<char *> pu = pointers(unknown);
+    EXPECT_EQ(k.DefineVarList(pu.data(), 2, 0, 0, &lResult), nullptr);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(responder.lists(), 0u);
+    // Consistent access the controller does not grant.
+    responder.listFlagsAdded = 0x10;
+    EXPECT_EQ(k.DefineVarList(p.data(), 2, 0, 0x2, &lResult), nullptr);
+    EXPECT_TRUE(logged("Consistent access is not supported by PLC"));
+    EXPECT_EQ(responder.lists(), 0u);
+    responder.listFlagsAdded = 0x210;
+    COM3VARLIST *pList = static_cast<COM3VARLIST *>(k.DefineVarList(p.data(), 2, 0, 0x4, &lResult));
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->ulFlags & 0x282u, 0x280u);
+    EXPECT_EQ(k.DeleteVarList(pList, 0), 0);
+}
+
+TEST_P(Symbols, ReadsOverSeveralRepliesAndInPieces)
+{
+    std::vector<std::string> names = store(responder, 10);
+    responder.variables.push_back(variable("big", 100, 0x5A));
+    for (size_t i = 0; i < 100; i++)
+        responder.variables.back().value[i] = static_cast<uint8_t>(i);
+    names.push_back("big");
+    responder.maxReadBytes = 48;  // four values a reply
+    V3SimKind &k = kind();
+    std::vector<char *> p = pointers(names);
+    long lResult = 1;
+    HVARLIST h = k.DefineVarList(p.data(), 11, 0, 0, &lResult);
+    ASSERT_NE(h, nullptr);
+    PlcVarValue **ppValues = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(k.GetVarList(h, &ppValues, &n), 0);
+    ASSERT_EQ(n, 11u);
+    for (uint32_t i = 0; i < 10; i++) {
+        EXPECT_EQ(ppValues[i]->bQuality, 1);
+        EXPECT_EQ(ppValues[i]->byData[0], i);
+    }
+    EXPECT_EQ(ppValues[10]->bQuality, 1);
+    EXPECT_EQ(ppValues[10]->byData[99], 99);
+    auto reads = sent(k, 3);
+    ASSERT_GE(reads.size(), 4u);
+    EXPECT_EQ(reads[0].find(37), nullptr);
+    EXPECT_EQ(number(reads[1].find(37), big()), 5u);  // v4's handle
+    EXPECT_EQ(number(reads[2].find(37), big()), 9u);
+    bool bPieceAsked = false;
+    for (const V3Request &r : reads)
+        bPieceAsked = bPieceAsked || (r.find(69) != nullptr && number(r.find(37), big()) == 11u);
+    EXPECT_TRUE(bPieceAsked);
+    EXPECT_TRUE(k.violations().empty());
+    EXPECT_EQ(k.DeleteVarList(h, 0), 0);
+}
+
+TEST_P(Symbols, ChangedValuesAndReadBack)
+{
+    std::vector<std::string> names = store(responder, 7);
+    V3SimKind &k = kind();
+    std::vector<char *> p = pointers(names);
+    long lResult = 1;
+    HVARLIST h = k.DefineVarList(p.data(), 7, 1, 0, &lResult);
+    ASSERT_NE(h, nullptr);
+    PlcVarValue **ppValues = nullptr;
+    uint32_t n = 0, *pulChanged = nullptr, ulChanged = 0;
+    // The first read after the definition is a full one.
+    ASSERT_EQ(k.SendVarList(h, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 1, nullptr), 0);
+    ASSERT_EQ(k.GetChangedValues(h, nullptr, &ppValues, &n, &pulChanged, &ulChanged), 0);
+    EXPECT_EQ(ulChanged, 7u);
+    // The caller wrote 2 and 5; 6 changed on the controller.
+    uint32_t aulFlags[7] = {0, 0, 1, 0, 0, 1, 0};
+    responder.variables[2].value[0] = 0x22;
+    responder.variables[5].value[0] = 0x55;
+    responder.variables[6].value[0] = 0x66;
+    const size_t mark = k.requests().size();
+    ASSERT_EQ(k.SendVarList(h, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 1, aulFlags), 0);
+    V3Request readBack = parsed(k.requests()[mark]);
+    std::vector<uint32_t> asked;
+    for (const ctlsim::V3Tag &t : readBack.tags)
+        if (t.id == 31)
+            asked.push_back(number(&t, big()));
+    EXPECT_EQ(asked, (std::vector<uint32_t>{3, 6}));
+    EXPECT_EQ(number(readBack.find(19), big()) & 0x24u, 0x20u);
+    EXPECT_EQ(aulFlags[2], 3u);
+    EXPECT_EQ(aulFlags[5], 3u);
+    EXPECT_EQ(aulFlags[6], 2u);
+    ASSERT_EQ(k.GetChangedValues(h, aulFlags, &ppValues, &n, &pulChanged, &ulChanged), 0);
+    ASSERT_EQ(ulChanged, 3u);
+    EXPECT_EQ(std::vector<uint32_t>(pulChanged, pulChanged + 3), (std::vector<uint32_t>{2, 5, 6}));
+    EXPECT_EQ(aulFlags[2] | aulFlags[5] | aulFlags[6], 0u);
+    EXPECT_EQ(ppValues[6]->byData[0], 0x66);
+    EXPECT_EQ(k.DeleteVarList(h, 0), 0);
+}
+
+TEST_P(Symbols, ControllerResultsOfReads)
+{
+    std::vector<std::string> names = store(responder, 3);
+    V3SimKind &k = kind();
+    std::vector<char *> p = pointers(names);
+    long lResult = 1;
+    COM3VARLIST *pPlain = static_cast<COM3VARLIST *>(k.DefineVarList(p.data(), 3, 0, 0, &lResult));
+    COM3VARLIST *pChanged = static_cast<COM3VARLIST *>(k.DefineVarList(p.data(), 3, 1, 0, &lResult));
+    ASSERT_NE(pPlain, nullptr);
+    ASSERT_NE(pChanged, nullptr);
+    ASSERT_EQ(k.SendVarList(pPlain, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(k.SendVarList(pPlain, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 1, nullptr), -518);
+    ASSERT_EQ(k.SendVarList(pChanged, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 1, nullptr), 0);
+    responder.readResult = 34;
+    EXPECT_EQ(k.SendVarList(pChanged, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 1, nullptr), -528);
+    for (uint32_t i = 0; i < 3; i++)
+        EXPECT_EQ(pChanged->ppPlcVarValue[i]->bQuality, 0);
+    EXPECT_EQ(pChanged->bCompleteUpdateRequired, 1);
+    responder.readResult = 0;
+    // After the time-out the next read fetches everything.
+    ASSERT_EQ(k.SendVarList(pChanged, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 1, nullptr), 0);
+    EXPECT_EQ(pChanged->ulNumOfChangedVars, 0xFFFFFFFFu);
+    EXPECT_EQ(pChanged->ppPlcVarValue[2]->bQuality, 1);
+    responder.readResult = 2307;
+    EXPECT_EQ(k.SendVarList(pChanged, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 1, nullptr), -529);
+    responder.readResult = 0;
+    // A reply of another service.
+    responder.script(9, 3, [](const V3Request &q) {
+        V3Writer w(q.bigEndian, q.sessionId, 0x89, 4);
+        w.u16(20, 0);
+        return w.finish();
+    });
+    EXPECT_EQ(k.SendVarList(pPlain, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 0, nullptr), -1);
+    EXPECT_EQ(k.SendVarList(pChanged, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 1, nullptr), -1);
+    EXPECT_EQ(k.DeleteVarList(pPlain, 0), 0);
+    EXPECT_EQ(k.DeleteVarList(pChanged, 0), 0);
+}
+
+struct HostileReadCase
+{
+    const char *name;
+    std::function<void(V3Writer &, bool)> tags;
+    const char *line;
+};
+
+const HostileReadCase kHostileReads[] = {
+    {"piece_beyond_its_variable",
+     [](V3Writer &w, bool) {
+         w.u16(20, 27);
+         w.u32(70, 8);
+         w.blob(29, Bytes(12, 0));
+     },
+     "split read failed"},
+    {"value_past_its_tag", [](V3Writer &w, bool) { w.unpadded(29, Bytes{0, 0, 0, 0, 1, 2}); },
+     "reply tag 0x1D does not hold its content"},
+    {"endless_more", [](V3Writer &w, bool) { w.u16(20, 27); }, "keeps answering without progress"},
+    {"unknown_handle", [](V3Writer &w, bool) { w.u32(31, 99); }, "<-SendVarList failed: Result=-513"},
+};
+
+TEST_P(Symbols, HostileReadRepliesFail)
+{
+    std::vector<std::string> names = store(responder, 2);
+    V3SimKind &k = kind();
+    std::vector<char *> p = pointers(names);
+    long lResult = 1;
+    HVARLIST h = k.DefineVarList(p.data(), 2, 0, 0, &lResult);
+    ASSERT_NE(h, nullptr);
+    for (const HostileReadCase &c : kHostileReads) {
+        SCOPED_TRACE(c.name);
+        const bool b = big();
+        responder.script(9, 3, [&c, b](const V3Request &q) {
+            V3Writer w(q.bigEndian, q.sessionId, 0x89, 3);
+            c.tags(w, b);
+            return w.finish();
+        });
+        markLog();
+        const size_t before = k.requests().size();
+        EXPECT_NE(k.SendVarList(h, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 0, nullptr), 0);
+        EXPECT_TRUE(logged(c.line)) << c.line;
+        EXPECT_LT(k.requests().size() - before, 40u);
+    }
+    EXPECT_EQ(k.DeleteVarList(h, 0), 0);
+}
+
+TEST_P(Symbols, HostileDefineRepliesFail)
+{
+    std::vector<std::string> names = store(responder, 2);
+    V3SimKind &k = kind();
+    std::vector<char *> p = pointers(names);
+    for (int variant = 0; variant < 2; variant++) {
+        SCOPED_TRACE(variant);
+        responder.script(9, 1, [variant](const V3Request &q) {
+            V3Writer w(q.bigEndian, q.sessionId, 0x89, 1);
+            w.u32(16, 0x300);
+            w.u32(19, 0x10058);
+            if (variant == 0) {
+                w.u16(20, 0);
+                w.blob(27, Bytes(16, 0));  // one value too many
+            } else {
+                w.u16(20, 27);  // takes nothing, forever
+            }
+            return w.finish();
+        });
+        long lResult = 0;
+        const size_t before = k.requests().size();
+        EXPECT_EQ(k.DefineVarList(p.data(), 2, 0, 0, &lResult), nullptr);
+        EXPECT_EQ(lResult, -1);
+        EXPECT_LT(k.requests().size() - before, 40u);
+    }
 }
 
 } // namespace

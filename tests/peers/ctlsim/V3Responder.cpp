@@ -211,6 +211,8 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return defineList(r, violations);
     if (r.group == 9 && r.service == 2)
         return deleteList(r);
+    if (r.group == 9 && r.service == 11)
+        return removeVars(r);
     if (r.group == 9 && r.service == 3)
         return readList(r, violations);
     if (r.group == 9 && r.service == 4)
@@ -671,6 +673,10 @@ Bytes V3Responder::defineList(const V3Request &r, std::vector<std::string> &v)
             answers.emplace_back(false, 16);
             continue;
         }
+        if (variables[i].defineError != 0) {
+            answers.emplace_back(false, variables[i].defineError);
+            continue;
+        }
         list.vars.push_back(static_cast<std::uint32_t>(i + 1));
         answers.emplace_back(true, static_cast<std::uint32_t>(i + 1));
     }
@@ -700,6 +706,41 @@ Bytes V3Responder::deleteList(const V3Request &r)
     return w.finish();
 }
 
+std::vector<std::uint32_t> V3Responder::listHandles() const
+{
+    std::vector<std::uint32_t> out;
+    for (const auto &l : m_lists)
+        out.push_back(l.first);
+    return out;
+}
+
+std::vector<std::uint32_t> V3Responder::listVariables(std::uint32_t handle) const
+{
+    auto it = m_lists.find(handle);
+    return it == m_lists.end() ? std::vector<std::uint32_t>{} : it->second.vars;
+}
+
+Bytes V3Responder::removeVars(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 11);
+    const V3Tag *handleTag = r.find(16);
+    auto it = handleTag ? m_lists.find(value(handleTag->content, r.bigEndian)) : m_lists.end();
+    if (it == m_lists.end()) {
+        w.u16(20, 16);
+        return w.finish();
+    }
+    for (const V3Tag &t : r.tags) {
+        if (t.id != 31)
+            continue;
+        auto &vars = it->second.vars;
+        auto pos = std::find(vars.begin(), vars.end(), value(t.content, r.bigEndian));
+        if (pos != vars.end())
+            vars.erase(pos);
+    }
+    w.u16(20, 0);
+    return w.finish();
+}
+
 Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
 {
     V3Writer w(r.bigEndian, r.sessionId, 0x89, 3);
@@ -707,6 +748,10 @@ Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
     auto it = handleTag ? m_lists.find(value(handleTag->content, r.bigEndian)) : m_lists.end();
     if (it == m_lists.end()) {
         w.u16(20, 16);
+        return w.finish();
+    }
+    if (readResult != 0) {
+        w.u16(20, static_cast<std::uint16_t>(readResult));
         return w.finish();
     }
     VarList &list = it->second;

@@ -86,6 +86,7 @@ struct V3Variable
     std::string name;
     std::uint32_t typeClass = 8;  // DINT
     Bytes value;                  // as the controller holds it; its size is the variable's
+    std::uint16_t defineError = 0;  // answered in tag 28 of a definition instead (15: too large)
 };
 
 // One node of the symbol tree of services 9/7 to 9/10: a branch with children, or a leaf.
@@ -165,6 +166,11 @@ public:
     std::size_t maxReadBytes = 0x3000;     // value bytes per read reply; larger values go in pieces
     std::uint32_t maxPieceTaken = 0;       // bytes a write takes of a piece (0: all)
     std::size_t lists() const { return m_lists.size(); }
+    // The handles of the lists and the variable handles of one (empty when unknown); removal
+    // of variables 9/11; readResult answers every read in tag 20 instead of the values.
+    std::vector<std::uint32_t> listHandles() const;
+    std::vector<std::uint32_t> listVariables(std::uint32_t handle) const;
+    std::int16_t readResult = 0;
     // The application services of group 2: login 2/1 and logout 2/2, start 2/16, stop 2/17,
     // reset 2/18, state 2/20, list 2/24, forced values 2/33, boot reload 2/38 and register
     // 2/39, file consistency 2/40, application 2/41 and project information 2/49.
@@ -234,6 +240,7 @@ private:
     Bytes projectIds(const V3Request &r);
     Bytes defineList(const V3Request &r, std::vector<std::string> &v);
     Bytes deleteList(const V3Request &r);
+    Bytes removeVars(const V3Request &r);
     Bytes readList(const V3Request &r, std::vector<std::string> &v);
     Bytes writeVars(const V3Request &r, std::vector<std::string> &v);
     Bytes browse(const V3Request &r, std::vector<std::string> &v);
