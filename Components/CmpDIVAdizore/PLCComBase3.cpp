@@ -474,8 +474,6 @@ long CPLCComBase3::CheckTargetId(uint32_t, uint32_t, uint32_t, long *plResult)
     return 0;
 }
 
-long CPLCComBase3::WriteVarList(HVARLIST, uint32_t, unsigned char **, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::WriteVars(char **, uint32_t, unsigned char **, uint32_t *) { return kNotSupported; }
 
 long CPLCComBase3::MONILoadSymbols() { return kNotSupported; }
 long CPLCComBase3::MONIDeleteSymbols() { return kNotSupported; }

@@ -950,3 +950,427 @@ long CPLCComBase3::GetChangedValues(HVARLIST hVarList, uint32_t *pulVarFlags, Pl
     *pulNumOfChangedValues = pList->ulNumOfChangedVars;
     return 0;
 }
+
+/* ---- writing ---- */
+
+namespace {
+
+/* The bytes a value goes out as: strings in a zeroed buffer of the variable's size, cut so
+   that their zero fits; everything else as the caller gave it. */
+const uint8_t *ValueBytes(const uint8_t *pValue, uint32_t ulSize, bool bString, bool bWide, std::vector<uint8_t> &buffer)
+{
+    if (!bString && !bWide)
+        return pValue;
+    buffer.assign(ulSize, 0);
+    if (pValue == nullptr || ulSize < (bWide ? 2u : 1u))
+        return buffer.data();
+    if (bWide) {
+        for (uint32_t i = 0; i + 1 < ulSize - 1 && (pValue[i] != 0 || pValue[i + 1] != 0); i += 2) {
+            buffer[i] = pValue[i];
+            buffer[i + 1] = pValue[i + 1];
+        }
+    } else {
+        for (uint32_t i = 0; i < ulSize - 1 && pValue[i] != 0; i++)
+            buffer[i] = pValue[i];
+    }
+    return buffer.data();
+}
+
+/* The size a direct address ("%MW4") names by its third character; 0 for none. */
+uint32_t DirectAddressSize(const char *pszName)
+{
+    if (pszName[0] != '%' || std::strlen(pszName) <= 3)
+        return kAllOnes;
+    switch (pszName[2]) {
+    case 'B': case 'b': case 'X': case 'x': return 1;
+    case 'W': case 'w': return 2;
+    case 'D': case 'd': return 4;
+    case 'L': case 'l': return 8;
+    default: return 0;
+    }
+}
+
+/* A piece sent: item, offset, size; three words each. */
+constexpr size_t kPieceWords = 3;
+
+/* Where the next request goes on after a reply: at the first piece the controller took only
+   part of (tag 70), else where the request ended. */
+struct WriteReply
+{
+    long lResult = 0;
+    std::vector<uint32_t> taken;  /* per piece, all ones without tag 70 */
+};
+
+} // namespace
+
+int CPLCComBase3::PackValue(BINTAGWRITER *pWriter, const uint8_t *pData, uint32_t ulSize, uint32_t *pulOffset,
+                            bool bFirst, uint32_t ulItem, std::vector<uint32_t> &pieces, const char *pszName,
+                            const uint8_t *pDescriptor, uint32_t ulDescriptorLen)
+{
+    bool bPlaced = false;
+    for (;;) {
+        BINTAGSAVEPOINT save;
+        BTagWriterCreateSavepoint(pWriter, &save);
+        RTS_RESULT r = ERR_OK;
+        if (pDescriptor != nullptr)
+            r = BTagWriteSingleTag(pWriter, 38, BTAG_ALIGNMENT{4, 0}, 1, pDescriptor, ulDescriptorLen);
+        else if (pszName != nullptr)
+            r = BTagWriteSingleTag(pWriter, 33, BTAG_ALIGNMENT{4, 0}, 1, pszName,
+                                   static_cast<RTS_UI32>(std::strlen(pszName) + 1));
+        const uint32_t ulFree = r == ERR_OK ? BTagWriterGetAvailableBuffer(pWriter) : 0;
+        uint32_t ulPiece = 0;
+        bool bOffset = false;
+        if (r == ERR_OK && *pulOffset == 0 && static_cast<uint64_t>(ulSize) + 14 < ulFree) {
+            ulPiece = ulSize;
+        } else if (r == ERR_OK && bFirst && ulFree >= 32) {
+            ulPiece = std::min(ulSize - *pulOffset, ((ulFree - 24) / 8) * 8);
+            bOffset = true;
+        } else {
+            BTagWriterRestoreSavepoint(pWriter, &save);
+            return bPlaced ? 1 : 2;
+        }
+        if (bOffset) {
+            const uint32_t ulOffset = Swap(*pulOffset);
+            r = BTagWriteSingleTag(pWriter, 69, BTAG_ALIGNMENT{4, 0}, 1, &ulOffset, 4);
+        }
+        const uint32_t ulPieceSwapped = Swap(ulPiece);
+        if (r == ERR_OK)
+            r = BTagWriterStartTag(pWriter, 30, BTAG_ALIGNMENT{4, 0}, 0);
+        if (r == ERR_OK)
+            r = BTagWriterAppendBlob(pWriter, &ulPieceSwapped, 4);
+        if (r == ERR_OK && ulPiece > 0)
+            r = BTagWriterAppendBlob(pWriter, pData + *pulOffset, ulPiece);
+        if (r == ERR_OK)
+            r = BTagWriterAppendFillBytes(pWriter, 0, BTAG_ALIGNMENT{4, 0});
+        if (r == ERR_OK)
+            r = BTagWriterEndTag(pWriter, 30);
+        if (r != ERR_OK) {
+            BTagWriterRestoreSavepoint(pWriter, &save);
+            return bPlaced ? 1 : 2;
+        }
+        pieces.insert(pieces.end(), {ulItem, *pulOffset, ulPiece});
+        *pulOffset += ulPiece;
+        bPlaced = true;
+        if (*pulOffset >= ulSize) {
+            *pulOffset = 0;
+            return 0;
+        }
+        if (BTagWriterGetAvailableBuffer(pWriter) < 32)
+            return 1;
+    }
+}
+
+long CPLCComBase3::WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppValues,
+                             uint32_t *pulValueSizes)
+{
+    AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->WriteVars(): ulNumOfSymbols=%ld", static_cast<long>(ulNumOfSymbols));
+    if (pszSymbols == nullptr || ppValues == nullptr)
+        return kFailed;
+    for (uint32_t i = 0; i < ulNumOfSymbols; i++)
+        if (pszSymbols[i] == nullptr)
+            return kFailed;
+    /* Sizes and string kinds, once. */
+    std::vector<uint32_t> sizes(ulNumOfSymbols);
+    std::vector<uint8_t> kinds(ulNumOfSymbols, 0);  /* 1 string, 2 wide string */
+    for (uint32_t i = 0; i < ulNumOfSymbols; i++) {
+        PlcSymbolDesc desc;
+        const bool bKnown = GetSymbol(pszSymbols[i], &desc) == 0;
+        const uint32_t ulDirect = DirectAddressSize(pszSymbols[i]);
+        sizes[i] = pulValueSizes != nullptr ? pulValueSizes[i]
+                   : ulDirect != kAllOnes   ? ulDirect
+                   : bKnown                 ? desc.ulSize
+                                            : 0;
+        if (bKnown && (desc.ulTypeId & 0xFFFFu) == DATATYPE_STRING && (desc.ulTypeId & 0xF0000u) == 0)
+            kinds[i] = 1;
+        else if (bKnown && (desc.ulTypeId & 0xFFFFu) == DATATYPE_WSTRING && (desc.ulTypeId & 0xF0000u) == 0)
+            kinds[i] = 2;
+    }
+    const bool bRai = m_bRecallAddressInformation != 0;
+    long lResult = 0;
+    uint32_t ulItem = 0, ulOffset = 0, ulStalled = 0;
+    std::vector<uint8_t> buffer;
+    while (ulItem < ulNumOfSymbols && lResult == 0) {
+        BINTAGWRITER writer;
+        if (!BeginService(&writer, 9, 4)) {
+            lResult = 1;
+            break;
+        }
+        WriteU32(&writer, 19, (bRai ? 0x1000u : 0u) | (m_bMotorolaHost ? kFlagBigEndianHost : 0u));
+        if (bRai)
+            WriteU32(&writer, 58, m_ulConfigChangedTimestamp);
+        const uint32_t ulFirst = ulItem, ulFirstOffset = ulOffset;
+        std::vector<uint32_t> pieces;
+        uint32_t i = ulItem, ulAt = ulOffset;
+        for (; i < ulNumOfSymbols; i++) {
+            const COM3BrowseLeafNode *pLeaf = nullptr;
+            uint32_t ulPos = 0;
+            if (bRai && FindSymbol(pszSymbols[i], &ulPos) != nullptr && m_nLeafNodes > 0 &&
+                ulPos < static_cast<uint32_t>(m_nLeafNodes))
+                pLeaf = m_ppLeafNodes[ulPos];
+            const bool bDescriptor = pLeaf != nullptr && pLeaf->Rai.pCompleteVarDesc != nullptr && pLeaf->Rai.ulVarDescLen != 0;
+            const uint8_t *pData = ValueBytes(ppValues[i], sizes[i], kinds[i] == 1, kinds[i] == 2, buffer);
+            if (pData == nullptr && sizes[i] != 0) {
+                lResult = 1;
+                break;
+            }
+            const int iPacked = PackValue(&writer, pData, sizes[i], &ulAt, i == ulFirst, i, pieces,
+                                          bDescriptor ? nullptr : pszSymbols[i],
+                                          bDescriptor ? pLeaf->Rai.pCompleteVarDesc : nullptr,
+                                          bDescriptor ? pLeaf->Rai.ulVarDescLen : 0);
+            if (iPacked != 0)
+                break;
+        }
+        if (lResult != 0)
+            break;
+        if (pieces.empty()) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: WriteVars: %s does not fit into a request", pszSymbols[ulItem]);
+            lResult = 1;
+            break;
+        }
+        if (FinishService(&writer) != ERR_OK || Exchange() != 0 || !ReplyIs(9, 4)) {
+            lResult = 1;
+            break;
+        }
+        const size_t nPieces = pieces.size() / kPieceWords;
+        std::vector<uint32_t> taken(nPieces, kAllOnes);
+        size_t nAnswered = 0;
+        uint32_t ulRefused = kTopLevel;
+        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+            ulRefused = ulTag;
+            if (ulParent != kTopLevel)
+                return true;
+            switch (ulTag) {
+            case 20:
+            case 32:
+            case 65407: {
+                int16_t s;
+                if (!span.I16(0, &s))
+                    return false;
+                if (s != 0 && s != kPartly) {
+                    if (ulTag == 32 && s == kTooLarge)
+                        AddLogEntry(LOG_ERROR, 0,
+                                    "CPLCComBase3: WriteVars[TAG_IECVARACC_VAR_RESULT] failed: Result=%d, symbol size "
+                                    "did not match",
+                                    s);
+                    else
+                        AddLogEntry(LOG_ERROR, 0, ulTag == 32   ? "CPLCComBase3: WriteVars[TAG_IECVARACC_VAR_RESULT] failed: Result=%d"
+                                                  : ulTag == 20 ? "CPLCComBase3: WriteVars[TAG_IECVARACC_RESULT] failed: Result=%d"
+                                                                : "CPLCComBase3: WriteVars[TAG_ERROR] failed: Result=%d",
+                                    s);
+                    lResult = s;
+                }
+                if (ulTag == 32)
+                    nAnswered++;
+                return true;
+            }
+            case 38: {
+                /* A descriptor no larger than half a buffer, for the item answered last. */
+                if (span.Size() == 0 || span.Size() > m_ulBufferSize / 2)
+                    return false;
+                const size_t k = nAnswered > 0 ? nAnswered - 1 : 0;
+                uint32_t ulPos = 0;
+                const uint32_t ulOf = pieces[std::min(k, nPieces - 1) * kPieceWords];
+                if (bRai && FindSymbol(pszSymbols[ulOf], &ulPos) != nullptr && m_nLeafNodes > 0 &&
+                    ulPos < static_cast<uint32_t>(m_nLeafNodes)) {
+                    COM3BrowseLeafNode *pLeaf = m_ppLeafNodes[ulPos];
+                    uint8_t *pCopy = new (std::nothrow) uint8_t[span.Size()];
+                    if (pCopy != nullptr) {
+                        std::memcpy(pCopy, span.Data(), span.Size());
+                        delete[] pLeaf->Rai.pCompleteVarDesc;
+                        pLeaf->Rai.pCompleteVarDesc = pCopy;
+                        pLeaf->Rai.ulVarDescLen = span.Size();
+                    }
+                }
+                return true;
+            }
+            case 70: {
+                uint32_t ulTaken;
+                if (!span.U32(0, &ulTaken))
+                    return false;
+                if (nAnswered > 0 && nAnswered <= nPieces)
+                    taken[nAnswered - 1] = ulTaken;
+                return true;
+            }
+            default:
+                return true;
+            }
+        });
+        if (lWalk != 0) {
+            RefuseReply("WriteVars", ulRefused);
+            lResult = 1;
+        }
+        if (lResult != 0)
+            break;
+        ulItem = i;
+        ulOffset = ulAt;
+        for (size_t k = 0; k < nPieces; k++) {
+            if (taken[k] != kAllOnes && taken[k] < pieces[k * kPieceWords + 2]) {
+                ulItem = pieces[k * kPieceWords];
+                ulOffset = pieces[k * kPieceWords + 1] + taken[k];
+                break;
+            }
+        }
+        if (ulItem == ulFirst && ulOffset == ulFirstOffset && ++ulStalled > m_ulListStallRounds) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: WriteVars: the controller takes nothing");
+            lResult = 1;
+        }
+    }
+    if (lResult == 0) {
+        AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-WriteVars() successful");
+        return 0;
+    }
+    AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: <-WriteVars() failed: iResult=%ld", lResult);
+    return lResult == kTooLarge ? -527 : kFailed;
+}
+
+long CPLCComBase3::WriteVarList(HVARLIST hVarList, uint32_t ulNumOfSymbols, unsigned char **ppValues,
+                                uint32_t *pulValueSizes)
+{
+    AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->WriteVarList() hVarList = 0x%p", hVarList);
+    COM3VARLIST *pMaster = static_cast<COM3VARLIST *>(hVarList);
+    if (pMaster == nullptr || ppValues == nullptr)
+        return kFailed;
+    if (ulNumOfSymbols != pMaster->ulNumOfAllVars) {
+        AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: <-WriteVarList() failed: Result=%ld", -527L);
+        return -527;
+    }
+    long lResult = 0;
+    uint32_t ulItem = 0, ulOffset = 0, ulStalled = 0;
+    std::vector<uint8_t> buffer;
+    COM3VARLIST *pRecord = pMaster;
+    while (pRecord != nullptr && pRecord->hVarList != kAllOnes && lResult == 0) {
+        const uint32_t ulEnd = std::min(pMaster->ulNumOfAllVars, pRecord->ulStartIndex + pRecord->ulNumOfVars);
+        if (ulItem < pRecord->ulStartIndex)
+            ulItem = pRecord->ulStartIndex;
+        if (ulItem >= ulEnd) {
+            pRecord = pRecord->pNextSlaveList;
+            continue;
+        }
+        BINTAGWRITER writer;
+        if (!BeginService(&writer, 9, 4)) {
+            lResult = 1;
+            break;
+        }
+        RTS_UI8 *pFlags = nullptr;
+        BTagWriterStartTag(&writer, 19, BTAG_ALIGNMENT{4, 0}, 0);
+        BTagWriterAppendRaw(&writer, &pFlags, 4);
+        BTagWriterEndTag(&writer, 19);
+        WriteU32(&writer, 16, pRecord->hVarList);
+        WriteU32(&writer, 31, pMaster->pVars[ulItem].hVar);
+        const uint32_t ulFirst = ulItem, ulFirstOffset = ulOffset;
+        std::vector<uint32_t> pieces;
+        uint32_t i = ulItem, ulAt = ulOffset;
+        bool bMore = false;
+        for (; i < ulEnd; i++) {
+            const COM3VARINFO &v = pMaster->pVars[i];
+            if ((pulValueSizes != nullptr && pulValueSizes[i] != v.ulSize) || v.ulSize == kAllOnes) {
+                lResult = kTooLarge;
+                break;
+            }
+            const uint8_t *pData = ValueBytes(ppValues[i], v.ulSize, v.type == TYPE3_STRING, v.type == TYPE3_WSTRING, buffer);
+            if (pData == nullptr && v.ulSize != 0) {
+                lResult = 1;
+                break;
+            }
+            if (PackValue(&writer, pData, v.ulSize, &ulAt, i == ulFirst, i, pieces, nullptr, nullptr, 0) != 0) {
+                bMore = true;
+                break;
+            }
+        }
+        if (pieces.empty()) {
+            if (lResult == 0) {
+                AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: WriteVarList: a value does not fit into a request");
+                lResult = 1;
+            }
+            break;
+        }
+        uint32_t ulFlags = pMaster->ulFlags;
+        if (!bMore && lResult == 0 && (pMaster->ulFlags & kFlagSyncWrite))
+            ulFlags |= 0x800;
+        if (pFlags != nullptr) {
+            const uint32_t ulSwapped = Swap(ulFlags);
+            std::memcpy(pFlags, &ulSwapped, 4);
+        }
+        const long lLocal = lResult;
+        if (FinishService(&writer) != ERR_OK || Exchange() != 0 || !ReplyIs(9, 4)) {
+            lResult = 1;
+            break;
+        }
+        const size_t nPieces = pieces.size() / kPieceWords;
+        std::vector<uint32_t> taken(nPieces, kAllOnes);
+        size_t nAnswered = 0;
+        uint32_t ulRefused = kTopLevel;
+        long lReply = 0;
+        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+            ulRefused = ulTag;
+            if (ulParent != kTopLevel)
+                return true;
+            if (ulTag == 70) {
+                uint32_t ulTaken;
+                if (!span.U32(0, &ulTaken))
+                    return false;
+                if (nAnswered > 0 && nAnswered <= nPieces)
+                    taken[nAnswered - 1] = ulTaken;
+                return true;
+            }
+            if (ulTag != 20 && ulTag != 32 && ulTag != 65407)
+                return true;
+            int16_t s;
+            if (!span.I16(0, &s))
+                return false;
+            if (ulTag == 32)
+                nAnswered++;
+            if (s == 0 || s == kPartly)
+                return true;
+            if (ulTag == 32 && s == kTooLarge)
+                AddLogEntry(LOG_ERROR, 0,
+                            "CPLCComBase3: WriteVarList[TAG_IECVARACC_VAR_RESULT] failed: Result=%d, symbol size did "
+                            "not match",
+                            s);
+            else if (ulTag == 32)
+                AddLogEntry(LOG_ERROR, 0, "CPLCComBase3: WriteVarList[TAG_IECVARACC_VAR_RESULT] failed: Result=%d", s);
+            else if (ulTag == 20 && s == 34)
+                AddLogEntry(LOG_WARNING, 0,
+                            "CPLCComBase3: WriteVarList[TAG_IECVARACC_RESULT] failed: Result=%d, consistency timeout "
+                            "expired",
+                            s);
+            else if (ulTag == 20 && s == 2307)
+                AddLogEntry(LOG_WARNING, 0,
+                            "CPLCComBase3: WriteVarList[TAG_IECVARACC_RESULT] failed: Result=%d, sync consistency not "
+                            "allowed by all applications",
+                            s);
+            else if (ulTag == 20)
+                AddLogEntry(LOG_ERROR, 0, "CPLCComBase3: WriteVarList[TAG_IECVARACC_RESULT] failed: Result=%d", s);
+            else
+                AddLogEntry(LOG_ERROR, 0, "CPLCComBase3: WriteVarList[TAG_ERROR] failed: Result=%d", s);
+            lReply = s;
+            return true;
+        });
+        if (lWalk != 0) {
+            RefuseReply("WriteVarList", ulRefused);
+            lReply = 1;
+        }
+        lResult = lReply != 0 ? lReply : lLocal;
+        if (lResult != 0)
+            break;
+        ulItem = i;
+        ulOffset = ulAt;
+        for (size_t k = 0; k < nPieces; k++) {
+            if (taken[k] != kAllOnes && taken[k] < pieces[k * kPieceWords + 2]) {
+                ulItem = pieces[k * kPieceWords];
+                ulOffset = pieces[k * kPieceWords + 1] + taken[k];
+                break;
+            }
+        }
+        if (ulItem == ulFirst && ulOffset == ulFirstOffset && ++ulStalled > m_ulListStallRounds) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: WriteVarList: the controller takes nothing");
+            lResult = 1;
+        }
+    }
+    if (lResult == 0) {
+        AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-WriteVarList() successful");
+        return 0;
+    }
+    AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: <-WriteVarList() failed: iResult=%ld", lResult);
+    return lResult == kTooLarge ? -527 : lResult == 34 ? kConsistencyTimeout : lResult == 2307 ? kSyncNotAllowed : kFailed;
+}

@@ -405,6 +405,11 @@ public:
        controller cannot extend the list. */
     long DefineVarListBase(HVARLIST *phVarlist, char **pszSymbols, uint32_t ulNumOfSymbols, int bDataChange,
                            PlcVarValue ***pppValues, uint32_t ulFlags);
+    /* One value into the write request: whole, or in pieces when it is the request's first. 0
+       when the value went completely, 1 when part of it went, 2 when nothing went. */
+    int PackValue(BINTAGWRITER *pWriter, const uint8_t *pData, uint32_t ulSize, uint32_t *pulOffset, bool bFirst,
+                  uint32_t ulItem, std::vector<uint32_t> &pieces, const char *pszName, const uint8_t *pDescriptor,
+                  uint32_t ulDescriptorLen);
 
     /* Sends the finished request and waits for its reply. Mode 0 points *ppduRecv at the
        transport's reply; mode 1 copies the reply into ppduRecv->pData, whose capacity is

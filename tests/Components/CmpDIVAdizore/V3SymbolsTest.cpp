@@ -1342,4 +1342,119 @@ TEST_P(Symbols, HostileDefineRepliesFail)
     }
 }
 
+// ---- writing ----
+
+std::vector<uint32_t> tagValues(const V3Request &r, uint32_t id, bool big)
+{
+    std::vector<uint32_t> out;
+    for (const ctlsim::V3Tag &t : r.tags)
+        if (t.id == id)
+            out.push_back(number(&t, big));
+    return out;
+}
+
+TEST_P(Symbols, WritesByNameWholeAndInPieces)
+{
+    std::vector<std::string> names = store(responder, 2);
+    responder.variables.push_back(variable("huge", 10000));
+    names.push_back("huge");
+    responder.maxPieceTaken = 1000;  // the controller takes less than it is sent
+    V3SimKind &k = kind();
+    k.bufferSize = 0x1000;
+    ASSERT_EQ(k.Open(), 0);
+    Bytes a{1, 2, 3, 4}, b{5, 6, 7, 8}, huge(10000);
+    for (size_t i = 0; i < huge.size(); i++)
+        huge[i] = static_cast<uint8_t>(i * 7);
+    unsigned char *values[] = {a.data(), b.data(), huge.data()};
+    uint32_t sizes[] = {4, 4, 10000};
+    std::vector<char *> p = pointers(names);
+    ASSERT_EQ(k.WriteVars(p.data(), 3, values, sizes), 0);
+    EXPECT_EQ(responder.variables[0].value, a);
+    EXPECT_EQ(responder.variables[1].value, b);
+    EXPECT_EQ(responder.variables[2].value, huge);
+    auto writes = sent(k, 4);
+    ASSERT_GT(writes.size(), 3u);
+    // The huge value starts in a request of its own at offset 0 and resumes where the
+    // controller stopped.
+    uint32_t expected = 0;
+    for (size_t w = 1; w < writes.size(); w++) {
+        auto offsets = tagValues(writes[w], 69, big());
+        ASSERT_FALSE(offsets.empty());
+        EXPECT_EQ(offsets[0], expected);
+        expected += 1000;
+        for (const ctlsim::V3Tag &t : writes[w].tags) {
+            if (t.id == 30) {
+                EXPECT_EQ(number(&t, big()) % 8, 0u);
+            }
+        }
+    }
+    EXPECT_TRUE(k.violations().empty());
+}
+
+TEST_P(Symbols, DirectAddressSizesAndStringCuts)
+{
+    V3SimKind &k = kind();
+    std::vector<std::string> names = {"%MW4", "%IX0.1", "%MD8", "%ML2", "%MW"};
+    std::vector<char *> p = pointers(names);
+    Bytes v(16, 0xAB);
+    unsigned char *values[] = {v.data(), v.data(), v.data(), v.data(), v.data()};
+    EXPECT_NE(k.WriteVars(p.data(), 5, values, nullptr), 0);  // the controller knows none of them
+    const V3Request first = sent(k, 4).at(0);
+    std::vector<uint32_t> sizes;
+    for (const ctlsim::V3Tag &t : first.tags)
+        if (t.id == 30)
+            sizes.push_back(number(&t, big()));
+    EXPECT_EQ(sizes, (std::vector<uint32_t>{2, 1, 4, 8, 0}));
+
+    ctlsim::V3Variable text = variable("text", 10);
+    text.typeClass = 16;
+    responder.variables = {text};
+    std::vector<std::string> list = {"text"};
+    std::vector<char *> pl = pointers(list);
+    long lResult = 1;
+    HVARLIST h = k.DefineVarList(pl.data(), 1, 0, 0, &lResult);
+    ASSERT_NE(h, nullptr);
+    char szLong[] = "abcdefghijklmnopqrst";
+    unsigned char *pText[] = {reinterpret_cast<unsigned char *>(szLong)};
+    ASSERT_EQ(k.WriteVarList(h, 1, pText, nullptr), 0);
+    EXPECT_EQ(responder.variables[0].value, (Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 0}));
+    const size_t before = k.requests().size();
+    EXPECT_EQ(k.WriteVarList(h, 2, pText, nullptr), -527);
+    uint32_t wrong[] = {9};
+    EXPECT_EQ(k.WriteVarList(h, 1, pText, wrong), -527);
+    EXPECT_EQ(k.requests().size(), before);
+    EXPECT_EQ(k.WriteVarList(nullptr, 1, pText, nullptr), -1);
+    EXPECT_EQ(k.DeleteVarList(h, 0), 0);
+}
+
+TEST_P(Symbols, SynchronisedWritesMarkTheirLastRequest)
+{
+    std::vector<std::string> names = store(responder, 2);
+    responder.variables.push_back(variable("huge", 2000));  // below the buffer, above a request
+    names.push_back("huge");
+    V3SimKind &k = kind();
+    k.bufferSize = 0x800;
+    ASSERT_EQ(k.Open(), 0);
+    std::vector<char *> p = pointers(names);
+    long lResult = 1;
+    HVARLIST h = k.DefineVarList(p.data(), 3, 0, 0x8, &lResult);
+    ASSERT_NE(h, nullptr);
+    Bytes a(4, 1), huge(2000, 2);
+    unsigned char *values[] = {a.data(), a.data(), huge.data()};
+    ASSERT_EQ(k.WriteVarList(h, 3, values, nullptr), 0);
+    auto writes = sent(k, 4);
+    ASSERT_GT(writes.size(), 2u);
+    for (size_t w = 0; w < writes.size(); w++)
+        EXPECT_EQ(number(writes[w].find(19), big()) & 0x800u, w + 1 == writes.size() ? 0x800u : 0u) << w;
+    EXPECT_EQ(responder.variables[2].value, huge);
+    responder.script(9, 4, [](const V3Request &q) {
+        V3Writer w(q.bigEndian, q.sessionId, 0x89, 4);
+        w.u16(20, 2307);
+        return w.finish();
+    });
+    EXPECT_EQ(k.WriteVarList(h, 3, values, nullptr), -529);
+    EXPECT_TRUE(logged("sync consistency not allowed by all applications"));
+    EXPECT_EQ(k.DeleteVarList(h, 0), 0);
+}
+
 } // namespace
