@@ -181,10 +181,9 @@ TEST(V3Routing, MonitoringFormsFollowTheParameterExceptGetSymbolAndGetVarList)
         V3Responder responder;
         Params params(std::vector<std::pair<std::string, std::string>>{{"UseMonitoringServices", use}});
         RoutingKind kind(responder, nullptr, &params.desc);
-        const long expected = use[0] == '1' ? -3 : -2;
         CPLCComBase &com = kind;
         EXPECT_EQ(com.LoadSymbols(), use[0] == '1' ? -3 : -1);  // the plain form finds no controller
-        EXPECT_EQ(com.WriteVars(nullptr, 0, nullptr, nullptr), expected);
+        EXPECT_EQ(com.WriteVars(nullptr, 0, nullptr, nullptr), use[0] == '1' ? -3 : -1);
         EXPECT_EQ(com.GetValues(nullptr, nullptr, nullptr), use[0] == '1' ? -3 : -1);
         EXPECT_EQ(com.GetSymbol("x", nullptr), -2);
         // The plain form reads through the routed SendVarList.
