@@ -148,6 +148,27 @@ public:
     virtual long ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
     virtual long ReleaseExpandedItems(PlcSymbolDesc *pSymbolList);
 
+    /* ---- synchronous variable lists ---- */
+    /* A list read and written on demand in the calling thread; the handle is the handler's own
+       record, and an unknown handle answers 9. The values belong to the communication object's
+       list until the next read or the deletion. */
+    virtual HVARLIST SyncDefineVarList(char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulFlags, long *plResult);
+    /* Outside STATE_RUNNING only the local list goes. */
+    virtual long SyncDeleteVarList(HVARLIST hSyncVarList);
+    virtual long SyncReadVarListFromPlc(HVARLIST hVarList, PlcVarValue ***pppValues, uint32_t *pulNumOfValues);
+    /* 33 for a list defined without VARLIST_FLAG_WRITE_ACCESS. */
+    virtual long SyncWriteVarListToPlc(HVARLIST hVarList, uint32_t ulNumOfSymbols, unsigned char **ppbyValues,
+                                       uint32_t *pulValueSizes);
+    /* The one-shot read: the list that holds the values, or null; release it with
+       SyncReadVarsFromPlcReleaseValues. */
+    virtual HVARLIST SyncReadVarsFromPlc(char **ppszSymbols, uint32_t ulNumOfSymbols, PlcVarValue ***pppValues,
+                                         uint32_t *pulNumOfValues);
+    virtual long SyncReadVarsFromPlc(HVARLIST hVarList, PlcVarValue ***pppValues, uint32_t *pulNumOfValues);
+    virtual long SyncReadVarsFromPlcReleaseValues(HVARLIST hSyncRead);
+    /* 32 when a value's size does not match. */
+    virtual long SyncWriteVarsToPlc(char **ppszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppbyValues,
+                                    uint32_t *pulValueSizes);
+
     /* All ones waits without limit; else 13 after ulTimeout ms (0: at once); -1 without lock. */
     virtual long EnterOnlineAccess(uint32_t ulTimeout);
     virtual long LeaveOnlineAccess();
@@ -192,6 +213,9 @@ public:
        cyclic lists exist. */
     virtual void CycDeleteVarListTable(int bShutdown);
     virtual long CycReactivateInactiveVarLists();
+    /* The cached values of cyclic lists holding the written names take the written values. */
+    virtual void WriteThroughUpdate(char **ppszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppbyValues,
+                                    uint32_t *pulValueSizes);
     virtual long CreateKeepAliveThread();
     virtual long DeleteKeepAliveThread();
     /* 0 with the lock held; 1 not in the required state; -1 without lock. */

@@ -261,4 +261,132 @@ TEST_P(HandlerSymbols, AFailedLoadDeletesTheSymbols)
     EXPECT_EQ(p.GetState(), STATE_RUNNING);
 }
 
+// ---- synchronous variable lists ----
+
+TEST_P(HandlerSymbols, OneShotReadsAndWrites)
+{
+    HandlerProbe &p = connected(0);
+    for (int i = 0; i < 3; i++) {
+        ctlsim::V3Variable v;
+        v.name = "v" + std::to_string(i);
+        v.value = ctlsim::Bytes(4, static_cast<uint8_t>(10 + i));
+        responder.variables.push_back(v);
+    }
+    char a[] = "v0", b[] = "v2", unknown[] = "nothing";
+    char *names[] = {a, b};
+    PlcVarValue **ppValues = nullptr;
+    uint32_t n = 0;
+    HVARLIST h = p.SyncReadVarsFromPlc(names, 2, &ppValues, &n);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(n, 2u);
+    EXPECT_EQ(ppValues[1]->byData[0], 12);
+    EXPECT_EQ(ppValues[1]->bQuality, 1);
+    EXPECT_EQ(responder.lists(), 1u);
+    EXPECT_EQ(p.SyncReadVarsFromPlcReleaseValues(h), RESULT_OK);
+    EXPECT_EQ(responder.lists(), 0u);
+    EXPECT_EQ(p.SyncReadVarsFromPlc(names, 0, &ppValues, &n), nullptr);
+    EXPECT_EQ(p.SyncReadVarsFromPlc(nullptr, 2, &ppValues, &n), nullptr);
+
+    unsigned char value[4] = {7, 7, 7, 7};
+    unsigned char *values[] = {value, value};
+    uint32_t sizes[] = {4, 4};
+    EXPECT_EQ(p.SyncWriteVarsToPlc(names, 2, values, sizes), RESULT_OK);
+    EXPECT_EQ(responder.variables[2].value, (ctlsim::Bytes{7, 7, 7, 7}));
+    EXPECT_EQ(p.SyncWriteVarsToPlc(names, 2, nullptr, sizes), 9);
+    char *unknownNames[] = {unknown};
+    long lResult = 0;
+    EXPECT_EQ(p.SyncDefineVarList(unknownNames, 1, 0, &lResult), nullptr);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(responder.lists(), 0u);
+    // A failed read leaves no list behind, also on the controller (and counts as a lost
+    // connection).
+    responder.readResult = 1;
+    EXPECT_EQ(p.SyncReadVarsFromPlc(names, 2, &ppValues, &n), nullptr);
+    EXPECT_EQ(responder.lists(), 0u);
+    EXPECT_NE(p.GetState(), STATE_RUNNING);
+}
+
+TEST_P(HandlerSymbols, AOneShotWriteOfAWrongSize)
+{
+    HandlerProbe &p = connected(0);
+    ctlsim::V3Variable v;
+    v.name = "v";
+    v.value = ctlsim::Bytes(4, 0);
+    responder.variables.push_back(v);
+    char a[] = "v";
+    char *names[] = {a};
+    unsigned char value[4] = {1, 2, 3, 4};
+    unsigned char *values[] = {value};
+    uint32_t wrong[] = {2};
+    EXPECT_EQ(p.SyncWriteVarsToPlc(names, 1, values, wrong), 32);
+    EXPECT_EQ(responder.variables[0].value, (ctlsim::Bytes{0, 0, 0, 0}));
+}
+
+TEST_P(HandlerSymbols, DefinedListsAndTheirResults)
+{
+    HandlerProbe &p = connected(0);
+    for (int i = 0; i < 2; i++) {
+        ctlsim::V3Variable v;
+        v.name = "w" + std::to_string(i);
+        v.value = ctlsim::Bytes(2, 0);
+        responder.variables.push_back(v);
+    }
+    char a[] = "w0", b[] = "w1";
+    char *names[] = {a, b};
+    long lResult = 1;
+    HVARLIST hRead = p.SyncDefineVarList(names, 2, 0, &lResult);
+    ASSERT_NE(hRead, nullptr);
+    EXPECT_EQ(lResult, 0);
+    HVARLIST hWrite = p.SyncDefineVarList(names, 2, 0x1, &lResult);
+    ASSERT_NE(hWrite, nullptr);
+    unsigned char value[2] = {1, 2};
+    unsigned char *values[] = {value, value};
+    EXPECT_EQ(p.SyncWriteVarListToPlc(hRead, 2, values, nullptr), 33);
+    ASSERT_EQ(p.SyncWriteVarListToPlc(hWrite, 2, values, nullptr), RESULT_OK);
+    PlcVarValue **ppValues = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(p.SyncReadVarListFromPlc(hRead, &ppValues, &n), RESULT_OK);
+    EXPECT_EQ(ppValues[1]->byData[1], 2);
+    int notAList = 0;
+    EXPECT_EQ(p.SyncReadVarListFromPlc(&notAList, &ppValues, &n), 9);
+    EXPECT_EQ(p.SyncWriteVarListToPlc(&notAList, 2, values, nullptr), 9);
+    EXPECT_EQ(p.SyncDeleteVarList(&notAList), 9);
+    EXPECT_EQ(p.SyncReadVarListFromPlc(hRead, nullptr, &n), 9);
+    responder.readResult = 34;
+    EXPECT_EQ(p.SyncReadVarListFromPlc(hRead, &ppValues, &n), 34);
+    responder.readResult = 0;
+    EXPECT_EQ(p.SyncDeleteVarList(hRead), RESULT_OK);
+    EXPECT_EQ(p.SyncDeleteVarList(hRead), 9);  // gone
+    EXPECT_EQ(responder.lists(), 1u);
+    // 2307 counts as a communication error: afterwards only the local list goes.
+    responder.readResult = 2307;
+    EXPECT_EQ(p.SyncReadVarListFromPlc(hWrite, &ppValues, &n), 35);
+    EXPECT_NE(p.GetState(), STATE_RUNNING);
+    EXPECT_EQ(p.SyncDeleteVarList(hWrite), RESULT_OK);
+    EXPECT_EQ(responder.lists(), 1u);
+    EXPECT_FALSE(logged("m_hVarList was not NULL in destructor"));
+}
+
+TEST_P(HandlerSymbols, ALocalFailureLeavesTheStateAlone)
+{
+    HandlerProbe &p = connected(0, {{"WriteThroughReadCache", "1"}});
+    std::string huge(0x100000, 'n');
+    char *names[] = {&huge[0]};
+    long lResult = 0;
+    EXPECT_EQ(p.SyncDefineVarList(names, 1, 0x1, &lResult), nullptr);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(p.GetState(), STATE_RUNNING);
+    EXPECT_FALSE(logged("Communication error occurred"));
+    // A long name within the pool's reach is kept.
+    ctlsim::V3Variable v;
+    v.name = std::string(40, 'x');
+    v.value = ctlsim::Bytes(2, 0);
+    responder.variables.push_back(v);
+    std::string name = v.name;
+    char *longNames[] = {&name[0]};
+    HVARLIST h = p.SyncDefineVarList(longNames, 1, 0x1, &lResult);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(p.SyncDeleteVarList(h), RESULT_OK);
+}
+
 } // namespace
