@@ -823,10 +823,13 @@ Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
             w.u32(31, item.handle);
         if (item.piece)
             w.u32(70, item.size);
-        Bytes content = u32Bytes(0, r.bigEndian);
+        Bytes content;
+        content.reserve(4 + item.size);
+        content.assign(4, 0);
         content.insert(content.end(), value.begin() + item.offset, value.begin() + item.offset + item.size);
         w.blob(29, content);
-        if (item.offset + item.size == value.size())
+        // Only lists of changed values compare with what they handed out last.
+        if ((list.flags & 0x4) != 0 && item.offset + item.size == value.size())
             list.lastRead[item.handle] = value;
     }
     return w.finish();
