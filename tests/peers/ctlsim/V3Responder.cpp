@@ -828,8 +828,7 @@ Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
         content.assign(4, 0);
         content.insert(content.end(), value.begin() + item.offset, value.begin() + item.offset + item.size);
         w.blob(29, content);
-        // Only lists of changed values compare with what they handed out last.
-        if ((list.flags & 0x4) != 0 && item.offset + item.size == value.size())
+        if (item.offset + item.size == value.size())
             list.lastRead[item.handle] = value;
     }
     return w.finish();
