@@ -994,12 +994,20 @@ uint32_t DirectAddressSize(const char *pszName)
 constexpr size_t kPieceWords = 3;
 
 /* Where the next request goes on after a reply: at the first piece the controller took only
-   part of (tag 70), else where the request ended. */
-struct WriteReply
+   part of (tag 70; all ones where none came), else where the request ended. */
+void ResumeAt(const std::vector<uint32_t> &pieces, const std::vector<uint32_t> &taken, uint32_t ulEndItem,
+              uint32_t ulEndOffset, uint32_t *pulItem, uint32_t *pulOffset)
 {
-    long lResult = 0;
-    std::vector<uint32_t> taken;  /* per piece, all ones without tag 70 */
-};
+    *pulItem = ulEndItem;
+    *pulOffset = ulEndOffset;
+    for (size_t k = 0; k < taken.size(); k++) {
+        if (taken[k] != kAllOnes && taken[k] < pieces[k * kPieceWords + 2]) {
+            *pulItem = pieces[k * kPieceWords];
+            *pulOffset = pieces[k * kPieceWords + 1] + taken[k];
+            return;
+        }
+    }
+}
 
 } // namespace
 
@@ -1201,15 +1209,7 @@ long CPLCComBase3::WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigne
         }
         if (lResult != 0)
             break;
-        ulItem = i;
-        ulOffset = ulAt;
-        for (size_t k = 0; k < nPieces; k++) {
-            if (taken[k] != kAllOnes && taken[k] < pieces[k * kPieceWords + 2]) {
-                ulItem = pieces[k * kPieceWords];
-                ulOffset = pieces[k * kPieceWords + 1] + taken[k];
-                break;
-            }
-        }
+        ResumeAt(pieces, taken, i, ulAt, &ulItem, &ulOffset);
         if (ulItem == ulFirst && ulOffset == ulFirstOffset && ++ulStalled > m_ulListStallRounds) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: WriteVars: the controller takes nothing");
             lResult = 1;
@@ -1353,15 +1353,7 @@ long CPLCComBase3::WriteVarList(HVARLIST hVarList, uint32_t ulNumOfSymbols, unsi
         lResult = lReply != 0 ? lReply : lLocal;
         if (lResult != 0)
             break;
-        ulItem = i;
-        ulOffset = ulAt;
-        for (size_t k = 0; k < nPieces; k++) {
-            if (taken[k] != kAllOnes && taken[k] < pieces[k * kPieceWords + 2]) {
-                ulItem = pieces[k * kPieceWords];
-                ulOffset = pieces[k * kPieceWords + 1] + taken[k];
-                break;
-            }
-        }
+        ResumeAt(pieces, taken, i, ulAt, &ulItem, &ulOffset);
         if (ulItem == ulFirst && ulOffset == ulFirstOffset && ++ulStalled > m_ulListStallRounds) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: WriteVarList: the controller takes nothing");
             lResult = 1;
