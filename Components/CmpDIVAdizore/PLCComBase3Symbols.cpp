@@ -37,9 +37,9 @@ constexpr size_t kIndexTextMax = 99;
 /* Fixed fields of a leaf or member tag before its name: length, class, access, size. */
 constexpr uint32_t kLeafFixed = 14;
 
-char* DupText(const char* psz, size_t n)
+char *DupText(const char *psz, size_t n)
 {
-    char* p = new (std::nothrow) char[n + 1];
+    char *p = new (std::nothrow) char[n + 1];
     if (p != nullptr) {
         if (n > 0)
             std::memcpy(p, psz, n);
@@ -49,10 +49,10 @@ char* DupText(const char* psz, size_t n)
 }
 
 /* parent "." child as one new text. */
-char* JoinName(const char* pszParent, const char* pszChild)
+char *JoinName(const char *pszParent, const char *pszChild)
 {
     const size_t nParent = std::strlen(pszParent), nChild = std::strlen(pszChild);
-    char* p = new (std::nothrow) char[nParent + 1 + nChild + 1];
+    char *p = new (std::nothrow) char[nParent + 1 + nChild + 1];
     if (p != nullptr) {
         std::memcpy(p, pszParent, nParent);
         p[nParent] = '.';
@@ -71,7 +71,7 @@ TypeClass3 ClassOf(int16_t s)
     return static_cast<TypeClass3>(static_cast<uint16_t>(s));
 }
 
-void FreeLeaf(COM3BrowseLeafNode* p, bool bRai)
+void FreeLeaf(COM3BrowseLeafNode *p, bool bRai)
 {
     if (p == nullptr)
         return;
@@ -81,7 +81,7 @@ void FreeLeaf(COM3BrowseLeafNode* p, bool bRai)
     delete p;
 }
 
-void FreeDesc(tagTypeDescAsUnion* p)
+void FreeDesc(tagTypeDescAsUnion *p)
 {
     if (p == nullptr)
         return;
@@ -94,13 +94,13 @@ void FreeDesc(tagTypeDescAsUnion* p)
 }
 
 /* Grows an array of trivially copyable entries by step, new entries zeroed. */
-template <typename T> bool Grow(T*& p, int& nMax, int step)
+template <typename T> bool Grow(T *&p, int &nMax, int step)
 {
-    T* pNew = new (std::nothrow) T[static_cast<size_t>(nMax) + static_cast<size_t>(step)]();
+    T *pNew = new (std::nothrow) T[static_cast<size_t>(nMax) + static_cast<size_t>(step)]();
     if (pNew == nullptr)
         return false;
     if (p != nullptr && nMax > 0)
-        std::memcpy(static_cast<void*>(pNew), p, sizeof(T) * static_cast<size_t>(nMax));
+        std::memcpy(static_cast<void *>(pNew), p, sizeof(T) * static_cast<size_t>(nMax));
     delete[] p;
     p = pNew;
     nMax += step;
@@ -121,7 +121,7 @@ char AccessLetter(int16_t sRights)
     }
 }
 
-void SymbolFromLeaf(CPLCComBase3* pCom, const COM3BrowseLeafNode* pLeaf, PlcSymbolDesc* pSymbol)
+void SymbolFromLeaf(CPLCComBase3 *pCom, const COM3BrowseLeafNode *pLeaf, PlcSymbolDesc *pSymbol)
 {
     *pSymbol = PlcSymbolDesc();
     pSymbol->pszName = pLeaf->pszName;
@@ -133,12 +133,12 @@ void SymbolFromLeaf(CPLCComBase3* pCom, const COM3BrowseLeafNode* pLeaf, PlcSymb
 
 /* A name of usLen bytes (its zero included) at the offset; false when the tag does not hold
    it or it does not end with its zero. */
-bool WireName(const V3TagSpan& span, uint32_t ulOffset, uint16_t usLen, const char** ppsz)
+bool WireName(const V3TagSpan &span, uint32_t ulOffset, uint16_t usLen, const char **ppsz)
 {
-    const uint8_t* p = nullptr;
+    const uint8_t *p = nullptr;
     if (usLen == 0 || !span.Bytes(ulOffset, usLen, &p) || p[usLen - 1] != 0)
         return false;
-    *ppsz = reinterpret_cast<const char*>(p);
+    *ppsz = reinterpret_cast<const char *>(p);
     return true;
 }
 
@@ -147,7 +147,7 @@ struct WireLeaf
 {
     uint16_t usNameLen = 0;
     uint32_t ulClass = 0, ulAccess = 0, ulSize = 0;
-    const char* pszName = nullptr;
+    const char *pszName = nullptr;
     bool bTail = false;
     uint32_t ulInterface = 0, ulTypeNode = 0;
 };
@@ -155,7 +155,7 @@ struct WireLeaf
 /* The tail behind the name starts at the next 4-byte boundary of the reply buffer. With
    bTailRequired the tag must hold it; otherwise it is read only when the content is at least
    name length + 22 bytes long. */
-bool ReadWireLeaf(const V3TagSpan& span, const uint8_t* pReply, bool bTailRequired, WireLeaf* pLeaf)
+bool ReadWireLeaf(const V3TagSpan &span, const uint8_t *pReply, bool bTailRequired, WireLeaf *pLeaf)
 {
     if (!span.U16(0, &pLeaf->usNameLen) || !span.U32(2, &pLeaf->ulClass) || !span.U32(6, &pLeaf->ulAccess)
         || !span.U32(10, &pLeaf->ulSize) || !WireName(span, kLeafFixed, pLeaf->usNameLen, &pLeaf->pszName))
@@ -176,12 +176,12 @@ struct V3LoadState
 {
     struct Pending
     {
-        COM3BrowseLeafNode* pLeaf;
+        COM3BrowseLeafNode *pLeaf;
         uint32_t ulDepth;
     };
-    COM3BrowseBranchNode* pBranches = nullptr;
+    COM3BrowseBranchNode *pBranches = nullptr;
     int nBranches = 0, nMaxBranches = 0;
-    Pending* pExpand = nullptr;
+    Pending *pExpand = nullptr;
     int nExpand = 0, nMaxExpand = 0;
     int32_t lNodes = 0; /* leaves and branches made */
     long lResult = 0; /* the controller's or the exchange's outcome */
@@ -196,14 +196,14 @@ struct V3LoadState
         delete[] pBranches;
         delete[] pExpand;
     }
-    bool PushBranch(const COM3BrowseBranchNode& b)
+    bool PushBranch(const COM3BrowseBranchNode &b)
     {
         if (nBranches == nMaxBranches && !Grow(pBranches, nMaxBranches, kTableStep))
             return false;
         pBranches[nBranches++] = b;
         return true;
     }
-    bool PushExpand(COM3BrowseLeafNode* pLeaf, uint32_t ulDepth)
+    bool PushExpand(COM3BrowseLeafNode *pLeaf, uint32_t ulDepth)
     {
         if (nExpand == nMaxExpand && !Grow(pExpand, nMaxExpand, kTableStep))
             return false;
@@ -214,7 +214,7 @@ struct V3LoadState
 
 /* ---- CSymbolList ---- */
 
-CSymbolList::CSymbolList(CPLCComBase3* pPLCComBase3, uint32_t ulAllocItems)
+CSymbolList::CSymbolList(CPLCComBase3 *pPLCComBase3, uint32_t ulAllocItems)
     : m_pPLCComBase3(pPLCComBase3)
     , m_ulAllocItems(ulAllocItems)
     , m_ulMaxItems(0)
@@ -230,10 +230,10 @@ CSymbolList::~CSymbolList()
     delete[] m_pItemList;
 }
 
-long CSymbolList::AddItem(COM3BrowseLeafNode* pLeaf)
+long CSymbolList::AddItem(COM3BrowseLeafNode *pLeaf)
 {
     if (m_ulItems == m_ulMaxItems) {
-        PlcSymbolDesc* pNew = new (std::nothrow) PlcSymbolDesc[m_ulMaxItems + m_ulAllocItems];
+        PlcSymbolDesc *pNew = new (std::nothrow) PlcSymbolDesc[m_ulMaxItems + m_ulAllocItems];
         if (pNew == nullptr)
             return kFailed;
         for (uint32_t i = 0; i < m_ulItems; i++)
@@ -247,7 +247,7 @@ long CSymbolList::AddItem(COM3BrowseLeafNode* pLeaf)
     return 0;
 }
 
-PlcSymbolDesc* CSymbolList::GetItemList()
+PlcSymbolDesc *CSymbolList::GetItemList()
 {
     return m_pItemList;
 }
@@ -259,7 +259,7 @@ uint32_t CSymbolList::GetItems()
 
 /* ---- the leaf table ---- */
 
-int CPLCComBase3::FindInsertPosition(const char* pszLeafName)
+int CPLCComBase3::FindInsertPosition(const char *pszLeafName)
 {
     int lo = 0, hi = m_nLeafNodes > 0 ? m_nLeafNodes : 0;
     while (lo < hi) {
@@ -272,7 +272,7 @@ int CPLCComBase3::FindInsertPosition(const char* pszLeafName)
     return lo;
 }
 
-long CPLCComBase3::AddNode(COM3BrowseLeafNode* pLeafNode)
+long CPLCComBase3::AddNode(COM3BrowseLeafNode *pLeafNode)
 {
     if (m_nLeafNodes < 0)
         return kFailed;
@@ -288,7 +288,7 @@ long CPLCComBase3::AddNode(COM3BrowseLeafNode* pLeafNode)
 
 /* ---- type descriptions ---- */
 
-long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTypeDescAsUnion** ppTypedesc)
+long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTypeDescAsUnion **ppTypedesc)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->GetTypeDesc()");
     if (ulInterface == kAllOnes || ulTypeNode == kAllOnes || ppTypedesc == nullptr) {
@@ -310,9 +310,9 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
     long lResult = 0;
     uint32_t ulContinue = 0, ulRounds = 0;
     int iEntry = -1; /* the entry this call counted */
-    tagTypeDescAsUnion* pPending = nullptr; /* started by tag 53, not yet counted */
+    tagTypeDescAsUnion *pPending = nullptr; /* started by tag 53, not yet counted */
     int32_t lMembersRead = 0;
-    COM3BrowseLeafNode* pLastMember = nullptr;
+    COM3BrowseLeafNode *pLastMember = nullptr;
     bool bOwnFailure = false;
     do {
         if (++ulRounds > m_symbolLimits.ulTypeDescRounds) {
@@ -342,7 +342,7 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
         if (!ReplyIs(9, 9))
             break;
         uint32_t ulRefused = kTopLevel;
-        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan& span) {
+        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
             ulRefused = ulTag;
             if (ulParent == kTopLevel) {
                 if (ulTag == 55) {
@@ -371,7 +371,7 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
                 if (pPending == nullptr)
                     return true;
                 if (pPending->_typeClass == TYPE3_ARRAY) {
-                    tagTypeDescArrayAsStruct& a = pPending->_union._array;
+                    tagTypeDescArrayAsStruct &a = pPending->_union._array;
                     if (!span.U32(0, &a._dwSize) || !span.U32(4, &a._dwNativeSize)
                         || !span.U32(8, &a._pIBaseTypeDesc) || !span.I16(12, &a._iDimensions))
                         return false;
@@ -386,7 +386,7 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
                         a._Dimension[d].MaxRange = static_cast<int32_t>(ulMax);
                     }
                 } else if (pPending->_typeClass == TYPE3_USERDEF) {
-                    tagTypeDescStructAsStruct& st = pPending->_union._struct;
+                    tagTypeDescStructAsStruct &st = pPending->_union._struct;
                     uint32_t ulCount = 0;
                     if (!span.U32(0, &st._dwSize) || !span.U32(4, &st._dwNativeSize)
                         || !span.U32(8, &ulCount))
@@ -422,13 +422,13 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
             case 49: {
                 if (iEntry < 0)
                     return true;
-                tagTypeDescAsUnion* pDesc = m_pTypeNodes[iEntry].ptd3;
+                tagTypeDescAsUnion *pDesc = m_pTypeNodes[iEntry].ptd3;
                 if (pDesc->_typeClass != TYPE3_USERDEF || lMembersRead >= pDesc->_union._struct._iComponents)
                     return true;
                 WireLeaf w;
                 if (!ReadWireLeaf(span, m_ReceivePdu.pData, true, &w))
                     return false;
-                COM3BrowseLeafNode& m = pDesc->_union._struct._Components[lMembersRead];
+                COM3BrowseLeafNode &m = pDesc->_union._struct._Components[lMembersRead];
                 m.pszName = DupText(w.pszName, std::strlen(w.pszName));
                 if (m.pszName == nullptr)
                     return false;
@@ -476,7 +476,7 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
     }
     bool bDrop = bOwnFailure && iEntry >= 0;
     if (iEntry >= 0) {
-        tagTypeDescAsUnion* pDesc = m_pTypeNodes[iEntry].ptd3;
+        tagTypeDescAsUnion *pDesc = m_pTypeNodes[iEntry].ptd3;
         if (pDesc->_typeClass == TYPE3_USERDEF && lMembersRead != pDesc->_union._struct._iComponents) {
             lResult = 1;
             bDrop = true;
@@ -504,20 +504,20 @@ long CPLCComBase3::GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTyp
 /* ---- type ids and texts ---- */
 
 long CPLCComBase3::MapType(uint32_t ulInterface, uint32_t ulTypeNode, TypeClass3 typeClass, uint32_t ulSize,
-    char** ppszType, uint32_t* pulTypeId)
+    char **ppszType, uint32_t *pulTypeId)
 {
     return MapTypeNested(ulInterface, ulTypeNode, typeClass, ulSize, ppszType, pulTypeId, 0);
 }
 
 long CPLCComBase3::MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, TypeClass3 typeClass,
-    uint32_t ulSize, char** ppszType, uint32_t* pulTypeId, uint32_t ulDepth)
+    uint32_t ulSize, char **ppszType, uint32_t *pulTypeId, uint32_t ulDepth)
 {
     if (ppszType == nullptr || pulTypeId == nullptr)
         return 0;
     struct Simple
     {
         TypeClass3 c;
-        const char* psz;
+        const char *psz;
         uint32_t ulId;
     };
     static const Simple kSimple[] = {
@@ -546,11 +546,11 @@ long CPLCComBase3::MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, Type
         { TYPE3_USERDEF, "DATA", DATATYPE_FLAG_USERDEF | DATATYPE_BYTE },
         { TYPE3_LTIME, "LTIME", DATATYPE_LTIME },
     };
-    *ppszType = const_cast<char*>("NONE");
+    *ppszType = const_cast<char *>("NONE");
     *pulTypeId = DATATYPE_VOID;
-    for (const Simple& s : kSimple) {
+    for (const Simple &s : kSimple) {
         if (s.c == typeClass) {
-            *ppszType = const_cast<char*>(s.psz);
+            *ppszType = const_cast<char *>(s.psz);
             *pulTypeId = s.ulId;
             return 1;
         }
@@ -560,11 +560,11 @@ long CPLCComBase3::MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, Type
     switch (typeClass) {
     case TYPE3_POINTER:
     case TYPE3_REFERENCE:
-        *ppszType = const_cast<char*>(typeClass == TYPE3_POINTER ? "POINTER" : "REF");
+        *ppszType = const_cast<char *>(typeClass == TYPE3_POINTER ? "POINTER" : "REF");
         *pulTypeId = DATATYPE_FLAG_POINTER | ulWidth;
         return 1;
     case TYPE3_ENUM:
-        *ppszType = const_cast<char*>("ENUM");
+        *ppszType = const_cast<char *>("ENUM");
         *pulTypeId = DATATYPE_FLAG_ENUM | ulWidth;
         return 1;
     case TYPE3_ARRAY:
@@ -572,29 +572,29 @@ long CPLCComBase3::MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, Type
     default:
         return 1;
     }
-    *ppszType = const_cast<char*>("ARRAY");
+    *ppszType = const_cast<char *>("ARRAY");
     *pulTypeId = DATATYPE_FLAG_ARRAY | DATATYPE_VOID;
     if (ulDepth >= m_symbolLimits.ulTypeNesting) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: MapType(): arrays of type node %lu nest deeper than %lu",
             static_cast<unsigned long>(ulTypeNode), static_cast<unsigned long>(m_symbolLimits.ulTypeNesting));
         return 1;
     }
-    tagTypeDescAsUnion* pArray = nullptr;
+    tagTypeDescAsUnion *pArray = nullptr;
     if (GetTypeDesc(ulInterface, ulTypeNode, &pArray) != 0 || pArray == nullptr
         || pArray->_typeClass != TYPE3_ARRAY || pArray->_union._array._iDimensions < 1
         || pArray->_union._array._iDimensions > 3)
         return 1;
     const tagTypeDescArrayAsStruct a = pArray->_union._array;
-    char* pszElement = const_cast<char*>("NONE");
+    char *pszElement = const_cast<char *>("NONE");
     uint32_t ulElementId = DATATYPE_VOID;
-    tagTypeDescAsUnion* pElement = nullptr;
+    tagTypeDescAsUnion *pElement = nullptr;
     if (GetTypeDesc(ulInterface, a._pIBaseTypeDesc, &pElement) == 0 && pElement != nullptr)
         MapTypeNested(ulInterface, a._pIBaseTypeDesc, ClassOf(pElement->_typeClass),
             pElement->_union._simple._dwSize, &pszElement, &ulElementId, ulDepth + 1);
     /* An array of arrays keeps one array bit. */
     *pulTypeId = ulElementId | DATATYPE_FLAG_ARRAY;
     char szText[kTypeTextSize];
-    const ArrayDimension* d = a._Dimension;
+    const ArrayDimension *d = a._Dimension;
     if (a._iDimensions == 1)
         std::snprintf(
             szText, sizeof(szText), "ARRAY [%d..%d] OF %s", d[0].MinRange, d[0].MaxRange, pszElement);
@@ -604,21 +604,21 @@ long CPLCComBase3::MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, Type
     else
         std::snprintf(szText, sizeof(szText), "ARRAY [%d..%d, %d..%d, %d..%d] OF %s", d[0].MinRange,
             d[0].MaxRange, d[1].MinRange, d[1].MaxRange, d[2].MinRange, d[2].MaxRange, pszElement);
-    char* pszStored
+    char *pszStored
         = m_pTypeStringAllocater != nullptr ? m_pTypeStringAllocater->StoreString(szText) : nullptr;
-    *ppszType = pszStored != nullptr ? pszStored : const_cast<char*>("NO MEMORY");
+    *ppszType = pszStored != nullptr ? pszStored : const_cast<char *>("NO MEMORY");
     return 1;
 }
 
 /* ---- expansion ---- */
 
-long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode* pLeaf, bool bHonourSwitches,
-    long (*pfAdd)(void* pContext, COM3BrowseLeafNode* pChild), void* pContext)
+long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode *pLeaf, bool bHonourSwitches,
+    long (*pfAdd)(void *pContext, COM3BrowseLeafNode *pChild), void *pContext)
 {
     /* A description the controller does not give leaves the leaf unexpanded; one whose reply
        was refused fails the expansion. */
     long lDesc = 0;
-    auto describe = [&](uint32_t ulTypeNode, tagTypeDescAsUnion** ppDesc) {
+    auto describe = [&](uint32_t ulTypeNode, tagTypeDescAsUnion **ppDesc) {
         if (pLeaf->ulInterface == kAllOnes || ulTypeNode == kAllOnes)
             return false;
         lDesc = GetTypeDesc(pLeaf->ulInterface, ulTypeNode, ppDesc);
@@ -628,7 +628,7 @@ long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode* pLeaf, bool bHonourS
         tagTypeDescAsUnion *pArray = nullptr, *pElement = nullptr;
         if (!describe(pLeaf->ulTypeNode, &pArray) || pArray->_typeClass != TYPE3_ARRAY)
             return lDesc == kFailed ? kFailed : 0;
-        tagTypeDescArrayAsStruct& a = pArray->_union._array;
+        tagTypeDescArrayAsStruct &a = pArray->_union._array;
         if (!describe(a._pIBaseTypeDesc, &pElement))
             return lDesc == kFailed ? kFailed : 0;
         const TypeClass3 elementClass = ClassOf(pElement->_typeClass);
@@ -647,7 +647,7 @@ long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode* pLeaf, bool bHonourS
         if (a._iDimensions == 0)
             return 0;
         uint64_t ullElements = 1;
-        for (const ArrayDimension& d : a._Dimension) {
+        for (const ArrayDimension &d : a._Dimension) {
             const int64_t llCount = static_cast<int64_t>(d.MaxRange) - d.MinRange + 1;
             ullElements *= llCount > 0 ? static_cast<uint64_t>(llCount) : 0u;
             if (ullElements > m_symbolLimits.ulArrayElements)
@@ -687,7 +687,7 @@ long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode* pLeaf, bool bHonourS
                         bTooLongLogged = true;
                         continue;
                     }
-                    COM3BrowseLeafNode* pChild = new (std::nothrow) COM3BrowseLeafNode();
+                    COM3BrowseLeafNode *pChild = new (std::nothrow) COM3BrowseLeafNode();
                     if (pChild == nullptr)
                         return kFailed;
                     pChild->pszName = DupText(szName, static_cast<size_t>(n));
@@ -714,15 +714,15 @@ long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode* pLeaf, bool bHonourS
         return 0;
     }
     if (pLeaf->typeClass == TYPE3_USERDEF) {
-        tagTypeDescAsUnion* pStruct = nullptr;
+        tagTypeDescAsUnion *pStruct = nullptr;
         if (!describe(pLeaf->ulTypeNode, &pStruct) || pStruct->_typeClass != TYPE3_USERDEF)
             return lDesc == kFailed ? kFailed : 0;
-        const tagTypeDescStructAsStruct& st = pStruct->_union._struct;
+        const tagTypeDescStructAsStruct &st = pStruct->_union._struct;
         for (int32_t i = 0; i < st._iComponents; i++) {
-            const COM3BrowseLeafNode& m = st._Components[i];
+            const COM3BrowseLeafNode &m = st._Components[i];
             if (m.pszName == nullptr)
                 continue;
-            COM3BrowseLeafNode* pChild = new (std::nothrow) COM3BrowseLeafNode();
+            COM3BrowseLeafNode *pChild = new (std::nothrow) COM3BrowseLeafNode();
             if (pChild == nullptr)
                 return kFailed;
             pChild->pszName = JoinName(pLeaf->pszName, m.pszName);
@@ -749,7 +749,7 @@ long CPLCComBase3::ExpandLeafInto(const COM3BrowseLeafNode* pLeaf, bool bHonourS
 
 /* ---- loading ---- */
 
-long CPLCComBase3::BrowseBranch(V3LoadState& state, COM3BrowseBranchNode& branch)
+long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch)
 {
     BINTAGWRITER writer;
     bool bSent = false;
@@ -776,9 +776,9 @@ long CPLCComBase3::BrowseBranch(V3LoadState& state, COM3BrowseBranchNode& branch
         return 0;
     }
     const uint32_t ulStartBefore = state.ulStartIndex;
-    COM3BrowseLeafNode* pLast = nullptr; /* the latest leaf of this reply */
+    COM3BrowseLeafNode *pLast = nullptr; /* the latest leaf of this reply */
     uint32_t ulRefused = kTopLevel;
-    const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan& span) {
+    const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
         ulRefused = ulTag;
         if (ulParent != kTopLevel)
             return true;
@@ -793,7 +793,7 @@ long CPLCComBase3::BrowseBranch(V3LoadState& state, COM3BrowseBranchNode& branch
         }
         case 48: {
             uint16_t usLen;
-            const char* pszChild = nullptr;
+            const char *pszChild = nullptr;
             if (!span.U16(0, &usLen) || !WireName(span, 2, usLen, &pszChild))
                 return false;
             const uint32_t ulJoined = static_cast<uint32_t>(branch.usNameLen) + usLen;
@@ -817,7 +817,7 @@ long CPLCComBase3::BrowseBranch(V3LoadState& state, COM3BrowseBranchNode& branch
                 return false;
             if (++state.lNodes > m_symbolLimits.lNodes)
                 return true;
-            COM3BrowseLeafNode* pLeaf = new (std::nothrow) COM3BrowseLeafNode();
+            COM3BrowseLeafNode *pLeaf = new (std::nothrow) COM3BrowseLeafNode();
             if (pLeaf != nullptr)
                 pLeaf->pszName = JoinName(branch.pszName, w.pszName);
             if (pLeaf == nullptr || pLeaf->pszName == nullptr) {
@@ -884,8 +884,8 @@ namespace {
 
 struct LoadExpansion
 {
-    CPLCComBase3* pCom;
-    V3LoadState* pState;
+    CPLCComBase3 *pCom;
+    V3LoadState *pState;
     uint32_t ulDepth;
     int32_t lLimit;
 };
@@ -917,7 +917,7 @@ long CPLCComBase3::LoadSymbols()
         state.lResult = 1;
     } else if (ReplyIs(9, 7)) {
         uint32_t ulRefused = kTopLevel;
-        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan& span) {
+        const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
             ulRefused = ulTag;
             if (ulParent != kTopLevel)
                 return true;
@@ -931,7 +931,7 @@ long CPLCComBase3::LoadSymbols()
             }
             case 48: {
                 uint16_t usLen;
-                const char* pszRoot = nullptr;
+                const char *pszRoot = nullptr;
                 if (!span.U16(0, &usLen) || !WireName(span, 2, usLen, &pszRoot))
                     return false;
                 COM3BrowseBranchNode root { usLen, DupText(pszRoot, std::strlen(pszRoot)), kAllOnes };
@@ -944,7 +944,7 @@ long CPLCComBase3::LoadSymbols()
             }
             case 56: {
                 uint32_t ulInterface;
-                const uint8_t* pGuid = nullptr;
+                const uint8_t *pGuid = nullptr;
                 if (!span.U32(0, &ulInterface) || !span.Bytes(4, sizeof(RTS_GUID), &pGuid))
                     return false;
                 if (m_nInterfaces < nRoots && state.nBranches > 0)
@@ -1002,8 +1002,8 @@ long CPLCComBase3::LoadSymbols()
         LoadExpansion context { this, &state, pending.ulDepth + 1, m_symbolLimits.lNodes };
         const long lExpand = ExpandLeafInto(
             pending.pLeaf, true,
-            [](void* pContext, COM3BrowseLeafNode* pChild) -> long {
-                LoadExpansion& c = *static_cast<LoadExpansion*>(pContext);
+            [](void *pContext, COM3BrowseLeafNode *pChild) -> long {
+                LoadExpansion &c = *static_cast<LoadExpansion *>(pContext);
                 if (++c.pState->lNodes > c.lLimit || c.pCom->AddNode(pChild) != 0) {
                     FreeLeaf(pChild, false);
                     return kFailed;
@@ -1042,13 +1042,13 @@ long CPLCComBase3::LoadSymbols()
 
 /* ---- the symbol list and lookups ---- */
 
-long CPLCComBase3::GetSymbols(PlcSymbolDesc** ppSymbolList, uint32_t* pulNumOfSymbols)
+long CPLCComBase3::GetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->GetSymbols() ppSymbolList = 0x%p, pulNumOfSymbols = 0x%p",
-        static_cast<void*>(ppSymbolList), static_cast<void*>(pulNumOfSymbols));
+        static_cast<void *>(ppSymbolList), static_cast<void *>(pulNumOfSymbols));
     if (pulNumOfSymbols == nullptr) {
         AddLogEntry(LOG_COM, 1, "CPLCComBase3: <-GetSymbols() Invalid Parameters, pulNumOfSymbols = 0x%p",
-            static_cast<void*>(pulNumOfSymbols));
+            static_cast<void *>(pulNumOfSymbols));
         return kFailed;
     }
     if (m_ppLeafNodes == nullptr || m_nLeafNodes == 0)
@@ -1089,7 +1089,7 @@ long CPLCComBase3::GetSymbols(PlcSymbolDesc** ppSymbolList, uint32_t* pulNumOfSy
     return 0;
 }
 
-PlcSymbolDesc* CPLCComBase3::FindSymbol(const char* pszSymbol, uint32_t* pulPosition)
+PlcSymbolDesc *CPLCComBase3::FindSymbol(const char *pszSymbol, uint32_t *pulPosition)
 {
     const uint32_t ulCount = m_pSymbols != nullptr && m_ulSymbols != kAllOnes ? m_ulSymbols : 0;
     if (pulPosition != nullptr)
@@ -1112,7 +1112,7 @@ PlcSymbolDesc* CPLCComBase3::FindSymbol(const char* pszSymbol, uint32_t* pulPosi
     return nullptr;
 }
 
-COM3BrowseLeafNode* CPLCComBase3::FindNode(const char* pszSymbol, const char** ppszEnd)
+COM3BrowseLeafNode *CPLCComBase3::FindNode(const char *pszSymbol, const char **ppszEnd)
 {
     if (ppszEnd != nullptr)
         *ppszEnd = nullptr;
@@ -1120,12 +1120,12 @@ COM3BrowseLeafNode* CPLCComBase3::FindNode(const char* pszSymbol, const char** p
     bool bFound = FindSymbol(pszSymbol, &ulPosition) != nullptr;
     if (!bFound && pszSymbol != nullptr
         && (m_bDontExpandSimpleTypeArrays || m_bDontExpandComplexTypeArrays)) {
-        char* pszCopy = DupText(pszSymbol, std::strlen(pszSymbol));
+        char *pszCopy = DupText(pszSymbol, std::strlen(pszSymbol));
         if (pszCopy != nullptr) {
-            for (char* pDot = std::strrchr(pszCopy, '.'); pDot != nullptr;
+            for (char *pDot = std::strrchr(pszCopy, '.'); pDot != nullptr;
                  pDot = std::strrchr(pszCopy, '.')) {
-                char* pBracket = std::strrchr(pszCopy, '[');
-                char* pCut = pBracket != nullptr && pBracket > pDot ? pBracket : pDot;
+                char *pBracket = std::strrchr(pszCopy, '[');
+                char *pCut = pBracket != nullptr && pBracket > pDot ? pBracket : pDot;
                 *pCut = '\0';
                 if (FindSymbol(pszCopy, &ulPosition) != nullptr) {
                     if (ppszEnd != nullptr)
@@ -1142,17 +1142,17 @@ COM3BrowseLeafNode* CPLCComBase3::FindNode(const char* pszSymbol, const char** p
     return m_ppLeafNodes[ulPosition];
 }
 
-long CPLCComBase3::CheckArray(const char* pszRest, tagTypeDescAsUnion* pArray, const char** ppszNewRest)
+long CPLCComBase3::CheckArray(const char *pszRest, tagTypeDescAsUnion *pArray, const char **ppszNewRest)
 {
-    const char* p = pszRest;
+    const char *p = pszRest;
     if (*p == '.')
         p++;
-    const char* pOpen = std::strchr(p, '[');
+    const char *pOpen = std::strchr(p, '[');
     if (pOpen == nullptr)
         return kFailed;
-    const tagTypeDescArrayAsStruct& a = pArray->_union._array;
+    const tagTypeDescArrayAsStruct &a = pArray->_union._array;
     for (int n = 0;; n++) {
-        const char* pClose = std::strchr(pOpen, ']');
+        const char *pClose = std::strchr(pOpen, ']');
         if (pClose == nullptr || pClose == pOpen + 1)
             return kFailed;
         const size_t nText = static_cast<size_t>(pClose - pOpen - 1);
@@ -1166,7 +1166,7 @@ long CPLCComBase3::CheckArray(const char* pszRest, tagTypeDescAsUnion* pArray, c
         if (n >= a._iDimensions || n >= 3 || lIndex < a._Dimension[n].MinRange
             || lIndex > a._Dimension[n].MaxRange)
             return kFailed;
-        const char* pNext = std::strchr(pClose + 1, '[');
+        const char *pNext = std::strchr(pClose + 1, '[');
         if (pNext == nullptr) {
             *ppszNewRest = pClose + 1;
             return 0;
@@ -1176,19 +1176,19 @@ long CPLCComBase3::CheckArray(const char* pszRest, tagTypeDescAsUnion* pArray, c
 }
 
 long CPLCComBase3::CheckStruct(
-    const char* pszRest, tagTypeDescAsUnion* pStruct, const char** ppszNewRest, uint32_t* pulTypeNode)
+    const char *pszRest, tagTypeDescAsUnion *pStruct, const char **ppszNewRest, uint32_t *pulTypeNode)
 {
-    const char* p = pszRest;
+    const char *p = pszRest;
     if (*p == '.')
         p++;
-    const char* pEnd = std::strchr(p, '.');
+    const char *pEnd = std::strchr(p, '.');
     const size_t n = pEnd != nullptr ? static_cast<size_t>(pEnd - p) : std::strlen(p);
     /* The rest keeps its leading ".", as the rest behind an index does, so a last member of one
        character is still looked at. */
     *ppszNewRest = pEnd;
-    const tagTypeDescStructAsStruct& st = pStruct->_union._struct;
+    const tagTypeDescStructAsStruct &st = pStruct->_union._struct;
     for (int32_t i = 0; i < st._iComponents; i++) {
-        const char* pszMember = st._Components[i].pszName;
+        const char *pszMember = st._Components[i].pszName;
         if (pszMember != nullptr && std::strlen(pszMember) == n && PLCHUtlStrNICmp(pszMember, p, n) == 0) {
             *pulTypeNode = st._Components[i].ulTypeNode;
             return 0;
@@ -1198,9 +1198,9 @@ long CPLCComBase3::CheckStruct(
 }
 
 long CPLCComBase3::ConvertSymbol(
-    const char* pszSymbol, COM3BrowseLeafNode* pLeaf, tagTypeDescAsUnion* pDesc, PlcSymbolDesc* pSymbol)
+    const char *pszSymbol, COM3BrowseLeafNode *pLeaf, tagTypeDescAsUnion *pDesc, PlcSymbolDesc *pSymbol)
 {
-    pSymbol->pszName = const_cast<char*>(pszSymbol);
+    pSymbol->pszName = const_cast<char *>(pszSymbol);
     pSymbol->ulSize = pDesc->_union._simple._dwSize;
     MapType(pLeaf->ulInterface, pDesc->_typeClass == TYPE3_ARRAY ? pDesc->_union._array._pIBaseTypeDesc : 0,
         ClassOf(pDesc->_typeClass), pSymbol->ulSize, &pSymbol->pszType, &pSymbol->ulTypeId);
@@ -1211,23 +1211,23 @@ long CPLCComBase3::ConvertSymbol(
     return 0;
 }
 
-long CPLCComBase3::GetSymbol(const char* pszSymbol, PlcSymbolDesc* pSymbol)
+long CPLCComBase3::GetSymbol(const char *pszSymbol, PlcSymbolDesc *pSymbol)
 {
     if (pSymbol == nullptr)
         return kNotResolvable;
-    PlcSymbolDesc* pEntry = FindSymbol(pszSymbol, nullptr);
+    PlcSymbolDesc *pEntry = FindSymbol(pszSymbol, nullptr);
     if (pEntry != nullptr) {
         *pSymbol = *pEntry;
         return 0;
     }
-    const char* pszRest = nullptr;
-    COM3BrowseLeafNode* pLeaf = FindNode(pszSymbol, &pszRest);
-    tagTypeDescAsUnion* pDesc = nullptr;
+    const char *pszRest = nullptr;
+    COM3BrowseLeafNode *pLeaf = FindNode(pszSymbol, &pszRest);
+    tagTypeDescAsUnion *pDesc = nullptr;
     if (pLeaf != nullptr && GetTypeDesc(pLeaf->ulInterface, pLeaf->ulTypeNode, &pDesc) == 0
         && pDesc != nullptr) {
         while (pszRest != nullptr && std::strlen(pszRest) > 1) {
-            const char* pszNewRest = nullptr;
-            tagTypeDescAsUnion* pNext = nullptr;
+            const char *pszNewRest = nullptr;
+            tagTypeDescAsUnion *pNext = nullptr;
             if (pDesc->_typeClass == TYPE3_ARRAY) {
                 if (GetTypeDesc(pLeaf->ulInterface, pDesc->_union._array._pIBaseTypeDesc, &pNext) != 0
                     || pNext == nullptr || CheckArray(pszRest, pDesc, &pszNewRest) != 0)
@@ -1256,8 +1256,8 @@ namespace {
 
 struct ItemExpansion
 {
-    CSymbolList* pList;
-    V3LoadState::Pending* pStack;
+    CSymbolList *pList;
+    V3LoadState::Pending *pStack;
     int nStack, nMaxStack;
     uint32_t ulDepth;
     int32_t lItems, lLimit;
@@ -1266,14 +1266,14 @@ struct ItemExpansion
 
 } // namespace
 
-long CPLCComBase3::ExpandItem(const char* pszSymbol, PlcSymbolDesc** ppSymbolList, uint32_t* pulNumOfSymbols)
+long CPLCComBase3::ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols)
 {
     if (pszSymbol == nullptr || ppSymbolList == nullptr || pulNumOfSymbols == nullptr)
         return kInvalidParameter;
-    COM3BrowseLeafNode* pFound = FindNode(pszSymbol, nullptr);
+    COM3BrowseLeafNode *pFound = FindNode(pszSymbol, nullptr);
     if (pFound == nullptr)
         return kNoLeaf;
-    CSymbolList* pList = new (std::nothrow) CSymbolList(this, kListStep);
+    CSymbolList *pList = new (std::nothrow) CSymbolList(this, kListStep);
     if (pList == nullptr)
         return kFailed;
     ItemExpansion x { pList, nullptr, 0, 0, 0, 0, m_symbolLimits.lNodes, false };
@@ -1291,8 +1291,8 @@ long CPLCComBase3::ExpandItem(const char* pszSymbol, PlcSymbolDesc** ppSymbolLis
             x.bFromArray = top.pLeaf->typeClass == TYPE3_ARRAY;
             bFailed = ExpandLeafInto(
                           top.pLeaf, false,
-                          [](void* pContext, COM3BrowseLeafNode* pChild) -> long {
-                              ItemExpansion& c = *static_cast<ItemExpansion*>(pContext);
+                          [](void *pContext, COM3BrowseLeafNode *pChild) -> long {
+                              ItemExpansion &c = *static_cast<ItemExpansion *>(pContext);
                               if (++c.lItems > c.lLimit || c.pList->AddItem(pChild) != 0) {
                                   FreeLeaf(pChild, false);
                                   return kFailed;
@@ -1339,7 +1339,7 @@ long CPLCComBase3::ExpandItem(const char* pszSymbol, PlcSymbolDesc** ppSymbolLis
     return 0;
 }
 
-long CPLCComBase3::ReleaseExpandedItems(PlcSymbolDesc* pSymbolList)
+long CPLCComBase3::ReleaseExpandedItems(PlcSymbolDesc *pSymbolList)
 {
     if (pSymbolList == nullptr)
         return kInvalidParameter;
@@ -1356,13 +1356,13 @@ long CPLCComBase3::ReleaseExpandedItems(PlcSymbolDesc* pSymbolList)
 
 /* ---- mapped addresses ---- */
 
-long CPLCComBase3::GetSymbolAddress(uint32_t ulSymbolIndex, char* pszMappedAddr, long lLen)
+long CPLCComBase3::GetSymbolAddress(uint32_t ulSymbolIndex, char *pszMappedAddr, long lLen)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->GetSymbolAddress()");
     if (static_cast<int64_t>(ulSymbolIndex) >= m_nLeafNodes || pszMappedAddr == nullptr || lLen <= 0)
         return kInvalidParameter;
     std::memset(pszMappedAddr, 0, static_cast<size_t>(lLen));
-    const COM3BrowseLeafNode* pLeaf = m_ppLeafNodes[ulSymbolIndex];
+    const COM3BrowseLeafNode *pLeaf = m_ppLeafNodes[ulSymbolIndex];
     if ((pLeaf->ulFlags & 1u) == 0)
         return 0;
     BINTAGWRITER writer;
@@ -1372,12 +1372,12 @@ long CPLCComBase3::GetSymbolAddress(uint32_t ulSymbolIndex, char* pszMappedAddr,
     if (FinishService(&writer) != ERR_OK || Exchange() != 0 || !ReplyIs(9, 10))
         return 0;
     uint32_t ulRefused = kTopLevel;
-    const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan& span) {
+    const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
         ulRefused = ulTag;
         if (ulParent != kTopLevel || ulTag != 59)
             return true;
         uint16_t usLen;
-        const uint8_t* pText = nullptr;
+        const uint8_t *pText = nullptr;
         if (!span.U16(0, &usLen) || !span.Bytes(2, usLen, &pText))
             return false;
         const size_t nCopy = std::min(static_cast<size_t>(usLen), static_cast<size_t>(lLen));

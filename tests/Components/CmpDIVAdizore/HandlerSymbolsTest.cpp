@@ -27,13 +27,26 @@ using plchtest::V3SimKind;
 // The test kind stands for IT_ARTI3, whose own kind needs a real controller.
 constexpr ItfType kTestKind = IT_ARTI3;
 
-V3Responder* s_pResponder = nullptr;
+V3Responder *s_pResponder = nullptr;
 bool s_bBigEndian = false;
-V3SimKind* s_pMade = nullptr;
+V3SimKind *s_pMade = nullptr;
 
-CPLCComBase* CreateSim(PlcConfig* pConfig, PlcDeviceDesc* pDevice, RTS_HANDLE hLogger, CDIVAdizore*)
+// A write result the object answers instead of writing, 0 for none.
+long s_lWriteAnswer = 0;
+
+class AnsweringKind : public V3SimKind
 {
-    V3SimKind* p = new V3SimKind(*s_pResponder, pConfig, pDevice, hLogger);
+public:
+    using V3SimKind::V3SimKind;
+    long WriteVars(char **ppsz, uint32_t n, unsigned char **ppValues, uint32_t *pulSizes) override
+    {
+        return s_lWriteAnswer != 0 ? s_lWriteAnswer : V3SimKind::WriteVars(ppsz, n, ppValues, pulSizes);
+    }
+};
+
+CPLCComBase *CreateSim(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *)
+{
+    V3SimKind *p = new AnsweringKind(*s_pResponder, pConfig, pDevice, hLogger);
     p->bigEndian = s_bBigEndian;
     p->m_Status = PLCCOMSTATUS_OK; // as a connection kind reports itself usable
     s_pMade = p;
@@ -87,10 +100,11 @@ protected:
         PLCHSetComCreator(kTestKind, previous);
         s_pResponder = nullptr;
         s_pMade = nullptr;
+        s_lWriteAnswer = 0;
         HandlerRuntime::TearDown();
     }
     // A handler of the test kind with the device parameters given, connected synchronously.
-    HandlerProbe& connected(int bLoadSymbols, std::vector<std::pair<std::string, std::string>> rows = {})
+    HandlerProbe &connected(int bLoadSymbols, std::vector<std::pair<std::string, std::string>> rows = {})
     {
         device = std::make_unique<Params>(std::move(rows));
         PlcConfig config;
@@ -110,14 +124,14 @@ protected:
     size_t browses() const
     {
         size_t n = 0;
-        for (const auto& b : s_pMade->requests()) {
+        for (const auto &b : s_pMade->requests()) {
             V3Request r;
             EXPECT_EQ(ctlsim::parseV3(b, r), "");
             n += r.group == 9 && r.service == 8 ? 1 : 0;
         }
         return n;
     }
-    bool logged(const std::string& part) const
+    bool logged(const std::string &part) const
     {
         return plchtest::readFile(dir.file("PLC.log")).find(part) != std::string::npos;
     }
@@ -128,7 +142,7 @@ protected:
     PFPLCCOMCREATOR previous = nullptr;
 };
 INSTANTIATE_TEST_SUITE_P(V3, HandlerSymbols, ::testing::Values(false, true),
-    [](const auto& info) { return std::string(info.param ? "big" : "little"); });
+    [](const auto &info) { return std::string(info.param ? "big" : "little"); });
 
 TEST_P(HandlerSymbols, OutsideTheRunningStateAndWithoutArguments)
 {
@@ -154,12 +168,12 @@ TEST_P(HandlerSymbols, OutsideTheRunningStateAndWithoutArguments)
 
 TEST_P(HandlerSymbols, LoadLookUpAndKeepWhileTheProjectMatches)
 {
-    HandlerProbe& p = connected(0);
+    HandlerProbe &p = connected(0);
     EXPECT_EQ(browses(), 0u);
     ASSERT_EQ(p.LoadSymbolsFromPlc(1), RESULT_OK);
     const size_t loaded = browses();
     EXPECT_EQ(loaded, 1u);
-    PlcSymbolDesc* pList = nullptr;
+    PlcSymbolDesc *pList = nullptr;
     uint32_t n = 0;
     ASSERT_EQ(p.GetAllItems(&pList, &n), RESULT_OK);
     ASSERT_EQ(n, 16u); // x, y, arr and its 10 elements, S and its 2 members
@@ -202,8 +216,8 @@ TEST_P(HandlerSymbols, LoadLookUpAndKeepWhileTheProjectMatches)
 
 TEST_P(HandlerSymbols, ExpandAndReleaseThroughTheHandler)
 {
-    HandlerProbe& p = connected(1, { { "DontExpandComplexTypeArrays", "1" } });
-    PlcSymbolDesc* pList = nullptr;
+    HandlerProbe &p = connected(1, { { "DontExpandComplexTypeArrays", "1" } });
+    PlcSymbolDesc *pList = nullptr;
     uint32_t n = 0;
     EXPECT_EQ(p.ExpandItem("App.none", &pList, &n), 25);
     EXPECT_EQ(pList, nullptr);
@@ -217,7 +231,7 @@ TEST_P(HandlerSymbols, ExpandAndReleaseThroughTheHandler)
 
 TEST_P(HandlerSymbols, ItemAccessHoldsTheOnlineLock)
 {
-    HandlerProbe& p = connected(1);
+    HandlerProbe &p = connected(1);
     long lOther = -9;
     auto tryFromAnotherThread = [&] {
         std::thread([&] {
@@ -232,7 +246,7 @@ TEST_P(HandlerSymbols, ItemAccessHoldsTheOnlineLock)
     EXPECT_EQ(tryFromAnotherThread(), RESULT_OK); // nothing was released that was not held
     ASSERT_EQ(p.EnterItemAccess(), RESULT_OK);
     EXPECT_EQ(tryFromAnotherThread(), 13); // held across calls
-    PlcSymbolDesc* pList = nullptr;
+    PlcSymbolDesc *pList = nullptr;
     uint32_t n = 0;
     EXPECT_EQ(p.GetAllItems(&pList, &n), RESULT_OK); // the lock is recursive
     p.LeaveItemAccess();
@@ -241,8 +255,8 @@ TEST_P(HandlerSymbols, ItemAccessHoldsTheOnlineLock)
 
 TEST_P(HandlerSymbols, SwitchedOffLoadingGives23)
 {
-    HandlerProbe& p = connected(1, { { "DontLoadSymbolsFromPlc", "1" } });
-    PlcSymbolDesc* pList = nullptr;
+    HandlerProbe &p = connected(1, { { "DontLoadSymbolsFromPlc", "1" } });
+    PlcSymbolDesc *pList = nullptr;
     uint32_t n = 0;
     EXPECT_EQ(p.GetAllItems(&pList, &n), 23);
     EXPECT_EQ(pList, nullptr);
@@ -253,7 +267,7 @@ TEST_P(HandlerSymbols, SwitchedOffLoadingGives23)
 
 TEST_P(HandlerSymbols, AFailedLoadDeletesTheSymbols)
 {
-    HandlerProbe& p = connected(0);
+    HandlerProbe &p = connected(0);
     responder.roots.clear();
     EXPECT_EQ(p.LoadSymbolsFromPlc(1), 5);
     EXPECT_TRUE(logged("CDIVAdizore: <-LoadSymbols FAILED, delete symbols"));
@@ -273,7 +287,7 @@ TEST_P(HandlerSymbols, OneShotReadsAndWrites)
         responder.variables.push_back(v);
     }
     char a[] = "v0", b[] = "v2", unknown[] = "nothing";
-    char *names[] = {a, b};
+    char *names[] = { a, b };
     PlcVarValue **ppValues = nullptr;
     uint32_t n = 0;
     HVARLIST h = p.SyncReadVarsFromPlc(names, 2, &ppValues, &n);
@@ -287,13 +301,13 @@ TEST_P(HandlerSymbols, OneShotReadsAndWrites)
     EXPECT_EQ(p.SyncReadVarsFromPlc(names, 0, &ppValues, &n), nullptr);
     EXPECT_EQ(p.SyncReadVarsFromPlc(nullptr, 2, &ppValues, &n), nullptr);
 
-    unsigned char value[4] = {7, 7, 7, 7};
-    unsigned char *values[] = {value, value};
-    uint32_t sizes[] = {4, 4};
+    unsigned char value[4] = { 7, 7, 7, 7 };
+    unsigned char *values[] = { value, value };
+    uint32_t sizes[] = { 4, 4 };
     EXPECT_EQ(p.SyncWriteVarsToPlc(names, 2, values, sizes), RESULT_OK);
-    EXPECT_EQ(responder.variables[2].value, (ctlsim::Bytes{7, 7, 7, 7}));
+    EXPECT_EQ(responder.variables[2].value, (ctlsim::Bytes { 7, 7, 7, 7 }));
     EXPECT_EQ(p.SyncWriteVarsToPlc(names, 2, nullptr, sizes), 9);
-    char *unknownNames[] = {unknown};
+    char *unknownNames[] = { unknown };
     long lResult = 0;
     EXPECT_EQ(p.SyncDefineVarList(unknownNames, 1, 0, &lResult), nullptr);
     EXPECT_EQ(lResult, -1);
@@ -314,12 +328,12 @@ TEST_P(HandlerSymbols, AOneShotWriteOfAWrongSize)
     v.value = ctlsim::Bytes(4, 0);
     responder.variables.push_back(v);
     char a[] = "v";
-    char *names[] = {a};
-    unsigned char value[4] = {1, 2, 3, 4};
-    unsigned char *values[] = {value};
-    uint32_t wrong[] = {2};
+    char *names[] = { a };
+    unsigned char value[4] = { 1, 2, 3, 4 };
+    unsigned char *values[] = { value };
+    uint32_t wrong[] = { 2 };
     EXPECT_EQ(p.SyncWriteVarsToPlc(names, 1, values, wrong), 32);
-    EXPECT_EQ(responder.variables[0].value, (ctlsim::Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(responder.variables[0].value, (ctlsim::Bytes { 0, 0, 0, 0 }));
 }
 
 TEST_P(HandlerSymbols, DefinedListsAndTheirResults)
@@ -332,15 +346,15 @@ TEST_P(HandlerSymbols, DefinedListsAndTheirResults)
         responder.variables.push_back(v);
     }
     char a[] = "w0", b[] = "w1";
-    char *names[] = {a, b};
+    char *names[] = { a, b };
     long lResult = 1;
     HVARLIST hRead = p.SyncDefineVarList(names, 2, 0, &lResult);
     ASSERT_NE(hRead, nullptr);
     EXPECT_EQ(lResult, 0);
     HVARLIST hWrite = p.SyncDefineVarList(names, 2, 0x1, &lResult);
     ASSERT_NE(hWrite, nullptr);
-    unsigned char value[2] = {1, 2};
-    unsigned char *values[] = {value, value};
+    unsigned char value[2] = { 1, 2 };
+    unsigned char *values[] = { value, value };
     EXPECT_EQ(p.SyncWriteVarListToPlc(hRead, 2, values, nullptr), 33);
     ASSERT_EQ(p.SyncWriteVarListToPlc(hWrite, 2, values, nullptr), RESULT_OK);
     PlcVarValue **ppValues = nullptr;
@@ -356,7 +370,7 @@ TEST_P(HandlerSymbols, DefinedListsAndTheirResults)
     EXPECT_EQ(p.SyncReadVarListFromPlc(hRead, &ppValues, &n), 34);
     responder.readResult = 0;
     EXPECT_EQ(p.SyncDeleteVarList(hRead), RESULT_OK);
-    EXPECT_EQ(p.SyncDeleteVarList(hRead), 9);  // gone
+    EXPECT_EQ(p.SyncDeleteVarList(hRead), 9); // gone
     EXPECT_EQ(responder.lists(), 1u);
     // 2307 counts as a communication error: afterwards only the local list goes.
     responder.readResult = 2307;
@@ -369,9 +383,9 @@ TEST_P(HandlerSymbols, DefinedListsAndTheirResults)
 
 TEST_P(HandlerSymbols, ALocalFailureLeavesTheStateAlone)
 {
-    HandlerProbe &p = connected(0, {{"WriteThroughReadCache", "1"}});
+    HandlerProbe &p = connected(0, { { "WriteThroughReadCache", "1" } });
     std::string huge(0x100000, 'n');
-    char *names[] = {&huge[0]};
+    char *names[] = { &huge[0] };
     long lResult = 0;
     EXPECT_EQ(p.SyncDefineVarList(names, 1, 0x1, &lResult), nullptr);
     EXPECT_EQ(lResult, -1);
@@ -383,10 +397,23 @@ TEST_P(HandlerSymbols, ALocalFailureLeavesTheStateAlone)
     v.value = ctlsim::Bytes(2, 0);
     responder.variables.push_back(v);
     std::string name = v.name;
-    char *longNames[] = {&name[0]};
+    char *longNames[] = { &name[0] };
     HVARLIST h = p.SyncDefineVarList(longNames, 1, 0x1, &lResult);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(p.SyncDeleteVarList(h), RESULT_OK);
+}
+
+TEST_P(HandlerSymbols, AWriteRefusedWith519IsNoCommunicationError)
+{
+    HandlerProbe &p = connected(0);
+    char a[] = "v";
+    char *names[] = {a};
+    unsigned char value[4] = {};
+    unsigned char *values[] = {value};
+    s_lWriteAnswer = -519;
+    EXPECT_EQ(p.SyncWriteVarsToPlc(names, 1, values, nullptr), -1);
+    EXPECT_FALSE(logged("Communication error occurred"));
+    EXPECT_EQ(p.GetState(), STATE_RUNNING);
 }
 
 } // namespace

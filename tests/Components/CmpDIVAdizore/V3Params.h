@@ -26,13 +26,13 @@ public:
         }
     }
     ~Params() { UtlDeletePlcDeviceDesc(&desc); }
-    Params(const Params&) = delete;
-    Params& operator=(const Params&) = delete;
+    Params(const Params &) = delete;
+    Params &operator=(const Params &) = delete;
     PlcDeviceDesc desc;
 };
 
 inline ctlsim::V3Symbol symbolLeaf(
-    const std::string& name, uint32_t typeClass = 7, uint32_t size = 2, uint32_t typeNode = 0)
+    const std::string &name, uint32_t typeClass = 7, uint32_t size = 2, uint32_t typeNode = 0)
 {
     ctlsim::V3Symbol s;
     s.name = name;

@@ -27,7 +27,7 @@ using plchtest::Params;
 using plchtest::symbolLeaf;
 using plchtest::V3SimKind;
 
-V3Symbol branch(const std::string& name, std::vector<V3Symbol> children, uint32_t interfaceNumber = 1)
+V3Symbol branch(const std::string &name, std::vector<V3Symbol> children, uint32_t interfaceNumber = 1)
 {
     V3Symbol s;
     s.name = name;
@@ -63,7 +63,7 @@ V3TypeDesc array(uint32_t elementNode, std::vector<std::pair<int32_t, int32_t>> 
 }
 
 V3TypeDesc::Member member(
-    const std::string& name, uint32_t typeClass, uint32_t size, uint32_t typeNode, uint32_t offset = 0)
+    const std::string &name, uint32_t typeClass, uint32_t size, uint32_t typeNode, uint32_t offset = 0)
 {
     V3TypeDesc::Member m;
     m.name = name;
@@ -88,27 +88,27 @@ V3TypeDesc structure(std::vector<V3TypeDesc::Member> members, uint32_t size = 8)
 constexpr uint32_t kInt = 100, kReal = 101, kStruct = 102, kIntArray = 103, kStructArray = 104, kMatrix = 105,
                    kBoolArray = 106;
 
-V3Request parsed(const Bytes& message)
+V3Request parsed(const Bytes &message)
 {
     V3Request r;
     EXPECT_EQ(ctlsim::parseV3(message, r), "");
     return r;
 }
 
-uint32_t number(const ctlsim::V3Tag* t, bool big, size_t at = 0)
+uint32_t number(const ctlsim::V3Tag *t, bool big, size_t at = 0)
 {
     if (t == nullptr || t->content.size() < at + 4)
         return 0xDEADBEEF;
-    const auto& c = t->content;
+    const auto &c = t->content;
     return big
         ? (uint32_t(c[at]) << 24) | (uint32_t(c[at + 1]) << 16) | (uint32_t(c[at + 2]) << 8) | c[at + 3]
         : uint32_t(c[at]) | (uint32_t(c[at + 1]) << 8) | (uint32_t(c[at + 2]) << 16)
             | (uint32_t(c[at + 3]) << 24);
 }
 
-std::string browsedName(const V3Request& r)
+std::string browsedName(const V3Request &r)
 {
-    const ctlsim::V3Tag* t = r.find(48);
+    const ctlsim::V3Tag *t = r.find(48);
     std::string s;
     for (size_t i = 2; t != nullptr && i < t->content.size() && t->content[i] != 0; i++)
         s.push_back(static_cast<char>(t->content[i]));
@@ -133,7 +133,7 @@ protected:
         HandlerRuntime::TearDown();
     }
     bool big() const { return GetParam(); }
-    V3SimKind& kind(std::vector<std::pair<std::string, std::string>> rows = {})
+    V3SimKind &kind(std::vector<std::pair<std::string, std::string>> rows = {})
     {
         params.push_back(std::make_unique<Params>(std::move(rows)));
         PlcConfig config;
@@ -142,28 +142,28 @@ protected:
         config.ulLogFilter = 0xFFFFFFFFu;
         kinds.push_back(
             std::make_unique<V3SimKind>(responder, &config, &params.back()->desc, runtime->GetLogFile()));
-        V3SimKind& k = *kinds.back();
+        V3SimKind &k = *kinds.back();
         k.bigEndian = big();
         EXPECT_EQ(k.Open(), 0);
         return k;
     }
     // A loaded object with its symbol list built, as the handler leaves it.
-    V3SimKind& loaded(std::vector<std::pair<std::string, std::string>> rows = {})
+    V3SimKind &loaded(std::vector<std::pair<std::string, std::string>> rows = {})
     {
-        V3SimKind& k = kind(std::move(rows));
+        V3SimKind &k = kind(std::move(rows));
         EXPECT_EQ(k.LoadSymbols(), 0);
         uint32_t n = 0;
         EXPECT_EQ(k.GetSymbols(nullptr, &n), 0);
         return k;
     }
-    static std::vector<std::string> leaves(V3SimKind& k)
+    static std::vector<std::string> leaves(V3SimKind &k)
     {
         std::vector<std::string> names;
         for (int i = 0; i < k.m_nLeafNodes; i++)
             names.push_back(k.m_ppLeafNodes[i]->pszName);
         return names;
     }
-    static std::vector<std::pair<uint16_t, uint16_t>> services(V3SimKind& k, size_t from = 0)
+    static std::vector<std::pair<uint16_t, uint16_t>> services(V3SimKind &k, size_t from = 0)
     {
         std::vector<std::pair<uint16_t, uint16_t>> out;
         auto all = k.requests();
@@ -173,10 +173,10 @@ protected:
         }
         return out;
     }
-    static std::vector<V3Request> sent(V3SimKind& k, uint16_t service)
+    static std::vector<V3Request> sent(V3SimKind &k, uint16_t service)
     {
         std::vector<V3Request> out;
-        for (const Bytes& b : k.requests()) {
+        for (const Bytes &b : k.requests()) {
             V3Request r = parsed(b);
             if (r.group == 9 && r.service == service)
                 out.push_back(r);
@@ -185,7 +185,7 @@ protected:
     }
     std::string logText() const { return plchtest::readFile(dir.file("v3.log")).substr(logMark); }
     void markLog() { logMark = plchtest::readFile(dir.file("v3.log")).size(); }
-    bool logged(const std::string& part) const { return logText().find(part) != std::string::npos; }
+    bool logged(const std::string &part) const { return logText().find(part) != std::string::npos; }
 
     V3Responder responder;
     std::unique_ptr<plchtest::HandlerProbe> runtime;
@@ -194,13 +194,13 @@ protected:
     size_t logMark = 0;
 };
 INSTANTIATE_TEST_SUITE_P(V3Symbols, Symbols, ::testing::Values(false, true),
-    [](const auto& info) { return std::string(info.param ? "big" : "little"); });
+    [](const auto &info) { return std::string(info.param ? "big" : "little"); });
 
 // ---- loading ----
 
 TEST_P(Symbols, NoRootNodeFailsWithoutBrowsing)
 {
-    V3SimKind& k = kind();
+    V3SimKind &k = kind();
     EXPECT_EQ(k.LoadSymbols(), -1);
     EXPECT_TRUE(logged("CPLCComBase3: No symbols available on PLC"));
     EXPECT_EQ(services(k), (std::vector<std::pair<uint16_t, uint16_t>> { { 9, 7 } }));
@@ -210,13 +210,13 @@ TEST_P(Symbols, SwitchedOffLoadingExchangesOnlyTheRoots)
 {
     responder.roots = { branch("App", { symbolLeaf("x") }, 5) };
     responder.projectTimestamp = 0x12345678;
-    V3SimKind& k = kind({ { "DontLoadSymbolsFromPlc", "1" } });
+    V3SimKind &k = kind({ { "DontLoadSymbolsFromPlc", "1" } });
     EXPECT_EQ(k.LoadSymbols(), 0);
     EXPECT_EQ(k.m_nLeafNodes, -1);
     ASSERT_EQ(k.m_nInterfaces, 1);
     EXPECT_EQ(k.m_pInterfaces[0].ulInterface, 5u);
     EXPECT_EQ(k.m_ulConfigChangedTimestamp, 0x12345678u);
-    PlcSymbolDesc* pList = reinterpret_cast<PlcSymbolDesc*>(1);
+    PlcSymbolDesc *pList = reinterpret_cast<PlcSymbolDesc *>(1);
     uint32_t n = 0;
     EXPECT_EQ(k.GetSymbols(&pList, &n), 0);
     EXPECT_EQ(pList, nullptr);
@@ -234,7 +234,7 @@ TEST_P(Symbols, AFullPageIsAskedAgainFromItsEnd)
         many.push_back(symbolLeaf("v" + std::to_string(i)));
     responder.roots = { branch("App", many, 3) };
     responder.browsePage = 100;
-    V3SimKind& k = kind({ { "ClientAddressResolution", "1" } });
+    V3SimKind &k = kind({ { "ClientAddressResolution", "1" } });
     EXPECT_EQ(k.LoadSymbols(), 0);
     EXPECT_EQ(k.m_nLeafNodes, 101);
     auto browses = sent(k, 8);
@@ -255,10 +255,10 @@ TEST_P(Symbols, BranchesAreBrowsedLastFirstAndNamedFromTheirParents)
                 { symbolLeaf("x"), branch("A", { symbolLeaf("a") }), branch("B", { symbolLeaf("b") }),
                     branch("Prg", { symbolLeaf("y") }), branch("C", { symbolLeaf("c") }) }),
               branch("Lib", { symbolLeaf("z") }, 2) };
-    V3SimKind& k = kind();
+    V3SimKind &k = kind();
     EXPECT_EQ(k.LoadSymbols(), 0);
     std::vector<std::string> order;
-    for (const V3Request& r : sent(k, 8))
+    for (const V3Request &r : sent(k, 8))
         order.push_back(browsedName(r));
     EXPECT_EQ(order, (std::vector<std::string> { "Lib", "App", "App.C", "App.Prg", "App.B", "App.A" }));
     EXPECT_EQ(leaves(k),
@@ -270,10 +270,10 @@ TEST_P(Symbols, BranchesAreBrowsedLastFirstAndNamedFromTheirParents)
 TEST_P(Symbols, ALeafAndABranchOfARoot)
 {
     responder.roots = { branch("App", { symbolLeaf("x"), branch("Prg", { symbolLeaf("y") }) }) };
-    V3SimKind& k = kind();
+    V3SimKind &k = kind();
     EXPECT_EQ(k.LoadSymbols(), 0);
     std::vector<std::string> order;
-    for (const V3Request& r : sent(k, 8))
+    for (const V3Request &r : sent(k, 8))
         order.push_back(browsedName(r));
     EXPECT_EQ(order, (std::vector<std::string> { "App", "App.Prg" }));
     EXPECT_EQ(leaves(k), (std::vector<std::string> { "App.Prg.y", "App.x" }));
@@ -289,7 +289,7 @@ TEST_P(Symbols, LeafFieldsNodeFlagsAndAShortLeaf)
     V3Symbol s = symbolLeaf("s", 8, 4, kInt);
     s.withoutTail = true;
     responder.roots = { branch("App", { x, s }, 9) };
-    V3SimKind& k = kind({ { "ClientAddressResolution", "1" } });
+    V3SimKind &k = kind({ { "ClientAddressResolution", "1" } });
     ASSERT_EQ(k.LoadSymbols(), 0);
     ASSERT_EQ(k.m_nLeafNodes, 2);
     const COM3BrowseLeafNode &ls = *k.m_ppLeafNodes[0], &lx = *k.m_ppLeafNodes[1];
@@ -313,7 +313,7 @@ TEST_P(Symbols, ArrayElementsWithRunningOffsets)
     V3Symbol a = symbolLeaf("a", 26, 8, kMatrix);
     a.node = 5;
     responder.roots = { branch("App", { a }) };
-    V3SimKind& k = kind({ { "ClientAddressResolution", "1" } });
+    V3SimKind &k = kind({ { "ClientAddressResolution", "1" } });
     ASSERT_EQ(k.LoadSymbols(), 0);
     EXPECT_EQ(leaves(k),
         (std::vector<std::string> { "App.a", "App.a[1,0]", "App.a[1,1]", "App.a[2,0]", "App.a[2,1]" }));
@@ -329,10 +329,10 @@ TEST_P(Symbols, ArrayElementsWithRunningOffsets)
 
 TEST_P(Symbols, ElementNamesOver1023CharactersAreNotCreated)
 {
-    responder.types[kIntArray] = array(kInt, {{8, 11}}, 8);
+    responder.types[kIntArray] = array(kInt, { { 8, 11 } }, 8);
     // With a root of 1018 characters "<root>.a[9]" has 1023, "<root>.a[10]" 1024.
-    responder.roots = {branch(std::string(1013, 'r'), {symbolLeaf("a", 26, 8, kIntArray)}),
-                       branch(std::string(1018, 'q'), {symbolLeaf("a", 26, 8, kIntArray)})};
+    responder.roots = { branch(std::string(1013, 'r'), { symbolLeaf("a", 26, 8, kIntArray) }),
+        branch(std::string(1018, 'q'), { symbolLeaf("a", 26, 8, kIntArray) }) };
     V3SimKind &k = kind();
     ASSERT_EQ(k.LoadSymbols(), 0);
     // The shorter root keeps all four elements; of the longer one only those of one digit fit.
@@ -343,7 +343,7 @@ TEST_P(Symbols, ElementNamesOver1023CharactersAreNotCreated)
 TEST_P(Symbols, NamesEqualButForCaseInsertTheLaterFirst)
 {
     responder.roots = { branch("A", { symbolLeaf("b") }), branch("a", { symbolLeaf("B") }) };
-    V3SimKind& k = kind();
+    V3SimKind &k = kind();
     ASSERT_EQ(k.LoadSymbols(), 0);
     // "a" is browsed first, so "A.b" comes later and goes in front.
     EXPECT_EQ(leaves(k), (std::vector<std::string> { "A.b", "a.B" }));
@@ -358,13 +358,13 @@ TEST_P(Symbols, StructuresAndArraysOfThemNestWithOffsets)
     V3Symbol s = symbolLeaf("S", 28, 6, kStruct);
     s.node = 9;
     responder.roots = { branch("P", { s, symbolLeaf("T", 26, 16, kStructArray) }) };
-    V3SimKind& k = kind({ { "ClientAddressResolution", "1" } });
+    V3SimKind &k = kind({ { "ClientAddressResolution", "1" } });
     ASSERT_EQ(k.LoadSymbols(), 0);
     EXPECT_EQ(leaves(k),
         (std::vector<std::string> { "P.S", "P.S.a", "P.S.b", "P.S.b[0]", "P.S.b[1]", "P.T", "P.T[0]",
             "P.T[0].a", "P.T[0].b", "P.T[0].b[0]", "P.T[0].b[1]", "P.T[1]", "P.T[1].a", "P.T[1].b",
             "P.T[1].b[0]", "P.T[1].b[1]" }));
-    auto at = [&](const std::string& name) -> const COM3BrowseLeafNode& {
+    auto at = [&](const std::string &name) -> const COM3BrowseLeafNode & {
         for (int i = 0; i < k.m_nLeafNodes; i++)
             if (name == k.m_ppLeafNodes[i]->pszName)
                 return *k.m_ppLeafNodes[i];
@@ -384,10 +384,10 @@ TEST_P(Symbols, DimensionCountsOutsideOneToThreeExpandNothing)
         SCOPED_TRACE(dims);
         responder.types[kMatrix] = array(kInt, { { 0, 1 }, { 0, 1 }, { 0, 1 } }, 16, dims);
         responder.roots = { branch("App", { symbolLeaf("m", 26, 16, kMatrix) }) };
-        V3SimKind& k = kind();
+        V3SimKind &k = kind();
         ASSERT_EQ(k.LoadSymbols(), 0);
         EXPECT_EQ(leaves(k), (std::vector<std::string> { "App.m" }));
-        char* pszType = nullptr;
+        char *pszType = nullptr;
         uint32_t ulId = 0;
         EXPECT_EQ(k.MapType(1, kMatrix, TYPE3_ARRAY, 16, &pszType, &ulId), 1);
         EXPECT_STREQ(pszType, "ARRAY");
@@ -402,11 +402,11 @@ TEST_P(Symbols, EachSwitchLeavesItsArraysWhole)
     responder.types[kStructArray] = array(kStruct, { { 0, 1 } }, 4);
     responder.roots
         = { branch("App", { symbolLeaf("i", 26, 4, kIntArray), symbolLeaf("s", 26, 4, kStructArray) }) };
-    V3SimKind& simpleOff = kind({ { "DontExpandSimpleTypeArrays", "1" } });
+    V3SimKind &simpleOff = kind({ { "DontExpandSimpleTypeArrays", "1" } });
     ASSERT_EQ(simpleOff.LoadSymbols(), 0);
     EXPECT_EQ(leaves(simpleOff),
         (std::vector<std::string> { "App.i", "App.s", "App.s[0]", "App.s[0].a", "App.s[1]", "App.s[1].a" }));
-    V3SimKind& complexOff = kind({ { "DontExpandComplexTypeArrays", "1" } });
+    V3SimKind &complexOff = kind({ { "DontExpandComplexTypeArrays", "1" } });
     ASSERT_EQ(complexOff.LoadSymbols(), 0);
     EXPECT_EQ(leaves(complexOff), (std::vector<std::string> { "App.i", "App.i[0]", "App.i[1]", "App.s" }));
 }
@@ -416,8 +416,8 @@ TEST_P(Symbols, MembersOverSeveralRepliesAndMissingOnes)
     responder.types[kStruct] = structure({ member("a", 7, 2, kInt), member("b", 7, 2, kInt, 2),
         member("c", 7, 2, kInt, 4), member("d", 7, 2, kInt, 6) });
     responder.membersPerReply = 3;
-    V3SimKind& k = kind();
-    tagTypeDescAsUnion* pDesc = nullptr;
+    V3SimKind &k = kind();
+    tagTypeDescAsUnion *pDesc = nullptr;
     ASSERT_EQ(k.GetTypeDesc(1, kStruct, &pDesc), 0);
     ASSERT_NE(pDesc, nullptr);
     ASSERT_EQ(pDesc->_union._struct._iComponents, 4);
@@ -451,7 +451,7 @@ struct MapCase
 {
     TypeClass3 typeClass;
     uint32_t size;
-    const char* text;
+    const char *text;
     uint32_t id;
 };
 
@@ -492,10 +492,10 @@ const MapCase kMap[] = {
 
 TEST_P(Symbols, MapTypeTable)
 {
-    V3SimKind& k = kind();
-    for (const MapCase& c : kMap) {
+    V3SimKind &k = kind();
+    for (const MapCase &c : kMap) {
         SCOPED_TRACE(c.text);
-        char* pszType = nullptr;
+        char *pszType = nullptr;
         uint32_t ulId = 0xFFFF;
         EXPECT_EQ(k.MapType(1, 0, c.typeClass, c.size, &pszType, &ulId), 1);
         EXPECT_STREQ(pszType, c.text);
@@ -513,7 +513,7 @@ TEST_P(Symbols, ArrayTextsAreGeneratedOnceAndNest)
     responder.types[kIntArray] = array(kInt, { { -1, 1 } }, 6);
     responder.types[kStructArray] = array(kIntArray, { { 0, 3 } }, 24); // an array of arrays
     responder.roots = { branch("App", { symbolLeaf("m", 26, 80, kMatrix) }) };
-    V3SimKind& k = loaded();
+    V3SimKind &k = loaded();
     char *pszType = nullptr, *pszAgain = nullptr;
     uint32_t ulId = 0;
     EXPECT_EQ(k.MapType(1, kMatrix, TYPE3_ARRAY, 80, &pszType, &ulId), 1);
@@ -540,14 +540,14 @@ TEST_P(Symbols, SymbolListAndLookups)
     var.access = 2;
     responder.roots
         = { branch("App", { var, symbolLeaf("arr", 26, 20, kIntArray), symbolLeaf("Var2", 14, 4) }) };
-    V3SimKind& k = kind({ { "DontExpandSimpleTypeArrays", "1" } });
+    V3SimKind &k = kind({ { "DontExpandSimpleTypeArrays", "1" } });
     uint32_t n = 0;
     EXPECT_EQ(k.GetSymbols(nullptr, nullptr), -1);
     EXPECT_TRUE(k.requests().empty());
-    PlcSymbolDesc* pList = nullptr;
+    PlcSymbolDesc *pList = nullptr;
     ASSERT_EQ(k.GetSymbols(&pList, &n), 0); // loads on first use
     ASSERT_EQ(n, 3u);
-    PlcSymbolDesc* pAgain = nullptr;
+    PlcSymbolDesc *pAgain = nullptr;
     EXPECT_EQ(k.GetSymbols(&pAgain, &n), 0);
     EXPECT_EQ(pAgain, pList);
     EXPECT_STREQ(pList[0].pszName, "App.arr");
@@ -565,7 +565,7 @@ TEST_P(Symbols, SymbolListAndLookups)
     EXPECT_EQ(ulAt, 3u);
 
     const size_t before = k.requests().size();
-    const char* pszName = "App.arr[3]";
+    const char *pszName = "App.arr[3]";
     PlcSymbolDesc d;
     d.bySwapSize = 2;
     ASSERT_EQ(k.GetSymbol(pszName, &d), 0);
@@ -576,10 +576,10 @@ TEST_P(Symbols, SymbolListAndLookups)
     EXPECT_STREQ(d.szAccess, "b");
     EXPECT_EQ(d.bySwapSize, 2);
     EXPECT_EQ(k.requests().size(), before); // both types are cached
-    for (const char* bad : { "App.arr[10]", "App.arr[-1]", "App.arr[]", "App.arr[1][2]", "App.arr[3",
+    for (const char *bad : { "App.arr[10]", "App.arr[-1]", "App.arr[]", "App.arr[1][2]", "App.arr[3",
              "App.var[1]", "Other.arr[1]" }) {
         SCOPED_TRACE(bad);
-        d.pszName = const_cast<char*>("x");
+        d.pszName = const_cast<char *>("x");
         d.ulSize = 7;
         EXPECT_EQ(k.GetSymbol(bad, &d), -2);
         EXPECT_EQ(d.pszName, nullptr);
@@ -596,7 +596,7 @@ TEST_P(Symbols, WithoutSwitchesAnUnlistedNameAsksNothing)
 {
     responder.types[kIntArray] = array(kInt, { { 0, 9 } }, 20);
     responder.roots = { branch("App", { symbolLeaf("arr", 26, 20, kIntArray) }) };
-    V3SimKind& k = loaded();
+    V3SimKind &k = loaded();
     const size_t before = k.requests().size();
     PlcSymbolDesc d;
     EXPECT_EQ(k.GetSymbol("App.arr[10]", &d), -2);
@@ -614,7 +614,7 @@ TEST_P(Symbols, MembersAndNestedElementsResolveWithoutExpansion)
     responder.types[kBoolArray] = array(kMatrix, { { 0, 1 } }, 20);
     responder.roots
         = { branch("App", { symbolLeaf("t", 26, 30, kStructArray), symbolLeaf("o", 26, 20, kBoolArray) }) };
-    V3SimKind& k = loaded({ { "DontExpandComplexTypeArrays", "1" } });
+    V3SimKind &k = loaded({ { "DontExpandComplexTypeArrays", "1" } });
     PlcSymbolDesc d;
     ASSERT_EQ(k.GetSymbol("App.t[2].c", &d), 0);
     EXPECT_STREQ(d.pszType, "REAL");
@@ -634,8 +634,8 @@ TEST_P(Symbols, ExpandItemAndItsRelease)
     responder.types[kIntArray] = array(kInt, { { 0, 1 } }, 4);
     responder.types[kStruct] = structure({ member("a", 7, 2, kInt), member("b", 26, 4, kIntArray, 2) });
     responder.roots = { branch("App", { symbolLeaf("S", 28, 6, kStruct), symbolLeaf("i", 7, 2, kInt) }) };
-    V3SimKind& k = loaded({ { "DontExpandComplexTypeArrays", "1" }, { "DontExpandSimpleTypeArrays", "1" } });
-    PlcSymbolDesc* pList = nullptr;
+    V3SimKind &k = loaded({ { "DontExpandComplexTypeArrays", "1" }, { "DontExpandSimpleTypeArrays", "1" } });
+    PlcSymbolDesc *pList = nullptr;
     uint32_t n = 0;
     EXPECT_EQ(k.ExpandItem(nullptr, &pList, &n), -517);
     EXPECT_EQ(k.ExpandItem("App.S", nullptr, &n), -517);
@@ -646,7 +646,7 @@ TEST_P(Symbols, ExpandItemAndItsRelease)
         names.push_back(pList[i].pszName);
     EXPECT_EQ(names, (std::vector<std::string> { "App.S.a", "App.S.b", "App.S.b[0]", "App.S.b[1]" }));
     EXPECT_STREQ(pList[1].pszType, "ARRAY [0..1] OF INT");
-    PlcSymbolDesc* pSecond = nullptr;
+    PlcSymbolDesc *pSecond = nullptr;
     ASSERT_EQ(k.ExpandItem("App.S", &pSecond, &n), 0);
     EXPECT_EQ(k.m_nExpandedSymbolLists, 2);
     EXPECT_EQ(k.ExpandItem("App.i", &pList, &n), -1);
@@ -672,13 +672,13 @@ TEST_P(Symbols, MappedAddressesOnlyForFlaggedLeaves)
     V3Symbol plain = symbolLeaf("p");
     plain.mappedAddress = "%QW0";
     responder.roots = { branch("App", { mapped, plain }) };
-    V3SimKind& k = loaded();
+    V3SimKind &k = loaded();
     char sz[16];
     std::memset(sz, 'x', sizeof(sz));
     EXPECT_EQ(k.GetSymbolAddress(0, sz, sizeof(sz)), 0);
     EXPECT_STREQ(sz, "%IW4");
     const V3Request addressRequest = sent(k, 10).back();
-    const ctlsim::V3Tag* pName = addressRequest.find(33);
+    const ctlsim::V3Tag *pName = addressRequest.find(33);
     ASSERT_NE(pName, nullptr);
     EXPECT_EQ(std::string(pName->content.begin(), pName->content.begin() + 6), std::string("App.m\0", 6));
     std::memset(sz, 'x', sizeof(sz));
@@ -701,8 +701,8 @@ TEST_P(Symbols, MappedAddressesOnlyForFlaggedLeaves)
 TEST_P(Symbols, DeleteAndReloadGiveANewList)
 {
     responder.roots = { branch("App", { symbolLeaf("x") }) };
-    V3SimKind& k = loaded();
-    PlcSymbolDesc* pFirst = nullptr;
+    V3SimKind &k = loaded();
+    PlcSymbolDesc *pFirst = nullptr;
     uint32_t n = 0;
     ASSERT_EQ(k.GetSymbols(&pFirst, &n), 0);
     const uint32_t ulStamp = k.m_ulConfigChangedTimestamp;
@@ -711,7 +711,7 @@ TEST_P(Symbols, DeleteAndReloadGiveANewList)
     EXPECT_EQ(k.m_nInterfaces, 0);
     EXPECT_EQ(k.m_ulConfigChangedTimestamp, ulStamp);
     responder.roots[0].children.push_back(symbolLeaf("y"));
-    PlcSymbolDesc* pSecond = nullptr;
+    PlcSymbolDesc *pSecond = nullptr;
     ASSERT_EQ(k.GetSymbols(&pSecond, &n), 0);
     EXPECT_EQ(n, 2u);
 }
@@ -720,15 +720,15 @@ TEST_P(Symbols, DeleteAndReloadGiveANewList)
 
 struct HostileCase
 {
-    const char* name;
-    std::function<void(V3Responder&, V3SimKind&)> arrange;
-    const char* line; // logged on the way out
+    const char *name;
+    std::function<void(V3Responder &, V3SimKind &)> arrange;
+    const char *line; // logged on the way out
 };
 
 // A branch reply of raw tags, for the branch named.
-void rawBrowse(V3Responder& r, const std::string& name, std::function<void(V3Writer&)> tags)
+void rawBrowse(V3Responder &r, const std::string &name, std::function<void(V3Writer &)> tags)
 {
-    r.script(9, 8, [name, tags](const V3Request& q) {
+    r.script(9, 8, [name, tags](const V3Request &q) {
         V3Writer w(q.bigEndian, q.sessionId, 0x89, 8);
         if (browsedName(q) == name)
             tags(w);
@@ -736,9 +736,9 @@ void rawBrowse(V3Responder& r, const std::string& name, std::function<void(V3Wri
     });
 }
 
-void rawRoots(V3Responder& r, std::function<void(V3Writer&)> tags)
+void rawRoots(V3Responder &r, std::function<void(V3Writer &)> tags)
 {
-    r.script(9, 7, [tags](const V3Request& q) {
+    r.script(9, 7, [tags](const V3Request &q) {
         V3Writer w(q.bigEndian, q.sessionId, 0x89, 7);
         tags(w);
         return w.finish();
@@ -753,47 +753,47 @@ Bytes le16(uint16_t v, bool big)
 
 const HostileCase kHostile[] = {
     { "self_referencing_structure",
-        [](V3Responder& r, V3SimKind&) {
+        [](V3Responder &r, V3SimKind &) {
             r.types[kStruct] = structure({ member("self", 28, 8, kStruct) });
             r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
         },
         "nests deeper than" },
     { "structures_referencing_each_other",
-        [](V3Responder& r, V3SimKind&) {
+        [](V3Responder &r, V3SimKind &) {
             r.types[kStruct] = structure({ member("b", 28, 8, kStructArray) });
             r.types[kStructArray] = structure({ member("a", 28, 8, kStruct) });
             r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
         },
         "nests deeper than" },
     { "two_to_the_31_elements",
-        [](V3Responder& r, V3SimKind&) {
+        [](V3Responder &r, V3SimKind &) {
             r.types[kIntArray] = array(kInt, { { 0, 65535 }, { 0, 32767 } }, 0);
             r.roots = { branch("App", { symbolLeaf("a", 26, 0, kIntArray) }) };
         },
         "array of more than" },
     { "deep_arrays_of_arrays",
-        [](V3Responder& r, V3SimKind&) {
+        [](V3Responder &r, V3SimKind &) {
             r.types[kIntArray] = array(kIntArray, { { 0, 0 } }, 2);
             r.roots = { branch("App", { symbolLeaf("a", 26, 2, kIntArray) }) };
         },
         "nests deeper than" },
     { "too_many_nodes",
-        [](V3Responder& r, V3SimKind& k) {
+        [](V3Responder &r, V3SimKind &k) {
             k.m_symbolLimits.lNodes = 50;
             r.types[kIntArray] = array(kInt, { { 0, 99 } }, 200);
             r.roots = { branch("App", { symbolLeaf("a", 26, 200, kIntArray) }) };
         },
         "more than 50 symbol nodes" },
     { "endless_more_children",
-        [](V3Responder& r, V3SimKind&) {
+        [](V3Responder &r, V3SimKind &) {
             r.roots = { branch("App", {}) };
-            rawBrowse(r, "App", [](V3Writer& w) { w.u16(20, 27); });
+            rawBrowse(r, "App", [](V3Writer &w) { w.u16(20, 27); });
         },
         "announces more children without sending any" },
     { "endless_continuation",
-        [](V3Responder& r, V3SimKind&) {
+        [](V3Responder &r, V3SimKind &) {
             r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
-            r.script(9, 9, [](const V3Request& q) {
+            r.script(9, 9, [](const V3Request &q) {
                 V3Writer w(q.bigEndian, q.sessionId, 0x89, 9);
                 w.u16(55, 0);
                 w.open(180);
@@ -804,16 +804,16 @@ const HostileCase kHostile[] = {
         },
         "still continued after 256 requests" },
     { "failing_branch",
-        [](V3Responder& r, V3SimKind&) {
+        [](V3Responder &r, V3SimKind &) {
             V3Symbol lost = branch("Lost", { symbolLeaf("y") });
             lost.failsBrowse = true;
             r.roots = { branch("App", { symbolLeaf("x"), lost }) };
         },
         "browsing App.Lost failed" },
     { "root_name_past_its_tag",
-        [](V3Responder& r, V3SimKind& k) {
+        [](V3Responder &r, V3SimKind &k) {
             const bool big = k.bigEndian;
-            rawRoots(r, [big](V3Writer& w) {
+            rawRoots(r, [big](V3Writer &w) {
                 Bytes b = le16(9, big);
                 b.insert(b.end(), { 'A', 'p', 'p', 0 });
                 w.unpadded(48, b);
@@ -821,9 +821,9 @@ const HostileCase kHostile[] = {
         },
         "reply tag 0x30 does not hold its content" },
     { "root_name_without_zero",
-        [](V3Responder& r, V3SimKind& k) {
+        [](V3Responder &r, V3SimKind &k) {
             const bool big = k.bigEndian;
-            rawRoots(r, [big](V3Writer& w) {
+            rawRoots(r, [big](V3Writer &w) {
                 Bytes b = le16(3, big);
                 b.insert(b.end(), { 'A', 'p', 'p', 'x' });
                 w.unpadded(48, b);
@@ -831,13 +831,13 @@ const HostileCase kHostile[] = {
         },
         "reply tag 0x30 does not hold its content" },
     { "interface_short",
-        [](V3Responder& r, V3SimKind&) { rawRoots(r, [](V3Writer& w) { w.unpadded(56, Bytes(12, 1)); }); },
+        [](V3Responder &r, V3SimKind &) { rawRoots(r, [](V3Writer &w) { w.unpadded(56, Bytes(12, 1)); }); },
         "reply tag 0x38 does not hold its content" },
     { "leaf_name_past_its_tag",
-        [](V3Responder& r, V3SimKind& k) {
+        [](V3Responder &r, V3SimKind &k) {
             r.roots = { branch("App", {}) };
             const bool big = k.bigEndian;
-            rawBrowse(r, "App", [big](V3Writer& w) {
+            rawBrowse(r, "App", [big](V3Writer &w) {
                 Bytes b = le16(40, big);
                 b.resize(14 + 8, 0);
                 b[14] = 'x';
@@ -846,10 +846,10 @@ const HostileCase kHostile[] = {
         },
         "reply tag 0x31 does not hold its content" },
     { "leaf_fixed_fields_short",
-        [](V3Responder& r, V3SimKind& k) {
+        [](V3Responder &r, V3SimKind &k) {
             r.roots = { branch("App", {}) };
             const bool big = k.bigEndian;
-            rawBrowse(r, "App", [big](V3Writer& w) {
+            rawBrowse(r, "App", [big](V3Writer &w) {
                 Bytes b = le16(2, big);
                 b.resize(10, 0);
                 w.unpadded(49, b);
@@ -857,13 +857,13 @@ const HostileCase kHostile[] = {
         },
         "reply tag 0x31 does not hold its content" },
     { "child_name_overflows_its_count",
-        [](V3Responder& r, V3SimKind& k) {
+        [](V3Responder &r, V3SimKind &k) {
             const std::string rootName(30000, 'r'), childName(36000, 'c');
             r.roots = { branch(rootName, {}) };
             k.bufferSize = 0x10000;
             k.Open();
             const bool big = k.bigEndian;
-            rawBrowse(r, rootName, [big, childName](V3Writer& w) {
+            rawBrowse(r, rootName, [big, childName](V3Writer &w) {
                 Bytes b = le16(static_cast<uint16_t>(childName.size() + 1), big);
                 b.insert(b.end(), childName.begin(), childName.end());
                 b.push_back(0);
@@ -872,10 +872,10 @@ const HostileCase kHostile[] = {
         },
         "reply tag 0x30 does not hold its content" },
     { "dimensions_past_their_tag",
-        [](V3Responder& r, V3SimKind& k) {
+        [](V3Responder &r, V3SimKind &k) {
             r.roots = { branch("App", { symbolLeaf("a", 26, 4, kIntArray) }) };
             const bool big = k.bigEndian;
-            r.script(9, 9, [big](const V3Request& q) {
+            r.script(9, 9, [big](const V3Request &q) {
                 V3Writer w(q.bigEndian, q.sessionId, 0x89, 9);
                 w.u16(55, 0);
                 w.open(180);
@@ -891,17 +891,17 @@ const HostileCase kHostile[] = {
         },
         "reply tag 0x36 does not hold its content" },
     { "member_count_beyond_reason",
-        [](V3Responder& r, V3SimKind&) {
+        [](V3Responder &r, V3SimKind &) {
             r.types[kStruct] = structure({ member("a", 7, 2, kInt) });
             r.types[kStruct].announcedMembers = 0x7FFFFFFF;
             r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
         },
         "announces 2147483647 members" },
     { "member_without_its_tail",
-        [](V3Responder& r, V3SimKind& k) {
+        [](V3Responder &r, V3SimKind &k) {
             r.roots = { branch("App", { symbolLeaf("s", 28, 8, kStruct) }) };
             const bool big = k.bigEndian;
-            r.script(9, 9, [big](const V3Request& q) {
+            r.script(9, 9, [big](const V3Request &q) {
                 V3Writer w(q.bigEndian, q.sessionId, 0x89, 9);
                 w.u16(55, 0);
                 w.open(180);
@@ -922,15 +922,15 @@ class HostileSymbols : public Symbols
 {
 };
 INSTANTIATE_TEST_SUITE_P(V3Symbols, HostileSymbols, ::testing::Values(false, true),
-    [](const auto& info) { return std::string(info.param ? "big" : "little"); });
+    [](const auto &info) { return std::string(info.param ? "big" : "little"); });
 
 TEST_P(HostileSymbols, EndInAFailureWithItsLogLine)
 {
-    for (const HostileCase& c : kHostile) {
+    for (const HostileCase &c : kHostile) {
         SCOPED_TRACE(c.name);
         responder = V3Responder();
         responder.types[kInt] = simple(7, 2);
-        V3SimKind& k = kind();
+        V3SimKind &k = kind();
         c.arrange(responder, k);
         markLog();
         const auto started = std::chrono::steady_clock::now();
@@ -952,9 +952,9 @@ TEST_P(Symbols, TheSymbolAddressTextMustFitItsTag)
     V3Symbol mapped = symbolLeaf("m");
     mapped.flags = 1;
     responder.roots = { branch("App", { mapped }) };
-    V3SimKind& k = loaded();
+    V3SimKind &k = loaded();
     const bool b = big();
-    responder.script(9, 10, [b](const V3Request& q) {
+    responder.script(9, 10, [b](const V3Request &q) {
         V3Writer w(q.bigEndian, q.sessionId, 0x89, 10);
         Bytes t = le16(200, b);
         t.insert(t.end(), { '%', 'I', 'W', '1' });
@@ -971,8 +971,8 @@ TEST_P(Symbols, TheSymbolAddressTextMustFitItsTag)
 TEST_P(Symbols, MapTypeNestingStops)
 {
     responder.types[kIntArray] = array(kIntArray, { { 0, 0 } }, 2);
-    V3SimKind& k = kind();
-    char* pszType = nullptr;
+    V3SimKind &k = kind();
+    char *pszType = nullptr;
     uint32_t ulId = 0;
     ASSERT_EQ(k.LoadSymbols(), -1); // no roots; the type-text store stays
     EXPECT_EQ(k.MapType(1, kIntArray, TYPE3_ARRAY, 2, &pszType, &ulId), 1);
@@ -1026,7 +1026,7 @@ std::vector<std::string> definedNames(const V3Request &r)
 TEST_P(Symbols, AListWithoutExtensionBecomesAChain)
 {
     std::vector<std::string> names = store(responder, 12, "a_rather_long_variable_name_");
-    responder.listFlagsAdded = 0;  // no extension
+    responder.listFlagsAdded = 0; // no extension
     V3SimKind &k = kind();
     k.bufferSize = 0x100;
     ASSERT_EQ(k.Open(), 0);
@@ -1067,9 +1067,9 @@ TEST_P(Symbols, AnExtendableListContinuesWhereTheControllerStopped)
     EXPECT_NE(defines[0].find(58), nullptr);
     EXPECT_EQ(defines[1].find(19), nullptr);
     EXPECT_EQ(number(defines[1].find(16), big()), pList->hVarList);
-    EXPECT_EQ(definedNames(defines[1]), (std::vector<std::string>{"v3", "v4"}));
-    EXPECT_EQ(number(defines[1].find(24), big()), 5u);  // all the call has sent
-    EXPECT_EQ(responder.listVariables(pList->hVarList), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(definedNames(defines[1]), (std::vector<std::string> { "v3", "v4" }));
+    EXPECT_EQ(number(defines[1].find(24), big()), 5u); // all the call has sent
+    EXPECT_EQ(responder.listVariables(pList->hVarList), (std::vector<uint32_t> { 1, 2, 3, 4, 5 }));
     EXPECT_EQ(pList->pNextSlaveList, nullptr);
     EXPECT_NE(pList->pulChangedVarIndexList, nullptr);
 
@@ -1089,7 +1089,7 @@ TEST_P(Symbols, AnExtendableListContinuesWhereTheControllerStopped)
     EXPECT_EQ(aulLengths[6], 4u);
     EXPECT_EQ(aulLengths[7], 77u);
     const size_t before = k.requests().size();
-    uint32_t aulRemove[] = {1, 3};
+    uint32_t aulRemove[] = { 1, 3 };
     ASSERT_EQ(k.RemoveVarsFromVarList(pList, aulRemove, 2, &ppValues), 0);
     ASSERT_EQ(k.requests().size(), before + 1);
     V3Request removal = parsed(k.requests().back());
@@ -1097,11 +1097,11 @@ TEST_P(Symbols, AnExtendableListContinuesWhereTheControllerStopped)
     for (const ctlsim::V3Tag &t : removal.tags)
         if (t.id == 31)
             handles.push_back(number(&t, big()));
-    EXPECT_EQ(handles, (std::vector<uint32_t>{4, 2}));
+    EXPECT_EQ(handles, (std::vector<uint32_t> { 4, 2 }));
     EXPECT_EQ(pList->ulNumOfAllVars, 6u);
     EXPECT_EQ(pList->pVars[1].hVar, 3u);
-    EXPECT_EQ(responder.listVariables(pList->hVarList), (std::vector<uint32_t>{1, 3, 5, 6, 7, 8}));
-    uint32_t aulBad[] = {3, 1};
+    EXPECT_EQ(responder.listVariables(pList->hVarList), (std::vector<uint32_t> { 1, 3, 5, 6, 7, 8 }));
+    uint32_t aulBad[] = { 3, 1 };
     EXPECT_EQ(k.RemoveVarsFromVarList(pList, aulBad, 2, &ppValues), -1);
     EXPECT_EQ(k.AddVarsToVarList(nullptr, pm.data(), 1, &ppValues), -1);
     EXPECT_EQ(k.DeleteVarList(pList, 0), 0);
@@ -1111,7 +1111,7 @@ TEST_P(Symbols, AnExtendableListContinuesWhereTheControllerStopped)
 TEST_P(Symbols, AListThatCannotGrowRefusesAdditionsUnsent)
 {
     std::vector<std::string> names = store(responder, 2);
-    responder.listFlagsAdded = 0x200;  // consistent access, no extension
+    responder.listFlagsAdded = 0x200; // consistent access, no extension
     V3SimKind &k = kind();
     std::vector<char *> p = pointers(names);
     long lResult = 1;
@@ -1120,10 +1120,10 @@ TEST_P(Symbols, AListThatCannotGrowRefusesAdditionsUnsent)
     const size_t before = k.requests().size();
     PlcVarValue **ppValues = nullptr;
     EXPECT_EQ(k.AddVarsToVarList(h, p.data(), 1, &ppValues), -2);
-    uint32_t aulRemove[] = {0};
+    uint32_t aulRemove[] = { 0 };
     EXPECT_EQ(k.RemoveVarsFromVarList(h, aulRemove, 1, &ppValues), -2);
     EXPECT_EQ(k.requests().size(), before);
-    EXPECT_EQ(k.DeleteVarList(h, 1), 0);  // locally only
+    EXPECT_EQ(k.DeleteVarList(h, 1), 0); // locally only
     EXPECT_EQ(responder.lists(), 1u);
 }
 
@@ -1139,7 +1139,7 @@ TEST_P(Symbols, RefusedVariablesFailTheDefinitionAndLeaveNoList)
     EXPECT_EQ(lResult, -1);
     EXPECT_TRUE(logged("sizeof(Variable) > ChannelBufferSize, Result=15, variable v4"));
     EXPECT_EQ(responder.lists(), 0u);
-    std::vector<std::string> unknown = {"v0", "nothing"};
+    std::vector<std::string> unknown = { "v0", "nothing" };
     std::vector<char *> pu = pointers(unknown);
     EXPECT_EQ(k.DefineVarList(pu.data(), 2, 0, 0, &lResult), nullptr);
     EXPECT_EQ(lResult, -1);
@@ -1163,7 +1163,7 @@ TEST_P(Symbols, ReadsOverSeveralRepliesAndInPieces)
     for (size_t i = 0; i < 100; i++)
         responder.variables.back().value[i] = static_cast<uint8_t>(i);
     names.push_back("big");
-    responder.maxReadBytes = 48;  // four values a reply
+    responder.maxReadBytes = 48; // four values a reply
     V3SimKind &k = kind();
     std::vector<char *> p = pointers(names);
     long lResult = 1;
@@ -1182,7 +1182,7 @@ TEST_P(Symbols, ReadsOverSeveralRepliesAndInPieces)
     auto reads = sent(k, 3);
     ASSERT_GE(reads.size(), 4u);
     EXPECT_EQ(reads[0].find(37), nullptr);
-    EXPECT_EQ(number(reads[1].find(37), big()), 5u);  // v4's handle
+    EXPECT_EQ(number(reads[1].find(37), big()), 5u); // v4's handle
     EXPECT_EQ(number(reads[2].find(37), big()), 9u);
     bool bPieceAsked = false;
     for (const V3Request &r : reads)
@@ -1207,7 +1207,7 @@ TEST_P(Symbols, ChangedValuesAndReadBack)
     ASSERT_EQ(k.GetChangedValues(h, nullptr, &ppValues, &n, &pulChanged, &ulChanged), 0);
     EXPECT_EQ(ulChanged, 7u);
     // The caller wrote 2 and 5; 6 changed on the controller.
-    uint32_t aulFlags[7] = {0, 0, 1, 0, 0, 1, 0};
+    uint32_t aulFlags[7] = { 0, 0, 1, 0, 0, 1, 0 };
     responder.variables[2].value[0] = 0x22;
     responder.variables[5].value[0] = 0x55;
     responder.variables[6].value[0] = 0x66;
@@ -1218,14 +1218,14 @@ TEST_P(Symbols, ChangedValuesAndReadBack)
     for (const ctlsim::V3Tag &t : readBack.tags)
         if (t.id == 31)
             asked.push_back(number(&t, big()));
-    EXPECT_EQ(asked, (std::vector<uint32_t>{3, 6}));
+    EXPECT_EQ(asked, (std::vector<uint32_t> { 3, 6 }));
     EXPECT_EQ(number(readBack.find(19), big()) & 0x24u, 0x20u);
     EXPECT_EQ(aulFlags[2], 3u);
     EXPECT_EQ(aulFlags[5], 3u);
     EXPECT_EQ(aulFlags[6], 2u);
     ASSERT_EQ(k.GetChangedValues(h, aulFlags, &ppValues, &n, &pulChanged, &ulChanged), 0);
     ASSERT_EQ(ulChanged, 3u);
-    EXPECT_EQ(std::vector<uint32_t>(pulChanged, pulChanged + 3), (std::vector<uint32_t>{2, 5, 6}));
+    EXPECT_EQ(std::vector<uint32_t>(pulChanged, pulChanged + 3), (std::vector<uint32_t> { 2, 5, 6 }));
     EXPECT_EQ(aulFlags[2] | aulFlags[5] | aulFlags[6], 0u);
     EXPECT_EQ(ppValues[6]->byData[0], 0x66);
     EXPECT_EQ(k.DeleteVarList(h, 0), 0);
@@ -1277,17 +1277,20 @@ struct HostileReadCase
 };
 
 const HostileReadCase kHostileReads[] = {
-    {"piece_beyond_its_variable",
-     [](V3Writer &w, bool) {
-         w.u16(20, 27);
-         w.u32(70, 8);
-         w.blob(29, Bytes(12, 0));
-     },
-     "split read failed"},
-    {"value_past_its_tag", [](V3Writer &w, bool) { w.unpadded(29, Bytes{0, 0, 0, 0, 1, 2}); },
-     "reply tag 0x1D does not hold its content"},
-    {"endless_more", [](V3Writer &w, bool) { w.u16(20, 27); }, "keeps answering without progress"},
-    {"unknown_handle", [](V3Writer &w, bool) { w.u32(31, 99); }, "<-SendVarList failed: Result=-513"},
+    { "piece_beyond_its_variable",
+        [](V3Writer &w, bool) {
+            w.u16(20, 27);
+            w.u32(70, 8);
+            w.blob(29, Bytes(12, 0));
+        },
+        "split read failed" },
+    { "value_past_its_tag",
+        [](V3Writer &w, bool) {
+            w.unpadded(29, Bytes { 0, 0, 0, 0, 1, 2 });
+        },
+        "reply tag 0x1D does not hold its content" },
+    { "endless_more", [](V3Writer &w, bool) { w.u16(20, 27); }, "keeps answering without progress" },
+    { "unknown_handle", [](V3Writer &w, bool) { w.u32(31, 99); }, "<-SendVarList failed: Result=-513" },
 };
 
 TEST_P(Symbols, HostileReadRepliesFail)
@@ -1328,9 +1331,9 @@ TEST_P(Symbols, HostileDefineRepliesFail)
             w.u32(19, 0x10058);
             if (variant == 0) {
                 w.u16(20, 0);
-                w.blob(27, Bytes(16, 0));  // one value too many
+                w.blob(27, Bytes(16, 0)); // one value too many
             } else {
-                w.u16(20, 27);  // takes nothing, forever
+                w.u16(20, 27); // takes nothing, forever
             }
             return w.finish();
         });
@@ -1358,15 +1361,15 @@ TEST_P(Symbols, WritesByNameWholeAndInPieces)
     std::vector<std::string> names = store(responder, 2);
     responder.variables.push_back(variable("huge", 10000));
     names.push_back("huge");
-    responder.maxPieceTaken = 1000;  // the controller takes less than it is sent
+    responder.maxPieceTaken = 1000; // the controller takes less than it is sent
     V3SimKind &k = kind();
     k.bufferSize = 0x1000;
     ASSERT_EQ(k.Open(), 0);
-    Bytes a{1, 2, 3, 4}, b{5, 6, 7, 8}, huge(10000);
+    Bytes a { 1, 2, 3, 4 }, b { 5, 6, 7, 8 }, huge(10000);
     for (size_t i = 0; i < huge.size(); i++)
         huge[i] = static_cast<uint8_t>(i * 7);
-    unsigned char *values[] = {a.data(), b.data(), huge.data()};
-    uint32_t sizes[] = {4, 4, 10000};
+    unsigned char *values[] = { a.data(), b.data(), huge.data() };
+    uint32_t sizes[] = { 4, 4, 10000 };
     std::vector<char *> p = pointers(names);
     ASSERT_EQ(k.WriteVars(p.data(), 3, values, sizes), 0);
     EXPECT_EQ(responder.variables[0].value, a);
@@ -1394,33 +1397,33 @@ TEST_P(Symbols, WritesByNameWholeAndInPieces)
 TEST_P(Symbols, DirectAddressSizesAndStringCuts)
 {
     V3SimKind &k = kind();
-    std::vector<std::string> names = {"%MW4", "%IX0.1", "%MD8", "%ML2", "%MW"};
+    std::vector<std::string> names = { "%MW4", "%IX0.1", "%MD8", "%ML2", "%MW" };
     std::vector<char *> p = pointers(names);
     Bytes v(16, 0xAB);
-    unsigned char *values[] = {v.data(), v.data(), v.data(), v.data(), v.data()};
-    EXPECT_NE(k.WriteVars(p.data(), 5, values, nullptr), 0);  // the controller knows none of them
+    unsigned char *values[] = { v.data(), v.data(), v.data(), v.data(), v.data() };
+    EXPECT_NE(k.WriteVars(p.data(), 5, values, nullptr), 0); // the controller knows none of them
     const V3Request first = sent(k, 4).at(0);
     std::vector<uint32_t> sizes;
     for (const ctlsim::V3Tag &t : first.tags)
         if (t.id == 30)
             sizes.push_back(number(&t, big()));
-    EXPECT_EQ(sizes, (std::vector<uint32_t>{2, 1, 4, 8, 0}));
+    EXPECT_EQ(sizes, (std::vector<uint32_t> { 2, 1, 4, 8, 0 }));
 
     ctlsim::V3Variable text = variable("text", 10);
     text.typeClass = 16;
-    responder.variables = {text};
-    std::vector<std::string> list = {"text"};
+    responder.variables = { text };
+    std::vector<std::string> list = { "text" };
     std::vector<char *> pl = pointers(list);
     long lResult = 1;
     HVARLIST h = k.DefineVarList(pl.data(), 1, 0, 0, &lResult);
     ASSERT_NE(h, nullptr);
     char szLong[] = "abcdefghijklmnopqrst";
-    unsigned char *pText[] = {reinterpret_cast<unsigned char *>(szLong)};
+    unsigned char *pText[] = { reinterpret_cast<unsigned char *>(szLong) };
     ASSERT_EQ(k.WriteVarList(h, 1, pText, nullptr), 0);
-    EXPECT_EQ(responder.variables[0].value, (Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 0}));
+    EXPECT_EQ(responder.variables[0].value, (Bytes { 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 0 }));
     const size_t before = k.requests().size();
     EXPECT_EQ(k.WriteVarList(h, 2, pText, nullptr), -527);
-    uint32_t wrong[] = {9};
+    uint32_t wrong[] = { 9 };
     EXPECT_EQ(k.WriteVarList(h, 1, pText, wrong), -527);
     EXPECT_EQ(k.requests().size(), before);
     EXPECT_EQ(k.WriteVarList(nullptr, 1, pText, nullptr), -1);
@@ -1430,7 +1433,7 @@ TEST_P(Symbols, DirectAddressSizesAndStringCuts)
 TEST_P(Symbols, SynchronisedWritesMarkTheirLastRequest)
 {
     std::vector<std::string> names = store(responder, 2);
-    responder.variables.push_back(variable("huge", 2000));  // below the buffer, above a request
+    responder.variables.push_back(variable("huge", 2000)); // below the buffer, above a request
     names.push_back("huge");
     V3SimKind &k = kind();
     k.bufferSize = 0x800;
@@ -1440,7 +1443,7 @@ TEST_P(Symbols, SynchronisedWritesMarkTheirLastRequest)
     HVARLIST h = k.DefineVarList(p.data(), 3, 0, 0x8, &lResult);
     ASSERT_NE(h, nullptr);
     Bytes a(4, 1), huge(2000, 2);
-    unsigned char *values[] = {a.data(), a.data(), huge.data()};
+    unsigned char *values[] = { a.data(), a.data(), huge.data() };
     ASSERT_EQ(k.WriteVarList(h, 3, values, nullptr), 0);
     auto writes = sent(k, 4);
     ASSERT_GT(writes.size(), 2u);
