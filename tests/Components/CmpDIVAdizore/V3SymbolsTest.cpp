@@ -1460,4 +1460,30 @@ TEST_P(Symbols, SynchronisedWritesMarkTheirLastRequest)
     EXPECT_EQ(k.DeleteVarList(h, 0), 0);
 }
 
+TEST_P(Symbols, RecalledDescriptorsReplaceTheName)
+{
+    responder.roots = {branch("App", {symbolLeaf("v", 8, 4)})};
+    responder.variables = {variable("App.v", 4)};
+    V3SimKind &k = loaded({{"RecallAddressInformation", "1"}});
+    std::vector<std::string> names = {"App.v"};
+    std::vector<char *> p = pointers(names);
+    Bytes first{1, 1, 1, 1}, second{2, 2, 2, 2};
+    unsigned char *values[] = {first.data()};
+    uint32_t sizes[] = {4};
+    ASSERT_EQ(k.WriteVars(p.data(), 1, values, sizes), 0);
+    values[0] = second.data();
+    ASSERT_EQ(k.WriteVars(p.data(), 1, values, sizes), 0);
+    EXPECT_EQ(responder.variables[0].value, second);
+    auto writes = sent(k, 4);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(writes[0].find(33), nullptr);
+    EXPECT_EQ(writes[0].find(38), nullptr);
+    EXPECT_EQ(number(writes[0].find(19), big()) & 0x1000u, 0x1000u);
+    EXPECT_NE(writes[0].find(58), nullptr);
+    EXPECT_EQ(writes[1].find(33), nullptr);
+    ASSERT_NE(writes[1].find(38), nullptr);
+    EXPECT_EQ(std::string(writes[1].find(38)->content.begin(), writes[1].find(38)->content.begin() + 10),
+              "DESC:App.v");
+}
+
 } // namespace

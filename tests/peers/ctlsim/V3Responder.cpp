@@ -853,12 +853,23 @@ Bytes V3Responder::writeVars(const V3Request &r, std::vector<std::string> &v)
     }
     w.u16(20, 0);
     int current = -1;  // the variable the next tag 30 writes
-    bool haveOffset = false;
+    bool haveOffset = false, byName = false;
     std::uint32_t offset = 0;
+    // Flag 0x1000 asks for each variable written by name its complete descriptor (tag 38),
+    // here "DESC:" and the name, which later writes send instead of the name.
+    const V3Tag *flagsTag = r.find(19);
+    const bool recall = flagsTag != nullptr && (value(flagsTag->content, r.bigEndian) & 0x1000) != 0;
+    const std::string descPrefix = "DESC:";
     for (const V3Tag &t : r.tags) {
         if (t.id == 33) {
             std::string name(t.content.begin(), t.content.end());
             current = variable(name.c_str());
+            byName = true;
+        } else if (t.id == 38) {
+            std::string desc(t.content.begin(), t.content.end());
+            desc = desc.c_str();
+            current = desc.rfind(descPrefix, 0) == 0 ? variable(desc.substr(descPrefix.size())) : -1;
+            byName = false;
         } else if (t.id == 69) {
             haveOffset = true;
             offset = value(t.content, r.bigEndian);
@@ -888,6 +899,8 @@ Bytes V3Responder::writeVars(const V3Request &r, std::vector<std::string> &v)
                     std::copy(t.content.begin() + 4, t.content.begin() + 4 + taken, target.begin() + offset);
             }
             w.u16(32, result);
+            if (recall && byName && current >= 0 && result == 0)
+                w.text(38, descPrefix + variables[static_cast<std::size_t>(current)].name);
             if (haveOffset)
                 w.u32(70, taken);
             bool finished = !haveOffset || offset + taken >= (current >= 0 ? variables[static_cast<std::size_t>(current)].value.size() : 0);
