@@ -1032,3 +1032,303 @@ long CDIVAdizore::AddLogEntry(CMPID cmpId, int32_t iClassId, RTS_RESULT iErrorId
     va_end(args);
     return result == ERR_OK ? RESULT_OK : RESULT_FAILED;
 }
+
+/* ---- the symbol table ---- */
+
+namespace {
+
+constexpr long kResultWrongState = 1;
+constexpr long kResultSymbolsFailed = 5;
+constexpr long kResultDisconnected = 7;
+constexpr long kResultNotFound = 20;
+constexpr long kResultNotLoadedByConfig = 23;
+constexpr long kResultNothingToExpand = 25;
+constexpr uint32_t kNoTimeLimit = 0xFFFFFFFFu;
+
+bool ItemState(DIVADIZORE_STATE state)
+{
+    return state == STATE_RUNNING || state == STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED;
+}
+
+} // namespace
+
+/* The state checks and the online access lock of the item operations: 0 with the lock held,
+   1 in another state (checked before and after the lock), -1 without lock. */
+static long EnterItemCall(CDIVAdizore *pHandler, const char *pszOperation, int32_t iClass, int32_t iFailedClass)
+{
+    if (!ItemState(pHandler->GetState())) {
+        pHandler->AddLogEntry(iClass, ERR_OK,
+                              "CDIVAdizore: <-%s() not in state STATE_RUNNING or STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED "
+                              "(PreCheck)",
+                              pszOperation);
+        return kResultWrongState;
+    }
+    if (pHandler->EnterOnlineAccess(kNoTimeLimit) != RESULT_OK) {
+        pHandler->AddLogEntry(iFailedClass, ERR_OK, "CDIVAdizore: <-%s() returns with result RESULT_FAILED", pszOperation);
+        return RESULT_FAILED;
+    }
+    if (!ItemState(pHandler->GetState()) || pHandler->GetPlcComObject() == nullptr) {
+        pHandler->LeaveOnlineAccess();
+        pHandler->AddLogEntry(iClass, ERR_OK,
+                              "CDIVAdizore: <-%s() not in state STATE_RUNNING or STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED "
+                              "(ValidationCheck)",
+                              pszOperation);
+        return kResultWrongState;
+    }
+    return RESULT_OK;
+}
+
+long CDIVAdizore::LoadSymbolsFromPlc(int bLoadSymbolsOnReconnect)
+{
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->LoadSymbols");
+    if (GetState() != STATE_RUNNING) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-LoadSymbols(Result=%ld)", kResultWrongState);
+        return kResultWrongState;
+    }
+    if (__atomic_load_n(&m_bSymbolsLoaded, __ATOMIC_ACQUIRE)) {
+        const long lEnter = EnterOnlineAccessWithStateCheck(0);
+        if (lEnter != RESULT_OK) {
+            AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-LoadSymbols, EnterOnlineAccessWithStateCheck() failed(Result=%ld)",
+                        lEnter);
+            return lEnter;
+        }
+        const long lCheck = m_pplccom->CheckProjectIds();
+        if (lCheck == 0) {
+            LeaveOnlineAccess();
+            AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-LoadSymbols - Symbols already loaded (Result=%ld)", 0L);
+            return RESULT_OK;
+        }
+        if (lCheck == -301) {
+            LeaveOnlineAccess();
+            DisconnectPlc(0);
+            AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-LoadSymbols(Result=%ld)", kResultDisconnected);
+            return kResultDisconnected;
+        }
+        DeleteSymbols();
+        LeaveOnlineAccess();
+        AddLogEntry(LOG_DEBUG, ERR_OK,
+                    "CDIVAdizore: LoadSymbols: CheckProjectIds() symbols not up to date, try to reload symbols");
+    }
+    CycDeleteVarListTable(0);
+    CycReactivateInactiveVarLists();
+    const long lLoad = LoadSymbols();
+    if (lLoad == kResultDisconnected) {
+        DisconnectPlc(1);
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-LoadSymbols(Result=%ld)", kResultDisconnected);
+        return kResultDisconnected;
+    }
+    if (lLoad != RESULT_OK) {
+        DeleteSymbols();
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-LoadSymbols FAILED, delete symbols");
+        return kResultSymbolsFailed;
+    }
+    const long lEnter = EnterOnlineAccessWithStateCheck(0);
+    if (lEnter != RESULT_OK) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-LoadSymbols, EnterOnlineAccessWithStateCheck() failed(Result=%ld)",
+                    lEnter);
+        return lEnter;
+    }
+    const long lCheck = m_pplccom->CheckProjectIds();
+    LeaveOnlineAccess();
+    if (lCheck == 0) {
+        m_bLoadSymbols = bLoadSymbolsOnReconnect;
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-LoadSymbols(Result=%ld)", 0L);
+        return RESULT_OK;
+    }
+    if (lCheck == -301) {
+        DisconnectPlc(0);
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-LoadSymbols(Result=%ld)", kResultDisconnected);
+        return kResultDisconnected;
+    }
+    DeleteSymbols();
+    AddLogEntry(LOG_DEBUG, ERR_OK,
+                "CDIVAdizore: <-LoadSymbols: CheckProjectIds() FAILED (no symbols or not uptodate), delete symbols");
+    return kResultSymbolsFailed;
+}
+
+long CDIVAdizore::EnterItemAccess()
+{
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: ->EnterItemAccess()");
+    const long lEnter = EnterItemCall(this, "EnterItemAccess", DIVADIZORE_LOG_ONLINE_ACCESS, DIVADIZORE_LOG_ONLINE_ACCESS);
+    if (lEnter != RESULT_OK)
+        return lEnter;
+    __atomic_add_fetch(&m_iItemAccessRefCount, 1, __ATOMIC_ACQ_REL);
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-EnterItemAccess()");
+    return RESULT_OK;
+}
+
+void CDIVAdizore::LeaveItemAccess()
+{
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: ->LeaveItemAccess()");
+    /* Only a hold this call can give back is counted down. */
+    int32_t iCount = __atomic_load_n(&m_iItemAccessRefCount, __ATOMIC_ACQUIRE);
+    do {
+        if (iCount < 1) {
+            AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK,
+                        "CDIVAdizore: <-LeaveItemAccess() called without an successfull enter before");
+            return;
+        }
+    } while (!__atomic_compare_exchange_n(&m_iItemAccessRefCount, &iCount, iCount - 1, false, __ATOMIC_ACQ_REL,
+                                          __ATOMIC_ACQUIRE));
+    LeaveOnlineAccess();
+    AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK, "CDIVAdizore: <-LeaveItemAccess()");
+}
+
+long CDIVAdizore::GetAllItems(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols)
+{
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->GetAllItems(ppSymbolList=0x%p, pulNumOfSymbols=0x%p)",
+                static_cast<void *>(ppSymbolList), static_cast<void *>(pulNumOfSymbols));
+    if (pulNumOfSymbols == nullptr) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetAllItems(Result=%ld)",
+                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
+        return DIVADIZORE_RESULT_INVALID_PARAM;
+    }
+    const long lEnter = EnterItemCall(this, "GetAllItems", LOG_DEBUG, LOG_DEBUG);
+    if (lEnter != RESULT_OK)
+        return lEnter;
+    const DIVADIZORE_STATE state = GetState();
+    long lResult = m_pplccom->GetSymbols(ppSymbolList, pulNumOfSymbols) == 0 ? RESULT_OK : RESULT_FAILED;
+    if (state == STATE_PLC_NOT_CONNECTED_SYMBOLS_LOADED) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetAllItems Offline (Result=%ld)", lResult);
+    } else {
+        if (lResult == RESULT_OK && *pulNumOfSymbols == 0xFFFFFFFFu)
+            lResult = kResultNotLoadedByConfig;
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetAllItems(Result=%ld)", lResult);
+    }
+    LeaveOnlineAccess();
+    return lResult;
+}
+
+uint32_t CDIVAdizore::GetIndex(const char *pszSymbol, PlcSymbolDesc *pSymbolList, uint32_t ulNumOfSymbols)
+{
+    if (pszSymbol == nullptr || pSymbolList == nullptr || static_cast<int32_t>(ulNumOfSymbols) <= 0)
+        return ulNumOfSymbols;
+    int64_t lo = -1, hi = ulNumOfSymbols;
+    while (hi - lo > 1) {
+        const int64_t mid = (hi + lo) / 2;
+        if (PLCHUtlStrICmp(pszSymbol, pSymbolList[mid].pszName) > 0)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    if (hi < static_cast<int64_t>(ulNumOfSymbols) && PLCHUtlStrICmp(pszSymbol, pSymbolList[hi].pszName) == 0)
+        return static_cast<uint32_t>(hi);
+    return ulNumOfSymbols;
+}
+
+long CDIVAdizore::GetItem(const char *pszSymbol, PlcSymbolDesc *pSymbol)
+{
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->GetItem(pszSymbol=0x%p, pSymbol=0x%p)",
+                static_cast<const void *>(pszSymbol), static_cast<void *>(pSymbol));
+    if (pszSymbol == nullptr || pSymbol == nullptr)
+        return DIVADIZORE_RESULT_INVALID_PARAM;
+    const long lEnter = EnterItemCall(this, "GetItem", LOG_DEBUG, LOG_DEBUG);
+    if (lEnter != RESULT_OK)
+        return lEnter;
+    if (m_pplccom->GetSymbol(pszSymbol, pSymbol) == 0) {
+        LeaveOnlineAccess();
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetItem() Result RESULT_OK returned by m_pplccom->GetSymbol");
+        return RESULT_OK;
+    }
+    PlcSymbolDesc *pList = nullptr;
+    uint32_t ulCount = 0;
+    const long lAll = GetAllItems(&pList, &ulCount);
+    if (lAll != RESULT_OK) {
+        LeaveOnlineAccess();
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetItem() GetAllItems has failed with Result %ld", lAll);
+        return lAll;
+    }
+    const uint32_t ulIndex = GetIndex(pszSymbol, pList, ulCount);
+    if (ulIndex >= ulCount) {
+        LeaveOnlineAccess();
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetItem() Item not found in symbol list");
+        return kResultNotFound;
+    }
+    *pSymbol = pList[ulIndex];
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetItem(Result=%ld)", 0L);
+    LeaveOnlineAccess();
+    return RESULT_OK;
+}
+
+long CDIVAdizore::GetAddressOfMappedItem(const char *pszSymbol, char *pszMappedAddr, long lLen)
+{
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->GetAddressOfMappedItem(pszSymbol=%p, pszMappedAddr=%p, lLen=%ld)",
+                static_cast<const void *>(pszSymbol), static_cast<void *>(pszMappedAddr), lLen);
+    if (pszSymbol == nullptr || pszMappedAddr == nullptr || static_cast<int32_t>(lLen) <= 4)
+        return DIVADIZORE_RESULT_INVALID_PARAM;
+    const long lEnter = EnterItemCall(this, "GetAddressOfMappedItem", LOG_DEBUG, DIVADIZORE_LOG_ONLINE_ACCESS);
+    if (lEnter != RESULT_OK)
+        return lEnter;
+    PlcSymbolDesc *pList = nullptr;
+    uint32_t ulCount = 0;
+    long lResult = GetAllItems(&pList, &ulCount);
+    if (lResult != RESULT_OK) {
+        LeaveOnlineAccess();
+        return lResult;
+    }
+    const uint32_t ulIndex = GetIndex(pszSymbol, pList, ulCount);
+    if (ulIndex >= ulCount) {
+        LeaveOnlineAccess();
+        return kResultNotFound;
+    }
+    lResult = HandleOnlineResult(m_pplccom->GetSymbolAddress(ulIndex, pszMappedAddr, lLen));
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-GetAddressOfMappedItem(Result=%ld)", lResult);
+    LeaveOnlineAccess();
+    if (lResult == 0)
+        return RESULT_OK;
+    HandleOnlineErrorResult(lResult);
+    return RESULT_FAILED;
+}
+
+long CDIVAdizore::ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols)
+{
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->ExpandItem(pszSymbol=0x%p, ppSymbolList=0x%p, pulNumOfSymbols=0x%p)",
+                static_cast<const void *>(pszSymbol), static_cast<void *>(ppSymbolList),
+                static_cast<void *>(pulNumOfSymbols));
+    if (pszSymbol == nullptr || ppSymbolList == nullptr || pulNumOfSymbols == nullptr) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-ExpandItem(Result=%ld)",
+                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
+        return DIVADIZORE_RESULT_INVALID_PARAM;
+    }
+    long lResult = EnterOnlineAccessWithStateCheck(0);
+    if (lResult != RESULT_OK) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-ExpandItem(Result=%ld), EnterOnlineAccessWithStateCheck() failed",
+                    lResult);
+        return lResult;
+    }
+    const long r = m_pplccom->ExpandItem(pszSymbol, ppSymbolList, pulNumOfSymbols);
+    LeaveOnlineAccess();
+    lResult = RESULT_OK;
+    if (r != 0) {
+        *ppSymbolList = nullptr;
+        lResult = r == -523 ? kResultNothingToExpand : RESULT_FAILED;
+    }
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-ExpandItem(Result=%ld)", lResult);
+    return lResult;
+}
+
+long CDIVAdizore::ReleaseExpandedItems(PlcSymbolDesc *pSymbolList)
+{
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->ReleaseExpandedItems(pSymbolList=0x%p)",
+                static_cast<void *>(pSymbolList));
+    if (pSymbolList == nullptr) {
+        AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-ReleaseExpandedItems(Result=%ld)",
+                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
+        return DIVADIZORE_RESULT_INVALID_PARAM;
+    }
+    EnterOnlineAccess(kNoTimeLimit);
+    const long lResult =
+        m_pplccom != nullptr && m_pplccom->ReleaseExpandedItems(pSymbolList) == 0 ? RESULT_OK : RESULT_FAILED;
+    LeaveOnlineAccess();
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-ReleaseExpandedItems(Result=%ld)", lResult);
+    return lResult;
+}
+
+void CDIVAdizore::CycDeleteVarListTable(int)
+{
+}
+
+long CDIVAdizore::CycReactivateInactiveVarLists()
+{
+    return RESULT_OK;
+}

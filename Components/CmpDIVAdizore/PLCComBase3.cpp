@@ -401,6 +401,9 @@ void CPLCComBase3::ReadLoginSettings()
 CPLCComBase3::~CPLCComBase3()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->::~CPLCComBase3");
+    /* The handler deletes the symbols at a disconnect; an object destroyed without one keeps
+       nothing. */
+    FreeSymbolState();
     FreeArray(m_pszCompleteSymbolFileName);
     FreeArray(m_pszSymbolAppName);
     FreeArray(m_pszSimulationDeviceName);
@@ -471,34 +474,6 @@ long CPLCComBase3::CheckTargetId(uint32_t, uint32_t, uint32_t, long *plResult)
     return 0;
 }
 
-/* The symbol and variable-list services of V3 controllers are built on this exchange by the
-   symbol services; until then they answer -2. */
-long CPLCComBase3::LoadSymbols() { return kNotSupported; }
-long CPLCComBase3::DeleteSymbols() { return kNotSupported; }
-long CPLCComBase3::GetSymbols(PlcSymbolDesc **, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::GetSymbolAddress(uint32_t, char *, long) { return kNotSupported; }
-long CPLCComBase3::GetSymbol(const char *, PlcSymbolDesc *) { return kNotSupported; }
-long CPLCComBase3::ExpandItem(const char *, PlcSymbolDesc **, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::ReleaseExpandedItems(PlcSymbolDesc *) { return kNotSupported; }
-HVARLIST CPLCComBase3::DefineVarList(char **, uint32_t, int, uint32_t, long *plResult)
-{
-    if (plResult != nullptr)
-        *plResult = kNotSupported;
-    return nullptr;
-}
-long CPLCComBase3::DeleteVarList(HVARLIST, int) { return kNotSupported; }
-long CPLCComBase3::AddVarsToVarList(HVARLIST, char **, uint32_t, PlcVarValue ***) { return kNotSupported; }
-long CPLCComBase3::RemoveVarsFromVarList(HVARLIST, uint32_t *, uint32_t, PlcVarValue ***) { return kNotSupported; }
-long CPLCComBase3::GetValueLengths(HVARLIST, uint32_t *, uint32_t, uint32_t) { return kNotSupported; }
-long CPLCComBase3::SendVarList(HVARLIST, RTS_HANDLE, RTS_HANDLE, int *, int, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::GetVarList(HVARLIST, PlcVarValue ***, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::GetValues(HVARLIST, PlcVarValue ***, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::GetChangedValues(HVARLIST, uint32_t *, PlcVarValue ***, uint32_t *, uint32_t **, uint32_t *)
-{
-    return kNotSupported;
-}
-long CPLCComBase3::WriteVarList(HVARLIST, uint32_t, unsigned char **, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::WriteVars(char **, uint32_t, unsigned char **, uint32_t *) { return kNotSupported; }
 
 long CPLCComBase3::MONILoadSymbols() { return kNotSupported; }
 long CPLCComBase3::MONIDeleteSymbols() { return kNotSupported; }

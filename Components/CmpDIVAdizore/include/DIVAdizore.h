@@ -129,6 +129,46 @@ public:
     virtual long StartKeeplive();
     virtual long StopKeeplive();
 
+    /* ---- the symbol table ---- */
+    /* Loads (or keeps, when the controller's project still matches) the symbols; only in
+       STATE_RUNNING. 0, 1 wrong state, 5 failed (symbols deleted), 7 disconnected. */
+    virtual long LoadSymbolsFromPlc(int bLoadSymbolsOnReconnect);
+    /* Takes the online access lock and keeps it until LeaveItemAccess, so that the table the
+       client works with is neither reloaded nor deleted meanwhile. 0, 1 wrong state, -1. */
+    virtual long EnterItemAccess();
+    virtual void LeaveItemAccess();
+    /* The table belongs to the communication object; ppSymbolList may be null (count only).
+       23 when loading is switched off by the device parameter "DontLoadSymbolsFromPlc". */
+    virtual long GetAllItems(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
+    /* The communication object's resolution first, then the table; 20 when not found. */
+    virtual long GetItem(const char *pszSymbol, PlcSymbolDesc *pSymbol);
+    /* 9 for a buffer of 4 bytes or less. */
+    virtual long GetAddressOfMappedItem(const char *pszSymbol, char *pszMappedAddr, long lLen);
+    /* 25 when no symbol holds the name; the list is the communication object's until released. */
+    virtual long ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
+    virtual long ReleaseExpandedItems(PlcSymbolDesc *pSymbolList);
+
+    /* ---- synchronous variable lists ---- */
+    /* A list read and written on demand in the calling thread; the handle is the handler's own
+       record, and an unknown handle answers 9. The values belong to the communication object's
+       list until the next read or the deletion. */
+    virtual HVARLIST SyncDefineVarList(char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulFlags, long *plResult);
+    /* Outside STATE_RUNNING only the local list goes. */
+    virtual long SyncDeleteVarList(HVARLIST hSyncVarList);
+    virtual long SyncReadVarListFromPlc(HVARLIST hVarList, PlcVarValue ***pppValues, uint32_t *pulNumOfValues);
+    /* 33 for a list defined without VARLIST_FLAG_WRITE_ACCESS. */
+    virtual long SyncWriteVarListToPlc(HVARLIST hVarList, uint32_t ulNumOfSymbols, unsigned char **ppbyValues,
+                                       uint32_t *pulValueSizes);
+    /* The one-shot read: the list that holds the values, or null; release it with
+       SyncReadVarsFromPlcReleaseValues. */
+    virtual HVARLIST SyncReadVarsFromPlc(char **ppszSymbols, uint32_t ulNumOfSymbols, PlcVarValue ***pppValues,
+                                         uint32_t *pulNumOfValues);
+    virtual long SyncReadVarsFromPlc(HVARLIST hVarList, PlcVarValue ***pppValues, uint32_t *pulNumOfValues);
+    virtual long SyncReadVarsFromPlcReleaseValues(HVARLIST hSyncRead);
+    /* 32 when a value's size does not match. */
+    virtual long SyncWriteVarsToPlc(char **ppszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppbyValues,
+                                    uint32_t *pulValueSizes);
+
     /* All ones waits without limit; else 13 after ulTimeout ms (0: at once); -1 without lock. */
     virtual long EnterOnlineAccess(uint32_t ulTimeout);
     virtual long LeaveOnlineAccess();
@@ -166,6 +206,16 @@ public:
     virtual long HandleOnlineResult(long lResult);
     virtual long HandleOnlineErrorResult(long lResult);
     virtual uint32_t GetRetries();
+    /* The entry of the name in a table sorted by PLCHUtlStrICmp, or ulNumOfSymbols. Exact but
+       for letter case; no lock. */
+    virtual uint32_t GetIndex(const char *pszSymbol, PlcSymbolDesc *pSymbolList, uint32_t ulNumOfSymbols);
+    /* The cyclic list table's teardown and the reactivation of kept lists; nothing to do until
+       cyclic lists exist. */
+    virtual void CycDeleteVarListTable(int bShutdown);
+    virtual long CycReactivateInactiveVarLists();
+    /* The cached values of cyclic lists holding the written names take the written values. */
+    virtual void WriteThroughUpdate(char **ppszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppbyValues,
+                                    uint32_t *pulValueSizes);
     virtual long CreateKeepAliveThread();
     virtual long DeleteKeepAliveThread();
     /* 0 with the lock held; 1 not in the required state; -1 without lock. */

@@ -24,15 +24,13 @@
 #include <CmpRouter.h>
 #include <SysTask.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
-class CSymbolList;       // symbol lists of item expansion
 class CXmlSymbolParser;  // the local symbol file's parser
-struct V3LeafNode;       // filled by symbol loading
-struct V3TypeNode;
 
 /* The handler's certificate check: 0 accepts. */
 typedef long (*PFVERIFYCERTCALLBACK)(void *pUserData, const char *pszCert, unsigned long ulCertSize,
@@ -78,10 +76,181 @@ private:
     bool m_bSwap;
 };
 
-struct V3InterfaceGuid
+/* ---- the controller's symbol tree ---- */
+
+/* The controller's type classes; only arrays and structures (USERDEF) are containers. */
+enum TypeClass3 : uint32_t
+{
+    TYPE3_BOOL = 0, TYPE3_BIT = 1, TYPE3_BYTE = 2, TYPE3_WORD = 3, TYPE3_DWORD = 4, TYPE3_LWORD = 5,
+    TYPE3_SINT = 6, TYPE3_INT = 7, TYPE3_DINT = 8, TYPE3_LINT = 9, TYPE3_USINT = 10, TYPE3_UINT = 11,
+    TYPE3_UDINT = 12, TYPE3_ULINT = 13, TYPE3_REAL = 14, TYPE3_LREAL = 15, TYPE3_STRING = 16, TYPE3_WSTRING = 17,
+    TYPE3_TIME = 18, TYPE3_DATE = 19, TYPE3_DATEANDTIME = 20, TYPE3_TIMEOFDAY = 21, TYPE3_POINTER = 22,
+    TYPE3_REFERENCE = 23, TYPE3_SUBRANGE = 24, TYPE3_ENUM = 25, TYPE3_ARRAY = 26, TYPE3_PARAMS = 27,
+    TYPE3_USERDEF = 28, TYPE3_NONE = 29, TYPE3_ANY = 30, TYPE3_ANYBIT = 31, TYPE3_ANYDATE = 32, TYPE3_ANYINT = 33,
+    TYPE3_ANYNUM = 34, TYPE3_ANYREAL = 35, TYPE3_LAZY = 36, TYPE3_LTIME = 37, TYPE3_BITCONST = 38,
+    TYPE3_UXINT = 39, TYPE3_XWORD = 40, TYPE3_XINT = 41, TYPE3_XSRTING = 42, TYPE3_VARLENARRAY = 43,
+    TYPE3_ANYSTRING = 44, TYPE3_VECTOR = 45, TYPE3_LDATE = 46, TYPE3_LDATEANDTIME = 47, TYPE3_LTIMEOFDAY = 48,
+    TYPE3_INTERFACE = 49, TYPE3_MAX_TYPE = 50
+};
+
+/* One variable of the tree (also an element or member made by expansion); allocated singly
+   and zeroed, owned by the leaf table once inserted. */
+struct COM3BrowseLeafNode
+{
+    TypeClass3 typeClass;
+    int16_t accessRights;  /* 1 read, 2 write, 3 both */
+    uint32_t ulSize;
+    uint32_t ulInterface;  /* of the root node; sent with every type request */
+    uint32_t ulTypeNode;   /* key of the type description */
+    char *pszName;         /* owned, full dotted name */
+    union
+    {
+        struct
+        {
+            uint32_t ulNode;    /* as the controller reported it, or of the leaf expanded from */
+            uint32_t ulOffset;  /* inside that node */
+        } Car;                  /* with client address resolution */
+        struct
+        {
+            uint8_t *pCompleteVarDesc;  /* owned */
+            uint32_t ulVarDescLen;
+        } Rai;                  /* with "RecallAddressInformation" */
+    };
+    uint32_t ulFlags;  /* bit 0: the controller can name the mapped address */
+};
+
+/* Fixed fields keep their 32 bits; the name is a native pointer. */
+static_assert(offsetof(COM3BrowseLeafNode, accessRights) == 4 && offsetof(COM3BrowseLeafNode, ulSize) == 8 &&
+                  offsetof(COM3BrowseLeafNode, ulInterface) == 12 && offsetof(COM3BrowseLeafNode, ulTypeNode) == 16 &&
+                  offsetof(COM3BrowseLeafNode, pszName) == (sizeof(void *) == 8 ? 24 : 20),
+              "COM3BrowseLeafNode layout");
+
+struct ArrayDimension
+{
+    int32_t MinRange;
+    int32_t MaxRange;
+};
+
+struct TypeDescSimpleAsStruct
+{
+    uint32_t _dwSize;
+    uint32_t _dwSwapSize;
+};
+
+struct tagTypeDescArrayAsStruct
+{
+    uint32_t _dwSize;
+    uint32_t _dwNativeSize;
+    int16_t _iDimensions;
+    ArrayDimension _Dimension[3];
+    uint32_t _pIBaseTypeDesc;  /* type node of the element type, a key, never an address */
+};
+
+struct tagTypeDescStructAsStruct
+{
+    uint32_t _dwSize;
+    uint32_t _dwNativeSize;
+    int32_t _iComponents;
+    COM3BrowseLeafNode *_Components;  /* owned; bare member names, offsets inside the structure */
+};
+
+/* One type description, owned by the type-node cache. Every form begins with the size. */
+struct tagTypeDescAsUnion
+{
+    int16_t _typeClass;
+    union
+    {
+        TypeDescSimpleAsStruct _simple;
+        tagTypeDescArrayAsStruct _array;
+        tagTypeDescStructAsStruct _struct;
+    } _union;
+};
+typedef tagTypeDescAsUnion TypeDescAsUnion;
+
+struct COM3TypeNode
+{
+    uint32_t ulTypeNode;
+    tagTypeDescAsUnion *ptd3;  /* owned */
+};
+
+struct COM3Interface
 {
     uint32_t ulInterface;
     RTS_GUID guid;
+};
+
+/* A branch still to be browsed. */
+struct COM3BrowseBranchNode
+{
+    uint16_t usNameLen;  /* with the terminating zero */
+    char *pszName;       /* owned */
+    uint32_t ulInterface;
+};
+
+/* Bounds on the work a controller's symbol replies can cause; past one, the operation fails
+   with a log line. Tests may lower them. */
+struct V3SymbolLimits
+{
+    uint32_t ulTypeDescRounds = 256;      /* continuation requests of one type description */
+    uint32_t ulExpansionDepth = 32;       /* structures and arrays nested inside one leaf */
+    uint32_t ulArrayElements = 1000000;   /* elements of one array */
+    int32_t lNodes = 2000000;             /* leaves and branches of one load or expansion */
+    uint32_t ulTypeNesting = 16;          /* arrays of arrays in one type text */
+    int32_t lStructMembers = 65536;       /* members of one structure */
+};
+
+/* ---- variable lists ---- */
+
+/* One variable of a list as the controller described it; a refused one is (50, all ones, all
+   ones). */
+struct COM3VARINFO
+{
+    TypeClass3 type;
+    uint32_t ulSize;
+    uint32_t hVar;
+};
+
+/* One controller list. The first record of a chain (the master, the handle callers hold) owns
+   every array and every further record (slave); a slave names its controller list and its
+   slice of the master's arrays. */
+struct COM3VARLIST
+{
+    uint32_t hVarList;      /* all ones until the controller gives one */
+    uint32_t ulStartIndex;  /* first position of this record's slice */
+    uint32_t ulNumOfVars;
+    uint32_t ulNumOfAllVars;  /* master: every array's length; slave: the defining call's count */
+    PlcVarValue **ppPlcVarValue;  /* master: a header and the value bytes each */
+    COM3VARINFO *pVars;           /* master */
+    COM3VARLIST *pMasterList;
+    COM3VARLIST *pNextSlaveList;
+    uint32_t ulFlags;             /* master */
+    uint32_t *pulChangedVarIndexList;  /* master, only for lists of changed values */
+    uint32_t ulNumOfChangedVars;       /* all ones after a full read */
+    int bCompleteUpdateRequired;
+};
+
+class CPLCComBase3;
+struct V3LoadState;  // one LoadSymbols' stacks
+
+/* The elements and members below one item, as ExpandItem hands them out. The list owns the
+   names of its items. */
+class CSymbolList
+{
+public:
+    CSymbolList(CPLCComBase3 *pPLCComBase3, uint32_t ulAllocItems);
+    virtual ~CSymbolList();
+    CSymbolList(const CSymbolList &) = delete;
+    CSymbolList &operator=(const CSymbolList &) = delete;
+    /* Takes over the leaf's name; 0, or -1 without memory (the name stays the leaf's). */
+    virtual long AddItem(COM3BrowseLeafNode *pLeaf);
+    virtual PlcSymbolDesc *GetItemList();
+    virtual uint32_t GetItems();
+
+    CPLCComBase3 *m_pPLCComBase3;
+    uint32_t m_ulAllocItems;
+    uint32_t m_ulMaxItems;
+    uint32_t m_ulItems;
+    PlcSymbolDesc *m_pItemList;
 };
 
 /*
@@ -207,6 +376,41 @@ public:
     /* The project record of one application, or of the controller without a name. */
     long GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPrjInfo);
 
+    /* ---- symbols ---- */
+    /* 0 with the cached description (which stays the cache's); -1 for invalid arguments, a
+       refused reply or a continuation past its bound; 1 for a failed exchange or a structure
+       with members missing; else the controller's result. 0 without a description is
+       possible: callers check both. */
+    long GetTypeDesc(uint32_t ulInterface, uint32_t ulTypeNode, tagTypeDescAsUnion **ppTypedesc);
+    /* 1 with both outs set (the text is a constant or lies in the type-text store), 0 when
+       either is null. */
+    long MapType(uint32_t ulInterface, uint32_t ulTypeNode, TypeClass3 typeClass, uint32_t ulSize,
+                 char **ppszType, uint32_t *pulTypeId);
+    /* Inserts at the sorted place and takes the leaf over; 0, or -1 without memory (the leaf
+       stays the caller's). */
+    long AddNode(COM3BrowseLeafNode *pLeafNode);
+    int FindInsertPosition(const char *pszLeafName);
+    /* The symbol list's entry of the name (any letter case), or null. */
+    PlcSymbolDesc *FindSymbol(const char *pszSymbol, uint32_t *pulPosition);
+    /* The leaf of the name, or of the part of it before *ppszEnd. */
+    COM3BrowseLeafNode *FindNode(const char *pszSymbol, const char **ppszEnd);
+    long CheckArray(const char *pszRest, tagTypeDescAsUnion *pArray, const char **ppszNewRest);
+    long CheckStruct(const char *pszRest, tagTypeDescAsUnion *pStruct, const char **ppszNewRest,
+                     uint32_t *pulTypeNode);
+    long ConvertSymbol(const char *pszSymbol, COM3BrowseLeafNode *pLeaf, tagTypeDescAsUnion *pDesc,
+                       PlcSymbolDesc *pSymbol);
+
+    /* ---- variable lists ---- */
+    /* Defines a list (*phVarlist null) or adds to an extendable one. 0, -1, or -2 when the
+       controller cannot extend the list. */
+    long DefineVarListBase(HVARLIST *phVarlist, char **pszSymbols, uint32_t ulNumOfSymbols, int bDataChange,
+                           PlcVarValue ***pppValues, uint32_t ulFlags);
+    /* One value into the write request: whole, or in pieces when it is the request's first. 0
+       when the value went completely, 1 when part of it went, 2 when nothing went. */
+    int PackValue(BINTAGWRITER *pWriter, const uint8_t *pData, uint32_t ulSize, uint32_t *pulOffset, bool bFirst,
+                  uint32_t ulItem, std::vector<uint32_t> &pieces, const char *pszName, const uint8_t *pDescriptor,
+                  uint32_t ulDescriptorLen);
+
     /* Sends the finished request and waits for its reply. Mode 0 points *ppduRecv at the
        transport's reply; mode 1 copies the reply into ppduRecv->pData, whose capacity is
        ppduRecv->ulCount. 0, -547 (encrypted channel unusable) or -1 with *ppduRecv null. */
@@ -267,6 +471,19 @@ protected:
     /* A reply content check failed (ulTag all ones: the stream itself): the log line and -1. */
     long RefuseReply(const char *pszService, uint32_t ulTag);
 
+    /* ---- symbol helpers ---- */
+    /* Makes the leaves directly below one array or structure leaf and hands each to pfAdd,
+       which takes it over (answering non-zero stops). 0, also when the type is not available
+       or the switches leave the array alone; -1 when a bound is passed or memory runs out. */
+    long ExpandLeafInto(const COM3BrowseLeafNode *pLeaf, bool bHonourSwitches,
+                        long (*pfAdd)(void *pContext, COM3BrowseLeafNode *pChild), void *pContext);
+    /* One branch over as many 9/8 requests as it takes; its children go on the load's stacks. */
+    long BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch);
+    long MapTypeNested(uint32_t ulInterface, uint32_t ulTypeNode, TypeClass3 typeClass, uint32_t ulSize,
+                       char **ppszType, uint32_t *pulTypeId, uint32_t ulDepth);
+    /* Everything DeleteSymbols frees, without its log lines. */
+    void FreeSymbolState();
+
     /* ---- login helpers ---- */
     long LoginType01();
     long LoginType2();
@@ -293,10 +510,10 @@ protected:
     PROTOCOL_DATA_UNIT m_ReceivePdu;
     uint32_t m_ulSessionID;
     uint32_t m_ulAuthType;
-    int m_nLeafNodes, m_nMaxLeafNodes;
-    V3LeafNode **m_ppLeafNodes;
+    int m_nLeafNodes, m_nMaxLeafNodes;  /* -1 leaves: loading switched off by parameter */
+    COM3BrowseLeafNode **m_ppLeafNodes; /* sorted by PLCHUtlStrICmp */
     int m_nTypeNodes, m_nMaxTypeNodes;
-    V3TypeNode *m_pTypeNodes;
+    COM3TypeNode *m_pTypeNodes;
     RTS_WCHAR *m_pwszNodeName;
     int m_DetectAddressState;
     int m_iNumNodesAnswered;
@@ -304,7 +521,7 @@ protected:
     uint32_t m_ulResolveNodenameStarttime;
     int m_bIpAddressIsResolved;
     int m_bClientAddressResolution;
-    V3InterfaceGuid *m_pInterfaces;
+    COM3Interface *m_pInterfaces;
     int m_nInterfaces;
     uint32_t m_ulConfigChangedTimestamp;
     char **m_ppApplications;
@@ -347,6 +564,10 @@ protected:
     uint32_t m_ulHandOverSeq;
     uint32_t m_ulAnsweredSeq;
     std::mutex m_handOverLock;
+
+    V3SymbolLimits m_symbolLimits;
+    /* Requests of one list operation that bring no progress before it gives up. */
+    uint32_t m_ulListStallRounds = 16;
 
     /* Login settings, read at construction. */
     char m_szScrambleKey[33];

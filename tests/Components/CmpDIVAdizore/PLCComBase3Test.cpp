@@ -2,6 +2,7 @@
 // service exchange against the simulator's service responder in both byte orders, over the
 // real runtime (crypto, tasks, settings).
 #include "HandlerRuntime.h"
+#include "V3Params.h"
 #include "V3SimKind.h"
 
 #include <CmpSecureChannel.h>
@@ -30,27 +31,8 @@ using ctlsim::Bytes;
 using ctlsim::V3Request;
 using ctlsim::V3Responder;
 using ctlsim::V3Writer;
+using plchtest::Params;
 using plchtest::V3SimKind;
-
-// A device description of string parameters.
-class Params
-{
-public:
-    explicit Params(std::vector<std::pair<std::string, std::string>> rows)
-    {
-        desc.ulNumParams = static_cast<uint32_t>(rows.size());
-        desc.ppd = new PlcParameterDesc[rows.size()]();
-        for (size_t i = 0; i < rows.size(); i++) {
-            desc.ppd[i].pszName = UtlStrDup(rows[i].first.c_str());
-            desc.ppd[i].pParameter = new PlcParameter{PLC_PT_STRING, {}};
-            desc.ppd[i].pParameter->Value.psz = UtlStrDup(rows[i].second.c_str());
-        }
-    }
-    ~Params() { UtlDeletePlcDeviceDesc(&desc); }
-    Params(const Params &) = delete;
-    Params &operator=(const Params &) = delete;
-    PlcDeviceDesc desc;
-};
 
 std::string narrow(const RTS_WCHAR *pwsz)
 {
@@ -199,13 +181,13 @@ TEST(V3Routing, MonitoringFormsFollowTheParameterExceptGetSymbolAndGetVarList)
         V3Responder responder;
         Params params(std::vector<std::pair<std::string, std::string>>{{"UseMonitoringServices", use}});
         RoutingKind kind(responder, nullptr, &params.desc);
-        const long expected = use[0] == '1' ? -3 : -2;
         CPLCComBase &com = kind;
-        EXPECT_EQ(com.LoadSymbols(), expected);
-        EXPECT_EQ(com.WriteVars(nullptr, 0, nullptr, nullptr), expected);
-        EXPECT_EQ(com.GetValues(nullptr, nullptr, nullptr), expected);
+        EXPECT_EQ(com.LoadSymbols(), use[0] == '1' ? -3 : -1);  // the plain form finds no controller
+        EXPECT_EQ(com.WriteVars(nullptr, 0, nullptr, nullptr), use[0] == '1' ? -3 : -1);
+        EXPECT_EQ(com.GetValues(nullptr, nullptr, nullptr), use[0] == '1' ? -3 : -1);
         EXPECT_EQ(com.GetSymbol("x", nullptr), -2);
-        EXPECT_EQ(com.GetVarList(nullptr, nullptr, nullptr), -2);
+        // The plain form reads through the routed SendVarList.
+        EXPECT_EQ(com.GetVarList(nullptr, nullptr, nullptr), use[0] == '1' ? -2 : -1);
         long lResult = 0;
         EXPECT_EQ(com.CheckTargetId(1, 2, 3, &lResult), 0);
         EXPECT_EQ(lResult, -2);

@@ -40,6 +40,13 @@ public:
     std::vector<std::string> violations() const;
 
     using CPLCComBase3::ForEachReplyTag;
+    using CPLCComBase3::m_nInterfaces;
+    using CPLCComBase3::m_nLeafNodes;
+    using CPLCComBase3::m_nTypeNodes;
+    using CPLCComBase3::m_pInterfaces;
+    using CPLCComBase3::m_ppLeafNodes;
+    using CPLCComBase3::m_symbolLimits;
+    using CPLCComBase3::m_nExpandedSymbolLists;
     using CPLCComBase3::m_bAllowPlainPasswordLogin;
     using CPLCComBase3::m_bClientAddressResolution;
     using CPLCComBase3::m_bConnectToSelf;

@@ -118,6 +118,11 @@ void V3Writer::u32(std::uint32_t tag, std::uint32_t v) { u32s(tag, {v}); }
 
 void V3Writer::blob(std::uint32_t tag, const Bytes &content) { data(tag, content); }
 
+void V3Writer::aligned(std::uint32_t tag, const Bytes &content, std::uint16_t remainder)
+{
+    data(tag, content, remainder);
+}
+
 void V3Writer::unpadded(std::uint32_t tag, const Bytes &content)
 {
     BTagWriteSingleTag(&m_writer, tag, BTAG_ALIGNMENT{4, 0}, 0, content.data(), static_cast<RTS_UI32>(content.size()));
@@ -196,10 +201,18 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return logout(r);
     if (r.group == 9 && r.service == 7)
         return projectIds(r);
+    if (r.group == 9 && r.service == 8)
+        return browse(r, violations);
+    if (r.group == 9 && r.service == 9)
+        return typeDescription(r, violations);
+    if (r.group == 9 && r.service == 10)
+        return mappedAddress(r);
     if (r.group == 9 && r.service == 1)
         return defineList(r, violations);
     if (r.group == 9 && r.service == 2)
         return deleteList(r);
+    if (r.group == 9 && r.service == 11)
+        return removeVars(r);
     if (r.group == 9 && r.service == 3)
         return readList(r, violations);
     if (r.group == 9 && r.service == 4)
@@ -395,11 +408,205 @@ Bytes V3Responder::logout(const V3Request &r)
     return w.finish();
 }
 
+namespace {
+
+Bytes u16Bytes(std::uint16_t v, bool big)
+{
+    return big ? Bytes{static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}
+               : Bytes{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+}
+
+void append(Bytes &b, const Bytes &more) { b.insert(b.end(), more.begin(), more.end()); }
+
+void append32(Bytes &b, std::uint32_t v, bool big)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * (big ? 3 - i : i))));
+}
+
+// Length with the zero, then the name and its zero.
+Bytes nameContent(const std::string &name, bool big)
+{
+    Bytes b = u16Bytes(static_cast<std::uint16_t>(name.size() + 1), big);
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    return b;
+}
+
+// A leaf or member tag: length, class, access, size, the name, fill to 4 bytes (the content
+// starts 4-aligned), then interface and type node.
+Bytes leafContent(const std::string &name, std::uint32_t typeClass, std::uint32_t access, std::uint32_t size,
+                  bool tail, std::uint32_t interfaceNumber, std::uint32_t typeNode, bool big)
+{
+    Bytes b = u16Bytes(static_cast<std::uint16_t>(name.size() + 1), big);
+    append32(b, typeClass, big);
+    append32(b, access, big);
+    append32(b, size, big);
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    if (tail) {
+        while (b.size() % 4 != 0)
+            b.push_back(0);
+        append32(b, interfaceNumber, big);
+        append32(b, typeNode, big);
+    }
+    return b;
+}
+
+std::string textOf(const Bytes &content, std::size_t from)
+{
+    std::string s;
+    for (std::size_t i = from; i < content.size() && content[i] != 0; ++i)
+        s.push_back(static_cast<char>(content[i]));
+    return s;
+}
+
+} // namespace
+
 Bytes V3Responder::projectIds(const V3Request &r)
 {
     V3Writer w(r.bigEndian, r.sessionId, 0x89, 7);
-    w.u16(20, 0);
+    w.u16(20, static_cast<std::uint16_t>(rootResult));
+    for (const V3Symbol &root : roots) {
+        w.blob(48, nameContent(root.name, r.bigEndian));
+        Bytes iface;
+        append32(iface, root.interfaceNumber, r.bigEndian);
+        for (int i = 0; i < 16; ++i)
+            iface.push_back(static_cast<std::uint8_t>(0xA0 + root.interfaceNumber + i));
+        w.blob(56, iface);
+    }
     w.u32(58, projectTimestamp);
+    return w.finish();
+}
+
+const V3Symbol *V3Responder::symbol(const std::string &fullName) const
+{
+    const std::vector<V3Symbol> *level = &roots;
+    const V3Symbol *found = nullptr;
+    std::size_t at = 0;
+    while (at <= fullName.size()) {
+        std::size_t dot = fullName.find('.', at);
+        std::string part = fullName.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
+        found = nullptr;
+        for (const V3Symbol &s : *level)
+            if (s.name == part)
+                found = &s;
+        if (found == nullptr || dot == std::string::npos)
+            return found;
+        level = &found->children;
+        at = dot + 1;
+    }
+    return nullptr;
+}
+
+Bytes V3Responder::browse(const V3Request &r, std::vector<std::string> &v)
+{
+    const V3Tag *flags = r.find(64), *iface = r.find(57), *start = r.find(50), *nameTag = r.find(48);
+    if (!flags || !iface || !start || !nameTag || nameTag->content.size() < 3) {
+        v.push_back("browse without flags, interface, start index or name");
+        return {};
+    }
+    std::uint16_t n = static_cast<std::uint16_t>(value(Bytes(nameTag->content.begin(), nameTag->content.begin() + 2), r.bigEndian));
+    std::string name = textOf(nameTag->content, 2);
+    if (n != name.size() + 1)
+        v.push_back("browse name length " + std::to_string(n) + " for " + name);
+    const V3Symbol *branch = symbol(name);
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 8);
+    if (branch == nullptr || !branch->branch) {
+        w.u16(20, 16);
+        return w.finish();
+    }
+    if (branch->failsBrowse)
+        return {};
+    std::size_t first = value(start->content, r.bigEndian);
+    std::size_t count = branch->children.size() > first ? branch->children.size() - first : 0;
+    if (browsePage != 0 && count > browsePage)
+        count = browsePage;
+    w.u16(20, first + count < branch->children.size() ? 27 : 0);
+    for (std::size_t i = first; i < first + count; ++i) {
+        const V3Symbol &c = branch->children[i];
+        if (c.branch) {
+            w.blob(48, nameContent(c.name, r.bigEndian));
+            continue;
+        }
+        w.blob(49, leafContent(c.name, c.typeClass, c.access, c.size, !c.withoutTail, c.interfaceNumber, c.typeNode,
+                               r.bigEndian));
+        if (c.node != 0)
+            w.u32(31, c.node);
+        if (c.flags != 0)
+            w.u32(68, c.flags);
+    }
+    return w.finish();
+}
+
+Bytes V3Responder::typeDescription(const V3Request &r, std::vector<std::string> &v)
+{
+    const V3Tag *cont = r.find(50), *key = r.find(51);
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 9);
+    if (!cont || !key || key->content.size() < 8) {
+        v.push_back("type description without continuation or key");
+        w.u16(55, 1);
+        return w.finish();
+    }
+    std::uint32_t node = value(Bytes(key->content.begin() + 4, key->content.begin() + 8), r.bigEndian);
+    std::uint32_t from = value(cont->content, r.bigEndian);
+    auto it = types.find(node);
+    if (it == types.end()) {
+        w.u16(55, 16);
+        return w.finish();
+    }
+    const V3TypeDesc &t = it->second;
+    w.u16(55, 0);
+    w.open(180);
+    if (from == 0) {
+        w.u32(53, t.typeClass);
+        Bytes details;
+        append32(details, t.size, r.bigEndian);
+        append32(details, t.second, r.bigEndian);
+        if (t.typeClass == 26) {
+            append32(details, t.elementTypeNode, r.bigEndian);
+            append(details, u16Bytes(static_cast<std::uint16_t>(t.dimensions), r.bigEndian));
+            for (const auto &b : t.bounds) {
+                append32(details, static_cast<std::uint32_t>(b[0]), r.bigEndian);
+                append32(details, static_cast<std::uint32_t>(b[1]), r.bigEndian);
+            }
+        } else if (t.typeClass == 28) {
+            append32(details, static_cast<std::uint32_t>(t.announcedMembers >= 0 ? t.announcedMembers
+                                                                                : static_cast<int>(t.members.size())),
+                     r.bigEndian);
+        }
+        w.blob(54, details);
+    } else {
+        from -= 1;  // 61 carries the next member's index + 1, so it is never 0
+    }
+    std::size_t count = t.members.size() > from ? t.members.size() - from : 0;
+    if (membersPerReply != 0 && count > membersPerReply)
+        count = membersPerReply;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const V3TypeDesc::Member &m = t.members[i];
+        w.blob(49, leafContent(m.name, m.typeClass, m.access, m.size, true, m.interfaceNumber, m.typeNode, r.bigEndian));
+        if (m.node != 0)
+            w.u32(31, m.node);
+        if (m.offset != 0)
+            w.u32(66, m.offset);
+    }
+    if (from + count < t.members.size())
+        w.u32(61, static_cast<std::uint32_t>(from + count + 1));
+    w.close(180);
+    return w.finish();
+}
+
+Bytes V3Responder::mappedAddress(const V3Request &r)
+{
+    const V3Tag *nameTag = r.find(33);
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 10);
+    const V3Symbol *leaf = nameTag ? symbol(textOf(nameTag->content, 0)) : nullptr;
+    if (leaf != nullptr && !leaf->branch) {
+        Bytes text = u16Bytes(static_cast<std::uint16_t>(leaf->mappedAddress.size()), r.bigEndian);
+        text.insert(text.end(), leaf->mappedAddress.begin(), leaf->mappedAddress.end());
+        text.push_back(0);
+        w.blob(59, text);
+    }
     return w.finish();
 }
 
@@ -466,6 +673,10 @@ Bytes V3Responder::defineList(const V3Request &r, std::vector<std::string> &v)
             answers.emplace_back(false, 16);
             continue;
         }
+        if (variables[i].defineError != 0) {
+            answers.emplace_back(false, variables[i].defineError);
+            continue;
+        }
         list.vars.push_back(static_cast<std::uint32_t>(i + 1));
         answers.emplace_back(true, static_cast<std::uint32_t>(i + 1));
     }
@@ -495,6 +706,41 @@ Bytes V3Responder::deleteList(const V3Request &r)
     return w.finish();
 }
 
+std::vector<std::uint32_t> V3Responder::listHandles() const
+{
+    std::vector<std::uint32_t> out;
+    for (const auto &l : m_lists)
+        out.push_back(l.first);
+    return out;
+}
+
+std::vector<std::uint32_t> V3Responder::listVariables(std::uint32_t handle) const
+{
+    auto it = m_lists.find(handle);
+    return it == m_lists.end() ? std::vector<std::uint32_t>{} : it->second.vars;
+}
+
+Bytes V3Responder::removeVars(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x89, 11);
+    const V3Tag *handleTag = r.find(16);
+    auto it = handleTag ? m_lists.find(value(handleTag->content, r.bigEndian)) : m_lists.end();
+    if (it == m_lists.end()) {
+        w.u16(20, 16);
+        return w.finish();
+    }
+    for (const V3Tag &t : r.tags) {
+        if (t.id != 31)
+            continue;
+        auto &vars = it->second.vars;
+        auto pos = std::find(vars.begin(), vars.end(), value(t.content, r.bigEndian));
+        if (pos != vars.end())
+            vars.erase(pos);
+    }
+    w.u16(20, 0);
+    return w.finish();
+}
+
 Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
 {
     V3Writer w(r.bigEndian, r.sessionId, 0x89, 3);
@@ -502,6 +748,10 @@ Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
     auto it = handleTag ? m_lists.find(value(handleTag->content, r.bigEndian)) : m_lists.end();
     if (it == m_lists.end()) {
         w.u16(20, 16);
+        return w.finish();
+    }
+    if (readResult != 0) {
+        w.u16(20, static_cast<std::uint16_t>(readResult));
         return w.finish();
     }
     VarList &list = it->second;
@@ -573,7 +823,9 @@ Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
             w.u32(31, item.handle);
         if (item.piece)
             w.u32(70, item.size);
-        Bytes content = u32Bytes(0, r.bigEndian);
+        Bytes content;
+        content.reserve(4 + item.size);
+        content.assign(4, 0);
         content.insert(content.end(), value.begin() + item.offset, value.begin() + item.offset + item.size);
         w.blob(29, content);
         if (item.offset + item.size == value.size())
@@ -601,12 +853,23 @@ Bytes V3Responder::writeVars(const V3Request &r, std::vector<std::string> &v)
     }
     w.u16(20, 0);
     int current = -1;  // the variable the next tag 30 writes
-    bool haveOffset = false;
+    bool haveOffset = false, byName = false;
     std::uint32_t offset = 0;
+    // Flag 0x1000 asks for each variable written by name its complete descriptor (tag 38),
+    // here "DESC:" and the name, which later writes send instead of the name.
+    const V3Tag *flagsTag = r.find(19);
+    const bool recall = flagsTag != nullptr && (value(flagsTag->content, r.bigEndian) & 0x1000) != 0;
+    const std::string descPrefix = "DESC:";
     for (const V3Tag &t : r.tags) {
         if (t.id == 33) {
             std::string name(t.content.begin(), t.content.end());
             current = variable(name.c_str());
+            byName = true;
+        } else if (t.id == 38) {
+            std::string desc(t.content.begin(), t.content.end());
+            desc = desc.c_str();
+            current = desc.rfind(descPrefix, 0) == 0 ? variable(desc.substr(descPrefix.size())) : -1;
+            byName = false;
         } else if (t.id == 69) {
             haveOffset = true;
             offset = value(t.content, r.bigEndian);
@@ -636,6 +899,8 @@ Bytes V3Responder::writeVars(const V3Request &r, std::vector<std::string> &v)
                     std::copy(t.content.begin() + 4, t.content.begin() + 4 + taken, target.begin() + offset);
             }
             w.u16(32, result);
+            if (recall && byName && current >= 0 && result == 0)
+                w.text(38, descPrefix + variables[static_cast<std::size_t>(current)].name);
             if (haveOffset)
                 w.u32(70, taken);
             bool finished = !haveOffset || offset + taken >= (current >= 0 ? variables[static_cast<std::size_t>(current)].value.size() : 0);

@@ -1,6 +1,9 @@
-// Untrusted V3 replies through the session, login and device services: the input's first
-// byte chooses the controller's byte order, the rest is the tag stream every request is
-// answered with (behind a correct header). Nothing is read past a tag or the reply.
+// Untrusted V3 replies through the session, login, device and symbol services: the input's
+// first byte chooses the controller's byte order (bit 0), client address resolution (bit 1)
+// and the two expansion switches (bits 2 and 3); the rest is the tag stream every request is
+// answered with (behind a correct header). Nothing is read past a tag or the reply, and the
+// symbol and variable-list services end within their bounds (lowered here, so each input stays
+// quick).
 #include <PLCComBase3.h>
 
 #include <cstdint>
@@ -17,11 +20,36 @@ public:
           m_tags(data + 1, data + size)
     {
         m_bMotorola = (data[0] & 1) != 0;
+        m_bClientAddressResolution = (data[0] & 2) != 0;
+        m_bDontExpandSimpleTypeArrays = (data[0] & 4) != 0;
+        m_bDontExpandComplexTypeArrays = (data[0] & 8) != 0;
+        m_symbolLimits.lNodes = 500;
+        m_symbolLimits.ulTypeDescRounds = 8;
+        m_symbolLimits.ulArrayElements = 200;
+        m_symbolLimits.ulExpansionDepth = 6;
+        m_ulListStallRounds = 4;
         m_ulBufferSize = 0x2000;
         m_send.assign(m_ulBufferSize / 4, 0);
         m_SendPdu.pData = reinterpret_cast<RTS_UI8 *>(m_send.data());
     }
     void SetAuthType(uint32_t ulType) { m_ulAuthType = ulType; }
+    /* A leaf as a load would make it, so the lookups meet the replies whatever the load did. */
+    void AddLeaf(const char *pszName, TypeClass3 typeClass, uint32_t ulTypeNode)
+    {
+        COM3BrowseLeafNode *pLeaf = new COM3BrowseLeafNode();
+        pLeaf->pszName = new char[std::strlen(pszName) + 1];
+        std::memcpy(pLeaf->pszName, pszName, std::strlen(pszName) + 1);
+        pLeaf->typeClass = typeClass;
+        pLeaf->accessRights = 3;
+        pLeaf->ulSize = 4;
+        pLeaf->ulInterface = 1;
+        pLeaf->ulTypeNode = ulTypeNode;
+        pLeaf->ulFlags = 1;
+        if (AddNode(pLeaf) != 0) {
+            delete[] pLeaf->pszName;
+            delete pLeaf;
+        }
+    }
 
     long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
     {
@@ -113,6 +141,64 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kind.ReadDirectory(&pdi, "dir", &lResult);
     delete pdi;
     kind.FileDelete("file", &lResult);
+    // Symbols: the tree, then lookups over a table of two leaves.
+    kind.LoadSymbols();
+    PlcSymbolDesc *pSymbols = nullptr;
+    uint32_t ulSymbols = 0;
+    kind.GetSymbols(&pSymbols, &ulSymbols);
+    kind.DeleteSymbols();
+    kind.AddLeaf("App.a", TYPE3_ARRAY, 101);
+    kind.AddLeaf("App.s", TYPE3_USERDEF, 102);
+    kind.GetSymbols(&pSymbols, &ulSymbols);
+    PlcSymbolDesc desc;
+    kind.GetSymbol("App.a[1]", &desc);
+    kind.GetSymbol("App.s.m[0].x", &desc);
+    PlcSymbolDesc *pExpanded = nullptr;
+    uint32_t ulExpanded = 0;
+    if (kind.ExpandItem("App.s", &pExpanded, &ulExpanded) == 0)
+        kind.ReleaseExpandedItems(pExpanded);
+    kind.ExpandItem("App.a", &pExpanded, &ulExpanded);
+    char szAddress[16];
+    kind.GetSymbolAddress(0, szAddress, sizeof(szAddress));
+    char *pszType = nullptr;
+    uint32_t ulTypeId = 0;
+    kind.MapType(1, 103, TYPE3_ARRAY, 4, &pszType, &ulTypeId);
+    kind.DeleteSymbols();
+    // Variable lists: definition, reads with changed values and read-back, extension, removal
+    // and writes over the same replies.
+    char szA[] = "App.a", szB[] = "App.s", szC[] = "%MW4";
+    char *apszNames[] = {szA, szB, szC};
+    long lDefine = 0;
+    HVARLIST hList = kind.DefineVarList(apszNames, 3, 1, 0x2, &lDefine);
+    if (hList != nullptr) {
+        uint32_t aulFlags[3] = {1, 0, 1};
+        kind.SendVarList(hList, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 0, nullptr);
+        kind.SendVarList(hList, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 1, aulFlags);
+        PlcVarValue **ppValues = nullptr;
+        uint32_t ulValues = 0, *pulChanged = nullptr, ulChanged = 0;
+        kind.GetChangedValues(hList, aulFlags, &ppValues, &ulValues, &pulChanged, &ulChanged);
+        kind.AddVarsToVarList(hList, apszNames, 2, &ppValues);
+        uint32_t aulRemove[] = {0, 2};
+        kind.RemoveVarsFromVarList(hList, aulRemove, 2, &ppValues);
+        if (kind.GetValues(hList, &ppValues, &ulValues) == 0 && ulValues <= 8) {
+            unsigned char abyValue[64] = {};
+            unsigned char *apValues[8];
+            for (auto &pValue : apValues)
+                pValue = abyValue;
+            std::vector<uint32_t> lengths(ulValues);
+            kind.GetValueLengths(hList, lengths.data(), ulValues, 0);
+            bool bSmall = true;
+            for (uint32_t ulLength : lengths)
+                bSmall = bSmall && ulLength <= sizeof(abyValue);
+            if (bSmall)
+                kind.WriteVarList(hList, ulValues, apValues, nullptr);
+        }
+        kind.DeleteVarList(hList, 0);
+    }
+    unsigned char abyWrite[16] = {};
+    unsigned char *apWrite[] = {abyWrite, abyWrite, abyWrite};
+    uint32_t aulSizes[] = {4, 16, 2};
+    kind.WriteVars(apszNames, 3, apWrite, aulSizes);
     kind.Logout();
     return 0;
 }

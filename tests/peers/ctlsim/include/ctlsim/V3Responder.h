@@ -50,6 +50,8 @@ public:
     void u32(std::uint32_t tag, std::uint32_t v);
     void u32s(std::uint32_t tag, const std::vector<std::uint32_t> &v);
     void blob(std::uint32_t tag, const Bytes &content);
+    // Content starting at a position p with p mod 4 = remainder, zero-filled to 4 bytes.
+    void aligned(std::uint32_t tag, const Bytes &content, std::uint16_t remainder);
     // Without fill bytes, so the tag is exactly as long as its content (malformed replies).
     void unpadded(std::uint32_t tag, const Bytes &content);
     void text(std::uint32_t tag, const std::string &s, std::uint16_t remainder = 0);
@@ -84,6 +86,39 @@ struct V3Variable
     std::string name;
     std::uint32_t typeClass = 8;  // DINT
     Bytes value;                  // as the controller holds it; its size is the variable's
+    std::uint16_t defineError = 0;  // answered in tag 28 of a definition instead (15: too large)
+};
+
+// One node of the symbol tree of services 9/7 to 9/10: a branch with children, or a leaf.
+struct V3Symbol
+{
+    std::string name;  // bare, without its parent's
+    bool branch = false;
+    std::vector<V3Symbol> children;
+    std::uint32_t interfaceNumber = 1;  // of a root: answered with its interface tag
+    std::uint32_t typeClass = 7, access = 3, size = 2, typeNode = 0;
+    std::uint32_t node = 0, flags = 0;  // answered (tags 31, 68) when not 0
+    bool withoutTail = false;            // a leaf tag without interface and type node
+    std::string mappedAddress;           // 9/10
+    bool failsBrowse = false;            // a branch whose 9/8 gets no reply
+};
+
+// A type description of 9/9. Arrays: size, native size, element type node, dimension count
+// and three bounds; structures: size, native size and members; others: size and swap size.
+struct V3TypeDesc
+{
+    struct Member
+    {
+        std::string name;
+        std::uint32_t typeClass = 7, access = 3, size = 2, interfaceNumber = 1, typeNode = 0, node = 0, offset = 0;
+    };
+    std::uint32_t typeClass = 7;
+    std::uint32_t size = 2, second = 2;  // native size, or swap size
+    std::uint32_t elementTypeNode = 0;
+    std::int16_t dimensions = 1;
+    std::int32_t bounds[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+    std::vector<Member> members;
+    int announcedMembers = -1;  // -1: as many as there are
 };
 
 // One application of the controller.
@@ -131,6 +166,11 @@ public:
     std::size_t maxReadBytes = 0x3000;     // value bytes per read reply; larger values go in pieces
     std::uint32_t maxPieceTaken = 0;       // bytes a write takes of a piece (0: all)
     std::size_t lists() const { return m_lists.size(); }
+    // The handles of the lists and the variable handles of one (empty when unknown); removal
+    // of variables 9/11; readResult answers every read in tag 20 instead of the values.
+    std::vector<std::uint32_t> listHandles() const;
+    std::vector<std::uint32_t> listVariables(std::uint32_t handle) const;
+    std::int16_t readResult = 0;
     // The application services of group 2: login 2/1 and logout 2/2, start 2/16, stop 2/17,
     // reset 2/18, state 2/20, list 2/24, forced values 2/33, boot reload 2/38 and register
     // 2/39, file consistency 2/40, application 2/41 and project information 2/49.
@@ -170,6 +210,16 @@ public:
     bool uploadWithoutData = false;
     std::vector<std::uint16_t> transferEnds;  // 8 or 9, per finished transfer
     std::size_t openTransfers() const { return m_transfers.size(); }
+    // The symbol tree: root branches (9/7 answers them with their interfaces), browsed by
+    // 9/8 in pages of browsePage children (0: all) continued by result 27; 9/9 answers the
+    // type descriptions by type node, membersPerReply members a reply (0: all) continued by
+    // tag 61; 9/10 the mapped address of a leaf. rootResult is tag 20 of 9/7.
+    std::vector<V3Symbol> roots;
+    std::map<std::uint32_t, V3TypeDesc> types;
+    std::size_t browsePage = 0, membersPerReply = 0;
+    std::int16_t rootResult = 0;
+    // A leaf or branch by full dotted name, null when unknown.
+    const V3Symbol *symbol(const std::string &fullName) const;
     // Index of a variable by name, -1 when unknown.
     int variable(const std::string &name) const;
 
@@ -190,8 +240,12 @@ private:
     Bytes projectIds(const V3Request &r);
     Bytes defineList(const V3Request &r, std::vector<std::string> &v);
     Bytes deleteList(const V3Request &r);
+    Bytes removeVars(const V3Request &r);
     Bytes readList(const V3Request &r, std::vector<std::string> &v);
     Bytes writeVars(const V3Request &r, std::vector<std::string> &v);
+    Bytes browse(const V3Request &r, std::vector<std::string> &v);
+    Bytes typeDescription(const V3Request &r, std::vector<std::string> &v);
+    Bytes mappedAddress(const V3Request &r);
     Bytes application(const V3Request &r, std::vector<std::string> &v);
     Bytes device(const V3Request &r);
     Bytes retain(const V3Request &r);

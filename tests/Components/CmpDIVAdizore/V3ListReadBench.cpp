@@ -1,0 +1,101 @@
+// Reading a list of 100 DINT through the V3 object against the in-process service responder,
+// against an echo (1/5) whose reply is as long as the read's, through the same object. The
+// list read should reach at least half the echo's rate.
+#include "V3Params.h"
+#include "V3SimKind.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kVariables = 100;
+
+struct Bench
+{
+    ctlsim::V3Responder responder;
+    plchtest::Params params{{}};
+    std::unique_ptr<plchtest::V3SimKind> kind;
+    std::vector<std::string> names;
+    HVARLIST hList = nullptr;
+    size_t readReply = 0;
+
+    Bench()
+    {
+        for (int i = 0; i < kVariables; i++) {
+            ctlsim::V3Variable v;
+            v.name = "Prg.v" + std::to_string(i);
+            v.value = ctlsim::Bytes(4, static_cast<uint8_t>(i));
+            responder.variables.push_back(v);
+            names.push_back(v.name);
+        }
+        kind = std::make_unique<plchtest::V3SimKind>(responder, nullptr, &params.desc);
+        kind->Open();
+        std::vector<char *> p;
+        for (std::string &n : names)
+            p.push_back(&n[0]);
+        long lResult = 0;
+        hList = kind->DefineVarList(p.data(), kVariables, 0, 0, &lResult);
+        PlcVarValue **ppValues = nullptr;
+        uint32_t n = 0;
+        if (hList != nullptr && kind->GetVarList(hList, &ppValues, &n) == 0) {
+            std::vector<std::string> violations;
+            readReply = responder.handle(kind->requests().back(), violations).size();
+        }
+        // The echo answers with a reply of the read's length.
+        const size_t length = readReply;
+        responder.script(1, 5, [length](const ctlsim::V3Request &r) {
+            ctlsim::V3Writer w(r.bigEndian, r.sessionId, 0x81, 5);
+            w.u16(1, 0);
+            const size_t data = length > 36 ? ((length - 36) & ~size_t(3)) : 0;
+            w.u32(0x52, static_cast<uint32_t>(data));
+            w.blob(0x53, ctlsim::Bytes(data, 0x5A));
+            return w.finish();
+        });
+    }
+    ~Bench()
+    {
+        if (hList != nullptr)
+            kind->DeleteVarList(hList, 1);
+    }
+};
+
+void BM_ListRead100Dint(benchmark::State &state)
+{
+    Bench b;
+    if (b.hList == nullptr) {
+        state.SkipWithError("no list");
+        return;
+    }
+    PlcVarValue **ppValues = nullptr;
+    uint32_t n = 0;
+    for (auto _ : state) {
+        if (b.kind->GetVarList(b.hList, &ppValues, &n) != 0) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        benchmark::DoNotOptimize(ppValues);
+    }
+    state.counters["reply_bytes"] = static_cast<double>(b.readReply);
+}
+BENCHMARK(BM_ListRead100Dint);
+
+void BM_EchoOfTheSameLength(benchmark::State &state)
+{
+    Bench b;
+    for (auto _ : state) {
+        uint32_t ulSend = 16, ulReceive = static_cast<uint32_t>(b.readReply > 36 ? (b.readReply - 36) & ~size_t(3) : 0);
+        long lResult = 0;
+        if (b.kind->SendEcho(&ulSend, &ulReceive, &lResult) != 0) {
+            state.SkipWithError("echo failed");
+            break;
+        }
+        benchmark::DoNotOptimize(lResult);
+    }
+}
+BENCHMARK(BM_EchoOfTheSameLength);
+
+} // namespace
