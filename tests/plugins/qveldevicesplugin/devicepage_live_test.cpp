@@ -418,7 +418,7 @@ TEST_F(DevicePageLive, ParametersApplyAndRevert)
 {
     connect("page-apply");
     QvelParametersModel model(node("Devices.Valve.ParameterSet"), 1, &app, nullptr);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(rowOf(model, QStringLiteral("C")), 0);
     ASSERT_EQ(rowOf(model, QStringLiteral("b")), 2);
     model.revertChanges();
