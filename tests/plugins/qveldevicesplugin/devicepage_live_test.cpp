@@ -261,6 +261,8 @@ TEST_F(DevicePageLive, SubscriptionKeptUntilReportedBad)
 {
     connect("page-twice");
     CountingPage page(&app, nullptr);
+    EXPECT_EQ(page.qt_metacast("UaSubscriptionCallback"), static_cast<UaSubscriptionCallback*>(&page));
+    EXPECT_NE(page.qt_metacast(QvelDocumentWidgetInterface_iid), nullptr);
     page.setNode(UaNodeId(), 1, QStringList(), 1);
     page.setActive(true, false);
     UaSubscription* first = page.currentSubscription();
@@ -328,6 +330,7 @@ TEST_F(DevicePageLive, ParametersShowOrderColoursAndEnumerations)
 {
     connect("page-parameters");
     QvelParametersModel model(node("Devices.Valve.ParameterSet"), 1, &app, nullptr);
+    EXPECT_EQ(qobject_cast<QvelModelInterface*>(&model), static_cast<QvelModelInterface*>(&model));
     ASSERT_EQ(model.rowCount(), 4);
     QStringList names;
     for (int row = 0; row < 4; ++row)
