@@ -26,6 +26,7 @@
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelvariantmodel.h>
 #include <quenvale/qvelprompt.h>
+#include <quenvale/qvelsubscriptioncounts.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uaplatformsetup.h>
 
@@ -292,6 +293,9 @@ TEST_F(DevicePageLive, SubscriptionKeptUntilReportedBad)
     page.setActive(false, false);
     EXPECT_EQ(page.deleted, 1);
     EXPECT_EQ(page.currentSubscription(), nullptr);
+    // The forgotten one is still the session's; deleted here, the disconnect is quick.
+    ServiceSettings settings;
+    EXPECT_TRUE(app.sessions.value(1)->deleteSubscription(settings, &first, 100).isGood());
 }
 
 // With the server gone the delete is not reported; the next create is, and the
@@ -627,6 +631,37 @@ TEST_F(DevicePageLive, DevicePageWithoutOwnerOrParameterSet)
     EXPECT_EQ(page.parametersModel(), nullptr);
     EXPECT_TRUE(errors(QStringLiteral("TranslateBrowsePathsToNodeIds")).isEmpty())
         << errors().join('\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Pages and the model fold references by display name text, case-sensitive; the
+// last of two equal names wins.
+TEST(DevicePageFold, LaterReferenceOfTheSameNameWins)
+{
+    UaReferenceDescriptions first, second;
+    first.create(2);
+    second.create(2);
+    const char* names[] = {"b", "Twin", "Twin", "a"};
+    for (int i = 0; i < 4; ++i) {
+        OpcUa_ReferenceDescription& r = i < 2 ? first[OpcUa_UInt32(i)] : second[OpcUa_UInt32(i - 2)];
+        UaLocalizedText(UaString(""), UaString(names[i])).copyTo(&r.DisplayName);
+        UaNodeId(OpcUa_UInt32(100 + i), 1).copyTo(&r.NodeId.NodeId);
+    }
+    const QMap<QString, UaNodeId> map = QvelParametersModel::byDisplayName({first, second});
+    EXPECT_EQ(map.keys(), QStringList({"Twin", "a", "b"}));
+    EXPECT_EQ(map.value(QStringLiteral("Twin")), UaNodeId(102, 1));
+}
+
+// A tiny interval gives counts beyond 32 bits: both are held at the top.
+TEST(DevicePageFold, SubscriptionCountsOfATinyInterval)
+{
+    uint32_t lifetime = 1200, keepAlive = 5;
+    qvelSubscriptionCounts(1e-9, 1200000, 60000, lifetime, keepAlive);
+    EXPECT_EQ(lifetime, 4294967295u);
+    EXPECT_EQ(keepAlive, 4294967295u);
 }
 
 } // namespace
