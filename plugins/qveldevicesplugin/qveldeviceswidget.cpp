@@ -1,5 +1,6 @@
 #include "qveldeviceswidget.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
