@@ -29,6 +29,7 @@
 // gateway configuration URI with --application-uri); --namespace-before-di loads
 // before-di.xml ahead of the device-integration model, so DI gets the next index.
 // --links (with --devices) adds the gateway's data links of addLinks.
+// --device-page (with --devices) adds the devices Valve and Sensor of addDevicePage.
 // --max-references-per-node N caps each Browse request's RequestedMaxReferencesPerNode at
 // N (0, unlimited, becomes N), so results come in parts behind continuation points;
 // --node-count-file FILE writes the number of nodes reachable from Root along
@@ -71,7 +72,7 @@ const fs = require("fs");
 const {
     OPCUAServer, Variant, DataType, StatusCodes, VariantArrayType,
     SecurityPolicy, MessageSecurityMode, OPCUACertificateManager, nodesets,
-    coerceNodeId, makeExpandedNodeId, QualifiedName, LocalizedText,
+    coerceNodeId, makeExpandedNodeId, QualifiedName, LocalizedText, DataValue,
 } = require("node-opcua");
 
 function parseArgs(argv) {
@@ -123,6 +124,7 @@ function parseArgs(argv) {
         case "--devices": opts.devices = true; break;
         case "--namespace-before-di": opts.namespaceBeforeDi = true; break;
         case "--links": opts.links = true; break;
+        case "--device-page": opts.devicePage = true; break;
         case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
         case "--node-count-file": opts.nodeCountFile = next(); break;
         case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
@@ -490,6 +492,73 @@ function addDevices(server) {
         ns.addObject({ componentOf: gateway, browseName: name, nodeId: `s=Devices.Gateway.${name}`,
             typeDefinition: type });
     }
+}
+
+// --device-page: under DeviceSet, Valve (s=Devices.Valve, DeviceType) with the HasProperty
+// variables a to e (String "A" to "E"; c answers BadDeviceFailure), a ParameterSet (DI
+// browse name) holding b (Double 2.5, CurrentRead | CurrentWrite, whose Write the server
+// refuses with BadNotWritable), a (Int32 array [1, 2] of ValveStateType, CurrentRead only),
+// C (ValveStateType 3 "Running", CurrentRead | CurrentWrite) and d (Double, CurrentRead |
+// CurrentWrite, BadSensorFailure), and a MethodSet (DI browse name) with the methods M1 to
+// M7 (no arguments), each first a component of Valve; M7 has no Description (its read answers
+// BadAttributeIdInvalid). Sensor (s=Devices.Sensor) has no ParameterSet; its MethodSet only
+// organizes the method S1, which no object has as component.
+function addDevicePage(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
+    const deviceSet = addressSpace.findNode(`ns=${di};i=5001`);
+    const deviceType = addressSpace.findNode(`ns=${di};i=1002`);
+    const diName = (name) => new QualifiedName({ name, namespaceIndex: di });
+    const valve = ns.addObject({ componentOf: deviceSet, browseName: "Valve", nodeId: "s=Devices.Valve",
+        typeDefinition: deviceType });
+    for (const name of ["a", "b", "c", "d", "e"]) {
+        const property = ns.addVariable({ propertyOf: valve, browseName: name, nodeId: `s=Devices.Valve.${name}`,
+            dataType: "String", accessLevel: "CurrentRead", userAccessLevel: "CurrentRead" });
+        property.setValueFromSource(new Variant({ dataType: DataType.String, value: name.toUpperCase() }),
+            name === "c" ? StatusCodes.BadDeviceFailure : StatusCodes.Good);
+    }
+    const states = ns.addEnumerationType({ browseName: "ValveStateType",
+        enumeration: ["Closed", "Opening", "Open", "Running"] });
+    const parameterSet = ns.addObject({ componentOf: valve, browseName: diName("ParameterSet"),
+        nodeId: "s=Devices.Valve.ParameterSet" });
+    const parameter = (name, dataType, accessLevel, description, extra) => ns.addVariable({ componentOf: parameterSet,
+        browseName: name, nodeId: `s=Devices.Valve.ParameterSet.${name}`, dataType, accessLevel,
+        userAccessLevel: accessLevel, description, ...extra });
+    const rw = "CurrentRead | CurrentWrite";
+    parameter("b", "Double", rw, "Refused", { value: {
+        get: () => new Variant({ dataType: DataType.Double, value: 2.5 }),
+        set: () => StatusCodes.BadNotWritable } });
+    parameter("a", states, "CurrentRead", "Positions", { valueRank: 1, arrayDimensions: [2] })
+        .setValueFromSource(new Variant({ dataType: DataType.Int32, arrayType: VariantArrayType.Array,
+            value: new Int32Array([1, 2]) }));
+    parameter("C", states, rw, "State").setValueFromSource(new Variant({ dataType: DataType.Int32, value: 3 }));
+    parameter("d", "Double", rw, "Broken").setValueFromSource(new Variant({ dataType: DataType.Double, value: 0 }),
+        StatusCodes.BadSensorFailure);
+    const methodSet = ns.addObject({ componentOf: valve, browseName: diName("MethodSet"),
+        nodeId: "s=Devices.Valve.MethodSet" });
+    for (let i = 1; i <= 7; i++) {
+        // The device is the first parent an inverse browse meets.
+        const method = ns.addMethod(valve, { browseName: `M${i}`, nodeId: `s=Devices.Valve.M${i}`,
+            description: i === 7 ? undefined : `Method ${i}`, inputArguments: [], outputArguments: [] });
+        method.bindMethod((args, context, callback) => callback(null, { statusCode: StatusCodes.Good }));
+        methodSet.addReference({ referenceType: "HasComponent", nodeId: method });
+        if (i === 7) {
+            const read = method.readAttribute.bind(method);
+            method.readAttribute = (context, attributeId, ...rest) => (attributeId === 5
+                ? new DataValue({ statusCode: StatusCodes.BadAttributeIdInvalid })
+                : read(context, attributeId, ...rest));
+        }
+    }
+    const sensor = ns.addObject({ componentOf: deviceSet, browseName: "Sensor", nodeId: "s=Devices.Sensor",
+        typeDefinition: deviceType });
+    const sensorMethods = ns.addObject({ componentOf: sensor, browseName: diName("MethodSet"),
+        nodeId: "s=Devices.Sensor.MethodSet" });
+    const orphan = ns.addMethod(sensorMethods, { browseName: "S1", nodeId: "s=Devices.Sensor.S1",
+        inputArguments: [], outputArguments: [] });
+    orphan.bindMethod((args, context, callback) => callback(null, { statusCode: StatusCodes.Good }));
+    sensorMethods.removeReference({ referenceType: "HasComponent", nodeId: orphan.nodeId });
+    sensorMethods.addReference({ referenceType: "Organizes", nodeId: orphan });
 }
 
 // --links: the link namespace "urn:tarrowind:gateway/Link/" and, in the gateway's link
@@ -1468,6 +1537,7 @@ async function main() {
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
     if (opts.devices) addDevices(server);
     if (opts.links) addLinks(server);
+    if (opts.devicePage) addDevicePage(server);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.exportModel) addExportModel(server, opts.exportMatrices);
     if (opts.insertNamespace) server.engine.addressSpace.registerNamespace(opts.insertNamespace);

@@ -325,23 +325,25 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
         previous = chosen;
     }
 
-    // The device page for the pump, then for one of its groups: switched off once.
+    // The device page for the pump, then for its configurable object.
     const QModelIndex pump = child(*model, deviceSet, QStringLiteral("Pump"));
     doc->treeView(1)->setCurrentIndex(pump);
-    QvelDevicesPlaceholderPage* devicePage = page(1);
+    auto* devicePage = qobject_cast<QvelDevicesWidget*>(doc->pageStack()->widget(1));
+    ASSERT_NE(devicePage, nullptr);
     EXPECT_EQ(doc->pageStack()->currentWidget(), devicePage);
     model->fetchMore(pump);
-    devicePage->clearCalls();
     doc->treeView(1)->setCurrentIndex(child(*model, pump, QStringLiteral("Config")));
-    EXPECT_EQ(devicePage->calls(),
-              QStringList({"setActive 0 session", "setNode ns=1;s=Devices.Pump.Config 3 1", "setActive 1"}));
+    EXPECT_EQ(devicePage->node(), UaNodeId(UaString("Devices.Pump.Config"), 1));
+    EXPECT_EQ(devicePage->kind(), 3);
 
     // A model change reaches the shown page only for the current server.
-    devicePage->clearCalls();
+    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("Links")));
+    QvelDevicesPlaceholderPage* linksPage = page(2);
+    linksPage->clearCalls();
     plugin.serverModelChanged(2, UaNodeId(5, 1), 1);
-    EXPECT_TRUE(devicePage->calls().isEmpty());
+    EXPECT_TRUE(linksPage->calls().isEmpty());
     plugin.serverModelChanged(1, UaNodeId(5, 1), 4);
-    EXPECT_EQ(devicePage->calls(), QStringList(QStringLiteral("modelChanged ns=1;i=5 4")));
+    EXPECT_EQ(linksPage->calls(), QStringList(QStringLiteral("modelChanged ns=1;i=5 4")));
 
     // The combo box chooses server 3, which has no tree.
     doc->serverComboBox()->setCurrentIndex(2);
@@ -364,7 +366,8 @@ TEST_F(DevicesLive, SelectNodeIdFetchesTheParent)
     doc->sltSelectNodeId(1, UaNodeId(UaString("Devices.Pump"), 1), UaNodeId(UaString("Devices.Pump.Zeta"), 1));
     EXPECT_FALSE(model->canFetchMore(pump));
     EXPECT_EQ(model->nodeId(doc->treeView(1)->currentIndex()), UaNodeId(UaString("Devices.Pump.Zeta"), 1));
-    auto* devicePage = static_cast<QvelDevicesPlaceholderPage*>(doc->pageStack()->widget(1));
+    auto* devicePage = qobject_cast<QvelDevicesWidget*>(doc->pageStack()->widget(1));
+    ASSERT_NE(devicePage, nullptr);
     EXPECT_EQ(doc->pageStack()->currentWidget(), devicePage);
     EXPECT_EQ(devicePage->node(), UaNodeId(UaString("Devices.Pump.Zeta"), 1));
     // An unknown child changes nothing.
@@ -383,17 +386,19 @@ TEST_F(DevicesLive, RemovingAServerSwitchesItsPageOffFirst)
     document.reset(plugin.createDocument(QStringLiteral("Devices View")));
     auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
     QvelDevicesModel* model = doc->model(1);
-    doc->treeView(1)->setCurrentIndex(child(*model, model->index(0, 0), QStringLiteral("Pump")));
-    auto* devicePage = static_cast<QvelDevicesPlaceholderPage*>(doc->pageStack()->widget(1));
-    ASSERT_EQ(doc->pageStack()->currentWidget(), devicePage);
-    devicePage->clearCalls();
+    const QModelIndex gateway = child(*model, model->index(0, 0), QStringLiteral("Gateway"));
+    model->fetchMore(gateway);
+    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("UaServers")));
+    auto* shown = static_cast<QvelDevicesPlaceholderPage*>(doc->pageStack()->widget(3));
+    ASSERT_EQ(doc->pageStack()->currentWidget(), shown);
+    shown->clearCalls();
 
     plugin.serverRemoved(1);
     // As the program does: the session goes after the event.
     app.sessions.remove(1);
     app.order.removeAll(1);
-    EXPECT_EQ(devicePage->calls().value(0), QStringLiteral("setActive 0 session"));
-    EXPECT_FALSE(devicePage->isActive());
+    EXPECT_EQ(shown->calls().value(0), QStringLiteral("setActive 0 session"));
+    EXPECT_FALSE(shown->isActive());
     EXPECT_EQ(doc->treeView(1), nullptr);
     EXPECT_EQ(doc->serverComboBox()->count(), 1);
     EXPECT_EQ(doc->serverComboBox()->itemData(0).toUInt(), 2u);

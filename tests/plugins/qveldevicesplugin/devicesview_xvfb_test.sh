@@ -3,7 +3,9 @@
 # command line, adds a devices view through Document > Add..., expands the pump
 # and selects its configurable object, and keeps a picture of its window. The
 # server must have seen the view's browse of the pump and the classification of
-# its type, and the picture must have the window's size.
+# its type, and the picture must have the window's size. Then the valve's device
+# page: its picture beside the first (name-valve.png), and the server must have
+# been asked for its parameter and method sets.
 # Usage: devicesview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
@@ -56,4 +58,16 @@ grep -q '"nodeId":"ns=1;s=PumpType","browseDirection":1,"referenceTypeId":"ns=0;
     || { echo "the pump's type was not classified" >&2; exit 1; }
 colours="$(convert "$screenshot" -format '%k' info:)"
 [ "$colours" -gt 50 ] || { echo "a flat picture ($colours colours)" >&2; exit 1; }
-echo "ok: device set shown and browsed, picture in $screenshot"
+
+# The valve, below the pump's five children: its device page.
+click 330 310 3
+xdotool mousemove 700 450
+sleep 1
+valve="${screenshot%.png}-valve.png"
+import -window "$window" "$valve"
+kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; exit 1; }
+grep -q '"name":"TranslateBrowsePathsToNodeIdsRequest".*"startingNode":"ns=1;s=Devices.Valve"' "$servicelog" \
+    || { echo "the device page did not look for the valve's sets" >&2; exit 1; }
+grep -q '"nodeId":"ns=1;s=Devices.Valve.ParameterSet","browseDirection":0,"referenceTypeId":"ns=0;i=33"' \
+    "$servicelog" || { echo "the device page did not browse the parameters" >&2; exit 1; }
+echo "ok: device set shown and browsed, pictures in $screenshot and $valve"

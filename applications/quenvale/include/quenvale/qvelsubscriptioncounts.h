@@ -14,5 +14,6 @@ inline void qvelSubscriptionCounts(double publishingInterval, int sessionTimeout
     const double lifetime = double(sessionTimeoutMs) / publishingInterval;
     lifetimeCount = lifetime < 3.0 ? 3u : uint32_t(std::min(lifetime, 4294967295.0));
     const double keepAlive = std::min(5000.0, double(publishTimeoutMs) / 3.0) / publishingInterval;
-    maxKeepAliveCount = std::max<uint32_t>(1u, uint32_t(std::max(0.0, keepAlive)));
+    // A tiny interval gives more than 32 bits; the conversion of such a double is undefined.
+    maxKeepAliveCount = std::max<uint32_t>(1u, uint32_t(std::min(std::max(0.0, keepAlive), 4294967295.0)));
 }

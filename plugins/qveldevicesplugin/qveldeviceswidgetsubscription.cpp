@@ -1,0 +1,83 @@
+#include "qveldeviceswidgetsubscription.h"
+
+#include <clientsdk/uasession.h>
+#include <clientsdk/uasubscription.h>
+#include <quenvale/qvelguiqueue.h>
+#include <quenvale/qvelloglevel.h>
+#include <quenvale/qvelsubscriptioncounts.h>
+
+#include "qveldevicesplugin.h"
+
+QvelDevicesWidgetSubscription::QvelDevicesWidgetSubscription(QvelApplicationInterface* applicationInterface,
+                                                             QWidget* parent)
+    : QvelDevicesWidgetBase(applicationInterface, parent), m_guard(QvelGuiQueue::guardOf(this))
+{
+}
+
+void QvelDevicesWidgetSubscription::setActive(bool active, bool)
+{
+    if (active) {
+        createSubscription();
+        createMonitoredItems();
+    } else {
+        deleteMonitoredItems();
+        deleteSubscription();
+    }
+}
+
+void QvelDevicesWidgetSubscription::createSubscription()
+{
+    UaClientSdk::UaSession* session = applicationInterface ? applicationInterface->session(serverId) : nullptr;
+    if (!session || subscription)
+        return;
+    UaClientSdk::SubscriptionSettings parameters;
+    parameters.publishingInterval = 1000;
+    parameters.lifetimeCount = 1200;
+    parameters.maxKeepAliveCount = 5;
+    parameters.maxNotificationsPerPublish = 0;
+    parameters.priority = 0;
+    UaClientSdk::ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(applicationInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
+    parameters.publishingInterval =
+        applicationInterface->setting(QStringLiteral("DevicesPlugin.PublishingInterval")).toDouble();
+    qvelSubscriptionCounts(parameters.publishingInterval,
+                           applicationInterface->setting(QStringLiteral("General.SessionTimeout")).toInt(),
+                           applicationInterface->setting(QStringLiteral("General.PublishTimeout")).toUInt(),
+                           parameters.lifetimeCount, parameters.maxKeepAliveCount);
+    const UaStatus status = session->createSubscription(settings, this, 0, parameters, OpcUa_True, &subscription);
+    if (!status.isGood()) {
+        QvelDevicesPlugin::logServiceError(tr("CreateSubscription"), status.statusCode(), serverId, UaNodeId(),
+                                           QString());
+    }
+}
+
+void QvelDevicesWidgetSubscription::deleteSubscription()
+{
+    UaClientSdk::UaSession* session = applicationInterface ? applicationInterface->session(serverId) : nullptr;
+    if (!session || !subscription)
+        return;
+    UaClientSdk::ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(applicationInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
+    UaClientSdk::UaSubscription* former = subscription;
+    subscription = nullptr;
+    const UaStatus status = session->deleteSubscription(settings, &former, 100);
+    // A server that is gone needs no report of each page it took along.
+    if (session->isConnected() && !status.isGood()) {
+        QvelDevicesPlugin::logServiceError(tr("DeleteSubscription"), status.statusCode(), serverId, UaNodeId(),
+                                           QString());
+    }
+}
+
+void QvelDevicesWidgetSubscription::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle,
+                                                              const UaStatus& status)
+{
+    QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();
+    const QString text = app ? app->statusCodeToString(status.statusCode()) : QString::number(status.statusCode(), 16);
+    QvelDevicesPlugin::log(QvelLogLevel::Info,
+                           tr("Status of Subscription %1 changed to %2").arg(clientSubscriptionHandle).arg(text),
+                           serverId);
+    if (!status.isBad())
+        return;
+    // The field belongs to the GUI thread; the session still owns the object.
+    QvelGuiQueue::post(m_guard, [this] { subscription = nullptr; });
+}
