@@ -92,6 +92,12 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     std::unique_ptr<QApplication> ownApp;
     if (!QCoreApplication::instance())
         ownApp.reset(new QApplication(argc, argv));
+    // The core's images live in a static library, so nothing registers them unasked.
+    struct Images
+    {
+        Images() { Q_INIT_RESOURCE(quenvale_images); }
+        ~Images() { Q_CLEANUP_RESOURCE(quenvale_images); }
+    } images;
 
     QTranslator translator;
     translator.load(QStringLiteral("quenvale_") + QLocale::system().name());
