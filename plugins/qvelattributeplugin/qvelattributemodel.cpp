@@ -175,6 +175,13 @@ QvelAttributeItem* addOptionSetRows(const QString& name, const UaGenericOptionSe
                                     const UaOptionSetDefinition& definition, QvelAttributeItem* parent)
 {
     auto* row = new QvelAttributeItem(name, utf8(definition.name()), parent);
+    // A value that does not decode has no bits: all of them false would be a lie.
+    if (definition.childrenCount() > 0 && (bits.optionSetDefinition().isNull() || bits.bitCount() == 0)) {
+        auto* error = new QvelAttributeItem(QvelAttributeModel::tr("Error"),
+                                            QvelAttributeModel::tr("The value does not decode as this option set"), row);
+        error->ensureData()->status = 0x80070000u; // BadDecodingError
+        return row;
+    }
     for (int i = 0; i < definition.childrenCount(); ++i)
         new QvelAttributeItem(QvelAttributeModel::tr("[%1] ").arg(i) + utf8(definition.child(i).text()),
                               bits.value(i) ? QvelAttributeModel::tr("true") : QvelAttributeModel::tr("false"), row);
