@@ -13,6 +13,7 @@
 #include <uabase/uaxmldocument.h>
 
 #include "qvelapplicationcertificate.h"
+#include "qvelicon.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "qvelsplashscreen.h"
@@ -106,7 +107,7 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     QCoreApplication::setOrganizationName(tr("tarrowind/quenvale/"));
     QCoreApplication::setApplicationName(tr("quenvale"));
 
-    QPixmap picture(tr(":/images/quenvale_splash.png"));
+    QPixmap picture = qvelPngPixmap(tr(":/images/quenvale_splash.png"));
     if (picture.isNull()) {
         picture = QPixmap(480, 270);
         picture.fill(QColor(0x1f, 0x3a, 0x5f));
