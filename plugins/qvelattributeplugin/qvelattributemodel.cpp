@@ -175,6 +175,13 @@ QvelAttributeItem* addOptionSetRows(const QString& name, const UaGenericOptionSe
                                     const UaOptionSetDefinition& definition, QvelAttributeItem* parent)
 {
     auto* row = new QvelAttributeItem(name, utf8(definition.name()), parent);
+    // A value that does not decode has no bits: all of them false would be a lie.
+    if (definition.childrenCount() > 0 && (bits.optionSetDefinition().isNull() || bits.bitCount() == 0)) {
+        auto* error = new QvelAttributeItem(QvelAttributeModel::tr("Error"),
+                                            QvelAttributeModel::tr("The value does not decode as this option set"), row);
+        error->ensureData()->status = 0x80070000u; // BadDecodingError
+        return row;
+    }
     for (int i = 0; i < definition.childrenCount(); ++i)
         new QvelAttributeItem(QvelAttributeModel::tr("[%1] ").arg(i) + utf8(definition.child(i).text()),
                               bits.value(i) ? QvelAttributeModel::tr("true") : QvelAttributeModel::tr("false"), row);
@@ -442,6 +449,12 @@ void QvelAttributeModel::setData(unsigned int serverId, const UaNodeId& nodeId, 
             top->ensureData()->status = r.StatusCode;
         } else if (a != OpcUa_Attributes_Value && !checkType(a, r.Value, name)) {
             continue;
+        } else if (a == OpcUa_Attributes_Value) {
+            // The whole data value: its timestamps and status are the server's.
+            top = addDataValueItem(name, &r, m_dataTypeId, nullptr);
+            top->editable = false;
+            top->ensureData()->status = r.StatusCode;
+            top->data->value = UaVariant(r.Value);
         } else {
             top = addAttributeRows(a, r.Value, name);
             if (!top)
@@ -621,14 +634,6 @@ QvelAttributeItem* QvelAttributeModel::addAttributeRows(int a, const OpcUa_Varia
     case OpcUa_Attributes_EventNotifier:
         return addBitsItem(name, value.Value.Byte,
                            {{0, tr("SubscribeToEvents")}, {2, tr("HistoryRead")}, {3, tr("HistoryWrite")}});
-    case OpcUa_Attributes_Value: {
-        OpcUa_DataValue dv;
-        memset(&dv, 0, sizeof(dv));
-        dv.Value = value;
-        QvelAttributeItem* row = addDataValueItem(name, &dv, m_dataTypeId, nullptr);
-        row->editable = false;
-        return row;
-    }
     case OpcUa_Attributes_DataType: {
         QvelAttributeItem* row = addNodeIdItem(name, value.Value.NodeId, nullptr);
         if (app && value.Value.NodeId)
@@ -828,10 +833,17 @@ QvelAttributeItem* QvelAttributeModel::addDataValueItem(const QString& name, con
     OpcUa_DataValue null;
     memset(&null, 0, sizeof(null));
     const OpcUa_DataValue& dv = value ? *value : null;
-    addDateTimeItem(QStringLiteral("SourceTimestamp"), dv.SourceTimestamp, !m_showUtc, row)->editable = false;
+    // A timestamp the server did not send is empty, not the year 1601.
+    const auto timestamp = [&](const char* field, const OpcUa_DateTime& at) {
+        QvelAttributeItem* item = addDateTimeItem(QLatin1String(field), at, !m_showUtc, row);
+        item->editable = false;
+        if (at.dwHighDateTime == 0 && at.dwLowDateTime == 0)
+            item->valueText.clear();
+    };
+    timestamp("SourceTimestamp", dv.SourceTimestamp);
     (new QvelAttributeItem(QStringLiteral("SourcePicoseconds"), QString::number(dv.SourcePicoseconds), row))->editable =
         false;
-    addDateTimeItem(QStringLiteral("ServerTimestamp"), dv.ServerTimestamp, !m_showUtc, row)->editable = false;
+    timestamp("ServerTimestamp", dv.ServerTimestamp);
     (new QvelAttributeItem(QStringLiteral("ServerPicoseconds"), QString::number(dv.ServerPicoseconds), row))->editable =
         false;
     addStatusCodeItem(QStringLiteral("StatusCode"), dv.StatusCode, row)->editable = false;

@@ -10,6 +10,7 @@
 #include <clientsdk/uasession.h>
 
 #include <quenvale/qvelcustomnodeiddialog.h>
+#include <quenvale/qvelcolumns.h>
 #include "qveldamodel.h"
 #include "qveldaplugin.h"
 #include "qvelitemdialog.h"
@@ -91,6 +92,8 @@ void QvelDaDocument::setModel(QAbstractItemModel* model)
     const QVariant state = user.value(QStringLiteral("headerState"));
     if (state.isValid())
         horizontalHeader()->restoreState(state.toByteArray());
+    else
+        qvelFitColumnsOnFirstFill(this);
     user.endGroup();
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSectionsMovable(true);

@@ -35,6 +35,7 @@ const OpcUa_StatusCode badWaitingForInitialData = 0x80320000;
 const OpcUa_StatusCode badNotFound = 0x803E0000;
 const OpcUa_StatusCode badNoSubscription = 0x80790000;
 const OpcUa_StatusCode badCommunicationError = 0x80050000;
+const OpcUa_StatusCode badServerNotConnected = 0x800D0000;
 const OpcUa_StatusCode badNodeIdUnknown = 0x80340000;
 const int columns = 9;
 const int maxText = 256;
@@ -379,6 +380,9 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
         case 4: return valueText(dataValue, item, role == Qt::EditRole);
         case 5: {
             const UaVariant value(*dataValue.value());
+            // A row that never got a value has no type to show.
+            if (value.isEmpty() && item.connectionStatus != 2)
+                return QString();
             QString name = m_app->builtInTypeName(value.type()).mid(10);
             if (value.type() == OpcUa_Types_ExtensionObject && !value.isArray() && !value.isMatrix()) {
                 const OpcUa_ExtensionObject* object = value.toOpcUaVariant()->Value.ExtensionObject;
@@ -390,6 +394,8 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
         case 6:
         case 7: {
             const UaDateTime stamp(column == 6 ? dataValue.sourceTimestamp() : dataValue.serverTimestamp());
+            if (stamp.isNull())
+                return QString();
             if (m_showUtc)
                 return utf8(stamp.toString());
             return m_app->toQDateTime(stamp).toString(m_timeFormat);
@@ -401,6 +407,9 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
             auto found = m_subscriptions.find(item.serverId);
             const OpcUa_StatusCode status = found == m_subscriptions.end() ? 0 : found->second.status;
             unreachable = unreachable || !isGood(status);
+            // Offline, a row's own Good is no current value: it shows the connection's state.
+            if (item.connectionStatus == 0 && isGood(dataValue.statusCode()))
+                return utf8(UaStatusCode(badServerNotConnected).toString());
             return utf8(UaStatusCode(unreachable ? badCommunicationError : dataValue.statusCode()).toString());
         }
         default: return QVariant();

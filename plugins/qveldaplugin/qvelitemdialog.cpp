@@ -110,7 +110,9 @@ QvelItemDialog::QvelItemDialog(QvelApplicationInterface* app, const QModelIndexL
     deadbandType->addItems({tr("None"), tr("Absolute"), tr("Percent")});
     deadbandType->setCurrentIndex(0);
     deadbandValue->setDecimals(2);
-    deadbandValue->setRange(std::numeric_limits<double>::min(), std::numeric_limits<double>::max());
+    // Zero, no deadband, is shown and written as it is: the smallest positive double
+    // showed as 0.00 but was written in its place.
+    deadbandValue->setRange(0.0, std::numeric_limits<double>::max());
 
     const auto* model = indexes.isEmpty() ? nullptr : qobject_cast<const QvelDaModel*>(indexes.first().model());
     if (model) {

@@ -148,6 +148,9 @@ Qt::ItemFlags QvelNonNumericModel::flags(const QModelIndex& index) const
 QString QvelNonNumericModel::timeText(const OpcUa_DateTime& time) const
 {
     const UaDateTime dateTime(time);
+    // A timestamp the server did not send is empty, not the year 1601.
+    if (dateTime.isNull())
+        return QString();
     if (m_bShowUtc)
         return text(dateTime.toString());
     const QDateTime local = m_pAppInterface ? m_pAppInterface->toQDateTime(dateTime) : QDateTime();

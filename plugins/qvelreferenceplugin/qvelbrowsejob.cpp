@@ -66,9 +66,10 @@ QvelBrowseJob::QvelBrowseJob(QvelApplicationInterface* app, ProjectServerId serv
     }
     // Made here on the GUI thread; the rows reach the model through the GUI queue
     // and are dropped once the model is gone.
-    if (m_model)
+    if (m_model) {
         m_guard = QvelGuiQueue::guardOf(m_model);
-    else
+        m_request = m_model->beginRequest();
+    } else
         m_guard.close();
 }
 
@@ -165,7 +166,10 @@ void QvelBrowseJob::run()
         }
     }
     QvelReferenceModel* model = m_model;
-    QvelGuiQueue::post(m_guard, [model, rows] {
+    const unsigned ticket = m_request;
+    QvelGuiQueue::post(m_guard, [model, rows, ticket] {
+        if (!model->isLatest(ticket))
+            return;
         model->setReferences(rows.referenceNames, rows.targetNames, rows.referenceTypeIds, rows.targetIds,
                              rows.targetClasses, rows.toolTips);
     });

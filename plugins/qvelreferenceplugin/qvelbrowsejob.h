@@ -54,4 +54,5 @@ private:
     int m_maxBrowseNextCalls = 0;
     QvelReferenceModel* m_model;
     QvelCallGuard m_guard;
+    unsigned m_request = 0;
 };

@@ -37,6 +37,10 @@ public slots:
                        const QList<UaNodeId>& referenceTypeIds, const QList<UaNodeId>& targetIds,
                        const QList<OpcUa_NodeClass>& targetClasses, const QStringList& toolTips);
     void clear();
+    // Each browse takes a number when it is made; only the newest one's rows are
+    // shown, so a late answer to an older browse cannot replace them.
+    unsigned beginRequest() { return ++m_requests; }
+    bool isLatest(unsigned request) const { return request == m_requests; }
 
 private:
     QvelApplicationInterface* m_app;
@@ -46,4 +50,5 @@ private:
     QList<UaNodeId> m_targetIds;
     QList<OpcUa_NodeClass> m_targetClasses;
     QStringList m_toolTips;
+    unsigned m_requests = 0;
 };

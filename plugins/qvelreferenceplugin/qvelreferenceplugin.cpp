@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include <quenvale/qvelicon.h>
+#include <quenvale/qvelcolumns.h>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -82,6 +83,7 @@ void QvelReferencePlugin::buildDock()
     QMainWindow* window = m_app->mainWindow();
     m_view = new QTreeView;
     m_view->setModel(m_model);
+    qvelFitColumnsOnFirstFill(m_view);
     m_view->setRootIsDecorated(false);
     m_view->setAlternatingRowColors(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -1,4 +1,5 @@
 #include <QColor>
+#include <QDate>
 #include <QLineEdit>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -54,6 +55,12 @@ TEST_F(AttributeDock, ReadsAStandardNode)
         << log().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(model()->index(0, 1, QModelIndex()).data().toString(),
               QStringLiteral("i=2258 [Server_ServerStatus_CurrentTime]"));
+    // The value's timestamps are the server's, not empty ones shown as 1601.
+    const QString year = QString::number(QDate::currentDate().year());
+    for (int row : {0, 2}) {
+        const QString at = model()->index(row, 1, top(QStringLiteral("Value"))).data().toString();
+        EXPECT_TRUE(at.contains(year)) << row << " " << at.toStdString();
+    }
 }
 
 TEST_F(AttributeDock, WritesAndReadsAgain)

@@ -547,7 +547,9 @@ TEST_F(AttributeModelTest, OptionSetArraysAndMatrices)
         {"structures", UaNodeId(3101, 2),
          extensionObjects({binaryBody(UaNodeId(3102, 2), modesBody), binaryBody(UaNodeId(3999, 2), modesBody)}),
          "Value=Modes Array[2]{[0]=Modes{[0] Fast=false; [1] Quiet=true}; "
-         "[1]=Modes{[0] Fast=false; [1] Quiet=false}}"},
+         "[1]=Modes{Error=The value does not decode as this option set}}"},
+        {"scalar of another type", UaNodeId(3100, 2), UaVariant(UaString("no bits")),
+         "Value=Flags{Error=The value does not decode as this option set}"},
         {"empty", UaNodeId(3100, 2), uint32s({}), "Value=Flags Array[0]"},
     };
     for (const auto& c : cases) {

@@ -397,6 +397,9 @@ TEST_F(DaView, ItemAndModeDialogsWithoutRowsShowDefaults)
     EXPECT_EQ(items.queueSize->value(), 7);
     EXPECT_EQ(items.discardOldest->checkState(), Qt::Unchecked);
     EXPECT_FALSE(items.filter->isChecked());
+    // The deadband shows what it holds: zero, not the smallest positive number.
+    EXPECT_EQ(items.deadbandValue->value(), 0.0);
+    EXPECT_EQ(items.deadbandValue->minimum(), 0.0);
     QvelMonitoringModeDialog modes{QModelIndexList()};
     EXPECT_TRUE(modes.reporting->isChecked());
 

@@ -320,6 +320,10 @@ TEST_F(DaModel, DropsWithoutSessionAddGreyedRows)
     EXPECT_EQ(model->item(1).monitoringParameters.SamplingInterval, 250.0);
     EXPECT_EQ(model->item(0).connectionStatus, 0);
     EXPECT_EQ(app.projectModified, 1);
+    // No value yet: no type, no times, and the connection's state instead of Good.
+    for (int column : {5, 6, 7})
+        EXPECT_EQ(model->index(0, column).data().toString(), QString()) << column;
+    EXPECT_EQ(model->index(0, 8).data().toString(), QStringLiteral("BadServerNotConnected"));
 }
 
 TEST_F(DaModel, RecursiveDropOfAnEmptyObjectAddsNothing)

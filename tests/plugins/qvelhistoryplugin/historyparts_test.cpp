@@ -343,14 +343,15 @@ TEST_F(HistoryParts, ValueTableRowsColoursAndTimestamps)
     model.setValues({&second});
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("0"));
+    model.setValues({&first});
+    EXPECT_EQ(model.index(1, 1).data().toString(), QString());
 
     app.settings.insert(QStringLiteral("General.ShowUTCTimestamps"), true);
     QvelNonNumericModel utc;
     utc.setValues({&first});
     EXPECT_EQ(utc.index(0, 1).data().toString(), QStringLiteral("2024-03-01T12:00:00.250Z"));
-    // No server timestamp sent: the null time's text.
-    EXPECT_EQ(utc.index(1, 1).data().toString(),
-              QString::fromUtf8(UaDateTime().toString().toUtf8()));
+    // No server timestamp sent: empty, in both forms.
+    EXPECT_EQ(utc.index(1, 1).data().toString(), QString());
 }
 
 // ---- trend items ----

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <clientsdk/uasession.h>
@@ -612,6 +613,33 @@ TEST_F(ReferenceDockTest, RowsForAClosedModelAreDropped)
             delete model;
         }
     }
+}
+
+// A browse answered after a newer one leaves the newer rows, and no reset of its
+// own that the dock would take for the newer answer.
+TEST_F(ReferenceDockTest, ALateAnswerToAnOlderBrowseIsDropped)
+{
+    for (int rows : {3, 2}) {
+        auto* out = uafake::create<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType);
+        out->NoOfResults = 1;
+        out->Results = allocate<OpcUa_BrowseResult>(1);
+        fillPage(out->Results[0], rows, false);
+        uafake::push(&OpcUa_BrowseRequest_EncodeableType,
+                     uafake::Answer::response(&OpcUa_BrowseResponse_EncodeableType, out));
+    }
+    QvelReferenceModel model(&app);
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    std::unique_ptr<QvelBrowseJob> older(new QvelBrowseJob(&app, 1, UaNodeId(1, 2), 0, 0, &model, false));
+    std::unique_ptr<QvelBrowseJob> newer(new QvelBrowseJob(&app, 1, UaNodeId(2, 2), 0, 0, &model, false));
+    std::thread worker([&] {
+        newer->execute();
+        older->execute();
+    });
+    worker.join();
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(model.rowCount(), 3);
 }
 
 // Rows change on the GUI thread only: a debug build stops a change from another thread.

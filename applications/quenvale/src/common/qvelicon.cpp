@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
+#include <QPixmap>
 #include <optional>
 
 namespace {
@@ -21,6 +23,16 @@ IconCache& iconCache()
 }
 } // namespace
 
+QPixmap qvelPngPixmap(const QString& fileName)
+{
+    // Told the format, the reader takes Qt's own PNG decoder at once; guessing it
+    // would first load every image format plug-in to ask them, which costs the
+    // start-up several milliseconds.
+    QImageReader reader(fileName, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImageReader(&reader);
+}
+
 QIcon qvelIcon(const QString& fileName)
 {
     IconCache& cache = iconCache();
@@ -29,7 +41,9 @@ QIcon qvelIcon(const QString& fileName)
         return found.value();
     QIcon icon;
     if (fileName.isEmpty() || QFile::exists(fileName)) {
-        icon = QIcon(fileName);
+        icon = fileName.endsWith(QLatin1String(".png")) ? QIcon(qvelPngPixmap(fileName)) : QIcon(fileName);
+        if (icon.isNull())
+            icon = QIcon(fileName);
     } else {
         if (!cache.missing)
             cache.missing = QIcon(fileName);

@@ -1,5 +1,6 @@
 #include "qvelprompt.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -7,6 +8,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplashScreen>
 
 namespace {
 QvelPrompt::Script& script()
@@ -20,6 +22,18 @@ QvelPrompt::FileScript& fileScript()
     static QvelPrompt::FileScript s;
     return s;
 }
+
+// The start-up splash stays on top: a question asked while it shows would sit
+// hidden under it.
+void closeSplash()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<QSplashScreen*>(widget)) {
+            if (splash->isVisible())
+                splash->close();
+        }
+    }
+}
 } // namespace
 
 void QvelPrompt::setScript(const Script& s)
@@ -30,6 +44,7 @@ void QvelPrompt::setScript(const Script& s)
 QMessageBox::StandardButton QvelPrompt::ask(QWidget* parent, const QvelPromptRequest& request,
                                             QMessageBox::StandardButton defaultButton)
 {
+    closeSplash();
     if (script())
         return script()(request);
     QMessageBox box(request.icon, request.title, request.text, request.buttons, parent);
@@ -58,6 +73,7 @@ static QvelPrompt::DialogScript& dialogScript()
 
 int QvelPrompt::exec(QDialog& dialog)
 {
+    closeSplash();
     if (dialogScript())
         return dialogScript()(dialog);
     return dialog.exec();
@@ -71,6 +87,7 @@ void QvelPrompt::setDialogScript(const DialogScript& s)
 QString QvelPrompt::openFileName(QWidget* parent, const QString& caption, const QString& directory,
                                  const QString& filter)
 {
+    closeSplash();
     if (fileScript())
         return fileScript()({caption, directory, filter});
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
@@ -84,6 +101,7 @@ void QvelPrompt::setFileScript(const FileScript& s)
 QString QvelPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                  const QString& filter, bool confirmOverwrite)
 {
+    closeSplash();
     if (fileScript())
         return fileScript()({caption, directory, filter, confirmOverwrite});
     return QFileDialog::getSaveFileName(parent, caption, directory, filter, nullptr,
@@ -107,6 +125,7 @@ QMessageBox::StandardButton QvelPrompt::warning(QWidget* parent, const QString& 
 bool QvelPrompt::input(QWidget* parent, const QString& title, const QString& text, const QStringList& fields,
                        QStringList& values)
 {
+    closeSplash();
     if (script()) {
         QvelPromptRequest request{QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel};
         request.fields = fields;
@@ -144,6 +163,7 @@ bool QvelPrompt::input(QWidget* parent, const QString& title, const QString& tex
 int QvelPrompt::exec(QDialog& dialog, const QString& text, const QStringList& fields,
                      const QList<QLineEdit*>& edits)
 {
+    closeSplash();
     if (!script())
         return dialog.exec();
     QStringList values;
@@ -188,6 +208,7 @@ QMessageBox::StandardButton QvelPrompt::information(QWidget* parent, const QStri
 bool QvelPrompt::text(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                       QString& text)
 {
+    closeSplash();
     if (script()) {
         QStringList values = {text};
         QvelPromptRequest request{QMessageBox::NoIcon, title, label, QMessageBox::Ok | QMessageBox::Cancel};

@@ -54,6 +54,9 @@ QvelDiscoveryWidget::QvelDiscoveryWidget(int discoveryKind, QvelDiscoveryCBInter
     m_view->setDropIndicatorShown(true);
     m_view->setDragDropMode(QAbstractItemView::InternalMove);
     m_view->setHeaderHidden(true);
+    // Long server and endpoint names scroll instead of being cut off at the dialog's edge.
+    m_view->header()->setStretchLastSection(false);
+    m_view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
 
     for (int row = 0; row <= 4; ++row)

@@ -417,8 +417,24 @@ void QvelModelDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         auto* spin = choice.kind == EditorKind::SignedSpin ? static_cast<QvelSpinBoxBase*>(
                                                                  qobject_cast<QvelSpinBoxSigned*>(editor))
                                                            : qobject_cast<QvelSpinBoxUnsigned*>(editor);
-        if (spin && spin->text() != start.toString())
-            model->setData(index, spin->text(), Qt::EditRole);
+        if (!spin || spin->text() == start.toString())
+            return;
+        QString text = spin->text();
+        int pos = 0;
+        if (spin->validate(text, pos) != QValidator::Acceptable) {
+            const auto* signedSpin = qobject_cast<QvelSpinBoxSigned*>(spin);
+            const auto* unsignedSpin = qobject_cast<QvelSpinBoxUnsigned*>(spin);
+            const QString low = signedSpin ? QString::number(signedSpin->minimum())
+                                           : QString::number(unsignedSpin ? unsignedSpin->minimum() : 0);
+            const QString high = signedSpin ? QString::number(signedSpin->maximum())
+                                            : QString::number(unsignedSpin ? unsignedSpin->maximum() : 0);
+            QvelPrompt::warning(editor, tr("Invalid Value"),
+                                tr("'%1' is no value between %2 and %3; nothing was written.")
+                                    .arg(spin->text(), low, high),
+                                QMessageBox::Ok);
+            return;
+        }
+        model->setData(index, spin->text(), Qt::EditRole);
         return;
     }
     case EditorKind::DateTime:

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QVariant>
 #include <limits>
 
@@ -28,8 +29,15 @@ QValidator::State validateNumber(const QString& plain, T minimum, T maximum, T* 
     if (plain.isEmpty() || plain == QLatin1String("-"))
         return QValidator::Intermediate;
     T parsed = 0;
-    if (!parseNumber(plain, &parsed) || parsed < minimum || parsed > maximum)
+    if (!parseNumber(plain, &parsed) || parsed < minimum || parsed > maximum) {
+        // A number beyond the range stays as typed, so the editor can refuse it
+        // visibly; dropping the key would leave a different number.
+        static const QRegularExpression digits(QStringLiteral("^[-+]?[0-9]+$"));
+        const bool sign = plain.startsWith(QLatin1Char('-')) || plain.startsWith(QLatin1Char('+'));
+        if (digits.match(plain).hasMatch() && (std::numeric_limits<T>::is_signed || !sign))
+            return QValidator::Intermediate;
         return QValidator::Invalid;
+    }
     if (number)
         *number = parsed;
     return QValidator::Acceptable;

@@ -73,6 +73,10 @@ UaVariant collectElements(int type, const QVector<UaVariant>& elements, const Ua
 {
     const OpcUa_UInt32 size = UaVariant::elementSize(type);
     const int count = elements.size();
+    // A matrix holds exactly the product of its dimensions: any other count would
+    // be read past its end later.
+    if (dimensions && QvelVariantNodeMatrix::elementCount(*dimensions) != count)
+        return UaVariant();
     char* data = nullptr;
     if (count > 0) {
         data = static_cast<char*>(OpcUa_Memory_Alloc(OpcUa_UInt32(count) * size));

@@ -13,6 +13,7 @@
 #include <uabase/uaxmldocument.h>
 
 #include "qvelapplicationcertificate.h"
+#include "qvelicon.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "qvelsplashscreen.h"
@@ -92,6 +93,12 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     std::unique_ptr<QApplication> ownApp;
     if (!QCoreApplication::instance())
         ownApp.reset(new QApplication(argc, argv));
+    // The core's images live in a static library, so nothing registers them unasked.
+    struct Images
+    {
+        Images() { Q_INIT_RESOURCE(quenvale_images); }
+        ~Images() { Q_CLEANUP_RESOURCE(quenvale_images); }
+    } images;
 
     QTranslator translator;
     translator.load(QStringLiteral("quenvale_") + QLocale::system().name());
@@ -100,7 +107,7 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     QCoreApplication::setOrganizationName(tr("tarrowind/quenvale/"));
     QCoreApplication::setApplicationName(tr("quenvale"));
 
-    QPixmap picture(tr(":/images/quenvale_splash.png"));
+    QPixmap picture = qvelPngPixmap(tr(":/images/quenvale_splash.png"));
     if (picture.isNull()) {
         picture = QPixmap(480, 270);
         picture.fill(QColor(0x1f, 0x3a, 0x5f));

@@ -180,16 +180,16 @@ void QvelQuenvale::log(int level, const QString& message, int serverId, const QS
 
 void QvelQuenvale::createActions()
 {
-    d->actionFileNew = new QAction(tr("&New"), this);
+    d->actionFileNew = new QAction(qvelIcon(QStringLiteral(":/images/filenew.png")), tr("&New"), this);
     d->actionFileNew->setShortcut(QKeySequence::New);
-    d->actionFileOpen = new QAction(tr("&Open"), this);
+    d->actionFileOpen = new QAction(qvelIcon(QStringLiteral(":/images/fileopen.png")), tr("&Open"), this);
     d->actionFileOpen->setShortcut(QKeySequence::Open);
-    d->actionFileSave = new QAction(tr("&Save"), this);
+    d->actionFileSave = new QAction(qvelIcon(QStringLiteral(":/images/filesave.png")), tr("&Save"), this);
     d->actionFileSave->setShortcut(QKeySequence::Save);
     d->actionFileSave->setEnabled(false);
-    d->actionFileSaveAs = new QAction(tr("Save &As..."), this);
+    d->actionFileSaveAs = new QAction(qvelIcon(QStringLiteral(":/images/filesaveas.png")), tr("Save &As..."), this);
     d->actionFileSaveAs->setEnabled(false);
-    d->actionFileQuit = new QAction(tr("&Quit"), this);
+    d->actionFileQuit = new QAction(qvelIcon(QStringLiteral(":/images/fileexit.png")), tr("&Quit"), this);
     connect(d->actionFileQuit, &QAction::triggered, this, &QWidget::close);
     d->actionSettingsManageCerts = new QAction(tr("Manage Certificates..."), this);
     d->actionSettingsManageCerts->setObjectName(QStringLiteral("actionSettingsManageCerts"));
@@ -199,8 +199,8 @@ void QvelQuenvale::createActions()
     connect(d->actionSettingsConfigure, &QAction::triggered, this, &QvelQuenvale::sltSettingsConfigure);
     d->actionHelpCheckUpdates = new QAction(tr("&Check for Updates..."), this);
     connect(d->actionHelpCheckUpdates, &QAction::triggered, this, &QvelQuenvale::sltHelpCheckUpdates);
-    d->actionClearLog = new QAction(tr("&Clear Log"), this);
-    d->actionSaveLog = new QAction(tr("&Save Log"), this);
+    d->actionClearLog = new QAction(qvelIcon(QStringLiteral(":/images/clearlog.png")), tr("&Clear Log"), this);
+    d->actionSaveLog = new QAction(qvelIcon(QStringLiteral(":/images/filesave.png")), tr("&Save Log"), this);
     connect(d->actionSaveLog, &QAction::triggered, this, &QvelQuenvale::sltLogSave);
     d->actionRebrowse = new QAction(qvelIcon(QStringLiteral(":/images/rebrowse.png")), tr("Rebrowse"), this);
     connect(d->actionRebrowse, &QAction::triggered, this, &QvelQuenvale::sltRebrowse);
@@ -209,6 +209,7 @@ void QvelQuenvale::createActions()
 void QvelQuenvale::createUserInterface()
 {
     setWindowTitle(QStringLiteral("%1 - NewProject[*]").arg(d->applicationTitle));
+    setWindowIcon(qvelIcon(QStringLiteral(":/images/quenvale.png")));
 
     d->fileToolBar = addToolBar(tr("File Toolbar"));
     d->fileToolBar->setObjectName(tr("File Toolbar"));

@@ -10,6 +10,7 @@
 #include "qveldirector.h"
 #include "qveldocumentdialog.h"
 #include "qvelprojectmodel.h"
+#include "qvelicon.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "qvelquenvale_p.h"
@@ -33,22 +34,23 @@ bool isConnected(QvelConnectionStatus state)
 
 void QvelQuenvale::createProjectActions()
 {
-    const auto make = [this](const QString& text, const QString& tip, void (QvelQuenvale::*slot)()) {
-        QAction* action = new QAction(text, this);
+    const auto make = [this](const char* image, const QString& text, const QString& tip,
+                             void (QvelQuenvale::*slot)()) {
+        QAction* action = new QAction(qvelIcon(QLatin1String(image)), text, this);
         action->setToolTip(tip);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    d->actionServerAdd = make(tr("&Add..."), tr("Add Server"), &QvelQuenvale::sltServerAdd);
-    d->actionServerRemove = make(tr("&Remove"), tr("Remove Server"), &QvelQuenvale::sltServerRemove);
-    d->actionServerConnect = make(tr("&Connect"), tr("Connect Server"), &QvelQuenvale::sltServerConnect);
-    d->actionServerDisconnect = make(tr("&Disconnect"), tr("Disconnect Server"), &QvelQuenvale::sltServerDisconnect);
+    d->actionServerAdd = make(":/images/serveradd.png", tr("&Add..."), tr("Add Server"), &QvelQuenvale::sltServerAdd);
+    d->actionServerRemove = make(":/images/serverremove.png", tr("&Remove"), tr("Remove Server"), &QvelQuenvale::sltServerRemove);
+    d->actionServerConnect = make(":/images/serverconnect.png", tr("&Connect"), tr("Connect Server"), &QvelQuenvale::sltServerConnect);
+    d->actionServerDisconnect = make(":/images/serverdisconnect.png", tr("&Disconnect"), tr("Disconnect Server"), &QvelQuenvale::sltServerDisconnect);
     d->actionServerProperties =
-        make(tr("&Properties..."), tr("Server Properties..."), &QvelQuenvale::sltServerProperties);
-    d->actionServerChangeUser = make(tr("Change &User..."), tr("Change User..."), &QvelQuenvale::sltServerChangeUser);
-    d->actionDocumentAdd = make(tr("&Add..."), tr("Add Document"), &QvelQuenvale::sltDocumentAdd);
-    d->actionDocumentRemove = make(tr("&Remove"), tr("Remove Document"), &QvelQuenvale::sltDocumentRemove);
-    d->actionDocumentClose = make(tr("&Close"), tr("Close Tab"), &QvelQuenvale::sltDocumentClose);
+        make(":/images/serverproperties.png", tr("&Properties..."), tr("Server Properties..."), &QvelQuenvale::sltServerProperties);
+    d->actionServerChangeUser = make(":/images/user.png", tr("Change &User..."), tr("Change User..."), &QvelQuenvale::sltServerChangeUser);
+    d->actionDocumentAdd = make(":/images/documentadd.png", tr("&Add..."), tr("Add Document"), &QvelQuenvale::sltDocumentAdd);
+    d->actionDocumentRemove = make(":/images/documentremove.png", tr("&Remove"), tr("Remove Document"), &QvelQuenvale::sltDocumentRemove);
+    d->actionDocumentClose = make(":/images/closetab.png", tr("&Close"), tr("Close Tab"), &QvelQuenvale::sltDocumentClose);
     for (QAction* action : {d->actionServerRemove, d->actionServerConnect, d->actionServerDisconnect,
                             d->actionServerProperties, d->actionServerChangeUser, d->actionDocumentRemove})
         action->setEnabled(false);

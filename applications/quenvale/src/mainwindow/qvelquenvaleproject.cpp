@@ -24,6 +24,15 @@
 
 namespace {
 const char* const ProjectFilter = QT_TRANSLATE_NOOP("QvelQuenvale", "UA Project File (*.uap)");
+
+// Only .uap files are opened again, from the command line or the Open dialog:
+// a name typed without an extension gets it.
+QString withProjectExtension(const QString& fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + QStringLiteral(".uap");
+}
 // Namespace indexes are 16 bits wide; a larger stored key is not one of ours.
 const uint MaxNamespaceIndex = 0xFFFF;
 
@@ -372,7 +381,8 @@ void QvelQuenvale::sltFileSave(bool* cancelled)
         *cancelled = false;
     QString fileName = d->currentProjectFile;
     if (fileName.isEmpty())
-        fileName = QvelPrompt::saveFileName(this, tr("Save Project"), d->lastProjectFile, tr(ProjectFilter));
+        fileName = withProjectExtension(
+            QvelPrompt::saveFileName(this, tr("Save Project"), d->lastProjectFile, tr(ProjectFilter)));
     if (fileName.isEmpty() || !saveProjectAs(fileName)) {
         if (cancelled)
             *cancelled = true;
@@ -386,8 +396,8 @@ void QvelQuenvale::sltFileSave()
 
 void QvelQuenvale::sltFileSaveAs()
 {
-    const QString fileName =
-        QvelPrompt::saveFileName(this, tr("Save Project"), d->lastProjectFile, tr(ProjectFilter));
+    const QString fileName = withProjectExtension(
+        QvelPrompt::saveFileName(this, tr("Save Project"), d->lastProjectFile, tr(ProjectFilter)));
     if (!fileName.isEmpty())
         saveProjectAs(fileName);
 }

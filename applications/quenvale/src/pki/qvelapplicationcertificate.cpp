@@ -287,8 +287,14 @@ int QvelApplicationCertificate::runStartup()
                         .arg(fromUa(m_certificate.info().uri), m_applicationName));
             }
             const int created = createCertificate(status);
-            if (created == Cancelled)
+            if (created == Cancelled) {
+                // The program ends next; the user should know why.
+                QvelPrompt::information(nullptr, tr("%1 Certificate Store").arg(m_applicationName),
+                                        tr("No application instance certificate was created, so %1 ends now.\n"
+                                           "Start %1 again to create one.")
+                                            .arg(m_applicationName));
                 break;
+            }
             if (created == Failed) {
                 // The old pair stays: check it again, so the user may retry or go on with it.
                 status = -1;

@@ -26,6 +26,7 @@
 
 #include "qvelapplicationcertificate.h"
 #include "qvelcertificatemodel.h"
+#include "qvelcolumns.h"
 #include "qvelcrlmodel.h"
 #include "qvelfilewriter.h"
 #include "qvelicon.h"
@@ -258,8 +259,7 @@ void QvelCertificateManager::createModels()
         proxy->setSourceModel(model);
         proxy->setDynamicSortFilter(true);
         view->setModel(proxy);
-        for (int column = 0; column < model->columnCount(); ++column)
-            view->resizeColumnToContents(column);
+        qvelFitColumnsOnFirstFill(view);
     };
     m_trustedCertificates = new QvelCertificateModel(QvelCertificateModel::TrustedList, this);
     m_trustedCertificates->setOwnCertificateIcon(m_locations.ownCertificateIcon);

@@ -479,6 +479,8 @@ bool QvelServerConnection::prepareSecurity(const Target& target, SessionSecurity
     }
 
     security.serverCertificate = target.serverCertificate;
+    m_connectCertificate = QByteArray(reinterpret_cast<const char*>(target.serverCertificate.data()),
+                                      qMax(0, target.serverCertificate.length()));
     security.sSecurityPolicy = toUa(m_setting.securityPolicy());
     security.messageSecurityMode = mode;
     security.CheckServerCertificate = false;
@@ -789,7 +791,20 @@ void QvelServerConnection::sltConnectError(OpcUa_UInt32, UaClient::ConnectServic
         log(QvelLogLevel::Error, trNode("Error '%1' was returned during %2").arg(errorText, serviceTypeText(serviceType)));
         return;
     }
+    const QPair<OpcUa_UInt32, int> key(error.statusCode(), int(serviceType));
+    if (m_ignoredCertificate == m_connectCertificate && m_ignoredErrors.contains(key)) {
+        log(QvelLogLevel::Info, trNode("Error '%1' during %2 ignored as before.").arg(errorText, serviceTypeText(serviceType)));
+        *pbRet = true;
+        return;
+    }
     *pbRet = m_prompts->ignoreConnectError(errorText, serviceTypeText(serviceType));
+    if (!*pbRet)
+        return;
+    if (m_ignoredCertificate != m_connectCertificate) {
+        m_ignoredErrors.clear();
+        m_ignoredCertificate = m_connectCertificate;
+    }
+    m_ignoredErrors.insert(key);
 }
 
 void QvelServerConnection::sltSSLCertificateValidationFailed(OpcUa_UInt32, const UaStatusCode& uaStatus,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QVariant>
 #include <atomic>
 #include <deque>
@@ -159,4 +162,9 @@ private:
     bool m_statusPending = false;
     unsigned m_statusTicket = 0;
     std::deque<UaClientSdk::UaClient::ServerStatus> m_laterStatus;
+    // The connect errors the user ignored for this server certificate in this run:
+    // an automatic reconnect meets them again and must not wait on a box.
+    QByteArray m_connectCertificate;
+    QByteArray m_ignoredCertificate;
+    QSet<QPair<OpcUa_UInt32, int>> m_ignoredErrors;
 };

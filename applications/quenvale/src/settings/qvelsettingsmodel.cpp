@@ -53,6 +53,9 @@ QVariant QvelSettingsModel::value(const QString& key, const QVariant& defaultVal
     const bool hasDefault = defaultValue.isValid() && !defaultValue.isNull();
     const auto found = keyToRow.constFind(key);
     if (found == keyToRow.constEnd()) {
+        // Asking whether an unknown key is set adds no empty row.
+        if (!hasDefault)
+            return QVariant();
         setValue(key, defaultValue);
         if (hasDefault)
             rows.back()->defaultValue = defaultValue;

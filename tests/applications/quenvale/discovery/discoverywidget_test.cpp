@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -225,4 +226,20 @@ TEST(UrlDialog, ComposesTheListeningUrl)
     dialog.findChild<QCheckBox*>("checkBox_OverrideHostname")->setChecked(false);
     EXPECT_EQ(asked, QStringList({"Override Host"}));
     QvelPrompt::setScript(failOnPrompt());
+}
+
+// A narrow dialog cuts no row off: the column is as wide as its widest row and
+// the tree scrolls instead.
+TEST_F(DiscoveryWidget, ANarrowTreeKeepsWholeRows)
+{
+    make();
+    widget->resize(150, 600);
+    QCoreApplication::processEvents();
+    QTreeView* view = widget->view();
+    const QModelIndex placeholder = proxyIndex(widget->model()->addServerNode());
+    ASSERT_TRUE(placeholder.isValid());
+    const int rowWidth = view->visualRect(placeholder).left()
+        + view->fontMetrics().horizontalAdvance(placeholder.data().toString());
+    EXPECT_GE(view->header()->sectionSize(0), rowWidth);
+    EXPECT_GT(view->header()->sectionSize(0), view->viewport()->width());
 }

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <uabase/uadatavalue.h>
@@ -487,6 +488,33 @@ TEST_F(ModelDelegate, PicksTheEditorAndWritesOnlyChanges)
         EXPECT_EQ(commits, commitsAtOnce ? 1 : 0);
         EXPECT_EQ(closes, commitsAtOnce ? 1 : 0);
     }
+}
+
+// Typed digits beyond the type's range stay as typed and are refused with a box:
+// nothing is written, never a shorter number.
+TEST_F(ModelDelegate, OutOfRangeIntegerIsRefusedVisiblyAndNotWritten)
+{
+    QStringList warnings;
+    QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+        warnings << r.title + "|" + r.text;
+        return QMessageBox::Ok;
+    });
+    model.setRows({scalarRoles(UaVariant(OpcUa_Int16(7)), "7")});
+    model.writes.clear();
+    const QModelIndex index = model.index(0, 1);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(view.viewport(), option(), index));
+    auto* spin = qobject_cast<QvelSpinBoxSigned*>(editor.get());
+    ASSERT_NE(spin, nullptr);
+    delegate->setEditorData(editor.get(), index);
+    auto* line = spin->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, "40000");
+    EXPECT_EQ(spin->text(), "40000");
+    delegate->setModelData(editor.get(), &model, index);
+    EXPECT_TRUE(model.writes.empty());
+    EXPECT_EQ(warnings, QStringList{"Invalid Value|'40000' is no value between -32768 and 32767; nothing was written."});
+    qvtest::failOnUnscriptedPrompts();
 }
 
 TEST_F(ModelDelegate, ReadOnlyRowsGiveDisabledEditorsOrCloseOnly)

@@ -106,9 +106,10 @@ TEST(SpinBox, ValidatesTrimmedTextWithoutGroupSeparators)
     const Case cases[] = {
         {&word, "", QValidator::Intermediate},   {&word, "-", QValidator::Intermediate},
         {&word, "-5", QValidator::Invalid},      {&word, "+5", QValidator::Invalid},
-        {&word, " 1,000 ", QValidator::Acceptable}, {&word, "65536", QValidator::Invalid},
+        {&word, " 1,000 ", QValidator::Acceptable}, {&word, "65536", QValidator::Intermediate},
         {&word, "12a", QValidator::Invalid},     {&sbyte, "-", QValidator::Intermediate},
-        {&sbyte, "-128", QValidator::Acceptable}, {&sbyte, "-129", QValidator::Invalid},
+        {&sbyte, "-128", QValidator::Acceptable}, {&sbyte, "-129", QValidator::Intermediate},
+        {&word, "99999999999999999999999", QValidator::Intermediate}, {&sbyte, "1e3", QValidator::Invalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

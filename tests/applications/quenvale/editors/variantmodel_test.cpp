@@ -778,3 +778,18 @@ TEST(VariantModelStructures, UnionChoicesAndOptionalFields)
     EXPECT_TRUE(status.isGood());
     EXPECT_FALSE(collected.isFieldSet(1));
 }
+
+// A matrix whose dimensions do not multiply to its element count is refused, not
+// made to be read past its end.
+TEST(VariantModel, MatrixDefaultsNeedTheirDimensionsElementCount)
+{
+    UaInt32Array dimensions;
+    dimensions.create(2);
+    dimensions[0] = 2;
+    dimensions[1] = 3;
+    const UaVariant fitting = defaultElements(OpcUa_Types_Int32, 6, &dimensions);
+    EXPECT_TRUE(fitting.isMatrix());
+    EXPECT_EQ(fitting.matrixElementCount(), 6);
+    for (int count : {5, 7, 0})
+        EXPECT_TRUE(defaultElements(OpcUa_Types_Int32, count, &dimensions).isEmpty()) << count;
+}

@@ -602,3 +602,27 @@ TEST_F(ProjectWindow, ServerAddedThroughTheDialogConnects)
     window->sltServerRemove();
     EXPECT_TRUE(window->serverIds().isEmpty());
 }
+
+// A name typed without an extension is saved as a project file that opens again
+// from the command line; one with an extension is kept as typed.
+TEST_F(ProjectWindow, SaveAsAddsTheProjectExtension)
+{
+    addServer("Typed");
+    state()->actionFileSaveAs->setEnabled(true);
+    QString answer = dir.filePath("explore1");
+    QvelPrompt::setFileScript([&](const QvelFileRequest&) { return answer; });
+    window->sltFileSaveAs();
+    EXPECT_TRUE(QFileInfo(dir.filePath("explore1.uap")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("explore1")));
+    answer = dir.filePath("named.uap");
+    window->sltFileSaveAs();
+    EXPECT_TRUE(QFileInfo(answer).isFile());
+    EXPECT_FALSE(QFileInfo::exists(answer + ".uap"));
+    QvelPrompt::setFileScript(QvelPrompt::FileScript());
+
+    window->sltFileNew();
+    ASSERT_TRUE(window->serverIds().isEmpty());
+    window->handleCommandLine({"quenvale", dir.filePath("explore1.uap")});
+    EXPECT_EQ(window->serverIds().size(), 1);
+    EXPECT_EQ(window->windowTitle(), state()->applicationTitle + " - explore1[*]");
+}

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QDockWidget>
@@ -52,6 +53,12 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
         // Project, address space and log, and the attribute and reference docks.
         EXPECT_EQ(w->findChildren<QDockWidget*>().size(), 5);
         EXPECT_EQ(w->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+        // The program's own picture, and an image on every tool bar button.
+        EXPECT_FALSE(w->windowIcon().pixmap(16, 16).isNull());
+        for (QToolBar* bar : w->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            for (QAction* action : bar->actions())
+                EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << action->text().toStdString();
+        }
         // A first start leaves the documents a usable share beside the docks.
         EXPECT_GE(w->centralWidget()->width(), w->width() / 3) << w->centralWidget()->width();
         EXPECT_FALSE(QvelQuenvalePrivate::get(w)->actionFileSave->isEnabled());
@@ -199,4 +206,27 @@ TEST(QuenvaleStartup, ApplicationCertificatePairIsMadeOnceAndNeverOverwritten)
     der.close();
 
     QFile::remove(certificate);
+}
+
+// The first start's update question is not hidden under the stays-on-top splash.
+TEST(QuenvaleStartup, SplashClosesBeforeTheFirstQuestion)
+{
+    ASSERT_TRUE(qvtest::seedApplicationCertificate());
+    qvtest::answerUpdateQuestion();
+    QSettings().remove(QStringLiteral("Configuration/AutomaticUpdate.CheckForUpdates"));
+    int dialogs = 0;
+    bool splashShown = true;
+    QvelPrompt::setDialogScript([&](QDialog&) {
+        ++dialogs;
+        splashShown = false;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            splashShown = splashShown || (widget->inherits("QSplashScreen") && widget->isVisible());
+        return int(QDialog::Accepted);
+    });
+    QuenvaleHooks hooks;
+    hooks.shown = [](QvelQuenvale* w) { QTimer::singleShot(0, w, &QWidget::close); };
+    EXPECT_EQ(quenvaleMain(1, argv0, hooks), 0);
+    QvelPrompt::setDialogScript(QvelPrompt::DialogScript());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(splashShown);
 }

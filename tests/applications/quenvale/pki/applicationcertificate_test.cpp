@@ -345,25 +345,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Private Key does not match Certificate"}, 0},
         StartupRow{"CapitalUrnSchemeCancel",
                    {{"certs/own-upper.der", ownCert}, {"certs/own-upper.key", ownKey}},
-                   {{"Quenvale Certificate Generation Setup", QMessageBox::Ok}}, {{false}},
-                   {"Quenvale Certificate Generation Setup", newCertificateTitle}, -4},
+                   {{"Quenvale Certificate Generation Setup", QMessageBox::Ok}, {storeTitle, QMessageBox::Ok}}, {{false}},
+                   {"Quenvale Certificate Generation Setup", newCertificateTitle, storeTitle}, -4},
         StartupRow{"EmptyInputKeyIdentifierNoGoesOn",
                    {{"certs/own-emptyski.der", ownCert}, {"certs/own-emptyski.key", ownKey}},
                    {{storeTitle, QMessageBox::No}}, {}, {storeTitle}, 0},
-        StartupRow{"FirstStartCancelled", {}, {{"Welcome to the Quenvale Initial Application Setup", QMessageBox::Ok}},
-                   {{false}}, {"Welcome to the Quenvale Initial Application Setup", newCertificateTitle}, -1}),
+        StartupRow{"FirstStartCancelled", {},
+                   {{"Welcome to the Quenvale Initial Application Setup", QMessageBox::Ok}, {storeTitle, QMessageBox::Ok}},
+                   {{false}}, {"Welcome to the Quenvale Initial Application Setup", newCertificateTitle, storeTitle}, -1}),
     [](const ::testing::TestParamInfo<StartupRow>& info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationCertificate, CancellingTheFirstStartDialogEndsTheProgramWithoutWindow)
 {
-    m_answers = {{"Welcome to the Quenvale Initial Application Setup", QMessageBox::Ok}};
+    m_answers = {{"Welcome to the Quenvale Initial Application Setup", QMessageBox::Ok}, {storeTitle, QMessageBox::Ok}};
     m_dialogAnswers = {{false}};
     char arg0[] = "quenvale";
     char* argv0[] = {arg0, nullptr};
     QuenvaleHooks hooks;
     hooks.shown = [](QvelQuenvale*) { ADD_FAILURE() << "main window shown"; };
     EXPECT_EQ(quenvaleMain(1, argv0, hooks), -1);
-    EXPECT_EQ(m_titles, QStringList({"Welcome to the Quenvale Initial Application Setup", newCertificateTitle}));
+    EXPECT_EQ(m_titles,
+              QStringList({"Welcome to the Quenvale Initial Application Setup", newCertificateTitle, storeTitle}));
+    // The program says why it ends.
+    EXPECT_EQ(m_texts.back(), "No application instance certificate was created, so Quenvale ends now.\n"
+                              "Start Quenvale again to create one.");
     EXPECT_FALSE(QFile::exists(certificateFile()));
     EXPECT_FALSE(QFile::exists(keyFile()));
 }
@@ -371,8 +376,10 @@ TEST_F(ApplicationCertificate, CancellingTheFirstStartDialogEndsTheProgramWithou
 TEST_F(ApplicationCertificate, CapitalUrnSchemeOffersTheStandardUri)
 {
     seedPair("certs/own-upper.der", "certs/own-upper.key");
-    EXPECT_EQ(start({{"Quenvale Certificate Generation Setup", QMessageBox::Ok}}, {{false}}), -4);
-    ASSERT_EQ(m_texts.size(), 1);
+    EXPECT_EQ(start({{"Quenvale Certificate Generation Setup", QMessageBox::Ok}, {storeTitle, QMessageBox::Ok}},
+                    {{false}}),
+              -4);
+    ASSERT_EQ(m_texts.size(), 2);
     EXPECT_TRUE(m_texts[0].startsWith("The application URI 'URN:quenvale:test:upper' of the existing"))
         << m_texts[0].toStdString();
     ASSERT_EQ(m_shown.size(), 1u);

@@ -32,6 +32,7 @@
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "qvtest/peer.h"
+#include "qvtest/stackbench.h"
 #include "virtualclock.h"
 
 namespace {
@@ -546,4 +547,58 @@ TEST_F(ServerConnection, ClosingTheMainWindowEndsTheRetries)
     EXPECT_EQ(logCount("Could not connect to server: "), failures);
     window.reset();
     UaClientSdk::UaClock::setCurrent(nullptr);
+}
+
+// The server's certificate names only "localhost" while the client connects to
+// 127.0.0.1: the user ignores that once; after the server's restart the automatic
+// reconnect meets the same error and goes on without a box.
+TEST_F(ServerConnection, AnIgnoredHostNameErrorIsNotAskedAgainOnReconnect)
+{
+    const std::vector<std::string> options = {
+        "--all-policies", "--certificate", QV_TESTPKI_DIR "/certs/srv-dns.pem",
+        "--private-key", QV_TESTPKI_DIR "/certs/srv-dns.key", "--trust", QV_TESTPKI_DIR "/client/client.der",
+        "--issuer", QV_TESTPKI_DIR "/ca/ca.pem", "--crl", QV_TESTPKI_DIR "/ca/ca.crl.pem"};
+    auto server = std::make_unique<qvbench::TestServer>(options);
+    const std::string url = server->url();
+    const std::string port = std::to_string(qvtest::splitOpcTcpUrl(url).port);
+    int asked = 0;
+    QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+        if (r.title == QLatin1String("Connect Error") && r.text.contains(QLatin1String("BadCertificateHostNameInvalid"))) {
+            ++asked;
+            return QMessageBox::Ignore;
+        }
+        return unexpectedPrompt(r);
+    });
+    QvelProjectNodeServer node(setting(QString::fromStdString(url), policyBasic256Sha256,
+                                       OpcUa_MessageSecurityMode_SignAndEncrypt, uniqueSession("hostname")),
+                               window->services());
+    node.connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }, 30000))
+        << "state " << static_cast<int>(node.state());
+    EXPECT_EQ(asked, 1);
+
+    server.reset();
+    ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::ConnectionInterrupted; }, 30000));
+    std::vector<std::string> again = options;
+    again.insert(again.end(), {"--port", port});
+    server = std::make_unique<qvbench::TestServer>(again);
+    EXPECT_TRUE(qvtest::waitFor(
+        [&] {
+            return node.state() == QvelConnectionStatus::Connected
+                || node.state() == QvelConnectionStatus::NewSessionCreated;
+        },
+        60000))
+        << "state " << static_cast<int>(node.state());
+    EXPECT_EQ(asked, 1);
+    // The session answers again.
+    UaClientSdk::ServiceSettings service;
+    UaReadValueIds ids;
+    ids.create(1);
+    UaNodeId(OpcUa_UInt32(2258), 0).copyTo(&ids[0].NodeId);
+    ids[0].AttributeId = OpcUa_Attributes_Value;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    ASSERT_NE(node.session(), nullptr);
+    EXPECT_TRUE(node.session()->read(service, 0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).isGood());
+    node.disconnectServer();
 }

@@ -104,18 +104,19 @@ TEST(SettingsModel, ValueRegistersOnlyNonNullDefaultsAndReturnsThemUnclamped)
     QvelSettingsModel model;
     model.setRange("k.range", 0, 10);
 
+    // Reading an unknown key without a default adds no empty row.
     EXPECT_FALSE(model.value("k.null").isValid());
-    EXPECT_EQ(model.rowCount(), 1);
-    EXPECT_FALSE(model.value("k.null", QString()).isValid());   // a null string registers nothing
-    EXPECT_FALSE(bold(model, 0, 1));   // an invalid value equals the invalid default
+    EXPECT_FALSE(model.value("k.null", QString()).isValid());
+    EXPECT_EQ(model.rowCount(), 0);
 
     EXPECT_EQ(model.value("k.range", 50), QVariant(50));
     EXPECT_EQ(model.value("k.range"), QVariant(10));
-    EXPECT_TRUE(bold(model, 1, 1));   // 10 differs from the default 50
+    EXPECT_TRUE(bold(model, 0, 1));   // 10 differs from the default 50
 
     // A later default replaces the earlier one; the stored value stays.
     EXPECT_EQ(model.value("k.range", 10), QVariant(10));
-    EXPECT_FALSE(bold(model, 1, 1));
+    EXPECT_FALSE(bold(model, 0, 1));
+    EXPECT_EQ(model.rowCount(), 1);
 }
 
 TEST(SettingsModel, PendingEditsShowInTheTableUntilAppliedOrDiscarded)

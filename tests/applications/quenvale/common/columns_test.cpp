@@ -1,0 +1,60 @@
+// Columns of a narrow view widen to their headers and first contents, and keep
+// the user's widths after that.
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStringListModel>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "qvelcolumns.h"
+
+namespace {
+template <typename View>
+void expectFitted(View& view, QHeaderView* header)
+{
+    for (int column = 0; column < header->count(); ++column) {
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+        EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView&>(view).sizeHintForColumn(column)) << column;
+    }
+}
+} // namespace
+
+TEST(Columns, FitHeadersAtOnceAndContentsOnFirstFill)
+{
+    QStandardItemModel model(0, 3);
+    model.setHorizontalHeaderLabels({"#", "Source Timestamp", "Server Timestamp"});
+    QTableView table;
+    table.resize(300, 200);
+    table.setModel(&model);
+    table.show();
+    qvelFitColumnsOnFirstFill(&table);
+    expectFitted(table, table.horizontalHeader());
+
+    model.appendRow({new QStandardItem("1"), new QStandardItem("19 Dec 2026 10:52:18.127 and more text"),
+                     new QStandardItem("x")});
+    QCoreApplication::processEvents();
+    expectFitted(table, table.horizontalHeader());
+    // A later fill leaves a width the user chose.
+    table.horizontalHeader()->resizeSection(1, 40);
+    model.appendRow({new QStandardItem("2"), new QStandardItem("a much longer text than the column shows now"),
+                     new QStandardItem("y")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.horizontalHeader()->sectionSize(1), 40);
+}
+
+TEST(Columns, AModelFilledByAResetFitsToo)
+{
+    QStringListModel model;
+    QTreeView tree;
+    tree.header()->setStretchLastSection(false);
+    tree.resize(100, 200);
+    tree.setModel(&model);
+    tree.show();
+    qvelFitColumnsOnFirstFill(&tree);
+    model.setStringList({"HasComponent of a rather long name", "x"});
+    QCoreApplication::processEvents();
+    expectFitted(tree, tree.header());
+    EXPECT_GT(tree.header()->sectionSize(0), 100);
+}
