@@ -145,6 +145,8 @@ QVariant QvelAlarmModel::data(const QModelIndex& index, int role) const
         if (isScalar(value, OpcUa_Types_DateTime)) {
             UaDateTime time;
             value.toDateTime(time);
+            if (time.isNull())
+                return QVariant(); // no time, not the first day of the epoch
             if (m_showUtc)
                 return qtext(time.toString());
             return m_app->toQDateTime(time).toString(m_timeFormat);

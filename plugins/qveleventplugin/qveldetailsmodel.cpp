@@ -410,7 +410,10 @@ QvelDetailsNode* QvelDetailsModel::addDateTimeNode(const QString& name, const Op
                                                    QvelDetailsNode* parent)
 {
     const UaDateTime time(value);
-    const QString text = m_showUtc ? qtext(time.toString()) : m_app->toQDateTime(time).toString(m_timeFormat);
+    // An absent time shows empty, never as the first day of the epoch.
+    const QString text = time.isNull()  ? QString()
+                         : m_showUtc   ? qtext(time.toString())
+                                       : m_app->toQDateTime(time).toString(m_timeFormat);
     return new QvelDetailsNode(name, text, parent ? parent : m_root);
 }
 

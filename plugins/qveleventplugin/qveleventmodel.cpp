@@ -118,6 +118,8 @@ QVariant QvelEventModel::text(const QvelEvent& event, int column) const
     if (value.type() == OpcUa_Types_DateTime && !value.isArray() && !value.isMatrix()) {
         UaDateTime time;
         value.toDateTime(time);
+        if (time.isNull())
+            return QVariant(); // no time, not the first day of the epoch
         if (m_showUtc)
             return qtext(time.toString());
         return m_app->toQDateTime(time).toString(m_timeFormat);

@@ -191,6 +191,9 @@ TEST_F(Details, DataValueAndExtensionObjectWithoutSession)
                                         QStringLiteral("ServerTimestamp"), QStringLiteral("ServerPicoseconds"),
                                         QStringLiteral("StatusCode"), QStringLiteral("Value")}));
     EXPECT_EQ(child(node, QStringLiteral("Value")), QStringLiteral("7"));
+    // Timestamps the value does not carry show empty, not as 1601.
+    EXPECT_EQ(child(node, QStringLiteral("SourceTimestamp")), QString());
+    EXPECT_EQ(child(node, QStringLiteral("ServerTimestamp")), QString());
 
     OpcUa_ExtensionObject object;
     OpcUa_ExtensionObject_Initialize(&object);
