@@ -23,6 +23,7 @@
 // --methods adds the object "Methods" (s=Methods) with Multiply, Echo, Fail and AllTypes
 // and the variable s=Methods.CallCounter (see addMethods); it loads attribute-types.xml.
 // --images adds image variables under "Images" (see addImages).
+// --files adds FileType objects under "Files" (see addFiles).
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
@@ -120,6 +121,7 @@ function parseArgs(argv) {
         case "--events": opts.events = true; break;
         case "--alarms": opts.alarms = true; break;
         case "--logger-values": opts.loggerValues = true; break;
+        case "--files": opts.files = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -844,6 +846,101 @@ function addMethods(server) {
     add("AllTypes", all, all, () => ({ statusCode: StatusCodes.BadNotImplemented }));
 }
 
+// --files: under the folder s=Files, s=Files.Writable (a FileType object over an empty
+// temporary file), s=Files.ReadOnly (Writable false, 5000 bytes of a counting pattern)
+// and s=Files.Sub, an object of the FileType subtype LogFileType (in
+// "urn:quenvale:test:fixture-a" with --fixture-tree, else the own namespace). The
+// FileType methods are bound on the type's own method nodes (i=11580 to i=11593), so
+// calls by those ids reach every instance; each object keeps its open handles.
+function addFiles(server, inFixture) {
+    const addressSpace = server.engine.addressSpace;
+    const own = addressSpace.getOwnNamespace();
+    const fileType = addressSpace.findObjectType("FileType");
+    const folder = own.addFolder(addressSpace.rootFolder.objects, { browseName: "Files", nodeId: "s=Files" });
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qv-files-"));
+    process.on("exit", () => fs.rmSync(dir, { recursive: true, force: true }));
+    const states = new Map();
+    const add = (type, name, writable, content) => {
+        const file = path.join(dir, name);
+        fs.writeFileSync(file, content);
+        const object = type.instantiate({ browseName: name, nodeId: `s=Files.${name}`, organizedBy: folder });
+        object.getPropertyByName("Writable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
+        object.getPropertyByName("UserWritable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
+        object.getPropertyByName("OpenCount").setValueFromSource({ dataType: DataType.UInt16, value: 0 });
+        object.getPropertyByName("Size").bindVariable({
+            get: () => new Variant({ dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: [0, fs.statSync(file).size] }),
+        }, true);
+        states.set(object.nodeId.toString(), { file, writable, handles: new Map(), next: 1 });
+    };
+    const sub = (inFixture ? addressSpace.getNamespace("urn:quenvale:test:fixture-a") : own)
+        .addObjectType({ browseName: "LogFileType", subtypeOf: fileType });
+    const pattern = Buffer.alloc(5000);
+    for (let i = 0; i < pattern.length; i++) pattern[i] = i % 251;
+    add(fileType, "Writable", true, Buffer.alloc(0));
+    add(fileType, "ReadOnly", false, pattern);
+    add(sub, "Sub", true, Buffer.from("log\n"));
+    const bind = (id, run) => {
+        addressSpace.findNode(`i=${id}`).bindMethod((args, context, callback) => {
+            const state = context.object && states.get(context.object.nodeId.toString());
+            if (!state) return callback(null, { statusCode: StatusCodes.BadNotSupported });
+            try {
+                callback(null, run(state, args));
+            } catch (e) {
+                callback(null, { statusCode: StatusCodes.BadInternalError });
+            }
+        });
+    };
+    const handle = (state, args) => state.handles.get(args[0].value);
+    const good = (outputArguments) => ({ statusCode: StatusCodes.Good, outputArguments: outputArguments || [] });
+    bind(11580, (state, args) => {
+        const mode = args[0].value;
+        if ((mode & ~15) || !(mode & 3) || ((mode & 12) && !(mode & 2))) return { statusCode: StatusCodes.BadInvalidArgument };
+        if ((mode & 2) && !state.writable) return { statusCode: StatusCodes.BadNotWritable };
+        if (mode & 4) fs.writeFileSync(state.file, Buffer.alloc(0));
+        const id = state.next++;
+        const position = (mode & 8) ? fs.statSync(state.file).size : 0;
+        state.handles.set(id, { mode, position });
+        return good([{ dataType: DataType.UInt32, value: id }]);
+    });
+    bind(11583, (state, args) => {
+        if (!state.handles.delete(args[0].value)) return { statusCode: StatusCodes.BadInvalidArgument };
+        return good();
+    });
+    bind(11585, (state, args) => {
+        const h = handle(state, args);
+        if (!h || !(h.mode & 1)) return { statusCode: StatusCodes.BadInvalidState };
+        const data = fs.readFileSync(state.file);
+        const length = Math.max(0, args[1].value);
+        const chunk = data.subarray(h.position, h.position + length);
+        h.position += chunk.length;
+        return good([{ dataType: DataType.ByteString, value: Buffer.from(chunk) }]);
+    });
+    bind(11588, (state, args) => {
+        const h = handle(state, args);
+        if (!h || !(h.mode & 2)) return { statusCode: StatusCodes.BadInvalidState };
+        const data = fs.readFileSync(state.file);
+        const bytes = args[1].value || Buffer.alloc(0);
+        const grown = Buffer.alloc(Math.max(data.length, h.position + bytes.length));
+        data.copy(grown);
+        bytes.copy(grown, h.position);
+        fs.writeFileSync(state.file, grown);
+        h.position += bytes.length;
+        return good();
+    });
+    bind(11590, (state, args) => {
+        const h = handle(state, args);
+        if (!h) return { statusCode: StatusCodes.BadInvalidArgument };
+        return good([{ dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: [0, h.position] }]);
+    });
+    bind(11593, (state, args) => {
+        const h = handle(state, args);
+        if (!h) return { statusCode: StatusCodes.BadInvalidArgument };
+        const position = args[1].value;
+        h.position = Math.min(Array.isArray(position) ? position[1] : position, fs.statSync(state.file).size);
+        return good();
+    });
+}
+
 // --images: under the folder s=Images, s=Images.Live (ImagePNG) changing ten times a
 // second, s=Images.Array (an Image array), s=Images.NoImage (a ByteString whose bytes
 // are no image) and s=Images.Huge (a PNG whose header declares 100000 x 100000 pixels).
@@ -1309,6 +1406,7 @@ async function main() {
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);
     if (opts.loggerValues) addLoggerValues(server);
+    if (opts.files) addFiles(server, opts.fixtureTree);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {
