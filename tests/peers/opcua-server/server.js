@@ -860,10 +860,13 @@ function addFiles(server, inFixture) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qv-files-"));
     process.on("exit", () => fs.rmSync(dir, { recursive: true, force: true }));
     const states = new Map();
-    const add = (type, name, writable, content) => {
+    const add = (ns, type, name, writable, content) => {
         const file = path.join(dir, name);
         fs.writeFileSync(file, content);
-        const object = type.instantiate({ browseName: name, nodeId: `s=Files.${name}`, organizedBy: folder });
+        const object = type.instantiate({
+            namespace: ns, browseName: { namespaceIndex: ns.index, name }, nodeId: `ns=${ns.index};s=Files.${name}`,
+            organizedBy: folder,
+        });
         object.getPropertyByName("Writable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
         object.getPropertyByName("UserWritable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
         object.getPropertyByName("OpenCount").setValueFromSource({ dataType: DataType.UInt16, value: 0 });
@@ -872,13 +875,13 @@ function addFiles(server, inFixture) {
         }, true);
         states.set(object.nodeId.toString(), { file, writable, handles: new Map(), next: 1 });
     };
-    const sub = (inFixture ? addressSpace.getNamespace("urn:quenvale:test:fixture-a") : own)
-        .addObjectType({ browseName: "LogFileType", subtypeOf: fileType });
+    const subNs = inFixture ? addressSpace.getNamespace("urn:quenvale:test:fixture-a") : own;
+    const sub = subNs.addObjectType({ browseName: "LogFileType", subtypeOf: fileType });
     const pattern = Buffer.alloc(5000);
     for (let i = 0; i < pattern.length; i++) pattern[i] = i % 251;
-    add(fileType, "Writable", true, Buffer.alloc(0));
-    add(fileType, "ReadOnly", false, pattern);
-    add(sub, "Sub", true, Buffer.from("log\n"));
+    add(own, fileType, "Writable", true, Buffer.alloc(0));
+    add(own, fileType, "ReadOnly", false, pattern);
+    add(subNs, sub, "Sub", true, Buffer.from("log\n"));
     const bind = (id, run) => {
         addressSpace.findNode(`i=${id}`).bindMethod((args, context, callback) => {
             const state = context.object && states.get(context.object.nodeId.toString());
