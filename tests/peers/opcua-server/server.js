@@ -23,7 +23,8 @@
 // --methods adds the object "Methods" (s=Methods) with Multiply, Echo, Fail and AllTypes
 // and the variable s=Methods.CallCounter (see addMethods); it loads attribute-types.xml.
 // --images adds image variables under "Images" (see addImages).
-// --files adds FileType objects under "Files" (see addFiles).
+// --files adds FileType objects under "Files" (see addFiles). --server-configuration
+// (with --private-key) offers push certificate management (see addServerConfiguration).
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
@@ -122,6 +123,7 @@ function parseArgs(argv) {
         case "--alarms": opts.alarms = true; break;
         case "--logger-values": opts.loggerValues = true; break;
         case "--files": opts.files = true; break;
+        case "--server-configuration": opts.serverConfiguration = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -846,42 +848,14 @@ function addMethods(server) {
     add("AllTypes", all, all, () => ({ statusCode: StatusCodes.BadNotImplemented }));
 }
 
-// --files: under the folder s=Files, s=Files.Writable (a FileType object over an empty
-// temporary file), s=Files.ReadOnly (Writable false, 5000 bytes of a counting pattern)
-// and s=Files.Sub, an object of the FileType subtype LogFileType (in
-// "urn:quenvale:test:fixture-a" with --fixture-tree, else the own namespace). The
-// FileType methods are bound on the type's own method nodes (i=11580 to i=11593), so
-// calls by those ids reach every instance; each object keeps its open handles.
-function addFiles(server, inFixture) {
-    const addressSpace = server.engine.addressSpace;
-    const own = addressSpace.getOwnNamespace();
-    const fileType = addressSpace.findObjectType("FileType");
-    const folder = own.addFolder(addressSpace.rootFolder.objects, { browseName: "Files", nodeId: "s=Files" });
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qv-files-"));
-    process.on("exit", () => fs.rmSync(dir, { recursive: true, force: true }));
+// The FileType methods bound once on the type's own method nodes (i=11580 to
+// i=11593), so calls by those ids reach every object registered here. Each open
+// handle works on its own copy of the content: load(masks) gives it at the open,
+// store(data) takes a written copy at Close (a trust list's Close stores nothing).
+function fileObjects(addressSpace) {
+    if (addressSpace.qvFiles) return addressSpace.qvFiles;
     const states = new Map();
-    const add = (ns, type, name, writable, content) => {
-        const file = path.join(dir, name);
-        fs.writeFileSync(file, content);
-        const object = type.instantiate({
-            namespace: ns, browseName: { namespaceIndex: ns.index, name }, nodeId: `ns=${ns.index};s=Files.${name}`,
-            organizedBy: folder,
-        });
-        object.getPropertyByName("Writable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
-        object.getPropertyByName("UserWritable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
-        object.getPropertyByName("OpenCount").setValueFromSource({ dataType: DataType.UInt16, value: 0 });
-        object.getPropertyByName("Size").bindVariable({
-            get: () => new Variant({ dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: [0, fs.statSync(file).size] }),
-        }, true);
-        states.set(object.nodeId.toString(), { file, writable, handles: new Map(), next: 1 });
-    };
-    const subNs = inFixture ? addressSpace.getNamespace("urn:quenvale:test:fixture-a") : own;
-    const sub = subNs.addObjectType({ browseName: "LogFileType", subtypeOf: fileType });
-    const pattern = Buffer.alloc(5000);
-    for (let i = 0; i < pattern.length; i++) pattern[i] = i % 251;
-    add(own, fileType, "Writable", true, Buffer.alloc(0));
-    add(own, fileType, "ReadOnly", false, pattern);
-    add(subNs, sub, "Sub", true, Buffer.from("log\n"));
+    addressSpace.qvFiles = states;
     const bind = (id, run) => {
         addressSpace.findNode(`i=${id}`).bindMethod((args, context, callback) => {
             const state = context.object && states.get(context.object.nodeId.toString());
@@ -895,53 +869,210 @@ function addFiles(server, inFixture) {
     };
     const handle = (state, args) => state.handles.get(args[0].value);
     const good = (outputArguments) => ({ statusCode: StatusCodes.Good, outputArguments: outputArguments || [] });
+    const uint64 = (value) => ({ dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: [0, value] });
     bind(11580, (state, args) => {
         const mode = args[0].value;
         if ((mode & ~15) || !(mode & 3) || ((mode & 12) && !(mode & 2))) return { statusCode: StatusCodes.BadInvalidArgument };
         if ((mode & 2) && !state.writable) return { statusCode: StatusCodes.BadNotWritable };
-        if (mode & 4) fs.writeFileSync(state.file, Buffer.alloc(0));
-        const id = state.next++;
-        const position = (mode & 8) ? fs.statSync(state.file).size : 0;
-        state.handles.set(id, { mode, position });
-        return good([{ dataType: DataType.UInt32, value: id }]);
+        const data = (mode & 4) ? Buffer.alloc(0) : state.load(15);
+        return good([{ dataType: DataType.UInt32, value: state.open({ mode, position: (mode & 8) ? data.length : 0, data }) }]);
     });
     bind(11583, (state, args) => {
-        if (!state.handles.delete(args[0].value)) return { statusCode: StatusCodes.BadInvalidArgument };
+        const h = handle(state, args);
+        if (!h) return { statusCode: StatusCodes.BadInvalidArgument };
+        state.handles.delete(args[0].value);
+        if ((h.mode & 2) && state.store) state.store(h.data);
         return good();
     });
     bind(11585, (state, args) => {
         const h = handle(state, args);
         if (!h || !(h.mode & 1)) return { statusCode: StatusCodes.BadInvalidState };
-        const data = fs.readFileSync(state.file);
-        const length = Math.max(0, args[1].value);
-        const chunk = data.subarray(h.position, h.position + length);
+        const chunk = h.data.subarray(h.position, h.position + Math.max(0, args[1].value));
         h.position += chunk.length;
         return good([{ dataType: DataType.ByteString, value: Buffer.from(chunk) }]);
     });
     bind(11588, (state, args) => {
         const h = handle(state, args);
         if (!h || !(h.mode & 2)) return { statusCode: StatusCodes.BadInvalidState };
-        const data = fs.readFileSync(state.file);
         const bytes = args[1].value || Buffer.alloc(0);
-        const grown = Buffer.alloc(Math.max(data.length, h.position + bytes.length));
-        data.copy(grown);
+        const grown = Buffer.alloc(Math.max(h.data.length, h.position + bytes.length));
+        h.data.copy(grown);
         bytes.copy(grown, h.position);
-        fs.writeFileSync(state.file, grown);
+        h.data = grown;
         h.position += bytes.length;
         return good();
     });
     bind(11590, (state, args) => {
         const h = handle(state, args);
-        if (!h) return { statusCode: StatusCodes.BadInvalidArgument };
-        return good([{ dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: [0, h.position] }]);
+        return h ? good([uint64(h.position)]) : { statusCode: StatusCodes.BadInvalidArgument };
     });
     bind(11593, (state, args) => {
         const h = handle(state, args);
         if (!h) return { statusCode: StatusCodes.BadInvalidArgument };
         const position = args[1].value;
-        h.position = Math.min(Array.isArray(position) ? position[1] : position, fs.statSync(state.file).size);
+        h.position = Math.min(Array.isArray(position) ? position[1] : position, h.data.length);
         return good();
     });
+    return states;
+}
+
+// A registered file object: its handles, numbered from 1.
+function fileState(fields) {
+    const state = { handles: new Map(), next: 1, ...fields };
+    state.open = (h) => { const id = state.next++; state.handles.set(id, h); return id; };
+    return state;
+}
+
+// --files: under the folder s=Files, s=Files.Writable (a FileType object over an empty
+// temporary file), s=Files.ReadOnly (Writable false, 5000 bytes of a counting pattern)
+// and s=Files.Sub, an object of the FileType subtype LogFileType (in
+// "urn:quenvale:test:fixture-a" with --fixture-tree, else the own namespace).
+function addFiles(server, inFixture) {
+    const addressSpace = server.engine.addressSpace;
+    const own = addressSpace.getOwnNamespace();
+    const fileType = addressSpace.findObjectType("FileType");
+    const folder = own.addFolder(addressSpace.rootFolder.objects, { browseName: "Files", nodeId: "s=Files" });
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qv-files-"));
+    process.on("exit", () => fs.rmSync(dir, { recursive: true, force: true }));
+    const states = fileObjects(addressSpace);
+    const add = (ns, type, name, writable, content) => {
+        const file = path.join(dir, name);
+        fs.writeFileSync(file, content);
+        const object = type.instantiate({
+            namespace: ns, browseName: { namespaceIndex: ns.index, name }, nodeId: `ns=${ns.index};s=Files.${name}`,
+            organizedBy: folder,
+        });
+        object.getPropertyByName("Writable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
+        object.getPropertyByName("UserWritable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
+        object.getPropertyByName("OpenCount").setValueFromSource({ dataType: DataType.UInt16, value: 0 });
+        object.getPropertyByName("Size").bindVariable({
+            get: () => new Variant({ dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: [0, fs.statSync(file).size] }),
+        }, true);
+        states.set(object.nodeId.toString(), fileState({
+            writable, load: () => fs.readFileSync(file), store: (data) => fs.writeFileSync(file, data),
+        }));
+    };
+    const subNs = inFixture ? addressSpace.getNamespace("urn:quenvale:test:fixture-a") : own;
+    const sub = subNs.addObjectType({ browseName: "LogFileType", subtypeOf: fileType });
+    const pattern = Buffer.alloc(5000);
+    for (let i = 0; i < pattern.length; i++) pattern[i] = i % 251;
+    add(own, fileType, "Writable", true, Buffer.alloc(0));
+    add(own, fileType, "ReadOnly", false, pattern);
+    add(subNs, sub, "Sub", true, Buffer.from("log\n"));
+}
+
+// TrustListDataType in the binary encoding: SpecifiedLists, then the four lists
+// (trusted certificates and CRLs, issuer certificates and CRLs) as ByteString arrays.
+function encodeTrustList(masks, lists) {
+    const parts = [];
+    const u32 = (v) => { const b = Buffer.alloc(4); b.writeUInt32LE(v >>> 0); parts.push(b); };
+    u32(masks);
+    for (const list of lists) {
+        u32(list.length);
+        for (const item of list) { u32(item.length); parts.push(item); }
+    }
+    return Buffer.concat(parts);
+}
+
+function decodeTrustList(data) {
+    let at = 0;
+    const i32 = () => { if (at + 4 > data.length) throw new Error("short"); const v = data.readInt32LE(at); at += 4; return v; };
+    const masks = i32() >>> 0;
+    const lists = [];
+    for (let n = 0; n < 4; n++) {
+        const count = i32();
+        const list = [];
+        for (let k = 0; k < Math.max(0, count); k++) {
+            const length = i32();
+            if (length < 0 || at + length > data.length) throw new Error("short");
+            list.push(Buffer.from(data.subarray(at, at + length)));
+            at += length;
+        }
+        lists.push(list);
+    }
+    if (at !== data.length) throw new Error("long");
+    return { masks, lists };
+}
+
+// --server-configuration: push certificate management of ServerConfiguration
+// (i=12637) over the instance's PKI folder (<pki-dir>/server): the default group's
+// TrustList (i=12642) read with OpenWithMasks and written with Open and
+// CloseAndUpdate, AddCertificate and RemoveCertificate (by SHA-1 thumbprint),
+// CreateSigningRequest for the server's key (openssl), GetRejectedList and
+// ApplyChanges. The methods are bound on the types' method nodes as for --files.
+function addServerConfiguration(server, pkiRoot, privateKeyFile) {
+    const crypto = require("crypto");
+    const { execFileSync } = require("child_process");
+    const addressSpace = server.engine.addressSpace;
+    const states = fileObjects(addressSpace);
+    const folders = ["trusted/certs", "trusted/crl", "issuers/certs", "issuers/crl"].map((f) => path.join(pkiRoot, f));
+    for (const f of folders) fs.mkdirSync(f, { recursive: true });
+    const der = (file) => {
+        const bytes = fs.readFileSync(file);
+        if (bytes[0] === 0x30) return bytes;
+        const text = bytes.toString("latin1");
+        const body = text.replace(/-----[^-]+-----/g, "").replace(/\s+/g, "");
+        return Buffer.from(body, "base64");
+    };
+    const filesOf = (folder) => fs.readdirSync(folder).map((f) => path.join(folder, f)).filter((f) => fs.statSync(f).isFile());
+    const load = (masks) => encodeTrustList(masks, folders.map((f, i) => (masks & (1 << i)) ? filesOf(f).sort().map(der) : []));
+    const sha1 = (bytes) => crypto.createHash("sha1").update(bytes).digest("hex").toUpperCase();
+    const trustList = fileState({ writable: true, load });
+    states.set("ns=0;i=12642", trustList);
+
+    const bindOn = (id, run) => addressSpace.findNode(`i=${id}`).bindMethod((args, context, callback) => {
+        try {
+            callback(null, run(args, context));
+        } catch (e) {
+            callback(null, { statusCode: StatusCodes.BadInternalError });
+        }
+    });
+    const good = (outputArguments) => ({ statusCode: StatusCodes.Good, outputArguments: outputArguments || [] });
+    bindOn(12543, (args) => good([{ dataType: DataType.UInt32, value: trustList.open({ mode: 1, position: 0, data: load(args[0].value) }) }]));
+    bindOn(12546, (args) => {
+        const h = trustList.handles.get(args[0].value);
+        if (!h || !(h.mode & 2)) return { statusCode: StatusCodes.BadInvalidState };
+        trustList.handles.delete(args[0].value);
+        let decoded;
+        try {
+            decoded = decodeTrustList(h.data);
+        } catch (e) {
+            return { statusCode: StatusCodes.BadTypeMismatch };
+        }
+        decoded.lists.forEach((list, i) => {
+            if (!(decoded.masks & (1 << i))) return;
+            for (const f of filesOf(folders[i])) fs.unlinkSync(f);
+            for (const item of list) fs.writeFileSync(path.join(folders[i], `${sha1(item)}${i & 1 ? ".crl" : ".der"}`), item);
+        });
+        return good([{ dataType: DataType.Boolean, value: false }]);
+    });
+    bindOn(12548, (args) => {
+        const certificate = args[0].value;
+        if (!certificate || certificate.length === 0) return { statusCode: StatusCodes.BadCertificateInvalid };
+        fs.writeFileSync(path.join(folders[args[1].value ? 0 : 2], `${sha1(certificate)}.der`), certificate);
+        return good();
+    });
+    bindOn(12550, (args) => {
+        const thumbprint = String(args[0].value || "").toUpperCase();
+        const folder = folders[args[1].value ? 0 : 2];
+        const found = filesOf(folder).filter((f) => sha1(der(f)) === thumbprint);
+        if (found.length === 0) return { statusCode: StatusCodes.BadInvalidArgument };
+        for (const f of found) fs.unlinkSync(f);
+        return good();
+    });
+    bindOn(12731, (args) => {
+        // "CN=a/O=b" or "CN=a,O=b" as openssl's "/CN=a/O=b"; none: the server's own name.
+        const subject = String(args[2].value || "CN=Quenvale Test Server");
+        const slashed = "/" + subject.replace(/^\//, "").split(/[,/]/).map((p) => p.trim()).join("/");
+        const request = execFileSync("openssl", ["req", "-new", "-key", privateKeyFile, "-subj", slashed, "-outform", "DER"]);
+        return good([{ dataType: DataType.ByteString, value: request }]);
+    });
+    bindOn(12775, () => {
+        const rejected = path.join(pkiRoot, "rejected");
+        const list = fs.existsSync(rejected) ? filesOf(rejected).map(der) : [];
+        return good([{ dataType: DataType.ByteString, arrayType: VariantArrayType.Array, value: list }]);
+    });
+    bindOn(12734, () => good());
 }
 
 // --images: under the folder s=Images, s=Images.Live (ImagePNG) changing ten times a
@@ -1410,6 +1541,7 @@ async function main() {
     if (opts.images) addImages(server);
     if (opts.loggerValues) addLoggerValues(server);
     if (opts.files) addFiles(server, opts.fixtureTree);
+    if (opts.serverConfiguration) addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {
