@@ -1024,6 +1024,7 @@ function addServerConfiguration(server, pkiRoot, privateKeyFile) {
         try {
             callback(null, run(args, context));
         } catch (e) {
+            process.stderr.write(`method i=${id} failed: ${e.message}\n`);
             callback(null, { statusCode: StatusCodes.BadInternalError });
         }
     });
@@ -1064,7 +1065,11 @@ function addServerConfiguration(server, pkiRoot, privateKeyFile) {
         // "CN=a/O=b" or "CN=a,O=b" as openssl's "/CN=a/O=b"; none: the server's own name.
         const subject = String(args[2].value || "CN=Quenvale Test Server");
         const slashed = "/" + subject.replace(/^\//, "").split(/[,/]/).map((p) => p.trim()).join("/");
-        const request = execFileSync("openssl", ["req", "-new", "-key", privateKeyFile, "-subj", slashed, "-outform", "DER"]);
+        // node-opcua's PKI module leaves OPENSSL_CONF naming no file; openssl gets its own.
+        const env = { ...process.env };
+        delete env.OPENSSL_CONF;
+        const request = execFileSync("openssl", ["req", "-new", "-key", privateKeyFile, "-subj", slashed, "-outform", "DER"],
+            { env });
         return good([{ dataType: DataType.ByteString, value: request }]);
     });
     bindOn(12775, () => {
