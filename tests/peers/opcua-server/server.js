@@ -123,6 +123,7 @@ function parseArgs(argv) {
         case "--alarms": opts.alarms = true; break;
         case "--logger-values": opts.loggerValues = true; break;
         case "--files": opts.files = true; break;
+        case "--file-bytes": opts.fileBytes = parseInt(next(), 10); break;
         case "--server-configuration": opts.serverConfiguration = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
@@ -927,7 +928,8 @@ function fileState(fields) {
 // temporary file), s=Files.ReadOnly (Writable false, 5000 bytes of a counting pattern)
 // and s=Files.Sub, an object of the FileType subtype LogFileType (in
 // "urn:quenvale:test:fixture-a" with --fixture-tree, else the own namespace).
-function addFiles(server, inFixture) {
+// --file-bytes N adds s=Files.Big, read-only, of N bytes.
+function addFiles(server, inFixture, bigBytes) {
     const addressSpace = server.engine.addressSpace;
     const own = addressSpace.getOwnNamespace();
     const fileType = addressSpace.findObjectType("FileType");
@@ -959,6 +961,7 @@ function addFiles(server, inFixture) {
     add(own, fileType, "Writable", true, Buffer.alloc(0));
     add(own, fileType, "ReadOnly", false, pattern);
     add(subNs, sub, "Sub", true, Buffer.from("log\n"));
+    if (bigBytes > 0) add(own, fileType, "Big", false, Buffer.alloc(bigBytes, 0x5a));
 }
 
 // TrustListDataType in the binary encoding: SpecifiedLists, then the four lists
@@ -1545,7 +1548,7 @@ async function main() {
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);
     if (opts.loggerValues) addLoggerValues(server);
-    if (opts.files) addFiles(server, opts.fixtureTree);
+    if (opts.files) addFiles(server, opts.fixtureTree, opts.fileBytes);
     if (opts.serverConfiguration) addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
