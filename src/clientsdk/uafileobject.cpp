@@ -3,6 +3,8 @@
 #include <clientsdk/uafileobject.h>
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasession.h>
+
+#include "uaserverobjects_p.h"
 #include <uabase/uamutex.h>
 #include <uabase/uavariant.h>
 
@@ -15,11 +17,6 @@ namespace UaClientSdk {
 namespace {
 
 std::atomic<OpcUa_UInt32> s_fileObjects{0};
-
-bool isGood(OpcUa_StatusCode code)
-{
-    return (code & 0xC0000000u) == 0;
-}
 
 } // namespace
 
@@ -70,15 +67,12 @@ public:
     }
     UaStatus call(ServiceSettings& settings, const MethodCallRequest& request, MethodCallResult& result)
     {
-        UaStatus status = session->call(settings, request, result);
-        if (status.isGood())
-            status = result.status;
-        return status;
+        return callMethod(session, settings, request, result);
     }
     // Good with one output stays; Good with another count is BadStructureMissing.
     static void checkOutputs(const char* name, const MethodCallResult& result, UaStatus& status)
     {
-        if (isGood(status.statusCode()) && result.outputArguments.length() != 1) {
+        if (isGoodCode(status.statusCode()) && result.outputArguments.length() != 1) {
             LibT::traceError("Error: UaFileObject::%s - number of call output arguments does not match method definition",
                              name);
             status = OpcUa_BadStructureMissing;
@@ -145,7 +139,7 @@ UaStatus UaFileObject::open(ServiceSettings& serviceSettings, const UaNodeId& fi
     MethodCallResult result;
     status = d->call(serviceSettings, request, result);
     UaFileObjectPrivate::checkOutputs("open", result, status);
-    if (isGood(status.statusCode())) {
+    if (isGoodCode(status.statusCode())) {
         OpcUa_UInt32 handle = 0;
         status = UaVariant(result.outputArguments[0]).toUInt32(handle);
         if (status.isGood()) {
@@ -168,7 +162,7 @@ UaStatus UaFileObject::close(ServiceSettings& serviceSettings)
     d->prepare(request, OpcUaId_FileType_Close, 1, true);
     MethodCallResult result;
     status = d->call(serviceSettings, request, result);
-    if (isGood(status.statusCode()))
+    if (isGoodCode(status.statusCode()))
         markClosed();
     return d->leave("close", status);
 }
@@ -185,7 +179,7 @@ UaStatus UaFileObject::read(ServiceSettings& serviceSettings, OpcUa_Int32 length
     MethodCallResult result;
     status = d->call(serviceSettings, request, result);
     UaFileObjectPrivate::checkOutputs("read", result, status);
-    if (isGood(status.statusCode())) {
+    if (isGoodCode(status.statusCode())) {
         OpcUa_Variant& out = result.outputArguments[0];
         if (out.ArrayType != OpcUa_VariantArrayType_Scalar || out.Datatype != OpcUa_Types_ByteString) {
             LibT::traceError("Error: UaFileObject::read - returned argument for data is not a ByteString");
@@ -226,7 +220,7 @@ UaStatus UaFileObject::getPosition(ServiceSettings& serviceSettings, OpcUa_UInt6
     MethodCallResult result;
     status = d->call(serviceSettings, request, result);
     UaFileObjectPrivate::checkOutputs("getPosition", result, status);
-    if (isGood(status.statusCode()))
+    if (isGoodCode(status.statusCode()))
         status = UaVariant(result.outputArguments[0]).toUInt64(position);
     return d->leave("getPosition", status);
 }

@@ -8,6 +8,8 @@
 
 #include <opcua_identifiers.h>
 
+#include "uaserverobjects_p.h"
+
 #include <atomic>
 
 namespace UaClientSdk {
@@ -26,11 +28,6 @@ const OpcUa_UInt32 kUpdateCertificate = 12616;
 const OpcUa_UInt32 kApplyChanges = 12734;
 const OpcUa_UInt32 kCreateSigningRequest = 12731;
 const OpcUa_UInt32 kGetRejectedList = 12775;
-
-bool isGood(OpcUa_StatusCode code)
-{
-    return (code & 0xC0000000u) == 0;
-}
 
 bool isDefaultGroup(const UaNodeId& group)
 {
@@ -82,10 +79,8 @@ public:
     {
         request.objectId = objectId;
         request.methodId = UaNodeId(methodId, 0);
-        UaStatus status = session->call(settings, request, result);
-        if (status.isGood())
-            status = result.status;
-        if (expectOutput && isGood(status.statusCode()) && result.outputArguments.length() != 1) {
+        UaStatus status = callMethod(session, settings, request, result);
+        if (expectOutput && isGoodCode(status.statusCode()) && result.outputArguments.length() != 1) {
             LibT::traceError("Error: UaServerConfigurationObject::%s - number of call output arguments does not match "
                              "method definition",
                              name);
@@ -243,7 +238,7 @@ UaStatus UaServerConfigurationObject::updateCertificate(ServiceSettings& service
     setArgument(request.inputArguments[5], value);
     MethodCallResult result;
     status = d->call("updateCertificate", serviceSettings, kUpdateCertificate, request, result, true);
-    if (isGood(status.statusCode()))
+    if (isGoodCode(status.statusCode()))
         status = UaVariant(result.outputArguments[0]).toBool(applyChangesRequired);
     return d->leave("updateCertificate", status);
 }
@@ -286,7 +281,7 @@ UaStatus UaServerConfigurationObject::createSigningRequest(ServiceSettings& serv
     setArgument(request.inputArguments[4], value);
     MethodCallResult result;
     status = d->call("createSigningRequest", serviceSettings, kCreateSigningRequest, request, result, true);
-    if (isGood(status.statusCode()))
+    if (isGoodCode(status.statusCode()))
         status = UaVariant(result.outputArguments[0]).toByteString(certificateRequest);
     return d->leave("createSigningRequest", status);
 }
@@ -300,7 +295,7 @@ UaStatus UaServerConfigurationObject::getRejectedList(ServiceSettings& serviceSe
     MethodCallRequest request;
     MethodCallResult result;
     status = d->call("getRejectedList", serviceSettings, kGetRejectedList, request, result, true);
-    if (isGood(status.statusCode()))
+    if (isGoodCode(status.statusCode()))
         status = UaVariant(result.outputArguments[0]).toByteStringArray(certificates);
     return d->leave("getRejectedList", status);
 }

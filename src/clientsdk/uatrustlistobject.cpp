@@ -12,6 +12,8 @@
 
 #include <opcua_identifiers.h>
 
+#include "uaserverobjects_p.h"
+
 #include <atomic>
 #include <filesystem>
 #include <set>
@@ -33,18 +35,21 @@ const OpcUa_UInt32 kIssuerCertificates = 4;
 const OpcUa_UInt32 kIssuerCrls = 8;
 const OpcUa_Byte kWriteErase = 6;
 
-bool isGood(OpcUa_StatusCode code)
+// The four lists in mask order, each with its folder and kind.
+struct ListPart
 {
-    return (code & 0xC0000000u) == 0;
-}
+    OpcUa_UInt32 bit;
+    const UaString* folder;
+    bool certificates;
+};
 
-UaStatus callStatus(UaSession* session, ServiceSettings& settings, const MethodCallRequest& request,
-                    MethodCallResult& result)
+std::vector<ListPart> listParts(const UaString& trustedCrlFolder, const UaString& trustedCertificateFolder,
+                                const UaString& issuerCrlFolder, const UaString& issuerCertificateFolder)
 {
-    UaStatus status = session->call(settings, request, result);
-    if (status.isGood())
-        status = result.status;
-    return status;
+    return {{kTrustedCertificates, &trustedCertificateFolder, true},
+            {kTrustedCrls, &trustedCrlFolder, false},
+            {kIssuerCertificates, &issuerCertificateFolder, true},
+            {kIssuerCrls, &issuerCrlFolder, false}};
 }
 
 // Half the limit, even, as every chunked transfer of the SDK asks.
@@ -156,8 +161,8 @@ UaStatus InternalTrustList::openWithMasks(ServiceSettings& serviceSettings, cons
     request.inputArguments[0].Datatype = OpcUa_Types_UInt32;
     request.inputArguments[0].Value.UInt32 = masks;
     MethodCallResult result;
-    UaStatus status = callStatus(m_pSession, serviceSettings, request, result);
-    if (isGood(status.statusCode())) {
+    UaStatus status = callMethod(m_pSession, serviceSettings, request, result);
+    if (isGoodCode(status.statusCode())) {
         if (result.outputArguments.length() != 1) {
             LibT::traceError("Error: InternalTrustList::openWithMasks - number of call output arguments does not match "
                              "method definition");
@@ -187,8 +192,8 @@ UaStatus InternalTrustList::closeAndUpdate(ServiceSettings& serviceSettings, Opc
     request.inputArguments[0].Datatype = OpcUa_Types_UInt32;
     request.inputArguments[0].Value.UInt32 = fileHandle();
     MethodCallResult result;
-    UaStatus status = callStatus(m_pSession, serviceSettings, request, result);
-    if (isGood(status.statusCode())) {
+    UaStatus status = callMethod(m_pSession, serviceSettings, request, result);
+    if (isGoodCode(status.statusCode())) {
         if (result.outputArguments.length() != 1) {
             LibT::traceError("Error: InternalTrustList::closeAndUpdate - number of call output arguments does not match "
                              "method definition");
@@ -299,7 +304,7 @@ UaStatus UaTrustListObject::addCertificate(ServiceSettings& serviceSettings, con
     request.inputArguments[1].Datatype = OpcUa_Types_Boolean;
     request.inputArguments[1].Value.Boolean = isTrustedCertificate;
     MethodCallResult result;
-    status = callStatus(d->session, serviceSettings, request, result);
+    status = callMethod(d->session, serviceSettings, request, result);
     OpcUa_ByteString_Initialize(&bytes.Value.ByteString);
     return UaTrustListObjectPrivate::leave("addCertificate", status);
 }
@@ -320,7 +325,7 @@ UaStatus UaTrustListObject::removeCertificate(ServiceSettings& serviceSettings, 
     request.inputArguments[1].Datatype = OpcUa_Types_Boolean;
     request.inputArguments[1].Value.Boolean = isTrustedCertificate;
     MethodCallResult result;
-    status = callStatus(d->session, serviceSettings, request, result);
+    status = callMethod(d->session, serviceSettings, request, result);
     return UaTrustListObjectPrivate::leave("removeCertificate", status);
 }
 
@@ -443,15 +448,8 @@ void UaTrustListObject::loadTrustListFromFiles(const UaString& trustedCrlFolder,
                                                OpcUa_UInt32 masks, UaTrustListDataType& trustList)
 {
     LibT::traceProgramFlow("--> UaTrustListObject::loadTrustListFromFiles");
-    const struct
-    {
-        OpcUa_UInt32 bit;
-        const UaString* folder;
-        bool certificates;
-    } parts[] = {{kTrustedCertificates, &trustedCertificateFolder, true},
-                 {kTrustedCrls, &trustedCrlFolder, false},
-                 {kIssuerCertificates, &issuerCertificateFolder, true},
-                 {kIssuerCrls, &issuerCrlFolder, false}};
+    const std::vector<ListPart> parts =
+        listParts(trustedCrlFolder, trustedCertificateFolder, issuerCrlFolder, issuerCertificateFolder);
     UaByteStringArray lists[4];
     for (int i = 0; i < 4; ++i) {
         if (!(masks & parts[i].bit))
@@ -488,15 +486,8 @@ UaStatus UaTrustListObject::saveTrustListAsFiles(const UaString& trustedCrlFolde
     trustList.getTrustedCrls(lists[1]);
     trustList.getIssuerCertificates(lists[2]);
     trustList.getIssuerCrls(lists[3]);
-    const struct
-    {
-        OpcUa_UInt32 bit;
-        const UaString* folder;
-        bool certificates;
-    } parts[] = {{kTrustedCertificates, &trustedCertificateFolder, true},
-                 {kTrustedCrls, &trustedCrlFolder, false},
-                 {kIssuerCertificates, &issuerCertificateFolder, true},
-                 {kIssuerCrls, &issuerCrlFolder, false}};
+    const std::vector<ListPart> parts =
+        listParts(trustedCrlFolder, trustedCertificateFolder, issuerCrlFolder, issuerCertificateFolder);
 
     // Every new file is written before any old one goes, so a failure keeps them all.
     UaStatus status;

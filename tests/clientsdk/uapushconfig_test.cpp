@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pkitesting.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,36 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qvtest::readAll;
+using qvtest::run;
+using qvtest::sha1Of;
+
 const UaNodeId kTrustList(12642, 0);
-
-std::string readAll(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[512];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
-std::string sha1Of(const std::string& derFile)
-{
-    std::string text = run("openssl x509 -inform DER -in '" + derFile + "' -noout -fingerprint -sha1");
-    std::string hex;
-    for (char c : text.substr(text.find('=') + 1))
-        if (std::isxdigit(static_cast<unsigned char>(c)))
-            hex += c;
-    return hex;
-}
 
 // The DER of every file of a server folder; PEM files through openssl.
 std::multiset<std::string> folderDer(const std::string& folder, bool crls)

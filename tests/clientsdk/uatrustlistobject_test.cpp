@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pkitesting.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,40 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qvtest::readAll;
+using qvtest::run;
+using qvtest::sha1Of;
+
 std::string pki(const std::string& path)
 {
     return std::string(QV_TESTPKI_DIR) + "/" + path;
-}
-
-std::string readAll(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[512];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
-// openssl's SHA-1 fingerprint without colons.
-std::string sha1Of(const std::string& derFile)
-{
-    std::string text = run("openssl x509 -inform DER -in '" + derFile + "' -noout -fingerprint -sha1");
-    text = text.substr(text.find('=') + 1);
-    std::string hex;
-    for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c)))
-            hex += c;
-    return hex;
 }
 
 std::string bytesOf(const UaByteString& bytes)
