@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <qvtest/stackbench.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,24 +26,33 @@ const int kFileBytes = 50 * 1024 * 1024;
 // One chunk of the session's default limit: half of 16646145, even.
 const int kChunk = 8323072;
 
+// The platform comes up before the session object reads its settings.
+struct Platform
+{
+    Platform() { UaPlatformSetup::init(); }
+    ~Platform() { UaPlatformSetup::cleanup(); }
+};
+
 struct Fixture
 {
     Fixture()
         : server({"--files", "--file-bytes", std::to_string(kFileBytes), "--big-value-bytes", std::to_string(kChunk)})
     {
-        UaPlatformSetup::init();
         SessionConnectInfo info;
         info.SessionName = "file object benchmark";
         SessionSecurityInfo security;
-        connected = session.connect(server.url().c_str(), info, security, nullptr).isGood();
+        const UaStatus status = session.connect(server.url().c_str(), info, security, nullptr);
+        connected = status.isGood();
+        if (!connected)
+            std::fprintf(stderr, "connect to %s: 0x%08x\n", server.url().c_str(), unsigned(status.statusCode()));
     }
     ~Fixture()
     {
         ServiceSettings settings;
         if (connected)
             session.disconnect(settings, OpcUa_True);
-        UaPlatformSetup::cleanup();
     }
+    Platform platform;
     qvbench::TestServer server;
     UaSession session;
     bool connected = false;

@@ -890,7 +890,7 @@ function fileObjects(addressSpace) {
         if (!h || !(h.mode & 1)) return { statusCode: StatusCodes.BadInvalidState };
         const chunk = h.data.subarray(h.position, h.position + Math.max(0, args[1].value));
         h.position += chunk.length;
-        return good([{ dataType: DataType.ByteString, value: Buffer.from(chunk) }]);
+        return good([{ dataType: DataType.ByteString, value: chunk }]);
     });
     bind(11588, (state, args) => {
         const h = handle(state, args);
@@ -950,8 +950,10 @@ function addFiles(server, inFixture, bigBytes) {
         object.getPropertyByName("Size").bindVariable({
             get: () => new Variant({ dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: [0, fs.statSync(file).size] }),
         }, true);
+        // A read-only object never changes: its content is read once.
+        const fixed = writable ? null : fs.readFileSync(file);
         states.set(object.nodeId.toString(), fileState({
-            writable, load: () => fs.readFileSync(file), store: (data) => fs.writeFileSync(file, data),
+            writable, load: () => fixed || fs.readFileSync(file), store: (data) => fs.writeFileSync(file, data),
         }));
     };
     const subNs = inFixture ? addressSpace.getNamespace("urn:quenvale:test:fixture-a") : own;
