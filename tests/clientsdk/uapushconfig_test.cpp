@@ -106,11 +106,29 @@ protected:
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
     void SetUp() override
     {
+        const UaStatus status = connect(session, true, true);
+        ASSERT_TRUE(status.isGood()) << std::hex << status.statusCode();
+    }
+    // Basic256Sha256 SignAndEncrypt or no security; the administrator or anonymous.
+    UaStatus connect(UaSession& target, bool secure, bool admin)
+    {
         SessionConnectInfo info;
         info.SessionName = "push config test";
+        info.ApplicationUri = "urn:quenvale:test:client";
         SessionSecurityInfo security;
-        ASSERT_TRUE(
-            session.connect(qvtest::peerUrl("QV_PEER_PUSHCONFIG_URL_FILE").c_str(), info, security, nullptr).isGood());
+        if (secure) {
+            security.initializePkiProviderOpenSSL(pki("store/crl").c_str(), pki("store/trusted").c_str());
+            security.loadClientCertificateAndKey(pki("client/client.der").c_str(),
+                                                 pki("client/client.key.enc.pem").c_str(), "test-password");
+            security.sSecurityPolicy = "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256";
+            security.messageSecurityMode = OpcUa_MessageSecurityMode_SignAndEncrypt;
+            security.serverCertificate = UaByteString(OpcUa_Int32(readAll(pki("server/server.der")).size()),
+                                                      reinterpret_cast<const OpcUa_Byte*>(
+                                                          readAll(pki("server/server.der")).data()));
+        }
+        if (admin)
+            security.setUserPasswordUserIdentity("admin", "secret-admin");
+        return target.connect(qvtest::peerUrl("QV_PEER_PUSHCONFIG_URL_FILE").c_str(), info, security, nullptr);
     }
     void TearDown() override
     {
@@ -125,10 +143,11 @@ protected:
 
 TEST_F(PushConfigTest, WrittenInChunksReadBackWholeAndEqualToTheFolders)
 {
+    // The client's own chain stays in the list, so later sessions still get in.
     const std::vector<std::string> trusted = {readAll(pki("client/client.der")), readAll(pki("certs/chained.der"))};
-    const std::vector<std::string> issuers = {readAll(pki("certs/nocrl.der"))};
+    const std::vector<std::string> issuers = {run("openssl x509 -in '" + pki("ca/ca.pem") + "' -outform DER")};
     const std::string crl = run("openssl crl -in '" + pki("ca/ca.crl.pem") + "' -outform DER");
-    const UaTrustListDataType list(15, arrayOf(trusted), arrayOf({crl}), arrayOf(issuers), arrayOf({}));
+    const UaTrustListDataType list(15, arrayOf(trusted), arrayOf({crl}), arrayOf(issuers), arrayOf({crl}));
 
     UaTrustListObject proxy(&session);
     const size_t writes = serviceLines("11588").size();
@@ -142,7 +161,7 @@ TEST_F(PushConfigTest, WrittenInChunksReadBackWholeAndEqualToTheFolders)
     for (size_t i = writes; i < lines.size(); ++i)
         sizes.push_back(writtenBytes(lines[i]));
     const size_t total = 4 + 4 + 4 + trusted[0].size() + 4 + trusted[1].size() + 4 + 4 + crl.size() + 4 + 4 +
-                         issuers[0].size() + 4;
+                         issuers[0].size() + 4 + 4 + crl.size();
     ASSERT_GT(total, 2500u);
     std::vector<size_t> expected;
     for (size_t left = total; left > 0; left -= std::min<size_t>(left, 1000))
@@ -163,7 +182,8 @@ TEST_F(PushConfigTest, WrittenInChunksReadBackWholeAndEqualToTheFolders)
     EXPECT_EQ(itemsOf(certificates), folderDer(server("trusted/certs"), false));
     EXPECT_EQ(itemsOf(crls), folderDer(server("trusted/crl"), true));
     EXPECT_EQ(itemsOf(issuerCertificates), folderDer(server("issuers/certs"), false));
-    EXPECT_EQ(itemsOf(issuerCrls).size(), 0u);
+    EXPECT_EQ(itemsOf(issuerCrls), folderDer(server("issuers/crl"), true));
+    EXPECT_EQ(itemsOf(issuerCrls).size(), 1u);
 
     // A mask reads only its part.
     UaTrustListDataType part;
@@ -232,6 +252,26 @@ TEST_F(PushConfigTest, ServerConfigurationGroupsTrustListAndSigningRequest)
     UaByteStringArray rejected;
     EXPECT_TRUE(configuration.getRejectedList(settings, rejected).isGood());
     EXPECT_TRUE(configuration.applyChanges(settings).isGood());
+}
+
+TEST_F(PushConfigTest, OnlyTheAdministratorOverAnEncryptedChannelIsServed)
+{
+    struct Row
+    {
+        bool secure;
+        OpcUa_StatusCode result;
+    };
+    for (const Row& row : {Row{false, OpcUa_BadSecurityModeInsufficient}, Row{true, OpcUa_BadUserAccessDenied}}) {
+        SCOPED_TRACE(row.secure);
+        UaSession other;
+        ASSERT_TRUE(connect(other, row.secure, false).isGood());
+        UaTrustListObject proxy(&other);
+        UaTrustListDataType list;
+        EXPECT_EQ(proxy.readTrustList(settings, kTrustList, 15, list).statusCode(), row.result);
+        UaServerConfigurationObject configuration(&other);
+        EXPECT_EQ(configuration.applyChanges(settings).statusCode(), row.result);
+        other.disconnect(settings, OpcUa_True);
+    }
 }
 
 TEST_F(PushConfigTest, NotConnectedSendsNothing)

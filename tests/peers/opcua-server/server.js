@@ -24,7 +24,8 @@
 // and the variable s=Methods.CallCounter (see addMethods); it loads attribute-types.xml.
 // --images adds image variables under "Images" (see addImages).
 // --files adds FileType objects under "Files" (see addFiles). --server-configuration
-// (with --private-key) offers push certificate management (see addServerConfiguration).
+// (with --private-key) offers push certificate management (see addServerConfiguration);
+// --admin-user NAME:PASSWORD adds the user that alone may use it.
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
@@ -125,6 +126,7 @@ function parseArgs(argv) {
         case "--files": opts.files = true; break;
         case "--file-bytes": opts.fileBytes = parseInt(next(), 10); break;
         case "--server-configuration": opts.serverConfiguration = true; break;
+        case "--admin-user": opts.adminUser = next(); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -862,7 +864,7 @@ function fileObjects(addressSpace) {
             const state = context.object && states.get(context.object.nodeId.toString());
             if (!state) return callback(null, { statusCode: StatusCodes.BadNotSupported });
             try {
-                callback(null, run(state, args));
+                callback(null, (state.refusal && state.refusal(context)) || run(state, args));
             } catch (e) {
                 callback(null, { statusCode: StatusCodes.BadInternalError });
             }
@@ -1005,7 +1007,10 @@ function decodeTrustList(data) {
 // CloseAndUpdate, AddCertificate and RemoveCertificate (by SHA-1 thumbprint),
 // CreateSigningRequest for the server's key (openssl), GetRejectedList and
 // ApplyChanges. The methods are bound on the types' method nodes as for --files.
-function addServerConfiguration(server, pkiRoot, privateKeyFile) {
+// With --admin-user every one of them, the trust list's file methods too, needs a
+// SignAndEncrypt channel (BadSecurityModeInsufficient) and that user's SecurityAdmin
+// role (BadUserAccessDenied).
+function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly) {
     const crypto = require("crypto");
     const { execFileSync } = require("child_process");
     const addressSpace = server.engine.addressSpace;
@@ -1022,12 +1027,24 @@ function addServerConfiguration(server, pkiRoot, privateKeyFile) {
     const filesOf = (folder) => fs.readdirSync(folder).map((f) => path.join(folder, f)).filter((f) => fs.statSync(f).isFile());
     const load = (masks) => encodeTrustList(masks, folders.map((f, i) => (masks & (1 << i)) ? filesOf(f).sort().map(der) : []));
     const sha1 = (bytes) => crypto.createHash("sha1").update(bytes).digest("hex").toUpperCase();
-    const trustList = fileState({ writable: true, load });
+    const { WellKnownRoles } = require("node-opcua");
+    const refusal = (context) => {
+        if (!adminOnly) return null;
+        const session = context && context.session;
+        const mode = session && session.channel ? session.channel.securityMode : 0;
+        if (mode !== MessageSecurityMode.SignAndEncrypt) return { statusCode: StatusCodes.BadSecurityModeInsufficient };
+        const roles = context.getCurrentUserRoles ? context.getCurrentUserRoles() : [];
+        if (!roles.some((r) => r.namespace === 0 && r.value === WellKnownRoles.SecurityAdmin)) {
+            return { statusCode: StatusCodes.BadUserAccessDenied };
+        }
+        return null;
+    };
+    const trustList = fileState({ writable: true, load, refusal });
     states.set("ns=0;i=12642", trustList);
 
     const bindOn = (id, run) => addressSpace.findNode(`i=${id}`).bindMethod((args, context, callback) => {
         try {
-            callback(null, run(args, context));
+            callback(null, refusal(context) || run(args, context));
         } catch (e) {
             process.stderr.write(`method i=${id} failed: ${e.message}\n`);
             callback(null, { statusCode: StatusCodes.BadInternalError });
@@ -1485,11 +1502,18 @@ async function main() {
             await userCertificateManager.addRevocationList(await readCertificateRevocationList(file));
         }
     }
-    const users = new Map((opts.users || []).map((u) => {
+    const users = new Map([...(opts.users || []), ...(opts.adminUser ? [opts.adminUser] : [])].map((u) => {
         const colon = u.indexOf(":");
         return [u.slice(0, colon), u.slice(colon + 1)];
     }));
-    const userManager = { isValidUser: (name, password) => users.has(name) && users.get(name) === password };
+    const adminName = opts.adminUser ? opts.adminUser.slice(0, opts.adminUser.indexOf(":")) : null;
+    const { makeRoles, WellKnownRoles } = require("node-opcua");
+    const userManager = {
+        isValidUser: (name, password) => users.has(name) && users.get(name) === password,
+        // --admin-user: that user alone has the SecurityAdmin role.
+        getUserRoles: (name) => makeRoles(name === adminName
+            ? [WellKnownRoles.AuthenticatedUser, WellKnownRoles.SecurityAdmin] : [WellKnownRoles.AuthenticatedUser]),
+    };
 
     // Parallel test binaries share one instance: room for far more sessions than they open.
     const serverCapabilities = { maxSessions: 1000, operationLimits: {} };
@@ -1551,7 +1575,9 @@ async function main() {
     if (opts.images) addImages(server);
     if (opts.loggerValues) addLoggerValues(server);
     if (opts.files) addFiles(server, opts.fixtureTree, opts.fileBytes);
-    if (opts.serverConfiguration) addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey);
+    if (opts.serverConfiguration) {
+        addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey, !!opts.adminUser);
+    }
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {
