@@ -890,6 +890,9 @@ function fileObjects(addressSpace) {
     bind(11585, (state, args) => {
         const h = handle(state, args);
         if (!h || !(h.mode & 1)) return { statusCode: StatusCodes.BadInvalidState };
+        const fault = state.readFault && state.readFault(h);
+        if (fault) return { statusCode: fault };
+        if (state.endless) return good([{ dataType: DataType.ByteString, value: h.data.subarray(0, 100) }]);
         const chunk = h.data.subarray(h.position, h.position + Math.max(0, args[1].value));
         h.position += chunk.length;
         return good([{ dataType: DataType.ByteString, value: chunk }]);
@@ -930,7 +933,8 @@ function fileState(fields) {
 // temporary file), s=Files.ReadOnly (Writable false, 5000 bytes of a counting pattern)
 // and s=Files.Sub, an object of the FileType subtype LogFileType (in
 // "urn:quenvale:test:fixture-a" with --fixture-tree, else the own namespace).
-// --file-bytes N adds s=Files.Big, read-only, of N bytes.
+// --file-bytes N adds s=Files.Big, read-only, of N bytes. s=Files.Failing and
+// s=Files.Endless misbehave on Read (see below).
 function addFiles(server, inFixture, bigBytes) {
     const addressSpace = server.engine.addressSpace;
     const own = addressSpace.getOwnNamespace();
@@ -966,6 +970,13 @@ function addFiles(server, inFixture, bigBytes) {
     add(own, fileType, "ReadOnly", false, pattern);
     add(subNs, sub, "Sub", true, Buffer.from("log\n"));
     if (bigBytes > 0) add(own, fileType, "Big", false, Buffer.alloc(bigBytes, 0x5a));
+    // Two that misbehave on Read: Failing answers its second Read with BadDeviceFailure,
+    // Endless answers every Read with 100 bytes while its Size says 1000.
+    add(own, fileType, "Failing", false, pattern);
+    add(own, fileType, "Endless", false, pattern.subarray(0, 1000));
+    const failing = states.get(`ns=${own.index};s=Files.Failing`);
+    failing.readFault = (h) => (h.reads = (h.reads || 0) + 1) === 2 ? StatusCodes.BadDeviceFailure : null;
+    states.get(`ns=${own.index};s=Files.Endless`).endless = true;
 }
 
 // TrustListDataType in the binary encoding: SpecifiedLists, then the four lists

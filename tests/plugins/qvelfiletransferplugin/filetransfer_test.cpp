@@ -278,6 +278,26 @@ TEST_F(FileTransferTest, FailuresKeepTheLocalFileAndAreReported)
     UaAtomicFile::setFaultSeam(UaAtomicFile::FaultSeam());
     EXPECT_TRUE(unchanged());
 
+    // A Read that fails after the first chunk, and Reads that go on past the object's
+    // Size: the old content stays, the file is closed, nothing counts as success.
+    struct Row
+    {
+        const char* node;
+        const char* status;
+    };
+    for (const Row& row : {Row{"Failing", "BadDeviceFailure"}, Row{"Endless", "BadEncodingLimitsExceeded"}}) {
+        SCOPED_TRACE(row.node);
+        select(filesNode(row.node));
+        const int closes = serviceCalls("11583");
+        boxes = run(&QvelFileTransferPlugin::sltRead, target);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], QStringLiteral("Reading UA file 'ns=1;s=Files.%1' returned status %2")
+                                .arg(QString::fromLatin1(row.node), QString::fromLatin1(row.status)));
+        EXPECT_EQ(serviceCalls("11583"), closes + 1);
+        EXPECT_TRUE(unchanged());
+    }
+    EXPECT_EQ(logged(30, QStringLiteral("succeeded")), 0);
+
     // A failed open of a read: the old content stays too.
     select(filesNode("Writable"));
     disconnect();

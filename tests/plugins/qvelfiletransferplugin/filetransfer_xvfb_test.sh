@@ -62,16 +62,17 @@ menu_entry() {
     click "$3" "$4" 2
 }
 
-# Objects/Files opened; Writable's menu, "Write from local file...".
+# Objects/Files opened (Endless, Failing, ReadOnly, Sub, Writable); Writable's menu,
+# "Write from local file...".
 click 31 419 2
-menu_entry 470 filetransfer_menu.png 187 532
+menu_entry 504 filetransfer_menu.png 187 566
 answer_dialog "Load File" "$source"
 for _ in $(seq 1 50); do [ "$(count 11588)" -gt "$writes" ] && break; sleep 0.2; done
 [ "$(count 11588)" -gt "$writes" ] || { echo "no Write reached the server" >&2; exit 1; }
 sleep 1
 
 # "Read to local file..." into a new file.
-menu_entry 470 "" 178 507
+menu_entry 504 "" 178 541
 answer_dialog "Save File" "$copy"
 for _ in $(seq 1 50); do [ -s "$copy" ] && break; sleep 0.2; done
 [ "$(count 11585)" -gt "$reads" ] || { echo "no Read reached the server" >&2; exit 1; }
@@ -79,7 +80,7 @@ cmp "$source" "$copy" || { echo "the copy differs from the original" >&2; exit 1
 import -window root "$pictures/filetransfer_done.png"
 
 # ReadOnly refuses the write: the warning box shows the status.
-menu_entry 436 "" 187 498
+menu_entry 470 "" 187 532
 answer_dialog "Load File" "$source"
 wait_window "File Transfer Failed" "$pid"
 sleep 1
