@@ -11,6 +11,7 @@
 #include "uaserverobjects_p.h"
 
 #include <atomic>
+#include <initializer_list>
 
 namespace UaClientSdk {
 
@@ -34,9 +35,35 @@ bool isDefaultGroup(const UaNodeId& group)
     return group.isNull() || group == UaNodeId(kDefaultApplicationGroup, 0);
 }
 
-void setArgument(OpcUa_Variant& argument, const UaVariant& value)
+// Copies of the values as the call's input arguments, in order.
+void setArguments(MethodCallRequest& request, std::initializer_list<UaVariant> values)
 {
-    value.copyTo(&argument);
+    request.inputArguments.create(OpcUa_UInt32(values.size()));
+    OpcUa_UInt32 i = 0;
+    for (const UaVariant& value : values)
+        value.copyTo(&request.inputArguments[i++]);
+}
+
+UaVariant nodeIdValue(const UaNodeId& id)
+{
+    UaVariant v;
+    v.setNodeId(id);
+    return v;
+}
+
+UaVariant bytesValue(const UaByteString& bytes)
+{
+    UaByteString copy(bytes);
+    UaVariant v;
+    v.setByteString(copy, true);
+    return v;
+}
+
+UaVariant stringValue(const UaString& text)
+{
+    UaVariant v;
+    v.setString(text);
+    return v;
 }
 
 } // namespace
@@ -220,22 +247,10 @@ UaStatus UaServerConfigurationObject::updateCertificate(ServiceSettings& service
     if (!d->enter("updateCertificate", status))
         return status;
     MethodCallRequest request;
-    request.inputArguments.create(6);
-    UaVariant value;
-    value.setNodeId(certificateGroupId);
-    setArgument(request.inputArguments[0], value);
-    value.setNodeId(certificateTypeId);
-    setArgument(request.inputArguments[1], value);
-    UaByteString copy(certificate);
-    value.setByteString(copy, false);
-    setArgument(request.inputArguments[2], value);
-    value.setByteStringArray(issuerCertificates);
-    setArgument(request.inputArguments[3], value);
-    value.setString(privateKeyFormat);
-    setArgument(request.inputArguments[4], value);
-    UaByteString key(privateKey);
-    value.setByteString(key, false);
-    setArgument(request.inputArguments[5], value);
+    UaVariant issuers;
+    issuers.setByteStringArray(issuerCertificates);
+    setArguments(request, {nodeIdValue(certificateGroupId), nodeIdValue(certificateTypeId), bytesValue(certificate),
+                           issuers, stringValue(privateKeyFormat), bytesValue(privateKey)});
     MethodCallResult result;
     status = d->call("updateCertificate", serviceSettings, kUpdateCertificate, request, result, true);
     if (isGoodCode(status.statusCode()))
@@ -266,19 +281,10 @@ UaStatus UaServerConfigurationObject::createSigningRequest(ServiceSettings& serv
     if (!d->enter("createSigningRequest", status))
         return status;
     MethodCallRequest request;
-    request.inputArguments.create(5);
-    UaVariant value;
-    value.setNodeId(certificateGroupId);
-    setArgument(request.inputArguments[0], value);
-    value.setNodeId(certificateTypeId);
-    setArgument(request.inputArguments[1], value);
-    value.setString(subjectName);
-    setArgument(request.inputArguments[2], value);
-    value.setBool(regeneratePrivateKey);
-    setArgument(request.inputArguments[3], value);
-    UaByteString copy(nonce);
-    value.setByteString(copy, false);
-    setArgument(request.inputArguments[4], value);
+    UaVariant regenerate;
+    regenerate.setBool(regeneratePrivateKey);
+    setArguments(request, {nodeIdValue(certificateGroupId), nodeIdValue(certificateTypeId), stringValue(subjectName),
+                           regenerate, bytesValue(nonce)});
     MethodCallResult result;
     status = d->call("createSigningRequest", serviceSettings, kCreateSigningRequest, request, result, true);
     if (isGoodCode(status.statusCode()))

@@ -1519,12 +1519,12 @@ async function main() {
     }));
     const adminName = opts.adminUser ? opts.adminUser.slice(0, opts.adminUser.indexOf(":")) : null;
     const { makeRoles, WellKnownRoles } = require("node-opcua");
-    const userManager = {
-        isValidUser: (name, password) => users.has(name) && users.get(name) === password,
-        // --admin-user: that user alone has the SecurityAdmin role.
-        getUserRoles: (name) => makeRoles(name === adminName
-            ? [WellKnownRoles.AuthenticatedUser, WellKnownRoles.SecurityAdmin] : [WellKnownRoles.AuthenticatedUser]),
-    };
+    const userManager = { isValidUser: (name, password) => users.has(name) && users.get(name) === password };
+    // --admin-user: that user alone has the SecurityAdmin role.
+    if (adminName) {
+        userManager.getUserRoles = (name) => makeRoles(name === adminName
+            ? [WellKnownRoles.AuthenticatedUser, WellKnownRoles.SecurityAdmin] : [WellKnownRoles.AuthenticatedUser]);
+    }
 
     // Parallel test binaries share one instance: room for far more sessions than they open.
     const serverCapabilities = { maxSessions: 1000, operationLimits: {} };
