@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <map>
 #include <memory>
 #include <vector>
@@ -249,6 +252,63 @@ TEST_F(ServerObjectsFakeTest, UpdateWithTwoOutputsLeavesApplyUnchanged)
     const size_t before = uafake::requests().size();
     EXPECT_EQ(configuration.getTrustListNodeId(UaNodeId()), UaNodeId(12642, 0));
     EXPECT_EQ(uafake::requests().size(), before);
+}
+
+} // namespace
+
+namespace {
+
+// A Read still running on another thread when the object goes: the destructor
+// closes the file and then waits for the Read before it frees anything.
+TEST_F(ServerObjectsFakeTest, DestructorWaitsForACallOfAnotherThread)
+{
+    script = [](const OpcUa_CallMethodRequest& call) {
+        MethodAnswer answer;
+        if (methodOf(call) == 11580)
+            answer.outputs.push_back(uint32(5));
+        else if (methodOf(call) == 11585)
+            answer.outputs.push_back(bytes(4));
+        return answer;
+    };
+    auto* file = new UaFileObject(session.get());
+    ASSERT_TRUE(file->open(settings, UaNodeId(1, 2), 1).isGood());
+    // The next Call (the Read) is held until released.
+    auto* held = uafake::create<OpcUa_CallResponse>(&OpcUa_CallResponse_EncodeableType);
+    held->NoOfResults = 1;
+    held->Results = static_cast<OpcUa_CallMethodResult*>(OpcUa_Memory_Alloc(sizeof(OpcUa_CallMethodResult)));
+    OpcUa_CallMethodResult_Initialize(&held->Results[0]);
+    held->Results[0].NoOfOutputArguments = 1;
+    held->Results[0].OutputArguments = static_cast<OpcUa_Variant*>(OpcUa_Memory_Alloc(sizeof(OpcUa_Variant)));
+    bytes(4).copyTo(&held->Results[0].OutputArguments[0]);
+    uafake::push(&OpcUa_CallRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_CallResponse_EncodeableType, held).hold());
+
+    std::atomic<bool> readDone{false};
+    UaStatus readStatus;
+    std::thread reader([&] {
+        ServiceSettings own;
+        UaByteString data;
+        readStatus = file->read(own, 4, data);
+        readDone = true;
+    });
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        delete file;
+        destroyed = true;
+    });
+    // The Close goes out; the destructor then waits for the held Read.
+    for (int i = 0; i < 200 && uafake::requests(&OpcUa_CallRequest_EncodeableType).size() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(readDone);
+    uafake::release();
+    reader.join();
+    destroyer.join();
+    EXPECT_TRUE(readStatus.isGood());
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(count(11583), 1);
 }
 
 } // namespace
