@@ -23,6 +23,9 @@
 // --methods adds the object "Methods" (s=Methods) with Multiply, Echo, Fail and AllTypes
 // and the variable s=Methods.CallCounter (see addMethods); it loads attribute-types.xml.
 // --images adds image variables under "Images" (see addImages).
+// --files adds FileType objects under "Files" (see addFiles). --server-configuration
+// (with --private-key) offers push certificate management (see addServerConfiguration);
+// --admin-user NAME:PASSWORD adds the user that alone may use it.
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
@@ -137,6 +140,10 @@ function parseArgs(argv) {
         case "--dialog-condition": opts.dialogCondition = true; break;
         case "--event-history": opts.eventHistory = parseInt(next(), 10); break;
         case "--perf-variables": opts.perfVariables = parseInt(next(), 10); break;
+        case "--files": opts.files = true; break;
+        case "--file-bytes": opts.fileBytes = parseInt(next(), 10); break;
+        case "--server-configuration": opts.serverConfiguration = true; break;
+        case "--admin-user": opts.adminUser = next(); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -945,6 +952,268 @@ function addMethods(server) {
     add("AllTypes", all, all, () => ({ statusCode: StatusCodes.BadNotImplemented }));
 }
 
+// The FileType methods bound once on the type's own method nodes (i=11580 to
+// i=11593), so calls by those ids reach every object registered here. Each open
+// handle works on its own copy of the content: load(masks) gives it at the open,
+// store(data) takes a written copy at Close (a trust list's Close stores nothing).
+function fileObjects(addressSpace) {
+    if (addressSpace.qvFiles) return addressSpace.qvFiles;
+    const states = new Map();
+    addressSpace.qvFiles = states;
+    const bind = (id, run) => {
+        addressSpace.findNode(`i=${id}`).bindMethod((args, context, callback) => {
+            const state = context.object && states.get(context.object.nodeId.toString());
+            if (!state) return callback(null, { statusCode: StatusCodes.BadNotSupported });
+            try {
+                callback(null, (state.refusal && state.refusal(context)) || run(state, args));
+            } catch (e) {
+                callback(null, { statusCode: StatusCodes.BadInternalError });
+            }
+        });
+    };
+    const handle = (state, args) => state.handles.get(args[0].value);
+    const good = (outputArguments) => ({ statusCode: StatusCodes.Good, outputArguments: outputArguments || [] });
+    const uint64 = (value) => ({ dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: [0, value] });
+    bind(11580, (state, args) => {
+        const mode = args[0].value;
+        if ((mode & ~15) || !(mode & 3) || ((mode & 12) && !(mode & 2))) return { statusCode: StatusCodes.BadInvalidArgument };
+        if ((mode & 2) && !state.writable) return { statusCode: StatusCodes.BadNotWritable };
+        const data = (mode & 4) ? Buffer.alloc(0) : state.load(15);
+        return good([{ dataType: DataType.UInt32, value: state.open({ mode, position: (mode & 8) ? data.length : 0, data }) }]);
+    });
+    bind(11583, (state, args) => {
+        const h = handle(state, args);
+        if (!h) return { statusCode: StatusCodes.BadInvalidArgument };
+        state.handles.delete(args[0].value);
+        if ((h.mode & 2) && state.store) state.store(h.data);
+        return good();
+    });
+    bind(11585, (state, args) => {
+        const h = handle(state, args);
+        if (!h || !(h.mode & 1)) return { statusCode: StatusCodes.BadInvalidState };
+        const fault = state.readFault && state.readFault(h);
+        if (fault) return { statusCode: fault };
+        if (state.endless) return good([{ dataType: DataType.ByteString, value: h.data.subarray(0, 100) }]);
+        const chunk = h.data.subarray(h.position, h.position + Math.max(0, args[1].value));
+        h.position += chunk.length;
+        return good([{ dataType: DataType.ByteString, value: chunk }]);
+    });
+    bind(11588, (state, args) => {
+        const h = handle(state, args);
+        if (!h || !(h.mode & 2)) return { statusCode: StatusCodes.BadInvalidState };
+        const bytes = args[1].value || Buffer.alloc(0);
+        const grown = Buffer.alloc(Math.max(h.data.length, h.position + bytes.length));
+        h.data.copy(grown);
+        bytes.copy(grown, h.position);
+        h.data = grown;
+        h.position += bytes.length;
+        return good();
+    });
+    bind(11590, (state, args) => {
+        const h = handle(state, args);
+        return h ? good([uint64(h.position)]) : { statusCode: StatusCodes.BadInvalidArgument };
+    });
+    bind(11593, (state, args) => {
+        const h = handle(state, args);
+        if (!h) return { statusCode: StatusCodes.BadInvalidArgument };
+        const position = args[1].value;
+        h.position = Math.min(Array.isArray(position) ? position[1] : position, h.data.length);
+        return good();
+    });
+    return states;
+}
+
+// A registered file object: its handles, numbered from 1.
+function fileState(fields) {
+    const state = { handles: new Map(), next: 1, ...fields };
+    state.open = (h) => { const id = state.next++; state.handles.set(id, h); return id; };
+    return state;
+}
+
+// --files: under the folder s=Files, s=Files.Writable (a FileType object over an empty
+// temporary file), s=Files.ReadOnly (Writable false, 5000 bytes of a counting pattern)
+// and s=Files.Sub, an object of the FileType subtype LogFileType (in
+// "urn:quenvale:test:fixture-a" with --fixture-tree, else the own namespace).
+// --file-bytes N adds s=Files.Big, read-only, of N bytes. s=Files.Failing and
+// s=Files.Endless misbehave on Read (see below).
+function addFiles(server, inFixture, bigBytes) {
+    const addressSpace = server.engine.addressSpace;
+    const own = addressSpace.getOwnNamespace();
+    const fileType = addressSpace.findObjectType("FileType");
+    const folder = own.addFolder(addressSpace.rootFolder.objects, { browseName: "Files", nodeId: "s=Files" });
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "qv-files-"));
+    process.on("exit", () => fs.rmSync(dir, { recursive: true, force: true }));
+    const states = fileObjects(addressSpace);
+    const add = (ns, type, name, writable, content) => {
+        const file = path.join(dir, name);
+        fs.writeFileSync(file, content);
+        const object = type.instantiate({
+            namespace: ns, browseName: { namespaceIndex: ns.index, name }, nodeId: `ns=${ns.index};s=Files.${name}`,
+            organizedBy: folder,
+        });
+        object.getPropertyByName("Writable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
+        object.getPropertyByName("UserWritable").setValueFromSource({ dataType: DataType.Boolean, value: writable });
+        object.getPropertyByName("OpenCount").setValueFromSource({ dataType: DataType.UInt16, value: 0 });
+        object.getPropertyByName("Size").bindVariable({
+            get: () => new Variant({ dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: [0, fs.statSync(file).size] }),
+        }, true);
+        // A read-only object never changes: its content is read once.
+        const fixed = writable ? null : fs.readFileSync(file);
+        states.set(object.nodeId.toString(), fileState({
+            writable, load: () => fixed || fs.readFileSync(file), store: (data) => fs.writeFileSync(file, data),
+        }));
+    };
+    const subNs = inFixture ? addressSpace.getNamespace("urn:quenvale:test:fixture-a") : own;
+    const sub = subNs.addObjectType({ browseName: "LogFileType", subtypeOf: fileType });
+    const pattern = Buffer.alloc(5000);
+    for (let i = 0; i < pattern.length; i++) pattern[i] = i % 251;
+    add(own, fileType, "Writable", true, Buffer.alloc(0));
+    add(own, fileType, "ReadOnly", false, pattern);
+    add(subNs, sub, "Sub", true, Buffer.from("log\n"));
+    if (bigBytes > 0) add(own, fileType, "Big", false, Buffer.alloc(bigBytes, 0x5a));
+    // Two that misbehave on Read: Failing answers its second Read with BadDeviceFailure,
+    // Endless answers every Read with 100 bytes while its Size says 1000.
+    add(own, fileType, "Failing", false, pattern);
+    add(own, fileType, "Endless", false, pattern.subarray(0, 1000));
+    const failing = states.get(`ns=${own.index};s=Files.Failing`);
+    failing.readFault = (h) => (h.reads = (h.reads || 0) + 1) === 2 ? StatusCodes.BadDeviceFailure : null;
+    states.get(`ns=${own.index};s=Files.Endless`).endless = true;
+}
+
+// TrustListDataType in the binary encoding: SpecifiedLists, then the four lists
+// (trusted certificates and CRLs, issuer certificates and CRLs) as ByteString arrays.
+function encodeTrustList(masks, lists) {
+    const parts = [];
+    const u32 = (v) => { const b = Buffer.alloc(4); b.writeUInt32LE(v >>> 0); parts.push(b); };
+    u32(masks);
+    for (const list of lists) {
+        u32(list.length);
+        for (const item of list) { u32(item.length); parts.push(item); }
+    }
+    return Buffer.concat(parts);
+}
+
+function decodeTrustList(data) {
+    let at = 0;
+    const i32 = () => { if (at + 4 > data.length) throw new Error("short"); const v = data.readInt32LE(at); at += 4; return v; };
+    const masks = i32() >>> 0;
+    const lists = [];
+    for (let n = 0; n < 4; n++) {
+        const count = i32();
+        const list = [];
+        for (let k = 0; k < Math.max(0, count); k++) {
+            const length = i32();
+            if (length < 0 || at + length > data.length) throw new Error("short");
+            list.push(Buffer.from(data.subarray(at, at + length)));
+            at += length;
+        }
+        lists.push(list);
+    }
+    if (at !== data.length) throw new Error("long");
+    return { masks, lists };
+}
+
+// --server-configuration: push certificate management of ServerConfiguration
+// (i=12637) over the instance's PKI folder (<pki-dir>/server): the default group's
+// TrustList (i=12642) read with OpenWithMasks and written with Open and
+// CloseAndUpdate, AddCertificate and RemoveCertificate (by SHA-1 thumbprint),
+// CreateSigningRequest for the server's key (openssl), GetRejectedList and
+// ApplyChanges. The methods are bound on the types' method nodes as for --files.
+// With --admin-user every one of them, the trust list's file methods too, needs a
+// SignAndEncrypt channel (BadSecurityModeInsufficient) and that user's SecurityAdmin
+// role (BadUserAccessDenied).
+function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly) {
+    const crypto = require("crypto");
+    const { execFileSync } = require("child_process");
+    const addressSpace = server.engine.addressSpace;
+    const states = fileObjects(addressSpace);
+    const folders = ["trusted/certs", "trusted/crl", "issuers/certs", "issuers/crl"].map((f) => path.join(pkiRoot, f));
+    for (const f of folders) fs.mkdirSync(f, { recursive: true });
+    const der = (file) => {
+        const bytes = fs.readFileSync(file);
+        if (bytes[0] === 0x30) return bytes;
+        const text = bytes.toString("latin1");
+        const body = text.replace(/-----[^-]+-----/g, "").replace(/\s+/g, "");
+        return Buffer.from(body, "base64");
+    };
+    const filesOf = (folder) => fs.readdirSync(folder).map((f) => path.join(folder, f)).filter((f) => fs.statSync(f).isFile());
+    const load = (masks) => encodeTrustList(masks, folders.map((f, i) => (masks & (1 << i)) ? filesOf(f).sort().map(der) : []));
+    const sha1 = (bytes) => crypto.createHash("sha1").update(bytes).digest("hex").toUpperCase();
+    const { WellKnownRoles } = require("node-opcua");
+    const refusal = (context) => {
+        if (!adminOnly) return null;
+        const session = context && context.session;
+        const mode = session && session.channel ? session.channel.securityMode : 0;
+        if (mode !== MessageSecurityMode.SignAndEncrypt) return { statusCode: StatusCodes.BadSecurityModeInsufficient };
+        const roles = context.getCurrentUserRoles ? context.getCurrentUserRoles() : [];
+        if (!roles.some((r) => r.namespace === 0 && r.value === WellKnownRoles.SecurityAdmin)) {
+            return { statusCode: StatusCodes.BadUserAccessDenied };
+        }
+        return null;
+    };
+    const trustList = fileState({ writable: true, load, refusal });
+    states.set("ns=0;i=12642", trustList);
+
+    const bindOn = (id, run) => addressSpace.findNode(`i=${id}`).bindMethod((args, context, callback) => {
+        try {
+            callback(null, refusal(context) || run(args, context));
+        } catch (e) {
+            process.stderr.write(`method i=${id} failed: ${e.message}\n`);
+            callback(null, { statusCode: StatusCodes.BadInternalError });
+        }
+    });
+    const good = (outputArguments) => ({ statusCode: StatusCodes.Good, outputArguments: outputArguments || [] });
+    bindOn(12543, (args) => good([{ dataType: DataType.UInt32, value: trustList.open({ mode: 1, position: 0, data: load(args[0].value) }) }]));
+    bindOn(12546, (args) => {
+        const h = trustList.handles.get(args[0].value);
+        if (!h || !(h.mode & 2)) return { statusCode: StatusCodes.BadInvalidState };
+        trustList.handles.delete(args[0].value);
+        let decoded;
+        try {
+            decoded = decodeTrustList(h.data);
+        } catch (e) {
+            return { statusCode: StatusCodes.BadTypeMismatch };
+        }
+        decoded.lists.forEach((list, i) => {
+            if (!(decoded.masks & (1 << i))) return;
+            for (const f of filesOf(folders[i])) fs.unlinkSync(f);
+            for (const item of list) fs.writeFileSync(path.join(folders[i], `${sha1(item)}${i & 1 ? ".crl" : ".der"}`), item);
+        });
+        return good([{ dataType: DataType.Boolean, value: false }]);
+    });
+    bindOn(12548, (args) => {
+        const certificate = args[0].value;
+        if (!certificate || certificate.length === 0) return { statusCode: StatusCodes.BadCertificateInvalid };
+        fs.writeFileSync(path.join(folders[args[1].value ? 0 : 2], `${sha1(certificate)}.der`), certificate);
+        return good();
+    });
+    bindOn(12550, (args) => {
+        const thumbprint = String(args[0].value || "").toUpperCase();
+        const folder = folders[args[1].value ? 0 : 2];
+        const found = filesOf(folder).filter((f) => sha1(der(f)) === thumbprint);
+        if (found.length === 0) return { statusCode: StatusCodes.BadInvalidArgument };
+        for (const f of found) fs.unlinkSync(f);
+        return good();
+    });
+    bindOn(12731, (args) => {
+        // "CN=a/O=b" or "CN=a,O=b" as openssl's "/CN=a/O=b"; none: the server's own name.
+        const subject = String(args[2].value || "CN=Quenvale Test Server");
+        const slashed = "/" + subject.replace(/^\//, "").split(/[,/]/).map((p) => p.trim()).join("/");
+        // node-opcua's PKI module leaves OPENSSL_CONF naming no file; openssl gets its own.
+        const env = { ...process.env };
+        delete env.OPENSSL_CONF;
+        const request = execFileSync("openssl", ["req", "-new", "-key", privateKeyFile, "-subj", slashed, "-outform", "DER"],
+            { env });
+        return good([{ dataType: DataType.ByteString, value: request }]);
+    });
+    bindOn(12775, () => {
+        const rejected = path.join(pkiRoot, "rejected");
+        const list = fs.existsSync(rejected) ? filesOf(rejected).map(der) : [];
+        return good([{ dataType: DataType.ByteString, arrayType: VariantArrayType.Array, value: list }]);
+    });
+    bindOn(12734, () => good());
+}
+
 // --images: under the folder s=Images, s=Images.Live (ImagePNG) changing ten times a
 // second, s=Images.Array (an Image array), s=Images.NoImage (a ByteString whose bytes
 // are no image) and s=Images.Huge (a PNG whose header declares 100000 x 100000 pixels).
@@ -1478,11 +1747,18 @@ async function main() {
             await userCertificateManager.addRevocationList(await readCertificateRevocationList(file));
         }
     }
-    const users = new Map((opts.users || []).map((u) => {
+    const users = new Map([...(opts.users || []), ...(opts.adminUser ? [opts.adminUser] : [])].map((u) => {
         const colon = u.indexOf(":");
         return [u.slice(0, colon), u.slice(colon + 1)];
     }));
+    const adminName = opts.adminUser ? opts.adminUser.slice(0, opts.adminUser.indexOf(":")) : null;
+    const { makeRoles, WellKnownRoles } = require("node-opcua");
     const userManager = { isValidUser: (name, password) => users.has(name) && users.get(name) === password };
+    // --admin-user: that user alone has the SecurityAdmin role.
+    if (adminName) {
+        userManager.getUserRoles = (name) => makeRoles(name === adminName
+            ? [WellKnownRoles.AuthenticatedUser, WellKnownRoles.SecurityAdmin] : [WellKnownRoles.AuthenticatedUser]);
+    }
 
     // Parallel test binaries share one instance: room for far more sessions than they open.
     const serverCapabilities = { maxSessions: 1000, operationLimits: {} };
@@ -1548,6 +1824,10 @@ async function main() {
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);
     if (opts.loggerValues) addLoggerValues(server);
+    if (opts.files) addFiles(server, opts.fixtureTree, opts.fileBytes);
+    if (opts.serverConfiguration) {
+        addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey, !!opts.adminUser);
+    }
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {

@@ -11,6 +11,7 @@
 #              own certificates: own-upper (URI scheme in capitals), own-emptyski (subject key
 #              identifier = SHA-1 of empty input), own-2030 (valid only through January 2030);
 #              damaged stores: pemtext.der (PEM text), ca.crl.der.pem (a DER CRL);
+#              stale.crl.pem (the root's CRL whose next update passed in 2021);
 #              server certificates signed with SHA-1 (srv-sha1), with a key usage of only
 #              Digital Signature and Key Encipherment (srv-partialku), with the URI in other
 #              letter case (srv-uricase), named "host:4840" (srv-hostport); two CAs "xa" and
@@ -20,7 +21,7 @@
 # Usage: make-test-pki.sh OUTDIR   (does nothing when OUTDIR holds this version's marker)
 set -euo pipefail
 out=${1:?output folder}
-marker=.complete-5
+marker=.complete-6
 [[ -f "$out/$marker" ]] && exit 0
 rm -rf "$out"
 mkdir -p "$out"/{ca,client,server,certs,store/trusted,store/issuers,store/crl,server-pki/trusted/certs,server-pki/own/certs,server-pki/own/private,server-pki/rejected}
@@ -181,6 +182,9 @@ ossl req -new -x509 -key certs/untrusted.key -sha256 -days 3650 -subj "/CN=Quenv
 ossl x509 -in certs/untrusted.pem -outform DER -out certs/untrusted.der
 ossl pkey -in certs/untrusted.key -outform DER -out certs/untrusted.key.der
 for ca in ca inter; do ossl ca -config ca/$ca.cnf -gencrl -out ca/$ca.crl.pem; done
+# A CRL of the root whose next update has passed.
+ossl ca -config ca/ca.cnf -gencrl -crl_lastupdate 20200101000000Z -crl_nextupdate 20210101000000Z \
+    -out certs/stale.crl.pem
 # Files whose content does not match their extension.
 cp ca/ca.pem certs/pemtext.der
 ossl crl -in ca/ca.crl.pem -outform DER -out certs/ca.crl.der.pem

@@ -1,0 +1,385 @@
+// The file transfer plug-in against the test server's FileType objects: which
+// nodes show the entries, copies both ways byte-identical (cmp), failures that keep
+// an existing local file, the read-only object's refusal, and the remembered node
+// after a restart with swapped namespaces.
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <qvtest/peer.h>
+#include <qvtest/stackbench.h>
+#include <uabase/uaatomicfile.h>
+#include <uabase/uaplatformsetup.h>
+#include <uabase/uastructurearrays.h>
+
+#include <clientsdk/uasession.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "prompttesting.h"
+#include "qvelfiletransferplugin.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+const OpcUa_UInt32 kHasTypeDefinition = 40;
+const OpcUa_UInt32 kHasSubtype = 45;
+
+// Type definitions and the subtype chain as the live session browses them.
+class LiveApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    UaNodeId typeDefinition(ProjectServerId, const UaNodeId& nodeId) override
+    {
+        return follow(nodeId, kHasTypeDefinition, OpcUa_BrowseDirection_Forward);
+    }
+    bool isSubtypeOf(ProjectServerId, const UaNodeId& type, const UaNodeId& baseType) override
+    {
+        UaNodeId at = type;
+        for (int depth = 0; depth < 10 && !at.isNull(); ++depth) {
+            at = follow(at, kHasSubtype, OpcUa_BrowseDirection_Inverse);
+            if (at == baseType)
+                return true;
+        }
+        return false;
+    }
+    QString statusCodeToString(OpcUa_StatusCode statusCode) override
+    {
+        return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
+    }
+    UaSession live;
+
+private:
+    UaNodeId follow(const UaNodeId& node, OpcUa_UInt32 referenceType, OpcUa_BrowseDirection direction)
+    {
+        ServiceSettings settings;
+        BrowseRequestSettings browse;
+        browse.browseDirection = direction;
+        browse.referenceTypeId = UaNodeId(referenceType, 0);
+        browse.includeSubtype = OpcUa_False;
+        UaByteString continuation;
+        UaReferenceDescriptions references;
+        if (live.browse(settings, node, browse, continuation, references).isBad() || references.length() < 1)
+            return UaNodeId();
+        return UaNodeId(references[0].NodeId.NodeId);
+    }
+};
+
+UaNodeId filesNode(const char* name, OpcUa_UInt16 ns = 1)
+{
+    return UaNodeId(UaString((std::string("Files.") + name).c_str()), ns);
+}
+
+int serviceCalls(const char* methodId)
+{
+    std::ifstream in(QV_FILETRANSFER_SERVICE_LOG);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"name\":\"CallRequest\"") != std::string::npos &&
+            line.find(std::string("\"methodId\":\"ns=0;i=") + methodId + "\"") != std::string::npos)
+            ++count;
+    return count;
+}
+
+QByteArray pattern(int length, int seed)
+{
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        bytes[i] = char((i * 13 + seed) % 256);
+    return bytes;
+}
+
+bool sameFiles(const QString& a, const QString& b)
+{
+    const QString command = QStringLiteral("cmp -s '%1' '%2'").arg(a, b);
+    return std::system(command.toUtf8().constData()) == 0;
+}
+
+void writeFile(const QString& name, const QByteArray& content)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+class FileTransferTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        qvtest::failOnUnscriptedPrompts();
+        QSettings().remove(QStringLiteral("QvelFileTransferPlugin"));
+        app.addServer(1, QStringLiteral("Test server"));
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+        plugin.initialize(&app);
+    }
+    void TearDown() override
+    {
+        disconnect();
+        plugin.cleanup();
+        QvelPrompt::setScript(QvelPrompt::Script());
+        QvelPrompt::setFileScript(QvelPrompt::FileScript());
+        UaAtomicFile::setFaultSeam(UaAtomicFile::FaultSeam());
+    }
+    void connect(const std::string& url)
+    {
+        SessionConnectInfo info;
+        info.SessionName = "file transfer test";
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(url.c_str(), info, security, nullptr).isGood());
+    }
+    void connect() { connect(qvtest::peerUrl("QV_PEER_FILETRANSFER_URL_FILE")); }
+    void disconnect()
+    {
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+    }
+    void select(const UaNodeId& node, OpcUa_NodeClass nodeClass = OpcUa_NodeClass_Object)
+    {
+        plugin.currentNodeChanged(1, node, nodeClass, UaNodeId(UaString("Files"), 1));
+    }
+    bool shown() const { return plugin.readAction()->isVisible() && plugin.writeAction()->isVisible(); }
+    // Runs a slot with the file dialog answered by fileName; the boxes shown come back.
+    QStringList run(void (QvelFileTransferPlugin::*slot)(), const QString& fileName)
+    {
+        QStringList boxes;
+        QvelPrompt::setFileScript([fileName](const QvelFileRequest&) { return fileName; });
+        QvelPrompt::setScript([&boxes](const QvelPromptRequest& r) {
+            EXPECT_EQ(r.title, QStringLiteral("File Transfer Failed"));
+            EXPECT_EQ(r.icon, QMessageBox::Warning);
+            boxes << r.text;
+            return QMessageBox::Ok;
+        });
+        (plugin.*slot)();
+        return boxes;
+    }
+    int logged(int level, const QString& part)
+    {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.level == level && entry.message.contains(part) &&
+                 entry.source == QStringLiteral("File Transfer Plugin");
+        return n;
+    }
+    OpcUa_Int32 chunk() { return OpcUa_Int32(app.live.maxByteStringLength() / 2 & ~1u); }
+
+    LiveApplication app;
+    QvelFileTransferPlugin plugin;
+    QTemporaryDir dir;
+};
+
+TEST_F(FileTransferTest, EntriesOnlyForFileTypeObjects)
+{
+    connect();
+    EXPECT_FALSE(plugin.readAction()->isVisible());
+    struct Case
+    {
+        UaNodeId node;
+        OpcUa_NodeClass nodeClass;
+        bool shown;
+    };
+    const Case cases[] = {
+        {filesNode("Writable"), OpcUa_NodeClass_Object, true},
+        {UaNodeId(UaString("Demo.Double"), 1), OpcUa_NodeClass_Variable, false},
+        {UaNodeId(11580, 0), OpcUa_NodeClass_Method, false},
+        {UaNodeId(UaString("Files"), 1), OpcUa_NodeClass_Object, false},
+        {filesNode("Sub"), OpcUa_NodeClass_Object, true},
+        {UaNodeId(2253, 0), OpcUa_NodeClass_Object, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node.toString().toUtf8());
+        select(c.node, c.nodeClass);
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(plugin.readAction()->isVisible(), plugin.writeAction()->isVisible());
+    }
+    // The last FileType node selected stays the one the entries act on.
+    EXPECT_EQ(plugin.nodeId(), filesNode("Sub"));
+    EXPECT_EQ(plugin.readAction()->text(), QStringLiteral("Read to local file..."));
+    EXPECT_EQ(plugin.writeAction()->text(), QStringLiteral("Write from local file..."));
+    EXPECT_FALSE(plugin.readAction()->icon().isNull());
+    EXPECT_FALSE(plugin.writeAction()->icon().isNull());
+}
+
+TEST_F(FileTransferTest, CopiesBothWaysByteIdentical)
+{
+    connect();
+    ASSERT_EQ(app.live.maxByteStringLength(), 4096u);
+    select(filesNode("Writable"));
+    struct Case
+    {
+        int length;
+        int chunks;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{chunk(), 1}, Case{chunk() * 7 / 2, 4}}) {
+        SCOPED_TRACE(c.length);
+        const QString source = dir.filePath(QStringLiteral("source-%1").arg(c.length));
+        const QString back = dir.filePath(QStringLiteral("back-%1").arg(c.length));
+        writeFile(source, pattern(c.length, c.length));
+        writeFile(back, "something else");
+        const int writes = serviceCalls("11588");
+        EXPECT_TRUE(run(&QvelFileTransferPlugin::sltWrite, source).isEmpty());
+        EXPECT_EQ(serviceCalls("11588") - writes, c.chunks);
+        const int reads = serviceCalls("11585");
+        EXPECT_TRUE(run(&QvelFileTransferPlugin::sltRead, back).isEmpty());
+        EXPECT_EQ(serviceCalls("11585") - reads, c.chunks + 1);
+        EXPECT_TRUE(sameFiles(source, back));
+        EXPECT_EQ(logged(30, QStringLiteral("Writing content of local file '%1' to UA file 'ns=1;s=Files.Writable' "
+                                            "succeeded").arg(source)), 1);
+        EXPECT_EQ(logged(30, QStringLiteral("Reading content of UA file 'ns=1;s=Files.Writable' to local file '%1' "
+                                            "succeeded").arg(back)), 1);
+    }
+    EXPECT_EQ(QSettings().value(QStringLiteral("QvelFileTransferPlugin/LastSavePath")).toString(), dir.path());
+}
+
+TEST_F(FileTransferTest, FailuresKeepTheLocalFileAndAreReported)
+{
+    connect();
+    const QString target = dir.filePath(QStringLiteral("kept"));
+    const QByteArray before = pattern(100, 5);
+    writeFile(target, before);
+    auto unchanged = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == before;
+    };
+
+    // A node that is no FileType object is not taken over by the entries.
+    select(filesNode("Writable"));
+    select(UaNodeId(UaString("Files.Gone"), 1));
+    EXPECT_EQ(plugin.nodeId(), filesNode("Writable"));
+    QStringList boxes;
+
+    // Writing the read-only object is refused at its open.
+    select(filesNode("ReadOnly"));
+    boxes = run(&QvelFileTransferPlugin::sltWrite, target);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Opening UA file 'ns=1;s=Files.ReadOnly' for writing returned")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(logged(100, boxes[0]), 1);
+    EXPECT_EQ(logged(30, QStringLiteral("succeeded")), 0);
+
+    // A read whose local file cannot be written: the old content stays.
+    UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Rename; });
+    boxes = run(&QvelFileTransferPlugin::sltRead, target);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], QStringLiteral("Could not write all data to local file '%1'").arg(target));
+    UaAtomicFile::setFaultSeam(UaAtomicFile::FaultSeam());
+    EXPECT_TRUE(unchanged());
+
+    // A Read that fails after the first chunk, and Reads that go on past the object's
+    // Size: the old content stays, the file is closed, nothing counts as success.
+    struct Row
+    {
+        const char* node;
+        const char* status;
+    };
+    for (const Row& row : {Row{"Failing", "BadDeviceFailure"}, Row{"Endless", "BadEncodingLimitsExceeded"}}) {
+        SCOPED_TRACE(row.node);
+        select(filesNode(row.node));
+        const int closes = serviceCalls("11583");
+        boxes = run(&QvelFileTransferPlugin::sltRead, target);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], QStringLiteral("Reading UA file 'ns=1;s=Files.%1' returned status %2")
+                                .arg(QString::fromLatin1(row.node), QString::fromLatin1(row.status)));
+        EXPECT_EQ(serviceCalls("11583"), closes + 1);
+        EXPECT_TRUE(unchanged());
+    }
+    EXPECT_EQ(logged(30, QStringLiteral("succeeded")), 0);
+
+    // A failed open of a read: the old content stays too.
+    select(filesNode("Writable"));
+    disconnect();
+    boxes = run(&QvelFileTransferPlugin::sltRead, target);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Opening UA file 'ns=1;s=Files.Writable' for reading returned "
+                                                   "status BadConnectionClosed")))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(unchanged());
+
+    // A local file that cannot be read is a failure, not an empty success.
+    connect();
+    const int closes = serviceCalls("11583");
+    boxes = run(&QvelFileTransferPlugin::sltWrite, dir.path());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], QStringLiteral("Could not open local file '%1' for reading").arg(dir.path()));
+    EXPECT_EQ(serviceCalls("11583"), closes);
+    EXPECT_EQ(logged(30, QStringLiteral("succeeded")), 0);
+}
+
+TEST_F(FileTransferTest, CancelledDialogChangesNothing)
+{
+    connect();
+    select(filesNode("Writable"));
+    const int opens = serviceCalls("11580");
+    EXPECT_TRUE(run(&QvelFileTransferPlugin::sltRead, QString()).isEmpty());
+    EXPECT_TRUE(run(&QvelFileTransferPlugin::sltWrite, QString()).isEmpty());
+    EXPECT_EQ(serviceCalls("11580"), opens);
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("QvelFileTransferPlugin/LastSavePath")));
+}
+
+int portOf(const std::string& url)
+{
+    return std::atoi(url.substr(url.rfind(':') + 1).c_str());
+}
+
+OpcUa_UInt16 indexOf(const UaStringArray& table, const char* uri)
+{
+    for (OpcUa_UInt32 i = 0; i < table.length(); ++i)
+        if (UaString(&table[i]) == UaString(uri))
+            return OpcUa_UInt16(i);
+    return 0xFFFF;
+}
+
+TEST_F(FileTransferTest, RemappedAfterRestartWithSwappedNamespaces)
+{
+    const char* fixtureA = "urn:quenvale:test:fixture-a";
+    std::unique_ptr<qvbench::TestServer> server(new qvbench::TestServer({"--files", "--fixture-tree"}));
+    const std::string url = server->url();
+    connect(url);
+    const UaStringArray before = app.live.getNamespaceTable();
+    const OpcUa_UInt16 oldIndex = indexOf(before, fixtureA);
+    ASSERT_NE(oldIndex, 0xFFFF);
+    select(filesNode("Sub", oldIndex));
+    ASSERT_TRUE(shown());
+    disconnect();
+    server.reset();
+    server.reset(new qvbench::TestServer({"--files", "--fixture-tree", "--swap-namespaces", "--port",
+                                          std::to_string(portOf(url))}));
+    connect(url);
+    const UaStringArray after = app.live.getNamespaceTable();
+    NamespaceMap map;
+    for (OpcUa_UInt32 i = 0; i < before.length(); ++i) {
+        const OpcUa_UInt16 to = indexOf(after, UaString(&before[i]).toUtf8());
+        if (to != 0xFFFF)
+            map.insert(OpcUa_UInt16(i), to);
+    }
+    ASSERT_NE(map.value(oldIndex), oldIndex);
+    plugin.serverStatusChanged(1, QvelConnectionStatus::Connected, map);
+    EXPECT_EQ(plugin.nodeId(), filesNode("Sub", indexOf(after, fixtureA)));
+    EXPECT_TRUE(shown());
+    const QString local = dir.filePath(QStringLiteral("sub"));
+    EXPECT_TRUE(run(&QvelFileTransferPlugin::sltRead, local).isEmpty());
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("log\n"));
+
+    // With its namespace gone from the next map the entries hide.
+    plugin.serverStatusChanged(1, QvelConnectionStatus::Connected, {{0, 0}, {1, 1}});
+    EXPECT_FALSE(plugin.readAction()->isVisible());
+    EXPECT_FALSE(plugin.writeAction()->isVisible());
+    disconnect();
+}
+
+} // namespace
