@@ -69,6 +69,31 @@ long CPLCComBase3::RetainReply(uint16_t usService, char *pszRetainFile, long lBu
     return lWalk != 0 ? RefuseReply(usService == 54 ? "RetainSave" : "RetainRestore", kTopLevel) : lResult;
 }
 
+long CPLCComBase3::RetainEveryApplication(long (CPLCComBase3::*pfnRetain)(char *, long, const char *, long *),
+                                          long *plResult)
+{
+    std::vector<std::string> names;
+    uint32_t ulApps = 0;
+    long result = kFailed;
+    long lResult = CopyApplicationNames(&names, false, &ulApps);
+    if (lResult == 0 && ulApps == 0) {
+        lResult = kNoApplication;
+        result = 0;
+    } else if (lResult == 0) {
+        result = 0;
+        for (const std::string &name : names) {
+            long lApp = 0;
+            result = (this->*pfnRetain)(nullptr, 0, name.c_str(), &lApp);
+            if (lApp != 0 && lResult == 0)
+                lResult = lApp;
+            if (result != 0)
+                break;
+        }
+    }
+    *plResult = lResult;
+    return result;
+}
+
 long CPLCComBase3::RetainSave(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult)
 {
     return RetainSaveInternal(pszRetainFile, lBufferLen, pszApplication, 0, plResult);
@@ -114,27 +139,7 @@ long CPLCComBase3::RetainSaveInternal(char *pszRetainFile, long lBufferLen, cons
         lResult = kInvalidParameter;
         result = 0;
     } else {
-        char **ppszApps = nullptr;
-        uint32_t ulApps = 0;
-        lResult = GetApplicationList(&ppszApps, &ulApps);
-        if (lResult == 0 && ulApps == 0) {
-            lResult = kNoApplication;
-            result = 0;
-        } else if (lResult == 0) {
-            std::vector<std::string> names;
-            for (uint32_t i = 0; i < ulApps; i++)
-                if (ppszApps[i] != nullptr)
-                    names.emplace_back(ppszApps[i]);
-            result = 0;
-            for (const std::string &name : names) {
-                long lApp = 0;
-                result = RetainSave(nullptr, 0, name.c_str(), &lApp);
-                if (lApp != 0 && lResult == 0)
-                    lResult = lApp;
-                if (result != 0)
-                    break;
-            }
-        }
+        result = RetainEveryApplication(&CPLCComBase3::RetainSave, &lResult);
     }
     if (result == 0 && lResult == 0)
         AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-RetainSave() successful");
@@ -198,27 +203,7 @@ long CPLCComBase3::RetainRestore(char *pszRetainFile, long lBufferLen, const cha
         lResult = kInvalidParameter;
         result = 0;
     } else {
-        char **ppszApps = nullptr;
-        uint32_t ulApps = 0;
-        lResult = GetApplicationList(&ppszApps, &ulApps);
-        if (lResult == 0 && ulApps == 0) {
-            lResult = kNoApplication;
-            result = 0;
-        } else if (lResult == 0) {
-            std::vector<std::string> names;
-            for (uint32_t i = 0; i < ulApps; i++)
-                if (ppszApps[i] != nullptr)
-                    names.emplace_back(ppszApps[i]);
-            result = 0;
-            for (const std::string &name : names) {
-                long lApp = 0;
-                result = RetainRestore(nullptr, 0, name.c_str(), &lApp);
-                if (lApp != 0 && lResult == 0)
-                    lResult = lApp;
-                if (result != 0)
-                    break;
-            }
-        }
+        result = RetainEveryApplication(&CPLCComBase3::RetainRestore, &lResult);
     }
     if (result == 0 && lResult == 0)
         AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-RetainRestore() successful");

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CXmlSymbolParser;  // the local symbol file's parser
@@ -355,6 +356,9 @@ public:
 
     /* ---- application services (group 2) ---- */
     long GetApplicationList(char ***pppszApplications, uint32_t *pulNumOfApplications) override;
+    /* GetApplicationList's result; the names it lists (null entries left out, and the symbol
+       applications with bSkipSymbolApps) and, with pulListed, how many entries it had. */
+    long CopyApplicationNames(std::vector<std::string> *pNames, bool bSkipSymbolApps, uint32_t *pulListed);
     long CheckAppFileConsistency(long *plResult, const char *pszApplication, long *plBootProjectResult,
                                  long *plArchiveResult) override;
     long GetApplicationStatus(PLC_STATUS *pAppStatus, const char *pszApplication) override;
@@ -499,6 +503,9 @@ protected:
     long EndTransfer(uint16_t usService, uint32_t ulHandle, const char *pszPlc, long *plResult);
     /* The reply of a retain service into the outcome and the caller's file name buffer. */
     long RetainReply(uint16_t usService, char *pszRetainFile, long lBufferLen);
+    /* pfnRetain for each application the controller lists; the first application's own
+       failure goes to *plResult. */
+    long RetainEveryApplication(long (CPLCComBase3::*pfnRetain)(char *, long, const char *, long *), long *plResult);
 
     /* ---- fields ---- */
     RTS_HANDLE m_hGateway;
