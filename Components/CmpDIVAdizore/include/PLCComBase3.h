@@ -498,6 +498,11 @@ protected:
        controller's result comes in tag 8. */
     long FileService(uint16_t usService, uint32_t ulTag, const char *pszName, const char *pszName2, bool bTwoNames,
                      const char *pszOperation, long *plResult);
+    /* The request that opens a transfer (download 2, upload 5) of the controller's file pszPlc,
+       with the CRC and size of the host file or zeros. 0 once the reply came; the handle, with
+       pulSize the size the controller names, and *plResult 0 when the controller agrees. */
+    long StartTransfer(uint16_t usService, const char *pszPlc, uint32_t ulCrc, uint32_t ulSize, uint32_t *pulHandle,
+                       uint32_t *pulSize, const char *pszOperation, long *plResult);
     /* The finish (8) or abort (9) request of a transfer; 0 with *plResult 0 only for a
        confirmed finish. */
     long EndTransfer(uint16_t usService, uint32_t ulHandle, const char *pszPlc, long *plResult);
