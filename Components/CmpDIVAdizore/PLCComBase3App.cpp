@@ -32,18 +32,21 @@ long ErrorCodeResult(int16_t sCode)
     return sCode == 0x301 || sCode == 0x302 ? kNotSupported : kFailed;
 }
 
-/* A copy of a text that ends inside its tag; null when it does not, or without memory. */
-char *TextOfTag(const V3TagSpan &span)
+/* *ppsz replaced by a copy of a text that ends inside its tag; false when it does not, or
+   without memory (*ppsz then stays). */
+bool TakeTextOfTag(const V3TagSpan &span, char **ppsz)
 {
     const size_t n = strnlen(reinterpret_cast<const char *>(span.Data()), span.Size());
     if (n == span.Size())
-        return nullptr;
+        return false;
     char *psz = new (std::nothrow) char[n + 1];
-    if (psz != nullptr) {
-        std::memcpy(psz, span.Data(), n);
-        psz[n] = '\0';
-    }
-    return psz;
+    if (psz == nullptr)
+        return false;
+    std::memcpy(psz, span.Data(), n);
+    psz[n] = '\0';
+    delete[] *ppsz;
+    *ppsz = psz;
+    return true;
 }
 
 } // namespace
@@ -411,33 +414,47 @@ long CPLCComBase3::CheckForces(const char *pszApplication)
     return result;
 }
 
+void CPLCComBase3::WriteApplicationName(BINTAGWRITER *pWriter, const char *pszApplication)
+{
+    BTagWriterStartTag(pWriter, 129, BTAG_ALIGNMENT{4, 0}, 0);
+    WriteString(pWriter, 16, pszApplication, 2);
+    BTagWriterEndTag(pWriter, 129);
+}
+
+long CPLCComBase3::BootAppService(uint16_t usService, const char *pszApplication, const char *pszOperation,
+                                  long *plController)
+{
+    long result = kFailed;
+    *plController = kFailed;
+    BINTAGWRITER writer;
+    if (BeginService(&writer, 2, usService)) {
+        if (pszApplication != nullptr)
+            WriteApplicationName(&writer, pszApplication);
+        FinishService(&writer);
+        if (Exchange() == 0) {
+            result = 0;
+            if (ReplyIs(2, usService) &&
+                ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+                    int16_t s = 0;
+                    if (ulParent == kTopLevel && ulTag == 1) {
+                        if (!span.I16(0, &s))
+                            return false;
+                        *plController = s == 0 ? 0 : kFailed;
+                    }
+                    return true;
+                }) != 0)
+                *plController = RefuseReply(pszOperation, kTopLevel);
+        }
+    }
+    return result;
+}
+
 long CPLCComBase3::BootAppReload(const char *pszApplication, long *plResult)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->BootAppReload(): pszApplication=%p",
                 static_cast<const void *>(pszApplication));
-    long result = kFailed, lController = kFailed;
-    BINTAGWRITER writer;
-    if (BeginService(&writer, 2, 38)) {
-        if (pszApplication != nullptr) {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteString(&writer, 16, pszApplication, 2);
-            BTagWriterEndTag(&writer, 129);
-        }
-        FinishService(&writer);
-        if (Exchange() == 0) {
-            result = 0;
-            if (ReplyIs(2, 38) && ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                                      int16_t s = 0;
-                                      if (ulParent == kTopLevel && ulTag == 1) {
-                                          if (!span.I16(0, &s))
-                                              return false;
-                                          lController = s == 0 ? 0 : kFailed;
-                                      }
-                                      return true;
-                                  }) != 0)
-                lController = RefuseReply("BootAppReload", kTopLevel);
-        }
-    }
+    long lController = kFailed;
+    const long result = BootAppService(38, pszApplication, "BootAppReload", &lController);
     if (plResult != nullptr)
         *plResult = lController;
     if (result != 0 || lController != 0)
@@ -457,27 +474,7 @@ long CPLCComBase3::BootAppRegister(const char *pszApplication, long *plResult)
         result = 0;
         lController = kInvalidParameter;
     } else {
-        BINTAGWRITER writer;
-        if (BeginService(&writer, 2, 39)) {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteString(&writer, 16, pszApplication, 2);
-            BTagWriterEndTag(&writer, 129);
-            FinishService(&writer);
-            if (Exchange() == 0) {
-                result = 0;
-                if (ReplyIs(2, 39) &&
-                    ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                        int16_t s = 0;
-                        if (ulParent == kTopLevel && ulTag == 1) {
-                            if (!span.I16(0, &s))
-                                return false;
-                            lController = s == 0 ? 0 : kFailed;
-                        }
-                        return true;
-                    }) != 0)
-                    lController = RefuseReply("BootAppRegister", kTopLevel);
-            }
-        }
+        result = BootAppService(39, pszApplication, "BootAppRegister", &lController);
     }
     if (plResult != nullptr)
         *plResult = lController;
@@ -570,9 +567,7 @@ long CPLCComBase3::GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPr
     BINTAGWRITER writer;
     if (m_pPrjInfo != nullptr && BeginService(&writer, 2, 49)) {
         if (pszApplication != nullptr) {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteString(&writer, 16, pszApplication, 2);
-            BTagWriterEndTag(&writer, 129);
+            WriteApplicationName(&writer, pszApplication);
         }
         FinishService(&writer);
         if (Exchange() == 0 && ReplyIs(2, 49)) {
@@ -586,11 +581,8 @@ long CPLCComBase3::GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPr
                                       : ulTag == 5 ? &m_pPrjInfo->pszDescription
                                                    : nullptr;
                         if (ppsz != nullptr) {
-                            char *psz = TextOfTag(span);
-                            if (psz == nullptr)
+                            if (!TakeTextOfTag(span, ppsz))
                                 return false;
-                            delete[] *ppsz;
-                            *ppsz = psz;
                             result = 0;
                         } else if (ulTag == kTagError) {
                             if (!span.I16(0, &s))
@@ -636,9 +628,7 @@ long CPLCComBase3::GetAppInfo(const char *pszApplication, ProjectInfoTag **ppPrj
         bool bGuids = false;
         BINTAGWRITER writer;
         if (m_pAppInfo != nullptr && BeginService(&writer, 2, 41)) {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteString(&writer, 16, pszApplication, 2);
-            BTagWriterEndTag(&writer, 129);
+            WriteApplicationName(&writer, pszApplication);
             FinishService(&writer);
             if (Exchange() == 0 && ReplyIs(2, 41)) {
                 if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
@@ -651,11 +641,8 @@ long CPLCComBase3::GetAppInfo(const char *pszApplication, ProjectInfoTag **ppPrj
                                           : ulTag == 6 ? &m_pAppInfo->pszProfile
                                                        : nullptr;
                             if (ppsz != nullptr) {
-                                char *psz = TextOfTag(span);
-                                if (psz == nullptr)
+                                if (!TakeTextOfTag(span, ppsz))
                                     return false;
-                                delete[] *ppsz;
-                                *ppsz = psz;
                                 result = 0;
                             } else if (ulTag == 3) {
                                 if (!span.U32(0, &m_pAppInfo->ulLastChanges))

@@ -506,6 +506,12 @@ protected:
     /* The finish (8) or abort (9) request of a transfer; 0 with *plResult 0 only for a
        confirmed finish. */
     long EndTransfer(uint16_t usService, uint32_t ulHandle, const char *pszPlc, long *plResult);
+    /* The application name container of the group 2 requests. */
+    void WriteApplicationName(BINTAGWRITER *pWriter, const char *pszApplication);
+    /* Boot project reload (38) or register (39), by name when pszApplication is given; the
+       controller's answer in tag 1 goes to *plController. */
+    long BootAppService(uint16_t usService, const char *pszApplication, const char *pszOperation,
+                        long *plController);
     /* The reply of a retain service into the outcome and the caller's file name buffer. */
     long RetainReply(uint16_t usService, char *pszRetainFile, long lBufferLen);
     /* pfnRetain for each application the controller lists; the first application's own
