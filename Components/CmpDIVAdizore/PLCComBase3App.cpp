@@ -130,6 +130,23 @@ long CPLCComBase3::ApplicationLogout(uint32_t ulAppSessionId)
 
 /* ---- run state and reset ---- */
 
+void CPLCComBase3::WriteApplicationSession(BINTAGWRITER *pWriter, uint32_t ulSession)
+{
+    BTagWriterStartTag(pWriter, 129, BTAG_ALIGNMENT{4, 0}, 0);
+    WriteU32(pWriter, 17, ulSession);
+    BTagWriterEndTag(pWriter, 129);
+}
+
+bool CPLCComBase3::SessionExchange(uint16_t usService, uint32_t ulSession)
+{
+    BINTAGWRITER writer;
+    if (!BeginService(&writer, 2, usService))
+        return false;
+    WriteApplicationSession(&writer, ulSession);
+    FinishService(&writer);
+    return Exchange() == 0 && ReplyIs(2, usService);
+}
+
 long CPLCComBase3::SetApplicationStatus(PLC_STATUS AppStatus, const char *pszApplication)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->SetApplicationStatus(): AppStatus=%d, pszApplication=%p",
@@ -144,27 +161,20 @@ long CPLCComBase3::SetApplicationStatus(PLC_STATUS AppStatus, const char *pszApp
         result = ApplicationLogin(pszApplication, &ulSession, nullptr, nullptr);
         if (result == 0) {
             const uint16_t usService = AppStatus == PLC_STATE_RUNNNING ? 16 : 17;
-            BINTAGWRITER writer;
             result = kFailed;
-            if (BeginService(&writer, 2, usService)) {
-                BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-                WriteU32(&writer, 17, ulSession);
-                BTagWriterEndTag(&writer, 129);
-                FinishService(&writer);
-                if (Exchange() == 0 && ReplyIs(2, usService)) {
-                    result = 0;
-                    if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                            int16_t s = 0;
-                            if (ulParent == kTopLevel && (ulTag == 0 || ulTag == 117)) {
-                                if (!span.I16(0, &s))
-                                    return false;
-                                if (s != 0)
-                                    result = kFailed;
-                            }
-                            return true;
-                        }) != 0)
-                        result = RefuseReply("SetApplicationStatus", kTopLevel);
-                }
+            if (SessionExchange(usService, ulSession)) {
+                result = 0;
+                if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+                        int16_t s = 0;
+                        if (ulParent == kTopLevel && (ulTag == 0 || ulTag == 117)) {
+                            if (!span.I16(0, &s))
+                                return false;
+                            if (s != 0)
+                                result = kFailed;
+                        }
+                        return true;
+                    }) != 0)
+                    result = RefuseReply("SetApplicationStatus", kTopLevel);
             }
             ApplicationLogout(ulSession);
         }
@@ -233,42 +243,35 @@ long CPLCComBase3::GetApplicationStatus(PLC_STATUS *pAppStatus, const char *pszA
         uint32_t ulSession = 0;
         result = ApplicationLogin(pszApplication, &ulSession, nullptr, nullptr);
         if (result == 0) {
-            BINTAGWRITER writer;
             result = kFailed;
-            if (BeginService(&writer, 2, 20)) {
-                BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-                WriteU32(&writer, 17, ulSession);
-                BTagWriterEndTag(&writer, 129);
-                FinishService(&writer);
-                if (Exchange() == 0 && ReplyIs(2, 20)) {
-                    result = 0;
-                    if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                            int16_t s = 0;
-                            if (ulParent == 130 && ulTag == 19) {
-                                uint32_t ulState = 0;
-                                if (!span.I16(0, &s) || !span.U32(2, &ulState))
-                                    return false;
-                                if (s != 0)
-                                    result = kFailed;
-                                *pAppStatus = ulState == 1   ? PLC_STATE_RUNNNING
-                                              : ulState == 2 ? PLC_STATE_STOP
-                                              : ulState == 3 ? PLC_STATE_STOP_ON_BP
-                                                             : PLC_STATE_UNKNOWN;
-                            } else if (ulParent == kTopLevel && ulTag == kTagError) {
-                                if (!span.I16(0, &s))
-                                    return false;
-                                if (s != 0)
-                                    result = ErrorCodeResult(s);
-                            } else if (ulParent == kTopLevel && ulTag == 117) {
-                                if (!span.I16(0, &s))
-                                    return false;
-                                if (s != 0)
-                                    result = kFailed;
-                            }
-                            return true;
-                        }) != 0)
-                        result = RefuseReply("GetApplicationStatus", kTopLevel);
-                }
+            if (SessionExchange(20, ulSession)) {
+                result = 0;
+                if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+                        int16_t s = 0;
+                        if (ulParent == 130 && ulTag == 19) {
+                            uint32_t ulState = 0;
+                            if (!span.I16(0, &s) || !span.U32(2, &ulState))
+                                return false;
+                            if (s != 0)
+                                result = kFailed;
+                            *pAppStatus = ulState == 1   ? PLC_STATE_RUNNNING
+                                          : ulState == 2 ? PLC_STATE_STOP
+                                          : ulState == 3 ? PLC_STATE_STOP_ON_BP
+                                                         : PLC_STATE_UNKNOWN;
+                        } else if (ulParent == kTopLevel && ulTag == kTagError) {
+                            if (!span.I16(0, &s))
+                                return false;
+                            if (s != 0)
+                                result = ErrorCodeResult(s);
+                        } else if (ulParent == kTopLevel && ulTag == 117) {
+                            if (!span.I16(0, &s))
+                                return false;
+                            if (s != 0)
+                                result = kFailed;
+                        }
+                        return true;
+                    }) != 0)
+                    result = RefuseReply("GetApplicationStatus", kTopLevel);
             }
             ApplicationLogout(ulSession);
         }

@@ -118,9 +118,7 @@ long CPLCComBase3::RetainSaveInternal(char *pszRetainFile, long lBufferLen, cons
                     const uint16_t us = Swap(nBackupState);
                     BTagWriteSingleTag(&writer, 20, BTAG_ALIGNMENT{4, 2}, 1, &us, sizeof(us));
                 } else {
-                    BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-                    WriteU32(&writer, 17, ulSession);
-                    BTagWriterEndTag(&writer, 129);
+                    WriteApplicationSession(&writer, ulSession);
                 }
                 if (bFile)
                     WriteString(&writer, 19, pszRetainFile, 2);
@@ -160,9 +158,7 @@ long CPLCComBase3::RetainRestoreInternal(char *pszRetainFile, long lBufferLen, c
         if (pszApplication != nullptr) {
             WriteString(&writer, 112, pszApplication);
         } else {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteU32(&writer, 17, ulAppSessionId);
-            BTagWriterEndTag(&writer, 129);
+            WriteApplicationSession(&writer, ulAppSessionId);
         }
         if (pszRetainFile != nullptr && pszRetainFile[0] != '\0')
             WriteString(&writer, 19, pszRetainFile, 2);

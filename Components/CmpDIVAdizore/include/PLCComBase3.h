@@ -506,6 +506,10 @@ protected:
     /* The finish (8) or abort (9) request of a transfer; 0 with *plResult 0 only for a
        confirmed finish. */
     long EndTransfer(uint16_t usService, uint32_t ulHandle, const char *pszPlc, long *plResult);
+    /* The application session container of the group 2 requests. */
+    void WriteApplicationSession(BINTAGWRITER *pWriter, uint32_t ulSession);
+    /* A group 2 request naming only the application session; true once its reply came. */
+    bool SessionExchange(uint16_t usService, uint32_t ulSession);
     /* The application name container of the group 2 requests. */
     void WriteApplicationName(BINTAGWRITER *pWriter, const char *pszApplication);
     /* Boot project reload (38) or register (39), by name when pszApplication is given; the
