@@ -32,6 +32,17 @@ long ErrorCodeResult(int16_t sCode)
     return sCode == 0x301 || sCode == 0x302 ? kNotSupported : kFailed;
 }
 
+/* The controller's error tag: a code other than 0 becomes *plResult. */
+bool ReadErrorTag(const V3TagSpan &span, long *plResult)
+{
+    int16_t s = 0;
+    if (!span.I16(0, &s))
+        return false;
+    if (s != 0)
+        *plResult = ErrorCodeResult(s);
+    return true;
+}
+
 /* *ppsz replaced by a copy of a text that ends inside its tag; false when it does not, or
    without memory (*ppsz then stays). */
 bool TakeTextOfTag(const V3TagSpan &span, char **ppsz)
@@ -259,10 +270,8 @@ long CPLCComBase3::GetApplicationStatus(PLC_STATUS *pAppStatus, const char *pszA
                                           : ulState == 3 ? PLC_STATE_STOP_ON_BP
                                                          : PLC_STATE_UNKNOWN;
                         } else if (ulParent == kTopLevel && ulTag == kTagError) {
-                            if (!span.I16(0, &s))
+                            if (!ReadErrorTag(span, &result))
                                 return false;
-                            if (s != 0)
-                                result = ErrorCodeResult(s);
                         } else if (ulParent == kTopLevel && ulTag == 117) {
                             if (!span.I16(0, &s))
                                 return false;
@@ -335,10 +344,8 @@ long CPLCComBase3::GetApplicationList(char ***pppszApplications, uint32_t *pulNu
                             }
                         }
                     } else if (ulParent == kTopLevel && ulTag == kTagError) {
-                        if (!span.I16(0, &s))
+                        if (!ReadErrorTag(span, &result))
                             return false;
-                        if (s != 0)
-                            result = ErrorCodeResult(s);
                     } else if (ulParent == kTopLevel && ulTag == 1) {
                         if (!span.I16(0, &s))
                             return false;
@@ -596,10 +603,8 @@ long CPLCComBase3::GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPr
                             }
                         }
                     } else if (ulParent == kTopLevel && ulTag == kTagError) {
-                        if (!span.I16(0, &s))
+                        if (!ReadErrorTag(span, &result))
                             return false;
-                        if (s != 0)
-                            result = ErrorCodeResult(s);
                     }
                     return true;
                 }) != 0)
@@ -668,10 +673,8 @@ long CPLCComBase3::GetAppInfo(const char *pszApplication, ProjectInfoTag **ppPrj
                                 }
                             }
                         } else if (ulParent == kTopLevel && ulTag == kTagError) {
-                            if (!span.I16(0, &s))
+                            if (!ReadErrorTag(span, &result))
                                 return false;
-                            if (s != 0)
-                                result = ErrorCodeResult(s);
                         }
                         return true;
                     }) != 0)
