@@ -32,18 +32,32 @@ long ErrorCodeResult(int16_t sCode)
     return sCode == 0x301 || sCode == 0x302 ? kNotSupported : kFailed;
 }
 
-/* A copy of a text that ends inside its tag; null when it does not, or without memory. */
-char *TextOfTag(const V3TagSpan &span)
+/* The controller's error tag: a code other than 0 becomes *plResult. */
+bool ReadErrorTag(const V3TagSpan &span, long *plResult)
+{
+    int16_t s = 0;
+    if (!span.I16(0, &s))
+        return false;
+    if (s != 0)
+        *plResult = ErrorCodeResult(s);
+    return true;
+}
+
+/* *ppsz replaced by a copy of a text that ends inside its tag; false when it does not, or
+   without memory (*ppsz then stays). */
+bool TakeTextOfTag(const V3TagSpan &span, char **ppsz)
 {
     const size_t n = strnlen(reinterpret_cast<const char *>(span.Data()), span.Size());
     if (n == span.Size())
-        return nullptr;
+        return false;
     char *psz = new (std::nothrow) char[n + 1];
-    if (psz != nullptr) {
-        std::memcpy(psz, span.Data(), n);
-        psz[n] = '\0';
-    }
-    return psz;
+    if (psz == nullptr)
+        return false;
+    std::memcpy(psz, span.Data(), n);
+    psz[n] = '\0';
+    delete[] *ppsz;
+    *ppsz = psz;
+    return true;
 }
 
 } // namespace
@@ -127,6 +141,23 @@ long CPLCComBase3::ApplicationLogout(uint32_t ulAppSessionId)
 
 /* ---- run state and reset ---- */
 
+void CPLCComBase3::WriteApplicationSession(BINTAGWRITER *pWriter, uint32_t ulSession)
+{
+    BTagWriterStartTag(pWriter, 129, BTAG_ALIGNMENT{4, 0}, 0);
+    WriteU32(pWriter, 17, ulSession);
+    BTagWriterEndTag(pWriter, 129);
+}
+
+bool CPLCComBase3::SessionExchange(uint16_t usService, uint32_t ulSession)
+{
+    BINTAGWRITER writer;
+    if (!BeginService(&writer, 2, usService))
+        return false;
+    WriteApplicationSession(&writer, ulSession);
+    FinishService(&writer);
+    return Exchange() == 0 && ReplyIs(2, usService);
+}
+
 long CPLCComBase3::SetApplicationStatus(PLC_STATUS AppStatus, const char *pszApplication)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->SetApplicationStatus(): AppStatus=%d, pszApplication=%p",
@@ -141,27 +172,20 @@ long CPLCComBase3::SetApplicationStatus(PLC_STATUS AppStatus, const char *pszApp
         result = ApplicationLogin(pszApplication, &ulSession, nullptr, nullptr);
         if (result == 0) {
             const uint16_t usService = AppStatus == PLC_STATE_RUNNNING ? 16 : 17;
-            BINTAGWRITER writer;
             result = kFailed;
-            if (BeginService(&writer, 2, usService)) {
-                BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-                WriteU32(&writer, 17, ulSession);
-                BTagWriterEndTag(&writer, 129);
-                FinishService(&writer);
-                if (Exchange() == 0 && ReplyIs(2, usService)) {
-                    result = 0;
-                    if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                            int16_t s = 0;
-                            if (ulParent == kTopLevel && (ulTag == 0 || ulTag == 117)) {
-                                if (!span.I16(0, &s))
-                                    return false;
-                                if (s != 0)
-                                    result = kFailed;
-                            }
-                            return true;
-                        }) != 0)
-                        result = RefuseReply("SetApplicationStatus", kTopLevel);
-                }
+            if (SessionExchange(usService, ulSession)) {
+                result = 0;
+                if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+                        int16_t s = 0;
+                        if (ulParent == kTopLevel && (ulTag == 0 || ulTag == 117)) {
+                            if (!span.I16(0, &s))
+                                return false;
+                            if (s != 0)
+                                result = kFailed;
+                        }
+                        return true;
+                    }) != 0)
+                    result = RefuseReply("SetApplicationStatus", kTopLevel);
             }
             ApplicationLogout(ulSession);
         }
@@ -230,42 +254,33 @@ long CPLCComBase3::GetApplicationStatus(PLC_STATUS *pAppStatus, const char *pszA
         uint32_t ulSession = 0;
         result = ApplicationLogin(pszApplication, &ulSession, nullptr, nullptr);
         if (result == 0) {
-            BINTAGWRITER writer;
             result = kFailed;
-            if (BeginService(&writer, 2, 20)) {
-                BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-                WriteU32(&writer, 17, ulSession);
-                BTagWriterEndTag(&writer, 129);
-                FinishService(&writer);
-                if (Exchange() == 0 && ReplyIs(2, 20)) {
-                    result = 0;
-                    if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                            int16_t s = 0;
-                            if (ulParent == 130 && ulTag == 19) {
-                                uint32_t ulState = 0;
-                                if (!span.I16(0, &s) || !span.U32(2, &ulState))
-                                    return false;
-                                if (s != 0)
-                                    result = kFailed;
-                                *pAppStatus = ulState == 1   ? PLC_STATE_RUNNNING
-                                              : ulState == 2 ? PLC_STATE_STOP
-                                              : ulState == 3 ? PLC_STATE_STOP_ON_BP
-                                                             : PLC_STATE_UNKNOWN;
-                            } else if (ulParent == kTopLevel && ulTag == kTagError) {
-                                if (!span.I16(0, &s))
-                                    return false;
-                                if (s != 0)
-                                    result = ErrorCodeResult(s);
-                            } else if (ulParent == kTopLevel && ulTag == 117) {
-                                if (!span.I16(0, &s))
-                                    return false;
-                                if (s != 0)
-                                    result = kFailed;
-                            }
-                            return true;
-                        }) != 0)
-                        result = RefuseReply("GetApplicationStatus", kTopLevel);
-                }
+            if (SessionExchange(20, ulSession)) {
+                result = 0;
+                if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+                        int16_t s = 0;
+                        if (ulParent == 130 && ulTag == 19) {
+                            uint32_t ulState = 0;
+                            if (!span.I16(0, &s) || !span.U32(2, &ulState))
+                                return false;
+                            if (s != 0)
+                                result = kFailed;
+                            *pAppStatus = ulState == 1   ? PLC_STATE_RUNNNING
+                                          : ulState == 2 ? PLC_STATE_STOP
+                                          : ulState == 3 ? PLC_STATE_STOP_ON_BP
+                                                         : PLC_STATE_UNKNOWN;
+                        } else if (ulParent == kTopLevel && ulTag == kTagError) {
+                            if (!ReadErrorTag(span, &result))
+                                return false;
+                        } else if (ulParent == kTopLevel && ulTag == 117) {
+                            if (!span.I16(0, &s))
+                                return false;
+                            if (s != 0)
+                                result = kFailed;
+                        }
+                        return true;
+                    }) != 0)
+                    result = RefuseReply("GetApplicationStatus", kTopLevel);
             }
             ApplicationLogout(ulSession);
         }
@@ -329,10 +344,8 @@ long CPLCComBase3::GetApplicationList(char ***pppszApplications, uint32_t *pulNu
                             }
                         }
                     } else if (ulParent == kTopLevel && ulTag == kTagError) {
-                        if (!span.I16(0, &s))
+                        if (!ReadErrorTag(span, &result))
                             return false;
-                        if (s != 0)
-                            result = ErrorCodeResult(s);
                     } else if (ulParent == kTopLevel && ulTag == 1) {
                         if (!span.I16(0, &s))
                             return false;
@@ -411,33 +424,47 @@ long CPLCComBase3::CheckForces(const char *pszApplication)
     return result;
 }
 
+void CPLCComBase3::WriteApplicationName(BINTAGWRITER *pWriter, const char *pszApplication)
+{
+    BTagWriterStartTag(pWriter, 129, BTAG_ALIGNMENT{4, 0}, 0);
+    WriteString(pWriter, 16, pszApplication, 2);
+    BTagWriterEndTag(pWriter, 129);
+}
+
+long CPLCComBase3::BootAppService(uint16_t usService, const char *pszApplication, const char *pszOperation,
+                                  long *plController)
+{
+    long result = kFailed;
+    *plController = kFailed;
+    BINTAGWRITER writer;
+    if (BeginService(&writer, 2, usService)) {
+        if (pszApplication != nullptr)
+            WriteApplicationName(&writer, pszApplication);
+        FinishService(&writer);
+        if (Exchange() == 0) {
+            result = 0;
+            if (ReplyIs(2, usService) &&
+                ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+                    int16_t s = 0;
+                    if (ulParent == kTopLevel && ulTag == 1) {
+                        if (!span.I16(0, &s))
+                            return false;
+                        *plController = s == 0 ? 0 : kFailed;
+                    }
+                    return true;
+                }) != 0)
+                *plController = RefuseReply(pszOperation, kTopLevel);
+        }
+    }
+    return result;
+}
+
 long CPLCComBase3::BootAppReload(const char *pszApplication, long *plResult)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->BootAppReload(): pszApplication=%p",
                 static_cast<const void *>(pszApplication));
-    long result = kFailed, lController = kFailed;
-    BINTAGWRITER writer;
-    if (BeginService(&writer, 2, 38)) {
-        if (pszApplication != nullptr) {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteString(&writer, 16, pszApplication, 2);
-            BTagWriterEndTag(&writer, 129);
-        }
-        FinishService(&writer);
-        if (Exchange() == 0) {
-            result = 0;
-            if (ReplyIs(2, 38) && ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                                      int16_t s = 0;
-                                      if (ulParent == kTopLevel && ulTag == 1) {
-                                          if (!span.I16(0, &s))
-                                              return false;
-                                          lController = s == 0 ? 0 : kFailed;
-                                      }
-                                      return true;
-                                  }) != 0)
-                lController = RefuseReply("BootAppReload", kTopLevel);
-        }
-    }
+    long lController = kFailed;
+    const long result = BootAppService(38, pszApplication, "BootAppReload", &lController);
     if (plResult != nullptr)
         *plResult = lController;
     if (result != 0 || lController != 0)
@@ -457,27 +484,7 @@ long CPLCComBase3::BootAppRegister(const char *pszApplication, long *plResult)
         result = 0;
         lController = kInvalidParameter;
     } else {
-        BINTAGWRITER writer;
-        if (BeginService(&writer, 2, 39)) {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteString(&writer, 16, pszApplication, 2);
-            BTagWriterEndTag(&writer, 129);
-            FinishService(&writer);
-            if (Exchange() == 0) {
-                result = 0;
-                if (ReplyIs(2, 39) &&
-                    ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                        int16_t s = 0;
-                        if (ulParent == kTopLevel && ulTag == 1) {
-                            if (!span.I16(0, &s))
-                                return false;
-                            lController = s == 0 ? 0 : kFailed;
-                        }
-                        return true;
-                    }) != 0)
-                    lController = RefuseReply("BootAppRegister", kTopLevel);
-            }
-        }
+        result = BootAppService(39, pszApplication, "BootAppRegister", &lController);
     }
     if (plResult != nullptr)
         *plResult = lController;
@@ -570,9 +577,7 @@ long CPLCComBase3::GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPr
     BINTAGWRITER writer;
     if (m_pPrjInfo != nullptr && BeginService(&writer, 2, 49)) {
         if (pszApplication != nullptr) {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteString(&writer, 16, pszApplication, 2);
-            BTagWriterEndTag(&writer, 129);
+            WriteApplicationName(&writer, pszApplication);
         }
         FinishService(&writer);
         if (Exchange() == 0 && ReplyIs(2, 49)) {
@@ -586,11 +591,8 @@ long CPLCComBase3::GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPr
                                       : ulTag == 5 ? &m_pPrjInfo->pszDescription
                                                    : nullptr;
                         if (ppsz != nullptr) {
-                            char *psz = TextOfTag(span);
-                            if (psz == nullptr)
+                            if (!TakeTextOfTag(span, ppsz))
                                 return false;
-                            delete[] *ppsz;
-                            *ppsz = psz;
                             result = 0;
                         } else if (ulTag == kTagError) {
                             if (!span.I16(0, &s))
@@ -601,10 +603,8 @@ long CPLCComBase3::GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPr
                             }
                         }
                     } else if (ulParent == kTopLevel && ulTag == kTagError) {
-                        if (!span.I16(0, &s))
+                        if (!ReadErrorTag(span, &result))
                             return false;
-                        if (s != 0)
-                            result = ErrorCodeResult(s);
                     }
                     return true;
                 }) != 0)
@@ -636,9 +636,7 @@ long CPLCComBase3::GetAppInfo(const char *pszApplication, ProjectInfoTag **ppPrj
         bool bGuids = false;
         BINTAGWRITER writer;
         if (m_pAppInfo != nullptr && BeginService(&writer, 2, 41)) {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteString(&writer, 16, pszApplication, 2);
-            BTagWriterEndTag(&writer, 129);
+            WriteApplicationName(&writer, pszApplication);
             FinishService(&writer);
             if (Exchange() == 0 && ReplyIs(2, 41)) {
                 if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
@@ -651,11 +649,8 @@ long CPLCComBase3::GetAppInfo(const char *pszApplication, ProjectInfoTag **ppPrj
                                           : ulTag == 6 ? &m_pAppInfo->pszProfile
                                                        : nullptr;
                             if (ppsz != nullptr) {
-                                char *psz = TextOfTag(span);
-                                if (psz == nullptr)
+                                if (!TakeTextOfTag(span, ppsz))
                                     return false;
-                                delete[] *ppsz;
-                                *ppsz = psz;
                                 result = 0;
                             } else if (ulTag == 3) {
                                 if (!span.U32(0, &m_pAppInfo->ulLastChanges))
@@ -678,10 +673,8 @@ long CPLCComBase3::GetAppInfo(const char *pszApplication, ProjectInfoTag **ppPrj
                                 }
                             }
                         } else if (ulParent == kTopLevel && ulTag == kTagError) {
-                            if (!span.I16(0, &s))
+                            if (!ReadErrorTag(span, &result))
                                 return false;
-                            if (s != 0)
-                                result = ErrorCodeResult(s);
                         }
                         return true;
                     }) != 0)

@@ -53,6 +53,22 @@ void FreeDescriptions(char **&ppsz, uint32_t &ulCount)
 
 /* ---- run state and reset over the applications ---- */
 
+long CPLCComBase3::CopyApplicationNames(std::vector<std::string> *pNames, bool bSkipSymbolApps, uint32_t *pulListed)
+{
+    /* Copied: a call made for one name may fetch the list again, which replaces it. */
+    char **ppszApps = nullptr;
+    uint32_t ulApps = 0;
+    const long result = GetApplicationList(&ppszApps, &ulApps);
+    pNames->clear();
+    if (pulListed != nullptr)
+        *pulListed = result == 0 ? ulApps : 0;
+    if (result == 0)
+        for (uint32_t i = 0; i < ulApps; i++)
+            if (ppszApps[i] != nullptr && !(bSkipSymbolApps && IsSymbolApplication(ppszApps[i])))
+                pNames->emplace_back(ppszApps[i]);
+    return result;
+}
+
 long CPLCComBase3::GetPlcStatus(PLC_STATUS *pPlcStatus)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->GetPlcStatus(): pPlcStatus=%p", static_cast<void *>(pPlcStatus));
@@ -62,15 +78,9 @@ long CPLCComBase3::GetPlcStatus(PLC_STATUS *pPlcStatus)
     } else {
         PLC_STATUS state = PLC_STATE_UNKNOWN;
         bool bFirst = true;
-        char **ppszApps = nullptr;
-        uint32_t ulApps = 0;
-        result = GetApplicationList(&ppszApps, &ulApps);
+        std::vector<std::string> names;
+        result = CopyApplicationNames(&names, true, nullptr);
         if (result == 0) {
-            /* The names are copied: a state query may not touch the list, but a subclass may. */
-            std::vector<std::string> names;
-            for (uint32_t i = 0; i < ulApps; i++)
-                if (ppszApps[i] != nullptr && !IsSymbolApplication(ppszApps[i]))
-                    names.emplace_back(ppszApps[i]);
             for (const std::string &name : names) {
                 PLC_STATUS appState = PLC_STATE_UNKNOWN;
                 const long lApp = GetApplicationStatus(&appState, name.c_str());
@@ -99,14 +109,9 @@ long CPLCComBase3::GetPlcStatus(PLC_STATUS *pPlcStatus)
 long CPLCComBase3::SetPlcStatus(PLC_STATUS PlcStatus)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->SetPlcStatus(): PlcStatus=%d", static_cast<int>(PlcStatus));
-    char **ppszApps = nullptr;
-    uint32_t ulApps = 0;
-    long result = GetApplicationList(&ppszApps, &ulApps);
+    std::vector<std::string> names;
+    long result = CopyApplicationNames(&names, true, nullptr);
     if (result == 0) {
-        std::vector<std::string> names;
-        for (uint32_t i = 0; i < ulApps; i++)
-            if (ppszApps[i] != nullptr && !IsSymbolApplication(ppszApps[i]))
-                names.emplace_back(ppszApps[i]);
         for (const std::string &name : names) {
             const long lApp = SetApplicationStatus(PlcStatus, name.c_str());
             if (lApp != 0 && result == 0)
@@ -151,12 +156,9 @@ long CPLCComBase3::ResetPlc(RESET_OPTION ResetCommand)
                 break;
         }
     } else {
-        result = GetApplicationList(&ppszApps, &ulApps);
+        std::vector<std::string> names;
+        result = CopyApplicationNames(&names, false, nullptr);
         if (result == 0) {
-            std::vector<std::string> names;
-            for (uint32_t i = 0; i < ulApps; i++)
-                if (ppszApps[i] != nullptr)
-                    names.emplace_back(ppszApps[i]);
             for (const std::string &name : names) {
                 const long lApp = ResetApplication(ResetCommand, name.c_str());
                 if (lApp != 0 && result == 0)

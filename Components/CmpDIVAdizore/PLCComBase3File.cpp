@@ -325,6 +325,38 @@ long CPLCComBase3::EndTransfer(uint16_t usService, uint32_t ulHandle, const char
     return result;
 }
 
+long CPLCComBase3::StartTransfer(uint16_t usService, const char *pszPlc, uint32_t ulCrc, uint32_t ulSize,
+                                 uint32_t *pulHandle, uint32_t *pulSize, const char *pszOperation, long *plResult)
+{
+    BINTAGWRITER writer;
+    if (!BeginService(&writer, 8, usService))
+        return kFailed;
+    WriteString(&writer, 1, pszPlc, 2);
+    const uint32_t aul[2] = {Swap(ulCrc), Swap(ulSize)};
+    BTagWriteSingleTag(&writer, 2, BTAG_ALIGNMENT{4, 0}, 1, aul, sizeof(aul));
+    FinishService(&writer);
+    if (Exchange() != 0 || !ReplyIs(8, usService))
+        return kFailed;
+    if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+            if (ulParent != 132)
+                return true;
+            int16_t s = 0;
+            if (ulTag == 2 && pulSize != nullptr)
+                return span.U32(4, pulSize);
+            if (ulTag == 3)
+                return span.U32(0, pulHandle);
+            if (ulTag == 8) {
+                if (!span.I16(0, &s))
+                    return false;
+                if (s == 0)
+                    *plResult = 0;
+            }
+            return true;
+        }) != 0)
+        *plResult = RefuseReply(pszOperation, kTopLevel);
+    return 0;
+}
+
 long CPLCComBase3::DownloadFile(const char *pszHost, const char *pszPlc, long *plResult, bool bUseStandardPath)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->DownloadFile(): pszHost=%p, pszPlc=%p", static_cast<const void *>(pszHost),
@@ -339,31 +371,9 @@ long CPLCComBase3::DownloadFile(const char *pszHost, const char *pszPlc, long *p
         uint32_t ulSize = 0, ulCrc = 0, ulHandle = kNoTransfer, ulSent = 0;
         if (host.Size(pszHost, &ulSize) && host.Crc(pszHost, ulSize, &ulCrc))
             hFile = host.Open(pszHost, AM_READ);
+        if (!RTS_HANDLE_IS_BAD(hFile))
+            result = StartTransfer(2, pszTarget, ulCrc, ulSize, &ulHandle, nullptr, "DownloadFile", &lResult);
         BINTAGWRITER writer;
-        if (!RTS_HANDLE_IS_BAD(hFile) && BeginService(&writer, 8, 2)) {
-            WriteString(&writer, 1, pszTarget, 2);
-            const uint32_t aul[2] = {Swap(ulCrc), Swap(ulSize)};
-            BTagWriteSingleTag(&writer, 2, BTAG_ALIGNMENT{4, 0}, 1, aul, sizeof(aul));
-            FinishService(&writer);
-            if (Exchange() == 0 && ReplyIs(8, 2)) {
-                result = 0;
-                if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                        if (ulParent != 132)
-                            return true;
-                        int16_t s = 0;
-                        if (ulTag == 3)
-                            return span.U32(0, &ulHandle);
-                        if (ulTag == 8) {
-                            if (!span.I16(0, &s))
-                                return false;
-                            if (s == 0)
-                                lResult = 0;
-                        }
-                        return true;
-                    }) != 0)
-                    lResult = RefuseReply("DownloadFile", kTopLevel);
-            }
-        }
         while (lResult == 0 && ulHandle != kNoTransfer && ulSent < ulSize) {
             result = kFailed;
             lResult = kFailed;
@@ -439,33 +449,9 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
         hFile = host.Open(pszHost != nullptr ? pszHost : pszPlc, AM_WRITE);
         uint32_t ulSize = 0, ulHandle = kNoTransfer, ulReceived = 0;
         bool bLast = false;
+        if (!RTS_HANDLE_IS_BAD(hFile))
+            result = StartTransfer(5, pszPlc, 0, 0, &ulHandle, &ulSize, "UploadFile", &lResult);
         BINTAGWRITER writer;
-        if (!RTS_HANDLE_IS_BAD(hFile) && BeginService(&writer, 8, 5)) {
-            WriteString(&writer, 1, pszPlc, 2);
-            const uint32_t aulZero[2] = {0, 0};
-            BTagWriteSingleTag(&writer, 2, BTAG_ALIGNMENT{4, 0}, 1, aulZero, sizeof(aulZero));
-            FinishService(&writer);
-            if (Exchange() == 0 && ReplyIs(8, 5)) {
-                result = 0;
-                if (ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
-                        if (ulParent != 132)
-                            return true;
-                        int16_t s = 0;
-                        if (ulTag == 2)
-                            return span.U32(4, &ulSize);
-                        if (ulTag == 3)
-                            return span.U32(0, &ulHandle);
-                        if (ulTag == 8) {
-                            if (!span.I16(0, &s))
-                                return false;
-                            if (s == 0)
-                                lResult = 0;
-                        }
-                        return true;
-                    }) != 0)
-                    lResult = RefuseReply("UploadFile", kTopLevel);
-            }
-        }
         int nIdleRounds = 0;
         while (lResult == 0 && ulHandle != kNoTransfer && ulReceived < ulSize && !bLast) {
             result = kFailed;

@@ -69,6 +69,31 @@ long CPLCComBase3::RetainReply(uint16_t usService, char *pszRetainFile, long lBu
     return lWalk != 0 ? RefuseReply(usService == 54 ? "RetainSave" : "RetainRestore", kTopLevel) : lResult;
 }
 
+long CPLCComBase3::RetainEveryApplication(long (CPLCComBase3::*pfnRetain)(char *, long, const char *, long *),
+                                          long *plResult)
+{
+    std::vector<std::string> names;
+    uint32_t ulApps = 0;
+    long result = kFailed;
+    long lResult = CopyApplicationNames(&names, false, &ulApps);
+    if (lResult == 0 && ulApps == 0) {
+        lResult = kNoApplication;
+        result = 0;
+    } else if (lResult == 0) {
+        result = 0;
+        for (const std::string &name : names) {
+            long lApp = 0;
+            result = (this->*pfnRetain)(nullptr, 0, name.c_str(), &lApp);
+            if (lApp != 0 && lResult == 0)
+                lResult = lApp;
+            if (result != 0)
+                break;
+        }
+    }
+    *plResult = lResult;
+    return result;
+}
+
 long CPLCComBase3::RetainSave(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult)
 {
     return RetainSaveInternal(pszRetainFile, lBufferLen, pszApplication, 0, plResult);
@@ -93,9 +118,7 @@ long CPLCComBase3::RetainSaveInternal(char *pszRetainFile, long lBufferLen, cons
                     const uint16_t us = Swap(nBackupState);
                     BTagWriteSingleTag(&writer, 20, BTAG_ALIGNMENT{4, 2}, 1, &us, sizeof(us));
                 } else {
-                    BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-                    WriteU32(&writer, 17, ulSession);
-                    BTagWriterEndTag(&writer, 129);
+                    WriteApplicationSession(&writer, ulSession);
                 }
                 if (bFile)
                     WriteString(&writer, 19, pszRetainFile, 2);
@@ -114,27 +137,7 @@ long CPLCComBase3::RetainSaveInternal(char *pszRetainFile, long lBufferLen, cons
         lResult = kInvalidParameter;
         result = 0;
     } else {
-        char **ppszApps = nullptr;
-        uint32_t ulApps = 0;
-        lResult = GetApplicationList(&ppszApps, &ulApps);
-        if (lResult == 0 && ulApps == 0) {
-            lResult = kNoApplication;
-            result = 0;
-        } else if (lResult == 0) {
-            std::vector<std::string> names;
-            for (uint32_t i = 0; i < ulApps; i++)
-                if (ppszApps[i] != nullptr)
-                    names.emplace_back(ppszApps[i]);
-            result = 0;
-            for (const std::string &name : names) {
-                long lApp = 0;
-                result = RetainSave(nullptr, 0, name.c_str(), &lApp);
-                if (lApp != 0 && lResult == 0)
-                    lResult = lApp;
-                if (result != 0)
-                    break;
-            }
-        }
+        result = RetainEveryApplication(&CPLCComBase3::RetainSave, &lResult);
     }
     if (result == 0 && lResult == 0)
         AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-RetainSave() successful");
@@ -155,9 +158,7 @@ long CPLCComBase3::RetainRestoreInternal(char *pszRetainFile, long lBufferLen, c
         if (pszApplication != nullptr) {
             WriteString(&writer, 112, pszApplication);
         } else {
-            BTagWriterStartTag(&writer, 129, BTAG_ALIGNMENT{4, 0}, 0);
-            WriteU32(&writer, 17, ulAppSessionId);
-            BTagWriterEndTag(&writer, 129);
+            WriteApplicationSession(&writer, ulAppSessionId);
         }
         if (pszRetainFile != nullptr && pszRetainFile[0] != '\0')
             WriteString(&writer, 19, pszRetainFile, 2);
@@ -198,27 +199,7 @@ long CPLCComBase3::RetainRestore(char *pszRetainFile, long lBufferLen, const cha
         lResult = kInvalidParameter;
         result = 0;
     } else {
-        char **ppszApps = nullptr;
-        uint32_t ulApps = 0;
-        lResult = GetApplicationList(&ppszApps, &ulApps);
-        if (lResult == 0 && ulApps == 0) {
-            lResult = kNoApplication;
-            result = 0;
-        } else if (lResult == 0) {
-            std::vector<std::string> names;
-            for (uint32_t i = 0; i < ulApps; i++)
-                if (ppszApps[i] != nullptr)
-                    names.emplace_back(ppszApps[i]);
-            result = 0;
-            for (const std::string &name : names) {
-                long lApp = 0;
-                result = RetainRestore(nullptr, 0, name.c_str(), &lApp);
-                if (lApp != 0 && lResult == 0)
-                    lResult = lApp;
-                if (result != 0)
-                    break;
-            }
-        }
+        result = RetainEveryApplication(&CPLCComBase3::RetainRestore, &lResult);
     }
     if (result == 0 && lResult == 0)
         AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-RetainRestore() successful");

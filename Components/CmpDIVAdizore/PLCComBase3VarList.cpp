@@ -1009,6 +1009,17 @@ void ResumeAt(const std::vector<uint32_t> &pieces, const std::vector<uint32_t> &
     }
 }
 
+/* Tag 70 of a write reply: how much of the piece answered last the controller took. */
+bool NoteTaken(const V3TagSpan &span, size_t nAnswered, std::vector<uint32_t> &taken)
+{
+    uint32_t ulTaken;
+    if (!span.U32(0, &ulTaken))
+        return false;
+    if (nAnswered > 0 && nAnswered <= taken.size())
+        taken[nAnswered - 1] = ulTaken;
+    return true;
+}
+
 } // namespace
 
 int CPLCComBase3::PackValue(BINTAGWRITER *pWriter, const uint8_t *pData, uint32_t ulSize, uint32_t *pulOffset,
@@ -1191,14 +1202,8 @@ long CPLCComBase3::WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigne
                 }
                 return true;
             }
-            case 70: {
-                uint32_t ulTaken;
-                if (!span.U32(0, &ulTaken))
-                    return false;
-                if (nAnswered > 0 && nAnswered <= nPieces)
-                    taken[nAnswered - 1] = ulTaken;
-                return true;
-            }
+            case 70:
+                return NoteTaken(span, nAnswered, taken);
             default:
                 return true;
             }
@@ -1305,14 +1310,8 @@ long CPLCComBase3::WriteVarList(HVARLIST hVarList, uint32_t ulNumOfSymbols, unsi
             ulRefused = ulTag;
             if (ulParent != kTopLevel)
                 return true;
-            if (ulTag == 70) {
-                uint32_t ulTaken;
-                if (!span.U32(0, &ulTaken))
-                    return false;
-                if (nAnswered > 0 && nAnswered <= nPieces)
-                    taken[nAnswered - 1] = ulTaken;
-                return true;
-            }
+            if (ulTag == 70)
+                return NoteTaken(span, nAnswered, taken);
             if (ulTag != 20 && ulTag != 32 && ulTag != 65407)
                 return true;
             int16_t s;

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CXmlSymbolParser;  // the local symbol file's parser
@@ -355,6 +356,9 @@ public:
 
     /* ---- application services (group 2) ---- */
     long GetApplicationList(char ***pppszApplications, uint32_t *pulNumOfApplications) override;
+    /* GetApplicationList's result; the names it lists (null entries left out, and the symbol
+       applications with bSkipSymbolApps) and, with pulListed, how many entries it had. */
+    long CopyApplicationNames(std::vector<std::string> *pNames, bool bSkipSymbolApps, uint32_t *pulListed);
     long CheckAppFileConsistency(long *plResult, const char *pszApplication, long *plBootProjectResult,
                                  long *plArchiveResult) override;
     long GetApplicationStatus(PLC_STATUS *pAppStatus, const char *pszApplication) override;
@@ -494,11 +498,29 @@ protected:
        controller's result comes in tag 8. */
     long FileService(uint16_t usService, uint32_t ulTag, const char *pszName, const char *pszName2, bool bTwoNames,
                      const char *pszOperation, long *plResult);
+    /* The request that opens a transfer (download 2, upload 5) of the controller's file pszPlc,
+       with the CRC and size of the host file or zeros. 0 once the reply came; the handle, with
+       pulSize the size the controller names, and *plResult 0 when the controller agrees. */
+    long StartTransfer(uint16_t usService, const char *pszPlc, uint32_t ulCrc, uint32_t ulSize, uint32_t *pulHandle,
+                       uint32_t *pulSize, const char *pszOperation, long *plResult);
     /* The finish (8) or abort (9) request of a transfer; 0 with *plResult 0 only for a
        confirmed finish. */
     long EndTransfer(uint16_t usService, uint32_t ulHandle, const char *pszPlc, long *plResult);
+    /* The application session container of the group 2 requests. */
+    void WriteApplicationSession(BINTAGWRITER *pWriter, uint32_t ulSession);
+    /* A group 2 request naming only the application session; true once its reply came. */
+    bool SessionExchange(uint16_t usService, uint32_t ulSession);
+    /* The application name container of the group 2 requests. */
+    void WriteApplicationName(BINTAGWRITER *pWriter, const char *pszApplication);
+    /* Boot project reload (38) or register (39), by name when pszApplication is given; the
+       controller's answer in tag 1 goes to *plController. */
+    long BootAppService(uint16_t usService, const char *pszApplication, const char *pszOperation,
+                        long *plController);
     /* The reply of a retain service into the outcome and the caller's file name buffer. */
     long RetainReply(uint16_t usService, char *pszRetainFile, long lBufferLen);
+    /* pfnRetain for each application the controller lists; the first application's own
+       failure goes to *plResult. */
+    long RetainEveryApplication(long (CPLCComBase3::*pfnRetain)(char *, long, const char *, long *), long *plResult);
 
     /* ---- fields ---- */
     RTS_HANDLE m_hGateway;

@@ -3,6 +3,7 @@
 // real runtime (crypto, tasks, settings).
 #include "HandlerRuntime.h"
 #include "V3Params.h"
+#include "V3Sent.h"
 #include "V3SimKind.h"
 
 #include <CmpSecureChannel.h>
@@ -31,7 +32,9 @@ using ctlsim::Bytes;
 using ctlsim::V3Request;
 using ctlsim::V3Responder;
 using ctlsim::V3Writer;
+using plchtest::parsed;
 using plchtest::Params;
+using plchtest::sentServices;
 using plchtest::V3SimKind;
 
 std::string narrow(const RTS_WCHAR *pwsz)
@@ -40,13 +43,6 @@ std::string narrow(const RTS_WCHAR *pwsz)
     for (; pwsz != nullptr && *pwsz != 0; pwsz++)
         s.push_back(static_cast<char>(*pwsz));
     return s;
-}
-
-V3Request parsed(const Bytes &message)
-{
-    V3Request r;
-    EXPECT_EQ(ctlsim::parseV3(message, r), "");
-    return r;
 }
 
 uint32_t u32(const ctlsim::V3Tag *t, bool big)
@@ -1186,17 +1182,6 @@ protected:
         EXPECT_EQ(responder.openAppSessions(), 0u);  // every call closes its session
         V3::TearDown();
     }
-    // The services sent since the mark.
-    std::vector<std::pair<uint16_t, uint16_t>> sentSince(V3SimKind &k, size_t mark)
-    {
-        std::vector<std::pair<uint16_t, uint16_t>> out;
-        auto all = k.requests();
-        for (size_t i = mark; i < all.size(); i++) {
-            V3Request r = parsed(all[i]);
-            out.emplace_back(r.group, r.service);
-        }
-        return out;
-    }
 };
 INSTANTIATE_TEST_SUITE_P(V3, Applications, ::testing::Values(false, true),
                          [](const auto &info) { return std::string(info.param ? "big" : "little"); });
@@ -1257,13 +1242,13 @@ TEST_P(Applications, StartStopResetAndState)
     EXPECT_EQ(k.requests().size(), mark);
     EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_STOP, ""), 0);  // the controller's run state: all applications
     ASSERT_GT(k.requests().size(), mark);
-    EXPECT_EQ(sentSince(k, mark).front(), (std::pair<uint16_t, uint16_t>(2, 24)));
+    EXPECT_EQ(sentServices(k, mark).front(), (std::pair<uint16_t, uint16_t>(2, 24)));
     for (const ctlsim::V3Application &a : responder.applications)
         EXPECT_EQ(a.state, 2u) << a.name;
     mark = k.requests().size();
     ASSERT_EQ(k.SetApplicationStatus(PLC_STATE_STOP, "App2"), 0);
     EXPECT_EQ(responder.applications[1].state, 2u);
-    EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{2, 1}, {2, 17}, {2, 2}}));
+    EXPECT_EQ(sentServices(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{2, 1}, {2, 17}, {2, 2}}));
     EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_RUNNNING, "App2"), 0);
     EXPECT_EQ(responder.applications[1].state, 1u);
 
@@ -1347,7 +1332,7 @@ TEST_P(Applications, ProjectAndApplicationRecords)
     });
     size_t mark = k.requests().size();
     ASSERT_EQ(k.GetAppInfo("App2", nullptr, &pApp), 0);
-    EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{2, 41}, {2, 1}, {2, 2}}));
+    EXPECT_EQ(sentServices(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{2, 41}, {2, 1}, {2, 2}}));
     EXPECT_EQ(std::memcmp(&pApp->CodeGuid, responder.applications[1].codeGuid.data(), 16), 0);
     EXPECT_EQ(k.GetAppInfo(nullptr, nullptr, &pApp), -517);
 }
@@ -1465,7 +1450,7 @@ TEST_P(Applications, OriginResetTakesTheFirstApplicationUntilNoneIsLeft)
     EXPECT_EQ(k.ResetPlc(PLC_RESET_ORIGIN), 0);
     EXPECT_TRUE(responder.applications.empty());
     size_t lists = 0, resets = 0;
-    for (const auto &s : sentSince(k, mark)) {
+    for (const auto &s : sentServices(k, mark)) {
         lists += s == std::make_pair<uint16_t, uint16_t>(2, 24);
         resets += s == std::make_pair<uint16_t, uint16_t>(2, 18);
     }
@@ -1490,11 +1475,11 @@ TEST_P(Applications, OperationModeChanges)
     size_t mark = k.requests().size();
     EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_LOCKED, &lAnswer), 0);
     EXPECT_EQ(lAnswer, -535);
-    EXPECT_EQ(sentSince(k, mark), (Services{{1, 7}}));
+    EXPECT_EQ(sentServices(k, mark), (Services{{1, 7}}));
     mark = k.requests().size();
     EXPECT_EQ(k.SetDeviceOpMode(DEVICE_OPMODE_OPERATIONAL, &lAnswer), 0);  // the same mode
     EXPECT_EQ(lAnswer, 0);
-    EXPECT_EQ(sentSince(k, mark), (Services{{1, 7}}));
+    EXPECT_EQ(sentServices(k, mark), (Services{{1, 7}}));
 
     responder.opMode = DEVICE_OPMODE_DEBUG;
     responder.applications[2].state = 2;
@@ -1839,17 +1824,6 @@ TEST_P(HostileFiles, EndInAFailure)
 INSTANTIATE_TEST_SUITE_P(V3, HostileFiles, ::testing::ValuesIn(kHostileFiles),
                          [](const auto &info) { return std::string(info.param.name); });
 
-std::vector<std::pair<uint16_t, uint16_t>> sentSince(V3SimKind &k, size_t mark)
-{
-    std::vector<std::pair<uint16_t, uint16_t>> out;
-    auto all = k.requests();
-    for (size_t i = mark; i < all.size(); i++) {
-        V3Request r = parsed(all[i]);
-        out.emplace_back(r.group, r.service);
-    }
-    return out;
-}
-
 Bytes fileBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -1901,7 +1875,7 @@ TEST_P(V3Orders, TransfersInBothDirections)
     mark = k.requests().size();
     EXPECT_EQ(k.DownloadFile(emptyFile.c_str(), nullptr, &lResult, false), 0);
     EXPECT_EQ(lResult, 0);
-    EXPECT_EQ(sentSince(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{8, 2}, {8, 8}}));
+    EXPECT_EQ(sentServices(k, mark), (std::vector<std::pair<uint16_t, uint16_t>>{{8, 2}, {8, 8}}));
 
     const std::string upFile = dir.file("up.bin");
     responder.uploadBlock = 400;  // blocks that fit the buffer

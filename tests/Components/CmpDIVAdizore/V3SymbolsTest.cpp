@@ -5,6 +5,7 @@
 // removal, deletion and reading.
 #include "HandlerRuntime.h"
 #include "V3Params.h"
+#include "V3Sent.h"
 #include "V3SimKind.h"
 
 #include <algorithm>
@@ -23,7 +24,9 @@ using ctlsim::V3Responder;
 using ctlsim::V3Symbol;
 using ctlsim::V3TypeDesc;
 using ctlsim::V3Writer;
+using plchtest::parsed;
 using plchtest::Params;
+using plchtest::sentServices;
 using plchtest::symbolLeaf;
 using plchtest::V3SimKind;
 
@@ -87,13 +90,6 @@ V3TypeDesc structure(std::vector<V3TypeDesc::Member> members, uint32_t size = 8)
 // Type nodes of the tests' types.
 constexpr uint32_t kInt = 100, kReal = 101, kStruct = 102, kIntArray = 103, kStructArray = 104, kMatrix = 105,
                    kBoolArray = 106;
-
-V3Request parsed(const Bytes &message)
-{
-    V3Request r;
-    EXPECT_EQ(ctlsim::parseV3(message, r), "");
-    return r;
-}
 
 uint32_t number(const ctlsim::V3Tag *t, bool big, size_t at = 0)
 {
@@ -163,16 +159,6 @@ protected:
             names.push_back(k.m_ppLeafNodes[i]->pszName);
         return names;
     }
-    static std::vector<std::pair<uint16_t, uint16_t>> services(V3SimKind &k, size_t from = 0)
-    {
-        std::vector<std::pair<uint16_t, uint16_t>> out;
-        auto all = k.requests();
-        for (size_t i = from; i < all.size(); i++) {
-            V3Request r = parsed(all[i]);
-            out.emplace_back(r.group, r.service);
-        }
-        return out;
-    }
     static std::vector<V3Request> sent(V3SimKind &k, uint16_t service)
     {
         std::vector<V3Request> out;
@@ -203,7 +189,7 @@ TEST_P(Symbols, NoRootNodeFailsWithoutBrowsing)
     V3SimKind &k = kind();
     EXPECT_EQ(k.LoadSymbols(), -1);
     EXPECT_TRUE(logged("CPLCComBase3: No symbols available on PLC"));
-    EXPECT_EQ(services(k), (std::vector<std::pair<uint16_t, uint16_t>> { { 9, 7 } }));
+    EXPECT_EQ(sentServices(k), (std::vector<std::pair<uint16_t, uint16_t>> { { 9, 7 } }));
 }
 
 TEST_P(Symbols, SwitchedOffLoadingExchangesOnlyTheRoots)
@@ -223,7 +209,7 @@ TEST_P(Symbols, SwitchedOffLoadingExchangesOnlyTheRoots)
     EXPECT_EQ(n, 0xFFFFFFFFu);
     // Every call asks for the roots again and keeps one record of them.
     EXPECT_EQ(k.m_nInterfaces, 1);
-    EXPECT_EQ(services(k), (std::vector<std::pair<uint16_t, uint16_t>> { { 9, 7 }, { 9, 7 } }));
+    EXPECT_EQ(sentServices(k), (std::vector<std::pair<uint16_t, uint16_t>> { { 9, 7 }, { 9, 7 } }));
     EXPECT_TRUE(logged("No Symbols loaded, because DontLoadSymbolsFromPlc is set"));
 }
 
