@@ -8,30 +8,15 @@
 # Usage: eventview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG NODEMODULES
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-program="$1"
-screenshot="$2"
-testpki="$3"
+. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+open_view_test "$@"
 rawurl="$(cat "$4")"
-url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
 servicelog="$5"
 export NODE_PATH="$6"
-title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
-
-home="$(mktemp -d)"
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
-seed_profile "$home" "$testpki"
 
 items() { grep -c '"name":"CreateMonitoredItemsRequest"' "$servicelog" || true; }
 before="$(items)"
-"$program" "$url" &
-pid=$!
-wait_window "$title" "$pid"
+start_program "$title" "$program" "$url"
 sleep 6
 
 # Distinct colours inside a rectangle of the picture.
