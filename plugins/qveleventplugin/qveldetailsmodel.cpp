@@ -2,9 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QLocale>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <clientsdk/uasession.h>
@@ -18,6 +16,8 @@
 #include <uastack/opcua_encodeabletype.h>
 #include <uastack/opcua_memory.h>
 #include <uastack/opcua_stream.h>
+
+#include "qveleventtext.h"
 
 #include <cstring>
 #include <limits>
@@ -99,12 +99,8 @@ int QvelDetailsNode::row() const
 QvelDetailsModel::QvelDetailsModel(QvelApplicationInterface* appInterface, bool showDate, QObject* parent)
     : QAbstractItemModel(parent), m_app(appInterface), m_root(new QvelDetailsNode(QStringLiteral("Root"), QString(), nullptr))
 {
-    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps"), QVariant()).toBool();
-    QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-    format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
-    if (showDate)
-        format = QStringLiteral("%1 ").arg(QLocale::system().dateFormat(QLocale::ShortFormat)) + format;
-    m_timeFormat = format;
+    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps")).toBool();
+    m_timeFormat = eventTimeFormat(showDate);
 }
 
 QvelDetailsModel::~QvelDetailsModel()
