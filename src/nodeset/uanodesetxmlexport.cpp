@@ -84,7 +84,10 @@ NodesetXmlExport::~NodesetXmlExport()
     delete m_xmlDocument;
 }
 
-std::string NodesetXmlExport::doubleText(OpcUa_Double value)
+namespace {
+// Shortest for the value's own type: a float's text reads back to the same float.
+template <typename Real>
+std::string realText(Real value)
 {
     if (std::isnan(value))
         return "NaN";
@@ -94,16 +97,16 @@ std::string NodesetXmlExport::doubleText(OpcUa_Double value)
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     return std::string(buffer, result.ptr);
 }
+} // namespace
+
+std::string NodesetXmlExport::doubleText(OpcUa_Double value)
+{
+    return realText(value);
+}
 
 std::string NodesetXmlExport::floatText(OpcUa_Float value)
 {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
+    return realText(value);
 }
 
 // ---- document helpers ----------------------------------------------------------
