@@ -29,11 +29,7 @@ click 380 234 2
 xdotool mousemove 700 450
 sleep 1
 
-import -window "$window" "$screenshot"
-kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; exit 1; }
-geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-size="$(identify -format '%wx%h' "$screenshot")"
-[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+window_picture "$screenshot"
 # The tree's browse of the pump: hierarchical references, objects only.
 grep -q '"nodeId":"ns=1;s=Devices.Pump","browseDirection":0,"referenceTypeId":"ns=0;i=33","includeSubtypes":true,"nodeClassMask":1' \
     "$servicelog" || { echo "the view did not browse the pump" >&2; exit 1; }

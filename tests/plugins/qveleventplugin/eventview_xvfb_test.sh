@@ -35,10 +35,7 @@ sleep 1
 node "$(dirname "$0")/raise_events.js" "$rawurl" 3
 xdotool mousemove 1200 850
 sleep 1
-import -window "$window" "$screenshot"
-geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-size="$(identify -format '%wx%h' "$screenshot")"
-[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+window_picture "$screenshot"
 # The event list: rows with text and green severity bars, not one flat colour.
 list="$(colours "$screenshot" 620x38+116+352)"
 [ "$list" -gt 20 ] || { echo "an empty event list ($list colours)" >&2; exit 1; }

@@ -38,10 +38,7 @@ click 503 280 3       # Update
 xdotool mousemove 450 390
 sleep 1
 
-import -window "$window" "$screenshot"
-geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-size="$(identify -format '%wx%h' "$screenshot")"
-[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+window_picture "$screenshot"
 after="$(grep -c '"name":"HistoryReadRequest"' "$servicelog" || true)"
 [ "$after" -gt "$before" ] || { echo "no HistoryRead reached the server" >&2; exit 1; }
 # The plot area below the tab bar (whose tab icons are blue swatches too): the

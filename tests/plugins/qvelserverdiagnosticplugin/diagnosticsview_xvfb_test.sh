@@ -29,11 +29,7 @@ click 436 146 2
 xdotool mousemove 700 450
 sleep 1
 
-import -window "$window" "$screenshot"
-kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; exit 1; }
-geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-size="$(identify -format '%wx%h' "$screenshot")"
-[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+window_picture "$screenshot"
 grep -q '"requestedPublishingInterval":100,"requestedLifetimeCount":12000,"requestedMaxKeepAliveCount":50,' \
     "$servicelog" || { echo "no diagnostic subscription of 100 ms / 12000 / 50" >&2; exit 1; }
 after="$(grep -c '"requestedPublishingInterval":100,' "$servicelog" || true)"

@@ -44,10 +44,7 @@ click 662 142
 xdotool mousemove 450 390
 sleep 1
 
-import -window "$window" "$screenshot"
-geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-size="$(identify -format '%wx%h' "$screenshot")"
-[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+window_picture "$screenshot"
 colours="$(convert "$screenshot" -format '%k' info:)"
 [ "$colours" -gt 50 ] || { echo "a flat picture ($colours colours)" >&2; exit 1; }
 echo "ok: two namespaces exported, picture in $screenshot"

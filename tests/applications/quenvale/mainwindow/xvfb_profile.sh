@@ -79,3 +79,14 @@ close_view_test() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     rm -rf "$home"
 }
+
+# A picture of the program's window, which must still run, taken whole.
+# Usage: window_picture FILE
+window_picture() {
+    import -window "$window" "$1"
+    kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
+    local geometry size
+    geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+    size="$(identify -format '%wx%h' "$1")"
+    [ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; return 1; }
+}
