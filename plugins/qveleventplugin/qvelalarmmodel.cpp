@@ -10,7 +10,6 @@
 #include "qveleventtext.h"
 
 namespace {
-const int columns = 9;
 const OpcUa_UInt32 refreshStartEventType = 2787;
 const OpcUa_UInt32 refreshEndEventType = 2788;
 
@@ -36,37 +35,8 @@ UaNodeId branchOf(const UaVariant& value)
 } // namespace
 
 QvelAlarmModel::QvelAlarmModel(QvelApplicationInterface* appInterface, bool showDate, QObject* parent)
-    : QAbstractItemModel(parent), m_app(appInterface)
+    : QvelEventRowModel(appInterface, showDate, parent)
 {
-    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps")).toBool();
-    m_timeFormat = eventTimeFormat(showDate);
-}
-
-QModelIndex QvelAlarmModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= columns)
-        return QModelIndex();
-    return createIndex(row, column);
-}
-
-QModelIndex QvelAlarmModel::parent(const QModelIndex&) const
-{
-    return QModelIndex();
-}
-
-int QvelAlarmModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows.size();
-}
-
-int QvelAlarmModel::columnCount(const QModelIndex&) const
-{
-    return columns;
-}
-
-Qt::ItemFlags QvelAlarmModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 QVariant QvelAlarmModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -99,7 +69,7 @@ QVariant QvelAlarmModel::data(const QModelIndex& index, int role) const
         case 8: value = eventActiveField(event); break;
         default: return QVariant();
         }
-        return eventValueText(m_app, m_showUtc, m_timeFormat, value);
+        return valueText(value);
     }
     case Qt::DecorationRole:
         return eventStateIcon(event, index.column());
@@ -319,12 +289,4 @@ int QvelAlarmModel::serverId(int row) const
 {
     QMutexLocker hold(&m_rowsMutex);
     return row >= 0 && row < m_rows.size() ? int(m_rows.at(row).serverId) : -1;
-}
-
-void QvelAlarmModel::setCurrentRow(int row, bool on)
-{
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).selected == on)
-        return;
-    m_rows[row].selected = on;
-    emit dataChanged(index(row, 0), index(row, columns - 1));
 }

@@ -5,43 +5,10 @@
 
 #include "qveleventtext.h"
 
-namespace {
-const int columns = 9;
-} // namespace
-
 QvelEventModel::QvelEventModel(QvelApplicationInterface* appInterface, bool showDate, QObject* parent)
-    : QAbstractItemModel(parent), m_app(appInterface)
+    : QvelEventRowModel(appInterface, showDate, parent)
 {
     m_maxEntries = m_app->setting(QStringLiteral("EventsPlugin.MaxEventLogEntries")).toUInt();
-    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps")).toBool();
-    m_timeFormat = eventTimeFormat(showDate);
-}
-
-QModelIndex QvelEventModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= columns)
-        return QModelIndex();
-    return createIndex(row, column);
-}
-
-QModelIndex QvelEventModel::parent(const QModelIndex&) const
-{
-    return QModelIndex();
-}
-
-int QvelEventModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows.size();
-}
-
-int QvelEventModel::columnCount(const QModelIndex&) const
-{
-    return columns;
-}
-
-Qt::ItemFlags QvelEventModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 QVariant QvelEventModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -80,7 +47,7 @@ QVariant QvelEventModel::text(const QvelEvent& event, int column) const
     default:
         return QVariant();
     }
-    return eventValueText(m_app, m_showUtc, m_timeFormat, value);
+    return valueText(value);
 }
 
 QVariant QvelEventModel::data(const QModelIndex& index, int role) const
@@ -161,12 +128,4 @@ EventFieldMap QvelEventModel::eventFields(int row) const
 unsigned int QvelEventModel::serverId(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).serverId : 4294967295u;
-}
-
-void QvelEventModel::setCurrentRow(int row, bool selected)
-{
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).selected == selected)
-        return;
-    m_rows[row].selected = selected;
-    emit dataChanged(index(row, 0), index(row, columns - 1));
 }
