@@ -8,20 +8,14 @@
 #include "qveldamodel.h"
 #include <quenvale/qvelguardedlist.h>
 #include <quenvale/qvelmodeldelegate.h>
+#include <quenvale/qvelsettingkeys.h>
 
 namespace {
 // The document type is an id: project files and the registry compare it untranslated.
 const char* const documentType = "Data Access View";
 
-struct Key
-{
-    const char* name;
-    QVariant defaultValue;
-    QVariant::Type type;
-};
-
 // Registered in this order; the configuration dialog lists them so.
-const Key keys[] = {
+const QvelSettingKey keys[] = {
     {"DaPlugin.PublishingInterval.Minimum", 0.0, QVariant::Double},
     {"DaPlugin.PublishingInterval.Maximum", 50000.0, QVariant::Double},
     {"DaPlugin.PublishingInterval.Default", 500.0, QVariant::Double},
@@ -44,14 +38,7 @@ void QvelDaPlugin::initialize(QvelApplicationInterface* app)
 {
     m_app = app;
     qRegisterMetaType<QModelIndex>("QModelIndex");
-    for (const Key& key : keys) {
-        const QString name = QLatin1String(key.name);
-        QVariant value = m_app->setting(name, key.defaultValue);
-        // A stored text that does not convert keeps the default rather than a null.
-        if (!value.convert(int(key.type)))
-            value = key.defaultValue;
-        m_app->setSetting(name, value);
-    }
+    qvelRegisterSettingKeys(m_app, keys);
 }
 
 void QvelDaPlugin::cleanup()

@@ -3,31 +3,15 @@
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
-#include <QLocale>
 #include <QMutexLocker>
 #include <QPalette>
-#include <QRegularExpression>
-
-#include <quenvale/qvelicon.h>
-#include <uabase/uadatetime.h>
 
 #include "qveleventnode.h"
+#include "qveleventtext.h"
 
 namespace {
-const int columns = 9;
 const OpcUa_UInt32 refreshStartEventType = 2787;
 const OpcUa_UInt32 refreshEndEventType = 2788;
-
-UaVariant field(const QvelEvent& event, const QString& key)
-{
-    const auto found = event.eventFields.constFind(key);
-    return found == event.eventFields.constEnd() ? UaVariant() : found.value().value;
-}
-
-UaVariant field(const QvelEvent& event, const char* key)
-{
-    return field(event, QLatin1String(key));
-}
 
 bool isScalar(const UaVariant& value, OpcUa_BuiltInType type)
 {
@@ -48,67 +32,16 @@ UaNodeId branchOf(const UaVariant& value)
         value.toNodeId(id);
     return id;
 }
-
-QString qtext(const UaString& s)
-{
-    return QString::fromUtf8(s.toUtf8());
-}
 } // namespace
 
 QvelAlarmModel::QvelAlarmModel(QvelApplicationInterface* appInterface, bool showDate, QObject* parent)
-    : QAbstractItemModel(parent), m_app(appInterface)
+    : QvelEventRowModel(appInterface, showDate, parent)
 {
-    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps"), QVariant()).toBool();
-    QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-    format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
-    if (showDate)
-        format = QStringLiteral("%1 ").arg(QLocale::system().dateFormat(QLocale::ShortFormat)) + format;
-    m_timeFormat = format;
-}
-
-QModelIndex QvelAlarmModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= columns)
-        return QModelIndex();
-    return createIndex(row, column);
-}
-
-QModelIndex QvelAlarmModel::parent(const QModelIndex&) const
-{
-    return QModelIndex();
-}
-
-int QvelAlarmModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows.size();
-}
-
-int QvelAlarmModel::columnCount(const QModelIndex&) const
-{
-    return columns;
-}
-
-Qt::ItemFlags QvelAlarmModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 QVariant QvelAlarmModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columns)
-        return QVariant();
-    if (role == Qt::DisplayRole) {
-        const QString titles[] = {tr("A"), tr("C"), tr("Time"), tr("Severity"), tr("Server/Object"),
-                                  tr("SourceName"), tr("Message"), tr("ConditionName"), tr("Active")};
-        return titles[section];
-    }
-    if (role == Qt::ToolTipRole) {
-        const QString titles[] = {tr("Acknowledged State"), tr("Confirmed State"), tr("Time"), tr("Severity"),
-                                  tr("Server/Object"), tr("SourceName"), tr("Message"), tr("ConditionName"),
-                                  tr("Active")};
-        return titles[section];
-    }
-    return QVariant();
+    return eventHeaderData(section, orientation, role, tr("ConditionName"));
 }
 
 QVariant QvelAlarmModel::data(const QModelIndex& index, int role) const
@@ -127,46 +60,24 @@ QVariant QvelAlarmModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: {
         UaVariant value;
         switch (index.column()) {
-        case 2: value = field(event, "Time"); break;
-        case 3: value = field(event, "Severity"); break;
+        case 2: value = eventField(event, "Time"); break;
+        case 3: value = eventField(event, "Severity"); break;
         case 4: return event.notifierName;
-        case 5: value = field(event, "SourceName"); break;
-        case 6: value = field(event, "Message"); break;
-        case 7: value = field(event, "ConditionName"); break;
-        case 8:
-            value = field(event, "ActiveState/EffectiveDisplayName");
-            if (value.isEmpty() || qtext(value.toString()).isEmpty())
-                value = field(event, "ActiveState");
-            break;
+        case 5: value = eventField(event, "SourceName"); break;
+        case 6: value = eventField(event, "Message"); break;
+        case 7: value = eventField(event, "ConditionName"); break;
+        case 8: value = eventActiveField(event); break;
         default: return QVariant();
         }
-        if (value.isEmpty())
-            return QVariant();
-        if (isScalar(value, OpcUa_Types_DateTime)) {
-            UaDateTime time;
-            value.toDateTime(time);
-            if (time.isNull())
-                return QVariant(); // no time, not the first day of the epoch
-            if (m_showUtc)
-                return qtext(time.toString());
-            return m_app->toQDateTime(time).toString(m_timeFormat);
-        }
-        return qtext(value.toString());
+        return valueText(value);
     }
-    case Qt::DecorationRole: {
-        if (index.column() > 1)
-            return QVariant();
-        const UaVariant value = field(event, index.column() == 0 ? "AckedState/Id" : "ConfirmedState/Id");
-        OpcUa_Boolean state = OpcUa_False;
-        if (value.isEmpty() || OpcUa_IsNotGood(value.toBool(state)))
-            return QVariant();
-        return qvelIcon(state ? QStringLiteral(":/images/acked.png") : QStringLiteral(":/images/nonacked.png"));
-    }
+    case Qt::DecorationRole:
+        return eventStateIcon(event, index.column());
     case Qt::BackgroundRole: {
         if (event.selected)
             return QApplication::palette().brush(QPalette::Current, QPalette::Highlight);
         UaNodeId branch;
-        const UaVariant value = field(event, "BranchId");
+        const UaVariant value = eventField(event, "BranchId");
         if (!value.isEmpty() && OpcUa_IsGood(value.toNodeId(branch)) && !branch.isNull())
             return QBrush(QColor(QStringLiteral("lightgrey")));
         return QVariant();
@@ -174,13 +85,13 @@ QVariant QvelAlarmModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole: {
         if (event.selected)
             return QApplication::palette().brush(QPalette::Current, QPalette::HighlightedText);
-        const UaVariant retain = field(event, "Retain");
+        const UaVariant retain = eventField(event, "Retain");
         OpcUa_Boolean retained = OpcUa_False;
         if (retain.type() != OpcUa_Types_Boolean || OpcUa_IsNotGood(retain.toBool(retained)))
             return QVariant();
         if (!retained)
             return QBrush(QColor(QStringLiteral("grey")));
-        const UaVariant active = field(event, "ActiveState/Id");
+        const UaVariant active = eventField(event, "ActiveState/Id");
         OpcUa_Boolean on = OpcUa_False;
         if (active.type() == OpcUa_Types_Boolean && OpcUa_IsGood(active.toBool(on)) && on)
             return QBrush(QColor(QStringLiteral("red")));
@@ -214,11 +125,11 @@ void QvelAlarmModel::sltNewEvents(QList<QvelEvent> events)
     QMutexLocker hold(&m_rowsMutex);
     for (const QvelEvent& event : events) {
         UaNodeId type;
-        if (!scalarNodeId(field(event, "EventType"), type))
+        if (!scalarNodeId(eventField(event, "EventType"), type))
             continue;
-        const UaVariant conditionValue = field(event, QString());
-        const UaVariant retainValue = field(event, "Retain");
-        const UaVariant branchValue = field(event, "BranchId");
+        const UaVariant conditionValue = eventField(event, QString());
+        const UaVariant retainValue = eventField(event, "Retain");
+        const UaVariant branchValue = eventField(event, "BranchId");
         if (type == UaNodeId(refreshStartEventType, 0)) {
             m_refreshingHandles.append(event.clientHandle);
             for (QvelEvent& row : m_rows)
@@ -251,8 +162,8 @@ void QvelAlarmModel::sltNewEvents(QList<QvelEvent> events)
             for (int i = 0; i < m_rows.size(); ++i) {
                 const QvelEvent& row = m_rows.at(i);
                 UaNodeId rowCondition;
-                if (row.serverId != event.serverId || !scalarNodeId(field(row, QString()), rowCondition) ||
-                    !(rowCondition == conditionId) || !(branchOf(field(row, "BranchId")) == branchId))
+                if (row.serverId != event.serverId || !scalarNodeId(eventField(row, QString()), rowCondition) ||
+                    !(rowCondition == conditionId) || !(branchOf(eventField(row, "BranchId")) == branchId))
                     continue;
                 removeRow(i);
                 break;
@@ -265,10 +176,10 @@ void QvelAlarmModel::sltNewEvents(QList<QvelEvent> events)
         for (int i = 0; i < m_rows.size(); ++i) {
             const QvelEvent& row = m_rows.at(i);
             UaNodeId rowCondition;
-            if (row.serverId != event.serverId || !scalarNodeId(field(row, QString()), rowCondition) ||
+            if (row.serverId != event.serverId || !scalarNodeId(eventField(row, QString()), rowCondition) ||
                 !(rowCondition == conditionId))
                 continue;
-            const UaNodeId rowBranch = branchOf(field(row, "BranchId"));
+            const UaNodeId rowBranch = branchOf(eventField(row, "BranchId"));
             if (rowBranch.isNull()) {
                 if (mainRow < 0)
                     mainRow = i;
@@ -303,7 +214,7 @@ void QvelAlarmModel::sltShowRetainIfFalse(bool show)
         return;
     QMutexLocker hold(&m_rowsMutex);
     for (int i = 0; i < m_rows.size();) {
-        const UaVariant retain = field(m_rows.at(i), "Retain");
+        const UaVariant retain = eventField(m_rows.at(i), "Retain");
         OpcUa_Boolean value = OpcUa_True;
         if (retain.type() == OpcUa_Types_Boolean && OpcUa_IsGood(retain.toBool(value)) && !value)
             removeRow(i);
@@ -359,13 +270,13 @@ void QvelAlarmModel::clear()
 UaVariant QvelAlarmModel::conditionId(int row) const
 {
     QMutexLocker hold(&m_rowsMutex);
-    return row >= 0 && row < m_rows.size() ? field(m_rows.at(row), QString()) : UaVariant();
+    return row >= 0 && row < m_rows.size() ? eventField(m_rows.at(row), QString()) : UaVariant();
 }
 
 UaVariant QvelAlarmModel::eventId(int row) const
 {
     QMutexLocker hold(&m_rowsMutex);
-    return row >= 0 && row < m_rows.size() ? field(m_rows.at(row), "EventId") : UaVariant();
+    return row >= 0 && row < m_rows.size() ? eventField(m_rows.at(row), "EventId") : UaVariant();
 }
 
 EventFieldMap QvelAlarmModel::eventFields(int row) const
@@ -378,12 +289,4 @@ int QvelAlarmModel::serverId(int row) const
 {
     QMutexLocker hold(&m_rowsMutex);
     return row >= 0 && row < m_rows.size() ? int(m_rows.at(row).serverId) : -1;
-}
-
-void QvelAlarmModel::setCurrentRow(int row, bool on)
-{
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).selected == on)
-        return;
-    m_rows[row].selected = on;
-    emit dataChanged(index(row, 0), index(row, columns - 1));
 }

@@ -2,9 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QLocale>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <clientsdk/uasession.h>
@@ -18,6 +16,8 @@
 #include <uastack/opcua_encodeabletype.h>
 #include <uastack/opcua_memory.h>
 #include <uastack/opcua_stream.h>
+
+#include "qveleventtext.h"
 
 #include <cstring>
 #include <limits>
@@ -49,39 +49,6 @@ QByteArray bytes(const OpcUa_ByteString& b)
     return QByteArray(reinterpret_cast<const char*>(b.Data), b.Length);
 }
 
-// Bytes of one array element, or 0 for a type that has no array form here.
-std::size_t elementSize(OpcUa_Byte type)
-{
-    switch (type) {
-    case OpcUa_Types_Boolean: return sizeof(OpcUa_Boolean);
-    case OpcUa_Types_SByte: return sizeof(OpcUa_SByte);
-    case OpcUa_Types_Byte: return sizeof(OpcUa_Byte);
-    case OpcUa_Types_Int16: return sizeof(OpcUa_Int16);
-    case OpcUa_Types_UInt16: return sizeof(OpcUa_UInt16);
-    case OpcUa_Types_Int32: return sizeof(OpcUa_Int32);
-    case OpcUa_Types_UInt32: return sizeof(OpcUa_UInt32);
-    case OpcUa_Types_Int64: return sizeof(OpcUa_Int64);
-    case OpcUa_Types_UInt64: return sizeof(OpcUa_UInt64);
-    case OpcUa_Types_Float: return sizeof(OpcUa_Float);
-    case OpcUa_Types_Double: return sizeof(OpcUa_Double);
-    case OpcUa_Types_String: return sizeof(OpcUa_String);
-    case OpcUa_Types_DateTime: return sizeof(OpcUa_DateTime);
-    case OpcUa_Types_Guid: return sizeof(OpcUa_Guid);
-    case OpcUa_Types_ByteString: return sizeof(OpcUa_ByteString);
-    case OpcUa_Types_XmlElement: return sizeof(OpcUa_XmlElement);
-    case OpcUa_Types_NodeId: return sizeof(OpcUa_NodeId);
-    case OpcUa_Types_ExpandedNodeId: return sizeof(OpcUa_ExpandedNodeId);
-    case OpcUa_Types_StatusCode: return sizeof(OpcUa_StatusCode);
-    case OpcUa_Types_QualifiedName: return sizeof(OpcUa_QualifiedName);
-    case OpcUa_Types_LocalizedText: return sizeof(OpcUa_LocalizedText);
-    case OpcUa_Types_ExtensionObject: return sizeof(OpcUa_ExtensionObject);
-    case OpcUa_Types_DataValue: return sizeof(OpcUa_DataValue);
-    case OpcUa_Types_Variant: return sizeof(OpcUa_Variant);
-    case OpcUa_Types_DiagnosticInfo: return sizeof(OpcUa_DiagnosticInfo);
-    default: return 0;
-    }
-}
-
 // A scalar view of element i of an array block: it borrows the element, never owns it.
 OpcUa_Variant elementView(OpcUa_Byte type, const void* block, int i)
 {
@@ -89,7 +56,7 @@ OpcUa_Variant elementView(OpcUa_Byte type, const void* block, int i)
     std::memset(&view, 0, sizeof(view));
     view.Datatype = type;
     view.ArrayType = OpcUa_VariantArrayType_Scalar;
-    const std::size_t size = elementSize(type);
+    const std::size_t size = UaVariant::elementSize(type);
     const auto* element = static_cast<const char*>(block) + size * std::size_t(i);
     switch (type) {
     case OpcUa_Types_Guid:
@@ -132,12 +99,8 @@ int QvelDetailsNode::row() const
 QvelDetailsModel::QvelDetailsModel(QvelApplicationInterface* appInterface, bool showDate, QObject* parent)
     : QAbstractItemModel(parent), m_app(appInterface), m_root(new QvelDetailsNode(QStringLiteral("Root"), QString(), nullptr))
 {
-    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps"), QVariant()).toBool();
-    QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-    format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
-    if (showDate)
-        format = QStringLiteral("%1 ").arg(QLocale::system().dateFormat(QLocale::ShortFormat)) + format;
-    m_timeFormat = format;
+    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps")).toBool();
+    m_timeFormat = eventTimeFormat(showDate);
 }
 
 QvelDetailsModel::~QvelDetailsModel()
@@ -288,7 +251,7 @@ QvelDetailsNode* QvelDetailsModel::addRaw(const QString& name, const OpcUa_Varia
         block = value.Value.Array.Value.Array;
         broken = count < 0;
     }
-    if (broken || (count > 0 && (!block || elementSize(value.Datatype) == 0))) {
+    if (broken || (count > 0 && (!block || UaVariant::elementSize(value.Datatype) == 0))) {
         new QvelDetailsNode(tr("Error"), tr("The dimensions do not match the elements."), node);
         return node;
     }

@@ -1,83 +1,19 @@
 #include "qveleventmodel.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPalette>
-#include <QRegularExpression>
 
-#include <quenvale/qvelicon.h>
-#include <uabase/uadatetime.h>
-
-namespace {
-const int columns = 9;
-
-UaVariant field(const QvelEvent& event, const char* key)
-{
-    const auto found = event.eventFields.constFind(QLatin1String(key));
-    return found == event.eventFields.constEnd() ? UaVariant() : found.value().value;
-}
-
-QString qtext(const UaString& s)
-{
-    return QString::fromUtf8(s.toUtf8());
-}
-} // namespace
+#include "qveleventtext.h"
 
 QvelEventModel::QvelEventModel(QvelApplicationInterface* appInterface, bool showDate, QObject* parent)
-    : QAbstractItemModel(parent), m_app(appInterface)
+    : QvelEventRowModel(appInterface, showDate, parent)
 {
     m_maxEntries = m_app->setting(QStringLiteral("EventsPlugin.MaxEventLogEntries")).toUInt();
-    m_showUtc = m_app->setting(QStringLiteral("General.ShowUTCTimestamps")).toBool();
-    QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-    format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
-    if (showDate)
-        format = QStringLiteral("%1 ").arg(QLocale::system().dateFormat(QLocale::ShortFormat)) + format;
-    m_timeFormat = format;
-}
-
-QModelIndex QvelEventModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= columns)
-        return QModelIndex();
-    return createIndex(row, column);
-}
-
-QModelIndex QvelEventModel::parent(const QModelIndex&) const
-{
-    return QModelIndex();
-}
-
-int QvelEventModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows.size();
-}
-
-int QvelEventModel::columnCount(const QModelIndex&) const
-{
-    return columns;
-}
-
-Qt::ItemFlags QvelEventModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 QVariant QvelEventModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columns)
-        return QVariant();
-    if (role == Qt::DisplayRole) {
-        const QString titles[] = {tr("A"), tr("C"), tr("Time"), tr("Severity"), tr("Server/Object"),
-                                  tr("SourceName"), tr("Message"), tr("EventType"), tr("Active")};
-        return titles[section];
-    }
-    if (role == Qt::ToolTipRole) {
-        const QString titles[] = {tr("Acknowledged State"), tr("Confirmed State"), tr("Time"), tr("Severity"),
-                                  tr("Server/Object"), tr("SourceName"), tr("Message"), tr("EventType"),
-                                  tr("Active")};
-        return titles[section];
-    }
-    return QVariant();
+    return eventHeaderData(section, orientation, role, tr("EventType"));
 }
 
 QVariant QvelEventModel::text(const QvelEvent& event, int column) const
@@ -85,46 +21,33 @@ QVariant QvelEventModel::text(const QvelEvent& event, int column) const
     UaVariant value;
     switch (column) {
     case 2:
-        value = field(event, "Time");
+        value = eventField(event, "Time");
         break;
     case 3:
-        value = field(event, "Severity");
+        value = eventField(event, "Severity");
         break;
     case 4:
         return event.notifierName;
     case 5:
-        value = field(event, "SourceName");
+        value = eventField(event, "SourceName");
         break;
     case 6:
-        value = field(event, "Message");
+        value = eventField(event, "Message");
         break;
     case 7: {
-        value = field(event, "EventType");
+        value = eventField(event, "EventType");
         UaNodeId type;
         if (!value.isEmpty() && OpcUa_IsGood(value.toNodeId(type)))
             return m_app->typeName(event.serverId, type, false);
         break;
     }
     case 8:
-        value = field(event, "ActiveState/EffectiveDisplayName");
-        if (value.isEmpty() || qtext(value.toString()).isEmpty())
-            value = field(event, "ActiveState");
+        value = eventActiveField(event);
         break;
     default:
         return QVariant();
     }
-    if (value.isEmpty())
-        return QVariant();
-    if (value.type() == OpcUa_Types_DateTime && !value.isArray() && !value.isMatrix()) {
-        UaDateTime time;
-        value.toDateTime(time);
-        if (time.isNull())
-            return QVariant(); // no time, not the first day of the epoch
-        if (m_showUtc)
-            return qtext(time.toString());
-        return m_app->toQDateTime(time).toString(m_timeFormat);
-    }
-    return qtext(value.toString());
+    return valueText(value);
 }
 
 QVariant QvelEventModel::data(const QModelIndex& index, int role) const
@@ -136,15 +59,8 @@ QVariant QvelEventModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return text(event, index.column());
-    case Qt::DecorationRole: {
-        if (index.column() > 1)
-            return QVariant();
-        const UaVariant value = field(event, index.column() == 0 ? "AckedState/Id" : "ConfirmedState/Id");
-        OpcUa_Boolean state = OpcUa_False;
-        if (value.isEmpty() || OpcUa_IsNotGood(value.toBool(state)))
-            return QVariant();
-        return qvelIcon(state ? QStringLiteral(":/images/acked.png") : QStringLiteral(":/images/nonacked.png"));
-    }
+    case Qt::DecorationRole:
+        return eventStateIcon(event, index.column());
     case Qt::BackgroundRole:
         if (event.selected)
             return QApplication::palette().brush(QPalette::Current, QPalette::Highlight);
@@ -212,12 +128,4 @@ EventFieldMap QvelEventModel::eventFields(int row) const
 unsigned int QvelEventModel::serverId(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).serverId : 4294967295u;
-}
-
-void QvelEventModel::setCurrentRow(int row, bool selected)
-{
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).selected == selected)
-        return;
-    m_rows[row].selected = selected;
-    emit dataChanged(index(row, 0), index(row, columns - 1));
 }

@@ -617,27 +617,31 @@ UaEventFilter QvelMonitoredItemModel::buildEventFilter(const QvelEventNodeMonito
     return filter;
 }
 
+void QvelMonitoredItemModel::fillParameters(QvelEventNodeMonitored* row, OpcUa_MonitoringParameters& parameters)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_rowsLock);
+        row->updateSelectClauses();
+    }
+    parameters.ClientHandle = row->clientHandle;
+    parameters.SamplingInterval = m_app->setting(QStringLiteral("EventsPlugin.SamplingInterval")).toDouble();
+    parameters.QueueSize = m_app->setting(QStringLiteral("EventsPlugin.QueueSize")).toUInt();
+    parameters.DiscardOldest =
+        m_app->setting(QStringLiteral("EventsPlugin.DiscardOldest")).toBool() ? OpcUa_True : OpcUa_False;
+    buildEventFilter(row).toExtensionObject(parameters.Filter);
+}
+
 void QvelMonitoredItemModel::fillCreateRequests(const QVector<QvelEventNodeMonitored*>& rows,
                                                 UaMonitoredItemCreateRequests& requests)
 {
     requests.create(OpcUa_UInt32(rows.size()));
     for (int j = 0; j < rows.size(); ++j) {
         QvelEventNodeMonitored* row = rows.at(j);
-        {
-            std::lock_guard<std::mutex> hold(m_rowsLock);
-            row->updateSelectClauses();
-        }
         OpcUa_MonitoredItemCreateRequest& request = requests[OpcUa_UInt32(j)];
         row->nodeId.copyTo(&request.ItemToMonitor.NodeId);
         request.ItemToMonitor.AttributeId = attributeEventNotifier;
         request.MonitoringMode = OpcUa_MonitoringMode_Reporting;
-        request.RequestedParameters.ClientHandle = row->clientHandle;
-        request.RequestedParameters.SamplingInterval =
-            m_app->setting(QStringLiteral("EventsPlugin.SamplingInterval")).toDouble();
-        request.RequestedParameters.QueueSize = m_app->setting(QStringLiteral("EventsPlugin.QueueSize")).toUInt();
-        request.RequestedParameters.DiscardOldest =
-            m_app->setting(QStringLiteral("EventsPlugin.DiscardOldest")).toBool() ? OpcUa_True : OpcUa_False;
-        buildEventFilter(row).toExtensionObject(request.RequestedParameters.Filter);
+        fillParameters(row, request.RequestedParameters);
     }
 }
 
@@ -647,19 +651,9 @@ void QvelMonitoredItemModel::fillModifyRequests(const QVector<QvelEventNodeMonit
     requests.create(OpcUa_UInt32(rows.size()));
     for (int j = 0; j < rows.size(); ++j) {
         QvelEventNodeMonitored* row = rows.at(j);
-        {
-            std::lock_guard<std::mutex> hold(m_rowsLock);
-            row->updateSelectClauses();
-        }
         OpcUa_MonitoredItemModifyRequest& request = requests[OpcUa_UInt32(j)];
         request.MonitoredItemId = row->monitoredItemId;
-        request.RequestedParameters.ClientHandle = row->clientHandle;
-        request.RequestedParameters.SamplingInterval =
-            m_app->setting(QStringLiteral("EventsPlugin.SamplingInterval")).toDouble();
-        request.RequestedParameters.QueueSize = m_app->setting(QStringLiteral("EventsPlugin.QueueSize")).toUInt();
-        request.RequestedParameters.DiscardOldest =
-            m_app->setting(QStringLiteral("EventsPlugin.DiscardOldest")).toBool() ? OpcUa_True : OpcUa_False;
-        buildEventFilter(row).toExtensionObject(request.RequestedParameters.Filter);
+        fillParameters(row, request.RequestedParameters);
     }
 }
 

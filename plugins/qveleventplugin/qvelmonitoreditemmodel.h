@@ -68,6 +68,8 @@ public:
     quint32 nextClientHandle() const { return m_nextClientHandle; }
     UaStatus createServerSubscription(quint32 serverId, ServerSubscription& entry);
     UaEventFilter buildEventFilter(const QvelEventNodeMonitored* row) const;
+    // The row's handle, the settings' sampling and queue, and its filter with fresh select clauses.
+    void fillParameters(QvelEventNodeMonitored* row, OpcUa_MonitoringParameters& parameters);
     void fillCreateRequests(const QVector<QvelEventNodeMonitored*>& rows, UaMonitoredItemCreateRequests& requests);
     void fillModifyRequests(const QVector<QvelEventNodeMonitored*>& rows, UaMonitoredItemModifyRequests& requests);
 

@@ -4,6 +4,7 @@
 
 #include "qveltrendviewdocument.h"
 #include <quenvale/qvelguardedlist.h>
+#include <quenvale/qvelsettingkeys.h>
 
 namespace {
 // Document types are ids: the registry and project files pass them untranslated.
@@ -12,15 +13,8 @@ const char* const tableType = "History Table View";
 
 QPointer<QvelHistoryPlugin> s_instance;
 
-struct Key
-{
-    const char* name;
-    QVariant defaultValue;
-    QVariant::Type type;
-};
-
 // Registered in this order; the history read takes its defaults from here.
-const Key keys[] = {
+const QvelSettingKey keys[] = {
     {"HistoryPlugin.ReadModified", false, QVariant::Bool},
     {"HistoryPlugin.ReturnBounds", true, QVariant::Bool},
     {"HistoryPlugin.NumValuesPerNode", 10000, QVariant::Int},
@@ -44,14 +38,7 @@ void QvelHistoryPlugin::initialize(QvelApplicationInterface* app)
     m_pAppInterface = app;
     if (!app)
         return;
-    for (const Key& key : keys) {
-        const QString name = QLatin1String(key.name);
-        QVariant value = app->setting(name, key.defaultValue);
-        // A stored text that does not convert keeps the default rather than a null.
-        if (!value.convert(int(key.type)))
-            value = key.defaultValue;
-        app->setSetting(name, value);
-    }
+    qvelRegisterSettingKeys(app, keys);
 }
 
 QStringList QvelHistoryPlugin::documentTypes() const

@@ -1,6 +1,7 @@
 #include "qvelperformanceplugin.h"
 
 #include <quenvale/qvelguardedlist.h>
+#include <quenvale/qvelsettingkeys.h>
 
 #include "qvelnodemodel.h"
 #include "qvelperformancetypes.h"
@@ -11,14 +12,7 @@ const char* const viewType = "Performance View";
 
 QPointer<QvelPerformancePlugin> s_instance;
 
-struct Key
-{
-    const char* name;
-    QVariant defaultValue;
-    QVariant::Type type;
-};
-
-const Key keys[] = {
+const QvelSettingKey keys[] = {
     {"PerformancePlugin.AllowDuplicates", false, QVariant::Bool},
     {"PerformancePlugin.EnableSubscribeTest", false, QVariant::Bool},
     {"PerformancePlugin.SequentialMode", false, QVariant::Bool},
@@ -59,14 +53,7 @@ void QvelPerformancePlugin::initialize(QvelApplicationInterface* app)
     m_pAppInterface = app;
     if (!app)
         return;
-    for (const Key& key : keys) {
-        const QString name = QLatin1String(key.name);
-        QVariant value = app->setting(name, key.defaultValue);
-        // A stored text that does not convert keeps the default rather than a null.
-        if (!value.convert(int(key.type)))
-            value = key.defaultValue;
-        app->setSetting(name, value);
-    }
+    qvelRegisterSettingKeys(app, keys);
 }
 
 QStringList QvelPerformancePlugin::documentTypes() const

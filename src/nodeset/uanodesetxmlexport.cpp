@@ -84,7 +84,10 @@ NodesetXmlExport::~NodesetXmlExport()
     delete m_xmlDocument;
 }
 
-std::string NodesetXmlExport::doubleText(OpcUa_Double value)
+namespace {
+// Shortest for the value's own type: a float's text reads back to the same float.
+template <typename Real>
+std::string realText(Real value)
 {
     if (std::isnan(value))
         return "NaN";
@@ -94,16 +97,16 @@ std::string NodesetXmlExport::doubleText(OpcUa_Double value)
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     return std::string(buffer, result.ptr);
 }
+} // namespace
+
+std::string NodesetXmlExport::doubleText(OpcUa_Double value)
+{
+    return realText(value);
+}
 
 std::string NodesetXmlExport::floatText(OpcUa_Float value)
 {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
+    return realText(value);
 }
 
 // ---- document helpers ----------------------------------------------------------
@@ -158,24 +161,15 @@ UaStatus NodesetXmlExport::exportNodeset(Nodeset& nodeset, const UaString& fileN
     UaXmlDocument::initParser();
     bool good = m_xmlDocument->createDocument("UANodeSet") == 0;
     if (good) {
-        m_xmlDocument->addNamespace("http://www.w3.org/2001/XMLSchema-instance", "xsi");
-        m_xmlDocument->addNamespace("http://opcfoundation.org/UA/2008/02/Types.xsd", kTypesPrefix);
-        m_xmlDocument->addNamespace("http://opcfoundation.org/UA/2011/03/UANodeSet.xsd", nullptr);
-        m_xmlDocument->addNamespace("http://www.w3.org/2001/XMLSchema", "xsd");
+        addDocumentNamespaces();
         good = loadDefinitions(nodeset);
         if (!good)
             UaTrace::traceError("NodesetXmlExport::exportNodeset: the data type definitions could not be read");
     }
     if (good)
         good = writeNamespaceUris(nodeset, namespaceIndex);
-    if (good) {
-        for (const auto& entry : nodeset.nodes()) {
-            if (!writeNode(entry.second, namespaceIndex, false)) {
-                good = false;
-                break;
-            }
-        }
-    }
+    if (good)
+        good = writeNodes(nodeset, namespaceIndex, false);
     UaStatus status(OpcUa_Bad);
     if (good)
         status = save(fileName);
@@ -188,23 +182,32 @@ UaStatus NodesetXmlExport::exportAllNodes(Nodeset& nodeset, const UaString& file
     UaXmlDocument::initParser();
     bool good = m_xmlDocument->createDocument("UANodeSet") == 0;
     if (good) {
-        m_xmlDocument->addNamespace("http://www.w3.org/2001/XMLSchema-instance", "xsi");
-        m_xmlDocument->addNamespace("http://opcfoundation.org/UA/2008/02/Types.xsd", kTypesPrefix);
-        m_xmlDocument->addNamespace("http://opcfoundation.org/UA/2011/03/UANodeSet.xsd", nullptr);
-        m_xmlDocument->addNamespace("http://www.w3.org/2001/XMLSchema", "xsd");
-        good = loadDefinitions(nodeset);
-        for (const auto& entry : nodeset.nodes()) {
-            if (!writeNode(entry.second, 0, true)) {
-                good = false;
-                break;
-            }
-        }
+        addDocumentNamespaces();
+        const bool definitions = loadDefinitions(nodeset);
+        good = writeNodes(nodeset, 0, true) && definitions;
     }
     UaStatus status(OpcUa_Bad);
     if (good)
         status = save(fileName);
     UaXmlDocument::cleanupParser();
     return status;
+}
+
+void NodesetXmlExport::addDocumentNamespaces()
+{
+    m_xmlDocument->addNamespace("http://www.w3.org/2001/XMLSchema-instance", "xsi");
+    m_xmlDocument->addNamespace("http://opcfoundation.org/UA/2008/02/Types.xsd", kTypesPrefix);
+    m_xmlDocument->addNamespace("http://opcfoundation.org/UA/2011/03/UANodeSet.xsd", nullptr);
+    m_xmlDocument->addNamespace("http://www.w3.org/2001/XMLSchema", "xsd");
+}
+
+// Stops at the first node that fails.
+bool NodesetXmlExport::writeNodes(Nodeset& nodeset, OpcUa_UInt16 namespaceIndex, bool allNamespaces)
+{
+    for (const auto& entry : nodeset.nodes())
+        if (!writeNode(entry.second, namespaceIndex, allNamespaces))
+            return false;
+    return true;
 }
 
 UaStatus NodesetXmlExport::save(const UaString& fileName)

@@ -9,26 +9,12 @@
 # Usage: datalogger_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-program="$1"
-screenshot="$2"
-testpki="$3"
-url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
-title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
-
-home="$(mktemp -d)"
-out="$(mktemp -d)"
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$home" "$out"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
-seed_profile "$home" "$testpki"
+open_view_test "$@"
+out="$home/out"
+mkdir -p "$out"
 
-"$program" "$url" &
-pid=$!
-wait_window "$title" "$pid"
+start_program "$title" "$program" "$url"
 sleep 6
 
 field() { xdotool mousemove "$1" "$2" click --repeat 3 1; xdotool key ctrl+a; xdotool type --delay 30 "$3"; xdotool key Tab; sleep 0.5; }

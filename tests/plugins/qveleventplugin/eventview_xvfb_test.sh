@@ -8,30 +8,15 @@
 # Usage: eventview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG NODEMODULES
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-program="$1"
-screenshot="$2"
-testpki="$3"
+. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+open_view_test "$@"
 rawurl="$(cat "$4")"
-url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
 servicelog="$5"
 export NODE_PATH="$6"
-title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
-
-home="$(mktemp -d)"
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
-seed_profile "$home" "$testpki"
 
 items() { grep -c '"name":"CreateMonitoredItemsRequest"' "$servicelog" || true; }
 before="$(items)"
-"$program" "$url" &
-pid=$!
-wait_window "$title" "$pid"
+start_program "$title" "$program" "$url"
 sleep 6
 
 # Distinct colours inside a rectangle of the picture.
@@ -50,10 +35,7 @@ sleep 1
 node "$(dirname "$0")/raise_events.js" "$rawurl" 3
 xdotool mousemove 1200 850
 sleep 1
-import -window "$window" "$screenshot"
-geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-size="$(identify -format '%wx%h' "$screenshot")"
-[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+window_picture "$screenshot"
 # The event list: rows with text and green severity bars, not one flat colour.
 list="$(colours "$screenshot" 620x38+116+352)"
 [ "$list" -gt 20 ] || { echo "an empty event list ($list colours)" >&2; exit 1; }

@@ -7,22 +7,9 @@
 # Usage: trendview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-program="$1"
-screenshot="$2"
-testpki="$3"
-url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
-servicelog="$5"
-title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
-
-home="$(mktemp -d)"
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
-seed_profile "$home" "$testpki"
+open_view_test "$@"
+servicelog="$5"
 
 # The server's values lie a minute or two back; a zone in which it is about noon
 # puts them inside the view's default range of 08:00 to 20:00 today.
@@ -31,9 +18,7 @@ offset=$((hour - 12))
 export TZ="QVZ${offset}"
 
 before="$(grep -c '"name":"HistoryReadRequest"' "$servicelog" || true)"
-"$program" "$url" &
-pid=$!
-wait_window "$title" "$pid"
+start_program "$title" "$program" "$url"
 sleep 6
 
 # Document > Add..., "History Trend View", Add.
@@ -53,10 +38,7 @@ click 503 280 3       # Update
 xdotool mousemove 450 390
 sleep 1
 
-import -window "$window" "$screenshot"
-geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-size="$(identify -format '%wx%h' "$screenshot")"
-[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+window_picture "$screenshot"
 after="$(grep -c '"name":"HistoryReadRequest"' "$servicelog" || true)"
 [ "$after" -gt "$before" ] || { echo "no HistoryRead reached the server" >&2; exit 1; }
 # The plot area below the tab bar (whose tab icons are blue swatches too): the

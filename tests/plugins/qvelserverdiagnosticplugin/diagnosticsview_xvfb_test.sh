@@ -6,27 +6,12 @@
 # Usage: diagnosticsview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-program="$1"
-screenshot="$2"
-testpki="$3"
-url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
-servicelog="$5"
-title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
-
-home="$(mktemp -d)"
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
-seed_profile "$home" "$testpki"
+open_view_test "$@"
+servicelog="$5"
 
 before="$(grep -c '"requestedPublishingInterval":100,' "$servicelog" || true)"
-"$program" "$url" &
-pid=$!
-wait_window "$title" "$pid"
+start_program "$title" "$program" "$url"
 sleep 6
 
 
@@ -44,11 +29,7 @@ click 436 146 2
 xdotool mousemove 700 450
 sleep 1
 
-import -window "$window" "$screenshot"
-kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; exit 1; }
-geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-size="$(identify -format '%wx%h' "$screenshot")"
-[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+window_picture "$screenshot"
 grep -q '"requestedPublishingInterval":100,"requestedLifetimeCount":12000,"requestedMaxKeepAliveCount":50,' \
     "$servicelog" || { echo "no diagnostic subscription of 100 ms / 12000 / 50" >&2; exit 1; }
 after="$(grep -c '"requestedPublishingInterval":100,' "$servicelog" || true)"

@@ -7,22 +7,9 @@
 # Usage: exportview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SCHEMA
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-program="$1"
-screenshot="$2"
-testpki="$3"
-url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
-schema="$5"
-title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
-
-home="$(mktemp -d)"
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
-seed_profile "$home" "$testpki"
+open_view_test "$@"
+schema="$5"
 out="$home/out"
 mkdir -p "$out"
 
@@ -57,10 +44,7 @@ click 662 142
 xdotool mousemove 450 390
 sleep 1
 
-import -window "$window" "$screenshot"
-geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
-size="$(identify -format '%wx%h' "$screenshot")"
-[ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; exit 1; }
+window_picture "$screenshot"
 colours="$(convert "$screenshot" -format '%k' info:)"
 [ "$colours" -gt 50 ] || { echo "a flat picture ($colours colours)" >&2; exit 1; }
 echo "ok: two namespaces exported, picture in $screenshot"

@@ -44,6 +44,8 @@ public:
 
 private:
     UaStatus save(const UaString& fileName);
+    void addDocumentNamespaces();
+    bool writeNodes(Nodeset& nodeset, OpcUa_UInt16 namespaceIndex, bool allNamespaces);
     bool writeNamespaceUris(Nodeset& nodeset, OpcUa_UInt16 namespaceIndex);
     bool writeNode(BaseNode* node, OpcUa_UInt16 namespaceIndex, bool allNamespaces);
     bool writeNodeAttributes(BaseNode* node);

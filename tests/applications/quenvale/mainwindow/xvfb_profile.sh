@@ -57,3 +57,36 @@ start_program() {
     pid=$!
     wait_window "$title" "$pid"
 }
+
+# The opening of a plug-in view test: a seeded profile in a fresh home that goes, with
+# the program, when the script ends. Sets program, screenshot, testpki, url (the URL
+# file's server by name), title (the new project's window), home and pid; arguments
+# after the URL file are the caller's.
+# Usage: open_view_test PROGRAM SCREENSHOT TESTPKI URLFILE
+open_view_test() {
+    program="$1"
+    screenshot="$2"
+    testpki="$3"
+    url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
+    title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
+    home="$(mktemp -d)"
+    pid=""
+    trap close_view_test EXIT
+    seed_profile "$home" "$testpki"
+}
+
+close_view_test() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$home"
+}
+
+# A picture of the program's window, which must still run, taken whole.
+# Usage: window_picture FILE
+window_picture() {
+    import -window "$window" "$1"
+    kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
+    local geometry size
+    geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+    size="$(identify -format '%wx%h' "$1")"
+    [ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; return 1; }
+}
