@@ -28,7 +28,13 @@ click 160 34 2
 click 500 209
 click 380 285
 click 541 501 3
-drag 52 487 380 180   # Objects/Server onto the notifier tree
+# Objects/Server onto the notifier tree: typing its name on the address space's
+# Root selects it wherever the rows lie.
+click 40 352
+xdotool type --delay 50 Server
+sleep 1
+server_y="$(selected_y 10 345 525)"
+drag 52 "$server_y" 380 180
 sleep 1
 [ "$(items)" -gt "$before" ] || { echo "no CreateMonitoredItems reached the server" >&2; exit 1; }
 

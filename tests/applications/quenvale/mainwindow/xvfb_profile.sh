@@ -90,3 +90,18 @@ window_picture() {
     size="$(identify -format '%wx%h' "$1")"
     [ "$size" = "$geometry" ] || { echo "picture $size, window $geometry" >&2; return 1; }
 }
+
+# Prints the middle y of the selected (highlighted) row that column x of the screen
+# crosses between y1 and y2, to find the item a keyboard search chose; fails when
+# none is highlighted there.
+# Usage: selected_y X Y1 Y2
+selected_y() {
+    local shot y
+    shot="$(mktemp --suffix=.png)"
+    import -window root "$shot"
+    y="$(convert "$shot" -crop "1x$(( $3 - $2 ))+$1+$2" +repage txt:- \
+        | awk -F'[,:]' -v top="$2" '/srgb\(48,140,198\)/ { s += $2; n++ } END { if (n) print top + int(s / n) }')"
+    rm -f "$shot"
+    [ -n "$y" ] || { echo "no selected row at x $1 between y $2 and $3" >&2; return 1; }
+    echo "$y"
+}
