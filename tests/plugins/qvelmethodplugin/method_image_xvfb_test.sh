@@ -45,8 +45,8 @@ share() {
 }
 
 # Objects/Methods opened, Multiply selected, Call... from its context menu.
-click 31 453 2
-click 90 504 2
+click 31 466 2
+click 110 504 2
 xdotool click 3
 sleep 1
 click 136 541 3
@@ -73,13 +73,14 @@ done
 sleep 1
 
 # Document > Add..., "Image Viewer", Add; Objects/Images opened, Live dropped.
+# Opening Methods scrolled the tree, so Images stands in its first row.
 click 137 10
 click 146 34 2
 click 500 209
 click 390 360
 click 541 501 3
-click 31 368 2
-drag 77 419 430 250
+click 31 352 2
+drag 98 409 430 250
 for _ in $(seq 1 50); do
     [ "$(count CreateMonitoredItemsRequest)" -gt "$items" ] && break
     sleep 0.2
