@@ -20,18 +20,27 @@ sleep 6
 field() { xdotool mousemove "$1" "$2" click --repeat 3 1; xdotool key ctrl+a; xdotool type --delay 30 "$3"; xdotool key Tab; sleep 0.5; }
 wheel() { xdotool mousemove 430 300; for _ in $(seq 1 10); do xdotool click "$1"; sleep 0.05; done; sleep 1; }
 
-# Document > Add..., "Data Logger View", Add.
+# Document > Add..., "Data Logger View" chosen by its name in the open list, Add.
 click 137 10
 click 160 34 2
 click 500 209
-click 402 235
+xdotool type --delay 50 "Data Logger"
+sleep 0.5
+xdotool key Return
+sleep 1
 click 541 501 3
-# Objects/Logger opened; its four variables dropped on the list.
-click 31 436 2
-drag 86 453 290 250   # Logger.Double
-drag 104 470 290 250  # Logger.DoubleArray
-drag 95 504 290 250   # Logger.Uncertain
-drag 83 487 290 250   # Logger.String, refused
+# Objects/Logger chosen and opened by the keyboard, the tree turned down four rows
+# of 19 pixels (one wheel step) so that all its variables show, sorted by name, and
+# its four variables dropped on the list.
+click 86 447
+xdotool key Right
+sleep 2
+xdotool mousemove 90 430 click 5
+sleep 1
+drag 86 390 290 250   # Logger.Double
+drag 104 409 290 250  # Logger.DoubleArray
+drag 95 447 290 250   # Logger.Uncertain
+drag 83 428 290 250   # Logger.String, refused
 field 570 323 50
 field 470 468 "$out"
 field 480 500 10
