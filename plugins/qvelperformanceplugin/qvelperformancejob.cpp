@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <chrono>
+
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qveljobpool.h>
@@ -167,9 +169,24 @@ void QvelPerformanceJob::abortActions(bool disconnected)
     }
 }
 
+void QvelPerformanceJob::requestStop()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_pauseLock);
+        m_stop.store(true);
+    }
+    m_pauseWake.notify_all();
+}
+
+void QvelPerformanceJob::pause()
+{
+    std::unique_lock<std::mutex> hold(m_pauseLock);
+    m_pauseWake.wait_for(hold, std::chrono::milliseconds(m_sequentialDelay), [this] { return m_stop.load(); });
+}
+
 void QvelPerformanceJob::stop()
 {
-    m_stop.store(true);
+    requestStop();
     abortActions(false);
 }
 
@@ -178,7 +195,7 @@ void QvelPerformanceJob::sessionStatusChanged(QvelConnectionStatus status)
     if (status != QvelConnectionStatus::Disconnected)
         return;
     trace(50, tr("Server is disconnected - Test will be aborted!"));
-    m_stop.store(true);
+    requestStop();
     abortActions(true);
 }
 
@@ -186,7 +203,7 @@ void QvelPerformanceJob::sessionRemoved()
 {
     trace(50, tr("Server removed - Test will be aborted!"));
     m_removed.store(true);
-    m_stop.store(true);
+    requestStop();
     abortActions(false);
 }
 
@@ -321,7 +338,7 @@ void QvelPerformanceJob::runSequential()
     const bool onPool = qobject_cast<QvelJobThread*>(QThread::currentThread()) != nullptr;
     const auto pause = [&] {
         if (m_sequentialDelay > 0 && onPool)
-            QThread::msleep(m_sequentialDelay);
+            this->pause();
     };
 
     if (m_mode == 0 || m_mode == 1) {

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -88,11 +89,17 @@ private:
     void runActionByAction();
     void runSequential();
     void abortActions(bool disconnected);
+    // Sets the stop flag and wakes a pause between tests.
+    void requestStop();
+    // Waits the sequential delay unless a stop comes first.
+    void pause();
 
     QvelApplicationInterface* m_app;
     ProjectServerId m_serverId;
     QObject* m_document;
     std::atomic<bool> m_stop{false};
+    std::mutex m_pauseLock;
+    std::condition_variable m_pauseWake;
     // The server went away: its session must not be used again.
     std::atomic<bool> m_removed{false};
     bool m_sequential = false;

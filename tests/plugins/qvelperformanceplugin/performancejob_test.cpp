@@ -407,6 +407,28 @@ TEST_F(PerformanceJob, TheDelayIsTakenOnlyOnThePoolThread)
     EXPECT_EQ(pooled.progress.load(), 2);
 }
 
+// A Stop ends the pause between tests at once instead of after the delay.
+TEST_F(PerformanceJob, StopEndsTheDelayAtOnce)
+{
+    app.settings.insert(QStringLiteral("PerformancePlugin.SequentialMode"), true);
+    app.settings.insert(QStringLiteral("PerformancePlugin.SequentialModeDelay"), 60000u);
+    addNodes(1);
+    auto pooledHolder = std::make_unique<Recorder>();
+    Recorder& pooled = *pooledHolder;
+    QvelPerformanceJob* job = scriptedJob(ActionRead, {1});
+    job->setCycles(2);
+    pooled.attach(job, Qt::BlockingQueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    pool->addJob(job);
+    // Well inside the first 60 s pause.
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    job->stop();
+    ASSERT_TRUE(pooled.waitFinished());
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
 TEST_F(PerformanceJob, StopDuringTheSecondTestDeliversWhatItHas)
 {
     addNodes(5);
