@@ -654,14 +654,14 @@ TEST_F(EventModelLive, AcknowledgeAllSendsOneCallToEachServer)
                         .isGood());
     }
     app.addServer(2, QStringLiteral("Second server"));
+    // Raised before the view subscribes, so the refresh brings each alarm's latest event: an
+    // Acknowledge with the EventId of an event superseded in flight is refused by the server.
+    ASSERT_TRUE(reactivateAlarm(app.live));
+    ASSERT_TRUE(reactivateAlarm(app.live2));
     QvelEventWidget view(&app, false);
     view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId(2253, 0)});
     view.monitoredItemModel()->addEventNotifiers(2, {UaNodeId(2253, 0)});
     ASSERT_EQ(view.monitoredItemModel()->rowCount(), 2);
-    ServiceSettings settings;
-    settings.callTimeout = 5000;
-    ASSERT_TRUE(reactivateAlarm(app.live));
-    ASSERT_TRUE(reactivateAlarm(app.live2));
     QvelAlarmModel* alarms = view.alarmModel();
     // The alarm's row of a server is not acknowledged.
     auto unacked = [&](int serverId) {
