@@ -565,12 +565,16 @@ UaNodeId QvelGDSPushWidget::currentCertificateType() const
     return comboBox_certificateType->currentData().value<UaNodeId>();
 }
 
-// The trust list of the group shown, the one the lists display.
+// The trust list of the group shown, the one the lists display; null, and
+// reported, when the group has none.
 UaNodeId QvelGDSPushWidget::currentTrustList()
 {
-    if (!m_serverConfiguration || comboBox_certificateGroup->currentIndex() < 0)
-        return UaNodeId();
-    return m_serverConfiguration->getTrustListNodeId(currentGroup());
+    UaNodeId trustList;
+    if (m_serverConfiguration && comboBox_certificateGroup->currentIndex() >= 0)
+        trustList = m_serverConfiguration->getTrustListNodeId(currentGroup());
+    if (trustList.isNull())
+        reportError(tr("The certificate group '%1' has no trust list").arg(comboBox_certificateGroup->currentText()));
+    return trustList;
 }
 
 void QvelGDSPushWidget::sltReloadCertificateGroup(int index)
@@ -1083,9 +1087,11 @@ void QvelGDSPushWidget::sltTrustCertificate()
     if (!current.isValid())
         return;
     const QByteArray der = current.data(kDerRole).toByteArray();
+    const UaNodeId trustList = currentTrustList();
+    if (trustList.isNull())
+        return;
     ServiceSettings settings = serviceSettings();
-    changeTrustList(m_trustList->addCertificate(settings, currentTrustList(), bytesOf(der), OpcUa_True),
-                    "AddCertificate");
+    changeTrustList(m_trustList->addCertificate(settings, trustList, bytesOf(der), OpcUa_True), "AddCertificate");
 }
 
 void QvelGDSPushWidget::addCertificateFromFile(bool isTrusted)
@@ -1101,11 +1107,14 @@ void QvelGDSPushWidget::addCertificateFromFile(bool isTrusted)
         reportError(tr("Could not load certificate from file '%1'").arg(fileName));
         return;
     }
-    ServiceSettings settings = serviceSettings();
-    const UaStatus status =
-        m_trustList->addCertificate(settings, currentTrustList(), bytesOf(der), isTrusted ? OpcUa_True : OpcUa_False);
     rememberFolder("LastOpenPath", fileName);
-    changeTrustList(status, "AddCertificate");
+    const UaNodeId trustList = currentTrustList();
+    if (trustList.isNull())
+        return;
+    ServiceSettings settings = serviceSettings();
+    changeTrustList(
+        m_trustList->addCertificate(settings, trustList, bytesOf(der), isTrusted ? OpcUa_True : OpcUa_False),
+        "AddCertificate");
 }
 
 void QvelGDSPushWidget::sltAddTrusted()
@@ -1133,8 +1142,11 @@ void QvelGDSPushWidget::deleteSelectedCertificate(QTreeView* view, bool isTruste
                              tr("Do you really want to delete the certificate '%1' from the server?").arg(name),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
+    const UaNodeId trustList = currentTrustList();
+    if (trustList.isNull())
+        return;
     ServiceSettings settings = serviceSettings();
-    changeTrustList(m_trustList->removeCertificate(settings, currentTrustList(),
+    changeTrustList(m_trustList->removeCertificate(settings, trustList,
                                                    UaString(thumbprint.toUtf8().constData()),
                                                    isTrusted ? OpcUa_True : OpcUa_False),
                     "RemoveCertificate");

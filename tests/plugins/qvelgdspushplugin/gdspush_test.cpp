@@ -41,6 +41,8 @@
 #include "qvelgdspushwidget.h"
 #include "qvelnewcertificatedialog.h"
 
+Q_DECLARE_METATYPE(UaNodeId)
+
 using namespace UaClientSdk;
 using qvtest::readAll;
 using qvtest::run;
@@ -63,10 +65,10 @@ std::string sh(const QString& path)
     return "'" + path.toStdString() + "'";
 }
 
-// The input arguments of every Call of that method the server logged, in order.
-QList<QJsonArray> calls(const char* methodId)
+// Every Call of that method the server logged, in order.
+QList<QJsonObject> callObjects(const char* methodId)
 {
-    QList<QJsonArray> found;
+    QList<QJsonObject> found;
     QFile file(QStringLiteral(QV_PUSHVIEW_SERVICE_LOG));
     if (!file.open(QIODevice::ReadOnly))
         return found;
@@ -79,9 +81,18 @@ QList<QJsonArray> calls(const char* methodId)
                                           .value(QStringLiteral("methodsToCall")).toArray()) {
             const QJsonObject method = call.toObject();
             if (method.value(QStringLiteral("methodId")).toString() == wanted)
-                found << method.value(QStringLiteral("inputArguments")).toArray();
+                found << method;
         }
     }
+    return found;
+}
+
+// Their input arguments.
+QList<QJsonArray> calls(const char* methodId)
+{
+    QList<QJsonArray> found;
+    for (const QJsonObject& method : callObjects(methodId))
+        found << method.value(QStringLiteral("inputArguments")).toArray();
     return found;
 }
 
@@ -475,9 +486,24 @@ TEST_F(PushViewTest, TrustAddAndDeleteChangeTheShownGroupsList)
     QTest::keyClick(view->treeView_trustedCerts, Qt::Key_Delete);
     EXPECT_EQ(calls(kRemoveCertificate).size(), removes + 2);
     EXPECT_FALSE(rows(view->trustedCertificateModel(), 1).contains(untrusted));
-    // And it went to the trust list of the group shown, the default one here.
     EXPECT_EQ(calls(kRemoveCertificate).last().at(0).toObject().value(QStringLiteral("value")).toString(),
               untrusted.toUpper());
+    // All of them went to the trust list of the group shown, the default one here.
+    for (const char* method : {kAddCertificate, kRemoveCertificate})
+        EXPECT_EQ(callObjects(method).last().value(QStringLiteral("objectId")).toString(),
+                  QStringLiteral("ns=0;i=12642"));
+
+    // With another group shown, its trust list is the target, not the default one.
+    QComboBox* groups = view->comboBox_certificateGroup;
+    groups->blockSignals(true);
+    groups->addItem(QStringLiteral("DefaultHttpsGroup"), QVariant::fromValue(UaNodeId(14088, 0)));
+    groups->setCurrentIndex(groups->count() - 1);
+    groups->blockSignals(false);
+    QvelPrompt::setFileScript([&](const QvelFileRequest&) { return pki("certs/nocrl.der"); });
+    view->sltAddTrusted();
+    const QList<QJsonObject> added = callObjects(kAddCertificate);
+    ASSERT_EQ(added.size(), adds + 3);
+    EXPECT_EQ(added.last().value(QStringLiteral("objectId")).toString(), QStringLiteral("ns=0;i=14089"));
 }
 
 TEST_F(PushViewTest, ContextMenusFollowListAndTrustState)
