@@ -1219,10 +1219,11 @@ function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly, upda
     let pending = null;
     if (updateCertificate) {
         // The default group's certificate type and the key formats it takes.
-        addressSpace.findNode("i=14161").setValueFromSource(new Variant({ dataType: DataType.NodeId,
-            arrayType: VariantArrayType.Array, value: [coerceNodeId("i=12560")] }));
-        addressSpace.findNode("i=12639").setValueFromSource(new Variant({ dataType: DataType.String,
-            arrayType: VariantArrayType.Array, value: ["PEM", "PFX"] }));
+        const fixed = (id, variant) => addressSpace.findNode(id).bindVariable({ get: () => variant }, true);
+        fixed("i=14161", new Variant({ dataType: DataType.NodeId, arrayType: VariantArrayType.Array,
+            value: [coerceNodeId("i=12560")] }));
+        fixed("i=12639", new Variant({ dataType: DataType.String, arrayType: VariantArrayType.Array,
+            value: ["PEM", "PFX"] }));
         bindOn(12616, (args) => {
             const certificate = args[2].value;
             if (!certificate || certificate.length === 0) return { statusCode: StatusCodes.BadCertificateInvalid };
