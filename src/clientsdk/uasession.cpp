@@ -278,6 +278,18 @@ void UaSession::setWatchdogTimeout(OpcUa_UInt32 watchdogTimeout)
     d->m_monitor.watchdogTimeout = watchdogTimeout;
 }
 
+UaByteString UaSession::serverCertificate() const
+{
+    UaMutexGuard guard(&d->m_mutex);
+    return d->m_endpoint.securityInfo.serverCertificate;
+}
+
+OpcUa_MessageSecurityMode UaSession::securityMode() const
+{
+    UaMutexGuard guard(&d->m_mutex);
+    return d->m_endpoint.securityInfo.messageSecurityMode;
+}
+
 UaString UaSession::serverUri() const
 {
     UaMutexGuard guard(&d->m_mutex);

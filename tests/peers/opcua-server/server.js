@@ -25,7 +25,9 @@
 // --images adds image variables under "Images" (see addImages).
 // --files adds FileType objects under "Files" (see addFiles). --server-configuration
 // (with --private-key) offers push certificate management (see addServerConfiguration);
-// --admin-user NAME:PASSWORD adds the user that alone may use it.
+// --admin-user NAME:PASSWORD adds the user that alone may use it; --update-certificate
+// adds UpdateCertificate, whose certificate ApplyChanges puts into the endpoints, and
+// the certificate type and key formats it takes.
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
@@ -144,6 +146,7 @@ function parseArgs(argv) {
         case "--file-bytes": opts.fileBytes = parseInt(next(), 10); break;
         case "--server-configuration": opts.serverConfiguration = true; break;
         case "--admin-user": opts.adminUser = next(); break;
+        case "--update-certificate": opts.updateCertificate = true; break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -1122,7 +1125,7 @@ function decodeTrustList(data) {
 // With --admin-user every one of them, the trust list's file methods too, needs a
 // SignAndEncrypt channel (BadSecurityModeInsufficient) and that user's SecurityAdmin
 // role (BadUserAccessDenied).
-function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly) {
+function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly, updateCertificate) {
     const crypto = require("crypto");
     const { execFileSync } = require("child_process");
     const addressSpace = server.engine.addressSpace;
@@ -1211,7 +1214,35 @@ function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly) {
         const list = fs.existsSync(rejected) ? filesOf(rejected).map(der) : [];
         return good([{ dataType: DataType.ByteString, arrayType: VariantArrayType.Array, value: list }]);
     });
-    bindOn(12734, () => good());
+    // --update-certificate: the certificate waits for ApplyChanges, which swaps it into
+    // the endpoints; the server keeps its key, so only a certificate for that key works.
+    let pending = null;
+    if (updateCertificate) {
+        // The default group's certificate type and the key formats it takes.
+        const fixed = (id, variant) => addressSpace.findNode(id).bindVariable({ get: () => variant }, true);
+        fixed("i=14161", new Variant({ dataType: DataType.NodeId, arrayType: VariantArrayType.Array,
+            value: [coerceNodeId("i=12560")] }));
+        fixed("i=12639", new Variant({ dataType: DataType.String, arrayType: VariantArrayType.Array,
+            value: ["PEM", "PFX"] }));
+        bindOn(12616, (args) => {
+            const certificate = args[2].value;
+            if (!certificate || certificate.length === 0) return { statusCode: StatusCodes.BadCertificateInvalid };
+            pending = Buffer.from(certificate);
+            return good([{ dataType: DataType.Boolean, value: true }]);
+        });
+    }
+    bindOn(12734, () => {
+        if (pending) {
+            for (const endpoint of server.endpoints) {
+                endpoint._certificateChain = pending;
+                for (const description of endpoint.endpointDescriptions()) description.serverCertificate = pending;
+            }
+            server.$$certificateChain = pending;
+            server.$$certificate = pending;
+            pending = null;
+        }
+        return good();
+    });
 }
 
 // --images: under the folder s=Images, s=Images.Live (ImagePNG) changing ten times a
@@ -1826,7 +1857,8 @@ async function main() {
     if (opts.loggerValues) addLoggerValues(server);
     if (opts.files) addFiles(server, opts.fixtureTree, opts.fileBytes);
     if (opts.serverConfiguration) {
-        addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey, !!opts.adminUser);
+        addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey, !!opts.adminUser,
+            !!opts.updateCertificate);
     }
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);

@@ -33,6 +33,8 @@ struct QvelFileRequest
     QString filter;
     // Save dialogs only: whether the dialog itself asks before an existing file is chosen.
     bool confirmOverwrite = true;
+    // Open dialogs that report it: the filter chosen, which the answer may set.
+    QString* selectedFilter = nullptr;
 };
 
 class QvelPrompt
@@ -51,6 +53,12 @@ public:
     // An existing file to open; empty when cancelled.
     static QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
                                 const QString& filter);
+    // The same, with the filter the user chose in selectedFilter.
+    static QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                const QString& filter, QString* selectedFilter);
+    // Several existing files; a script answers them as one name per line.
+    static QStringList openFileNames(QWidget* parent, const QString& caption, const QString& directory,
+                                     const QString& filter);
     // An existing directory; empty when cancelled. A file script answers it too.
     static QString existingDirectory(QWidget* parent, const QString& caption, const QString& directory);
     static QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,

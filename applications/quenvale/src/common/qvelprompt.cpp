@@ -93,6 +93,27 @@ QString QvelPrompt::openFileName(QWidget* parent, const QString& caption, const 
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
+QString QvelPrompt::openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter, QString* selectedFilter)
+{
+    closeSplash();
+    if (fileScript()) {
+        QvelFileRequest request{caption, directory, filter};
+        request.selectedFilter = selectedFilter;
+        return fileScript()(request);
+    }
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter, selectedFilter);
+}
+
+QStringList QvelPrompt::openFileNames(QWidget* parent, const QString& caption, const QString& directory,
+                                      const QString& filter)
+{
+    closeSplash();
+    if (fileScript())
+        return fileScript()({caption, directory, filter}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
+}
+
 void QvelPrompt::setFileScript(const FileScript& s)
 {
     fileScript() = s;

@@ -97,6 +97,10 @@ public:
     UaStructureDefinition structureDefinition(const UaNodeId& dataTypeId) override;
     UaEndpointDescriptions serverEndpoints() const;
     UaString serverUri() const;
+    // The certificate the server presented (its first one of a chain), and the
+    // security mode of the channel; both as of the last connect.
+    UaByteString serverCertificate() const;
+    OpcUa_MessageSecurityMode securityMode() const;
     UaString serverProductUri() const;
 
     // Reads the namespace table and the server's limits again. A failed read keeps
