@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <uabase/uanodeid.h>
 #include <uabase/uavariant.h>
 
@@ -29,4 +31,14 @@ public:
     UaNodeId writeStatusNodeId;
     UaNodeId sourceValueNodeId;
     int flags = 0;
+    // Unique in the program's life: the link page finds its monitored links by it, so
+    // a record made by a later reload is never taken for one that is gone.
+    const quint64 serial = nextSerial();
+
+private:
+    static quint64 nextSerial()
+    {
+        static std::atomic<quint64> counter{0};
+        return ++counter;
+    }
 };

@@ -33,7 +33,8 @@
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
 // gateway configuration URI with --application-uri); --namespace-before-di loads
 // before-di.xml ahead of the device-integration model, so DI gets the next index.
-// --links (with --devices) adds the gateway's data links of addLinks.
+// --links (with --devices) adds the gateway's data links of addLinks; --link-page (with
+// --links) adds what the link folder page reads and calls (addLinkPage).
 // --device-page (with --devices) adds the devices Valve and Sensor of addDevicePage.
 // --max-references-per-node N caps each Browse request's RequestedMaxReferencesPerNode at
 // N (0, unlimited, becomes N), so results come in parts behind continuation points;
@@ -129,6 +130,7 @@ function parseArgs(argv) {
         case "--devices": opts.devices = true; break;
         case "--namespace-before-di": opts.namespaceBeforeDi = true; break;
         case "--links": opts.links = true; break;
+        case "--link-page": opts.linkPage = true; break;
         case "--device-page": opts.devicePage = true; break;
         case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
         case "--node-count-file": opts.nodeCountFile = next(); break;
@@ -586,7 +588,7 @@ function addDevicePage(server) {
 // (AccessLevel CurrentRead | HistoryRead).
 const kLinkUri = "urn:tarrowind:gateway/Link/";
 
-function addLinks(server) {
+function addLinks(server, linkPage) {
     const addressSpace = server.engine.addressSpace;
     const ns = addressSpace.getOwnNamespace();
     const linkNs = addressSpace.registerNamespace(kLinkUri);
@@ -703,20 +705,28 @@ function addLinks(server) {
             inputArguments, outputArguments: [] });
         m.bindMethod((args, context, callback) => callback(null, { statusCode: body(args) }));
     };
-    method(editMode, linkNs, "BeginEditMode", [], () => {
-        snapshot = links.map((r) => ({ ...r }));
-        return StatusCodes.Good;
-    });
-    method(editMode, linkNs, "EndEditMode", [], () => {
-        snapshot = null;
-        return StatusCodes.Good;
-    });
-    method(editMode, linkNs, "AbortEditMode", [], () => {
-        if (refuseAbort || !snapshot) return StatusCodes.BadInvalidState;
-        setLinks(snapshot);
-        snapshot = null;
-        return StatusCodes.Good;
-    });
+    // Names the link page makes fail once (--link-page).
+    const failEditMode = new Set();
+    const editModeMethods = (owner) => {
+        const refused = (name) => failEditMode.delete(name);
+        method(owner, linkNs, "BeginEditMode", [], () => {
+            if (refused("BeginEditMode")) return StatusCodes.BadInvalidState;
+            snapshot = links.map((r) => ({ ...r }));
+            return StatusCodes.Good;
+        });
+        method(owner, linkNs, "EndEditMode", [], () => {
+            if (refused("EndEditMode")) return StatusCodes.BadInvalidState;
+            snapshot = null;
+            return StatusCodes.Good;
+        });
+        method(owner, linkNs, "AbortEditMode", [], () => {
+            if (refused("AbortEditMode") || refuseAbort || !snapshot) return StatusCodes.BadInvalidState;
+            setLinks(snapshot);
+            snapshot = null;
+            return StatusCodes.Good;
+        });
+    };
+    editModeMethods(editMode);
     const control = ns.addObject({ componentOf: gateway, browseName: "LinkControl", nodeId: "s=Gateway.LinkControl" });
     method(control, ns, "FailInputArgument", [{ name: "Index", dataType: DataType.Int32, valueRank: -1 }], (args) => {
         failArgument = args[0].value;
@@ -726,13 +736,126 @@ function addLinks(server) {
         refuseAbort = args[0].value;
         return StatusCodes.Good;
     });
+    const resets = [];
     method(control, ns, "Reset", [], () => {
         failArgument = -1;
         refuseAbort = false;
         snapshot = null;
+        failEditMode.clear();
         setLinks(initial());
+        for (const reset of resets) reset();
         return StatusCodes.Good;
     });
+    if (linkPage) addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, control, method,
+        editModeMethods, failEditMode, resets });
+}
+
+// --link-page: the Links folder gets, as components, a ParameterSet (DI name) with the
+// variables AddLinksActive (Boolean true), DefaultDeadband (Double 0.5),
+// DefaultSamplingInterval (Double 250) and MasterStatus (UInt32 0), all in ns=1; a
+// MethodSet (DI name) with AddDaLink (the folder's), AddLinkFolder(Name), CSVExport,
+// CSVImport, Modify(SamplingInterval, Deadband, Active) and Remove, in the link
+// namespace; and EditMode (link namespace) with the edit-mode methods of Gateway/EditMode.
+// The folder methods are its components too. Links2 (type ns=1;i=1007, no links) has the
+// same without MasterStatus. Modify writes the three variables; AddLinkFolder adds a link
+// folder below Gateway; Remove answers Good and keeps the folder. Gateway/LinkControl
+// gets FailEditMode(Name): the next call of that edit-mode method answers
+// BadInvalidState; FailFolderArgument(Index, Uncertain): the next folder Modify answers
+// BadInvalidArgument, or UncertainNotAllNodesAvailable with the call Good, for that
+// argument; SetMasterStatus(Value, Bad): the Links folder's MasterStatus, with
+// BadWaitingForInitialData as status when Bad; DropMasterStatus deletes that variable.
+// Reset puts the variables back.
+function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, control, method, editModeMethods,
+    failEditMode, resets }) {
+    const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
+    const diName = (name) => new QualifiedName({ name, namespaceIndex: di });
+    const linkName = (name) => new QualifiedName({ name, namespaceIndex: linkNs.index });
+    let folderArgument = null;
+    let folderCounter = 0;
+    function addParts(owner, id, withMaster) {
+        const parameters = ns.addObject({ componentOf: owner, browseName: diName("ParameterSet"),
+            nodeId: `s=${id}.ParameterSet` });
+        const variable = (name, dataType, value) => ns.addVariable({ componentOf: parameters, browseName: name,
+            nodeId: `s=${id}.${name}`, dataType, value: new Variant({ dataType: DataType[dataType], value }) });
+        const vars = {
+            active: variable("AddLinksActive", "Boolean", true),
+            deadband: variable("DefaultDeadband", "Double", 0.5),
+            sampling: variable("DefaultSamplingInterval", "Double", 250),
+        };
+        vars.addMaster = () => { vars.master = variable("MasterStatus", "UInt32", 0); };
+        if (withMaster) vars.addMaster();
+        const methods = ns.addObject({ componentOf: owner, browseName: diName("MethodSet"),
+            nodeId: `s=${id}.MethodSet` });
+        const folderMethod = (name, inputArguments, body) => {
+            const m = linkNs.addMethod(methods, { browseName: linkName(name), nodeId: `s=${id}.MethodSet.${name}`,
+                inputArguments, outputArguments: [] });
+            owner.addReference({ referenceType: "HasComponent", nodeId: m });
+            m.bindMethod((args, context, callback) => callback(null, body(args)));
+        };
+        if (addLink) methods.addReference({ referenceType: "HasComponent", nodeId: addLink });
+        const argument = (name, dataType) => ({ name, dataType, valueRank: -1 });
+        folderMethod("AddLinkFolder", [argument("Name", DataType.String)], (args) => {
+            const name = args[0].value || "Unnamed";
+            ns.addObject({ componentOf: gateway, browseName: name, nodeId: `s=Devices.Gateway.Folder${++folderCounter}`,
+                typeDefinition: addressSpace.findNode(`ns=${ns.index};i=1007`) });
+            return { statusCode: StatusCodes.Good };
+        });
+        folderMethod("CSVExport", [], () => ({ statusCode: StatusCodes.Good }));
+        folderMethod("CSVImport", [], () => ({ statusCode: StatusCodes.Good }));
+        folderMethod("Modify", [argument("SamplingInterval", DataType.Double), argument("Deadband", DataType.Double),
+            argument("Active", DataType.Boolean)], (args) => {
+            if (folderArgument) {
+                const { index, uncertain } = folderArgument;
+                folderArgument = null;
+                const code = uncertain ? StatusCodes.UncertainNotAllNodesAvailable : StatusCodes.BadInvalidArgument;
+                const results = args.map((_, i) => (i === index ? code : StatusCodes.Good));
+                if (!uncertain) return { statusCode: StatusCodes.BadInvalidArgument, inputArgumentResults: results };
+                return { statusCode: StatusCodes.Good, inputArgumentResults: results };
+            }
+            vars.sampling.setValueFromSource({ dataType: DataType.Double, value: args[0].value });
+            vars.deadband.setValueFromSource({ dataType: DataType.Double, value: args[1].value });
+            vars.active.setValueFromSource({ dataType: DataType.Boolean, value: args[2].value });
+            return { statusCode: StatusCodes.Good };
+        });
+        folderMethod("Remove", [], () => ({ statusCode: StatusCodes.Good }));
+        const editMode = ns.addObject({ componentOf: owner, browseName: linkName("EditMode"),
+            nodeId: `s=${id}.EditMode` });
+        editModeMethods(editMode);
+        resets.push(() => {
+            vars.active.setValueFromSource({ dataType: DataType.Boolean, value: true });
+            vars.deadband.setValueFromSource({ dataType: DataType.Double, value: 0.5 });
+            vars.sampling.setValueFromSource({ dataType: DataType.Double, value: 250 });
+            if (!withMaster) return;
+            if (!addressSpace.findNode(vars.master.nodeId)) vars.addMaster();
+            vars.master.setValueFromSource({ dataType: DataType.UInt32, value: 0 });
+        });
+        return vars;
+    }
+    const main = addParts(folder, "Links", true);
+    const second = ns.addObject({ componentOf: gateway, browseName: "Links2", nodeId: "s=Devices.Gateway.Links2",
+        typeDefinition: addressSpace.findNode(`ns=${ns.index};i=1007`) });
+    addParts(second, "Links2", false);
+
+    const argument = (name, dataType) => ({ name, dataType, valueRank: -1 });
+    method(control, ns, "FailEditMode", [argument("Name", DataType.String)], (args) => {
+        failEditMode.add(args[0].value);
+        return StatusCodes.Good;
+    });
+    method(control, ns, "FailFolderArgument", [argument("Index", DataType.Int32), argument("Uncertain", DataType.Boolean)],
+        (args) => {
+            folderArgument = { index: args[0].value, uncertain: args[1].value };
+            return StatusCodes.Good;
+        });
+    method(control, ns, "DropMasterStatus", [], () => {
+        addressSpace.deleteNode(main.master);
+        return StatusCodes.Good;
+    });
+    method(control, ns, "SetMasterStatus", [argument("Value", DataType.UInt32), argument("Bad", DataType.Boolean)],
+        (args) => {
+            main.master.setValueFromSource({ dataType: DataType.UInt32, value: args[0].value },
+                args[1].value ? StatusCodes.BadWaitingForInitialData : StatusCodes.Good);
+            return StatusCodes.Good;
+        });
 }
 
 // --fixture-tree: nodes for the address-space tests, in the server's own namespace:
@@ -1843,7 +1966,7 @@ async function main() {
     if (opts.di) addDeviceIntegrationValue(server);
     if (opts.fixtureTree) addFixtureTree(server, opts.swapNamespaces);
     if (opts.devices) addDevices(server);
-    if (opts.links) addLinks(server);
+    if (opts.links) addLinks(server, opts.linkPage);
     if (opts.devicePage) addDevicePage(server);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.exportModel) addExportModel(server, opts.exportMatrices);

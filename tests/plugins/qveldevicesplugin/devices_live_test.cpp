@@ -297,7 +297,7 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
     const PageCase cases[] = {
         {"UaServers", 3, 0},     {"UaServer", 4, 0},      {"ComDaServers", 5, 0}, {"ComAeServers", 6, 0},
         {"ComHdaServers", 7, 0}, {"XmlDaServers", 8, 0},  {"ComDaServer", 9, 1},  {"ComAeServer", 9, 2},
-        {"ComHdaServer", 9, 3},  {"XmlDaServer", 9, 4},   {"Links", 2, 0},
+        {"ComHdaServer", 9, 3},  {"XmlDaServer", 9, 4},
     };
     QvelDevicesPlaceholderPage* previous = nullptr;
     for (const PageCase& c : cases) {
@@ -336,14 +336,22 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
     EXPECT_EQ(devicePage->node(), UaNodeId(UaString("Devices.Pump.Config"), 1));
     EXPECT_EQ(devicePage->kind(), 3);
 
-    // A model change reaches the shown page only for the current server.
+    // A link folder shows the link page with its node.
     doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("Links")));
-    QvelDevicesPlaceholderPage* linksPage = page(2);
-    linksPage->clearCalls();
+    auto* linksPage = qobject_cast<QvelLinksWidget*>(doc->pageStack()->widget(2));
+    ASSERT_NE(linksPage, nullptr);
+    EXPECT_EQ(doc->pageStack()->currentWidget(), linksPage);
+    EXPECT_EQ(linksPage->folderNode(), UaNodeId(UaString("Devices.Gateway.Links"), 1));
+    EXPECT_EQ(linksPage->pageServerId(), ProjectServerId(1));
+
+    // A model change reaches the shown page only for the current server.
+    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("UaServers")));
+    QvelDevicesPlaceholderPage* serversPage = page(3);
+    serversPage->clearCalls();
     plugin.serverModelChanged(2, UaNodeId(5, 1), 1);
-    EXPECT_TRUE(linksPage->calls().isEmpty());
+    EXPECT_TRUE(serversPage->calls().isEmpty());
     plugin.serverModelChanged(1, UaNodeId(5, 1), 4);
-    EXPECT_EQ(linksPage->calls(), QStringList(QStringLiteral("modelChanged ns=1;i=5 4")));
+    EXPECT_EQ(serversPage->calls(), QStringList(QStringLiteral("modelChanged ns=1;i=5 4")));
 
     // The combo box chooses server 3, which has no tree.
     doc->serverComboBox()->setCurrentIndex(2);

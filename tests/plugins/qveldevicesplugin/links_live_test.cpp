@@ -21,6 +21,7 @@
 #include "qveldeviceaddressspacemodel.h"
 #include "qveldevicesplugin.h"
 #include "qvellinksmodel.h"
+#include "linkdefaults.h"
 #include "qvellinkswidget.h"
 
 using namespace UaClientSdk;
@@ -53,7 +54,7 @@ protected:
         ASSERT_EQ(table.indexOf(QStringLiteral(QVEL_GATEWAY_LINK_URI)), kLinkNs);
         ASSERT_TRUE(call("Gateway.LinkControl", "Gateway.LinkControl.Reset", 1).isGood());
         page.reset(new QvelLinksWidget(&app, nullptr));
-        page->setDefaults(true, 100, 0);
+        setDefaults(*page, true, 100, 0);
     }
     void TearDown() override
     {

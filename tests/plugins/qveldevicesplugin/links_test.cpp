@@ -20,6 +20,7 @@
 #include "qveldeviceaddressspacemodel.h"
 #include "qveldevicesplugin.h"
 #include "qvellinksmodel.h"
+#include "linkdefaults.h"
 #include "qvellinkswidget.h"
 
 namespace {
@@ -60,7 +61,7 @@ protected:
         app.addServer(1, QStringLiteral("Gateway"));
         plugin.initialize(&app);
         page.reset(new QvelLinksWidget(&app, nullptr));
-        page->setDefaults(true, 250.0, 1.5);
+        setDefaults(*page, true, 250.0, 1.5);
         model = new QvelLinksModel(1, UaNodeId(7, 1), UaNodeId(8, 1),
                                    {QStringLiteral("http://opcfoundation.org/UA/"), QStringLiteral("urn:a")},
                                    page.get());
