@@ -148,6 +148,8 @@ void QvelServerDiagnosticWidget::showServer(OpcUa_UInt32 serverId)
     resetView();
     this->serverId = serverId;
     session = nullptr;
+    ui->toolButton_refreshSessions->setEnabled(false);
+    ui->toolButton_refreshSubscriptions->setEnabled(false);
     if (serverId == NoServer)
         return;
     QList<QTreeWidget*> trees = pageTrees();
@@ -157,10 +159,10 @@ void QvelServerDiagnosticWidget::showServer(OpcUa_UInt32 serverId)
         tree->setEnabled(true);
         tree->clear();
     }
-    ui->toolButton_refreshSessions->setEnabled(true);
-    ui->toolButton_refreshSubscriptions->setEnabled(true);
-
     session = appInterface ? appInterface->session(serverId) : nullptr;
+    // Without a session a refresh has nothing to ask.
+    ui->toolButton_refreshSessions->setEnabled(session != nullptr);
+    ui->toolButton_refreshSubscriptions->setEnabled(session != nullptr);
     if (!session || !session->isConnected())
         return;
 
