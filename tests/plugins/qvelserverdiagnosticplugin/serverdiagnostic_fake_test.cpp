@@ -179,29 +179,30 @@ TEST_F(ServerDiagnosticFake, ShowServerCreatesTheSubscriptionReadsThePagesThenMo
                     .arg(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType));
     };
     v->setCurrentServer(1);
+    // The summary and status pages monitor their rows (handles 1-12, 13-23).
     EXPECT_EQ(seen, QStringList({"discovery cs=1 cmi=0", "buildInfo cs=1 cmi=0", "summary cs=1 cmi=0",
-                                 "status cs=1 cmi=0", "redundancy cs=1 cmi=0", "capabilities cs=1 cmi=0",
-                                 "sessions(false) cs=1 cmi=0", "subscriptions(false) cs=1 cmi=0"}));
-    ASSERT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), 1u);
+                                 "status cs=1 cmi=1", "redundancy cs=1 cmi=2", "capabilities cs=1 cmi=2",
+                                 "sessions(false) cs=1 cmi=2", "subscriptions(false) cs=1 cmi=2"}));
+    ASSERT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), 3u);
     const auto& items =
-        uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType)[0]->as<OpcUa_CreateMonitoredItemsRequest>();
+        uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType)[2]->as<OpcUa_CreateMonitoredItemsRequest>();
     EXPECT_EQ(items.SubscriptionId, 41u);
     EXPECT_EQ(items.TimestampsToReturn, OpcUa_TimestampsToReturn_Neither);
     ASSERT_EQ(items.NoOfItemsToCreate, 2);
     EXPECT_EQ(items.ItemsToCreate[0].ItemToMonitor.NodeId.Identifier.Numeric, 2277u);
     EXPECT_EQ(items.ItemsToCreate[1].ItemToMonitor.NodeId.Identifier.Numeric, 2285u);
-    EXPECT_EQ(items.ItemsToCreate[0].RequestedParameters.ClientHandle, 1u);
-    EXPECT_EQ(items.ItemsToCreate[1].RequestedParameters.ClientHandle, 2u);
+    EXPECT_EQ(items.ItemsToCreate[0].RequestedParameters.ClientHandle, 24u);
+    EXPECT_EQ(items.ItemsToCreate[1].RequestedParameters.ClientHandle, 25u);
     // The count the server refused is not monitored: its handle is 0.
-    EXPECT_EQ(v->sessionCountHandle, 1u);
+    EXPECT_EQ(v->sessionCountHandle, 24u);
     EXPECT_EQ(v->subscriptionCountHandle, 0u);
-    EXPECT_EQ(v->nextClientHandle, 3u);
+    EXPECT_EQ(v->nextClientHandle, 26u);
 
     // Values of the counts rebuild the lists; other handles do nothing.
     v->calls.clear();
-    v->sltDataChange(1, UaDataValue());
+    v->sltDataChange(24, UaDataValue());
     v->sltDataChange(0, UaDataValue());
-    v->sltDataChange(2, UaDataValue());
+    v->sltDataChange(25, UaDataValue());
     EXPECT_EQ(v->calls, QStringList({"sessions(true)"}));
 
     // The refresh buttons stop the live rows of the detail trees, then rebuild the list.
