@@ -19,19 +19,16 @@
 #include <quenvale/qvelsubscriptioncounts.h>
 
 #include "qvelserverdiagnosticplugin.h"
+#include "qvelserverdiagnostictext.h"
 #include "ui_qvelserverdiagnosticwidget.h"
 
 using namespace UaClientSdk;
+using qvelserverdiagnostic::isGood;
 
 namespace {
 
 const OpcUa_UInt32 NoServer = 0xFFFFFFFF;
 const double DiagnosticInterval = 100.0;
-
-bool isGood(OpcUa_StatusCode code)
-{
-    return (code & 0xC0000000u) == 0;
-}
 
 } // namespace
 

@@ -180,6 +180,8 @@ private:
     bool translatePaths(const QList<UaNodeId>& startNodes, const QList<QStringList>& browsePaths,
                         QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex);
     QList<QTreeWidget*> pageTrees() const;
+    // The session entries of the diagnostics in browse order, the own one marked.
+    QList<QTreeWidgetItem*> sessionEntries();
     void showDetails(QTreeWidget* tree, const UaNodeId& node, const QString& prefix, const QStringList& fields,
                      const QString& warning, QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds);
     // The list entry of a subscription diagnostics variable, or null for another type;

@@ -29,29 +29,18 @@
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uastatuscode.h>
 
+#include "qvelserverdiagnostictext.h"
 #include "ui_qvelserverdiagnosticwidget.h"
 
 using namespace UaClientSdk;
+using qvelserverdiagnostic::isGood;
+using qvelserverdiagnostic::text;
 
 namespace {
 
 const double SamplingInterval = 100.0;
 const char* const PolicyPrefix = "http://opcfoundation.org/UA/SecurityPolicy#";
 
-bool isGood(OpcUa_StatusCode code)
-{
-    return (code & 0xC0000000u) == 0;
-}
-
-QString text(const UaString& value)
-{
-    return QString::fromUtf8(value.toUtf8());
-}
-
-QString text(const OpcUa_String& value)
-{
-    return text(UaString(&value));
-}
 
 QString source()
 {
@@ -531,12 +520,9 @@ void QvelServerDiagnosticWidget::sltSaveCert()
     settings.endGroup();
 }
 
-void QvelServerDiagnosticWidget::sltGetSessions(bool block)
+QList<QTreeWidgetItem*> QvelServerDiagnosticWidget::sessionEntries()
 {
-    QTreeWidget* tree = ui->treeWidget_sessions;
-    if (block)
-        tree->blockSignals(true);
-    tree->clear();
+    QList<QTreeWidgetItem*> entries;
     const UaNodeId own = session ? session->sessionId() : UaNodeId();
     QList<UaReferenceDescriptions> references;
     browseHierarchical(UaNodeId(OpcUaId_Server_ServerDiagnostics_SessionsDiagnosticsSummary, 0),
@@ -544,6 +530,7 @@ void QvelServerDiagnosticWidget::sltGetSessions(bool block)
     for (const UaReferenceDescriptions& found : references) {
         for (OpcUa_UInt32 i = 0; i < found.length(); ++i) {
             const OpcUa_ReferenceDescription& reference = found[i];
+            // Exactly this type: subtypes are not sessions here.
             if (!(UaNodeId(reference.TypeDefinition.NodeId) == UaNodeId(OpcUaId_SessionDiagnosticsObjectType, 0)))
                 continue;
             const UaNodeId node(reference.NodeId.NodeId);
@@ -552,9 +539,20 @@ void QvelServerDiagnosticWidget::sltGetSessions(bool block)
                 name += tr(" (Current session)");
             QTreeWidgetItem* item = new QTreeWidgetItem(QStringList(name));
             item->setData(0, Qt::UserRole + 1, QVariant::fromValue(node));
-            tree->addTopLevelItem(item);
+            entries << item;
         }
     }
+    return entries;
+}
+
+void QvelServerDiagnosticWidget::sltGetSessions(bool block)
+{
+    QTreeWidget* tree = ui->treeWidget_sessions;
+    if (block)
+        tree->blockSignals(true);
+    tree->clear();
+    for (QTreeWidgetItem* item : sessionEntries())
+        tree->addTopLevelItem(item);
     tree->expandAll();
     if (block)
         tree->blockSignals(false);
@@ -663,26 +661,12 @@ void QvelServerDiagnosticWidget::sltGetSubscriptions(bool block)
         tree->blockSignals(true);
     tree->clear();
     bool found = false;
-    const UaNodeId own = session ? session->sessionId() : UaNodeId();
     QMap<UaNodeId, QTreeWidgetItem*> sessions;
-    QList<UaReferenceDescriptions> references;
-    browseHierarchical(UaNodeId(OpcUaId_Server_ServerDiagnostics_SessionsDiagnosticsSummary, 0),
-                       OpcUa_NodeClass_Object, references);
-    for (const UaReferenceDescriptions& list : references) {
-        for (OpcUa_UInt32 i = 0; i < list.length(); ++i) {
-            const OpcUa_ReferenceDescription& reference = list[i];
-            if (!(UaNodeId(reference.TypeDefinition.NodeId) == UaNodeId(OpcUaId_SessionDiagnosticsObjectType, 0)))
-                continue;
-            const UaNodeId node(reference.NodeId.NodeId);
-            QString name = text(reference.DisplayName.Text);
-            if (!own.isNull() && node == own)
-                name += tr(" (Current session)");
-            QTreeWidgetItem* item = new QTreeWidgetItem(QStringList(name));
-            item->setData(0, Qt::UserRole + 1, QVariant::fromValue(node));
-            // A second reference to the same session replaces the first.
-            delete sessions.value(node, nullptr);
-            sessions.insert(node, item);
-        }
+    for (QTreeWidgetItem* item : sessionEntries()) {
+        const UaNodeId node = item->data(0, Qt::UserRole + 1).value<UaNodeId>();
+        // A second reference to the same session replaces the first.
+        delete sessions.value(node, nullptr);
+        sessions.insert(node, item);
     }
 
     for (auto it = sessions.constBegin(); it != sessions.constEnd(); ++it) {

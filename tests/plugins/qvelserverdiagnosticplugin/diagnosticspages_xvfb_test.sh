@@ -8,6 +8,7 @@
 #        next to SCREENSHOT with "-sessions" before its extension.
 set -euo pipefail
 . "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+. "$(dirname "$0")/diagnostics_xvfb.sh"
 open_view_test "$@"
 servicelog="$5"
 sessions="${screenshot%.png}-sessions.png"
@@ -16,15 +17,7 @@ finds="$(grep -c '"name":"FindServersRequest"' "$servicelog" || true)"
 start_program "$title" "$program" "$url"
 sleep 6
 
-# Document > Add..., the type chosen by its name in the open list, Add.
-click 137 10
-click 160 34 2
-click 500 209
-xdotool type --delay 50 "Server Diag"
-sleep 0.5
-xdotool key Return
-sleep 1
-click 541 501 3
+add_diagnostics_view
 # "Endpoints", the first application row chosen: its description below.
 click 317 146 2
 click 400 200 2

@@ -37,14 +37,8 @@ using namespace UaClientSdk;
 namespace {
 
 using qvtest::DiagnosticView;
+using qvtest::LiveApplication;
 using qvtest::waitFor;
-
-class LiveApplication : public qvtest::FakeApplication
-{
-public:
-    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
-    UaSession live;
-};
 
 // Takes the URLs the desktop would open.
 class UrlCatcher : public QObject
