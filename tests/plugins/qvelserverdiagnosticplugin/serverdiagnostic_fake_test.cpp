@@ -2,6 +2,7 @@
 // path resolution with the namespace-1 retry, Browse with BrowseNext paging and
 // its limit, reads into rows, and a removed server whose session is gone.
 #include <QCoreApplication>
+#include <QDir>
 #include <QColor>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -12,6 +13,7 @@
 #include <set>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelprompt.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaplatformsetup.h>
 
@@ -833,6 +835,95 @@ TEST_F(ServerDiagnosticFaults, NamespaceOneBrowseNamesGiveValuesAndOneWarningPer
     EXPECT_FALSE(diagnostics->isEnabled());
     EXPECT_EQ(diagnostics->topLevelItemCount(), 43);
     EXPECT_TRUE(v->sessionDiagnosticsItemIds.isEmpty());
+}
+
+TEST_F(ServerDiagnosticFaults, DiscoveryAnswersAreServerInput)
+{
+    m_state->m_endpoint.urlInUse = qvtest::fakeUrl;
+    // Applications without name or URLs, URLs that do not parse, one whose host
+    // the client cannot reach.
+    uafake::respond(&OpcUa_FindServersRequest_EncodeableType, [](const uafake::Request&) {
+        auto* out = uafake::create<OpcUa_FindServersResponse>(&OpcUa_FindServersResponse_EncodeableType);
+        const QList<QPair<const char*, QStringList>> servers = {{"", {qvtest::fakeUrl}},
+                                                                {"Bad", {"no url at all", ""}},
+                                                                {"Lost", {"opc.tcp://elsewhere.invalid:4841/path"}},
+                                                                {"Silent", {}}};
+        out->NoOfServers = servers.size();
+        out->Servers = allocate<OpcUa_ApplicationDescription>(servers.size());
+        for (int i = 0; i < servers.size(); ++i) {
+            OpcUa_ApplicationDescription& a = out->Servers[i];
+            OpcUa_ApplicationDescription_Initialize(&a);
+            setString(a.ApplicationName.Text, servers[i].first);
+            const QStringList& urls = servers[i].second;
+            a.NoOfDiscoveryUrls = urls.size();
+            a.DiscoveryUrls = allocate<OpcUa_String>(urls.size());
+            for (int k = 0; k < urls.size(); ++k) {
+                OpcUa_String_Initialize(&a.DiscoveryUrls[k]);
+                setString(a.DiscoveryUrls[k], urls[k].toUtf8().constData());
+            }
+        }
+        return uafake::Answer::response(&OpcUa_FindServersResponse_EncodeableType, out);
+    });
+    // Endpoints only through the host "fake", each with nothing filled in.
+    QStringList asked;
+    uafake::respond(&OpcUa_GetEndpointsRequest_EncodeableType, [&](const uafake::Request& request) {
+        const QString url = QString::fromUtf8(
+            OpcUa_String_GetRawString(&request.as<OpcUa_GetEndpointsRequest>().EndpointUrl));
+        asked << url;
+        if (!url.startsWith(QLatin1String("opc.tcp://fake:")))
+            return uafake::Answer::fault(OpcUa_BadTcpEndpointUrlInvalid);
+        auto* out = uafake::create<OpcUa_GetEndpointsResponse>(&OpcUa_GetEndpointsResponse_EncodeableType);
+        out->NoOfEndpoints = 1;
+        out->Endpoints = allocate<OpcUa_EndpointDescription>(1);
+        OpcUa_EndpointDescription_Initialize(&out->Endpoints[0]);
+        return uafake::Answer::response(&OpcUa_GetEndpointsResponse_EncodeableType, out);
+    });
+    DiagnosticView* v = show();
+    QTreeWidget* discovery = v->part("treeWidget_discovery");
+    EXPECT_EQ(listing(discovery), QStringList({" (opc.tcp):  - Invalid ()", "Bad (no url at all): ", "Bad (): ",
+                                               "Lost (opc.tcp):  - Invalid ()"}));
+    // Only a URL that parses is retried with the session's host.
+    QStringList throughFake;
+    for (const QString& url : asked) {
+        if (url.contains(QLatin1String("fake")))
+            throughFake << url;
+    }
+    EXPECT_EQ(throughFake, QStringList({"opc.tcp://fake:4840", "opc.tcp://fake:4841/path"}));
+    QStringList replaced;
+    for (const auto& entry : app.log()) {
+        if (entry.message.startsWith(QLatin1String("Replaced host")))
+            replaced << entry.message;
+    }
+    EXPECT_EQ(replaced, QStringList({"Replaced host '' with 'fake' for calling GetEndpoints",
+                                     "Replaced host '' with 'fake' for calling GetEndpoints",
+                                     "Replaced host 'elsewhere.invalid' with 'fake' for calling GetEndpoints"}));
+    QTreeWidgetItem* endpoint = discovery->topLevelItem(0)->child(0);
+    EXPECT_TRUE(endpoint->icon(0).isNull());
+
+    // The empty descriptions show their rows; a certificate of no bytes is
+    // neither shown nor saved.
+    QTreeWidget* details = v->part("treeWidget_discoveryDetails");
+    discovery->setCurrentItem(discovery->topLevelItem(0));
+    EXPECT_EQ(details->topLevelItemCount(), 7);
+    discovery->setCurrentItem(endpoint);
+    QTreeWidgetItem* certificate = nullptr;
+    for (int i = 0; i < details->topLevelItemCount(); ++i) {
+        if (details->topLevelItem(i)->text(0) == QLatin1String("ServerCertificate"))
+            certificate = details->topLevelItem(i);
+    }
+    ASSERT_NE(certificate, nullptr);
+    EXPECT_EQ(certificate->text(1), QStringLiteral("len=0, 0x"));
+    details->setCurrentItem(certificate);
+    bool asked_for_file = false;
+    QvelPrompt::setFileScript([&](const QvelFileRequest&) {
+        asked_for_file = true;
+        return QString();
+    });
+    v->sltShowCert();
+    v->sltSaveCert();
+    QvelPrompt::setFileScript(QvelPrompt::FileScript());
+    EXPECT_FALSE(asked_for_file);
+    EXPECT_TRUE(QDir(v->temporaryFolder()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
