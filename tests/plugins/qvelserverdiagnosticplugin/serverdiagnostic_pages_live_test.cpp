@@ -183,18 +183,23 @@ protected:
             n += requestNodes(line, list) == nodes ? 1 : 0;
         return n;
     }
-    // Reads through the view's session, which the session's ReadCount counts.
-    void readSomething()
+    // One value read through the view's session (which its ReadCount counts); empty
+    // when the read failed.
+    QString readValue(OpcUa_UInt32 id)
     {
         ServiceSettings service;
         UaReadValueIds nodes;
         nodes.create(1);
-        UaNodeId(OpcUaId_Server_ServerStatus_CurrentTime, 0).copyTo(&nodes[0].NodeId);
+        UaNodeId(id, 0).copyTo(&nodes[0].NodeId);
         nodes[0].AttributeId = OpcUa_Attributes_Value;
         UaDataValues values;
         UaDiagnosticInfos diagnostics;
-        app.live.read(service, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+        if (!app.live.read(service, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics).isGood() ||
+            values.length() != 1)
+            return QString();
+        return QString::fromUtf8(UaVariant(values[0].Value).toString().toUtf8());
     }
+    void readSomething() { readValue(OpcUaId_Server_ServerStatus_CurrentTime); }
     int readCount(QTreeWidget* tree)
     {
         // A service counter: "Total <n> / Error <m>".
@@ -213,15 +218,7 @@ TEST_F(ServerDiagnosticPages, ServerInformation)
     connectAndShow(session);
 
     // Build Info as the server says it, read here on its own.
-    ServiceSettings service;
-    UaReadValueIds nodes;
-    nodes.create(1);
-    UaNodeId(OpcUaId_Server_ServerStatus_BuildInfo_ProductName, 0).copyTo(&nodes[0].NodeId);
-    nodes[0].AttributeId = OpcUa_Attributes_Value;
-    UaDataValues values;
-    UaDiagnosticInfos diagnostics;
-    ASSERT_TRUE(app.live.read(service, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics).isGood());
-    const QString productName = QString::fromUtf8(UaVariant(values[0].Value).toString().toUtf8());
+    const QString productName = readValue(OpcUaId_Server_ServerStatus_BuildInfo_ProductName);
     QTreeWidget* buildInfo = view->part("treeWidget_buildInfo");
     EXPECT_EQ(topTexts(buildInfo), QStringList({"ProductUri", "ManufacturerName", "ProductName", "SoftwareVersion",
                                                 "BuildNumber", "BuildDate"}));
