@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,6 +19,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <clientsdk/uasession.h>
@@ -234,11 +236,17 @@ TEST_F(ServerDiagnosticPages, ServerInformation)
     EXPECT_EQ(state->text(1), QStringLiteral("Running"));
     EXPECT_EQ(findRow(status, "BuildInfo")->childCount(), 6);
     EXPECT_EQ(findRow(status, "BuildInfo")->child(2)->text(1), productName);
-    // Live: the time moves, the state keeps its name.
+    // Live: the time moves, the state keeps its name. The test server renews its
+    // CurrentTime once a second (its minimum sampling interval), so the row's next
+    // value comes within a second and one publishing interval; the rest is slack
+    // for a loaded machine.
     QTreeWidgetItem* now = findRow(status, "CurrentTime");
     const QString first = now->text(1);
     EXPECT_FALSE(first.isEmpty());
-    EXPECT_TRUE(waitFor([&] { return now->text(1) != first; }, 1000)) << first.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(waitFor([&] { return now->text(1) != first; }, 2000)) << first.toStdString();
+    std::fprintf(stderr, "CurrentTime changed after %lld ms\n", static_cast<long long>(clock.elapsed()));
     EXPECT_EQ(state->text(1), QStringLiteral("Running"));
 
     QTreeWidget* summary = view->part("treeWidget_serverDiagnostics");
@@ -464,9 +472,13 @@ TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)
     EXPECT_TRUE(diagnostics->isEnabled());
     EXPECT_EQ(view->sessionDiagnosticsItemIds.size(), 43);
     EXPECT_EQ(view->sessionSecurityItemIds.size(), 9);
+    // A rebuild of the subscription list may come in between, with one path per session.
     QList<int> translated;
-    for (const QJsonObject& line : lines(session, "TranslateBrowsePathsToNodeIdsRequest").mid(before.size()))
-        translated << line.value("fields").toObject().value("browsePaths").toArray().size();
+    for (const QJsonObject& line : lines(session, "TranslateBrowsePathsToNodeIdsRequest").mid(before.size())) {
+        const int paths = line.value("fields").toObject().value("browsePaths").toArray().size();
+        if (paths > 1)
+            translated << paths;
+    }
     EXPECT_EQ(translated, QList<int>({43, 9}));
 
     // ReadCount follows reads live.
