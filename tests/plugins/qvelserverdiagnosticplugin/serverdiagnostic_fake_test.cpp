@@ -667,21 +667,25 @@ TEST_F(ServerDiagnosticFaults, SubscriptionLists)
         std::size_t fallbackBrowses; // browses of i=2290 by the rebuild
     } cases[] = {
         // No array below any session: the server-wide one, each entry below its
-        // session; the subscription of an unknown session is left out.
+        // session; the subscription of an unknown session is left out, and so is
+        // one whose value names no session.
         {"fallback", true, 0,
          {"Own (Current session): ", "S-A: Sub7", "S-B: Sub41 (Diagnostic subscription)"}, 1, 0, 1},
         // Arrays found only with namespace 1: one warning per session, the
         // server-wide array not asked.
-        {"namespace_one", true, 2, {"Own (Current session): ", "S-A: Own7", "S-B: "}, 0, 3, 0},
+        // An unreadable value keeps its entry, without the mark.
+        {"namespace_one", true, 2, {"Own (Current session): ", "S-A: Own7, Unread", "S-B: "}, 0, 3, 0},
         // No sessions: an empty list, though the fallback ran.
         {"no_sessions", false, 0, {}, 1, 0, 1},
     };
     // Session objects' arrays at 1000 + their number (see translate).
-    children.insert(QStringLiteral("1:1040"), {{1, 7101, 2172, "Own7"}, {1, 7102, 63, "NotOne"}});
+    children.insert(QStringLiteral("1:1040"),
+                    {{1, 7101, 2172, "Own7"}, {1, 7102, 63, "NotOne"}, {1, 7103, 2172, "Unread"}});
     children.insert(QStringLiteral("0:2290"), {{1, 7001, 2172, "Sub7"},
                                                {1, 7002, 874, "Sub41"},
                                                {1, 7003, 2172, "Stray"},
-                                               {1, 7004, 63, "Other"}});
+                                               {1, 7004, 63, "Other"},
+                                               {1, 7005, 2172, "Unreadable"}});
     values.insert(QStringLiteral("1:7001"), {UaNodeId(40, 1), 7});
     values.insert(QStringLiteral("1:7002"), {UaNodeId(50, 1), 41});
     values.insert(QStringLiteral("1:7003"), {UaNodeId(99, 1), 8});
