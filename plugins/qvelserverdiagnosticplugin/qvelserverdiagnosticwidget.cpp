@@ -19,19 +19,16 @@
 #include <quenvale/qvelsubscriptioncounts.h>
 
 #include "qvelserverdiagnosticplugin.h"
+#include "qvelserverdiagnostictext.h"
 #include "ui_qvelserverdiagnosticwidget.h"
 
 using namespace UaClientSdk;
+using qvelserverdiagnostic::isGood;
 
 namespace {
 
 const OpcUa_UInt32 NoServer = 0xFFFFFFFF;
 const double DiagnosticInterval = 100.0;
-
-bool isGood(OpcUa_StatusCode code)
-{
-    return (code & 0xC0000000u) == 0;
-}
 
 } // namespace
 
@@ -148,6 +145,8 @@ void QvelServerDiagnosticWidget::showServer(OpcUa_UInt32 serverId)
     resetView();
     this->serverId = serverId;
     session = nullptr;
+    ui->toolButton_refreshSessions->setEnabled(false);
+    ui->toolButton_refreshSubscriptions->setEnabled(false);
     if (serverId == NoServer)
         return;
     QList<QTreeWidget*> trees = pageTrees();
@@ -157,10 +156,10 @@ void QvelServerDiagnosticWidget::showServer(OpcUa_UInt32 serverId)
         tree->setEnabled(true);
         tree->clear();
     }
-    ui->toolButton_refreshSessions->setEnabled(true);
-    ui->toolButton_refreshSubscriptions->setEnabled(true);
-
     session = appInterface ? appInterface->session(serverId) : nullptr;
+    // Without a session a refresh has nothing to ask.
+    ui->toolButton_refreshSessions->setEnabled(session != nullptr);
+    ui->toolButton_refreshSubscriptions->setEnabled(session != nullptr);
     if (!session || !session->isConnected())
         return;
 

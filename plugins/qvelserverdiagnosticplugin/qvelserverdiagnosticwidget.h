@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <clientsdk/uasessioncallback.h>
+#include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uabytestring.h>
 #include <uabase/uadatavalue.h>
@@ -30,6 +31,8 @@ class UaSubscription;
 
 Q_DECLARE_METATYPE(UaDataValue)
 Q_DECLARE_METATYPE(UaByteString)
+Q_DECLARE_METATYPE(UaApplicationDescription)
+Q_DECLARE_METATYPE(UaEndpointDescription)
 Q_DECLARE_INTERFACE(UaClientSdk::UaSubscriptionCallback, "UaSubscriptionCallback")
 
 // The "Server Diagnostics View": for the server chosen in its selector it reads the
@@ -66,6 +69,10 @@ public:
     void showServer(OpcUa_UInt32 serverId);
     // Drops everything that refers to the session; serverId and session stay.
     void resetView();
+
+    // Roles of the discovery rows: 0 application, 1 endpoint; the description.
+    static const int discoveryKindRole = Qt::UserRole + 1;
+    static const int discoveryValueRole = Qt::UserRole + 2;
 
     static void logToApplication(int level, const QString& message, OpcUa_UInt32 serverId, const QString& source);
 
@@ -104,6 +111,11 @@ protected:
     virtual void readServerStatus();
     virtual void readRedundancy();
     virtual void readCapabilities();
+
+    // Keeps the rows live on the diagnostic subscription under fresh client
+    // handles; itemIds receives monitored item id -> handle (0 -> 0 for a refused one).
+    void monitorItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items,
+                           QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds);
 
     void createDiagnosticSubscription();
     void deleteDiagnosticSubscription();
@@ -168,6 +180,13 @@ private:
     bool translatePaths(const QList<UaNodeId>& startNodes, const QList<QStringList>& browsePaths,
                         QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex);
     QList<QTreeWidget*> pageTrees() const;
+    // The session entries of the diagnostics in browse order, the own one marked.
+    QList<QTreeWidgetItem*> sessionEntries();
+    void showDetails(QTreeWidget* tree, const UaNodeId& node, const QString& prefix, const QStringList& fields,
+                     const QString& warning, QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds);
+    // The list entry of a subscription diagnostics variable, or null for another type;
+    // sessionId receives the session its value names.
+    QTreeWidgetItem* subscriptionItem(const OpcUa_ReferenceDescription& reference, UaNodeId* sessionId);
 
     std::unique_ptr<QTemporaryDir> m_tempDir;
 };

@@ -1,6 +1,7 @@
 // How the view puts values into its rows, reads and resolves nodes, browses and
 // builds the rows of the structures it shows.
 #include "qvelserverdiagnosticwidget.h"
+#include "qvelserverdiagnostictext.h"
 
 #include <QBrush>
 #include <QColor>
@@ -18,26 +19,14 @@
 #include <uapkicpp/uapkiprovider.h>
 
 using namespace UaClientSdk;
+using qvelserverdiagnostic::isGood;
+using qvelserverdiagnostic::text;
 
 namespace {
 
 // Browse loops stop here when "General.MaxBrowseNextCalls" sets no limit.
 const int MaxBrowseNextCeiling = 10000;
 
-bool isGood(OpcUa_StatusCode code)
-{
-    return (code & 0xC0000000u) == 0;
-}
-
-QString text(const UaString& value)
-{
-    return QString::fromUtf8(value.toUtf8());
-}
-
-QString text(const OpcUa_String& value)
-{
-    return text(UaString(&value));
-}
 
 // The decoded structure of a standard type in an extension object, or null.
 const void* decodedObject(const OpcUa_ExtensionObject* object, OpcUa_UInt32& typeId)

@@ -15,6 +15,10 @@
 // discovery server instead; --register-at FILE registers with the discovery server
 // whose URL that file holds (READY follows the registration); --hostname NAME puts
 // NAME into the endpoint URLs (the server still listens on 127.0.0.1);
+// --unresolvable-discovery-host NAME adds opc.tcp://NAME:<port> to the DiscoveryUrls
+// that FindServers returns (the endpoints keep theirs); --modelling-rules puts the
+// standard modelling rules below ServerCapabilities.ModellingRules, each with the
+// NamingRule property the current standard no longer gives them;
 // --application-uri URI tells instances registered at one discovery server apart.
 // --fixture-tree adds the address-space fixture of addFixtureTree with its two extra
 // namespaces; --swap-namespaces registers those two in the other order.
@@ -121,6 +125,8 @@ function parseArgs(argv) {
         case "--lds": opts.lds = true; break;
         case "--register-at": opts.registerAt = next(); break;
         case "--hostname": opts.hostname = next(); break;
+        case "--unresolvable-discovery-host": opts.unresolvableDiscoveryHost = next(); break;
+        case "--modelling-rules": opts.modellingRules = true; break;
         case "--application-uri": opts.applicationUri = next(); break;
         case "--fixture-tree": opts.fixtureTree = true; break;
         case "--swap-namespaces": opts.swapNamespaces = true; break;
@@ -1985,6 +1991,12 @@ async function main() {
     }
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
+    if (opts.modellingRules) addModellingRules(server);
+    // FindServers rebuilds the list from the endpoints on every call.
+    if (opts.unresolvableDiscoveryHost) {
+        const own = server.getDiscoveryUrls.bind(server);
+        server.getDiscoveryUrls = () => [...own(), `opc.tcp://${opts.unresolvableDiscoveryHost}:${port}`];
+    }
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {
         browseLimits(server, opts.maxReferencesPerNode || 0, opts.nodeCountFile);
     }
@@ -2003,6 +2015,24 @@ async function main() {
         fs.writeFileSync(opts.endpointsFile, lines.join("\n") + "\n");
     }
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
+}
+
+// --modelling-rules: Mandatory, Optional, ExposesItsArray, OptionalPlaceholder and
+// MandatoryPlaceholder organized below i=2996, with NamingRule 1, 2, 3, 2, 1.
+function addModellingRules(server) {
+    const addressSpace = server.engine.addressSpace;
+    const folder = addressSpace.findNode("i=2996");
+    const own = addressSpace.getOwnNamespace();
+    const { QualifiedName } = require("node-opcua");
+    for (const [id, namingRule] of [[78, 1], [80, 2], [83, 3], [11508, 2], [11510, 1]]) {
+        const rule = addressSpace.findNode(`i=${id}`);
+        if (!folder || !rule) continue;
+        folder.addReference({ referenceType: "Organizes", nodeId: rule.nodeId });
+        own.addVariable({
+            propertyOf: rule, browseName: new QualifiedName({ name: "NamingRule", namespaceIndex: 0 }),
+            dataType: "NamingRuleType", value: { dataType: DataType.Int32, value: namingRule },
+        });
+    }
 }
 
 // Shuts down once on SIGTERM, SIGINT or the returned function, and exits.

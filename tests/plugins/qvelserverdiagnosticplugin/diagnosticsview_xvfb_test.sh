@@ -7,6 +7,7 @@
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
 . "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+. "$(dirname "$0")/diagnostics_xvfb.sh"
 open_view_test "$@"
 servicelog="$5"
 
@@ -15,15 +16,7 @@ start_program "$title" "$program" "$url"
 sleep 6
 
 
-# Document > Add..., the type chosen by its name in the open list, Add.
-click 137 10
-click 160 34 2
-click 500 209
-xdotool type --delay 50 "Server Diag"
-sleep 0.5
-xdotool key Return
-sleep 1
-click 541 501 3
+add_diagnostics_view
 # "Server Information" with its five pages.
 click 436 146 2
 xdotool mousemove 700 450

@@ -6,6 +6,9 @@
 #include <functional>
 #include <QTreeWidget>
 
+#include <clientsdk/uasession.h>
+#include <qvtest/fakeapplication.h>
+
 #include "qvelserverdiagnosticwidget.h"
 
 namespace qvtest {
@@ -99,6 +102,14 @@ private:
         if (onCall)
             onCall(name);
     }
+};
+
+// Server 1 is the test's own session.
+class LiveApplication : public qvtest::FakeApplication
+{
+public:
+    UaClientSdk::UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    UaClientSdk::UaSession live;
 };
 
 } // namespace qvtest

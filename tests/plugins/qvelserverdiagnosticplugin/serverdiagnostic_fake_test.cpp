@@ -2,6 +2,8 @@
 // path resolution with the namespace-1 retry, Browse with BrowseNext paging and
 // its limit, reads into rows, and a removed server whose session is gone.
 #include <QCoreApplication>
+#include <QDir>
+#include <QColor>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <set>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelprompt.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaplatformsetup.h>
 
@@ -179,29 +182,30 @@ TEST_F(ServerDiagnosticFake, ShowServerCreatesTheSubscriptionReadsThePagesThenMo
                     .arg(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType));
     };
     v->setCurrentServer(1);
+    // The summary and status pages monitor their rows (handles 1-12, 13-23).
     EXPECT_EQ(seen, QStringList({"discovery cs=1 cmi=0", "buildInfo cs=1 cmi=0", "summary cs=1 cmi=0",
-                                 "status cs=1 cmi=0", "redundancy cs=1 cmi=0", "capabilities cs=1 cmi=0",
-                                 "sessions(false) cs=1 cmi=0", "subscriptions(false) cs=1 cmi=0"}));
-    ASSERT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), 1u);
+                                 "status cs=1 cmi=1", "redundancy cs=1 cmi=2", "capabilities cs=1 cmi=2",
+                                 "sessions(false) cs=1 cmi=2", "subscriptions(false) cs=1 cmi=2"}));
+    ASSERT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), 3u);
     const auto& items =
-        uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType)[0]->as<OpcUa_CreateMonitoredItemsRequest>();
+        uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType)[2]->as<OpcUa_CreateMonitoredItemsRequest>();
     EXPECT_EQ(items.SubscriptionId, 41u);
     EXPECT_EQ(items.TimestampsToReturn, OpcUa_TimestampsToReturn_Neither);
     ASSERT_EQ(items.NoOfItemsToCreate, 2);
     EXPECT_EQ(items.ItemsToCreate[0].ItemToMonitor.NodeId.Identifier.Numeric, 2277u);
     EXPECT_EQ(items.ItemsToCreate[1].ItemToMonitor.NodeId.Identifier.Numeric, 2285u);
-    EXPECT_EQ(items.ItemsToCreate[0].RequestedParameters.ClientHandle, 1u);
-    EXPECT_EQ(items.ItemsToCreate[1].RequestedParameters.ClientHandle, 2u);
+    EXPECT_EQ(items.ItemsToCreate[0].RequestedParameters.ClientHandle, 24u);
+    EXPECT_EQ(items.ItemsToCreate[1].RequestedParameters.ClientHandle, 25u);
     // The count the server refused is not monitored: its handle is 0.
-    EXPECT_EQ(v->sessionCountHandle, 1u);
+    EXPECT_EQ(v->sessionCountHandle, 24u);
     EXPECT_EQ(v->subscriptionCountHandle, 0u);
-    EXPECT_EQ(v->nextClientHandle, 3u);
+    EXPECT_EQ(v->nextClientHandle, 26u);
 
     // Values of the counts rebuild the lists; other handles do nothing.
     v->calls.clear();
-    v->sltDataChange(1, UaDataValue());
+    v->sltDataChange(24, UaDataValue());
     v->sltDataChange(0, UaDataValue());
-    v->sltDataChange(2, UaDataValue());
+    v->sltDataChange(25, UaDataValue());
     EXPECT_EQ(v->calls, QStringList({"sessions(true)"}));
 
     // The refresh buttons stop the live rows of the detail trees, then rebuild the list.
@@ -509,6 +513,421 @@ TEST_F(ServerDiagnosticFake, RemovedServerLeavesNoSessionBehind)
     EXPECT_EQ(uafake::requests().size(), before);
     view.reset();
     EXPECT_EQ(uafake::requests().size(), before);
+}
+
+// A server whose diagnostics go wrong in the ways correct servers never show:
+// browse names in namespace 1, no per-session subscription arrays, subscription
+// variables typed with the data type, a subscription of a session not listed.
+class ServerDiagnosticFaults : public ServerDiagnosticFake
+{
+protected:
+    struct Ref
+    {
+        OpcUa_UInt16 ns;
+        OpcUa_UInt32 id;
+        OpcUa_UInt32 type;
+        const char* name;
+    };
+    // What a subscription diagnostics variable reads: its session and id.
+    struct Subscription
+    {
+        UaNodeId session;
+        OpcUa_UInt32 id;
+    };
+
+    static QString key(const OpcUa_NodeId& n) { return QStringLiteral("%1:%2").arg(n.NamespaceIndex).arg(n.Identifier.Numeric); }
+
+    void SetUp() override
+    {
+        ServerDiagnosticFake::SetUp();
+        uafake::respond(&OpcUa_BrowseRequest_EncodeableType, [this](const uafake::Request& request) {
+            const auto& in = request.as<OpcUa_BrowseRequest>();
+            auto* out = uafake::create<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType);
+            out->NoOfResults = in.NoOfNodesToBrowse;
+            out->Results = allocate<OpcUa_BrowseResult>(in.NoOfNodesToBrowse);
+            for (OpcUa_Int32 i = 0; i < in.NoOfNodesToBrowse; ++i) {
+                OpcUa_BrowseResult& result = out->Results[i];
+                OpcUa_BrowseResult_Initialize(&result);
+                const QList<Ref> refs = children.value(key(in.NodesToBrowse[i].NodeId));
+                result.NoOfReferences = refs.size();
+                result.References = allocate<OpcUa_ReferenceDescription>(refs.size());
+                for (int k = 0; k < refs.size(); ++k) {
+                    OpcUa_ReferenceDescription& r = result.References[k];
+                    qvtest::organizesReference(r, refs[k].id, refs[k].name);
+                    r.NodeId.NodeId.NamespaceIndex = refs[k].ns;
+                    r.TypeDefinition.NodeId.Identifier.Numeric = refs[k].type;
+                    r.NodeClass = OpcUa_NodeClass(in.NodesToBrowse[i].NodeClassMask);
+                }
+            }
+            return uafake::Answer::response(&OpcUa_BrowseResponse_EncodeableType, out);
+        });
+        // Numbers for plain nodes (Int32 1 in namespace 1, a naming rule's
+        // Mandatory), subscription diagnostics for the variables of `values`.
+        uafake::respond(&OpcUa_ReadRequest_EncodeableType, [this](const uafake::Request& request) {
+            const auto& in = request.as<OpcUa_ReadRequest>();
+            auto* out = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
+            out->NoOfResults = in.NoOfNodesToRead;
+            out->Results = allocate<OpcUa_DataValue>(in.NoOfNodesToRead);
+            for (OpcUa_Int32 i = 0; i < in.NoOfNodesToRead; ++i) {
+                OpcUa_DataValue& v = out->Results[i];
+                OpcUa_DataValue_Initialize(&v);
+                const OpcUa_NodeId& node = in.NodesToRead[i].NodeId;
+                if (values.contains(key(node))) {
+                    const Subscription s = values.value(key(node));
+                    v.Value.Datatype = OpcUa_Types_ExtensionObject;
+                    v.Value.Value.ExtensionObject = allocate<OpcUa_ExtensionObject>(1);
+                    OpcUa_ExtensionObject_Initialize(v.Value.Value.ExtensionObject);
+                    void* body = nullptr;
+                    OpcUa_EncodeableObject_CreateExtension(&OpcUa_SubscriptionDiagnosticsDataType_EncodeableType,
+                                                           v.Value.Value.ExtensionObject, &body);
+                    auto* d = static_cast<OpcUa_SubscriptionDiagnosticsDataType*>(body);
+                    s.session.copyTo(&d->SessionId);
+                    d->SubscriptionId = s.id;
+                } else if (node.Identifier.Numeric == 0) {
+                    v.StatusCode = OpcUa_BadNodeIdUnknown;
+                } else if (node.NamespaceIndex == 1) {
+                    v.Value.Datatype = OpcUa_Types_Int32;
+                    v.Value.Value.Int32 = 1;
+                } else {
+                    v.Value.Datatype = OpcUa_Types_UInt32;
+                    v.Value.Value.UInt32 = node.Identifier.Numeric * 10;
+                }
+            }
+            return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, out);
+        });
+        uafake::respond(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
+            return statusAnswer<OpcUa_DeleteMonitoredItemsResponse>(
+                &OpcUa_DeleteMonitoredItemsResponse_EncodeableType,
+                r.as<OpcUa_DeleteMonitoredItemsRequest>().NoOfMonitoredItemIds);
+        });
+        // The id CreateSession would have returned.
+        m_state->m_calls.sessionId = UaNodeId(4711, 0);
+        own = m_session->sessionId();
+        ASSERT_FALSE(own.isNull());
+        ASSERT_EQ(own.namespaceIndex(), 0);
+        // Two sessions of other clients out of NodeId order, the own one, and a
+        // session typed with a subtype, which is not listed.
+        children.insert(QStringLiteral("0:3706"), {{1, 50, 2029, "S-B"},
+                                                   {0, own.identifierNumeric(), 2029, "Own"},
+                                                   {1, 40, 2029, "S-A"},
+                                                   {1, 60, 2030, "Sub-typed"}});
+    }
+
+    QStringList warnings(const QString& start)
+    {
+        QStringList found;
+        for (const auto& entry : app.log()) {
+            if (entry.message.startsWith(start)) {
+                EXPECT_EQ(entry.level, 50);
+                EXPECT_EQ(entry.source, QStringLiteral("ServerDiagnostic Plugin"));
+                found << entry.message;
+            }
+        }
+        return found;
+    }
+
+    // Each top-level entry with its children: "name: child, child".
+    static QStringList listing(QTreeWidget* tree)
+    {
+        QStringList lines;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = tree->topLevelItem(i);
+            QStringList kids;
+            for (int k = 0; k < item->childCount(); ++k)
+                kids << item->child(k)->text(0);
+            lines << item->text(0) + QStringLiteral(": ") + kids.join(QStringLiteral(", "));
+        }
+        return lines;
+    }
+
+    UaNodeId own;
+    QMap<QString, QList<Ref>> children;
+    QMap<QString, Subscription> values;
+};
+
+TEST_F(ServerDiagnosticFaults, SessionListInBrowseOrderWithTheOwnSessionMarked)
+{
+    DiagnosticView* v = show();
+    EXPECT_EQ(listing(v->part("treeWidget_sessions")),
+              QStringList({"S-B: ", "Own (Current session): ", "S-A: "}));
+    EXPECT_EQ(v->part("treeWidget_sessions")->topLevelItem(2)->data(0, Qt::UserRole + 1).value<UaNodeId>(),
+              UaNodeId(40, 1));
+}
+
+TEST_F(ServerDiagnosticFaults, SubscriptionLists)
+{
+    const struct
+    {
+        const char* name;
+        bool sessions;
+        int arrayNamespace; // 0 none, else namespace plus one
+        QStringList expected;
+        int dataTypeWarnings;
+        int namespaceWarnings;
+        std::size_t fallbackBrowses; // browses of i=2290 by the rebuild
+    } cases[] = {
+        // No array below any session: the server-wide one, each entry below its
+        // session; the subscription of an unknown session is left out, and so is
+        // one whose value names no session.
+        {"fallback", true, 0,
+         {"Own (Current session): ", "S-A: Sub7", "S-B: Sub41 (Diagnostic subscription)"}, 1, 0, 1},
+        // Arrays found only with namespace 1: one warning per session, the
+        // server-wide array not asked.
+        // An unreadable value keeps its entry, without the mark.
+        {"namespace_one", true, 2, {"Own (Current session): ", "S-A: Own7, Unread", "S-B: "}, 0, 3, 0},
+        // No sessions: an empty list, though the fallback ran.
+        {"no_sessions", false, 0, {}, 1, 0, 1},
+    };
+    // Session objects' arrays at 1000 + their number (see translate).
+    children.insert(QStringLiteral("1:1040"),
+                    {{1, 7101, 2172, "Own7"}, {1, 7102, 63, "NotOne"}, {1, 7103, 2172, "Unread"}});
+    children.insert(QStringLiteral("0:2290"), {{1, 7001, 2172, "Sub7"},
+                                               {1, 7002, 874, "Sub41"},
+                                               {1, 7003, 2172, "Stray"},
+                                               {1, 7004, 63, "Other"},
+                                               {1, 7005, 2172, "Unreadable"}});
+    values.insert(QStringLiteral("1:7001"), {UaNodeId(40, 1), 7});
+    values.insert(QStringLiteral("1:7002"), {UaNodeId(50, 1), 41});
+    values.insert(QStringLiteral("1:7003"), {UaNodeId(99, 1), 8});
+    values.insert(QStringLiteral("1:7101"), {UaNodeId(40, 1), 7});
+    const QList<Ref> sessions = children.value(QStringLiteral("0:3706"));
+    DiagnosticView* v = show();
+    QTreeWidget* tree = v->part("treeWidget_subscriptions");
+    const auto browsesOf2290 = [] {
+        std::size_t n = 0;
+        for (const auto& r : uafake::requests(&OpcUa_BrowseRequest_EncodeableType))
+            n += r->as<OpcUa_BrowseRequest>().NodesToBrowse[0].NodeId.Identifier.Numeric == 2290 ? 1 : 0;
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        targetsByPath.clear();
+        if (c.arrayNamespace)
+            targetsByPath.insert(QStringLiteral("SubscriptionDiagnosticsArray"), c.arrayNamespace);
+        children.insert(QStringLiteral("0:3706"), c.sessions ? sessions : QList<Ref>());
+        const int dataTypeBefore = warnings("The TypeDefinition of SubscriptionDiagnostics node").size();
+        const int namespaceBefore = warnings("The BrowsePath's NamespaceIndex of the SubscriptionDiagnosticsArray").size();
+        const std::size_t browsedBefore = browsesOf2290();
+        v->sltGetSubscriptions(true);
+        EXPECT_EQ(listing(tree), c.expected);
+        const QStringList dataType = warnings("The TypeDefinition of SubscriptionDiagnostics node");
+        EXPECT_EQ(dataType.size() - dataTypeBefore, c.dataTypeWarnings);
+        if (c.dataTypeWarnings) {
+            EXPECT_EQ(dataType.last(), QStringLiteral("The TypeDefinition of SubscriptionDiagnostics node "
+                                                      "'NS1|Numeric|7002' is wrong, should be "
+                                                      "SubscriptionDiagnosticsType instead of "
+                                                      "SubscriptionDiagnosticsDataType"));
+        }
+        const QStringList namespaces = warnings("The BrowsePath's NamespaceIndex of the SubscriptionDiagnosticsArray");
+        EXPECT_EQ(namespaces.size() - namespaceBefore, c.namespaceWarnings);
+        if (c.namespaceWarnings) {
+            EXPECT_TRUE(namespaces.contains(QStringLiteral(
+                "The BrowsePath's NamespaceIndex of the SubscriptionDiagnosticsArray child of session node "
+                "'NS1|Numeric|40' is wrong, should be 0 instead of 1")));
+        }
+        EXPECT_EQ(browsesOf2290() - browsedBefore, c.fallbackBrowses);
+    }
+
+    // A selected subscription: its 31 fields; a rebuild keeps them live, with
+    // no selection left in the list.
+    targetsByPath.clear();
+    children.insert(QStringLiteral("0:3706"), sessions);
+    v->sltGetSubscriptions(true);
+    for (const char* field : {"SessionId", "SubscriptionId", "PublishingInterval", "EventQueueOverflowCount"})
+        targetsByPath.insert(QLatin1String(field), 1);
+    QTreeWidgetItem* sub = tree->topLevelItem(1)->child(0);
+    ASSERT_NE(sub, nullptr);
+    tree->setCurrentItem(sub);
+    QTreeWidget* details = v->part("treeWidget_subscriptionDiagnostics");
+    ASSERT_EQ(details->topLevelItemCount(), 31);
+    EXPECT_TRUE(details->isEnabled());
+    EXPECT_EQ(details->topLevelItem(3)->text(0), QStringLiteral("PublishingInterval"));
+    EXPECT_FALSE(details->topLevelItem(3)->text(1).isEmpty());
+    EXPECT_EQ(details->topLevelItem(2)->toolTip(1), QStringLiteral("Node could not be read (BadNodeIdUnknown)"));
+    const auto live = v->subscriptionDiagnosticsItemIds;
+    EXPECT_FALSE(live.isEmpty());
+    v->sltGetSubscriptions(true);
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_TRUE(details->isEnabled());
+    EXPECT_EQ(v->subscriptionDiagnosticsItemIds, live);
+    // A session entry empties the details and leaves them enabled.
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(details->topLevelItemCount(), 0);
+    EXPECT_TRUE(details->isEnabled());
+    EXPECT_TRUE(v->subscriptionDiagnosticsItemIds.isEmpty());
+}
+
+TEST_F(ServerDiagnosticFaults, NamespaceOneBrowseNamesGiveValuesAndOneWarningPerTree)
+{
+    // Modelling rules and roles answer their properties only in namespace 1.
+    children.insert(QStringLiteral("0:2996"), {{0, 78, 77, "Mandatory"}, {0, 80, 77, "Optional"}});
+    children.insert(QStringLiteral("0:15606"), {{0, 15644, 15620, "Anonymous"}});
+    for (const char* name : {"NamingRule", "Identities", "ApplicationsExclude", "Applications", "EndpointsExclude",
+                             "Endpoints"})
+        targetsByPath.insert(QLatin1String(name), 2);
+    DiagnosticView* v = show();
+    QTreeWidget* capabilities = v->part("treeWidget_serverCapabilities");
+    QStringList top;
+    for (int i = 0; i < capabilities->topLevelItemCount(); ++i)
+        top << capabilities->topLevelItem(i)->text(0);
+    EXPECT_EQ(top.mid(10), QStringList({"OperationLimits", "ModellingRules[2]", "AggregateFunctions[0]", "RoleSet[1]"}));
+    QTreeWidgetItem* rules = capabilities->topLevelItem(11);
+    EXPECT_EQ(rules->child(1)->text(0), QStringLiteral("[1]"));
+    EXPECT_EQ(rules->child(1)->text(1), QStringLiteral("Optional"));
+    // Int32 1 through the NamingRuleType enumeration.
+    EXPECT_EQ(rules->child(1)->child(0)->text(0), QStringLiteral("NamingRule"));
+    EXPECT_EQ(rules->child(1)->child(0)->text(1), QStringLiteral("Mandatory"));
+    QTreeWidgetItem* role = capabilities->topLevelItem(13)->child(0);
+    ASSERT_EQ(role->childCount(), 5);
+    EXPECT_EQ(role->child(4)->text(0), QStringLiteral("Endpoints"));
+    EXPECT_EQ(role->child(4)->text(1), QStringLiteral("1"));
+    EXPECT_EQ(warnings("The BrowsePath's NamespaceIndex of the childs of the ModellingRule nodes").size(), 1);
+    EXPECT_EQ(warnings("The BrowsePath's NamespaceIndex of the childs of the RoleSet nodes").size(), 1);
+
+    // A live row the server refused to monitor: its read value, the reason.
+    QTreeWidgetItem* count = v->part("treeWidget_serverDiagnostics")->topLevelItem(1);
+    EXPECT_EQ(count->text(0), QStringLiteral("CurrentSessionCount"));
+    EXPECT_EQ(count->text(1), QStringLiteral("22770"));
+    EXPECT_EQ(count->toolTip(1), QStringLiteral("Could not subscribe to item (BadNodeIdUnknown)"));
+    EXPECT_EQ(count->foreground(1).color(), QColor(QStringLiteral("darkorange")));
+
+    // A session whose diagnostics answer in namespace 1, its security diagnostics
+    // not at all: values and one warning in the first tree, "Node does not exist"
+    // in the other; each selection warns again.
+    targetsByPath.clear();
+    for (const char* field : {"SessionId", "SessionName", "ReadCount", "UnregisterNodesCount"})
+        targetsByPath.insert(QStringLiteral("SessionDiagnostics/") + QLatin1String(field), 2);
+    QTreeWidget* sessions = v->part("treeWidget_sessions");
+    QTreeWidget* diagnostics = v->part("treeWidget_sessionDiagnostics");
+    QTreeWidget* security = v->part("treeWidget_sessionSecurityDiagnostics");
+    const std::size_t translated = sent(&OpcUa_TranslateBrowsePathsToNodeIdsRequest_EncodeableType);
+    sessions->setCurrentItem(sessions->topLevelItem(2));
+    // Namespace 0, then 1, for each tree.
+    EXPECT_EQ(sent(&OpcUa_TranslateBrowsePathsToNodeIdsRequest_EncodeableType) - translated, 4u);
+    ASSERT_EQ(diagnostics->topLevelItemCount(), 43);
+    EXPECT_EQ(diagnostics->topLevelItem(6)->text(0), QStringLiteral("MaxResponseMessageSize"));
+    EXPECT_EQ(diagnostics->topLevelItem(7)->text(0), QStringLiteral("ActualSessionTimeout"));
+    EXPECT_EQ(diagnostics->topLevelItem(15)->text(0), QStringLiteral("ReadCount"));
+    EXPECT_EQ(diagnostics->topLevelItem(15)->text(1), QStringLiteral("1"));
+    EXPECT_EQ(diagnostics->topLevelItem(4)->toolTip(1), QStringLiteral("Node could not be read (BadNodeIdUnknown)"));
+    // Refused like every second item: the read value stays, the reason changes.
+    EXPECT_EQ(diagnostics->topLevelItem(1)->text(1), QStringLiteral("1"));
+    EXPECT_EQ(diagnostics->topLevelItem(1)->toolTip(1), QStringLiteral("Could not subscribe to item (BadNodeIdUnknown)"));
+    EXPECT_TRUE(v->sessionDiagnosticsItemIds.contains(0));
+    ASSERT_EQ(security->topLevelItemCount(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(security->topLevelItem(i)->text(1), QStringLiteral("N/A"));
+        EXPECT_EQ(security->topLevelItem(i)->toolTip(1), QStringLiteral("Node does not exist"));
+    }
+    EXPECT_TRUE(v->sessionSecurityItemIds.isEmpty());
+    const QString warning = QStringLiteral("The BrowsePath's NamespaceIndex of the diagnostics children of session "
+                                           "node 'NS1|Numeric|40' is wrong, should be 0 instead of 1");
+    EXPECT_EQ(warnings(warning), QStringList({warning}));
+    EXPECT_TRUE(warnings("The BrowsePath's NamespaceIndex of the security diagnostics").isEmpty());
+    sessions->setCurrentItem(sessions->topLevelItem(0));
+    sessions->setCurrentItem(sessions->topLevelItem(2));
+    EXPECT_EQ(warnings(warning).size(), 2);
+
+    // An automatic rebuild keeps the details live; clearing the selection stops them.
+    const auto live = v->sessionDiagnosticsItemIds;
+    v->sltGetSessions(true);
+    EXPECT_EQ(sessions->currentItem(), nullptr);
+    EXPECT_EQ(v->sessionDiagnosticsItemIds, live);
+    EXPECT_TRUE(diagnostics->isEnabled());
+    sessions->setCurrentItem(sessions->topLevelItem(1));
+    sessions->setCurrentItem(nullptr);
+    EXPECT_FALSE(diagnostics->isEnabled());
+    EXPECT_EQ(diagnostics->topLevelItemCount(), 43);
+    EXPECT_TRUE(v->sessionDiagnosticsItemIds.isEmpty());
+}
+
+TEST_F(ServerDiagnosticFaults, DiscoveryAnswersAreServerInput)
+{
+    m_state->m_endpoint.urlInUse = qvtest::fakeUrl;
+    // Applications without name or URLs, URLs that do not parse, one whose host
+    // the client cannot reach.
+    uafake::respond(&OpcUa_FindServersRequest_EncodeableType, [](const uafake::Request&) {
+        auto* out = uafake::create<OpcUa_FindServersResponse>(&OpcUa_FindServersResponse_EncodeableType);
+        const QList<QPair<const char*, QStringList>> servers = {{"", {qvtest::fakeUrl}},
+                                                                {"Bad", {"no url at all", ""}},
+                                                                {"Lost", {"opc.tcp://elsewhere.invalid:4841/path"}},
+                                                                {"Silent", {}}};
+        out->NoOfServers = servers.size();
+        out->Servers = allocate<OpcUa_ApplicationDescription>(servers.size());
+        for (int i = 0; i < servers.size(); ++i) {
+            OpcUa_ApplicationDescription& a = out->Servers[i];
+            OpcUa_ApplicationDescription_Initialize(&a);
+            setString(a.ApplicationName.Text, servers[i].first);
+            const QStringList& urls = servers[i].second;
+            a.NoOfDiscoveryUrls = urls.size();
+            a.DiscoveryUrls = allocate<OpcUa_String>(urls.size());
+            for (int k = 0; k < urls.size(); ++k) {
+                OpcUa_String_Initialize(&a.DiscoveryUrls[k]);
+                setString(a.DiscoveryUrls[k], urls[k].toUtf8().constData());
+            }
+        }
+        return uafake::Answer::response(&OpcUa_FindServersResponse_EncodeableType, out);
+    });
+    // Endpoints only through the host "fake", each with nothing filled in.
+    QStringList asked;
+    uafake::respond(&OpcUa_GetEndpointsRequest_EncodeableType, [&](const uafake::Request& request) {
+        const QString url = QString::fromUtf8(
+            OpcUa_String_GetRawString(&request.as<OpcUa_GetEndpointsRequest>().EndpointUrl));
+        asked << url;
+        if (!url.startsWith(QLatin1String("opc.tcp://fake:")))
+            return uafake::Answer::fault(OpcUa_BadTcpEndpointUrlInvalid);
+        auto* out = uafake::create<OpcUa_GetEndpointsResponse>(&OpcUa_GetEndpointsResponse_EncodeableType);
+        out->NoOfEndpoints = 1;
+        out->Endpoints = allocate<OpcUa_EndpointDescription>(1);
+        OpcUa_EndpointDescription_Initialize(&out->Endpoints[0]);
+        return uafake::Answer::response(&OpcUa_GetEndpointsResponse_EncodeableType, out);
+    });
+    DiagnosticView* v = show();
+    QTreeWidget* discovery = v->part("treeWidget_discovery");
+    EXPECT_EQ(listing(discovery), QStringList({" (opc.tcp):  - Invalid ()", "Bad (no url at all): ", "Bad (): ",
+                                               "Lost (opc.tcp):  - Invalid ()"}));
+    // Only a URL that parses is retried with the session's host.
+    QStringList throughFake;
+    for (const QString& url : asked) {
+        if (url.contains(QLatin1String("fake")))
+            throughFake << url;
+    }
+    EXPECT_EQ(throughFake, QStringList({"opc.tcp://fake:4840", "opc.tcp://fake:4841/path"}));
+    QStringList replaced;
+    for (const auto& entry : app.log()) {
+        if (entry.message.startsWith(QLatin1String("Replaced host")))
+            replaced << entry.message;
+    }
+    EXPECT_EQ(replaced, QStringList({"Replaced host '' with 'fake' for calling GetEndpoints",
+                                     "Replaced host '' with 'fake' for calling GetEndpoints",
+                                     "Replaced host 'elsewhere.invalid' with 'fake' for calling GetEndpoints"}));
+    QTreeWidgetItem* endpoint = discovery->topLevelItem(0)->child(0);
+    EXPECT_TRUE(endpoint->icon(0).isNull());
+
+    // The empty descriptions show their rows; a certificate of no bytes is
+    // neither shown nor saved.
+    QTreeWidget* details = v->part("treeWidget_discoveryDetails");
+    discovery->setCurrentItem(discovery->topLevelItem(0));
+    EXPECT_EQ(details->topLevelItemCount(), 7);
+    discovery->setCurrentItem(endpoint);
+    QTreeWidgetItem* certificate = nullptr;
+    for (int i = 0; i < details->topLevelItemCount(); ++i) {
+        if (details->topLevelItem(i)->text(0) == QLatin1String("ServerCertificate"))
+            certificate = details->topLevelItem(i);
+    }
+    ASSERT_NE(certificate, nullptr);
+    EXPECT_EQ(certificate->text(1), QStringLiteral("len=0, 0x"));
+    details->setCurrentItem(certificate);
+    bool asked_for_file = false;
+    QvelPrompt::setFileScript([&](const QvelFileRequest&) {
+        asked_for_file = true;
+        return QString();
+    });
+    v->sltShowCert();
+    v->sltSaveCert();
+    QvelPrompt::setFileScript(QvelPrompt::FileScript());
+    EXPECT_FALSE(asked_for_file);
+    EXPECT_TRUE(QDir(v->temporaryFolder()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

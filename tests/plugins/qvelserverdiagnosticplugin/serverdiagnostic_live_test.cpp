@@ -33,14 +33,8 @@ using namespace UaClientSdk;
 namespace {
 
 using qvtest::DiagnosticView;
+using qvtest::LiveApplication;
 using qvtest::waitFor;
-
-class LiveApplication : public qvtest::FakeApplication
-{
-public:
-    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
-    UaSession live;
-};
 
 QString serviceLog()
 {
@@ -154,14 +148,16 @@ TEST_F(ServerDiagnosticLive, SubscriptionAndCountItemsAndASecondSession)
     EXPECT_EQ(subscriptionRequest(lines(session, "CreateSubscriptionRequest")[0]),
               QStringLiteral("100/12000/50 p=0 e=true"));
     ASSERT_TRUE(waitFor([&] { return !countItems(session).isEmpty(); }, 5000));
-    EXPECT_EQ(countItems(session), QStringList({"ns=0;i=2277 h=1 s=100 q=0 d=true m=2",
-                                                "ns=0;i=2285 h=2 s=100 q=0 d=true m=2"}))
+    // Their handles follow those of the live rows of the pages.
+    const OpcUa_UInt32 handle = view->sessionCountHandle;
+    EXPECT_GT(handle, 1u);
+    EXPECT_EQ(countItems(session), QStringList({QStringLiteral("ns=0;i=2277 h=%1 s=100 q=0 d=true m=2").arg(handle),
+                                                QStringLiteral("ns=0;i=2285 h=%1 s=100 q=0 d=true m=2").arg(handle + 1)}))
         << monitoredItems(lines(session, "CreateMonitoredItemsRequest").last()).join(" | ").toStdString();
     const QJsonObject request = lines(session, "CreateMonitoredItemsRequest").last();
     EXPECT_EQ(request.value("fields").toObject().value("timestampsToReturn").toInt(),
               int(OpcUa_TimestampsToReturn_Neither));
-    EXPECT_EQ(view->sessionCountHandle, 1u);
-    EXPECT_EQ(view->subscriptionCountHandle, 2u);
+    EXPECT_EQ(view->subscriptionCountHandle, handle + 1);
 
     // The first values of both counts rebuild both lists once.
     ASSERT_TRUE(waitFor([&] { return view->calls.contains(QStringLiteral("sessions(true)")); }, 5000));
@@ -249,7 +245,8 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
         view->serverStatusChanged(1, loss, NamespaceMap());
         for (QTreeWidget* tree : pages)
             EXPECT_FALSE(tree->isEnabled()) << tree->objectName().toStdString();
-        EXPECT_EQ(buildInfo->topLevelItemCount(), 1);
+        EXPECT_EQ(buildInfo->topLevelItemCount(), 7);
+        EXPECT_EQ(buildInfo->topLevelItem(6)->text(1), QStringLiteral("kept"));
         EXPECT_EQ(sessions->topLevelItemCount(), 0);
         EXPECT_EQ(subscriptions->topLevelItemCount(), 0);
         EXPECT_EQ(view->diagnosticSubscription, nullptr);
@@ -261,14 +258,19 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
         ++subscriptionsMade;
         for (QTreeWidget* tree : pages)
             EXPECT_TRUE(tree->isEnabled());
-        EXPECT_EQ(buildInfo->topLevelItemCount(), 0);
+        EXPECT_EQ(buildInfo->topLevelItemCount(), 6);
+        EXPECT_EQ(view->itemsByHandle.keys().value(0), 1u);
         ASSERT_NE(view->diagnosticSubscription, nullptr);
         EXPECT_TRUE(waitForLines(session, "CreateSubscriptionRequest", subscriptionsMade));
         const QList<QJsonObject> made = lines(session, "CreateMonitoredItemsRequest");
         ASSERT_FALSE(made.isEmpty());
         EXPECT_EQ(monitoredItems(made.last()).size(), 2);
-        EXPECT_TRUE(monitoredItems(made.last()).value(0).startsWith(QStringLiteral("ns=0;i=2277 h=1 ")));
-        EXPECT_TRUE(monitoredItems(made.last()).value(1).startsWith(QStringLiteral("ns=0;i=2285 h=2 ")));
+        EXPECT_TRUE(monitoredItems(made.last())
+                        .value(0)
+                        .startsWith(QStringLiteral("ns=0;i=2277 h=%1 ").arg(view->sessionCountHandle)));
+        EXPECT_TRUE(monitoredItems(made.last())
+                        .value(1)
+                        .startsWith(QStringLiteral("ns=0;i=2285 h=%1 ").arg(view->sessionCountHandle + 1)));
         fill();
     }
 
@@ -284,7 +286,7 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
     view->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
     ASSERT_NE(view->diagnosticSubscription, nullptr);
     ASSERT_TRUE(waitFor([&] { return !countItems(again).isEmpty(); }, 5000));
-    EXPECT_TRUE(countItems(again)[0].startsWith(QStringLiteral("ns=0;i=2277 h=1 ")));
+    EXPECT_TRUE(countItems(again)[0].startsWith(QStringLiteral("ns=0;i=2277 h=%1 ").arg(view->sessionCountHandle)));
     EXPECT_TRUE(buildInfo->isEnabled());
 }
 

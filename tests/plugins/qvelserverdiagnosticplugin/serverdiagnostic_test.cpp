@@ -693,7 +693,8 @@ TEST_F(ServerDiagnosticTest, SelectorFollowsStatusEventsAndRemovals)
     view->serverRemoved(3);
     EXPECT_EQ(box->count(), 1);
     EXPECT_EQ(view->serverId, 4u);
-    EXPECT_TRUE(refresh->isEnabled());
+    // Server 4 has no session: nothing to refresh.
+    EXPECT_FALSE(refresh->isEnabled());
     view->serverRemoved(4);
     EXPECT_EQ(box->count(), 0);
     EXPECT_EQ(view->serverId, 0xFFFFFFFFu);
