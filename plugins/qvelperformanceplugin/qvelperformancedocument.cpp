@@ -520,8 +520,8 @@ void QvelPerformanceDocument::sltCheckStartConditions()
     QObject* from = sender();
     const QList<QCheckBox*> five = {m_pCheckBox_Read, m_pCheckBox_Write, m_pCheckBox_ReadReg, m_pCheckBox_WriteReg,
                                     m_pCheckBox_Monitored};
-    // Hidden is the document's own choice; a document not yet shown counts as shown.
-    const bool subscribeShown = !m_pCheckBox_Subscribe->isHidden();
+    // Visible on screen: before the view is first shown "All" leaves Subscribe to its own key.
+    const bool subscribeShown = m_pCheckBox_Subscribe->isVisible();
     if (from && !s_inStep) {
         s_inStep = true;
         if (from == m_pCheckBox_All) {
@@ -530,7 +530,7 @@ void QvelPerformanceDocument::sltCheckStartConditions()
                 box->setChecked(all);
             if (subscribeShown)
                 m_pCheckBox_Subscribe->setChecked(all);
-        } else if (five.contains(static_cast<QCheckBox*>(from)) || from == m_pCheckBox_Subscribe) {
+        } else if (five.contains(qobject_cast<QCheckBox*>(from)) || from == m_pCheckBox_Subscribe) {
             bool all = true;
             for (QCheckBox* box : five)
                 all = all && box->isChecked();
