@@ -353,8 +353,9 @@ TEST_F(SubscribeLive, AfterADisconnectOnlyTheSubscriptionIsDeleted)
     const auto held = std::make_unique<PoolRun>(test);
     PoolRun& run = *held;
     ASSERT_TRUE(run.waitFor([&] { return requests("CreateMonitoredItemsRequest").size() >= 3; }));
-    const int before = requests(nullptr).size();
     test->sessionStatusChanged(QvelConnectionStatus::Disconnected);
+    // Any call from here on may only be the one under way.
+    const int before = requests(nullptr).size();
     ASSERT_TRUE(run.waitFinished());
     const QList<QJsonObject> all = requests(nullptr);
     int itemCalls = 0, subscriptionDeletes = 0;
@@ -367,7 +368,6 @@ TEST_F(SubscribeLive, AfterADisconnectOnlyTheSubscriptionIsDeleted)
         }
         itemCalls += service.contains(QLatin1String("MonitoredItems")) ? 1 : 0;
     }
-    // At most the call that was under way when the disconnect came.
     EXPECT_LE(itemCalls, 1);
     EXPECT_EQ(subscriptionDeletes, 1);
     // The series so far stay.
