@@ -116,6 +116,41 @@ OpcUa_StatusCode QvelActionItems::deleteItems(UaSubscription* subscription, cons
     return OpcUa_Good;
 }
 
+void QvelActionItems::startRun()
+{
+    m_bAbort.store(false);
+    m_status = OpcUa_Good;
+    m_callTimeout = m_pJob ? m_pJob->callTimeout() : 0;
+}
+
+UaSubscription* QvelActionItems::createSubscription(UaClientSdk::SubscriptionSettings& subscriptionSettings)
+{
+    UaClientSdk::ServiceSettings settings = serviceSettings();
+    UaSubscription* subscription = nullptr;
+    const UaStatus created =
+        m_pSession->createSubscription(settings, this, 0, subscriptionSettings, OpcUa_True, &subscription);
+    if (!created.isGood() || !subscription) {
+        trace(50, tr("UaSession::createSubscription() returned error (%1) - Test will be aborted!")
+                      .arg(statusText(created.statusCode())));
+        m_status = created.isGood() ? OpcUa_BadUnexpectedError : created.statusCode();
+        return nullptr;
+    }
+    trace(30, tr("UaSession::createSubscription(): Revised PublishingInterval=%1")
+                  .arg(subscription->publishingInterval()));
+    return subscription;
+}
+
+bool QvelActionItems::deleteSubscription(UaSubscription* subscription)
+{
+    UaClientSdk::ServiceSettings settings = serviceSettings();
+    const UaStatus deleted = m_pSession->deleteSubscription(settings, &subscription, 100);
+    if (deleted.isGood())
+        return true;
+    trace(50, tr("UaSession::deleteSubscription() returned error (%1)").arg(statusText(deleted.statusCode())));
+    m_status = deleted.statusCode();
+    return false;
+}
+
 QvelActionMonitored::QvelActionMonitored(QvelPerformanceJob* job, const QvelActionSetup& setup)
     : QvelActionItems(job, setup)
 {
@@ -199,30 +234,20 @@ bool QvelActionMonitored::measure(UaSubscription* subscription, QvelActionResult
 
 QList<QvelActionResult> QvelActionMonitored::run()
 {
-    m_bAbort.store(false);
-    m_status = OpcUa_Good;
-    m_callTimeout = m_pJob ? m_pJob->callTimeout() : 0;
+    startRun();
     QList<QvelActionResult> results;
-
-    UaClientSdk::ServiceSettings settings = serviceSettings();
     UaClientSdk::SubscriptionSettings subscriptionSettings;
     subscriptionSettings.publishingInterval = 1000.0;
     subscriptionSettings.lifetimeCount = 1200;
     subscriptionSettings.maxKeepAliveCount = 5;
     subscriptionSettings.maxNotificationsPerPublish = 0;
     subscriptionSettings.priority = 0;
-    UaSubscription* subscription = nullptr;
-    const UaStatus created =
-        m_pSession->createSubscription(settings, this, 0, subscriptionSettings, OpcUa_True, &subscription);
-    if (!created.isGood() || !subscription) {
-        trace(50, tr("UaSession::createSubscription() returned error (%1) - Test will be aborted!")
-                      .arg(statusText(created.statusCode())));
+    UaSubscription* subscription = createSubscription(subscriptionSettings);
+    if (!subscription) {
         if (m_pJob)
             m_pJob->stop();
         return results;
     }
-    trace(30, tr("UaSession::createSubscription(): Revised PublishingInterval=%1")
-                  .arg(subscription->publishingInterval()));
 
     for (int nodeCount : qAsConst(m_listNodeCounts)) {
         if (stopped())
@@ -241,11 +266,7 @@ QList<QvelActionResult> QvelActionMonitored::run()
             m_pJob->progress();
     }
 
-    const UaStatus deleted = m_pSession->deleteSubscription(settings, &subscription, 100);
-    if (!deleted.isGood()) {
-        trace(50, tr("UaSession::deleteSubscription() returned error (%1)").arg(statusText(deleted.statusCode())));
-        m_status = deleted.statusCode();
-    }
+    deleteSubscription(subscription);
     if (!isGood(m_status) && m_pJob)
         m_pJob->stop();
     return results;
@@ -329,12 +350,8 @@ void QvelActionSubscribe::closeWindow()
 
 QList<QvelActionResult> QvelActionSubscribe::run()
 {
-    m_bAbort.store(false);
-    m_status = OpcUa_Good;
-    m_callTimeout = m_pJob ? m_pJob->callTimeout() : 0;
+    startRun();
     QList<QvelActionResult> results;
-    UaClientSdk::ServiceSettings settings = serviceSettings();
-
     UaClientSdk::SubscriptionSettings subscriptionSettings;
     subscriptionSettings.publishingInterval = m_dPublishingInterval;
     subscriptionSettings.maxNotificationsPerPublish = 0;
@@ -354,17 +371,9 @@ QList<QvelActionResult> QvelActionSubscribe::run()
         notifications.values.reserve(m_iCycles);
 
         // Revised values go back into the settings: the next count asks for them.
-        UaSubscription* subscription = nullptr;
-        const UaStatus created =
-            m_pSession->createSubscription(settings, this, 0, subscriptionSettings, OpcUa_True, &subscription);
-        if (!created.isGood() || !subscription) {
-            trace(50, tr("UaSession::createSubscription() returned error (%1) - Test will be aborted!")
-                          .arg(statusText(created.statusCode())));
-            m_status = created.isGood() ? OpcUa_BadUnexpectedError : created.statusCode();
+        UaSubscription* subscription = createSubscription(subscriptionSettings);
+        if (!subscription)
             break;
-        }
-        trace(30, tr("UaSession::createSubscription(): Revised PublishingInterval=%1")
-                      .arg(subscription->publishingInterval()));
         // Cycles mode waits by the revised interval, which also stands in for the
         // first interval of the series.
         const double interval = m_iMode == 0 ? subscription->publishingInterval() : m_dPublishingInterval;
@@ -430,12 +439,8 @@ QList<QvelActionResult> QvelActionSubscribe::run()
                 m_status = removed;
             }
         }
-        const UaStatus deleted = m_pSession->deleteSubscription(settings, &subscription, 100);
-        if (!deleted.isGood()) {
-            trace(50, tr("UaSession::deleteSubscription() returned error (%1)").arg(statusText(deleted.statusCode())));
-            m_status = deleted.statusCode();
+        if (!deleteSubscription(subscription))
             break;
-        }
         if (m_pJob)
             m_pJob->progress();
         if (!isGood(m_status))

@@ -26,6 +26,12 @@ public:
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
 
 protected:
+    // Clears the stop flag and the status, takes the call timeout.
+    void startRun();
+    // Null (traced, status set) when the session could not make it.
+    UaClientSdk::UaSubscription* createSubscription(UaClientSdk::SubscriptionSettings& subscriptionSettings);
+    // False (traced, status set) when the session refused.
+    bool deleteSubscription(UaClientSdk::UaSubscription* subscription);
     // nodeCount items, item i on node i mod the list's size, client handle i.
     void buildItems(int nodeCount, double samplingInterval, OpcUa_UInt32 queueSize);
     // Creates the built items; ids gets the ids of the results that came back.

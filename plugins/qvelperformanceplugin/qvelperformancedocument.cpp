@@ -428,18 +428,14 @@ void QvelPerformanceDocument::setupPlot(QwtPlot* plot, bool cumulative)
     grid->setMajorPen(QPen(Qt::gray, 1, Qt::SolidLine));
     grid->setMinorPen(QPen(Qt::lightGray, 0.5, Qt::DotLine));
     grid->attach(plot);
-    QwtPlotPicker* picker = nullptr;
-    if (cumulative) {
-        auto* made = new QvelPlotPickerCumulative(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
-                                                  QwtPicker::AlwaysOn, plot->canvas(), this);
-        connect(made, &QvelPlotPickerCumulative::sigMarkerChanged, plot, &QwtPlot::replot, Qt::QueuedConnection);
-        picker = made;
-    } else {
-        auto* made = new QvelPlotPickerService(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
-                                               QwtPicker::AlwaysOn, plot->canvas(), this);
-        connect(made, &QvelPlotPickerService::sigMarkerChanged, plot, &QwtPlot::replot, Qt::QueuedConnection);
-        picker = made;
-    }
+    QvelPlotPicker* picker = nullptr;
+    if (cumulative)
+        picker = new QvelPlotPickerCumulative(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
+                                              QwtPicker::AlwaysOn, plot->canvas(), this);
+    else
+        picker = new QvelPlotPickerService(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
+                                           QwtPicker::AlwaysOn, plot->canvas(), this);
+    connect(picker, &QvelPlotPicker::sigMarkerChanged, plot, &QwtPlot::replot, Qt::QueuedConnection);
     picker->setObjectName(QStringLiteral("picker"));
     plot->setCanvasBackground(QBrush(Qt::white));
     QwtScaleWidget* bottom = plot->axisWidget(QwtPlot::xBottom);
@@ -864,6 +860,34 @@ void QvelPerformanceDocument::addSeries(QwtPlot* plot, const QString& title, con
     curve->attach(plot);
 }
 
+void QvelPerformanceDocument::cycleSeries(QwtPlot* plot, const QString& name, const QvelActionResult& r,
+                                          const QColor& colour, QVector<QPointF>& points)
+{
+    addSeries(plot, tr("%1 (%2 Nodes)").arg(name).arg(r.nodeCount), r.values, false, QVector<double>());
+    const Statistics s = statistics(r.values, 0);
+    // An empty series has no statistics to show.
+    if (s.count == 0)
+        return;
+    logStatistics(tr("%1 (NodeCount=%2, Cycles=%3): Avg=%4 Min=%5 Max=%6")
+                      .arg(name)
+                      .arg(r.nodeCount)
+                      .arg(r.cycles)
+                      .arg(s.average)
+                      .arg(s.minimum)
+                      .arg(s.maximum));
+    points.append(QPointF(double(r.nodeCount), s.average));
+    addMarker(name, r.nodeCount, s, colour);
+}
+
+void QvelPerformanceDocument::addCumulativeLine(const QString& name, const QVector<QPointF>& points,
+                                                const QColor& colour)
+{
+    auto* line = new QwtPlotCurve(name);
+    line->setSamples(points);
+    line->setPen(QPen(colour, 0, Qt::SolidLine));
+    line->attach(m_pPlot_Cumulative);
+}
+
 void QvelPerformanceDocument::addMarker(const QString& title, int nodeCount, const Statistics& statistics,
                                         const QColor& colour)
 {
@@ -966,27 +990,10 @@ void QvelPerformanceDocument::showServiceResults(QvelPerformanceAction kind, con
     const QColor colour = m_actionColours.value(kind);
     m_pTabWidget->addTab(tab, name);
     if (isCycles()) {
-        auto* line = new QwtPlotCurve(name);
         QVector<QPointF> points;
-        for (const QvelActionResult& r : results) {
-            addSeries(plot, tr("%1 (%2 Nodes)").arg(name).arg(r.nodeCount), r.values, false, QVector<double>());
-            const Statistics s = statistics(r.values, 0);
-            // An empty series has no statistics to show.
-            if (s.count == 0)
-                continue;
-            logStatistics(tr("%1 (NodeCount=%2, Cycles=%3): Avg=%4 Min=%5 Max=%6")
-                              .arg(name)
-                              .arg(r.nodeCount)
-                              .arg(r.cycles)
-                              .arg(s.average)
-                              .arg(s.minimum)
-                              .arg(s.maximum));
-            points.append(QPointF(double(r.nodeCount), s.average));
-            addMarker(name, r.nodeCount, s, colour);
-        }
-        line->setSamples(points);
-        line->setPen(QPen(colour, 0, Qt::SolidLine));
-        line->attach(m_pPlot_Cumulative);
+        for (const QvelActionResult& r : results)
+            cycleSeries(plot, name, r, colour, points);
+        addCumulativeLine(name, points, colour);
     } else if (isDuration()) {
         addDurationCurves(plot, name, colour, results, 1);
     }
@@ -1006,32 +1013,13 @@ void QvelPerformanceDocument::showMonitoredResults(const QList<QvelActionResult>
         m_pTabWidget->addTab(m_pTab_DeleteMonitored, deleteName);
         QVector<QPointF> createPoints, deletePoints;
         for (int i = 0; i < paired; ++i) {
-            const QvelActionResult& r = results.at(i);
-            const bool create = i % 2 == 0;
-            const QString& name = create ? createName : deleteName;
-            addSeries(create ? m_pPlot_CreateMonitored : m_pPlot_DeleteMonitored,
-                      tr("%1 (%2 Nodes)").arg(name).arg(r.nodeCount), r.values, false, QVector<double>());
-            const Statistics s = statistics(r.values, 0);
-            if (s.count == 0)
-                continue;
-            logStatistics(tr("%1 (NodeCount=%2, Cycles=%3): Avg=%4 Min=%5 Max=%6")
-                              .arg(name)
-                              .arg(r.nodeCount)
-                              .arg(r.cycles)
-                              .arg(s.average)
-                              .arg(s.minimum)
-                              .arg(s.maximum));
-            (create ? createPoints : deletePoints).append(QPointF(double(r.nodeCount), s.average));
-            addMarker(name, r.nodeCount, s, create ? createColour : deleteColour);
+            if (i % 2 == 0)
+                cycleSeries(m_pPlot_CreateMonitored, createName, results.at(i), createColour, createPoints);
+            else
+                cycleSeries(m_pPlot_DeleteMonitored, deleteName, results.at(i), deleteColour, deletePoints);
         }
-        auto* createLine = new QwtPlotCurve(createName);
-        createLine->setSamples(createPoints);
-        createLine->setPen(QPen(createColour, 0, Qt::SolidLine));
-        createLine->attach(m_pPlot_Cumulative);
-        auto* deleteLine = new QwtPlotCurve(deleteName);
-        deleteLine->setSamples(deletePoints);
-        deleteLine->setPen(QPen(deleteColour, 0, Qt::SolidLine));
-        deleteLine->attach(m_pPlot_Cumulative);
+        addCumulativeLine(createName, createPoints, createColour);
+        addCumulativeLine(deleteName, deletePoints, deleteColour);
     } else if (isDuration()) {
         const QString name = tr("Create + Delete Monitored Items");
         m_pTabWidget->addTab(m_pTab_CreateMonitored, name);
@@ -1069,9 +1057,6 @@ void QvelPerformanceDocument::showSubscribeResults(const QList<QvelActionResult>
         points.append(QPointF(double(a.nodeCount), s.average));
         addMarker(name, a.nodeCount, s, colour);
     }
-    auto* line = new QwtPlotCurve(name);
-    line->setSamples(points);
-    line->setPen(QPen(colour, 0, Qt::SolidLine));
-    line->attach(m_pPlot_Cumulative);
+    addCumulativeLine(name, points, colour);
     finishPlot(m_pPlot_Subscribe, m_pTab_Subscribe);
 }

@@ -93,6 +93,11 @@ private:
     // One node count's curve of a test plot, in the next colour of the cycle.
     void addSeries(QwtPlot* plot, const QString& title, const QVector<double>& values, bool subscribe,
                    const QVector<double>& notifications);
+    // One node count's series of a cycles-mode test: its curve on plot and, unless it
+    // is empty, its log line, its point of the cumulative line and its marker.
+    void cycleSeries(QwtPlot* plot, const QString& name, const QvelActionResult& r, const QColor& colour,
+                     QVector<QPointF>& points);
+    void addCumulativeLine(const QString& name, const QVector<QPointF>& points, const QColor& colour);
     void addMarker(const QString& title, int nodeCount, const Statistics& statistics, const QColor& colour);
     void addDurationCurves(QwtPlot* plot, const QString& name, const QColor& colour,
                            const QList<QvelActionResult>& results, int step);

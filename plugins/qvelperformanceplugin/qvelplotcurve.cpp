@@ -43,27 +43,37 @@ QwtPlotMarker* makeMarker(QwtPlot* plot)
     return marker;
 }
 
-// The result sample nearest to position among the plot's curves of type 1000 and 1001.
-struct Nearest
+QString hex(int part)
 {
-    const QvelPlotCurve* curve = nullptr;
-    QPointF point;
-    int index = -1;
-    int notifications = -1;
-};
+    return QStringLiteral("%1").arg(part, 2, 16, QLatin1Char('0'));
+}
 
-Nearest nearest(const QwtPlot* plot, const QPoint& position)
+} // namespace
+
+QvelPlotPicker::QvelPlotPicker(int xAxis, int yAxis, RubberBand rubberBand, DisplayMode trackerMode, QWidget* canvas,
+                               QObject* document)
+    : QwtPlotPicker(xAxis, yAxis, rubberBand, trackerMode, canvas), m_pMarker(makeMarker(plot())),
+      m_pDocument(document)
+{
+}
+
+QwtText QvelPlotPicker::trackerText(const QPoint&) const
+{
+    return trackerTextAt(canvas()->mapFromGlobal(QCursor::pos()));
+}
+
+QvelPlotPicker::Nearest QvelPlotPicker::pick(const QPoint& position) const
 {
     Nearest found;
     double limit = 1000000.0;
-    if (!plot)
-        return found;
-    for (QwtPlotItem* item : plot->itemList()) {
+    const QwtPlot* owner = plot();
+    for (QwtPlotItem* item : owner ? owner->itemList() : QwtPlotItemList()) {
         if (item->rtti() != 1000 && item->rtti() != 1001)
             continue;
         const auto* curve = static_cast<const QvelPlotCurve*>(item);
         double distance = 0.0;
         const int index = curve->closestPoint(position, &distance);
+        // Only a strictly nearer sample replaces the one found.
         if (index == -1 || !(distance < limit))
             continue;
         limit = distance;
@@ -77,52 +87,23 @@ Nearest nearest(const QwtPlot* plot, const QPoint& position)
                 found.notifications = int(counts.at(index));
         }
     }
+    const QPointF now = m_pMarker->value();
+    if (std::fabs(now.x() - found.point.x()) > 1e-12 || std::fabs(now.y() - found.point.y()) > 1e-12) {
+        m_pMarker->setValue(found.point);
+        emit const_cast<QvelPlotPicker*>(this)->sigMarkerChanged();
+    }
     return found;
 }
 
-// Moves the marker when the sample changed; true when it did.
-bool moveMarker(QwtPlotMarker* marker, const QPointF& point)
+QString QvelPlotPicker::header(const QColor& colour)
 {
-    const QPointF now = marker->value();
-    if (std::fabs(now.x() - point.x()) <= 1e-12 && std::fabs(now.y() - point.y()) <= 1e-12)
-        return false;
-    marker->setValue(point);
-    return true;
-}
-
-QString hex(int part)
-{
-    return QStringLiteral("%1").arg(part, 2, 16, QLatin1Char('0'));
-}
-
-template <class Picker>
-QString nodeHeader(const QColor& colour, const QString& title, int nodes)
-{
-    return Picker::tr("<font style=\"background-color:#FFFFFF;\"><font color=\"#%1%2%3\">&nbsp;%4 (%5 "
-                      "Nodes)&nbsp;</font>")
-        .arg(hex(colour.red()), hex(colour.green()), hex(colour.blue()), title)
-        .arg(nodes);
-}
-
-} // namespace
-
-QvelPlotPickerCumulative::QvelPlotPickerCumulative(int xAxis, int yAxis, RubberBand rubberBand,
-                                                   DisplayMode trackerMode, QWidget* canvas, QObject* document)
-    : QwtPlotPicker(xAxis, yAxis, rubberBand, trackerMode, canvas), m_pMarker(makeMarker(plot())),
-      m_pDocument(document)
-{
-}
-
-QwtText QvelPlotPickerCumulative::trackerText(const QPoint&) const
-{
-    return trackerTextAt(canvas()->mapFromGlobal(QCursor::pos()));
+    return QStringLiteral("<font style=\"background-color:#FFFFFF;\"><font color=\"#%1%2%3\">")
+        .arg(hex(colour.red()), hex(colour.green()), hex(colour.blue()));
 }
 
 QwtText QvelPlotPickerCumulative::trackerTextAt(const QPoint& position) const
 {
-    const Nearest found = nearest(plot(), position);
-    if (moveMarker(m_pMarker, found.point))
-        emit const_cast<QvelPlotPickerCumulative*>(this)->sigMarkerChanged();
+    const Nearest found = pick(position);
     if (!found.curve)
         return QwtText(QString());
     const QColor colour = found.curve->pen().color();
@@ -130,41 +111,27 @@ QwtText QvelPlotPickerCumulative::trackerTextAt(const QPoint& position) const
     QString text;
     const double y = found.point.y();
     if (found.curve->mode() == 0) {
-        const auto line = [&](const char* source, double value) {
+        const auto line = [&](const QString& source, double value) {
             const bool bold = value == y;
-            return tr(source).arg(value).arg(bold ? QStringLiteral("<b>") : QString(),
-                                             bold ? QStringLiteral("</b>") : QString());
+            return source.arg(value).arg(bold ? QStringLiteral("<b>") : QString(),
+                                         bold ? QStringLiteral("</b>") : QString());
         };
-        text = nodeHeader<QvelPlotPickerCumulative>(colour, title, found.curve->nodeCount());
-        text += line("<br>%2&nbsp;Max: %1 ms&nbsp;%3", found.curve->maximum());
-        text += line("<br>%2&nbsp;Avg: %1 ms&nbsp;%3", found.curve->average());
-        text += line("<br>%2&nbsp;Min: %1 ms&nbsp;%3", found.curve->minimum());
-        text += tr("</font>");
+        text = header(colour) + tr("&nbsp;%1 (%2 Nodes)&nbsp;</font>").arg(title).arg(found.curve->nodeCount());
+        text += line(tr("<br>%2&nbsp;Max: %1 ms&nbsp;%3"), found.curve->maximum());
+        text += line(tr("<br>%2&nbsp;Avg: %1 ms&nbsp;%3"), found.curve->average());
+        text += line(tr("<br>%2&nbsp;Min: %1 ms&nbsp;%3"), found.curve->minimum());
+        text += QStringLiteral("</font>");
     } else if (found.curve->mode() == 1) {
-        text = nodeHeader<QvelPlotPickerCumulative>(colour, title, int(found.point.x()));
+        text = header(colour) + tr("&nbsp;%1 (%2 Nodes)&nbsp;</font>").arg(title).arg(int(found.point.x()));
         text += tr("<br><b>&nbsp;Avg.: %1 ms&nbsp;</b>").arg(y);
-        text += tr("</font>");
+        text += QStringLiteral("</font>");
     }
     return QwtText(text, QwtText::AutoText);
 }
 
-QvelPlotPickerService::QvelPlotPickerService(int xAxis, int yAxis, RubberBand rubberBand, DisplayMode trackerMode,
-                                             QWidget* canvas, QObject* document)
-    : QwtPlotPicker(xAxis, yAxis, rubberBand, trackerMode, canvas), m_pMarker(makeMarker(plot())),
-      m_pDocument(document)
-{
-}
-
-QwtText QvelPlotPickerService::trackerText(const QPoint&) const
-{
-    return trackerTextAt(canvas()->mapFromGlobal(QCursor::pos()));
-}
-
 QwtText QvelPlotPickerService::trackerTextAt(const QPoint& position) const
 {
-    const Nearest found = nearest(plot(), position);
-    if (moveMarker(m_pMarker, found.point))
-        emit const_cast<QvelPlotPickerService*>(this)->sigMarkerChanged();
+    const Nearest found = pick(position);
     if (!found.curve)
         return QwtText(QString());
     const QColor colour = found.curve->pen().color();
@@ -172,21 +139,18 @@ QwtText QvelPlotPickerService::trackerTextAt(const QPoint& position) const
     const int x = int(found.point.x());
     QString text;
     if (found.curve->mode() != 0) {
-        text = nodeHeader<QvelPlotPickerService>(colour, title, x);
+        text = header(colour) + tr("&nbsp;%1 (%2 Nodes)&nbsp;</font>").arg(title).arg(x);
         if (found.notifications != -1)
             text += tr("<br>&nbsp;%1 Notifications&nbsp;").arg(found.notifications);
         text += tr("<br><b>&nbsp;Calls: %1&nbsp;</b>").arg(found.point.y());
     } else {
-        text = tr("<font style=\"background-color:#FFFFFF;\"><font color=\"#%1%2%3\">&nbsp;%4&nbsp;</font><br>&nbsp;"
-                  "Cycle #%5&nbsp;")
-                   .arg(hex(colour.red()), hex(colour.green()), hex(colour.blue()), title)
-                   .arg(x);
+        text = header(colour) + tr("&nbsp;%1&nbsp;</font><br>&nbsp;Cycle #%2&nbsp;").arg(title).arg(x);
         if (found.notifications != -1)
             text += tr("<br>&nbsp;%1 Notifications&nbsp;").arg(found.notifications);
         // The first interval of a subscribe series is the publishing interval, not a measured time.
         if (found.notifications == -1 || found.index != 0)
             text += tr("<br><b>&nbsp;Time: %1 ms&nbsp;</b>").arg(found.point.y());
     }
-    text += tr("</font>");
+    text += QStringLiteral("</font>");
     return QwtText(text, QwtText::AutoText);
 }

@@ -54,41 +54,52 @@ private:
 };
 
 // The pickers mark the result sample nearest to the mouse and show its numbers.
-class QvelPlotPickerCumulative : public QwtPlotPicker
+class QvelPlotPicker : public QwtPlotPicker
 {
     Q_OBJECT
 public:
-    QvelPlotPickerCumulative(int xAxis, int yAxis, RubberBand rubberBand, DisplayMode trackerMode,
-                             QWidget* canvas, QObject* document);
+    QvelPlotPicker(int xAxis, int yAxis, RubberBand rubberBand, DisplayMode trackerMode, QWidget* canvas,
+                   QObject* document);
 
+    // The text for the mouse's own position, whatever position says.
     QwtText trackerText(const QPoint& position) const override;
     // The text for a mouse at position of the canvas.
-    QwtText trackerTextAt(const QPoint& position) const;
+    virtual QwtText trackerTextAt(const QPoint& position) const = 0;
     QwtPlotMarker* marker() const { return m_pMarker; }
 
 signals:
     void sigMarkerChanged();
+
+protected:
+    // The result sample nearest to position; the marker moves to it (to (0, 0)
+    // without one).
+    struct Nearest
+    {
+        const class QvelPlotCurve* curve = nullptr;
+        QPointF point;
+        int index = -1;
+        int notifications = -1;
+    };
+    Nearest pick(const QPoint& position) const;
+    static QString header(const QColor& colour);
 
 private:
     QwtPlotMarker* m_pMarker;
     QObject* m_pDocument;
 };
 
-class QvelPlotPickerService : public QwtPlotPicker
+class QvelPlotPickerCumulative : public QvelPlotPicker
 {
     Q_OBJECT
 public:
-    QvelPlotPickerService(int xAxis, int yAxis, RubberBand rubberBand, DisplayMode trackerMode, QWidget* canvas,
-                          QObject* document);
+    using QvelPlotPicker::QvelPlotPicker;
+    QwtText trackerTextAt(const QPoint& position) const override;
+};
 
-    QwtText trackerText(const QPoint& position) const override;
-    QwtText trackerTextAt(const QPoint& position) const;
-    QwtPlotMarker* marker() const { return m_pMarker; }
-
-signals:
-    void sigMarkerChanged();
-
-private:
-    QwtPlotMarker* m_pMarker;
-    QObject* m_pDocument;
+class QvelPlotPickerService : public QvelPlotPicker
+{
+    Q_OBJECT
+public:
+    using QvelPlotPicker::QvelPlotPicker;
+    QwtText trackerTextAt(const QPoint& position) const override;
 };

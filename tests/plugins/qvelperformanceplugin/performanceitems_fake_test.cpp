@@ -16,11 +16,7 @@
 
 namespace {
 
-template <typename T>
-T* allocArray(OpcUa_Int32 count)
-{
-    return static_cast<T*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(sizeof(T) * std::max(count, 1))));
-}
+using perftest::allocArray;
 
 template <typename Response>
 uafake::Answer statusAnswer(OpcUa_EncodeableType* type, OpcUa_Int32 count)
