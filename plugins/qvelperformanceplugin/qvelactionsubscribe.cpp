@@ -1,7 +1,7 @@
 #include "qvelactionsubscribe.h"
 
 #include <QElapsedTimer>
-#include <QMutexLocker>
+#include <mutex>
 
 #include <cmath>
 
@@ -318,17 +318,15 @@ void QvelActionSubscribe::subscriptionStatusChanged(OpcUa_UInt32, const UaStatus
 void QvelActionSubscribe::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,
                                      const UaDiagnosticInfos&)
 {
+    // The timer too is under the lock: callbacks may come on more than one pool thread.
+    std::lock_guard<std::mutex> hold(m_mutex);
     m_timer.stop();
-    {
-        QMutexLocker hold(&m_mutex);
-        if (m_pIntervalResult)
-            m_pIntervalResult->values.append(m_bFirstDataChange ? m_dPublishingInterval
-                                                                : m_timer.elapsedMilliseconds());
-        if (m_pNotificationResult)
-            m_pNotificationResult->values.append(double(dataNotifications.length()));
-        m_bFirstDataChange = false;
-        m_semaphore.release();
-    }
+    if (m_pIntervalResult)
+        m_pIntervalResult->values.append(m_bFirstDataChange ? m_dPublishingInterval : m_timer.elapsedMilliseconds());
+    if (m_pNotificationResult)
+        m_pNotificationResult->values.append(double(dataNotifications.length()));
+    m_bFirstDataChange = false;
+    m_semaphore.release();
     m_timer.start();
 }
 
@@ -343,7 +341,7 @@ bool QvelActionSubscribe::awaitDataChange(int waitMs)
 
 void QvelActionSubscribe::closeWindow()
 {
-    QMutexLocker hold(&m_mutex);
+    std::lock_guard<std::mutex> hold(m_mutex);
     m_pIntervalResult = nullptr;
     m_pNotificationResult = nullptr;
 }
@@ -380,7 +378,7 @@ QList<QvelActionResult> QvelActionSubscribe::run()
         const int wait = waitTime(interval, subscription->maxKeepAliveCount());
 
         {
-            QMutexLocker hold(&m_mutex);
+            std::lock_guard<std::mutex> hold(m_mutex);
             m_dPublishingInterval = interval;
             m_pNotificationResult = &notifications;
             m_pIntervalResult = &intervals;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMutex>
+#include <mutex>
+
 #include <QSemaphore>
 
 #include <clientsdk/uasessioncallback.h>
@@ -110,7 +111,8 @@ private:
     int m_iQueueSize;
     int m_sessionTimeout;
     unsigned int m_publishTimeout;
-    QMutex m_mutex;
+    // A standard lock, which a thread checker sees, guards the result pointers.
+    std::mutex m_mutex;
     QSemaphore m_semaphore{0};
     QvelPerformanceTimer m_timer;
     bool m_bFirstDataChange = true;
