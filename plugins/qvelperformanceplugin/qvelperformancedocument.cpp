@@ -428,14 +428,14 @@ void QvelPerformanceDocument::setupPlot(QwtPlot* plot, bool cumulative)
     grid->setMajorPen(QPen(Qt::gray, 1, Qt::SolidLine));
     grid->setMinorPen(QPen(Qt::lightGray, 0.5, Qt::DotLine));
     grid->attach(plot);
-    QvelPlotPicker* picker = nullptr;
+    QvelPerformancePicker* picker = nullptr;
     if (cumulative)
         picker = new QvelPlotPickerCumulative(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
                                               QwtPicker::AlwaysOn, plot->canvas(), this);
     else
         picker = new QvelPlotPickerService(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
                                            QwtPicker::AlwaysOn, plot->canvas(), this);
-    connect(picker, &QvelPlotPicker::sigMarkerChanged, plot, &QwtPlot::replot, Qt::QueuedConnection);
+    connect(picker, &QvelPerformancePicker::sigMarkerChanged, plot, &QwtPlot::replot, Qt::QueuedConnection);
     picker->setObjectName(QStringLiteral("picker"));
     plot->setCanvasBackground(QBrush(Qt::white));
     QwtScaleWidget* bottom = plot->axisWidget(QwtPlot::xBottom);

@@ -50,19 +50,19 @@ QString hex(int part)
 
 } // namespace
 
-QvelPlotPicker::QvelPlotPicker(int xAxis, int yAxis, RubberBand rubberBand, DisplayMode trackerMode, QWidget* canvas,
+QvelPerformancePicker::QvelPerformancePicker(int xAxis, int yAxis, RubberBand rubberBand, DisplayMode trackerMode, QWidget* canvas,
                                QObject* document)
     : QwtPlotPicker(xAxis, yAxis, rubberBand, trackerMode, canvas), m_pMarker(makeMarker(plot())),
       m_pDocument(document)
 {
 }
 
-QwtText QvelPlotPicker::trackerText(const QPoint&) const
+QwtText QvelPerformancePicker::trackerText(const QPoint&) const
 {
     return trackerTextAt(canvas()->mapFromGlobal(QCursor::pos()));
 }
 
-QvelPlotPicker::Nearest QvelPlotPicker::pick(const QPoint& position) const
+QvelPerformancePicker::Nearest QvelPerformancePicker::pick(const QPoint& position) const
 {
     Nearest found;
     double limit = 1000000.0;
@@ -90,12 +90,12 @@ QvelPlotPicker::Nearest QvelPlotPicker::pick(const QPoint& position) const
     const QPointF now = m_pMarker->value();
     if (std::fabs(now.x() - found.point.x()) > 1e-12 || std::fabs(now.y() - found.point.y()) > 1e-12) {
         m_pMarker->setValue(found.point);
-        emit const_cast<QvelPlotPicker*>(this)->sigMarkerChanged();
+        emit const_cast<QvelPerformancePicker*>(this)->sigMarkerChanged();
     }
     return found;
 }
 
-QString QvelPlotPicker::header(const QColor& colour)
+QString QvelPerformancePicker::header(const QColor& colour)
 {
     return QStringLiteral("<font style=\"background-color:#FFFFFF;\"><font color=\"#%1%2%3\">")
         .arg(hex(colour.red()), hex(colour.green()), hex(colour.blue()));

@@ -54,11 +54,11 @@ private:
 };
 
 // The pickers mark the result sample nearest to the mouse and show its numbers.
-class QvelPlotPicker : public QwtPlotPicker
+class QvelPerformancePicker : public QwtPlotPicker
 {
     Q_OBJECT
 public:
-    QvelPlotPicker(int xAxis, int yAxis, RubberBand rubberBand, DisplayMode trackerMode, QWidget* canvas,
+    QvelPerformancePicker(int xAxis, int yAxis, RubberBand rubberBand, DisplayMode trackerMode, QWidget* canvas,
                    QObject* document);
 
     // The text for the mouse's own position, whatever position says.
@@ -88,18 +88,18 @@ private:
     QObject* m_pDocument;
 };
 
-class QvelPlotPickerCumulative : public QvelPlotPicker
+class QvelPlotPickerCumulative : public QvelPerformancePicker
 {
     Q_OBJECT
 public:
-    using QvelPlotPicker::QvelPlotPicker;
+    using QvelPerformancePicker::QvelPerformancePicker;
     QwtText trackerTextAt(const QPoint& position) const override;
 };
 
-class QvelPlotPickerService : public QvelPlotPicker
+class QvelPlotPickerService : public QvelPerformancePicker
 {
     Q_OBJECT
 public:
-    using QvelPlotPicker::QvelPlotPicker;
+    using QvelPerformancePicker::QvelPerformancePicker;
     QwtText trackerTextAt(const QPoint& position) const override;
 };

@@ -457,7 +457,7 @@ TEST_F(PerformanceView, TrackersNameTheNearestSample)
     plot.resize(400, 300);
     auto* picker = new QvelPlotPickerCumulative(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
                                                 QwtPicker::AlwaysOn, plot.canvas(), nullptr);
-    QSignalSpy moved(picker, &QvelPlotPicker::sigMarkerChanged);
+    QSignalSpy moved(picker, &QvelPerformancePicker::sigMarkerChanged);
     // Nothing to pick: no text, the marker stays at (0, 0).
     EXPECT_TRUE(picker->trackerTextAt(QPoint(10, 10)).text().isEmpty());
     EXPECT_EQ(picker->marker()->value(), QPointF(0, 0));
