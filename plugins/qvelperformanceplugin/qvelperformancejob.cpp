@@ -265,7 +265,8 @@ bool QvelPerformanceJob::commonStart()
     if (m_sequential)
         trace(30, tr("Start performance test"));
     deleteActions();
-    m_stop.store(false);
+    // A job runs once: a Stop (or the view's closing) that came before the run
+    // began still ends it.
     if (!m_sequential)
         trace(30, tr("Start performance test"));
     if (!m_session || m_removed.load()) {

@@ -561,6 +561,33 @@ TEST_F(PerformanceView, StartStaysOffThroughARunAndStopEndsIt)
     EXPECT_EQ(tabs(), QStringList({"Cumulative", "Read"}));
 }
 
+TEST_F(PerformanceView, SequentialRunsCountCyclesOrSeconds)
+{
+    app.settings.insert(QStringLiteral("PerformancePlugin.SequentialMode"), true);
+    struct Case
+    {
+        bool duration;
+        int expected;
+    };
+    for (const Case& c : {Case{false, 50}, Case{true, 90}}) {
+        makeView();
+        view->setActionFactory([](QvelPerformanceAction, const QvelActionSetup& setup, QvelPerformanceJob* job) {
+            return new GatedAction(job, setup);
+        });
+        addNodes(2);
+        box("m_pCheckBox_Read")->setChecked(true);
+        box("m_pCheckBox_Write")->setChecked(true);
+        child<QLineEdit>("m_pLineEdit_NodeCounts")->setText(QStringLiteral("1,2"));
+        child<QSpinBox>("m_pSpinBox_Cycles")->setValue(50);
+        child<QTimeEdit>("m_pTimeEdit_Time")->setTime(QTime(0, 1, 30));
+        child<QRadioButton>(c.duration ? "m_pRadioButton_Duration" : "m_pRadioButton_Cycles")->setChecked(true);
+        start()->click();
+        EXPECT_EQ(child<QProgressBar>("m_pProgressBar")->maximum(), c.expected);
+        child<QPushButton>("m_pPushButton_Stop")->click();
+        ASSERT_TRUE(waitIdle());
+    }
+}
+
 TEST_F(PerformanceView, RemovingTheServerDuringARunShowsWhatItHasAndEmptiesTheList)
 {
     makeView();
