@@ -79,8 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        for (std::thread& thread : threads)
-            thread.join();
+        joinThreads();
         job.reset();
         model.reset();
         perftest::FakeSessionFixture::TearDown();
@@ -112,6 +111,12 @@ protected:
         if (onCreate)
             onCreate();
         return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
+    }
+    void joinThreads()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+        threads.clear();
     }
     // n data changes of one notification each from a thread of their own.
     void dataChanges(QvelActionSubscribe* action, int n)
@@ -194,6 +199,8 @@ TEST_F(ItemActions, DataChangesBetweenCountsDoNotShortenTheNextSeries)
         EXPECT_EQ(intervals.values.first(), 100.0);
         EXPECT_EQ(notifications.values, QVector<double>({1.0, 1.0, 1.0}));
     }
+    // The callers are done before the action goes.
+    joinThreads();
 }
 
 TEST(SubscribeWait, TheWaitFollowsTheRevisedValues)
