@@ -407,6 +407,22 @@ TEST_F(PerformanceView, ServiceResultsGiveTabsCurvesAndLogLines)
     EXPECT_EQ(infoLog().filter(QStringLiteral("NodeCount=10,")).size(), 0);
 }
 
+TEST_F(PerformanceView, TheColourCycleWrapsAfterTwenty)
+{
+    makeView();
+    QList<QvelActionResult> many;
+    for (int i = 1; i <= 21; ++i)
+        many.append(result(i, {1.0}));
+    QvelPerformanceResults results;
+    results.insert(ActionRead, many);
+    show(results);
+    const QList<QwtPlotItem*> series = items(plot("m_pPlot_Read"), 1000);
+    ASSERT_EQ(series.size(), 21);
+    EXPECT_EQ(static_cast<QwtPlotCurve*>(series.at(18))->pen().color(), QColor(QStringLiteral("violet")));
+    EXPECT_EQ(static_cast<QwtPlotCurve*>(series.at(19))->pen().color(), QColor(QStringLiteral("aqua")));
+    EXPECT_EQ(static_cast<QwtPlotCurve*>(series.at(20))->pen().color(), QColor(QStringLiteral("black")));
+}
+
 TEST_F(PerformanceView, MonitoredAndSubscribeResults)
 {
     makeView();
