@@ -21,12 +21,14 @@ QvelActionBase::~QvelActionBase() = default;
 void QvelActionBase::abort()
 {
     m_bAbort.store(true);
+    wake();
 }
 
 void QvelActionBase::abortDisconnected()
 {
     m_bDisconnected.store(true);
     m_bAbort.store(true);
+    wake();
 }
 
 bool QvelActionBase::aborted() const

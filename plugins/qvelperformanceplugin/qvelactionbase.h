@@ -30,6 +30,9 @@ struct QvelActionSetup
     double samplingInterval = 0.0;
     double publishingInterval = 0.0;
     int queueSize = 0;
+    // "General.SessionTimeout" and "General.PublishTimeout", ms.
+    int sessionTimeout = 0;
+    unsigned int publishTimeout = 0;
 };
 
 // One kind of measurement over every node count of a test. Made, run and deleted
@@ -56,6 +59,8 @@ protected:
     QList<QvelActionResult> runFrame();
     // Node ids of the run; false ends the run at once with no result.
     virtual bool prepare() { return true; }
+    // Called by abort and abortDisconnected, on any thread: ends a wait in progress.
+    virtual void wake() {}
     virtual QString testName(int nodeCount) const = 0;
     // The request of nodeCount items, sent unchanged in every call of its series.
     virtual void buildRequest(int nodeCount) = 0;

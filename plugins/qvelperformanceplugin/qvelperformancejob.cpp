@@ -10,6 +10,7 @@
 #include <quenvale/qveljobpool.h>
 
 #include "qvelactionread.h"
+#include "qvelactionsubscribe.h"
 #include "qvelactionwrite.h"
 
 namespace {
@@ -61,6 +62,8 @@ QvelPerformanceJob::QvelPerformanceJob(QvelApplicationInterface* app, ProjectSer
         m_allowDuplicates = m_app->setting(QStringLiteral("PerformancePlugin.AllowDuplicates")).toBool();
         m_sequentialDelay = m_app->setting(QStringLiteral("PerformancePlugin.SequentialModeDelay")).toUInt();
         m_callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout")).toInt());
+        m_sessionTimeout = m_app->setting(QStringLiteral("General.SessionTimeout")).toInt();
+        m_publishTimeout = m_app->setting(QStringLiteral("General.PublishTimeout")).toUInt();
         m_session = m_app->session(serverId);
     }
 }
@@ -131,6 +134,10 @@ QvelActionBase* QvelPerformanceJob::createAction(QvelPerformanceAction kind, con
         return new QvelActionRead(job, setup, true);
     case ActionWriteRegistered:
         return new QvelActionWrite(job, setup, true);
+    case ActionMonitoredItems:
+        return new QvelActionMonitored(job, setup);
+    case ActionSubscribe:
+        return new QvelActionSubscribe(job, setup);
     default:
         return nullptr;
     }
@@ -258,7 +265,8 @@ bool QvelPerformanceJob::commonStart()
     if (m_sequential)
         trace(30, tr("Start performance test"));
     deleteActions();
-    m_stop.store(false);
+    // A job runs once: a Stop (or the view's closing) that came before the run
+    // began still ends it.
     if (!m_sequential)
         trace(30, tr("Start performance test"));
     if (!m_session || m_removed.load()) {
@@ -284,6 +292,8 @@ void QvelPerformanceJob::createActions(int mode, int cycles)
     setup.samplingInterval = m_samplingInterval;
     setup.publishingInterval = m_publishingInterval;
     setup.queueSize = m_queueSize;
+    setup.sessionTimeout = m_sessionTimeout;
+    setup.publishTimeout = m_publishTimeout;
     QList<QvelActionBase*> made;
     for (QvelPerformanceAction kind : kinds) {
         if (!(m_actions & kind))

@@ -51,7 +51,7 @@ public:
     void setQueueSize(int size);
     // Replaces the action maker; tests put scripted actions in.
     void setActionFactory(const ActionFactory& factory);
-    // The read and write actions of the four service kinds.
+    // The action of each kind.
     static QvelActionBase* createAction(QvelPerformanceAction kind, const QvelActionSetup& setup,
                                         QvelPerformanceJob* job);
 
@@ -106,6 +106,8 @@ private:
     bool m_allowDuplicates = false;
     unsigned int m_sequentialDelay = 0;
     OpcUa_UInt32 m_callTimeout = 0;
+    int m_sessionTimeout = 0;
+    unsigned int m_publishTimeout = 0;
     UaClientSdk::UaSession* m_session = nullptr;
     int m_actions = 0;
     int m_mode = 2;

@@ -4,6 +4,7 @@
 #include <quenvale/qvelsettingkeys.h>
 
 #include "qvelnodemodel.h"
+#include "qvelperformancedocument.h"
 #include "qvelperformancetypes.h"
 
 namespace {
@@ -37,7 +38,6 @@ void forEachView(QList<QPointer<QWidget>>& documents, ProjectServerId serverId, 
 } // namespace
 
 QvelPerformancePlugin::QvelPerformancePlugin()
-    : m_standIn(QLatin1String(viewType))
 {
     qRegisterMetaType<QvelActionResult>();
     qRegisterMetaType<QvelPerformanceResults>();
@@ -65,7 +65,7 @@ QWidget* QvelPerformancePlugin::createDocument(const QString& type)
 {
     if (!isType(type))
         return nullptr;
-    QWidget* document = m_factory ? m_factory(m_pAppInterface) : m_standIn.createDocument(QLatin1String(viewType));
+    QWidget* document = m_factory ? m_factory(m_pAppInterface) : new QvelPerformanceDocument(m_pAppInterface);
     m_documents.append(document);
     return document;
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelstandinplugin.h>
+#include <quenvale/qvelplugininterface.h>
 
 // What the plug-in passes on to a performance view of the matching server.
 class QvelPerformanceViewEvents
@@ -50,8 +50,8 @@ public:
     void loadProjectSettings(QSettings*, const ServerIdMap&) override {}
     void serverModelChanged(ProjectServerId, const UaNodeId&, OpcUa_Byte) override {}
 
-    // Makes the widget of one new "Performance View"; a view that also implements
-    // QvelPerformanceViewEvents gets the events of its server.
+    // Replaces the maker of a new "Performance View" (a QvelPerformanceDocument);
+    // a view that also implements QvelPerformanceViewEvents gets the events of its server.
     typedef std::function<QWidget*(QvelApplicationInterface* app)> DocumentFactory;
     void setDocumentFactory(const DocumentFactory& factory) { m_factory = factory; }
 
@@ -61,8 +61,6 @@ public:
 
 private:
     QvelApplicationInterface* m_pAppInterface = nullptr;
-    // The stand-in document until a factory is set.
-    QvelStandInDocuments m_standIn;
     DocumentFactory m_factory;
     // The documents created here; the project owns them.
     QList<QPointer<QWidget>> m_documents;

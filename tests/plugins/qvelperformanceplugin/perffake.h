@@ -82,6 +82,13 @@ struct FakeNode
     UaVariant value;
 };
 
+// An array of count elements (at least one) for a response the fake stack frees.
+template <typename T>
+T* allocArray(OpcUa_Int32 count)
+{
+    return static_cast<T*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(sizeof(T) * std::max(count, 1))));
+}
+
 // Numeric node ids of namespace 2; RegisterNodes gives id + 1000 (namespace 2).
 class FakeServer
 {
@@ -117,11 +124,6 @@ public:
     std::map<OpcUa_UInt32, OpcUa_StatusCode> writeResults;
 
 private:
-    template <typename T>
-    static T* allocArray(OpcUa_Int32 count)
-    {
-        return static_cast<T*>(OpcUa_Memory_Alloc(static_cast<OpcUa_UInt32>(sizeof(T) * std::max(count, 1))));
-    }
     static OpcUa_UInt32 plainId(const OpcUa_NodeId& id)
     {
         const OpcUa_UInt32 n = id.Identifier.Numeric;

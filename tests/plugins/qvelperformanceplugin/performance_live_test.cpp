@@ -108,7 +108,7 @@ protected:
         app.addServer(1, QStringLiteral("Test server"));
         app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
         plugin.initialize(&app);
-        connectTo(qvtest::peerUrl("QV_PEER_PERF_URL_FILE"));
+        connectTo(qvtest::peerUrl(urlFile()));
         model.reset(new QvelNodeModel(&app));
     }
     void TearDown() override
@@ -148,18 +148,23 @@ protected:
             .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
             .arg(QCoreApplication::applicationPid());
     }
-    // This test's requests of one service, from the service log.
+    virtual const char* urlFile() const { return "QV_PEER_PERF_URL_FILE"; }
+    virtual const char* serviceLog() const { return "QV_PERF_SERVICE_LOG"; }
+    // This test's requests of one service (all with a null name), from the service log, in order.
     QList<QJsonObject> requests(const char* name)
     {
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_PERF_SERVICE_LOG")));
+        QFile file(QString::fromLocal8Bit(qgetenv(serviceLog())));
         QList<QJsonObject> found;
         if (!file.open(QIODevice::ReadOnly))
             return found;
         for (const QByteArray& line : file.readAll().split('\n')) {
             const QJsonObject entry = QJsonDocument::fromJson(line).object();
             if (entry.value(QStringLiteral("session")).toString() == sessionName()
-                && entry.value(QStringLiteral("name")).toString() == QLatin1String(name))
-                found.append(entry.value(QStringLiteral("fields")).toObject());
+                && (!name || entry.value(QStringLiteral("name")).toString() == QLatin1String(name))) {
+                QJsonObject fields = entry.value(QStringLiteral("fields")).toObject();
+                fields.insert(QStringLiteral("service"), entry.value(QStringLiteral("name")));
+                found.append(fields);
+            }
         }
         return found;
     }
@@ -283,6 +288,158 @@ TEST_F(PerformanceLive, AServerThatGoesAwayAbortsWithTheResultsSoFar)
     EXPECT_GT(read.first().values.first(), 0.0);
     EXPECT_FALSE(run.results.contains(ActionWrite));
     EXPECT_TRUE(run.traceList().contains(QStringLiteral("30: End performance test")));
+}
+
+// The monitored-item and subscribe tests against an instance whose counters all
+// count up every 100 ms.
+class SubscribeLive : public PerformanceLive
+{
+protected:
+    void SetUp() override
+    {
+        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        PerformanceLive::SetUp();
+        QList<UaNodeId> ids;
+        for (int i = 0; i < 10; ++i)
+            ids.append(UaNodeId(UaString(QStringLiteral("Counters.%1").arg(i).toUtf8().constData()), 1));
+        model->addNodes(1, ids);
+        ASSERT_EQ(model->rowCount(), 10);
+    }
+    const char* urlFile() const override { return "QV_PEER_PERFSUB_URL_FILE"; }
+    const char* serviceLog() const override { return "QV_PERFSUB_SERVICE_LOG"; }
+    static int number(const QJsonObject& fields, const char* key) { return fields.value(QLatin1String(key)).toInt(); }
+    static int items(const QJsonObject& fields, const char* key)
+    {
+        return fields.value(QLatin1String(key)).toArray().size();
+    }
+};
+
+TEST_F(SubscribeLive, MonitoredItemsAreCreatedAndDeletedInOneSubscription)
+{
+    QvelPerformanceJob* test = job(ActionMonitoredItems, {1, 10});
+    test->setCycles(10);
+    const auto held = std::make_unique<PoolRun>(test);
+    PoolRun& run = *held;
+    ASSERT_TRUE(run.waitFinished());
+    const QList<QvelActionResult> results = run.results.value(ActionMonitoredItems);
+    ASSERT_EQ(results.size(), 4) << run.log().toStdString();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(results.at(i).nodeCount, i < 2 ? 1 : 10);
+        EXPECT_EQ(results.at(i).values.size(), 10);
+        EXPECT_EQ(results.at(i).cycles, 10);
+    }
+    EXPECT_EQ(run.progress.load(), 2);
+    const QList<QJsonObject> subscriptions = requests("CreateSubscriptionRequest");
+    ASSERT_EQ(subscriptions.size(), 1);
+    EXPECT_EQ(number(subscriptions.first(), "requestedPublishingInterval"), 1000);
+    EXPECT_EQ(number(subscriptions.first(), "requestedLifetimeCount"), 1200);
+    EXPECT_EQ(number(subscriptions.first(), "requestedMaxKeepAliveCount"), 5);
+    const QList<QJsonObject> creates = requests("CreateMonitoredItemsRequest");
+    const QList<QJsonObject> deletes = requests("DeleteMonitoredItemsRequest");
+    ASSERT_EQ(creates.size(), 20);
+    ASSERT_EQ(deletes.size(), 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(items(creates.at(i), "itemsToCreate"), i < 10 ? 1 : 10);
+        EXPECT_EQ(items(deletes.at(i), "monitoredItemIds"), i < 10 ? 1 : 10);
+    }
+    EXPECT_EQ(requests("DeleteSubscriptionsRequest").size(), 1);
+}
+
+TEST_F(SubscribeLive, AfterADisconnectOnlyTheSubscriptionIsDeleted)
+{
+    QvelPerformanceJob* test = job(ActionMonitoredItems, {10});
+    test->setCycles(100000);
+    const auto held = std::make_unique<PoolRun>(test);
+    PoolRun& run = *held;
+    ASSERT_TRUE(run.waitFor([&] { return requests("CreateMonitoredItemsRequest").size() >= 3; }));
+    test->sessionStatusChanged(QvelConnectionStatus::Disconnected);
+    // Any call from here on may only be the one under way.
+    const int before = requests(nullptr).size();
+    ASSERT_TRUE(run.waitFinished());
+    const QList<QJsonObject> all = requests(nullptr);
+    int itemCalls = 0, subscriptionDeletes = 0;
+    for (int i = before; i < all.size(); ++i) {
+        const QString service = all.at(i).value(QStringLiteral("service")).toString();
+        if (service == QLatin1String("DeleteSubscriptionsRequest"))
+            ++subscriptionDeletes;
+        else if (service.contains(QLatin1String("MonitoredItems"))) {
+            EXPECT_EQ(subscriptionDeletes, 0) << "an item call after the subscription went";
+        }
+        itemCalls += service.contains(QLatin1String("MonitoredItems")) ? 1 : 0;
+    }
+    EXPECT_LE(itemCalls, 1);
+    EXPECT_EQ(subscriptionDeletes, 1);
+    // The series so far stay.
+    const QList<QvelActionResult> results = run.results.value(ActionMonitoredItems);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_GE(results.first().values.size(), 3);
+    EXPECT_LT(results.first().values.size(), 100000);
+}
+
+TEST_F(SubscribeLive, EverySeriesStartsWithTheRevisedInterval)
+{
+    QvelPerformanceJob* test = job(ActionSubscribe, {1, 10});
+    test->setCycles(5);
+    test->setPublishingInterval(100.0);
+    test->setSamplingInterval(50.0);
+    const auto held = std::make_unique<PoolRun>(test);
+    PoolRun& run = *held;
+    ASSERT_TRUE(run.waitFinished());
+    const QList<QvelActionResult> results = run.results.value(ActionSubscribe);
+    ASSERT_EQ(results.size(), 4) << run.log().toStdString();
+    for (int pair = 0; pair < 2; ++pair) {
+        const QvelActionResult& intervals = results.at(2 * pair);
+        const QvelActionResult& notifications = results.at(2 * pair + 1);
+        ASSERT_GE(intervals.values.size(), 5);
+        EXPECT_EQ(intervals.values.first(), 100.0);
+        EXPECT_EQ(intervals.cycles, intervals.values.size());
+        EXPECT_EQ(notifications.values.size(), intervals.values.size());
+        // The first publish carries the initial value of every item.
+        EXPECT_GE(notifications.values.first(), 1.0);
+    }
+    const QList<QJsonObject> subscriptions = requests("CreateSubscriptionRequest");
+    ASSERT_EQ(subscriptions.size(), 2);
+    for (const QJsonObject& subscription : subscriptions) {
+        EXPECT_EQ(number(subscription, "requestedPublishingInterval"), 100);
+        EXPECT_EQ(number(subscription, "requestedLifetimeCount"), 12000);
+        EXPECT_EQ(number(subscription, "requestedMaxKeepAliveCount"), 50);
+    }
+    const QList<QJsonObject> creates = requests("CreateMonitoredItemsRequest");
+    ASSERT_EQ(creates.size(), 2);
+    EXPECT_EQ(items(creates.at(1), "itemsToCreate"), 10);
+    EXPECT_EQ(requests("DeleteMonitoredItemsRequest").size(), 2);
+    EXPECT_EQ(requests("DeleteSubscriptionsRequest").size(), 2);
+    EXPECT_EQ(run.progress.load(), 2);
+}
+
+TEST_F(SubscribeLive, CountsFollowTheInterval)
+{
+    struct Case
+    {
+        double interval;
+        int lifetime;
+        int keepAlive;
+    };
+    for (const Case& c : {Case{1000000.0, 3, 1}, Case{0.0, 1200, 5}}) {
+        SCOPED_TRACE(c.interval);
+        const int before = requests("CreateSubscriptionRequest").size();
+        QvelPerformanceJob* test = job(ActionSubscribe, {1});
+        test->setCycles(3);
+        test->setPublishingInterval(c.interval);
+        const auto held = std::make_unique<PoolRun>(test);
+        PoolRun& run = *held;
+        // A Stop ends the wait for a publish at once, however long it may be.
+        ASSERT_TRUE(run.waitFor([&] { return requests("CreateMonitoredItemsRequest").size() > before; }));
+        test->stop();
+        ASSERT_TRUE(run.waitFinished());
+        const QList<QJsonObject> subscriptions = requests("CreateSubscriptionRequest");
+        ASSERT_EQ(subscriptions.size(), before + 1);
+        EXPECT_EQ(number(subscriptions.last(), "requestedPublishingInterval"), int(c.interval));
+        EXPECT_EQ(number(subscriptions.last(), "requestedLifetimeCount"), c.lifetime);
+        EXPECT_EQ(number(subscriptions.last(), "requestedMaxKeepAliveCount"), c.keepAlive);
+        EXPECT_EQ(requests("DeleteSubscriptionsRequest").size(), before + 1);
+    }
 }
 
 } // namespace

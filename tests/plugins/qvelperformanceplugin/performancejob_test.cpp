@@ -302,6 +302,22 @@ TEST_F(PerformanceJob, WithoutAConnectedSessionNothingRuns)
     app.current = m_session.get();
 }
 
+// Stop pressed, or the view closed, before the worker took the job up.
+TEST_F(PerformanceJob, AStopBeforeTheRunBeganHolds)
+{
+    addNodes(5);
+    for (bool sequential : {false, true}) {
+        app.settings.insert(QStringLiteral("PerformancePlugin.SequentialMode"), sequential);
+        script.runs.clear();
+        QvelPerformanceJob* job = scriptedJob(ActionRead | ActionWrite, {1, 5});
+        job->setCycles(4);
+        job->stop();
+        runHere(job);
+        EXPECT_TRUE(script.runs.isEmpty()) << sequential;
+        EXPECT_EQ(recorder.traceList().last(), QStringLiteral("30: End performance test"));
+    }
+}
+
 TEST_F(PerformanceJob, ActionByActionRunsEachKindThroughAllItsCycles)
 {
     addNodes(5);

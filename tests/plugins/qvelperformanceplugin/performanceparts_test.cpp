@@ -12,6 +12,7 @@
 #include "perffake.h"
 #include "prompttesting.h"
 #include "qvelnodemodel.h"
+#include "qvelperformancedocument.h"
 #include "qvelperformanceplugin.h"
 
 void PrintTo(const QString& text, std::ostream* out)
@@ -73,9 +74,10 @@ TEST(PerformancePlugin, DocumentTypeAndDescription)
     EXPECT_TRUE(description.endsWith(QStringLiteral(
         "<p style=\"font-weight: bold\">Note: In order to get reproducible results you need to disable any power "
         "management functions on your computer.</p>")));
-    std::unique_ptr<QWidget> standIn(plugin.createDocument(QStringLiteral("Performance View")));
-    ASSERT_NE(standIn, nullptr);
-    // The stand-in takes no events.
+    std::unique_ptr<QWidget> view(plugin.createDocument(QStringLiteral("Performance View")));
+    ASSERT_NE(qobject_cast<QvelPerformanceDocument*>(view.get()), nullptr);
+    EXPECT_EQ(view->objectName(), QStringLiteral("PerformanceDocument"));
+    // A view without nodes belongs to no server.
     plugin.serverRemoved(1);
 }
 
