@@ -721,6 +721,8 @@ long CPLCComARTI3::ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK pfC
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->ScanNetwork()");
     __atomic_store_n(&m_ulScanNetworkUserData, ulUserData, __ATOMIC_RELEASE);
     __atomic_store_n(&m_pfScanNetworkCallback, pfCallback, __ATOMIC_RELEASE);
+    if (pfCallback == nullptr)
+        return 0;  // a detached scan: its remaining answers are dropped
     const RTS_RESULT result = NSResolveAll3(0, this, ResolveAllCallback);
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: <-ScanNetwork(): NSResolveAll3 returned %d", static_cast<int>(result));
     if (result == kNsTableFull)

@@ -44,6 +44,7 @@ public:
     /* Does not close the channel: the owner calls Close first. */
     ~CPLCComARTI3() override;
 
+    /* A null callback stops the reports of a running scan and asks nothing. */
     long ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK pfCallback) override;
     long Open() override;
     long Close() override;
