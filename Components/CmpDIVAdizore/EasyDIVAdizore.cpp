@@ -162,6 +162,21 @@ long CEasyDIVAdizore::Apply(const Shortcut &s, int bLoadSymbols, uint32_t ulTime
     return lResult;
 }
 
+/* The simulations take the symbol file as project; byte order, gateway and device stay. */
+long CEasyDIVAdizore::ConnectSimulation(ItfType it, const char *pszFile, int bLoadSymbols, uint32_t ulTimeout,
+                                        CDIVAdizoreCallback *pStateChangeCallback)
+{
+    if (pszFile == nullptr)
+        return kInvalidParameter;
+    PlcConfig *pConfig = nullptr;
+    GetConfig(&pConfig, nullptr);
+    if (pConfig == nullptr || !SetKindAndName(pConfig, it))
+        return RESULT_FAILED;
+    delete[] pConfig->pszProjectName;
+    pConfig->pszProjectName = UtlStrDup(pszFile);
+    return Connect(ulTimeout, pStateChangeCallback, bLoadSymbols);
+}
+
 long CEasyDIVAdizore::ConnectTcpipViaGateway(const char *pszGatewayIP, const char *pszPlcIP, const char *pszProtocol,
                                              int bMotorola, int bLoadSymbols, uint32_t ulTimeout, uint32_t ulPort,
                                              CDIVAdizoreCallback *pStateChangeCallback)
@@ -232,15 +247,7 @@ long CEasyDIVAdizore::ConnectRs232ViaArti(int16_t sPort, uint32_t ulBaudrate, in
 long CEasyDIVAdizore::ConnectToSimulation(const char *pszSdbFile, int bLoadSymbols, uint32_t ulTimeout,
                                           CDIVAdizoreCallback *pStateChangeCallback)
 {
-    if (pszSdbFile == nullptr)
-        return kInvalidParameter;
-    PlcConfig *pConfig = nullptr;
-    GetConfig(&pConfig, nullptr);
-    if (pConfig == nullptr || !SetKindAndName(pConfig, IT_SIMULATION))
-        return RESULT_FAILED;
-    delete[] pConfig->pszProjectName;
-    pConfig->pszProjectName = UtlStrDup(pszSdbFile);
-    return Connect(ulTimeout, pStateChangeCallback, bLoadSymbols);
+    return ConnectSimulation(IT_SIMULATION, pszSdbFile, bLoadSymbols, ulTimeout, pStateChangeCallback);
 }
 
 long CEasyDIVAdizore::ConnectViaGateway3(const char *pszGatewayIP, const char *pszAddress, int bLoadSymbols,
@@ -283,15 +290,7 @@ long CEasyDIVAdizore::ConnectViaArti3ByName(const RTS_WCHAR *pwszDeviceName, int
 long CEasyDIVAdizore::ConnectToSimulation3(const char *pszSdb3XmlFile, int bLoadSymbols, uint32_t ulTimeout,
                                            CDIVAdizoreCallback *pStateChangeCallback)
 {
-    if (pszSdb3XmlFile == nullptr)
-        return kInvalidParameter;
-    PlcConfig *pConfig = nullptr;
-    GetConfig(&pConfig, nullptr);
-    if (pConfig == nullptr || !SetKindAndName(pConfig, IT_SIMULATION3))
-        return RESULT_FAILED;
-    delete[] pConfig->pszProjectName;
-    pConfig->pszProjectName = UtlStrDup(pszSdb3XmlFile);
-    return Connect(ulTimeout, pStateChangeCallback, bLoadSymbols);
+    return ConnectSimulation(IT_SIMULATION3, pszSdb3XmlFile, bLoadSymbols, ulTimeout, pStateChangeCallback);
 }
 
 long CEasyDIVAdizore::ConnectTcpipViaGateway3(const char *pszGatewayIP, uint32_t ulPort, const char *pszPlcIP,

@@ -66,4 +66,6 @@ private:
     long Apply(const Shortcut &s, int bLoadSymbols, uint32_t ulTimeout, CDIVAdizoreCallback *pStateChangeCallback);
     /* Kind and the name "PLC_Inst<n>"; false when the name buffer cannot be had. */
     bool SetKindAndName(PlcConfig *pConfig, ItfType it);
+    long ConnectSimulation(ItfType it, const char *pszFile, int bLoadSymbols, uint32_t ulTimeout,
+                           CDIVAdizoreCallback *pStateChangeCallback);
 };
