@@ -1,6 +1,6 @@
 // The exported interface over the real runtime: handles that are no instance, the life of an
-// instance, the quick-connect shortcuts as the configuration shows them, scans and the
-// companion's setters racing its notifications.
+// instance, the quick-connect shortcuts as the configuration shows them and the companion's
+// setters racing its notifications (scans: ItfScanTest.cpp).
 #include <EasyDIVAdizore.h>
 #define DIVADIZORE_ITF_HANDLER_TYPES 1
 #include <DIVAdizoreItf.h>
@@ -9,7 +9,6 @@
 #include "ScriptedCom.h"
 
 #include <CmpDIVAdizore.h>
-#include <CmpNameServiceClient.h>
 #include <PLCComFactory.h>
 #include <SysEvent.h>
 #include <SysTime.h>
@@ -34,14 +33,7 @@ CPLCComBase *CreateScripted(PlcConfig *, PlcDeviceDesc *, RTS_HANDLE, CDIVAdizor
 
 RTS_I32 StateA(RTS_UINTPTR, RTS_I32, void *) { return 0; }
 RTS_I32 StateB(RTS_UINTPTR, RTS_I32, void *) { return 0; }
-std::atomic<int> s_found{0};
-std::atomic<int> s_complete{0};
-void Found(RTS_UINTPTR, NodeInfoTag2 *p)
-{
-    s_found++;
-    if (p->bComplete)
-        s_complete++;
-}
+void Found(RTS_UINTPTR, NodeInfoTag2 *) {}
 
 // The companion's event, reached through a member pointer a subclass may form.
 class CompanionProbe : public CDIVADIZOREWrapperCallback
@@ -297,28 +289,6 @@ TEST_F(Itf, ShortcutsConfigureAndConnect)
     EXPECT_STREQ(pConfig->pszProjectName, "symbols.xml");
     EXPECT_EQ(Rows(pDevice), (std::vector<Row>{{"IpAddress", S, "127.0.0.1"}, {"Port", N, "1234"}}));
     EXPECT_EQ(DIVAdizoreExit(h), 0);
-}
-
-TEST_F(Itf, ScansOneAtATimeAndExitWaitsForTheRunningOne)
-{
-    PLCHSetComCreator(IT_ARTI3, previous[0]);  // the direct kind scans over the name service
-    RTS_UINTPTR h = DIVAdizoreInit2(IT_ARTI3, nullptr);
-    ASSERT_NE(h, 0u);
-    EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, nullptr), 9);
-    // Refused by a full name-service table: nothing stays marked as running.
-    auto ignore = [](RTS_RESULT, NODEADDRESS, NODEINFOPACKED3 *, RTS_UI16, RTS_UI8, RTS_HANDLE, RTS_BOOL) {};
-    for (int i = 0; i < NS_MAX_REQUESTS && NSResolveAll3(300, nullptr, ignore) == ERR_OK; i++) {
-    }
-    EXPECT_NE(DIVAdizoreScanNetwork(h, nullptr, Found), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    s_found = s_complete = 0;
-    EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, Found), 0);
-    EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, Found), 22);
-    const uint32_t start = SysTimeGetMs();
-    EXPECT_EQ(DIVAdizoreExit(h), 0);
-    const uint32_t took = SysTimeGetMs() - start;
-    EXPECT_LT(took, 10000u + 5000u + 1000u);  // the configured time-out plus 5 s
-    EXPECT_EQ(s_complete.load(), 1);
 }
 
 // The companion's setters run on the caller's threads while the handler's threads notify.
