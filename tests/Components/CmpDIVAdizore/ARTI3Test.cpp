@@ -393,3 +393,60 @@ TEST_F(Arti3, HandlerConnectsRunsAndReconnects)
 }
 
 } // namespace
+
+namespace {
+
+// Through the handler: a read answered after its time-out fails, the handler reconnects, and
+// the read after that gets its own answer.
+TEST_F(Arti3, AReadAnsweredTooLateFailsAndTheReadAfterTheReconnectIsRight)
+{
+    ctlsim::V3Variable v;
+    v.name = "v0";
+    v.value = Bytes(4, 0x21);
+    responder.variables.push_back(v);  // before the node's thread uses the responder
+    Params device({{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())},
+                   {"DontLoadSymbolsFromPlc", "1"}, {"DriverMask", "2"}});
+    PlcConfig c;
+    c.pszName = UtlStrDup("Late");
+    c.it = IT_ARTI3;
+    c.bLogin = 0;
+    c.ulReconnectTime = 1000;
+    c.ulTimeout = 500;  // a second for a reply
+    c.ulNumTries = 1;
+    SetSettingsFileName(settings.c_str());
+    auto handler = std::make_unique<HandlerProbe>(&c, &device.desc, nullptr);
+    ASSERT_EQ(handler->Connect(0xFFFFFFFFu, nullptr, 1), RESULT_OK);
+    handler->StopKeeplive();
+    char name[] = "v0";
+    char *names[] = {name};
+    auto read = [&](uint8_t *pFirst) {
+        PlcVarValue **ppValues = nullptr;
+        uint32_t n = 0;
+        HVARLIST h = handler->SyncReadVarsFromPlc(names, 1, &ppValues, &n);
+        const bool ok = h != nullptr && n == 1;
+        if (ok)
+            *pFirst = ppValues[0]->byData[0];
+        if (h != nullptr)
+            handler->SyncReadVarsFromPlcReleaseValues(h);
+        return ok;
+    };
+    uint8_t first = 0;
+    ASSERT_TRUE(read(&first));
+    EXPECT_EQ(first, 0x21);
+    node->delayReplies(1200);
+    const uint32_t t0 = SysTimeGetMs();
+    EXPECT_FALSE(read(&first));
+    node->delayReplies(0);
+    const uint32_t t1 = SysTimeGetMs();
+    EXPECT_NE(handler->GetState(), STATE_RUNNING);  // the failed exchange started a reconnect
+    for (int i = 0; i < 300 && handler->GetState() != STATE_RUNNING; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(handler->GetState(), STATE_RUNNING);
+    EXPECT_LT(t1 - t0, 5000u);
+    first = 0;
+    EXPECT_TRUE(read(&first));
+    EXPECT_EQ(first, 0x21);
+    handler.reset();
+}
+
+} // namespace
