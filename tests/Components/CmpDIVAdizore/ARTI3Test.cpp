@@ -114,6 +114,24 @@ protected:
         config.it = IT_ARTI3;
         return std::make_unique<Arti3Probe>(&config, &params->desc, h->GetLogFile());
     }
+    // A handler of the direct kind to the node, logging everything, one try, reconnect 1 s.
+    std::unique_ptr<HandlerProbe> directHandler(const char *name, uint32_t timeout)
+    {
+        handlerDevice = std::make_unique<Params>(std::vector<std::pair<std::string, std::string>>{
+            {"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())},
+            {"DontLoadSymbolsFromPlc", "1"}, {"DriverMask", "2"}});
+        PlcConfig c;
+        c.pszName = UtlStrDup(name);
+        c.it = IT_ARTI3;
+        c.bLogin = 0;
+        c.bLogToFile = 1;
+        c.ulLogFilter = 0xFFFFFFFFu;
+        c.ulReconnectTime = 1000;
+        c.ulTimeout = timeout;
+        c.ulNumTries = 1;
+        SetSettingsFileName(settings.c_str());
+        return std::make_unique<HandlerProbe>(&c, &handlerDevice->desc, nullptr);
+    }
     std::vector<std::pair<std::string, std::string>> direct()
     {
         return {{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())}};
@@ -135,7 +153,7 @@ protected:
     int slowMs = 1500;
     std::unique_ptr<ControllerNode> node;
     std::unique_ptr<HandlerProbe> h;
-    std::unique_ptr<Params> params;
+    std::unique_ptr<Params> params, handlerDevice;
     PlcConfig config;
     std::string logFile = dir.file("PLC.log");
     size_t mark = 0;
@@ -352,19 +370,7 @@ TEST(Arti3Records, NodeRecordsAreCheckedAgainstTheirSize)
 // symbol services, and a reconnect after the controller went away.
 TEST_F(Arti3, HandlerConnectsRunsAndReconnects)
 {
-    Params device({{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())},
-                   {"DontLoadSymbolsFromPlc", "1"}, {"DriverMask", "2"}});
-    PlcConfig c;
-    c.pszName = UtlStrDup("Direct");
-    c.it = IT_ARTI3;
-    c.bLogin = 0;
-    c.bLogToFile = 1;
-    c.ulLogFilter = 0xFFFFFFFFu;
-    c.ulReconnectTime = 1000;
-    c.ulTimeout = 1000;
-    c.ulNumTries = 1;
-    SetSettingsFileName(settings.c_str());
-    auto handler = std::make_unique<HandlerProbe>(&c, &device.desc, nullptr);
+    auto handler = directHandler("Direct", 1000);
     const std::string handlerLog = dir.file("Direct.log");
     ASSERT_EQ(handler->SetLogFile(handlerLog.c_str()), RESULT_OK);
     ASSERT_EQ(handler->Connect(0xFFFFFFFFu, nullptr, 1), RESULT_OK) << plchtest::readFile(handlerLog);
@@ -404,17 +410,7 @@ TEST_F(Arti3, AReadAnsweredTooLateFailsAndTheReadAfterTheReconnectIsRight)
     v.name = "v0";
     v.value = Bytes(4, 0x21);
     responder.variables.push_back(v);  // before the node's thread uses the responder
-    Params device({{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())},
-                   {"DontLoadSymbolsFromPlc", "1"}, {"DriverMask", "2"}});
-    PlcConfig c;
-    c.pszName = UtlStrDup("Late");
-    c.it = IT_ARTI3;
-    c.bLogin = 0;
-    c.ulReconnectTime = 1000;
-    c.ulTimeout = 500;  // a second for a reply
-    c.ulNumTries = 1;
-    SetSettingsFileName(settings.c_str());
-    auto handler = std::make_unique<HandlerProbe>(&c, &device.desc, nullptr);
+    auto handler = directHandler("Late", 500);  // a second for a reply
     ASSERT_EQ(handler->Connect(0xFFFFFFFFu, nullptr, 1), RESULT_OK);
     handler->StopKeeplive();
     char name[] = "v0";
