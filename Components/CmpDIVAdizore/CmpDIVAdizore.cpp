@@ -3,10 +3,15 @@
 #include "CmpDIVAdizore.h"
 #include "CmpDIVAdizoreInternal.h"
 
+#include "EasyDIVAdizore.h"
+#define DIVADIZORE_ITF_HANDLER_TYPES 1
+#include "DIVAdizoreItf.h"
+
 #include <CMUtils.h>
 #include <CmpMemPool.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +30,10 @@ typedef struct tagCmpDivAdizoreInst
 } CmpDivAdizoreInst;
 
 constexpr int kMaxHookFunctions = 2;
+constexpr RTS_RESULT kNoInstanceMade = 16;
+const char kInstanceClientName[] = "RUVOZAV Symbolic data source";
+const char kInstanceVendorName[] = "Quenvale Tavrin runtime";
+constexpr RTS_UI16 kInstanceClientSpecific = 0xD520;
 const char kCmpName[] = "CmpDIVAdizore";
 
 /* Written by the hooks (the idle task's thread for CH_COMM_CYCLE), read by a waiting start. */
@@ -168,5 +177,54 @@ extern "C" RTS_RESULT PLCHRegisterHookFunction(PF_HOOK_FUNCTION pfHookFunction)
     if (s_iNumHookFunctions >= kMaxHookFunctions)
         return ERR_FAILED;
     s_apfHookFunctions[s_iNumHookFunctions++] = pfHookFunction;
+    return ERR_OK;
+}
+
+extern "C" RTS_HANDLE DIVAdizoreCreateInstance(RTS_RESULT *pResult)
+{
+    if (RTS_HANDLE_IS_BAD(s_hDivAdizoreInstancesPool)) {
+        if (pResult != nullptr)
+            *pResult = kNoInstanceMade;
+        return RTS_INVALID_HANDLE;
+    }
+    MemPoolLock(s_hDivAdizoreInstancesPool);
+    RTS_RESULT result = ERR_FAILED;
+    CmpDivAdizoreInst *pInst = static_cast<CmpDivAdizoreInst *>(
+        MemPoolGetBlock2(s_hDivAdizoreInstancesPool, 1, kCmpName, &result));
+    RTS_UINTPTR hHandler = 0;
+    if (pInst != nullptr) {
+        std::memset(pInst, 0, sizeof(*pInst));
+        hHandler = DIVAdizoreInit(nullptr, nullptr, nullptr);
+        pInst->DIVAdizore = hHandler;
+    }
+    if (pInst == nullptr || hHandler == 0) {
+        if (pInst != nullptr)
+            MemPoolPutBlock(pInst);
+        MemPoolUnlock(s_hDivAdizoreInstancesPool);
+        if (pResult != nullptr)
+            *pResult = kNoInstanceMade;
+        return RTS_INVALID_HANDLE;
+    }
+    DIVAdizoreSetClientInformation(hHandler, kInstanceClientName, kInstanceVendorName, DIVADIZORE_VERSION_TEXT,
+                                   kInstanceClientSpecific);
+    MemPoolAppendUsedBlock(pInst);
+    MemPoolUnlock(s_hDivAdizoreInstancesPool);
+    if (pResult != nullptr)
+        *pResult = ERR_OK;
+    return static_cast<RTS_HANDLE>(pInst);
+}
+
+extern "C" RTS_RESULT DIVAdizoreDeleteInstance(RTS_HANDLE hDivAdizore)
+{
+    if (RTS_HANDLE_IS_BAD(hDivAdizore))
+        return ERR_PARAMETER;
+    CmpDivAdizoreInst *pInst = static_cast<CmpDivAdizoreInst *>(hDivAdizore);
+    if (pInst->logSettings.explicitlyActivated)
+        CMStringDelete(&pInst->logSettings.logFile);
+    DIVAdizoreExit(pInst->DIVAdizore);
+    MemPoolLock(s_hDivAdizoreInstancesPool);
+    MemPoolRemoveUsedBlock(pInst);
+    MemPoolPutBlock(pInst);
+    MemPoolUnlock(s_hDivAdizoreInstancesPool);
     return ERR_OK;
 }

@@ -307,7 +307,11 @@ void CDIVAdizore::WaitForScan()
     if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr) {
         AddLogEntry(LOG_ERROR, ERR_TIMEOUT, "CDIVAdizore: scan did not finish, detached");
         __atomic_store_n(&m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
-        __atomic_store_n(&m_pplccomScanNetwork, nullptr, __ATOMIC_RELEASE);
+        /* Its late reports must not reach this handler any more; the object stays, as the name
+           service may still call it. */
+        CPLCComBase *pScan = __atomic_exchange_n(&m_pplccomScanNetwork, nullptr, __ATOMIC_ACQ_REL);
+        if (pScan != nullptr)
+            pScan->ScanNetwork(0, nullptr);
         return;
     }
     ReapScan();

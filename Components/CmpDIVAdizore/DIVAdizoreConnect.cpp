@@ -4,6 +4,7 @@
 #include "DIVAdizore.h"
 
 #include "CmpDIVAdizore.h"
+#include "PLCComARTI3.h"
 #include "PLCComFactory.h"
 #include "PLCComV2.h"
 
@@ -56,6 +57,28 @@ CPLCComBase *CreateKind(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE h
     return new (std::nothrow) Kind(pConfig, pDevice, hLogger);
 }
 
+/* The V3 kinds ask the handler about certificates and credentials. */
+long VerifyThroughHandler(void *pUserData, const char *pszCert, unsigned long ulCertSize, long lVerifyResult)
+{
+    return CDIVAdizore::VerifyCallback(pUserData, pszCert, static_cast<uint32_t>(ulCertSize), lVerifyResult);
+}
+
+long CredentialsThroughHandler(void *pUserData, RequestCredentialsTypeTag type, char *pszUser, unsigned long ulUserSize,
+                               char *pszPassword, unsigned long ulPasswordSize)
+{
+    return CDIVAdizore::RequestCredentialsCallback(pUserData, type, pszUser, static_cast<uint32_t>(ulUserSize),
+                                                   pszPassword, static_cast<uint32_t>(ulPasswordSize));
+}
+
+template <typename Kind>
+CPLCComBase *CreateKind3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *pHandler)
+{
+    if (pHandler == nullptr)
+        return new (std::nothrow) Kind(pConfig, pDevice, nullptr, nullptr, nullptr, nullptr, hLogger);
+    return new (std::nothrow)
+        Kind(pConfig, pDevice, VerifyThroughHandler, pHandler, CredentialsThroughHandler, pHandler, hLogger);
+}
+
 constexpr size_t kKinds = IT_ARTI3 + 1;
 std::atomic<PFPLCCOMCREATOR> s_creators[kKinds] = {
     {nullptr},                       /* IT_INVALID */
@@ -65,7 +88,7 @@ std::atomic<PFPLCCOMCREATOR> s_creators[kKinds] = {
     {&CreateKind<CPLCComDirect>},    /* IT_DIRECT */
     {nullptr},                       /* IT_GATEWAY3 */
     {nullptr},                       /* IT_SIMULATION3 */
-    {nullptr},                       /* IT_ARTI3 */
+    {&CreateKind3<CPLCComARTI3>},    /* IT_ARTI3 */
 };
 
 const char *const kInterfaceUsed[kKinds] = {

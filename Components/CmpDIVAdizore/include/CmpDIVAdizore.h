@@ -42,6 +42,12 @@ RTS_RESULT MainLoadComponent(const char *pszName, const char *pszPath, RTS_HANDL
                              PF_COMPONENT_ENTRY *ppfComponentEntry);
 RTS_RESULT MainUnloadComponent(const char *pszName, RTS_HANDLE hModule);
 
+/* A component instance: a handler made through the exported interface, with the client
+   information of this runtime; RTS_INVALID_HANDLE with 16 in *pResult when none can be made. */
+RTS_HANDLE DIVAdizoreCreateInstance(RTS_RESULT *pResult);
+/* Ends the instance's handler and gives the record back; 2 for 0 or RTS_INVALID_HANDLE. */
+RTS_RESULT DIVAdizoreDeleteInstance(RTS_HANDLE hDivAdizore);
+
 /* Test seam: the idle task's function (null: the real one, which raises CH_COMM_CYCLE). */
 void PLCHSetIdleTaskFunction(PFSYS_TASK_FUNCTION pfIdle);
 

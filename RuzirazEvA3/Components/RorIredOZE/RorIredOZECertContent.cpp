@@ -231,10 +231,12 @@ RTS_UI32 KeyUsageFromLib(RTS_UI32 libBits)
 
 /* ---- the pool of loaded certificates ---- */
 
+/* Never destroyed: in a shared library the runtime's last shut-down may run from another static
+   object's destructor at unload, after a static of this file would be gone. */
 CertState &certState()
 {
-    static CertState s;
-    return s;
+    static CertState *s = new CertState;
+    return *s;
 }
 
 X509PoolInfo *CertRecord(RTS_HANDLE hCert)

@@ -16,6 +16,7 @@
 //   big-endian 0|1             the byte order the node's channels announce
 //   tls-version 1.2|1.3|any    the TLS versions the secure channel accepts
 //   tls-relay HOST:PORT        the secure channel hands its TLS bytes to this TLS server
+//   symbol-root NAME           a root branch of the symbol tree with one INT leaf "Value"
 #include "ctlsim/ControllerNode.h"
 #include "ctlsim/Gateway.h"
 #include "ctlsim/V3Responder.h"
@@ -34,6 +35,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,7 @@ struct Settings
     int tlsVersion = 0;
     std::string tlsRelay;
     std::string tlsDir;
+    std::vector<std::string> roots;
 };
 
 bool readScript(const char *path, Settings &s)
@@ -93,6 +96,10 @@ bool readScript(const char *path, Settings &s)
             s.tlsVersion = v == "1.2" ? TLS1_2_VERSION : v == "1.3" ? TLS1_3_VERSION : 0;
         } else if (key == "tls-relay") {
             ok = static_cast<bool>(words >> s.tlsRelay);
+        } else if (key == "symbol-root") {
+            std::string name;
+            ok = static_cast<bool>(words >> name);
+            s.roots.push_back(name);
         } else {
             ok = false;
         }
@@ -141,6 +148,17 @@ int main(int argc, char **argv)
     responder.authType = settings.authType;
     if (!settings.users.empty())
         responder.users = settings.users;
+    for (const std::string &name : settings.roots) {
+        ctlsim::V3Symbol root;
+        root.name = name;
+        root.branch = true;
+        ctlsim::V3Symbol leaf;
+        leaf.name = "Value";
+        leaf.typeClass = 7;
+        leaf.size = 2;
+        root.children.push_back(leaf);
+        responder.roots.push_back(root);
+    }
 
     std::unique_ptr<ctlsim::ControllerNode> node;
     std::unique_ptr<ctlsim::GatewayTcp> gateway;

@@ -1,0 +1,104 @@
+/*
+ * PLCComARTI3.h: the V3 connection kind that reaches the controller through the embedded
+ * router: block drivers by "DriverMask", the controller found by the name service (by IP
+ * address and port, own node or node name), a layer-4 channel and optionally TLS over it.
+ *
+ * Replies carry no request number. An exchange that timed out leaves the channel broken: its
+ * late reply must not answer the next request, so every later exchange fails at once until
+ * Close and a new Open, and a message that arrives while no exchange waits is dropped.
+ */
+#pragma once
+
+#include "PLCComBase3.h"
+
+#include <CmpChannelClient.h>
+#include <CmpNameServiceClient.h>
+
+#include <mutex>
+
+/* What the channel callbacks share with the waiting exchange (under m_lock). */
+struct SendService3AsyncTag
+{
+    int bChannelError;
+    RTS_RESULT Result;
+    RTS_HANDLE hEvent;
+    PROTOCOL_DATA_UNIT *pRecvPdu;
+    RTS_UI16 usChannel;
+    /* An exchange waits: only then is a message taken. */
+    int bWaiting;
+    std::mutex *pLock;
+};
+
+struct IAllChannelClientAppTag
+{
+    IBase Base;
+    ICmpChannelClientApp ClientApp;
+};
+
+class CPLCComARTI3 : public CPLCComBase3Selector
+{
+public:
+    CPLCComARTI3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYCERTCALLBACK pfVerifyCallback,
+                 void *pVerifyUserData, PFREQUESTCREDENTIALSCALLBACK pfRequestCredentialsCallback,
+                 void *pRequestCredentialsUserData, RTS_HANDLE hLogger);
+    /* Does not close the channel: the owner calls Close first. */
+    ~CPLCComARTI3() override;
+
+    /* A null callback stops the reports of a running scan and asks nothing. */
+    long ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK pfCallback) override;
+    long Open() override;
+    long Close() override;
+    long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override;
+
+    /* 0 with the controller's node address in m_PlcAddress; -1. */
+    virtual long ResolveIpAddress();
+    /* 0 when a node answered; -1 none; -517 for a null name. */
+    virtual long ResolveNodename(RTS_WCHAR *pwszNodeName);
+
+    static void ResolveIpAddressCallback(RTS_RESULT nResult, NODEADDRESS addrNode, NODEINFOPACKED3 *pNodeInfo3,
+                                         RTS_UI16 wVersion, RTS_UI8 byClientBlkDrvType, RTS_HANDLE dwRequestId,
+                                         RTS_BOOL bComplete);
+    static void ResolveNodeNameCallback(RTS_RESULT nResult, NODEADDRESS addrNode, NODEINFOPACKED3 *pNodeInfo3,
+                                        RTS_UI16 wVersion, RTS_UI8 byClientBlkDrvType, RTS_HANDLE dwRequestId,
+                                        RTS_BOOL bComplete);
+    static void ResolveAllCallback(RTS_RESULT nResult, NODEADDRESS addrNode, NODEINFOPACKED3 *pNodeInfo3,
+                                   RTS_UI16 wVersion, RTS_UI8 byClientBlkDrvType, RTS_HANDLE dwRequestId,
+                                   RTS_BOOL bComplete);
+    static RTS_RESULT SecureChannelSendDataCallback(PROTOCOL_DATA_UNIT pduData, void *pUserData);
+    static RTS_RESULT SecureChannelDataReceivedCallback(PROTOCOL_DATA_UNIT pduData, void *pUserData);
+
+    /* A packed node record of ulSize bytes into the scan record; false when a length inside
+       points past its end. The texts point into the packet and pszNodeAddr/pszParentAddr
+       (each of 76 characters). */
+    static bool ReadNodeInfo(const NODEINFOPACKED3 *pNodeInfo3, uint32_t ulSize, NODEADDRESS addrNode,
+                             char *pszNodeAddr, char *pszParentAddr, NodeInfoTag2 *pInfo);
+
+protected:
+    /* One open of the channel to m_PlcAddress: 0, -2 refused at once, -1 failed. */
+    long OpenChannelOnce(RTS_RESULT *pResult);
+    void UndoChannel();
+    /* The node address text: "%04X." groups, the last dot removed. */
+    void AddressText(char *pszText, size_t size) const;
+    void SetAddress(const NODEADDRESS &addr);
+
+    PFSCANNETWORKCALLBACK m_pfScanNetworkCallback;
+    RTS_UINTPTR m_ulScanNetworkUserData;
+    RTS_UI16 m_usChannel;
+    IAllChannelClientAppTag m_IAllChannelClientApp;
+    SendService3AsyncTag m_tSendService3Async;
+    uint32_t m_ulDriverMask;
+    int m_bPlainTextAvailable;
+    RTS_HANDLE m_hSecureChannel;
+    PROTOCOL_DATA_UNIT m_pduPlainTextData;
+
+    /* The name service's answers, and the exchange state the channel callbacks touch. */
+    std::mutex m_lock;
+    NODEADDRESS m_nodeResolved;
+    int m_bResolvedHasAddress;
+    /* An exchange timed out on this channel: nothing more goes until the next Open. */
+    int m_bChannelBroken;
+    /* Bytes of the send buffer as allocated (4-byte words). */
+    uint32_t *m_pulSendBuffer;
+
+    static unsigned char s_bInDriverLoadSection;
+};

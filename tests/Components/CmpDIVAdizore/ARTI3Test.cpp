@@ -1,0 +1,448 @@
+// The direct V3 kind over the real embedded runtime (router, name service, TCP block driver,
+// channels) against the simulator's controller node on loopback.
+#include <PLCComARTI3.h>
+
+#include "HandlerRuntime.h"
+#include "V3Params.h"
+
+#include "ctlsim/ControllerNode.h"
+#include "ctlsim/V3Responder.h"
+
+#include <CmpNameServiceClient.h>
+#include <SysTime.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using ctlsim::Bytes;
+using ctlsim::ControllerNode;
+using ctlsim::V3Request;
+using ctlsim::V3Responder;
+using ctlsim::V3Writer;
+using plchtest::HandlerProbe;
+using plchtest::Params;
+
+namespace {
+
+class Arti3Probe : public CPLCComARTI3
+{
+public:
+    Arti3Probe(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger)
+        : CPLCComARTI3(pConfig, pDevice, nullptr, nullptr, nullptr, nullptr, hLogger)
+    {
+    }
+    using CPLCComARTI3::m_bMotorola;
+    using CPLCComARTI3::m_PlcAddress;
+    using CPLCComARTI3::m_Status;
+    using CPLCComARTI3::m_ulBufferSize;
+    using CPLCComARTI3::m_usChannel;
+    using CPLCComARTI3::m_usTcpPort;
+};
+
+// A request of the test service 0x7E/n, with n as content so a reply names its request.
+Bytes request(uint16_t service)
+{
+    V3Writer w(false, 0, 0x7E, service);
+    w.u32(1, service);
+    return w.finish();
+}
+
+uint16_t answeredService(const unsigned char *pData, uint32_t ulSize)
+{
+    V3Request r;
+    if (ctlsim::parseV3(Bytes(pData, pData + ulSize), r) != "" || r.group != 0xFE)
+        return 0;
+    return r.service;
+}
+
+class Arti3 : public plchtest::HandlerRuntime
+{
+protected:
+    void SetUp() override
+    {
+        HandlerRuntime::SetUp();
+        responder.authType = 0;  // a controller without user management
+        ctlsim::V3Symbol app;
+        app.name = "App";
+        app.branch = true;
+        app.children = {plchtest::symbolLeaf("x")};
+        responder.roots = {app};
+        for (uint16_t s = 1; s < 8; s++)
+            responder.script(0x7E, s, [this](const V3Request &r) {
+                if (r.service == slowService)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+                V3Writer w(r.bigEndian, r.sessionId, 0xFE, r.service);
+                w.u32(1, r.service);
+                return w.finish();
+            });
+        node = std::make_unique<ControllerNode>();
+        node->useV3Responder(&responder);
+        // The runtime runs while this handler lives; its logger takes the objects' lines.
+        h = loggingHandler("PLC");
+        EXPECT_EQ(h->SetLogFile(logFile.c_str()), RESULT_OK);
+    }
+    // The log file's lines since the last mark.
+    bool logged(const std::string &part) const
+    {
+        return plchtest::readFile(logFile).substr(mark).find(part) != std::string::npos;
+    }
+    void markLog() { mark = plchtest::readFile(logFile).size(); }
+    void TearDown() override
+    {
+        h.reset();
+        node.reset();
+        HandlerRuntime::TearDown();
+    }
+    // The TCP driver alone unless the rows name a mask: the UDP driver's adapter scan races
+    // the socket component's adapter update, a fault outside this kind.
+    std::unique_ptr<Arti3Probe> object(std::vector<std::pair<std::string, std::string>> rows, uint32_t timeout = 400)
+    {
+        bool masked = false;
+        for (const auto &row : rows)
+            masked = masked || row.first == "DriverMask";
+        if (!masked)
+            rows.push_back({"DriverMask", "2"});
+        params = std::make_unique<Params>(std::move(rows));
+        config.bLogToFile = 1;
+        config.ulLogFilter = 0xFFFFFFFFu;
+        config.ulTimeout = timeout;
+        config.ulNumTries = 1;
+        config.it = IT_ARTI3;
+        return std::make_unique<Arti3Probe>(&config, &params->desc, h->GetLogFile());
+    }
+    // A handler of the direct kind to the node, logging everything, one try, reconnect 1 s.
+    std::unique_ptr<HandlerProbe> directHandler(const char *name, uint32_t timeout)
+    {
+        handlerDevice = std::make_unique<Params>(std::vector<std::pair<std::string, std::string>>{
+            {"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())},
+            {"DontLoadSymbolsFromPlc", "1"}, {"DriverMask", "2"}});
+        PlcConfig c;
+        c.pszName = UtlStrDup(name);
+        c.it = IT_ARTI3;
+        c.bLogin = 0;
+        c.bLogToFile = 1;
+        c.ulLogFilter = 0xFFFFFFFFu;
+        c.ulReconnectTime = 1000;
+        c.ulTimeout = timeout;
+        c.ulNumTries = 1;
+        SetSettingsFileName(settings.c_str());
+        return std::make_unique<HandlerProbe>(&c, &handlerDevice->desc, nullptr);
+    }
+    std::vector<std::pair<std::string, std::string>> direct()
+    {
+        return {{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())}};
+    }
+    // One exchange of the test service; the service the reply names, 0 for none.
+    long exchange(Arti3Probe &o, uint16_t service, uint16_t *pAnswered)
+    {
+        Bytes req = request(service);
+        unsigned char *pReply = nullptr;
+        uint32_t ulReply = 0;
+        const long r = o.SendService(req.data(), static_cast<uint32_t>(req.size()), &pReply, &ulReply);
+        *pAnswered = r == 0 && pReply != nullptr ? answeredService(pReply, ulReply) : 0;
+        delete[] pReply;
+        return r;
+    }
+
+    V3Responder responder;
+    std::atomic<uint16_t> slowService{0};
+    int slowMs = 1500;
+    std::unique_ptr<ControllerNode> node;
+    std::unique_ptr<HandlerProbe> h;
+    std::unique_ptr<Params> params, handlerDevice;
+    PlcConfig config;
+    std::string logFile = dir.file("PLC.log");
+    size_t mark = 0;
+};
+
+TEST_F(Arti3, OpensByAddressAndPortAndExchangesOverTheChannel)
+{
+    auto o = object(direct());
+    ASSERT_EQ(o->GetStatus(), PLCCOMSTATUS_OK);
+    ASSERT_EQ(o->Open(), 0);
+    EXPECT_NE(o->m_usChannel, 0);
+    EXPECT_GT(o->m_PlcAddress.nLength, 0u);
+    EXPECT_TRUE(logged("CPLCComARTI3: Open() open channel successfull"));
+    uint16_t answered = 0;
+    EXPECT_EQ(exchange(*o, 3, &answered), 0);
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(exchange(*o, 4, &answered), 0);
+    EXPECT_EQ(answered, 4);
+    EXPECT_EQ(o->Close(), 0);
+    EXPECT_EQ(o->m_usChannel, 0);
+    EXPECT_TRUE(node->violations().empty());
+}
+
+// The reply of a timed-out request must never answer a later one.
+TEST_F(Arti3, ALateReplyAnswersNothingAndTheChannelStaysBrokenUntilReopened)
+{
+    auto o = object(direct(), 300);  // 600 ms for a reply
+    ASSERT_EQ(o->Open(), 0);
+    slowService = 2;
+    uint16_t answered = 0;
+    const uint32_t start = SysTimeGetMs();
+    EXPECT_EQ(exchange(*o, 2, &answered), -1);
+    EXPECT_LT(SysTimeGetMs() - start, 1400u);
+    slowService = 0;
+    // Broken: fails at once, before and after the late reply has come.
+    EXPECT_EQ(exchange(*o, 5, &answered), -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(exchange(*o, 5, &answered), -1);
+    EXPECT_EQ(o->Close(), 0);
+    ASSERT_EQ(o->Open(), 0);
+    EXPECT_EQ(exchange(*o, 6, &answered), 0);
+    EXPECT_EQ(answered, 6);
+    o->Close();
+}
+
+TEST_F(Arti3, AChannelErrorEndsAWaitingExchangeAtOnce)
+{
+    auto o = object(direct(), 5000);
+    ASSERT_EQ(o->Open(), 0);
+    node->setMessageHandler([](const Bytes &, bool) { return Bytes(); });  // no reply ever
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        node->closeChannel(1, 0x1234);  // the node numbers its channels from 1
+    });
+    uint16_t answered = 0;
+    const uint32_t start = SysTimeGetMs();
+    EXPECT_EQ(exchange(*o, 2, &answered), -1);
+    const uint32_t took = SysTimeGetMs() - start;
+    closer.join();
+    EXPECT_LT(took, 300u + 500u + 300u);
+    EXPECT_TRUE(logged("CPLCComARTI3: <-SendService3() failed, Result = "));
+    o->Close();
+}
+
+TEST_F(Arti3, DriverMaskSelectsTheDrivers)
+{
+    auto none = object({{"DriverMask", "0"}});
+    EXPECT_EQ(none->GetStatus(), PLCCOMSTATUS_NO_DLL_FOUND);
+    EXPECT_TRUE(logged("CPLCComARTI3: No driver was loaded!"));
+    auto tcp = object({{"DriverMask", "2"}});  // loads the TCP driver
+    EXPECT_EQ(tcp->GetStatus(), PLCCOMSTATUS_OK);
+    markLog();
+    const uint32_t start = SysTimeGetMs();
+    auto again = object({{"DriverMask", "2"}});  // finds it loaded
+    EXPECT_LT(SysTimeGetMs() - start, 100u);  // nothing loaded, no sleep
+    EXPECT_EQ(again->GetStatus(), PLCCOMSTATUS_OK);
+    EXPECT_FALSE(logged("could not be loaded"));
+}
+
+TEST_F(Arti3, AnUnresolvableHostWithoutNodeNameHasNoAddress)
+{
+    auto o = object({{"IpAddress", "no-such-host.invalid"}});
+    o->m_ulBufferSize = 0;
+    EXPECT_EQ(o->Open(), -1);
+    EXPECT_EQ(o->m_ulBufferSize, 512000u);
+    EXPECT_TRUE(logged("CPLCComARTI3: No valid ip address or hostname of PLC could not be resolved. "
+                             "'no-such-host.invalid'"));
+    EXPECT_TRUE(logged("CPLCComARTI3: <-Open() No valid PlcAddress"));
+    EXPECT_EQ(o->m_usChannel, 0);
+}
+
+TEST_F(Arti3, ANodeAddressWhoseChannelIsRefusedFailsWithoutResolvingAName)
+{
+    ctlsim::Layer4Server::Script script;
+    script.openResult = 1;  // the controller refuses every channel
+    node->setLayer4Script(script);
+    // The node's own address, given as text.
+    const Bytes a = node->address();
+    std::string text;
+    char group[8];
+    for (size_t i = 0; i + 1 < a.size(); i += 2) {
+        std::snprintf(group, sizeof(group), "%02X%02X.", a[i], a[i + 1]);
+        text += group;
+    }
+    text.pop_back();
+    // The TCP driver reaches the node once its address is resolved by IP address.
+    auto o = object({{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())}, {"Address", text},
+                     {"AddressType", "address"}});
+    o->m_ulBufferSize = 5000;
+    EXPECT_EQ(o->Open(), -1);
+    EXPECT_EQ(o->m_ulBufferSize, 10000u);
+    EXPECT_TRUE(logged("CPLCComARTI3: <-Open() no connection to PlcAddress"));
+    EXPECT_FALSE(logged("Could not resolve node name"));
+    EXPECT_EQ(o->m_usChannel, 0);
+}
+
+TEST_F(Arti3, LocalhostWithoutPortMeansTheDefaultPort)
+{
+    std::unique_ptr<ControllerNode> standard;
+    try {
+        standard = std::make_unique<ControllerNode>(11740);
+    } catch (...) {
+        GTEST_SKIP() << "port 11740 is taken";
+    }
+    standard->useV3Responder(&responder);
+    auto o = object({{"IpAddress", "LOCALHOST"}});
+    ASSERT_EQ(o->Open(), 0);
+    EXPECT_EQ(o->m_usTcpPort, 11740);
+    EXPECT_TRUE(logged("Resolved 'LOCALHOST' to '127.0.0.1'"));
+    o->Close();
+}
+
+TEST_F(Arti3, APlainReplyToAnEncryptedRequestIsRefused)
+{
+    node->setMessageHandler([](const Bytes &, bool) { return Bytes(40, 0x11); });
+    auto o = object({{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())},
+                     {"EncryptCommunication", "1"}});
+    ASSERT_EQ(o->Open(), 0);
+    Bytes req = request(1);
+    PROTOCOL_DATA_UNIT recv{nullptr, 0};
+    EXPECT_EQ(o->SendService3(PROTOCOL_DATA_UNIT{req.data(), static_cast<RTS_UI32>(req.size())}, &recv, 0), -547);
+    EXPECT_EQ(recv.ulCount, 0u);
+    o->Close();
+}
+
+void IgnoreAnswer(RTS_RESULT, NODEADDRESS, NODEINFOPACKED3 *, RTS_UI16, RTS_UI8, RTS_HANDLE, RTS_BOOL) {}
+std::atomic<int> s_scanReports{0};
+void CountScan(RTS_UINTPTR, NodeInfoTag2 *) { s_scanReports++; }
+
+TEST_F(Arti3, AScanIsRefusedWhileTheNameServiceTableIsFull)
+{
+    auto o = object({});
+    int taken = 0;
+    while (taken < NS_MAX_REQUESTS + 1 && NSResolveAll3(400, nullptr, IgnoreAnswer) == ERR_OK)
+        taken++;
+    EXPECT_EQ(o->ScanNetwork(0, CountScan), -203);
+    EXPECT_TRUE(logged("CPLCComARTI3: <-ScanNetwork(): NSResolveAll3 returned 11"));
+    // The requests end by their time-out; then a scan is taken and reports its end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    s_scanReports = 0;
+    EXPECT_EQ(o->ScanNetwork(0, CountScan), 0);
+    for (int i = 0; i < 150 && s_scanReports == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(s_scanReports.load(), 0);
+}
+
+// Packed node records whose lengths point past the record are skipped.
+TEST(Arti3Records, NodeRecordsAreCheckedAgainstTheirSize)
+{
+    alignas(4) uint8_t buffer[256] = {};
+    NODEINFOPACKED3 *p = reinterpret_cast<NODEINFOPACKED3 *>(buffer);
+    p->wParentAddrSize = 1;
+    p->wNodeNameLength = 2;
+    p->wDeviceNameLength = 1;
+    p->wVendorNameLength = 0;
+    p->bySerialNumberLength = 3;
+    p->byOemDataLength = 2;
+    p->bIntelByteOrder = 1;
+    p->byBlkDrvType = 1;
+    uint8_t *q = buffer + offsetof(NODEINFOPACKED3, addrParent);
+    q[0] = 0x00; q[1] = 0x07; q += 2;                   // parent 0007
+    q[0] = 'n'; q += 2; q[0] = 'a'; q += 2; q += 2;     // "na"
+    q[0] = 'd'; q += 2; q += 2;                         // "d"
+    q += 2;                                             // ""
+    std::memcpy(q, "SN1", 4); q += 4;
+    q[0] = 0xAB; q[1] = 0xCD; q += 2;
+    const uint32_t size = static_cast<uint32_t>(q - buffer);
+    NODEADDRESS node{};
+    node.nLength = 2;
+    node.address[0].b[1] = 1;
+    node.address[1].b[0] = 0x12;
+    node.address[1].b[1] = 0x34;
+    char szNode[76], szParent[76];
+    NodeInfoTag2 info{};
+    ASSERT_TRUE(CPLCComARTI3::ReadNodeInfo(p, size, node, szNode, szParent, &info));
+    EXPECT_STREQ(info.pszNodeAddr, "0001.1234");
+    EXPECT_STREQ(info.pszParentAddr, "0007");
+    EXPECT_EQ(info.pwszNodeName[0], 'n');
+    EXPECT_EQ(info.pwszNodeName[2], 0);
+    EXPECT_EQ(info.pwszDeviceName[0], 'd');
+    EXPECT_EQ(info.pwszVendorName[0], 0);
+    EXPECT_STREQ(info.pszSerialNumber, "SN1");
+    EXPECT_EQ(info.ulOemDataLength, 2u);
+    EXPECT_EQ(info.pbyOemData[1], 0xCD);
+    EXPECT_EQ(info.byIntelByteOrder, 1);
+    EXPECT_FALSE(CPLCComARTI3::ReadNodeInfo(p, size - 1, node, szNode, szParent, &info));
+    p->wNodeNameLength = 3;  // the terminator is no longer where the length says
+    EXPECT_FALSE(CPLCComARTI3::ReadNodeInfo(p, size, node, szNode, szParent, &info));
+    p->wNodeNameLength = 0xFFFF;
+    EXPECT_FALSE(CPLCComARTI3::ReadNodeInfo(p, sizeof(buffer), node, szNode, szParent, &info));
+}
+
+// The handler's road: connect through name resolution, driver and channel, only 9/7 of the
+// symbol services, and a reconnect after the controller went away.
+TEST_F(Arti3, HandlerConnectsRunsAndReconnects)
+{
+    auto handler = directHandler("Direct", 1000);
+    const std::string handlerLog = dir.file("Direct.log");
+    ASSERT_EQ(handler->SetLogFile(handlerLog.c_str()), RESULT_OK);
+    ASSERT_EQ(handler->Connect(0xFFFFFFFFu, nullptr, 1), RESULT_OK) << plchtest::readFile(handlerLog);
+    EXPECT_EQ(handler->GetState(), STATE_RUNNING);
+    bool rootOnly = true, root = false;
+    for (auto s : responder.served()) {
+        if (s.first == 9) {
+            root = root || s.second == 7;
+            rootOnly = rootOnly && s.second == 7;
+        }
+    }
+    EXPECT_TRUE(root);
+    EXPECT_TRUE(rootOnly);
+    const uint16_t port = node->port();
+    node.reset();
+    for (int i = 0; i < 100 && handler->GetState() == STATE_RUNNING; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(handler->GetState(), STATE_RUNNING);
+    node = std::make_unique<ControllerNode>(port);
+    node->useV3Responder(&responder);
+    for (int i = 0; i < 300 && handler->GetState() != STATE_RUNNING; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(handler->GetState(), STATE_RUNNING);
+    EXPECT_NE(plchtest::readFile(handlerLog).find("Reconnect[1]"), std::string::npos);
+    handler.reset();
+}
+
+} // namespace
+
+namespace {
+
+// Through the handler: a read answered after its time-out fails, the handler reconnects, and
+// the read after that gets its own answer.
+TEST_F(Arti3, AReadAnsweredTooLateFailsAndTheReadAfterTheReconnectIsRight)
+{
+    ctlsim::V3Variable v;
+    v.name = "v0";
+    v.value = Bytes(4, 0x21);
+    responder.variables.push_back(v);  // before the node's thread uses the responder
+    auto handler = directHandler("Late", 500);  // a second for a reply
+    ASSERT_EQ(handler->Connect(0xFFFFFFFFu, nullptr, 1), RESULT_OK);
+    handler->StopKeeplive();
+    char name[] = "v0";
+    char *names[] = {name};
+    auto read = [&](uint8_t *pFirst) {
+        PlcVarValue **ppValues = nullptr;
+        uint32_t n = 0;
+        HVARLIST h = handler->SyncReadVarsFromPlc(names, 1, &ppValues, &n);
+        const bool ok = h != nullptr && n == 1;
+        if (ok)
+            *pFirst = ppValues[0]->byData[0];
+        if (h != nullptr)
+            handler->SyncReadVarsFromPlcReleaseValues(h);
+        return ok;
+    };
+    uint8_t first = 0;
+    ASSERT_TRUE(read(&first));
+    EXPECT_EQ(first, 0x21);
+    node->delayReplies(1200);
+    const uint32_t t0 = SysTimeGetMs();
+    EXPECT_FALSE(read(&first));
+    node->delayReplies(0);
+    const uint32_t t1 = SysTimeGetMs();
+    EXPECT_NE(handler->GetState(), STATE_RUNNING);  // the failed exchange started a reconnect
+    for (int i = 0; i < 300 && handler->GetState() != STATE_RUNNING; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(handler->GetState(), STATE_RUNNING);
+    EXPECT_LT(t1 - t0, 5000u);
+    first = 0;
+    EXPECT_TRUE(read(&first));
+    EXPECT_EQ(first, 0x21);
+    handler.reset();
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// Scans through the exported interface over the direct kind and the real name service. Its
+// own binary: the direct kind loads every block driver, and the UDP driver's adapter scan
+// races the socket component's adapter update (a fault of those components), so this one
+// is not run under ThreadSanitizer.
+#include <EasyDIVAdizore.h>
+#define DIVADIZORE_ITF_HANDLER_TYPES 1
+#include <DIVAdizoreItf.h>
+
+#include "HandlerRuntime.h"
+
+#include <CmpNameServiceClient.h>
+#include <SysTime.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+std::atomic<int> s_found{0};
+std::atomic<int> s_complete{0};
+void Found(RTS_UINTPTR, NodeInfoTag2 *p)
+{
+    s_found++;
+    if (p->bComplete)
+        s_complete++;
+}
+
+class Itf : public plchtest::HandlerRuntime
+{
+protected:
+    void SetUp() override
+    {
+        HandlerRuntime::SetUp();
+        SetSettingsFileName(settings.c_str());
+    }
+};
+
+TEST_F(Itf, ScansOneAtATimeAndExitWaitsForTheRunningOne)
+{
+    RTS_UINTPTR h = DIVAdizoreInit2(IT_ARTI3, nullptr);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, nullptr), 9);
+    // Refused by a full name-service table: nothing stays marked as running.
+    auto ignore = [](RTS_RESULT, NODEADDRESS, NODEINFOPACKED3 *, RTS_UI16, RTS_UI8, RTS_HANDLE, RTS_BOOL) {};
+    for (int i = 0; i < NS_MAX_REQUESTS && NSResolveAll3(300, nullptr, ignore) == ERR_OK; i++) {
+    }
+    EXPECT_NE(DIVAdizoreScanNetwork(h, nullptr, Found), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    s_found = s_complete = 0;
+    EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, Found), 0);
+    EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, Found), 22);
+    const uint32_t start = SysTimeGetMs();
+    EXPECT_EQ(DIVAdizoreExit(h), 0);
+    const uint32_t took = SysTimeGetMs() - start;
+    EXPECT_LT(took, 10000u + 5000u + 1000u);  // the configured time-out plus 5 s
+    EXPECT_EQ(s_complete.load(), 1);
+}
+
+} // namespace
