@@ -679,8 +679,10 @@ TEST_F(HandlerConnect, ScanWithoutAKindToScanWith)
     ScanClient client;
     auto h = handler();
     GatewayConnection gateway;
+    PFPLCCOMCREATOR pfBefore = PLCHSetComCreator(IT_GATEWAY3, nullptr);
     EXPECT_EQ(h->ScanNetwork(&gateway, &client), 11);
     EXPECT_EQ(h->ScanNetwork(&gateway, &client), 11);  // nothing left running
+    PLCHSetComCreator(IT_GATEWAY3, pfBefore);
 }
 
 } // namespace
