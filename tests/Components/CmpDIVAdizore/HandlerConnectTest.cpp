@@ -123,8 +123,10 @@ TEST_F(HandlerConnect, InactiveInvalidAndWithoutClass)
 
     auto noClass = handler();
     noClass->config()->it = IT_GATEWAY3;
+    PFPLCCOMCREATOR pfBefore = PLCHSetComCreator(IT_GATEWAY3, nullptr);
     EXPECT_EQ(noClass->Connect(0xFFFFFFFFu, nullptr, 0), 6);
     EXPECT_EQ(noClass->GetPlcComObject(), nullptr);
+    PLCHSetComCreator(IT_GATEWAY3, pfBefore);
 }
 
 struct V2Case
