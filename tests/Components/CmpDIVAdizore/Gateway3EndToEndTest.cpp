@@ -112,6 +112,8 @@ protected:
     {
         return [this](ctlsim::GatewayServer &gw) {
             gw.script().nodes = {controllerNode()};
+            if (grant != 0)
+                gw.script().commBuffer = grant;
             gw.setMessageHandler([this](const ctlsim::Bytes &, const ctlsim::Bytes &message) {
                 std::lock_guard<std::mutex> lock(simMutex);
                 std::vector<std::string> v;
@@ -190,6 +192,7 @@ protected:
     static const std::vector<std::pair<std::string, std::string>> kByAddress;
 
     ctlsim::V3Responder responder;
+    std::uint32_t grant = 0;
     std::unique_ptr<ctlsim::SecureChannelServer> secure;
     std::mutex simMutex;
     std::vector<std::string> violations;
@@ -236,6 +239,27 @@ TEST_F(Gateway3EndToEnd, EncryptedOverTcp)
     HandlerProbe &p = connect(tcpGateway(), rows);
     EXPECT_TRUE(secure->handshakeDone());
     EXPECT_GE(client.verified.load(), 1);
+    readAndWrite(p);
+    EXPECT_EQ(p.Disconnect(), RESULT_OK);
+}
+
+// The gateway client keeps a reply larger than the channel's buffer; the exchange fails and
+// collects it, and the connection goes on.
+TEST_F(Gateway3EndToEnd, ReplyLargerThanTheBuffer)
+{
+    grant = 12000;
+    HandlerProbe &p = connect(tcpGateway(), kByAddress);
+    {
+        std::lock_guard<std::mutex> lock(simMutex);
+        responder.script(9, 0x7F, [](const ctlsim::V3Request &) { return ctlsim::Bytes(20000, 0x55); });
+    }
+    auto *pCom = static_cast<CPLCComBase3 *>(p.comObject());
+    ctlsim::Bytes request = ctlsim::V3Writer(false, pCom->GetSessionId(), 9, 0x7F).finish();
+    unsigned char *pReply = nullptr;
+    uint32_t ulReply = 0;
+    EXPECT_NE(pCom->SendService(request.data(), static_cast<uint32_t>(request.size()), &pReply, &ulReply), 0);
+    delete[] pReply;
+    EXPECT_NE(logText().find("CPLCComGateway3: <-SendService3() Receive buffer was too small"), std::string::npos);
     readAndWrite(p);
     EXPECT_EQ(p.Disconnect(), RESULT_OK);
 }

@@ -307,6 +307,18 @@ TEST_F(Gateway3, NoNodeForAddressAndNoName)
     expectNothingOpen();
 }
 
+TEST_F(Gateway3, NodeAddressOfSixteenComponentsIsRefused)
+{
+    fake->byAddress[tcpKey(1217, {10, 0, 0, 7})] = {node(std::vector<RTS_UI16>(16, 1))};
+    GwSetup s;
+    s.params = {{"IpAddress", "10.0.0.7"}, {"Port", "1217"}};
+    Probe &p = make(s);
+    EXPECT_EQ(p.Open(), -1);
+    EXPECT_EQ(p.m_PlcAddress.nLength, 0u);
+    EXPECT_EQ(fake->count("open channel"), 0);
+    expectNothingOpen();
+}
+
 TEST_F(Gateway3, TwoNodesAnswerOneName)
 {
     fake->byName[u"PLC1"] = {node({1, 2}), node({3, 4})};
