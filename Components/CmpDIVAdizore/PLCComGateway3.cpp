@@ -917,6 +917,7 @@ long CPLCComGateway3::ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK 
     return kFailed;
 }
 
+/* The callbacks make no virtual calls: the object may be in its destructor, waiting for them. */
 void CPLCComGateway3::ConnectGwAsyncResultCallback(ASYNCRESULT *pAsyncRes)
 {
     CPLCComGateway3 *pThis = pAsyncRes != nullptr ? static_cast<CPLCComGateway3 *>(pAsyncRes->pUser) : nullptr;
@@ -935,19 +936,19 @@ void CPLCComGateway3::ConnectGwAsyncResultCallback(ASYNCRESULT *pAsyncRes)
             pThis->m_hGateway = hGateway;
             lock.unlock();
             RTS_RESULT rScan = pThis->BeginScan();
-            pThis->AddLogEntry(LOG_COM, 0,
+            pThis->CPLCComBase::AddLogEntry(LOG_COM, 0,
                                "CPLCComGateway3: ConnectGwAsyncResultCallback: ZADezezuBeginIncrementalResolveAllNodes3 "
                                "returned %d",
                                int(rScan));
             if (rScan != kPending) {
-                pThis->AddLogEntry(LOG_ERROR, 1,
+                pThis->CPLCComBase::AddLogEntry(LOG_ERROR, 1,
                                    "CPLCComGateway3: ConnectGwAsyncResultCallback: "
                                    "ZADezezuBeginIncrementalResolveAllNodes3 failed (Result = %d)",
                                    int(rScan));
                 bReportFailure = true;
             }
         } else {
-            pThis->AddLogEntry(LOG_ERROR, 1,
+            pThis->CPLCComBase::AddLogEntry(LOG_ERROR, 1,
                                "CPLCComGateway3: ConnectGwAsyncResultCallback: Connect to Gateway failed (Result = %d)",
                                int(r));
             bReportFailure = true;

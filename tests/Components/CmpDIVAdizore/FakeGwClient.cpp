@@ -110,6 +110,8 @@ RTS_UI32 FakeGwClient::newRequest(ASYNCRESULT *pAsync)
 // Marks the request done and calls the record's callback, on the cycle.
 void FakeGwClient::finish(RTS_UI32 id, RTS_RESULT result, ASYNCRESULT *pAsync)
 {
+    // A record without callback may be gone as soon as its End has seen the request done.
+    const PFASYNCCALLBACK pfCallback = pAsync->pfCallback;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_requests.find(id);
@@ -119,8 +121,8 @@ void FakeGwClient::finish(RTS_UI32 id, RTS_RESULT result, ASYNCRESULT *pAsync)
         }
     }
     m_changed.notify_all();
-    if (pAsync->pfCallback != nullptr)
-        pAsync->pfCallback(pAsync);
+    if (pfCallback != nullptr)
+        pfCallback(pAsync);
 }
 
 RTS_RESULT FakeGwClient::wait(ASYNCRESULT *pAsync, Request *pOut, bool erase)
