@@ -117,6 +117,10 @@ protected:
             gw.setMessageHandler([this](const ctlsim::Bytes &, const ctlsim::Bytes &message) {
                 std::lock_guard<std::mutex> lock(simMutex);
                 std::vector<std::string> v;
+                // Service 9/127 is answered with more than any channel buffer holds.
+                ctlsim::V3Request r;
+                if (!secure && ctlsim::parseV3(message, r).empty() && r.group == 9 && r.service == 0x7F)
+                    return ctlsim::Bytes(20000, 0x55);
                 ctlsim::Bytes reply = secure ? secure->handle(message, v) : responder.handle(message, v);
                 violations.insert(violations.end(), v.begin(), v.end());
                 return reply;
@@ -249,10 +253,6 @@ TEST_F(Gateway3EndToEnd, ReplyLargerThanTheBuffer)
 {
     grant = 12000;
     HandlerProbe &p = connect(tcpGateway(), kByAddress);
-    {
-        std::lock_guard<std::mutex> lock(simMutex);
-        responder.script(9, 0x7F, [](const ctlsim::V3Request &) { return ctlsim::Bytes(20000, 0x55); });
-    }
     auto *pCom = static_cast<CPLCComBase3 *>(p.comObject());
     ctlsim::Bytes request = ctlsim::V3Writer(false, pCom->GetSessionId(), 9, 0x7F).finish();
     unsigned char *pReply = nullptr;
