@@ -165,6 +165,18 @@ void FakeGwClient::deliverNodes(const std::vector<Node> &nodes, RTS_UINTPTR dwUs
     }
 }
 
+// The nodes and then the end, from the cycle.
+RTS_RESULT FakeGwClient::resolveLater(const std::vector<Node> &nodes, RTS_RESULT result, RTS_UINTPTR dwUser,
+                                      PFNODEINFOCALLBACK3 pf, ASYNCRESULT *pAsync)
+{
+    const RTS_UI32 id = newRequest(pAsync);
+    post([this, id, nodes, result, dwUser, pf, pAsync] {
+        deliverNodes(nodes, dwUser, pf);
+        finish(id, result, pAsync);
+    });
+    return 10;
+}
+
 // ---- the client's functions ----
 
 RTS_RESULT FakeGwClient::GetInterfaceVersion(RTS_UI16 *pwMajor, RTS_UI16 *pwMinor)
@@ -262,12 +274,7 @@ RTS_RESULT FakeGwClient::BeginResolveBlockDriverAddress3(RTS_UI8 byType, RTS_UI8
         if (it != f->byAddress.end())
             nodes = it->second;
     }
-    const RTS_UI32 id = f->newRequest(pAsync);
-    f->post([f, id, nodes, dwUser, pf, pAsync] {
-        f->deliverNodes(nodes, dwUser, pf);
-        f->finish(id, ERR_OK, pAsync);
-    });
-    return 10;
+    return f->resolveLater(nodes, ERR_OK, dwUser, pf, pAsync);
 }
 
 RTS_RESULT FakeGwClient::EndResolve(ASYNCRESULT *pAsync)
@@ -292,12 +299,7 @@ RTS_RESULT FakeGwClient::BeginIncrementalResolveName3(RTS_WCHAR *pwszName, RTS_H
         if (it != f->byName.end())
             nodes = it->second;
     }
-    const RTS_UI32 id = f->newRequest(pAsync);
-    f->post([f, id, nodes, dwUser, pf, pAsync] {
-        f->deliverNodes(nodes, dwUser, pf);
-        f->finish(id, ERR_OK, pAsync);
-    });
-    return 10;
+    return f->resolveLater(nodes, ERR_OK, dwUser, pf, pAsync);
 }
 
 RTS_RESULT FakeGwClient::BeginIncrementalResolveAllNodes3(RTS_HANDLE hGateway, RTS_UI32, RTS_UINTPTR dwUser,
@@ -314,12 +316,7 @@ RTS_RESULT FakeGwClient::BeginIncrementalResolveAllNodes3(RTS_HANDLE hGateway, R
         nodes = f->all;
         result = f->scanResult;
     }
-    const RTS_UI32 id = f->newRequest(pAsync);
-    f->post([f, id, nodes, result, dwUser, pf, pAsync] {
-        f->deliverNodes(nodes, dwUser, pf);
-        f->finish(id, result, pAsync);
-    });
-    return 10;
+    return f->resolveLater(nodes, result, dwUser, pf, pAsync);
 }
 
 RTS_RESULT FakeGwClient::BeginOpenChannel2(RTS_HANDLE hGateway, PEERADDRESS addrTo, CHANNELQOS qos,

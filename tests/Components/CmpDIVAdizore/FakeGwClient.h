@@ -93,6 +93,8 @@ private:
     void post(std::function<void()> job);
     void finish(RTS_UI32 id, RTS_RESULT result, ASYNCRESULT *pAsync);
     RTS_RESULT wait(ASYNCRESULT *pAsync, Request *pOut, bool erase);
+    RTS_RESULT resolveLater(const std::vector<Node> &nodes, RTS_RESULT result, RTS_UINTPTR dwUser,
+                            PFNODEINFOCALLBACK3 pf, ASYNCRESULT *pAsync);
     void deliverNodes(const std::vector<Node> &nodes, RTS_UINTPTR dwUser, PFNODEINFOCALLBACK3 pf);
     void runCycle();
 

@@ -3,6 +3,7 @@
 // scan, with the client's callbacks coming from its own cycle thread.
 #include "FakeGwClient.h"
 #include "HandlerRuntime.h"
+#include "ScanClient.h"
 #include "V3Params.h"
 
 #include <PLCComFactory.h>
@@ -39,6 +40,8 @@ public:
     using CPLCComGateway3::m_Status;
     using CPLCComGateway3::m_ulBufferSize;
     using CPLCComGateway3::m_SendPdu;
+    using CPLCComGateway3::m_bEncryptedCommunicationPossible;
+    using CPLCComGateway3::m_hSecureChannel;
 };
 
 struct GwSetup
@@ -395,6 +398,19 @@ TEST_F(Gateway3, RefusedGateway)
     expectNothingOpen();
 }
 
+TEST_F(Gateway3, EncryptionWithoutItsRequirements)
+{
+    fake->byAddress[tcpKey(1217, {10, 0, 0, 7})] = {node({1})};
+    GwSetup s;
+    s.params = {{"IpAddress", "10.0.0.7"}, {"Port", "1217"}, {"EncryptCommunication", "1"}};
+    Probe &p = make(s);
+    p.m_bEncryptedCommunicationPossible = 0;
+    EXPECT_EQ(p.Open(), -1);
+    EXPECT_TRUE(logged("encrypted communication configured. But requirements (RorIredOZE, CmpSecureChannel) missing."));
+    EXPECT_TRUE(RTS_HANDLE_IS_BAD(p.m_hSecureChannel));
+    expectNothingOpen();
+}
+
 // ---- the exchange ----
 
 TEST_F(Gateway3, ExchangeAndOversizedReply)
@@ -529,25 +545,7 @@ TEST_F(Gateway3, DestroyedWhileScanning)
 
 // Through the handler: records reach the client, the end as 13, and the scan object goes
 // after its final callback has returned, at the next scan.
-class ScanClient : public CDIVAdizoreCallback
-{
-public:
-    ScanClient() : CDIVAdizoreCallback(RTS_INVALID_HANDLE, 0) {}
-    long Notify(CDIVAdizore *, CallbackAddInfoTag info) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (info.ulType == CALLBACK_PLC_FOUND)
-            reports.push_back({info.AddInf.pNodeInfo2->lResult, info.AddInf.pNodeInfo2->bComplete});
-        return 0;
-    }
-    size_t count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return reports.size();
-    }
-    std::mutex mutex;
-    std::vector<std::pair<long, int>> reports;
-};
+using plchtest::ScanClient;
 
 TEST_F(Gateway3, HandlerScan)
 {
