@@ -253,12 +253,15 @@ TEST_F(Gateway3EndToEnd, ReplyLargerThanTheBuffer)
 {
     grant = 12000;
     HandlerProbe &p = connect(tcpGateway(), kByAddress);
+    // The object directly, inside the handler's online access as its own services are.
+    ASSERT_EQ(p.EnterOnlineAccess(0xFFFFFFFFu), RESULT_OK);
     auto *pCom = static_cast<CPLCComBase3 *>(p.comObject());
     ctlsim::Bytes request = ctlsim::V3Writer(false, pCom->GetSessionId(), 9, 0x7F).finish();
     unsigned char *pReply = nullptr;
     uint32_t ulReply = 0;
     EXPECT_NE(pCom->SendService(request.data(), static_cast<uint32_t>(request.size()), &pReply, &ulReply), 0);
     delete[] pReply;
+    p.LeaveOnlineAccess();
     EXPECT_NE(logText().find("CPLCComGateway3: <-SendService3() Receive buffer was too small"), std::string::npos);
     readAndWrite(p);
     EXPECT_EQ(p.Disconnect(), RESULT_OK);
