@@ -6,6 +6,7 @@
 #include "CmpDIVAdizore.h"
 #include "PLCComARTI3.h"
 #include "PLCComFactory.h"
+#include "PLCComGateway3.h"
 #include "PLCComV2.h"
 
 #include <CmpLog.h>
@@ -86,7 +87,7 @@ std::atomic<PFPLCCOMCREATOR> s_creators[kKinds] = {
     {&CreateKind<CPLCComARTI>},      /* IT_ARTI */
     {&CreateKind<CPLCComGateway>},   /* IT_GATEWAY */
     {&CreateKind<CPLCComDirect>},    /* IT_DIRECT */
-    {nullptr},                       /* IT_GATEWAY3 */
+    {&PLCHCreateGateway3},           /* IT_GATEWAY3 */
     {nullptr},                       /* IT_SIMULATION3 */
     {&CreateKind3<CPLCComARTI3>},    /* IT_ARTI3 */
 };

@@ -3,6 +3,7 @@
 // keep-alive cycles on a hand-moved clock, the gateway password, and a Disconnect while the
 // controller does not answer.
 #include "HandlerRuntime.h"
+#include "ScanClient.h"
 #include "ScriptedCom.h"
 
 #include <PLCComFactory.h>
@@ -123,8 +124,10 @@ TEST_F(HandlerConnect, InactiveInvalidAndWithoutClass)
 
     auto noClass = handler();
     noClass->config()->it = IT_GATEWAY3;
+    PFPLCCOMCREATOR pfBefore = PLCHSetComCreator(IT_GATEWAY3, nullptr);
     EXPECT_EQ(noClass->Connect(0xFFFFFFFFu, nullptr, 0), 6);
     EXPECT_EQ(noClass->GetPlcComObject(), nullptr);
+    PLCHSetComCreator(IT_GATEWAY3, pfBefore);
 }
 
 struct V2Case
@@ -624,25 +627,7 @@ private:
     std::thread m_thread;
 };
 
-class ScanClient : public CDIVAdizoreCallback
-{
-public:
-    ScanClient() : CDIVAdizoreCallback(RTS_INVALID_HANDLE, 0) {}
-    long Notify(CDIVAdizore *, CallbackAddInfoTag info) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (info.ulType == CALLBACK_PLC_FOUND)
-            reports.push_back({info.AddInf.pNodeInfo2->lResult, info.AddInf.pNodeInfo2->bComplete});
-        return 0;
-    }
-    size_t count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return reports.size();
-    }
-    std::mutex mutex;
-    std::vector<std::pair<long, int>> reports;
-};
+using plchtest::ScanClient;
 
 TEST_F(HandlerConnect, ScanReportsFromAnotherThread)
 {
@@ -679,8 +664,10 @@ TEST_F(HandlerConnect, ScanWithoutAKindToScanWith)
     ScanClient client;
     auto h = handler();
     GatewayConnection gateway;
+    PFPLCCOMCREATOR pfBefore = PLCHSetComCreator(IT_GATEWAY3, nullptr);
     EXPECT_EQ(h->ScanNetwork(&gateway, &client), 11);
     EXPECT_EQ(h->ScanNetwork(&gateway, &client), 11);  // nothing left running
+    PLCHSetComCreator(IT_GATEWAY3, pfBefore);
 }
 
 } // namespace
