@@ -278,6 +278,12 @@ void UaSession::setWatchdogTimeout(OpcUa_UInt32 watchdogTimeout)
     d->m_monitor.watchdogTimeout = watchdogTimeout;
 }
 
+OpcUa_MessageSecurityMode UaSession::messageSecurityMode() const
+{
+    UaMutexGuard guard(&d->m_mutex);
+    return d->m_endpoint.securityInfo.messageSecurityMode;
+}
+
 UaString UaSession::serverUri() const
 {
     UaMutexGuard guard(&d->m_mutex);

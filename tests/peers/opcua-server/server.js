@@ -33,6 +33,7 @@
 // before-di.xml ahead of the device-integration model, so DI gets the next index.
 // --links (with --devices) adds the gateway's data links of addLinks.
 // --device-page (with --devices) adds the devices Valve and Sensor of addDevicePage.
+// --gateway (with --devices) fills the gateway's server folders (see addGateway).
 // --max-references-per-node N caps each Browse request's RequestedMaxReferencesPerNode at
 // N (0, unlimited, becomes N), so results come in parts behind continuation points;
 // --node-count-file FILE writes the number of nodes reachable from Root along
@@ -128,6 +129,7 @@ function parseArgs(argv) {
         case "--namespace-before-di": opts.namespaceBeforeDi = true; break;
         case "--links": opts.links = true; break;
         case "--device-page": opts.devicePage = true; break;
+        case "--gateway": opts.gateway = true; break;
         case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
         case "--node-count-file": opts.nodeCountFile = next(); break;
         case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
@@ -566,6 +568,190 @@ function addDevicePage(server) {
     orphan.bindMethod((args, context, callback) => callback(null, { statusCode: StatusCodes.Good }));
     sensorMethods.removeReference({ referenceType: "HasComponent", nodeId: orphan.nodeId });
     sensorMethods.addReference({ referenceType: "Organizes", nodeId: orphan });
+}
+
+// --gateway: the gateway's server folders UaServers (AddServerEx declares 9 input
+// arguments) and UaServersEx (a second 1001 folder whose AddServerEx declares 12),
+// ComDaServers, ComAeServers, ComHdaServers and XmlDaServers. Each folder holds two
+// servers of its type (Alpha and Beta), one of another kind (Stranger) and one whose
+// type has the same number in another namespace (Foreign); UaServers also holds Broken
+// between Alpha and Beta, whose ParameterSet has no ServerStatus. A server object has
+// a DI "ParameterSet" with the Strings Name, ServerStatus ("Connected") and ServerUrl;
+// a folder has a DI "MethodSet" with AddServer (name, ProgId, host name; XML DA: name,
+// URL) or AddServerEx, and RemoveServer (name), which add and delete server objects.
+// Arguments a client may leave null are declared BaseDataType. The object
+// s=GatewayControl below Objects steers the fixture: Fail(method, index) makes the next
+// call of that method answer BadInvalidState (index < 0) or Good with BadInvalidArgument
+// for input argument index; SetStatus(name, text) sets the ServerStatus of the servers
+// of that name; Reset() puts the initial servers back.
+const kGatewayFolders = [
+    // folder, server type, add method, the stranger's type
+    { name: "UaServers", type: 1004, add: "AddServerEx", extended: false, stranger: 1006 },
+    { name: "UaServersEx", type: 1004, add: "AddServerEx", extended: true, stranger: 1006, folderType: 1001 },
+    { name: "ComDaServers", type: 1006, add: "AddServer", stranger: 1012 },
+    { name: "ComAeServers", type: 1012, add: "AddServer", stranger: 1006 },
+    { name: "ComHdaServers", type: 1020, add: "AddServer", stranger: 1012 },
+    { name: "XmlDaServers", type: 1010, add: "AddServer", xml: true, stranger: 1006 },
+];
+
+function addGateway(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const other = addressSpace.registerNamespace("urn:quenvale:test:gateway-other");
+    const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
+    const diName = (name) => new QualifiedName({ name, namespaceIndex: di });
+    const gateway = addressSpace.findNode(`ns=${ns.index};s=Devices.Gateway`);
+    const type = (id) => addressSpace.findNode(`ns=${ns.index};i=${id}`);
+    const foreignTypes = new Map();
+    const foreignType = (id) => {
+        if (!foreignTypes.has(id)) {
+            foreignTypes.set(id, other.addObjectType({ browseName: `Foreign${id}Type`, nodeId: `i=${id}` }));
+        }
+        return foreignTypes.get(id);
+    };
+    const argument = (name, dataType) => ({ name, dataType, valueRank: -1 });
+    const string = DataType.String;
+    const anyType = DataType.Variant; // BaseDataType
+    const uaArguments = [argument("Name", string), argument("EndpointUrl", string),
+        argument("SecurityPolicy", anyType), argument("SecurityMode", anyType), argument("UserTokenType", anyType),
+        argument("UserName", anyType), argument("Password", anyType), argument("NamespacePrefix", DataType.Int32),
+        argument("Flags", DataType.UInt32)];
+    const reverseArguments = [argument("ReverseConnect", DataType.Boolean), argument("ClientEndpointUrl", anyType),
+        argument("ServerCertificate", anyType)];
+    let failures = new Map();
+    let counter = 0;
+    // node-opcua refuses a null variant even for a BaseDataType argument: the
+    // arguments of the request being served are checked against declarations in
+    // which a BaseDataType argument that came as null takes any value rank.
+    const pendingArguments = new Map();
+    server.on("request", (request) => {
+        if (request.schema.name !== "CallRequest") return;
+        for (const call of request.methodsToCall || []) {
+            pendingArguments.set(call.methodId.toString(), call.inputArguments || []);
+        }
+    });
+    const acceptNulls = (method) => {
+        const declared = method.getInputArguments.bind(method);
+        method.getInputArguments = () => {
+            const sent = pendingArguments.get(method.nodeId.toString()) || [];
+            return declared().map((d, i) => (sent[i] && sent[i].dataType === DataType.Null
+                && d.dataType.value === DataType.Variant ? { name: d.name, dataType: d.dataType, valueRank: 0 } : d));
+        };
+    };
+    const folders = [];
+
+    const failure = (method, args) => {
+        const index = failures.get(method);
+        if (index === undefined) return null;
+        failures.delete(method);
+        if (index < 0) return { statusCode: StatusCodes.BadInvalidState };
+        return { statusCode: StatusCodes.Good,
+            inputArgumentResults: args.map((_, i) => (i === index ? StatusCodes.BadInvalidArgument : StatusCodes.Good)) };
+    };
+
+    function addServerObject(folder, record) {
+        const id = `Gateway.${folder.name}.${record.id}`;
+        const object = ns.addObject({ componentOf: folder.node, browseName: record.name, nodeId: `s=${id}`,
+            typeDefinition: record.foreign ? foreignType(record.type) : type(record.type) });
+        const parameterSet = ns.addObject({ componentOf: object, browseName: diName("ParameterSet"),
+            nodeId: `s=${id}.ParameterSet` });
+        const variable = (name, value) => ns.addVariable({ componentOf: parameterSet, browseName: name,
+            nodeId: `s=${id}.${name}`, dataType: "String", accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+            value: new Variant({ dataType: DataType.String, value }) });
+        variable("Name", record.name);
+        if (!record.broken) record.status = variable("ServerStatus", record.statusText || "Connected");
+        variable("ServerUrl", record.url);
+        record.node = object;
+        folder.records.push(record);
+    }
+    function initial(folder) {
+        for (const record of folder.records) addressSpace.deleteNode(record.node);
+        folder.records = [];
+        const url = (name) => (folder.xml ? `http://xmlda.local/${name}` : folder.add === "AddServerEx"
+            ? `opc.tcp://${name.toLowerCase()}.local:4840` : `opc.com://host/${name}.1`);
+        addServerObject(folder, { id: "Alpha", name: "Alpha", type: folder.type, url: url("Alpha") });
+        if (folder.name === "UaServers") {
+            addServerObject(folder, { id: "Broken", name: "Broken", type: folder.type, url: url("Broken"), broken: true });
+        }
+        addServerObject(folder, { id: "Beta", name: "Beta", type: folder.type, url: url("Beta"),
+            statusText: "Disconnected" });
+        addServerObject(folder, { id: "Stranger", name: "Stranger", type: folder.stranger, url: url("Stranger") });
+        addServerObject(folder, { id: "Foreign", name: "Foreign", type: folder.type, url: url("Foreign"),
+            foreign: true });
+    }
+
+    for (const spec of kGatewayFolders) {
+        let node = addressSpace.findNode(`ns=${ns.index};s=Devices.Gateway.${spec.name}`);
+        if (!node) {
+            node = ns.addObject({ componentOf: gateway, browseName: spec.name, nodeId: `s=Devices.Gateway.${spec.name}`,
+                typeDefinition: type(spec.folderType) });
+        }
+        const folder = { ...spec, node, records: [] };
+        folders.push(folder);
+        const methodSet = ns.addObject({ componentOf: node, browseName: diName("MethodSet"),
+            nodeId: `s=Gateway.${spec.name}.MethodSet` });
+        const method = (name, inputArguments, body) => {
+            const m = ns.addMethod(node, { browseName: name, nodeId: `s=Gateway.${spec.name}.${name}`,
+                inputArguments, outputArguments: [] });
+            acceptNulls(m);
+            m.bindMethod((args, context, callback) => {
+                const refused = failure(name, args);
+                callback(null, refused || { statusCode: body(args) });
+            });
+            methodSet.addReference({ referenceType: "HasComponent", nodeId: m });
+        };
+        const text = (v) => (v && v.value !== null && v.value !== undefined ? String(v.value) : "");
+        if (spec.add === "AddServerEx") {
+            method("AddServerEx", spec.extended ? [...uaArguments, ...reverseArguments] : uaArguments, (args) => {
+                addServerObject(folder, { id: `N${++counter}`, name: text(args[0]), type: spec.type, url: text(args[1]),
+                    statusText: "Disconnected" });
+                return StatusCodes.Good;
+            });
+        } else {
+            const names = spec.xml ? ["Name", "Url"] : ["Name", "ProgId", "HostName"];
+            method("AddServer", names.map((n) => argument(n, string)), (args) => {
+                const url = spec.xml ? text(args[1]) : `opc.com://${text(args[2])}/${text(args[1])}`;
+                addServerObject(folder, { id: `N${++counter}`, name: text(args[0]), type: spec.type, url,
+                    statusText: "Disconnected" });
+                return StatusCodes.Good;
+            });
+        }
+        method("RemoveServer", [argument("Name", string)], (args) => {
+            const found = folder.records.filter((r) => r.name === text(args[0]));
+            if (!found.length) return StatusCodes.BadNotFound;
+            for (const record of found) addressSpace.deleteNode(record.node);
+            folder.records = folder.records.filter((r) => !found.includes(r));
+            return StatusCodes.Good;
+        });
+        initial(folder);
+    }
+
+    const control = ns.addObject({ organizedBy: addressSpace.rootFolder.objects, browseName: "GatewayControl",
+        nodeId: "s=GatewayControl" });
+    const controlMethod = (name, inputArguments, body) => {
+        const m = ns.addMethod(control, { browseName: name, nodeId: `s=GatewayControl.${name}`, inputArguments,
+            outputArguments: [] });
+        m.bindMethod((args, context, callback) => callback(null, { statusCode: body(args) }));
+    };
+    controlMethod("Fail", [argument("Method", string), argument("Index", DataType.Int32)], (args) => {
+        failures.set(args[0].value, args[1].value);
+        return StatusCodes.Good;
+    });
+    controlMethod("SetStatus", [argument("Name", string), argument("Status", string)], (args) => {
+        for (const folder of folders) {
+            for (const record of folder.records) {
+                if (record.name === args[0].value && record.status) {
+                    record.status.setValueFromSource(new Variant({ dataType: DataType.String, value: args[1].value }));
+                }
+            }
+        }
+        return StatusCodes.Good;
+    });
+    controlMethod("Reset", [], () => {
+        failures = new Map();
+        for (const folder of folders) initial(folder);
+        return StatusCodes.Good;
+    });
 }
 
 // --links: the link namespace "urn:tarrowind:gateway/Link/" and, in the gateway's link
@@ -1814,6 +2000,7 @@ async function main() {
     if (opts.devices) addDevices(server);
     if (opts.links) addLinks(server);
     if (opts.devicePage) addDevicePage(server);
+    if (opts.gateway) addGateway(server);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.exportModel) addExportModel(server, opts.exportMatrices);
     if (opts.insertNamespace) server.engine.addressSpace.registerNamespace(opts.insertNamespace);

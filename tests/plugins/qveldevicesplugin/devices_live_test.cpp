@@ -303,13 +303,23 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
     for (const PageCase& c : cases) {
         const QModelIndex item = child(*model, gateway, QLatin1String(c.item));
         ASSERT_TRUE(item.isValid()) << c.item;
+        const QString node = QString::fromUtf8(model->nodeId(item).toString().toUtf8());
+        // The server lists are pages of their own: they show the chosen folder, switched on.
+        if (auto* list = qobject_cast<QvelServerListPage*>(doc->pageStack()->widget(c.stackIndex))) {
+            doc->treeView(1)->setCurrentIndex(item);
+            EXPECT_EQ(doc->pageStack()->currentWidget(), list) << c.item;
+            EXPECT_EQ(QString::fromUtf8(list->pageNode().toString().toUtf8()), node) << c.item;
+            EXPECT_EQ(list->pageServerId(), 1u) << c.item;
+            EXPECT_NE(list->currentSubscription(), nullptr) << c.item;
+            previous = nullptr;
+            continue;
+        }
         QvelDevicesPlaceholderPage* chosen = page(c.stackIndex);
         if (previous)
             previous->clearCalls();
         chosen->clearCalls();
         doc->treeView(1)->setCurrentIndex(item);
         EXPECT_EQ(doc->pageStack()->currentWidget(), chosen) << c.item;
-        const QString node = QString::fromUtf8(model->nodeId(item).toString().toUtf8());
         // Switched off once (a page without a node yet has no session to note), then on.
         const QStringList calls = chosen->calls();
         ASSERT_EQ(calls.size(), 3) << c.item;
@@ -388,8 +398,8 @@ TEST_F(DevicesLive, RemovingAServerSwitchesItsPageOffFirst)
     QvelDevicesModel* model = doc->model(1);
     const QModelIndex gateway = child(*model, model->index(0, 0), QStringLiteral("Gateway"));
     model->fetchMore(gateway);
-    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("UaServers")));
-    auto* shown = static_cast<QvelDevicesPlaceholderPage*>(doc->pageStack()->widget(3));
+    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("UaServer")));
+    auto* shown = static_cast<QvelDevicesPlaceholderPage*>(doc->pageStack()->widget(4));
     ASSERT_EQ(doc->pageStack()->currentWidget(), shown);
     shown->clearCalls();
 

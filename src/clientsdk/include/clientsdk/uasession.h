@@ -97,6 +97,8 @@ public:
     UaStructureDefinition structureDefinition(const UaNodeId& dataTypeId) override;
     UaEndpointDescriptions serverEndpoints() const;
     UaString serverUri() const;
+    // The message security mode the session was connected with.
+    OpcUa_MessageSecurityMode messageSecurityMode() const;
     UaString serverProductUri() const;
 
     // Reads the namespace table and the server's limits again. A failed read keeps
