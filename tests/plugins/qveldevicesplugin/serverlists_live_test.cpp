@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -303,6 +305,7 @@ TEST_F(GatewayLive, AddComServersThroughTheDialog)
         QStringList sent;
     } cases[] = {
         {1, "ComDaServers", {"Added", "Vendor.Da.1", "plant"}},
+        {2, "ComAeServers", {"Added", "Vendor.Da.1", "plant"}},
         {3, "ComHdaServers", {"Added", "Vendor.Da.1", "plant"}},
         {4, "XmlDaServers", {"Added", "http://plant/xmlda"}},
     };
@@ -420,6 +423,7 @@ TEST_F(GatewayLive, AddServerExArguments)
         if (!dialog)
             return int(QDialog::Rejected);
         QvelEndpointSettingsWidget* w = dialog->ui().endpointSettingsWidget;
+        EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("checkBox_ReverseConnect"))->isVisibleTo(dialog));
         dialog->ui().lineEdit_name->setText(QStringLiteral("Reverse"));
         w->setEndpointUrl(QStringLiteral("opc.tcp://reverse.local:4840"));
         w->setReverseConnect(true);
@@ -498,6 +502,42 @@ TEST_F(GatewayLive, FailuresOfTheUaPage)
     const int removes = calls(QStringLiteral("RemoveServer")).size();
     page.sltRemoveServer();
     EXPECT_EQ(calls(QStringLiteral("RemoveServer")).size(), removes);
+}
+
+// A double-click edits the row under it, a press on an empty area leaves no
+// current row, and Delete removes the current server.
+TEST_F(GatewayLive, ClicksAndKeys)
+{
+    QvelUaServersWidget page(&app, nullptr);
+    page.resize(600, 400);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    show(page, "UaServers");
+    QTreeWidget* tree = page.ui().treeWidget_configuredServers;
+    QSignalSpy edits(&page, &QvelServerListPage::sigEditNodeId);
+    const QPoint first = tree->visualItemRect(tree->topLevelItem(0)).center();
+    // A double-click comes after the press of its first click.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits[0][1].value<UaNodeId>(), folder("UaServers"));
+    EXPECT_EQ(edits[0][2].value<UaNodeId>(), node(QStringLiteral("Gateway.UaServers.Alpha")));
+    EXPECT_TRUE(page.ui().pushButton_editServer->isEnabled());
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, tree->viewport()->height() - 5));
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_FALSE(page.ui().pushButton_removeServer->isEnabled());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, tree->viewport()->height() - 5));
+    EXPECT_EQ(edits.count(), 1);
+
+    tree->setCurrentItem(tree->topLevelItem(1));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Delete);
+    ASSERT_EQ(calls(QStringLiteral("RemoveServer")).size(), 1);
+    EXPECT_EQ(calls(QStringLiteral("RemoveServer"))[0][0].value.toString(), QStringLiteral("Beta"));
+    EXPECT_EQ(rows(page, 0), QStringList({"Alpha"}));
+    EXPECT_EQ(page.monitoredItemIds().size(), 1);
 }
 
 } // namespace

@@ -78,6 +78,14 @@ TEST_F(ServerListsFake, UaDialogEnablingRule)
         ui.comboBox_nsPrefix->setCurrentIndex(1 - ui.comboBox_nsPrefix->currentIndex());
         EXPECT_EQ(ui.pushButton_addClose->isEnabled(), c.enabled) << c.url;
     }
+    // The reverse-connect controls only for a gateway that takes their arguments.
+    const QWidget* reverse = ui.endpointSettingsWidget->findChild<QWidget*>(QStringLiteral("checkBox_ReverseConnect"));
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_FALSE(reverse->isVisibleTo(&dialog));
+    dialog.setReverseConnectVisible(true);
+    EXPECT_TRUE(reverse->isVisibleTo(&dialog));
+    dialog.setReverseConnectVisible(false);
+    EXPECT_FALSE(reverse->isVisibleTo(&dialog));
     EXPECT_EQ(ui.comboBox_nsPrefix->itemText(0), QStringLiteral("ServerUri"));
     EXPECT_EQ(ui.comboBox_nsPrefix->itemText(1), QStringLiteral("Name"));
 }
