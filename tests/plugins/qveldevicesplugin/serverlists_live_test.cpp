@@ -72,12 +72,7 @@ protected:
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
     void SetUp() override
     {
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 10000);
-        app.settings.insert(QStringLiteral("General.MaxReferencesToReturn"), 0);
-        app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), 100);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
-        app.settings.insert(QStringLiteral("DevicesPlugin.PublishingInterval"), 50.0);
+        app.insertPageSettings(50.0);
         app.settings.insert(QStringLiteral("DevicesPlugin.SamplingInterval"), 0.0);
         plugin.initialize(&app);
         session = std::make_unique<UaSession>();
