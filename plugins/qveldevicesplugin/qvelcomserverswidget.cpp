@@ -5,6 +5,7 @@
 #include <uabase/uastring.h>
 
 #include "qveladdcomserverdialog.h"
+#include "qvelgatewaycodes.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ QString groupOf(int kind)
     case 4: return QStringLiteral("XmlDaServersWidget");
     default: return QString();
     }
-}
-
-void setString(UaVariantArray& arguments, OpcUa_UInt32 index, const QString& value)
-{
-    UaVariant v;
-    v.setString(UaString(value.toUtf8().constData()));
-    v.copyTo(&arguments[index]);
 }
 
 } // namespace
@@ -63,13 +57,13 @@ void QvelComServersWidget::sltAddServer(const QvelDiscoverySetting& setting)
     UaVariantArray arguments;
     if (m_serverKind == 4) {
         arguments.create(2);
-        setString(arguments, 0, setting.displayName);
-        setString(arguments, 1, setting.serverUrl());
+        QvelGatewayArguments::setString(arguments, 0, setting.displayName);
+        QvelGatewayArguments::setString(arguments, 1, setting.serverUrl());
     } else {
         arguments.create(3);
-        setString(arguments, 0, setting.displayName);
-        setString(arguments, 1, setting.applicationName());
-        setString(arguments, 2, setting.serverUrl());
+        QvelGatewayArguments::setString(arguments, 0, setting.displayName);
+        QvelGatewayArguments::setString(arguments, 1, setting.applicationName());
+        QvelGatewayArguments::setString(arguments, 2, setting.serverUrl());
     }
     callAdd(arguments);
 }

@@ -22,6 +22,7 @@
 #include <uabase/uastring.h>
 
 #include "qveldevicesplugin.h"
+#include "qvelgatewaypaths.h"
 
 namespace {
 
@@ -33,34 +34,6 @@ QString text(const UaString& s)
 QString statusText(OpcUa_StatusCode code)
 {
     return text(UaStatusCode::toString(code));
-}
-
-struct Step
-{
-    OpcUa_UInt32 referenceType;
-    OpcUa_UInt16 namespaceIndex;
-    const char* name;
-};
-
-void fillPath(OpcUa_BrowsePath& path, const UaNodeId& start, const QList<Step>& steps)
-{
-    start.copyTo(&path.StartingNode);
-    path.RelativePath.NoOfElements = steps.size();
-    path.RelativePath.Elements = static_cast<OpcUa_RelativePathElement*>(
-        OpcUa_Memory_Alloc(sizeof(OpcUa_RelativePathElement) * size_t(steps.size())));
-    for (int i = 0; i < steps.size(); ++i) {
-        OpcUa_RelativePathElement& element = path.RelativePath.Elements[i];
-        OpcUa_RelativePathElement_Initialize(&element);
-        UaNodeId(steps[i].referenceType, 0).copyTo(&element.ReferenceTypeId);
-        element.IsInverse = OpcUa_False;
-        element.IncludeSubtypes = OpcUa_False;
-        UaQualifiedName(UaString(steps[i].name), steps[i].namespaceIndex).copyTo(&element.TargetName);
-    }
-}
-
-bool pathFound(const OpcUa_BrowsePathResult& result)
-{
-    return UaStatusCode(result.StatusCode).isGood() && result.NoOfTargets == 1;
 }
 
 } // namespace
@@ -206,10 +179,10 @@ void QvelServerListPage::readServerList()
     const OpcUa_UInt32 pathCount = readsInputArguments() ? 3 : 2;
     UaBrowsePaths paths;
     paths.create(pathCount);
-    fillPath(paths[0], m_pageNode, {{OpcUaId_HasComponent, di, "MethodSet"}, {OpcUaId_HasComponent, 1, addMethodName()}});
-    fillPath(paths[1], m_pageNode, {{OpcUaId_HasComponent, di, "MethodSet"}, {OpcUaId_HasComponent, 1, "RemoveServer"}});
+    QvelGatewayPaths::fill(paths[0], m_pageNode, {{OpcUaId_HasComponent, di, "MethodSet"}, {OpcUaId_HasComponent, 1, addMethodName()}});
+    QvelGatewayPaths::fill(paths[1], m_pageNode, {{OpcUaId_HasComponent, di, "MethodSet"}, {OpcUaId_HasComponent, 1, "RemoveServer"}});
     if (pathCount == 3) {
-        fillPath(paths[2], m_pageNode,
+        QvelGatewayPaths::fill(paths[2], m_pageNode,
                  {{OpcUaId_HasComponent, di, "MethodSet"},
                   {OpcUaId_HasComponent, 1, addMethodName()},
                   {OpcUaId_HasProperty, 0, "InputArguments"}});
@@ -221,7 +194,7 @@ void QvelServerListPage::readServerList()
     if (status.isGood()) {
         const bool complete = results.length() == pathCount;
         for (OpcUa_UInt32 i = 0; complete && i < pathCount; ++i) {
-            if (!pathFound(results[i]))
+            if (!QvelGatewayPaths::found(results[i]))
                 continue;
             const UaNodeId target(results[i].Targets[0].TargetId.NodeId);
             if (i == 0)
@@ -325,7 +298,7 @@ void QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const Ua
     UaBrowsePaths paths;
     paths.create(3);
     for (OpcUa_UInt32 i = 0; i < 3; ++i)
-        fillPath(paths[i], serverNode, {{OpcUaId_HasComponent, di, "ParameterSet"}, {OpcUaId_HasComponent, cfg, names[i]}});
+        QvelGatewayPaths::fill(paths[i], serverNode, {{OpcUaId_HasComponent, di, "ParameterSet"}, {OpcUaId_HasComponent, cfg, names[i]}});
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
     UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
@@ -336,7 +309,7 @@ void QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const Ua
     }
     bool found = results.length() == 3;
     for (OpcUa_UInt32 i = 0; found && i < 3; ++i)
-        found = pathFound(results[i]);
+        found = QvelGatewayPaths::found(results[i]);
     if (!found) {
         for (OpcUa_UInt32 i = 0; i < results.length(); ++i) {
             if (UaStatusCode(results[i].StatusCode).isGood())

@@ -7,55 +7,9 @@
 #include <uabase/uastring.h>
 
 #include "qveladduaserverdialog.h"
+#include "qvelgatewaycodes.h"
 
-namespace {
-
-const char* const kPolicies[] = {
-    "http://opcfoundation.org/UA/SecurityPolicy#None",
-    "http://opcfoundation.org/UA/SecurityPolicy#Basic128Rsa15",
-    "http://opcfoundation.org/UA/SecurityPolicy#Basic256",
-    "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256",
-    "http://opcfoundation.org/UA/SecurityPolicy#Aes128_Sha256_RsaOaep",
-    "http://opcfoundation.org/UA/SecurityPolicy#Aes256_Sha256_RsaPss",
-};
-
-void setString(UaVariantArray& arguments, OpcUa_UInt32 index, const QString& value)
-{
-    UaVariant v;
-    v.setString(UaString(value.toUtf8().constData()));
-    v.copyTo(&arguments[index]);
-}
-
-// A value outside the gateway's table stays a null variant.
-void setCode(UaVariantArray& arguments, OpcUa_UInt32 index, int code)
-{
-    if (code < 0)
-        return;
-    UaVariant v;
-    v.setInt32(code);
-    v.copyTo(&arguments[index]);
-}
-
-int policyCode(const QString& uri)
-{
-    for (int i = 0; i < int(sizeof(kPolicies) / sizeof(kPolicies[0])); ++i) {
-        if (uri == QLatin1String(kPolicies[i]))
-            return i;
-    }
-    return -1;
-}
-
-int modeCode(OpcUa_MessageSecurityMode mode)
-{
-    switch (mode) {
-    case OpcUa_MessageSecurityMode_None: return 0;
-    case OpcUa_MessageSecurityMode_Sign: return 1;
-    case OpcUa_MessageSecurityMode_SignAndEncrypt: return 2;
-    default: return -1;
-    }
-}
-
-} // namespace
+using namespace QvelGatewayArguments;
 
 QvelUaServersWidget::QvelUaServersWidget(QvelApplicationInterface* applicationInterface, QWidget* parent)
     : QvelServerListPage(QStringLiteral("UaServersWidget"), 1004, QStringLiteral("UaServersWidget"),
@@ -84,28 +38,21 @@ UaVariantArray QvelUaServersWidget::addArguments(const QvelDiscoverySetting& set
     arguments.create(m_extendedArguments ? 12 : 9);
     setString(arguments, 0, setting.displayName);
     setString(arguments, 1, setting.serverUrl());
-    setCode(arguments, 2, policyCode(setting.securityPolicy()));
-    setCode(arguments, 3, modeCode(setting.securityMode()));
+    setCode(arguments, 2, QvelGatewayCodes::policyCode(setting.securityPolicy()));
+    setCode(arguments, 3, QvelGatewayCodes::modeCode(setting.securityMode()));
     const bool userName = setting.userTokenType == OpcUa_UserTokenType_UserName;
-    setCode(arguments, 4, setting.userTokenType == OpcUa_UserTokenType_Anonymous ? 0 : userName ? 1 : -1);
+    setCode(arguments, 4, QvelGatewayCodes::tokenCode(setting.userTokenType));
     if (userName) {
         setString(arguments, 5, setting.userName);
         setString(arguments, 6, setting.password);
     }
     setCode(arguments, 7, namespacePrefix);
-    UaVariant zero;
-    zero.setUInt32(0);
-    zero.copyTo(&arguments[8]);
+    setUInt32(arguments, 8, 0);
     if (m_extendedArguments) {
-        UaVariant reverse;
-        reverse.setBool(setting.reverseConnect ? OpcUa_True : OpcUa_False);
-        reverse.copyTo(&arguments[9]);
+        setBool(arguments, 9, setting.reverseConnect);
         setString(arguments, 10, setting.clientEndpointUrl);
         const QByteArray der = setting.serverCertificate();
-        UaByteString certificate(der.size(), reinterpret_cast<const OpcUa_Byte*>(der.constData()));
-        UaVariant bytes;
-        bytes.setByteString(certificate, false);
-        bytes.copyTo(&arguments[11]);
+        setByteString(arguments, 11, UaByteString(der.size(), reinterpret_cast<const OpcUa_Byte*>(der.constData())));
     }
     return arguments;
 }

@@ -33,7 +33,8 @@
 // before-di.xml ahead of the device-integration model, so DI gets the next index.
 // --links (with --devices) adds the gateway's data links of addLinks.
 // --device-page (with --devices) adds the devices Valve and Sensor of addDevicePage.
-// --gateway (with --devices) fills the gateway's server folders (see addGateway).
+// --gateway (with --devices) fills the gateway's server folders (see addGateway);
+// --gateway-connections gives their servers the configuration of a connection.
 // --max-references-per-node N caps each Browse request's RequestedMaxReferencesPerNode at
 // N (0, unlimited, becomes N), so results come in parts behind continuation points;
 // --node-count-file FILE writes the number of nodes reachable from Root along
@@ -130,6 +131,7 @@ function parseArgs(argv) {
         case "--links": opts.links = true; break;
         case "--device-page": opts.devicePage = true; break;
         case "--gateway": opts.gateway = true; break;
+        case "--gateway-connections": opts.gatewayConnections = true; break;
         case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
         case "--node-count-file": opts.nodeCountFile = next(); break;
         case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
@@ -584,6 +586,18 @@ function addDevicePage(server) {
 // call of that method answer BadInvalidState (index < 0) or Good with BadInvalidArgument
 // for input argument index; SetStatus(name, text) sets the ServerStatus of the servers
 // of that name; Reset() puts the initial servers back.
+// --gateway-connections: each server of its folder's type also has, in its
+// ParameterSet, WatchdogTime (UInt32) and by kind NodeName and ProgId (COM), DisableWrite
+// (Boolean; DA Alpha only) or DisableAckCondition (AE); a UA server SecurityPolicy,
+// MessageSecurityMode, UserTokenType (UInt32 codes), UserName, ConnectTimeout,
+// ServiceTimeout, WatchdogTimeout, MaxOperationsPerServiceCall, NamespacePrefixOption,
+// and in its variant the five Disable...Check overrides (UaServers/Beta and
+// UaServersEx/Beta; UaServersEx/Partial lacks DisableNonceLengthCheck) and ReverseConnect,
+// ClientEndpointUrl and ServerCertificate (UaServersEx). Its MethodSet has
+// UpdateConfiguration (the page's arguments, written into the variables), for UA also
+// UpdateSessionUser(token type, user name, password), and Connect and Disconnect, which
+// set ServerStatus to "Connected" and "Disconnected". UaServers/Alpha holds the watchdog
+// time 10000000 and the policy code 7. A server added by AddServerEx keeps its prefix code.
 const kGatewayFolders = [
     // folder, server type, add method, the stranger's type
     { name: "UaServers", type: 1004, add: "AddServerEx", extended: false, stranger: 1006 },
@@ -594,7 +608,7 @@ const kGatewayFolders = [
     { name: "XmlDaServers", type: 1010, add: "AddServer", xml: true, stranger: 1006 },
 ];
 
-function addGateway(server) {
+function addGateway(server, connections) {
     const addressSpace = server.engine.addressSpace;
     const ns = addressSpace.getOwnNamespace();
     const other = addressSpace.registerNamespace("urn:quenvale:test:gateway-other");
@@ -660,21 +674,130 @@ function addGateway(server) {
             value: new Variant({ dataType: DataType.String, value }) });
         variable("Name", record.name);
         if (!record.broken) record.status = variable("ServerStatus", record.statusText || "Connected");
-        variable("ServerUrl", record.url);
+        const url = variable("ServerUrl", record.url);
         record.node = object;
         folder.records.push(record);
+        if (connections && !record.foreign && record.type === folder.type && !record.broken) {
+            addConnection(folder, record, object, parameterSet, id, url);
+        }
+    }
+
+    // The configuration of one connection: its variables and the methods that write them.
+    function addConnection(folder, record, object, parameterSet, id, url) {
+        const typed = (name, dataType, value) => ns.addVariable({ componentOf: parameterSet, browseName: name,
+            nodeId: `s=${id}.${name}`, dataType, accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+            value: new Variant({ dataType: DataType[dataType], value }) });
+        const set = (variable, dataType, value) => variable.setValueFromSource(
+            new Variant({ dataType: DataType[dataType], value }));
+        const methodSet = ns.addObject({ componentOf: object, browseName: diName("MethodSet"),
+            nodeId: `s=${id}.MethodSet` });
+        // Components of the MethodSet alone, so the server object's deletion meets each once;
+        // a call on the object still finds them.
+        const method = (name, inputArguments, body) => {
+            const m = ns.addMethod(methodSet, { browseName: name, nodeId: `s=${id}.${name}`, inputArguments,
+                outputArguments: [] });
+            acceptNulls(m);
+            m.bindMethod((args, context, callback) => {
+                const refused = failure(name, args);
+                callback(null, refused || { statusCode: body(args) });
+            });
+        };
+        const has = (v) => v && v.dataType !== DataType.Null;
+        method("Connect", [], () => { set(record.status, "String", "Connected"); return StatusCodes.Good; });
+        method("Disconnect", [], () => { set(record.status, "String", "Disconnected"); return StatusCodes.Good; });
+        const ua = folder.add === "AddServerEx";
+        const watchdog = typed("WatchdogTime", "UInt32", record.id === "Alpha" && folder.name === "UaServers"
+            ? 10000000 : 5000);
+        if (folder.xml) {
+            method("UpdateConfiguration", [argument("Url", string), argument("WatchdogTime", DataType.UInt32)],
+                (args) => { set(url, "String", args[0].value); set(watchdog, "UInt32", args[1].value);
+                    return StatusCodes.Good; });
+            return;
+        }
+        if (!ua) {
+            const nodeName = typed("NodeName", "String", "plant");
+            const progId = typed("ProgId", "String", `Vendor.${record.name}.1`);
+            const optionName = folder.type === 1006 ? "DisableWrite" : folder.type === 1012 ? "DisableAckCondition" : null;
+            const option = optionName && !(folder.type === 1006 && record.id === "Beta")
+                ? typed(optionName, "Boolean", false) : null;
+            const declared = [argument("ProgId", string), argument("NodeName", string),
+                argument("WatchdogTime", DataType.UInt32), ...(option ? [argument(optionName, DataType.Boolean)] : [])];
+            method("UpdateConfiguration", declared, (args) => {
+                set(progId, "String", args[0].value);
+                set(nodeName, "String", args[1].value);
+                set(watchdog, "UInt32", args[2].value);
+                if (option) set(option, "Boolean", args[3].value);
+                return StatusCodes.Good;
+            });
+            return;
+        }
+        const variant = record.variant || {};
+        const code = (name, value) => typed(name, "UInt32", value);
+        const policy = code("SecurityPolicy", record.id === "Alpha" && folder.name === "UaServers" ? 7 : 0);
+        const mode = code("MessageSecurityMode", 0);
+        const token = code("UserTokenType", 0);
+        const userName = typed("UserName", "String", "");
+        const times = ["ConnectTimeout", "ServiceTimeout", "WatchdogTimeout", "MaxOperationsPerServiceCall"]
+            .map((name, i) => typed(name, "UInt32", [15000, 10000, 5000, 0][i]));
+        const prefix = code("NamespacePrefixOption", record.prefix || 0);
+        const overrideNames = ["DisableCertificateTimeCheck", "DisableCertificateRevocationCheck",
+            "DisableCertificateHostNameCheck", "DisableApplicationUriCheck", "DisableNonceLengthCheck"];
+        const overrides = variant.overrides
+            ? overrideNames.slice(0, variant.partial ? 4 : 5).map((name) => typed(name, "Boolean", false)) : [];
+        const reverse = variant.reverse ? [typed("ReverseConnect", "Boolean", false),
+            typed("ClientEndpointUrl", "String", ""), typed("ServerCertificate", "ByteString", Buffer.alloc(0))] : [];
+        const full = overrides.length === 5;
+        const declared = [argument("ServerUrl", string), argument("SecurityPolicy", anyType),
+            argument("MessageSecurityMode", anyType), argument("NamespacePrefixOption", DataType.Int32),
+            ...["ConnectTimeout", "WatchdogTime", "WatchdogTimeout", "ServiceTimeout", "MaxOperations"]
+                .map((n) => argument(n, DataType.UInt32)),
+            ...(full ? overrideNames.map((n) => argument(n, DataType.Boolean)) : []),
+            ...(reverse.length ? reverseArguments : [])];
+        method("UpdateConfiguration", declared, (args) => {
+            set(url, "String", args[0].value);
+            if (has(args[1])) set(policy, "UInt32", args[1].value);
+            if (has(args[2])) set(mode, "UInt32", args[2].value);
+            set(prefix, "UInt32", args[3].value);
+            // The arguments' order: connect timeout, watchdog time, watchdog timeout, service timeout.
+            set(times[0], "UInt32", args[4].value);
+            set(watchdog, "UInt32", args[5].value);
+            set(times[2], "UInt32", args[6].value);
+            set(times[1], "UInt32", args[7].value);
+            set(times[3], "UInt32", args[8].value);
+            let next = 9;
+            if (full) for (const o of overrides) set(o, "Boolean", args[next++].value);
+            if (reverse.length) {
+                set(reverse[0], "Boolean", args[next].value);
+                set(reverse[1], "String", has(args[next + 1]) ? args[next + 1].value : "");
+                set(reverse[2], "ByteString", has(args[next + 2]) && args[next + 2].value ? args[next + 2].value
+                    : Buffer.alloc(0));
+            }
+            return StatusCodes.Good;
+        });
+        method("UpdateSessionUser", [argument("UserTokenType", anyType), argument("UserName", anyType),
+            argument("Password", anyType)], (args) => {
+            if (has(args[0])) set(token, "UInt32", args[0].value);
+            set(userName, "String", has(args[1]) ? args[1].value : "");
+            record.password = has(args[2]) ? args[2].value : "";
+            return StatusCodes.Good;
+        });
     }
     function initial(folder) {
         for (const record of folder.records) addressSpace.deleteNode(record.node);
         folder.records = [];
         const url = (name) => (folder.xml ? `http://xmlda.local/${name}` : folder.add === "AddServerEx"
             ? `opc.tcp://${name.toLowerCase()}.local:4840` : `opc.com://host/${name}.1`);
-        addServerObject(folder, { id: "Alpha", name: "Alpha", type: folder.type, url: url("Alpha") });
+        addServerObject(folder, { id: "Alpha", name: "Alpha", type: folder.type, url: url("Alpha"),
+            variant: { reverse: !!folder.extended } });
         if (folder.name === "UaServers") {
             addServerObject(folder, { id: "Broken", name: "Broken", type: folder.type, url: url("Broken"), broken: true });
         }
         addServerObject(folder, { id: "Beta", name: "Beta", type: folder.type, url: url("Beta"),
-            statusText: "Disconnected" });
+            statusText: "Disconnected", variant: { overrides: true, reverse: !!folder.extended } });
+        if (connections && folder.name === "UaServersEx") {
+            addServerObject(folder, { id: "Partial", name: "Partial", type: folder.type, url: url("Partial"),
+                variant: { overrides: true, partial: true, reverse: true } });
+        }
         addServerObject(folder, { id: "Stranger", name: "Stranger", type: folder.stranger, url: url("Stranger") });
         addServerObject(folder, { id: "Foreign", name: "Foreign", type: folder.type, url: url("Foreign"),
             foreign: true });
@@ -704,7 +827,7 @@ function addGateway(server) {
         if (spec.add === "AddServerEx") {
             method("AddServerEx", spec.extended ? [...uaArguments, ...reverseArguments] : uaArguments, (args) => {
                 addServerObject(folder, { id: `N${++counter}`, name: text(args[0]), type: spec.type, url: text(args[1]),
-                    statusText: "Disconnected" });
+                    statusText: "Disconnected", prefix: args[7].value, variant: { reverse: !!spec.extended } });
                 return StatusCodes.Good;
             });
         } else {
@@ -2000,7 +2123,7 @@ async function main() {
     if (opts.devices) addDevices(server);
     if (opts.links) addLinks(server);
     if (opts.devicePage) addDevicePage(server);
-    if (opts.gateway) addGateway(server);
+    if (opts.gateway) addGateway(server, opts.gatewayConnections);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.exportModel) addExportModel(server, opts.exportMatrices);
     if (opts.insertNamespace) server.engine.addressSpace.registerNamespace(opts.insertNamespace);
