@@ -5,7 +5,8 @@
 # Then Add Server... opens the add dialog (its picture is name-dialog.png); a name,
 # an endpoint URL and the prefix "Name" are typed in and Add && Close adds the server,
 # which the list then shows (name-added.png). The server must have seen AddServerEx
-# with twelve arguments and prefix code 1.
+# with twelve arguments and prefix code 1. A double-click on a row opens that
+# server's connection page (name-connection.png).
 # Usage: gatewayview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
@@ -59,4 +60,15 @@ prefix="$(printf '%s' "$call" | grep -o '"dataType":[0-9]*,"arrayType":0,"value"
 [ "$prefix" = '"dataType":6,"arrayType":0,"value":1' ] || { echo "the prefix arrived as $prefix" >&2; exit 1; }
 colours="$(convert "$added" -format '%k' info:)"
 [ "$colours" -gt 50 ] || { echo "a flat picture ($colours colours)" >&2; exit 1; }
-echo "ok: server list shown and a server added, pictures in $screenshot, $dialog and $added"
+
+# A double-click on Beta's row edits it: the document selects its object and shows
+# its connection page (name-connection.png), which reads its 25 paths.
+xdotool mousemove 360 216 click --repeat 2 --delay 80 1
+sleep 3
+xdotool mousemove 700 450
+sleep 1
+connection="${screenshot%.png}-connection.png"
+window_picture "$connection"
+grep '"name":"TranslateBrowsePathsToNodeIdsRequest"' "$servicelog" | grep -q '"startingNode":"ns=1;s=Gateway.UaServersEx.Beta"' \
+    || { echo "the connection page did not read Beta" >&2; exit 1; }
+echo "ok: server list shown, a server added and one edited, pictures in $screenshot, $dialog, $added and $connection"
