@@ -40,60 +40,38 @@ QLabel* rowLabel(QWidget* parent, const char* name)
     return label;
 }
 
-template <class T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 void QvelComServerWidgetUi::setupUi(QWidget* form)
 {
     form->setObjectName(QStringLiteral("ComServerWidget"));
     form->resize(548, 628);
-    verticalLayout = named(new QVBoxLayout(form), "verticalLayout");
-    qveltoolbox = named(new QvelToolBox(form), "qveltoolbox");
+    verticalLayout = qvelNamed(new QVBoxLayout(form), "verticalLayout");
+    qveltoolbox = qvelNamed(new QvelToolBox(form), "qveltoolbox");
 
-    page = named(new QWidget, "page");
-    gridLayout = named(new QGridLayout(page), "gridLayout");
-    label = named(new QLabel(page), "label");
-    lineEdit_name = named(new QLineEdit(page), "lineEdit_name");
-    lineEdit_name->setEnabled(false);
-    pushButton_connect = named(new QPushButton(page), "pushButton_connect");
-    pushButton_connect->setEnabled(false);
-    label_2 = named(new QLabel(page), "label_2");
-    lineEdit_serverStatus = named(new QLineEdit(page), "lineEdit_serverStatus");
-    lineEdit_serverStatus->setEnabled(false);
-    pushButton_disconnect = named(new QPushButton(page), "pushButton_disconnect");
-    pushButton_disconnect->setEnabled(false);
-    label_serverUrl = named(new QLabel(page), "label_serverUrl");
-    lineEdit_serverUrl = named(new QLineEdit(page), "lineEdit_serverUrl");
+    page = qvelNamed(new QWidget, "page");
+    gridLayout = qvelNamed(new QGridLayout(page), "gridLayout");
+    label_serverUrl = qvelNamed(new QLabel(page), "label_serverUrl");
+    lineEdit_serverUrl = qvelNamed(new QLineEdit(page), "lineEdit_serverUrl");
     lineEdit_serverUrl->setEnabled(false);
-    gridLayout->addWidget(label, 0, 0);
-    gridLayout->addWidget(lineEdit_name, 0, 1, 1, 2);
-    gridLayout->addWidget(pushButton_connect, 0, 3);
-    gridLayout->addWidget(label_2, 1, 0);
-    gridLayout->addWidget(lineEdit_serverStatus, 1, 1, 1, 2);
-    gridLayout->addWidget(pushButton_disconnect, 1, 3);
+    setupStatusRows(page, gridLayout);
     gridLayout->addWidget(label_serverUrl, 2, 0);
     gridLayout->addWidget(lineEdit_serverUrl, 2, 1, 1, 3);
     for (int column = 0; column < 4; ++column)
         gridLayout->setColumnStretch(column, column == 1 ? 5 : 1);
     qveltoolbox->addPage(page);
 
-    Seite = named(new QWidget, "Seite");
-    auto* verticalLayout_4 = named(new QVBoxLayout(Seite), "verticalLayout_4");
-    auto* verticalLayout_3 = named(new QVBoxLayout, "verticalLayout_3");
-    groupBox = named(new QGroupBox(Seite), "groupBox");
-    auto* gridLayout_2 = named(new QGridLayout(groupBox), "gridLayout_2");
+    Seite = qvelNamed(new QWidget, "Seite");
+    auto* verticalLayout_4 = qvelNamed(new QVBoxLayout(Seite), "verticalLayout_4");
+    auto* verticalLayout_3 = qvelNamed(new QVBoxLayout, "verticalLayout_3");
+    groupBox = qvelNamed(new QGroupBox(Seite), "groupBox");
+    auto* gridLayout_2 = qvelNamed(new QGridLayout(groupBox), "gridLayout_2");
     label_nodeName = rowLabel(groupBox, "label_nodeName");
-    lineEdit_nodeName = named(new QLineEdit(groupBox), "lineEdit_nodeName");
+    lineEdit_nodeName = qvelNamed(new QLineEdit(groupBox), "lineEdit_nodeName");
     label_progId = rowLabel(groupBox, "label_progId");
-    lineEdit_progId = named(new QLineEdit(groupBox), "lineEdit_progId");
+    lineEdit_progId = qvelNamed(new QLineEdit(groupBox), "lineEdit_progId");
     label_serverUrlEdit = rowLabel(groupBox, "label_serverUrlEdit");
-    lineEdit_serverUrlEdit = named(new QLineEdit(groupBox), "lineEdit_serverUrlEdit");
+    lineEdit_serverUrlEdit = qvelNamed(new QLineEdit(groupBox), "lineEdit_serverUrlEdit");
     gridLayout_2->addWidget(label_nodeName, 0, 0);
     gridLayout_2->addWidget(lineEdit_nodeName, 0, 1);
     gridLayout_2->addWidget(label_progId, 1, 0);
@@ -101,25 +79,25 @@ void QvelComServerWidgetUi::setupUi(QWidget* form)
     gridLayout_2->addWidget(label_serverUrlEdit, 2, 0);
     gridLayout_2->addWidget(lineEdit_serverUrlEdit, 2, 1);
     verticalLayout_3->addWidget(groupBox);
-    groupBox_2 = named(new QGroupBox(Seite), "groupBox_2");
-    auto* gridLayout_3 = named(new QGridLayout(groupBox_2), "gridLayout_3");
+    groupBox_2 = qvelNamed(new QGroupBox(Seite), "groupBox_2");
+    auto* gridLayout_3 = qvelNamed(new QGridLayout(groupBox_2), "gridLayout_3");
     label_5 = rowLabel(groupBox_2, "label_5");
     // The gateway's watchdog time is a UInt32: the whole range goes back unchanged.
-    spinBox_watchdogTime = named(new QvelSpinBoxUnsigned(OpcUa_Types_UInt32, groupBox_2), "spinBox_watchdogTime");
+    spinBox_watchdogTime = qvelNamed(new QvelSpinBoxUnsigned(OpcUa_Types_UInt32, groupBox_2), "spinBox_watchdogTime");
     spinBox_watchdogTime->setRange(0, 4294967295u);
     spinBox_watchdogTime->setSingleStep(100);
     label_disableWriteOrAckCondition = rowLabel(groupBox_2, "label_disableWriteOrAckCondition");
-    checkBox_disableWriteOrAckCondition = named(new QCheckBox(groupBox_2), "checkBox_disableWriteOrAckCondition");
+    checkBox_disableWriteOrAckCondition = qvelNamed(new QCheckBox(groupBox_2), "checkBox_disableWriteOrAckCondition");
     gridLayout_3->addWidget(label_5, 0, 0);
     gridLayout_3->addWidget(spinBox_watchdogTime, 0, 1);
     gridLayout_3->addWidget(label_disableWriteOrAckCondition, 1, 0);
     gridLayout_3->addWidget(checkBox_disableWriteOrAckCondition, 1, 1);
     verticalLayout_3->addWidget(groupBox_2);
-    horizontalLayout = named(new QHBoxLayout, "horizontalLayout");
+    horizontalLayout = qvelNamed(new QHBoxLayout, "horizontalLayout");
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButton_apply = named(new QPushButton(Seite), "pushButton_apply");
+    pushButton_apply = qvelNamed(new QPushButton(Seite), "pushButton_apply");
     pushButton_apply->setEnabled(false);
-    pushButton_cancel = named(new QPushButton(Seite), "pushButton_cancel");
+    pushButton_cancel = qvelNamed(new QPushButton(Seite), "pushButton_cancel");
     pushButton_cancel->setEnabled(false);
     horizontalLayout->addWidget(pushButton_apply);
     horizontalLayout->addWidget(pushButton_cancel);
@@ -137,10 +115,7 @@ void QvelComServerWidgetUi::retranslateUi(QWidget* form)
 {
     form->setWindowTitle(translate("Form"));
     page->setWindowTitle(translate("Group Settings"));
-    label->setText(translate("Name"));
-    pushButton_connect->setText(translate("Connect"));
-    label_2->setText(translate("Server Status"));
-    pushButton_disconnect->setText(translate("Disconnect"));
+    retranslateStatusRows("ComServerWidget");
     label_serverUrl->setText(translate("Server URL"));
     Seite->setWindowTitle(translate("Browsing"));
     groupBox->setTitle(translate("Server Information"));

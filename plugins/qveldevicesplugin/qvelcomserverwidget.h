@@ -12,7 +12,7 @@ class QvelSpinBoxUnsigned;
 class QvelToolBox;
 
 // The form "ComServerWidget", addressed by object name.
-struct QvelComServerWidgetUi
+struct QvelComServerWidgetUi : QvelConnectionStatusUi
 {
     void setupUi(QWidget* form);
     void retranslateUi(QWidget* form);
@@ -21,12 +21,6 @@ struct QvelComServerWidgetUi
     QvelToolBox* qveltoolbox;
     QWidget* page;
     QGridLayout* gridLayout;
-    QLabel* label;
-    QLineEdit* lineEdit_name;
-    QPushButton* pushButton_connect;
-    QLabel* label_2;
-    QLineEdit* lineEdit_serverStatus;
-    QPushButton* pushButton_disconnect;
     QLabel* label_serverUrl;
     QLineEdit* lineEdit_serverUrl;
     QWidget* Seite;

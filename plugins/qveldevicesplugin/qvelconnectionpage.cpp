@@ -1,5 +1,8 @@
 #include "qvelconnectionpage.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -10,6 +13,34 @@
 #include <uabase/uastring.h>
 
 #include "qveldevicesplugin.h"
+
+void QvelConnectionStatusUi::setupStatusRows(QWidget* page, QGridLayout* grid)
+{
+    label = qvelNamed(new QLabel(page), "label");
+    lineEdit_name = qvelNamed(new QLineEdit(page), "lineEdit_name");
+    lineEdit_name->setEnabled(false);
+    pushButton_connect = qvelNamed(new QPushButton(page), "pushButton_connect");
+    pushButton_connect->setEnabled(false);
+    label_2 = qvelNamed(new QLabel(page), "label_2");
+    lineEdit_serverStatus = qvelNamed(new QLineEdit(page), "lineEdit_serverStatus");
+    lineEdit_serverStatus->setEnabled(false);
+    pushButton_disconnect = qvelNamed(new QPushButton(page), "pushButton_disconnect");
+    pushButton_disconnect->setEnabled(false);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(lineEdit_name, 0, 1, 1, 2);
+    grid->addWidget(pushButton_connect, 0, 3);
+    grid->addWidget(label_2, 1, 0);
+    grid->addWidget(lineEdit_serverStatus, 1, 1, 1, 2);
+    grid->addWidget(pushButton_disconnect, 1, 3);
+}
+
+void QvelConnectionStatusUi::retranslateStatusRows(const char* context)
+{
+    label->setText(QCoreApplication::translate(context, "Name"));
+    pushButton_connect->setText(QCoreApplication::translate(context, "Connect"));
+    label_2->setText(QCoreApplication::translate(context, "Server Status"));
+    pushButton_disconnect->setText(QCoreApplication::translate(context, "Disconnect"));
+}
 
 QvelConnectionPage::QvelConnectionPage(QvelApplicationInterface* applicationInterface, QWidget* parent)
     : QvelDevicesWidgetSubscription(applicationInterface, parent), m_dataGuard(QvelGuiQueue::guardOf(this))

@@ -8,9 +8,34 @@
 
 #include "qveldeviceswidgetsubscription.h"
 
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace UaClientSdk { class UaSession; }
+
+// The rows of name and status with Connect and Disconnect on the first page of both
+// connection forms, addressed by object name.
+struct QvelConnectionStatusUi
+{
+    void setupStatusRows(QWidget* page, QGridLayout* grid);
+    void retranslateStatusRows(const char* context);
+
+    QLabel* label;
+    QLineEdit* lineEdit_name;
+    QPushButton* pushButton_connect;
+    QLabel* label_2;
+    QLineEdit* lineEdit_serverStatus;
+    QPushButton* pushButton_disconnect;
+};
+
+// Names a widget of a form and returns it.
+template <class T>
+T* qvelNamed(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
 
 // What the COM and the UA server connection pages share: the connection object of a
 // gateway, its status monitored through the page's subscription, Connect and

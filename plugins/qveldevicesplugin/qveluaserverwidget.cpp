@@ -53,13 +53,6 @@ QString text(const UaVariant& value)
     return QString::fromUtf8(value.toString().toUtf8());
 }
 
-template <class T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 quint32 uint32Of(const UaVariant& value, bool* ok = nullptr)
 {
     OpcUa_UInt32 result = 0;
@@ -95,36 +88,21 @@ void QvelUaServerWidgetUi::setupUi(QWidget* form)
 {
     form->setObjectName(QStringLiteral("UaServerWidget"));
     form->resize(548, 628);
-    verticalLayout = named(new QVBoxLayout(form), "verticalLayout");
-    qveltoolbox = named(new QvelToolBox(form), "qveltoolbox");
+    verticalLayout = qvelNamed(new QVBoxLayout(form), "verticalLayout");
+    qveltoolbox = qvelNamed(new QvelToolBox(form), "qveltoolbox");
 
-    page = named(new QWidget, "page");
-    auto* gridLayout = named(new QGridLayout(page), "gridLayout");
-    label = named(new QLabel(page), "label");
-    lineEdit_name = named(new QLineEdit(page), "lineEdit_name");
-    lineEdit_name->setEnabled(false);
-    pushButton_connect = named(new QPushButton(page), "pushButton_connect");
-    pushButton_connect->setEnabled(false);
-    label_2 = named(new QLabel(page), "label_2");
-    lineEdit_serverStatus = named(new QLineEdit(page), "lineEdit_serverStatus");
-    lineEdit_serverStatus->setEnabled(false);
-    pushButton_disconnect = named(new QPushButton(page), "pushButton_disconnect");
-    pushButton_disconnect->setEnabled(false);
-    gridLayout->addWidget(label, 0, 0);
-    gridLayout->addWidget(lineEdit_name, 0, 1, 1, 2);
-    gridLayout->addWidget(pushButton_connect, 0, 3);
-    gridLayout->addWidget(label_2, 1, 0);
-    gridLayout->addWidget(lineEdit_serverStatus, 1, 1, 1, 2);
-    gridLayout->addWidget(pushButton_disconnect, 1, 3);
+    page = qvelNamed(new QWidget, "page");
+    auto* gridLayout = qvelNamed(new QGridLayout(page), "gridLayout");
+    setupStatusRows(page, gridLayout);
     qveltoolbox->addPage(page);
 
-    Seite = named(new QWidget, "Seite");
-    auto* horizontalLayout_2 = named(new QVBoxLayout(Seite), "horizontalLayout_2");
-    endpointSettingsWidget = named(new QvelEndpointSettingsWidget(Seite), "endpointSettingsWidget");
+    Seite = qvelNamed(new QWidget, "Seite");
+    auto* horizontalLayout_2 = qvelNamed(new QVBoxLayout(Seite), "horizontalLayout_2");
+    endpointSettingsWidget = qvelNamed(new QvelEndpointSettingsWidget(Seite), "endpointSettingsWidget");
     horizontalLayout_2->addWidget(endpointSettingsWidget);
-    auto* verticalLayout_2 = named(new QVBoxLayout, "verticalLayout_2");
-    groupBox = named(new QGroupBox(Seite), "groupBox");
-    auto* gridLayout_2 = named(new QGridLayout(groupBox), "gridLayout_2");
+    auto* verticalLayout_2 = qvelNamed(new QVBoxLayout, "verticalLayout_2");
+    groupBox = qvelNamed(new QGroupBox(Seite), "groupBox");
+    auto* gridLayout_2 = qvelNamed(new QGridLayout(groupBox), "gridLayout_2");
     const char* spinNames[] = {"spinBox_connectTimeout", "spinBox_serviceTimeout", "spinBox_watchdogTime",
                                "spinBox_watchdogTimeout", "spinBox_maxOperations"};
     QvelSpinBoxUnsigned** spins[] = {&spinBox_connectTimeout, &spinBox_serviceTimeout, &spinBox_watchdogTime,
@@ -135,35 +113,35 @@ void QvelUaServerWidgetUi::setupUi(QWidget* form)
         rowLabel->setMinimumWidth(120);
         rowLabel->setWordWrap(true);
         // The gateway's times are UInt32: the whole range goes back unchanged.
-        *spins[row] = named(new QvelSpinBoxUnsigned(OpcUa_Types_UInt32, groupBox), spinNames[row]);
+        *spins[row] = qvelNamed(new QvelSpinBoxUnsigned(OpcUa_Types_UInt32, groupBox), spinNames[row]);
         (*spins[row])->setRange(0, 4294967295u);
         (*spins[row])->setSingleStep(100);
         gridLayout_2->addWidget(rowLabel, row, 0);
         gridLayout_2->addWidget(*spins[row], row, 1);
     }
-    auto* label_8 = named(new QLabel(groupBox), "label_8");
+    auto* label_8 = qvelNamed(new QLabel(groupBox), "label_8");
     label_8->setMinimumWidth(120);
-    comboBox_nsPrefix = named(new QComboBox(groupBox), "comboBox_nsPrefix");
+    comboBox_nsPrefix = qvelNamed(new QComboBox(groupBox), "comboBox_nsPrefix");
     QvelNamespacePrefix::fill(comboBox_nsPrefix, {QvelNamespacePrefix::Name, QvelNamespacePrefix::ServerUri});
     gridLayout_2->addWidget(label_8, 5, 0);
     gridLayout_2->addWidget(comboBox_nsPrefix, 5, 1);
     verticalLayout_2->addWidget(groupBox);
-    groupBox_securityCheckOverrides = named(new QGroupBox(Seite), "groupBox_securityCheckOverrides");
-    auto* verticalLayout_3 = named(new QVBoxLayout(groupBox_securityCheckOverrides), "verticalLayout_3");
-    checkBox_disableCertificateTimeCheck = named(new QCheckBox, "checkBox_disableCertificateTimeCheck");
-    checkBox_disableCertificateRevocationCheck = named(new QCheckBox, "checkBox_disableCertificateRevocationCheck");
-    checkBox_disableCertificateHostNameCheck = named(new QCheckBox, "checkBox_disableCertificateHostNameCheck");
-    checkBox_disableApplicationUriCheck = named(new QCheckBox, "checkBox_disableApplicationUriCheck");
-    checkBox_disableNonceLengthCheck = named(new QCheckBox, "checkBox_disableNonceLengthCheck");
+    groupBox_securityCheckOverrides = qvelNamed(new QGroupBox(Seite), "groupBox_securityCheckOverrides");
+    auto* verticalLayout_3 = qvelNamed(new QVBoxLayout(groupBox_securityCheckOverrides), "verticalLayout_3");
+    checkBox_disableCertificateTimeCheck = qvelNamed(new QCheckBox, "checkBox_disableCertificateTimeCheck");
+    checkBox_disableCertificateRevocationCheck = qvelNamed(new QCheckBox, "checkBox_disableCertificateRevocationCheck");
+    checkBox_disableCertificateHostNameCheck = qvelNamed(new QCheckBox, "checkBox_disableCertificateHostNameCheck");
+    checkBox_disableApplicationUriCheck = qvelNamed(new QCheckBox, "checkBox_disableApplicationUriCheck");
+    checkBox_disableNonceLengthCheck = qvelNamed(new QCheckBox, "checkBox_disableNonceLengthCheck");
     for (QCheckBox* box : overrides())
         verticalLayout_3->addWidget(box);
     verticalLayout_2->addWidget(groupBox_securityCheckOverrides);
     verticalLayout_2->addStretch();
-    auto* horizontalLayout = named(new QHBoxLayout, "horizontalLayout");
+    auto* horizontalLayout = qvelNamed(new QHBoxLayout, "horizontalLayout");
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButton_apply = named(new QPushButton(Seite), "pushButton_apply");
+    pushButton_apply = qvelNamed(new QPushButton(Seite), "pushButton_apply");
     pushButton_apply->setEnabled(false);
-    pushButton_cancel = named(new QPushButton(Seite), "pushButton_cancel");
+    pushButton_cancel = qvelNamed(new QPushButton(Seite), "pushButton_cancel");
     pushButton_cancel->setEnabled(false);
     horizontalLayout->addWidget(pushButton_apply);
     horizontalLayout->addWidget(pushButton_cancel);
@@ -180,10 +158,7 @@ void QvelUaServerWidgetUi::retranslateUi(QWidget* form)
 {
     form->setWindowTitle(translate("Form"));
     page->setWindowTitle(translate("Group Settings"));
-    label->setText(translate("Name"));
-    pushButton_connect->setText(translate("Connect"));
-    label_2->setText(translate("Server Status"));
-    pushButton_disconnect->setText(translate("Disconnect"));
+    retranslateStatusRows("UaServerWidget");
     Seite->setWindowTitle(translate("Browsing"));
     groupBox->setTitle(translate("Configuration"));
     const char* labels[] = {"Connect Timeout (ms)", "Service Timeout (ms)", "Watchdog Time (ms)",

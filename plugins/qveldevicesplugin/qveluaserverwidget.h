@@ -12,7 +12,7 @@ class QvelSpinBoxUnsigned;
 class QvelToolBox;
 
 // The form "UaServerWidget", addressed by object name.
-struct QvelUaServerWidgetUi
+struct QvelUaServerWidgetUi : QvelConnectionStatusUi
 {
     void setupUi(QWidget* form);
     void retranslateUi(QWidget* form);
@@ -20,12 +20,6 @@ struct QvelUaServerWidgetUi
     QVBoxLayout* verticalLayout;
     QvelToolBox* qveltoolbox;
     QWidget* page;
-    QLabel* label;
-    QLineEdit* lineEdit_name;
-    QPushButton* pushButton_connect;
-    QLabel* label_2;
-    QLineEdit* lineEdit_serverStatus;
-    QPushButton* pushButton_disconnect;
     QWidget* Seite;
     QvelEndpointSettingsWidget* endpointSettingsWidget;
     QGroupBox* groupBox;

@@ -29,7 +29,7 @@
 #include <iterator>
 #include <memory>
 
-#include "liveapplication.h"
+#include "gatewaylive.h"
 #include "prompttesting.h"
 #include "qvelcomserverwidget.h"
 #include "qveldevicesplugin.h"
@@ -57,17 +57,12 @@ UaByteString fileBytes(const std::string& path)
     return UaByteString(OpcUa_Int32(bytes.size()), reinterpret_cast<const OpcUa_Byte*>(bytes.data()));
 }
 
-struct Arg
-{
-    int type;
-    QJsonValue value;
-};
+using Arg = qvtest::LoggedArgument;
 
-class ConnectionsLive : public ::testing::Test
+class ConnectionsLive : public qvtest::GatewayLiveTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
-    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    ConnectionsLive() : GatewayLiveTest("QV_GATEWAYCONN_SERVICE_LOG") {}
     void SetUp() override
     {
         app.insertPageSettings(50.0);
@@ -98,10 +93,7 @@ protected:
         app.addServer(1, QStringLiteral("Gateway"));
         app.sessions.insert(1, session.get());
         app.order = {1};
-        sessionName = QStringLiteral("%1-%2-%3")
-                          .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                          .arg(QCoreApplication::applicationPid())
-                          .arg(encrypted ? 1 : 0);
+        sessionName = testSessionName(encrypted ? 1 : 0);
         SessionConnectInfo info;
         info.SessionName = sessionName.toUtf8().constData();
         SessionSecurityInfo security;
@@ -127,57 +119,6 @@ protected:
         const UaStatus status = session->connect(url.c_str(), info, security, nullptr);
         ASSERT_TRUE(status.isGood()) << url << " " << status.toString().toUtf8();
     }
-    void control(const char* method, const QStringList& strings, int index = -2)
-    {
-        MethodCallRequest request;
-        request.objectId = node(QStringLiteral("GatewayControl"));
-        request.methodId = node(QStringLiteral("GatewayControl.%1").arg(QLatin1String(method)));
-        request.inputArguments.create(OpcUa_UInt32(strings.size() + (index == -2 ? 0 : 1)));
-        for (int i = 0; i < strings.size(); ++i) {
-            UaVariant v;
-            v.setString(UaString(strings[i].toUtf8().constData()));
-            v.copyTo(&request.inputArguments[OpcUa_UInt32(i)]);
-        }
-        if (index != -2) {
-            UaVariant v;
-            v.setInt32(index);
-            v.copyTo(&request.inputArguments[OpcUa_UInt32(strings.size())]);
-        }
-        ServiceSettings settings;
-        MethodCallResult result;
-        ASSERT_TRUE(session->call(settings, request, result).isGood()) << method;
-    }
-    QList<QJsonObject> requests(const char* service) const
-    {
-        QList<QJsonObject> found;
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_GATEWAYCONN_SERVICE_LOG")));
-        if (!file.open(QIODevice::ReadOnly))
-            return found;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o.value(QStringLiteral("session")).toString() == sessionName
-                && o.value(QStringLiteral("name")).toString() == QLatin1String(service))
-                found << o.value(QStringLiteral("fields")).toObject();
-        }
-        return found;
-    }
-    // The input arguments of the page's calls of method.
-    QList<QList<Arg>> calls(const char* method) const
-    {
-        QList<QList<Arg>> found;
-        for (const QJsonObject& call : requests("CallRequest")) {
-            const QJsonObject m = call.value(QStringLiteral("methodsToCall")).toArray().at(0).toObject();
-            const QString id = m.value(QStringLiteral("methodId")).toString();
-            if (!id.endsWith(QLatin1Char('.') + QLatin1String(method)) || id.contains(QLatin1String("GatewayControl")))
-                continue;
-            QList<Arg> args;
-            for (const QJsonValue& v : m.value(QStringLiteral("inputArguments")).toArray())
-                args << Arg{v.toObject().value(QStringLiteral("dataType")).toInt(),
-                            v.toObject().value(QStringLiteral("value"))};
-            found << args;
-        }
-        return found;
-    }
     int lastPathCount() const
     {
         return requests("TranslateBrowsePathsToNodeIdsRequest")
@@ -190,30 +131,6 @@ protected:
     {
         return requests("ReadRequest").last().value(QStringLiteral("nodesToRead")).toArray().size();
     }
-    QStringList errors(const QString& part = QString())
-    {
-        QStringList found;
-        for (const auto& e : app.log()) {
-            if (e.level == 100 && e.message.contains(part))
-                found << e.message;
-        }
-        return found;
-    }
-    static void waitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 10000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(10);
-        }
-    }
-    QStringList namespaces() { return app.namespaceTable(1); }
-
-    qvtest::LiveApplication app;
-    QvelDevicesPlugin plugin;
-    std::unique_ptr<UaSession> session;
-    QString sessionName;
     QStringList prompts;
     QMessageBox::StandardButton answer = QMessageBox::No;
 };
@@ -238,7 +155,7 @@ TEST_F(ConnectionsLive, ComKinds)
     QvelComServerWidget page(&app, nullptr);
     for (const Case& c : cases) {
         page.setServerKind(c.kind);
-        const int before = calls("UpdateConfiguration").size();
+        const int before = calls(QStringLiteral("UpdateConfiguration")).size();
         page.setNode(server(c.folder, c.name), 3, namespaces(), 1);
         EXPECT_EQ(lastPathCount(), c.paths) << c.folder << c.name;
         EXPECT_EQ(lastReadCount(), c.values) << c.folder << c.name;
@@ -259,7 +176,7 @@ TEST_F(ConnectionsLive, ComKinds)
         page.ui().spinBox_watchdogTime->setValue(4000000000u);
         ASSERT_TRUE(page.ui().pushButton_apply->isEnabled()) << c.folder;
         page.ui().pushButton_apply->click();
-        const QList<QList<Arg>> sent = calls("UpdateConfiguration").mid(before);
+        const QList<QList<Arg>> sent = calls(QStringLiteral("UpdateConfiguration")).mid(before);
         ASSERT_EQ(sent.size(), 1) << c.folder;
         ASSERT_EQ(sent[0].size(), c.arguments) << c.folder << c.name;
         EXPECT_EQ(sent[0][0].value.toString(),
@@ -284,12 +201,12 @@ TEST_F(ConnectionsLive, ConnectDisconnectAndLiveStatus)
     EXPECT_TRUE(page.ui().pushButton_connect->isEnabled());
     EXPECT_FALSE(page.ui().pushButton_disconnect->isEnabled());
     page.ui().pushButton_connect->click();
-    EXPECT_EQ(calls("Connect").size(), 1);
+    EXPECT_EQ(calls(QStringLiteral("Connect")).size(), 1);
     EXPECT_EQ(page.ui().lineEdit_serverStatus->text(), QStringLiteral("Connected"));
     EXPECT_FALSE(page.ui().pushButton_connect->isEnabled());
     EXPECT_TRUE(page.ui().pushButton_disconnect->isEnabled());
     page.ui().pushButton_disconnect->click();
-    EXPECT_EQ(calls("Disconnect").size(), 1);
+    EXPECT_EQ(calls(QStringLiteral("Disconnect")).size(), 1);
     EXPECT_EQ(page.ui().lineEdit_serverStatus->text(), QStringLiteral("Disconnected"));
 
     control("SetStatus", {"Beta", "Connecting"});
@@ -322,7 +239,7 @@ TEST_F(ConnectionsLive, UaVariants)
     };
     QvelUaServerWidget page(&app, nullptr);
     for (const Case& c : cases) {
-        const int before = calls("UpdateConfiguration").size();
+        const int before = calls(QStringLiteral("UpdateConfiguration")).size();
         page.setNode(server(c.folder, c.name), 3, namespaces(), 1);
         EXPECT_EQ(lastPathCount(), 25);
         EXPECT_EQ(lastReadCount(), c.values) << c.folder << c.name;
@@ -343,7 +260,7 @@ TEST_F(ConnectionsLive, UaVariants)
         }
         ASSERT_TRUE(page.ui().pushButton_apply->isEnabled());
         page.ui().pushButton_apply->click();
-        const QList<QList<Arg>> sent = calls("UpdateConfiguration").mid(before);
+        const QList<QList<Arg>> sent = calls(QStringLiteral("UpdateConfiguration")).mid(before);
         ASSERT_EQ(sent.size(), 1);
         const QList<Arg>& args = sent[0];
         ASSERT_EQ(args.size(), c.arguments) << c.folder << c.name;
@@ -357,7 +274,7 @@ TEST_F(ConnectionsLive, UaVariants)
             EXPECT_EQ(args[first + 1].value.toString(), QStringLiteral("opc.tcp://client:4841"));
             EXPECT_EQ(args[first + 2].type, 15);
         }
-        EXPECT_TRUE(calls("UpdateSessionUser").isEmpty());
+        EXPECT_TRUE(calls(QStringLiteral("UpdateSessionUser")).isEmpty());
         // Read back: the service timeout the fourth, the watchdog time the second.
         EXPECT_EQ(page.ui().spinBox_serviceTimeout->value(), 4u);
         EXPECT_EQ(page.ui().spinBox_watchdogTime->value(), 2u);
@@ -374,7 +291,7 @@ TEST_F(ConnectionsLive, ValuesTheEditorCannotShowGoBackUnchanged)
     EXPECT_EQ(page.ui().spinBox_watchdogTime->value(), 10000000u);
     page.ui().endpointSettingsWidget->setEndpointUrl(QStringLiteral("opc.tcp://alpha.local:4841"));
     page.ui().pushButton_apply->click();
-    const QList<Arg> args = calls("UpdateConfiguration").value(0);
+    const QList<Arg> args = calls(QStringLiteral("UpdateConfiguration")).value(0);
     ASSERT_EQ(args.size(), 9);
     EXPECT_EQ(args[0].value.toString(), QStringLiteral("opc.tcp://alpha.local:4841"));
     EXPECT_EQ(args[1].type, 6);
@@ -384,7 +301,7 @@ TEST_F(ConnectionsLive, ValuesTheEditorCannotShowGoBackUnchanged)
     page.ui().endpointSettingsWidget->setSecurityPolicy(
         QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256"));
     page.ui().pushButton_apply->click();
-    EXPECT_EQ(calls("UpdateConfiguration").value(1).value(1).value.toInt(), 3);
+    EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).value(1).value(1).value.toInt(), 3);
 }
 
 // The identity: UpdateSessionUser only after a change, the questions before a
@@ -398,7 +315,7 @@ TEST_F(ConnectionsLive, SessionUser)
     EXPECT_TRUE(page.authenticationChanged());
     page.ui().pushButton_apply->click();
     EXPECT_EQ(prompts, QStringList("No Username specified"));
-    EXPECT_TRUE(calls("UpdateConfiguration").isEmpty());
+    EXPECT_TRUE(calls(QStringLiteral("UpdateConfiguration")).isEmpty());
 
     prompts.clear();
     editor->setUserName(QStringLiteral("operator"));
@@ -409,16 +326,16 @@ TEST_F(ConnectionsLive, SessionUser)
     prompts.clear();
     page.ui().pushButton_apply->click();
     EXPECT_EQ(prompts, QStringList("Password Not Encrypted"));
-    EXPECT_TRUE(calls("UpdateConfiguration").isEmpty());
-    EXPECT_TRUE(calls("UpdateSessionUser").isEmpty());
+    EXPECT_TRUE(calls(QStringLiteral("UpdateConfiguration")).isEmpty());
+    EXPECT_TRUE(calls(QStringLiteral("UpdateSessionUser")).isEmpty());
     answer = QMessageBox::Yes;
     page.ui().pushButton_apply->click();
-    ASSERT_EQ(calls("UpdateSessionUser").size(), 1);
-    const QList<Arg> user = calls("UpdateSessionUser")[0];
+    ASSERT_EQ(calls(QStringLiteral("UpdateSessionUser")).size(), 1);
+    const QList<Arg> user = calls(QStringLiteral("UpdateSessionUser"))[0];
     EXPECT_EQ(user[0].value.toInt(), 1);
     EXPECT_EQ(user[1].value.toString(), QStringLiteral("operator"));
     EXPECT_EQ(user[2].value.toString(), QStringLiteral("secret"));
-    EXPECT_EQ(calls("UpdateConfiguration").size(), 1);
+    EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).size(), 1);
     // Read back: the name, never a password.
     EXPECT_EQ(editor->userName(), QStringLiteral("operator"));
     EXPECT_TRUE(editor->password().isEmpty());
@@ -429,8 +346,8 @@ TEST_F(ConnectionsLive, SessionUser)
     editor->setEndpointUrl(QStringLiteral("opc.tcp://beta.local:4842"));
     page.ui().pushButton_apply->click();
     EXPECT_TRUE(prompts.isEmpty());
-    EXPECT_EQ(calls("UpdateConfiguration").size(), 2);
-    EXPECT_EQ(calls("UpdateSessionUser").size(), 1);
+    EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).size(), 2);
+    EXPECT_EQ(calls(QStringLiteral("UpdateSessionUser")).size(), 1);
 
     // Over SignAndEncrypt the password goes without the question.
     connectSession(true);
@@ -440,8 +357,33 @@ TEST_F(ConnectionsLive, SessionUser)
     editor->setPassword(QStringLiteral("secret2"));
     page.ui().pushButton_apply->click();
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
-    ASSERT_EQ(calls("UpdateSessionUser").size(), 1);
-    EXPECT_EQ(calls("UpdateSessionUser")[0][1].value.toString(), QStringLiteral("other"));
+    ASSERT_EQ(calls(QStringLiteral("UpdateSessionUser")).size(), 1);
+    EXPECT_EQ(calls(QStringLiteral("UpdateSessionUser"))[0][1].value.toString(), QStringLiteral("other"));
+}
+
+// A user name identity read with an empty name, left as it is: Apply goes ahead with
+// UpdateConfiguration alone.
+TEST_F(ConnectionsLive, UnchangedIdentityWithoutNameIsNotChecked)
+{
+    MethodCallRequest request;
+    request.objectId = server("UaServers", "Alpha");
+    request.methodId = node(QStringLiteral("Gateway.UaServers.Alpha.UpdateSessionUser"));
+    request.inputArguments.create(3);
+    UaVariant token;
+    token.setInt32(1);
+    token.copyTo(&request.inputArguments[0]);
+    ServiceSettings settings;
+    MethodCallResult result;
+    ASSERT_TRUE(session->call(settings, request, result).isGood());
+    QvelUaServerWidget page(&app, nullptr);
+    page.setNode(server("UaServers", "Alpha"), 3, namespaces(), 1);
+    ASSERT_EQ(page.ui().endpointSettingsWidget->userTokenType(), OpcUa_UserTokenType_UserName);
+    EXPECT_TRUE(page.ui().endpointSettingsWidget->userName().isEmpty());
+    page.ui().spinBox_connectTimeout->setValue(5);
+    page.ui().pushButton_apply->click();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
+    EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).size(), 1);
+    EXPECT_EQ(calls(QStringLiteral("UpdateSessionUser")).size(), 1); // the test's own
 }
 
 // Turning an override on asks first.
@@ -452,10 +394,10 @@ TEST_F(ConnectionsLive, OverrideTurnedOnAsksFirst)
     page.ui().checkBox_disableCertificateHostNameCheck->setChecked(true);
     page.ui().pushButton_apply->click();
     EXPECT_EQ(prompts, QStringList("Security Check Overrides"));
-    EXPECT_TRUE(calls("UpdateConfiguration").isEmpty());
+    EXPECT_TRUE(calls(QStringLiteral("UpdateConfiguration")).isEmpty());
     answer = QMessageBox::Yes;
     page.ui().pushButton_apply->click();
-    const QList<Arg> args = calls("UpdateConfiguration").value(0);
+    const QList<Arg> args = calls(QStringLiteral("UpdateConfiguration")).value(0);
     ASSERT_EQ(args.size(), 14);
     EXPECT_TRUE(args[11].value.toBool());
     EXPECT_FALSE(args[9].value.toBool());
@@ -465,7 +407,7 @@ TEST_F(ConnectionsLive, OverrideTurnedOnAsksFirst)
     page.ui().spinBox_connectTimeout->setValue(7);
     page.ui().pushButton_apply->click();
     EXPECT_TRUE(prompts.isEmpty());
-    EXPECT_EQ(calls("UpdateConfiguration").size(), 2);
+    EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).size(), 2);
 }
 
 // A server added with the prefix "Name" shows "Name" and sends its code back.
@@ -485,7 +427,7 @@ TEST_F(ConnectionsLive, PrefixRoundTrip)
     EXPECT_EQ(page.ui().comboBox_nsPrefix->currentText(), QStringLiteral("Name"));
     page.ui().spinBox_connectTimeout->setValue(9);
     page.ui().pushButton_apply->click();
-    EXPECT_EQ(calls("UpdateConfiguration").value(0).value(3).value.toInt(), 1);
+    EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).value(0).value(3).value.toInt(), 1);
 }
 
 // Failures are logged with their indexes.

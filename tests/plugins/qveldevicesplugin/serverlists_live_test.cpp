@@ -25,7 +25,7 @@
 
 #include <memory>
 
-#include "liveapplication.h"
+#include "gatewaylive.h"
 #include "prompttesting.h"
 #include "qveladdcomserverdialog.h"
 #include "qveladduaserverdialog.h"
@@ -58,18 +58,12 @@ QStringList rows(const QvelServerListPage& page, int column)
     return texts;
 }
 
-// The server's JSON of one variant: its built-in type number and its value.
-struct Arg
-{
-    int type;
-    QJsonValue value;
-};
+using Arg = qvtest::LoggedArgument;
 
-class GatewayLive : public ::testing::Test
+class GatewayLive : public qvtest::GatewayLiveTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
-    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    GatewayLive() : GatewayLiveTest("QV_GATEWAY_SERVICE_LOG") {}
     void SetUp() override
     {
         app.insertPageSettings(50.0);
@@ -79,9 +73,7 @@ protected:
         app.addServer(1, QStringLiteral("Gateway"));
         app.sessions.insert(1, session.get());
         app.order = {1};
-        sessionName = QStringLiteral("%1-%2")
-                          .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                          .arg(QCoreApplication::applicationPid());
+        sessionName = testSessionName(0);
         SessionConnectInfo info;
         info.SessionName = sessionName.toUtf8().constData();
         SessionSecurityInfo security;
@@ -96,76 +88,11 @@ protected:
         ServiceSettings settings;
         session->disconnect(settings, OpcUa_True);
     }
-    // A method of the fixture's control object.
-    void control(const char* method, const QStringList& strings, int index = -2)
-    {
-        MethodCallRequest request;
-        request.objectId = node(QStringLiteral("GatewayControl"));
-        request.methodId = node(QStringLiteral("GatewayControl.%1").arg(QLatin1String(method)));
-        request.inputArguments.create(OpcUa_UInt32(strings.size() + (index == -2 ? 0 : 1)));
-        for (int i = 0; i < strings.size(); ++i) {
-            UaVariant v;
-            v.setString(UaString(strings[i].toUtf8().constData()));
-            v.copyTo(&request.inputArguments[OpcUa_UInt32(i)]);
-        }
-        if (index != -2) {
-            UaVariant v;
-            v.setInt32(index);
-            v.copyTo(&request.inputArguments[OpcUa_UInt32(strings.size())]);
-        }
-        ServiceSettings settings;
-        MethodCallResult result;
-        ASSERT_TRUE(session->call(settings, request, result).isGood()) << method;
-    }
-    QStringList namespaces() { return app.namespaceTable(1); }
     template <class Page>
     void show(Page& page, const char* name, QStringList table = QStringList())
     {
         page.setNode(folder(name), 0, table.isEmpty() ? namespaces() : table, 1);
         page.setActive(true, false);
-    }
-    // This test's requests of one service, as the server logged them.
-    QList<QJsonObject> requests(const char* service) const
-    {
-        QList<QJsonObject> found;
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_GATEWAY_SERVICE_LOG")));
-        if (!file.open(QIODevice::ReadOnly))
-            return found;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o.value(QStringLiteral("session")).toString() == sessionName
-                && o.value(QStringLiteral("name")).toString() == QLatin1String(service))
-                found << o.value(QStringLiteral("fields")).toObject();
-        }
-        return found;
-    }
-    // The input arguments of the page's calls of method (the control's calls left out).
-    QList<QList<Arg>> calls(const QString& method) const
-    {
-        QList<QList<Arg>> found;
-        for (const QJsonObject& call : requests("CallRequest")) {
-            const QJsonObject m = call.value(QStringLiteral("methodsToCall")).toArray().at(0).toObject();
-            if (!m.value(QStringLiteral("methodId")).toString().endsWith(QLatin1Char('.') + method))
-                continue;
-            if (m.value(QStringLiteral("methodId")).toString().contains(QLatin1String("GatewayControl")))
-                continue;
-            QList<Arg> args;
-            for (const QJsonValue& v : m.value(QStringLiteral("inputArguments")).toArray()) {
-                const QJsonObject o = v.toObject();
-                args << Arg{o.value(QStringLiteral("dataType")).toInt(), o.value(QStringLiteral("value"))};
-            }
-            found << args;
-        }
-        return found;
-    }
-    QStringList errors(const QString& part = QString())
-    {
-        QStringList found;
-        for (const auto& e : app.log()) {
-            if (e.level == 100 && e.message.contains(part))
-                found << e.message;
-        }
-        return found;
     }
     // Answers every box with answer and keeps "title: text" of each.
     void recordPrompts(QMessageBox::StandardButton answer = QMessageBox::Ok)
@@ -175,20 +102,6 @@ protected:
             return answer;
         });
     }
-    static void waitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 10000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(10);
-        }
-    }
-
-    qvtest::LiveApplication app;
-    QvelDevicesPlugin plugin;
-    std::unique_ptr<UaSession> session;
-    QString sessionName;
     QStringList prompts;
 };
 
