@@ -263,4 +263,75 @@ TEST(ServerListsCall, InputArgumentResultLengths)
     UaPlatformSetup::cleanup();
 }
 
+// The folder's browse follows continuation points as "General.MaxBrowseNextCalls"
+// allows: a negative limit means the plug-in's ceiling, not one call.
+TEST(ServerListsCall, BrowseNextLimit)
+{
+    ASSERT_EQ(UaPlatformSetup::init(), 0);
+    uafake::reset();
+    UaClientSdk::UaSessionPrivate* state = nullptr;
+    ASSERT_EQ(qvtest::openFakeSession(state), OpcUa_Good);
+    auto session = std::make_unique<UaClientSdk::UaSession>(state);
+    FakeSessionApplication app;
+    app.m_session = session.get();
+    app.addServer(1, QStringLiteral("Fake"));
+    app.setSetting(QStringLiteral("General.CallTimeout"), 2000);
+    app.setSetting(QStringLiteral("General.MaxReferencesToReturn"), 1);
+    QvelDevicesPlugin plugin;
+    plugin.initialize(&app);
+    // The server hands out four more parts, each behind a continuation point.
+    int left = 0;
+    auto part = [&](OpcUa_BrowseResult& result) {
+        OpcUa_BrowseResult_Initialize(&result);
+        if (left-- > 0) {
+            result.ContinuationPoint.Length = 1;
+            result.ContinuationPoint.Data = qvtest::allocate<OpcUa_Byte>(1);
+            result.ContinuationPoint.Data[0] = 'c';
+        }
+    };
+    uafake::respond(&OpcUa_BrowseRequest_EncodeableType, [&](const uafake::Request&) {
+        auto* out = uafake::create<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType);
+        out->NoOfResults = 1;
+        out->Results = qvtest::allocate<OpcUa_BrowseResult>(1);
+        part(out->Results[0]);
+        return uafake::Answer::response(&OpcUa_BrowseResponse_EncodeableType, out);
+    });
+    uafake::respond(&OpcUa_BrowseNextRequest_EncodeableType, [&](const uafake::Request& request) {
+        auto* out = uafake::create<OpcUa_BrowseNextResponse>(&OpcUa_BrowseNextResponse_EncodeableType);
+        out->NoOfResults = 1;
+        out->Results = qvtest::allocate<OpcUa_BrowseResult>(1);
+        if (request.as<OpcUa_BrowseNextRequest>().ReleaseContinuationPoints)
+            OpcUa_BrowseResult_Initialize(&out->Results[0]);
+        else
+            part(out->Results[0]);
+        return uafake::Answer::response(&OpcUa_BrowseNextResponse_EncodeableType, out);
+    });
+    struct Case
+    {
+        int limit;
+        int nexts;
+        int releases;
+    } cases[] = {{-1, 4, 0}, {0, 1, 1}, {2, 2, 1}, {4, 4, 0}};
+    {
+        QvelComServersWidget page(1, &app, nullptr);
+        for (const Case& c : cases) {
+            app.setSetting(QStringLiteral("General.MaxBrowseNextCalls"), c.limit);
+            const size_t before = uafake::requests(&OpcUa_BrowseNextRequest_EncodeableType).size();
+            left = 4;
+            page.setNode(UaNodeId(UaString("Devices.Gateway.ComDaServers"), 1), 0, QStringList(), 1);
+            int nexts = 0;
+            int releases = 0;
+            const auto all = uafake::requests(&OpcUa_BrowseNextRequest_EncodeableType);
+            for (size_t i = before; i < all.size(); ++i)
+                ++(all[i]->as<OpcUa_BrowseNextRequest>().ReleaseContinuationPoints ? releases : nexts);
+            EXPECT_EQ(nexts, c.nexts) << c.limit;
+            EXPECT_EQ(releases, c.releases) << c.limit;
+        }
+    }
+    uafake::release();
+    session.reset();
+    state->release();
+    UaPlatformSetup::cleanup();
+}
+
 } // namespace
