@@ -6,7 +6,8 @@
 # an endpoint URL and the prefix "Name" are typed in and Add && Close adds the server,
 # which the list then shows (name-added.png). The server must have seen AddServerEx
 # with twelve arguments and prefix code 1. A double-click on a row opens that
-# server's connection page (name-connection.png).
+# server's connection page (name-connection.png); a COM DA server's page follows
+# (name-com.png).
 # Usage: gatewayview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
@@ -71,4 +72,16 @@ connection="${screenshot%.png}-connection.png"
 window_picture "$connection"
 grep '"name":"TranslateBrowsePathsToNodeIdsRequest"' "$servicelog" | grep -q '"startingNode":"ns=1;s=Gateway.UaServersEx.Beta"' \
     || { echo "the connection page did not read Beta" >&2; exit 1; }
-echo "ok: server list shown, a server added and one edited, pictures in $screenshot, $dialog, $added and $connection"
+
+# The COM DA folder, then a double-click on its first server: its COM connection page
+# (name-com.png) reads the ten paths of a DA connection.
+click 229 236 3
+xdotool mousemove 330 199 click --repeat 2 --delay 80 1
+sleep 3
+xdotool mousemove 700 450
+sleep 1
+com="${screenshot%.png}-com.png"
+window_picture "$com"
+grep '"name":"TranslateBrowsePathsToNodeIdsRequest"' "$servicelog" | grep '"startingNode":"ns=1;s=Gateway.ComDaServers.Alpha"' \
+    | grep -q 'DisableWrite' || { echo "the COM connection page did not read Alpha" >&2; exit 1; }
+echo "ok: server list shown, a server added and one edited, pictures in $screenshot, $dialog, $added, $connection and $com"
