@@ -1,23 +1,26 @@
 #pragma once
 
-#include "qveldevicesplaceholderpage.h"
+#include "qvelserverlistpage.h"
 
-// Stands in for the COM server list page until it is built.
-class QvelComServersWidget : public QvelDevicesPlaceholderPage
+class QvelDiscoverySetting;
+
+// The list of one OPC Classic folder of a gateway: COM DA, COM AE, COM HDA or XML DA
+// servers, by the kind fixed at construction. Adds through AddServer.
+class QvelComServersWidget : public QvelServerListPage
 {
     Q_OBJECT
 public:
-    QvelComServersWidget(int serverKind, QvelApplicationInterface* applicationInterface, QWidget* parent)
-        : QvelDevicesPlaceholderPage(tr("COM server list page"), applicationInterface, parent), m_serverKind(serverKind)
-    {
-    }
-
     // 1 COM DA, 2 COM AE, 3 COM HDA, 4 XML DA.
+    QvelComServersWidget(int serverKind, QvelApplicationInterface* applicationInterface, QWidget* parent);
+
     int serverKind() const { return m_serverKind; }
 
-signals:
-    // Asks the document to select child, found below parent, in the tree.
-    void sigEditNodeId(unsigned int serverId, const UaNodeId& parentNodeId, const UaNodeId& childNodeId);
+public slots:
+    void sltOpenAddServerDialog() override;
+    void sltAddServer(const QvelDiscoverySetting& setting);
+
+protected:
+    const char* addMethodName() const override { return "AddServer"; }
 
 private:
     int m_serverKind;

@@ -40,6 +40,8 @@
 // --links (with --devices) adds the gateway's data links of addLinks; --link-page (with
 // --links) adds what the link folder page reads and calls (addLinkPage).
 // --device-page (with --devices) adds the devices Valve and Sensor of addDevicePage.
+// --gateway (with --devices) fills the gateway's server folders (see addGateway);
+// --gateway-connections gives their servers the configuration of a connection.
 // --max-references-per-node N caps each Browse request's RequestedMaxReferencesPerNode at
 // N (0, unlimited, becomes N), so results come in parts behind continuation points;
 // --node-count-file FILE writes the number of nodes reachable from Root along
@@ -138,6 +140,8 @@ function parseArgs(argv) {
         case "--links": opts.links = true; break;
         case "--link-page": opts.linkPage = true; break;
         case "--device-page": opts.devicePage = true; break;
+        case "--gateway": opts.gateway = true; break;
+        case "--gateway-connections": opts.gatewayConnections = true; break;
         case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
         case "--node-count-file": opts.nodeCountFile = next(); break;
         case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
@@ -577,6 +581,311 @@ function addDevicePage(server) {
     orphan.bindMethod((args, context, callback) => callback(null, { statusCode: StatusCodes.Good }));
     sensorMethods.removeReference({ referenceType: "HasComponent", nodeId: orphan.nodeId });
     sensorMethods.addReference({ referenceType: "Organizes", nodeId: orphan });
+}
+
+// --gateway: the gateway's server folders UaServers (AddServerEx declares 9 input
+// arguments) and UaServersEx (a second 1001 folder whose AddServerEx declares 12),
+// ComDaServers, ComAeServers, ComHdaServers and XmlDaServers. Each folder holds two
+// servers of its type (Alpha and Beta), one of another kind (Stranger) and one whose
+// type has the same number in another namespace (Foreign); UaServers also holds Broken
+// between Alpha and Beta, whose ParameterSet has no ServerStatus. A server object has
+// a DI "ParameterSet" with the Strings Name, ServerStatus ("Connected") and ServerUrl;
+// a folder has a DI "MethodSet" with AddServer (name, ProgId, host name; XML DA: name,
+// URL) or AddServerEx, and RemoveServer (name), which add and delete server objects.
+// Arguments a client may leave null are declared BaseDataType. The object
+// s=GatewayControl below Objects steers the fixture: Fail(method, index) makes the next
+// call of that method answer BadInvalidState (index < 0) or Good with BadInvalidArgument
+// for input argument index; SetStatus(name, text) sets the ServerStatus of the servers
+// of that name; Reset() puts the initial servers back.
+// --gateway-connections: each server of its folder's type also has, in its
+// ParameterSet, WatchdogTime (UInt32) and by kind NodeName and ProgId (COM), DisableWrite
+// (Boolean; DA Alpha only) or DisableAckCondition (AE); a UA server SecurityPolicy,
+// MessageSecurityMode, UserTokenType (UInt32 codes), UserName, ConnectTimeout,
+// ServiceTimeout, WatchdogTimeout, MaxOperationsPerServiceCall, NamespacePrefixOption,
+// and in its variant the five Disable...Check overrides (UaServers/Beta and
+// UaServersEx/Beta; UaServersEx/Partial lacks DisableNonceLengthCheck) and ReverseConnect,
+// ClientEndpointUrl and ServerCertificate (UaServersEx). Its MethodSet has
+// UpdateConfiguration (the page's arguments, written into the variables), for UA also
+// UpdateSessionUser(token type, user name, password), and Connect and Disconnect, which
+// set ServerStatus to "Connected" and "Disconnected". UaServers/Alpha holds the watchdog
+// time 10000000 and the policy code 7. A server added by AddServerEx keeps its prefix code.
+const kGatewayFolders = [
+    // folder, server type, add method, the stranger's type
+    { name: "UaServers", type: 1004, add: "AddServerEx", extended: false, stranger: 1006 },
+    { name: "UaServersEx", type: 1004, add: "AddServerEx", extended: true, stranger: 1006, folderType: 1001 },
+    { name: "ComDaServers", type: 1006, add: "AddServer", stranger: 1012 },
+    { name: "ComAeServers", type: 1012, add: "AddServer", stranger: 1006 },
+    { name: "ComHdaServers", type: 1020, add: "AddServer", stranger: 1012 },
+    { name: "XmlDaServers", type: 1010, add: "AddServer", xml: true, stranger: 1006 },
+];
+
+function addGateway(server, connections) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const other = addressSpace.registerNamespace("urn:quenvale:test:gateway-other");
+    const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
+    const diName = (name) => new QualifiedName({ name, namespaceIndex: di });
+    const gateway = addressSpace.findNode(`ns=${ns.index};s=Devices.Gateway`);
+    const type = (id) => addressSpace.findNode(`ns=${ns.index};i=${id}`);
+    const foreignTypes = new Map();
+    const foreignType = (id) => {
+        if (!foreignTypes.has(id)) {
+            foreignTypes.set(id, other.addObjectType({ browseName: `Foreign${id}Type`, nodeId: `i=${id}` }));
+        }
+        return foreignTypes.get(id);
+    };
+    const argument = (name, dataType) => ({ name, dataType, valueRank: -1 });
+    const string = DataType.String;
+    const anyType = DataType.Variant; // BaseDataType
+    const uaArguments = [argument("Name", string), argument("EndpointUrl", string),
+        argument("SecurityPolicy", anyType), argument("SecurityMode", anyType), argument("UserTokenType", anyType),
+        argument("UserName", anyType), argument("Password", anyType), argument("NamespacePrefix", DataType.Int32),
+        argument("Flags", DataType.UInt32)];
+    const reverseArguments = [argument("ReverseConnect", DataType.Boolean), argument("ClientEndpointUrl", anyType),
+        argument("ServerCertificate", anyType)];
+    let failures = new Map();
+    let counter = 0;
+    // node-opcua refuses a null variant even for a BaseDataType argument: the
+    // arguments of the request being served are checked against declarations in
+    // which a BaseDataType argument that came as null takes any value rank.
+    const pendingArguments = new Map();
+    server.on("request", (request) => {
+        if (request.schema.name !== "CallRequest") return;
+        for (const call of request.methodsToCall || []) {
+            pendingArguments.set(call.methodId.toString(), call.inputArguments || []);
+        }
+    });
+    const acceptNulls = (method) => {
+        const declared = method.getInputArguments.bind(method);
+        method.getInputArguments = () => {
+            const sent = pendingArguments.get(method.nodeId.toString()) || [];
+            return declared().map((d, i) => (sent[i] && sent[i].dataType === DataType.Null
+                && d.dataType.value === DataType.Variant ? { name: d.name, dataType: d.dataType, valueRank: 0 } : d));
+        };
+    };
+    const folders = [];
+
+    const failure = (method, args) => {
+        const index = failures.get(method);
+        if (index === undefined) return null;
+        failures.delete(method);
+        if (index < 0) return { statusCode: StatusCodes.BadInvalidState };
+        return { statusCode: StatusCodes.Good,
+            inputArgumentResults: args.map((_, i) => (i === index ? StatusCodes.BadInvalidArgument : StatusCodes.Good)) };
+    };
+
+    function addServerObject(folder, record) {
+        const id = `Gateway.${folder.name}.${record.id}`;
+        const object = ns.addObject({ componentOf: folder.node, browseName: record.name, nodeId: `s=${id}`,
+            typeDefinition: record.foreign ? foreignType(record.type) : type(record.type) });
+        const parameterSet = ns.addObject({ componentOf: object, browseName: diName("ParameterSet"),
+            nodeId: `s=${id}.ParameterSet` });
+        const variable = (name, value) => ns.addVariable({ componentOf: parameterSet, browseName: name,
+            nodeId: `s=${id}.${name}`, dataType: "String", accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+            value: new Variant({ dataType: DataType.String, value }) });
+        variable("Name", record.name);
+        if (!record.broken) record.status = variable("ServerStatus", record.statusText || "Connected");
+        const url = variable("ServerUrl", record.url);
+        record.node = object;
+        folder.records.push(record);
+        if (connections && !record.foreign && record.type === folder.type && !record.broken) {
+            addConnection(folder, record, object, parameterSet, id, url);
+        }
+    }
+
+    // The configuration of one connection: its variables and the methods that write them.
+    function addConnection(folder, record, object, parameterSet, id, url) {
+        const typed = (name, dataType, value) => ns.addVariable({ componentOf: parameterSet, browseName: name,
+            nodeId: `s=${id}.${name}`, dataType, accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+            value: new Variant({ dataType: DataType[dataType], value }) });
+        const set = (variable, dataType, value) => variable.setValueFromSource(
+            new Variant({ dataType: DataType[dataType], value }));
+        const methodSet = ns.addObject({ componentOf: object, browseName: diName("MethodSet"),
+            nodeId: `s=${id}.MethodSet` });
+        // Components of the MethodSet alone, so the server object's deletion meets each once;
+        // a call on the object still finds them.
+        const method = (name, inputArguments, body) => {
+            const m = ns.addMethod(methodSet, { browseName: name, nodeId: `s=${id}.${name}`, inputArguments,
+                outputArguments: [] });
+            acceptNulls(m);
+            m.bindMethod((args, context, callback) => {
+                const refused = failure(name, args);
+                callback(null, refused || { statusCode: body(args) });
+            });
+        };
+        const has = (v) => v && v.dataType !== DataType.Null;
+        method("Connect", [], () => { set(record.status, "String", "Connected"); return StatusCodes.Good; });
+        method("Disconnect", [], () => { set(record.status, "String", "Disconnected"); return StatusCodes.Good; });
+        const ua = folder.add === "AddServerEx";
+        const watchdog = typed("WatchdogTime", "UInt32", record.id === "Alpha" && folder.name === "UaServers"
+            ? 10000000 : 5000);
+        if (folder.xml) {
+            method("UpdateConfiguration", [argument("Url", string), argument("WatchdogTime", DataType.UInt32)],
+                (args) => { set(url, "String", args[0].value); set(watchdog, "UInt32", args[1].value);
+                    return StatusCodes.Good; });
+            return;
+        }
+        if (!ua) {
+            const nodeName = typed("NodeName", "String", "plant");
+            const progId = typed("ProgId", "String", `Vendor.${record.name}.1`);
+            const optionName = folder.type === 1006 ? "DisableWrite" : folder.type === 1012 ? "DisableAckCondition" : null;
+            const option = optionName && !(folder.type === 1006 && record.id === "Beta")
+                ? typed(optionName, "Boolean", false) : null;
+            const declared = [argument("ProgId", string), argument("NodeName", string),
+                argument("WatchdogTime", DataType.UInt32), ...(option ? [argument(optionName, DataType.Boolean)] : [])];
+            method("UpdateConfiguration", declared, (args) => {
+                set(progId, "String", args[0].value);
+                set(nodeName, "String", args[1].value);
+                set(watchdog, "UInt32", args[2].value);
+                if (option) set(option, "Boolean", args[3].value);
+                return StatusCodes.Good;
+            });
+            return;
+        }
+        const variant = record.variant || {};
+        const code = (name, value) => typed(name, "UInt32", value);
+        const policy = code("SecurityPolicy", record.id === "Alpha" && folder.name === "UaServers" ? 7 : 0);
+        const mode = code("MessageSecurityMode", 0);
+        const token = code("UserTokenType", 0);
+        const userName = typed("UserName", "String", "");
+        const times = ["ConnectTimeout", "ServiceTimeout", "WatchdogTimeout", "MaxOperationsPerServiceCall"]
+            .map((name, i) => typed(name, "UInt32", [15000, 10000, 5000, 0][i]));
+        const prefix = code("NamespacePrefixOption", record.prefix || 0);
+        const overrideNames = ["DisableCertificateTimeCheck", "DisableCertificateRevocationCheck",
+            "DisableCertificateHostNameCheck", "DisableApplicationUriCheck", "DisableNonceLengthCheck"];
+        const overrides = variant.overrides
+            ? overrideNames.slice(0, variant.partial ? 4 : 5).map((name) => typed(name, "Boolean", false)) : [];
+        const reverse = variant.reverse ? [typed("ReverseConnect", "Boolean", false),
+            typed("ClientEndpointUrl", "String", ""), typed("ServerCertificate", "ByteString", Buffer.alloc(0))] : [];
+        const full = overrides.length === 5;
+        const declared = [argument("ServerUrl", string), argument("SecurityPolicy", anyType),
+            argument("MessageSecurityMode", anyType), argument("NamespacePrefixOption", DataType.Int32),
+            ...["ConnectTimeout", "WatchdogTime", "WatchdogTimeout", "ServiceTimeout", "MaxOperations"]
+                .map((n) => argument(n, DataType.UInt32)),
+            ...(full ? overrideNames.map((n) => argument(n, DataType.Boolean)) : []),
+            ...(reverse.length ? reverseArguments : [])];
+        method("UpdateConfiguration", declared, (args) => {
+            set(url, "String", args[0].value);
+            if (has(args[1])) set(policy, "UInt32", args[1].value);
+            if (has(args[2])) set(mode, "UInt32", args[2].value);
+            set(prefix, "UInt32", args[3].value);
+            // The arguments' order: connect timeout, watchdog time, watchdog timeout, service timeout.
+            set(times[0], "UInt32", args[4].value);
+            set(watchdog, "UInt32", args[5].value);
+            set(times[2], "UInt32", args[6].value);
+            set(times[1], "UInt32", args[7].value);
+            set(times[3], "UInt32", args[8].value);
+            let next = 9;
+            if (full) for (const o of overrides) set(o, "Boolean", args[next++].value);
+            if (reverse.length) {
+                set(reverse[0], "Boolean", args[next].value);
+                set(reverse[1], "String", has(args[next + 1]) ? args[next + 1].value : "");
+                set(reverse[2], "ByteString", has(args[next + 2]) && args[next + 2].value ? args[next + 2].value
+                    : Buffer.alloc(0));
+            }
+            return StatusCodes.Good;
+        });
+        method("UpdateSessionUser", [argument("UserTokenType", anyType), argument("UserName", anyType),
+            argument("Password", anyType)], (args) => {
+            if (has(args[0])) set(token, "UInt32", args[0].value);
+            set(userName, "String", has(args[1]) ? args[1].value : "");
+            record.password = has(args[2]) ? args[2].value : "";
+            return StatusCodes.Good;
+        });
+    }
+    function initial(folder) {
+        for (const record of folder.records) addressSpace.deleteNode(record.node);
+        folder.records = [];
+        const url = (name) => (folder.xml ? `http://xmlda.local/${name}` : folder.add === "AddServerEx"
+            ? `opc.tcp://${name.toLowerCase()}.local:4840` : `opc.com://host/${name}.1`);
+        addServerObject(folder, { id: "Alpha", name: "Alpha", type: folder.type, url: url("Alpha"),
+            variant: { reverse: !!folder.extended } });
+        if (folder.name === "UaServers") {
+            addServerObject(folder, { id: "Broken", name: "Broken", type: folder.type, url: url("Broken"), broken: true });
+        }
+        addServerObject(folder, { id: "Beta", name: "Beta", type: folder.type, url: url("Beta"),
+            statusText: "Disconnected", variant: { overrides: true, reverse: !!folder.extended } });
+        if (connections && folder.name === "UaServersEx") {
+            addServerObject(folder, { id: "Partial", name: "Partial", type: folder.type, url: url("Partial"),
+                variant: { overrides: true, partial: true, reverse: true } });
+        }
+        addServerObject(folder, { id: "Stranger", name: "Stranger", type: folder.stranger, url: url("Stranger") });
+        addServerObject(folder, { id: "Foreign", name: "Foreign", type: folder.type, url: url("Foreign"),
+            foreign: true });
+    }
+
+    for (const spec of kGatewayFolders) {
+        let node = addressSpace.findNode(`ns=${ns.index};s=Devices.Gateway.${spec.name}`);
+        if (!node) {
+            node = ns.addObject({ componentOf: gateway, browseName: spec.name, nodeId: `s=Devices.Gateway.${spec.name}`,
+                typeDefinition: type(spec.folderType) });
+        }
+        const folder = { ...spec, node, records: [] };
+        folders.push(folder);
+        const methodSet = ns.addObject({ componentOf: node, browseName: diName("MethodSet"),
+            nodeId: `s=Gateway.${spec.name}.MethodSet` });
+        const method = (name, inputArguments, body) => {
+            const m = ns.addMethod(node, { browseName: name, nodeId: `s=Gateway.${spec.name}.${name}`,
+                inputArguments, outputArguments: [] });
+            acceptNulls(m);
+            m.bindMethod((args, context, callback) => {
+                const refused = failure(name, args);
+                callback(null, refused || { statusCode: body(args) });
+            });
+            methodSet.addReference({ referenceType: "HasComponent", nodeId: m });
+        };
+        const text = (v) => (v && v.value !== null && v.value !== undefined ? String(v.value) : "");
+        if (spec.add === "AddServerEx") {
+            method("AddServerEx", spec.extended ? [...uaArguments, ...reverseArguments] : uaArguments, (args) => {
+                addServerObject(folder, { id: `N${++counter}`, name: text(args[0]), type: spec.type, url: text(args[1]),
+                    statusText: "Disconnected", prefix: args[7].value, variant: { reverse: !!spec.extended } });
+                return StatusCodes.Good;
+            });
+        } else {
+            const names = spec.xml ? ["Name", "Url"] : ["Name", "ProgId", "HostName"];
+            method("AddServer", names.map((n) => argument(n, string)), (args) => {
+                const url = spec.xml ? text(args[1]) : `opc.com://${text(args[2])}/${text(args[1])}`;
+                addServerObject(folder, { id: `N${++counter}`, name: text(args[0]), type: spec.type, url,
+                    statusText: "Disconnected" });
+                return StatusCodes.Good;
+            });
+        }
+        method("RemoveServer", [argument("Name", string)], (args) => {
+            const found = folder.records.filter((r) => r.name === text(args[0]));
+            if (!found.length) return StatusCodes.BadNotFound;
+            for (const record of found) addressSpace.deleteNode(record.node);
+            folder.records = folder.records.filter((r) => !found.includes(r));
+            return StatusCodes.Good;
+        });
+        initial(folder);
+    }
+
+    const control = ns.addObject({ organizedBy: addressSpace.rootFolder.objects, browseName: "GatewayControl",
+        nodeId: "s=GatewayControl" });
+    const controlMethod = (name, inputArguments, body) => {
+        const m = ns.addMethod(control, { browseName: name, nodeId: `s=GatewayControl.${name}`, inputArguments,
+            outputArguments: [] });
+        m.bindMethod((args, context, callback) => callback(null, { statusCode: body(args) }));
+    };
+    controlMethod("Fail", [argument("Method", string), argument("Index", DataType.Int32)], (args) => {
+        failures.set(args[0].value, args[1].value);
+        return StatusCodes.Good;
+    });
+    controlMethod("SetStatus", [argument("Name", string), argument("Status", string)], (args) => {
+        for (const folder of folders) {
+            for (const record of folder.records) {
+                if (record.name === args[0].value && record.status) {
+                    record.status.setValueFromSource(new Variant({ dataType: DataType.String, value: args[1].value }));
+                }
+            }
+        }
+        return StatusCodes.Good;
+    });
+    controlMethod("Reset", [], () => {
+        failures = new Map();
+        for (const folder of folders) initial(folder);
+        return StatusCodes.Good;
+    });
 }
 
 // --links: the link namespace "urn:tarrowind:gateway/Link/" and, in the gateway's link
@@ -1974,6 +2283,7 @@ async function main() {
     if (opts.devices) addDevices(server);
     if (opts.links) addLinks(server, opts.linkPage);
     if (opts.devicePage) addDevicePage(server);
+    if (opts.gateway) addGateway(server, opts.gatewayConnections);
     if (opts.attributeValues) addAttributeValues(server);
     if (opts.exportModel) addExportModel(server, opts.exportMatrices);
     if (opts.insertNamespace) server.engine.addressSpace.registerNamespace(opts.insertNamespace);

@@ -98,13 +98,7 @@ protected:
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
     void SetUp() override
     {
-        app.settings.insert(QStringLiteral("General.BrowseTimeout"), 10000);
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 10000);
-        app.settings.insert(QStringLiteral("General.MaxReferencesToReturn"), 0);
-        app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), 100);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
-        app.settings.insert(QStringLiteral("DevicesPlugin.PublishingInterval"), 250.0);
+        app.insertPageSettings(250.0);
         plugin.initialize(&app);
     }
     // The enumeration of the parameters, as the type cache knows it, under the id the server gave it.

@@ -303,13 +303,31 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
     for (const PageCase& c : cases) {
         const QModelIndex item = child(*model, gateway, QLatin1String(c.item));
         ASSERT_TRUE(item.isValid()) << c.item;
+        const QString node = QString::fromUtf8(model->nodeId(item).toString().toUtf8());
+        // The server lists and connections are pages of their own: they show the chosen
+        // object, switched on.
+        QWidget* shown = doc->pageStack()->widget(c.stackIndex);
+        auto* list = qobject_cast<QvelServerListPage*>(shown);
+        auto* connection = qobject_cast<QvelConnectionPage*>(shown);
+        if (list || connection) {
+            doc->treeView(1)->setCurrentIndex(item);
+            EXPECT_EQ(doc->pageStack()->currentWidget(), shown) << c.item;
+            const UaNodeId pageNode = list ? list->pageNode() : connection->pageNode();
+            EXPECT_EQ(QString::fromUtf8(pageNode.toString().toUtf8()), node) << c.item;
+            EXPECT_EQ(list ? list->pageServerId() : connection->pageServerId(), 1u) << c.item;
+            EXPECT_NE(static_cast<QvelDevicesWidgetSubscription*>(shown)->currentSubscription(), nullptr) << c.item;
+            if (c.comKind) {
+                EXPECT_EQ(static_cast<QvelComServerWidget*>(shown)->serverKind(), c.comKind);
+            }
+            previous = nullptr;
+            continue;
+        }
         QvelDevicesPlaceholderPage* chosen = page(c.stackIndex);
         if (previous)
             previous->clearCalls();
         chosen->clearCalls();
         doc->treeView(1)->setCurrentIndex(item);
         EXPECT_EQ(doc->pageStack()->currentWidget(), chosen) << c.item;
-        const QString node = QString::fromUtf8(model->nodeId(item).toString().toUtf8());
         // Switched off once (a page without a node yet has no session to note), then on.
         const QStringList calls = chosen->calls();
         ASSERT_EQ(calls.size(), 3) << c.item;
@@ -317,9 +335,6 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
         EXPECT_EQ(calls.mid(1), QStringList({QStringLiteral("setNode %1 1 1").arg(node), "setActive 1"})) << c.item;
         if (previous && previous != chosen) {
             EXPECT_EQ(previous->calls(), QStringList(QStringLiteral("setActive 0 session"))) << c.item;
-        }
-        if (c.comKind) {
-            EXPECT_EQ(static_cast<QvelComServerWidget*>(chosen)->serverKind(), c.comKind);
         }
         EXPECT_EQ(chosen->namespaceUris().value(1), kConfigurationUri);
         previous = chosen;
@@ -396,8 +411,8 @@ TEST_F(DevicesLive, RemovingAServerSwitchesItsPageOffFirst)
     QvelDevicesModel* model = doc->model(1);
     const QModelIndex gateway = child(*model, model->index(0, 0), QStringLiteral("Gateway"));
     model->fetchMore(gateway);
-    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("UaServers")));
-    auto* shown = static_cast<QvelDevicesPlaceholderPage*>(doc->pageStack()->widget(3));
+    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("Links")));
+    auto* shown = static_cast<QvelDevicesPlaceholderPage*>(doc->pageStack()->widget(2));
     ASSERT_EQ(doc->pageStack()->currentWidget(), shown);
     shown->clearCalls();
 

@@ -47,6 +47,18 @@ public:
     {
         services.decodeNodeMimeData(mimeData, serverId, nodeIds, displayNames, nodeClasses);
     }
+    // The timeouts and limits of the program's defaults that the pages read, with
+    // the publishing interval of the test.
+    void insertPageSettings(double publishingInterval)
+    {
+        settings.insert(QStringLiteral("General.BrowseTimeout"), 10000);
+        settings.insert(QStringLiteral("General.CallTimeout"), 10000);
+        settings.insert(QStringLiteral("General.MaxReferencesToReturn"), 0);
+        settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), 100);
+        settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+        settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        settings.insert(QStringLiteral("DevicesPlugin.PublishingInterval"), publishingInterval);
+    }
     QvelApplicationServices services;
     QMap<ProjectServerId, UaClientSdk::UaSession*> sessions;
     QList<uint> order;

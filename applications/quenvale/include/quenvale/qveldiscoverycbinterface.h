@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QVariant>
 
@@ -19,3 +20,5 @@ public:
     virtual void setSettingValue(QSettings* settings, const QString& key, const QVariant& value) = 0;
     virtual void logMessage(const QString& message) = 0;
 };
+
+Q_DECLARE_INTERFACE(QvelDiscoveryCBInterface, "QvelDiscoveryCBInterface")
