@@ -285,9 +285,6 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
 
     const QModelIndex gateway = child(*model, deviceSet, QStringLiteral("Gateway"));
     model->fetchMore(gateway);
-    auto page = [&](int stackIndex) {
-        return static_cast<QvelDevicesPlaceholderPage*>(doc->pageStack()->widget(stackIndex));
-    };
     struct PageCase
     {
         const char* item;
@@ -299,7 +296,6 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
         {"ComHdaServers", 7, 0}, {"XmlDaServers", 8, 0},  {"ComDaServer", 9, 1},  {"ComAeServer", 9, 2},
         {"ComHdaServer", 9, 3},  {"XmlDaServer", 9, 4},
     };
-    QvelDevicesPlaceholderPage* previous = nullptr;
     for (const PageCase& c : cases) {
         const QModelIndex item = child(*model, gateway, QLatin1String(c.item));
         ASSERT_TRUE(item.isValid()) << c.item;
@@ -309,35 +305,16 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
         QWidget* shown = doc->pageStack()->widget(c.stackIndex);
         auto* list = qobject_cast<QvelServerListPage*>(shown);
         auto* connection = qobject_cast<QvelConnectionPage*>(shown);
-        if (list || connection) {
-            doc->treeView(1)->setCurrentIndex(item);
-            EXPECT_EQ(doc->pageStack()->currentWidget(), shown) << c.item;
-            const UaNodeId pageNode = list ? list->pageNode() : connection->pageNode();
-            EXPECT_EQ(QString::fromUtf8(pageNode.toString().toUtf8()), node) << c.item;
-            EXPECT_EQ(list ? list->pageServerId() : connection->pageServerId(), 1u) << c.item;
-            EXPECT_NE(static_cast<QvelDevicesWidgetSubscription*>(shown)->currentSubscription(), nullptr) << c.item;
-            if (c.comKind) {
-                EXPECT_EQ(static_cast<QvelComServerWidget*>(shown)->serverKind(), c.comKind);
-            }
-            previous = nullptr;
-            continue;
-        }
-        QvelDevicesPlaceholderPage* chosen = page(c.stackIndex);
-        if (previous)
-            previous->clearCalls();
-        chosen->clearCalls();
+        ASSERT_TRUE(list || connection) << c.item;
         doc->treeView(1)->setCurrentIndex(item);
-        EXPECT_EQ(doc->pageStack()->currentWidget(), chosen) << c.item;
-        // Switched off once (a page without a node yet has no session to note), then on.
-        const QStringList calls = chosen->calls();
-        ASSERT_EQ(calls.size(), 3) << c.item;
-        EXPECT_TRUE(calls[0].startsWith(QStringLiteral("setActive 0"))) << c.item;
-        EXPECT_EQ(calls.mid(1), QStringList({QStringLiteral("setNode %1 1 1").arg(node), "setActive 1"})) << c.item;
-        if (previous && previous != chosen) {
-            EXPECT_EQ(previous->calls(), QStringList(QStringLiteral("setActive 0 session"))) << c.item;
+        EXPECT_EQ(doc->pageStack()->currentWidget(), shown) << c.item;
+        const UaNodeId pageNode = list ? list->pageNode() : connection->pageNode();
+        EXPECT_EQ(QString::fromUtf8(pageNode.toString().toUtf8()), node) << c.item;
+        EXPECT_EQ(list ? list->pageServerId() : connection->pageServerId(), 1u) << c.item;
+        EXPECT_NE(static_cast<QvelDevicesWidgetSubscription*>(shown)->currentSubscription(), nullptr) << c.item;
+        if (c.comKind) {
+            EXPECT_EQ(static_cast<QvelComServerWidget*>(shown)->serverKind(), c.comKind);
         }
-        EXPECT_EQ(chosen->namespaceUris().value(1), kConfigurationUri);
-        previous = chosen;
     }
 
     // The device page for the pump, then for its configurable object.
@@ -358,15 +335,6 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
     EXPECT_EQ(doc->pageStack()->currentWidget(), linksPage);
     EXPECT_EQ(linksPage->folderNode(), UaNodeId(UaString("Devices.Gateway.Links"), 1));
     EXPECT_EQ(linksPage->pageServerId(), ProjectServerId(1));
-
-    // A model change reaches the shown page only for the current server.
-    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("UaServers")));
-    QvelDevicesPlaceholderPage* serversPage = page(3);
-    serversPage->clearCalls();
-    plugin.serverModelChanged(2, UaNodeId(5, 1), 1);
-    EXPECT_TRUE(serversPage->calls().isEmpty());
-    plugin.serverModelChanged(1, UaNodeId(5, 1), 4);
-    EXPECT_EQ(serversPage->calls(), QStringList(QStringLiteral("modelChanged ns=1;i=5 4")));
 
     // The combo box chooses server 3, which has no tree.
     doc->serverComboBox()->setCurrentIndex(2);
@@ -411,17 +379,23 @@ TEST_F(DevicesLive, RemovingAServerSwitchesItsPageOffFirst)
     QvelDevicesModel* model = doc->model(1);
     const QModelIndex gateway = child(*model, model->index(0, 0), QStringLiteral("Gateway"));
     model->fetchMore(gateway);
-    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("Links")));
-    auto* shown = static_cast<QvelDevicesPlaceholderPage*>(doc->pageStack()->widget(2));
+    doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("UaServers")));
+    auto* shown = qobject_cast<QvelServerListPage*>(doc->pageStack()->widget(3));
+    ASSERT_NE(shown, nullptr);
     ASSERT_EQ(doc->pageStack()->currentWidget(), shown);
-    shown->clearCalls();
+    ASSERT_NE(shown->currentSubscription(), nullptr);
+    const int deletes = requests("QV_DEVICES_SERVICE_LOG", own("devices-remove"),
+                                 QStringLiteral("DeleteSubscriptionsRequest")).size();
 
     plugin.serverRemoved(1);
     // As the program does: the session goes after the event.
     app.sessions.remove(1);
     app.order.removeAll(1);
-    EXPECT_EQ(shown->calls().value(0), QStringLiteral("setActive 0 session"));
-    EXPECT_FALSE(shown->isActive());
+    // Switched off while the session still lived: its subscription was deleted on the server.
+    EXPECT_EQ(shown->currentSubscription(), nullptr);
+    EXPECT_EQ(requests("QV_DEVICES_SERVICE_LOG", own("devices-remove"), QStringLiteral("DeleteSubscriptionsRequest"))
+                  .size(),
+              deletes + 1);
     EXPECT_EQ(doc->treeView(1), nullptr);
     EXPECT_EQ(doc->serverComboBox()->count(), 1);
     EXPECT_EQ(doc->serverComboBox()->itemData(0).toUInt(), 2u);

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 
 #include "liveapplication.h"
 #include "qveldeviceaddressspacemodel.h"
+#include "qveldevicesdocument.h"
+#include "qveldevicesmodel.h"
 #include "qveldevicesplugin.h"
 #include "qvellinksmodel.h"
 #include "qvellinkswidget.h"
@@ -553,8 +556,10 @@ TEST_F(LinksPageLive, RefusedMasterStatusNeverTakesALinksValue)
     EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems on NodeId NS1|String|Links.MasterStatus failed")), 1);
     // Handle 0 is link A's LinkStatus, not the master status. The server's first values
     // come before the one given here.
+    // (The next Publish goes out once the first answer, which carries them, came.)
     const int before = requests(QStringLiteral("PublishRequest")).size();
-    ASSERT_TRUE(waitFor([&] { return requests(QStringLiteral("PublishRequest")).size() >= before + 3; }));
+    ASSERT_TRUE(waitFor([&] { return requests(QStringLiteral("PublishRequest")).size() >= before + 2; }, 15000));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
     UaVariant number;
     number.setUInt32(7);
     notify(0, number);
@@ -563,6 +568,46 @@ TEST_F(LinksPageLive, RefusedMasterStatusNeverTakesALinksValue)
     // The deletion sends the nine link ids only, no 0 for the missing master item.
     page->setActive(false, false);
     EXPECT_EQ(deletedIds().size(), 9);
+}
+
+// The devices view hands a model change to its shown page only for its current server, and
+// the link page rebrowses only for the reference verbs.
+TEST_F(LinksPageLive, TheViewPassesModelChangesOfItsServerOnly)
+{
+    plugin.serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    std::unique_ptr<QWidget> document(plugin.createDocument(QStringLiteral("Devices View")));
+    auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    ASSERT_NE(doc, nullptr);
+    QvelDevicesModel* model = doc->model(1);
+    ASSERT_NE(model, nullptr);
+    auto child = [&](const QModelIndex& parent, const char* name) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            if (model->index(row, 0, parent).data().toString() == QLatin1String(name))
+                return model->index(row, 0, parent);
+        }
+        return QModelIndex();
+    };
+    const QModelIndex gateway = child(model->index(0, 0), "Gateway");
+    ASSERT_TRUE(gateway.isValid());
+    model->fetchMore(gateway);
+    doc->treeView(1)->setCurrentIndex(child(gateway, "Links"));
+    auto* shown = qobject_cast<QvelLinksWidget*>(doc->pageStack()->currentWidget());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->addressSpaceModel(), nullptr);
+    // Browses of Demo, a node of the trees: only the link page makes them.
+    auto objectBrowses = [&] {
+        int n = 0;
+        for (const QJsonObject& o : requests(QStringLiteral("BrowseRequest")))
+            n += QJsonDocument(o).toJson(QJsonDocument::Compact).contains("\"nodeId\":\"ns=1;s=Demo\"");
+        return n;
+    };
+    const int browses = objectBrowses();
+    plugin.serverModelChanged(2, UaNodeId(UaString("Demo"), 1), 4);
+    plugin.serverModelChanged(1, UaNodeId(UaString("Demo"), 1), 1 | 2);
+    EXPECT_EQ(objectBrowses(), browses);
+    plugin.serverModelChanged(1, UaNodeId(UaString("Demo"), 1), 4);
+    EXPECT_GT(objectBrowses(), browses);
+    shown->setActive(false, false);
 }
 
 } // namespace
