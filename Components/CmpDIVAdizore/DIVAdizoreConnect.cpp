@@ -5,6 +5,7 @@
 
 #include "CmpDIVAdizore.h"
 #include "PLCComFactory.h"
+#include "PLCComSim3.h"
 #include "PLCComV2.h"
 
 #include <CmpLog.h>
@@ -64,7 +65,7 @@ std::atomic<PFPLCCOMCREATOR> s_creators[kKinds] = {
     {&CreateKind<CPLCComGateway>},   /* IT_GATEWAY */
     {&CreateKind<CPLCComDirect>},    /* IT_DIRECT */
     {nullptr},                       /* IT_GATEWAY3 */
-    {nullptr},                       /* IT_SIMULATION3 */
+    {&CreateKind<CPLCComSim3>},      /* IT_SIMULATION3 */
     {nullptr},                       /* IT_ARTI3 */
 };
 

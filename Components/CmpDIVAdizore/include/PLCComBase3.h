@@ -230,6 +230,27 @@ struct COM3VARLIST
     int bCompleteUpdateRequired;
 };
 
+/* One variable of a monitoring list. */
+struct COM3MONIVARINFO
+{
+    uint32_t ulTypeID;
+    uint32_t ulSize;
+    uint8_t bySwapSize;
+    PlcSymbolDesc *hVar;  /* in the symbol file's list; null when not resolved */
+};
+
+/* A monitoring list: it lives only here, each read and write sends the byte codes. */
+struct COM3MONIVARLIST
+{
+    uint32_t ulNumOfAllVars;
+    PlcVarValue **ppPlcVarValue;
+    COM3MONIVARINFO *paVarsMoni;
+    uint32_t ulFlags;
+    uint32_t *pulExpressionSize;
+    uint8_t **ppExpression;  /* the read byte code of each variable */
+    int iAccess;             /* bit 0x1 read, bit 0x2 write */
+};
+
 class CPLCComBase3;
 struct V3LoadState;  // one LoadSymbols' stacks
 
@@ -380,6 +401,29 @@ public:
     /* The project record of one application, or of the controller without a name. */
     long GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPrjInfo);
 
+    /* ---- text helpers ---- */
+    /* Copies the line at lPos (without its line feed and a carriage return before it, cut to
+       lLineSize - 1 characters) and answers the position after what was copied; 0 when no
+       line feed follows. */
+    static intptr_t getLine(const char *pszSrcBuf, intptr_t lPos, intptr_t lSrcSize, char *pszLine,
+                            intptr_t lLineSize);
+    /* "a.b.c.d" as (a << 24) | (b << 16) | (c << 8) | d; 0 for any other text. */
+    static uint32_t getVersion(const char *psz);
+
+    /* ---- monitoring services ---- */
+    /* The first usable local symbol file into m_pszCompleteSymbolFileName; 0, or -1. */
+    long MONIFindLocalSymbolfile();
+    /* Fills positions ulStart .. ulStart + ulCount - 1 of the list. */
+    long MONIDefineVarListInternal(COM3MONIVARLIST *pList, char **pszSymbols, uint32_t ulStart, uint32_t ulCount);
+    /* The write of both write forms, over the list or by names. */
+    long MONIWriteVarsInternal(COM3MONIVARLIST *pList, char **pszSymbols, uint32_t ulNumOfSymbols,
+                               unsigned char **ppValues, uint32_t *pulValueSizes);
+    /* Between the controller's and the host's byte order, in place. */
+    long MONISwapBytes(uint8_t *pValue, uint32_t ulTypeId, uint32_t ulSize, uint8_t bySwapSize);
+    /* The read (6 or 8 bytes) and write (28 or 30 bytes) byte codes of a symbol. */
+    static uint32_t MONIReadByteCode(const PlcSymbolDesc *pSymbol, uint8_t *pbyCode);
+    static uint32_t MONIWriteByteCode(const PlcSymbolDesc *pSymbol, uint8_t *pbyCode);
+
     /* ---- symbols ---- */
     /* 0 with the cached description (which stays the cache's); -1 for invalid arguments, a
        refused reply or a continuation past its bound; 1 for a failed exchange or a structure
@@ -419,7 +463,7 @@ public:
        transport's reply; mode 1 copies the reply into ppduRecv->pData, whose capacity is
        ppduRecv->ulCount. 0, -547 (encrypted channel unusable) or -1 with *ppduRecv null. */
     virtual long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) = 0;
-    /* The monitoring-service forms; -2 until the symbol file services supply them. */
+    /* The monitoring-service forms over the symbol file of one application. */
     virtual long MONILoadSymbols();
     virtual long MONIDeleteSymbols();
     virtual long MONIGetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
@@ -561,6 +605,9 @@ protected:
     char **m_ppszMappedAddr;
     uint32_t m_ulSymbolAppSessionId;
     RTS_GUID m_SymbolAppDataGUID;
+    /* The symbol file named the application's data GUID: only then may its offsets be
+       written to. */
+    int m_bSymbolFileDataGuidMatched = 0;
     int m_bEncryptCommunication;
     int m_bEncryptedCommunicationPossible;
     char *m_pszCipherList;
