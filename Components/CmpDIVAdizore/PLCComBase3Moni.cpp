@@ -107,13 +107,17 @@ intptr_t CPLCComBase3::getLine(const char *pszSrcBuf, intptr_t lPos, intptr_t lS
     if (pFeed == nullptr)
         return 0;
     intptr_t n = static_cast<const char *>(pFeed) - (pszSrcBuf + lPos);
-    if (n > lLineSize - 1)
+    /* A cut line goes on exactly where the copy ended; only a whole line skips its feed. */
+    const bool bCut = n > lLineSize - 1;
+    if (bCut)
         n = lLineSize - 1;
+    if (bCut && n == 0)
+        return 0;  // no room for any character: no progress
     std::memcpy(pszLine, pszSrcBuf + lPos, static_cast<size_t>(n));
     pszLine[n] = '\0';
     if (n > 0 && pszLine[n - 1] == '\r')
         pszLine[n - 1] = '\0';
-    return lPos + n + 1;
+    return bCut ? lPos + n : lPos + n + 1;
 }
 
 uint32_t CPLCComBase3::getVersion(const char *psz)

@@ -164,9 +164,10 @@ uint64_t ElementCount(int dims, const int32_t bounds[3][2])
 {
     uint64_t count = 1;
     for (int d = 0; d < dims; d++) {
-        count *= static_cast<uint64_t>(static_cast<int64_t>(bounds[d][1]) - bounds[d][0] + 1);
-        if (count > kAddressSpace)
+        const uint64_t factor = static_cast<uint64_t>(static_cast<int64_t>(bounds[d][1]) - bounds[d][0] + 1);
+        if (count > kAddressSpace / factor)
             return kAddressSpace;
+        count *= factor;
     }
     return count;
 }
@@ -270,7 +271,7 @@ struct CXmlSymbolParser::Impl
         application = v[1];
         if (v[2] != nullptr) {
             const size_t n = std::strlen(v[2]);
-            if (n != 38 || v[2][0] != '{' || v[2][n - 1] != '}' || CMUtlStringToGUID(v[2], &guid) != ERR_OK)
+            if (n != 37 || v[2][0] != '{' || v[2][n - 1] != '}' || CMUtlStringToGUID(v[2], &guid) != ERR_OK)
                 return Fail("bad dataGuid");
             static const RTS_GUID kZero{};
             hasGuid = std::memcmp(&guid, &kZero, sizeof(guid)) != 0;

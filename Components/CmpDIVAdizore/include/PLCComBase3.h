@@ -403,8 +403,9 @@ public:
 
     /* ---- text helpers ---- */
     /* Copies the line at lPos (without its line feed and a carriage return before it, cut to
-       lLineSize - 1 characters) and answers the position after what was copied; 0 when no
-       line feed follows. */
+       lLineSize - 1 characters) and answers the position after the line feed, or for a cut line
+       the position after what was copied, where the next call goes on; 0 when no line feed
+       follows. */
     static intptr_t getLine(const char *pszSrcBuf, intptr_t lPos, intptr_t lSrcSize, char *pszLine,
                             intptr_t lLineSize);
     /* "a.b.c.d" as (a << 24) | (b << 16) | (c << 8) | d; 0 for any other text. */

@@ -226,6 +226,8 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
     if (r.group == 8 && (r.service == 2 || r.service == 4 || r.service == 5 || r.service == 7 || r.service == 8 ||
                          r.service == 9))
         return transfer(r);
+    if (r.group == 27 && (r.service == 1 || r.service == 2))
+        return monitoring(r, violations);
     if (r.group == 2) {
         Bytes reply = application(r, violations);
         if (!reply.empty())
@@ -1383,6 +1385,113 @@ Bytes V3Responder::device(const V3Request &r)
         return w.finish();
     }
     return {};
+}
+
+} // namespace ctlsim
+
+namespace ctlsim {
+
+namespace {
+
+// The offset and area of a read byte code (02 lo hi 06 area, or 03 four bytes 06 area) at at.
+bool addressOf(const Bytes &code, std::size_t at, std::uint32_t &offset, std::uint16_t &area)
+{
+    if (at < code.size() && code[at] == 0x02 && code.size() >= at + 5 && code[at + 3] == 0x06) {
+        offset = code[at + 1] | (std::uint32_t(code[at + 2]) << 8);
+        area = code[at + 4];
+        return true;
+    }
+    if (at < code.size() && code[at] == 0x03 && code.size() >= at + 7 && code[at + 5] == 0x06) {
+        offset = code[at + 1] | (std::uint32_t(code[at + 2]) << 8) | (std::uint32_t(code[at + 3]) << 16)
+                 | (std::uint32_t(code[at + 4]) << 24);
+        area = code[at + 6];
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Bytes V3Responder::monitoring(const V3Request &r, std::vector<std::string> &v)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x9B, r.service);
+    const V3Tag *session = r.find(1);
+    std::uint32_t error = moniError;
+    if (error == 0) {
+        error = 11;
+        if (session != nullptr && session->content.size() >= 20) {
+            auto it = m_appSessions.find(value(Bytes(session->content.begin(), session->content.begin() + 4), r.bigEndian));
+            if (it != m_appSessions.end()
+                && Bytes(session->content.begin() + 4, session->content.begin() + 20) == applications[it->second].dataGuid)
+                error = 0;
+        }
+    }
+    const V3Tag *entries = r.find(r.service == 1 ? 2 : 3);
+    if (error == 0 && entries == nullptr) {
+        v.push_back("monitoring request without entries");
+        error = 1;
+    }
+    Bytes values;
+    std::size_t taken = 0;
+    const Bytes &c = entries != nullptr ? entries->content : values;
+    std::size_t at = 0;
+    // The shortest entry has 10 bytes; the zero fill at most 3.
+    while (error == 0 && at + 10 <= c.size()) {
+        std::uint16_t word = static_cast<std::uint16_t>(value(Bytes(c.begin() + at, c.begin() + at + 2), r.bigEndian));
+        at += 2;
+        std::uint32_t size = 0;
+        const std::uint32_t code = word >> 14;
+        if (r.service == 2 || code == 0) {
+            if (at + 4 > c.size())
+                break;
+            size = value(Bytes(c.begin() + at, c.begin() + at + 4), r.bigEndian);
+            at += 4;
+        } else {
+            size = code == 1 ? 1 : code == 2 ? 2 : 4;
+        }
+        Bytes data;
+        if (r.service == 2) {
+            if (at + size > c.size())
+                break;
+            data.assign(c.begin() + at, c.begin() + at + size);
+            at += size;
+        }
+        if (at + 2 > c.size())
+            break;
+        const std::uint16_t len = static_cast<std::uint16_t>(value(Bytes(c.begin() + at, c.begin() + at + 2), r.bigEndian));
+        at += 2;
+        if (at + len > c.size())
+            break;
+        const Bytes bytecode(c.begin() + at, c.begin() + at + len);
+        at += len;
+        std::uint32_t offset = 0;
+        std::uint16_t area = 0;
+        if (!addressOf(bytecode, r.service == 2 ? 3 : 0, offset, area)) {
+            v.push_back("monitoring byte code not understood: " + hex(bytecode));
+            error = 1;
+            break;
+        }
+        Bytes &mem = memory[area];
+        if (r.service == 2) {
+            if (mem.size() < offset + data.size())
+                mem.resize(offset + data.size(), 0);
+            std::copy(data.begin(), data.end(), mem.begin() + offset);
+            moniWrites++;
+            continue;
+        }
+        if (moniMaxValues != 0 && taken == moniMaxValues) {
+            error = 8;
+            break;
+        }
+        append(values, u16Bytes(word, r.bigEndian));
+        for (std::uint32_t i = 0; i < size; i++)
+            values.push_back(offset + i < mem.size() ? mem[offset + i] : 0);
+        taken++;
+    }
+    if (r.service == 1)
+        w.blob(64, values);
+    w.u32(65, error);
+    return w.finish();
 }
 
 } // namespace ctlsim

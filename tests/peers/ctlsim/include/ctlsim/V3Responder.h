@@ -218,6 +218,15 @@ public:
     std::map<std::uint32_t, V3TypeDesc> types;
     std::size_t browsePage = 0, membersPerReply = 0;
     std::int16_t rootResult = 0;
+    // Monitoring services of group 27: read 27/1 and write 27/2 over a byte memory per area,
+    // addressed by the offset of each entry's byte code. A request must name an open
+    // application session and that application's data GUID (else error 11); moniMaxValues
+    // values per read reply (0: all), the rest refused with error 8; moniError answers every
+    // request instead when not 0. Bytes beyond an area's end read as zero.
+    std::map<std::uint16_t, Bytes> memory;
+    std::size_t moniMaxValues = 0;
+    std::uint32_t moniError = 0;
+    std::size_t moniWrites = 0;  // entries written
     // A leaf or branch by full dotted name, null when unknown.
     const V3Symbol *symbol(const std::string &fullName) const;
     // Index of a variable by name, -1 when unknown.
@@ -252,6 +261,7 @@ private:
     Bytes file(const V3Request &r);
     Bytes listing(const V3Request &r);
     Bytes transfer(const V3Request &r);
+    Bytes monitoring(const V3Request &r, std::vector<std::string> &v);
     struct Transfer
     {
         std::string name;
