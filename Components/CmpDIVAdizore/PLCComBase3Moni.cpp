@@ -94,6 +94,30 @@ void FreeValueRecord(PlcVarValue *p)
     delete[] reinterpret_cast<uint8_t *>(p);
 }
 
+/* A list's access after one more symbol: "r" takes writing, "w" reading, "n" both. */
+int NarrowAccess(int iAccess, const PlcSymbolDesc *pSymbol)
+{
+    switch (pSymbol->szAccess[0]) {
+    case 'b': return iAccess;
+    case 'r': return iAccess & ~0x2;
+    case 'w': return iAccess & ~0x1;
+    default: return 0;
+    }
+}
+
+/* An entry at position i did not fit: the next request starts there, unless it is the first
+   position or the one this request began with, which would never fit. Answers whether another
+   request is to follow. */
+bool SplitAt(BINTAGWRITER *pWriter, BINTAGSAVEPOINT *pSave, uint32_t i, uint32_t &ulStart, uint32_t &ulLastStart)
+{
+    ulStart = i;
+    if (i == 0 || i == ulLastStart)
+        return false;
+    BTagWriterRestoreSavepoint(pWriter, pSave);
+    ulLastStart = i;
+    return true;
+}
+
 } // namespace
 
 /* ---- text helpers ---- */
@@ -421,12 +445,7 @@ long CPLCComBase3::MONIDefineVarListInternal(COM3MONIVARLIST *pList, char **pszS
         }
         std::memcpy(pList->ppExpression[at], abyCode, n);
         pList->pulExpressionSize[at] = n;
-        if (pSymbol->szAccess[0] == 'r')
-            pList->iAccess &= ~0x2;
-        else if (pSymbol->szAccess[0] == 'w')
-            pList->iAccess &= ~0x1;
-        else if (pSymbol->szAccess[0] != 'b')
-            pList->iAccess = 0;
+        pList->iAccess = NarrowAccess(pList->iAccess, pSymbol);
     }
     if (pList->iAccess == 0) {
         AddLogEntry(LOG_COM, 1, "CPLCComBase3: <-MONIDefineVarListInternal() No access rights");
@@ -589,15 +608,8 @@ long CPLCComBase3::MONIRemoveVarsFromVarList(HVARLIST hVarlist, uint32_t *pulInd
     }
     pList->iAccess = 3;
     for (uint32_t i = 0; i < pList->ulNumOfAllVars; i++) {
-        const PlcSymbolDesc *pSymbol = pList->paVarsMoni[i].hVar;
-        if (pSymbol == nullptr)
-            continue;
-        if (pSymbol->szAccess[0] == 'r')
-            pList->iAccess &= ~0x2;
-        else if (pSymbol->szAccess[0] == 'w')
-            pList->iAccess &= ~0x1;
-        else if (pSymbol->szAccess[0] != 'b')
-            pList->iAccess = 0;
+        if (pList->paVarsMoni[i].hVar != nullptr)
+            pList->iAccess = NarrowAccess(pList->iAccess, pList->paVarsMoni[i].hVar);
     }
     if (pppValues != nullptr)
         *pppValues = pList->ppPlcVarValue;
@@ -720,12 +732,7 @@ long CPLCComBase3::MONISendVarList(HVARLIST hVarList, RTS_HANDLE, RTS_HANDLE, in
             if (r == ERR_OK)
                 r = BTagWriterAppendBlob(&writer, pList->ppExpression[i], pList->pulExpressionSize[i]);
             if (r != ERR_OK) {
-                ulStart = i;
-                if (i != 0 && i != ulLastStart) {
-                    BTagWriterRestoreSavepoint(&writer, &save);
-                    ulLastStart = i;
-                    bAnother = true;
-                }
+                bAnother = SplitAt(&writer, &save, i, ulStart, ulLastStart);
                 break;
             }
         }
@@ -860,12 +867,7 @@ long CPLCComBase3::MONIWriteVarsInternal(COM3MONIVARLIST *pList, char **pszSymbo
             if (r == ERR_OK)
                 r = BTagWriterAppendBlob(&writer, abyCode, ulCodeLen);
             if (r != ERR_OK) {
-                ulStart = i;
-                if (i != 0 && i != ulLastStart) {
-                    BTagWriterRestoreSavepoint(&writer, &save);
-                    ulLastStart = i;
-                    bAnother = true;
-                }
+                bAnother = SplitAt(&writer, &save, i, ulStart, ulLastStart);
                 break;
             }
         }

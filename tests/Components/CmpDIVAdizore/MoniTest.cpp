@@ -65,7 +65,7 @@ protected:
         HandlerRuntime::TearDown();
     }
     bool big() const { return GetParam(); }
-    V3SimKind &kind(bool bApplicationName = true, const std::string &project = "")
+    V3SimKind &kind(bool bApplicationName = true, const std::string &project = "", uint32_t bufferSize = 0x4000)
     {
         std::vector<std::pair<std::string, std::string>> rows = {{"UseMonitoringServices", "1"},
             {"SymbolFilePath", dir.path()}};
@@ -81,6 +81,7 @@ protected:
         kinds.push_back(std::make_unique<V3SimKind>(responder, &config, &params.back()->desc, runtime->GetLogFile()));
         V3SimKind &k = *kinds.back();
         k.bigEndian = big();
+        k.bufferSize = bufferSize;
         EXPECT_EQ(k.Open(), 0);
         return k;
     }
@@ -509,6 +510,43 @@ TEST_P(Moni, ReadsContinueAndRefuseStrangeReplies)
     EXPECT_EQ(k.SendVarList(h, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 0, nullptr), 0);
     ASSERT_EQ(k.GetValues(h, &v, &n), 0);
     EXPECT_EQ(v[3]->bQuality, 0);
+    EXPECT_EQ(k.DeleteVarList(h, 0), 0);
+}
+
+TEST_P(Moni, FullRequestsGoOnInTheNext)
+{
+    dir.write("App.xml", fixtureText("monitoring.xml"));
+    V3SimKind &k = kind(true, "", 160);
+    ASSERT_EQ(k.LoadSymbols(), 0);
+    std::vector<char *> names(12, name("App.d"));
+    names[11] = name("App.i");
+    poke(1, 20, controller(0x01020304, 4));
+    poke(1, 18, controller(0x0506, 2));
+    long r = 0;
+    HVARLIST h = k.DefineVarList(names.data(), 12, 0, 0, &r);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(k.SendVarList(h, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 0, nullptr), 0);
+    EXPECT_GE(sent(k, 27, 1).size(), 2u);
+    PlcVarValue **v = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(k.GetValues(h, &v, &n), 0);
+    uint32_t d = 0;
+    std::memcpy(&d, v[10]->byData, 4);
+    EXPECT_EQ(d, 0x01020304u);
+    uint16_t i = 0;
+    std::memcpy(&i, v[11]->byData, 2);
+    EXPECT_EQ(i, 0x0506);
+    // Writes of 36 bytes each: a few per request.
+    std::vector<uint32_t> d32(12, 0x0A0B0C0D);
+    std::vector<unsigned char *> values;
+    for (auto &x : d32)
+        values.push_back(reinterpret_cast<unsigned char *>(&x));
+    uint16_t last = 0x7777;
+    values[11] = reinterpret_cast<unsigned char *>(&last);
+    ASSERT_EQ(k.WriteVarList(h, 12, values.data(), nullptr), 0);
+    EXPECT_GE(sent(k, 27, 2).size(), 3u);
+    EXPECT_EQ(responder.moniWrites, 12u);
+    EXPECT_EQ(peek(1, 18, 2), controller(0x7777, 2));
     EXPECT_EQ(k.DeleteVarList(h, 0), 0);
 }
 
