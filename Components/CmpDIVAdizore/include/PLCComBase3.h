@@ -365,6 +365,24 @@ public:
        transfer with the abort request after a few rounds, *plResult -1. */
     long UploadFile(const char *pszPlc, const char *pszHost, long *plResult, bool bUseStandardPath) override;
 
+    /* ---- backup and restore ---- */
+    /* Every controller path and application name becomes a path below the folder only when it
+       is "$PlcLogic$/" and components that are not empty, "." or ".." and hold no separator,
+       and it stays inside the folder with links followed; refused entries are left out of a
+       backup. A "meta.info" that cannot be written fails the backup with -1. */
+    long ApplicationsBackup(const char *pszBackupFilePath, int bForceBackup, int bCreateTbf,
+                            long *plResult) override;
+    /* Every line of "meta.info" is checked and every listed file found before the controller
+       is touched: a refused or missing one gives -543 with nothing sent that changes it. */
+    long ApplicationsRestore(const char *pszRestoreFilePath, int bStartBootprojects, long *plResult) override;
+    /* The number of files below pszDir for which processPath answered 1. */
+    long dirWalker(const char *pszDir, int iProc, const char *param1, RTS_HANDLE param2, long *plResult);
+    /* Procedure 1 verify (param1 the expected path), 2 back up (param1 the folder, param2 the
+       open "meta.info"), 3 restore (param1 the folder); 1 when the file counts. */
+    long processPath(const char *pszPath, int iProc, const char *param1, RTS_HANDLE param2, long *plResult);
+    /* Creates the missing host directories of a file path; 1, or 0 on failure. */
+    int createFilePath(const char *pszPath);
+
     /* ---- retain data ---- */
     long RetainSave(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
     long RetainRestore(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;

@@ -1034,6 +1034,18 @@ Bytes V3Responder::application(const V3Request &r, std::vector<std::string> &v)
     case 38:
     case 39: {
         V3Application *a = appNamed(r, 16);
+        const V3Tag *named = r.find(16);
+        if (r.service == 39 && a == nullptr && named != nullptr) {
+            // A boot application downloaded into the tree becomes an application, stopped.
+            const std::string n = textOf(named->content);
+            if (files.count("$PlcLogic$/" + n + "/" + n + ".app") == 1) {
+                V3Application loaded;
+                loaded.name = n;
+                loaded.state = 2;
+                applications.push_back(loaded);
+                a = &applications.back();
+            }
+        }
         bool ok = r.service == 38 ? (r.find(16) == nullptr || a != nullptr) : a != nullptr;
         if (r.service == 39 && a != nullptr)
             a->bootRegistered = true;
@@ -1152,11 +1164,13 @@ Bytes V3Responder::file(const V3Request &r)
 Bytes V3Responder::listing(const V3Request &r)
 {
     V3Writer w(r.bigEndian, r.sessionId, 0x88, 12);
+    std::string &prefix_ = m_listingPrefix;
     if (r.find(12) == nullptr) {
         const V3Tag *base = r.find(11);
         std::string prefix = base != nullptr ? textOf(base->content) : "";
         if (!prefix.empty() && prefix.back() != '/')
             prefix += "/";
+        prefix_ = prefix;
         m_listing.clear();
         m_listed = 0;
         const auto below = [&](const std::string &path) {
@@ -1178,6 +1192,9 @@ Bytes V3Responder::listing(const V3Request &r)
         w.open(144);
         w.text(14, m_listing[m_listed].first);
         w.u32s(15, {0, 0, 0, 0, m_listing[m_listed].second ? 2u : 0u});
+        auto extra = directoryExtras.find(prefix_ + m_listing[m_listed].first);
+        if (m_listing[m_listed].second && extra != directoryExtras.end())
+            w.u32(17, extra->second);
         w.close(144);
     }
     if (m_listed < m_listing.size() || endlessListing) {
@@ -1301,7 +1318,11 @@ Bytes V3Responder::retain(const V3Request &r)
         if (std::find(retainFiles.begin(), retainFiles.end(), name) == retainFiles.end())
             retainFiles.push_back(name);
     } else if (std::find(retainFiles.begin(), retainFiles.end(), name) == retainFiles.end()) {
-        result = 50;
+        // A retain file may also lie in the tree, below the application's directory.
+        bool inTree = false;
+        for (const auto &f : files)
+            inTree = inTree || (f.first.size() > name.size() + 1 && f.first.compare(f.first.size() - name.size(), name.size(), name) == 0 && f.first[f.first.size() - name.size() - 1] == '/');
+        result = inTree ? 0 : 50;
     }
     w.text(19, retainReplyName.empty() ? name : retainReplyName);
     w.u16(1, result);

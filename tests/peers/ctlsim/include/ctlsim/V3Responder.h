@@ -203,6 +203,8 @@ public:
     // per reply (0: all) continued by handle; endlessListing answers "more follows" forever.
     std::size_t listPage = 0;
     bool endlessListing = false;
+    // Extra bits listed with a directory (tag 17), by its full name.
+    std::map<std::string, std::uint32_t> directoryExtras;
     // Transfers: download start 8/2, block 8/4, upload start 8/5, block 8/7, finish 8/8 (a
     // download is stored only when its CRC-32 and size match), abort 8/9. Uploads go in
     // blocks of uploadBlock bytes; uploadWithoutData answers blocks without their data.
@@ -274,6 +276,7 @@ private:
     std::uint32_t m_nextTransfer = 0x51;
     std::vector<std::pair<std::string, bool>> m_listing;  // the listing being handed out
     std::size_t m_listed = 0;
+    std::string m_listingPrefix;
     void removeApplication(std::size_t index);
     V3Application *appOfSession(const V3Request &r);
     V3Application *appNamed(const V3Request &r, std::uint32_t tag);
