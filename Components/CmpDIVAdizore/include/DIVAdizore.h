@@ -169,6 +169,59 @@ public:
     virtual long SyncWriteVarsToPlc(char **ppszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppbyValues,
                                     uint32_t *pulValueSizes);
 
+    /* ---- device, application and file services ----
+       Each checks its arguments (9), takes the online access in STATE_RUNNING, calls its
+       operation of the communication object and translates the outcome by its own table
+       (DIVAdizoreServices.cpp). */
+    virtual long GetPlcStatus(PLC_STATUS *pPlcStatus);
+    virtual long SetPlcStatus(PLC_STATUS PlcStatus);
+    virtual long ResetPlc(RESET_OPTION ResetCommand);
+    virtual long GetApplicationList(char ***pppszApplications, uint32_t *pulNumOfApplications);
+    virtual long CheckApplicationFileConsistency(const char *pszApplication, long *plBootProjectResult,
+                                                 long *plArchiveResult);
+    virtual long GetApplicationStatus(PLC_STATUS *pAppStatus, const char *pszApplication);
+    virtual long SetApplicationStatus(PLC_STATUS AppStatus, const char *pszApplication);
+    virtual long ResetApplication(RESET_OPTION ResetCommand, const char *pszApplication);
+    virtual long GetResetOriginDeviceConfig(uint32_t *pulConfigOptions, uint32_t *pulRights,
+                                            char ***pppszDescriptions);
+    virtual long ResetOriginDevice(uint32_t ulConfiguration, uint32_t *pulResults);
+    /* Resets everything the user may reset. */
+    virtual long ResetOriginDevice();
+    virtual long GetDeviceOperationMode(DEVICE_OPERATION_MODE *pOpMode);
+    virtual long SetDeviceOperationMode(DEVICE_OPERATION_MODE OpMode);
+    virtual long UploadFile(const char *pszPlc, const char *pszHost);
+    virtual long DownloadFile(const char *pszHost, const char *pszPlc);
+    virtual long CreateDirectory(const char *pszDirectoryName);
+    virtual long RenameDirectory(const char *pszOldDirectory, const char *pszNewDirectory);
+    virtual long DeleteDirectory(const char *pszDirectoryName);
+    /* The listing belongs to the caller. */
+    virtual long ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir);
+    virtual long RenameFile(const char *pszOldFile, const char *pszNewFile);
+    virtual long DeleteFile(const char *pszFileName);
+    virtual long ReloadBootproject();
+    virtual long RegisterBootApplication(const char *pszApplication);
+    virtual long ReloadBootApplication(const char *pszApplication);
+    virtual long CheckTarget(uint32_t ulTargetId, uint32_t ulHookId, uint32_t ulMagic);
+    virtual long GetProjectInfo(ProjectInfoTag **ppPrjInfo);
+    virtual long GetApplicationInfo(const char *pszApplication, ProjectInfoTag **ppPrjInfo,
+                                    ApplicationInfoTag2 **ppAppInfo);
+    virtual long GetApplicationInfo(const char *pszApplication, ProjectInfoTag **ppPrjInfo,
+                                    ApplicationInfoTag **ppAppInfo);
+    virtual long SaveRetains(char *pszRetainFile, long lBufferLen, const char *pszApplication);
+    virtual long RestoreRetains(char *pszRetainFile, long lBufferLen, const char *pszApplication);
+    /* A result callback (asynchronous run) and bCreateTbf are refused with 9. */
+    virtual long BackupIECApplications(const char *pszBackupFilePath, CDIVAdizoreCallback *pBackupResultCallback,
+                                       int bForceBackup, int bCreateTbf);
+    virtual long RestoreIECApplications(const char *pszRestoreFilePath, CDIVAdizoreCallback *pRestoreResultCallback,
+                                        int bStartBootprojects);
+    virtual long SendPlcEcho(uint32_t *pulSendDataLen, uint32_t *pulReceiveDataLen);
+    virtual long GetDeviceInfo(DeviceInfoTag3 **ppDeviceInfo);
+    virtual long GetDeviceInfo(DeviceInfoTag2 **ppDeviceInfo);
+    virtual long GetDeviceInfo(DeviceInfoTag **ppDeviceInfo);
+    virtual long RenameDevice(const RTS_WCHAR *pwszNodeName);
+    /* 0 before the first connect. */
+    virtual uint32_t GetDeviceSessionId();
+
     /* All ones waits without limit; else 13 after ulTimeout ms (0: at once); -1 without lock. */
     virtual long EnterOnlineAccess(uint32_t ulTimeout);
     virtual long LeaveOnlineAccess();
