@@ -1050,9 +1050,11 @@ void CDIVAdizore::KeepAliveThread(SYS_TASK_PARAM *ptp)
     auto goOn = [&] { return !__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) && p->GetState() == STATE_RUNNING; };
     while (goOn()) {
         const uint32_t ulStart = SysTimeGetMs();
-        /* The application states are read here once their monitoring lands. */
-        if (__atomic_load_n(&p->m_pAppStateCallback, __ATOMIC_ACQUIRE) != nullptr)
+        if (__atomic_load_n(&p->m_pAppStateCallback, __ATOMIC_ACQUIRE) != nullptr) {
+            if (iAppStateCycle == 0)
+                p->ReadAppStateStep();
             iAppStateCycle++;
+        }
         if (!goOn())
             break;
         if (__atomic_load_n(&p->m_bKeepAliveActive, __ATOMIC_ACQUIRE)) {

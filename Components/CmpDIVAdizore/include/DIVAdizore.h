@@ -222,6 +222,22 @@ public:
     /* 0 before the first connect. */
     virtual uint32_t GetDeviceSessionId();
 
+    /* ---- application state monitoring ----
+       Every so many keep-alive cycles the applications with their information and states are
+       read; a list that differs from the one reported last goes to the callback (type 5). */
+    virtual long StartReadAppState(uint32_t ulCheckInterval, CDIVAdizoreCallback *pAppStateCallback);
+    /* Takes the online access first, so no read or report is running while the lists go. */
+    virtual long StopReadAppState();
+    virtual long GetAppStateList(uint32_t *pulNumOfApplications, ApplicationStateTag **ppApplicationState);
+    /* 0 when the old and the new list are equal, -1 otherwise. */
+    virtual long CmpAppStateList();
+    virtual long SendAppStateNotification();
+    virtual long CleanupAppStateList(uint32_t *pulNumOfApplications, ApplicationStateTag **ppApplicationState,
+                                     uint32_t ulInit);
+    virtual long CleanupAppStateListNew();
+    virtual long CleanupAppStateListOld();
+    static void CopyApplicationInfo2(ApplicationInfoTag2 **ppDst, const ApplicationInfoTag2 *pSrc);
+
     /* All ones waits without limit; else 13 after ulTimeout ms (0: at once); -1 without lock. */
     virtual long EnterOnlineAccess(uint32_t ulTimeout);
     virtual long LeaveOnlineAccess();
@@ -348,6 +364,7 @@ protected:
     CDIVAdizoreCallback *m_pAppStateCallback;
     int32_t m_iReadAppStateSkip;
     int32_t m_iKeepAliveSkip;
+    AppStateListCmpTag m_AppStateListCmp;
     RTS_HANDLE m_hAsyncMgrThread;
     RTS_HANDLE m_hsemAsyncMgr;
     int32_t m_iAsyncListReadPtr;
@@ -360,6 +377,8 @@ private:
     long ApplyConfig(const CPlcIniText &ini);
     static void ReconnectThread(SYS_TASK_PARAM *ptp);
     static void KeepAliveThread(SYS_TASK_PARAM *ptp);
+    /* One application-state step of the keep-alive thread. */
+    void ReadAppStateStep();
     /* A worker thread ends: the last user of an orphaned communication object deletes it. */
     void ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_PARAM *ptp);
     /* Asks the task to end and waits up to ulTimeoutMs on the runtime's clock; false when it
