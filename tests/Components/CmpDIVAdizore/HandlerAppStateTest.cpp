@@ -1,6 +1,7 @@
-// Application state monitoring of a handler over the V3 object and the simulator's responder,
-// on a hand-moved clock: the cycle parameters, what is reported and what is not, the read
-// holding the online access, and a stop that waits for a running read.
+// A handler over the V3 object and the simulator's responder: its device, application and file
+// services end to end, and its application state monitoring on a hand-moved clock (the cycle
+// parameters, what is reported and what is not, the read holding the online access, and a stop
+// that waits for a running read).
 #include "HandlerRuntime.h"
 #include "V3Params.h"
 #include "V3Sent.h"
@@ -308,6 +309,68 @@ TEST_F(AppState, TheReadHoldsTheOnlineAccessAndAStopWaitsForIt)
     EXPECT_TRUE(statusDone);
     EXPECT_TRUE(stopDone);
     EXPECT_EQ(p.lists().AppStateListNew.pApplicationState, nullptr);
+    p.Disconnect();
+}
+
+using V3Services = AppState;
+
+TEST_F(V3Services, WrappersReachTheResponder)
+{
+    ctlsim::V3Application running = app("A"), symbols = app("A.__Symbols");
+    running.state = 1;
+    symbols.state = 2;
+    responder.applications = {running, symbols};
+    responder.files["f.txt"] = ctlsim::Bytes{'x'};
+    Probe &p = make();
+    ASSERT_EQ(p.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+    p.StopKeeplive();
+    // The symbol application does not count for the controller's state.
+    PLC_STATUS status = PLC_STATE_UNKNOWN;
+    EXPECT_EQ(p.GetPlcStatus(&status), 0);
+    EXPECT_EQ(status, PLC_STATE_RUNNNING);
+    char **names = nullptr;
+    uint32_t n = 0;
+    EXPECT_EQ(p.GetApplicationList(&names, &n), 0);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(p.GetApplicationStatus(&status, "A"), 0);
+    EXPECT_EQ(p.SetApplicationStatus(PLC_STATE_STOP, "A"), 0);
+    EXPECT_EQ(p.GetApplicationStatus(&status, "A"), 0);
+    EXPECT_EQ(status, PLC_STATE_STOP);
+    EXPECT_EQ(p.GetApplicationStatus(&status, "missing"), -1);
+    p.SetState(STATE_RUNNING);
+    long boot = 5, archive = 5;
+    EXPECT_EQ(p.CheckApplicationFileConsistency("A", &boot, &archive), 0);
+    EXPECT_EQ(boot, 0);
+    ProjectInfoTag *prj = nullptr;
+    ApplicationInfoTag2 *info = nullptr;
+    EXPECT_EQ(p.GetApplicationInfo("A", &prj, &info), 0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->ulLastChanges, 1u);
+    DEVICE_OPERATION_MODE mode = DEVICE_OPMODE_UNKNOWN;
+    EXPECT_EQ(p.GetDeviceOperationMode(&mode), 0);
+    EXPECT_EQ(mode, DEVICE_OPMODE_DEBUG);
+    responder.opModeChangeResult = 1;
+    const long lRefused = p.SetDeviceOperationMode(DEVICE_OPMODE_LOCKED);
+    EXPECT_GT(lRefused, 0);  // a refusal, translated
+    EXPECT_EQ(p.CreateDirectory("d"), 0);
+    EXPECT_EQ(p.CreateDirectory("d"), 24);
+    EXPECT_EQ(p.RenameFile("f.txt", "g.txt"), 0);
+    EXPECT_EQ(p.DeleteFile("f.txt"), 24);
+    EXPECT_EQ(p.DeleteFile("g.txt"), 0);
+    CDirInfo *pdi = nullptr;
+    EXPECT_EQ(p.ReadDirectory(&pdi, ""), 0);
+    ASSERT_NE(pdi, nullptr);
+    EXPECT_EQ(pdi->GetNumOfEntries(), 1);  // the directory d
+    delete pdi;
+    EXPECT_EQ(p.RegisterBootApplication("A"), 0);
+    EXPECT_EQ(p.RegisterBootApplication("missing"), 24);
+    EXPECT_EQ(p.ResetApplication(PLC_RESET_WARM, "A"), 0);
+    DeviceInfoTag3 *dev = nullptr;
+    EXPECT_EQ(p.GetDeviceInfo(&dev), 0);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->ulTargetId, responder.identity.targetId);
+    EXPECT_NE(p.GetDeviceSessionId(), 0u);
+    EXPECT_EQ(p.BackupIECApplications(dir.file("bk").c_str(), nullptr, 0, 0), 43);  // no ".app": not verified
     p.Disconnect();
 }
 
