@@ -258,13 +258,27 @@ long CPLCComBase3::dirWalker(const char *pszDir, int iProc, const char *param1, 
 /* ---- backup ---- */
 
 namespace {
-/* The runtime's version check of both directions; 0 or -538. */
-long RuntimeCheck(const DeviceInfoTag3 *pInfo)
+/* Both directions begin alike: a runtime new enough (-538) and a folder name that maps (-525). */
+long BeginRun(const DeviceInfoTag3 *pInfo, const char *pszPath, char *pszFolder)
 {
     if (pInfo == nullptr || pInfo->pszTargetCoreVersion == nullptr || pInfo->pszTargetCoreVersion[0] == '\0'
         || CPLCComBase3::getVersion(pInfo->pszTargetCoreVersion) < kMinimumRuntime)
         return kOldRuntime;
+    if (pszPath == nullptr || SysFileGetPath2(pszPath, SYSFILE_OPT_DIRECTORY, pszFolder, kFolderSize) != ERR_OK)
+        return kNotMapped;
     return 0;
+}
+
+/* The stopped applications; *plResult takes each query's result in turn. */
+int CountStopped(CPLCComBase3 &com, const std::vector<std::string> &apps, long *plResult)
+{
+    int n = 0;
+    for (const std::string &app : apps) {
+        PLC_STATUS status = PLC_STATE_UNKNOWN;
+        *plResult = com.GetApplicationStatus(&status, app.c_str());
+        n += status == PLC_STATE_STOP ? 1 : 0;
+    }
+    return n;
 }
 } // namespace
 
@@ -278,14 +292,9 @@ long CPLCComBase3::ApplicationsBackup(const char *pszBackupFilePath, int bForceB
     std::vector<std::string> apps;
     GetDevInfo(&pInfo);
     do {
-        lResult = RuntimeCheck(pInfo);
+        lResult = BeginRun(pInfo, pszBackupFilePath, szFolder);
         if (lResult != 0)
             break;
-        if (pszBackupFilePath == nullptr
-            || SysFileGetPath2(pszBackupFilePath, SYSFILE_OPT_DIRECTORY, szFolder, sizeof(szFolder)) != ERR_OK) {
-            lResult = kNotMapped;
-            break;
-        }
         result = CopyApplicationNames(&apps, false, nullptr);
         if (result != 0)
             break;
@@ -293,12 +302,7 @@ long CPLCComBase3::ApplicationsBackup(const char *pszBackupFilePath, int bForceB
             lResult = kNoApplication;
             break;
         }
-        int nStopped = 0;
-        for (const std::string &app : apps) {
-            PLC_STATUS status = PLC_STATE_UNKNOWN;
-            lResult = GetApplicationStatus(&status, app.c_str());
-            nStopped += status == PLC_STATE_STOP ? 1 : 0;
-        }
+        const int nStopped = CountStopped(*this, apps, &lResult);
         AddLogEntry(LOG_INFO, 0, "CPLCComBase3: ApplicationsBackup(): Stopped Apps : %d / %d", nStopped,
                     static_cast<int>(apps.size()));
         if (lResult != 0)
@@ -429,14 +433,9 @@ long CPLCComBase3::ApplicationsRestore(const char *pszRestoreFilePath, int bStar
     std::vector<std::string> apps;
     GetDevInfo(&pInfo);
     do {
-        lResult = RuntimeCheck(pInfo);
+        lResult = BeginRun(pInfo, pszRestoreFilePath, szFolder);
         if (lResult != 0)
             break;
-        if (pszRestoreFilePath == nullptr
-            || SysFileGetPath2(pszRestoreFilePath, SYSFILE_OPT_DIRECTORY, szFolder, sizeof(szFolder)) != ERR_OK) {
-            lResult = kNotMapped;
-            break;
-        }
         const std::string folder = szFolder;
         const std::string folderReal = RealPath(folder);
 
@@ -556,12 +555,7 @@ long CPLCComBase3::ApplicationsRestore(const char *pszRestoreFilePath, int bStar
         result = CopyApplicationNames(&apps, false, nullptr);
         if (result != 0)
             break;
-        int nStopped = 0;
-        for (const std::string &app : apps) {
-            PLC_STATUS status = PLC_STATE_UNKNOWN;
-            lResult = GetApplicationStatus(&status, app.c_str());
-            nStopped += status == PLC_STATE_STOP ? 1 : 0;
-        }
+        const int nStopped = CountStopped(*this, apps, &lResult);
         AddLogEntry(LOG_INFO, 0, "CPLCComBase3: ApplicationsRestore(): Stopped Apps : %d / %d", nStopped,
                     static_cast<int>(apps.size()));
         if (lResult != 0)
