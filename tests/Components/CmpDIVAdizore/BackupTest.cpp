@@ -268,4 +268,47 @@ TEST_F(Backup, RestorePathsStayInsideTheFolder)
     EXPECT_EQ(restore(), 0);
 }
 
+// A controller whose root listing also names entries that would lead elsewhere.
+class StrangeListing : public V3SimKind
+{
+public:
+    using V3SimKind::V3SimKind;
+    long ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *plResult) override
+    {
+        const long r = V3SimKind::ReadDirectory(ppdi, pszBaseDir, plResult);
+        if (r == 0 && *ppdi != nullptr && std::string(pszBaseDir) == "$PlcLogic$") {
+            for (const char *entry : {"../x", "a/b", "a\\b", "..", ".", ""})
+                (*ppdi)->AddEntry(entry, 0);
+            (*ppdi)->AddEntry("../up", 2);
+        }
+        return r;
+    }
+    long UploadFile(const char *pszPlc, const char *pszHost, long *plResult, bool bStandard) override
+    {
+        uploads.push_back(pszPlc);
+        return V3SimKind::UploadFile(pszPlc, pszHost, plResult, bStandard);
+    }
+    std::vector<std::string> uploads;
+};
+
+TEST_F(Backup, EntriesOfTheListingThatLeadElsewhereAreLeftOut)
+{
+    params.push_back(std::make_unique<Params>(std::vector<std::pair<std::string, std::string>>{}));
+    PlcConfig config;
+    config.pszName = UtlStrDup("PLC");
+    StrangeListing k(source, &config, &params.back()->desc, runtime->GetLogFile());
+    ASSERT_EQ(k.Open(), 0);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    long l = -99;
+    EXPECT_EQ(k.ApplicationsBackup(folder.c_str(), 0, 0, &l), 0);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(meta(), kGolden);
+    for (const std::string &u : k.uploads)
+        EXPECT_EQ(u.find(".."), std::string::npos) << u;
+    EXPECT_EQ(k.uploads.size(), 6u);
+    struct stat st;
+    EXPECT_NE(stat(dir.file("x").c_str(), &st), 0);
+    EXPECT_NE(stat((folder + "/x").c_str(), &st), 0);
+}
+
 } // namespace

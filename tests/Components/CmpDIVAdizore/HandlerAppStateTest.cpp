@@ -371,6 +371,33 @@ TEST_F(V3Services, WrappersReachTheResponder)
     EXPECT_EQ(dev->ulTargetId, responder.identity.targetId);
     EXPECT_NE(p.GetDeviceSessionId(), 0u);
     EXPECT_EQ(p.BackupIECApplications(dir.file("bk").c_str(), nullptr, 0, 0), 43);  // no ".app": not verified
+    EXPECT_EQ(p.RestoreIECApplications(dir.file("none").c_str(), nullptr, 0), 20);   // no "meta.info"
+    responder.files["up.txt"] = ctlsim::Bytes{'u', 'p'};
+    EXPECT_EQ(p.UploadFile("up.txt", dir.file("up.txt").c_str()), 0);
+    EXPECT_EQ(plchtest::readFile(dir.file("up.txt")), "up");
+    EXPECT_EQ(p.DownloadFile(dir.file("up.txt").c_str(), "down.txt"), 0);
+    EXPECT_EQ(responder.files.count("down.txt"), 1u);
+    EXPECT_EQ(p.UploadFile("missing.txt", dir.file("m.txt").c_str()), 24);
+    EXPECT_EQ(p.RenameDirectory("d", "e"), 0);
+    EXPECT_EQ(p.DeleteDirectory("e"), 0);
+    EXPECT_EQ(p.DeleteDirectory("e"), 24);
+    EXPECT_EQ(p.ReloadBootproject(), 0);
+    EXPECT_EQ(p.ReloadBootApplication("A"), 0);
+    ProjectInfoTag *project = nullptr;
+    EXPECT_EQ(p.GetProjectInfo(&project), 0);
+    ASSERT_NE(project, nullptr);
+    char retain[64] = "";
+    EXPECT_EQ(p.SaveRetains(retain, sizeof(retain), "A"), 0);
+    EXPECT_STREQ(retain, "A.ret");
+    EXPECT_EQ(p.RestoreRetains(retain, sizeof(retain), "A"), 0);
+    EXPECT_EQ(p.CheckTarget(1, 2, 3), 11);  // no target check on V3
+    EXPECT_EQ(p.SetPlcStatus(PLC_STATE_RUNNNING), 0);
+    EXPECT_EQ(p.GetApplicationStatus(&status, "A"), 0);
+    EXPECT_EQ(status, PLC_STATE_RUNNNING);
+    EXPECT_EQ(p.SetPlcStatus(PLC_STATE_STOP), 0);
+    EXPECT_EQ(p.ResetPlc(PLC_RESET_WARM), 0);
+    EXPECT_EQ(p.ResetOriginDevice(), 0);
+    EXPECT_FALSE(responder.originResets.empty());
     p.Disconnect();
 }
 

@@ -208,6 +208,42 @@ TEST_P(Moni, UploadPaths)
     EXPECT_TRUE(sent(again, 8, 5).empty());
 }
 
+// The upload path goes through the virtual interface: a copy that fails as a call is not
+// retried on the second path.
+class FailingUpload : public V3SimKind
+{
+public:
+    using V3SimKind::V3SimKind;
+    long UploadFile(const char *, const char *, long *plResult, bool) override
+    {
+        uploads++;
+        *plResult = -1;
+        return -1;
+    }
+    long GetApplicationStatus(PLC_STATUS *pStatus, const char *pszApplication) override
+    {
+        statusQueries++;
+        return V3SimKind::GetApplicationStatus(pStatus, pszApplication);
+    }
+    int uploads = 0, statusQueries = 0;
+};
+
+TEST_P(Moni, UploadThroughTheVirtualInterface)
+{
+    Params p({{"UseMonitoringServices", "1"}, {"SymbolFilePath", dir.path()}, {"ApplicationName", "App"}});
+    PlcConfig config;
+    config.pszName = UtlStrDup("PLC");
+    config.bLogToFile = 1;
+    config.ulLogFilter = 0xFFFFFFFFu;
+    FailingUpload k(responder, &config, &p.desc, runtime->GetLogFile());
+    k.bigEndian = big();
+    ASSERT_EQ(k.Open(), 0);
+    EXPECT_EQ(k.LoadSymbols(), -503);
+    EXPECT_EQ(k.statusQueries, 1);
+    EXPECT_EQ(k.uploads, 1);
+    EXPECT_TRUE(logged("CPLCComBase3::MONILoadSymbols: no symbol file found"));
+}
+
 TEST_P(Moni, GuidDecidesWhatIsKept)
 {
     // Another data GUID on the controller: -513, the cached file goes.
