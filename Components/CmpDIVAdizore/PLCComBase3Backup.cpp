@@ -269,6 +269,20 @@ long BeginRun(const DeviceInfoTag3 *pInfo, const char *pszPath, char *pszFolder)
     return 0;
 }
 
+/* The exit line of both directions; the caller gets the result, the online result is answered. */
+long EndRun(CPLCComBase3 &com, const char *pszOperation, long result, long lResult, long *plResult)
+{
+    if (result == 0 && lResult == 0)
+        com.AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-%s() successful", pszOperation);
+    else if (result == 0)
+        com.AddLogEntry(LOG_COM, 1, "CPLCComBase3: <-%s() failed, lResult=%ld", pszOperation, lResult);
+    else
+        com.AddLogEntry(LOG_COM, 1, "CPLCComBase3: <-%s() failed, lOnlineResult=%ld", pszOperation, result);
+    if (plResult != nullptr)
+        *plResult = lResult;
+    return result;
+}
+
 /* The stopped applications; *plResult takes each query's result in turn. */
 int CountStopped(CPLCComBase3 &com, const std::vector<std::string> &apps, long *plResult)
 {
@@ -400,15 +414,7 @@ long CPLCComBase3::ApplicationsBackup(const char *pszBackupFilePath, int bForceB
     } while (false);
     if (bCreateTbf)
         AddLogEntry(LOG_COM, 24, "CPLCComBase3: bCreateTbf not supported yet");
-    if (result == 0 && lResult == 0)
-        AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-ApplicationsBackup() successful");
-    else if (result == 0)
-        AddLogEntry(LOG_COM, 1, "CPLCComBase3: <-ApplicationsBackup() failed, lResult=%ld", lResult);
-    else
-        AddLogEntry(LOG_COM, 1, "CPLCComBase3: <-ApplicationsBackup() failed, lOnlineResult=%ld", result);
-    if (plResult != nullptr)
-        *plResult = lResult;
-    return result;
+    return EndRun(*this, "ApplicationsBackup", result, lResult, plResult);
 }
 
 /* ---- restore ---- */
@@ -640,13 +646,5 @@ long CPLCComBase3::ApplicationsRestore(const char *pszRestoreFilePath, int bStar
             break;
         }
     } while (false);
-    if (result == 0 && lResult == 0)
-        AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-ApplicationsRestore() successful");
-    else if (result == 0)
-        AddLogEntry(LOG_COM, 1, "CPLCComBase3: <-ApplicationsRestore() failed, lResult=%ld", lResult);
-    else
-        AddLogEntry(LOG_COM, 1, "CPLCComBase3: <-ApplicationsRestore() failed, lOnlineResult=%ld", result);
-    if (plResult != nullptr)
-        *plResult = lResult;
-    return result;
+    return EndRun(*this, "ApplicationsRestore", result, lResult, plResult);
 }

@@ -117,6 +117,7 @@ TEST_F(Backup, BackupAndRestoreOntoAFreshController)
 {
     ASSERT_EQ(backup(source), 0);
     EXPECT_EQ(meta(), kGolden);
+    EXPECT_TRUE(logged("CPLCComBase3: <-ApplicationsBackup() successful"));
     for (const auto &f : source.files) {
         if (f.first.find("Skipped") != std::string::npos)
             continue;
@@ -201,6 +202,7 @@ TEST_F(Backup, MetaInfoCases)
     // Refused before anything reaches the controller.
     writeMeta(replaced("DEVICE_ID=268435457", "DEVICE_ID=1"));
     EXPECT_EQ(restore(), -520);
+    EXPECT_TRUE(logged("CPLCComBase3: <-ApplicationsRestore() failed, lResult=-520"));
     EXPECT_TRUE(untouched());
     writeMeta(replaced("VERSION=2.0", "VERSION=3.0"));
     EXPECT_EQ(restore(), -546);
