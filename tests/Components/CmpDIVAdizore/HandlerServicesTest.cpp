@@ -45,9 +45,9 @@ public:
     }
     long CheckAppFileConsistency(long *pl, const char *, long *plBoot, long *plArchive) override
     {
-        if (plBoot != nullptr)
+        if (plBoot != nullptr && writesPerFile)
             *plBoot = boot;
-        if (plArchive != nullptr)
+        if (plArchive != nullptr && writesPerFile)
             *plArchive = archive;
         return answer("CheckAppFileConsistency", pl);
     }
@@ -56,6 +56,7 @@ public:
     long RenamePlc(const RTS_WCHAR *) override { return answer("RenamePlc", nullptr); }
     long ResetOriginDevice(uint32_t, uint32_t *, long *pl) override { return answer("ResetOriginDevice", pl); }
     long boot = 0, archive = 0;
+    bool writesPerFile = true;
 };
 
 ServiceCom *s_pNext = nullptr;
@@ -257,7 +258,10 @@ TEST_F(HandlerServices, ArgumentsAndSpecialForms)
     EXPECT_EQ(handler.CheckApplicationFileConsistency("App", nullptr, nullptr), 9);
     long boot = 5;
     com->lCall = -1;
+    com->writesPerFile = false;
     EXPECT_EQ(handler.CheckApplicationFileConsistency("App", &boot, nullptr), -1);
+    EXPECT_EQ(boot, -1);  // preset, and not translated after a failure
+    com->writesPerFile = true;
     h->SetState(STATE_RUNNING);
     com->lCall = 0;
     com->boot = -1;  // the object leaves it; the wrapper preset it
