@@ -211,6 +211,8 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_iReadAppStateSkip = 0;
     m_iKeepAliveSkip = 0;
     m_pAppStateCallback = nullptr;
+    m_AppStateListCmp.AppStateListOld = {0xFFFFFFFFu, nullptr};
+    m_AppStateListCmp.AppStateListNew = {0, nullptr};
 
     m_iAsyncListReadPtr = 0;
     m_iAsyncListWritePtr = 0;
@@ -261,6 +263,8 @@ CDIVAdizore::~CDIVAdizore()
     delete m_pplccom;
     m_pplccom = nullptr;
     SysSemLeave(m_hsemComOwner);
+    CleanupAppStateListNew();
+    CleanupAppStateListOld();
 
     DeleteSem(m_hsemOnlineAccess);
     DeleteSem(m_hsemConnect);

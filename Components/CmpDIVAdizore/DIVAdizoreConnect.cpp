@@ -7,6 +7,7 @@
 #include "PLCComARTI3.h"
 #include "PLCComFactory.h"
 #include "PLCComGateway3.h"
+#include "PLCComSim3.h"
 #include "PLCComV2.h"
 
 #include <CmpLog.h>
@@ -88,7 +89,7 @@ std::atomic<PFPLCCOMCREATOR> s_creators[kKinds] = {
     {&CreateKind<CPLCComGateway>},   /* IT_GATEWAY */
     {&CreateKind<CPLCComDirect>},    /* IT_DIRECT */
     {&PLCHCreateGateway3},           /* IT_GATEWAY3 */
-    {nullptr},                       /* IT_SIMULATION3 */
+    {&CreateKind<CPLCComSim3>},      /* IT_SIMULATION3 */
     {&CreateKind3<CPLCComARTI3>},    /* IT_ARTI3 */
 };
 
@@ -877,8 +878,10 @@ long CDIVAdizore::DeleteSymbols()
 long CDIVAdizore::WaitSleep(SYS_TASK_PARAM *ptp, uint32_t *pulMsToSleep, uint32_t ulStartTime, uint32_t ulStepMs)
 {
     const uint32_t ulStep = std::max<uint32_t>(1, std::min(ulStepMs, kPollStepMs));
-    if (SysTimeGetMs() - ulStartTime >= *pulMsToSleep) {
-        SysTaskWaitSleep(RTS_INVALID_HANDLE, std::min(std::max<uint32_t>(*pulMsToSleep, 1), kPollStepMs));
+    /* The cycle length may change while a thread sleeps (application state monitoring). */
+    const uint32_t ulMs = __atomic_load_n(pulMsToSleep, __ATOMIC_ACQUIRE);
+    if (SysTimeGetMs() - ulStartTime >= ulMs) {
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, std::min(std::max<uint32_t>(ulMs, 1), kPollStepMs));
         return 1;
     }
     while (SysTimeGetMs() - ulStartTime < __atomic_load_n(pulMsToSleep, __ATOMIC_ACQUIRE)) {
@@ -1073,9 +1076,11 @@ void CDIVAdizore::KeepAliveThread(SYS_TASK_PARAM *ptp)
     auto goOn = [&] { return !__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) && p->GetState() == STATE_RUNNING; };
     while (goOn()) {
         const uint32_t ulStart = SysTimeGetMs();
-        /* The application states are read here once their monitoring lands. */
-        if (__atomic_load_n(&p->m_pAppStateCallback, __ATOMIC_ACQUIRE) != nullptr)
+        if (__atomic_load_n(&p->m_pAppStateCallback, __ATOMIC_ACQUIRE) != nullptr) {
+            if (iAppStateCycle == 0)
+                p->ReadAppStateStep();
             iAppStateCycle++;
+        }
         if (!goOn())
             break;
         if (__atomic_load_n(&p->m_bKeepAliveActive, __ATOMIC_ACQUIRE)) {

@@ -1,6 +1,7 @@
 #include "PLCComBase3.h"
 
 #include "PLCUtil.h"
+#include "XmlSymbolParser.h"
 
 #include <CmpLog.h>
 #include <CmpSettings.h>
@@ -402,7 +403,14 @@ CPLCComBase3::~CPLCComBase3()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->::~CPLCComBase3");
     /* The handler deletes the symbols at a disconnect; an object destroyed without one keeps
-       nothing. */
+       nothing. A symbol file's list is the parser's, not the leaf table's. */
+    if (m_pXmlParser != nullptr) {
+        delete m_pXmlParser;
+        m_pXmlParser = nullptr;
+        m_pSymbols = nullptr;
+        m_ulSymbols = 0;
+        m_ppszMappedAddr = nullptr;
+    }
     FreeSymbolState();
     FreeArray(m_pszCompleteSymbolFileName);
     FreeArray(m_pszSymbolAppName);
@@ -474,38 +482,6 @@ long CPLCComBase3::CheckTargetId(uint32_t, uint32_t, uint32_t, long *plResult)
     return 0;
 }
 
-
-long CPLCComBase3::MONILoadSymbols() { return kNotSupported; }
-long CPLCComBase3::MONIDeleteSymbols() { return kNotSupported; }
-long CPLCComBase3::MONIGetSymbols(PlcSymbolDesc **, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::MONIGetSymbolAddress(uint32_t, char *, long) { return kNotSupported; }
-long CPLCComBase3::MONICheckProjectIds() { return kNotSupported; }
-long CPLCComBase3::MONIExpandItem(const char *, PlcSymbolDesc **, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::MONIReleaseExpandedItems(PlcSymbolDesc *) { return kNotSupported; }
-HVARLIST CPLCComBase3::MONIDefineVarList(char **, uint32_t, int, uint32_t, long *plResult)
-{
-    if (plResult != nullptr)
-        *plResult = kNotSupported;
-    return nullptr;
-}
-long CPLCComBase3::MONIDeleteVarList(HVARLIST, int) { return kNotSupported; }
-long CPLCComBase3::MONIAddVarsToVarList(HVARLIST, char **, uint32_t, PlcVarValue ***) { return kNotSupported; }
-long CPLCComBase3::MONIRemoveVarsFromVarList(HVARLIST, uint32_t *, uint32_t, PlcVarValue ***)
-{
-    return kNotSupported;
-}
-long CPLCComBase3::MONIGetValueLengths(HVARLIST, uint32_t *, uint32_t, uint32_t) { return kNotSupported; }
-long CPLCComBase3::MONISendVarList(HVARLIST, RTS_HANDLE, RTS_HANDLE, int *, int, uint32_t *)
-{
-    return kNotSupported;
-}
-long CPLCComBase3::MONIGetValues(HVARLIST, PlcVarValue ***, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::MONIGetChangedValues(HVARLIST, uint32_t *, PlcVarValue ***, uint32_t *, uint32_t **, uint32_t *)
-{
-    return kNotSupported;
-}
-long CPLCComBase3::MONIWriteVarList(HVARLIST, uint32_t, unsigned char **, uint32_t *) { return kNotSupported; }
-long CPLCComBase3::MONIWriteVars(char **, uint32_t, unsigned char **, uint32_t *) { return kNotSupported; }
 
 /* ---- the exchange ---- */
 

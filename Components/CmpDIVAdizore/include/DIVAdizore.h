@@ -169,6 +169,75 @@ public:
     virtual long SyncWriteVarsToPlc(char **ppszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppbyValues,
                                     uint32_t *pulValueSizes);
 
+    /* ---- device, application and file services ----
+       Each checks its arguments (9), takes the online access in STATE_RUNNING, calls its
+       operation of the communication object and translates the outcome by its own table
+       (DIVAdizoreServices.cpp). */
+    virtual long GetPlcStatus(PLC_STATUS *pPlcStatus);
+    virtual long SetPlcStatus(PLC_STATUS PlcStatus);
+    virtual long ResetPlc(RESET_OPTION ResetCommand);
+    virtual long GetApplicationList(char ***pppszApplications, uint32_t *pulNumOfApplications);
+    virtual long CheckApplicationFileConsistency(const char *pszApplication, long *plBootProjectResult,
+                                                 long *plArchiveResult);
+    virtual long GetApplicationStatus(PLC_STATUS *pAppStatus, const char *pszApplication);
+    virtual long SetApplicationStatus(PLC_STATUS AppStatus, const char *pszApplication);
+    virtual long ResetApplication(RESET_OPTION ResetCommand, const char *pszApplication);
+    virtual long GetResetOriginDeviceConfig(uint32_t *pulConfigOptions, uint32_t *pulRights,
+                                            char ***pppszDescriptions);
+    virtual long ResetOriginDevice(uint32_t ulConfiguration, uint32_t *pulResults);
+    /* Resets everything the user may reset. */
+    virtual long ResetOriginDevice();
+    virtual long GetDeviceOperationMode(DEVICE_OPERATION_MODE *pOpMode);
+    virtual long SetDeviceOperationMode(DEVICE_OPERATION_MODE OpMode);
+    virtual long UploadFile(const char *pszPlc, const char *pszHost);
+    virtual long DownloadFile(const char *pszHost, const char *pszPlc);
+    virtual long CreateDirectory(const char *pszDirectoryName);
+    virtual long RenameDirectory(const char *pszOldDirectory, const char *pszNewDirectory);
+    virtual long DeleteDirectory(const char *pszDirectoryName);
+    /* The listing belongs to the caller. */
+    virtual long ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir);
+    virtual long RenameFile(const char *pszOldFile, const char *pszNewFile);
+    virtual long DeleteFile(const char *pszFileName);
+    virtual long ReloadBootproject();
+    virtual long RegisterBootApplication(const char *pszApplication);
+    virtual long ReloadBootApplication(const char *pszApplication);
+    virtual long CheckTarget(uint32_t ulTargetId, uint32_t ulHookId, uint32_t ulMagic);
+    virtual long GetProjectInfo(ProjectInfoTag **ppPrjInfo);
+    virtual long GetApplicationInfo(const char *pszApplication, ProjectInfoTag **ppPrjInfo,
+                                    ApplicationInfoTag2 **ppAppInfo);
+    virtual long GetApplicationInfo(const char *pszApplication, ProjectInfoTag **ppPrjInfo,
+                                    ApplicationInfoTag **ppAppInfo);
+    virtual long SaveRetains(char *pszRetainFile, long lBufferLen, const char *pszApplication);
+    virtual long RestoreRetains(char *pszRetainFile, long lBufferLen, const char *pszApplication);
+    /* A result callback (asynchronous run) and bCreateTbf are refused with 9. */
+    virtual long BackupIECApplications(const char *pszBackupFilePath, CDIVAdizoreCallback *pBackupResultCallback,
+                                       int bForceBackup, int bCreateTbf);
+    virtual long RestoreIECApplications(const char *pszRestoreFilePath, CDIVAdizoreCallback *pRestoreResultCallback,
+                                        int bStartBootprojects);
+    virtual long SendPlcEcho(uint32_t *pulSendDataLen, uint32_t *pulReceiveDataLen);
+    virtual long GetDeviceInfo(DeviceInfoTag3 **ppDeviceInfo);
+    virtual long GetDeviceInfo(DeviceInfoTag2 **ppDeviceInfo);
+    virtual long GetDeviceInfo(DeviceInfoTag **ppDeviceInfo);
+    virtual long RenameDevice(const RTS_WCHAR *pwszNodeName);
+    /* 0 before the first connect. */
+    virtual uint32_t GetDeviceSessionId();
+
+    /* ---- application state monitoring ----
+       Every so many keep-alive cycles the applications with their information and states are
+       read; a list that differs from the one reported last goes to the callback (type 5). */
+    virtual long StartReadAppState(uint32_t ulCheckInterval, CDIVAdizoreCallback *pAppStateCallback);
+    /* Takes the online access first, so no read or report is running while the lists go. */
+    virtual long StopReadAppState();
+    virtual long GetAppStateList(uint32_t *pulNumOfApplications, ApplicationStateTag **ppApplicationState);
+    /* 0 when the old and the new list are equal, -1 otherwise. */
+    virtual long CmpAppStateList();
+    virtual long SendAppStateNotification();
+    virtual long CleanupAppStateList(uint32_t *pulNumOfApplications, ApplicationStateTag **ppApplicationState,
+                                     uint32_t ulInit);
+    virtual long CleanupAppStateListNew();
+    virtual long CleanupAppStateListOld();
+    static void CopyApplicationInfo2(ApplicationInfoTag2 **ppDst, const ApplicationInfoTag2 *pSrc);
+
     /* All ones waits without limit; else 13 after ulTimeout ms (0: at once); -1 without lock. */
     virtual long EnterOnlineAccess(uint32_t ulTimeout);
     virtual long LeaveOnlineAccess();
@@ -295,6 +364,7 @@ protected:
     CDIVAdizoreCallback *m_pAppStateCallback;
     int32_t m_iReadAppStateSkip;
     int32_t m_iKeepAliveSkip;
+    AppStateListCmpTag m_AppStateListCmp;
     RTS_HANDLE m_hAsyncMgrThread;
     RTS_HANDLE m_hsemAsyncMgr;
     int32_t m_iAsyncListReadPtr;
@@ -307,6 +377,8 @@ private:
     long ApplyConfig(const CPlcIniText &ini);
     static void ReconnectThread(SYS_TASK_PARAM *ptp);
     static void KeepAliveThread(SYS_TASK_PARAM *ptp);
+    /* One application-state step of the keep-alive thread. */
+    void ReadAppStateStep();
     /* A worker thread ends: the last user of an orphaned communication object deletes it. */
     void ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_PARAM *ptp);
     /* Asks the task to end and waits up to ulTimeoutMs on the runtime's clock; false when it

@@ -230,6 +230,27 @@ struct COM3VARLIST
     int bCompleteUpdateRequired;
 };
 
+/* One variable of a monitoring list. */
+struct COM3MONIVARINFO
+{
+    uint32_t ulTypeID;
+    uint32_t ulSize;
+    uint8_t bySwapSize;
+    PlcSymbolDesc *hVar;  /* in the symbol file's list; null when not resolved */
+};
+
+/* A monitoring list: it lives only here, each read and write sends the byte codes. */
+struct COM3MONIVARLIST
+{
+    uint32_t ulNumOfAllVars;
+    PlcVarValue **ppPlcVarValue;
+    COM3MONIVARINFO *paVarsMoni;
+    uint32_t ulFlags;
+    uint32_t *pulExpressionSize;
+    uint8_t **ppExpression;  /* the read byte code of each variable */
+    int iAccess;             /* bit 0x1 read, bit 0x2 write */
+};
+
 class CPLCComBase3;
 struct V3LoadState;  // one LoadSymbols' stacks
 
@@ -344,6 +365,24 @@ public:
        transfer with the abort request after a few rounds, *plResult -1. */
     long UploadFile(const char *pszPlc, const char *pszHost, long *plResult, bool bUseStandardPath) override;
 
+    /* ---- backup and restore ---- */
+    /* Every controller path and application name becomes a path below the folder only when it
+       is "$PlcLogic$/" and components that are not empty, "." or ".." and hold no separator,
+       and it stays inside the folder with links followed; refused entries are left out of a
+       backup. A "meta.info" that cannot be written fails the backup with -1. */
+    long ApplicationsBackup(const char *pszBackupFilePath, int bForceBackup, int bCreateTbf,
+                            long *plResult) override;
+    /* Every line of "meta.info" is checked and every listed file found before the controller
+       is touched: a refused or missing one gives -543 with nothing sent that changes it. */
+    long ApplicationsRestore(const char *pszRestoreFilePath, int bStartBootprojects, long *plResult) override;
+    /* The number of files below pszDir for which processPath answered 1. */
+    long dirWalker(const char *pszDir, int iProc, const char *param1, RTS_HANDLE param2, long *plResult);
+    /* Procedure 1 verify (param1 the expected path), 2 back up (param1 the folder, param2 the
+       open "meta.info"), 3 restore (param1 the folder); 1 when the file counts. */
+    long processPath(const char *pszPath, int iProc, const char *param1, RTS_HANDLE param2, long *plResult);
+    /* Creates the missing host directories of a file path; 1, or 0 on failure. */
+    int createFilePath(const char *pszPath);
+
     /* ---- retain data ---- */
     long RetainSave(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
     long RetainRestore(char *pszRetainFile, long lBufferLen, const char *pszApplication, long *plResult) override;
@@ -379,6 +418,30 @@ public:
     long CheckForces(const char *pszApplication);
     /* The project record of one application, or of the controller without a name. */
     long GetPrjInfo3(const char *pszApplication, ProjectInfoTag **ppPrjInfo);
+
+    /* ---- text helpers ---- */
+    /* Copies the line at lPos (without its line feed and a carriage return before it, cut to
+       lLineSize - 1 characters) and answers the position after the line feed, or for a cut line
+       the position after what was copied, where the next call goes on; 0 when no line feed
+       follows. */
+    static intptr_t getLine(const char *pszSrcBuf, intptr_t lPos, intptr_t lSrcSize, char *pszLine,
+                            intptr_t lLineSize);
+    /* "a.b.c.d" as (a << 24) | (b << 16) | (c << 8) | d; 0 for any other text. */
+    static uint32_t getVersion(const char *psz);
+
+    /* ---- monitoring services ---- */
+    /* The first usable local symbol file into m_pszCompleteSymbolFileName; 0, or -1. */
+    long MONIFindLocalSymbolfile();
+    /* Fills positions ulStart .. ulStart + ulCount - 1 of the list. */
+    long MONIDefineVarListInternal(COM3MONIVARLIST *pList, char **pszSymbols, uint32_t ulStart, uint32_t ulCount);
+    /* The write of both write forms, over the list or by names. */
+    long MONIWriteVarsInternal(COM3MONIVARLIST *pList, char **pszSymbols, uint32_t ulNumOfSymbols,
+                               unsigned char **ppValues, uint32_t *pulValueSizes);
+    /* Between the controller's and the host's byte order, in place. */
+    long MONISwapBytes(uint8_t *pValue, uint32_t ulTypeId, uint32_t ulSize, uint8_t bySwapSize);
+    /* The read (6 or 8 bytes) and write (28 or 30 bytes) byte codes of a symbol. */
+    static uint32_t MONIReadByteCode(const PlcSymbolDesc *pSymbol, uint8_t *pbyCode);
+    static uint32_t MONIWriteByteCode(const PlcSymbolDesc *pSymbol, uint8_t *pbyCode);
 
     /* ---- symbols ---- */
     /* 0 with the cached description (which stays the cache's); -1 for invalid arguments, a
@@ -419,7 +482,7 @@ public:
        transport's reply; mode 1 copies the reply into ppduRecv->pData, whose capacity is
        ppduRecv->ulCount. 0, -547 (encrypted channel unusable) or -1 with *ppduRecv null. */
     virtual long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) = 0;
-    /* The monitoring-service forms; -2 until the symbol file services supply them. */
+    /* The monitoring-service forms over the symbol file of one application. */
     virtual long MONILoadSymbols();
     virtual long MONIDeleteSymbols();
     virtual long MONIGetSymbols(PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
@@ -561,6 +624,9 @@ protected:
     char **m_ppszMappedAddr;
     uint32_t m_ulSymbolAppSessionId;
     RTS_GUID m_SymbolAppDataGUID;
+    /* The symbol file named the application's data GUID: only then may its offsets be
+       written to. */
+    int m_bSymbolFileDataGuidMatched = 0;
     int m_bEncryptCommunication;
     int m_bEncryptedCommunicationPossible;
     char *m_pszCipherList;

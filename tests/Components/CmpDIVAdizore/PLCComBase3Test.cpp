@@ -182,8 +182,9 @@ TEST(V3Routing, MonitoringFormsFollowTheParameterExceptGetSymbolAndGetVarList)
         EXPECT_EQ(com.WriteVars(nullptr, 0, nullptr, nullptr), use[0] == '1' ? -3 : -1);
         EXPECT_EQ(com.GetValues(nullptr, nullptr, nullptr), use[0] == '1' ? -3 : -1);
         EXPECT_EQ(com.GetSymbol("x", nullptr), -2);
-        // The plain form reads through the routed SendVarList.
-        EXPECT_EQ(com.GetVarList(nullptr, nullptr, nullptr), use[0] == '1' ? -2 : -1);
+        // The plain form reads through the routed SendVarList, whose monitoring form refuses
+        // a missing list.
+        EXPECT_EQ(com.GetVarList(nullptr, nullptr, nullptr), use[0] == '1' ? -517 : -1);
         long lResult = 0;
         EXPECT_EQ(com.CheckTargetId(1, 2, 3, &lResult), 0);
         EXPECT_EQ(lResult, -2);

@@ -226,6 +226,8 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
     if (r.group == 8 && (r.service == 2 || r.service == 4 || r.service == 5 || r.service == 7 || r.service == 8 ||
                          r.service == 9))
         return transfer(r);
+    if (r.group == 27 && (r.service == 1 || r.service == 2))
+        return monitoring(r, violations);
     if (r.group == 2) {
         Bytes reply = application(r, violations);
         if (!reply.empty())
@@ -1032,6 +1034,18 @@ Bytes V3Responder::application(const V3Request &r, std::vector<std::string> &v)
     case 38:
     case 39: {
         V3Application *a = appNamed(r, 16);
+        const V3Tag *named = r.find(16);
+        if (r.service == 39 && a == nullptr && named != nullptr) {
+            // A boot application downloaded into the tree becomes an application, stopped.
+            const std::string n = textOf(named->content);
+            if (files.count("$PlcLogic$/" + n + "/" + n + ".app") == 1) {
+                V3Application loaded;
+                loaded.name = n;
+                loaded.state = 2;
+                applications.push_back(loaded);
+                a = &applications.back();
+            }
+        }
         bool ok = r.service == 38 ? (r.find(16) == nullptr || a != nullptr) : a != nullptr;
         if (r.service == 39 && a != nullptr)
             a->bootRegistered = true;
@@ -1150,11 +1164,13 @@ Bytes V3Responder::file(const V3Request &r)
 Bytes V3Responder::listing(const V3Request &r)
 {
     V3Writer w(r.bigEndian, r.sessionId, 0x88, 12);
+    std::string &prefix_ = m_listingPrefix;
     if (r.find(12) == nullptr) {
         const V3Tag *base = r.find(11);
         std::string prefix = base != nullptr ? textOf(base->content) : "";
         if (!prefix.empty() && prefix.back() != '/')
             prefix += "/";
+        prefix_ = prefix;
         m_listing.clear();
         m_listed = 0;
         const auto below = [&](const std::string &path) {
@@ -1176,6 +1192,9 @@ Bytes V3Responder::listing(const V3Request &r)
         w.open(144);
         w.text(14, m_listing[m_listed].first);
         w.u32s(15, {0, 0, 0, 0, m_listing[m_listed].second ? 2u : 0u});
+        auto extra = directoryExtras.find(prefix_ + m_listing[m_listed].first);
+        if (m_listing[m_listed].second && extra != directoryExtras.end())
+            w.u32(17, extra->second);
         w.close(144);
     }
     if (m_listed < m_listing.size() || endlessListing) {
@@ -1299,7 +1318,11 @@ Bytes V3Responder::retain(const V3Request &r)
         if (std::find(retainFiles.begin(), retainFiles.end(), name) == retainFiles.end())
             retainFiles.push_back(name);
     } else if (std::find(retainFiles.begin(), retainFiles.end(), name) == retainFiles.end()) {
-        result = 50;
+        // A retain file may also lie in the tree, below the application's directory.
+        bool inTree = false;
+        for (const auto &f : files)
+            inTree = inTree || (f.first.size() > name.size() + 1 && f.first.compare(f.first.size() - name.size(), name.size(), name) == 0 && f.first[f.first.size() - name.size() - 1] == '/');
+        result = inTree ? 0 : 50;
     }
     w.text(19, retainReplyName.empty() ? name : retainReplyName);
     w.u16(1, result);
@@ -1383,6 +1406,113 @@ Bytes V3Responder::device(const V3Request &r)
         return w.finish();
     }
     return {};
+}
+
+} // namespace ctlsim
+
+namespace ctlsim {
+
+namespace {
+
+// The offset and area of a read byte code (02 lo hi 06 area, or 03 four bytes 06 area) at at.
+bool addressOf(const Bytes &code, std::size_t at, std::uint32_t &offset, std::uint16_t &area)
+{
+    if (at < code.size() && code[at] == 0x02 && code.size() >= at + 5 && code[at + 3] == 0x06) {
+        offset = code[at + 1] | (std::uint32_t(code[at + 2]) << 8);
+        area = code[at + 4];
+        return true;
+    }
+    if (at < code.size() && code[at] == 0x03 && code.size() >= at + 7 && code[at + 5] == 0x06) {
+        offset = code[at + 1] | (std::uint32_t(code[at + 2]) << 8) | (std::uint32_t(code[at + 3]) << 16)
+                 | (std::uint32_t(code[at + 4]) << 24);
+        area = code[at + 6];
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Bytes V3Responder::monitoring(const V3Request &r, std::vector<std::string> &v)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x9B, r.service);
+    const V3Tag *session = r.find(1);
+    std::uint32_t error = moniError;
+    if (error == 0) {
+        error = 11;
+        if (session != nullptr && session->content.size() >= 20) {
+            auto it = m_appSessions.find(value(Bytes(session->content.begin(), session->content.begin() + 4), r.bigEndian));
+            if (it != m_appSessions.end()
+                && Bytes(session->content.begin() + 4, session->content.begin() + 20) == applications[it->second].dataGuid)
+                error = 0;
+        }
+    }
+    const V3Tag *entries = r.find(r.service == 1 ? 2 : 3);
+    if (error == 0 && entries == nullptr) {
+        v.push_back("monitoring request without entries");
+        error = 1;
+    }
+    Bytes values;
+    std::size_t taken = 0;
+    const Bytes &c = entries != nullptr ? entries->content : values;
+    std::size_t at = 0;
+    // The shortest entry has 10 bytes; the zero fill at most 3.
+    while (error == 0 && at + 10 <= c.size()) {
+        std::uint16_t word = static_cast<std::uint16_t>(value(Bytes(c.begin() + at, c.begin() + at + 2), r.bigEndian));
+        at += 2;
+        std::uint32_t size = 0;
+        const std::uint32_t code = word >> 14;
+        if (r.service == 2 || code == 0) {
+            if (at + 4 > c.size())
+                break;
+            size = value(Bytes(c.begin() + at, c.begin() + at + 4), r.bigEndian);
+            at += 4;
+        } else {
+            size = code == 1 ? 1 : code == 2 ? 2 : 4;
+        }
+        Bytes data;
+        if (r.service == 2) {
+            if (at + size > c.size())
+                break;
+            data.assign(c.begin() + at, c.begin() + at + size);
+            at += size;
+        }
+        if (at + 2 > c.size())
+            break;
+        const std::uint16_t len = static_cast<std::uint16_t>(value(Bytes(c.begin() + at, c.begin() + at + 2), r.bigEndian));
+        at += 2;
+        if (at + len > c.size())
+            break;
+        const Bytes bytecode(c.begin() + at, c.begin() + at + len);
+        at += len;
+        std::uint32_t offset = 0;
+        std::uint16_t area = 0;
+        if (!addressOf(bytecode, r.service == 2 ? 3 : 0, offset, area)) {
+            v.push_back("monitoring byte code not understood: " + hex(bytecode));
+            error = 1;
+            break;
+        }
+        Bytes &mem = memory[area];
+        if (r.service == 2) {
+            if (mem.size() < offset + data.size())
+                mem.resize(offset + data.size(), 0);
+            std::copy(data.begin(), data.end(), mem.begin() + offset);
+            moniWrites++;
+            continue;
+        }
+        if (moniMaxValues != 0 && taken == moniMaxValues) {
+            error = 8;
+            break;
+        }
+        append(values, u16Bytes(word, r.bigEndian));
+        for (std::uint32_t i = 0; i < size; i++)
+            values.push_back(offset + i < mem.size() ? mem[offset + i] : 0);
+        taken++;
+    }
+    if (r.service == 1)
+        w.blob(64, values);
+    w.u32(65, error);
+    return w.finish();
 }
 
 } // namespace ctlsim

@@ -203,6 +203,8 @@ public:
     // per reply (0: all) continued by handle; endlessListing answers "more follows" forever.
     std::size_t listPage = 0;
     bool endlessListing = false;
+    // Extra bits listed with a directory (tag 17), by its full name.
+    std::map<std::string, std::uint32_t> directoryExtras;
     // Transfers: download start 8/2, block 8/4, upload start 8/5, block 8/7, finish 8/8 (a
     // download is stored only when its CRC-32 and size match), abort 8/9. Uploads go in
     // blocks of uploadBlock bytes; uploadWithoutData answers blocks without their data.
@@ -218,6 +220,15 @@ public:
     std::map<std::uint32_t, V3TypeDesc> types;
     std::size_t browsePage = 0, membersPerReply = 0;
     std::int16_t rootResult = 0;
+    // Monitoring services of group 27: read 27/1 and write 27/2 over a byte memory per area,
+    // addressed by the offset of each entry's byte code. A request must name an open
+    // application session and that application's data GUID (else error 11); moniMaxValues
+    // values per read reply (0: all), the rest refused with error 8; moniError answers every
+    // request instead when not 0. Bytes beyond an area's end read as zero.
+    std::map<std::uint16_t, Bytes> memory;
+    std::size_t moniMaxValues = 0;
+    std::uint32_t moniError = 0;
+    std::size_t moniWrites = 0;  // entries written
     // A leaf or branch by full dotted name, null when unknown.
     const V3Symbol *symbol(const std::string &fullName) const;
     // Index of a variable by name, -1 when unknown.
@@ -252,6 +263,7 @@ private:
     Bytes file(const V3Request &r);
     Bytes listing(const V3Request &r);
     Bytes transfer(const V3Request &r);
+    Bytes monitoring(const V3Request &r, std::vector<std::string> &v);
     struct Transfer
     {
         std::string name;
@@ -264,6 +276,7 @@ private:
     std::uint32_t m_nextTransfer = 0x51;
     std::vector<std::pair<std::string, bool>> m_listing;  // the listing being handed out
     std::size_t m_listed = 0;
+    std::string m_listingPrefix;
     void removeApplication(std::size_t index);
     V3Application *appOfSession(const V3Request &r);
     V3Application *appNamed(const V3Request &r, std::uint32_t tag);
