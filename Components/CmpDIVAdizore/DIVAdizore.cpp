@@ -203,6 +203,7 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_pUpdateThreadExitTable = nullptr;
     m_ulNumUpdateThreadsToExit = 0;
     m_ulMaxUpdateThreadsToExit = 0;
+    m_ulLiveUpdateThreads = 0;
 
     m_lLastError = 0;
     m_bKeepAliveActive = 0;
@@ -1324,11 +1325,3 @@ long CDIVAdizore::ReleaseExpandedItems(PlcSymbolDesc *pSymbolList)
     return lResult;
 }
 
-void CDIVAdizore::CycDeleteVarListTable(int)
-{
-}
-
-long CDIVAdizore::CycReactivateInactiveVarLists()
-{
-    return RESULT_OK;
-}

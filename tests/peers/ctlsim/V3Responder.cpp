@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace ctlsim {
@@ -612,8 +613,14 @@ Bytes V3Responder::mappedAddress(const V3Request &r)
 
 int V3Responder::variable(const std::string &name) const
 {
+    // IEC names are matched regardless of letter case.
+    auto same = [](const std::string &a, const std::string &b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
     for (std::size_t i = 0; i < variables.size(); ++i)
-        if (variables[i].name == name)
+        if (same(variables[i].name, name))
             return static_cast<int>(i);
     return -1;
 }
