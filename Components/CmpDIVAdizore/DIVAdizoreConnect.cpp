@@ -870,8 +870,9 @@ long CDIVAdizore::DeleteSymbols()
 long CDIVAdizore::WaitSleep(SYS_TASK_PARAM *ptp, uint32_t *pulMsToSleep, uint32_t ulStartTime, uint32_t ulStepMs)
 {
     const uint32_t ulStep = std::max<uint32_t>(1, std::min(ulStepMs, kPollStepMs));
-    if (SysTimeGetMs() - ulStartTime >= *pulMsToSleep) {
-        SysTaskWaitSleep(RTS_INVALID_HANDLE, std::min(std::max<uint32_t>(*pulMsToSleep, 1), kPollStepMs));
+    const uint32_t ulMs = __atomic_load_n(pulMsToSleep, __ATOMIC_ACQUIRE);
+    if (SysTimeGetMs() - ulStartTime >= ulMs) {
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, std::min(std::max<uint32_t>(ulMs, 1), kPollStepMs));
         return 1;
     }
     while (SysTimeGetMs() - ulStartTime < __atomic_load_n(pulMsToSleep, __ATOMIC_ACQUIRE)) {

@@ -714,8 +714,11 @@ long CDIVAdizore::CycDeleteVarListInternal(HCYCLIST hCycVarList, int bKeepalive,
         StartKeeplive();
     if (r != 0)
         HandleOnlineErrorResult(r);
-    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-CycDeleteVarListInternal(Result=%ld: UpdateThread terminated)", 0L);
-    return RESULT_OK;
+    /* A refusal is reported, though the list is gone locally all the same. */
+    const long lResult = r != 0 ? RESULT_FAILED : RESULT_OK;
+    AddLogEntry(LOG_DEBUG, lResult != 0 ? 1 : ERR_OK,
+                "CDIVAdizore: <-CycDeleteVarListInternal(Result=%ld: UpdateThread terminated)", lResult);
+    return lResult;
 }
 
 void CDIVAdizore::CycDeleteVarListTable(int bShutdown)

@@ -164,7 +164,7 @@ public:
                                       CDIVAdizoreCallback *pDataChangeCallback, RTS_HANDLE hUpdateEvent,
                                       uint32_t ulFlags, long *plResult,
                                       CDIVAdizoreCallback *pReactivateInactiveVarListCallback);
-    /* 0 also when the controller refused: the list goes locally all the same. */
+    /* -1 when the controller refused: the list goes locally all the same. */
     virtual long CycDeleteVarList(HCYCLIST hCycVarList, int bKeepalive);
     virtual long CycEnableList(HCYCLIST hCycVarList);
     virtual long CycDisableList(HCYCLIST hCycVarList);

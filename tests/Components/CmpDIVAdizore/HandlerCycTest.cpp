@@ -173,11 +173,15 @@ protected:
         }
         return logged(part) >= n;
     }
-    bool waitState(DIVADIZORE_STATE state, int ms = 5000) const
+    static bool eventually(const std::function<bool()> &done, int ms = 5000)
     {
-        for (int waited = 0; waited < ms && h->GetState() != state; waited += 5)
+        for (int waited = 0; waited < ms && !done(); waited += 5)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return h->GetState() == state;
+        return done();
+    }
+    bool waitState(DIVADIZORE_STATE state) const
+    {
+        return eventually([&] { return h->GetState() == state; });
     }
     // The first value byte of each value, read as the client does.
     std::vector<int> firstBytes(HCYCLIST hList)
@@ -460,13 +464,14 @@ TEST_F(HandlerCyc, ClientEventPacesTheListAndTheOperatingRate)
     ASSERT_NE(hList, nullptr);
     ASSERT_TRUE(ready.waitFor(CALLBACK_UPDATE_READY, 1));
     slow = false;
-    EXPECT_EQ(p.CycGetOperatingRate(hList), 25u);
+    // The share is stored after the callbacks.
+    EXPECT_TRUE(eventually([&] { return p.CycGetOperatingRate(hList) == 25u; }));
     // Without the event the next cycle comes five periods after the wait began.
     clock.advanceMs(4990);
     EXPECT_FALSE(ready.waitFor(CALLBACK_UPDATE_READY, 2, 100));
     clock.advanceMs(10);
     ASSERT_TRUE(ready.waitFor(CALLBACK_UPDATE_READY, 2));
-    EXPECT_EQ(p.CycGetOperatingRate(hList), 0u);
+    EXPECT_TRUE(eventually([&] { return p.CycGetOperatingRate(hList) == 0u; }));
     // The event starts a cycle at once.
     EXPECT_FALSE(ready.waitFor(CALLBACK_UPDATE_READY, 3, 50));
     SysEventSet(hEvent);
@@ -639,6 +644,25 @@ TEST_F(HandlerCyc, DisconnectingWhileThreadsWaitForTheOnlineAccess)
     EXPECT_EQ(ready.count(CALLBACK_UPDATE_READY), readyHeld);
     for (HCYCLIST hList : lists)
         EXPECT_EQ(p.CycDeleteVarList(hList, 0), 0);
+}
+
+TEST_F(HandlerCyc, ARefusedDeleteIsReportedAndTheListGoesAllTheSame)
+{
+    HandlerProbe &p = connected();
+    Recorder ready;
+    HCYCLIST hList = define({ "v0" }, 20, &ready, nullptr);
+    ASSERT_NE(hList, nullptr);
+    store([](V3Responder &r) {
+        r.script(9, 2, [](const ctlsim::V3Request &q) {
+            ctlsim::V3Writer w(q.bigEndian, q.sessionId, 0x89, 2);
+            w.u16(20, 16);
+            return w.finish();
+        });
+    });
+    EXPECT_EQ(p.CycDeleteVarList(hList, 0), -1);
+    EXPECT_FALSE(p.CycIsValidList(hList));
+    EXPECT_EQ(p.CycGetNumOfLists(), 0u);
+    EXPECT_EQ(p.CycDeleteVarList(hList, 0), 3);
 }
 
 TEST_F(HandlerCyc, HandlesNeverIssuedOrDeleted)
