@@ -98,4 +98,38 @@ void BM_EchoOfTheSameLength(benchmark::State &state)
 }
 BENCHMARK(BM_EchoOfTheSameLength);
 
+// What the simulator's own answers cost in the two runs above: the client's share is the
+// difference.
+void BM_SimulatorAnswersTheRead(benchmark::State &state)
+{
+    Bench b;
+    const auto requests = b.kind->requests();
+    if (b.hList == nullptr || requests.empty()) {
+        state.SkipWithError("no list");
+        return;
+    }
+    // The last request the set-up sent is the read.
+    const ctlsim::Bytes read = requests.back();
+    std::vector<std::string> violations;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.responder.handle(read, violations));
+}
+BENCHMARK(BM_SimulatorAnswersTheRead);
+
+void BM_SimulatorAnswersTheEcho(benchmark::State &state)
+{
+    Bench b;
+    uint32_t ulSend = 16, ulReceive = static_cast<uint32_t>(b.readReply > 36 ? (b.readReply - 36) & ~size_t(3) : 0);
+    long lResult = 0;
+    if (b.kind->SendEcho(&ulSend, &ulReceive, &lResult) != 0) {
+        state.SkipWithError("echo failed");
+        return;
+    }
+    const ctlsim::Bytes echo = b.kind->requests().back();
+    std::vector<std::string> violations;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.responder.handle(echo, violations));
+}
+BENCHMARK(BM_SimulatorAnswersTheEcho);
+
 } // namespace

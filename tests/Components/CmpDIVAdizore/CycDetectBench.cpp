@@ -1,0 +1,118 @@
+// The change detection of a cyclic list (with the old values brought up to date) over 10,000
+// DINT of which 1 % changed, against one read of the same list from the in-process service
+// responder. The detection should take at most a tenth of the read.
+#include "V3Params.h"
+#include "V3SimKind.h"
+
+#include <DIVAdizore.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kVariables = 10000;
+constexpr uint32_t kChangedEvery = 100;
+
+class Accepting : public CDIVAdizoreCallback
+{
+public:
+    Accepting() : CDIVAdizoreCallback(RTS_INVALID_HANDLE, 0) {}
+    long Notify(CDIVAdizore *, CallbackAddInfoTag) override { return 0; }
+};
+
+struct Bench
+{
+    ctlsim::V3Responder responder;
+    plchtest::Params params{{}};
+    std::unique_ptr<plchtest::V3SimKind> kind;
+    HVARLIST hList = nullptr;
+
+    Bench()
+    {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < kVariables; i++) {
+            ctlsim::V3Variable v;
+            v.name = "Prg.v" + std::to_string(i);
+            v.value = ctlsim::Bytes(4, static_cast<uint8_t>(i));
+            responder.variables.push_back(v);
+            names.push_back(v.name);
+        }
+        // As a controller does, whose reply to so many names would not fit one buffer.
+        responder.maxDefinePerReply = 400;
+        kind = std::make_unique<plchtest::V3SimKind>(responder, nullptr, &params.desc);
+        kind->Open();
+        std::vector<char *> p;
+        for (std::string &n : names)
+            p.push_back(&n[0]);
+        long lResult = 0;
+        hList = kind->DefineVarList(p.data(), kVariables, 0, 0, &lResult);
+    }
+    ~Bench()
+    {
+        if (hList != nullptr)
+            kind->DeleteVarList(hList, 1);
+    }
+};
+
+void BM_ReadOf10000Dint(benchmark::State &state)
+{
+    Bench b;
+    if (b.hList == nullptr) {
+        state.SkipWithError("no list");
+        return;
+    }
+    PlcVarValue **ppValues = nullptr;
+    uint32_t n = 0;
+    for (auto _ : state) {
+        if (b.kind->GetVarList(b.hList, &ppValues, &n) != 0) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        benchmark::DoNotOptimize(ppValues);
+    }
+}
+BENCHMARK(BM_ReadOf10000Dint)->Unit(benchmark::kMicrosecond);
+
+void BM_DetectionOver10000DintOnePercentChanged(benchmark::State &state)
+{
+    Bench b;
+    PlcVarValue **ppValues = nullptr;
+    uint32_t n = 0;
+    if (b.hList == nullptr || b.kind->GetVarList(b.hList, &ppValues, &n) != 0 || n != kVariables) {
+        state.SkipWithError("no values");
+        return;
+    }
+    CDIVAdizore handler(nullptr);
+    Accepting callback;
+    CycVarList list(&handler);
+    list.hVarList = b.hList;
+    list.ppValues = ppValues;
+    list.ulNumOfValues = n;
+    list.pDataChangeCallback = &callback;
+    list.ppOldValues = new PlcVarValue *[n]();
+    list.ppChangedValues = new PlcVarValue *[n]();
+    list.pulChangedValuesIndex = new uint32_t[n]();
+    list.pulValueLength = new uint32_t[n];
+    for (uint32_t i = 0; i < n; i++)
+        list.pulValueLength[i] = 4;
+    handler.CycGenerateDatachangeCallback(&list); // every value is new once
+    uint8_t flip = 0;
+    for (auto _ : state) {
+        flip ^= 0xFF;
+        for (uint32_t i = 0; i < n; i += kChangedEvery)
+            ppValues[i]->byData[0] = flip;
+        if (!handler.CycGenerateDatachangeCallback(&list) || list.ulNumOfChangedValues != n / kChangedEvery) {
+            state.SkipWithError("wrong detection");
+            break;
+        }
+    }
+    list.hVarList = nullptr;
+    list.ppValues = nullptr;
+}
+BENCHMARK(BM_DetectionOver10000DintOnePercentChanged)->Unit(benchmark::kMicrosecond);
+
+} // namespace
