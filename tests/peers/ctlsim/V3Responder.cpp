@@ -824,14 +824,13 @@ Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
             break;
     }
     w.u16(20, more ? 27 : 0);
+    Bytes content;
     for (const Item &item : items) {
         const Bytes &value = variables[item.handle - 1].value;
         if (announce)
             w.u32(31, item.handle);
         if (item.piece)
             w.u32(70, item.size);
-        Bytes content;
-        content.reserve(4 + item.size);
         content.assign(4, 0);
         content.insert(content.end(), value.begin() + item.offset, value.begin() + item.offset + item.size);
         w.blob(29, content);
