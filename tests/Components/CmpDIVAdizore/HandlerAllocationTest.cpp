@@ -1,6 +1,6 @@
-// The handler's synchronous list definition when memory runs out: each allocation the calling
-// thread asks for without exceptions fails in turn, one per call, until a call gets through.
-// A failure of the handler's own record is no communication error: -1, the state still
+// The handler's list definitions when memory runs out: each allocation the calling thread asks
+// for without exceptions, outside the communication object, fails in turn, one per call, until
+// a call gets through. Such a failure is no communication error: -1, the state still
 // STATE_RUNNING, nothing left on the controller.
 //
 // This binary replaces the global allocation functions (over malloc, so the sanitizers still see
@@ -80,9 +80,44 @@ namespace {
 
 ctlsim::V3Responder *s_pResponder = nullptr;
 
+// The communication object's own allocations do not fail: its -1 for them is a failure the
+// handler cannot tell from a lost connection.
+class Unarmed
+{
+public:
+    Unarmed() : m_bWas(t_armed) { t_armed = false; }
+    ~Unarmed() { t_armed = m_bWas; }
+    Unarmed(const Unarmed &) = delete;
+    Unarmed &operator=(const Unarmed &) = delete;
+
+private:
+    bool m_bWas;
+};
+
+class UnarmedKind : public plchtest::V3SimKind
+{
+public:
+    using V3SimKind::V3SimKind;
+    HVARLIST DefineVarList(char **ppsz, uint32_t n, int bDataChange, uint32_t ulFlags, long *plResult) override
+    {
+        Unarmed u;
+        return V3SimKind::DefineVarList(ppsz, n, bDataChange, ulFlags, plResult);
+    }
+    long DeleteVarList(HVARLIST hVarList, int bLocalOnly) override
+    {
+        Unarmed u;
+        return V3SimKind::DeleteVarList(hVarList, bLocalOnly);
+    }
+    long GetValueLengths(HVARLIST hVarList, uint32_t *pul, uint32_t n, uint32_t ulStart) override
+    {
+        Unarmed u;
+        return V3SimKind::GetValueLengths(hVarList, pul, n, ulStart);
+    }
+};
+
 CPLCComBase *CreateSim(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *)
 {
-    auto *p = new plchtest::V3SimKind(*s_pResponder, pConfig, pDevice, hLogger);
+    auto *p = new UnarmedKind(*s_pResponder, pConfig, pDevice, hLogger);
     p->m_Status = PLCCOMSTATUS_OK;
     return p;
 }
@@ -127,17 +162,70 @@ TEST_F(HandlerAllocation, EachFailedAllocationOfADefinitionGivesMinusOne)
                 break;
             EXPECT_EQ(lResult, -1) << k;
             EXPECT_EQ(responder.lists(), 0u) << k;
-            if (h.GetState() != STATE_RUNNING)
-                break; // the communication object's own failure: counted as a lost connection
+            EXPECT_EQ(h.GetState(), STATE_RUNNING) << k;
             local++;
         }
-        // The record, its name array and its name pool at the least; the loop ends at the first
-        // allocation of the communication object, whose -1 the handler cannot tell from a
-        // lost connection, or when a call gets through.
+        // The record, its name array and its name pool at the least.
         EXPECT_GE(local, 3);
-        EXPECT_TRUE(hList != nullptr || h.GetState() != STATE_RUNNING);
+        EXPECT_NE(hList, nullptr);
+        EXPECT_EQ(responder.lists(), 1u);
         if (hList != nullptr) {
             EXPECT_EQ(h.SyncDeleteVarList(hList), RESULT_OK);
+        }
+    }
+    PLCHSetComCreator(IT_ARTI3, previous);
+    s_pResponder = nullptr;
+}
+
+// A cyclic list the same way, until one runs: its record, names, arrays and the exit table's
+// slot for its thread. A failure of the handler's own leaves no list in the table or on the
+// controller, and no thread.
+TEST_F(HandlerAllocation, EachFailedAllocationOfACyclicDefinitionLeavesNothing)
+{
+    ctlsim::V3Responder responder;
+    responder.authType = 0;
+    ctlsim::V3Variable v;
+    v.name = "v";
+    v.value = ctlsim::Bytes(4, 1);
+    responder.variables.push_back(v);
+    s_pResponder = &responder;
+    PFPLCCOMCREATOR previous = PLCHSetComCreator(IT_ARTI3, CreateSim);
+    plchtest::Params device(std::vector<std::pair<std::string, std::string>> { { "WriteThroughReadCache", "1" } });
+    PlcConfig config;
+    config.pszName = UtlStrDup("PLC");
+    config.it = IT_ARTI3;
+    config.bLogin = 0;
+    config.ulReconnectTime = 0xFFFFFFFFu;
+    SetSettingsFileName(settings.c_str());
+    {
+        plchtest::HandlerProbe h(&config, &device.desc, nullptr);
+        ASSERT_EQ(h.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+        h.StopKeeplive();
+        CDIVAdizoreCallback change(RTS_INVALID_HANDLE, 0);
+        char name[] = "v";
+        char *names[] = { name };
+        long local = 0;
+        HCYCLIST hList = nullptr;
+        for (long k = 0; k < 200; k++) {
+            long lResult = 0;
+            t_failAt = k;
+            t_count = 0;
+            t_armed = true;
+            hList = h.CycDefineVarList(names, 1, 1000, nullptr, &change, nullptr, 0, &lResult, nullptr);
+            t_armed = false;
+            if (hList != nullptr)
+                break;
+            EXPECT_EQ(lResult, -1) << k;
+            EXPECT_EQ(responder.lists(), 0u) << k;
+            EXPECT_EQ(h.CycGetNumOfLists(), 0u) << k;
+            EXPECT_EQ(h.GetState(), STATE_RUNNING) << k;
+            local++;
+        }
+        // Table and record, names, four arrays and the exit table at the least.
+        EXPECT_GE(local, 9);
+        EXPECT_NE(hList, nullptr);
+        if (hList != nullptr) {
+            EXPECT_EQ(h.CycDeleteVarList(hList, 0), RESULT_OK);
         }
     }
     PLCHSetComCreator(IT_ARTI3, previous);
