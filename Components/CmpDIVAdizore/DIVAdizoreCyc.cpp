@@ -451,6 +451,60 @@ bool CDIVAdizore::CycCreateArrays(CycVarList *p)
     return bOk;
 }
 
+/* The refusal of a definition's arguments, logged for the operation; false when they pass. */
+bool CDIVAdizore::CycRefuseDefinition(const char *pszOperation, char **ppszSymbols, uint32_t ulNumOfSymbols,
+                                      uint32_t ulFlags, CDIVAdizoreCallback *pReactivateInactiveVarListCallback,
+                                      long &lResult)
+{
+    bool bNullName = false;
+    for (uint32_t i = 0; ppszSymbols != nullptr && i < ulNumOfSymbols; i++)
+        bNullName = bNullName || ppszSymbols[i] == nullptr;
+    const char *pszWhy = nullptr;
+    if (ulNumOfSymbols == 0 || ppszSymbols == nullptr || bNullName)
+        pszWhy = "invalid parameter";
+    else if (ulFlags & (VARLIST_FLAG_WRITE_ACCESS | VARLIST_FLAG_CONSISTENT_SYNCHRONIZED_WRITE))
+        pszWhy = "flags VARLIST_FLAG_WRITE_ACCESS and VARLIST_FLAG_CONSISTENT_SYNCHRONIZED_WRITE are not allowed";
+    else if (pReactivateInactiveVarListCallback != nullptr && !(ulFlags & VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT))
+        pszWhy = "pReactivateInactiveListCallback requires flag VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT";
+    if (pszWhy == nullptr)
+        return false;
+    AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-%s(Result=%ld), %s", pszOperation,
+                static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM), pszWhy);
+    lResult = DIVADIZORE_RESULT_INVALID_PARAM;
+    return true;
+}
+
+/* Names, rate, callbacks and event into the record, then the communication list and the
+   optional arrays; the caller holds the online and the variable access. False for a failure of
+   the handler's own (the communication list is gone again then); the definition's result in r. */
+bool CDIVAdizore::CycSetUpList(CycVarList *p, char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulUpdateRate,
+                               CDIVAdizoreCallback *pUpdateReadyCallback, CDIVAdizoreCallback *pDataChangeCallback,
+                               RTS_HANDLE hUpdateEvent, uint32_t ulFlags,
+                               CDIVAdizoreCallback *pReactivateInactiveVarListCallback, long &r)
+{
+    p->ppszSymbolList = CopyNames(ppszSymbols, ulNumOfSymbols);
+    bool bOk = p->ppszSymbolList != nullptr;
+    __atomic_store_n(&p->ulUpdateRate, ulUpdateRate != 0 ? ulUpdateRate : kDefaultRate, __ATOMIC_RELEASE);
+    p->ulNumOfValues = bOk ? ulNumOfSymbols : 0;
+    p->pUpdateReadyCallback = pUpdateReadyCallback;
+    p->pDataChangeCallback = pDataChangeCallback;
+    p->pReactivateInactiveVarListCallback = pReactivateInactiveVarListCallback;
+    __atomic_store_n(&p->hUpdateEvent, hUpdateEvent != nullptr ? hUpdateEvent : RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
+    r = RESULT_FAILED;
+    if (bOk)
+        p->hVarList = m_pplccom->DefineVarList(ppszSymbols, ulNumOfSymbols, m_bDataChangeOnPlc, ulFlags, &r);
+    if (p->hVarList != nullptr && !CycCreateArrays(p)) {
+        /* Without its arrays the list is of no use: it goes again, also on the controller. */
+        m_pplccom->DeleteVarList(p->hVarList, 0);
+        p->hVarList = nullptr;
+        p->ppValues = nullptr;
+        bOk = false;
+    }
+    if (p->hVarList == nullptr && (r == 0 || !bOk))
+        r = RESULT_FAILED;
+    return bOk;
+}
+
 /* ---- define, update, delete ---- */
 
 HCYCLIST CDIVAdizore::CycDefineVarList(char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulUpdateRate,
@@ -468,28 +522,9 @@ HCYCLIST CDIVAdizore::CycDefineVarList(char **ppszSymbols, uint32_t ulNumOfSymbo
                 static_cast<void *>(ppszSymbols), static_cast<long>(ulNumOfSymbols), static_cast<long>(ulUpdateRate),
                 static_cast<void *>(pUpdateReadyCallback), static_cast<void *>(pDataChangeCallback),
                 static_cast<unsigned>(reinterpret_cast<RTS_UINTPTR>(hUpdateEvent)), static_cast<unsigned long>(ulFlags));
-    const char *pszRefused = nullptr;
-    if (ulNumOfSymbols == 0 || ppszSymbols == nullptr)
-        pszRefused = "CDIVAdizore: <-CycDefineVarList(Result=%ld), invalid parameter";
-    else if (ulFlags & (VARLIST_FLAG_WRITE_ACCESS | VARLIST_FLAG_CONSISTENT_SYNCHRONIZED_WRITE))
-        pszRefused = "CDIVAdizore: <-CycDefineVarList(Result=%ld), flags VARLIST_FLAG_WRITE_ACCESS and "
-                     "VARLIST_FLAG_CONSISTENT_SYNCHRONIZED_WRITE are not allowed";
-    else if (pReactivateInactiveVarListCallback != nullptr && !(ulFlags & VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT))
-        pszRefused = "CDIVAdizore: <-CycDefineVarList(Result=%ld), pReactivateInactiveListCallback requires flag "
-                     "VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT";
-    if (pszRefused != nullptr) {
-        AddLogEntry(LOG_DEBUG, 1, pszRefused, static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
-        lResult = DIVADIZORE_RESULT_INVALID_PARAM;
+    if (CycRefuseDefinition("CycDefineVarList", ppszSymbols, ulNumOfSymbols, ulFlags,
+                            pReactivateInactiveVarListCallback, lResult))
         return nullptr;
-    }
-    for (uint32_t i = 0; i < ulNumOfSymbols; i++) {
-        if (ppszSymbols[i] == nullptr) {
-            AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycDefineVarList(Result=%ld), invalid parameter",
-                        static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
-            lResult = DIVADIZORE_RESULT_INVALID_PARAM;
-            return nullptr;
-        }
-    }
     long r = EnterOnlineAccessWithStateCheck(0);
     if (r != RESULT_OK) {
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycDefineVarList(Result=%ld), EnterOnlineAccessWithStateCheck() failed",
@@ -509,27 +544,10 @@ HCYCLIST CDIVAdizore::CycDefineVarList(char **ppszSymbols, uint32_t ulNumOfSymbo
         return nullptr;
     }
     p->EnterVarAccess();
-    p->ppszSymbolList = CopyNames(ppszSymbols, ulNumOfSymbols);
-    bool bLocalFailure = p->ppszSymbolList == nullptr;
-    __atomic_store_n(&p->ulUpdateRate, ulUpdateRate != 0 ? ulUpdateRate : kDefaultRate, __ATOMIC_RELEASE);
-    p->ulNumOfValues = bLocalFailure ? 0 : ulNumOfSymbols;
-    p->pUpdateReadyCallback = pUpdateReadyCallback;
-    p->pDataChangeCallback = pDataChangeCallback;
-    p->pReactivateInactiveVarListCallback = pReactivateInactiveVarListCallback;
-    __atomic_store_n(&p->hUpdateEvent, hUpdateEvent != nullptr ? hUpdateEvent : RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
-    r = RESULT_FAILED;
-    if (!bLocalFailure)
-        p->hVarList = m_pplccom->DefineVarList(ppszSymbols, ulNumOfSymbols, m_bDataChangeOnPlc, ulFlags, &r);
-    if (p->hVarList != nullptr && !CycCreateArrays(p)) {
-        /* Without its arrays the list is of no use: it goes again, also on the controller. */
-        m_pplccom->DeleteVarList(p->hVarList, 0);
-        p->hVarList = nullptr;
-        p->ppValues = nullptr;
-        bLocalFailure = true;
-    }
+    const bool bLocalFailure = !CycSetUpList(p, ppszSymbols, ulNumOfSymbols, ulUpdateRate, pUpdateReadyCallback,
+                                             pDataChangeCallback, hUpdateEvent, ulFlags,
+                                             pReactivateInactiveVarListCallback, r);
     if (p->hVarList == nullptr) {
-        if (r == 0 || bLocalFailure)
-            r = RESULT_FAILED;
         CycDeleteVarListFromTable(p);
         if (!bLocalFailure)
             HandleOnlineResult(r);
@@ -582,23 +600,9 @@ HCYCLIST CDIVAdizore::CycUpdateVarList(HCYCLIST hCycVarList, char **ppszSymbols,
                 static_cast<long>(ulNumOfSymbols), static_cast<long>(ulUpdateRate),
                 static_cast<void *>(pUpdateReadyCallback), static_cast<void *>(pDataChangeCallback),
                 static_cast<unsigned>(reinterpret_cast<RTS_UINTPTR>(hUpdateEvent)), static_cast<unsigned long>(ulFlags));
-    const char *pszRefused = nullptr;
-    bool bNullName = false;
-    for (uint32_t i = 0; ppszSymbols != nullptr && i < ulNumOfSymbols; i++)
-        bNullName = bNullName || ppszSymbols[i] == nullptr;
-    if (ulNumOfSymbols == 0 || ppszSymbols == nullptr || bNullName)
-        pszRefused = "CDIVAdizore: <-CycUpdateVarList(Result=%ld), invalid parameter";
-    else if (ulFlags & (VARLIST_FLAG_WRITE_ACCESS | VARLIST_FLAG_CONSISTENT_SYNCHRONIZED_WRITE))
-        pszRefused = "CDIVAdizore: <-CycUpdateVarList(Result=%ld), flags VARLIST_FLAG_WRITE_ACCESS and "
-                     "VARLIST_FLAG_CONSISTENT_SYNCHRONIZED_WRITE are not allowed";
-    else if (pReactivateInactiveVarListCallback != nullptr && !(ulFlags & VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT))
-        pszRefused = "CDIVAdizore: <-CycUpdateVarList(Result=%ld), pReactivateInactiveListCallback requires flag "
-                     "VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT";
-    if (pszRefused != nullptr) {
-        AddLogEntry(LOG_DEBUG, 1, pszRefused, static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
-        lResult = DIVADIZORE_RESULT_INVALID_PARAM;
+    if (CycRefuseDefinition("CycUpdateVarList", ppszSymbols, ulNumOfSymbols, ulFlags,
+                            pReactivateInactiveVarListCallback, lResult))
         return nullptr;
-    }
     long r = EnterOnlineAccessWithStateCheck(0);
     if (r != RESULT_OK) {
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycUpdateVarList(Result=%ld), EnterOnlineAccessWithStateCheck() failed",
@@ -624,28 +628,11 @@ HCYCLIST CDIVAdizore::CycUpdateVarList(HCYCLIST hCycVarList, char **ppszSymbols,
         lResult = r;
         return nullptr;
     }
-    p->ppszSymbolList = CopyNames(ppszSymbols, ulNumOfSymbols);
-    bool bLocalFailure = p->ppszSymbolList == nullptr;
-    __atomic_store_n(&p->ulUpdateRate, ulUpdateRate != 0 ? ulUpdateRate : kDefaultRate, __ATOMIC_RELEASE);
-    p->ulNumOfValues = bLocalFailure ? 0 : ulNumOfSymbols;
-    p->pUpdateReadyCallback = pUpdateReadyCallback;
-    p->pDataChangeCallback = pDataChangeCallback;
-    p->pReactivateInactiveVarListCallback = pReactivateInactiveVarListCallback;
-    __atomic_store_n(&p->hUpdateEvent, hUpdateEvent != nullptr ? hUpdateEvent : RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
-    r = RESULT_FAILED;
-    if (!bLocalFailure)
-        p->hVarList = m_pplccom->DefineVarList(ppszSymbols, ulNumOfSymbols, m_bDataChangeOnPlc, ulFlags, &r);
-    if (p->hVarList != nullptr && !CycCreateArrays(p)) {
-        m_pplccom->DeleteVarList(p->hVarList, 0);
-        p->hVarList = nullptr;
-        bLocalFailure = true;
-    }
-    if (p->hVarList == nullptr) {
-        if (r == 0 || bLocalFailure)
-            r = RESULT_FAILED;
-        if (!bLocalFailure)
-            HandleOnlineResult(r);
-    }
+    const bool bLocalFailure = !CycSetUpList(p, ppszSymbols, ulNumOfSymbols, ulUpdateRate, pUpdateReadyCallback,
+                                             pDataChangeCallback, hUpdateEvent, ulFlags,
+                                             pReactivateInactiveVarListCallback, r);
+    if (p->hVarList == nullptr && !bLocalFailure)
+        HandleOnlineResult(r);
     p->LeaveVarAccess();
     LeaveOnlineAccess();
     if (p->hVarList != nullptr) {

@@ -373,6 +373,12 @@ private:
     void CycFillValueLengths(CycVarList *pList, uint32_t ulStart);
     /* The optional arrays a definition or update gives the list; false when one failed. */
     bool CycCreateArrays(CycVarList *pList);
+    bool CycRefuseDefinition(const char *pszOperation, char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulFlags,
+                             CDIVAdizoreCallback *pReactivateInactiveVarListCallback, long &lResult);
+    bool CycSetUpList(CycVarList *p, char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulUpdateRate,
+                      CDIVAdizoreCallback *pUpdateReadyCallback, CDIVAdizoreCallback *pDataChangeCallback,
+                      RTS_HANDLE hUpdateEvent, uint32_t ulFlags,
+                      CDIVAdizoreCallback *pReactivateInactiveVarListCallback, long &r);
     /* Leaves every level of the online access this thread holds; answers how many. */
     int32_t LeaveOnlineAccessFully();
     /* Update threads started and not yet queued for their end: each has its exit slot. */

@@ -1,8 +1,7 @@
 // The change detection of a cyclic list (with the old values brought up to date) over 10,000
 // DINT of which 1 % changed, against one read of the same list from the in-process service
 // responder. The detection should take at most a tenth of the read.
-#include "V3Params.h"
-#include "V3SimKind.h"
+#include "V3BenchList.h"
 
 #include <DIVAdizore.h>
 
@@ -24,38 +23,10 @@ public:
     long Notify(CDIVAdizore *, CallbackAddInfoTag) override { return 0; }
 };
 
-struct Bench
+// As a controller does, whose reply to so many names would not fit one buffer.
+struct Bench : plchtest::V3BenchList
 {
-    ctlsim::V3Responder responder;
-    plchtest::Params params{{}};
-    std::unique_ptr<plchtest::V3SimKind> kind;
-    HVARLIST hList = nullptr;
-
-    Bench()
-    {
-        std::vector<std::string> names;
-        for (uint32_t i = 0; i < kVariables; i++) {
-            ctlsim::V3Variable v;
-            v.name = "Prg.v" + std::to_string(i);
-            v.value = ctlsim::Bytes(4, static_cast<uint8_t>(i));
-            responder.variables.push_back(v);
-            names.push_back(v.name);
-        }
-        // As a controller does, whose reply to so many names would not fit one buffer.
-        responder.maxDefinePerReply = 400;
-        kind = std::make_unique<plchtest::V3SimKind>(responder, nullptr, &params.desc);
-        kind->Open();
-        std::vector<char *> p;
-        for (std::string &n : names)
-            p.push_back(&n[0]);
-        long lResult = 0;
-        hList = kind->DefineVarList(p.data(), kVariables, 0, 0, &lResult);
-    }
-    ~Bench()
-    {
-        if (hList != nullptr)
-            kind->DeleteVarList(hList, 1);
-    }
+    Bench() : V3BenchList(kVariables, 400) {}
 };
 
 void BM_ReadOf10000Dint(benchmark::State &state)

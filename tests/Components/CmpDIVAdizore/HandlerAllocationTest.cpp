@@ -6,14 +6,16 @@
 // This binary replaces the global allocation functions (over malloc, so the sanitizers still see
 // every block); only the nothrow forms of the armed thread can be told to fail.
 #include "HandlerRuntime.h"
+#include "ReplacedAllocation.h"
 #include "V3Params.h"
 #include "V3SimKind.h"
 
 #include <PLCComFactory.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,59 +23,11 @@ thread_local bool t_armed = false;
 thread_local long t_failAt = -1;
 thread_local long t_count = 0;
 
-void *Allocate(std::size_t n)
-{
-    return std::malloc(n != 0 ? n : 1);
-}
-
-void *AllocateOrThrow(std::size_t n)
-{
-    void *p = Allocate(n);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return p;
-}
-
-void *AllocateNothrow(std::size_t n) noexcept
-{
-    if (t_armed && t_count++ == t_failAt)
-        return nullptr;
-    return Allocate(n);
-}
-
 } // namespace
 
-void *operator new(std::size_t n)
+bool NothrowFails() noexcept
 {
-    return AllocateOrThrow(n);
-}
-void *operator new[](std::size_t n)
-{
-    return AllocateOrThrow(n);
-}
-void *operator new(std::size_t n, const std::nothrow_t &) noexcept
-{
-    return AllocateNothrow(n);
-}
-void *operator new[](std::size_t n, const std::nothrow_t &) noexcept
-{
-    return AllocateNothrow(n);
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept
-{
-    std::free(p);
+    return t_armed && t_count++ == t_failAt;
 }
 
 namespace {
@@ -124,57 +78,79 @@ CPLCComBase *CreateSim(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hL
 
 class HandlerAllocation : public plchtest::HandlerRuntime
 {
-};
-
-TEST_F(HandlerAllocation, EachFailedAllocationOfADefinitionGivesMinusOne)
-{
-    ctlsim::V3Responder responder;
-    responder.authType = 0;
-    ctlsim::V3Variable v;
-    v.name = "v";
-    v.value = ctlsim::Bytes(4, 1);
-    responder.variables.push_back(v);
-    s_pResponder = &responder;
-    PFPLCCOMCREATOR previous = PLCHSetComCreator(IT_ARTI3, CreateSim);
-    plchtest::Params device(std::vector<std::pair<std::string, std::string>> { { "WriteThroughReadCache", "1" } });
-    PlcConfig config;
-    config.pszName = UtlStrDup("PLC");
-    config.it = IT_ARTI3;
-    config.bLogin = 0;
-    config.ulReconnectTime = 0xFFFFFFFFu; // a communication error starts no reconnect
-    SetSettingsFileName(settings.c_str());
+protected:
+    void SetUp() override
     {
-        plchtest::HandlerProbe h(&config, &device.desc, nullptr);
-        ASSERT_EQ(h.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
-        h.StopKeeplive();
-        char name[] = "v";
-        char *names[] = { name };
+        HandlerRuntime::SetUp();
+        responder.authType = 0;
+        ctlsim::V3Variable v;
+        v.name = "v";
+        v.value = ctlsim::Bytes(4, 1);
+        responder.variables.push_back(v);
+        s_pResponder = &responder;
+        previous = PLCHSetComCreator(IT_ARTI3, CreateSim);
+        PlcConfig config;
+        config.pszName = UtlStrDup("PLC");
+        config.it = IT_ARTI3;
+        config.bLogin = 0;
+        config.ulReconnectTime = 0xFFFFFFFFu; // a communication error starts no reconnect
+        SetSettingsFileName(settings.c_str());
+        h = std::make_unique<plchtest::HandlerProbe>(&config, &device.desc, nullptr);
+        ASSERT_EQ(h->Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+        h->StopKeeplive();
+    }
+    void TearDown() override
+    {
+        h.reset();
+        PLCHSetComCreator(IT_ARTI3, previous);
+        s_pResponder = nullptr;
+        HandlerRuntime::TearDown();
+    }
+    // Calls the definition with the k-th allocation failing, for k from 0 until one gets
+    // through; each failure must leave nothing. Answers how many failed.
+    template <typename Define, typename Check>
+    long failInTurn(Define define, Check leftNothing)
+    {
         long local = 0;
-        HVARLIST hList = nullptr;
-        for (long k = 0; k < 200 && hList == nullptr; k++) {
+        for (long k = 0; k < 200; k++) {
             long lResult = 0;
             t_failAt = k;
             t_count = 0;
             t_armed = true;
-            hList = h.SyncDefineVarList(names, 1, 0x1, &lResult);
+            const bool bDefined = define(&lResult);
             t_armed = false;
-            if (hList != nullptr)
-                break;
+            if (bDefined)
+                return local;
             EXPECT_EQ(lResult, -1) << k;
             EXPECT_EQ(responder.lists(), 0u) << k;
-            EXPECT_EQ(h.GetState(), STATE_RUNNING) << k;
+            EXPECT_EQ(h->GetState(), STATE_RUNNING) << k;
+            leftNothing(k);
             local++;
         }
-        // The record, its name array and its name pool at the least.
-        EXPECT_GE(local, 3);
-        EXPECT_NE(hList, nullptr);
-        EXPECT_EQ(responder.lists(), 1u);
-        if (hList != nullptr) {
-            EXPECT_EQ(h.SyncDeleteVarList(hList), RESULT_OK);
-        }
+        ADD_FAILURE() << "never got through";
+        return local;
     }
-    PLCHSetComCreator(IT_ARTI3, previous);
-    s_pResponder = nullptr;
+
+    ctlsim::V3Responder responder;
+    plchtest::Params device{ std::vector<std::pair<std::string, std::string>> { { "WriteThroughReadCache", "1" } } };
+    std::unique_ptr<plchtest::HandlerProbe> h;
+    PFPLCCOMCREATOR previous = nullptr;
+    char name[2] = "v";
+    char *names[1] = { name };
+};
+
+TEST_F(HandlerAllocation, EachFailedAllocationOfADefinitionGivesMinusOne)
+{
+    HVARLIST hList = nullptr;
+    const long local = failInTurn(
+        [&](long *plResult) { return (hList = h->SyncDefineVarList(names, 1, 0x1, plResult)) != nullptr; },
+        [](long) {});
+    // The record, its name array and its name pool at the least.
+    EXPECT_GE(local, 3);
+    EXPECT_EQ(responder.lists(), 1u);
+    if (hList != nullptr) {
+        EXPECT_EQ(h->SyncDeleteVarList(hList), RESULT_OK);
+    }
 }
 
 // A cyclic list the same way, until one runs: its record, names, arrays and the exit table's
@@ -182,54 +158,19 @@ TEST_F(HandlerAllocation, EachFailedAllocationOfADefinitionGivesMinusOne)
 // controller, and no thread.
 TEST_F(HandlerAllocation, EachFailedAllocationOfACyclicDefinitionLeavesNothing)
 {
-    ctlsim::V3Responder responder;
-    responder.authType = 0;
-    ctlsim::V3Variable v;
-    v.name = "v";
-    v.value = ctlsim::Bytes(4, 1);
-    responder.variables.push_back(v);
-    s_pResponder = &responder;
-    PFPLCCOMCREATOR previous = PLCHSetComCreator(IT_ARTI3, CreateSim);
-    plchtest::Params device(std::vector<std::pair<std::string, std::string>> { { "WriteThroughReadCache", "1" } });
-    PlcConfig config;
-    config.pszName = UtlStrDup("PLC");
-    config.it = IT_ARTI3;
-    config.bLogin = 0;
-    config.ulReconnectTime = 0xFFFFFFFFu;
-    SetSettingsFileName(settings.c_str());
-    {
-        plchtest::HandlerProbe h(&config, &device.desc, nullptr);
-        ASSERT_EQ(h.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
-        h.StopKeeplive();
-        CDIVAdizoreCallback change(RTS_INVALID_HANDLE, 0);
-        char name[] = "v";
-        char *names[] = { name };
-        long local = 0;
-        HCYCLIST hList = nullptr;
-        for (long k = 0; k < 200; k++) {
-            long lResult = 0;
-            t_failAt = k;
-            t_count = 0;
-            t_armed = true;
-            hList = h.CycDefineVarList(names, 1, 1000, nullptr, &change, nullptr, 0, &lResult, nullptr);
-            t_armed = false;
-            if (hList != nullptr)
-                break;
-            EXPECT_EQ(lResult, -1) << k;
-            EXPECT_EQ(responder.lists(), 0u) << k;
-            EXPECT_EQ(h.CycGetNumOfLists(), 0u) << k;
-            EXPECT_EQ(h.GetState(), STATE_RUNNING) << k;
-            local++;
-        }
-        // Table and record, names, four arrays and the exit table at the least.
-        EXPECT_GE(local, 9);
-        EXPECT_NE(hList, nullptr);
-        if (hList != nullptr) {
-            EXPECT_EQ(h.CycDeleteVarList(hList, 0), RESULT_OK);
-        }
+    CDIVAdizoreCallback change(RTS_INVALID_HANDLE, 0);
+    HCYCLIST hList = nullptr;
+    const long local = failInTurn(
+        [&](long *plResult) {
+            hList = h->CycDefineVarList(names, 1, 1000, nullptr, &change, nullptr, 0, plResult, nullptr);
+            return hList != nullptr;
+        },
+        [&](long k) { EXPECT_EQ(h->CycGetNumOfLists(), 0u) << k; });
+    // Table and record, names, four arrays and the exit table at the least.
+    EXPECT_GE(local, 9);
+    if (hList != nullptr) {
+        EXPECT_EQ(h->CycDeleteVarList(hList, 0), RESULT_OK);
     }
-    PLCHSetComCreator(IT_ARTI3, previous);
-    s_pResponder = nullptr;
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // Reading a list of 100 DINT through the V3 object against the in-process service responder,
 // against an echo (1/5) whose reply is as long as the read's, through the same object. The
 // list read should reach at least half the echo's rate.
-#include "V3Params.h"
-#include "V3SimKind.h"
+#include "V3BenchList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,31 +13,12 @@ namespace {
 
 constexpr int kVariables = 100;
 
-struct Bench
+struct Bench : plchtest::V3BenchList
 {
-    ctlsim::V3Responder responder;
-    plchtest::Params params{{}};
-    std::unique_ptr<plchtest::V3SimKind> kind;
-    std::vector<std::string> names;
-    HVARLIST hList = nullptr;
     size_t readReply = 0;
 
-    Bench()
+    Bench() : V3BenchList(kVariables)
     {
-        for (int i = 0; i < kVariables; i++) {
-            ctlsim::V3Variable v;
-            v.name = "Prg.v" + std::to_string(i);
-            v.value = ctlsim::Bytes(4, static_cast<uint8_t>(i));
-            responder.variables.push_back(v);
-            names.push_back(v.name);
-        }
-        kind = std::make_unique<plchtest::V3SimKind>(responder, nullptr, &params.desc);
-        kind->Open();
-        std::vector<char *> p;
-        for (std::string &n : names)
-            p.push_back(&n[0]);
-        long lResult = 0;
-        hList = kind->DefineVarList(p.data(), kVariables, 0, 0, &lResult);
         PlcVarValue **ppValues = nullptr;
         uint32_t n = 0;
         if (hList != nullptr && kind->GetVarList(hList, &ppValues, &n) == 0) {
@@ -55,11 +35,6 @@ struct Bench
             w.blob(0x53, ctlsim::Bytes(data, 0x5A));
             return w.finish();
         });
-    }
-    ~Bench()
-    {
-        if (hList != nullptr)
-            kind->DeleteVarList(hList, 1);
     }
 };
 
