@@ -1356,6 +1356,37 @@ long CDIVAdizore::CycReactivateInactiveVarLists()
 
 /* ---- adding and removing symbols ---- */
 
+/* A valid list for a change of its symbols, with the online access, its variable access and a
+   reference held; null with the result to answer. */
+CycVarList *CDIVAdizore::CycOpenForChange(const char *pszOperation, HCYCLIST hCycVarList, long &lResult)
+{
+    lResult = EnterOnlineAccessWithStateCheck(0);
+    if (lResult != RESULT_OK) {
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-%s(Result=%ld), EnterOnlineAccessWithStateCheck() failed", pszOperation,
+                    lResult);
+        return nullptr;
+    }
+    CycVarList *p = CycVarList::Acquire(this, hCycVarList);
+    if (p == nullptr || !CycIsValidList(hCycVarList) || p->hVarList == nullptr) {
+        if (p != nullptr)
+            p->Release();
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-%s(Result=%ld), invalid parameter hCycVarList", pszOperation,
+                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
+        LeaveOnlineAccess();
+        lResult = kResultInvalidList;
+        return nullptr;
+    }
+    p->EnterVarAccess();
+    return p;
+}
+
+void CDIVAdizore::CycCloseChange(CycVarList *p)
+{
+    p->LeaveVarAccess();
+    LeaveOnlineAccess();
+    p->Release();
+}
+
 long CDIVAdizore::CycAddSymbolsToVarList(HCYCLIST hCycVarList, char **ppszSymbols, uint32_t ulNumOfSymbolsToAdd)
 {
     AddLogEntry(LOG_DEBUG, ERR_OK,
@@ -1370,21 +1401,10 @@ long CDIVAdizore::CycAddSymbolsToVarList(HCYCLIST hCycVarList, char **ppszSymbol
                     static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
         return DIVADIZORE_RESULT_INVALID_PARAM;
     }
-    long r = EnterOnlineAccessWithStateCheck(0);
-    if (r != RESULT_OK) {
-        AddLogEntry(LOG_DEBUG, 1,
-                    "CDIVAdizore: <-CycAddSymbolsToVarList(Result=%ld), EnterOnlineAccessWithStateCheck() failed", r);
+    long r = RESULT_OK;
+    CycVarList *p = CycOpenForChange("CycAddSymbolsToVarList", hCycVarList, r);
+    if (p == nullptr)
         return r;
-    }
-    Held held(this, hCycVarList);
-    if (!held || !CycIsValidList(hCycVarList) || held->hVarList == nullptr) {
-        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycAddSymbolsToVarList(Result=%ld), invalid parameter hCycVarList",
-                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
-        LeaveOnlineAccess();
-        return kResultInvalidList;
-    }
-    CycVarList *p = held.get();
-    p->EnterVarAccess();
     const uint32_t n = p->ulNumOfValues;
     const uint32_t nNew = n + ulNumOfSymbolsToAdd;
     char **ppNames = new (std::nothrow) char *[nNew]();
@@ -1412,8 +1432,7 @@ long CDIVAdizore::CycAddSymbolsToVarList(HCYCLIST hCycVarList, char **ppszSymbol
         delete[] pulIndex;
         delete[] pulLength;
         delete[] pulFlags;
-        p->LeaveVarAccess();
-        LeaveOnlineAccess();
+        CycCloseChange(p);
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycAddSymbolsToVarList(Result=%ld) failed", -1L);
         return RESULT_FAILED;
     }
@@ -1426,8 +1445,7 @@ long CDIVAdizore::CycAddSymbolsToVarList(HCYCLIST hCycVarList, char **ppszSymbol
         delete[] pulIndex;
         delete[] pulLength;
         delete[] pulFlags;
-        p->LeaveVarAccess();
-        LeaveOnlineAccess();
+        CycCloseChange(p);
         HandleOnlineErrorResult(r);
         const long lResult = RefusedResult(r);
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycAddSymbolsToVarList(Result=%ld) failed", lResult);
@@ -1468,8 +1486,7 @@ long CDIVAdizore::CycAddSymbolsToVarList(HCYCLIST hCycVarList, char **ppszSymbol
     AddLogEntry(LOG_DEBUG, ERR_OK,
                 "CDIVAdizore: <-CycAddSymbolsToVarList: Symbols successfully added, list contains now %ld symbols",
                 static_cast<long>(nNew));
-    p->LeaveVarAccess();
-    LeaveOnlineAccess();
+    CycCloseChange(p);
     return RESULT_OK;
 }
 
@@ -1520,27 +1537,15 @@ long CDIVAdizore::CycRemoveSymbolsFromVarList(HCYCLIST hCycVarList, uint32_t *pu
 long CDIVAdizore::CycRemoveSymbolsFromVarListInternal(HCYCLIST hCycVarList, char **ppszSymbols,
                                                       uint32_t *pulRemoveIndexList, uint32_t ulCount)
 {
-    long r = EnterOnlineAccessWithStateCheck(0);
-    if (r != RESULT_OK) {
-        AddLogEntry(LOG_DEBUG, 1,
-                    "CDIVAdizore: <-CycRemoveSymbolsFromVarList(Result=%ld), EnterOnlineAccessWithStateCheck() failed", r);
+    long r = RESULT_OK;
+    CycVarList *p = CycOpenForChange("CycRemoveSymbolsFromVarList", hCycVarList, r);
+    if (p == nullptr)
         return r;
-    }
-    Held held(this, hCycVarList);
-    if (!held || !CycIsValidList(hCycVarList) || held->hVarList == nullptr) {
-        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycRemoveSymbolsFromVarList(Result=%ld), invalid parameter hCycVarList",
-                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
-        LeaveOnlineAccess();
-        return kResultInvalidList;
-    }
-    CycVarList *p = held.get();
-    p->EnterVarAccess();
     uint32_t *pulIndex = pulRemoveIndexList;
     uint32_t ulFound = ulCount;
     bool bBad = ulCount > p->ulNumOfValues;
     if (pulIndex != nullptr && !bBad && pulIndex[ulCount - 1] >= p->ulNumOfValues) {
-        p->LeaveVarAccess();
-        LeaveOnlineAccess();
+        CycCloseChange(p);
         AddLogEntry(LOG_DEBUG, 1,
                     "CDIVAdizore: <-CycRemoveSymbolsFromVarList (Result=%ld), invalid parameter, list contain invalid "
                     "index",
@@ -1550,8 +1555,7 @@ long CDIVAdizore::CycRemoveSymbolsFromVarListInternal(HCYCLIST hCycVarList, char
     if (ppszSymbols != nullptr && !bBad) {
         pulIndex = new (std::nothrow) uint32_t[ulCount]();
         if (pulIndex == nullptr) {
-            p->LeaveVarAccess();
-            LeaveOnlineAccess();
+            CycCloseChange(p);
             AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycRemoveSymbolsFromVarList(Result=%ld) failed", -1L);
             return RESULT_FAILED;
         }
@@ -1572,8 +1576,7 @@ long CDIVAdizore::CycRemoveSymbolsFromVarListInternal(HCYCLIST hCycVarList, char
     if (bBad || ulFound < ulCount) {
         if (ppszSymbols != nullptr)
             delete[] pulIndex;
-        p->LeaveVarAccess();
-        LeaveOnlineAccess();
+        CycCloseChange(p);
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycRemoveSymbolsFromVarList(Result=%ld), remove list contains invalid symbols",
                     static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
         return DIVADIZORE_RESULT_INVALID_PARAM;
@@ -1582,8 +1585,7 @@ long CDIVAdizore::CycRemoveSymbolsFromVarListInternal(HCYCLIST hCycVarList, char
     if (r != 0) {
         if (ppszSymbols != nullptr)
             delete[] pulIndex;
-        p->LeaveVarAccess();
-        LeaveOnlineAccess();
+        CycCloseChange(p);
         HandleOnlineErrorResult(r);
         const long lResult = RefusedResult(r);
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycRemoveSymbolsFromVarList(Result=%ld) failed", lResult);
@@ -1607,11 +1609,10 @@ long CDIVAdizore::CycRemoveSymbolsFromVarListInternal(HCYCLIST hCycVarList, char
     p->ulNumOfChangedValues = 0;
     if (ppszSymbols != nullptr)
         delete[] pulIndex;
-    p->LeaveVarAccess();
-    LeaveOnlineAccess();
     AddLogEntry(LOG_DEBUG, ERR_OK,
                 "CDIVAdizore: <-CycRemoveSymbolsFromVarList: Symbols successfully removed, list contains now %ld symbols",
                 static_cast<long>(p->ulNumOfValues));
+    CycCloseChange(p);
     return RESULT_OK;
 }
 

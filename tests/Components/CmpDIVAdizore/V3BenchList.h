@@ -5,6 +5,8 @@
 #include "V3Params.h"
 #include "V3SimKind.h"
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,24 @@ struct V3BenchList
     }
     V3BenchList(const V3BenchList &) = delete;
     V3BenchList &operator=(const V3BenchList &) = delete;
+
+    // One read of the whole list per iteration.
+    void readEachIteration(benchmark::State &state)
+    {
+        if (hList == nullptr) {
+            state.SkipWithError("no list");
+            return;
+        }
+        PlcVarValue **ppValues = nullptr;
+        uint32_t n = 0;
+        for (auto _ : state) {
+            if (kind->GetVarList(hList, &ppValues, &n) != 0) {
+                state.SkipWithError("read failed");
+                break;
+            }
+            benchmark::DoNotOptimize(ppValues);
+        }
+    }
 };
 
 } // namespace plchtest

@@ -41,19 +41,7 @@ struct Bench : plchtest::V3BenchList
 void BM_ListRead100Dint(benchmark::State &state)
 {
     Bench b;
-    if (b.hList == nullptr) {
-        state.SkipWithError("no list");
-        return;
-    }
-    PlcVarValue **ppValues = nullptr;
-    uint32_t n = 0;
-    for (auto _ : state) {
-        if (b.kind->GetVarList(b.hList, &ppValues, &n) != 0) {
-            state.SkipWithError("read failed");
-            break;
-        }
-        benchmark::DoNotOptimize(ppValues);
-    }
+    b.readEachIteration(state);
     state.counters["reply_bytes"] = static_cast<double>(b.readReply);
 }
 BENCHMARK(BM_ListRead100Dint);
