@@ -263,6 +263,9 @@ CDIVAdizore::~CDIVAdizore()
     m_pplccom = nullptr;
     SysSemLeave(m_hsemComOwner);
 
+    /* Emptied at the disconnect; its slots stay while update threads run. */
+    delete[] m_pUpdateThreadExitTable;
+    m_pUpdateThreadExitTable = nullptr;
     DeleteSem(m_hsemOnlineAccess);
     DeleteSem(m_hsemConnect);
     DeleteSem(m_hsemReconnect);

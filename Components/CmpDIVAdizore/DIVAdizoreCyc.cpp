@@ -41,6 +41,20 @@ constexpr uint32_t kExitTableStep = 10;
 constexpr uint32_t kPollStepMs = 10;
 constexpr uint32_t kSleepStepMs = 100;
 
+/* Values that arrive later set the event; false after ulTimeoutMs on the runtime's clock, or
+   for an invalid event. */
+bool WaitForValues(RTS_HANDLE hEvent, uint32_t ulTimeoutMs)
+{
+    if (RTS_HANDLE_IS_BAD(hEvent))
+        return false;
+    const uint32_t ulStart = SysTimeGetMs();
+    do {
+        if (SysEventWait(hEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_OK)
+            return true;
+    } while (SysTimeGetMs() - ulStart < ulTimeoutMs);
+    return false;
+}
+
 std::mutex s_cycMutex;
 std::set<const CycVarList *> s_cycLists;
 
@@ -1108,7 +1122,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             r = p->HandleOnlineResult(r);
             const uint32_t ulWait = p->m_pPlcConfig != nullptr ? p->m_pPlcConfig->ulTimeout : 0;
             if (pList->hVarList == nullptr || exitRequested() || (r != 0 && r != -528) ||
-                (!bSync && SysEventWait(pList->hRecvEvent, static_cast<RTS_I32>(ulWait)) != ERR_OK)) {
+                (!bSync && !WaitForValues(pList->hRecvEvent, ulWait))) {
                 p->LeaveOnlineAccess();
                 if (r != 0)
                     p->HandleOnlineErrorResult(r);
