@@ -265,7 +265,10 @@ TEST_F(HandlerCyc, DefineReadEnableDisableUpdateAndDelete)
 
     // A disabled list keeps its thread but reads nothing.
     ASSERT_EQ(p.CycDisableList(hList), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // A cycle under way holds the online access until it is done.
+    ASSERT_EQ(p.EnterOnlineAccess(0xFFFFFFFFu), 0);
+    p.LeaveOnlineAccess();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const size_t reads = readFlags().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(readFlags().size(), reads);
