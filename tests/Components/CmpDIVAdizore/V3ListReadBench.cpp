@@ -61,6 +61,23 @@ void BM_EchoOfTheSameLength(benchmark::State &state)
 }
 BENCHMARK(BM_EchoOfTheSameLength);
 
+// The same read with the simulator answering a recorded reply: nearly all of it is the
+// client's.
+void BM_ListRead100DintRecordedReply(benchmark::State &state)
+{
+    Bench b;
+    const auto requests = b.kind->requests();
+    if (b.hList == nullptr || requests.empty()) {
+        state.SkipWithError("no list");
+        return;
+    }
+    std::vector<std::string> violations;
+    const ctlsim::Bytes reply = b.responder.handle(requests.back(), violations);
+    b.responder.script(9, 3, [&reply](const ctlsim::V3Request &) { return reply; });
+    b.readEachIteration(state);
+}
+BENCHMARK(BM_ListRead100DintRecordedReply);
+
 // What the simulator's own answers cost in the two runs above: the client's share is the
 // difference.
 void BM_SimulatorAnswersTheRead(benchmark::State &state)
