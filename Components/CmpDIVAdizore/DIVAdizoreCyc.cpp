@@ -855,30 +855,27 @@ long CDIVAdizore::CycReadChangedVars(HCYCLIST hCycVarList, PlcVarValue ***pppCha
     return RESULT_OK;
 }
 
-uint32_t CDIVAdizore::CycGetUpdateRate(HCYCLIST hCycVarList)
+uint32_t CDIVAdizore::CycReadRate(HCYCLIST hCycVarList, const char *pszOperation, uint32_t CycVarList::*pField)
 {
-    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->CycGetUpdateRate(hCycVarList=0x%p)", hCycVarList);
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->%s(hCycVarList=0x%p)", pszOperation, hCycVarList);
     Held p(this, hCycVarList);
     if (!p || !CycIsValidList(hCycVarList)) {
-        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycGetUpdateRate(Result=%ld)", kResultInvalidList);
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-%s(Result=%ld)", pszOperation, kResultInvalidList);
         return kInvalidRate;
     }
-    const uint32_t ul = __atomic_load_n(&p->ulUpdateRate, __ATOMIC_ACQUIRE);
-    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-CycGetUpdateRate(Result=%ld)", static_cast<long>(ul));
+    const uint32_t ul = __atomic_load_n(&(p.get()->*pField), __ATOMIC_ACQUIRE);
+    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-%s(Result=%ld)", pszOperation, static_cast<long>(ul));
     return ul;
+}
+
+uint32_t CDIVAdizore::CycGetUpdateRate(HCYCLIST hCycVarList)
+{
+    return CycReadRate(hCycVarList, "CycGetUpdateRate", &CycVarList::ulUpdateRate);
 }
 
 uint32_t CDIVAdizore::CycGetOperatingRate(HCYCLIST hCycVarList)
 {
-    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->CycGetOperatingRate(hCycVarList=0x%p)", hCycVarList);
-    Held p(this, hCycVarList);
-    if (!p || !CycIsValidList(hCycVarList)) {
-        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycGetOperatingRate(Result=%ld)", kResultInvalidList);
-        return kInvalidRate;
-    }
-    const uint32_t ul = __atomic_load_n(&p->ulOperatingRate, __ATOMIC_ACQUIRE);
-    AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-CycGetOperatingRate(Result=%ld)", static_cast<long>(ul));
-    return ul;
+    return CycReadRate(hCycVarList, "CycGetOperatingRate", &CycVarList::ulOperatingRate);
 }
 
 long CDIVAdizore::CycSetUpdateRate(HCYCLIST hCycVarList, uint32_t ulUpdateRate)

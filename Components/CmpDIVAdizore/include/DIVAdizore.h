@@ -373,6 +373,8 @@ private:
     void CycFillValueLengths(CycVarList *pList, uint32_t ulStart);
     /* The optional arrays a definition or update gives the list; false when one failed. */
     bool CycCreateArrays(CycVarList *pList);
+    /* A rate field of a valid list, 0xFFFFFFFF for an invalid one. */
+    uint32_t CycReadRate(HCYCLIST hCycVarList, const char *pszOperation, uint32_t CycVarList::*pField);
     CycVarList *CycOpenForChange(const char *pszOperation, HCYCLIST hCycVarList, long &lResult);
     void CycCloseChange(CycVarList *p);
     bool CycRefuseDefinition(const char *pszOperation, char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulFlags,
