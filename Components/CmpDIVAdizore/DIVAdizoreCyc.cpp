@@ -1229,6 +1229,34 @@ long CDIVAdizore::CycUpdateOldValues(CycVarList *p)
     return 1;
 }
 
+namespace {
+
+void NoteChanged(CycVarList *p, uint32_t i)
+{
+    p->ppChangedValues[p->ulNumOfChangedValues] = p->ppValues[i];
+    p->pulChangedValuesIndex[p->ulNumOfChangedValues++] = i;
+}
+
+long NotifyList(CDIVAdizore *pHandler, CDIVAdizoreCallback *pCallback, uint32_t ulType, CycVarList *p)
+{
+    CallbackAddInfoTag info{};
+    info.ulType = ulType;
+    info.AddInf.hCycList = p;
+    return pCallback->Notify(pHandler, info);
+}
+
+} // namespace
+
+bool CDIVAdizore::CycReportChanges(CycVarList *p)
+{
+    if (p->ulNumOfChangedValues == 0)
+        return false;
+    /* 56 keeps the old values, so the same changes are reported again. */
+    if (NotifyList(this, p->pDataChangeCallback, CALLBACK_DATA_CHANGED, p) != kAnswerKeepOldValues)
+        CycUpdateOldValues(p);
+    return true;
+}
+
 bool CDIVAdizore::CycGenerateDatachangeCallback(CycVarList *p)
 {
     if (p == nullptr || p->hVarList == nullptr || p->pDataChangeCallback == nullptr || p->ppValues == nullptr ||
@@ -1236,19 +1264,10 @@ bool CDIVAdizore::CycGenerateDatachangeCallback(CycVarList *p)
         return false;
     p->ulNumOfChangedValues = 0;
     for (uint32_t i = 0; i < p->ulNumOfValues; i++) {
-        if (Changed(p, i)) {
-            p->ppChangedValues[p->ulNumOfChangedValues] = p->ppValues[i];
-            p->pulChangedValuesIndex[p->ulNumOfChangedValues++] = i;
-        }
+        if (Changed(p, i))
+            NoteChanged(p, i);
     }
-    if (p->ulNumOfChangedValues == 0)
-        return false;
-    CallbackAddInfoTag info{};
-    info.ulType = CALLBACK_DATA_CHANGED;
-    info.AddInf.hCycList = p;
-    if (p->pDataChangeCallback->Notify(this, info) != kAnswerKeepOldValues)
-        CycUpdateOldValues(p);
-    return true;
+    return CycReportChanges(p);
 }
 
 bool CDIVAdizore::CycSendDatachangeCallbackForPlc(CycVarList *p, uint32_t *pulIndex, uint32_t ulCount)
@@ -1261,29 +1280,17 @@ bool CDIVAdizore::CycSendDatachangeCallbackForPlc(CycVarList *p, uint32_t *pulIn
         const uint32_t i = pulIndex[k];
         if (i >= p->ulNumOfValues)
             continue;
-        if (Changed(p, i)) {
-            p->ppChangedValues[p->ulNumOfChangedValues] = p->ppValues[i];
-            p->pulChangedValuesIndex[p->ulNumOfChangedValues++] = i;
-        }
+        if (Changed(p, i))
+            NoteChanged(p, i);
     }
-    if (p->ulNumOfChangedValues == 0)
-        return false;
-    CallbackAddInfoTag info{};
-    info.ulType = CALLBACK_DATA_CHANGED;
-    info.AddInf.hCycList = p;
-    if (p->pDataChangeCallback->Notify(this, info) != kAnswerKeepOldValues)
-        CycUpdateOldValues(p);
-    return true;
+    return CycReportChanges(p);
 }
 
 long CDIVAdizore::CycSendUpdateReadyCallback(CycVarList *p, PlcVarValue **, uint32_t)
 {
     if (p == nullptr || !(Flags(p) & CYCLIST_FLAG_VALID) || p->pUpdateReadyCallback == nullptr)
         return 0;
-    CallbackAddInfoTag info{};
-    info.ulType = CALLBACK_UPDATE_READY;
-    info.AddInf.hCycList = p;
-    p->pUpdateReadyCallback->Notify(this, info);
+    NotifyList(this, p->pUpdateReadyCallback, CALLBACK_UPDATE_READY, p);
     return 1;
 }
 
@@ -1292,10 +1299,7 @@ long CDIVAdizore::CycSendReactivateInactiveVarListCallback(CycVarList *p)
     if (p == nullptr || !(p->ulClientFlags & VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT) ||
         p->pReactivateInactiveVarListCallback == nullptr)
         return 0;
-    CallbackAddInfoTag info{};
-    info.ulType = CALLBACK_VARLIST_NOT_DEFINED;
-    info.AddInf.hCycList = p;
-    p->pReactivateInactiveVarListCallback->Notify(this, info);
+    NotifyList(this, p->pReactivateInactiveVarListCallback, CALLBACK_VARLIST_NOT_DEFINED, p);
     return 1;
 }
 

@@ -375,6 +375,8 @@ private:
     bool CycCreateArrays(CycVarList *pList);
     /* A rate field of a valid list, 0xFFFFFFFF for an invalid one. */
     uint32_t CycReadRate(HCYCLIST hCycVarList, const char *pszOperation, uint32_t CycVarList::*pField);
+    /* The data-change notification of the changes noted, and the old values after it. */
+    bool CycReportChanges(CycVarList *p);
     CycVarList *CycOpenForChange(const char *pszOperation, HCYCLIST hCycVarList, long &lResult);
     void CycCloseChange(CycVarList *p);
     bool CycRefuseDefinition(const char *pszOperation, char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulFlags,
