@@ -465,7 +465,8 @@ bool CDIVAdizore::CycCreateArrays(CycVarList *p)
     return bOk;
 }
 
-/* The refusal of a definition's arguments, logged for the operation; false when they pass. */
+/* The refusal of a definition's arguments or state, logged for the operation; false when they
+   pass, with the online access held then. */
 bool CDIVAdizore::CycRefuseDefinition(const char *pszOperation, char **ppszSymbols, uint32_t ulNumOfSymbols,
                                       uint32_t ulFlags, CDIVAdizoreCallback *pReactivateInactiveVarListCallback,
                                       long &lResult)
@@ -480,12 +481,20 @@ bool CDIVAdizore::CycRefuseDefinition(const char *pszOperation, char **ppszSymbo
         pszWhy = "flags VARLIST_FLAG_WRITE_ACCESS and VARLIST_FLAG_CONSISTENT_SYNCHRONIZED_WRITE are not allowed";
     else if (pReactivateInactiveVarListCallback != nullptr && !(ulFlags & VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT))
         pszWhy = "pReactivateInactiveListCallback requires flag VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT";
-    if (pszWhy == nullptr)
-        return false;
-    AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-%s(Result=%ld), %s", pszOperation,
-                static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM), pszWhy);
-    lResult = DIVADIZORE_RESULT_INVALID_PARAM;
-    return true;
+    if (pszWhy != nullptr) {
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-%s(Result=%ld), %s", pszOperation,
+                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM), pszWhy);
+        lResult = DIVADIZORE_RESULT_INVALID_PARAM;
+        return true;
+    }
+    const long r = EnterOnlineAccessWithStateCheck(0);
+    if (r != RESULT_OK) {
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-%s(Result=%ld), EnterOnlineAccessWithStateCheck() failed",
+                    pszOperation, r);
+        lResult = r;
+        return true;
+    }
+    return false;
 }
 
 /* Names, rate, callbacks and event into the record, then the communication list and the
@@ -539,13 +548,7 @@ HCYCLIST CDIVAdizore::CycDefineVarList(char **ppszSymbols, uint32_t ulNumOfSymbo
     if (CycRefuseDefinition("CycDefineVarList", ppszSymbols, ulNumOfSymbols, ulFlags,
                             pReactivateInactiveVarListCallback, lResult))
         return nullptr;
-    long r = EnterOnlineAccessWithStateCheck(0);
-    if (r != RESULT_OK) {
-        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycDefineVarList(Result=%ld), EnterOnlineAccessWithStateCheck() failed",
-                    r);
-        lResult = r;
-        return nullptr;
-    }
+    long r = RESULT_OK;
     CycEnterListAccess();
     const uint32_t ulOnline = SysTimeGetMs();
     ExitAllUpdateThreads(0);
@@ -617,13 +620,7 @@ HCYCLIST CDIVAdizore::CycUpdateVarList(HCYCLIST hCycVarList, char **ppszSymbols,
     if (CycRefuseDefinition("CycUpdateVarList", ppszSymbols, ulNumOfSymbols, ulFlags,
                             pReactivateInactiveVarListCallback, lResult))
         return nullptr;
-    long r = EnterOnlineAccessWithStateCheck(0);
-    if (r != RESULT_OK) {
-        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycUpdateVarList(Result=%ld), EnterOnlineAccessWithStateCheck() failed",
-                    r);
-        lResult = r;
-        return nullptr;
-    }
+    long r = RESULT_OK;
     Held held(this, hCycVarList);
     if (!held || !CycIsValidList(hCycVarList)) {
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycUpdateVarList(Result=NULL), invalid parameter hCycVarList");
