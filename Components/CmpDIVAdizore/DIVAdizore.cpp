@@ -203,6 +203,7 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_pUpdateThreadExitTable = nullptr;
     m_ulNumUpdateThreadsToExit = 0;
     m_ulMaxUpdateThreadsToExit = 0;
+    m_ulLiveUpdateThreads = 0;
 
     m_lLastError = 0;
     m_bKeepAliveActive = 0;
@@ -266,6 +267,9 @@ CDIVAdizore::~CDIVAdizore()
     CleanupAppStateListNew();
     CleanupAppStateListOld();
 
+    /* Emptied at the disconnect; its slots stay while update threads run. */
+    delete[] m_pUpdateThreadExitTable;
+    m_pUpdateThreadExitTable = nullptr;
     DeleteSem(m_hsemOnlineAccess);
     DeleteSem(m_hsemConnect);
     DeleteSem(m_hsemReconnect);
@@ -1332,11 +1336,3 @@ long CDIVAdizore::ReleaseExpandedItems(PlcSymbolDesc *pSymbolList)
     return lResult;
 }
 
-void CDIVAdizore::CycDeleteVarListTable(int)
-{
-}
-
-long CDIVAdizore::CycReactivateInactiveVarLists()
-{
-    return RESULT_OK;
-}

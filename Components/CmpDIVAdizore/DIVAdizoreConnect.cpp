@@ -427,12 +427,7 @@ long CDIVAdizore::Disconnect()
         m_bConnected = 0;
         /* A caller holding the online access lets go of it while the threads end: they may
            wait for it. */
-        int32_t iHeld = 0;
-        if (__atomic_load_n(&m_hOnlineOwner, __ATOMIC_ACQUIRE) == CurrentThread()) {
-            iHeld = m_iOnlineDepth;
-            for (int32_t i = 0; i < iHeld; i++)
-                LeaveOnlineAccess();
-        }
+        const int32_t iHeld = LeaveOnlineAccessFully();
         const long lTerminate = TerminateReconnectThread();
         DeleteKeepAliveThread();
         for (int32_t i = 0; i < iHeld; i++)
@@ -468,9 +463,19 @@ void CDIVAdizore::DeleteComObject()
 
 long CDIVAdizore::DisconnectPlc(int bShutdown)
 {
-    (void)bShutdown; /* handed to the cyclic list table, which lands with the lists */
     DeleteKeepAliveThread();
     EnterOnlineAccess(kForever);
+    CycEnterListAccess();
+    CycDeleteVarListTable(bShutdown);
+    CycLeaveListAccess();
+    /* The update threads are waited for without the online access: one blocked on it must get
+       it to see its exit request. No new list starts meanwhile, as the state is no longer
+       STATE_RUNNING. */
+    SetState(STATE_PLC_NOT_CONNECTED);
+    const int32_t iHeld = LeaveOnlineAccessFully();
+    ExitAllUpdateThreads(1);
+    for (int32_t i = 0; i < iHeld; i++)
+        EnterOnlineAccess(kForever);
     if (m_bLogout && m_pplccom != nullptr) {
         m_pplccom->Logout();
         m_bLogout = 0;
@@ -551,6 +556,17 @@ void CDIVAdizore::NoteOnlineEntered()
         __atomic_store_n(&m_hOnlineOwner, hThread, __ATOMIC_RELEASE);
         m_iOnlineDepth = 1;
     }
+}
+
+int32_t CDIVAdizore::LeaveOnlineAccessFully()
+{
+    int32_t iHeld = 0;
+    if (__atomic_load_n(&m_hOnlineOwner, __ATOMIC_ACQUIRE) == CurrentThread()) {
+        iHeld = m_iOnlineDepth;
+        for (int32_t i = 0; i < iHeld; i++)
+            LeaveOnlineAccess();
+    }
+    return iHeld;
 }
 
 long CDIVAdizore::LeaveOnlineAccess()
@@ -763,7 +779,7 @@ long CDIVAdizore::Reconnect()
         CreateKeepAliveThread();
         return RESULT_OK;
     }
-    /* The cyclic list table is emptied here once the lists land. */
+    CycDeleteVarListTable(0);
     const long lLoad = LoadSymbols();
     if (lLoad == kResultRefused) {
         AddLogEntry(LOG_ERROR, ERR_OK,
@@ -813,6 +829,7 @@ long CDIVAdizore::Reconnect()
         SetLastError(RESULT_OK);
         SetState(STATE_RUNNING);
         CreateKeepAliveThread();
+        CycReactivateInactiveVarLists();
         return RESULT_OK;
     }
     if (lCheck == -526) {
@@ -878,7 +895,7 @@ long CDIVAdizore::DeleteSymbols()
 long CDIVAdizore::WaitSleep(SYS_TASK_PARAM *ptp, uint32_t *pulMsToSleep, uint32_t ulStartTime, uint32_t ulStepMs)
 {
     const uint32_t ulStep = std::max<uint32_t>(1, std::min(ulStepMs, kPollStepMs));
-    /* The cycle length may change while a thread sleeps (application state monitoring). */
+    /* The cycle length may change while a thread sleeps (application state monitoring, list rates). */
     const uint32_t ulMs = __atomic_load_n(pulMsToSleep, __ATOMIC_ACQUIRE);
     if (SysTimeGetMs() - ulStartTime >= ulMs) {
         SysTaskWaitSleep(RTS_INVALID_HANDLE, std::min(std::max<uint32_t>(ulMs, 1), kPollStepMs));

@@ -388,10 +388,3 @@ long CDIVAdizore::SyncReadVarsFromPlcReleaseValues(HVARLIST hSyncRead)
 {
     return SyncDeleteVarList(hSyncRead);
 }
-
-void CDIVAdizore::WriteThroughUpdate(char **, uint32_t, unsigned char **, uint32_t *)
-{
-    /* Walks the cyclic list table; nothing to update until cyclic lists exist. */
-    if (m_ulCycVarLists == 0 || m_ppCycVarListTable == nullptr)
-        return;
-}

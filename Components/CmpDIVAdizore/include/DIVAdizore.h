@@ -58,6 +58,8 @@ enum : int32_t
 
 class CDIVAdizore
 {
+    friend struct CycVarList;
+
 public:
     explicit CDIVAdizore(RTS_HANDLE hLogFile);
     CDIVAdizore(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc, RTS_HANDLE hLogFile);
@@ -147,6 +149,44 @@ public:
     /* 25 when no symbol holds the name; the list is the communication object's until released. */
     virtual long ExpandItem(const char *pszSymbol, PlcSymbolDesc **ppSymbolList, uint32_t *pulNumOfSymbols);
     virtual long ReleaseExpandedItems(PlcSymbolDesc *pSymbolList);
+
+    /* ---- cyclic variable lists ---- */
+    /* A list its own update thread refreshes every ulUpdateRate ms (0: 200); the handle is the
+       list record. Every operation looks the handle up first: a handle never issued or already
+       freed answers 3 (CycEnterVarAccess 0, the rate getters 0xFFFFFFFF). */
+    virtual HCYCLIST CycDefineVarList(char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulUpdateRate,
+                                      CDIVAdizoreCallback *pUpdateReadyCallback,
+                                      CDIVAdizoreCallback *pDataChangeCallback, RTS_HANDLE hUpdateEvent,
+                                      uint32_t ulFlags, long *plResult,
+                                      CDIVAdizoreCallback *pReactivateInactiveVarListCallback);
+    virtual HCYCLIST CycUpdateVarList(HCYCLIST hCycVarList, char **ppszSymbols, uint32_t ulNumOfSymbols,
+                                      uint32_t ulUpdateRate, CDIVAdizoreCallback *pUpdateReadyCallback,
+                                      CDIVAdizoreCallback *pDataChangeCallback, RTS_HANDLE hUpdateEvent,
+                                      uint32_t ulFlags, long *plResult,
+                                      CDIVAdizoreCallback *pReactivateInactiveVarListCallback);
+    /* -1 when the controller refused: the list goes locally all the same. */
+    virtual long CycDeleteVarList(HCYCLIST hCycVarList, int bKeepalive);
+    virtual long CycEnableList(HCYCLIST hCycVarList);
+    virtual long CycDisableList(HCYCLIST hCycVarList);
+    virtual int CycIsValidList(HCYCLIST hCycVarList);
+    virtual long CycEnterVarAccess(HCYCLIST hCycVarList);
+    virtual void CycLeaveVarAccess(HCYCLIST hCycVarList);
+    /* The list's own arrays, no copy: hold the variable access while using them. */
+    virtual long CycReadVars(HCYCLIST hCycVarList, PlcVarValue ***pppValues, uint32_t *pulNumOfValues);
+    virtual long CycReadChangedVars(HCYCLIST hCycVarList, PlcVarValue ***pppChangedValues,
+                                    uint32_t **ppChangedValuesIndex, uint32_t *pulNumOfChangedValues);
+    virtual uint32_t CycGetOperatingRate(HCYCLIST hCycVarList);
+    virtual long CycSetUpdateRate(HCYCLIST hCycVarList, uint32_t ulUpdateRate);
+    virtual uint32_t CycGetUpdateRate(HCYCLIST hCycVarList);
+    virtual long CycGetSymbolList(HCYCLIST hCycVarList, char ***pppCycSymbolList);
+    virtual uint32_t CycGetNumOfLists();
+    virtual HCYCLIST CycGetVarListByIndex(uint32_t ulIndex);
+    virtual long CycGetVarListIndex(HCYCLIST hCycVarList);
+    virtual long CycAddSymbolsToVarList(HCYCLIST hCycVarList, char **ppszSymbols, uint32_t ulNumOfSymbolsToAdd);
+    virtual long CycRemoveSymbolsFromVarList(HCYCLIST hCycVarList, char **ppszSymbols,
+                                             uint32_t ulNumOfSymbolsToRemove);
+    virtual long CycRemoveSymbolsFromVarList(HCYCLIST hCycVarList, uint32_t *pulRemoveIndexList,
+                                             uint32_t ulNumOfSymbolsToRemove);
 
     /* ---- synchronous variable lists ---- */
     /* A list read and written on demand in the calling thread; the handle is the handler's own
@@ -260,6 +300,15 @@ public:
     virtual long StartReconnectThread();
     /* 0; -1 when the thread did not end in time (it is left to end by itself). */
     virtual long TerminateReconnectThread();
+    /* 0, or -1 when the thread could not be started. */
+    virtual long StartUpdateThread(CycVarList *pCycVarList);
+    /* Asks the thread to end and queues it for ExitAllUpdateThreads; called with the online
+       access and list table locks held. */
+    virtual long TerminateUpdateThread(CycVarList *pCycVarList);
+    /* Joins the queued threads that ended; waiting for all, joins every one (the caller holds
+       neither the online access nor the list table lock then). Threads are never killed: one
+       past its deadline is logged and still joined. Always false. */
+    virtual bool ExitAllUpdateThreads(int bWaitForExitAllThreads);
 
     virtual void InitState();
     virtual void SetState(DIVADIZORE_STATE iNewState);
@@ -278,10 +327,24 @@ public:
     /* The entry of the name in a table sorted by PLCHUtlStrICmp, or ulNumOfSymbols. Exact but
        for letter case; no lock. */
     virtual uint32_t GetIndex(const char *pszSymbol, PlcSymbolDesc *pSymbolList, uint32_t ulNumOfSymbols);
-    /* The cyclic list table's teardown and the reactivation of kept lists; nothing to do until
-       cyclic lists exist. */
+    virtual long CycEnterListAccess();
+    virtual long CycLeaveListAccess();
+    virtual long CycDeleteVarListInternal(HCYCLIST hCycVarList, int bKeepalive, int bForce);
+    /* Lists kept over a disconnect stay in the table, inactive, unless bShutdown. */
     virtual void CycDeleteVarListTable(int bShutdown);
     virtual long CycReactivateInactiveVarLists();
+    virtual long CycSendReactivateInactiveVarListCallback(CycVarList *pCycVarList);
+    /* The caller holds the list table lock; null when 1000 lists exist. */
+    virtual CycVarList *CycCreateVarList();
+    virtual void CycDeleteVarListFromTable(CycVarList *pCycVarList);
+    virtual long CycClearVarList(CycVarList *pCycVarList);
+    virtual long CycSendUpdateReadyCallback(CycVarList *pCycVarList, PlcVarValue **ppValues, uint32_t ulNumOfValues);
+    virtual long CycUpdateOldValues(CycVarList *pCycVarList);
+    virtual bool CycGenerateDatachangeCallback(CycVarList *pCycVarList);
+    virtual bool CycSendDatachangeCallbackForPlc(CycVarList *pCycVarList, uint32_t *pulChangedValuesIndex,
+                                                 uint32_t ulNumOfChangedValues);
+    virtual long CycRemoveSymbolsFromVarListInternal(HCYCLIST hCycVarList, char **ppszSymbols,
+                                                     uint32_t *pulRemoveIndexList, uint32_t ulNumOfSymbolsToRemove);
     /* The cached values of cyclic lists holding the written names take the written values. */
     virtual void WriteThroughUpdate(char **ppszSymbols, uint32_t ulNumOfSymbols, unsigned char **ppbyValues,
                                     uint32_t *pulValueSizes);
@@ -375,6 +438,27 @@ protected:
 
 private:
     long ApplyConfig(const CPlcIniText &ini);
+    static void UpdateThread(SYS_TASK_PARAM *ptp);
+    /* The value sizes of entries ulStart.. of a list, from the object or the symbol table. */
+    void CycFillValueLengths(CycVarList *pList, uint32_t ulStart);
+    /* The optional arrays a definition or update gives the list; false when one failed. */
+    bool CycCreateArrays(CycVarList *pList);
+    /* A rate field of a valid list, 0xFFFFFFFF for an invalid one. */
+    uint32_t CycReadRate(HCYCLIST hCycVarList, const char *pszOperation, uint32_t CycVarList::*pField);
+    /* The data-change notification of the changes noted, and the old values after it. */
+    bool CycReportChanges(CycVarList *p);
+    CycVarList *CycOpenForChange(const char *pszOperation, HCYCLIST hCycVarList, long &lResult);
+    void CycCloseChange(CycVarList *p);
+    bool CycRefuseDefinition(const char *pszOperation, char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulFlags,
+                             CDIVAdizoreCallback *pReactivateInactiveVarListCallback, long &lResult);
+    bool CycSetUpList(CycVarList *p, char **ppszSymbols, uint32_t ulNumOfSymbols, uint32_t ulUpdateRate,
+                      CDIVAdizoreCallback *pUpdateReadyCallback, CDIVAdizoreCallback *pDataChangeCallback,
+                      RTS_HANDLE hUpdateEvent, uint32_t ulFlags,
+                      CDIVAdizoreCallback *pReactivateInactiveVarListCallback, long &r);
+    /* Leaves every level of the online access this thread holds; answers how many. */
+    int32_t LeaveOnlineAccessFully();
+    /* Update threads started and not yet queued for their end: each has its exit slot. */
+    uint32_t m_ulLiveUpdateThreads;
     static void ReconnectThread(SYS_TASK_PARAM *ptp);
     static void KeepAliveThread(SYS_TASK_PARAM *ptp);
     /* One application-state step of the keep-alive thread. */
@@ -412,6 +496,73 @@ private:
        thread lets go of it while the worker threads end. */
     RTS_HANDLE m_hOnlineOwner;
     int32_t m_iOnlineDepth;
+};
+
+#define VARLIST_FLAG_WRITE_ACCESS 0x1u
+#define VARLIST_FLAG_CONSISTENT 0x2u
+#define VARLIST_FLAG_CONSISTENT_SYNCHRONIZED 0x4u
+#define VARLIST_FLAG_CONSISTENT_SYNCHRONIZED_WRITE 0x8u
+#define VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT 0x10u
+
+/* State bits of a cyclic list. */
+#define CYCLIST_FLAG_VALID 0x1u
+#define CYCLIST_FLAG_ENABLED 0x2u
+#define CYCLIST_FLAG_INACTIVE 0x4u
+#define CYCLIST_FLAG_VISITED 0x8u
+
+/* One cyclic list; the handle is its address. It lives while references remain: the client's,
+ * its running update thread's and short ones of the handler's own operations. The flag bits,
+ * the rate and bUpdateActive are single stores read without a lock. */
+struct CycVarList
+{
+    int iRefCount;
+    uint32_t ulFlags;
+    uint32_t ulClientFlags;
+    CDIVAdizore *m_pDivAdizore;
+    uint32_t ulUpdateRate;
+    RTS_HANDLE hUpdateThread;
+    char bUpdateActive;
+    HVARLIST hVarList;
+    PlcVarValue **ppValues;
+    uint32_t ulNumOfValues;
+    char **ppszSymbolList;
+    RTS_HANDLE hsemVarAccess;
+    uint32_t ulOperatingRate;
+    RTS_HANDLE hRecvEvent;
+    CDIVAdizoreCallback *pUpdateReadyCallback;
+    CDIVAdizoreCallback *pDataChangeCallback;
+    CDIVAdizoreCallback *pReactivateInactiveVarListCallback;
+    RTS_HANDLE hUpdateEvent;
+    PlcVarValue **ppOldValues;
+    PlcVarValue **ppChangedValues;
+    uint32_t ulNumOfChangedValues;
+    uint32_t *pulChangedValuesIndex;
+    uint32_t *pulValueLength;
+    uint32_t *pulVarFlags;
+    /* 1 until the client deleted its handle. */
+    int iClientReference;
+
+    explicit CycVarList(CDIVAdizore *pDivAdizore);
+    ~CycVarList();
+    CycVarList(const CycVarList &) = delete;
+    CycVarList &operator=(const CycVarList &) = delete;
+    int AddRef();
+    int Release();
+    /* The record behind a handle of pHandler, with a reference the caller drops; null for a
+       handle never issued or already freed. */
+    static CycVarList *Acquire(const CDIVAdizore *pHandler, HCYCLIST h);
+    /* True once, for the client's delete. */
+    bool TakeClientReference();
+    void EnterVarAccess();
+    void LeaveVarAccess();
+};
+
+/* A thread told to end and the time it may take. */
+struct UpdatethreadWaitExitTag
+{
+    RTS_HANDLE hThread;
+    uint32_t ulSetExitTimestamp;
+    uint32_t ulExitTimeout;
 };
 
 /* 3.5.17.20 packed, most significant first. */

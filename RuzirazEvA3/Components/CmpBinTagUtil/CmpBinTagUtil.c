@@ -817,6 +817,11 @@ static RTS_UI32 TagEnd(const BTAG_READERTAGINFO *t)
 static RTS_RESULT ReadMbui(BINTAGREADER *r, RTS_UI32 end, RTS_UI32 bound, RTS_UI32 *pValue)
 {
     RTS_UI32 mask = 0xFFFFFFFFu, v = 0, i = 0;
+    /* Most ids and lengths are one byte in a buffer: read it at once. */
+    if (r->iType != BTAG_READER_FILE && r->ulPos < end && r->ulPos < bound && (r->pBuffer[r->ulPos] & 0x80) == 0) {
+        *pValue = r->pBuffer[r->ulPos++];
+        return ERR_OK;
+    }
     for (;;) {
         RTS_UI8 b, group;
         if (r->ulPos >= end)

@@ -4,6 +4,7 @@
 //
 // This binary replaces the global allocation functions (over malloc, so the sanitizers still see
 // every block); only the nothrow forms can be told to fail.
+#include "ReplacedAllocation.h"
 #include "ScriptedCom.h"
 
 #include <rtstest/TempDir.h>
@@ -23,60 +24,12 @@ namespace {
 std::atomic<long> g_failAt{-1};  // which nothrow allocation fails; -1: none
 std::atomic<long> g_nothrowCount{0};
 
-void *Allocate(std::size_t n)
-{
-    return std::malloc(n != 0 ? n : 1);
-}
-
-void *AllocateOrThrow(std::size_t n)
-{
-    void *p = Allocate(n);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return p;
-}
-
-void *AllocateNothrow(std::size_t n) noexcept
-{
-    const long failAt = g_failAt.load();
-    if (g_nothrowCount.fetch_add(1) == failAt && failAt >= 0)
-        return nullptr;
-    return Allocate(n);
-}
-
 } // namespace
 
-void *operator new(std::size_t n)
+bool NothrowFails() noexcept
 {
-    return AllocateOrThrow(n);
-}
-void *operator new[](std::size_t n)
-{
-    return AllocateOrThrow(n);
-}
-void *operator new(std::size_t n, const std::nothrow_t &) noexcept
-{
-    return AllocateNothrow(n);
-}
-void *operator new[](std::size_t n, const std::nothrow_t &) noexcept
-{
-    return AllocateNothrow(n);
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept
-{
-    std::free(p);
+    const long failAt = g_failAt.load();
+    return g_nothrowCount.fetch_add(1) == failAt && failAt >= 0;
 }
 void operator delete(void *p, const std::nothrow_t &) noexcept
 {

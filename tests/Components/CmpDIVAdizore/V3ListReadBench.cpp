@@ -1,8 +1,7 @@
 // Reading a list of 100 DINT through the V3 object against the in-process service responder,
 // against an echo (1/5) whose reply is as long as the read's, through the same object. The
 // list read should reach at least half the echo's rate.
-#include "V3Params.h"
-#include "V3SimKind.h"
+#include "V3BenchList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,31 +13,12 @@ namespace {
 
 constexpr int kVariables = 100;
 
-struct Bench
+struct Bench : plchtest::V3BenchList
 {
-    ctlsim::V3Responder responder;
-    plchtest::Params params{{}};
-    std::unique_ptr<plchtest::V3SimKind> kind;
-    std::vector<std::string> names;
-    HVARLIST hList = nullptr;
     size_t readReply = 0;
 
-    Bench()
+    Bench() : V3BenchList(kVariables)
     {
-        for (int i = 0; i < kVariables; i++) {
-            ctlsim::V3Variable v;
-            v.name = "Prg.v" + std::to_string(i);
-            v.value = ctlsim::Bytes(4, static_cast<uint8_t>(i));
-            responder.variables.push_back(v);
-            names.push_back(v.name);
-        }
-        kind = std::make_unique<plchtest::V3SimKind>(responder, nullptr, &params.desc);
-        kind->Open();
-        std::vector<char *> p;
-        for (std::string &n : names)
-            p.push_back(&n[0]);
-        long lResult = 0;
-        hList = kind->DefineVarList(p.data(), kVariables, 0, 0, &lResult);
         PlcVarValue **ppValues = nullptr;
         uint32_t n = 0;
         if (hList != nullptr && kind->GetVarList(hList, &ppValues, &n) == 0) {
@@ -56,29 +36,12 @@ struct Bench
             return w.finish();
         });
     }
-    ~Bench()
-    {
-        if (hList != nullptr)
-            kind->DeleteVarList(hList, 1);
-    }
 };
 
 void BM_ListRead100Dint(benchmark::State &state)
 {
     Bench b;
-    if (b.hList == nullptr) {
-        state.SkipWithError("no list");
-        return;
-    }
-    PlcVarValue **ppValues = nullptr;
-    uint32_t n = 0;
-    for (auto _ : state) {
-        if (b.kind->GetVarList(b.hList, &ppValues, &n) != 0) {
-            state.SkipWithError("read failed");
-            break;
-        }
-        benchmark::DoNotOptimize(ppValues);
-    }
+    b.readEachIteration(state);
     state.counters["reply_bytes"] = static_cast<double>(b.readReply);
 }
 BENCHMARK(BM_ListRead100Dint);
@@ -97,5 +60,56 @@ void BM_EchoOfTheSameLength(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EchoOfTheSameLength);
+
+// The same read with the simulator answering a recorded reply: nearly all of it is the
+// client's.
+void BM_ListRead100DintRecordedReply(benchmark::State &state)
+{
+    Bench b;
+    const auto requests = b.kind->requests();
+    if (b.hList == nullptr || requests.empty()) {
+        state.SkipWithError("no list");
+        return;
+    }
+    std::vector<std::string> violations;
+    const ctlsim::Bytes reply = b.responder.handle(requests.back(), violations);
+    b.responder.script(9, 3, [&reply](const ctlsim::V3Request &) { return reply; });
+    b.readEachIteration(state);
+}
+BENCHMARK(BM_ListRead100DintRecordedReply);
+
+// What the simulator's own answers cost in the two runs above: the client's share is the
+// difference.
+void BM_SimulatorAnswersTheRead(benchmark::State &state)
+{
+    Bench b;
+    const auto requests = b.kind->requests();
+    if (b.hList == nullptr || requests.empty()) {
+        state.SkipWithError("no list");
+        return;
+    }
+    // The last request the set-up sent is the read.
+    const ctlsim::Bytes read = requests.back();
+    std::vector<std::string> violations;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.responder.handle(read, violations));
+}
+BENCHMARK(BM_SimulatorAnswersTheRead);
+
+void BM_SimulatorAnswersTheEcho(benchmark::State &state)
+{
+    Bench b;
+    uint32_t ulSend = 16, ulReceive = static_cast<uint32_t>(b.readReply > 36 ? (b.readReply - 36) & ~size_t(3) : 0);
+    long lResult = 0;
+    if (b.kind->SendEcho(&ulSend, &ulReceive, &lResult) != 0) {
+        state.SkipWithError("echo failed");
+        return;
+    }
+    const ctlsim::Bytes echo = b.kind->requests().back();
+    std::vector<std::string> violations;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.responder.handle(echo, violations));
+}
+BENCHMARK(BM_SimulatorAnswersTheEcho);
 
 } // namespace

@@ -40,8 +40,21 @@ long V3SimKind::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppd
     }
     if (beforeReply)
         beforeReply();
+    int iFail = failNext.load();
+    while (iFail > 0 && !failNext.compare_exchange_weak(iFail, iFail - 1)) {
+    }
+    if (iFail > 0) {
+        if (!bUseExternalRxBuffer)
+            ppduRecv->pData = nullptr;
+        ppduRecv->ulCount = 0;
+        return -1;
+    }
     std::vector<std::string> violations;
-    ctlsim::Bytes reply = m_responder.handle(request, violations);
+    ctlsim::Bytes reply;
+    {
+        std::lock_guard<std::mutex> lock(m_responderMutex);
+        reply = m_responder.handle(request, violations);
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_violations.insert(m_violations.end(), violations.begin(), violations.end());

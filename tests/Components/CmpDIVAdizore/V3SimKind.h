@@ -2,12 +2,14 @@
 // order the test chose, and each request goes in process to the simulator's service responder,
 // in both receive modes. Requests, the threads that sent them and the responder's complaints
 // are kept for the test; a hook runs before each reply (a test may hold the reply there).
+// Calls reach the responder one at a time.
 #pragma once
 
 #include <PLCComBase3.h>
 
 #include "ctlsim/V3Responder.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -34,6 +36,17 @@ public:
 
     // Runs on the sending thread before the responder answers.
     std::function<void()> beforeReply;
+    // Requests that fail in the transport, as over a lost connection, before the next one
+    // reaches the responder again.
+    std::atomic<int> failNext{0};
+    // The responder takes no lock: every request, and every change a test makes to its store
+    // while the handler's threads run, goes through this one.
+    template <typename F>
+    void withResponder(F f)
+    {
+        std::lock_guard<std::mutex> lock(m_responderMutex);
+        f(m_responder);
+    }
 
     std::vector<ctlsim::Bytes> requests() const;
     std::vector<std::thread::id> senders() const;
@@ -91,6 +104,7 @@ private:
     std::vector<uint32_t> m_send;   // 4-byte aligned, as a transport's buffers are
     std::vector<uint32_t> m_reply;
     mutable std::mutex m_mutex;
+    std::mutex m_responderMutex;
     std::vector<ctlsim::Bytes> m_requests;
     std::vector<std::thread::id> m_senders;
     std::vector<std::string> m_violations;

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace ctlsim {
@@ -614,8 +615,14 @@ Bytes V3Responder::mappedAddress(const V3Request &r)
 
 int V3Responder::variable(const std::string &name) const
 {
+    // IEC names are matched regardless of letter case.
+    auto same = [](const std::string &a, const std::string &b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
     for (std::size_t i = 0; i < variables.size(); ++i)
-        if (variables[i].name == name)
+        if (same(variables[i].name, name))
             return static_cast<int>(i);
     return -1;
 }
@@ -819,14 +826,13 @@ Bytes V3Responder::readList(const V3Request &r, std::vector<std::string> &v)
             break;
     }
     w.u16(20, more ? 27 : 0);
+    Bytes content;
     for (const Item &item : items) {
         const Bytes &value = variables[item.handle - 1].value;
         if (announce)
             w.u32(31, item.handle);
         if (item.piece)
             w.u32(70, item.size);
-        Bytes content;
-        content.reserve(4 + item.size);
         content.assign(4, 0);
         content.insert(content.end(), value.begin() + item.offset, value.begin() + item.offset + item.size);
         w.blob(29, content);
