@@ -16,6 +16,7 @@
 #include "qvelicon.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelsettingsfile.h"
 #include "qvelsplashscreen.h"
 
 namespace {
@@ -106,6 +107,8 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QCoreApplication::setOrganizationName(tr("tarrowind/quenvale/"));
     QCoreApplication::setApplicationName(tr("quenvale"));
+    // Before anything reads it: a hostile settings file is kept aside and defaults are used.
+    const QString refusedSettings = QvelSettingsFile::setAsideIfUnsafe(QSettings().fileName());
 
     QPixmap picture = qvelPngPixmap(tr(":/images/quenvale_splash.png"));
     if (picture.isNull()) {
@@ -145,6 +148,8 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
 
     splash.showMessage(tr("Loading main application..."), Qt::AlignLeft, Qt::white);
     QvelQuenvale* window = new QvelQuenvale(nullptr, Qt::WindowFlags());
+    if (!refusedSettings.isEmpty())
+        QvelQuenvale::log(QvelLogLevel::Warning, refusedSettings, -1, tr("Quenvale"));
     window->show();
     splash.showMessage(QString(), Qt::AlignLeft, Qt::white);
     splash.closeAfter(3);

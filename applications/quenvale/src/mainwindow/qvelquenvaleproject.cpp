@@ -21,6 +21,7 @@
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "qvelquenvale_p.h"
+#include "qvelsettingsfile.h"
 
 namespace {
 const char* const ProjectFilter = QT_TRANSLATE_NOOP("QvelQuenvale", "UA Project File (*.uap)");
@@ -50,6 +51,20 @@ QString nameOfGroup(const QString& group)
 bool isConnected(QvelConnectionStatus state)
 {
     return state == QvelConnectionStatus::Connected || state == QvelConnectionStatus::ConnectionInterrupted;
+}
+
+// A file whose encoded values would make the settings reader allocate without
+// bound is refused before anything is cleared or remembered.
+bool refusedProject(const QString& fileName)
+{
+    QString reason;
+    if (QvelSettingsFile::isSafe(fileName, &reason))
+        return false;
+    QvelQuenvale::log(QvelLogLevel::Error,
+                      QCoreApplication::translate("QvelQuenvale", "The project file '%1' could not be loaded: %2")
+                          .arg(fileName, reason),
+                      -1, QCoreApplication::translate("QvelQuenvale", "Quenvale"));
+    return true;
 }
 
 QList<QvelProjectNodeServer*> serversOf(const QvelProjectModel* model)
@@ -349,6 +364,8 @@ void QvelQuenvale::openProject(const QString& recentFile)
         updateRecentFiles(fileName, true);
         return;
     }
+    if (refusedProject(fileName))
+        return;
     clearProject();
     updateRecentFiles(fileName, false);
     loadProject(fileName);
@@ -412,6 +429,8 @@ void QvelQuenvale::handleCommandLine(const QStringList& arguments)
     }
     const QString argument = arguments.at(1);
     if (argument.endsWith(QLatin1String(".uap")) && QFileInfo(argument).isFile()) {
+        if (refusedProject(argument))
+            return;
         clearProject();
         updateRecentFiles(argument, false);
         loadProject(argument);
