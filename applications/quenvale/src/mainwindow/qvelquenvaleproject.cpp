@@ -67,6 +67,23 @@ bool refusedProject(const QString& fileName)
     return true;
 }
 
+// The project view's column is fitted once when the whole load or clear is done.
+class ResizeHold
+{
+public:
+    ResizeHold(QvelQuenvalePrivate* d) : m_d(d) { ++m_d->projectResizeHold; }
+    ~ResizeHold()
+    {
+        if (--m_d->projectResizeHold == 0)
+            m_d->projectView->resizeColumnToContents(0);
+    }
+    ResizeHold(const ResizeHold&) = delete;
+    ResizeHold& operator=(const ResizeHold&) = delete;
+
+private:
+    QvelQuenvalePrivate* m_d;
+};
+
 QList<QvelProjectNodeServer*> serversOf(const QvelProjectModel* model)
 {
     QList<QvelProjectNodeServer*> servers;
@@ -168,6 +185,7 @@ bool QvelQuenvale::confirmStoredConnect(const QvelProjectNodeServer* server)
 void QvelQuenvale::loadProject(const QString& fileName)
 {
     d->centralStack->setCurrentWidget(d->documentTabs);
+    const ResizeHold hold(d.get());
     QSettings settings(fileName, QSettings::IniFormat);
     ServerIdMap serverIdMap;
     QList<QvelProjectNodeServer*> toConnect;
@@ -247,6 +265,7 @@ void QvelQuenvale::loadProject(const QString& fileName)
 
 void QvelQuenvale::clearProject()
 {
+    const ResizeHold hold(d.get());
     const QList<QvelProjectNodeServer*> servers = serversOf(d->projectModel);
     // Every session ends first, whatever state it is in, so none outlives its node.
     for (QvelProjectNodeServer* server : servers)
