@@ -13,6 +13,8 @@
 #include <uastack/opcua_datetime.h>
 #include <uastack/opcua_memory.h>
 
+#include <openssl/rand.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -360,8 +362,13 @@ UaStatus UaSessionPrivate::createSession()
             }
             OpcUa_Key_Clear(&key);
         } else {
-            const OpcUa_Byte zeros[32] = {};
-            clientNonce.setByteString(32, zeros);
+            // Unsigned, but still no constant: a nonce that repeats tells sessions apart by nothing.
+            OpcUa_Byte random[32] = {};
+            if (RAND_bytes(random, sizeof(random)) != 1) {
+                result = OpcUa_BadInternalError;
+                LibT::traceError("UaSessionPrivate::createSession - no random bytes for the client nonce");
+            }
+            clientNonce.setByteString(32, random);
         }
     }
 

@@ -436,15 +436,22 @@ TEST_F(ConnectTest, UnsecuredCreationRunsNoChecksAndAdoptsCertificateAndEndpoint
     ASSERT_EQ(sent.size(), 1u);
     const auto& request = sent[0]->as<OpcUa_CreateSessionRequest>();
     EXPECT_EQ(request.RequestedSessionTimeout, 30000.0);
+    // Random without security too: not zeros, and another one the next time.
     ASSERT_EQ(request.ClientNonce.Length, 32);
-    for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(request.ClientNonce.Data[i], 0);
+    const UaByteString first(request.ClientNonce);
+    EXPECT_NE(first, UaByteString(32, std::vector<OpcUa_Byte>(32, 0).data()));
     EXPECT_EQ(d->m_settings.sessionTimeout, 30000.0);
     EXPECT_TRUE(d->m_calls.sessionCreated);
     EXPECT_EQ(d->m_calls.sessionId.identifierNumeric(), 4711u);
     EXPECT_EQ(d->m_endpoint.securityInfo.serverCertificate, sectest::readFile(pki("certs/server.der")));
     EXPECT_EQ(d->m_endpoint.serverEndpoints.length(), 2u);
     EXPECT_TRUE(callback.errors.empty());
+    OpcUa_Channel_Disconnect(d->m_calls.hChannel);
+    d->m_calls.channelDisconnected = true;
+    ASSERT_EQ(connectAndCreate().statusCode(), OpcUa_Good);
+    const auto again = uafake::requests(&OpcUa_CreateSessionRequest_EncodeableType);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NE(UaByteString(again[1]->as<OpcUa_CreateSessionRequest>().ClientNonce), first);
 }
 
 struct WatchdogRow
