@@ -65,8 +65,12 @@ void preparePkiFolders()
         dir.mkpath(tr(folder));
     // Keys and certificates are the user's alone.
     ::chmod(QFile::encodeName(base + QStringLiteral("/tarrowind/quenvale/PKI")).constData(), 0700);
-    for (int i = 0; i < 9; ++i)
-        ::chmod(QFile::encodeName(base + QLatin1Char('/') + QLatin1String(dataFolders[i])).constData(), 0700);
+    // The folders between PKI and its leaves too (own, trusted, issuers, tls_issuers).
+    for (int i = 0; i < 9; ++i) {
+        QString folder = base + QLatin1Char('/') + QLatin1String(dataFolders[i]);
+        for (; folder.contains(QLatin1String("/PKI/")); folder = folder.left(folder.lastIndexOf(QLatin1Char('/'))))
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
 
     if (!QDir(base + tr("/tarrowind/quenvale/PKI/CA")).exists())
         return;

@@ -103,7 +103,10 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
                                "PKI/issuers/crl", "PKI/issuers/certs", "PKI/tls_issuers/crl",
                                "PKI/tls_issuers/certs", "PKI/rejected", "trace"})
         EXPECT_TRUE(QDir(base + "/tarrowind/quenvale/" + folder).exists()) << folder;
-    EXPECT_EQ(QFile::permissions(base + "/tarrowind/quenvale/PKI/own/private") & 0x0077, 0);
+    // Keys and certificates, and every folder on the way to them, are the user's alone.
+    for (const char* folder : {"PKI", "PKI/own", "PKI/own/private", "PKI/trusted", "PKI/issuers", "PKI/tls_issuers",
+                               "PKI/tls_issuers/certs", "PKI/rejected"})
+        EXPECT_EQ(QFile::permissions(base + "/tarrowind/quenvale/" + folder) & 0x0077, 0) << folder;
 
     QSettings settings;
     EXPECT_TRUE(settings.contains("QvelQuenvale/windowState"));
