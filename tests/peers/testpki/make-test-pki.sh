@@ -16,13 +16,14 @@
 #              Digital Signature and Key Encipherment (srv-partialku), with the URI in other
 #              letter case (srv-uricase), named "host:4840" (srv-hostport); two CAs "xa" and
 #              "xb" that sign each other (ca/xa-by-xb, ca/xb-by-xa) and srv-cross issued by xa;
-#              srv-wronguri: a server certificate of the root CA for another application's URI
+#              srv-wronguri: a server certificate of the root CA for another application's URI;
+#              srv-gateway: one for the device gateway's URI (urn:tarrowind:gateway/Configuration/)
 #   store/     trusted, issuers, crl folders as the PKI provider reads them
 #   server-pki/ the test server's folders, the client's certificate in its trusted folder
 # Usage: make-test-pki.sh OUTDIR   (does nothing when OUTDIR holds this version's marker)
 set -euo pipefail
 out=${1:?output folder}
-marker=.complete-7
+marker=.complete-8
 [[ -f "$out/$marker" ]] && exit 0
 rm -rf "$out"
 mkdir -p "$out"/{ca,client,server,certs,store/trusted,store/issuers,store/crl,server-pki/trusted/certs,server-pki/own/certs,server-pki/own/private,server-pki/rejected}
@@ -74,6 +75,11 @@ basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
 extendedKeyUsage = clientAuth, serverAuth
 subjectAltName = URI:urn:attacker:evil:server, DNS:localhost, IP:127.0.0.1
+[srv_gateway]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+extendedKeyUsage = clientAuth, serverAuth
+subjectAltName = URI:urn:tarrowind:gateway/Configuration/, DNS:localhost, IP:127.0.0.1
 [cross_ext]
 basicConstraints = critical, CA:TRUE
 keyUsage = critical, keyCertSign, cRLSign
@@ -157,6 +163,7 @@ issue ca srv-sha1 server_ext -md sha1
 issue ca srv-partialku srv_partialku
 issue ca srv-uricase srv_uricase
 issue ca srv-wronguri srv_wronguri
+issue ca srv-gateway srv_gateway
 newkey certs/srv-hostport.key
 ossl req -new -key certs/srv-hostport.key -subj "/CN=host:4840" -out certs/srv-hostport.csr
 ossl ca -batch -config ca/ca.cnf -extfile ca/ext.cnf -extensions server_ext -in certs/srv-hostport.csr \
