@@ -54,6 +54,15 @@ std::vector<ChainRow> matrix()
     return rows;
 }
 
+// The test PKI's store and the test client's certificate and key.
+void trustTheTestPki(SessionSecurityInfo& info)
+{
+    ASSERT_EQ(info.initializePkiProviderOpenSSL(pki("store/crl").c_str(), pki("store/trusted").c_str()), OpcUa_Good);
+    ASSERT_EQ(info.loadClientCertificateAndKey(pki("client/client.der").c_str(),
+                                               pki("client/client.key.enc.pem").c_str(), "test-password"),
+              OpcUa_Good);
+}
+
 // The security policy of the server's token policy of a kind on the session's
 // endpoint, its endpoint's when the token policy names none.
 std::string tokenPolicyOf(UaSessionPrivate* d, OpcUa_UserTokenType type)
@@ -107,11 +116,7 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
     {
         UaSession session(d);
         SessionSecurityInfo info;
-        ASSERT_EQ(info.initializePkiProviderOpenSSL(pki("store/crl").c_str(), pki("store/trusted").c_str()),
-                  OpcUa_Good);
-        ASSERT_EQ(info.loadClientCertificateAndKey(pki("client/client.der").c_str(),
-                                                   pki("client/client.key.enc.pem").c_str(), "test-password"),
-                  OpcUa_Good);
+        ASSERT_NO_FATAL_FAILURE(trustTheTestPki(info));
         const std::string policyUri = std::string("http://opcfoundation.org/UA/SecurityPolicy#") + row.policy;
         info.sSecurityPolicy = policyUri.c_str();
         info.messageSecurityMode = row.mode;
@@ -188,11 +193,7 @@ TEST(SecureChainUri, AnotherApplicationsCertificateIsRefusedUnlessAccepted)
             callback.accepted.insert(OpcUa_BadCertificateUriInvalid);
         UaSession session;
         SessionSecurityInfo info;
-        ASSERT_EQ(info.initializePkiProviderOpenSSL(pki("store/crl").c_str(), pki("store/trusted").c_str()),
-                  OpcUa_Good);
-        ASSERT_EQ(info.loadClientCertificateAndKey(pki("client/client.der").c_str(),
-                                                   pki("client/client.key.enc.pem").c_str(), "test-password"),
-                  OpcUa_Good);
+        ASSERT_NO_FATAL_FAILURE(trustTheTestPki(info));
         info.sSecurityPolicy = "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256";
         info.messageSecurityMode = OpcUa_MessageSecurityMode_SignAndEncrypt;
         info.serverCertificate = sectest::readFile(pki("certs/srv-wronguri.der"));

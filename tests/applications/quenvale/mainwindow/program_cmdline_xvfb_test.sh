@@ -37,6 +37,19 @@ wait_window() {
     return 1
 }
 
+# File > Quit by the keyboard; waits up to 10 s for the program to end.
+quit_by_menu() {
+    local window="$1" pid="$2"
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+f
+    sleep 0.5
+    xdotool key q
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+}
+
 sessions() {
     grep -c "\"name\":\"CreateSessionRequest\".*\"session\":\"${session}\"" "$servicelog" || true
 }
@@ -61,14 +74,7 @@ printf '[Servers]\n' > "$project"
 pid=$!
 pids+=("$pid")
 window="$(wait_window "${base} - given" "$pid")"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" alt+f
-sleep 0.5
-xdotool key q
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
+quit_by_menu "$window" "$pid"
 kill -0 "$pid" 2>/dev/null && { echo "program still running after Alt+F, Q" >&2; exit 1; }
 grep -q "^RecentFiles=${project}" "$config/quenvale.ini" || { echo "project not first in the recent list" >&2; exit 1; }
 
@@ -83,14 +89,7 @@ window="$(wait_window "${base} - NewProject" "$pid")"
 sleep 1
 kill -0 "$pid" 2>/dev/null || { echo "program ended on the hostile project" >&2; exit 1; }
 [ -n "${QV_XVFB_SHOT:-}" ] && import -window root "$QV_XVFB_SHOT"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" alt+f
-sleep 0.5
-xdotool key q
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
+quit_by_menu "$window" "$pid"
 rc=0
 wait "$pid" || rc=$?
 # A crash ends by a signal or an AddressSanitizer error; the quit's leak report is not ours to judge here.
