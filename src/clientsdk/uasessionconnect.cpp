@@ -13,6 +13,8 @@
 #include <uastack/opcua_datetime.h>
 #include <uastack/opcua_memory.h>
 
+#include <openssl/rand.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +89,21 @@ std::string toLower(std::string text)
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) { return toLower(a) == toLower(b); }
+
+// The application URI of the returned endpoint with our mode and policy; the one
+// the application gave when the server returned none.
+std::string serverApplicationUri(const OpcUa_EndpointDescription* endpoints, OpcUa_Int32 count,
+                                 OpcUa_MessageSecurityMode mode, const UaString& policy, const UaString& given)
+{
+    for (OpcUa_Int32 i = 0; endpoints != nullptr && i < count; ++i) {
+        const OpcUa_EndpointDescription& e = endpoints[i];
+        if (e.SecurityMode == mode && UaString(&e.SecurityPolicyUri) == policy) {
+            const UaString uri(&e.Server.ApplicationUri);
+            return uri.toUtf8() != nullptr ? uri.toUtf8() : "";
+        }
+    }
+    return given.toUtf8() != nullptr ? given.toUtf8() : "";
+}
 
 // Plain copies of secrets are wiped before they are freed.
 void wipe(void* data, size_t length)
@@ -345,8 +362,13 @@ UaStatus UaSessionPrivate::createSession()
             }
             OpcUa_Key_Clear(&key);
         } else {
-            const OpcUa_Byte zeros[32] = {};
-            clientNonce.setByteString(32, zeros);
+            // Unsigned, but still no constant: a nonce that repeats tells sessions apart by nothing.
+            OpcUa_Byte random[32] = {};
+            if (RAND_bytes(random, sizeof(random)) != 1) {
+                result = OpcUa_BadInternalError;
+                LibT::traceError("UaSessionPrivate::createSession - no random bytes for the client nonce");
+            }
+            clientNonce.setByteString(32, random);
         }
     }
 
@@ -475,6 +497,30 @@ UaStatus UaSessionPrivate::createSession()
                            &m_endpoint.securityInfo.DisableErrorCertificateHostNameInvalid,
                            text + " - error overridden by security settings"},
                           text + " - error overridden by application");
+            }
+        }
+    }
+    if (result.isGood() && m_endpoint.securityEnabled && returnedCertificate.length() > 0) {
+        // C2: the certificate belongs to the application whose endpoint we use; a
+        // certificate of another application is accepted only by the application.
+        const std::string wanted =
+            serverApplicationUri(endpoints, noOfEndpoints, m_endpoint.securityInfo.messageSecurityMode,
+                                 m_endpoint.securityInfo.sSecurityPolicy, m_endpoint.serverUri);
+        if (!wanted.empty()) {
+            UaByteStringArray parts;
+            std::string named;
+            if (m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, parts).isGood() &&
+                parts.length() > 0) {
+                const UaPkiCertificate certificate = UaPkiCertificate::fromDER(UaByteString(parts[0]));
+                if (!certificate.isNull()) {
+                    const UaString uri = certificate.info().uri;
+                    named = uri.toUtf8() != nullptr ? uri.toUtf8() : "";
+                }
+            }
+            if (named != wanted) {
+                const std::string text = "The URI in the server certificate ('" + named +
+                                         "') does not match the application URI of the server ('" + wanted + "')";
+                failCheck({OpcUa_BadCertificateUriInvalid, text, nullptr, ""}, text + " - error overridden by application");
             }
         }
     }

@@ -92,6 +92,9 @@ struct ServerScript
     bool corruptSignature = false;
     OpcUa_Int64 timestamp = 0; // 0: now
     std::vector<std::string> endpointUrls;
+    // Set: one endpoint of the session's mode and policy, of this application.
+    const char* applicationUri = nullptr;
+    const char* otherPolicyUri = nullptr; // set: a second endpoint, of another policy and this application
 };
 
 uafake::Answer createSessionAnswer(const uafake::Request& request, const ServerScript& script, const char* policy)
@@ -129,6 +132,21 @@ uafake::Answer createSessionAnswer(const uafake::Request& request, const ServerS
         for (size_t i = 0; i < script.endpointUrls.size(); ++i) {
             OpcUa_EndpointDescription_Initialize(&out->ServerEndpoints[i]);
             setString(out->ServerEndpoints[i].EndpointUrl, script.endpointUrls[i].c_str());
+        }
+    } else if (script.applicationUri != nullptr) {
+        const int count = script.otherPolicyUri != nullptr ? 2 : 1;
+        out->NoOfServerEndpoints = count;
+        out->ServerEndpoints =
+            static_cast<OpcUa_EndpointDescription*>(OpcUa_Memory_Alloc(sizeof(OpcUa_EndpointDescription) * 2));
+        for (int i = 0; i < count; ++i) {
+            OpcUa_EndpointDescription& e = out->ServerEndpoints[i];
+            OpcUa_EndpointDescription_Initialize(&e);
+            setString(e.EndpointUrl, "opc.tcp://localhost:4840");
+            e.SecurityMode = OpcUa_MessageSecurityMode_SignAndEncrypt;
+            // The other policy's endpoint comes first, so the choice is by policy and not by place.
+            const bool other = count == 2 && i == 0;
+            setString(e.SecurityPolicyUri, other ? kNone : policy);
+            setString(e.Server.ApplicationUri, other ? script.otherPolicyUri : script.applicationUri);
         }
     }
     return uafake::Answer::response(&OpcUa_CreateSessionResponse_EncodeableType, out);
@@ -418,15 +436,22 @@ TEST_F(ConnectTest, UnsecuredCreationRunsNoChecksAndAdoptsCertificateAndEndpoint
     ASSERT_EQ(sent.size(), 1u);
     const auto& request = sent[0]->as<OpcUa_CreateSessionRequest>();
     EXPECT_EQ(request.RequestedSessionTimeout, 30000.0);
+    // Random without security too: not zeros, and another one the next time.
     ASSERT_EQ(request.ClientNonce.Length, 32);
-    for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(request.ClientNonce.Data[i], 0);
+    const UaByteString first(request.ClientNonce);
+    EXPECT_NE(first, UaByteString(32, std::vector<OpcUa_Byte>(32, 0).data()));
     EXPECT_EQ(d->m_settings.sessionTimeout, 30000.0);
     EXPECT_TRUE(d->m_calls.sessionCreated);
     EXPECT_EQ(d->m_calls.sessionId.identifierNumeric(), 4711u);
     EXPECT_EQ(d->m_endpoint.securityInfo.serverCertificate, sectest::readFile(pki("certs/server.der")));
     EXPECT_EQ(d->m_endpoint.serverEndpoints.length(), 2u);
     EXPECT_TRUE(callback.errors.empty());
+    OpcUa_Channel_Disconnect(d->m_calls.hChannel);
+    d->m_calls.channelDisconnected = true;
+    ASSERT_EQ(connectAndCreate().statusCode(), OpcUa_Good);
+    const auto again = uafake::requests(&OpcUa_CreateSessionRequest_EncodeableType);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NE(UaByteString(again[1]->as<OpcUa_CreateSessionRequest>().ClientNonce), first);
 }
 
 struct WatchdogRow
@@ -531,6 +556,7 @@ const OpcUa_StatusCode kSig = OpcUa_BadApplicationSignatureInvalid;
 const OpcUa_StatusCode kCert = OpcUa_BadCertificateInvalid;
 const OpcUa_StatusCode kHost = OpcUa_BadCertificateHostNameInvalid;
 const OpcUa_StatusCode kUse = OpcUa_BadCertificateUseNotAllowed;
+const OpcUa_StatusCode kUri = OpcUa_BadCertificateUriInvalid;
 const OpcUa_StatusCode kNonce = OpcUa_BadNonceInvalid;
 
 void url(ConnectTest& t, const char* u);
@@ -591,6 +617,24 @@ INSTANTIATE_TEST_SUITE_P(
                      url(t, "opc.tcp://127.0.0.1:4840");
                  },
                  {}, OpcUa_Good, {}, false},
+        // The certificate names urn:quenvale:test:server.
+        CheckRow{"C2_sameApplication", [](ServerScript& s) { s.applicationUri = "urn:quenvale:test:server"; }, nullptr,
+                 {}, OpcUa_Good, {}, false},
+        CheckRow{"C2_otherApplication", [](ServerScript& s) { s.applicationUri = "urn:attacker:evil:server"; }, nullptr,
+                 {}, kUri, {ConnectError(2, kUri, true), ConnectError(2, kUri, false)}, true},
+        CheckRow{"C2_otherApplicationOnTheChosenEndpoint",
+                 [](ServerScript& s) {
+                     s.applicationUri = "urn:attacker:evil:server";
+                     s.otherPolicyUri = "urn:quenvale:test:server";
+                 },
+                 nullptr, {}, kUri, {ConnectError(2, kUri, true), ConnectError(2, kUri, false)}, true},
+        CheckRow{"C2_otherCase", [](ServerScript& s) { s.applicationUri = "urn:Quenvale:Test:Server"; }, nullptr, {},
+                 kUri, {ConnectError(2, kUri, true), ConnectError(2, kUri, false)}, true},
+        CheckRow{"C2_overridden", [](ServerScript& s) { s.applicationUri = "urn:attacker:evil:server"; }, nullptr,
+                 {kUri}, OpcUa_Good, {ConnectError(2, kUri, true)}, false},
+        // Without returned endpoints the URI the application gave counts.
+        CheckRow{"C2_givenUri", nullptr, [](ConnectTest& t) { t.d->m_endpoint.serverUri = "urn:attacker:evil:server"; },
+                 {}, kUri, {ConnectError(2, kUri, true), ConnectError(2, kUri, false)}, true},
         CheckRow{"D_otherCertificateThanTheChannels", nullptr,
                  [](ConnectTest& t) { t.secure(kSha256, "certs/srv-dns.der"); }, {}, kUse,
                  {ConnectError(2, kUse, true), ConnectError(2, kUse, false)}, true},

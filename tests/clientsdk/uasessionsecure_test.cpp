@@ -54,6 +54,15 @@ std::vector<ChainRow> matrix()
     return rows;
 }
 
+// The test PKI's store and the test client's certificate and key.
+void trustTheTestPki(SessionSecurityInfo& info)
+{
+    ASSERT_EQ(info.initializePkiProviderOpenSSL(pki("store/crl").c_str(), pki("store/trusted").c_str()), OpcUa_Good);
+    ASSERT_EQ(info.loadClientCertificateAndKey(pki("client/client.der").c_str(),
+                                               pki("client/client.key.enc.pem").c_str(), "test-password"),
+              OpcUa_Good);
+}
+
 // The security policy of the server's token policy of a kind on the session's
 // endpoint, its endpoint's when the token policy names none.
 std::string tokenPolicyOf(UaSessionPrivate* d, OpcUa_UserTokenType type)
@@ -81,23 +90,20 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
 
-    // The test's stand-in for connect: each step in the order connect takes them.
-    UaStatus establish(UaSessionPrivate* d, UaSession& session)
+    // As an application connects: its own check of the server's certificate, then connect.
+    static UaStatus establish(UaSession& session, const std::string& url, SessionSecurityInfo& info,
+                              const char* sessionName, UaSessionCallback* callback)
     {
-        if (d->m_endpoint.securityEnabled) {
-            const UaStatus verified = d->m_endpoint.securityInfo.verifyServerCertificate(&session);
+        if (info.messageSecurityMode != OpcUa_MessageSecurityMode_None) {
+            const UaStatus verified = info.verifyServerCertificate(&session);
             if (verified.isNotGood())
                 return verified;
         }
-        UaStatus status = d->connectChannel();
-        if (status.isGood())
-            status = d->createSession();
-        ServiceSettings settings;
-        if (status.isGood())
-            status = d->activateSession(settings);
-        if (status.isGood())
-            d->attachActivatedSession(d->m_calls.authenticationToken);
-        return status;
+        SessionConnectInfo connectInfo;
+        connectInfo.ApplicationUri = "urn:quenvale:test:client";
+        connectInfo.SessionName = sessionName;
+        connectInfo.AutomaticReconnect = false;
+        return session.connect(url.c_str(), connectInfo, info, callback);
     }
 };
 
@@ -109,17 +115,8 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
     sectest::RecordingCallback callback;
     {
         UaSession session(d);
-        d->m_pSessionCallback = &callback;
-        d->m_endpoint.endpointUrl = url.c_str();
-        d->m_settings.applicationUri = "urn:quenvale:test:client";
-        d->m_settings.sessionName = row.name.c_str();
-
         SessionSecurityInfo info;
-        ASSERT_EQ(info.initializePkiProviderOpenSSL(pki("store/crl").c_str(), pki("store/trusted").c_str()),
-                  OpcUa_Good);
-        ASSERT_EQ(info.loadClientCertificateAndKey(pki("client/client.der").c_str(),
-                                                   pki("client/client.key.enc.pem").c_str(), "test-password"),
-                  OpcUa_Good);
+        ASSERT_NO_FATAL_FAILURE(trustTheTestPki(info));
         const std::string policyUri = std::string("http://opcfoundation.org/UA/SecurityPolicy#") + row.policy;
         info.sSecurityPolicy = policyUri.c_str();
         info.messageSecurityMode = row.mode;
@@ -134,10 +131,8 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
                                             sectest::readFile(pki("certs/user.key.der")));
             break;
         }
-        d->setSecurityInfo(info);
-
         sectest::TraceRecorder trace;
-        const UaStatus status = establish(d, session);
+        const UaStatus status = establish(session, url, info, row.name.c_str(), &callback);
         if (row.user == User::WrongPassword) {
             EXPECT_TRUE(status.isBad());
             ASSERT_FALSE(callback.errors.empty());
@@ -173,15 +168,54 @@ TEST_P(SecureChain, ConnectsCreatesActivatesAndReads)
             EXPECT_EQ(values[0].StatusCode, OpcUa_Good);
             EXPECT_EQ(values[0].Value.Datatype, OpcUa_Types_DateTime);
             ServiceSettings closing;
-            EXPECT_EQ(d->closeSession(closing, true).statusCode(), OpcUa_Good);
+            EXPECT_EQ(session.disconnect(closing, OpcUa_True).statusCode(), OpcUa_Good);
         }
-        OpcUa_Channel_Disconnect(d->m_calls.hChannel);
-        d->m_isConnected = false;
     }
     d->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, SecureChain, ::testing::ValuesIn(matrix()),
                          [](const ::testing::TestParamInfo<ChainRow>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+// A CA-signed certificate of another application, served by a server whose
+// endpoints advertise the test server's URI: refused unless the application accepts.
+TEST(SecureChainUri, AnotherApplicationsCertificateIsRefusedUnlessAccepted)
+{
+    ASSERT_EQ(UaPlatformSetup::init(), 0);
+    const std::string url = qvtest::peerUrl("QV_PEER_WRONGURI_URL_FILE");
+    for (const bool accept : {false, true}) {
+        sectest::RecordingCallback callback;
+        if (accept)
+            callback.accepted.insert(OpcUa_BadCertificateUriInvalid);
+        UaSession session;
+        SessionSecurityInfo info;
+        ASSERT_NO_FATAL_FAILURE(trustTheTestPki(info));
+        info.sSecurityPolicy = "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256";
+        info.messageSecurityMode = OpcUa_MessageSecurityMode_SignAndEncrypt;
+        info.serverCertificate = sectest::readFile(pki("certs/srv-wronguri.der"));
+        // Signed by the trusted CA: the chain alone passes.
+        ASSERT_EQ(info.verifyServerCertificate(&session).statusCode(), OpcUa_Good);
+        SessionConnectInfo connectInfo;
+        connectInfo.ApplicationUri = "urn:quenvale:test:client";
+        connectInfo.SessionName = "wronguri";
+        connectInfo.AutomaticReconnect = false;
+        const UaStatus status = session.connect(url.c_str(), connectInfo, info, &callback);
+        ASSERT_FALSE(callback.errors.empty());
+        EXPECT_EQ(callback.errors.front(), sectest::ConnectError(2, OpcUa_BadCertificateUriInvalid, true));
+        if (accept) {
+            EXPECT_EQ(status.statusCode(), OpcUa_Good);
+            ServiceSettings closing;
+            EXPECT_EQ(session.disconnect(closing, OpcUa_True).statusCode(), OpcUa_Good);
+        } else {
+            EXPECT_EQ(status.statusCode(), OpcUa_BadCertificateUriInvalid);
+            EXPECT_FALSE(session.isConnected());
+        }
+    }
+    UaPlatformSetup::cleanup();
+}
 
 } // namespace

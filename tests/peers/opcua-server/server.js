@@ -186,6 +186,16 @@ async function freePort() {
 }
 
 // One writable scalar and one array per built-in type, with a sample value each.
+// The application URI: as given, else the one the own certificate names, as a real server's would.
+function applicationUriOf(opts) {
+    if (opts.applicationUri) return opts.applicationUri;
+    if (!opts.certificate) return undefined;
+    const { X509Certificate } = require("crypto");
+    const names = new X509Certificate(fs.readFileSync(opts.certificate)).subjectAltName || "";
+    const uri = names.split(", ").find((n) => n.startsWith("URI:"));
+    return uri ? uri.slice(4) : undefined;
+}
+
 const kScalars = [
     ["Boolean", DataType.Boolean, true],
     ["SByte", DataType.SByte, -5],
@@ -2266,7 +2276,7 @@ async function main() {
         serverCertificateManager, userCertificateManager, userManager,
         serverCapabilities, maxConnectionsPerEndpoint: 1000,
         buildInfo: { productName: "quenvale test server" },
-        ...(opts.applicationUri ? { serverInfo: { applicationUri: opts.applicationUri } } : {}),
+        ...(applicationUriOf(opts) ? { serverInfo: { applicationUri: applicationUriOf(opts) } } : {}),
     });
 
     watchParent(opts.parentPid, stopOnSignals(() => server.shutdown(0)));

@@ -15,13 +15,15 @@
 #              server certificates signed with SHA-1 (srv-sha1), with a key usage of only
 #              Digital Signature and Key Encipherment (srv-partialku), with the URI in other
 #              letter case (srv-uricase), named "host:4840" (srv-hostport); two CAs "xa" and
-#              "xb" that sign each other (ca/xa-by-xb, ca/xb-by-xa) and srv-cross issued by xa
+#              "xb" that sign each other (ca/xa-by-xb, ca/xb-by-xa) and srv-cross issued by xa;
+#              srv-wronguri: a server certificate of the root CA for another application's URI;
+#              srv-gateway: one for the device gateway's URI (urn:tarrowind:gateway/Configuration/)
 #   store/     trusted, issuers, crl folders as the PKI provider reads them
 #   server-pki/ the test server's folders, the client's certificate in its trusted folder
 # Usage: make-test-pki.sh OUTDIR   (does nothing when OUTDIR holds this version's marker)
 set -euo pipefail
 out=${1:?output folder}
-marker=.complete-6
+marker=.complete-8
 [[ -f "$out/$marker" ]] && exit 0
 rm -rf "$out"
 mkdir -p "$out"/{ca,client,server,certs,store/trusted,store/issuers,store/crl,server-pki/trusted/certs,server-pki/own/certs,server-pki/own/private,server-pki/rejected}
@@ -68,6 +70,16 @@ basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
 extendedKeyUsage = clientAuth, serverAuth
 subjectAltName = URI:urn:Quenvale:Test:Server, DNS:LocalHost, IP:127.0.0.1
+[srv_wronguri]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+extendedKeyUsage = clientAuth, serverAuth
+subjectAltName = URI:urn:attacker:evil:server, DNS:localhost, IP:127.0.0.1
+[srv_gateway]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+extendedKeyUsage = clientAuth, serverAuth
+subjectAltName = URI:urn:tarrowind:gateway/Configuration/, DNS:localhost, IP:127.0.0.1
 [cross_ext]
 basicConstraints = critical, CA:TRUE
 keyUsage = critical, keyCertSign, cRLSign
@@ -150,6 +162,8 @@ issue ca own-emptyski own_emptyski
 issue ca srv-sha1 server_ext -md sha1
 issue ca srv-partialku srv_partialku
 issue ca srv-uricase srv_uricase
+issue ca srv-wronguri srv_wronguri
+issue ca srv-gateway srv_gateway
 newkey certs/srv-hostport.key
 ossl req -new -key certs/srv-hostport.key -subj "/CN=host:4840" -out certs/srv-hostport.csr
 ossl ca -batch -config ca/ca.cnf -extfile ca/ext.cnf -extensions server_ext -in certs/srv-hostport.csr \
@@ -172,7 +186,7 @@ ossl x509 -req -in certs/srv-cross.csr -CA ca/xa.pem -CAkey ca/xa.key -set_seria
     -extfile ca/ext.cnf -extensions server_ext -outform DER -out certs/srv-cross.der
 # Fixed dates, so tests set their clock against them whatever day the PKI was made.
 issue ca own-2030 client_ext -startdate 20300101000000Z -enddate 20300201000000Z
-for name in client1024 client3072 srv-dns srv-ip4 srv-ip6 srv-nonames user server expired; do
+for name in client1024 client3072 srv-dns srv-ip4 srv-ip6 srv-nonames srv-wronguri user server expired; do
     ossl pkey -in certs/$name.key -outform DER -out certs/$name.key.der
 done
 ossl ca -config ca/ca.cnf -revoke certs/revoked.pem

@@ -82,6 +82,14 @@ inline UaByteString bytesOf(const QByteArray& data)
     return UaByteString(data.size(), reinterpret_cast<const OpcUa_Byte*>(data.constData()));
 }
 
+// The application URI a DER certificate names (empty when none).
+inline QString ownUriOf(const QByteArray& der)
+{
+    const UaPkiCertificate certificate = UaPkiCertificate::fromDER(bytesOf(der));
+    const UaString uri = certificate.isNull() ? UaString() : certificate.info().uri;
+    return QString::fromUtf8(uri.toUtf8() ? uri.toUtf8() : "");
+}
+
 // A client store of empty trust and issuer folders in a temporary folder, with a
 // session security information whose provider reads them.
 class PkiFoldersTest : public ::testing::Test

@@ -59,7 +59,14 @@ QvelAddressSpaceNode::~QvelAddressSpaceNode()
 
 int QvelAddressSpaceNode::row() const
 {
-    return m_parent ? m_parent->m_children.indexOf(const_cast<QvelAddressSpaceNode*>(this)) : 0;
+    if (!m_parent)
+        return 0;
+    // Views ask for every row of a node of 100,000 children: a search each time
+    // would be quadratic, so the last answer is kept and only checked.
+    const QList<QvelAddressSpaceNode*>& siblings = m_parent->m_children;
+    if (m_row < 0 || m_row >= siblings.size() || siblings.at(m_row) != this)
+        m_row = siblings.indexOf(const_cast<QvelAddressSpaceNode*>(this));
+    return m_row;
 }
 
 int QvelAddressSpaceNode::orderedCount() const
@@ -78,6 +85,7 @@ void QvelAddressSpaceNode::addChild(QvelAddressSpaceNode* child)
     else
         m_children.append(child);
     child->m_parent = this;
+    child->m_row = child->isOrdered() ? -1 : m_children.size() - 1;
     setFlag(HasChildren, true);
 }
 
@@ -102,8 +110,10 @@ void QvelAddressSpaceNode::sortChildren()
     std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) {
         return QtPrivate::compareStrings(a.first, b.first, Qt::CaseSensitive) < 0;
     });
-    for (size_t i = 0; i < rest.size(); ++i)
+    for (size_t i = 0; i < rest.size(); ++i) {
         m_children[first + static_cast<int>(i)] = rest[i].second;
+        rest[i].second->m_row = first + static_cast<int>(i);
+    }
 }
 
 QIcon QvelAddressSpaceNode::icon() const

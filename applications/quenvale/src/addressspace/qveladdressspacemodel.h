@@ -62,6 +62,7 @@ private:
     QvelAddressSpaceNode* m_parent = nullptr;
     quint32 m_flags = 0;
     QList<QvelAddressSpaceNode*> m_children;
+    mutable int m_row = -1; // the last row found among the parent's children, checked before use
     QMap<UaNodeId, QvelAddressSpaceNode*> m_childrenById;
     QvelProjectNodeServer* m_serverNode;
 };

@@ -16,6 +16,7 @@
 #include "qvelicon.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelsettingsfile.h"
 #include "qvelsplashscreen.h"
 
 namespace {
@@ -64,8 +65,12 @@ void preparePkiFolders()
         dir.mkpath(tr(folder));
     // Keys and certificates are the user's alone.
     ::chmod(QFile::encodeName(base + QStringLiteral("/tarrowind/quenvale/PKI")).constData(), 0700);
-    for (int i = 0; i < 9; ++i)
-        ::chmod(QFile::encodeName(base + QLatin1Char('/') + QLatin1String(dataFolders[i])).constData(), 0700);
+    // The folders between PKI and its leaves too (own, trusted, issuers, tls_issuers).
+    for (int i = 0; i < 9; ++i) {
+        QString folder = base + QLatin1Char('/') + QLatin1String(dataFolders[i]);
+        for (; folder.contains(QLatin1String("/PKI/")); folder = folder.left(folder.lastIndexOf(QLatin1Char('/'))))
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
 
     if (!QDir(base + tr("/tarrowind/quenvale/PKI/CA")).exists())
         return;
@@ -106,6 +111,8 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QCoreApplication::setOrganizationName(tr("tarrowind/quenvale/"));
     QCoreApplication::setApplicationName(tr("quenvale"));
+    // Before anything reads it: a hostile settings file is kept aside and defaults are used.
+    const QString refusedSettings = QvelSettingsFile::setAsideIfUnsafe(QSettings().fileName());
 
     QPixmap picture = qvelPngPixmap(tr(":/images/quenvale_splash.png"));
     if (picture.isNull()) {
@@ -145,6 +152,8 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
 
     splash.showMessage(tr("Loading main application..."), Qt::AlignLeft, Qt::white);
     QvelQuenvale* window = new QvelQuenvale(nullptr, Qt::WindowFlags());
+    if (!refusedSettings.isEmpty())
+        QvelQuenvale::log(QvelLogLevel::Warning, refusedSettings, -1, tr("Quenvale"));
     window->show();
     splash.showMessage(QString(), Qt::AlignLeft, Qt::white);
     splash.closeAfter(3);

@@ -74,6 +74,7 @@ public:
     QDockWidget* logDockWidget = nullptr;
     QTabWidget* documentTabs = nullptr;
     QTreeView* projectView = nullptr;
+    int projectResizeHold = 0; // > 0 while a whole project is loaded or cleared
     QTreeView* logView = nullptr;
     QStackedWidget* addressSpaceStack = nullptr;
     QToolBar* fileToolBar = nullptr;

@@ -84,8 +84,13 @@ void QvelQuenvale::createProjectMenus()
     connect(d->projectView, &QTreeView::doubleClicked, this, &QvelQuenvale::sltDocumentNodeDblClicked);
     connect(d->projectView, &QTreeView::expanded, this, &QvelQuenvale::sltResizeProjectView);
     connect(d->projectView, &QTreeView::collapsed, this, &QvelQuenvale::sltResizeProjectView);
-    connect(d->projectModel, &QAbstractItemModel::rowsInserted, this, &QvelQuenvale::sltResizeProjectView);
-    connect(d->projectModel, &QAbstractItemModel::rowsRemoved, this, &QvelQuenvale::sltResizeProjectView);
+    // Each resize measures every row: a whole project's load or clear resizes once, at its end.
+    const auto resizeUnlessHeld = [this] {
+        if (d->projectResizeHold == 0)
+            sltResizeProjectView();
+    };
+    connect(d->projectModel, &QAbstractItemModel::rowsInserted, this, resizeUnlessHeld);
+    connect(d->projectModel, &QAbstractItemModel::rowsRemoved, this, resizeUnlessHeld);
     connect(d->projectModel, &QvelProjectModel::documentNodeChanged, this, &QvelQuenvale::sltDocumentNodeChanged);
     // After sltServerNodeChanged: plug-ins hear of a connect once its view exists.
     connect(d->projectModel, &QvelProjectModel::serverNodeChanged, this, &QvelQuenvale::sltSessionStatusChanged);

@@ -21,6 +21,7 @@
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "qvelquenvale_p.h"
+#include "qvelsettingsfile.h"
 
 namespace {
 const char* const ProjectFilter = QT_TRANSLATE_NOOP("QvelQuenvale", "UA Project File (*.uap)");
@@ -51,6 +52,37 @@ bool isConnected(QvelConnectionStatus state)
 {
     return state == QvelConnectionStatus::Connected || state == QvelConnectionStatus::ConnectionInterrupted;
 }
+
+// A file whose encoded values would make the settings reader allocate without
+// bound is refused before anything is cleared or remembered.
+bool refusedProject(const QString& fileName)
+{
+    QString reason;
+    if (QvelSettingsFile::isSafe(fileName, &reason))
+        return false;
+    QvelQuenvale::log(QvelLogLevel::Error,
+                      QCoreApplication::translate("QvelQuenvale", "The project file '%1' could not be loaded: %2")
+                          .arg(fileName, reason),
+                      -1, QCoreApplication::translate("QvelQuenvale", "Quenvale"));
+    return true;
+}
+
+// The project view's column is fitted once when the whole load or clear is done.
+class ResizeHold
+{
+public:
+    ResizeHold(QvelQuenvalePrivate* d) : m_d(d) { ++m_d->projectResizeHold; }
+    ~ResizeHold()
+    {
+        if (--m_d->projectResizeHold == 0)
+            m_d->projectView->resizeColumnToContents(0);
+    }
+    ResizeHold(const ResizeHold&) = delete;
+    ResizeHold& operator=(const ResizeHold&) = delete;
+
+private:
+    QvelQuenvalePrivate* m_d;
+};
 
 QList<QvelProjectNodeServer*> serversOf(const QvelProjectModel* model)
 {
@@ -153,6 +185,7 @@ bool QvelQuenvale::confirmStoredConnect(const QvelProjectNodeServer* server)
 void QvelQuenvale::loadProject(const QString& fileName)
 {
     d->centralStack->setCurrentWidget(d->documentTabs);
+    const ResizeHold hold(d.get());
     QSettings settings(fileName, QSettings::IniFormat);
     ServerIdMap serverIdMap;
     QList<QvelProjectNodeServer*> toConnect;
@@ -232,6 +265,7 @@ void QvelQuenvale::loadProject(const QString& fileName)
 
 void QvelQuenvale::clearProject()
 {
+    const ResizeHold hold(d.get());
     const QList<QvelProjectNodeServer*> servers = serversOf(d->projectModel);
     // Every session ends first, whatever state it is in, so none outlives its node.
     for (QvelProjectNodeServer* server : servers)
@@ -349,6 +383,8 @@ void QvelQuenvale::openProject(const QString& recentFile)
         updateRecentFiles(fileName, true);
         return;
     }
+    if (refusedProject(fileName))
+        return;
     clearProject();
     updateRecentFiles(fileName, false);
     loadProject(fileName);
@@ -412,6 +448,8 @@ void QvelQuenvale::handleCommandLine(const QStringList& arguments)
     }
     const QString argument = arguments.at(1);
     if (argument.endsWith(QLatin1String(".uap")) && QFileInfo(argument).isFile()) {
+        if (refusedProject(argument))
+            return;
         clearProject();
         updateRecentFiles(argument, false);
         loadProject(argument);

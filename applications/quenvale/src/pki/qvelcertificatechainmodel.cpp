@@ -223,6 +223,7 @@ void QvelCertificateChainModel::clear()
     m_root->details.clear();
     m_serverNode = nullptr;
     m_validationState = 0;
+    m_uriMismatch.clear();
 }
 
 QModelIndex QvelCertificateChainModel::serverCertificateIndex() const
@@ -242,6 +243,16 @@ void QvelCertificateChainModel::rebuild()
             const UaStatusCode verified = m_securityInfo->verifyServerCertificate(this).statusCode();
             if (m_status.isGood())
                 m_status = verified;
+        }
+        // After the chain's own errors, which come first.
+        if (!m_uriMismatch.isEmpty() && m_serverNode) {
+            const QString value = QStringLiteral("%1 [%2]").arg(
+                m_uriMismatch, fromUa(UaStatusCode::toString(OpcUa_BadCertificateUriInvalid)));
+            QvelCertificateDetailsNode* error =
+                new QvelCertificateDetailsNode(tr("Error"), value, m_serverNode->errorsGroup());
+            error->setDescription(value, 2);
+            if (m_status.isGood())
+                m_status = OpcUa_BadCertificateUriInvalid;
         }
         if (m_status.isNotGood())
             m_validationState = 2;
@@ -405,11 +416,16 @@ void QvelCertificateChainModel::addCertificateDetails(QvelCertificateChainNode* 
         QvelCertificateDetailsNode* ua = addGroup(tr("UA Extensions"));
         const QString uri = fromUa(data.uri);
         item = new QvelCertificateDetailsNode(tr("URI"), uri, ua);
-        if (uri != m_applicationUri)
-            item->setDescription(
+        if (uri != m_applicationUri) {
+            const QString finding =
                 tr("The URI returned in the certificate does not match the Application URI of the server (%1).")
-                    .arg(m_applicationUri),
-                1);
+                    .arg(m_applicationUri);
+            // A certificate of another application is an error the user must accept.
+            const int severity = m_applicationUri.isEmpty() ? 1 : 2;
+            item->setDescription(finding, severity);
+            if (severity == 2)
+                m_uriMismatch = finding;
+        }
         QStringList addresses;
         for (OpcUa_UInt32 i = 0; i < data.ipAddresses.length(); ++i)
             addresses << fromUa(UaString(&data.ipAddresses[i]));

@@ -127,6 +127,7 @@ private:
     UaStatusCode m_status;
     QvelApplicationInterface* m_app = nullptr;
     int m_validationState = 0;
+    QString m_uriMismatch; // the finding when the URI is another application's
     QString m_endpointUrl;
     QString m_applicationUri;
     bool m_tls = false;

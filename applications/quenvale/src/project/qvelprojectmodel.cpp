@@ -28,7 +28,13 @@ bool QvelProjectNode::setData(const QVariant&, int)
 
 int QvelProjectNode::row() const
 {
-    return m_parent ? m_parent->m_children.indexOf(const_cast<QvelProjectNode*>(this)) : 0;
+    if (!m_parent)
+        return 0;
+    // A loaded project asks for the node just added at the end, once per server.
+    const QList<QvelProjectNode*>& siblings = m_parent->m_children;
+    if (!siblings.isEmpty() && siblings.last() == this)
+        return siblings.size() - 1;
+    return siblings.indexOf(const_cast<QvelProjectNode*>(this));
 }
 
 void QvelProjectNode::addChild(QvelProjectNode* node)

@@ -277,3 +277,29 @@ TEST_F(AddressSpace, EveryConnectedServerGetsOnePageWithTheContextActions)
 }
 
 } // namespace
+
+// A node of 100,000 children: every child answers its row at once, after adding,
+// sorting and an ordered child put in front of them (a search per row took minutes).
+TEST(AddressSpaceNode, EveryRowOfAWideNodeIsFoundWithoutASearchEach)
+{
+    QvelAddressSpaceNode parent(QStringLiteral("wide"), UaNodeId(OpcUa_UInt32(1), 1), nullptr);
+    const int count = 100000;
+    for (int i = 0; i < count; ++i)
+        parent.addChild(new QvelAddressSpaceNode(QStringLiteral("n%1").arg(count - i), UaNodeId(OpcUa_UInt32(i + 2), 1),
+                                                 nullptr));
+    const auto allRowsRight = [&parent] {
+        const QList<QvelAddressSpaceNode*>& children = parent.children();
+        for (int i = 0; i < children.size(); ++i)
+            if (children.at(i)->row() != i)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(allRowsRight());
+    parent.sortChildren();
+    EXPECT_TRUE(allRowsRight());
+    auto* ordered = new QvelAddressSpaceNode(QStringLiteral("first"), UaNodeId(OpcUa_UInt32(1), 2), nullptr);
+    ordered->setOrdered(true);
+    parent.addChild(ordered);
+    EXPECT_EQ(ordered->row(), 0);
+    EXPECT_EQ(parent.children().last()->row(), count);
+}

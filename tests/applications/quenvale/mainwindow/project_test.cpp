@@ -626,3 +626,39 @@ TEST_F(ProjectWindow, SaveAsAddsTheProjectExtension)
     EXPECT_EQ(window->serverIds().size(), 1);
     EXPECT_EQ(window->windowTitle(), state()->applicationTitle + " - explore1[*]");
 }
+
+// A project whose encoded value claims 2^31 strings: refused with a message before
+// anything is cleared or put in the recent list, by Open and by the command line.
+TEST_F(ProjectWindow, AHostileProjectIsRefusedAndLeavesTheProject)
+{
+    const QString good = dir.filePath("good.uap");
+    addServer("Kept");
+    ASSERT_TRUE(window->saveProject(good));
+    window->handleCommandLine({"quenvale", good});
+    const QStringList recentBefore = QSettings().value("QvelQuenvale/RecentFiles").toStringList();
+    const QList<uint> serversBefore = window->serverIds();
+    ASSERT_EQ(serversBefore.size(), 1);
+
+    const QString hostile = dir.filePath("hostile.uap");
+    QFile file(hostile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Servers]\n1\\Name=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n");
+    file.close();
+    QvelPrompt::setFileScript([&](const QvelFileRequest&) { return hostile; });
+    for (int viaOpen = 0; viaOpen < 2; ++viaOpen) {
+        SCOPED_TRACE(viaOpen);
+        window->logModel()->sltClear();
+        if (viaOpen)
+            window->sltFileOpen();
+        else
+            window->handleCommandLine({"quenvale", hostile});
+        const QStringList errors = log(100);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().startsWith("The project file '" + hostile + "' could not be loaded: "))
+            << errors.first().toStdString();
+        EXPECT_EQ(QSettings().value("QvelQuenvale/RecentFiles").toStringList(), recentBefore);
+        EXPECT_EQ(window->serverIds(), serversBefore);
+        EXPECT_EQ(state()->currentProjectFile, good);
+    }
+    QvelPrompt::setFileScript({});
+}

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -102,7 +103,10 @@ TEST(QuenvaleStartup, ShowsTheMainWindowWithAllPluginsAndEndsWithTheLoop)
                                "PKI/issuers/crl", "PKI/issuers/certs", "PKI/tls_issuers/crl",
                                "PKI/tls_issuers/certs", "PKI/rejected", "trace"})
         EXPECT_TRUE(QDir(base + "/tarrowind/quenvale/" + folder).exists()) << folder;
-    EXPECT_EQ(QFile::permissions(base + "/tarrowind/quenvale/PKI/own/private") & 0x0077, 0);
+    // Keys and certificates, and every folder on the way to them, are the user's alone.
+    for (const char* folder : {"PKI", "PKI/own", "PKI/own/private", "PKI/trusted", "PKI/issuers", "PKI/tls_issuers",
+                               "PKI/tls_issuers/certs", "PKI/rejected"})
+        EXPECT_EQ(QFile::permissions(base + "/tarrowind/quenvale/" + folder) & 0x0077, 0) << folder;
 
     QSettings settings;
     EXPECT_TRUE(settings.contains("QvelQuenvale/windowState"));
@@ -229,4 +233,74 @@ TEST(QuenvaleStartup, SplashClosesBeforeTheFirstQuestion)
     QvelPrompt::setDialogScript(QvelPrompt::DialogScript());
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(splashShown);
+}
+
+// A settings file that would crash the settings reader, and a link planted in its
+// place: each is kept aside as quenvale.ini.bad with a log line, the program starts
+// with defaults, and the file a link points to is never written.
+TEST(QuenvaleStartup, AHostileOrLinkedSettingsFileIsSetAside)
+{
+    ASSERT_TRUE(qvtest::seedApplicationCertificate());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QCoreApplication::setOrganizationName("tarrowind/quenvale/");
+    QCoreApplication::setApplicationName("quenvale");
+    const QString ini = QSettings().fileName();
+    const QString bad = ini + ".bad";
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("precious.txt");
+    const auto put = [](const QString& name, const QByteArray& bytes) {
+        QFile f(name);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray hostile = "[QvelQuenvale]\nRecentFiles=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n";
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked);
+        qvtest::answerUpdateQuestion();
+        QFile::remove(ini);
+        QFile::remove(bad);
+        if (linked) {
+            ASSERT_TRUE(put(target, "precious"));
+            ASSERT_TRUE(QFile::link(target, ini));
+        } else {
+            ASSERT_TRUE(put(ini, hostile));
+        }
+        QStringList warnings;
+        QuenvaleHooks hooks;
+        // Straight to the start-up: nothing may read the file before it.
+        hooks.shown = [&](QvelQuenvale* w) {
+            QMetaObject::invokeMethod(w->logModel(), "internalAddLog");
+            for (const QvelLogEntry& e : w->logModel()->entries()) {
+                if (e.level == 50 && e.message.startsWith("The settings file '" + ini + "' was refused"))
+                    warnings << e.message;
+            }
+            QTimer::singleShot(0, w, &QWidget::close);
+        };
+        // Defaults: the first-run update question comes again.
+        QStringList dialogs;
+        QvelPrompt::setDialogScript([&](QDialog& d) {
+            dialogs << d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        const int rc = quenvaleMain(1, argv0, hooks);
+        qvtest::failOnUnscriptedPrompts();
+        EXPECT_EQ(dialogs, QStringList({"Automatic Update Settings"}));
+        EXPECT_EQ(rc, 0);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.first().contains(bad)) << warnings.first().toStdString();
+        // The program wrote its own settings anew, into a file of its own.
+        EXPECT_TRUE(QFileInfo(ini).isFile());
+        EXPECT_FALSE(QFileInfo(ini).isSymLink());
+        EXPECT_TRUE(QSettings().contains("QvelQuenvale/windowState"));
+        if (linked) {
+            EXPECT_TRUE(QFileInfo(bad).isSymLink());
+            QFile t(target);
+            ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+            EXPECT_EQ(t.readAll(), QByteArray("precious"));
+        } else {
+            QFile aside(bad);
+            ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(aside.readAll(), hostile);
+        }
+    }
+    QFile::remove(bad);
 }

@@ -123,10 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"Errors/Error",
                         "SubjectAltName is missing - this extension is mandatory according to the UA specification", 2},
                        {"Extensions/ExtendedKeyUsage", "(null)", 1}}},
+        // Another application's URI (letter case counts) is an error; an unknown one a note.
         ComplianceRow{"UriInOtherCase", "certs/srv-uricase.der", true, localUrl, serverUri, serverGroups,
-                      {{"UA Extensions/URI", "urn:Quenvale:Test:Server", 1},
+                      {{"UA Extensions/URI", "urn:Quenvale:Test:Server", 2},
                        {"UA Extensions/DNSNames", "LocalHost", 0},
                        {"UA Extensions/IPAddresses", nullptr, 0}}},
+        ComplianceRow{"UnknownApplicationUri", "certs/server.der", true, localUrl, "", serverGroups,
+                      {{"UA Extensions/URI", serverUri, 1}}},
         ComplianceRow{"HostNotNamed", "certs/srv-ip4.der", true, "opc.tcp://otherhost:4840", serverUri, serverGroups,
                       {{"UA Extensions/IPAddresses", "127.0.0.1", 1}, {"UA Extensions/DNSNames", "", 1}}},
         ComplianceRow{"EmptyHostSkipsTheCheck", "certs/srv-ip4.der", true, "opc.tcp://:4840", serverUri, serverGroups,
@@ -197,12 +200,13 @@ protected:
 
     // Builds and verifies; returns "name|trust" rows from the top down. app, when
     // given, answers which errors are switched off.
+    // The server's application URI is the certificate's own unless given.
     QStringList build(const QByteArray& sent, const char* url = "opc.tcp://localhost:4840",
-                      QvelApplicationInterface* app = nullptr)
+                      QvelApplicationInterface* app = nullptr, const char* applicationUri = nullptr)
     {
         m_security.serverCertificate = bytesOf(sent);
-        m_model.reset(new QvelCertificateChainModel(QLatin1String(url), QStringLiteral("urn:quenvale:test:server"),
-                                                    bytesOf(sent), &m_security, nullptr, app));
+        const QString uri = applicationUri ? QString::fromUtf8(applicationUri) : qvtest::ownUriOf(sent);
+        m_model.reset(new QvelCertificateChainModel(QLatin1String(url), uri, bytesOf(sent), &m_security, nullptr, app));
         QAbstractItemModelTester tester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         m_model->rebuild();
         QStringList rows;
@@ -281,6 +285,18 @@ TEST_F(CertificateChain, TrustedIssuerVerifiesTheServer)
               QStringList({"Quenvale Test ca|Trusted", "Quenvale Test server|Untrusted"}));
     EXPECT_TRUE(m_model->status().isGood()) << UaStatusCode::toString(m_model->status().statusCode()).toUtf8();
     EXPECT_TRUE(serverErrors().isEmpty());
+}
+
+// Signed by a trusted CA, but for another application: the user is asked.
+TEST_F(CertificateChain, AnotherApplicationsCertificateIsAnError)
+{
+    store("store/trusted/ca.der", "trusted/certs");
+    store("ca/ca.crl.pem", "trusted/crl");
+    build(pkiFile("certs/srv-wronguri.der"), "opc.tcp://localhost:4840", nullptr, "urn:quenvale:test:server");
+    EXPECT_EQ(m_model->status().statusCode(), OpcUa_BadCertificateUriInvalid);
+    EXPECT_EQ(m_model->validationState(), 2);
+    ASSERT_EQ(serverErrors().size(), 1);
+    EXPECT_TRUE(serverErrors().first().endsWith("[BadCertificateUriInvalid]")) << serverErrors().first().toStdString();
 }
 
 TEST_F(CertificateChain, DisabledTimeErrorKeepsItsRowButNotTheStatus)

@@ -46,7 +46,8 @@ protected:
         const UaByteString sent = bytesOf(readFile(testPki + QLatin1Char('/') + QLatin1String(file)));
         m_security.serverCertificate = sent;
         m_dialog.reset(new QvelCertificateDialog(QStringLiteral("opc.tcp://localhost:4840"), QStringLiteral("Server"),
-                                                 QStringLiteral("urn:quenvale:test:server"), sent, &m_security));
+                                                 qvtest::ownUriOf(readFile(testPki + QLatin1Char('/') + QLatin1String(file))),
+                                                 sent, &m_security));
     }
     const QvelCertificateDialog::Form& f() const { return m_dialog->form(); }
     bool continueEnabled() const { return f().buttonBox->button(QDialogButtonBox::Ok)->isEnabled(); }
