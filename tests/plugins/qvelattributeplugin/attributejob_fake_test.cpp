@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <qvtest/waitfor.h>
 
 #include <thread>
 
@@ -40,14 +41,7 @@ public:
     UaClientSdk::UaSession* m_session = nullptr;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using qvtest::waitFor;
 
 class AttributeJobFakeTest : public ::testing::Test
 {

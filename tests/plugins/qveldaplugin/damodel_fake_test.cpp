@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
@@ -89,14 +90,7 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using qvtest::waitFor;
 
 class DaModelFake : public ::testing::Test
 {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
@@ -49,17 +50,7 @@ public:
     UaSession live;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using qvtest::waitFor;
 
 QList<QvelDaItem> nodes(const QStringList& names, OpcUa_UInt16 ns = 1)
 {

@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <qvtest/waitfor.h>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelprompt.h>
@@ -40,17 +41,7 @@ namespace {
 
 const OpcUa_UInt16 kLinkNs = 3;
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using qvtest::waitFor;
 
 class LinksPageLive : public ::testing::Test
 {

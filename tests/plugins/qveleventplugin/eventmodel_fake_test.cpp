@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/uabytestring.h>
 #include <uabase/uaplatformsetup.h>
@@ -198,14 +199,7 @@ uafake::Answer statusAnswer(OpcUa_EncodeableType* type, OpcUa_Int32 count, OpcUa
     return uafake::Answer::response(type, r);
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using qvtest::waitFor;
 
 class EventModelFake : public ::testing::Test
 {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+#include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <quenvale/qvelprompt.h>
@@ -64,17 +65,7 @@ public:
     UaSession live2;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using qvtest::waitFor;
 
 class ModelTesterFailures
 {

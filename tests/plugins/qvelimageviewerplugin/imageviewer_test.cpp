@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <uabase/uaplatformsetup.h>
@@ -78,17 +79,7 @@ UaNodeId image(const char* name)
     return UaNodeId(UaString(name), 1);
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 4000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using qvtest::waitFor;
 
 // A grey picture as Qt writes it.
 QByteArray encoded(int width, int height, const char* format = "PNG")

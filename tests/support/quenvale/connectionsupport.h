@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <qvtest/waitfor.h>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,19 +37,6 @@ inline bool seedTestPki(const QString& testPki)
            seedPkiFile(testPki + "/store/trusted/ca.der", "trusted/certs/ca.der") &&
            seedPkiFile(testPki + "/server/server.der", "trusted/certs/server.der") &&
            seedPkiFile(testPki + "/store/crl/ca.crl.pem", "trusted/crl/ca.crl.pem");
-}
-
-// Serves events until done() holds or ms of real time have passed.
-inline bool waitFor(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 // The lines of a test server's service log for one session name and service.
