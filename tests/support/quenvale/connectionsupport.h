@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <qvtest/waitfor.h>
+#include "../include/qvtest/waitfor.h"
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
