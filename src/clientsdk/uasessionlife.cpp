@@ -585,6 +585,62 @@ void UaSessionPrivate::reverseChannelConnected(OpcUa_StatusCode status)
         callback->connectError(clientConnectionId, UaClient::OpenSecureChannel, status, false);
 }
 
+namespace {
+
+// What the watchdog read says about the server, with the session mutex held.
+struct WatchdogVerdict
+{
+    UaClient::ServerStatus report = UaClient::NewSessionCreated; // none
+    bool shutdown = false;
+    bool dropChannel = false;
+};
+
+WatchdogVerdict judgeWatchdogRead(UaSessionPrivate* d, OpcUa_StatusCode ret,
+                                  const OpcUa_ResponseHeader& responseHeader, OpcUa_Int32 noOfResults,
+                                  const OpcUa_DataValue* results)
+{
+    WatchdogVerdict verdict;
+    const bool oneResult = noOfResults == 1 && results != nullptr;
+    if (isGoodCode(ret) && isGoodCode(responseHeader.ServiceResult) && oneResult &&
+        isGoodCode(results[0].StatusCode)) {
+        const OpcUa_Variant& value = results[0].Value;
+        if (value.Datatype == OpcUa_Types_Int32 && value.ArrayType == OpcUa_VariantArrayType_Scalar) {
+            d->m_serverState = value.Value.Int32;
+            if (d->m_serverState == 4) {
+                if (d->m_isConnected) {
+                    d->m_serverStatus = UaClient::ServerShutdown;
+                    verdict.report = UaClient::ServerShutdown;
+                    verdict.shutdown = true;
+                }
+            } else if (d->m_isConnected && d->m_serverStatus != UaClient::Connected) {
+                d->m_serverStatus = UaClient::Connected;
+                verdict.report = UaClient::Connected;
+            }
+        }
+        return verdict;
+    }
+    OpcUa_StatusCode failure = ret;
+    if (isGoodCode(failure)) {
+        failure = responseHeader.ServiceResult;
+        if (isGoodCode(failure) && oneResult)
+            failure = results[0].StatusCode;
+    }
+    if (d->m_isConnected && d->m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
+        if (d->m_serverStatus == UaClient::Connected && isWatchdogWarning(failure)) {
+            d->m_serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
+            verdict.report = UaClient::ConnectionWarningWatchdogTimeout;
+        } else {
+            d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+            d->m_serverState = 7;
+            verdict.report = UaClient::ConnectionErrorApiReconnect;
+            verdict.dropChannel = d->m_monitor.automaticReconnect;
+        }
+    }
+    return verdict;
+}
+
+} // namespace
+
 void UaSessionPrivate::watchdogRead()
 {
     OpcUa_RequestHeader requestHeader;
@@ -632,45 +688,7 @@ void UaSessionPrivate::watchdogRead()
 
     guard.relock(&m_mutex);
     m_monitor.lastWatchdogTime = UaClock::current()->now();
-    const bool oneResult = noOfResults == 1 && results != nullptr;
-    UaClient::ServerStatus report = UaClient::NewSessionCreated; // none
-    bool shutdown = false;
-    bool dropChannel = false;
-    if (isGoodCode(ret) && isGoodCode(responseHeader.ServiceResult) && oneResult &&
-        isGoodCode(results[0].StatusCode)) {
-        const OpcUa_Variant& value = results[0].Value;
-        if (value.Datatype == OpcUa_Types_Int32 && value.ArrayType == OpcUa_VariantArrayType_Scalar) {
-            m_serverState = value.Value.Int32;
-            if (m_serverState == 4) {
-                if (m_isConnected) {
-                    m_serverStatus = UaClient::ServerShutdown;
-                    report = UaClient::ServerShutdown;
-                    shutdown = true;
-                }
-            } else if (m_isConnected && m_serverStatus != UaClient::Connected) {
-                m_serverStatus = UaClient::Connected;
-                report = UaClient::Connected;
-            }
-        }
-    } else {
-        OpcUa_StatusCode failure = ret;
-        if (isGoodCode(failure)) {
-            failure = responseHeader.ServiceResult;
-            if (isGoodCode(failure) && oneResult)
-                failure = results[0].StatusCode;
-        }
-        if (m_isConnected && m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
-            if (m_serverStatus == UaClient::Connected && isWatchdogWarning(failure)) {
-                m_serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
-                report = UaClient::ConnectionWarningWatchdogTimeout;
-            } else {
-                m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-                m_serverState = 7;
-                report = UaClient::ConnectionErrorApiReconnect;
-                dropChannel = m_monitor.automaticReconnect;
-            }
-        }
-    }
+    const WatchdogVerdict verdict = judgeWatchdogRead(this, ret, responseHeader, noOfResults, results);
     guard.unlock();
 
     for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
@@ -683,14 +701,14 @@ void UaSessionPrivate::watchdogRead()
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
 
-    if (report != UaClient::NewSessionCreated)
-        reportStatus(report);
-    if (shutdown) {
+    if (verdict.report != UaClient::NewSessionCreated)
+        reportStatus(verdict.report);
+    if (verdict.shutdown) {
         ServiceSettings settings;
         closeSession(settings, true);
         disconnectChannel();
     }
-    if (dropChannel)
+    if (verdict.dropChannel)
         disconnectChannel();
 }
 
