@@ -18,6 +18,7 @@
 #include <uastack/opcua_memory.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace UaClientSdk {
@@ -352,6 +353,199 @@ void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response
         queue.erase(pos);
 }
 
+namespace {
+
+// Steps of the publish handler.
+
+// A response the server failed: what it means for the loop, then its line.
+void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, const std::function<void()>& countDown)
+{
+    UaMutexGuard guard(&d->m_mutex);
+    guard.unlock();
+    if (serviceResult == OpcUa_BadNoSubscription) {
+        d->checkSubscriptions();
+        guard.relock(&d->m_mutex);
+        countDown();
+        d->m_publish.pendingAcknowledgements.clear();
+    } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
+        guard.relock(&d->m_mutex);
+        countDown();
+        d->calculateSetPointPublishCount(true);
+    } else {
+        UaClock::current()->sleep(10);
+        guard.relock(&d->m_mutex);
+        countDown();
+    }
+    guard.unlock();
+    // The Publish still outstanding when the last subscription went is answered
+    // so; that is the expected end of the loop, not a failure.
+    if (serviceResult == OpcUa_BadNoSubscription)
+        LibT::traceInfo("Publish ended: no subscription [status=0x%lx]", static_cast<unsigned long>(serviceResult));
+    else
+        LibT::traceError("Error: Publish failed [status=0x%lx]", static_cast<unsigned long>(serviceResult));
+}
+
+// The message's lines at trace level Data.
+void traceNotificationMessage(const OpcUa_PublishResponse* response)
+{
+    if (!(LibT::isTraceActive() && UaTrace::getTraceLevel() >= UaTrace::Data))
+        return;
+    const OpcUa_NotificationMessage& message = response->NotificationMessage;
+    LibT::traceData("Notification SequenceNo=%u NoNotificationData=%i PublishTime=%s", message.SequenceNumber,
+                    static_cast<int>(message.NoOfNotificationData),
+                    UaDateTime(message.PublishTime).toString().toUtf8());
+    std::string available;
+    for (OpcUa_Int32 i = 0; i < response->NoOfAvailableSequenceNumbers && i < 16; ++i)
+        available += std::to_string(response->AvailableSequenceNumbers[i]) + " ";
+    if (response->NoOfAvailableSequenceNumbers > 16)
+        available += "...";
+    LibT::traceData("AvailableSequenceNumbers: %s", available.empty() ? "none" : available.c_str());
+    LibT::traceData("SystemTime=%s PublishTime %s", UaClock::current()->now().toString().toUtf8(),
+                    UaDateTime(message.PublishTime).toString().toUtf8());
+}
+
+// The results of the acknowledgements this request carried; true when one names
+// a subscription the server no longer knows.
+bool checkAcknowledgementResults(const OpcUa_PublishResponse* response,
+                                 const std::vector<OpcUa_SubscriptionAcknowledgement>& acks)
+{
+    const OpcUa_Int32 sent = static_cast<OpcUa_Int32>(acks.size());
+    if (!(response->NoOfResults == -1 && sent == 0) && response->NoOfResults != sent)
+        LibT::traceError("Error: Number of acknowledgement results (%i) does not match number of acknowledgements (%i)",
+                         static_cast<int>(response->NoOfResults), static_cast<int>(sent));
+    bool check = false;
+    for (OpcUa_Int32 i = 0; i < response->NoOfResults && i < sent && response->Results != nullptr; ++i) {
+        if (response->Results[i] == OpcUa_BadSubscriptionIdInvalid)
+            check = true;
+        if (OpcUa_IsBad(response->Results[i]))
+            LibT::traceError("Error: Subscription acknowledgement (SubscriptionId=%u,SequenceNumber=%u) returned "
+                             "status %s",
+                             acks[static_cast<std::size_t>(i)].SubscriptionId,
+                             acks[static_cast<std::size_t>(i)].SequenceNumber,
+                             UaStatusCode(response->Results[i]).toString().toUtf8());
+    }
+    return check;
+}
+
+OpcUa_UInt32 lastSequenceNumber(UaSubscriptionPrivate* s)
+{
+    UaMutexGuard sg(&s->m_mutex);
+    return s->m_lastSequenceNumber;
+}
+
+// A keep-alive of a known subscription; called with a reference taken and no lock.
+void handleKeepAlive(UaSubscriptionPrivate* s, bool valid, const OpcUa_PublishResponse* response)
+{
+    const OpcUa_UInt32 number = response->NotificationMessage.SequenceNumber;
+    const OpcUa_UInt32 last = lastSequenceNumber(s);
+    LibT::traceInterfaceCall("Received KeepAlive with SubscriptionId=%u SequenceNumber=%u", response->SubscriptionId,
+                             number);
+    // A keep-alive carries the number of the next data message; it never changes L.
+    const Sequence kind = classify(last, number);
+    if (kind == Sequence::Stale || kind == Sequence::Jump)
+        LibT::traceError("Error: UaSessionPrivate::publishCallback - KeepAlive returned unexpected SequenceNumber "
+                         "(expected=%u, received=%u)",
+                         nextSequence(last), number);
+    else if (kind == Sequence::Gap)
+        reportGap(s, last, number, true);
+    for (OpcUa_Int32 i = 0; i < response->NoOfAvailableSequenceNumbers; ++i) {
+        if (response->AvailableSequenceNumbers[i] == number) {
+            LibT::traceError("Error: UaSessionPrivate::publishCallback - KeepAlive SequenceNumber (%u) is "
+                             "contained in AvailableSequenceNumbers",
+                             number);
+            break;
+        }
+    }
+    if (valid) {
+        LibT::traceInterfaceCall("CALL SubscriptionCallback::keepAlive");
+        s->m_pCallback->keepAlive(s->m_clientSubscriptionHandle);
+        LibT::traceInterfaceCall("DONE SubscriptionCallback::keepAlive");
+    } else {
+        notValidLine();
+    }
+    leaveSubscription(s);
+}
+
+// Data of one subscription reaches the application in the order the stack
+// delivered it: waits until this response heads the queue.
+void waitForTurn(UaSubscriptionPrivate* s, const OpcUa_PublishResponse* response)
+{
+    for (;;) {
+        UaMutexGuard sg(&s->m_mutex);
+        auto pos = std::find(s->m_publishQueue.begin(), s->m_publishQueue.end(), response);
+        if (pos == s->m_publishQueue.end() || pos == s->m_publishQueue.begin())
+            break;
+        sg.unlock();
+        UaClock::current()->sleep(1);
+    }
+}
+
+// A data message of a known subscription, in its turn; called with a reference
+// taken and no lock. The response leaves the subscription's queue here.
+void handleDataMessage(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response)
+{
+    waitForTurn(s, response);
+    OpcUa_NotificationMessage& message = response->NotificationMessage;
+    const OpcUa_UInt32 number = message.SequenceNumber;
+    const OpcUa_UInt32 last = lastSequenceNumber(s);
+    if (response->NoOfAvailableSequenceNumbers <= 0)
+        LibT::traceError("Error: UaSessionPrivate::publishCallback - List of available sequence numbers is empty, "
+                         "at least current sequence number has to be available");
+    const Sequence kind = classify(last, number);
+    if (kind == Sequence::Stale) {
+        // Already delivered (or older than what was): acknowledged, not delivered again.
+        LibT::traceError("Error: UaSessionPrivate::publishCallback - Notification returned unexpected "
+                         "SequenceNumber (expected=%u, received=%u)",
+                         nextSequence(last), number);
+    } else {
+        if (kind == Sequence::Jump)
+            LibT::traceError("Error: UaSessionPrivate::publishCallback - Notification returned unexpected "
+                             "SequenceNumber (expected=%u, received=%u)",
+                             nextSequence(last), number);
+        {
+            UaMutexGuard sg(&s->m_mutex);
+            s->m_lastSequenceNumber = number;
+        }
+        if (kind == Sequence::Gap)
+            reportGap(s, last, number, false);
+        deliverNotifications(s, response->SubscriptionId, message, response->ResponseHeader, "publishCallback", true);
+    }
+    UaMutexGuard sg(&s->m_mutex);
+    auto pos = std::find(s->m_publishQueue.begin(), s->m_publishQueue.end(), response);
+    if (pos != s->m_publishQueue.end())
+        s->m_publishQueue.erase(pos);
+}
+
+// A good response: its acknowledgement becomes due, then it goes to its subscription.
+void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* response)
+{
+    const bool keepAlive = response->NotificationMessage.NoOfNotificationData <= 0;
+    UaMutexGuard guard(&d->m_mutex);
+    if (!keepAlive)
+        d->m_publish.pendingAcknowledgements.push_back(
+            {response->SubscriptionId, response->NotificationMessage.SequenceNumber});
+    auto it = d->m_publish.subscriptions.find(response->SubscriptionId);
+    if (it == d->m_publish.subscriptions.end()) {
+        guard.unlock();
+        LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
+                         response->SubscriptionId);
+        return;
+    }
+    UaSubscriptionPrivate* s = it->second;
+    s->addRef();
+    if (keepAlive) {
+        const bool valid = enterSubscription(s);
+        guard.unlock();
+        handleKeepAlive(s, valid, response);
+    } else {
+        guard.unlock();
+        handleDataMessage(s, response);
+    }
+    s->release();
+}
+
+} // namespace
+
 OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
                                                    const std::vector<OpcUa_SubscriptionAcknowledgement>& acks)
 {
@@ -376,162 +570,15 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     guard.unlock();
 
     if (!isGoodCode(serviceResult)) {
-        if (serviceResult == OpcUa_BadNoSubscription) {
-            checkSubscriptions();
-            guard.relock(&m_mutex);
-            countDown();
-            m_publish.pendingAcknowledgements.clear();
-        } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
-            guard.relock(&m_mutex);
-            countDown();
-            calculateSetPointPublishCount(true);
-        } else {
-            UaClock::current()->sleep(10);
-            guard.relock(&m_mutex);
-            countDown();
-        }
-        guard.unlock();
-        // The Publish still outstanding when the last subscription went is answered
-        // so; that is the expected end of the loop, not a failure.
-        if (serviceResult == OpcUa_BadNoSubscription)
-            LibT::traceInfo("Publish ended: no subscription [status=0x%lx]", static_cast<unsigned long>(serviceResult));
-        else
-            LibT::traceError("Error: Publish failed [status=0x%lx]", static_cast<unsigned long>(serviceResult));
+        publishFailed(this, serviceResult, countDown);
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
         return OpcUa_Good;
     }
-
-    OpcUa_NotificationMessage& message = response->NotificationMessage;
-    const OpcUa_UInt32 number = message.SequenceNumber;
-    if (LibT::isTraceActive() && UaTrace::getTraceLevel() >= UaTrace::Data) {
-        LibT::traceData("Notification SequenceNo=%u NoNotificationData=%i PublishTime=%s", number,
-                        static_cast<int>(message.NoOfNotificationData),
-                        UaDateTime(message.PublishTime).toString().toUtf8());
-        std::string available;
-        for (OpcUa_Int32 i = 0; i < response->NoOfAvailableSequenceNumbers && i < 16; ++i)
-            available += std::to_string(response->AvailableSequenceNumbers[i]) + " ";
-        if (response->NoOfAvailableSequenceNumbers > 16)
-            available += "...";
-        LibT::traceData("AvailableSequenceNumbers: %s", available.empty() ? "none" : available.c_str());
-        LibT::traceData("SystemTime=%s PublishTime %s", UaClock::current()->now().toString().toUtf8(),
-                        UaDateTime(message.PublishTime).toString().toUtf8());
-    }
-
-    const OpcUa_Int32 sent = static_cast<OpcUa_Int32>(acks.size());
-    if (!(response->NoOfResults == -1 && sent == 0) && response->NoOfResults != sent)
-        LibT::traceError("Error: Number of acknowledgement results (%i) does not match number of acknowledgements (%i)",
-                         static_cast<int>(response->NoOfResults), static_cast<int>(sent));
-    bool check = false;
-    for (OpcUa_Int32 i = 0; i < response->NoOfResults && i < sent && response->Results != nullptr; ++i) {
-        if (response->Results[i] == OpcUa_BadSubscriptionIdInvalid)
-            check = true;
-        if (OpcUa_IsBad(response->Results[i]))
-            LibT::traceError("Error: Subscription acknowledgement (SubscriptionId=%u,SequenceNumber=%u) returned "
-                             "status %s",
-                             acks[static_cast<std::size_t>(i)].SubscriptionId,
-                             acks[static_cast<std::size_t>(i)].SequenceNumber,
-                             UaStatusCode(response->Results[i]).toString().toUtf8());
-    }
-
-    if (check)
+    traceNotificationMessage(response);
+    if (checkAcknowledgementResults(response, acks))
         checkSubscriptions();
+    handleNotificationMessage(this, response);
 
-    const bool keepAlive = message.NoOfNotificationData <= 0;
-    guard.relock(&m_mutex);
-    if (!keepAlive)
-        m_publish.pendingAcknowledgements.push_back({response->SubscriptionId, number});
-    auto it = m_publish.subscriptions.find(response->SubscriptionId);
-    if (it == m_publish.subscriptions.end()) {
-        guard.unlock();
-        LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
-                         response->SubscriptionId);
-    } else if (keepAlive) {
-        UaSubscriptionPrivate* s = it->second;
-        s->addRef();
-        const bool valid = enterSubscription(s);
-        OpcUa_UInt32 last = 0;
-        {
-            UaMutexGuard sg(&s->m_mutex);
-            last = s->m_lastSequenceNumber;
-        }
-        guard.unlock();
-        LibT::traceInterfaceCall("Received KeepAlive with SubscriptionId=%u SequenceNumber=%u",
-                                 response->SubscriptionId, number);
-        // A keep-alive carries the number of the next data message; it never changes L.
-        const Sequence kind = classify(last, number);
-        if (kind == Sequence::Stale || kind == Sequence::Jump)
-            LibT::traceError("Error: UaSessionPrivate::publishCallback - KeepAlive returned unexpected SequenceNumber "
-                             "(expected=%u, received=%u)",
-                             nextSequence(last), number);
-        else if (kind == Sequence::Gap)
-            reportGap(s, last, number, true);
-        for (OpcUa_Int32 i = 0; i < response->NoOfAvailableSequenceNumbers; ++i) {
-            if (response->AvailableSequenceNumbers[i] == number) {
-                LibT::traceError("Error: UaSessionPrivate::publishCallback - KeepAlive SequenceNumber (%u) is "
-                                 "contained in AvailableSequenceNumbers",
-                                 number);
-                break;
-            }
-        }
-        if (valid) {
-            LibT::traceInterfaceCall("CALL SubscriptionCallback::keepAlive");
-            s->m_pCallback->keepAlive(s->m_clientSubscriptionHandle);
-            LibT::traceInterfaceCall("DONE SubscriptionCallback::keepAlive");
-        } else {
-            notValidLine();
-        }
-        leaveSubscription(s);
-        s->release();
-    } else {
-        UaSubscriptionPrivate* s = it->second;
-        s->addRef();
-        guard.unlock();
-        // Data of one subscription reaches the application in the order the
-        // stack delivered it: wait until this response heads the queue.
-        for (;;) {
-            UaMutexGuard sg(&s->m_mutex);
-            auto pos = std::find(s->m_publishQueue.begin(), s->m_publishQueue.end(), response);
-            if (pos == s->m_publishQueue.end() || pos == s->m_publishQueue.begin())
-                break;
-            sg.unlock();
-            UaClock::current()->sleep(1);
-        }
-        OpcUa_UInt32 last = 0;
-        {
-            UaMutexGuard sg(&s->m_mutex);
-            last = s->m_lastSequenceNumber;
-        }
-        if (response->NoOfAvailableSequenceNumbers <= 0)
-            LibT::traceError("Error: UaSessionPrivate::publishCallback - List of available sequence numbers is empty, "
-                             "at least current sequence number has to be available");
-        const Sequence kind = classify(last, number);
-        if (kind == Sequence::Stale) {
-            // Already delivered (or older than what was): acknowledged, not delivered again.
-            LibT::traceError("Error: UaSessionPrivate::publishCallback - Notification returned unexpected "
-                             "SequenceNumber (expected=%u, received=%u)",
-                             nextSequence(last), number);
-        } else {
-            if (kind == Sequence::Jump)
-                LibT::traceError("Error: UaSessionPrivate::publishCallback - Notification returned unexpected "
-                                 "SequenceNumber (expected=%u, received=%u)",
-                                 nextSequence(last), number);
-            {
-                UaMutexGuard sg(&s->m_mutex);
-                s->m_lastSequenceNumber = number;
-            }
-            if (kind == Sequence::Gap)
-                reportGap(s, last, number, false);
-            deliverNotifications(s, response->SubscriptionId, message, response->ResponseHeader, "publishCallback",
-                                 true);
-        }
-        {
-            UaMutexGuard sg(&s->m_mutex);
-            auto pos = std::find(s->m_publishQueue.begin(), s->m_publishQueue.end(), response);
-            if (pos != s->m_publishQueue.end())
-                s->m_publishQueue.erase(pos);
-        }
-        s->release();
-    }
     guard.relock(&m_mutex);
     if (m_publish.outstandingRequests > 0)
         --m_publish.outstandingRequests;

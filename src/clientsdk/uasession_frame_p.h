@@ -45,16 +45,19 @@ inline OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* 
 
 // Before each request of a split list after the first: a fresh request header
 // and an empty response header, or false when the session or the channel went
-// meanwhile. Takes the session mutex.
+// meanwhile. Takes the session mutex. keptToken: as fillRequestHeader's.
 inline bool renewHeaders(UaSessionPrivate* d, const ServiceSettings& serviceSettings,
-                         OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader)
+                         OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader,
+                         std::shared_ptr<const UaNodeId>* keptToken = nullptr)
 {
     UaMutexGuard again(&d->m_mutex);
     if (!d->m_isConnected || !d->m_calls.channelConnected)
         return false;
+    if (keptToken)
+        SessionCalls::releaseToken(requestHeader, *keptToken);
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_RequestHeader_Initialize(&requestHeader);
-    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+    d->m_calls.fillRequestHeader(serviceSettings, requestHeader, keptToken);
     OpcUa_ResponseHeader_Clear(&responseHeader);
     OpcUa_ResponseHeader_Initialize(&responseHeader);
     return true;
@@ -73,6 +76,7 @@ public:
     }
     ~ServiceFrame()
     {
+        SessionCalls::releaseToken(requestHeader, m_token);
         OpcUa_RequestHeader_Clear(&requestHeader);
         OpcUa_ResponseHeader_Clear(&responseHeader);
     }
@@ -103,7 +107,7 @@ public:
     {
         ++m_d->m_calls.transactionCount;
         m_started = true;
-        m_d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+        m_d->m_calls.fillRequestHeader(serviceSettings, requestHeader, &m_token);
         channel = m_d->m_calls.hChannel;
         sessionNumber = m_d->m_sessionNumber;
     }
@@ -112,7 +116,7 @@ public:
 
     bool nextChunk(const ServiceSettings& serviceSettings)
     {
-        return renewHeaders(m_d, serviceSettings, requestHeader, responseHeader);
+        return renewHeaders(m_d, serviceSettings, requestHeader, responseHeader, &m_token);
     }
 
     // The operations per request: the session's limit for the service within the
@@ -157,6 +161,7 @@ private:
     const char* m_method;
     UaMutexGuard m_guard;
     bool m_started = false;
+    std::shared_ptr<const UaNodeId> m_token;   // what requestHeader's token refers to
 };
 
 } // namespace ServiceFrameDetail

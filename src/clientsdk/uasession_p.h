@@ -72,8 +72,8 @@ public:
     // After the stack call, without the mutex.
     void finishServiceCall(ServiceSettings& serviceSettings, OpcUa_ResponseHeader& responseHeader, UaStatus& status);
 
-    // Test seam until connect exists: takes over a channel and an activated
-    // session that the caller opened on m_calls.hChannel.
+    // Test and benchmark seam beside connect: takes over a channel and an
+    // activated session that the caller opened on m_calls.hChannel.
     void attachActivatedSession(const UaNodeId& authenticationToken);
 
     // Session establishment, each called without m_mutex held (the connect
@@ -82,8 +82,9 @@ public:
     UaStatus createSession();
     UaStatus activateSession(ServiceSettings& serviceSettings);
     UaStatus closeSession(ServiceSettings& serviceSettings, bool deleteSubscriptions);
-    // Test seam until connect exists: the session's copy of the security
-    // settings, and the security-enabled flag that follows from its policy.
+    // Test seam beside connect, which sets the endpoint's settings itself: the
+    // session's copy of the security settings, and the security-enabled flag
+    // that follows from its policy.
     void setSecurityInfo(const SessionSecurityInfo& securityInfo);
 
     // Completion handlers of the asynchronous services, on pool threads. Each

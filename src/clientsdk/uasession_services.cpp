@@ -57,9 +57,16 @@ OpcUa_Int32 appendStringTable(ServiceSettings& settings, OpcUa_ResponseHeader& h
 
 } // namespace
 
-void SessionCalls::fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader)
+void SessionCalls::fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader,
+                                     std::shared_ptr<const UaNodeId>* keptToken)
 {
-    authenticationToken.copyTo(&requestHeader.AuthenticationToken);
+    if (keptToken) {
+        *keptToken = authenticationToken.share();
+        if (*keptToken)   // a shallow copy: the header only borrows the token's bytes
+            requestHeader.AuthenticationToken = *(*keptToken)->toOpcUaNodeId();
+    } else {
+        authenticationToken.copyTo(&requestHeader.AuthenticationToken);
+    }
     requestHeader.Timestamp = OpcUa_DateTime_UtcNow();
     if (serviceSettings.requestHandle != 0) {
         requestHeader.RequestHandle = serviceSettings.requestHandle;

@@ -28,29 +28,30 @@ namespace {
 
 std::atomic<bool> g_handOverRefused{false};
 
+// The kinds of completion: the response type ids, the history services by their details.
 enum ServiceType : OpcUa_Int32 {
-    ReadType = 632,
-    WriteType = 674,
-    CallType = 713,
-    AddNodesType = 489,
-    AddReferencesType = 495,
-    DeleteNodesType = 501,
-    DeleteReferencesType = 507,
-    ReadRawModifiedType = 647,
-    ReadProcessedType = 650,
-    ReadAtTimeType = 653,
-    ReadEventType = 644,
-    UpdateDataType = 680,
-    DeleteRawModifiedType = 686,
-    DeleteAtTimeType = 689,
-    UpdateEventType = 683,
-    DeleteEventType = 692,
-    CreateMonitoredItemsType = 752,
-    ModifyMonitoredItemsType = 764,
-    SetMonitoringModeType = 770,
-    DeleteMonitoredItemsType = 782,
-    PublishType = 827,
-    ServiceFaultType = 395
+    ReadType = OpcUaId_ReadResponse,
+    WriteType = OpcUaId_WriteResponse,
+    CallType = OpcUaId_CallResponse,
+    AddNodesType = OpcUaId_AddNodesResponse,
+    AddReferencesType = OpcUaId_AddReferencesResponse,
+    DeleteNodesType = OpcUaId_DeleteNodesResponse,
+    DeleteReferencesType = OpcUaId_DeleteReferencesResponse,
+    ReadRawModifiedType = OpcUaId_ReadRawModifiedDetails,
+    ReadProcessedType = OpcUaId_ReadProcessedDetails,
+    ReadAtTimeType = OpcUaId_ReadAtTimeDetails,
+    ReadEventType = OpcUaId_ReadEventDetails,
+    UpdateDataType = OpcUaId_UpdateDataDetails,
+    DeleteRawModifiedType = OpcUaId_DeleteRawModifiedDetails,
+    DeleteAtTimeType = OpcUaId_DeleteAtTimeDetails,
+    UpdateEventType = OpcUaId_UpdateEventDetails,
+    DeleteEventType = OpcUaId_DeleteEventDetails,
+    CreateMonitoredItemsType = OpcUaId_CreateMonitoredItemsResponse,
+    ModifyMonitoredItemsType = OpcUaId_ModifyMonitoredItemsResponse,
+    SetMonitoringModeType = OpcUaId_SetMonitoringModeResponse,
+    DeleteMonitoredItemsType = OpcUaId_DeleteMonitoredItemsResponse,
+    PublishType = OpcUaId_PublishResponse,
+    ServiceFaultType = OpcUaId_ServiceFault
 };
 
 // A monitored-item call that reaches no completion handler: it counted on the

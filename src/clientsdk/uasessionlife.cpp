@@ -585,6 +585,62 @@ void UaSessionPrivate::reverseChannelConnected(OpcUa_StatusCode status)
         callback->connectError(clientConnectionId, UaClient::OpenSecureChannel, status, false);
 }
 
+namespace {
+
+// What the watchdog read says about the server, with the session mutex held.
+struct WatchdogVerdict
+{
+    UaClient::ServerStatus report = UaClient::NewSessionCreated; // none
+    bool shutdown = false;
+    bool dropChannel = false;
+};
+
+WatchdogVerdict judgeWatchdogRead(UaSessionPrivate* d, OpcUa_StatusCode ret,
+                                  const OpcUa_ResponseHeader& responseHeader, OpcUa_Int32 noOfResults,
+                                  const OpcUa_DataValue* results)
+{
+    WatchdogVerdict verdict;
+    const bool oneResult = noOfResults == 1 && results != nullptr;
+    if (isGoodCode(ret) && isGoodCode(responseHeader.ServiceResult) && oneResult &&
+        isGoodCode(results[0].StatusCode)) {
+        const OpcUa_Variant& value = results[0].Value;
+        if (value.Datatype == OpcUa_Types_Int32 && value.ArrayType == OpcUa_VariantArrayType_Scalar) {
+            d->m_serverState = value.Value.Int32;
+            if (d->m_serverState == 4) {
+                if (d->m_isConnected) {
+                    d->m_serverStatus = UaClient::ServerShutdown;
+                    verdict.report = UaClient::ServerShutdown;
+                    verdict.shutdown = true;
+                }
+            } else if (d->m_isConnected && d->m_serverStatus != UaClient::Connected) {
+                d->m_serverStatus = UaClient::Connected;
+                verdict.report = UaClient::Connected;
+            }
+        }
+        return verdict;
+    }
+    OpcUa_StatusCode failure = ret;
+    if (isGoodCode(failure)) {
+        failure = responseHeader.ServiceResult;
+        if (isGoodCode(failure) && oneResult)
+            failure = results[0].StatusCode;
+    }
+    if (d->m_isConnected && d->m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
+        if (d->m_serverStatus == UaClient::Connected && isWatchdogWarning(failure)) {
+            d->m_serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
+            verdict.report = UaClient::ConnectionWarningWatchdogTimeout;
+        } else {
+            d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+            d->m_serverState = 7;
+            verdict.report = UaClient::ConnectionErrorApiReconnect;
+            verdict.dropChannel = d->m_monitor.automaticReconnect;
+        }
+    }
+    return verdict;
+}
+
+} // namespace
+
 void UaSessionPrivate::watchdogRead()
 {
     OpcUa_RequestHeader requestHeader;
@@ -632,45 +688,7 @@ void UaSessionPrivate::watchdogRead()
 
     guard.relock(&m_mutex);
     m_monitor.lastWatchdogTime = UaClock::current()->now();
-    const bool oneResult = noOfResults == 1 && results != nullptr;
-    UaClient::ServerStatus report = UaClient::NewSessionCreated; // none
-    bool shutdown = false;
-    bool dropChannel = false;
-    if (isGoodCode(ret) && isGoodCode(responseHeader.ServiceResult) && oneResult &&
-        isGoodCode(results[0].StatusCode)) {
-        const OpcUa_Variant& value = results[0].Value;
-        if (value.Datatype == OpcUa_Types_Int32 && value.ArrayType == OpcUa_VariantArrayType_Scalar) {
-            m_serverState = value.Value.Int32;
-            if (m_serverState == 4) {
-                if (m_isConnected) {
-                    m_serverStatus = UaClient::ServerShutdown;
-                    report = UaClient::ServerShutdown;
-                    shutdown = true;
-                }
-            } else if (m_isConnected && m_serverStatus != UaClient::Connected) {
-                m_serverStatus = UaClient::Connected;
-                report = UaClient::Connected;
-            }
-        }
-    } else {
-        OpcUa_StatusCode failure = ret;
-        if (isGoodCode(failure)) {
-            failure = responseHeader.ServiceResult;
-            if (isGoodCode(failure) && oneResult)
-                failure = results[0].StatusCode;
-        }
-        if (m_isConnected && m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
-            if (m_serverStatus == UaClient::Connected && isWatchdogWarning(failure)) {
-                m_serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
-                report = UaClient::ConnectionWarningWatchdogTimeout;
-            } else {
-                m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-                m_serverState = 7;
-                report = UaClient::ConnectionErrorApiReconnect;
-                dropChannel = m_monitor.automaticReconnect;
-            }
-        }
-    }
+    const WatchdogVerdict verdict = judgeWatchdogRead(this, ret, responseHeader, noOfResults, results);
     guard.unlock();
 
     for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
@@ -683,16 +701,128 @@ void UaSessionPrivate::watchdogRead()
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
 
-    if (report != UaClient::NewSessionCreated)
-        reportStatus(report);
-    if (shutdown) {
+    if (verdict.report != UaClient::NewSessionCreated)
+        reportStatus(verdict.report);
+    if (verdict.shutdown) {
         ServiceSettings settings;
         closeSession(settings, true);
         disconnectChannel();
     }
-    if (dropChannel)
+    if (verdict.dropChannel)
         disconnectChannel();
 }
+
+namespace {
+
+// Steps of a reconnection.
+
+// The re-activated session runs again: publish afresh, republish what was missed.
+// False when a disconnect came meanwhile.
+bool resumeSession(UaSessionPrivate* d)
+{
+    UaMutexGuard guard(&d->m_mutex);
+    if (!d->m_isConnected)
+        return false;
+    d->m_publish.outstandingRequests = 0;
+    d->calculateSetPointPublishCount(false);
+    d->m_serverStatus = UaClient::Connected;
+    d->m_serverState = 0;
+    guard.unlock();
+    d->updateNamespaceTable();
+    d->reportStatus(UaClient::Connected);
+    d->doRepublishAfterReconnect();
+    d->sendPublishRequests(true, false);
+    return true;
+}
+
+// A new session that failed its activation is closed again.
+void closeUnactivatedSession(UaSessionPrivate* d)
+{
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    UaMutexGuard guard(&d->m_mutex);
+    ServiceSettings defaults;
+    d->m_calls.fillRequestHeader(defaults, requestHeader);
+    d->m_calls.sessionCreated = false;
+    requestHeader.TimeoutHint = d->m_settings.connectTimeout;
+    const OpcUa_Channel channel = d->m_calls.hChannel;
+    guard.unlock();
+    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session = %u]", d->m_sessionNumber);
+    const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
+    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CloseSession [ret=0x%lx,status=0x%lx]",
+                             static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult));
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+}
+
+// Tells a subscription the new session lacks that it is gone, once, then drops
+// the reference taken for it.
+void reportForgotten(UaSessionPrivate* d, UaSubscriptionPrivate* subscription, bool initial)
+{
+    bool wasValid = false;
+    UaSubscriptionCallback* callback = nullptr;
+    OpcUa_UInt32 handle = 0;
+    {
+        UaMutexGuard sessionGuard(&d->m_mutex);
+        UaMutexGuard subscriptionGuard(&subscription->m_mutex);
+        wasValid = subscription->m_isValid;
+        subscription->m_isValid = false;
+        callback = subscription->m_pCallback;
+        handle = subscription->m_clientSubscriptionHandle;
+    }
+    if (!initial && wasValid && callback != nullptr) {
+        LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged "
+                                 "(OpcUa_BadSubscriptionIdInvalid) [Session=%u][SubId=%u]",
+                                 d->m_sessionNumber, subscription->m_subscriptionId);
+        callback->subscriptionStatusChanged(handle, OpcUa_BadSubscriptionIdInvalid);
+        LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
+    }
+    subscription->release();
+}
+
+// The new session has none of the old subscriptions: the session forgets them
+// and tells each valid one. False when a disconnect came meanwhile.
+bool adoptNewSession(UaSessionPrivate* d)
+{
+    UaMutexGuard guard(&d->m_mutex);
+    if (!d->m_isConnected)
+        return false;
+    std::vector<UaSubscriptionPrivate*> forgotten;
+    for (auto& entry : d->m_publish.subscriptions) {
+        entry.second->addRef();
+        forgotten.push_back(entry.second);
+    }
+    d->m_publish.subscriptionCount = 0;
+    d->calculateSetPointPublishCount(false);
+    d->m_serverStatus = UaClient::Connected;
+    d->m_serverState = 0;
+    for (UaSubscriptionPrivate* subscription : forgotten)
+        subscription->release(); // the map's reference
+    d->m_publish.subscriptions.clear();
+    d->m_publish.pendingAcknowledgements.clear();
+    d->m_publish.outstandingRequests = 0;
+    const bool initial = d->m_monitor.initialConnectPending;
+    d->m_monitor.initialConnectPending = false;
+    const bool haveCallback = d->m_pSessionCallback != nullptr;
+    const TypeDictionaryMode typeMode = d->m_types.typeDictionaryMode;
+    guard.unlock();
+    d->updateNamespaceTable();
+    d->clearServerTypes();
+    if (typeMode == Reconnect || (initial && typeMode == Connect))
+        d->loadDataTypeDictionaries();
+    if (haveCallback) {
+        if (!initial)
+            d->reportStatus(UaClient::NewSessionCreated);
+        d->reportStatus(UaClient::Connected);
+    }
+    for (UaSubscriptionPrivate* subscription : forgotten)
+        reportForgotten(d, subscription, initial);
+    return true;
+}
+
+} // namespace
 
 UaStatus UaSessionPrivate::reconnect()
 {
@@ -760,18 +890,8 @@ UaStatus UaSessionPrivate::reconnect()
         }
 
         if (result.isGood()) {
-            guard.relock(&m_mutex);
-            if (!m_isConnected)
+            if (!resumeSession(this))
                 return OpcUa_BadInvalidState;
-            m_publish.outstandingRequests = 0;
-            calculateSetPointPublishCount(false);
-            m_serverStatus = UaClient::Connected;
-            m_serverState = 0;
-            guard.unlock();
-            updateNamespaceTable();
-            reportStatus(UaClient::Connected);
-            doRepublishAfterReconnect();
-            sendPublishRequests(true, false);
         } else {
             guard.relock(&m_mutex);
             m_calls.sessionCreated = false;
@@ -782,82 +902,10 @@ UaStatus UaSessionPrivate::reconnect()
             result = createSession();
             if (result.isGood()) {
                 result = activateSession(settings);
-                if (result.isNotGood()) {
-                    OpcUa_RequestHeader requestHeader;
-                    OpcUa_RequestHeader_Initialize(&requestHeader);
-                    OpcUa_ResponseHeader responseHeader;
-                    OpcUa_ResponseHeader_Initialize(&responseHeader);
-                    guard.relock(&m_mutex);
-                    ServiceSettings defaults;
-                    m_calls.fillRequestHeader(defaults, requestHeader);
-                    m_calls.sessionCreated = false;
-                    requestHeader.TimeoutHint = m_settings.connectTimeout;
-                    const OpcUa_Channel channel = m_calls.hChannel;
-                    guard.unlock();
-                    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session = %u]", m_sessionNumber);
-                    const OpcUa_StatusCode ret =
-                        OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
-                    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CloseSession [ret=0x%lx,status=0x%lx]",
-                                             static_cast<unsigned long>(ret),
-                                             static_cast<unsigned long>(responseHeader.ServiceResult));
-                    OpcUa_RequestHeader_Clear(&requestHeader);
-                    OpcUa_ResponseHeader_Clear(&responseHeader);
-                } else {
-                    guard.relock(&m_mutex);
-                    if (!m_isConnected)
-                        return OpcUa_BadInvalidState;
-                    // The new session has none of the old subscriptions: the
-                    // session forgets them and tells each valid one.
-                    std::vector<UaSubscriptionPrivate*> forgotten;
-                    for (auto& entry : m_publish.subscriptions) {
-                        entry.second->addRef();
-                        forgotten.push_back(entry.second);
-                    }
-                    m_publish.subscriptionCount = 0;
-                    calculateSetPointPublishCount(false);
-                    m_serverStatus = UaClient::Connected;
-                    m_serverState = 0;
-                    for (UaSubscriptionPrivate* subscription : forgotten)
-                        subscription->release(); // the map's reference
-                    m_publish.subscriptions.clear();
-                    m_publish.pendingAcknowledgements.clear();
-                    m_publish.outstandingRequests = 0;
-                    const bool initial = m_monitor.initialConnectPending;
-                    m_monitor.initialConnectPending = false;
-                    const bool haveCallback = m_pSessionCallback != nullptr;
-                    const TypeDictionaryMode typeMode = m_types.typeDictionaryMode;
-                    guard.unlock();
-                    updateNamespaceTable();
-                    clearServerTypes();
-                    if (typeMode == Reconnect || (initial && typeMode == Connect))
-                        loadDataTypeDictionaries();
-                    if (haveCallback) {
-                        if (!initial)
-                            reportStatus(UaClient::NewSessionCreated);
-                        reportStatus(UaClient::Connected);
-                    }
-                    for (UaSubscriptionPrivate* subscription : forgotten) {
-                        bool wasValid = false;
-                        UaSubscriptionCallback* callback = nullptr;
-                        OpcUa_UInt32 handle = 0;
-                        {
-                            UaMutexGuard sessionGuard(&m_mutex);
-                            UaMutexGuard subscriptionGuard(&subscription->m_mutex);
-                            wasValid = subscription->m_isValid;
-                            subscription->m_isValid = false;
-                            callback = subscription->m_pCallback;
-                            handle = subscription->m_clientSubscriptionHandle;
-                        }
-                        if (!initial && wasValid && callback != nullptr) {
-                            LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged "
-                                                     "(OpcUa_BadSubscriptionIdInvalid) [Session=%u][SubId=%u]",
-                                                     m_sessionNumber, subscription->m_subscriptionId);
-                            callback->subscriptionStatusChanged(handle, OpcUa_BadSubscriptionIdInvalid);
-                            LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
-                        }
-                        subscription->release();
-                    }
-                }
+                if (result.isNotGood())
+                    closeUnactivatedSession(this);
+                else if (!adoptNewSession(this))
+                    return OpcUa_BadInvalidState;
             }
         }
     }

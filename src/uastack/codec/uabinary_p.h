@@ -349,6 +349,15 @@ private:
     OpcUa_StatusCode m_status = OpcUa_Good;
 };
 
+// A whole message, its encoding id then its body, written over the memory
+// stream's earlier bytes: the buffer keeps its storage from one message to the
+// next. On failure the stream is empty again and still usable.
+OpcUa_StatusCode writeWholeMessage(const CodecContext& ctx, OpcUa_Stream* stream, const OpcUa_EncodeableType* type,
+                                   const void* message);
+// A whole message read in place: an owned object and its type on Good, else nothing owned.
+OpcUa_StatusCode readWholeMessage(const CodecContext& ctx, const unsigned char* data, size_t length,
+                                  OpcUa_EncodeableType** ppType, void** ppMessage);
+
 // The allocation budget of decoding a message of this length.
 inline OpcUa_Int64 allocationBudget(size_t length)
 {

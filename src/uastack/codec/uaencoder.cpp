@@ -233,6 +233,13 @@ OpcUa_StatusCode writeEnumerated(OpcUa_Handle h, const OpcUa_CharA*, const OpcUa
     return encodeCall(h, pSize, [&](BinaryWriter& w) { w.writeScalar<OpcUa_Int32>(*value); });
 }
 
+// The encoding id of the type, then its body.
+void writeTypedMessage(BinaryWriter& w, OpcUa_UInt16 ns, const OpcUa_EncodeableType* type, const void* message)
+{
+    w.writeNodeIdNumeric(ns, type->BinaryEncodingTypeId);
+    w.writeStruct(type, message);
+}
+
 OpcUa_StatusCode writeMessage(OpcUa_Handle h, const OpcUa_Void* message, OpcUa_EncodeableType* type)
 {
     if (!message || !type)
@@ -243,10 +250,7 @@ OpcUa_StatusCode writeMessage(OpcUa_Handle h, const OpcUa_Void* message, OpcUa_E
     const OpcUa_Int32 ns = uastack::namespaceIndexOf(c->Codec.NamespaceUris, type->NamespaceUri);
     if (ns < 0 || ns > 0xFFFF)
         return OpcUa_BadEncodingError;
-    return encodeCall(h, nullptr, [&](BinaryWriter& w) {
-        w.writeNodeIdNumeric(OpcUa_UInt16(ns), type->BinaryEncodingTypeId);
-        w.writeStruct(type, message);
-    });
+    return encodeCall(h, nullptr, [&](BinaryWriter& w) { writeTypedMessage(w, OpcUa_UInt16(ns), type, message); });
 }
 
 OpcUa_StatusCode encoderOpen(OpcUa_Encoder* e, OpcUa_OutputStream* s, OpcUa_MessageContext* ctx, OpcUa_Handle* ph)
@@ -468,6 +472,45 @@ OpcUa_StatusCode readEnumerated(OpcUa_Handle h, const OpcUa_CharA*, OpcUa_Int32*
     return decodeCall(h, [&](BinaryReader& r) { *value = r.readScalar<OpcUa_Int32>(); });
 }
 
+// The encoding id, the type it names and the body; message is NULL until the
+// body is being read, and left for the caller to free on failure.
+void readTypedMessage(BinaryReader& r, const CodecContext& codec, OpcUa_EncodeableType*& type, void*& message)
+{
+    OpcUa_NodeId id{};
+    r.readNodeId(&id, false, nullptr);
+    if (OpcUa_IsBad(r.status()))
+        return;
+    const char* uri = nullptr;
+    if (id.NamespaceIndex >= codec.NamespaceUris->Count || id.IdentifierType != 0) {
+        OpcUa_NodeId_Clear(&id);
+        r.fail(OpcUa_BadDecodingError);
+        return;
+    }
+    if (id.NamespaceIndex)
+        uri = codec.NamespaceUris->Values[id.NamespaceIndex].strContent;
+    if (OpcUa_IsBad(OpcUa_EncodeableTypeTable_Find(codec.KnownTypes, id.Identifier.Numeric, uri, &type))
+        || type->BinaryEncodingTypeId != id.Identifier.Numeric) {
+        type = nullptr;
+        r.fail(OpcUa_BadDecodingError);
+        return;
+    }
+    message = OpcUa_Memory_Alloc(type->AllocationSize);
+    if (!message) {
+        r.fail(OpcUa_BadOutOfMemory);
+        return;
+    }
+    uastack::initializeStruct(type, message);
+    r.readStruct(type, message);
+}
+
+void freeFailedMessage(OpcUa_EncodeableType* type, void* message)
+{
+    if (message) {
+        uastack::clearStruct(type, message);
+        OpcUa_Memory_Free(message);
+    }
+}
+
 OpcUa_StatusCode readMessage(OpcUa_Handle h, OpcUa_EncodeableType** ppType, OpcUa_Void** ppMessage)
 {
     if (!ppType || !ppMessage)
@@ -477,38 +520,10 @@ OpcUa_StatusCode readMessage(OpcUa_Handle h, OpcUa_EncodeableType** ppType, OpcU
     auto* c = static_cast<DecoderContext*>(h);
     OpcUa_EncodeableType* type = nullptr;
     void* message = nullptr;
-    OpcUa_StatusCode s = decodeWith(c, [&](BinaryReader& r) {
-        OpcUa_NodeId id{};
-        r.readNodeId(&id, false, nullptr);
-        if (OpcUa_IsBad(r.status()))
-            return;
-        const char* uri = nullptr;
-        if (id.NamespaceIndex >= c->Codec.NamespaceUris->Count || id.IdentifierType != 0) {
-            OpcUa_NodeId_Clear(&id);
-            r.fail(OpcUa_BadDecodingError);
-            return;
-        }
-        if (id.NamespaceIndex)
-            uri = c->Codec.NamespaceUris->Values[id.NamespaceIndex].strContent;
-        if (OpcUa_IsBad(OpcUa_EncodeableTypeTable_Find(c->Codec.KnownTypes, id.Identifier.Numeric, uri, &type))
-            || type->BinaryEncodingTypeId != id.Identifier.Numeric) {
-            type = nullptr;
-            r.fail(OpcUa_BadDecodingError);
-            return;
-        }
-        message = OpcUa_Memory_Alloc(type->AllocationSize);
-        if (!message) {
-            r.fail(OpcUa_BadOutOfMemory);
-            return;
-        }
-        uastack::initializeStruct(type, message);
-        r.readStruct(type, message);
-    });
+    OpcUa_StatusCode s =
+        decodeWith(c, [&](BinaryReader& r) { readTypedMessage(r, c->Codec, type, message); });
     if (OpcUa_IsBad(s)) {
-        if (message) {
-            uastack::clearStruct(type, message);
-            OpcUa_Memory_Free(message);
-        }
+        freeFailedMessage(type, message);
         return s;
     }
     *ppType = type;
@@ -547,6 +562,55 @@ bool sameNamespace(const OpcUa_EncodeableType* type, const char* uri)
 }
 
 } // namespace
+
+namespace uastack {
+
+OpcUa_StatusCode writeWholeMessage(const CodecContext& ctx, OpcUa_Stream* stream, const OpcUa_EncodeableType* type,
+                                   const void* message)
+{
+    MemoryStream* memory = memoryStreamOf(stream);
+    if (!memory || memory->Closed || !type || !message)
+        return OpcUa_BadInvalidArgument;
+    OpcUa_Buffer& b = memory->Buffer;
+    b.Position = b.EndOfData = 0;
+    const OpcUa_Int32 ns = namespaceIndexOf(ctx.NamespaceUris, type->NamespaceUri);
+    if (ns < 0 || ns > 0xFFFF)
+        return OpcUa_BadEncodingError;
+    const OpcUa_StatusCode s = apiGuard([&] {
+        BinaryWriter w(ctx, stream, memory, 0);
+        writeTypedMessage(w, OpcUa_UInt16(ns), type, message);
+        return w.finish();
+    });
+    if (OpcUa_IsBad(s))
+        b.Position = b.EndOfData = 0;   // nothing of the failed message is left for the next
+    return s;
+}
+
+OpcUa_StatusCode readWholeMessage(const CodecContext& ctx, const unsigned char* data, size_t length,
+                                  OpcUa_EncodeableType** ppType, void** ppMessage)
+{
+    *ppType = nullptr;
+    *ppMessage = nullptr;
+    if (length > ctx.MaxMessageLength)
+        return OpcUa_BadEncodingLimitsExceeded;
+    OpcUa_EncodeableType* type = nullptr;
+    void* message = nullptr;
+    OpcUa_Int64 budget = allocationBudget(length);
+    const OpcUa_StatusCode s = apiGuard([&] {
+        BinaryReader r(ctx, data, length, &budget);
+        readTypedMessage(r, ctx, type, message);
+        return r.status();
+    });
+    if (OpcUa_IsBad(s)) {
+        freeFailedMessage(type, message);
+        return s;
+    }
+    *ppType = type;
+    *ppMessage = message;
+    return OpcUa_Good;
+}
+
+} // namespace uastack
 
 extern "C" {
 

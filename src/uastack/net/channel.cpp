@@ -58,6 +58,7 @@ std::shared_ptr<OpcUa_StringTable> Channel::namespaces()
 
 Channel::~Channel()
 {
+    OpcUa_Stream_Delete(&m_requestStream);
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
     if (m_epollFd >= 0)
@@ -229,7 +230,8 @@ OpcUa_StatusCode Channel::disconnect()
             id = nextRequestId();
         }
         if (OpcUa_IsGood(encodeBody(&OpcUa_CloseSecureChannelRequest_EncodeableType, &request, body)))
-            (void)sendChunks("CLO", id, body, true);   // best effort, never behind a blocked sender
+            // best effort, never behind a blocked sender
+            (void)sendChunks("CLO", id, body.data.get(), body.size, true);
     }
     {
         std::lock_guard<std::mutex> fdLock(m_fdMutex);

@@ -13,10 +13,12 @@
 
 #include <uastack/opcua_channel.h>
 #include <uastack/opcua_memory.h>
+#include <uastack/opcua_stream.h>
 
 #include "netclock_p.h"
 #include "transport_p.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -114,7 +116,48 @@ private:
         OpcUa_EncodeableType* type = nullptr;
         std::condition_variable cv;
     };
-    using PendingPtr = std::shared_ptr<Pending>;
+    // A synchronous call's record lives on the caller's stack, an asynchronous
+    // one in the channel's spares until its completion is queued.
+    using PendingPtr = Pending*;
+
+    // The outstanding requests by id, kept in a vector sorted by id: no allocation
+    // per request once it has room for the usual few.
+    class PendingTable
+    {
+    public:
+        using Entry = std::pair<std::uint32_t, Pending*>;
+        PendingTable() { m_entries.reserve(32); }
+        void insert(std::uint32_t id, Pending* p)
+        {
+            // Ids grow, so the new one nearly always goes last.
+            auto at = m_entries.empty() || m_entries.back().first < id ? m_entries.end() : lowerBound(id);
+            m_entries.insert(at, Entry(id, p));
+        }
+        Pending* find(std::uint32_t id) const
+        {
+            auto it = lowerBound(id);
+            return it != m_entries.end() && it->first == id ? it->second : nullptr;
+        }
+        std::size_t count(std::uint32_t id) const { return find(id) ? 1 : 0; }
+        void erase(std::uint32_t id)
+        {
+            auto it = lowerBound(id);
+            if (it != m_entries.end() && it->first == id)
+                m_entries.erase(it);
+        }
+        bool empty() const { return m_entries.empty(); }
+        std::size_t size() const { return m_entries.size(); }
+        std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
+        std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
+
+    private:
+        std::vector<Entry>::const_iterator lowerBound(std::uint32_t id) const
+        {
+            return std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                    [](const Entry& e, std::uint32_t key) { return e.first < key; });
+        }
+        std::vector<Entry> m_entries;
+    };
 
     struct Assembly
     {
@@ -140,8 +183,16 @@ private:
         std::string serverUri, endpointUrl;
     };
 
-    // The body stays in the encoder's buffer, so sending copies it once, into the chunks.
+    // The body stays in the encoder's buffer, so sending copies it once, into the
+    // chunks. For the handshake and the close; requests use the channel's own buffer.
     OpcUa_StatusCode encodeBody(const OpcUa_EncodeableType* type, const void* object, EncodedBody& out);
+    // A request into the channel's request stream (m_requestMutex held): its bytes
+    // stay there until the next request.
+    OpcUa_StatusCode encodeRequest(const OpcUa_EncodeableType* type, const void* object, const unsigned char** data,
+                                   std::size_t* size);
+    // An asynchronous request's record from the spares (m_mutex held), and back.
+    Pending* takeSpareLocked();
+    void releaseSpareLocked(Pending* p);
     OpcUa_StatusCode decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
                                 void** object);
     // The reader role as a synchronous caller took it.
@@ -152,11 +203,11 @@ private:
         std::uint64_t generation = 0;
     };
     // role: a synchronous caller that takes the reader role when nothing else is outstanding.
-    OpcUa_StatusCode registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType, void* request,
+    OpcUa_StatusCode registerAndSend(Pending* p, const OpcUa_EncodeableType* requestType, void* request,
                                      ReaderRole* role = nullptr);
     // The caller holding the reader role reads until its request is done; Bad:
     // the connection is lost with that cause.
-    OpcUa_StatusCode readOwnResponse(const PendingPtr& p, const ReaderRole& role);
+    OpcUa_StatusCode readOwnResponse(Pending* p, const ReaderRole& role);
     // The I/O thread watches the socket again and reports the cause of a loss.
     void handBack(const ReaderRole& role, OpcUa_StatusCode cause);
     // Reads once (blocking up to the socket's receive time-out, or not at all) and
@@ -164,10 +215,10 @@ private:
     OpcUa_StatusCode readChunks(int fd, bool blocking);
     // With m_mutex: a request past its deadline completes with BadTimeout and its
     // late response is dropped quietly.
-    void timeOutLocked(const PendingPtr& p);
+    void timeOutLocked(Pending* p);
     // tryOnly: give up (BadRequestInterrupted) rather than wait behind another sender.
-    OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const EncodedBody& body,
-                                bool tryOnly = false);
+    OpcUa_StatusCode sendChunks(const char* messageType, std::uint32_t requestId, const unsigned char* body,
+                                std::size_t size, bool tryOnly = false);
     OpcUa_StatusCode sendOpen(int fd, std::uint32_t requestId, std::uint32_t requestType, std::uint32_t lifetime,
                               const OpcUa_String* auditEntryId);
     std::uint32_t nextRequestId();
@@ -179,7 +230,8 @@ private:
     OpcUa_StatusCode receiveLoop(int fd, std::uint64_t generation);
     OpcUa_StatusCode processChunk(unsigned char* chunk, std::uint32_t size);
     OpcUa_StatusCode processOpenResponse(const unsigned char* chunk, std::uint32_t size);
-    OpcUa_StatusCode finishMessage(std::uint32_t requestId, Assembly& a);
+    // body: the whole message body, in a chunk or assembled from several.
+    OpcUa_StatusCode finishMessage(std::uint32_t requestId, const unsigned char* body, std::size_t size);
     void expireLocked(Clock::time_point now);
     Clock::time_point nextWakeLocked() const;
 
@@ -187,7 +239,7 @@ private:
     // caller is woken here instead). wakeLater: a queued one is not woken here; the
     // caller wakes the dispatcher once it let go of m_mutex (woken under it, the
     // dispatcher's first channel call would block).
-    bool completeLocked(PendingPtr p, OpcUa_StatusCode status, void* response, OpcUa_EncodeableType* type,
+    bool completeLocked(Pending* p, OpcUa_StatusCode status, void* response, OpcUa_EncodeableType* type,
                         bool wakeLater = false);
     void failAllLocked(OpcUa_StatusCode status);
     void loseLocked(OpcUa_StatusCode cause);
@@ -224,7 +276,8 @@ private:
     std::uint64_t m_generation = 0;
     bool m_stop = false;
     int m_ioFd = -1;              // while connected: read by the I/O thread
-    std::map<std::uint32_t, PendingPtr> m_pending;
+    PendingTable m_pending;
+    std::vector<std::unique_ptr<Pending>> m_sparePending;   // records for asynchronous requests
     std::deque<std::uint32_t> m_timedOut;   // bounded, oldest first
     std::set<std::uint32_t> m_timedOutSet;
     OpcUa_Channel_PfnConnectionStateChanged m_stateCb = nullptr;
@@ -250,6 +303,12 @@ private:
     // room instead of growing (and copying) from a small block.
     std::atomic<std::uint32_t> m_bodySizeHint{0};
 
+    // Requests are encoded into one stream per channel and sent from it:
+    // m_requestMutex, taken before m_mutex and m_sendMutex, from the encoding
+    // until the last chunk is out. Reset per request, never re-created.
+    std::mutex m_requestMutex;
+    OpcUa_OutputStream* m_requestStream = nullptr;
+
     // The open socket, so that Disconnect can shut it down even while a sender is
     // blocked in it: m_fdMutex, a leaf lock (nothing is taken while holding it).
     // Closing takes m_sendMutex too, so no sender ever writes to a reused number.
@@ -265,6 +324,7 @@ private:
     // Fixed for one connection: written by Connect before any sender or the I/O thread uses it.
     std::shared_ptr<const SecurityConfig> m_security;
     std::shared_ptr<const TokenKeys> m_sendKeys;
+    Bytes m_sendChunk;   // one chunk as it is sealed and written, sized once
     std::vector<unsigned char> m_clientNonce;   // of the OPN in flight; wiped once keys are derived
 
     std::uint32_t m_requestCounter = 0;   // m_mutex

@@ -10,6 +10,7 @@
 #include <uastack/opcua_trace.h>
 
 #include "proxystub_p.h"
+#include "uabinary_p.h"
 
 #include <cstring>
 
@@ -52,6 +53,36 @@ OpcUa_StatusCode Channel::encodeBody(const OpcUa_EncodeableType* type, const voi
     return s;
 }
 
+OpcUa_StatusCode Channel::encodeRequest(const OpcUa_EncodeableType* type, const void* object,
+                                        const unsigned char** data, std::size_t* size)
+{
+    *data = nullptr;
+    *size = 0;
+    if (!m_requestStream) {
+        const OpcUa_StatusCode s = OpcUa_MemoryStream_CreateWriteable(0, 0, &m_requestStream);
+        if (OpcUa_IsBad(s))
+            return s;
+    }
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    const std::shared_ptr<OpcUa_StringTable> table = namespaces();
+    ctx.NamespaceUris = table.get();
+    const uastack::CodecContext codec = uastack::resolveContext(&ctx);
+    MemoryStream* memory = uastack::memoryStreamOf(m_requestStream);
+    OpcUa_Buffer& b = memory->Buffer;
+    if (b.Size > kRequestBufferKept)   // kept from an earlier large request: not for good
+        OpcUa_Buffer_Clear(&b);
+    b.FreeBuffer = OpcUa_True;
+    OpcUa_StatusCode s = uastack::writeWholeMessage(codec, m_requestStream, type, object);
+    if (s == OpcUa_BadEncodingLimitsExceeded)
+        return OpcUa_BadRequestTooLarge;
+    if (OpcUa_IsBad(s))
+        return s;
+    *data = b.Data;
+    *size = b.EndOfData;
+    return OpcUa_Good;
+}
+
 OpcUa_StatusCode Channel::decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
                                      void** object)
 {
@@ -63,34 +94,15 @@ OpcUa_StatusCode Channel::decodeBody(const unsigned char* data, std::size_t leng
     OpcUa_MessageContext_Initialize(&ctx);
     const std::shared_ptr<OpcUa_StringTable> table = namespaces();
     ctx.NamespaceUris = table.get();
-    OpcUa_InputStream* stream = nullptr;
-    OpcUa_Decoder* decoder = nullptr;
-    OpcUa_Handle h = nullptr;
-    // The readable stream reads the bytes in place and never writes them.
-    OpcUa_StatusCode s = OpcUa_MemoryStream_CreateReadable(const_cast<unsigned char*>(data), OpcUa_UInt32(length),
-                                                           OpcUa_False, &stream);
-    if (OpcUa_IsGood(s))
-        s = OpcUa_BinaryDecoder_Create(&decoder);
-    if (OpcUa_IsGood(s))
-        s = decoder->Open(decoder, stream, &ctx, &h);
-    if (OpcUa_IsGood(s))
-        s = decoder->ReadMessage(h, type, object);
-    if (h)
-        OpcUa_Decoder_Close(decoder, &h);
-    OpcUa_Decoder_Delete(&decoder);
-    OpcUa_Stream_Delete(&stream);
-    if (OpcUa_IsBad(s)) {
-        if (*object)
-            OpcUa_EncodeableObject_Delete(*type, object);
-        *type = nullptr;
-        if (s != OpcUa_BadEncodingLimitsExceeded && s != OpcUa_BadOutOfMemory)
-            s = OpcUa_BadDecodingError;
-    }
+    // Read in place from the received bytes: no stream or decoder per response.
+    OpcUa_StatusCode s = uastack::readWholeMessage(uastack::resolveContext(&ctx), data, length, type, object);
+    if (OpcUa_IsBad(s) && s != OpcUa_BadEncodingLimitsExceeded && s != OpcUa_BadOutOfMemory)
+        s = OpcUa_BadDecodingError;
     return s;
 }
 
-OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requestId, const EncodedBody& body,
-                                     bool tryOnly)
+OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requestId, const unsigned char* body,
+                                     std::size_t size, bool tryOnly)
 {
     std::unique_lock<std::mutex> lock(m_sendMutex, std::defer_lock);
     if (tryOnly) {
@@ -102,15 +114,15 @@ OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requ
     if (m_sendFd < 0 || !m_security)
         return OpcUa_BadConnectionClosed;
     const std::size_t room = maxSymmetricBody(*m_security, m_limits.sendChunkSize);
-    const std::size_t chunks = body.size == 0 ? 1 : (body.size + room - 1) / room;
+    const std::size_t chunks = size == 0 ? 1 : (size + room - 1) / room;
     if ((m_limits.peerMaxChunkCount && chunks > m_limits.peerMaxChunkCount)
-        || (m_limits.peerMaxMessageSize && body.size > m_limits.peerMaxMessageSize))
+        || (m_limits.peerMaxMessageSize && size > m_limits.peerMaxMessageSize))
         return OpcUa_BadRequestTooLarge;
-    Bytes chunk;
-    chunk.reserve(m_limits.sendChunkSize);
+    Bytes& chunk = m_sendChunk;
+    chunk.reserve(m_limits.sendChunkSize);   // once per channel: it keeps its room
     std::size_t at = 0;
     for (std::size_t i = 0; i < chunks; ++i) {
-        const std::size_t n = std::min<std::size_t>(room, body.size - at);
+        const std::size_t n = std::min<std::size_t>(room, size - at);
         // The header in place rather than byte by byte: this runs for every request.
         constexpr std::size_t header = kSymmetricHeaderSize;
         chunk.resize(header + n);
@@ -122,7 +134,7 @@ OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requ
         putAt32(chunk, 16, ++m_sendSequence);
         putAt32(chunk, 20, requestId);
         if (n > 0)
-            std::memcpy(chunk.data() + header, body.data.get() + at, n);
+            std::memcpy(chunk.data() + header, body + at, n);
         if (!sealSymmetric(*m_security, m_sendKeys.get(), chunk))
             return OpcUa_BadRequestInterrupted;
         at += n;
@@ -130,7 +142,7 @@ OpcUa_StatusCode Channel::sendChunks(const char* messageType, std::uint32_t requ
             return OpcUa_BadRequestInterrupted;
     }
     OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_DEBUG, "Channel: sent %s request %u in %zu chunk(s), %zu bytes\n", messageType,
-                    requestId, chunks, body.size);
+                    requestId, chunks, size);
     return OpcUa_Good;
 }
 
@@ -189,6 +201,10 @@ OpcUa_StatusCode Channel::processChunk(unsigned char* chunk, std::uint32_t size)
     OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_DEBUG, "Channel: chunk '%c' of %u bytes for request %u\n", kind, size,
                     requestId);
 
+    // A response in one chunk, the usual case, is decoded where it lies.
+    if (kind == 'F' && bodyEnd - kSymmetricHeader <= m_limits.maxMessageSize
+        && m_assembly.find(requestId) == m_assembly.end())
+        return finishMessage(requestId, chunk + kSymmetricHeader, bodyEnd - kSymmetricHeader);
     Assembly& a = m_assembly[requestId];
     if (kind == 'A') {
         OpcUa_StatusCode code =
@@ -197,9 +213,8 @@ OpcUa_StatusCode Channel::processChunk(unsigned char* chunk, std::uint32_t size)
             code = OpcUa_BadTcpInternalError;
         m_assembly.erase(requestId);
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_pending.find(requestId);
-        if (it != m_pending.end())
-            completeLocked(it->second, code, nullptr, nullptr);
+        if (Pending* p = m_pending.find(requestId))
+            completeLocked(p, code, nullptr, nullptr);
         return OpcUa_Good;
     }
     if (!a.dropped) {
@@ -211,11 +226,10 @@ OpcUa_StatusCode Channel::processChunk(unsigned char* chunk, std::uint32_t size)
             a.body.clear();
             a.body.shrink_to_fit();
             std::lock_guard<std::mutex> lock(m_mutex);
-            auto it = m_pending.find(requestId);
-            if (it != m_pending.end()) {
+            if (Pending* p = m_pending.find(requestId)) {
                 OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: response %u exceeds the message limits\n",
                                 requestId);
-                completeLocked(it->second, OpcUa_BadResponseTooLarge, nullptr, nullptr);
+                completeLocked(p, OpcUa_BadResponseTooLarge, nullptr, nullptr);
             }
         } else {
             a.body.insert(a.body.end(), chunk + kSymmetricHeader, chunk + bodyEnd);
@@ -227,16 +241,18 @@ OpcUa_StatusCode Channel::processChunk(unsigned char* chunk, std::uint32_t size)
     m_assembly.erase(requestId);
     if (done.dropped)
         return OpcUa_Good;
-    return finishMessage(requestId, done);
+    return finishMessage(requestId, done.body.data(), done.body.size());
 }
 
-OpcUa_StatusCode Channel::finishMessage(std::uint32_t requestId, Assembly& a)
+OpcUa_StatusCode Channel::finishMessage(std::uint32_t requestId, const unsigned char* body, std::size_t size)
 {
-    PendingPtr p;
+    // Only the id and the expected type are taken: the record may go (Disconnect)
+    // while the body is decoded.
+    const OpcUa_EncodeableType* expected = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_pending.find(requestId);
-        if (it == m_pending.end()) {
+        const Pending* found = m_pending.find(requestId);
+        if (!found) {
             if (m_timedOutSet.count(requestId)) {
                 if (m_lateAwaited > 0)
                     --m_lateAwaited;
@@ -247,12 +263,12 @@ OpcUa_StatusCode Channel::finishMessage(std::uint32_t requestId, Assembly& a)
             OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: response to unknown request %u\n", requestId);
             return OpcUa_BadUnknownResponse;
         }
-        p = it->second;
+        expected = found->responseType;
     }
     OpcUa_EncodeableType* type = nullptr;
     void* object = nullptr;
-    OpcUa_StatusCode s = decodeBody(a.body.data(), a.body.size(), &type, &object);
-    if (OpcUa_IsGood(s) && type != p->responseType && type != &OpcUa_ServiceFault_EncodeableType) {
+    OpcUa_StatusCode s = decodeBody(body, size, &type, &object);
+    if (OpcUa_IsGood(s) && type != expected && type != &OpcUa_ServiceFault_EncodeableType) {
         OpcUa_EncodeableObject_Delete(type, &object);
         type = nullptr;
         s = OpcUa_BadUnknownResponse;
@@ -260,7 +276,8 @@ OpcUa_StatusCode Channel::finishMessage(std::uint32_t requestId, Assembly& a)
     bool queued = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_pending.count(requestId) == 0) {   // failed meanwhile (Disconnect)
+        Pending* p = m_pending.find(requestId);
+        if (!p) {   // failed meanwhile (Disconnect)
             if (object)
                 OpcUa_EncodeableObject_Delete(type, &object);
             return OpcUa_Good;

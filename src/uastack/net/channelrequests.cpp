@@ -25,22 +25,55 @@ std::uint32_t Channel::nextRequestId()
     return m_requestCounter;
 }
 
-OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_EncodeableType* requestType,
-                                          void* request, ReaderRole* role)
+Channel::Pending* Channel::takeSpareLocked()
 {
-    EncodedBody body;
-    OpcUa_StatusCode s = encodeBody(requestType, request, body);
+    if (m_sparePending.empty())
+        return new Pending();
+    Pending* p = m_sparePending.back().release();
+    m_sparePending.pop_back();
+    return p;
+}
+
+void Channel::releaseSpareLocked(Pending* p)
+{
+    std::unique_ptr<Pending> owned(p);
+    if (m_sparePending.size() >= kSparePendingKept)
+        return;
+    p->cb = nullptr;
+    p->cbData = nullptr;
+    m_sparePending.push_back(std::move(owned));
+}
+
+// p: the caller's record (a synchronous call) or a spare, released here when it
+// is not registered.
+OpcUa_StatusCode Channel::registerAndSend(Pending* p, const OpcUa_EncodeableType* requestType, void* request,
+                                          ReaderRole* role)
+{
+    auto refuse = [&](OpcUa_StatusCode status) {
+        if (!p->sync) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            releaseSpareLocked(p);
+        }
+        return status;
+    };
+    std::unique_lock<std::mutex> requestLock(m_requestMutex);
+    const unsigned char* body = nullptr;
+    std::size_t size = 0;
+    OpcUa_StatusCode s = encodeRequest(requestType, request, &body, &size);
     if (OpcUa_IsBad(s))
-        return s;
+        return refuse(s);
     const std::uint32_t hint = static_cast<const OpcUa_RequestHeader*>(request)->TimeoutHint;
     bool sooner = true;
+    std::uint32_t id = 0;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_state != State::Connected)
-            return OpcUa_BadConnectionClosed;
-        p->id = nextRequestId();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_state != State::Connected) {
+            lock.unlock();
+            return refuse(OpcUa_BadConnectionClosed);
+        }
+        p->id = id = nextRequestId();
         p->deadline = Clock::now() + scaled(std::uint64_t(hint ? hint : 600000) + 1000);
-        m_pending[p->id] = p;
+        m_pending.insert(p->id, p);
         if (role && m_pending.size() == 1 && m_ioWatching && m_rxBlocking && !m_ioReading && !m_callerReading) {
             m_callerReading = true;
             role->taken = true;
@@ -59,16 +92,21 @@ OpcUa_StatusCode Channel::registerAndSend(const PendingPtr& p, const OpcUa_Encod
     }
     if (sooner)
         wakeIo();
-    s = sendChunks("MSG", p->id, body);
+    // From here an asynchronous record belongs to the table: it may complete at once.
+    s = sendChunks("MSG", id, body, size);
+    requestLock.unlock();
     if (OpcUa_IsBad(s)) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_pending.count(p->id) == 0)
+        Pending* registered = m_pending.find(id);
+        if (!registered)
             return OpcUa_Good;   // already failed (Disconnect, loss): that is its one completion
         if (s == OpcUa_BadRequestTooLarge) {
-            m_pending.erase(p->id);   // refused before any byte went out: no completion
+            m_pending.erase(id);   // refused before any byte went out: no completion
+            if (!registered->sync)
+                releaseSpareLocked(registered);
             return s;
         }
-        completeLocked(p, OpcUa_BadRequestInterrupted, nullptr, nullptr);
+        completeLocked(registered, OpcUa_BadRequestInterrupted, nullptr, nullptr);
     }
     return OpcUa_Good;
 }
@@ -77,7 +115,8 @@ OpcUa_StatusCode Channel::call(const OpcUa_EncodeableType* requestType, void* re
                                const OpcUa_EncodeableType* responseType, void** response,
                                OpcUa_EncodeableType** actualType)
 {
-    auto p = std::make_shared<Pending>();
+    Pending record;
+    Pending* p = &record;
     p->sync = true;
     p->responseType = responseType;
     ReaderRole role;
@@ -96,7 +135,7 @@ OpcUa_StatusCode Channel::call(const OpcUa_EncodeableType* requestType, void* re
     return p->status;
 }
 
-OpcUa_StatusCode Channel::readOwnResponse(const PendingPtr& p, const ReaderRole& role)
+OpcUa_StatusCode Channel::readOwnResponse(Pending* p, const ReaderRole& role)
 {
     const int fd = role.fd;
     const std::uint64_t generation = role.generation;
@@ -154,16 +193,21 @@ OpcUa_StatusCode Channel::begin(const OpcUa_EncodeableType* requestType, void* r
 {
     if (!cb)
         return OpcUa_BadInvalidArgument;
-    auto p = std::make_shared<Pending>();
+    Pending* p;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        p = takeSpareLocked();
+    }
+    p->sync = false;
+    p->done = false;
     p->responseType = responseType;
     p->cb = cb;
     p->cbData = cbData;
     return registerAndSend(p, requestType, request);
 }
 
-// p by value: callers may pass the map entry that this erases.
-bool Channel::completeLocked(PendingPtr p, OpcUa_StatusCode status, void* response,
-                             OpcUa_EncodeableType* type, bool wakeLater)
+bool Channel::completeLocked(Pending* p, OpcUa_StatusCode status, void* response, OpcUa_EncodeableType* type,
+                             bool wakeLater)
 {
     m_pending.erase(p->id);
     if (p->sync) {
@@ -180,6 +224,7 @@ bool Channel::completeLocked(PendingPtr p, OpcUa_StatusCode status, void* respon
     item.response = response;
     item.type = type;
     item.status = status;
+    releaseSpareLocked(p);
     enqueue(std::move(item), !wakeLater);
     return true;
 }
@@ -187,8 +232,7 @@ bool Channel::completeLocked(PendingPtr p, OpcUa_StatusCode status, void* respon
 void Channel::failAllLocked(OpcUa_StatusCode status)
 {
     while (!m_pending.empty()) {
-        PendingPtr p = m_pending.begin()->second;
-        completeLocked(p, status, nullptr, nullptr);
+        completeLocked(m_pending.begin()->second, status, nullptr, nullptr);
     }
 }
 
@@ -211,12 +255,17 @@ void Channel::loseLocked(OpcUa_StatusCode cause)
 
 void Channel::expireLocked(Clock::time_point now)
 {
-    std::vector<PendingPtr> expired;
-    for (auto& e : m_pending)
-        if (e.second->deadline <= now)
-            expired.push_back(e.second);
-    for (auto& p : expired)
-        timeOutLocked(p);
+    // One at a time: each time-out changes the table.
+    for (bool more = true; more;) {
+        more = false;
+        for (auto& e : m_pending) {
+            if (e.second->deadline <= now) {
+                timeOutLocked(e.second);
+                more = true;
+                break;
+            }
+        }
+    }
 }
 
 void Channel::watchLocked(bool data)
@@ -230,11 +279,12 @@ void Channel::watchLocked(bool data)
     m_watchIn = data;
 }
 
-void Channel::timeOutLocked(const PendingPtr& p)
+void Channel::timeOutLocked(Pending* p)
 {
-    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING, "Channel: request %u timed out\n", p->id);
-    m_timedOut.push_back(p->id);
-    m_timedOutSet.insert(p->id);
+    const std::uint32_t id = p->id;
+    OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING, "Channel: request %u timed out\n", id);
+    m_timedOut.push_back(id);
+    m_timedOutSet.insert(id);
     ++m_lateAwaited;
     if (m_timedOut.size() > kTimedOutKept) {
         m_timedOutSet.erase(m_timedOut.front());

@@ -17,6 +17,11 @@ namespace net {
 
 constexpr std::uint32_t kMinBufferSize = 8192;
 constexpr std::size_t kTimedOutKept = 1024;
+// Records of asynchronous requests kept for reuse; more outstanding at once are freed.
+constexpr std::size_t kSparePendingKept = 64;
+// The request stream keeps its storage up to this size; a larger one is freed
+// before the next request.
+constexpr std::uint32_t kRequestBufferKept = 1u << 20;
 constexpr std::uint32_t kSymmetricHeader = kSymmetricHeaderSize;
 constexpr std::uint32_t kRequestTypeIssue = 0;
 constexpr std::uint32_t kRequestTypeRenew = 1;

@@ -6,6 +6,7 @@
 #include "transport_p.h"
 #include "typeengine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,17 +20,42 @@ unsigned char* fieldAt(void* object, std::uint32_t offset)
     return static_cast<unsigned char*>(object) + offset;
 }
 
-// An initialised request whose fields borrow the caller's values: it is encoded,
-// then freed without clearing.
-OpcUa_StatusCode borrowRequest(const OpcUa_EncodeableType* type, const void* const* in, void** ppRequest)
+// The request structure while it is encoded: on the caller's stack when it fits,
+// which every request type of the layer does, else on the heap. Its fields borrow
+// the caller's values, so it is freed without clearing.
+class BorrowedRequest
 {
-    *ppRequest = nullptr;
+public:
+    BorrowedRequest() = default;
+    BorrowedRequest(const BorrowedRequest&) = delete;
+    BorrowedRequest& operator=(const BorrowedRequest&) = delete;
+    ~BorrowedRequest()
+    {
+        if (m_request != m_local)
+            OpcUa_Memory_Free(m_request);
+    }
+    void* create(const OpcUa_EncodeableType* type)
+    {
+        m_request = type->AllocationSize <= sizeof(m_local) ? m_local : OpcUa_Memory_Alloc(type->AllocationSize);
+        if (m_request)
+            uastack::initializeStruct(type, m_request);
+        return m_request;
+    }
+    void* get() const { return m_request; }
+
+private:
+    alignas(std::max_align_t) unsigned char m_local[1024];
+    void* m_request = nullptr;
+};
+
+// The request's fields from the caller's addresses.
+OpcUa_StatusCode borrowRequest(const OpcUa_EncodeableType* type, const void* const* in, BorrowedRequest& borrowed)
+{
     if (!in[0])
         return OpcUa_BadInvalidArgument;   // the request header
-    void* request = nullptr;
-    OpcUa_StatusCode s = OpcUa_EncodeableObject_Create(const_cast<OpcUa_EncodeableType*>(type), &request);
-    if (OpcUa_IsBad(s))
-        return s;
+    void* request = borrowed.create(type);
+    if (!request)
+        return OpcUa_BadOutOfMemory;
     std::size_t slot = 0;
     for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
         const OpcUa_FieldDescriptor& f = type->Fields[i];
@@ -37,10 +63,8 @@ OpcUa_StatusCode borrowRequest(const OpcUa_EncodeableType* type, const void* con
             const OpcUa_Int32 count = *static_cast<const OpcUa_Int32*>(in[slot]);
             const void* array = in[slot + 1];
             slot += 2;
-            if (count > 0 && !array) {
-                OpcUa_Memory_Free(request);
+            if (count > 0 && !array)
                 return OpcUa_BadInvalidArgument;
-            }
             std::memcpy(fieldAt(request, f.CountOffset), &count, sizeof(count));
             std::memcpy(fieldAt(request, f.Offset), &array, sizeof(array));
         } else {
@@ -49,7 +73,6 @@ OpcUa_StatusCode borrowRequest(const OpcUa_EncodeableType* type, const void* con
             ++slot;
         }
     }
-    *ppRequest = request;
     return OpcUa_Good;
 }
 
@@ -116,13 +139,14 @@ OpcUa_StatusCode invokeService(OpcUa_Channel channel, const OpcUa_EncodeableType
             failOutputs(responseType, out, OpcUa_BadInvalidArgument, nullptr);
             return OpcUa_BadInvalidArgument;
         }
-        void* request = nullptr;
-        OpcUa_StatusCode s = borrowRequest(requestType, in, &request);
         void* response = nullptr;
         OpcUa_EncodeableType* type = nullptr;
-        if (OpcUa_IsGood(s)) {
-            s = transportOf(channel)->call(requestType, request, responseType, &response, &type);
-            OpcUa_Memory_Free(request);
+        OpcUa_StatusCode s;
+        {
+            BorrowedRequest request;
+            s = borrowRequest(requestType, in, request);
+            if (OpcUa_IsGood(s))
+                s = transportOf(channel)->call(requestType, request.get(), responseType, &response, &type);
         }
         if (OpcUa_IsBad(s)) {
             failOutputs(responseType, out, s, nullptr);
@@ -146,13 +170,11 @@ OpcUa_StatusCode beginService(OpcUa_Channel channel, const OpcUa_EncodeableType*
     return apiGuard([&]() -> OpcUa_StatusCode {
         if (!channel || !callback)
             return OpcUa_BadInvalidArgument;
-        void* request = nullptr;
-        OpcUa_StatusCode s = borrowRequest(requestType, in, &request);
+        BorrowedRequest request;
+        const OpcUa_StatusCode s = borrowRequest(requestType, in, request);
         if (OpcUa_IsBad(s))
             return s;
-        s = transportOf(channel)->begin(requestType, request, responseType, callback, callbackData);
-        OpcUa_Memory_Free(request);
-        return s;
+        return transportOf(channel)->begin(requestType, request.get(), responseType, callback, callbackData);
     });
 }
 

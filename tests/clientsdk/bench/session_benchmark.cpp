@@ -4,7 +4,10 @@
 // the same sizes (rawLoopback, the physical floor). Compare reads per second of
 // client CPU time (per_cpu_second): the server paces every client. Run them with
 // --benchmark_repetitions and --benchmark_enable_random_interleaving and compare
-// medians. idleSession shows what a connected session costs while nobody calls it.
+// medians. With the allocation counter preloaded
+// (LD_PRELOAD=.../libqvbench_alloccount.so) allocs_per_read counts the heap
+// allocations of each read. idleSession shows what a connected session costs
+// while nobody calls it.
 
 #include <clientsdk/uasession.h>
 
@@ -16,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 #include <qvtest/stackbench.h>
+
+#include "alloccount.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -117,6 +122,7 @@ void sessionRead(benchmark::State& state)
         client.session().read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics);
     const double cpu0 = processCpuSeconds();
     const double switches0 = voluntarySwitches();
+    const double allocations0 = qvbench::allocationsSoFar();
     std::int64_t reads = 0;
     for (auto _ : state) {
         const UaStatus status =
@@ -129,8 +135,11 @@ void sessionRead(benchmark::State& state)
     }
     const double cpu = processCpuSeconds() - cpu0;
     const double switches = voluntarySwitches() - switches0;
+    const double allocations = qvbench::allocationsSoFar() - allocations0;
     state.counters["per_cpu_second"] = cpu > 0 ? double(reads) / cpu : 0;
     state.counters["vcsw_per_read"] = reads > 0 ? switches / double(reads) : 0;
+    if (allocations0 >= 0)
+        state.counters["allocs_per_read"] = reads > 0 ? allocations / double(reads) : 0;
     state.SetItemsProcessed(reads);
 }
 BENCHMARK(sessionRead)->Arg(1)->Arg(1000)->UseRealTime()->MinTime(3.0);

@@ -2,7 +2,9 @@
 // test server's counters (all 1000 count up every 50 ms, 20,000 changes a second),
 // counted per second of client CPU time (per_cpu_second), beside a node-opcua
 // client subscribed to the same items on the same server. The server paces both
-// clients; cpu_ms_per_s shows how busy the client was. Three repetitions each:
+// clients; cpu_ms_per_s shows how busy the client was, vcsw_per_response the
+// voluntary context switches per Publish response with data changes (and, with
+// alloccount preloaded, allocs_per_response its heap allocations). Three repetitions each:
 // compare the medians.
 
 #include <clientsdk/uasession.h>
@@ -14,12 +16,15 @@
 #include <qvtest/stackbench.h>
 
 #include "../counteritems.h"
+#include "alloccount.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+
+#include <sys/resource.h>
 
 using namespace UaClientSdk;
 
@@ -45,10 +50,19 @@ public:
     void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& items, const UaDiagnosticInfos&) override
     {
         notifications += items.length();
+        ++responses;
     }
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
     std::atomic<std::uint64_t> notifications{0};
+    std::atomic<std::uint64_t> responses{0};
 };
+
+double voluntarySwitches()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_nvcsw);
+}
 
 void sessionSubscription(benchmark::State& state)
 {
@@ -75,10 +89,19 @@ void sessionSubscription(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::seconds(4)); // warm-up, as long as the node client's
             for (auto _ : state) {
                 const std::uint64_t n0 = counter.notifications;
+                const std::uint64_t r0 = counter.responses;
                 const double cpu0 = qvbench::processCpuSeconds();
+                const double switches0 = voluntarySwitches();
+                const double allocations0 = qvbench::allocationsSoFar();
                 std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
                 const double cpu = qvbench::processCpuSeconds() - cpu0;
                 const double n = double(counter.notifications - n0);
+                const double r = double(counter.responses - r0);
+                // less the sleeping thread's own switch
+                state.counters["vcsw_per_response"] = r > 0 ? (voluntarySwitches() - switches0 - 1) / r : 0;
+                if (allocations0 >= 0)
+                    state.counters["allocs_per_response"] =
+                        r > 0 ? (qvbench::allocationsSoFar() - allocations0) / r : 0;
                 state.counters["notifications"] = n;
                 state.counters["cpu_ms_per_s"] = cpu * 1000 / kSeconds;
                 state.counters["per_cpu_second"] = cpu > 0 ? n / cpu : 0;
