@@ -108,7 +108,7 @@ protected:
                                                            (pki + "/client/client.key.enc.pem").c_str(),
                                                            "test-password"),
                       OpcUa_Good);
-            security.serverCertificate = fileBytes(pki + "/server/server.der");
+            security.serverCertificate = fileBytes(pki + "/certs/srv-gateway.der");
             // The URI of the client certificate.
             info.ApplicationUri = "urn:quenvale:test:client";
         }
