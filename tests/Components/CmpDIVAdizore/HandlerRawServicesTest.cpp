@@ -310,6 +310,9 @@ TEST_F(HandlerRaw, DisconnectCompletesQueuedRequestsAndReleasesEverything)
     ASSERT_TRUE(done.waitFor(1));
     // Outside STATE_RUNNING the thread ends by itself: the next requests stay queued.
     h.SetState(STATE_PLC_CONNECTED);
+    for (int waited = 0; waited < 5000 && logged("PLC", "AsyncMgrThread (Id = 0x") < 2; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(logged("PLC", "AsyncMgrThread (Id = 0x"), 2u);  // started and ended
     std::vector<int> queued;
     for (int i = 0; i < 3; i++) {
         ASSERT_EQ(h.AsyncSendService(&id, request, 8, &done), 0);
