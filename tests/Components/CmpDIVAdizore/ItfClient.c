@@ -341,6 +341,34 @@ int main(int argc, char **argv)
     sleep_ms(200);
     CHECK(atomic_load(&g_updates) == updatesAfter && atomic_load(&g_changes) == changesAfter);
     CHECK(DIVAdizoreCycDeleteVarList(h, hList) == 3);
+
+    /* A raw echo request (1/5, 100 bytes asked for) in the session of the connection; the
+       reply holds bytes i mod 256 in its tag 0x53. */
+    DeviceInfoTag3 *pDevice = NULL;
+    CHECK(DIVAdizoreGetDeviceInfo3(h, &pDevice) == 0 && pDevice != NULL);
+    unsigned char echo[24] = {0x55, 0xCD, 0x10, 0x00, 0x01, 0x00, 0x05, 0x00, 0, 0, 0, 0,
+                              0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x52, 0x84, 0x80, 0x00};
+    unsigned char echoRequest[28];
+    memcpy(echoRequest, echo, sizeof echo);
+    const RTS_UI32 want = 100, session = pDevice != NULL ? pDevice->DeviceSessionId : 0;
+    for (int i = 0; i < 4; i++) {
+        echoRequest[8 + i] = (unsigned char)(session >> (8 * i));
+        echoRequest[24 + i] = (unsigned char)(want >> (8 * i));
+    }
+    unsigned char *pbyReply = NULL;
+    RTS_UI32 ulReply = 0;
+    CHECK(DIVAdizoreSyncSendService(h, echoRequest, sizeof echoRequest, &pbyReply, &ulReply) == 0);
+    CHECK(pbyReply != NULL && ulReply >= 16 + 100);
+    if (pbyReply != NULL && ulReply >= 16 + 100) {
+        /* The data run of 100 bytes 0, 1, 2, ... ends the reply. */
+        const unsigned char *pData = pbyReply + ulReply - 100;
+        int same = 1;
+        for (int i = 0; i < 100; i++)
+            same = same && pData[i] == (unsigned char)(i % 256);
+        CHECK(same);
+        CHECK(pbyReply[4] == 0x81 && pbyReply[6] == 5);
+    }
+    free(pbyReply);
     CHECK(DIVAdizoreExit(h) == 0);
     stop_sim(sim);
 
