@@ -610,7 +610,8 @@ void SetResult(RTS_I32 *plResult, RTS_I32 lResult)
 /* The handler writes a long; the caller's is 32 bits. */
 struct LongResult
 {
-    explicit LongResult(RTS_I32 *pl) : plCaller(pl) {}
+    /* What the handler leaves alone stays as the caller had it. */
+    explicit LongResult(RTS_I32 *pl) : plCaller(pl), l(pl != nullptr ? *pl : 0) {}
     ~LongResult()
     {
         if (plCaller != nullptr)
@@ -618,7 +619,7 @@ struct LongResult
     }
     long *get() { return plCaller != nullptr ? &l : nullptr; }
     RTS_I32 *plCaller;
-    long l = 0;
+    long l;
 };
 
 HCYCLIST Define(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate,

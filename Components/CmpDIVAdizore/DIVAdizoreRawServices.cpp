@@ -242,8 +242,14 @@ void CDIVAdizore::AsyncMgrThread(SYS_TASK_PARAM *ptp)
 long CDIVAdizore::CreateAsyncMgrThread()
 {
     std::lock_guard<std::mutex> lock(m_asyncThreadLock);
-    if (!RTS_HANDLE_IS_BAD(m_hAsyncMgrThread))
-        return RESULT_OK;
+    if (!RTS_HANDLE_IS_BAD(m_hAsyncMgrThread)) {
+        if (__atomic_load_n(&m_bAsyncRunning, __ATOMIC_ACQUIRE))
+            return RESULT_OK;
+        /* It ended by itself when the handler left its running state (a connection loss):
+           requests queued after a reconnect would wait for the disconnect otherwise. */
+        SysTaskExit(m_hAsyncMgrThread, kJoinEndedMs);
+        m_hAsyncMgrThread = RTS_INVALID_HANDLE;
+    }
     /* The ring's semaphore lives as long as the handler: fetching stays possible without a
        thread. */
     if (RTS_HANDLE_IS_BAD(m_hsemAsyncMgr))

@@ -379,6 +379,8 @@ public:
                                     uint32_t *pulValueSizes);
     virtual long CreateKeepAliveThread();
     virtual long DeleteKeepAliveThread();
+    /* 0 when it runs; one that ended by itself (the handler left its running state) is
+       joined and replaced. The ring's semaphore is made once and lives with the handler. */
     virtual long CreateAsyncMgrThread();
     /* Waits for the thread without limit (its exchange is bounded by the time-outs); never
        kills it. */

@@ -330,6 +330,29 @@ TEST_F(HandlerRaw, DisconnectCompletesQueuedRequestsAndReleasesEverything)
     EXPECT_EQ(h.AsyncGetServiceReply(&id, &p, &ul, nullptr), 20);
 }
 
+TEST_F(HandlerRaw, RequestsAfterTheThreadEndedGetANewOne)
+{
+    HandlerProbe &h = connected();
+    Completions done;
+    unsigned char request[2] = {1, 2};
+    int id = 0;
+    ASSERT_EQ(h.AsyncSendService(&id, request, 2, &done), 0);
+    ASSERT_TRUE(done.waitFor(1));
+    // A connection loss ends the thread; back in STATE_RUNNING the next request is sent.
+    h.SetState(STATE_PLC_CONNECTED);
+    for (int waited = 0; waited < 5000 && logged("PLC", "AsyncMgrThread (Id = 0x") < 2; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    h.SetState(STATE_RUNNING);
+    ASSERT_EQ(h.AsyncSendService(&id, request, 2, &done), 0);
+    ASSERT_TRUE(done.waitFor(2));
+    ByteString reply;
+    long lService = 99;
+    ASSERT_EQ(fetch(h, id, reply, lService), 0);
+    ASSERT_EQ(fetch(h, id, reply, lService), 0);
+    EXPECT_EQ(lService, 0);
+    EXPECT_EQ(reply, (ByteString{2, 1}));
+}
+
 TEST_F(HandlerRaw, AnUnfetchedReplyGoesWithTheHandler)
 {
     HandlerProbe &h = connected();
