@@ -220,6 +220,9 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_iAsyncListLevel = 0;
     m_iAsyncListWorkPtr = 0;
     m_iAsyncListWorkLevel = 0;
+    m_bAsyncRunning = 0;
+    for (AsyncServiceTag &e : m_AsyncSrvList)
+        e = AsyncServiceTag{0, 0, nullptr, 0, 0, 0, nullptr, nullptr};
 
     m_hsemOnlineAccess = SysSemCreate(nullptr);
     m_hsemConnect = SysSemCreate(nullptr);
@@ -253,6 +256,8 @@ CDIVAdizore::~CDIVAdizore()
     AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: begin shutdown...");
     SetState(STATE_TERMINATE);
     Disconnect();
+    DeleteAsyncMgrThread();
+    FlushAsyncList();
     WaitForScan();
     /* A worker thread left to end by itself still uses the handler: it is waited for without
        limit, as it cannot be stopped safely; the last of them deletes the object. */
@@ -275,6 +280,7 @@ CDIVAdizore::~CDIVAdizore()
     DeleteSem(m_hsemReconnect);
     DeleteSem(m_hsemCycListRef);
     DeleteSem(m_hsemComOwner);
+    DeleteSem(m_hsemAsyncMgr);
 
     UtlDeletePlcConfig(m_pPlcConfig);
     delete m_pPlcConfig;

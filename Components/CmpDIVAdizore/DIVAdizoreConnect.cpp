@@ -428,6 +428,8 @@ long CDIVAdizore::Disconnect()
         /* A caller holding the online access lets go of it while the threads end: they may
            wait for it. */
         const int32_t iHeld = LeaveOnlineAccessFully();
+        DeleteAsyncMgrThread();
+        FlushAsyncList();
         const long lTerminate = TerminateReconnectThread();
         DeleteKeepAliveThread();
         for (int32_t i = 0; i < iHeld; i++)

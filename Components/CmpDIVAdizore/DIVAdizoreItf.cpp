@@ -1,5 +1,5 @@
 /* DIVAdizoreItf.cpp: the exported functions of instances, configuration, logging, connection,
- * scan and connect shortcuts. Each looks its handle up in the registry of live handlers first:
+ * scan, connect shortcuts, variable lists, symbols and services. Each looks its handle up in the registry of live handlers first:
  * the handle is the address of a CEasyDIVAdizore, whose companion lives in pCstData. */
 #include "EasyDIVAdizore.h"
 #include "HelperClasses.h"
@@ -11,6 +11,8 @@
 
 #include "CmpDIVAdizoreInternal.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -520,6 +522,759 @@ RTS_I32 DIVAdizoreConnectTcpipViaArti3(RTS_UINTPTR ulDIVAdizore, const char *psz
                                        int bLoadSymbols, RTS_UI32 ulTimeout)
 {
     DIVADIZORE_SHORTCUT(ConnectTcpipViaArti3(pszPlcIP, ulPlcPort, bLoadSymbols, ulTimeout, Companion(p)));
+}
+
+} // extern "C"
+
+/* ---- variable lists, symbols and services ---- */
+
+namespace {
+
+constexpr RTS_I32 kInvalidList = 3;
+
+/* An event handle of 0 or all bits set is no event. */
+bool IsEvent(RTS_UINTPTR h)
+{
+    return h != 0 && h != ~static_cast<RTS_UINTPTR>(0);
+}
+
+/* Owns its event once the list holds it; one made for a call that fails lets the caller keep
+   the event. */
+class ListEventCallback : public CDIVAdizoreCallback
+{
+public:
+    explicit ListEventCallback(RTS_UINTPTR hEvent) : CDIVAdizoreCallback(hEvent) {}
+    void Disown() { m_bDeleteEvent = 0; }
+};
+
+CDIVAdizoreCallback *EventCallback(RTS_UINTPTR hEvent)
+{
+    return IsEvent(hEvent) ? new (std::nothrow) ListEventCallback(hEvent) : nullptr;
+}
+
+CDIVAdizoreCallback *FunctionCallback(DIVADIZOREVARLISTCALLBACK pf, void *pCstData)
+{
+    return pf != nullptr ? new (std::nothrow) CDIVAdizoreVarListCallback(pf, pCstData) : nullptr;
+}
+
+/* Callback objects made for one define or update call. */
+struct Made
+{
+    CDIVAdizoreCallback *pUpdateReady = nullptr;
+    CDIVAdizoreCallback *pDataChange = nullptr;
+    CDIVAdizoreCallback *pReactivate = nullptr;
+    bool bOutOfMemory = false;
+
+    /* The call failed: nothing of the caller's goes with them. */
+    void Discard()
+    {
+        for (CDIVAdizoreCallback *p : {pUpdateReady, pDataChange, pReactivate}) {
+            if (ListEventCallback *pEvent = dynamic_cast<ListEventCallback *>(p))
+                pEvent->Disown();
+            delete p;
+        }
+        pUpdateReady = pDataChange = pReactivate = nullptr;
+    }
+};
+
+Made FromEvents(RTS_UINTPTR hUpdateReadyEvent, RTS_UINTPTR hDataChangeEvent)
+{
+    Made m;
+    m.pUpdateReady = EventCallback(hUpdateReadyEvent);
+    m.pDataChange = EventCallback(hDataChangeEvent);
+    m.bOutOfMemory = (IsEvent(hUpdateReadyEvent) && m.pUpdateReady == nullptr) ||
+                     (IsEvent(hDataChangeEvent) && m.pDataChange == nullptr);
+    return m;
+}
+
+Made FromFunctions(DIVADIZOREVARLISTCALLBACK pfUpdateReady, void *pUpdateReadyCstData,
+                   DIVADIZOREVARLISTCALLBACK pfDataChanged, void *pDataChangedCstData,
+                   DIVADIZOREVARLISTCALLBACK pfReactivate, void *pReactivateCstData)
+{
+    Made m;
+    m.pUpdateReady = FunctionCallback(pfUpdateReady, pUpdateReadyCstData);
+    m.pDataChange = FunctionCallback(pfDataChanged, pDataChangedCstData);
+    m.pReactivate = FunctionCallback(pfReactivate, pReactivateCstData);
+    m.bOutOfMemory = (pfUpdateReady != nullptr && m.pUpdateReady == nullptr) ||
+                     (pfDataChanged != nullptr && m.pDataChange == nullptr) ||
+                     (pfReactivate != nullptr && m.pReactivate == nullptr);
+    return m;
+}
+
+void SetResult(RTS_I32 *plResult, RTS_I32 lResult)
+{
+    if (plResult != nullptr)
+        *plResult = lResult;
+}
+
+/* The handler writes a long; the caller's is 32 bits. */
+struct LongResult
+{
+    /* What the handler leaves alone stays as the caller had it. */
+    explicit LongResult(RTS_I32 *pl) : plCaller(pl), l(pl != nullptr ? *pl : 0) {}
+    ~LongResult()
+    {
+        if (plCaller != nullptr)
+            *plCaller = static_cast<RTS_I32>(l);
+    }
+    long *get() { return plCaller != nullptr ? &l : nullptr; }
+    RTS_I32 *plCaller;
+    long l;
+};
+
+HCYCLIST Define(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate,
+                Made m, RTS_UI32 ulFlags, RTS_I32 *plResult)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr || m.bOutOfMemory) {
+        m.Discard();
+        SetResult(plResult, p == nullptr ? kNoInstance : -1);
+        return nullptr;
+    }
+    HCYCLIST h;
+    {
+        LongResult r(plResult);
+        h = p->CycDefineVarList(pszSymbols, ulNumOfSymbols, ulUpdateRate, m.pUpdateReady, m.pDataChange, nullptr,
+                                ulFlags, r.get(), m.pReactivate);
+    }
+    if (h == nullptr)
+        m.Discard();
+    return h;
+}
+
+/* The list's callback objects, read only once the handler knows the handle. */
+bool ListCallbacks(CEasyDIVAdizore *p, HCYCLIST h, CDIVAdizoreCallback *(&previous)[3])
+{
+    CycVarList *pList = CycVarList::Acquire(p, h);
+    if (pList == nullptr)
+        return false;
+    previous[0] = pList->pUpdateReadyCallback;
+    previous[1] = pList->pDataChangeCallback;
+    previous[2] = pList->pReactivateInactiveVarListCallback;
+    pList->Release();
+    return true;
+}
+
+void DeleteCallbacks(CDIVAdizoreCallback *(&previous)[3])
+{
+    for (int i = 0; i < 3; i++) {
+        bool bTwice = false;
+        for (int j = 0; j < i; j++)
+            bTwice = bTwice || previous[j] == previous[i];
+        if (!bTwice)
+            delete previous[i];
+    }
+}
+
+HCYCLIST Update(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                RTS_UI32 ulUpdateRate, Made m, RTS_UI32 ulFlags, RTS_I32 *plResult)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr || m.bOutOfMemory) {
+        m.Discard();
+        SetResult(plResult, p == nullptr ? kNoInstance : -1);
+        return nullptr;
+    }
+    CDIVAdizoreCallback *previous[3] = {nullptr, nullptr, nullptr};
+    if (!ListCallbacks(p, hCycVarList, previous)) {
+        m.Discard();
+        SetResult(plResult, kInvalidList);
+        return nullptr;
+    }
+    HCYCLIST h;
+    {
+        LongResult r(plResult);
+        h = p->CycUpdateVarList(hCycVarList, pszSymbols, ulNumOfSymbols, ulUpdateRate, m.pUpdateReady,
+                                m.pDataChange, nullptr, ulFlags, r.get(), m.pReactivate);
+    }
+    if (h == nullptr) {
+        m.Discard();
+        return nullptr;
+    }
+    DeleteCallbacks(previous);
+    return h;
+}
+
+} // namespace
+
+/* The object forms: the caller's callback objects, which the list then owns. */
+HCYCLIST DIVAdizoreCycDefineVarList(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                    RTS_UI32 ulUpdateRate, CDIVAdizoreCallback *pUpdateReadyCallback,
+                                    CDIVAdizoreCallback *pDataChangeCallback, RTS_UI32 ulFlags, RTS_I32 *plResult,
+                                    CDIVAdizoreCallback *pReactivateInactiveVarListCallback)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr) {
+        SetResult(plResult, kNoInstance);
+        return nullptr;
+    }
+    LongResult r(plResult);
+    return p->CycDefineVarList(pszSymbols, ulNumOfSymbols, ulUpdateRate, pUpdateReadyCallback, pDataChangeCallback,
+                               nullptr, ulFlags, r.get(), pReactivateInactiveVarListCallback);
+}
+
+HCYCLIST DIVAdizoreCycUpdateVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                    RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate,
+                                    CDIVAdizoreCallback *pUpdateReadyCallback, CDIVAdizoreCallback *pDataChangeCallback,
+                                    RTS_UI32 ulFlags, RTS_I32 *plResult,
+                                    CDIVAdizoreCallback *pReactivateInactiveVarListCallback)
+{
+    Made m;
+    m.pUpdateReady = pUpdateReadyCallback;
+    m.pDataChange = pDataChangeCallback;
+    m.pReactivate = pReactivateInactiveVarListCallback;
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr) {
+        SetResult(plResult, kNoInstance);
+        return nullptr;
+    }
+    CDIVAdizoreCallback *previous[3] = {nullptr, nullptr, nullptr};
+    if (!ListCallbacks(p, hCycVarList, previous)) {
+        SetResult(plResult, kInvalidList);
+        return nullptr;
+    }
+    HCYCLIST h;
+    {
+        LongResult r(plResult);
+        h = p->CycUpdateVarList(hCycVarList, pszSymbols, ulNumOfSymbols, ulUpdateRate, m.pUpdateReady,
+                                m.pDataChange, nullptr, ulFlags, r.get(), m.pReactivate);
+    }
+    if (h != nullptr) {
+        /* The caller's new objects are the list's now; the ones they replace go. */
+        for (CDIVAdizoreCallback *&pPrevious : previous)
+            if (pPrevious == pUpdateReadyCallback || pPrevious == pDataChangeCallback ||
+                pPrevious == pReactivateInactiveVarListCallback)
+                pPrevious = nullptr;
+        DeleteCallbacks(previous);
+    }
+    return h;
+}
+
+extern "C" {
+
+#define DIVADIZORE_FORWARD(call)                                                                             \
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);                                                                 \
+    if (p == nullptr)                                                                                        \
+        return kNoInstance;                                                                                  \
+    return static_cast<RTS_I32>(p->call)
+
+/* ---- symbols ---- */
+
+RTS_I32 DIVAdizoreLoadSymbolsFromPlc(RTS_UINTPTR ulDIVAdizore)
+{
+    DIVADIZORE_FORWARD(LoadSymbolsFromPlc(1));
+}
+
+RTS_I32 DIVAdizoreLoadSymbolsFromPlc2(RTS_UINTPTR ulDIVAdizore, int bLoadSymbolsOnReconnect)
+{
+    DIVADIZORE_FORWARD(LoadSymbolsFromPlc(bLoadSymbolsOnReconnect));
+}
+
+RTS_I32 DIVAdizoreGetAllItems(RTS_UINTPTR ulDIVAdizore, PlcSymbolDescStruct **ppSymbolList, RTS_UI32 *pulNumOfSymbols)
+{
+    DIVADIZORE_FORWARD(GetAllItems(ppSymbolList, pulNumOfSymbols));
+}
+
+RTS_I32 DIVAdizoreEnterItemAccess(RTS_UINTPTR ulDIVAdizore)
+{
+    DIVADIZORE_FORWARD(EnterItemAccess());
+}
+
+RTS_I32 DIVAdizoreLeaveItemAccess(RTS_UINTPTR ulDIVAdizore)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr)
+        return kNoInstance;
+    p->LeaveItemAccess();
+    return 0;
+}
+
+RTS_I32 DIVAdizoreGetItem(RTS_UINTPTR ulDIVAdizore, const char *pszSymbol, PlcSymbolDescStruct *pSymbol)
+{
+    DIVADIZORE_FORWARD(GetItem(pszSymbol, pSymbol));
+}
+
+RTS_I32 DIVAdizoreGetAddressOfMappedItem(RTS_UINTPTR ulDIVAdizore, const char *pszSymbol, char *pszMappedAddr,
+                                         RTS_I32 lLen)
+{
+    DIVADIZORE_FORWARD(GetAddressOfMappedItem(pszSymbol, pszMappedAddr, lLen));
+}
+
+RTS_I32 DIVAdizoreExpandItem(RTS_UINTPTR ulDIVAdizore, const char *pszSymbol, PlcSymbolDescStruct **ppSymbolList,
+                             RTS_UI32 *pulNumOfSymbols)
+{
+    DIVADIZORE_FORWARD(ExpandItem(pszSymbol, ppSymbolList, pulNumOfSymbols));
+}
+
+RTS_I32 DIVAdizoreReleaseExpandedItems(RTS_UINTPTR ulDIVAdizore, PlcSymbolDescStruct *pSymbolList)
+{
+    DIVADIZORE_FORWARD(ReleaseExpandedItems(pSymbolList));
+}
+
+/* ---- cyclic variable lists ---- */
+
+HCYCLIST DIVAdizoreCycDefineVarList2(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     RTS_UI32 ulUpdateRate, RTS_UINTPTR hUpdateReadyEvent,
+                                     RTS_UINTPTR hDataChangeEvent, RTS_UI32 ulFlags, RTS_I32 *plResult)
+{
+    return Define(ulDIVAdizore, pszSymbols, ulNumOfSymbols, ulUpdateRate,
+                  FromEvents(hUpdateReadyEvent, hDataChangeEvent), ulFlags, plResult);
+}
+
+HCYCLIST DIVAdizoreCycDefineVarList(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                    RTS_UI32 ulUpdateRate, RTS_UINTPTR hUpdateReadyEvent,
+                                    RTS_UINTPTR hDataChangeEvent)
+{
+    return DIVAdizoreCycDefineVarList2(ulDIVAdizore, pszSymbols, ulNumOfSymbols, ulUpdateRate, hUpdateReadyEvent,
+                                       hDataChangeEvent, 0, nullptr);
+}
+
+HCYCLIST DIVAdizoreCycDefineVarList3(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     RTS_UI32 ulUpdateRate, DIVADIZOREVARLISTCALLBACK pfUpdateReadyCallback,
+                                     void *pUpdateReadyCstData, DIVADIZOREVARLISTCALLBACK pfDataChangedCallback,
+                                     void *pDataChangedCstData, RTS_UI32 ulFlags, RTS_I32 *plResult)
+{
+    return Define(ulDIVAdizore, pszSymbols, ulNumOfSymbols, ulUpdateRate,
+                  FromFunctions(pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
+                                pDataChangedCstData, nullptr, nullptr),
+                  ulFlags, plResult);
+}
+
+HCYCLIST DIVAdizoreCycDefineVarList4(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     RTS_UI32 ulUpdateRate, DIVADIZOREVARLISTCALLBACK pfUpdateReadyCallback,
+                                     void *pUpdateReadyCstData, DIVADIZOREVARLISTCALLBACK pfDataChangedCallback,
+                                     void *pDataChangedCstData, RTS_UI32 ulFlags, RTS_I32 *plResult,
+                                     DIVADIZOREVARLISTCALLBACK pfReactivateInactiveVarListCallback,
+                                     void *pReactivateInactiveVarListCstData)
+{
+    return Define(ulDIVAdizore, pszSymbols, ulNumOfSymbols, ulUpdateRate,
+                  FromFunctions(pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
+                                pDataChangedCstData, pfReactivateInactiveVarListCallback,
+                                pReactivateInactiveVarListCstData),
+                  ulFlags, plResult);
+}
+
+HCYCLIST DIVAdizoreCycUpdateVarList2(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                     RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate, RTS_UINTPTR hUpdateReadyEvent,
+                                     RTS_UINTPTR hDataChangeEvent, RTS_UI32 ulFlags, RTS_I32 *plResult)
+{
+    return Update(ulDIVAdizore, hCycVarList, pszSymbols, ulNumOfSymbols, ulUpdateRate,
+                  FromEvents(hUpdateReadyEvent, hDataChangeEvent), ulFlags, plResult);
+}
+
+HCYCLIST DIVAdizoreCycUpdateVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                    RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate, RTS_UINTPTR hUpdateReadyEvent,
+                                    RTS_UINTPTR hDataChangeEvent)
+{
+    return DIVAdizoreCycUpdateVarList2(ulDIVAdizore, hCycVarList, pszSymbols, ulNumOfSymbols, ulUpdateRate,
+                                       hUpdateReadyEvent, hDataChangeEvent, 0, nullptr);
+}
+
+HCYCLIST DIVAdizoreCycUpdateVarList3(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                     RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate,
+                                     DIVADIZOREVARLISTCALLBACK pfUpdateReadyCallback, void *pUpdateReadyCstData,
+                                     DIVADIZOREVARLISTCALLBACK pfDataChangedCallback, void *pDataChangedCstData,
+                                     RTS_UI32 ulFlags, RTS_I32 *plResult)
+{
+    return Update(ulDIVAdizore, hCycVarList, pszSymbols, ulNumOfSymbols, ulUpdateRate,
+                  FromFunctions(pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
+                                pDataChangedCstData, nullptr, nullptr),
+                  ulFlags, plResult);
+}
+
+HCYCLIST DIVAdizoreCycUpdateVarList4(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                     RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate,
+                                     DIVADIZOREVARLISTCALLBACK pfUpdateReadyCallback, void *pUpdateReadyCstData,
+                                     DIVADIZOREVARLISTCALLBACK pfDataChangedCallback, void *pDataChangedCstData,
+                                     RTS_UI32 ulFlags, RTS_I32 *plResult,
+                                     DIVADIZOREVARLISTCALLBACK pfReactivateInactiveVarListCallback,
+                                     void *pReactivateInactiveVarListCstData)
+{
+    return Update(ulDIVAdizore, hCycVarList, pszSymbols, ulNumOfSymbols, ulUpdateRate,
+                  FromFunctions(pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
+                                pDataChangedCstData, pfReactivateInactiveVarListCallback,
+                                pReactivateInactiveVarListCstData),
+                  ulFlags, plResult);
+}
+
+RTS_I32 DIVAdizoreCycAddSymbolsToVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **ppszSymbols,
+                                         RTS_UI32 ulNumOfSymbolsToAdd)
+{
+    DIVADIZORE_FORWARD(CycAddSymbolsToVarList(hCycVarList, ppszSymbols, ulNumOfSymbolsToAdd));
+}
+
+RTS_I32 DIVAdizoreCycRemoveSymbolsFromVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **ppszSymbols,
+                                              RTS_UI32 ulNumOfSymbolsToRemove)
+{
+    DIVADIZORE_FORWARD(CycRemoveSymbolsFromVarList(hCycVarList, ppszSymbols, ulNumOfSymbolsToRemove));
+}
+
+RTS_I32 DIVAdizoreCycDeleteVarList2(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, int bKeepalive)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr)
+        return kNoInstance;
+    CDIVAdizoreCallback *previous[3] = {nullptr, nullptr, nullptr};
+    if (!ListCallbacks(p, hCycVarList, previous))
+        return kInvalidList;
+    const long lResult = p->CycDeleteVarList(hCycVarList, bKeepalive);
+    /* Another call deleted it first: its objects are that call's. */
+    if (lResult != kInvalidList)
+        DeleteCallbacks(previous);
+    return static_cast<RTS_I32>(lResult);
+}
+
+RTS_I32 DIVAdizoreCycDeleteVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList)
+{
+    return DIVAdizoreCycDeleteVarList2(ulDIVAdizore, hCycVarList, 1);
+}
+
+RTS_I32 DIVAdizoreCycEnableList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList)
+{
+    DIVADIZORE_FORWARD(CycEnableList(hCycVarList));
+}
+
+RTS_I32 DIVAdizoreCycDisableList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList)
+{
+    DIVADIZORE_FORWARD(CycDisableList(hCycVarList));
+}
+
+void DIVAdizoreCycEnterVarAccess(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p != nullptr)
+        p->CycEnterVarAccess(hCycVarList);
+}
+
+void DIVAdizoreCycLeaveVarAccess(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p != nullptr)
+        p->CycLeaveVarAccess(hCycVarList);
+}
+
+RTS_I32 DIVAdizoreCycReadVars(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, PlcVarValueStruct ***pppValues,
+                              RTS_UI32 *pulNumOfValues)
+{
+    DIVADIZORE_FORWARD(CycReadVars(hCycVarList, pppValues, pulNumOfValues));
+}
+
+RTS_I32 DIVAdizoreCycReadChangedVars(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList,
+                                     PlcVarValueStruct ***pppChangedValues, RTS_UI32 **ppChangedValueIndex,
+                                     RTS_UI32 *pulNumOfChangedValues)
+{
+    DIVADIZORE_FORWARD(CycReadChangedVars(hCycVarList, pppChangedValues, ppChangedValueIndex, pulNumOfChangedValues));
+}
+
+RTS_UI32 DIVAdizoreCycGetUpdateRate(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    return p != nullptr ? p->CycGetUpdateRate(hCycVarList) : 1u;
+}
+
+RTS_I32 DIVAdizoreCycSetUpdateRate(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, RTS_UI32 ulUpdateRate)
+{
+    DIVADIZORE_FORWARD(CycSetUpdateRate(hCycVarList, ulUpdateRate));
+}
+
+RTS_I32 DIVAdizoreCycGetSymbolList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char ***pppCycSymbolList)
+{
+    DIVADIZORE_FORWARD(CycGetSymbolList(hCycVarList, pppCycSymbolList));
+}
+
+RTS_UI32 DIVAdizoreCycGetOperatingRate(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    return p != nullptr ? p->CycGetOperatingRate(hCycVarList) : 1u;
+}
+
+/* ---- synchronous lists, one-shot reads and writes ---- */
+
+HVARLIST DIVAdizoreSyncDefineVarList(RTS_UINTPTR ulDIVAdizore, char **ppszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     RTS_UI32 ulFlags, RTS_I32 *plResult)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr) {
+        SetResult(plResult, kNoInstance);
+        return nullptr;
+    }
+    LongResult r(plResult);
+    return p->SyncDefineVarList(ppszSymbols, ulNumOfSymbols, ulFlags, r.get());
+}
+
+RTS_I32 DIVAdizoreSyncDeleteVarList(RTS_UINTPTR ulDIVAdizore, HVARLIST hSyncVarList)
+{
+    DIVADIZORE_FORWARD(SyncDeleteVarList(hSyncVarList));
+}
+
+RTS_I32 DIVAdizoreSyncReadVarListFromPlc(RTS_UINTPTR ulDIVAdizore, HVARLIST hSyncVarList,
+                                         PlcVarValueStruct ***pppValues, RTS_UI32 *pulNumOfValues)
+{
+    DIVADIZORE_FORWARD(SyncReadVarListFromPlc(hSyncVarList, pppValues, pulNumOfValues));
+}
+
+RTS_I32 DIVAdizoreSyncWriteVarListToPlc(RTS_UINTPTR ulDIVAdizore, HVARLIST hSyncVarList, RTS_UI32 ulNumOfSymbols,
+                                        unsigned char **ppbyValues, RTS_UI32 *pulValueSizes)
+{
+    DIVADIZORE_FORWARD(SyncWriteVarListToPlc(hSyncVarList, ulNumOfSymbols, ppbyValues, pulValueSizes));
+}
+
+HVARLIST DIVAdizoreSyncReadVarsFromPlc(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                       PlcVarValueStruct ***pppValues, RTS_UI32 *pulNumOfValues)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    return p != nullptr ? p->SyncReadVarsFromPlc(pszSymbols, ulNumOfSymbols, pppValues, pulNumOfValues) : nullptr;
+}
+
+RTS_I32 DIVAdizoreSyncReadVarsFromPlcReleaseValues(RTS_UINTPTR ulDIVAdizore, HVARLIST hSyncRead)
+{
+    DIVADIZORE_FORWARD(SyncReadVarsFromPlcReleaseValues(hSyncRead));
+}
+
+RTS_I32 DIVAdizoreSyncWriteVarsToPlc2(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                      unsigned char **ppbyValues, RTS_UI32 *pulValueSizes)
+{
+    DIVADIZORE_FORWARD(SyncWriteVarsToPlc(pszSymbols, ulNumOfSymbols, ppbyValues, pulValueSizes));
+}
+
+RTS_I32 DIVAdizoreSyncWriteVarsToPlc(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     unsigned char **ppbyValues)
+{
+    return DIVAdizoreSyncWriteVarsToPlc2(ulDIVAdizore, pszSymbols, ulNumOfSymbols, ppbyValues, nullptr);
+}
+
+/* ---- PLC services ---- */
+
+RTS_I32 DIVAdizoreUploadFile(RTS_UINTPTR ulDIVAdizore, const char *pszPlc, const char *pszHost)
+{
+    DIVADIZORE_FORWARD(UploadFile(pszPlc, pszHost));
+}
+
+RTS_I32 DIVAdizoreDownloadFile(RTS_UINTPTR ulDIVAdizore, const char *pszHost, const char *pszPlc)
+{
+    DIVADIZORE_FORWARD(DownloadFile(pszHost, pszPlc));
+}
+
+RTS_I32 DIVAdizoreReloadBootproject(RTS_UINTPTR ulDIVAdizore)
+{
+    DIVADIZORE_FORWARD(ReloadBootproject());
+}
+
+RTS_I32 DIVAdizoreRegisterBootApplication(RTS_UINTPTR ulDIVAdizore, const char *pszApplication)
+{
+    DIVADIZORE_FORWARD(RegisterBootApplication(pszApplication));
+}
+
+RTS_I32 DIVAdizoreReloadBootApplication(RTS_UINTPTR ulDIVAdizore, const char *pszApplication)
+{
+    DIVADIZORE_FORWARD(ReloadBootApplication(pszApplication));
+}
+
+RTS_I32 DIVAdizoreSaveRetains(RTS_UINTPTR ulDIVAdizore, char *pszRetainFile, RTS_I32 lBufferLen,
+                              const char *pszApplication)
+{
+    DIVADIZORE_FORWARD(SaveRetains(pszRetainFile, lBufferLen, pszApplication));
+}
+
+RTS_I32 DIVAdizoreRestoreRetains(RTS_UINTPTR ulDIVAdizore, char *pszRetainFile, RTS_I32 lBufferLen,
+                                 const char *pszApplication)
+{
+    DIVADIZORE_FORWARD(RestoreRetains(pszRetainFile, lBufferLen, pszApplication));
+}
+
+RTS_I32 DIVAdizoreSendPlcEcho(RTS_UINTPTR ulDIVAdizore, RTS_UI32 *pulSendDataLen, RTS_UI32 *pulReceiveDataLen)
+{
+    DIVADIZORE_FORWARD(SendPlcEcho(pulSendDataLen, pulReceiveDataLen));
+}
+
+RTS_I32 DIVAdizoreCheckTarget(RTS_UINTPTR ulDIVAdizore, RTS_UI32 ulTargetId, RTS_UI32 ulHookId, RTS_UI32 ulMagic)
+{
+    DIVADIZORE_FORWARD(CheckTarget(ulTargetId, ulHookId, ulMagic));
+}
+
+RTS_I32 DIVAdizoreGetProjectInfo(RTS_UINTPTR ulDIVAdizore, ProjectInfoTag **ppProjectInfo)
+{
+    DIVADIZORE_FORWARD(GetProjectInfo(ppProjectInfo));
+}
+
+RTS_I32 DIVAdizoreGetApplicationList(RTS_UINTPTR ulDIVAdizore, char ***pppszApplications,
+                                     RTS_UI32 *pulNumOfApplications)
+{
+    DIVADIZORE_FORWARD(GetApplicationList(pppszApplications, pulNumOfApplications));
+}
+
+RTS_I32 DIVAdizoreCheckApplicationFileConsistency(RTS_UINTPTR ulDIVAdizore, const char *pszApplication,
+                                                  RTS_I32 *plBootProjectResult, RTS_I32 *plArchiveResult)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr)
+        return kNoInstance;
+    LongResult boot(plBootProjectResult), archive(plArchiveResult);
+    return static_cast<RTS_I32>(p->CheckApplicationFileConsistency(pszApplication, boot.get(), archive.get()));
+}
+
+RTS_I32 DIVAdizoreGetApplicationInfo(RTS_UINTPTR ulDIVAdizore, const char *pszApplication, ProjectInfoTag **ppPrjInfo,
+                                     ApplicationInfoTag **ppAppInfo)
+{
+    DIVADIZORE_FORWARD(GetApplicationInfo(pszApplication, ppPrjInfo, ppAppInfo));
+}
+
+RTS_I32 DIVAdizoreGetApplicationInfo2(RTS_UINTPTR ulDIVAdizore, const char *pszApplication,
+                                      ProjectInfoTag **ppPrjInfo, ApplicationInfoTag2 **ppAppInfo)
+{
+    DIVADIZORE_FORWARD(GetApplicationInfo(pszApplication, ppPrjInfo, ppAppInfo));
+}
+
+RTS_I32 DIVAdizoreGetDeviceInfo(RTS_UINTPTR ulDIVAdizore, DeviceInfoTag **ppDeviceInfo)
+{
+    DIVADIZORE_FORWARD(GetDeviceInfo(ppDeviceInfo));
+}
+
+RTS_I32 DIVAdizoreGetDeviceInfo2(RTS_UINTPTR ulDIVAdizore, DeviceInfoTag2 **ppDeviceInfo)
+{
+    DIVADIZORE_FORWARD(GetDeviceInfo(ppDeviceInfo));
+}
+
+RTS_I32 DIVAdizoreGetDeviceInfo3(RTS_UINTPTR ulDIVAdizore, DeviceInfoTag3 **ppDeviceInfo)
+{
+    DIVADIZORE_FORWARD(GetDeviceInfo(ppDeviceInfo));
+}
+
+RTS_I32 DIVAdizoreGetPlcStatus(RTS_UINTPTR ulDIVAdizore, PLC_STATUS_ENUM *pPlcStatus)
+{
+    DIVADIZORE_FORWARD(GetPlcStatus(pPlcStatus));
+}
+
+RTS_I32 DIVAdizoreSetPlcStatus(RTS_UINTPTR ulDIVAdizore, PLC_STATUS_ENUM PlcStatus)
+{
+    DIVADIZORE_FORWARD(SetPlcStatus(PlcStatus));
+}
+
+RTS_I32 DIVAdizoreResetPlc(RTS_UINTPTR ulDIVAdizore, RESET_OPTION_ENUM ResetCommand)
+{
+    DIVADIZORE_FORWARD(ResetPlc(ResetCommand));
+}
+
+RTS_I32 DIVAdizoreGetApplicationStatus(RTS_UINTPTR ulDIVAdizore, PLC_STATUS_ENUM *pAppStatus,
+                                       const char *pszApplication)
+{
+    DIVADIZORE_FORWARD(GetApplicationStatus(pAppStatus, pszApplication));
+}
+
+RTS_I32 DIVAdizoreSetApplicationStatus(RTS_UINTPTR ulDIVAdizore, PLC_STATUS_ENUM AppStatus,
+                                       const char *pszApplication)
+{
+    DIVADIZORE_FORWARD(SetApplicationStatus(AppStatus, pszApplication));
+}
+
+RTS_I32 DIVAdizoreResetApplication(RTS_UINTPTR ulDIVAdizore, RESET_OPTION_ENUM ResetCommand,
+                                   const char *pszApplication)
+{
+    DIVADIZORE_FORWARD(ResetApplication(ResetCommand, pszApplication));
+}
+
+RTS_I32 DIVAdizoreGetResetOriginDeviceConfig(RTS_UINTPTR ulDIVAdizore, RTS_UI32 *pulConfigOptions, RTS_UI32 *pulRights,
+                                             char ***pppszDescriptions)
+{
+    DIVADIZORE_FORWARD(GetResetOriginDeviceConfig(pulConfigOptions, pulRights, pppszDescriptions));
+}
+
+RTS_I32 DIVAdizoreResetOriginDevice2(RTS_UINTPTR ulDIVAdizore, RTS_UI32 ulConfiguration, RTS_UI32 *pulResults)
+{
+    DIVADIZORE_FORWARD(ResetOriginDevice(ulConfiguration, pulResults));
+}
+
+RTS_I32 DIVAdizoreResetOriginDevice(RTS_UINTPTR ulDIVAdizore)
+{
+    DIVADIZORE_FORWARD(ResetOriginDevice());
+}
+
+RTS_I32 DIVAdizoreGetDeviceOperationMode(RTS_UINTPTR ulDIVAdizore, DEVICE_OPERATION_MODE *pOpMode)
+{
+    DIVADIZORE_FORWARD(GetDeviceOperationMode(pOpMode));
+}
+
+RTS_I32 DIVAdizoreSetDeviceOperationMode(RTS_UINTPTR ulDIVAdizore, DEVICE_OPERATION_MODE OpMode)
+{
+    DIVADIZORE_FORWARD(SetDeviceOperationMode(OpMode));
+}
+
+RTS_I32 DIVAdizoreRenameDevice(RTS_UINTPTR ulDIVAdizore, const RTS_WCHAR *pwszNodeName)
+{
+    DIVADIZORE_FORWARD(RenameDevice(pwszNodeName));
+}
+
+RTS_I32 DIVAdizoreBackupIECApplications(RTS_UINTPTR ulDIVAdizore, const char *pszBackupFilePath,
+                                        DIVADIZOREBACKUPRESTORERESULTCALLBACK pfBackupResultCallback,
+                                        int bForceBackup, int bCreateTbf)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr)
+        return kNoInstance;
+    if (pfBackupResultCallback != nullptr)
+        return kInvalidParameter;
+    return static_cast<RTS_I32>(p->BackupIECApplications(pszBackupFilePath, nullptr, bForceBackup, bCreateTbf));
+}
+
+RTS_I32 DIVAdizoreRestoreIECApplications(RTS_UINTPTR ulDIVAdizore, const char *pszRestoreFilePath,
+                                         DIVADIZOREBACKUPRESTORERESULTCALLBACK pfRestoreResultCallback,
+                                         int bStartBootprojects)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr)
+        return kNoInstance;
+    if (pfRestoreResultCallback != nullptr)
+        return kInvalidParameter;
+    return static_cast<RTS_I32>(p->RestoreIECApplications(pszRestoreFilePath, nullptr, bStartBootprojects));
+}
+
+RTS_I32 DIVAdizoreStartReadAppState(RTS_UINTPTR ulDIVAdizore, RTS_UI32 ulCheckInterval,
+                                    DIVADIZOREREADAPPSTATECALLBACK pfReadAppStateCallback, void *pReadAppStateCstData)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr)
+        return kNoInstance;
+    if (pfReadAppStateCallback == nullptr)
+        return kInvalidParameter;
+    CDIVADIZOREWrapperCallback *pCompanion = Companion(p);
+    if (pCompanion != nullptr)
+        pCompanion->SetReadAppStateCallback(pfReadAppStateCallback, pReadAppStateCstData);
+    return static_cast<RTS_I32>(p->StartReadAppState(ulCheckInterval, pCompanion));
+}
+
+RTS_I32 DIVAdizoreStopReadAppState(RTS_UINTPTR ulDIVAdizore)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr)
+        return kNoInstance;
+    CDIVADIZOREWrapperCallback *pCompanion = Companion(p);
+    if (pCompanion != nullptr)
+        pCompanion->SetReadAppStateCallback(nullptr, nullptr);
+    return static_cast<RTS_I32>(p->StopReadAppState());
+}
+
+RTS_I32 DIVAdizoreSyncSendService(RTS_UINTPTR ulDIVAdizore, unsigned char *pbySend, RTS_UI32 ulSendSize,
+                                  unsigned char **ppbyRecv, RTS_UI32 *pulRecvSize)
+{
+    CEasyDIVAdizore *p = Live(ulDIVAdizore);
+    if (p == nullptr)
+        return kNoInstance;
+    if (ppbyRecv == nullptr || *ppbyRecv != nullptr)
+        return static_cast<RTS_I32>(p->SyncSendService(pbySend, ulSendSize, ppbyRecv, pulRecvSize));
+    /* A reply the library allocates is handed over in malloc'ed memory a C caller can free. */
+    unsigned char *pbyReply = nullptr;
+    const long lResult = p->SyncSendService(pbySend, ulSendSize, &pbyReply, pulRecvSize);
+    if (pbyReply != nullptr) {
+        const uint32_t ulSize = pulRecvSize != nullptr ? *pulRecvSize : 0;
+        unsigned char *pbyCaller = static_cast<unsigned char *>(std::malloc(ulSize != 0 ? ulSize : 1));
+        if (pbyCaller != nullptr && ulSize != 0)
+            std::memcpy(pbyCaller, pbyReply, ulSize);
+        delete[] pbyReply;
+        if (pbyCaller == nullptr)
+            return -1;
+        *ppbyRecv = pbyCaller;
+    }
+    return static_cast<RTS_I32>(lResult);
 }
 
 } // extern "C"

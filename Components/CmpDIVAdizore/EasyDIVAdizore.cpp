@@ -309,3 +309,26 @@ long CEasyDIVAdizore::ConnectTcpipViaArti3(const char *pszPlcIP, uint32_t ulPlcP
                {Text("IpAddress", pszPlcIP), Number("Port", ulPlcPort)}, 2};
     return Apply(s, bLoadSymbols, ulTimeout, pStateChangeCallback);
 }
+
+long CEasyDIVAdizore::SyncSendService(unsigned char *pbySend, uint32_t ulSendSize, unsigned char **ppbyRecv,
+                                      uint32_t *pulRecvSize)
+{
+    return CDIVAdizore::SyncSendService(pbySend, ulSendSize, ppbyRecv, pulRecvSize);
+}
+
+long CEasyDIVAdizore::AsyncSendService(int *piInvokeId, unsigned char *pbySend, uint32_t ulSendSize,
+                                       CDIVAdizoreCallback *pAsyncServiceCallback)
+{
+    return CDIVAdizore::AsyncSendService(piInvokeId, pbySend, ulSendSize, pAsyncServiceCallback);
+}
+
+long CEasyDIVAdizore::AsyncGetServiceReply(int *piInvokeId, unsigned char **ppbyRecv, uint32_t *pulRecvSize,
+                                           long *plServiceResult)
+{
+    return CDIVAdizore::AsyncGetServiceReply(piInvokeId, ppbyRecv, pulRecvSize, plServiceResult);
+}
+
+uint32_t CEasyDIVAdizore::GetDeviceSessionId()
+{
+    return CDIVAdizore::GetDeviceSessionId();
+}

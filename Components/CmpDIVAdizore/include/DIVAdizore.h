@@ -21,6 +21,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <mutex>
 
 class CPLCComBase;          // pointer only
 class CDIVAdizoreCallback;  // pointer only
@@ -55,6 +56,20 @@ enum : int32_t
 #define DIVADIZORE_LOG_ONLINE_ACCESS 256
 #define DIVADIZORE_LOG_THREADS 512
 #define DIVADIZORE_LOG_DURATION 1024
+
+/* One request of the asynchronous ring. */
+struct AsyncServiceTag
+{
+    int iInvokeId;
+    int iState;  /* 0 free, 1 queued, 2 being sent, 3 done */
+    CDIVAdizoreCallback *pCallback;
+    int32_t lResult;
+    uint32_t ulSendSize;
+    uint32_t ulRecvSize;
+    unsigned char *pbySend;
+    unsigned char *pbyRecv;
+};
+#define DIVADIZORE_ASYNC_LIST_SIZE 32
 
 class CDIVAdizore
 {
@@ -259,9 +274,6 @@ public:
     virtual long GetDeviceInfo(DeviceInfoTag2 **ppDeviceInfo);
     virtual long GetDeviceInfo(DeviceInfoTag **ppDeviceInfo);
     virtual long RenameDevice(const RTS_WCHAR *pwszNodeName);
-    /* 0 before the first connect. */
-    virtual uint32_t GetDeviceSessionId();
-
     /* ---- application state monitoring ----
        Every so many keep-alive cycles the applications with their information and states are
        read; a list that differs from the one reported last goes to the callback (type 5). */
@@ -282,6 +294,23 @@ public:
     virtual long EnterOnlineAccess(uint32_t ulTimeout);
     virtual long LeaveOnlineAccess();
     virtual CPLCComBase *GetPlcComObject();
+
+    /* ---- raw and asynchronous services ---- */
+    /* One raw exchange on the caller's thread; with *ppbyRecv null the communication object
+       allocates the reply (new[]) and the caller releases it. 0, 9, the online access's
+       result, or -1. */
+    virtual long SyncSendService(unsigned char *pbySend, uint32_t ulSendSize, unsigned char **ppbyRecv,
+                                 uint32_t *pulRecvSize);
+    /* Queues a copy of the request for the async manager thread. 0, 9, 20 ring full, -1. */
+    virtual long AsyncSendService(int *piInvokeId, unsigned char *pbySend, uint32_t ulSendSize,
+                                  CDIVAdizoreCallback *pAsyncServiceCallback);
+    /* The oldest request's reply into the caller's buffer (*ppbyRecv, *pulRecvSize bytes). 0,
+       9, 17 not done yet, 20 nothing queued. A buffer too small gets nothing and the reply's
+       size: the entry stays queued for a retry. */
+    virtual long AsyncGetServiceReply(int *piInvokeId, unsigned char **ppbyRecv, uint32_t *pulRecvSize,
+                                      long *plServiceResult);
+    /* 0 before the first connect. */
+    virtual uint32_t GetDeviceSessionId();
 
     virtual void Init(RTS_HANDLE hLogger);
     virtual uint32_t GetPlcIdbyName(const char *pszPlcName, const char *pszIniFile);
@@ -350,6 +379,12 @@ public:
                                     uint32_t *pulValueSizes);
     virtual long CreateKeepAliveThread();
     virtual long DeleteKeepAliveThread();
+    /* 0 when it runs; one that ended by itself (the handler left its running state) is
+       joined and replaced. The ring's semaphore is made once and lives with the handler. */
+    virtual long CreateAsyncMgrThread();
+    /* Waits for the thread without limit (its exchange is bounded by the time-outs); never
+       kills it. */
+    virtual long DeleteAsyncMgrThread();
     /* 0 with the lock held; 1 not in the required state; -1 without lock. */
     virtual long EnterOnlineAccessWithStateCheck(int bConnectOnly);
     /* Until *pulMsToSleep ms after ulStartTime (the period is read again each step), in steps of
@@ -435,6 +470,7 @@ protected:
     int32_t m_iAsyncListLevel;
     int32_t m_iAsyncListWorkPtr;
     int32_t m_iAsyncListWorkLevel;
+    AsyncServiceTag m_AsyncSrvList[DIVADIZORE_ASYNC_LIST_SIZE];
 
 private:
     long ApplyConfig(const CPlcIniText &ini);
@@ -461,6 +497,10 @@ private:
     uint32_t m_ulLiveUpdateThreads;
     static void ReconnectThread(SYS_TASK_PARAM *ptp);
     static void KeepAliveThread(SYS_TASK_PARAM *ptp);
+    static void AsyncMgrThread(SYS_TASK_PARAM *ptp);
+    /* Requests still queued complete with -1 and are notified; then every copy and reply is
+       released and the ring is empty. */
+    void FlushAsyncList();
     /* One application-state step of the keep-alive thread. */
     void ReadAppStateStep();
     /* A worker thread ends: the last user of an orphaned communication object deletes it. */
@@ -489,6 +529,9 @@ private:
     int32_t m_bKeepAliveRunning;
     int32_t m_bReconnectOrphaned;
     int32_t m_bKeepAliveOrphaned;
+    int32_t m_bAsyncRunning;
+    /* Guards making the ring semaphore and the async manager thread's handle. */
+    std::mutex m_asyncThreadLock;
     /* The communication object goes when the last running thread ends. */
     int32_t m_bComOrphaned;
     RTS_HANDLE m_hsemComOwner;

@@ -189,6 +189,175 @@ typedef RTS_I32 (*DIVADIZOREREQUESTCREDENTIALSCALLBACK)(RTS_UINTPTR hDIVAdizore,
 typedef void (*DIVADIZORESCANNETWORKCALLBACK)(RTS_UINTPTR hDIVAdizore, NodeInfoTag2 *pNodeInfo);
 typedef RTS_I32 (*DIVADIZORESCANNETWORKCALLBACK2)(RTS_UINTPTR hDIVAdizore, NodeInfoTag2 *pNodeInfo, void *pCstData);
 
+/* ---- variable lists, symbols and services ---- */
+
+/* A cyclic list's handle is the list's address; a synchronous list's is the handler's record. */
+typedef void *HCYCLIST;
+typedef void *HVARLIST;
+
+typedef struct tagRTS_GUID
+{
+    RTS_UI32 data1;
+    RTS_UI16 data2;
+    RTS_UI16 data3;
+    RTS_UI8 data4[8];
+} RTS_GUID;
+
+/* The strings belong to the handler's symbol table. */
+typedef struct PlcSymbolDescStructTag
+{
+    char *pszName;
+    RTS_UI32 ulTypeId;
+    char *pszType;
+    RTS_UI16 usRefId;
+    RTS_UI32 ulOffset;
+    RTS_UI32 ulSize;
+    char szAccess[2];
+    RTS_UI8 bySwapSize;
+} PlcSymbolDescStruct;
+
+/* As many data bytes follow as the symbol is long. */
+typedef struct PlcVarValueStructTag
+{
+    RTS_UI32 ulTimeStamp;
+    RTS_UI8 bQuality;
+    RTS_UI8 byData[1];
+} PlcVarValueStruct;
+
+typedef struct ProjectInfoTag
+{
+    RTS_UI32 ulProjectId;
+    RTS_UI32 ulTimestampUtc;
+    char *pszProject;
+    char *pszTitle;
+    char *pszVersion;
+    char *pszAuthor;
+    char *pszDescription;
+} ProjectInfoTag;
+
+typedef struct ApplicationInfoTag
+{
+    RTS_UI32 ulLastChanges;
+    char *pszProject;
+    char *pszVersion;
+    char *pszAuthor;
+    char *pszDescription;
+    char *pszProfile;
+} ApplicationInfoTag;
+
+typedef struct ApplicationInfoTag2
+{
+    RTS_UI32 ulLastChanges;
+    char *pszProject;
+    char *pszVersion;
+    char *pszAuthor;
+    char *pszDescription;
+    char *pszProfile;
+    RTS_GUID CodeGuid;
+    RTS_GUID DataGuid;
+} ApplicationInfoTag2;
+
+typedef struct IpInfoTag
+{
+    char szIp[16];
+    char szMask[16];
+} IpInfoTag;
+
+typedef struct DeviceInfoTag
+{
+    char *pszNodeAddress;
+    RTS_WCHAR *pwszNodeName;
+    RTS_WCHAR *pwszTargetName;
+    RTS_WCHAR *pwszTargetVendorName;
+    char *pszTargetVersion;
+    RTS_UI32 ulTargetId;
+    RTS_UI32 ulTargetType;
+    RTS_UI32 ulBufferSize;
+    RTS_UI32 DeviceSessionId;
+    RTS_UI32 bMotorola;
+} DeviceInfoTag;
+
+typedef struct DeviceInfoTag2
+{
+    char *pszNodeAddress;
+    RTS_WCHAR *pwszNodeName;
+    RTS_WCHAR *pwszTargetName;
+    RTS_WCHAR *pwszTargetVendorName;
+    char *pszTargetVersion;
+    RTS_UI32 ulTargetId;
+    RTS_UI32 ulTargetType;
+    RTS_UI32 ulBufferSize;
+    RTS_UI32 DeviceSessionId;
+    RTS_UI32 bMotorola;
+    char *pszTargetSerialNumber;
+    char *pszTargetCoreVersion;
+    RTS_UI32 ulTargetIdentFlags;
+    RTS_UI16 usTargetChannels;
+    RTS_UI16 usNumOfIpAddresses;
+    IpInfoTag *pIpAddressList;
+} DeviceInfoTag2;
+
+typedef struct DeviceInfoTag3
+{
+    char *pszNodeAddress;
+    RTS_WCHAR *pwszNodeName;
+    RTS_WCHAR *pwszTargetName;
+    RTS_WCHAR *pwszTargetVendorName;
+    char *pszTargetVersion;
+    RTS_UI32 ulTargetId;
+    RTS_UI32 ulTargetType;
+    RTS_UI32 ulBufferSize;
+    RTS_UI32 DeviceSessionId;
+    RTS_UI32 bMotorola;
+    char *pszTargetSerialNumber;
+    char *pszTargetCoreVersion;
+    RTS_UI32 ulTargetIdentFlags;
+    RTS_UI16 usTargetChannels;
+    RTS_UI16 usNumOfIpAddresses;
+    IpInfoTag *pIpAddressList;
+    RTS_UI32 ulSettings;
+} DeviceInfoTag3;
+
+/* 32 bits wide, as the handler's. */
+typedef RTS_I32 PLC_STATUS_ENUM;
+#define PLC_STATE_RUNNNING 0
+#define PLC_STATE_STOP 1
+#define PLC_STATE_STOP_ON_BP 2
+#define PLC_STATE_UNKNOWN 255
+typedef RTS_I32 RESET_OPTION_ENUM;
+#define PLC_RESET_WARM 0
+#define PLC_RESET_COLD 1
+#define PLC_RESET_ORIGIN 2
+typedef RTS_I32 DEVICE_OPERATION_MODE;
+#define DEVICE_OPMODE_UNKNOWN 0
+#define DEVICE_OPMODE_DEBUG 1
+#define DEVICE_OPMODE_LOCKED 2
+#define DEVICE_OPMODE_OPERATIONAL 3
+
+typedef struct ApplicationStateTag
+{
+    char *pszApplicationName;
+    ApplicationInfoTag2 *pApplicationInfo2;
+    PLC_STATUS_ENUM eAppState;
+} ApplicationStateTag;
+
+typedef struct AppStateListTag
+{
+    RTS_UI32 ulNumOfApplications;
+    ApplicationStateTag *pApplicationState;
+} AppStateListTag;
+
+typedef struct AppStateListCmpTag
+{
+    AppStateListTag AppStateListOld;
+    AppStateListTag AppStateListNew;
+} AppStateListCmpTag;
+
+typedef RTS_I32 (*DIVADIZOREVARLISTCALLBACK)(RTS_UINTPTR hDIVAdizore, HCYCLIST hCycList, void *pCstData);
+typedef RTS_I32 (*DIVADIZOREREADAPPSTATECALLBACK)(RTS_UINTPTR hDIVAdizore, AppStateListCmpTag *pAppStateListCmp,
+                                                  void *pCstData);
+typedef void (*DIVADIZOREBACKUPRESTORERESULTCALLBACK)(RTS_UINTPTR hDIVAdizore, RTS_I32 lResult);
+
 #ifdef __cplusplus
 }
 #endif
@@ -199,6 +368,10 @@ typedef PlcConfig PlcConfigStruct;
 typedef GatewayConnection GatewayConnectionStruct;
 typedef PlcDeviceDesc PlcDeviceDescStruct;
 typedef char RTS_UTF8STRING;
+typedef PlcSymbolDesc PlcSymbolDescStruct;
+typedef PlcVarValue PlcVarValueStruct;
+typedef PLC_STATUS PLC_STATUS_ENUM;
+typedef RESET_OPTION RESET_OPTION_ENUM;
 
 #endif
 
@@ -307,8 +480,168 @@ RTS_I32 DIVAdizoreConnectTcpipViaGateway3(RTS_UINTPTR ulDIVAdizore, const char *
 RTS_I32 DIVAdizoreConnectTcpipViaArti3(RTS_UINTPTR ulDIVAdizore, const char *pszPlcIP, RTS_UI32 ulPlcPort,
                                        int bLoadSymbols, RTS_UI32 ulTimeout);
 
+/* ---- symbols ---- */
+RTS_I32 DIVAdizoreLoadSymbolsFromPlc(RTS_UINTPTR ulDIVAdizore);
+RTS_I32 DIVAdizoreLoadSymbolsFromPlc2(RTS_UINTPTR ulDIVAdizore, int bLoadSymbolsOnReconnect);
+RTS_I32 DIVAdizoreGetAllItems(RTS_UINTPTR ulDIVAdizore, PlcSymbolDescStruct **ppSymbolList,
+                              RTS_UI32 *pulNumOfSymbols);
+RTS_I32 DIVAdizoreEnterItemAccess(RTS_UINTPTR ulDIVAdizore);
+RTS_I32 DIVAdizoreLeaveItemAccess(RTS_UINTPTR ulDIVAdizore);
+RTS_I32 DIVAdizoreGetItem(RTS_UINTPTR ulDIVAdizore, const char *pszSymbol, PlcSymbolDescStruct *pSymbol);
+RTS_I32 DIVAdizoreGetAddressOfMappedItem(RTS_UINTPTR ulDIVAdizore, const char *pszSymbol, char *pszMappedAddr,
+                                         RTS_I32 lLen);
+RTS_I32 DIVAdizoreExpandItem(RTS_UINTPTR ulDIVAdizore, const char *pszSymbol, PlcSymbolDescStruct **ppSymbolList,
+                             RTS_UI32 *pulNumOfSymbols);
+RTS_I32 DIVAdizoreReleaseExpandedItems(RTS_UINTPTR ulDIVAdizore, PlcSymbolDescStruct *pSymbolList);
+
+/* ---- cyclic variable lists ----
+ * The library makes a callback object for each event (neither 0 nor all bits set; it owns the
+ * event from then on) and for each non-null function, and deletes them when the list is
+ * redefined or deleted. A handle the handler does not know answers 3 (or null with *plResult
+ * 3), and nothing is touched. */
+HCYCLIST DIVAdizoreCycDefineVarList(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                    RTS_UI32 ulUpdateRate, RTS_UINTPTR hUpdateReadyEvent,
+                                    RTS_UINTPTR hDataChangeEvent);
+HCYCLIST DIVAdizoreCycDefineVarList2(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     RTS_UI32 ulUpdateRate, RTS_UINTPTR hUpdateReadyEvent,
+                                     RTS_UINTPTR hDataChangeEvent, RTS_UI32 ulFlags, RTS_I32 *plResult);
+HCYCLIST DIVAdizoreCycDefineVarList3(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     RTS_UI32 ulUpdateRate, DIVADIZOREVARLISTCALLBACK pfUpdateReadyCallback,
+                                     void *pUpdateReadyCstData, DIVADIZOREVARLISTCALLBACK pfDataChangedCallback,
+                                     void *pDataChangedCstData, RTS_UI32 ulFlags, RTS_I32 *plResult);
+HCYCLIST DIVAdizoreCycDefineVarList4(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     RTS_UI32 ulUpdateRate, DIVADIZOREVARLISTCALLBACK pfUpdateReadyCallback,
+                                     void *pUpdateReadyCstData, DIVADIZOREVARLISTCALLBACK pfDataChangedCallback,
+                                     void *pDataChangedCstData, RTS_UI32 ulFlags, RTS_I32 *plResult,
+                                     DIVADIZOREVARLISTCALLBACK pfReactivateInactiveVarListCallback,
+                                     void *pReactivateInactiveVarListCstData);
+HCYCLIST DIVAdizoreCycUpdateVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                    RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate, RTS_UINTPTR hUpdateReadyEvent,
+                                    RTS_UINTPTR hDataChangeEvent);
+HCYCLIST DIVAdizoreCycUpdateVarList2(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                     RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate, RTS_UINTPTR hUpdateReadyEvent,
+                                     RTS_UINTPTR hDataChangeEvent, RTS_UI32 ulFlags, RTS_I32 *plResult);
+HCYCLIST DIVAdizoreCycUpdateVarList3(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                     RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate,
+                                     DIVADIZOREVARLISTCALLBACK pfUpdateReadyCallback, void *pUpdateReadyCstData,
+                                     DIVADIZOREVARLISTCALLBACK pfDataChangedCallback, void *pDataChangedCstData,
+                                     RTS_UI32 ulFlags, RTS_I32 *plResult);
+HCYCLIST DIVAdizoreCycUpdateVarList4(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                     RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate,
+                                     DIVADIZOREVARLISTCALLBACK pfUpdateReadyCallback, void *pUpdateReadyCstData,
+                                     DIVADIZOREVARLISTCALLBACK pfDataChangedCallback, void *pDataChangedCstData,
+                                     RTS_UI32 ulFlags, RTS_I32 *plResult,
+                                     DIVADIZOREVARLISTCALLBACK pfReactivateInactiveVarListCallback,
+                                     void *pReactivateInactiveVarListCstData);
+RTS_I32 DIVAdizoreCycAddSymbolsToVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **ppszSymbols,
+                                         RTS_UI32 ulNumOfSymbolsToAdd);
+RTS_I32 DIVAdizoreCycRemoveSymbolsFromVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **ppszSymbols,
+                                              RTS_UI32 ulNumOfSymbolsToRemove);
+RTS_I32 DIVAdizoreCycDeleteVarList2(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, int bKeepalive);
+RTS_I32 DIVAdizoreCycDeleteVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList);
+RTS_I32 DIVAdizoreCycEnableList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList);
+RTS_I32 DIVAdizoreCycDisableList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList);
+void DIVAdizoreCycEnterVarAccess(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList);
+void DIVAdizoreCycLeaveVarAccess(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList);
+RTS_I32 DIVAdizoreCycReadVars(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, PlcVarValueStruct ***pppValues,
+                              RTS_UI32 *pulNumOfValues);
+RTS_I32 DIVAdizoreCycReadChangedVars(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList,
+                                     PlcVarValueStruct ***pppChangedValues, RTS_UI32 **ppChangedValueIndex,
+                                     RTS_UI32 *pulNumOfChangedValues);
+RTS_UI32 DIVAdizoreCycGetUpdateRate(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList);
+RTS_I32 DIVAdizoreCycSetUpdateRate(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, RTS_UI32 ulUpdateRate);
+RTS_I32 DIVAdizoreCycGetSymbolList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char ***pppCycSymbolList);
+RTS_UI32 DIVAdizoreCycGetOperatingRate(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList);
+
+/* ---- synchronous lists, one-shot reads and writes ---- */
+HVARLIST DIVAdizoreSyncDefineVarList(RTS_UINTPTR ulDIVAdizore, char **ppszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     RTS_UI32 ulFlags, RTS_I32 *plResult);
+RTS_I32 DIVAdizoreSyncDeleteVarList(RTS_UINTPTR ulDIVAdizore, HVARLIST hSyncVarList);
+RTS_I32 DIVAdizoreSyncReadVarListFromPlc(RTS_UINTPTR ulDIVAdizore, HVARLIST hSyncVarList,
+                                         PlcVarValueStruct ***pppValues, RTS_UI32 *pulNumOfValues);
+RTS_I32 DIVAdizoreSyncWriteVarListToPlc(RTS_UINTPTR ulDIVAdizore, HVARLIST hSyncVarList, RTS_UI32 ulNumOfSymbols,
+                                        unsigned char **ppbyValues, RTS_UI32 *pulValueSizes);
+/* The values stay valid until DIVAdizoreSyncReadVarsFromPlcReleaseValues on the handle. */
+HVARLIST DIVAdizoreSyncReadVarsFromPlc(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                       PlcVarValueStruct ***pppValues, RTS_UI32 *pulNumOfValues);
+RTS_I32 DIVAdizoreSyncReadVarsFromPlcReleaseValues(RTS_UINTPTR ulDIVAdizore, HVARLIST hSyncRead);
+RTS_I32 DIVAdizoreSyncWriteVarsToPlc2(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                      unsigned char **ppbyValues, RTS_UI32 *pulValueSizes);
+RTS_I32 DIVAdizoreSyncWriteVarsToPlc(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                     unsigned char **ppbyValues);
+
+/* ---- PLC services ---- */
+RTS_I32 DIVAdizoreUploadFile(RTS_UINTPTR ulDIVAdizore, const char *pszPlc, const char *pszHost);
+RTS_I32 DIVAdizoreDownloadFile(RTS_UINTPTR ulDIVAdizore, const char *pszHost, const char *pszPlc);
+RTS_I32 DIVAdizoreReloadBootproject(RTS_UINTPTR ulDIVAdizore);
+RTS_I32 DIVAdizoreRegisterBootApplication(RTS_UINTPTR ulDIVAdizore, const char *pszApplication);
+RTS_I32 DIVAdizoreReloadBootApplication(RTS_UINTPTR ulDIVAdizore, const char *pszApplication);
+RTS_I32 DIVAdizoreSaveRetains(RTS_UINTPTR ulDIVAdizore, char *pszRetainFile, RTS_I32 lBufferLen,
+                              const char *pszApplication);
+RTS_I32 DIVAdizoreRestoreRetains(RTS_UINTPTR ulDIVAdizore, char *pszRetainFile, RTS_I32 lBufferLen,
+                                 const char *pszApplication);
+RTS_I32 DIVAdizoreSendPlcEcho(RTS_UINTPTR ulDIVAdizore, RTS_UI32 *pulSendDataLen, RTS_UI32 *pulReceiveDataLen);
+RTS_I32 DIVAdizoreCheckTarget(RTS_UINTPTR ulDIVAdizore, RTS_UI32 ulTargetId, RTS_UI32 ulHookId, RTS_UI32 ulMagic);
+RTS_I32 DIVAdizoreGetProjectInfo(RTS_UINTPTR ulDIVAdizore, ProjectInfoTag **ppProjectInfo);
+RTS_I32 DIVAdizoreGetApplicationList(RTS_UINTPTR ulDIVAdizore, char ***pppszApplications,
+                                     RTS_UI32 *pulNumOfApplications);
+RTS_I32 DIVAdizoreCheckApplicationFileConsistency(RTS_UINTPTR ulDIVAdizore, const char *pszApplication,
+                                                  RTS_I32 *plBootProjectResult, RTS_I32 *plArchiveResult);
+RTS_I32 DIVAdizoreGetApplicationInfo(RTS_UINTPTR ulDIVAdizore, const char *pszApplication,
+                                     ProjectInfoTag **ppPrjInfo, ApplicationInfoTag **ppAppInfo);
+RTS_I32 DIVAdizoreGetApplicationInfo2(RTS_UINTPTR ulDIVAdizore, const char *pszApplication,
+                                      ProjectInfoTag **ppPrjInfo, ApplicationInfoTag2 **ppAppInfo);
+RTS_I32 DIVAdizoreGetDeviceInfo(RTS_UINTPTR ulDIVAdizore, DeviceInfoTag **ppDeviceInfo);
+RTS_I32 DIVAdizoreGetDeviceInfo2(RTS_UINTPTR ulDIVAdizore, DeviceInfoTag2 **ppDeviceInfo);
+RTS_I32 DIVAdizoreGetDeviceInfo3(RTS_UINTPTR ulDIVAdizore, DeviceInfoTag3 **ppDeviceInfo);
+RTS_I32 DIVAdizoreGetPlcStatus(RTS_UINTPTR ulDIVAdizore, PLC_STATUS_ENUM *pPlcStatus);
+RTS_I32 DIVAdizoreSetPlcStatus(RTS_UINTPTR ulDIVAdizore, PLC_STATUS_ENUM PlcStatus);
+RTS_I32 DIVAdizoreResetPlc(RTS_UINTPTR ulDIVAdizore, RESET_OPTION_ENUM ResetCommand);
+RTS_I32 DIVAdizoreGetApplicationStatus(RTS_UINTPTR ulDIVAdizore, PLC_STATUS_ENUM *pAppStatus,
+                                       const char *pszApplication);
+RTS_I32 DIVAdizoreSetApplicationStatus(RTS_UINTPTR ulDIVAdizore, PLC_STATUS_ENUM AppStatus,
+                                       const char *pszApplication);
+RTS_I32 DIVAdizoreResetApplication(RTS_UINTPTR ulDIVAdizore, RESET_OPTION_ENUM ResetCommand,
+                                   const char *pszApplication);
+RTS_I32 DIVAdizoreGetResetOriginDeviceConfig(RTS_UINTPTR ulDIVAdizore, RTS_UI32 *pulConfigOptions,
+                                             RTS_UI32 *pulRights, char ***pppszDescriptions);
+RTS_I32 DIVAdizoreResetOriginDevice2(RTS_UINTPTR ulDIVAdizore, RTS_UI32 ulConfiguration, RTS_UI32 *pulResults);
+RTS_I32 DIVAdizoreResetOriginDevice(RTS_UINTPTR ulDIVAdizore);
+RTS_I32 DIVAdizoreGetDeviceOperationMode(RTS_UINTPTR ulDIVAdizore, DEVICE_OPERATION_MODE *pOpMode);
+RTS_I32 DIVAdizoreSetDeviceOperationMode(RTS_UINTPTR ulDIVAdizore, DEVICE_OPERATION_MODE OpMode);
+RTS_I32 DIVAdizoreRenameDevice(RTS_UINTPTR ulDIVAdizore, const RTS_WCHAR *pwszNodeName);
+/* A result callback is refused with 9: backup and restore run synchronously here. */
+RTS_I32 DIVAdizoreBackupIECApplications(RTS_UINTPTR ulDIVAdizore, const char *pszBackupFilePath,
+                                        DIVADIZOREBACKUPRESTORERESULTCALLBACK pfBackupResultCallback,
+                                        int bForceBackup, int bCreateTbf);
+RTS_I32 DIVAdizoreRestoreIECApplications(RTS_UINTPTR ulDIVAdizore, const char *pszRestoreFilePath,
+                                         DIVADIZOREBACKUPRESTORERESULTCALLBACK pfRestoreResultCallback,
+                                         int bStartBootprojects);
+RTS_I32 DIVAdizoreStartReadAppState(RTS_UINTPTR ulDIVAdizore, RTS_UI32 ulCheckInterval,
+                                    DIVADIZOREREADAPPSTATECALLBACK pfReadAppStateCallback,
+                                    void *pReadAppStateCstData);
+RTS_I32 DIVAdizoreStopReadAppState(RTS_UINTPTR ulDIVAdizore);
+/* A complete request. The reply goes into the caller's buffer (*ppbyRecv, *pulRecvSize bytes),
+ * or with a null *ppbyRecv into memory the library allocates with malloc and the caller frees. */
+RTS_I32 DIVAdizoreSyncSendService(RTS_UINTPTR ulDIVAdizore, unsigned char *pbySend, RTS_UI32 ulSendSize,
+                                  unsigned char **ppbyRecv, RTS_UI32 *pulRecvSize);
+
 #ifdef __cplusplus
 }
+#endif
+
+#if defined(__cplusplus) && defined(DIVADIZORE_ITF_HANDLER_TYPES)
+/* The object forms for C++ callers inside the library: the list owns the callback objects
+ * given; an update deletes those it replaces. */
+HCYCLIST DIVAdizoreCycDefineVarList(RTS_UINTPTR ulDIVAdizore, char **pszSymbols, RTS_UI32 ulNumOfSymbols,
+                                    RTS_UI32 ulUpdateRate, CDIVAdizoreCallback *pUpdateReadyCallback,
+                                    CDIVAdizoreCallback *pDataChangeCallback, RTS_UI32 ulFlags, RTS_I32 *plResult,
+                                    CDIVAdizoreCallback *pReactivateInactiveVarListCallback);
+HCYCLIST DIVAdizoreCycUpdateVarList(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarList, char **pszSymbols,
+                                    RTS_UI32 ulNumOfSymbols, RTS_UI32 ulUpdateRate,
+                                    CDIVAdizoreCallback *pUpdateReadyCallback, CDIVAdizoreCallback *pDataChangeCallback,
+                                    RTS_UI32 ulFlags, RTS_I32 *plResult,
+                                    CDIVAdizoreCallback *pReactivateInactiveVarListCallback);
 #endif
 
 #endif /* DIVADIZOREITF_H */

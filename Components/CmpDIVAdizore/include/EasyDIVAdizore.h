@@ -25,6 +25,15 @@ public:
     CEasyDIVAdizore(uint32_t ulId, const char *pszIniFile, RTS_HANDLE hLogFile);
     ~CEasyDIVAdizore() override;
 
+    /* The handler's own forms. */
+    long SyncSendService(unsigned char *pbySend, uint32_t ulSendSize, unsigned char **ppbyRecv,
+                         uint32_t *pulRecvSize) override;
+    long AsyncSendService(int *piInvokeId, unsigned char *pbySend, uint32_t ulSendSize,
+                          CDIVAdizoreCallback *pAsyncServiceCallback) override;
+    long AsyncGetServiceReply(int *piInvokeId, unsigned char **ppbyRecv, uint32_t *pulRecvSize,
+                              long *plServiceResult) override;
+    uint32_t GetDeviceSessionId() override;
+
     virtual long ConnectTcpipViaGateway(const char *pszGatewayIP, const char *pszPlcIP, const char *pszProtocol,
                                         int bMotorola, int bLoadSymbols, uint32_t ulTimeout, uint32_t ulPort,
                                         CDIVAdizoreCallback *pStateChangeCallback);

@@ -1,6 +1,7 @@
 /* ItfClient.c: a C caller of the Tavrin library, compiled against DIVAdizoreItf.h alone. It
  * connects to the controller simulator (a child process) directly over the router, loses and
- * regains it, and connects with TLS accepting the simulator's certificate by its fingerprint.
+ * regains it, connects with TLS accepting the simulator's certificate by its fingerprint, and
+ * reads, writes and watches the simulator's variables.
  *
  *   tavrin_itf_client CTLSIM PKI-DIR WORK-DIR
  */
@@ -144,6 +145,40 @@ static int file_has(const char *path, const char *part)
     return strstr(text, part) != NULL;
 }
 
+static atomic_int g_updates = 0;
+static atomic_int g_changes = 0;
+
+static RTS_I32 on_list(RTS_UINTPTR h, HCYCLIST hList, void *pCstData)
+{
+    (void)h;
+    (void)hList;
+    atomic_fetch_add((atomic_int *)pCstData, 1);
+    return 0;
+}
+
+static int wait_count(atomic_int *p, int atLeast, long ms)
+{
+    for (long waited = 0; waited < ms; waited += 10) {
+        if (atomic_load(p) >= atLeast)
+            return 1;
+        sleep_ms(10);
+    }
+    return 0;
+}
+
+/* Reads both variables with the one-shot read; 1 when they hold a and b. */
+static int holds(RTS_UINTPTR h, char **names, const unsigned char *a, const unsigned char *b)
+{
+    PlcVarValueStruct **ppValues = NULL;
+    RTS_UI32 n = 0;
+    HVARLIST hRead = DIVAdizoreSyncReadVarsFromPlc(h, names, 2, &ppValues, &n);
+    if (hRead == NULL)
+        return 0;
+    const int same = n == 2 && memcmp(ppValues[0]->byData, a, 4) == 0 && memcmp(ppValues[1]->byData, b, 4) == 0;
+    CHECK(DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead) == 0);
+    return same;
+}
+
 /* A handler of the direct kind to the simulator at that port. */
 static RTS_UINTPTR make_handler(unsigned port, int encrypt, const char *logFile)
 {
@@ -261,6 +296,82 @@ int main(int argc, char **argv)
         CHECK(DIVAdizoreExit(h) == 0);
         stop_sim(sim);
     }
+    /* Variables: read, written (the simulator holds them), and watched by a cyclic list. */
+    FILE *v = fopen(script, "a");
+    CHECK(v != NULL);
+    if (v != NULL) {
+        fputs("variable App.a 8 01000000\nvariable App.b 8 02000000\n", v);
+        fclose(v);
+    }
+    sim = start_sim(0, script, 0, &port);
+    CHECK(sim > 0);
+    h = make_handler(port, 0, logFile);
+    CHECK(h != 0);
+    CHECK(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 0) == 0);
+    char nameA[] = "App.a", nameB[] = "App.b";
+    char *names[2] = {nameA, nameB};
+    const unsigned char a0[4] = {1, 0, 0, 0}, b0[4] = {2, 0, 0, 0};
+    unsigned char a1[4] = {0x10, 0x20, 0x30, 0x40}, b1[4] = {0x50, 0x60, 0x70, 0x80};
+    unsigned char *values[2] = {a1, b1};
+    RTS_UI32 sizes[2] = {4, 4};
+    CHECK(holds(h, names, a0, b0));
+    CHECK(DIVAdizoreSyncWriteVarsToPlc2(h, names, 2, values, sizes) == 0);
+    CHECK(holds(h, names, a1, b1));
+
+    RTS_I32 lResult = -99;
+    HCYCLIST hList = DIVAdizoreCycDefineVarList3(h, names, 2, 20, on_list, (void *)&g_updates, on_list,
+                                                 (void *)&g_changes, 0, &lResult);
+    CHECK(hList != NULL && lResult == 0);
+    CHECK(wait_count(&g_updates, 2, 5000));
+    const int changesBefore = atomic_load(&g_changes);
+    const int updatesBefore = atomic_load(&g_updates);
+    unsigned char a2[4] = {0x99, 0, 0, 0};
+    unsigned char *one[1] = {a2};
+    CHECK(DIVAdizoreSyncWriteVarsToPlc2(h, names, 1, one, sizes) == 0);
+    CHECK(wait_count(&g_changes, changesBefore + 1, 5000));
+    CHECK(wait_count(&g_updates, updatesBefore + 1, 5000));
+    PlcVarValueStruct **ppValues = NULL;
+    RTS_UI32 n = 0;
+    DIVAdizoreCycEnterVarAccess(h, hList);
+    CHECK(DIVAdizoreCycReadVars(h, hList, &ppValues, &n) == 0 && n == 2 && ppValues[0]->byData[0] == 0x99);
+    DIVAdizoreCycLeaveVarAccess(h, hList);
+    CHECK(DIVAdizoreCycDeleteVarList(h, hList) == 0);
+    const int updatesAfter = atomic_load(&g_updates), changesAfter = atomic_load(&g_changes);
+    CHECK(DIVAdizoreSyncWriteVarsToPlc2(h, names, 1, values, sizes) == 0);
+    sleep_ms(200);
+    CHECK(atomic_load(&g_updates) == updatesAfter && atomic_load(&g_changes) == changesAfter);
+    CHECK(DIVAdizoreCycDeleteVarList(h, hList) == 3);
+
+    /* A raw echo request (1/5, 100 bytes asked for) in the session of the connection; the
+       reply holds bytes i mod 256 in its tag 0x53. */
+    DeviceInfoTag3 *pDevice = NULL;
+    CHECK(DIVAdizoreGetDeviceInfo3(h, &pDevice) == 0 && pDevice != NULL);
+    unsigned char echo[24] = {0x55, 0xCD, 0x10, 0x00, 0x01, 0x00, 0x05, 0x00, 0, 0, 0, 0,
+                              0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x52, 0x84, 0x80, 0x00};
+    unsigned char echoRequest[28];
+    memcpy(echoRequest, echo, sizeof echo);
+    const RTS_UI32 want = 100, session = pDevice != NULL ? pDevice->DeviceSessionId : 0;
+    for (int i = 0; i < 4; i++) {
+        echoRequest[8 + i] = (unsigned char)(session >> (8 * i));
+        echoRequest[24 + i] = (unsigned char)(want >> (8 * i));
+    }
+    unsigned char *pbyReply = NULL;
+    RTS_UI32 ulReply = 0;
+    CHECK(DIVAdizoreSyncSendService(h, echoRequest, sizeof echoRequest, &pbyReply, &ulReply) == 0);
+    CHECK(pbyReply != NULL && ulReply >= 16 + 100);
+    if (pbyReply != NULL && ulReply >= 16 + 100) {
+        /* The data run of 100 bytes 0, 1, 2, ... ends the reply. */
+        const unsigned char *pData = pbyReply + ulReply - 100;
+        int same = 1;
+        for (int i = 0; i < 100; i++)
+            same = same && pData[i] == (unsigned char)(i % 256);
+        CHECK(same);
+        CHECK(pbyReply[4] == 0x81 && pbyReply[6] == 5);
+    }
+    free(pbyReply);
+    CHECK(DIVAdizoreExit(h) == 0);
+    stop_sim(sim);
+
     if (g_failures == 0)
         printf("all checks passed\n");
     return g_failures == 0 ? 0 : 1;

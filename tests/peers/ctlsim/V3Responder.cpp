@@ -196,6 +196,8 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         return identification(r);
     if (r.group == 1 && r.service == 10)
         return createSession(r);
+    if (r.group == 1 && r.service == 5)
+        return echo(r);
     if (r.group == 1 && r.service == 2)
         return login(r, violations);
     if (r.group == 1 && r.service == 3)
@@ -243,6 +245,24 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
     // Services nobody scripted: the answer of a controller that does not offer them.
     V3Writer w(r.bigEndian, r.sessionId, static_cast<std::uint16_t>(r.group + 0x80), r.service);
     w.u16(0xFF7F, 770);
+    return w.finish();
+}
+
+Bytes V3Responder::echo(const V3Request &r)
+{
+    V3Writer w(r.bigEndian, r.sessionId, 0x81, 5);
+    const V3Tag *want = r.find(0x52);
+    if (want != nullptr && want->content.size() >= 4) {
+        std::uint32_t n = 0;
+        for (int k = 0; k < 4; k++)
+            n |= static_cast<std::uint32_t>(want->content[r.bigEndian ? 3 - k : k]) << (8 * k);
+        n = std::min<std::uint32_t>(n, 0x10000);
+        Bytes data((n + 3) & ~3u, 0);
+        for (std::uint32_t i = 0; i < n; i++)
+            data[i] = static_cast<std::uint8_t>(i % 256);
+        w.u32(0x52, n);
+        w.blob(0x53, data);
+    }
     return w.finish();
 }
 

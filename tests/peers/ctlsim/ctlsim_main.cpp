@@ -17,6 +17,7 @@
 //   tls-version 1.2|1.3|any    the TLS versions the secure channel accepts
 //   tls-relay HOST:PORT        the secure channel hands its TLS bytes to this TLS server
 //   symbol-root NAME           a root branch of the symbol tree with one INT leaf "Value"
+//   variable NAME CLASS HEX    a variable of the store: type class and value bytes in hex
 #include "ctlsim/ControllerNode.h"
 #include "ctlsim/Gateway.h"
 #include "ctlsim/V3Responder.h"
@@ -27,6 +28,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -55,7 +57,24 @@ struct Settings
     std::string tlsRelay;
     std::string tlsDir;
     std::vector<std::string> roots;
+    std::vector<ctlsim::V3Variable> variables;
 };
+
+bool hexBytes(const std::string &text, ctlsim::Bytes &out)
+{
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        char *end = nullptr;
+        const std::string pair = text.substr(i, 2);
+        const unsigned long v = std::strtoul(pair.c_str(), &end, 16);
+        if (end != pair.c_str() + 2)
+            return false;
+        out.push_back(static_cast<std::uint8_t>(v));
+    }
+    return true;
+}
 
 bool readScript(const char *path, Settings &s)
 {
@@ -100,6 +119,11 @@ bool readScript(const char *path, Settings &s)
             std::string name;
             ok = static_cast<bool>(words >> name);
             s.roots.push_back(name);
+        } else if (key == "variable") {
+            ctlsim::V3Variable v;
+            std::string hex;
+            ok = static_cast<bool>(words >> v.name >> v.typeClass >> hex) && hexBytes(hex, v.value);
+            s.variables.push_back(v);
         } else {
             ok = false;
         }
@@ -159,6 +183,7 @@ int main(int argc, char **argv)
         root.children.push_back(leaf);
         responder.roots.push_back(root);
     }
+    responder.variables = settings.variables;
 
     std::unique_ptr<ctlsim::ControllerNode> node;
     std::unique_ptr<ctlsim::GatewayTcp> gateway;

@@ -244,6 +244,8 @@ public:
 
 private:
     Bytes identification(const V3Request &r);
+    // 1/5: as many bytes i mod 256 as asked for in tag 0x52, padded to 4.
+    Bytes echo(const V3Request &r);
     Bytes createSession(const V3Request &r);
     Bytes login(const V3Request &r, std::vector<std::string> &v);
     Bytes loginStep(const V3Request &r, std::vector<std::string> &v);
