@@ -233,9 +233,11 @@ TEST_P(HandlerSymbols, ItemAccessHoldsTheOnlineLock)
 {
     HandlerProbe &p = connected(1);
     long lOther = -9;
-    auto tryFromAnotherThread = [&] {
+    // The keep-alive thread takes the online access too: a free lock is waited for
+    // long enough that a loaded machine never makes it look held.
+    auto tryFromAnotherThread = [&](uint32_t ulTimeoutMs = 5000) {
         std::thread([&] {
-            lOther = p.EnterOnlineAccess(100);
+            lOther = p.EnterOnlineAccess(ulTimeoutMs);
             if (lOther == RESULT_OK)
                 p.LeaveOnlineAccess();
         }).join();
@@ -245,7 +247,7 @@ TEST_P(HandlerSymbols, ItemAccessHoldsTheOnlineLock)
     EXPECT_TRUE(logged("CDIVAdizore: <-LeaveItemAccess() called without an successfull enter before"));
     EXPECT_EQ(tryFromAnotherThread(), RESULT_OK); // nothing was released that was not held
     ASSERT_EQ(p.EnterItemAccess(), RESULT_OK);
-    EXPECT_EQ(tryFromAnotherThread(), 13); // held across calls
+    EXPECT_EQ(tryFromAnotherThread(100), 13); // held across calls
     PlcSymbolDesc *pList = nullptr;
     uint32_t n = 0;
     EXPECT_EQ(p.GetAllItems(&pList, &n), RESULT_OK); // the lock is recursive
