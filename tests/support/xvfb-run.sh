@@ -31,18 +31,40 @@ trap stop EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-# The server writes its display number once it accepts clients.
-# shellcheck disable=SC2086  # the server arguments are words
-Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$dir/display" 2>"$dir/log" &
-xvfb=$!
-for _ in $(seq 1 300); do
-    [ -s "$dir/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { cat "$dir/log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.05
+# The server writes its display number once it listens; a client must then get in
+# (a server that another one's shutdown on the same number cut off is started anew).
+# -noreset: no reset, so no refused client, when a short-lived client leaves.
+start_xvfb() {
+    : > "$dir/display"
+    # shellcheck disable=SC2086  # the server arguments are words
+    Xvfb -displayfd 3 -nolisten tcp -noreset $server_args 3>"$dir/display" 2>"$dir/log" &
+    xvfb=$!
+    for _ in $(seq 1 300); do
+        [ -s "$dir/display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || { cat "$dir/log" >&2; echo "Xvfb did not start" >&2; return 1; }
+        sleep 0.05
+    done
+    if [ -s "$dir/display" ]; then
+        display="$(head -n 1 "$dir/display")"
+        for _ in $(seq 1 50); do
+            DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+        echo "no client got into Xvfb on :$display" >&2
+    else
+        cat "$dir/log" >&2
+        echo "Xvfb gave no display in 15 s" >&2
+    fi
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=""
+    return 1
+}
+started=""
+for _ in 1 2 3; do
+    start_xvfb && { started=yes; break; }
 done
-[ -s "$dir/display" ] || { cat "$dir/log" >&2; echo "Xvfb gave no display in 15 s" >&2; exit 1; }
-
-display="$(head -n 1 "$dir/display")"
+[ -n "$started" ] || exit 1
 export DISPLAY=":$display"
 unset XAUTHORITY
 status=0
