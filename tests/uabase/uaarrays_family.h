@@ -1,4 +1,7 @@
-// One typed suite over every member of the array family.
+#pragma once
+
+// One typed suite over every member of the array family. Its parts instantiate it
+// for a share of the members each, so the suite compiles as several units side by side.
 
 #include <uabase/uaarrays.h>
 #include <uabase/uabytestring.h>
@@ -14,7 +17,7 @@
 
 #include <cstring>
 
-namespace {
+namespace uatest {
 
 template <typename C>
 class UaArrayFamily : public ::testing::Test
@@ -49,22 +52,9 @@ protected:
     }
 };
 
-typedef ::testing::Types<UaBooleanArray, UaSByteArray, UaInt16Array, UaUInt16Array, UaInt32Array, UaUInt32Array,
-                         UaInt64Array, UaUInt64Array, UaFloatArray, UaDoubleArray, UaDateTimeArray, UaGuidArray,
-                         UaStatusCodeArray, UaStringArray, UaByteStringArray, UaNodeIdArray, UaExpandedNodeIdArray,
-                         UaQualifiedNameArray, UaLocalizedTextArray, UaExtensionObjectArray, UaDataValues,
-                         UaVariantArray, UaAddNodesResults, UaBrowseDescriptions, UaBrowsePaths,
-                         UaBrowsePathResults, UaBrowsePathTargets, UaBrowseResults, UaCallMethodRequests,
-                         UaCallMethodResults, UaEventFieldLists, UaHistoryReadResults, UaHistoryReadValueIds,
-                         UaHistoryUpdateResults, UaModificationInfos, UaMonitoredItemCreateRequests,
-                         UaMonitoredItemCreateResults, UaMonitoredItemModifyRequests, UaMonitoredItemModifyResults,
-                         UaMonitoredItemNotifications, UaNodeTypeDescriptions, UaParsingResults, UaQueryDataSets,
-                         UaReadValueIds, UaReferenceDescriptions, UaRelativePathElements, UaSimpleAttributeOperands,
-                         UaWriteValues>
-    Members;
-TYPED_TEST_SUITE(UaArrayFamily, Members);
+TYPED_TEST_SUITE_P(UaArrayFamily);
 
-TYPED_TEST(UaArrayFamily, ConstructAssignCompare)
+TYPED_TEST_P(UaArrayFamily, ConstructAssignCompare)
 {
     typedef TypeParam C;
     const C source = TestFixture::make(5);
@@ -97,7 +87,7 @@ TYPED_TEST(UaArrayFamily, ConstructAssignCompare)
     EXPECT_EQ(b.rawData(), nullptr);
 }
 
-TYPED_TEST(UaArrayFamily, CreateAndResize)
+TYPED_TEST_P(UaArrayFamily, CreateAndResize)
 {
     typedef TypeParam C;
     C a;
@@ -131,7 +121,7 @@ TYPED_TEST(UaArrayFamily, CreateAndResize)
     EXPECT_EQ(grown.length(), 2u);
 }
 
-TYPED_TEST(UaArrayFamily, AttachAndDetach)
+TYPED_TEST_P(UaArrayFamily, AttachAndDetach)
 {
     typedef TypeParam C;
     typedef typename C::ElementType T;
@@ -157,7 +147,7 @@ TYPED_TEST(UaArrayFamily, AttachAndDetach)
     EXPECT_EQ(empty.rawData(), nullptr);
 }
 
-TYPED_TEST(UaArrayFamily, VariantRoundTrip)
+TYPED_TEST_P(UaArrayFamily, VariantRoundTrip)
 {
     typedef TypeParam C;
     C a = TestFixture::make(4);
@@ -208,7 +198,7 @@ TYPED_TEST(UaArrayFamily, VariantRoundTrip)
     OpcUa_Variant_Clear(&v);
 }
 
-TYPED_TEST(UaArrayFamily, DataValue)
+TYPED_TEST_P(UaArrayFamily, DataValue)
 {
     typedef TypeParam C;
     C a = TestFixture::make(2);
@@ -229,7 +219,7 @@ TYPED_TEST(UaArrayFamily, DataValue)
     OpcUa_DataValue_Clear(&dv);
 }
 
-TYPED_TEST(UaArrayFamily, WrongVariantsAreRefused)
+TYPED_TEST_P(UaArrayFamily, WrongVariantsAreRefused)
 {
     typedef TypeParam C;
     C a = TestFixture::make(2);
@@ -260,7 +250,7 @@ TYPED_TEST(UaArrayFamily, WrongVariantsAreRefused)
     OpcUa_Variant_Clear(&v);
 }
 
-TYPED_TEST(UaArrayFamily, StructureElementsInVariants)
+TYPED_TEST_P(UaArrayFamily, StructureElementsInVariants)
 {
     typedef TypeParam C;
     typedef typename TestFixture::Traits Traits;
@@ -324,4 +314,13 @@ TYPED_TEST(UaArrayFamily, StructureElementsInVariants)
     }
 }
 
-} // namespace
+REGISTER_TYPED_TEST_SUITE_P(UaArrayFamily,
+                            ConstructAssignCompare,
+                            CreateAndResize,
+                            AttachAndDetach,
+                            VariantRoundTrip,
+                            DataValue,
+                            WrongVariantsAreRefused,
+                            StructureElementsInVariants);
+
+} // namespace uatest
