@@ -135,6 +135,16 @@ protected:
     {
         return plchtest::readFile(dir.file("PLC.log")).find(part) != std::string::npos;
     }
+    // The log file is written behind the call: a line that must come is waited for.
+    bool loggedSoon(const std::string &part) const
+    {
+        for (int i = 0; i < 100; i++) {
+            if (logged(part))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
 
     V3Responder responder;
     std::unique_ptr<Params> device;
@@ -205,12 +215,12 @@ TEST_P(HandlerSymbols, LoadLookUpAndKeepWhileTheProjectMatches)
     // The same project: kept, no browse.
     ASSERT_EQ(p.LoadSymbolsFromPlc(1), RESULT_OK);
     EXPECT_EQ(browses(), loaded);
-    EXPECT_TRUE(logged("CDIVAdizore: <-LoadSymbols - Symbols already loaded (Result=0)"));
+    EXPECT_TRUE(loggedSoon("CDIVAdizore: <-LoadSymbols - Symbols already loaded (Result=0)"));
     // A changed project is loaded again.
     responder.projectTimestamp++;
     ASSERT_EQ(p.LoadSymbolsFromPlc(1), RESULT_OK);
     EXPECT_EQ(browses(), loaded + 1);
-    EXPECT_TRUE(logged("symbols not up to date, try to reload symbols"));
+    EXPECT_TRUE(loggedSoon("symbols not up to date, try to reload symbols"));
     EXPECT_EQ(p.GetState(), STATE_RUNNING);
 }
 
@@ -244,7 +254,7 @@ TEST_P(HandlerSymbols, ItemAccessHoldsTheOnlineLock)
         return lOther;
     };
     p.LeaveItemAccess();
-    EXPECT_TRUE(logged("CDIVAdizore: <-LeaveItemAccess() called without an successfull enter before"));
+    EXPECT_TRUE(loggedSoon("CDIVAdizore: <-LeaveItemAccess() called without an successfull enter before"));
     EXPECT_EQ(tryFromAnotherThread(), RESULT_OK); // nothing was released that was not held
     ASSERT_EQ(p.EnterItemAccess(), RESULT_OK);
     EXPECT_EQ(tryFromAnotherThread(100), 13); // held across calls
@@ -272,8 +282,8 @@ TEST_P(HandlerSymbols, AFailedLoadDeletesTheSymbols)
     HandlerProbe &p = connected(0);
     responder.roots.clear();
     EXPECT_EQ(p.LoadSymbolsFromPlc(1), 5);
-    EXPECT_TRUE(logged("CDIVAdizore: <-LoadSymbols FAILED, delete symbols"));
-    EXPECT_TRUE(logged("CPLCComBase3: No symbols available on PLC"));
+    EXPECT_TRUE(loggedSoon("CDIVAdizore: <-LoadSymbols FAILED, delete symbols"));
+    EXPECT_TRUE(loggedSoon("CPLCComBase3: No symbols available on PLC"));
     EXPECT_EQ(p.GetState(), STATE_RUNNING);
 }
 
