@@ -154,16 +154,6 @@ struct StatusCodeResults
     static void clear(Element&) {}
 };
 
-// What a list service hands the frame's list call besides its outputs.
-struct ListCall
-{
-    const char* stackFunction;
-    OpcUa_UInt32 count;
-    OpcUa_UInt32 limit;          // operations per request; count for a service sent whole
-    bool keepsTimestamp = false; // a split call that succeeds leaves the returned timestamp alone
-    bool spacedSession = false;  // its CALL line reads "[Session = n]"
-};
-
 // The list services after the preconditions: one request when the list fits the
 // limit, requests of `limit` operations in list order otherwise; the frame's
 // headers travel with each. stackCall(offset, size, &noOfResults, &results,
@@ -344,103 +334,94 @@ void traceWriteResults(const UaStatusCodeArray& results)
         LibT::traceData("  Node[%d] StatusCode=0x%lx", static_cast<int>(i), static_cast<unsigned long>(results[i]));
 }
 
+
+struct NoTrace
+{
+    void operator()() const {}
+};
+
+// A list service walked from its record: the entry line, the frame's checks and
+// header, then chunkedCall. stackCall(frame, offset, size, &noOfResults, &results,
+// &noOfDiagnosticInfos, &diagnosticInfos) returns the stack's code; the trace
+// functions run at the data level only.
+template <typename Results, typename Output, typename StackCall, typename TraceRequest = NoTrace,
+          typename TraceResults = NoTrace>
+UaStatus listService(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                     OpcUa_UInt32 count, Output& output, UaDiagnosticInfos& diagnosticInfos, StackCall stackCall,
+                     TraceRequest traceRequest = TraceRequest(), TraceResults traceResults = TraceResults())
+{
+    typedef typename Results::Element Element;
+    const ServiceRecord& record = serviceRecord(service);
+    traceServiceEntry(record, record.method, count, d->m_sessionNumber);
+    ServiceFrame frame(d, record);
+    output.clear();
+    diagnosticInfos.clear();
+    UaStatus status;
+    if (!frame.open(serviceSettings, status, count))
+        return status;
+    const ListCall list = frame.listCall(count);
+    frame.unlock();
+
+    const bool traced = !std::is_same<TraceRequest, NoTrace>::value || !std::is_same<TraceResults, NoTrace>::value;
+    const bool dataTrace = traced && dataTraceOn();
+    if (dataTrace)
+        traceRequest();
+    status = chunkedCall<Results>(frame, list, serviceSettings, output, diagnosticInfos,
+                                  [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults,
+                                      Element** results, OpcUa_Int32* noOfDiagnosticInfos,
+                                      OpcUa_DiagnosticInfo** diagnostics) {
+                                      return stackCall(frame, offset, static_cast<OpcUa_Int32>(size), noOfResults,
+                                                       results, noOfDiagnosticInfos, diagnostics);
+                                  });
+    if (dataTrace && status.isGood())
+        traceResults();
+    frame.end(status, record.browseKind);
+    return status;
+}
+
 } // namespace
 
 UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
                          OpcUa_TimestampsToReturn timestampsToReturn, const UaReadValueIds& nodesToRead,
                          UaDataValues& values, UaDiagnosticInfos& diagnosticInfos)
 {
-    const OpcUa_UInt32 count = nodesToRead.length();
-    LibT::traceProgramFlow("--> UaSession::read count=%u [Session=%u]", count, d->m_sessionNumber);
-    ServiceFrame frame(d, "read");
-    values.clear();
-    diagnosticInfos.clear();
-    UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty read array passed"))
-        return status;
-    frame.start(serviceSettings);
-    const ListCall list{"OpcUa_ClientApi_Read", count, frame.limit(d->m_serverLimits.maxNodesPerRead)};
-    frame.unlock();
-
-    const bool dataTrace = dataTraceOn();
-    if (dataTrace)
-        traceReadRequest(nodesToRead);
     const OpcUa_ReadValueId* requests = nodesToRead.rawData();
-    status = chunkedCall<DataValueResults>(
-        frame, list, serviceSettings, values, diagnosticInfos,
-        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_DataValue** results,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Read(frame.channel, &frame.requestHeader, maxAge, timestampsToReturn,
-                                        static_cast<OpcUa_Int32>(size), requests + offset, &frame.responseHeader,
-                                        noOfResults, results, noOfDiagnosticInfos, diagnostics);
-        });
-    if (dataTrace && status.isGood())
-        traceReadResults(values);
-    frame.end(status);
-    return status;
+    return listService<DataValueResults>(
+        d, SessionService::Read, serviceSettings, nodesToRead.length(), values, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_Read(frame.channel, &frame.requestHeader, maxAge, timestampsToReturn, size,
+                                        requests + offset, &frame.responseHeader, outputs...);
+        },
+        [&]() { traceReadRequest(nodesToRead); }, [&]() { traceReadResults(values); });
 }
 
 UaStatus UaSession::registerNodes(ServiceSettings& serviceSettings, const UaNodeIdArray& nodesToRegister,
                                   UaNodeIdArray& registeredNodesIds)
 {
-    const OpcUa_UInt32 count = nodesToRegister.length();
-    LibT::traceProgramFlow("--> UaSession::registerNodes [Session=%u]", d->m_sessionNumber);
-    ServiceFrame frame(d, "registerNodes");
-    registeredNodesIds.clear();
-    UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty NodeId array passed"))
-        return status;
-    frame.start(serviceSettings);
-    ListCall list{"OpcUa_ClientApi_RegisterNodes", count, frame.limit(d->m_serverLimits.maxNodesPerRegisterNodes)};
-    list.keepsTimestamp = true;
-    frame.unlock();
-
     const OpcUa_NodeId* requests = nodesToRegister.rawData();
     UaDiagnosticInfos none; // the service has no diagnostic infos
-    status = chunkedCall<NodeIdResults>(
-        frame, list, serviceSettings, registeredNodesIds, none,
-        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_NodeId** nodeIds,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
+    return listService<NodeIdResults>(
+        d, SessionService::RegisterNodes, serviceSettings, nodesToRegister.length(), registeredNodesIds, none,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, OpcUa_Int32* noOfResults,
+            OpcUa_NodeId** nodeIds, OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
             *noOfDiagnosticInfos = 0;
             *diagnostics = nullptr;
-            return OpcUa_ClientApi_RegisterNodes(frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(size),
-                                                 requests + offset, &frame.responseHeader, noOfResults, nodeIds);
+            return OpcUa_ClientApi_RegisterNodes(frame.channel, &frame.requestHeader, size, requests + offset,
+                                                 &frame.responseHeader, noOfResults, nodeIds);
         });
-    frame.end(status);
-    return status;
 }
 
 UaStatus UaSession::write(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite,
                           UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    const OpcUa_UInt32 count = nodesToWrite.length();
-    LibT::traceProgramFlow("--> UaSession::write count=%u [Session=%u]", count, d->m_sessionNumber);
-    ServiceFrame frame(d, "write");
-    results.clear();
-    diagnosticInfos.clear();
-    UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty write array passed"))
-        return status;
-    frame.start(serviceSettings);
-    const ListCall list{"OpcUa_ClientApi_Write", count, frame.limit(d->m_serverLimits.maxNodesPerWrite)};
-    frame.unlock();
-
-    const bool dataTrace = dataTraceOn();
-    if (dataTrace)
-        traceWriteRequest(nodesToWrite);
     const OpcUa_WriteValue* requests = nodesToWrite.rawData();
-    status = chunkedCall<StatusCodeResults>(
-        frame, list, serviceSettings, results, diagnosticInfos,
-        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_StatusCode** codes,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Write(frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(size),
-                                         requests + offset, &frame.responseHeader, noOfResults, codes,
-                                         noOfDiagnosticInfos, diagnostics);
-        });
-    if (dataTrace && status.isGood())
-        traceWriteResults(results);
-    frame.end(status);
-    return status;
+    return listService<StatusCodeResults>(
+        d, SessionService::Write, serviceSettings, nodesToWrite.length(), results, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_Write(frame.channel, &frame.requestHeader, size, requests + offset,
+                                         &frame.responseHeader, outputs...);
+        },
+        [&]() { traceWriteRequest(nodesToWrite); }, [&]() { traceWriteResults(results); });
 }
 
 } // namespace UaClientSdk
@@ -744,38 +725,16 @@ struct BrowsePathResults : StructureResults<OpcUa_BrowsePathResult, OpcUa_Browse
     }
 };
 
-// A list service sent in one call with the unchunked evaluation.
-template <typename Results, typename Output, typename StackCall>
-UaStatus unchunkedList(UaSessionPrivate* d, const char* method, const char* stackFunction,
-                       ServiceSettings& serviceSettings, bool browseKind, const char* emptyText, OpcUa_UInt32 count,
-                       Output& output, UaDiagnosticInfos& diagnosticInfos, StackCall stackCall,
-                       bool spacedSession = false, const std::function<void()>& traceRequest = nullptr,
-                       const std::function<void()>& traceResults = nullptr)
+// The node management services: the items go whole, the stack call has one shape.
+template <typename Results, typename Items, typename Output, typename StackCall>
+UaStatus nodeManagement(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                        const Items& items, Output& results, UaDiagnosticInfos& diagnosticInfos, StackCall stackCall)
 {
-    ServiceFrame frame(d, method);
-    output.clear();
-    diagnosticInfos.clear();
-    UaStatus status;
-    if (!frame.preconditions(status, browseKind, count, emptyText))
-        return status;
-    frame.start(serviceSettings);
-    frame.unlock();
-    const bool dataTrace = (traceRequest || traceResults) && dataTraceOn();
-    if (dataTrace && traceRequest)
-        traceRequest();
-    ListCall list{stackFunction, count, count == 0 ? 1 : count};
-    list.spacedSession = spacedSession;
-    status = chunkedCall<Results>(
-        frame, list, serviceSettings, output, diagnosticInfos,
-        [&](OpcUa_UInt32, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, typename Results::Element** results,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
-            return stackCall(frame.channel, frame.requestHeader, frame.responseHeader, static_cast<OpcUa_Int32>(size),
-                             noOfResults, results, noOfDiagnosticInfos, diagnostics);
-        });
-    if (dataTrace && traceResults && status.isGood())
-        traceResults();
-    frame.end(status, browseKind);
-    return status;
+    return listService<Results>(d, service, serviceSettings, items.length(), results, diagnosticInfos,
+                                [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+                                    return stackCall(frame.channel, &frame.requestHeader, size,
+                                                     items.rawData() + offset, &frame.responseHeader, outputs...);
+                                });
 }
 
 } // namespace
@@ -783,17 +742,16 @@ UaStatus unchunkedList(UaSessionPrivate* d, const char* method, const char* stac
 UaStatus UaSession::cancel(ServiceSettings& serviceSettings, OpcUa_UInt32 requestHandle, OpcUa_UInt32& cancelCount)
 {
     LibT::traceProgramFlow("--> UaSession::cancel requestHandle=%u", requestHandle);
-    ServiceFrame frame(d, "cancel");
+    ServiceFrame frame(d, serviceRecord(SessionService::Cancel));
     cancelCount = 0;
     UaStatus status;
-    if (!frame.preconditions(status, false, 0, nullptr))
+    if (!frame.open(serviceSettings, status))
         return status;
-    frame.start(serviceSettings);
     frame.unlock();
-    frame.traceCall("OpcUa_ClientApi_Cancel");
+    frame.traceCall();
     const OpcUa_StatusCode ret =
         OpcUa_ClientApi_Cancel(frame.channel, &frame.requestHeader, requestHandle, &frame.responseHeader, &cancelCount);
-    frame.traceDone("OpcUa_ClientApi_Cancel", ret);
+    frame.traceDone(ret);
     status = UaStatus(ret);
     if (isGoodCode(ret))
         status = UaStatus(frame.responseHeader.ServiceResult);
@@ -806,16 +764,12 @@ UaStatus UaSession::browseList(ServiceSettings& serviceSettings, const OpcUa_Vie
                                OpcUa_UInt32 maxReferencesToReturn, const UaBrowseDescriptions& nodesToBrowse,
                                UaBrowseResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::browseList [Session=%u]", d->m_sessionNumber);
     const OpcUa_BrowseDescription* requests = nodesToBrowse.rawData();
-    return unchunkedList<BrowseResults>(
-        d, "browseList", "OpcUa_ClientApi_Browse", serviceSettings, true, "Empty browse description array passed",
-        nodesToBrowse.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_BrowseResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Browse(channel, &header, &view, maxReferencesToReturn, size, requests, &response,
-                                          noOfResults, stackResults, noOfDiagnosticInfos, diagnostics);
+    return listService<BrowseResults>(
+        d, SessionService::BrowseList, serviceSettings, nodesToBrowse.length(), results, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_Browse(frame.channel, &frame.requestHeader, &view, maxReferencesToReturn, size,
+                                          requests + offset, &frame.responseHeader, outputs...);
         });
 }
 
@@ -823,16 +777,12 @@ UaStatus UaSession::browseListNext(ServiceSettings& serviceSettings, OpcUa_Boole
                                    const UaByteStringArray& continuationPoints, UaBrowseResults& results,
                                    UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::browseListNext [Session=%u]", d->m_sessionNumber);
     const OpcUa_ByteString* points = continuationPoints.rawData();
-    return unchunkedList<BrowseResults>(
-        d, "browseListNext", "OpcUa_ClientApi_BrowseNext", serviceSettings, true,
-        "Empty continuation point array passed", continuationPoints.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_BrowseResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_BrowseNext(channel, &header, releaseContinuationPoints, size, points, &response,
-                                              noOfResults, stackResults, noOfDiagnosticInfos, diagnostics);
+    return listService<BrowseResults>(
+        d, SessionService::BrowseListNext, serviceSettings, continuationPoints.length(), results, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_BrowseNext(frame.channel, &frame.requestHeader, releaseContinuationPoints, size,
+                                              points + offset, &frame.responseHeader, outputs...);
         });
 }
 
@@ -840,42 +790,26 @@ UaStatus UaSession::translateBrowsePathsToNodeIds(ServiceSettings& serviceSettin
                                                   UaBrowsePathResults& browsePathResults,
                                                   UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::translateBrowsePathsToNodeIds [Session=%u]", d->m_sessionNumber);
-    ServiceFrame frame(d, "translateBrowsePathsToNodeIds");
-    browsePathResults.clear();
-    diagnosticInfos.clear();
-    const OpcUa_UInt32 count = browsePaths.length();
-    UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty browse path array passed"))
-        return status;
-    frame.start(serviceSettings);
-    ListCall list{"OpcUa_ClientApi_TranslateBrowsePathsToNodeIds", count,
-                  frame.limit(d->m_serverLimits.maxNodesPerTranslateBrowsePathsToNodeIds)};
-    list.keepsTimestamp = true;
-    frame.unlock();
     const OpcUa_BrowsePath* requests = browsePaths.rawData();
-    status = chunkedCall<BrowsePathResults>(
-        frame, list, serviceSettings, browsePathResults, diagnosticInfos,
-        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_BrowsePathResult** results,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_TranslateBrowsePathsToNodeIds(
-                frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(size), requests + offset,
-                &frame.responseHeader, noOfResults, results, noOfDiagnosticInfos, diagnostics);
+    return listService<BrowsePathResults>(
+        d, SessionService::TranslateBrowsePaths, serviceSettings, browsePaths.length(), browsePathResults,
+        diagnosticInfos, [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_TranslateBrowsePathsToNodeIds(frame.channel, &frame.requestHeader, size,
+                                                                 requests + offset, &frame.responseHeader,
+                                                                 outputs...);
         });
-    frame.end(status);
-    return status;
 }
 
 UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNodeIdArray& nodesToUnregister)
 {
-    LibT::traceProgramFlow("--> UaSession::unregisterNodes [Session=%u]", d->m_sessionNumber);
-    ServiceFrame frame(d, "unregisterNodes");
     const OpcUa_UInt32 count = nodesToUnregister.length();
+    const ServiceRecord& record = serviceRecord(SessionService::UnregisterNodes);
+    traceServiceEntry(record, record.method, count, d->m_sessionNumber);
+    ServiceFrame frame(d, record);
     UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty NodeId array passed"))
+    if (!frame.open(serviceSettings, status, count))
         return status;
-    frame.start(serviceSettings);
-    const OpcUa_UInt32 limit = frame.limit(d->m_serverLimits.maxNodesPerRegisterNodes);
+    const OpcUa_UInt32 limit = frame.listCall(count).limit;
     frame.unlock();
     const OpcUa_NodeId* requests = nodesToUnregister.rawData();
     OpcUa_UInt32 done = 0;
@@ -885,11 +819,11 @@ UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNo
             break;
         }
         const OpcUa_UInt32 chunk = std::min(limit, count - done);
-        frame.traceCall("OpcUa_ClientApi_UnregisterNodes");
+        frame.traceCall();
         const OpcUa_StatusCode ret = OpcUa_ClientApi_UnregisterNodes(
             frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(chunk), requests + done,
             &frame.responseHeader);
-        frame.traceDone("OpcUa_ClientApi_UnregisterNodes", ret);
+        frame.traceDone(ret);
         status = UaStatus(ret);
         if (isGoodCode(ret))
             status = UaStatus(frame.responseHeader.ServiceResult);
@@ -906,18 +840,13 @@ UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNo
 UaStatus UaSession::callList(ServiceSettings& serviceSettings, const UaCallMethodRequests& callMethodRequests,
                              UaCallMethodResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::callList [Session=%u]", d->m_sessionNumber);
     const OpcUa_CallMethodRequest* requests = callMethodRequests.rawData();
-    return unchunkedList<CallResults>(
-        d, "callList", "OpcUa_ClientApi_Call", serviceSettings, false, "Empty call array passed",
-        callMethodRequests.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_CallMethodResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Call(channel, &header, size, requests, &response, noOfResults, stackResults,
-                                        noOfDiagnosticInfos, diagnostics);
+    return listService<CallResults>(
+        d, SessionService::CallList, serviceSettings, callMethodRequests.length(), results, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_Call(frame.channel, &frame.requestHeader, size, requests + offset,
+                                        &frame.responseHeader, outputs...);
         },
-        false,
         [&]() {
             LibT::traceData("Call %d Methods", static_cast<int>(callMethodRequests.length()));
             for (OpcUa_UInt32 m = 0; m < callMethodRequests.length(); ++m) {
@@ -952,70 +881,31 @@ UaStatus UaSession::callList(ServiceSettings& serviceSettings, const UaCallMetho
 UaStatus UaSession::addNodes(ServiceSettings& serviceSettings, const UaAddNodesItems& nodesToAdd,
                              UaAddNodesResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::addNodes [Session=%u]", d->m_sessionNumber);
-    const OpcUa_AddNodesItem* requests = nodesToAdd.rawData();
-    return unchunkedList<AddNodesResults>(
-        d, "addNodes", "OpcUa_ClientApi_AddNodes", serviceSettings, false, "Empty add array passed",
-        nodesToAdd.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_AddNodesResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_AddNodes(channel, &header, size, requests, &response, noOfResults, stackResults,
-                                            noOfDiagnosticInfos, diagnostics);
-        },
-        true);
+    return nodeManagement<AddNodesResults>(d, SessionService::AddNodes, serviceSettings, nodesToAdd, results,
+                                           diagnosticInfos, OpcUa_ClientApi_AddNodes);
 }
 
 UaStatus UaSession::addReferences(ServiceSettings& serviceSettings, const UaAddReferencesItems& referencesToAdd,
                                   UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::addReferences [Session=%u]", d->m_sessionNumber);
-    const OpcUa_AddReferencesItem* requests = referencesToAdd.rawData();
-    return unchunkedList<StatusCodeResults>(
-        d, "addReferences", "OpcUa_ClientApi_AddReferences", serviceSettings, false, "Empty add array passed",
-        referencesToAdd.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_StatusCode** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_AddReferences(channel, &header, size, requests, &response, noOfResults,
-                                                 stackResults, noOfDiagnosticInfos, diagnostics);
-        },
-        true);
+    return nodeManagement<StatusCodeResults>(d, SessionService::AddReferences, serviceSettings, referencesToAdd,
+                                             results, diagnosticInfos, OpcUa_ClientApi_AddReferences);
 }
 
 UaStatus UaSession::deleteNodes(ServiceSettings& serviceSettings, const UaDeleteNodesItems& nodesToDelete,
                                 UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::deleteNodes [Session=%u]", d->m_sessionNumber);
-    const OpcUa_DeleteNodesItem* requests = nodesToDelete.rawData();
-    return unchunkedList<StatusCodeResults>(
-        d, "deleteNodes", "OpcUa_ClientApi_DeleteNodes", serviceSettings, false, "Empty delete array passed",
-        nodesToDelete.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_StatusCode** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_DeleteNodes(channel, &header, size, requests, &response, noOfResults,
-                                               stackResults, noOfDiagnosticInfos, diagnostics);
-        },
-        true);
+    return nodeManagement<StatusCodeResults>(d, SessionService::DeleteNodes, serviceSettings, nodesToDelete,
+                                             results, diagnosticInfos, OpcUa_ClientApi_DeleteNodes);
 }
 
 UaStatus UaSession::deleteReferences(ServiceSettings& serviceSettings,
                                      const UaDeleteReferencesItems& referencesToDelete, UaStatusCodeArray& results,
                                      UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::deleteReferences [Session=%u]", d->m_sessionNumber);
-    const OpcUa_DeleteReferencesItem* requests = referencesToDelete.rawData();
-    return unchunkedList<StatusCodeResults>(
-        d, "deleteReferences", "OpcUa_ClientApi_DeleteReferences", serviceSettings, false,
-        "Empty delete array passed", referencesToDelete.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_StatusCode** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_DeleteReferences(channel, &header, size, requests, &response, noOfResults,
-                                                    stackResults, noOfDiagnosticInfos, diagnostics);
-        },
-        true);
+    return nodeManagement<StatusCodeResults>(d, SessionService::DeleteReferences, serviceSettings,
+                                             referencesToDelete, results, diagnosticInfos,
+                                             OpcUa_ClientApi_DeleteReferences);
 }
 
 UaStatus UaSession::queryFirst(ServiceSettings& serviceSettings, const OpcUa_ViewDescription& view,

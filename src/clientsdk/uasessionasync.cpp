@@ -8,6 +8,7 @@
 
 #include "uasession_frame_p.h"
 #include "uasession_p.h"
+#include "uasession_servicetable_p.h"
 #include "uasessionasync_p.h"
 #include "uasubscription_p.h"
 
@@ -64,21 +65,13 @@ void endSubscriptionCall(UaSubscriptionPrivate* subscription, UaSessionPrivate* 
 
 // Steps up to the hand-over shared by the begin operations: the checks, the
 // count and the header, all under the session mutex. False: status says why.
-bool beginFrame(UaSessionPrivate* d, const char* method, bool checkEmpty, OpcUa_UInt32 count, const char* word,
+bool beginFrame(UaSessionPrivate* d, const char* method, const char* emptyText, OpcUa_UInt32 count,
                 ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader, OpcUa_Channel& channel,
                 UaStatus& status)
 {
     UaMutexGuard guard(&d->m_mutex);
-    const OpcUa_StatusCode connected = connectionStatus(d, method);
-    if (OpcUa_IsBad(connected)) {
-        status = UaStatus(connected);
+    if (!admitService(d, method, false, count, emptyText, status))
         return false;
-    }
-    if (checkEmpty && count == 0) {
-        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadNothingToDo] - Empty %s array passed", method, word);
-        status = UaStatus(OpcUa_BadNothingToDo);
-        return false;
-    }
     ++d->m_calls.transactionCount;
     d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
     channel = d->m_calls.hChannel;
@@ -106,6 +99,24 @@ UaStatus handOver(UaSessionPrivate* d, const char* method, const char* stackText
     }
     OpcUa_RequestHeader_Clear(&requestHeader);
     return UaStatus(ret);
+}
+
+// A begin operation walked from its record: entry line, frame and hand-over.
+// stackCall(channel, header, data) makes the stack's begin call.
+template <typename StackCall>
+UaStatus beginService(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                      OpcUa_UInt32 count, OpcUa_UInt32 transactionId, StackCall stackCall)
+{
+    const ServiceRecord& record = serviceRecord(service);
+    traceServiceEntry(record, record.beginMethod, count, d->m_sessionNumber);
+    OpcUa_RequestHeader header;
+    OpcUa_RequestHeader_Initialize(&header);
+    OpcUa_Channel channel = nullptr;
+    UaStatus status;
+    if (!beginFrame(d, record.beginMethod, record.emptyText, count, serviceSettings, header, channel, status))
+        return status;
+    return handOver(d, record.beginMethod, record.beginFunction, record.spacedSession, record.responseType,
+                    transactionId, header, [&](UaCallbackData* data) { return stackCall(channel, &header, data); });
 }
 
 // What every completion handler does first: false when the session is no longer
@@ -654,48 +665,36 @@ UaStatus UaSession::beginRead(ServiceSettings& serviceSettings, OpcUa_Double max
                               OpcUa_UInt32 transactionId)
 {
     const OpcUa_UInt32 count = nodesToRead.length();
-    LibT::traceProgramFlow("--> UaSession::beginRead count=%u [Session=%u]", count, d->m_sessionNumber);
-    OpcUa_RequestHeader header;
-    OpcUa_RequestHeader_Initialize(&header);
-    OpcUa_Channel channel = nullptr;
-    UaStatus status;
-    if (!beginFrame(d, "beginRead", true, count, "read", serviceSettings, header, channel, status))
-        return status;
-    return handOver(d, "beginRead", "OpcUa_ClientApi_BeginRead", false, ReadType, transactionId, header,
-                    [&](UaCallbackData* data) {
-                        return OpcUa_ClientApi_BeginRead(channel, &header, maxAge, timestampsToReturn,
-                                                         static_cast<OpcUa_Int32>(count), nodesToRead.rawData(),
-                                                         UaSession_ServiceCallback, data);
-                    });
+    return beginService(d, SessionService::Read, serviceSettings, count, transactionId,
+                        [&](OpcUa_Channel channel, OpcUa_RequestHeader* header, UaCallbackData* data) {
+                            return OpcUa_ClientApi_BeginRead(channel, header, maxAge, timestampsToReturn,
+                                                             static_cast<OpcUa_Int32>(count), nodesToRead.rawData(),
+                                                             UaSession_ServiceCallback, data);
+                        });
 }
 
 UaStatus UaSession::beginWrite(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite,
                                OpcUa_UInt32 transactionId)
 {
     const OpcUa_UInt32 count = nodesToWrite.length();
-    LibT::traceProgramFlow("--> UaSession::beginWrite count=%u [Session=%u]", count, d->m_sessionNumber);
-    OpcUa_RequestHeader header;
-    OpcUa_RequestHeader_Initialize(&header);
-    OpcUa_Channel channel = nullptr;
-    UaStatus status;
-    if (!beginFrame(d, "beginWrite", true, count, "write", serviceSettings, header, channel, status))
-        return status;
-    return handOver(d, "beginWrite", "OpcUa_ClientApi_BeginWrite", false, WriteType, transactionId, header,
-                    [&](UaCallbackData* data) {
-                        return OpcUa_ClientApi_BeginWrite(channel, &header, static_cast<OpcUa_Int32>(count),
-                                                          nodesToWrite.rawData(), UaSession_ServiceCallback, data);
-                    });
+    return beginService(d, SessionService::Write, serviceSettings, count, transactionId,
+                        [&](OpcUa_Channel channel, OpcUa_RequestHeader* header, UaCallbackData* data) {
+                            return OpcUa_ClientApi_BeginWrite(channel, header, static_cast<OpcUa_Int32>(count),
+                                                              nodesToWrite.rawData(), UaSession_ServiceCallback,
+                                                              data);
+                        });
 }
 
 UaStatus UaSession::beginCall(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest,
                               OpcUa_UInt32 transactionId)
 {
-    LibT::traceProgramFlow("--> UaSession::beginCall [Session=%u]", d->m_sessionNumber);
+    const ServiceRecord& record = serviceRecord(SessionService::Call);
+    traceServiceEntry(record, record.beginMethod, 1, d->m_sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
     UaStatus status;
-    if (!beginFrame(d, "beginCall", false, 1, nullptr, serviceSettings, header, channel, status))
+    if (!beginFrame(d, record.beginMethod, record.emptyText, 1, serviceSettings, header, channel, status))
         return status;
     // The request lends the caller's ids and arguments; the stack encodes them before returning.
     OpcUa_CallMethodRequest request;
@@ -712,39 +711,57 @@ UaStatus UaSession::beginCall(ServiceSettings& serviceSettings, const MethodCall
             LibT::traceData("  Argument[%d] = %s", static_cast<int>(i),
                             UaVariant(callRequest.inputArguments[i]).toString().toUtf8());
     }
-    return handOver(d, "beginCall", "OpcUa_ClientApi_BeginCall", false, CallType, transactionId, header,
-                    [&](UaCallbackData* data) {
+    return handOver(d, record.beginMethod, record.beginFunction, record.spacedSession, record.responseType,
+                    transactionId, header, [&](UaCallbackData* data) {
                         return OpcUa_ClientApi_BeginCall(channel, &header, 1, &request, UaSession_ServiceCallback,
                                                          data);
                     });
 }
 
-#define UA_BEGIN_NODE_MANAGEMENT(Name, Items, StackCall, Type)                                                         \
-    UaStatus UaSession::begin##Name(ServiceSettings& serviceSettings, const Items& items,                              \
-                                    OpcUa_UInt32 transactionId)                                                        \
-    {                                                                                                                  \
-        const OpcUa_UInt32 count = items.length();                                                                     \
-        LibT::traceProgramFlow("--> UaSession::begin" #Name " [Session=%u]", d->m_sessionNumber);                    \
-        OpcUa_RequestHeader header;                                                                                    \
-        OpcUa_RequestHeader_Initialize(&header);                                                                       \
-        OpcUa_Channel channel = nullptr;                                                                               \
-        UaStatus status;                                                                                               \
-        if (!beginFrame(d, "begin" #Name, true, count, #Name[0] == 'A' ? "add" : "delete", serviceSettings, header,   \
-                        channel, status))                                                                              \
-            return status;                                                                                             \
-        return handOver(d, "begin" #Name, #StackCall, true, Type, transactionId, header, [&](UaCallbackData* data) {   \
-            return StackCall(channel, &header, static_cast<OpcUa_Int32>(count), items.rawData(),                       \
-                             UaSession_ServiceCallback, data);                                                         \
-        });                                                                                                            \
-    }
+namespace {
 
-UA_BEGIN_NODE_MANAGEMENT(AddNodes, UaAddNodesItems, OpcUa_ClientApi_BeginAddNodes, AddNodesType)
-UA_BEGIN_NODE_MANAGEMENT(AddReferences, UaAddReferencesItems, OpcUa_ClientApi_BeginAddReferences, AddReferencesType)
-UA_BEGIN_NODE_MANAGEMENT(DeleteNodes, UaDeleteNodesItems, OpcUa_ClientApi_BeginDeleteNodes, DeleteNodesType)
-UA_BEGIN_NODE_MANAGEMENT(DeleteReferences, UaDeleteReferencesItems, OpcUa_ClientApi_BeginDeleteReferences,
-                         DeleteReferencesType)
+// The node management begin operations: one shape of stack call.
+template <typename Items, typename StackCall>
+UaStatus beginNodeManagement(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                             const Items& items, OpcUa_UInt32 transactionId, StackCall stackCall)
+{
+    const OpcUa_UInt32 count = items.length();
+    return beginService(d, service, serviceSettings, count, transactionId,
+                        [&](OpcUa_Channel channel, OpcUa_RequestHeader* header, UaCallbackData* data) {
+                            return stackCall(channel, header, static_cast<OpcUa_Int32>(count), items.rawData(),
+                                             UaSession_ServiceCallback, data);
+                        });
+}
 
-#undef UA_BEGIN_NODE_MANAGEMENT
+} // namespace
+
+UaStatus UaSession::beginAddNodes(ServiceSettings& serviceSettings, const UaAddNodesItems& items,
+                                  OpcUa_UInt32 transactionId)
+{
+    return beginNodeManagement(d, SessionService::AddNodes, serviceSettings, items, transactionId,
+                               OpcUa_ClientApi_BeginAddNodes);
+}
+
+UaStatus UaSession::beginAddReferences(ServiceSettings& serviceSettings, const UaAddReferencesItems& items,
+                                       OpcUa_UInt32 transactionId)
+{
+    return beginNodeManagement(d, SessionService::AddReferences, serviceSettings, items, transactionId,
+                               OpcUa_ClientApi_BeginAddReferences);
+}
+
+UaStatus UaSession::beginDeleteNodes(ServiceSettings& serviceSettings, const UaDeleteNodesItems& items,
+                                     OpcUa_UInt32 transactionId)
+{
+    return beginNodeManagement(d, SessionService::DeleteNodes, serviceSettings, items, transactionId,
+                               OpcUa_ClientApi_BeginDeleteNodes);
+}
+
+UaStatus UaSession::beginDeleteReferences(ServiceSettings& serviceSettings, const UaDeleteReferencesItems& items,
+                                          OpcUa_UInt32 transactionId)
+{
+    return beginNodeManagement(d, SessionService::DeleteReferences, serviceSettings, items, transactionId,
+                               OpcUa_ClientApi_BeginDeleteReferences);
+}
 
 namespace {
 
@@ -763,7 +780,7 @@ UaStatus beginHistoryRead(UaSessionPrivate* d, const char* method, const char* l
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
     UaStatus status;
-    if (!beginFrame(d, method, true, count, "read", serviceSettings, header, channel, status))
+    if (!beginFrame(d, method, "Empty read array passed", count, serviceSettings, header, channel, status))
         return status;
     OpcUa_ExtensionObject details;
     OpcUa_ExtensionObject_Initialize(&details);
@@ -789,7 +806,7 @@ UaStatus beginHistoryRead(UaSessionPrivate* d, const char* method, const char* l
 
 // One history update: a details record per entry in one block of extension objects.
 template <typename TypeOf, typename Fill, typename Detach>
-UaStatus beginHistoryUpdate(UaSessionPrivate* d, const char* method, const char* label, const char* word,
+UaStatus beginHistoryUpdate(UaSessionPrivate* d, const char* method, const char* label, const char* emptyText,
                             OpcUa_Int32 serviceType, OpcUa_UInt32 count, TypeOf typeOf, Fill fill, Detach detach,
                             ServiceSettings& serviceSettings, OpcUa_UInt32 transactionId)
 {
@@ -798,7 +815,7 @@ UaStatus beginHistoryUpdate(UaSessionPrivate* d, const char* method, const char*
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
     UaStatus status;
-    if (!beginFrame(d, method, true, count, word, serviceSettings, header, channel, status))
+    if (!beginFrame(d, method, emptyText, count, serviceSettings, header, channel, status))
         return status;
     auto* details = static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject) * count));
     std::vector<void*> bodies(count, nullptr);
@@ -917,7 +934,8 @@ UaStatus UaSession::beginHistoryUpdateData(ServiceSettings& serviceSettings, con
     // Both details structures share one layout.
     static_assert(sizeof(OpcUa_UpdateDataDetails) == sizeof(OpcUa_UpdateStructureDataDetails), "same layout");
     return beginHistoryUpdate(
-        d, "beginHistoryUpdateData", "Data", "update", UpdateDataType, entries.length(),
+        d, "beginHistoryUpdateData", "Data", "Empty update array passed", UpdateDataType,
+        entries.length(),
         [&](OpcUa_UInt32 i) {
             return entries[i].isStructureData ? &OpcUa_UpdateStructureDataDetails_EncodeableType
                                               : &OpcUa_UpdateDataDetails_EncodeableType;
@@ -941,7 +959,8 @@ UaStatus UaSession::beginHistoryDeleteRawModified(ServiceSettings& serviceSettin
                                                   const DeleteRawModifiedDetails& entries, OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryDeleteRawModified", "DeleteRawModified", "delete", DeleteRawModifiedType, entries.length(),
+        d, "beginHistoryDeleteRawModified", "DeleteRawModified", "Empty delete array passed", DeleteRawModifiedType,
+        entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteRawModifiedDetails_EncodeableType; },
         [&](OpcUa_UInt32 i, void* body) {
             auto* details = static_cast<OpcUa_DeleteRawModifiedDetails*>(body);
@@ -957,7 +976,8 @@ UaStatus UaSession::beginHistoryDeleteAtTime(ServiceSettings& serviceSettings, c
                                              OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryDeleteAtTime", "DeleteAtTime", "delete", DeleteAtTimeType, entries.length(),
+        d, "beginHistoryDeleteAtTime", "DeleteAtTime", "Empty delete array passed", DeleteAtTimeType,
+        entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteAtTimeDetails_EncodeableType; },
         [&](OpcUa_UInt32 i, void* body) {
             auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
@@ -977,7 +997,8 @@ UaStatus UaSession::beginHistoryUpdateEvents(ServiceSettings& serviceSettings, c
                                              OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryUpdateEvents", "Events", "update", UpdateEventType, entries.length(),
+        d, "beginHistoryUpdateEvents", "Events", "Empty update array passed", UpdateEventType,
+        entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_UpdateEventDetails_EncodeableType; },
         [&](OpcUa_UInt32 i, void* body) {
             auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
@@ -999,7 +1020,8 @@ UaStatus UaSession::beginHistoryDeleteEvents(ServiceSettings& serviceSettings, c
                                              OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryDeleteEvents", "DeleteEvents", "delete", DeleteEventType, entries.length(),
+        d, "beginHistoryDeleteEvents", "DeleteEvents", "Empty delete array passed", DeleteEventType,
+        entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteEventDetails_EncodeableType; },
         [&](OpcUa_UInt32 i, void* body) {
             auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
