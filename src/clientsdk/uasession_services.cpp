@@ -159,28 +159,33 @@ struct StatusCodeResults
 // headers travel with each. stackCall(offset, size, &noOfResults, &results,
 // &noOfDiagnosticInfos, &diagnosticInfos) returns the stack's code.
 template <typename Results, typename Output, typename StackCall>
-UaStatus chunkedCall(ServiceFrame& frame, const ListCall& list, ServiceSettings& serviceSettings, Output& output,
-                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall)
+class ListExchange
 {
+public:
     typedef typename Results::Element Element;
-    UaSessionPrivate* const d = frame.session();
-    const char* const method = frame.method();
-    const OpcUa_UInt32 count = list.count;
-    const OpcUa_UInt32 limit = list.limit;
-    OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
-    UaStatus status;
-    OpcUa_Int32 noOfResults = 0;
-    Element* results = nullptr;
-    OpcUa_Int32 noOfDiagnosticInfos = 0;
-    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
-    auto call = [&](OpcUa_UInt32 offset, OpcUa_UInt32 size) {
+
+    ListExchange(ServiceFrame& frame, const ListCall& list, ServiceSettings& serviceSettings, Output& output,
+                 UaDiagnosticInfos& diagnosticInfos, StackCall& stackCall)
+        : frame(frame), list(list), serviceSettings(serviceSettings), output(output),
+          diagnosticInfos(diagnosticInfos), stackCall(stackCall), d(frame.session()), method(frame.method()),
+          count(list.count), limit(list.limit), responseHeader(frame.responseHeader)
+    {
+    }
+
+    UaStatus run() { return count <= limit ? whole() : inChunks(); }
+
+private:
+    OpcUa_StatusCode call(OpcUa_UInt32 offset, OpcUa_UInt32 size)
+    {
         frame.traceCall(list.stackFunction, list.spacedSession);
         const OpcUa_StatusCode ret =
             stackCall(offset, size, &noOfResults, &results, &noOfDiagnosticInfos, &stackDiagnosticInfos);
         frame.traceDone(list.stackFunction, ret);
         return ret;
-    };
-    auto freeResults = [&]() {
+    }
+
+    void freeResults()
+    {
         for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
             Results::clear(results[i]);
         OpcUa_Memory_Free(results);
@@ -189,9 +194,10 @@ UaStatus chunkedCall(ServiceFrame& frame, const ListCall& list, ServiceSettings&
         freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
         stackDiagnosticInfos = nullptr;
         noOfDiagnosticInfos = 0;
-    };
+    }
 
-    if (count <= limit) {
+    UaStatus whole()
+    {
         const OpcUa_StatusCode ret = call(0, count);
         status = UaStatus(ret);
         if (isGoodCode(ret)) {
@@ -222,62 +228,90 @@ UaStatus chunkedCall(ServiceFrame& frame, const ListCall& list, ServiceSettings&
         return status;
     }
 
-    output.create(count);
-    if (serviceSettings.returnDiagnostics != 0)
-        diagnosticInfos.create(count);
-    OpcUa_UInt32 done = 0;
-    OpcUa_UInt32 chunk = limit;
-    bool first = true;
-    while (done < count) {
-        if (!first && !frame.nextChunk(serviceSettings)) {
-            status = UaStatus(OpcUa_BadConnectionClosed);
-            break;
-        }
-        first = false;
-        const OpcUa_StatusCode ret = call(done, chunk);
-        status = UaStatus(ret);
-        if (isGoodCode(ret))
-            status = UaStatus(responseHeader.ServiceResult);
-        if (!isGoodCode(status.statusCode()))
-            break;
-        if (noOfResults != static_cast<OpcUa_Int32>(chunk) || results == nullptr) {
-            LibT::traceError("Error: UaSession::%s - number of results does not match number of requests", method);
-            status = UaStatus(OpcUa_BadStructureMissing);
-            break;
-        }
-        // Diagnostic infos first: a mismatch fails this chunk before its results are taken.
-        if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(chunk) && stackDiagnosticInfos != nullptr) {
-            if (serviceSettings.returnDiagnostics != 0) {
-                const OpcUa_Int32 offset = appendStringTable(serviceSettings, responseHeader);
-                for (OpcUa_UInt32 i = 0; i < chunk; ++i) {
-                    raiseStringIndexes(&stackDiagnosticInfos[i], offset);
-                    OpcUa_DiagnosticInfo_Clear(&diagnosticInfos[done + i]);
-                    diagnosticInfos[done + i] = stackDiagnosticInfos[i];
-                    OpcUa_DiagnosticInfo_Initialize(&stackDiagnosticInfos[i]);
-                }
+    UaStatus inChunks()
+    {
+        output.create(count);
+        if (serviceSettings.returnDiagnostics != 0)
+            diagnosticInfos.create(count);
+        OpcUa_UInt32 done = 0;
+        OpcUa_UInt32 chunk = limit;
+        bool first = true;
+        while (done < count) {
+            if (!first && !frame.nextChunk(serviceSettings)) {
+                status = UaStatus(OpcUa_BadConnectionClosed);
+                break;
             }
-        } else if (!diagnosticInfosFit(noOfDiagnosticInfos, static_cast<OpcUa_Int32>(chunk))) {
-            LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
-                             method);
-            status = UaStatus(OpcUa_BadStructureMissing);
-            break;
+            first = false;
+            const OpcUa_StatusCode ret = call(done, chunk);
+            status = UaStatus(ret);
+            if (isGoodCode(ret))
+                status = UaStatus(responseHeader.ServiceResult);
+            if (!isGoodCode(status.statusCode()))
+                break;
+            if (noOfResults != static_cast<OpcUa_Int32>(chunk) || results == nullptr) {
+                LibT::traceError("Error: UaSession::%s - number of results does not match number of requests", method);
+                status = UaStatus(OpcUa_BadStructureMissing);
+                break;
+            }
+            // Diagnostic infos first: a mismatch fails this chunk before its results are taken.
+            if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(chunk) && stackDiagnosticInfos != nullptr) {
+                if (serviceSettings.returnDiagnostics != 0) {
+                    const OpcUa_Int32 offset = appendStringTable(serviceSettings, responseHeader);
+                    for (OpcUa_UInt32 i = 0; i < chunk; ++i) {
+                        raiseStringIndexes(&stackDiagnosticInfos[i], offset);
+                        OpcUa_DiagnosticInfo_Clear(&diagnosticInfos[done + i]);
+                        diagnosticInfos[done + i] = stackDiagnosticInfos[i];
+                        OpcUa_DiagnosticInfo_Initialize(&stackDiagnosticInfos[i]);
+                    }
+                }
+            } else if (!diagnosticInfosFit(noOfDiagnosticInfos, static_cast<OpcUa_Int32>(chunk))) {
+                LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
+                                 method);
+                status = UaStatus(OpcUa_BadStructureMissing);
+                break;
+            }
+            for (OpcUa_UInt32 i = 0; i < chunk; ++i)
+                Results::move(output[done + i], results[i]);
+            freeResults();
+            done += chunk;
+            chunk = count - done < limit ? count - done : limit;
         }
-        for (OpcUa_UInt32 i = 0; i < chunk; ++i)
-            Results::move(output[done + i], results[i]);
         freeResults();
-        done += chunk;
-        chunk = count - done < limit ? count - done : limit;
+        if (!isGoodCode(status.statusCode())) {
+            // The chunks done keep their results; the rest carry the failure.
+            for (OpcUa_UInt32 i = done; i < count; ++i)
+                Results::markFailed(output[i], status.statusCode());
+            d->finishServiceCall(serviceSettings, responseHeader, status);
+        } else if (!list.keepsTimestamp) {
+            serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
+        }
+        return status;
     }
-    freeResults();
-    if (!isGoodCode(status.statusCode())) {
-        // The chunks done keep their results; the rest carry the failure.
-        for (OpcUa_UInt32 i = done; i < count; ++i)
-            Results::markFailed(output[i], status.statusCode());
-        d->finishServiceCall(serviceSettings, responseHeader, status);
-    } else if (!list.keepsTimestamp) {
-        serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
-    }
-    return status;
+
+    ServiceFrame& frame;
+    const ListCall& list;
+    ServiceSettings& serviceSettings;
+    Output& output;
+    UaDiagnosticInfos& diagnosticInfos;
+    StackCall& stackCall;
+    UaSessionPrivate* const d;
+    const char* const method;
+    const OpcUa_UInt32 count;
+    const OpcUa_UInt32 limit;
+    OpcUa_ResponseHeader& responseHeader;
+    UaStatus status;
+    OpcUa_Int32 noOfResults = 0;
+    Element* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
+};
+
+template <typename Results, typename Output, typename StackCall>
+UaStatus chunkedCall(ServiceFrame& frame, const ListCall& list, ServiceSettings& serviceSettings, Output& output,
+                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall)
+{
+    return ListExchange<Results, Output, StackCall>(frame, list, serviceSettings, output, diagnosticInfos, stackCall)
+        .run();
 }
 
 // The data trace: values and arguments appear only at level Data, and the loops
@@ -443,6 +477,28 @@ UaStatus UaSession::browseNext(ServiceSettings& serviceSettings, OpcUa_Boolean r
                       referenceDescriptions);
 }
 
+namespace {
+
+// The one node's browse description; the references asked for, within the
+// server's array limit.
+OpcUa_UInt32 describeBrowse(const UaNodeId& nodeToBrowse, const BrowseRequestSettings& browseContext,
+                            OpcUa_UInt32 maxArrayLength, OpcUa_BrowseDescription& description)
+{
+    OpcUa_UInt32 maxReferences = browseContext.maxReferencesToReturn;
+    if (maxReferences == 0 || maxReferences > maxArrayLength)
+        maxReferences = maxArrayLength;
+    // Referenced, not copied: the caller's objects outlive the call.
+    description.NodeId = *nodeToBrowse.toOpcUaNodeId();
+    description.BrowseDirection = browseContext.browseDirection;
+    description.ReferenceTypeId = *browseContext.referenceTypeId.toOpcUaNodeId();
+    description.IncludeSubtypes = browseContext.includeSubtype;
+    description.NodeClassMask = browseContext.nodeClassMask;
+    description.ResultMask = browseContext.resultMask;
+    return maxReferences;
+}
+
+} // namespace
+
 // Browse (nodeToBrowse set) or BrowseNext of one node in the common frame.
 UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* method, const UaNodeId* nodeToBrowse,
                                const BrowseRequestSettings* browseContext, OpcUa_Boolean releaseContinuationPoint,
@@ -450,43 +506,24 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
 {
     const bool isNext = nodeToBrowse == nullptr;
     LibT::traceProgramFlow("--> UaSession::%s [Session=%u]", method, d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
+    ServiceFrame frame(d, method);
     if (!isNext)
         continuationPoint.clear();
     referenceDescriptions.clear();
-    if (!d->m_isConnected) {
-        LibT::traceProgramFlow("<-- UaSession::%s [OpcUa_BadInternalError] - Server not connected", method);
-        return UaStatus(OpcUa_BadInternalError);
-    }
-    if (!d->m_calls.channelConnected) {
-        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Channel not connected", method);
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
-    ++d->m_calls.transactionCount;
-
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+    UaStatus status;
+    if (!frame.preconditions(status, true, 0, nullptr))
+        return status;
+    frame.start(serviceSettings);
+    OpcUa_RequestHeader& requestHeader = frame.requestHeader;
+    OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
     OpcUa_UInt32 maxReferences = 0;
     OpcUa_BrowseDescription description;
     OpcUa_BrowseDescription_Initialize(&description);
-    if (!isNext) {
-        maxReferences = browseContext->maxReferencesToReturn;
-        if (maxReferences == 0 || maxReferences > d->m_serverLimits.maxArrayLength)
-            maxReferences = d->m_serverLimits.maxArrayLength;
-        // Referenced, not copied: the caller's objects outlive the call.
-        description.NodeId = *nodeToBrowse->toOpcUaNodeId();
-        description.BrowseDirection = browseContext->browseDirection;
-        description.ReferenceTypeId = *browseContext->referenceTypeId.toOpcUaNodeId();
-        description.IncludeSubtypes = browseContext->includeSubtype;
-        description.NodeClassMask = browseContext->nodeClassMask;
-        description.ResultMask = browseContext->resultMask;
-    }
-    const OpcUa_Channel channel = d->m_calls.hChannel;
-    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
-    guard.unlock();
+    if (!isNext)
+        maxReferences = describeBrowse(*nodeToBrowse, *browseContext, d->m_serverLimits.maxArrayLength, description);
+    const OpcUa_Channel channel = frame.channel;
+    const OpcUa_UInt32 sessionNumber = frame.sessionNumber;
+    frame.unlock();
 
     OpcUa_Int32 noOfResults = 0;
     OpcUa_BrowseResult* results = nullptr;
@@ -512,7 +549,7 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
         continuationPoint.clear();
     }
 
-    UaStatus status(ret);
+    status = UaStatus(ret);
     if (isGoodCode(ret)) {
         status = UaStatus(responseHeader.ServiceResult);
         if (isGoodCode(status.statusCode())) {
@@ -551,10 +588,7 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
     freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
     d->finishServiceCall(serviceSettings, responseHeader, status);
 
-    d->endTransaction();
-    LibT::traceProgramFlow("<-- UaSession::%s [status=0x%lx]", method, static_cast<unsigned long>(status.statusCode()));
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
+    frame.end(status, true);
     return status;
 }
 
@@ -562,24 +596,72 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
 
 namespace UaClientSdk {
 
+namespace {
+
+// The one method's result moved into the caller's record and checked against
+// the inputs; the status is the method's, or BadStructureMissing.
+UaStatus takeCallResult(OpcUa_CallMethodResult& one, OpcUa_Int32 noOfInputs, bool dataTrace,
+                        MethodCallResult& result)
+{
+    UaStatus status(one.StatusCode);
+    result.status = UaStatus(one.StatusCode);
+    if (dataTrace && OpcUa_IsBad(one.StatusCode))
+        LibT::traceData("Method call failed with status %s", UaStatusCode::toString(one.StatusCode).toUtf8());
+    if (one.NoOfInputArgumentResults == noOfInputs && one.InputArgumentResults != nullptr) {
+        result.inputArgumentResults.attach(one.NoOfInputArgumentResults, one.InputArgumentResults);
+        one.InputArgumentResults = nullptr;
+        one.NoOfInputArgumentResults = 0;
+    } else if (one.NoOfInputArgumentResults > 0) {
+        LibT::traceError("Error: UaSession::call - number of input argument results does not match number "
+                         "of requests");
+        status = UaStatus(OpcUa_BadStructureMissing);
+        result.status = UaStatus(OpcUa_BadStructureMissing);
+    }
+    if (one.NoOfInputArgumentDiagnosticInfos == noOfInputs && one.InputArgumentDiagnosticInfos != nullptr) {
+        result.inputArgumentDiagnosticInfos.attach(one.NoOfInputArgumentDiagnosticInfos,
+                                                   one.InputArgumentDiagnosticInfos);
+        one.InputArgumentDiagnosticInfos = nullptr;
+        one.NoOfInputArgumentDiagnosticInfos = 0;
+    } else if (!diagnosticInfosFit(one.NoOfInputArgumentDiagnosticInfos, noOfInputs)) {
+        LibT::traceError("Error: UaSession::call - number of input argument diagnostic infos does not match "
+                         "number of requests");
+        status = UaStatus(OpcUa_BadStructureMissing);
+        result.status = UaStatus(OpcUa_BadStructureMissing);
+    }
+    if (one.NoOfOutputArguments > 0 && one.OutputArguments != nullptr) {
+        result.outputArguments.attach(one.NoOfOutputArguments, one.OutputArguments);
+        one.OutputArguments = nullptr;
+        one.NoOfOutputArguments = 0;
+    }
+    if (dataTrace) {
+        if (result.inputArgumentResults.length() == static_cast<OpcUa_UInt32>(noOfInputs)) {
+            LibT::traceData("Number of NoOfInputArgumentResults: %d", static_cast<int>(noOfInputs));
+            for (OpcUa_Int32 i = 0; i < noOfInputs; ++i)
+                LibT::traceData("  InputArgumentResults[%d] = %s", static_cast<int>(i),
+                                UaStatusCode::toString(result.inputArgumentResults[i]).toUtf8());
+        }
+        LibT::traceData("Number of NoOfOutputArguments: %d", static_cast<int>(result.outputArguments.length()));
+        for (OpcUa_UInt32 i = 0; i < result.outputArguments.length(); ++i)
+            LibT::traceData("  OutputArguments[%d] = %s", static_cast<int>(i),
+                            valueText(result.outputArguments[i]).toUtf8());
+    }
+    return status;
+}
+
+} // namespace
+
 UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest,
                          MethodCallResult& result)
 {
     LibT::traceProgramFlow("--> UaSession::call [Session=%u]", d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
+    ServiceFrame frame(d, serviceRecord(SessionService::Call));
     result.status = UaStatus(OpcUa_Good);
     result.inputArgumentResults.clear();
     result.inputArgumentDiagnosticInfos.clear();
     result.outputArguments.clear();
-    const OpcUa_StatusCode connected = connectionStatus(d, "call");
-    if (OpcUa_IsBad(connected))
-        return UaStatus(connected);
-    ++d->m_calls.transactionCount;
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+    UaStatus status;
+    if (!frame.open(serviceSettings, status))
+        return status;
     // Referenced, not copied: the caller's request outlives the call.
     OpcUa_CallMethodRequest request;
     OpcUa_CallMethodRequest_Initialize(&request);
@@ -588,9 +670,7 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     const OpcUa_Int32 noOfInputs = static_cast<OpcUa_Int32>(callRequest.inputArguments.length());
     request.NoOfInputArguments = noOfInputs;
     request.InputArguments = const_cast<OpcUa_Variant*>(callRequest.inputArguments.rawData());
-    const OpcUa_Channel channel = d->m_calls.hChannel;
-    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
-    guard.unlock();
+    frame.unlock();
 
     const bool dataTrace = dataTraceOn();
     if (dataTrace) {
@@ -605,60 +685,18 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     OpcUa_CallMethodResult* results = nullptr;
     OpcUa_Int32 noOfDiagnosticInfos = 0;
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Call [Session=%u]", sessionNumber);
-    const OpcUa_StatusCode ret = OpcUa_ClientApi_Call(channel, &requestHeader, 1, &request, &responseHeader,
-                                                      &noOfResults, &results, &noOfDiagnosticInfos,
-                                                      &stackDiagnosticInfos);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Call [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
-                             static_cast<unsigned long>(responseHeader.ServiceResult));
+    OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
+    frame.traceCall();
+    const OpcUa_StatusCode ret = OpcUa_ClientApi_Call(frame.channel, &frame.requestHeader, 1, &request,
+                                                      &responseHeader, &noOfResults, &results,
+                                                      &noOfDiagnosticInfos, &stackDiagnosticInfos);
+    frame.traceDone(ret);
 
-    UaStatus status(ret);
+    status = UaStatus(ret);
     if (isGoodCode(ret)) {
         status = UaStatus(responseHeader.ServiceResult);
         if (isGoodCode(status.statusCode()) && noOfResults == 1 && results != nullptr) {
-            OpcUa_CallMethodResult& one = results[0];
-            status = UaStatus(one.StatusCode);
-            result.status = UaStatus(one.StatusCode);
-            if (dataTrace && OpcUa_IsBad(one.StatusCode))
-                LibT::traceData("Method call failed with status %s", UaStatusCode::toString(one.StatusCode).toUtf8());
-            if (one.NoOfInputArgumentResults == noOfInputs && one.InputArgumentResults != nullptr) {
-                result.inputArgumentResults.attach(one.NoOfInputArgumentResults, one.InputArgumentResults);
-                one.InputArgumentResults = nullptr;
-                one.NoOfInputArgumentResults = 0;
-            } else if (one.NoOfInputArgumentResults > 0) {
-                LibT::traceError("Error: UaSession::call - number of input argument results does not match number "
-                                 "of requests");
-                status = UaStatus(OpcUa_BadStructureMissing);
-                result.status = UaStatus(OpcUa_BadStructureMissing);
-            }
-            if (one.NoOfInputArgumentDiagnosticInfos == noOfInputs && one.InputArgumentDiagnosticInfos != nullptr) {
-                result.inputArgumentDiagnosticInfos.attach(one.NoOfInputArgumentDiagnosticInfos,
-                                                           one.InputArgumentDiagnosticInfos);
-                one.InputArgumentDiagnosticInfos = nullptr;
-                one.NoOfInputArgumentDiagnosticInfos = 0;
-            } else if (!diagnosticInfosFit(one.NoOfInputArgumentDiagnosticInfos, noOfInputs)) {
-                LibT::traceError("Error: UaSession::call - number of input argument diagnostic infos does not match "
-                                 "number of requests");
-                status = UaStatus(OpcUa_BadStructureMissing);
-                result.status = UaStatus(OpcUa_BadStructureMissing);
-            }
-            if (one.NoOfOutputArguments > 0 && one.OutputArguments != nullptr) {
-                result.outputArguments.attach(one.NoOfOutputArguments, one.OutputArguments);
-                one.OutputArguments = nullptr;
-                one.NoOfOutputArguments = 0;
-            }
-            if (dataTrace) {
-                if (result.inputArgumentResults.length() == static_cast<OpcUa_UInt32>(noOfInputs)) {
-                    LibT::traceData("Number of NoOfInputArgumentResults: %d", static_cast<int>(noOfInputs));
-                    for (OpcUa_Int32 i = 0; i < noOfInputs; ++i)
-                        LibT::traceData("  InputArgumentResults[%d] = %s", static_cast<int>(i),
-                                        UaStatusCode::toString(result.inputArgumentResults[i]).toUtf8());
-                }
-                LibT::traceData("Number of NoOfOutputArguments: %d", static_cast<int>(result.outputArguments.length()));
-                for (OpcUa_UInt32 i = 0; i < result.outputArguments.length(); ++i)
-                    LibT::traceData("  OutputArguments[%d] = %s", static_cast<int>(i),
-                                    valueText(result.outputArguments[i]).toUtf8());
-            }
+            status = takeCallResult(results[0], noOfInputs, dataTrace, result);
         } else if (isGoodCode(status.statusCode())) {
             LibT::traceError("Error: UaSession::call - number of results does not match number of requests");
             status = UaStatus(OpcUa_BadStructureMissing);
@@ -680,11 +718,7 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     OpcUa_Memory_Free(results);
     freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
     d->finishServiceCall(serviceSettings, responseHeader, status);
-
-    d->endTransaction();
-    LibT::traceProgramFlow("<-- UaSession::call [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
+    frame.end(status);
     return status;
 }
 
