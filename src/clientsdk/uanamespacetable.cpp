@@ -82,6 +82,80 @@ void takeLimit(const LimitRow& row, const OpcUa_DataValue& value, OpcUa_UInt32 d
         field = reported;
 }
 
+// The namespace table read first: handed to the channel, then kept by the
+// session. Good, or why the table was refused.
+UaStatus takeNamespaceTable(OpcUa_DataValue& table, OpcUa_Channel channel, UaStringArray& namespaceTable)
+{
+    UaStatus result;
+    if (!isGoodCode(table.StatusCode)) {
+        result = table.StatusCode;
+        LibT::traceError("Reading the namespace table returned status %s",
+                         UaStatusCode::toString(table.StatusCode).toUtf8());
+    } else if (table.Value.Datatype == OpcUa_Types_String &&
+               table.Value.ArrayType == OpcUa_VariantArrayType_Array && table.Value.Value.Array.Length > 0 &&
+               table.Value.Value.Array.Value.Array != nullptr) {
+        const OpcUa_Int32 count = table.Value.Value.Array.Length;
+        OpcUa_String* uris = table.Value.Value.Array.Value.StringArray;
+        // An empty URI goes as "" so that it does not end the list early.
+        static OpcUa_CharA empty[] = "";
+        std::vector<OpcUa_CharA*> list(static_cast<size_t>(count) + 1, nullptr);
+        for (OpcUa_Int32 i = 0; i < count; ++i) {
+            const bool none = OpcUa_String_IsNull(&uris[i]) || OpcUa_String_IsEmpty(&uris[i]);
+            list[i] = none ? empty : const_cast<OpcUa_CharA*>(OpcUa_String_GetRawString(&uris[i]));
+        }
+        LibT::traceInterfaceCall("CALL OpcUa_Channel_SetNamespaceUris");
+        const OpcUa_StatusCode setRet = OpcUa_Channel_SetNamespaceUris(channel, list.data(), OpcUa_True);
+        LibT::traceInterfaceCall("DONE OpcUa_Channel_SetNamespaceUris [ret=0x%lx]",
+                                 static_cast<unsigned long>(setRet));
+        if (isGoodCode(setRet)) {
+            namespaceTable.clear();
+            namespaceTable.attach(count, uris);
+            OpcUa_Variant_Initialize(&table.Value);
+        } else {
+            result = setRet;
+            LibT::traceError("Reading the namespace table returned status %s",
+                             UaStatusCode::toString(setRet).toUtf8());
+        }
+    } else {
+        result = OpcUa_BadTypeMismatch;
+        LibT::traceError("Namespace table has unexpected data type");
+    }
+    return result;
+}
+
+// The operation limits read after the table, each within the process maximum.
+void takeServerLimits(OpcUa_DataValue* results, ServerLimits& l)
+{
+    const UaEffectiveSettings& settings = UaPlatformSetup::effectiveSettings();
+    const OpcUa_UInt32 maxArray = processMaximum(settings.serializerMaxArrayLength, 65536u);
+    const OpcUa_UInt32 maxByteString = processMaximum(settings.serializerMaxByteStringLength, 16646145u);
+    const OpcUa_UInt32 maxString = processMaximum(settings.serializerMaxStringLength, 16646145u);
+    OpcUa_UInt32* const fields[] = {
+        &l.maxArrayLength, &l.maxBrowseContinuationPoints, &l.maxByteStringLength,
+        &l.maxHistoryContinuationPoints, &l.maxQueryContinuationPoints, &l.maxStringLength, nullptr,
+        &l.maxMonitoredItemsPerCall, &l.maxNodesPerBrowse, &l.maxNodesPerHistoryReadData,
+        &l.maxNodesPerHistoryReadEvents, &l.maxNodesPerHistoryUpdateData, &l.maxNodesPerHistoryUpdateEvents,
+        &l.maxNodesPerMethodCall, &l.maxNodesPerNodeManagement, &l.maxNodesPerRead, &l.maxNodesPerRegisterNodes,
+        &l.maxNodesPerTranslateBrowsePathsToNodeIds, &l.maxNodesPerWrite};
+    for (OpcUa_Int32 i = 1; i < kReadCount; ++i) {
+        const LimitRow& row = kLimitRows[i - 1];
+        if (row.rule == LimitRule::AnyDouble) {
+            l.minSupportedSampleRate = 0.0;
+            if (scalarOf(results[i], OpcUa_Types_Double))
+                l.minSupportedSampleRate = results[i].Value.Value.Double;
+            continue;
+        }
+        OpcUa_UInt32 defaultValue = maxArray;
+        if (row.rule == LimitRule::UInt16Below)
+            defaultValue = 100;
+        else if (row.node == 12911)
+            defaultValue = maxByteString;
+        else if (row.node == 11703)
+            defaultValue = maxString;
+        takeLimit(row, results[i], defaultValue, *fields[i - 1]);
+    }
+}
+
 } // namespace
 
 UaStatus UaSessionPrivate::updateNamespaceTable()
@@ -127,70 +201,8 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
         result = isGoodCode(ret) ? OpcUa_BadUnknownResponse : ret;
         LibT::traceError("Reading the namespace table returned status %s", result.toString().toUtf8());
     } else {
-        OpcUa_DataValue& table = results[0];
-        if (!isGoodCode(table.StatusCode)) {
-            result = table.StatusCode;
-            LibT::traceError("Reading the namespace table returned status %s",
-                             UaStatusCode::toString(table.StatusCode).toUtf8());
-        } else if (table.Value.Datatype == OpcUa_Types_String &&
-                   table.Value.ArrayType == OpcUa_VariantArrayType_Array && table.Value.Value.Array.Length > 0 &&
-                   table.Value.Value.Array.Value.Array != nullptr) {
-            const OpcUa_Int32 count = table.Value.Value.Array.Length;
-            OpcUa_String* uris = table.Value.Value.Array.Value.StringArray;
-            // An empty URI goes as "" so that it does not end the list early.
-            static OpcUa_CharA empty[] = "";
-            std::vector<OpcUa_CharA*> list(static_cast<size_t>(count) + 1, nullptr);
-            for (OpcUa_Int32 i = 0; i < count; ++i) {
-                const bool none = OpcUa_String_IsNull(&uris[i]) || OpcUa_String_IsEmpty(&uris[i]);
-                list[i] = none ? empty : const_cast<OpcUa_CharA*>(OpcUa_String_GetRawString(&uris[i]));
-            }
-            LibT::traceInterfaceCall("CALL OpcUa_Channel_SetNamespaceUris");
-            const OpcUa_StatusCode setRet = OpcUa_Channel_SetNamespaceUris(m_calls.hChannel, list.data(), OpcUa_True);
-            LibT::traceInterfaceCall("DONE OpcUa_Channel_SetNamespaceUris [ret=0x%lx]",
-                                     static_cast<unsigned long>(setRet));
-            if (isGoodCode(setRet)) {
-                m_types.namespaceTable.clear();
-                m_types.namespaceTable.attach(count, uris);
-                OpcUa_Variant_Initialize(&table.Value);
-            } else {
-                result = setRet;
-                LibT::traceError("Reading the namespace table returned status %s",
-                                 UaStatusCode::toString(setRet).toUtf8());
-            }
-        } else {
-            result = OpcUa_BadTypeMismatch;
-            LibT::traceError("Namespace table has unexpected data type");
-        }
-
-        const UaEffectiveSettings& settings = UaPlatformSetup::effectiveSettings();
-        const OpcUa_UInt32 maxArray = processMaximum(settings.serializerMaxArrayLength, 65536u);
-        const OpcUa_UInt32 maxByteString = processMaximum(settings.serializerMaxByteStringLength, 16646145u);
-        const OpcUa_UInt32 maxString = processMaximum(settings.serializerMaxStringLength, 16646145u);
-        ServerLimits& l = m_serverLimits;
-        OpcUa_UInt32* const fields[] = {
-            &l.maxArrayLength, &l.maxBrowseContinuationPoints, &l.maxByteStringLength,
-            &l.maxHistoryContinuationPoints, &l.maxQueryContinuationPoints, &l.maxStringLength, nullptr,
-            &l.maxMonitoredItemsPerCall, &l.maxNodesPerBrowse, &l.maxNodesPerHistoryReadData,
-            &l.maxNodesPerHistoryReadEvents, &l.maxNodesPerHistoryUpdateData, &l.maxNodesPerHistoryUpdateEvents,
-            &l.maxNodesPerMethodCall, &l.maxNodesPerNodeManagement, &l.maxNodesPerRead, &l.maxNodesPerRegisterNodes,
-            &l.maxNodesPerTranslateBrowsePathsToNodeIds, &l.maxNodesPerWrite};
-        for (OpcUa_Int32 i = 1; i < kReadCount; ++i) {
-            const LimitRow& row = kLimitRows[i - 1];
-            if (row.rule == LimitRule::AnyDouble) {
-                m_serverLimits.minSupportedSampleRate = 0.0;
-                if (scalarOf(results[i], OpcUa_Types_Double))
-                    m_serverLimits.minSupportedSampleRate = results[i].Value.Value.Double;
-                continue;
-            }
-            OpcUa_UInt32 defaultValue = maxArray;
-            if (row.rule == LimitRule::UInt16Below)
-                defaultValue = 100;
-            else if (row.node == 12911)
-                defaultValue = maxByteString;
-            else if (row.node == 11703)
-                defaultValue = maxString;
-            takeLimit(row, results[i], defaultValue, *fields[i - 1]);
-        }
+        result = takeNamespaceTable(results[0], m_calls.hChannel, m_types.namespaceTable);
+        takeServerLimits(results, m_serverLimits);
     }
 
     for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
