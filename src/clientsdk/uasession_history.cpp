@@ -80,21 +80,21 @@ void takeDiagnosticInfos(const char* method, OpcUa_Int32 expected, OpcUa_Int32& 
 // details are freed.
 // take moves the decoded body of one result into its record.
 template <typename Record>
-UaStatus historyRead(UaSessionPrivate* d, const char* method, ServiceSettings& serviceSettings,
+UaStatus historyRead(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
                      OpcUa_EncodeableType* detailsType, const std::function<void(void*)>& fill,
                      const std::function<void(void*)>& detach, OpcUa_TimestampsToReturn timestampsToReturn,
                      OpcUa_Boolean releaseContinuationPoints, const UaHistoryReadValueIds& nodesToRead,
                      UaObjectArray<Record>& results, UaDiagnosticInfos& diagnosticInfos,
                      const std::function<void(OpcUa_HistoryReadResult&, Record&)>& take)
 {
-    ServiceFrame frame(d, method);
+    ServiceFrame frame(d, serviceRecord(service));
+    const char* const method = frame.method();
     results.clear();
     diagnosticInfos.clear();
     const OpcUa_UInt32 count = nodesToRead.length();
     UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty read array passed"))
+    if (!frame.open(serviceSettings, status, count))
         return status;
-    frame.start(serviceSettings);
     OpcUa_ExtensionObject details;
     OpcUa_ExtensionObject_Initialize(&details);
     void* body = nullptr;
@@ -109,12 +109,12 @@ UaStatus historyRead(UaSessionPrivate* d, const char* method, ServiceSettings& s
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
     OpcUa_StatusCode ret = created;
     if (OpcUa_IsGood(created)) {
-        frame.traceCall("OpcUa_ClientApi_HistoryRead");
+        frame.traceCall();
         ret = OpcUa_ClientApi_HistoryRead(frame.channel, &frame.requestHeader, &details, timestampsToReturn,
                                           releaseContinuationPoints, static_cast<OpcUa_Int32>(count),
                                           nodesToRead.rawData(), &frame.responseHeader, &noOfResults, &stackResults,
                                           &noOfDiagnosticInfos, &stackDiagnosticInfos);
-        frame.traceDone("OpcUa_ClientApi_HistoryRead", ret);
+        frame.traceDone(ret);
         detach(body);
     }
     OpcUa_ExtensionObject_Clear(&details);
@@ -149,14 +149,14 @@ UaStatus historyRead(UaSessionPrivate* d, const char* method, ServiceSettings& s
     return status;
 }
 
-UaStatus historyReadData(UaSessionPrivate* d, const char* method, ServiceSettings& serviceSettings,
+UaStatus historyReadData(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
                          OpcUa_EncodeableType* detailsType, const std::function<void(void*)>& fill,
                          const std::function<void(void*)>& detach, OpcUa_TimestampsToReturn timestampsToReturn,
                          OpcUa_Boolean releaseContinuationPoints, const UaHistoryReadValueIds& nodesToRead,
                          HistoryReadDataResults& results, UaDiagnosticInfos& diagnosticInfos, bool acceptModified)
 {
     return historyRead<HistoryReadDataResult>(
-        d, method, serviceSettings, detailsType, fill, detach, timestampsToReturn, releaseContinuationPoints,
+        d, service, serviceSettings, detailsType, fill, detach, timestampsToReturn, releaseContinuationPoints,
         nodesToRead, results, diagnosticInfos,
         [acceptModified](OpcUa_HistoryReadResult& result, HistoryReadDataResult& record) {
             takeHistoryData(result, record, acceptModified);
@@ -172,17 +172,17 @@ struct UpdateEntryBuilder
     std::function<void(void* details)> detach;
 };
 
-UaStatus historyUpdate(UaSessionPrivate* d, const char* method, const char* emptyText,
-                       ServiceSettings& serviceSettings, OpcUa_UInt32 count, const UpdateEntryBuilder& builder,
-                       UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
+UaStatus historyUpdate(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                       OpcUa_UInt32 count, const UpdateEntryBuilder& builder, UaHistoryUpdateResults& results,
+                       UaDiagnosticInfos& diagnosticInfos)
 {
-    ServiceFrame frame(d, method);
+    ServiceFrame frame(d, serviceRecord(service));
+    const char* const method = frame.method();
     results.clear();
     diagnosticInfos.clear();
     UaStatus status;
-    if (!frame.preconditions(status, false, count, emptyText))
+    if (!frame.open(serviceSettings, status, count))
         return status;
-    frame.start(serviceSettings);
     std::vector<OpcUa_ExtensionObject> details(count);
     std::vector<void*> bodies(count, nullptr);
     OpcUa_StatusCode created = OpcUa_Good;
@@ -202,11 +202,11 @@ UaStatus historyUpdate(UaSessionPrivate* d, const char* method, const char* empt
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
     OpcUa_StatusCode ret = created;
     if (OpcUa_IsGood(created)) {
-        frame.traceCall("OpcUa_ClientApi_HistoryUpdate");
+        frame.traceCall();
         ret = OpcUa_ClientApi_HistoryUpdate(frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(count),
                                             details.data(), &frame.responseHeader, &noOfResults, &stackResults,
                                             &noOfDiagnosticInfos, &stackDiagnosticInfos);
-        frame.traceDone("OpcUa_ClientApi_HistoryUpdate", ret);
+        frame.traceDone(ret);
     }
     for (OpcUa_UInt32 i = 0; i < count; ++i) {
         if (bodies[i] != nullptr)
@@ -248,7 +248,7 @@ UaStatus UaSession::historyReadRawModified(ServiceSettings& serviceSettings,
     LibT::traceProgramFlow("--> UaSession::historyReadRawModified count=%u [Session=%u]", nodesToRead.length(),
                            d->m_sessionNumber);
     return historyReadData(
-        d, "historyReadRawModified", serviceSettings, &OpcUa_ReadRawModifiedDetails_EncodeableType,
+        d, SessionService::HistoryReadRawModified, serviceSettings, &OpcUa_ReadRawModifiedDetails_EncodeableType,
         [&](void* body) {
             auto* details = static_cast<OpcUa_ReadRawModifiedDetails*>(body);
             details->IsReadModified = settings.isReadModified;
@@ -269,7 +269,7 @@ UaStatus UaSession::historyReadProcessed(ServiceSettings& serviceSettings,
     LibT::traceProgramFlow("--> UaSession::historyReadProcessed count=%u [Session=%u]", nodesToRead.length(),
                            d->m_sessionNumber);
     return historyReadData(
-        d, "historyReadProcessed", serviceSettings, &OpcUa_ReadProcessedDetails_EncodeableType,
+        d, SessionService::HistoryReadProcessed, serviceSettings, &OpcUa_ReadProcessedDetails_EncodeableType,
         [&](void* body) {
             auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
             details->StartTime = settings.startTime.toOpcUaDateTime();
@@ -294,7 +294,7 @@ UaStatus UaSession::historyReadAtTime(ServiceSettings& serviceSettings, const Hi
     LibT::traceProgramFlow("--> UaSession::historyReadAtTime count=%u [Session=%u]", nodesToRead.length(),
                            d->m_sessionNumber);
     return historyReadData(
-        d, "historyReadAtTime", serviceSettings, &OpcUa_ReadAtTimeDetails_EncodeableType,
+        d, SessionService::HistoryReadAtTime, serviceSettings, &OpcUa_ReadAtTimeDetails_EncodeableType,
         [&](void* body) {
             auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
             details->NoOfReqTimes = static_cast<OpcUa_Int32>(settings.requestedTimes.length());
@@ -315,7 +315,7 @@ UaStatus UaSession::historyReadEvent(ServiceSettings& serviceSettings, const His
 {
     LibT::traceProgramFlow("--> UaSession::historyReadEvent [Session=%u]", d->m_sessionNumber);
     return historyRead<HistoryReadEventResult>(
-        d, "historyReadEvent", serviceSettings, &OpcUa_ReadEventDetails_EncodeableType,
+        d, SessionService::HistoryReadEvent, serviceSettings, &OpcUa_ReadEventDetails_EncodeableType,
         [&](void* body) {
             auto* details = static_cast<OpcUa_ReadEventDetails*>(body);
             details->NumValuesPerNode = settings.numValuesPerNode;
@@ -354,8 +354,8 @@ UaStatus UaSession::historyUpdateEvents(ServiceSettings& serviceSettings, const 
         details->NoOfEventData = 0;
         details->EventData = nullptr;
     };
-    return historyUpdate(d, "historyUpdateEvents", "Empty update array passed", serviceSettings,
-                         updateEventDetails.length(), builder, results, diagnosticInfos);
+    return historyUpdate(d, SessionService::HistoryUpdateEvents, serviceSettings, updateEventDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 UaStatus UaSession::historyUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& updateDataDetails,
@@ -382,8 +382,8 @@ UaStatus UaSession::historyUpdateData(ServiceSettings& serviceSettings, const Up
         details->NoOfUpdateValues = 0;
         details->UpdateValues = nullptr;
     };
-    return historyUpdate(d, "historyUpdateData", "Empty update array passed", serviceSettings,
-                         updateDataDetails.length(), builder, results, diagnosticInfos);
+    return historyUpdate(d, SessionService::HistoryUpdateData, serviceSettings, updateDataDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 UaStatus UaSession::historyDeleteRawModified(ServiceSettings& serviceSettings,
@@ -402,8 +402,8 @@ UaStatus UaSession::historyDeleteRawModified(ServiceSettings& serviceSettings,
         details->EndTime = entry.endTime.toOpcUaDateTime();
     };
     builder.detach = [](void*) {};
-    return historyUpdate(d, "historyDeleteRawModified", "Empty delete array passed", serviceSettings,
-                         deleteDetails.length(), builder, results, diagnosticInfos);
+    return historyUpdate(d, SessionService::HistoryDeleteRawModified, serviceSettings, deleteDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 UaStatus UaSession::historyDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& deleteDetails,
@@ -424,8 +424,8 @@ UaStatus UaSession::historyDeleteAtTime(ServiceSettings& serviceSettings, const 
         details->NoOfReqTimes = 0;
         details->ReqTimes = nullptr;
     };
-    return historyUpdate(d, "historyDeleteAtTime", "Empty delete array passed", serviceSettings,
-                         deleteDetails.length(), builder, results, diagnosticInfos);
+    return historyUpdate(d, SessionService::HistoryDeleteAtTime, serviceSettings, deleteDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 UaStatus UaSession::historyDeleteEvents(ServiceSettings& serviceSettings, const DeleteEventDetails& deleteDetails,
@@ -446,8 +446,8 @@ UaStatus UaSession::historyDeleteEvents(ServiceSettings& serviceSettings, const 
         details->NoOfEventIds = 0;
         details->EventIds = nullptr;
     };
-    return historyUpdate(d, "historyDeleteEvents", "Empty delete array passed", serviceSettings,
-                         deleteDetails.length(), builder, results, diagnosticInfos);
+    return historyUpdate(d, SessionService::HistoryDeleteEvents, serviceSettings, deleteDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 } // namespace UaClientSdk

@@ -21,6 +21,15 @@ enum class SessionService {
     DeleteNodes,
     DeleteReferences,
     Cancel,
+    HistoryReadRawModified,
+    HistoryReadProcessed,
+    HistoryReadAtTime,
+    HistoryReadEvent,
+    HistoryUpdateData,
+    HistoryUpdateEvents,
+    HistoryDeleteRawModified,
+    HistoryDeleteAtTime,
+    HistoryDeleteEvents,
     Count
 };
 
@@ -30,7 +39,7 @@ struct ServiceRecord
     const char* stackFunction; // the stack's synchronous call, as traced
     const char* beginMethod; // the begin operation; nullptr: none
     const char* beginFunction; // the stack's begin call, as traced
-    OpcUa_Int32 responseType; // the completion's type id
+    OpcUa_Int32 responseType; // the completion's type id; for history, the details' id
     const char* emptyText; // the trace text of an empty list; nullptr: no list
     OpcUa_UInt32 ServerLimits::*limit; // operations per request; nullptr: the list goes whole
     bool browseKind; // "Server not connected" is BadInternalError

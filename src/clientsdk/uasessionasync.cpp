@@ -768,19 +768,21 @@ namespace {
 // One history read: the details record built from the settings (borrowing their
 // arrays, given back by detach after the stack encoded the request).
 template <typename Fill, typename Detach>
-UaStatus beginHistoryRead(UaSessionPrivate* d, const char* method, const char* label, OpcUa_Int32 serviceType,
-                          OpcUa_EncodeableType* detailsType, Fill fill, Detach detach,
+UaStatus beginHistoryRead(UaSessionPrivate* d, SessionService service, OpcUa_EncodeableType* detailsType, Fill fill,
+                          Detach detach,
                           OpcUa_TimestampsToReturn timestampsToReturn, OpcUa_Boolean releaseContinuationPoints,
                           ServiceSettings& serviceSettings, const UaHistoryReadValueIds& nodesToRead,
                           OpcUa_UInt32 transactionId)
 {
     const OpcUa_UInt32 count = nodesToRead.length();
-    LibT::traceProgramFlow("--> UaSession::%s count=%u [Session=%u]", method, count, d->m_sessionNumber);
+    const ServiceRecord& record = serviceRecord(service);
+    const char* const method = record.beginMethod;
+    traceServiceEntry(record, method, count, d->m_sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
     UaStatus status;
-    if (!beginFrame(d, method, "Empty read array passed", count, serviceSettings, header, channel, status))
+    if (!beginFrame(d, method, record.emptyText, count, serviceSettings, header, channel, status))
         return status;
     OpcUa_ExtensionObject details;
     OpcUa_ExtensionObject_Initialize(&details);
@@ -788,8 +790,8 @@ UaStatus beginHistoryRead(UaSessionPrivate* d, const char* method, const char* l
     const OpcUa_StatusCode created = OpcUa_EncodeableObject_CreateExtension(detailsType, &details, &body);
     if (OpcUa_IsGood(created))
         fill(body);
-    const std::string stackText = std::string("OpcUa_ClientApi_BeginHistoryRead (") + label + ")";
-    const UaStatus ret = handOver(d, method, stackText.c_str(), false, serviceType, transactionId, header,
+    const UaStatus ret = handOver(d, method, record.beginFunction, false, record.responseType, transactionId,
+                                  header,
                                   [&](UaCallbackData* data) {
                                       if (OpcUa_IsNotGood(created))
                                           return created;
@@ -806,16 +808,17 @@ UaStatus beginHistoryRead(UaSessionPrivate* d, const char* method, const char* l
 
 // One history update: a details record per entry in one block of extension objects.
 template <typename TypeOf, typename Fill, typename Detach>
-UaStatus beginHistoryUpdate(UaSessionPrivate* d, const char* method, const char* label, const char* emptyText,
-                            OpcUa_Int32 serviceType, OpcUa_UInt32 count, TypeOf typeOf, Fill fill, Detach detach,
-                            ServiceSettings& serviceSettings, OpcUa_UInt32 transactionId)
+UaStatus beginHistoryUpdate(UaSessionPrivate* d, SessionService service, OpcUa_UInt32 count, TypeOf typeOf, Fill fill,
+                            Detach detach, ServiceSettings& serviceSettings, OpcUa_UInt32 transactionId)
 {
-    LibT::traceProgramFlow("--> UaSession::%s count=%u [Session=%u]", method, count, d->m_sessionNumber);
+    const ServiceRecord& record = serviceRecord(service);
+    const char* const method = record.beginMethod;
+    traceServiceEntry(record, method, count, d->m_sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
     UaStatus status;
-    if (!beginFrame(d, method, emptyText, count, serviceSettings, header, channel, status))
+    if (!beginFrame(d, method, record.emptyText, count, serviceSettings, header, channel, status))
         return status;
     auto* details = static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject) * count));
     std::vector<void*> bodies(count, nullptr);
@@ -828,8 +831,8 @@ UaStatus beginHistoryUpdate(UaSessionPrivate* d, const char* method, const char*
                 fill(i, bodies[i]);
         }
     }
-    const std::string stackText = std::string("OpcUa_ClientApi_BeginHistoryUpdate (") + label + ")";
-    const UaStatus ret = handOver(d, method, stackText.c_str(), false, serviceType, transactionId, header,
+    const UaStatus ret = handOver(d, method, record.beginFunction, false, record.responseType, transactionId,
+                                  header,
                                   [&](UaCallbackData* data) {
                                       if (OpcUa_IsNotGood(created))
                                           return created;
@@ -856,8 +859,7 @@ UaStatus UaSession::beginHistoryReadRawModified(ServiceSettings& serviceSettings
                                                 const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
 {
     return beginHistoryRead(
-        d, "beginHistoryReadRawModified", "RawModified", ReadRawModifiedType,
-        &OpcUa_ReadRawModifiedDetails_EncodeableType,
+        d, SessionService::HistoryReadRawModified, &OpcUa_ReadRawModifiedDetails_EncodeableType,
         [&](void* body) {
             auto* details = static_cast<OpcUa_ReadRawModifiedDetails*>(body);
             details->IsReadModified = settings.isReadModified;
@@ -875,7 +877,7 @@ UaStatus UaSession::beginHistoryReadProcessed(ServiceSettings& serviceSettings,
                                               const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
 {
     return beginHistoryRead(
-        d, "beginHistoryReadProcessed", "Processed", ReadProcessedType, &OpcUa_ReadProcessedDetails_EncodeableType,
+        d, SessionService::HistoryReadProcessed, &OpcUa_ReadProcessedDetails_EncodeableType,
         [&](void* body) {
             auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
             details->StartTime = settings.startTime.toOpcUaDateTime();
@@ -897,7 +899,7 @@ UaStatus UaSession::beginHistoryReadAtTime(ServiceSettings& serviceSettings, con
                                            const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
 {
     return beginHistoryRead(
-        d, "beginHistoryReadAtTime", "AtTime", ReadAtTimeType, &OpcUa_ReadAtTimeDetails_EncodeableType,
+        d, SessionService::HistoryReadAtTime, &OpcUa_ReadAtTimeDetails_EncodeableType,
         [&](void* body) {
             auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
             details->NoOfReqTimes = static_cast<OpcUa_Int32>(settings.requestedTimes.length());
@@ -916,7 +918,7 @@ UaStatus UaSession::beginHistoryReadEvent(ServiceSettings& serviceSettings, cons
                                           const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
 {
     return beginHistoryRead(
-        d, "beginHistoryReadEvent", "Event", ReadEventType, &OpcUa_ReadEventDetails_EncodeableType,
+        d, SessionService::HistoryReadEvent, &OpcUa_ReadEventDetails_EncodeableType,
         [&](void* body) {
             auto* details = static_cast<OpcUa_ReadEventDetails*>(body);
             details->NumValuesPerNode = settings.numValuesPerNode;
@@ -934,8 +936,7 @@ UaStatus UaSession::beginHistoryUpdateData(ServiceSettings& serviceSettings, con
     // Both details structures share one layout.
     static_assert(sizeof(OpcUa_UpdateDataDetails) == sizeof(OpcUa_UpdateStructureDataDetails), "same layout");
     return beginHistoryUpdate(
-        d, "beginHistoryUpdateData", "Data", "Empty update array passed", UpdateDataType,
-        entries.length(),
+        d, SessionService::HistoryUpdateData, entries.length(),
         [&](OpcUa_UInt32 i) {
             return entries[i].isStructureData ? &OpcUa_UpdateStructureDataDetails_EncodeableType
                                               : &OpcUa_UpdateDataDetails_EncodeableType;
@@ -959,8 +960,7 @@ UaStatus UaSession::beginHistoryDeleteRawModified(ServiceSettings& serviceSettin
                                                   const DeleteRawModifiedDetails& entries, OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryDeleteRawModified", "DeleteRawModified", "Empty delete array passed", DeleteRawModifiedType,
-        entries.length(),
+        d, SessionService::HistoryDeleteRawModified, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteRawModifiedDetails_EncodeableType; },
         [&](OpcUa_UInt32 i, void* body) {
             auto* details = static_cast<OpcUa_DeleteRawModifiedDetails*>(body);
@@ -976,8 +976,7 @@ UaStatus UaSession::beginHistoryDeleteAtTime(ServiceSettings& serviceSettings, c
                                              OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryDeleteAtTime", "DeleteAtTime", "Empty delete array passed", DeleteAtTimeType,
-        entries.length(),
+        d, SessionService::HistoryDeleteAtTime, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteAtTimeDetails_EncodeableType; },
         [&](OpcUa_UInt32 i, void* body) {
             auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
@@ -997,8 +996,7 @@ UaStatus UaSession::beginHistoryUpdateEvents(ServiceSettings& serviceSettings, c
                                              OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryUpdateEvents", "Events", "Empty update array passed", UpdateEventType,
-        entries.length(),
+        d, SessionService::HistoryUpdateEvents, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_UpdateEventDetails_EncodeableType; },
         [&](OpcUa_UInt32 i, void* body) {
             auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
@@ -1020,8 +1018,7 @@ UaStatus UaSession::beginHistoryDeleteEvents(ServiceSettings& serviceSettings, c
                                              OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryDeleteEvents", "DeleteEvents", "Empty delete array passed", DeleteEventType,
-        entries.length(),
+        d, SessionService::HistoryDeleteEvents, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteEventDetails_EncodeableType; },
         [&](OpcUa_UInt32 i, void* body) {
             auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
