@@ -8,7 +8,6 @@
 #include "uasession_p.h"
 
 #include <opcua_clientapi.h>
-#include <uabase/uaplatformsetup.h>
 #include <uastack/opcua_memory.h>
 
 #include <vector>
@@ -19,68 +18,7 @@ using namespace ServiceFrameDetail;
 
 namespace {
 
-OpcUa_UInt32 processMaximum(OpcUa_Int32 value, OpcUa_UInt32 fallback)
-{
-    return value > 0 ? static_cast<OpcUa_UInt32>(value) : fallback;
-}
-
-enum class LimitRule
-{
-    UInt32Below,   // 0 < value < default
-    UInt16Below,   // 0 < value < default
-    AnyDouble
-};
-
-struct LimitRow
-{
-    OpcUa_UInt32 node;
-    LimitRule rule;
-};
-
-// Request order after the namespace array (i=2255).
-const LimitRow kLimitRows[] = {
-    {11702, LimitRule::UInt32Below}, // MaxArrayLength
-    {2735, LimitRule::UInt16Below},  // MaxBrowseContinuationPoints
-    {12911, LimitRule::UInt32Below}, // MaxByteStringLength
-    {2737, LimitRule::UInt16Below},  // MaxHistoryContinuationPoints
-    {2736, LimitRule::UInt16Below},  // MaxQueryContinuationPoints
-    {11703, LimitRule::UInt32Below}, // MaxStringLength
-    {2272, LimitRule::AnyDouble},    // MinSupportedSampleRate
-    {11714, LimitRule::UInt32Below}, // MaxMonitoredItemsPerCall
-    {11710, LimitRule::UInt32Below}, // MaxNodesPerBrowse
-    {12165, LimitRule::UInt32Below}, // MaxNodesPerHistoryReadData
-    {12166, LimitRule::UInt32Below}, // MaxNodesPerHistoryReadEvents
-    {12167, LimitRule::UInt32Below}, // MaxNodesPerHistoryUpdateData
-    {12168, LimitRule::UInt32Below}, // MaxNodesPerHistoryUpdateEvents
-    {11709, LimitRule::UInt32Below}, // MaxNodesPerMethodCall
-    {11713, LimitRule::UInt32Below}, // MaxNodesPerNodeManagement
-    {11705, LimitRule::UInt32Below}, // MaxNodesPerRead
-    {11711, LimitRule::UInt32Below}, // MaxNodesPerRegisterNodes
-    {11712, LimitRule::UInt32Below}, // MaxNodesPerTranslateBrowsePathsToNodeIds
-    {11707, LimitRule::UInt32Below}, // MaxNodesPerWrite
-};
-const OpcUa_Int32 kReadCount = 1 + static_cast<OpcUa_Int32>(sizeof(kLimitRows) / sizeof(kLimitRows[0]));
-
-bool scalarOf(const OpcUa_DataValue& value, OpcUa_Byte type)
-{
-    return isGoodCode(value.StatusCode) && value.Value.ArrayType == OpcUa_VariantArrayType_Scalar &&
-           value.Value.Datatype == type;
-}
-
-// The default, replaced by the server's value under the row's rule.
-void takeLimit(const LimitRow& row, const OpcUa_DataValue& value, OpcUa_UInt32 defaultValue, OpcUa_UInt32& field)
-{
-    field = defaultValue;
-    OpcUa_UInt32 reported = 0;
-    if (row.rule == LimitRule::UInt32Below && scalarOf(value, OpcUa_Types_UInt32))
-        reported = value.Value.Value.UInt32;
-    else if (row.rule == LimitRule::UInt16Below && scalarOf(value, OpcUa_Types_UInt16))
-        reported = value.Value.Value.UInt16;
-    else
-        return;
-    if (reported > 0 && reported < defaultValue)
-        field = reported;
-}
+const OpcUa_Int32 kReadCount = 1 + ServerLimits::kNodeCount;
 
 // The namespace table read first: handed to the channel, then kept by the
 // session. Good, or why the table was refused.
@@ -123,39 +61,6 @@ UaStatus takeNamespaceTable(OpcUa_DataValue& table, OpcUa_Channel channel, UaStr
     return result;
 }
 
-// The operation limits read after the table, each within the process maximum.
-void takeServerLimits(OpcUa_DataValue* results, ServerLimits& l)
-{
-    const UaEffectiveSettings& settings = UaPlatformSetup::effectiveSettings();
-    const OpcUa_UInt32 maxArray = processMaximum(settings.serializerMaxArrayLength, 65536u);
-    const OpcUa_UInt32 maxByteString = processMaximum(settings.serializerMaxByteStringLength, 16646145u);
-    const OpcUa_UInt32 maxString = processMaximum(settings.serializerMaxStringLength, 16646145u);
-    OpcUa_UInt32* const fields[] = {
-        &l.maxArrayLength, &l.maxBrowseContinuationPoints, &l.maxByteStringLength,
-        &l.maxHistoryContinuationPoints, &l.maxQueryContinuationPoints, &l.maxStringLength, nullptr,
-        &l.maxMonitoredItemsPerCall, &l.maxNodesPerBrowse, &l.maxNodesPerHistoryReadData,
-        &l.maxNodesPerHistoryReadEvents, &l.maxNodesPerHistoryUpdateData, &l.maxNodesPerHistoryUpdateEvents,
-        &l.maxNodesPerMethodCall, &l.maxNodesPerNodeManagement, &l.maxNodesPerRead, &l.maxNodesPerRegisterNodes,
-        &l.maxNodesPerTranslateBrowsePathsToNodeIds, &l.maxNodesPerWrite};
-    for (OpcUa_Int32 i = 1; i < kReadCount; ++i) {
-        const LimitRow& row = kLimitRows[i - 1];
-        if (row.rule == LimitRule::AnyDouble) {
-            l.minSupportedSampleRate = 0.0;
-            if (scalarOf(results[i], OpcUa_Types_Double))
-                l.minSupportedSampleRate = results[i].Value.Value.Double;
-            continue;
-        }
-        OpcUa_UInt32 defaultValue = maxArray;
-        if (row.rule == LimitRule::UInt16Below)
-            defaultValue = 100;
-        else if (row.node == 12911)
-            defaultValue = maxByteString;
-        else if (row.node == 11703)
-            defaultValue = maxString;
-        takeLimit(row, results[i], defaultValue, *fields[i - 1]);
-    }
-}
-
 } // namespace
 
 UaStatus UaSessionPrivate::updateNamespaceTable()
@@ -173,7 +78,7 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
     for (OpcUa_Int32 i = 0; i < kReadCount; ++i) {
         OpcUa_ReadValueId_Initialize(&nodes[i]);
         nodes[i].NodeId.IdentifierType = OpcUa_IdentifierType_Numeric;
-        nodes[i].NodeId.Identifier.Numeric = i == 0 ? 2255u : kLimitRows[i - 1].node;
+        nodes[i].NodeId.Identifier.Numeric = i == 0 ? 2255u : ServerLimits::node(i - 1);
         nodes[i].AttributeId = 13;
     }
     const OpcUa_Channel channel = m_calls.hChannel;
@@ -202,7 +107,7 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
         LibT::traceError("Reading the namespace table returned status %s", result.toString().toUtf8());
     } else {
         result = takeNamespaceTable(results[0], m_calls.hChannel, m_types.namespaceTable);
-        takeServerLimits(results, m_serverLimits);
+        m_serverLimits.takeFrom(results + 1);
     }
 
     for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)

@@ -161,14 +161,8 @@ public:
         return renewHeaders(m_d, serviceSettings, requestHeader, responseHeader, &m_token);
     }
 
-    // The operations per request: the session's limit for the service within the
-    // general one, at least 1. The caller holds the session mutex.
-    OpcUa_UInt32 limit(OpcUa_UInt32 serviceLimit) const
-    {
-        const OpcUa_UInt32 general = m_d->m_serverLimits.maxOperationsPerServiceCall;
-        const OpcUa_UInt32 smaller = general < serviceLimit ? general : serviceLimit;
-        return smaller > 0 ? smaller : 1;
-    }
+    // The operations per request; the caller holds the session mutex.
+    OpcUa_UInt32 limit(OpcUa_UInt32 serviceLimit) const { return m_d->m_serverLimits.perRequest(serviceLimit); }
 
     // The list call of the frame's record: split by its limit, or whole.
     ListCall listCall(OpcUa_UInt32 count) const

@@ -9,6 +9,8 @@
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasessionsecurityinfo.h>
 
+#include "uaserverlimits_p.h"
+
 #include <uabase/uaarrays.h>
 #include <uabase/uabytestring.h>
 #include <uabase/uadatetime.h>
@@ -28,34 +30,6 @@ namespace UaClientSdk {
 class UaReverseConnect;
 class UaSubscription;
 class UaSubscriptionPrivate;
-
-// The server's operation limits, read after connect (uasession.cpp and
-// uanamespacetable.cpp); the service frame splits its calls by them. Guarded by the
-// session's m_mutex.
-struct ServerLimits
-{
-    OpcUa_UInt32 maxArrayLength;
-    OpcUa_UInt32 maxBrowseContinuationPoints = 100;
-    OpcUa_UInt32 maxByteStringLength;
-    OpcUa_UInt32 maxHistoryContinuationPoints = 100;
-    OpcUa_UInt32 maxQueryContinuationPoints = 100;
-    OpcUa_UInt32 maxStringLength;
-    OpcUa_Double minSupportedSampleRate = 0.0;
-
-    OpcUa_UInt32 maxOperationsPerServiceCall;
-    OpcUa_UInt32 maxMonitoredItemsPerCall;
-    OpcUa_UInt32 maxNodesPerBrowse;
-    OpcUa_UInt32 maxNodesPerHistoryReadData;
-    OpcUa_UInt32 maxNodesPerHistoryReadEvents;
-    OpcUa_UInt32 maxNodesPerHistoryUpdateData;
-    OpcUa_UInt32 maxNodesPerHistoryUpdateEvents;
-    OpcUa_UInt32 maxNodesPerMethodCall;
-    OpcUa_UInt32 maxNodesPerNodeManagement;
-    OpcUa_UInt32 maxNodesPerRead;
-    OpcUa_UInt32 maxNodesPerRegisterNodes;
-    OpcUa_UInt32 maxNodesPerTranslateBrowsePathsToNodeIds;
-    OpcUa_UInt32 maxNodesPerWrite;
-};
 
 // The monitor thread's part: the watchdog and reconnection. Guarded by the
 // session's m_mutex, except the waiter, which has its own lock.
