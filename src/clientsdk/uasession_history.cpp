@@ -5,6 +5,7 @@
 #include <clientsdk/uasession.h>
 
 #include "uasession_frame_p.h"
+#include "uasession_historydetails_p.h"
 #include "uasession_p.h"
 
 #include <opcua_clientapi.h>
@@ -249,15 +250,8 @@ UaStatus UaSession::historyReadRawModified(ServiceSettings& serviceSettings,
                            d->m_sessionNumber);
     return historyReadData(
         d, SessionService::HistoryReadRawModified, serviceSettings, &OpcUa_ReadRawModifiedDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadRawModifiedDetails*>(body);
-            details->IsReadModified = settings.isReadModified;
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            details->NumValuesPerNode = settings.numValuesPerNode;
-            details->ReturnBounds = settings.returnBounds;
-        },
-        [](void*) {}, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::none, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
         diagnosticInfos, true);
 }
 
@@ -270,20 +264,8 @@ UaStatus UaSession::historyReadProcessed(ServiceSettings& serviceSettings,
                            d->m_sessionNumber);
     return historyReadData(
         d, SessionService::HistoryReadProcessed, serviceSettings, &OpcUa_ReadProcessedDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            details->ProcessingInterval = settings.processingInterval;
-            details->NoOfAggregateType = static_cast<OpcUa_Int32>(settings.aggregateTypes.length());
-            details->AggregateType = const_cast<OpcUa_NodeId*>(settings.aggregateTypes.rawData());
-            details->AggregateConfiguration = settings.aggregateConfiguration;
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
-            details->NoOfAggregateType = 0;
-            details->AggregateType = nullptr;
-        },
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::detachProcessed,
         settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results, diagnosticInfos, false);
 }
 
@@ -295,17 +277,8 @@ UaStatus UaSession::historyReadAtTime(ServiceSettings& serviceSettings, const Hi
                            d->m_sessionNumber);
     return historyReadData(
         d, SessionService::HistoryReadAtTime, serviceSettings, &OpcUa_ReadAtTimeDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
-            details->NoOfReqTimes = static_cast<OpcUa_Int32>(settings.requestedTimes.length());
-            details->ReqTimes = const_cast<OpcUa_DateTime*>(settings.requestedTimes.rawData());
-            details->UseSimpleBounds = settings.useSimpleBounds;
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
-            details->NoOfReqTimes = 0;
-            details->ReqTimes = nullptr;
-        },
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::detachAtTime,
         settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results, diagnosticInfos, false);
 }
 
@@ -316,14 +289,8 @@ UaStatus UaSession::historyReadEvent(ServiceSettings& serviceSettings, const His
     LibT::traceProgramFlow("--> UaSession::historyReadEvent [Session=%u]", d->m_sessionNumber);
     return historyRead<HistoryReadEventResult>(
         d, SessionService::HistoryReadEvent, serviceSettings, &OpcUa_ReadEventDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadEventDetails*>(body);
-            details->NumValuesPerNode = settings.numValuesPerNode;
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            settings.eventFilter.copyTo(details->Filter);
-        },
-        [](void*) {}, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::none, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
         diagnosticInfos, [](OpcUa_HistoryReadResult& result, HistoryReadEventResult& record) {
             auto* events = static_cast<OpcUa_HistoryEvent*>(decodedBody(result.HistoryData, OpcUaId_HistoryEvent));
             if (events != nullptr && events->NoOfEvents > 0 && events->Events != nullptr) {
@@ -340,20 +307,8 @@ UaStatus UaSession::historyUpdateEvents(ServiceSettings& serviceSettings, const 
     LibT::traceProgramFlow("--> UaSession::historyUpdateEvents");
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_UpdateEventDetails_EncodeableType; };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const UpdateEventDetail& entry = updateEventDetails[i];
-        auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->PerformInsertReplace = entry.performInsertReplace;
-        entry.eventFilter.copyTo(details->Filter);
-        details->NoOfEventData = static_cast<OpcUa_Int32>(entry.eventData.length());
-        details->EventData = const_cast<OpcUa_HistoryEventFieldList*>(entry.eventData.rawData());
-    };
-    builder.detach = [](void* body) {
-        auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
-        details->NoOfEventData = 0;
-        details->EventData = nullptr;
-    };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(updateEventDetails[i], body); };
+    builder.detach = HistoryDetails::detachUpdateEvents;
     return historyUpdate(d, SessionService::HistoryUpdateEvents, serviceSettings, updateEventDetails.length(), builder,
                          results, diagnosticInfos);
 }
@@ -362,26 +317,10 @@ UaStatus UaSession::historyUpdateData(ServiceSettings& serviceSettings, const Up
                                       UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
     LibT::traceProgramFlow("--> UaSession::historyUpdateData [Session=%u]", d->m_sessionNumber);
-    // Both details structures share one layout.
-    static_assert(sizeof(OpcUa_UpdateDataDetails) == sizeof(OpcUa_UpdateStructureDataDetails), "same layout");
     UpdateEntryBuilder builder;
-    builder.type = [&](OpcUa_UInt32 i) {
-        return updateDataDetails[i].isStructureData ? &OpcUa_UpdateStructureDataDetails_EncodeableType
-                                                    : &OpcUa_UpdateDataDetails_EncodeableType;
-    };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const UpdateDataDetail& entry = updateDataDetails[i];
-        auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->PerformInsertReplace = entry.performInsertReplace;
-        details->NoOfUpdateValues = static_cast<OpcUa_Int32>(entry.dataValues.length());
-        details->UpdateValues = const_cast<OpcUa_DataValue*>(entry.dataValues.rawData());
-    };
-    builder.detach = [](void* body) {
-        auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
-        details->NoOfUpdateValues = 0;
-        details->UpdateValues = nullptr;
-    };
+    builder.type = [&](OpcUa_UInt32 i) { return HistoryDetails::typeOf(updateDataDetails[i]); };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(updateDataDetails[i], body); };
+    builder.detach = HistoryDetails::detachUpdateData;
     return historyUpdate(d, SessionService::HistoryUpdateData, serviceSettings, updateDataDetails.length(), builder,
                          results, diagnosticInfos);
 }
@@ -393,15 +332,8 @@ UaStatus UaSession::historyDeleteRawModified(ServiceSettings& serviceSettings,
     LibT::traceProgramFlow("--> UaSession::historyDeleteRawModified [Session=%u]", d->m_sessionNumber);
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteRawModifiedDetails_EncodeableType; };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const DeleteRawModifiedDetail& entry = deleteDetails[i];
-        auto* details = static_cast<OpcUa_DeleteRawModifiedDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->IsDeleteModified = entry.isDeleteModified;
-        details->StartTime = entry.startTime.toOpcUaDateTime();
-        details->EndTime = entry.endTime.toOpcUaDateTime();
-    };
-    builder.detach = [](void*) {};
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(deleteDetails[i], body); };
+    builder.detach = HistoryDetails::none;
     return historyUpdate(d, SessionService::HistoryDeleteRawModified, serviceSettings, deleteDetails.length(), builder,
                          results, diagnosticInfos);
 }
@@ -412,18 +344,8 @@ UaStatus UaSession::historyDeleteAtTime(ServiceSettings& serviceSettings, const 
     LibT::traceProgramFlow("--> UaSession::historyDeleteAtTime [Session=%u]", d->m_sessionNumber);
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteAtTimeDetails_EncodeableType; };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const DeleteAtTimeDetail& entry = deleteDetails[i];
-        auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->NoOfReqTimes = static_cast<OpcUa_Int32>(entry.reqTimes.length());
-        details->ReqTimes = const_cast<OpcUa_DateTime*>(entry.reqTimes.rawData());
-    };
-    builder.detach = [](void* body) {
-        auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
-        details->NoOfReqTimes = 0;
-        details->ReqTimes = nullptr;
-    };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(deleteDetails[i], body); };
+    builder.detach = HistoryDetails::detachDeleteAtTime;
     return historyUpdate(d, SessionService::HistoryDeleteAtTime, serviceSettings, deleteDetails.length(), builder,
                          results, diagnosticInfos);
 }
@@ -434,18 +356,8 @@ UaStatus UaSession::historyDeleteEvents(ServiceSettings& serviceSettings, const 
     LibT::traceProgramFlow("--> UaSession::historyDeleteEvents");
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteEventDetails_EncodeableType; };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const DeleteEventDetail& entry = deleteDetails[i];
-        auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->NoOfEventIds = static_cast<OpcUa_Int32>(entry.eventIds.length());
-        details->EventIds = const_cast<OpcUa_ByteString*>(entry.eventIds.rawData());
-    };
-    builder.detach = [](void* body) {
-        auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
-        details->NoOfEventIds = 0;
-        details->EventIds = nullptr;
-    };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(deleteDetails[i], body); };
+    builder.detach = HistoryDetails::detachDeleteEvents;
     return historyUpdate(d, SessionService::HistoryDeleteEvents, serviceSettings, deleteDetails.length(), builder,
                          results, diagnosticInfos);
 }

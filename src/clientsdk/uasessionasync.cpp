@@ -7,6 +7,7 @@
 #include <clientsdk/uasession.h>
 
 #include "uasession_frame_p.h"
+#include "uasession_historydetails_p.h"
 #include "uasession_p.h"
 #include "uasession_servicetable_p.h"
 #include "uasessionasync_p.h"
@@ -850,7 +851,6 @@ UaStatus beginHistoryUpdate(UaSessionPrivate* d, SessionService service, OpcUa_U
     return ret;
 }
 
-void noDetach(void*) {}
 
 } // namespace
 
@@ -860,15 +860,8 @@ UaStatus UaSession::beginHistoryReadRawModified(ServiceSettings& serviceSettings
 {
     return beginHistoryRead(
         d, SessionService::HistoryReadRawModified, &OpcUa_ReadRawModifiedDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadRawModifiedDetails*>(body);
-            details->IsReadModified = settings.isReadModified;
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            details->NumValuesPerNode = settings.numValuesPerNode;
-            details->ReturnBounds = settings.returnBounds;
-        },
-        noDetach, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::none, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
         transactionId);
 }
 
@@ -878,20 +871,8 @@ UaStatus UaSession::beginHistoryReadProcessed(ServiceSettings& serviceSettings,
 {
     return beginHistoryRead(
         d, SessionService::HistoryReadProcessed, &OpcUa_ReadProcessedDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            details->ProcessingInterval = settings.processingInterval;
-            details->NoOfAggregateType = static_cast<OpcUa_Int32>(settings.aggregateTypes.length());
-            details->AggregateType = const_cast<OpcUa_NodeId*>(settings.aggregateTypes.rawData());
-            details->AggregateConfiguration = settings.aggregateConfiguration;
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
-            details->NoOfAggregateType = 0;
-            details->AggregateType = nullptr;
-        },
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::detachProcessed,
         settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead, transactionId);
 }
 
@@ -900,17 +881,8 @@ UaStatus UaSession::beginHistoryReadAtTime(ServiceSettings& serviceSettings, con
 {
     return beginHistoryRead(
         d, SessionService::HistoryReadAtTime, &OpcUa_ReadAtTimeDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
-            details->NoOfReqTimes = static_cast<OpcUa_Int32>(settings.requestedTimes.length());
-            details->ReqTimes = const_cast<OpcUa_DateTime*>(settings.requestedTimes.rawData());
-            details->UseSimpleBounds = settings.useSimpleBounds;
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
-            details->NoOfReqTimes = 0;
-            details->ReqTimes = nullptr;
-        },
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::detachAtTime,
         settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead, transactionId);
 }
 
@@ -919,40 +891,19 @@ UaStatus UaSession::beginHistoryReadEvent(ServiceSettings& serviceSettings, cons
 {
     return beginHistoryRead(
         d, SessionService::HistoryReadEvent, &OpcUa_ReadEventDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadEventDetails*>(body);
-            details->NumValuesPerNode = settings.numValuesPerNode;
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            settings.eventFilter.copyTo(details->Filter);
-        },
-        noDetach, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::none, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
         transactionId);
 }
 
 UaStatus UaSession::beginHistoryUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& entries,
                                            OpcUa_UInt32 transactionId)
 {
-    // Both details structures share one layout.
-    static_assert(sizeof(OpcUa_UpdateDataDetails) == sizeof(OpcUa_UpdateStructureDataDetails), "same layout");
     return beginHistoryUpdate(
         d, SessionService::HistoryUpdateData, entries.length(),
-        [&](OpcUa_UInt32 i) {
-            return entries[i].isStructureData ? &OpcUa_UpdateStructureDataDetails_EncodeableType
-                                              : &OpcUa_UpdateDataDetails_EncodeableType;
-        },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->PerformInsertReplace = entries[i].performInsertReplace;
-            details->NoOfUpdateValues = static_cast<OpcUa_Int32>(entries[i].dataValues.length());
-            details->UpdateValues = const_cast<OpcUa_DataValue*>(entries[i].dataValues.rawData());
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
-            details->NoOfUpdateValues = 0;
-            details->UpdateValues = nullptr;
-        },
+        [&](OpcUa_UInt32 i) { return HistoryDetails::typeOf(entries[i]); },
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::detachUpdateData,
         serviceSettings, transactionId);
 }
 
@@ -962,14 +913,8 @@ UaStatus UaSession::beginHistoryDeleteRawModified(ServiceSettings& serviceSettin
     return beginHistoryUpdate(
         d, SessionService::HistoryDeleteRawModified, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteRawModifiedDetails_EncodeableType; },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_DeleteRawModifiedDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->IsDeleteModified = entries[i].isDeleteModified;
-            details->StartTime = entries[i].startTime.toOpcUaDateTime();
-            details->EndTime = entries[i].endTime.toOpcUaDateTime();
-        },
-        noDetach, serviceSettings, transactionId);
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::none, serviceSettings, transactionId);
 }
 
 UaStatus UaSession::beginHistoryDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& entries,
@@ -978,17 +923,8 @@ UaStatus UaSession::beginHistoryDeleteAtTime(ServiceSettings& serviceSettings, c
     return beginHistoryUpdate(
         d, SessionService::HistoryDeleteAtTime, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteAtTimeDetails_EncodeableType; },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->NoOfReqTimes = static_cast<OpcUa_Int32>(entries[i].reqTimes.length());
-            details->ReqTimes = const_cast<OpcUa_DateTime*>(entries[i].reqTimes.rawData());
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
-            details->NoOfReqTimes = 0;
-            details->ReqTimes = nullptr;
-        },
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::detachDeleteAtTime,
         serviceSettings, transactionId);
 }
 
@@ -998,19 +934,8 @@ UaStatus UaSession::beginHistoryUpdateEvents(ServiceSettings& serviceSettings, c
     return beginHistoryUpdate(
         d, SessionService::HistoryUpdateEvents, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_UpdateEventDetails_EncodeableType; },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->PerformInsertReplace = entries[i].performInsertReplace;
-            entries[i].eventFilter.copyTo(details->Filter);
-            details->NoOfEventData = static_cast<OpcUa_Int32>(entries[i].eventData.length());
-            details->EventData = const_cast<OpcUa_HistoryEventFieldList*>(entries[i].eventData.rawData());
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
-            details->NoOfEventData = 0;
-            details->EventData = nullptr;
-        },
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::detachUpdateEvents,
         serviceSettings, transactionId);
 }
 
@@ -1020,17 +945,8 @@ UaStatus UaSession::beginHistoryDeleteEvents(ServiceSettings& serviceSettings, c
     return beginHistoryUpdate(
         d, SessionService::HistoryDeleteEvents, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteEventDetails_EncodeableType; },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->NoOfEventIds = static_cast<OpcUa_Int32>(entries[i].eventIds.length());
-            details->EventIds = const_cast<OpcUa_ByteString*>(entries[i].eventIds.rawData());
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
-            details->NoOfEventIds = 0;
-            details->EventIds = nullptr;
-        },
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::detachDeleteEvents,
         serviceSettings, transactionId);
 }
 
