@@ -8,7 +8,6 @@
 #include "uasession_p.h"
 
 #include <opcua_clientapi.h>
-#include <uabase/uaplatformsetup.h>
 #include <uastack/opcua_memory.h>
 
 #include <vector>
@@ -19,67 +18,47 @@ using namespace ServiceFrameDetail;
 
 namespace {
 
-OpcUa_UInt32 processMaximum(OpcUa_Int32 value, OpcUa_UInt32 fallback)
-{
-    return value > 0 ? static_cast<OpcUa_UInt32>(value) : fallback;
-}
+const OpcUa_Int32 kReadCount = 1 + ServerLimits::kNodeCount;
 
-enum class LimitRule
+// The namespace table read first: handed to the channel, then kept by the
+// session. Good, or why the table was refused.
+UaStatus takeNamespaceTable(OpcUa_DataValue& table, OpcUa_Channel channel, UaStringArray& namespaceTable)
 {
-    UInt32Below,   // 0 < value < default
-    UInt16Below,   // 0 < value < default
-    AnyDouble
-};
-
-struct LimitRow
-{
-    OpcUa_UInt32 node;
-    LimitRule rule;
-};
-
-// Request order after the namespace array (i=2255).
-const LimitRow kLimitRows[] = {
-    {11702, LimitRule::UInt32Below}, // MaxArrayLength
-    {2735, LimitRule::UInt16Below},  // MaxBrowseContinuationPoints
-    {12911, LimitRule::UInt32Below}, // MaxByteStringLength
-    {2737, LimitRule::UInt16Below},  // MaxHistoryContinuationPoints
-    {2736, LimitRule::UInt16Below},  // MaxQueryContinuationPoints
-    {11703, LimitRule::UInt32Below}, // MaxStringLength
-    {2272, LimitRule::AnyDouble},    // MinSupportedSampleRate
-    {11714, LimitRule::UInt32Below}, // MaxMonitoredItemsPerCall
-    {11710, LimitRule::UInt32Below}, // MaxNodesPerBrowse
-    {12165, LimitRule::UInt32Below}, // MaxNodesPerHistoryReadData
-    {12166, LimitRule::UInt32Below}, // MaxNodesPerHistoryReadEvents
-    {12167, LimitRule::UInt32Below}, // MaxNodesPerHistoryUpdateData
-    {12168, LimitRule::UInt32Below}, // MaxNodesPerHistoryUpdateEvents
-    {11709, LimitRule::UInt32Below}, // MaxNodesPerMethodCall
-    {11713, LimitRule::UInt32Below}, // MaxNodesPerNodeManagement
-    {11705, LimitRule::UInt32Below}, // MaxNodesPerRead
-    {11711, LimitRule::UInt32Below}, // MaxNodesPerRegisterNodes
-    {11712, LimitRule::UInt32Below}, // MaxNodesPerTranslateBrowsePathsToNodeIds
-    {11707, LimitRule::UInt32Below}, // MaxNodesPerWrite
-};
-const OpcUa_Int32 kReadCount = 1 + static_cast<OpcUa_Int32>(sizeof(kLimitRows) / sizeof(kLimitRows[0]));
-
-bool scalarOf(const OpcUa_DataValue& value, OpcUa_Byte type)
-{
-    return isGoodCode(value.StatusCode) && value.Value.ArrayType == OpcUa_VariantArrayType_Scalar &&
-           value.Value.Datatype == type;
-}
-
-// The default, replaced by the server's value under the row's rule.
-void takeLimit(const LimitRow& row, const OpcUa_DataValue& value, OpcUa_UInt32 defaultValue, OpcUa_UInt32& field)
-{
-    field = defaultValue;
-    OpcUa_UInt32 reported = 0;
-    if (row.rule == LimitRule::UInt32Below && scalarOf(value, OpcUa_Types_UInt32))
-        reported = value.Value.Value.UInt32;
-    else if (row.rule == LimitRule::UInt16Below && scalarOf(value, OpcUa_Types_UInt16))
-        reported = value.Value.Value.UInt16;
-    else
-        return;
-    if (reported > 0 && reported < defaultValue)
-        field = reported;
+    UaStatus result;
+    if (!isGoodCode(table.StatusCode)) {
+        result = table.StatusCode;
+        LibT::traceError("Reading the namespace table returned status %s",
+                         UaStatusCode::toString(table.StatusCode).toUtf8());
+    } else if (table.Value.Datatype == OpcUa_Types_String &&
+               table.Value.ArrayType == OpcUa_VariantArrayType_Array && table.Value.Value.Array.Length > 0 &&
+               table.Value.Value.Array.Value.Array != nullptr) {
+        const OpcUa_Int32 count = table.Value.Value.Array.Length;
+        OpcUa_String* uris = table.Value.Value.Array.Value.StringArray;
+        // An empty URI goes as "" so that it does not end the list early.
+        static OpcUa_CharA empty[] = "";
+        std::vector<OpcUa_CharA*> list(static_cast<size_t>(count) + 1, nullptr);
+        for (OpcUa_Int32 i = 0; i < count; ++i) {
+            const bool none = OpcUa_String_IsNull(&uris[i]) || OpcUa_String_IsEmpty(&uris[i]);
+            list[i] = none ? empty : const_cast<OpcUa_CharA*>(OpcUa_String_GetRawString(&uris[i]));
+        }
+        LibT::traceInterfaceCall("CALL OpcUa_Channel_SetNamespaceUris");
+        const OpcUa_StatusCode setRet = OpcUa_Channel_SetNamespaceUris(channel, list.data(), OpcUa_True);
+        LibT::traceInterfaceCall("DONE OpcUa_Channel_SetNamespaceUris [ret=0x%lx]",
+                                 static_cast<unsigned long>(setRet));
+        if (isGoodCode(setRet)) {
+            namespaceTable.clear();
+            namespaceTable.attach(count, uris);
+            OpcUa_Variant_Initialize(&table.Value);
+        } else {
+            result = setRet;
+            LibT::traceError("Reading the namespace table returned status %s",
+                             UaStatusCode::toString(setRet).toUtf8());
+        }
+    } else {
+        result = OpcUa_BadTypeMismatch;
+        LibT::traceError("Namespace table has unexpected data type");
+    }
+    return result;
 }
 
 } // namespace
@@ -99,7 +78,7 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
     for (OpcUa_Int32 i = 0; i < kReadCount; ++i) {
         OpcUa_ReadValueId_Initialize(&nodes[i]);
         nodes[i].NodeId.IdentifierType = OpcUa_IdentifierType_Numeric;
-        nodes[i].NodeId.Identifier.Numeric = i == 0 ? 2255u : kLimitRows[i - 1].node;
+        nodes[i].NodeId.Identifier.Numeric = i == 0 ? 2255u : ServerLimits::node(i - 1);
         nodes[i].AttributeId = 13;
     }
     const OpcUa_Channel channel = m_calls.hChannel;
@@ -127,70 +106,8 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
         result = isGoodCode(ret) ? OpcUa_BadUnknownResponse : ret;
         LibT::traceError("Reading the namespace table returned status %s", result.toString().toUtf8());
     } else {
-        OpcUa_DataValue& table = results[0];
-        if (!isGoodCode(table.StatusCode)) {
-            result = table.StatusCode;
-            LibT::traceError("Reading the namespace table returned status %s",
-                             UaStatusCode::toString(table.StatusCode).toUtf8());
-        } else if (table.Value.Datatype == OpcUa_Types_String &&
-                   table.Value.ArrayType == OpcUa_VariantArrayType_Array && table.Value.Value.Array.Length > 0 &&
-                   table.Value.Value.Array.Value.Array != nullptr) {
-            const OpcUa_Int32 count = table.Value.Value.Array.Length;
-            OpcUa_String* uris = table.Value.Value.Array.Value.StringArray;
-            // An empty URI goes as "" so that it does not end the list early.
-            static OpcUa_CharA empty[] = "";
-            std::vector<OpcUa_CharA*> list(static_cast<size_t>(count) + 1, nullptr);
-            for (OpcUa_Int32 i = 0; i < count; ++i) {
-                const bool none = OpcUa_String_IsNull(&uris[i]) || OpcUa_String_IsEmpty(&uris[i]);
-                list[i] = none ? empty : const_cast<OpcUa_CharA*>(OpcUa_String_GetRawString(&uris[i]));
-            }
-            LibT::traceInterfaceCall("CALL OpcUa_Channel_SetNamespaceUris");
-            const OpcUa_StatusCode setRet = OpcUa_Channel_SetNamespaceUris(m_calls.hChannel, list.data(), OpcUa_True);
-            LibT::traceInterfaceCall("DONE OpcUa_Channel_SetNamespaceUris [ret=0x%lx]",
-                                     static_cast<unsigned long>(setRet));
-            if (isGoodCode(setRet)) {
-                m_types.namespaceTable.clear();
-                m_types.namespaceTable.attach(count, uris);
-                OpcUa_Variant_Initialize(&table.Value);
-            } else {
-                result = setRet;
-                LibT::traceError("Reading the namespace table returned status %s",
-                                 UaStatusCode::toString(setRet).toUtf8());
-            }
-        } else {
-            result = OpcUa_BadTypeMismatch;
-            LibT::traceError("Namespace table has unexpected data type");
-        }
-
-        const UaEffectiveSettings& settings = UaPlatformSetup::effectiveSettings();
-        const OpcUa_UInt32 maxArray = processMaximum(settings.serializerMaxArrayLength, 65536u);
-        const OpcUa_UInt32 maxByteString = processMaximum(settings.serializerMaxByteStringLength, 16646145u);
-        const OpcUa_UInt32 maxString = processMaximum(settings.serializerMaxStringLength, 16646145u);
-        ServerLimits& l = m_serverLimits;
-        OpcUa_UInt32* const fields[] = {
-            &l.maxArrayLength, &l.maxBrowseContinuationPoints, &l.maxByteStringLength,
-            &l.maxHistoryContinuationPoints, &l.maxQueryContinuationPoints, &l.maxStringLength, nullptr,
-            &l.maxMonitoredItemsPerCall, &l.maxNodesPerBrowse, &l.maxNodesPerHistoryReadData,
-            &l.maxNodesPerHistoryReadEvents, &l.maxNodesPerHistoryUpdateData, &l.maxNodesPerHistoryUpdateEvents,
-            &l.maxNodesPerMethodCall, &l.maxNodesPerNodeManagement, &l.maxNodesPerRead, &l.maxNodesPerRegisterNodes,
-            &l.maxNodesPerTranslateBrowsePathsToNodeIds, &l.maxNodesPerWrite};
-        for (OpcUa_Int32 i = 1; i < kReadCount; ++i) {
-            const LimitRow& row = kLimitRows[i - 1];
-            if (row.rule == LimitRule::AnyDouble) {
-                m_serverLimits.minSupportedSampleRate = 0.0;
-                if (scalarOf(results[i], OpcUa_Types_Double))
-                    m_serverLimits.minSupportedSampleRate = results[i].Value.Value.Double;
-                continue;
-            }
-            OpcUa_UInt32 defaultValue = maxArray;
-            if (row.rule == LimitRule::UInt16Below)
-                defaultValue = 100;
-            else if (row.node == 12911)
-                defaultValue = maxByteString;
-            else if (row.node == 11703)
-                defaultValue = maxString;
-            takeLimit(row, results[i], defaultValue, *fields[i - 1]);
-        }
+        result = takeNamespaceTable(results[0], m_calls.hChannel, m_types.namespaceTable);
+        m_serverLimits.takeFrom(results + 1);
     }
 
     for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)

@@ -200,42 +200,6 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_UInt32 subscriptionId,
 
 } // namespace
 
-void PublishState::calculateSetPoint(bool tooManyPublish, bool httpConnection)
-{
-    LibT::traceProgramFlow("--> UaSessionPrivate::calculateSetPointPublishCount");
-    if (tooManyPublish) {
-        // Never below 0, and while subscriptions exist never below 1; the limit
-        // stays at least 1 so a later recalculation can grow again.
-        if (setPoint > 0)
-            --setPoint;
-        if (subscriptionCount > 0 && setPoint < 1)
-            setPoint = 1;
-        setPointLimit = std::max<OpcUa_UInt32>(1, setPoint);
-        LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(tooManyPublish) subCount=%u "
-                               "publishSetPoint=%u publishCount=%u",
-                               subscriptionCount, setPoint, outstandingRequests);
-        return;
-    }
-    if (httpConnection) {
-        setPoint = subscriptionCount > 0 ? 1 : 0;
-        LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount(http(s) connection) subCount=%u "
-                               "publishSetPoint=%u publishCount=%u",
-                               subscriptionCount, setPoint, outstandingRequests);
-        return;
-    }
-    const OpcUa_UInt32 n = subscriptionCount;
-    const OpcUa_UInt32 value = n == 0 ? 0 : n < 5 ? n + 1 : n <= 10 ? n : 10 + (n - 10) / 2;
-    if (value > setPointLimit) {
-        ++setPointLimit;
-        setPoint = setPointLimit;
-    } else {
-        setPoint = value;
-    }
-    LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount subCount=%u publishSetPoint=%u "
-                           "publishCount=%u",
-                           subscriptionCount, setPoint, outstandingRequests);
-}
-
 void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
 {
     wakeMonitor(); // it acts on the new set point once the caller lets go of m_mutex

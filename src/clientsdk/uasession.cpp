@@ -46,24 +46,7 @@ OpcUa_UInt32 processMax(OpcUa_Int32 value)
 UaSessionPrivate::UaSessionPrivate()
 {
     const UaEffectiveSettings& settings = UaPlatformSetup::effectiveSettings();
-    const OpcUa_UInt32 maxArray = processMaxArrayLength();
-    m_serverLimits.maxArrayLength = maxArray;
-    m_serverLimits.maxByteStringLength = processMax(settings.serializerMaxByteStringLength);
-    m_serverLimits.maxStringLength = processMax(settings.serializerMaxStringLength);
     m_endpoint.maxMessageSize = processMax(settings.serializerMaxMessageSize);
-    m_serverLimits.maxOperationsPerServiceCall = maxArray;
-    m_serverLimits.maxMonitoredItemsPerCall = maxArray;
-    m_serverLimits.maxNodesPerBrowse = maxArray;
-    m_serverLimits.maxNodesPerHistoryReadData = maxArray;
-    m_serverLimits.maxNodesPerHistoryReadEvents = maxArray;
-    m_serverLimits.maxNodesPerHistoryUpdateData = maxArray;
-    m_serverLimits.maxNodesPerHistoryUpdateEvents = maxArray;
-    m_serverLimits.maxNodesPerMethodCall = maxArray;
-    m_serverLimits.maxNodesPerNodeManagement = maxArray;
-    m_serverLimits.maxNodesPerRead = maxArray;
-    m_serverLimits.maxNodesPerRegisterNodes = maxArray;
-    m_serverLimits.maxNodesPerTranslateBrowsePathsToNodeIds = maxArray;
-    m_serverLimits.maxNodesPerWrite = maxArray;
     m_monitor.lastWatchdogTime = UaClock::current()->now();
 
     {

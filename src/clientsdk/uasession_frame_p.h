@@ -4,6 +4,7 @@
 #include <clientsdk/libt.h>
 
 #include "uasession_p.h"
+#include "uasession_servicetable_p.h"
 
 #include <uastack/opcua_memory.h>
 
@@ -63,6 +64,49 @@ inline bool renewHeaders(UaSessionPrivate* d, const ServiceSettings& serviceSett
     return true;
 }
 
+// The checks every service makes first, the synchronous and the begin ones alike;
+// the caller holds the session mutex. False: status says why.
+inline bool admitService(const UaSessionPrivate* d, const char* method, bool browseKind, OpcUa_UInt32 count,
+                         const char* emptyText, UaStatus& status)
+{
+    if (browseKind && !d->m_isConnected) {
+        LibT::traceProgramFlow("<-- UaSession::%s [OpcUa_BadInternalError] - Server not connected", method);
+        status = UaStatus(OpcUa_BadInternalError);
+        return false;
+    }
+    const OpcUa_StatusCode connected = connectionStatus(d, method);
+    if (OpcUa_IsBad(connected)) {
+        status = UaStatus(connected);
+        return false;
+    }
+    if (emptyText != nullptr && count == 0) {
+        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadNothingToDo] - %s", method, emptyText);
+        status = UaStatus(OpcUa_BadNothingToDo);
+        return false;
+    }
+    return true;
+}
+
+// A service's entry line, from its record.
+inline void traceServiceEntry(const ServiceRecord& record, const char* method, OpcUa_UInt32 count,
+                              OpcUa_UInt32 sessionNumber)
+{
+    if (record.countInEntry)
+        LibT::traceProgramFlow("--> UaSession::%s count=%u [Session=%u]", method, count, sessionNumber);
+    else
+        LibT::traceProgramFlow("--> UaSession::%s [Session=%u]", method, sessionNumber);
+}
+
+// What a list service hands the frame's list call besides its outputs.
+struct ListCall
+{
+    const char* stackFunction;
+    OpcUa_UInt32 count;
+    OpcUa_UInt32 limit;          // operations per request; count for a service sent whole
+    bool keepsTimestamp = false; // a split call that succeeds leaves the returned timestamp alone
+    bool spacedSession = false;  // its CALL line reads "[Session = n]"
+};
+
 // Steps 2 to 6 of the frame: under the session mutex the outputs are emptied by
 // the caller, then the preconditions, the transaction count and the request
 // header; the mutex is released by unlock().
@@ -74,6 +118,10 @@ public:
         OpcUa_RequestHeader_Initialize(&requestHeader);
         OpcUa_ResponseHeader_Initialize(&responseHeader);
     }
+    ServiceFrame(UaSessionPrivate* d, const ServiceRecord& record) : ServiceFrame(d, record.method)
+    {
+        m_record = &record;
+    }
     ~ServiceFrame()
     {
         SessionCalls::releaseToken(requestHeader, m_token);
@@ -81,26 +129,20 @@ public:
         OpcUa_ResponseHeader_Clear(&responseHeader);
     }
 
+    // The record's checks; count: the list's length, unused without an empty text.
+    bool open(const ServiceSettings& serviceSettings, UaStatus& status, OpcUa_UInt32 count = 0)
+    {
+        if (!admitService(m_d, m_method, m_record->browseKind, count, m_record->emptyText, status))
+            return false;
+        start(serviceSettings);
+        return true;
+    }
+
     // browseKind: the browse and query methods' "Server not connected" line and status.
     // emptyText: the list text for an empty input; nullptr when the method has no list.
     bool preconditions(UaStatus& status, bool browseKind, OpcUa_UInt32 count, const char* emptyText)
     {
-        if (browseKind && !m_d->m_isConnected) {
-            LibT::traceProgramFlow("<-- UaSession::%s [OpcUa_BadInternalError] - Server not connected", m_method);
-            status = UaStatus(OpcUa_BadInternalError);
-            return false;
-        }
-        const OpcUa_StatusCode connected = connectionStatus(m_d, m_method);
-        if (OpcUa_IsBad(connected)) {
-            status = UaStatus(connected);
-            return false;
-        }
-        if (emptyText != nullptr && count == 0) {
-            LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadNothingToDo] - %s", m_method, emptyText);
-            status = UaStatus(OpcUa_BadNothingToDo);
-            return false;
-        }
-        return true;
+        return admitService(m_d, m_method, browseKind, count, emptyText, status);
     }
 
     void start(const ServiceSettings& serviceSettings)
@@ -119,14 +161,21 @@ public:
         return renewHeaders(m_d, serviceSettings, requestHeader, responseHeader, &m_token);
     }
 
-    // The operations per request: the session's limit for the service within the
-    // general one, at least 1. The caller holds the session mutex.
-    OpcUa_UInt32 limit(OpcUa_UInt32 serviceLimit) const
+    // The operations per request; the caller holds the session mutex.
+    OpcUa_UInt32 limit(OpcUa_UInt32 serviceLimit) const { return m_d->m_serverLimits.perRequest(serviceLimit); }
+
+    // The list call of the frame's record: split by its limit, or whole.
+    ListCall listCall(OpcUa_UInt32 count) const
     {
-        const OpcUa_UInt32 general = m_d->m_serverLimits.maxOperationsPerServiceCall;
-        const OpcUa_UInt32 smaller = general < serviceLimit ? general : serviceLimit;
-        return smaller > 0 ? smaller : 1;
+        ListCall list{m_record->stackFunction, count,
+                      m_record->limit ? limit(m_d->m_serverLimits.*(m_record->limit)) : (count == 0 ? 1 : count)};
+        list.keepsTimestamp = m_record->keepsTimestamp;
+        list.spacedSession = m_record->spacedSession;
+        return list;
     }
+
+    void traceCall() const { traceCall(m_record->stackFunction, m_record->spacedSession); }
+    void traceDone(OpcUa_StatusCode ret) const { traceDone(m_record->stackFunction, ret); }
 
     UaSessionPrivate* session() const { return m_d; }
     const char* method() const { return m_method; }
@@ -159,6 +208,7 @@ public:
 private:
     UaSessionPrivate* m_d;
     const char* m_method;
+    const ServiceRecord* m_record = nullptr;
     UaMutexGuard m_guard;
     bool m_started = false;
     std::shared_ptr<const UaNodeId> m_token;   // what requestHeader's token refers to

@@ -5,6 +5,7 @@
 #include <clientsdk/uasession.h>
 
 #include "uasession_frame_p.h"
+#include "uasession_historydetails_p.h"
 #include "uasession_p.h"
 
 #include <opcua_clientapi.h>
@@ -80,21 +81,21 @@ void takeDiagnosticInfos(const char* method, OpcUa_Int32 expected, OpcUa_Int32& 
 // details are freed.
 // take moves the decoded body of one result into its record.
 template <typename Record>
-UaStatus historyRead(UaSessionPrivate* d, const char* method, ServiceSettings& serviceSettings,
+UaStatus historyRead(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
                      OpcUa_EncodeableType* detailsType, const std::function<void(void*)>& fill,
                      const std::function<void(void*)>& detach, OpcUa_TimestampsToReturn timestampsToReturn,
                      OpcUa_Boolean releaseContinuationPoints, const UaHistoryReadValueIds& nodesToRead,
                      UaObjectArray<Record>& results, UaDiagnosticInfos& diagnosticInfos,
                      const std::function<void(OpcUa_HistoryReadResult&, Record&)>& take)
 {
-    ServiceFrame frame(d, method);
+    ServiceFrame frame(d, serviceRecord(service));
+    const char* const method = frame.method();
     results.clear();
     diagnosticInfos.clear();
     const OpcUa_UInt32 count = nodesToRead.length();
     UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty read array passed"))
+    if (!frame.open(serviceSettings, status, count))
         return status;
-    frame.start(serviceSettings);
     OpcUa_ExtensionObject details;
     OpcUa_ExtensionObject_Initialize(&details);
     void* body = nullptr;
@@ -109,12 +110,12 @@ UaStatus historyRead(UaSessionPrivate* d, const char* method, ServiceSettings& s
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
     OpcUa_StatusCode ret = created;
     if (OpcUa_IsGood(created)) {
-        frame.traceCall("OpcUa_ClientApi_HistoryRead");
+        frame.traceCall();
         ret = OpcUa_ClientApi_HistoryRead(frame.channel, &frame.requestHeader, &details, timestampsToReturn,
                                           releaseContinuationPoints, static_cast<OpcUa_Int32>(count),
                                           nodesToRead.rawData(), &frame.responseHeader, &noOfResults, &stackResults,
                                           &noOfDiagnosticInfos, &stackDiagnosticInfos);
-        frame.traceDone("OpcUa_ClientApi_HistoryRead", ret);
+        frame.traceDone(ret);
         detach(body);
     }
     OpcUa_ExtensionObject_Clear(&details);
@@ -149,14 +150,14 @@ UaStatus historyRead(UaSessionPrivate* d, const char* method, ServiceSettings& s
     return status;
 }
 
-UaStatus historyReadData(UaSessionPrivate* d, const char* method, ServiceSettings& serviceSettings,
+UaStatus historyReadData(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
                          OpcUa_EncodeableType* detailsType, const std::function<void(void*)>& fill,
                          const std::function<void(void*)>& detach, OpcUa_TimestampsToReturn timestampsToReturn,
                          OpcUa_Boolean releaseContinuationPoints, const UaHistoryReadValueIds& nodesToRead,
                          HistoryReadDataResults& results, UaDiagnosticInfos& diagnosticInfos, bool acceptModified)
 {
     return historyRead<HistoryReadDataResult>(
-        d, method, serviceSettings, detailsType, fill, detach, timestampsToReturn, releaseContinuationPoints,
+        d, service, serviceSettings, detailsType, fill, detach, timestampsToReturn, releaseContinuationPoints,
         nodesToRead, results, diagnosticInfos,
         [acceptModified](OpcUa_HistoryReadResult& result, HistoryReadDataResult& record) {
             takeHistoryData(result, record, acceptModified);
@@ -172,17 +173,17 @@ struct UpdateEntryBuilder
     std::function<void(void* details)> detach;
 };
 
-UaStatus historyUpdate(UaSessionPrivate* d, const char* method, const char* emptyText,
-                       ServiceSettings& serviceSettings, OpcUa_UInt32 count, const UpdateEntryBuilder& builder,
-                       UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
+UaStatus historyUpdate(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                       OpcUa_UInt32 count, const UpdateEntryBuilder& builder, UaHistoryUpdateResults& results,
+                       UaDiagnosticInfos& diagnosticInfos)
 {
-    ServiceFrame frame(d, method);
+    ServiceFrame frame(d, serviceRecord(service));
+    const char* const method = frame.method();
     results.clear();
     diagnosticInfos.clear();
     UaStatus status;
-    if (!frame.preconditions(status, false, count, emptyText))
+    if (!frame.open(serviceSettings, status, count))
         return status;
-    frame.start(serviceSettings);
     std::vector<OpcUa_ExtensionObject> details(count);
     std::vector<void*> bodies(count, nullptr);
     OpcUa_StatusCode created = OpcUa_Good;
@@ -202,11 +203,11 @@ UaStatus historyUpdate(UaSessionPrivate* d, const char* method, const char* empt
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
     OpcUa_StatusCode ret = created;
     if (OpcUa_IsGood(created)) {
-        frame.traceCall("OpcUa_ClientApi_HistoryUpdate");
+        frame.traceCall();
         ret = OpcUa_ClientApi_HistoryUpdate(frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(count),
                                             details.data(), &frame.responseHeader, &noOfResults, &stackResults,
                                             &noOfDiagnosticInfos, &stackDiagnosticInfos);
-        frame.traceDone("OpcUa_ClientApi_HistoryUpdate", ret);
+        frame.traceDone(ret);
     }
     for (OpcUa_UInt32 i = 0; i < count; ++i) {
         if (bodies[i] != nullptr)
@@ -248,16 +249,9 @@ UaStatus UaSession::historyReadRawModified(ServiceSettings& serviceSettings,
     LibT::traceProgramFlow("--> UaSession::historyReadRawModified count=%u [Session=%u]", nodesToRead.length(),
                            d->m_sessionNumber);
     return historyReadData(
-        d, "historyReadRawModified", serviceSettings, &OpcUa_ReadRawModifiedDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadRawModifiedDetails*>(body);
-            details->IsReadModified = settings.isReadModified;
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            details->NumValuesPerNode = settings.numValuesPerNode;
-            details->ReturnBounds = settings.returnBounds;
-        },
-        [](void*) {}, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
+        d, SessionService::HistoryReadRawModified, serviceSettings, &OpcUa_ReadRawModifiedDetails_EncodeableType,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::none, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
         diagnosticInfos, true);
 }
 
@@ -269,21 +263,9 @@ UaStatus UaSession::historyReadProcessed(ServiceSettings& serviceSettings,
     LibT::traceProgramFlow("--> UaSession::historyReadProcessed count=%u [Session=%u]", nodesToRead.length(),
                            d->m_sessionNumber);
     return historyReadData(
-        d, "historyReadProcessed", serviceSettings, &OpcUa_ReadProcessedDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            details->ProcessingInterval = settings.processingInterval;
-            details->NoOfAggregateType = static_cast<OpcUa_Int32>(settings.aggregateTypes.length());
-            details->AggregateType = const_cast<OpcUa_NodeId*>(settings.aggregateTypes.rawData());
-            details->AggregateConfiguration = settings.aggregateConfiguration;
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
-            details->NoOfAggregateType = 0;
-            details->AggregateType = nullptr;
-        },
+        d, SessionService::HistoryReadProcessed, serviceSettings, &OpcUa_ReadProcessedDetails_EncodeableType,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::detachProcessed,
         settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results, diagnosticInfos, false);
 }
 
@@ -294,18 +276,9 @@ UaStatus UaSession::historyReadAtTime(ServiceSettings& serviceSettings, const Hi
     LibT::traceProgramFlow("--> UaSession::historyReadAtTime count=%u [Session=%u]", nodesToRead.length(),
                            d->m_sessionNumber);
     return historyReadData(
-        d, "historyReadAtTime", serviceSettings, &OpcUa_ReadAtTimeDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
-            details->NoOfReqTimes = static_cast<OpcUa_Int32>(settings.requestedTimes.length());
-            details->ReqTimes = const_cast<OpcUa_DateTime*>(settings.requestedTimes.rawData());
-            details->UseSimpleBounds = settings.useSimpleBounds;
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
-            details->NoOfReqTimes = 0;
-            details->ReqTimes = nullptr;
-        },
+        d, SessionService::HistoryReadAtTime, serviceSettings, &OpcUa_ReadAtTimeDetails_EncodeableType,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::detachAtTime,
         settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results, diagnosticInfos, false);
 }
 
@@ -315,15 +288,9 @@ UaStatus UaSession::historyReadEvent(ServiceSettings& serviceSettings, const His
 {
     LibT::traceProgramFlow("--> UaSession::historyReadEvent [Session=%u]", d->m_sessionNumber);
     return historyRead<HistoryReadEventResult>(
-        d, "historyReadEvent", serviceSettings, &OpcUa_ReadEventDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadEventDetails*>(body);
-            details->NumValuesPerNode = settings.numValuesPerNode;
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            settings.eventFilter.copyTo(details->Filter);
-        },
-        [](void*) {}, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
+        d, SessionService::HistoryReadEvent, serviceSettings, &OpcUa_ReadEventDetails_EncodeableType,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::none, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
         diagnosticInfos, [](OpcUa_HistoryReadResult& result, HistoryReadEventResult& record) {
             auto* events = static_cast<OpcUa_HistoryEvent*>(decodedBody(result.HistoryData, OpcUaId_HistoryEvent));
             if (events != nullptr && events->NoOfEvents > 0 && events->Events != nullptr) {
@@ -340,50 +307,22 @@ UaStatus UaSession::historyUpdateEvents(ServiceSettings& serviceSettings, const 
     LibT::traceProgramFlow("--> UaSession::historyUpdateEvents");
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_UpdateEventDetails_EncodeableType; };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const UpdateEventDetail& entry = updateEventDetails[i];
-        auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->PerformInsertReplace = entry.performInsertReplace;
-        entry.eventFilter.copyTo(details->Filter);
-        details->NoOfEventData = static_cast<OpcUa_Int32>(entry.eventData.length());
-        details->EventData = const_cast<OpcUa_HistoryEventFieldList*>(entry.eventData.rawData());
-    };
-    builder.detach = [](void* body) {
-        auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
-        details->NoOfEventData = 0;
-        details->EventData = nullptr;
-    };
-    return historyUpdate(d, "historyUpdateEvents", "Empty update array passed", serviceSettings,
-                         updateEventDetails.length(), builder, results, diagnosticInfos);
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(updateEventDetails[i], body); };
+    builder.detach = HistoryDetails::detachUpdateEvents;
+    return historyUpdate(d, SessionService::HistoryUpdateEvents, serviceSettings, updateEventDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 UaStatus UaSession::historyUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& updateDataDetails,
                                       UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
     LibT::traceProgramFlow("--> UaSession::historyUpdateData [Session=%u]", d->m_sessionNumber);
-    // Both details structures share one layout.
-    static_assert(sizeof(OpcUa_UpdateDataDetails) == sizeof(OpcUa_UpdateStructureDataDetails), "same layout");
     UpdateEntryBuilder builder;
-    builder.type = [&](OpcUa_UInt32 i) {
-        return updateDataDetails[i].isStructureData ? &OpcUa_UpdateStructureDataDetails_EncodeableType
-                                                    : &OpcUa_UpdateDataDetails_EncodeableType;
-    };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const UpdateDataDetail& entry = updateDataDetails[i];
-        auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->PerformInsertReplace = entry.performInsertReplace;
-        details->NoOfUpdateValues = static_cast<OpcUa_Int32>(entry.dataValues.length());
-        details->UpdateValues = const_cast<OpcUa_DataValue*>(entry.dataValues.rawData());
-    };
-    builder.detach = [](void* body) {
-        auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
-        details->NoOfUpdateValues = 0;
-        details->UpdateValues = nullptr;
-    };
-    return historyUpdate(d, "historyUpdateData", "Empty update array passed", serviceSettings,
-                         updateDataDetails.length(), builder, results, diagnosticInfos);
+    builder.type = [&](OpcUa_UInt32 i) { return HistoryDetails::typeOf(updateDataDetails[i]); };
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(updateDataDetails[i], body); };
+    builder.detach = HistoryDetails::detachUpdateData;
+    return historyUpdate(d, SessionService::HistoryUpdateData, serviceSettings, updateDataDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 UaStatus UaSession::historyDeleteRawModified(ServiceSettings& serviceSettings,
@@ -393,17 +332,10 @@ UaStatus UaSession::historyDeleteRawModified(ServiceSettings& serviceSettings,
     LibT::traceProgramFlow("--> UaSession::historyDeleteRawModified [Session=%u]", d->m_sessionNumber);
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteRawModifiedDetails_EncodeableType; };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const DeleteRawModifiedDetail& entry = deleteDetails[i];
-        auto* details = static_cast<OpcUa_DeleteRawModifiedDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->IsDeleteModified = entry.isDeleteModified;
-        details->StartTime = entry.startTime.toOpcUaDateTime();
-        details->EndTime = entry.endTime.toOpcUaDateTime();
-    };
-    builder.detach = [](void*) {};
-    return historyUpdate(d, "historyDeleteRawModified", "Empty delete array passed", serviceSettings,
-                         deleteDetails.length(), builder, results, diagnosticInfos);
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(deleteDetails[i], body); };
+    builder.detach = HistoryDetails::none;
+    return historyUpdate(d, SessionService::HistoryDeleteRawModified, serviceSettings, deleteDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 UaStatus UaSession::historyDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& deleteDetails,
@@ -412,20 +344,10 @@ UaStatus UaSession::historyDeleteAtTime(ServiceSettings& serviceSettings, const 
     LibT::traceProgramFlow("--> UaSession::historyDeleteAtTime [Session=%u]", d->m_sessionNumber);
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteAtTimeDetails_EncodeableType; };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const DeleteAtTimeDetail& entry = deleteDetails[i];
-        auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->NoOfReqTimes = static_cast<OpcUa_Int32>(entry.reqTimes.length());
-        details->ReqTimes = const_cast<OpcUa_DateTime*>(entry.reqTimes.rawData());
-    };
-    builder.detach = [](void* body) {
-        auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
-        details->NoOfReqTimes = 0;
-        details->ReqTimes = nullptr;
-    };
-    return historyUpdate(d, "historyDeleteAtTime", "Empty delete array passed", serviceSettings,
-                         deleteDetails.length(), builder, results, diagnosticInfos);
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(deleteDetails[i], body); };
+    builder.detach = HistoryDetails::detachDeleteAtTime;
+    return historyUpdate(d, SessionService::HistoryDeleteAtTime, serviceSettings, deleteDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 UaStatus UaSession::historyDeleteEvents(ServiceSettings& serviceSettings, const DeleteEventDetails& deleteDetails,
@@ -434,20 +356,10 @@ UaStatus UaSession::historyDeleteEvents(ServiceSettings& serviceSettings, const 
     LibT::traceProgramFlow("--> UaSession::historyDeleteEvents");
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteEventDetails_EncodeableType; };
-    builder.fill = [&](OpcUa_UInt32 i, void* body) {
-        const DeleteEventDetail& entry = deleteDetails[i];
-        auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
-        entry.nodeId.copyTo(&details->NodeId);
-        details->NoOfEventIds = static_cast<OpcUa_Int32>(entry.eventIds.length());
-        details->EventIds = const_cast<OpcUa_ByteString*>(entry.eventIds.rawData());
-    };
-    builder.detach = [](void* body) {
-        auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
-        details->NoOfEventIds = 0;
-        details->EventIds = nullptr;
-    };
-    return historyUpdate(d, "historyDeleteEvents", "Empty delete array passed", serviceSettings,
-                         deleteDetails.length(), builder, results, diagnosticInfos);
+    builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(deleteDetails[i], body); };
+    builder.detach = HistoryDetails::detachDeleteEvents;
+    return historyUpdate(d, SessionService::HistoryDeleteEvents, serviceSettings, deleteDetails.length(), builder,
+                         results, diagnosticInfos);
 }
 
 } // namespace UaClientSdk

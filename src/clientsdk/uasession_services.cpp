@@ -57,31 +57,6 @@ OpcUa_Int32 appendStringTable(ServiceSettings& settings, OpcUa_ResponseHeader& h
 
 } // namespace
 
-void SessionCalls::fillRequestHeader(const ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader,
-                                     std::shared_ptr<const UaNodeId>* keptToken)
-{
-    if (keptToken) {
-        *keptToken = authenticationToken.share();
-        if (*keptToken)   // a shallow copy: the header only borrows the token's bytes
-            requestHeader.AuthenticationToken = *(*keptToken)->toOpcUaNodeId();
-    } else {
-        authenticationToken.copyTo(&requestHeader.AuthenticationToken);
-    }
-    requestHeader.Timestamp = OpcUa_DateTime_UtcNow();
-    if (serviceSettings.requestHandle != 0) {
-        requestHeader.RequestHandle = serviceSettings.requestHandle;
-    } else {
-        ++requestHandle;
-        if (requestHandle == 0)
-            requestHandle = 1000000;
-        requestHeader.RequestHandle = requestHandle;
-    }
-    requestHeader.ReturnDiagnostics = serviceSettings.returnDiagnostics;
-    if (!serviceSettings.auditEntryId.isEmpty())
-        serviceSettings.auditEntryId.copyTo(&requestHeader.AuditEntryId);
-    requestHeader.TimeoutHint = serviceSettings.callTimeout;
-}
-
 void UaSessionPrivate::finishServiceCall(ServiceSettings& serviceSettings, OpcUa_ResponseHeader& responseHeader,
                                          UaStatus& status)
 {
@@ -154,43 +129,38 @@ struct StatusCodeResults
     static void clear(Element&) {}
 };
 
-// What a list service hands the frame's list call besides its outputs.
-struct ListCall
-{
-    const char* stackFunction;
-    OpcUa_UInt32 count;
-    OpcUa_UInt32 limit;          // operations per request; count for a service sent whole
-    bool keepsTimestamp = false; // a split call that succeeds leaves the returned timestamp alone
-    bool spacedSession = false;  // its CALL line reads "[Session = n]"
-};
-
 // The list services after the preconditions: one request when the list fits the
 // limit, requests of `limit` operations in list order otherwise; the frame's
 // headers travel with each. stackCall(offset, size, &noOfResults, &results,
 // &noOfDiagnosticInfos, &diagnosticInfos) returns the stack's code.
 template <typename Results, typename Output, typename StackCall>
-UaStatus chunkedCall(ServiceFrame& frame, const ListCall& list, ServiceSettings& serviceSettings, Output& output,
-                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall)
+class ListExchange
 {
+public:
     typedef typename Results::Element Element;
-    UaSessionPrivate* const d = frame.session();
-    const char* const method = frame.method();
-    const OpcUa_UInt32 count = list.count;
-    const OpcUa_UInt32 limit = list.limit;
-    OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
-    UaStatus status;
-    OpcUa_Int32 noOfResults = 0;
-    Element* results = nullptr;
-    OpcUa_Int32 noOfDiagnosticInfos = 0;
-    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
-    auto call = [&](OpcUa_UInt32 offset, OpcUa_UInt32 size) {
+
+    ListExchange(ServiceFrame& frame, const ListCall& list, ServiceSettings& serviceSettings, Output& output,
+                 UaDiagnosticInfos& diagnosticInfos, StackCall& stackCall)
+        : frame(frame), list(list), serviceSettings(serviceSettings), output(output),
+          diagnosticInfos(diagnosticInfos), stackCall(stackCall), d(frame.session()), method(frame.method()),
+          count(list.count), limit(list.limit), responseHeader(frame.responseHeader)
+    {
+    }
+
+    UaStatus run() { return count <= limit ? whole() : inChunks(); }
+
+private:
+    OpcUa_StatusCode call(OpcUa_UInt32 offset, OpcUa_UInt32 size)
+    {
         frame.traceCall(list.stackFunction, list.spacedSession);
         const OpcUa_StatusCode ret =
             stackCall(offset, size, &noOfResults, &results, &noOfDiagnosticInfos, &stackDiagnosticInfos);
         frame.traceDone(list.stackFunction, ret);
         return ret;
-    };
-    auto freeResults = [&]() {
+    }
+
+    void freeResults()
+    {
         for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
             Results::clear(results[i]);
         OpcUa_Memory_Free(results);
@@ -199,9 +169,10 @@ UaStatus chunkedCall(ServiceFrame& frame, const ListCall& list, ServiceSettings&
         freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
         stackDiagnosticInfos = nullptr;
         noOfDiagnosticInfos = 0;
-    };
+    }
 
-    if (count <= limit) {
+    UaStatus whole()
+    {
         const OpcUa_StatusCode ret = call(0, count);
         status = UaStatus(ret);
         if (isGoodCode(ret)) {
@@ -232,62 +203,90 @@ UaStatus chunkedCall(ServiceFrame& frame, const ListCall& list, ServiceSettings&
         return status;
     }
 
-    output.create(count);
-    if (serviceSettings.returnDiagnostics != 0)
-        diagnosticInfos.create(count);
-    OpcUa_UInt32 done = 0;
-    OpcUa_UInt32 chunk = limit;
-    bool first = true;
-    while (done < count) {
-        if (!first && !frame.nextChunk(serviceSettings)) {
-            status = UaStatus(OpcUa_BadConnectionClosed);
-            break;
-        }
-        first = false;
-        const OpcUa_StatusCode ret = call(done, chunk);
-        status = UaStatus(ret);
-        if (isGoodCode(ret))
-            status = UaStatus(responseHeader.ServiceResult);
-        if (!isGoodCode(status.statusCode()))
-            break;
-        if (noOfResults != static_cast<OpcUa_Int32>(chunk) || results == nullptr) {
-            LibT::traceError("Error: UaSession::%s - number of results does not match number of requests", method);
-            status = UaStatus(OpcUa_BadStructureMissing);
-            break;
-        }
-        // Diagnostic infos first: a mismatch fails this chunk before its results are taken.
-        if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(chunk) && stackDiagnosticInfos != nullptr) {
-            if (serviceSettings.returnDiagnostics != 0) {
-                const OpcUa_Int32 offset = appendStringTable(serviceSettings, responseHeader);
-                for (OpcUa_UInt32 i = 0; i < chunk; ++i) {
-                    raiseStringIndexes(&stackDiagnosticInfos[i], offset);
-                    OpcUa_DiagnosticInfo_Clear(&diagnosticInfos[done + i]);
-                    diagnosticInfos[done + i] = stackDiagnosticInfos[i];
-                    OpcUa_DiagnosticInfo_Initialize(&stackDiagnosticInfos[i]);
-                }
+    UaStatus inChunks()
+    {
+        output.create(count);
+        if (serviceSettings.returnDiagnostics != 0)
+            diagnosticInfos.create(count);
+        OpcUa_UInt32 done = 0;
+        OpcUa_UInt32 chunk = limit;
+        bool first = true;
+        while (done < count) {
+            if (!first && !frame.nextChunk(serviceSettings)) {
+                status = UaStatus(OpcUa_BadConnectionClosed);
+                break;
             }
-        } else if (!diagnosticInfosFit(noOfDiagnosticInfos, static_cast<OpcUa_Int32>(chunk))) {
-            LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
-                             method);
-            status = UaStatus(OpcUa_BadStructureMissing);
-            break;
+            first = false;
+            const OpcUa_StatusCode ret = call(done, chunk);
+            status = UaStatus(ret);
+            if (isGoodCode(ret))
+                status = UaStatus(responseHeader.ServiceResult);
+            if (!isGoodCode(status.statusCode()))
+                break;
+            if (noOfResults != static_cast<OpcUa_Int32>(chunk) || results == nullptr) {
+                LibT::traceError("Error: UaSession::%s - number of results does not match number of requests", method);
+                status = UaStatus(OpcUa_BadStructureMissing);
+                break;
+            }
+            // Diagnostic infos first: a mismatch fails this chunk before its results are taken.
+            if (noOfDiagnosticInfos == static_cast<OpcUa_Int32>(chunk) && stackDiagnosticInfos != nullptr) {
+                if (serviceSettings.returnDiagnostics != 0) {
+                    const OpcUa_Int32 offset = appendStringTable(serviceSettings, responseHeader);
+                    for (OpcUa_UInt32 i = 0; i < chunk; ++i) {
+                        raiseStringIndexes(&stackDiagnosticInfos[i], offset);
+                        OpcUa_DiagnosticInfo_Clear(&diagnosticInfos[done + i]);
+                        diagnosticInfos[done + i] = stackDiagnosticInfos[i];
+                        OpcUa_DiagnosticInfo_Initialize(&stackDiagnosticInfos[i]);
+                    }
+                }
+            } else if (!diagnosticInfosFit(noOfDiagnosticInfos, static_cast<OpcUa_Int32>(chunk))) {
+                LibT::traceError("Error: UaSession::%s - number of diagnostic infos does not match number of requests",
+                                 method);
+                status = UaStatus(OpcUa_BadStructureMissing);
+                break;
+            }
+            for (OpcUa_UInt32 i = 0; i < chunk; ++i)
+                Results::move(output[done + i], results[i]);
+            freeResults();
+            done += chunk;
+            chunk = count - done < limit ? count - done : limit;
         }
-        for (OpcUa_UInt32 i = 0; i < chunk; ++i)
-            Results::move(output[done + i], results[i]);
         freeResults();
-        done += chunk;
-        chunk = count - done < limit ? count - done : limit;
+        if (!isGoodCode(status.statusCode())) {
+            // The chunks done keep their results; the rest carry the failure.
+            for (OpcUa_UInt32 i = done; i < count; ++i)
+                Results::markFailed(output[i], status.statusCode());
+            d->finishServiceCall(serviceSettings, responseHeader, status);
+        } else if (!list.keepsTimestamp) {
+            serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
+        }
+        return status;
     }
-    freeResults();
-    if (!isGoodCode(status.statusCode())) {
-        // The chunks done keep their results; the rest carry the failure.
-        for (OpcUa_UInt32 i = done; i < count; ++i)
-            Results::markFailed(output[i], status.statusCode());
-        d->finishServiceCall(serviceSettings, responseHeader, status);
-    } else if (!list.keepsTimestamp) {
-        serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
-    }
-    return status;
+
+    ServiceFrame& frame;
+    const ListCall& list;
+    ServiceSettings& serviceSettings;
+    Output& output;
+    UaDiagnosticInfos& diagnosticInfos;
+    StackCall& stackCall;
+    UaSessionPrivate* const d;
+    const char* const method;
+    const OpcUa_UInt32 count;
+    const OpcUa_UInt32 limit;
+    OpcUa_ResponseHeader& responseHeader;
+    UaStatus status;
+    OpcUa_Int32 noOfResults = 0;
+    Element* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
+};
+
+template <typename Results, typename Output, typename StackCall>
+UaStatus chunkedCall(ServiceFrame& frame, const ListCall& list, ServiceSettings& serviceSettings, Output& output,
+                     UaDiagnosticInfos& diagnosticInfos, StackCall stackCall)
+{
+    return ListExchange<Results, Output, StackCall>(frame, list, serviceSettings, output, diagnosticInfos, stackCall)
+        .run();
 }
 
 // The data trace: values and arguments appear only at level Data, and the loops
@@ -344,103 +343,94 @@ void traceWriteResults(const UaStatusCodeArray& results)
         LibT::traceData("  Node[%d] StatusCode=0x%lx", static_cast<int>(i), static_cast<unsigned long>(results[i]));
 }
 
+
+struct NoTrace
+{
+    void operator()() const {}
+};
+
+// A list service walked from its record: the entry line, the frame's checks and
+// header, then chunkedCall. stackCall(frame, offset, size, &noOfResults, &results,
+// &noOfDiagnosticInfos, &diagnosticInfos) returns the stack's code; the trace
+// functions run at the data level only.
+template <typename Results, typename Output, typename StackCall, typename TraceRequest = NoTrace,
+          typename TraceResults = NoTrace>
+UaStatus listService(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                     OpcUa_UInt32 count, Output& output, UaDiagnosticInfos& diagnosticInfos, StackCall stackCall,
+                     TraceRequest traceRequest = TraceRequest(), TraceResults traceResults = TraceResults())
+{
+    typedef typename Results::Element Element;
+    const ServiceRecord& record = serviceRecord(service);
+    traceServiceEntry(record, record.method, count, d->m_sessionNumber);
+    ServiceFrame frame(d, record);
+    output.clear();
+    diagnosticInfos.clear();
+    UaStatus status;
+    if (!frame.open(serviceSettings, status, count))
+        return status;
+    const ListCall list = frame.listCall(count);
+    frame.unlock();
+
+    const bool traced = !std::is_same<TraceRequest, NoTrace>::value || !std::is_same<TraceResults, NoTrace>::value;
+    const bool dataTrace = traced && dataTraceOn();
+    if (dataTrace)
+        traceRequest();
+    status = chunkedCall<Results>(frame, list, serviceSettings, output, diagnosticInfos,
+                                  [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults,
+                                      Element** results, OpcUa_Int32* noOfDiagnosticInfos,
+                                      OpcUa_DiagnosticInfo** diagnostics) {
+                                      return stackCall(frame, offset, static_cast<OpcUa_Int32>(size), noOfResults,
+                                                       results, noOfDiagnosticInfos, diagnostics);
+                                  });
+    if (dataTrace && status.isGood())
+        traceResults();
+    frame.end(status, record.browseKind);
+    return status;
+}
+
 } // namespace
 
 UaStatus UaSession::read(ServiceSettings& serviceSettings, OpcUa_Double maxAge,
                          OpcUa_TimestampsToReturn timestampsToReturn, const UaReadValueIds& nodesToRead,
                          UaDataValues& values, UaDiagnosticInfos& diagnosticInfos)
 {
-    const OpcUa_UInt32 count = nodesToRead.length();
-    LibT::traceProgramFlow("--> UaSession::read count=%u [Session=%u]", count, d->m_sessionNumber);
-    ServiceFrame frame(d, "read");
-    values.clear();
-    diagnosticInfos.clear();
-    UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty read array passed"))
-        return status;
-    frame.start(serviceSettings);
-    const ListCall list{"OpcUa_ClientApi_Read", count, frame.limit(d->m_serverLimits.maxNodesPerRead)};
-    frame.unlock();
-
-    const bool dataTrace = dataTraceOn();
-    if (dataTrace)
-        traceReadRequest(nodesToRead);
     const OpcUa_ReadValueId* requests = nodesToRead.rawData();
-    status = chunkedCall<DataValueResults>(
-        frame, list, serviceSettings, values, diagnosticInfos,
-        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_DataValue** results,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Read(frame.channel, &frame.requestHeader, maxAge, timestampsToReturn,
-                                        static_cast<OpcUa_Int32>(size), requests + offset, &frame.responseHeader,
-                                        noOfResults, results, noOfDiagnosticInfos, diagnostics);
-        });
-    if (dataTrace && status.isGood())
-        traceReadResults(values);
-    frame.end(status);
-    return status;
+    return listService<DataValueResults>(
+        d, SessionService::Read, serviceSettings, nodesToRead.length(), values, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_Read(frame.channel, &frame.requestHeader, maxAge, timestampsToReturn, size,
+                                        requests + offset, &frame.responseHeader, outputs...);
+        },
+        [&]() { traceReadRequest(nodesToRead); }, [&]() { traceReadResults(values); });
 }
 
 UaStatus UaSession::registerNodes(ServiceSettings& serviceSettings, const UaNodeIdArray& nodesToRegister,
                                   UaNodeIdArray& registeredNodesIds)
 {
-    const OpcUa_UInt32 count = nodesToRegister.length();
-    LibT::traceProgramFlow("--> UaSession::registerNodes [Session=%u]", d->m_sessionNumber);
-    ServiceFrame frame(d, "registerNodes");
-    registeredNodesIds.clear();
-    UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty NodeId array passed"))
-        return status;
-    frame.start(serviceSettings);
-    ListCall list{"OpcUa_ClientApi_RegisterNodes", count, frame.limit(d->m_serverLimits.maxNodesPerRegisterNodes)};
-    list.keepsTimestamp = true;
-    frame.unlock();
-
     const OpcUa_NodeId* requests = nodesToRegister.rawData();
     UaDiagnosticInfos none; // the service has no diagnostic infos
-    status = chunkedCall<NodeIdResults>(
-        frame, list, serviceSettings, registeredNodesIds, none,
-        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_NodeId** nodeIds,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
+    return listService<NodeIdResults>(
+        d, SessionService::RegisterNodes, serviceSettings, nodesToRegister.length(), registeredNodesIds, none,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, OpcUa_Int32* noOfResults,
+            OpcUa_NodeId** nodeIds, OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
             *noOfDiagnosticInfos = 0;
             *diagnostics = nullptr;
-            return OpcUa_ClientApi_RegisterNodes(frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(size),
-                                                 requests + offset, &frame.responseHeader, noOfResults, nodeIds);
+            return OpcUa_ClientApi_RegisterNodes(frame.channel, &frame.requestHeader, size, requests + offset,
+                                                 &frame.responseHeader, noOfResults, nodeIds);
         });
-    frame.end(status);
-    return status;
 }
 
 UaStatus UaSession::write(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite,
                           UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    const OpcUa_UInt32 count = nodesToWrite.length();
-    LibT::traceProgramFlow("--> UaSession::write count=%u [Session=%u]", count, d->m_sessionNumber);
-    ServiceFrame frame(d, "write");
-    results.clear();
-    diagnosticInfos.clear();
-    UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty write array passed"))
-        return status;
-    frame.start(serviceSettings);
-    const ListCall list{"OpcUa_ClientApi_Write", count, frame.limit(d->m_serverLimits.maxNodesPerWrite)};
-    frame.unlock();
-
-    const bool dataTrace = dataTraceOn();
-    if (dataTrace)
-        traceWriteRequest(nodesToWrite);
     const OpcUa_WriteValue* requests = nodesToWrite.rawData();
-    status = chunkedCall<StatusCodeResults>(
-        frame, list, serviceSettings, results, diagnosticInfos,
-        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_StatusCode** codes,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Write(frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(size),
-                                         requests + offset, &frame.responseHeader, noOfResults, codes,
-                                         noOfDiagnosticInfos, diagnostics);
-        });
-    if (dataTrace && status.isGood())
-        traceWriteResults(results);
-    frame.end(status);
-    return status;
+    return listService<StatusCodeResults>(
+        d, SessionService::Write, serviceSettings, nodesToWrite.length(), results, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_Write(frame.channel, &frame.requestHeader, size, requests + offset,
+                                         &frame.responseHeader, outputs...);
+        },
+        [&]() { traceWriteRequest(nodesToWrite); }, [&]() { traceWriteResults(results); });
 }
 
 } // namespace UaClientSdk
@@ -462,6 +452,28 @@ UaStatus UaSession::browseNext(ServiceSettings& serviceSettings, OpcUa_Boolean r
                       referenceDescriptions);
 }
 
+namespace {
+
+// The one node's browse description; the references asked for, within the
+// server's array limit.
+OpcUa_UInt32 describeBrowse(const UaNodeId& nodeToBrowse, const BrowseRequestSettings& browseContext,
+                            OpcUa_UInt32 maxArrayLength, OpcUa_BrowseDescription& description)
+{
+    OpcUa_UInt32 maxReferences = browseContext.maxReferencesToReturn;
+    if (maxReferences == 0 || maxReferences > maxArrayLength)
+        maxReferences = maxArrayLength;
+    // Referenced, not copied: the caller's objects outlive the call.
+    description.NodeId = *nodeToBrowse.toOpcUaNodeId();
+    description.BrowseDirection = browseContext.browseDirection;
+    description.ReferenceTypeId = *browseContext.referenceTypeId.toOpcUaNodeId();
+    description.IncludeSubtypes = browseContext.includeSubtype;
+    description.NodeClassMask = browseContext.nodeClassMask;
+    description.ResultMask = browseContext.resultMask;
+    return maxReferences;
+}
+
+} // namespace
+
 // Browse (nodeToBrowse set) or BrowseNext of one node in the common frame.
 UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* method, const UaNodeId* nodeToBrowse,
                                const BrowseRequestSettings* browseContext, OpcUa_Boolean releaseContinuationPoint,
@@ -469,43 +481,24 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
 {
     const bool isNext = nodeToBrowse == nullptr;
     LibT::traceProgramFlow("--> UaSession::%s [Session=%u]", method, d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
+    ServiceFrame frame(d, method);
     if (!isNext)
         continuationPoint.clear();
     referenceDescriptions.clear();
-    if (!d->m_isConnected) {
-        LibT::traceProgramFlow("<-- UaSession::%s [OpcUa_BadInternalError] - Server not connected", method);
-        return UaStatus(OpcUa_BadInternalError);
-    }
-    if (!d->m_calls.channelConnected) {
-        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Channel not connected", method);
-        return UaStatus(OpcUa_BadConnectionClosed);
-    }
-    ++d->m_calls.transactionCount;
-
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+    UaStatus status;
+    if (!frame.preconditions(status, true, 0, nullptr))
+        return status;
+    frame.start(serviceSettings);
+    OpcUa_RequestHeader& requestHeader = frame.requestHeader;
+    OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
     OpcUa_UInt32 maxReferences = 0;
     OpcUa_BrowseDescription description;
     OpcUa_BrowseDescription_Initialize(&description);
-    if (!isNext) {
-        maxReferences = browseContext->maxReferencesToReturn;
-        if (maxReferences == 0 || maxReferences > d->m_serverLimits.maxArrayLength)
-            maxReferences = d->m_serverLimits.maxArrayLength;
-        // Referenced, not copied: the caller's objects outlive the call.
-        description.NodeId = *nodeToBrowse->toOpcUaNodeId();
-        description.BrowseDirection = browseContext->browseDirection;
-        description.ReferenceTypeId = *browseContext->referenceTypeId.toOpcUaNodeId();
-        description.IncludeSubtypes = browseContext->includeSubtype;
-        description.NodeClassMask = browseContext->nodeClassMask;
-        description.ResultMask = browseContext->resultMask;
-    }
-    const OpcUa_Channel channel = d->m_calls.hChannel;
-    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
-    guard.unlock();
+    if (!isNext)
+        maxReferences = describeBrowse(*nodeToBrowse, *browseContext, d->m_serverLimits.maxArrayLength, description);
+    const OpcUa_Channel channel = frame.channel;
+    const OpcUa_UInt32 sessionNumber = frame.sessionNumber;
+    frame.unlock();
 
     OpcUa_Int32 noOfResults = 0;
     OpcUa_BrowseResult* results = nullptr;
@@ -531,7 +524,7 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
         continuationPoint.clear();
     }
 
-    UaStatus status(ret);
+    status = UaStatus(ret);
     if (isGoodCode(ret)) {
         status = UaStatus(responseHeader.ServiceResult);
         if (isGoodCode(status.statusCode())) {
@@ -570,10 +563,7 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
     freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
     d->finishServiceCall(serviceSettings, responseHeader, status);
 
-    d->endTransaction();
-    LibT::traceProgramFlow("<-- UaSession::%s [status=0x%lx]", method, static_cast<unsigned long>(status.statusCode()));
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
+    frame.end(status, true);
     return status;
 }
 
@@ -581,24 +571,72 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
 
 namespace UaClientSdk {
 
+namespace {
+
+// The one method's result moved into the caller's record and checked against
+// the inputs; the status is the method's, or BadStructureMissing.
+UaStatus takeCallResult(OpcUa_CallMethodResult& one, OpcUa_Int32 noOfInputs, bool dataTrace,
+                        MethodCallResult& result)
+{
+    UaStatus status(one.StatusCode);
+    result.status = UaStatus(one.StatusCode);
+    if (dataTrace && OpcUa_IsBad(one.StatusCode))
+        LibT::traceData("Method call failed with status %s", UaStatusCode::toString(one.StatusCode).toUtf8());
+    if (one.NoOfInputArgumentResults == noOfInputs && one.InputArgumentResults != nullptr) {
+        result.inputArgumentResults.attach(one.NoOfInputArgumentResults, one.InputArgumentResults);
+        one.InputArgumentResults = nullptr;
+        one.NoOfInputArgumentResults = 0;
+    } else if (one.NoOfInputArgumentResults > 0) {
+        LibT::traceError("Error: UaSession::call - number of input argument results does not match number "
+                         "of requests");
+        status = UaStatus(OpcUa_BadStructureMissing);
+        result.status = UaStatus(OpcUa_BadStructureMissing);
+    }
+    if (one.NoOfInputArgumentDiagnosticInfos == noOfInputs && one.InputArgumentDiagnosticInfos != nullptr) {
+        result.inputArgumentDiagnosticInfos.attach(one.NoOfInputArgumentDiagnosticInfos,
+                                                   one.InputArgumentDiagnosticInfos);
+        one.InputArgumentDiagnosticInfos = nullptr;
+        one.NoOfInputArgumentDiagnosticInfos = 0;
+    } else if (!diagnosticInfosFit(one.NoOfInputArgumentDiagnosticInfos, noOfInputs)) {
+        LibT::traceError("Error: UaSession::call - number of input argument diagnostic infos does not match "
+                         "number of requests");
+        status = UaStatus(OpcUa_BadStructureMissing);
+        result.status = UaStatus(OpcUa_BadStructureMissing);
+    }
+    if (one.NoOfOutputArguments > 0 && one.OutputArguments != nullptr) {
+        result.outputArguments.attach(one.NoOfOutputArguments, one.OutputArguments);
+        one.OutputArguments = nullptr;
+        one.NoOfOutputArguments = 0;
+    }
+    if (dataTrace) {
+        if (result.inputArgumentResults.length() == static_cast<OpcUa_UInt32>(noOfInputs)) {
+            LibT::traceData("Number of NoOfInputArgumentResults: %d", static_cast<int>(noOfInputs));
+            for (OpcUa_Int32 i = 0; i < noOfInputs; ++i)
+                LibT::traceData("  InputArgumentResults[%d] = %s", static_cast<int>(i),
+                                UaStatusCode::toString(result.inputArgumentResults[i]).toUtf8());
+        }
+        LibT::traceData("Number of NoOfOutputArguments: %d", static_cast<int>(result.outputArguments.length()));
+        for (OpcUa_UInt32 i = 0; i < result.outputArguments.length(); ++i)
+            LibT::traceData("  OutputArguments[%d] = %s", static_cast<int>(i),
+                            valueText(result.outputArguments[i]).toUtf8());
+    }
+    return status;
+}
+
+} // namespace
+
 UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest,
                          MethodCallResult& result)
 {
     LibT::traceProgramFlow("--> UaSession::call [Session=%u]", d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
+    ServiceFrame frame(d, serviceRecord(SessionService::Call));
     result.status = UaStatus(OpcUa_Good);
     result.inputArgumentResults.clear();
     result.inputArgumentDiagnosticInfos.clear();
     result.outputArguments.clear();
-    const OpcUa_StatusCode connected = connectionStatus(d, "call");
-    if (OpcUa_IsBad(connected))
-        return UaStatus(connected);
-    ++d->m_calls.transactionCount;
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
+    UaStatus status;
+    if (!frame.open(serviceSettings, status))
+        return status;
     // Referenced, not copied: the caller's request outlives the call.
     OpcUa_CallMethodRequest request;
     OpcUa_CallMethodRequest_Initialize(&request);
@@ -607,9 +645,7 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     const OpcUa_Int32 noOfInputs = static_cast<OpcUa_Int32>(callRequest.inputArguments.length());
     request.NoOfInputArguments = noOfInputs;
     request.InputArguments = const_cast<OpcUa_Variant*>(callRequest.inputArguments.rawData());
-    const OpcUa_Channel channel = d->m_calls.hChannel;
-    const OpcUa_UInt32 sessionNumber = d->m_sessionNumber;
-    guard.unlock();
+    frame.unlock();
 
     const bool dataTrace = dataTraceOn();
     if (dataTrace) {
@@ -624,60 +660,18 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     OpcUa_CallMethodResult* results = nullptr;
     OpcUa_Int32 noOfDiagnosticInfos = 0;
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Call [Session=%u]", sessionNumber);
-    const OpcUa_StatusCode ret = OpcUa_ClientApi_Call(channel, &requestHeader, 1, &request, &responseHeader,
-                                                      &noOfResults, &results, &noOfDiagnosticInfos,
-                                                      &stackDiagnosticInfos);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Call [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
-                             static_cast<unsigned long>(responseHeader.ServiceResult));
+    OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
+    frame.traceCall();
+    const OpcUa_StatusCode ret = OpcUa_ClientApi_Call(frame.channel, &frame.requestHeader, 1, &request,
+                                                      &responseHeader, &noOfResults, &results,
+                                                      &noOfDiagnosticInfos, &stackDiagnosticInfos);
+    frame.traceDone(ret);
 
-    UaStatus status(ret);
+    status = UaStatus(ret);
     if (isGoodCode(ret)) {
         status = UaStatus(responseHeader.ServiceResult);
         if (isGoodCode(status.statusCode()) && noOfResults == 1 && results != nullptr) {
-            OpcUa_CallMethodResult& one = results[0];
-            status = UaStatus(one.StatusCode);
-            result.status = UaStatus(one.StatusCode);
-            if (dataTrace && OpcUa_IsBad(one.StatusCode))
-                LibT::traceData("Method call failed with status %s", UaStatusCode::toString(one.StatusCode).toUtf8());
-            if (one.NoOfInputArgumentResults == noOfInputs && one.InputArgumentResults != nullptr) {
-                result.inputArgumentResults.attach(one.NoOfInputArgumentResults, one.InputArgumentResults);
-                one.InputArgumentResults = nullptr;
-                one.NoOfInputArgumentResults = 0;
-            } else if (one.NoOfInputArgumentResults > 0) {
-                LibT::traceError("Error: UaSession::call - number of input argument results does not match number "
-                                 "of requests");
-                status = UaStatus(OpcUa_BadStructureMissing);
-                result.status = UaStatus(OpcUa_BadStructureMissing);
-            }
-            if (one.NoOfInputArgumentDiagnosticInfos == noOfInputs && one.InputArgumentDiagnosticInfos != nullptr) {
-                result.inputArgumentDiagnosticInfos.attach(one.NoOfInputArgumentDiagnosticInfos,
-                                                           one.InputArgumentDiagnosticInfos);
-                one.InputArgumentDiagnosticInfos = nullptr;
-                one.NoOfInputArgumentDiagnosticInfos = 0;
-            } else if (!diagnosticInfosFit(one.NoOfInputArgumentDiagnosticInfos, noOfInputs)) {
-                LibT::traceError("Error: UaSession::call - number of input argument diagnostic infos does not match "
-                                 "number of requests");
-                status = UaStatus(OpcUa_BadStructureMissing);
-                result.status = UaStatus(OpcUa_BadStructureMissing);
-            }
-            if (one.NoOfOutputArguments > 0 && one.OutputArguments != nullptr) {
-                result.outputArguments.attach(one.NoOfOutputArguments, one.OutputArguments);
-                one.OutputArguments = nullptr;
-                one.NoOfOutputArguments = 0;
-            }
-            if (dataTrace) {
-                if (result.inputArgumentResults.length() == static_cast<OpcUa_UInt32>(noOfInputs)) {
-                    LibT::traceData("Number of NoOfInputArgumentResults: %d", static_cast<int>(noOfInputs));
-                    for (OpcUa_Int32 i = 0; i < noOfInputs; ++i)
-                        LibT::traceData("  InputArgumentResults[%d] = %s", static_cast<int>(i),
-                                        UaStatusCode::toString(result.inputArgumentResults[i]).toUtf8());
-                }
-                LibT::traceData("Number of NoOfOutputArguments: %d", static_cast<int>(result.outputArguments.length()));
-                for (OpcUa_UInt32 i = 0; i < result.outputArguments.length(); ++i)
-                    LibT::traceData("  OutputArguments[%d] = %s", static_cast<int>(i),
-                                    valueText(result.outputArguments[i]).toUtf8());
-            }
+            status = takeCallResult(results[0], noOfInputs, dataTrace, result);
         } else if (isGoodCode(status.statusCode())) {
             LibT::traceError("Error: UaSession::call - number of results does not match number of requests");
             status = UaStatus(OpcUa_BadStructureMissing);
@@ -699,11 +693,7 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
     OpcUa_Memory_Free(results);
     freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
     d->finishServiceCall(serviceSettings, responseHeader, status);
-
-    d->endTransaction();
-    LibT::traceProgramFlow("<-- UaSession::call [ret=0x%lx]", static_cast<unsigned long>(status.statusCode()));
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
+    frame.end(status);
     return status;
 }
 
@@ -744,38 +734,16 @@ struct BrowsePathResults : StructureResults<OpcUa_BrowsePathResult, OpcUa_Browse
     }
 };
 
-// A list service sent in one call with the unchunked evaluation.
-template <typename Results, typename Output, typename StackCall>
-UaStatus unchunkedList(UaSessionPrivate* d, const char* method, const char* stackFunction,
-                       ServiceSettings& serviceSettings, bool browseKind, const char* emptyText, OpcUa_UInt32 count,
-                       Output& output, UaDiagnosticInfos& diagnosticInfos, StackCall stackCall,
-                       bool spacedSession = false, const std::function<void()>& traceRequest = nullptr,
-                       const std::function<void()>& traceResults = nullptr)
+// The node management services: the items go whole, the stack call has one shape.
+template <typename Results, typename Items, typename Output, typename StackCall>
+UaStatus nodeManagement(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                        const Items& items, Output& results, UaDiagnosticInfos& diagnosticInfos, StackCall stackCall)
 {
-    ServiceFrame frame(d, method);
-    output.clear();
-    diagnosticInfos.clear();
-    UaStatus status;
-    if (!frame.preconditions(status, browseKind, count, emptyText))
-        return status;
-    frame.start(serviceSettings);
-    frame.unlock();
-    const bool dataTrace = (traceRequest || traceResults) && dataTraceOn();
-    if (dataTrace && traceRequest)
-        traceRequest();
-    ListCall list{stackFunction, count, count == 0 ? 1 : count};
-    list.spacedSession = spacedSession;
-    status = chunkedCall<Results>(
-        frame, list, serviceSettings, output, diagnosticInfos,
-        [&](OpcUa_UInt32, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, typename Results::Element** results,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
-            return stackCall(frame.channel, frame.requestHeader, frame.responseHeader, static_cast<OpcUa_Int32>(size),
-                             noOfResults, results, noOfDiagnosticInfos, diagnostics);
-        });
-    if (dataTrace && traceResults && status.isGood())
-        traceResults();
-    frame.end(status, browseKind);
-    return status;
+    return listService<Results>(d, service, serviceSettings, items.length(), results, diagnosticInfos,
+                                [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+                                    return stackCall(frame.channel, &frame.requestHeader, size,
+                                                     items.rawData() + offset, &frame.responseHeader, outputs...);
+                                });
 }
 
 } // namespace
@@ -783,17 +751,16 @@ UaStatus unchunkedList(UaSessionPrivate* d, const char* method, const char* stac
 UaStatus UaSession::cancel(ServiceSettings& serviceSettings, OpcUa_UInt32 requestHandle, OpcUa_UInt32& cancelCount)
 {
     LibT::traceProgramFlow("--> UaSession::cancel requestHandle=%u", requestHandle);
-    ServiceFrame frame(d, "cancel");
+    ServiceFrame frame(d, serviceRecord(SessionService::Cancel));
     cancelCount = 0;
     UaStatus status;
-    if (!frame.preconditions(status, false, 0, nullptr))
+    if (!frame.open(serviceSettings, status))
         return status;
-    frame.start(serviceSettings);
     frame.unlock();
-    frame.traceCall("OpcUa_ClientApi_Cancel");
+    frame.traceCall();
     const OpcUa_StatusCode ret =
         OpcUa_ClientApi_Cancel(frame.channel, &frame.requestHeader, requestHandle, &frame.responseHeader, &cancelCount);
-    frame.traceDone("OpcUa_ClientApi_Cancel", ret);
+    frame.traceDone(ret);
     status = UaStatus(ret);
     if (isGoodCode(ret))
         status = UaStatus(frame.responseHeader.ServiceResult);
@@ -806,16 +773,12 @@ UaStatus UaSession::browseList(ServiceSettings& serviceSettings, const OpcUa_Vie
                                OpcUa_UInt32 maxReferencesToReturn, const UaBrowseDescriptions& nodesToBrowse,
                                UaBrowseResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::browseList [Session=%u]", d->m_sessionNumber);
     const OpcUa_BrowseDescription* requests = nodesToBrowse.rawData();
-    return unchunkedList<BrowseResults>(
-        d, "browseList", "OpcUa_ClientApi_Browse", serviceSettings, true, "Empty browse description array passed",
-        nodesToBrowse.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_BrowseResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Browse(channel, &header, &view, maxReferencesToReturn, size, requests, &response,
-                                          noOfResults, stackResults, noOfDiagnosticInfos, diagnostics);
+    return listService<BrowseResults>(
+        d, SessionService::BrowseList, serviceSettings, nodesToBrowse.length(), results, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_Browse(frame.channel, &frame.requestHeader, &view, maxReferencesToReturn, size,
+                                          requests + offset, &frame.responseHeader, outputs...);
         });
 }
 
@@ -823,16 +786,12 @@ UaStatus UaSession::browseListNext(ServiceSettings& serviceSettings, OpcUa_Boole
                                    const UaByteStringArray& continuationPoints, UaBrowseResults& results,
                                    UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::browseListNext [Session=%u]", d->m_sessionNumber);
     const OpcUa_ByteString* points = continuationPoints.rawData();
-    return unchunkedList<BrowseResults>(
-        d, "browseListNext", "OpcUa_ClientApi_BrowseNext", serviceSettings, true,
-        "Empty continuation point array passed", continuationPoints.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_BrowseResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_BrowseNext(channel, &header, releaseContinuationPoints, size, points, &response,
-                                              noOfResults, stackResults, noOfDiagnosticInfos, diagnostics);
+    return listService<BrowseResults>(
+        d, SessionService::BrowseListNext, serviceSettings, continuationPoints.length(), results, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_BrowseNext(frame.channel, &frame.requestHeader, releaseContinuationPoints, size,
+                                              points + offset, &frame.responseHeader, outputs...);
         });
 }
 
@@ -840,42 +799,26 @@ UaStatus UaSession::translateBrowsePathsToNodeIds(ServiceSettings& serviceSettin
                                                   UaBrowsePathResults& browsePathResults,
                                                   UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::translateBrowsePathsToNodeIds [Session=%u]", d->m_sessionNumber);
-    ServiceFrame frame(d, "translateBrowsePathsToNodeIds");
-    browsePathResults.clear();
-    diagnosticInfos.clear();
-    const OpcUa_UInt32 count = browsePaths.length();
-    UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty browse path array passed"))
-        return status;
-    frame.start(serviceSettings);
-    ListCall list{"OpcUa_ClientApi_TranslateBrowsePathsToNodeIds", count,
-                  frame.limit(d->m_serverLimits.maxNodesPerTranslateBrowsePathsToNodeIds)};
-    list.keepsTimestamp = true;
-    frame.unlock();
     const OpcUa_BrowsePath* requests = browsePaths.rawData();
-    status = chunkedCall<BrowsePathResults>(
-        frame, list, serviceSettings, browsePathResults, diagnosticInfos,
-        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, OpcUa_Int32* noOfResults, OpcUa_BrowsePathResult** results,
-            OpcUa_Int32* noOfDiagnosticInfos, OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_TranslateBrowsePathsToNodeIds(
-                frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(size), requests + offset,
-                &frame.responseHeader, noOfResults, results, noOfDiagnosticInfos, diagnostics);
+    return listService<BrowsePathResults>(
+        d, SessionService::TranslateBrowsePaths, serviceSettings, browsePaths.length(), browsePathResults,
+        diagnosticInfos, [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_TranslateBrowsePathsToNodeIds(frame.channel, &frame.requestHeader, size,
+                                                                 requests + offset, &frame.responseHeader,
+                                                                 outputs...);
         });
-    frame.end(status);
-    return status;
 }
 
 UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNodeIdArray& nodesToUnregister)
 {
-    LibT::traceProgramFlow("--> UaSession::unregisterNodes [Session=%u]", d->m_sessionNumber);
-    ServiceFrame frame(d, "unregisterNodes");
     const OpcUa_UInt32 count = nodesToUnregister.length();
+    const ServiceRecord& record = serviceRecord(SessionService::UnregisterNodes);
+    traceServiceEntry(record, record.method, count, d->m_sessionNumber);
+    ServiceFrame frame(d, record);
     UaStatus status;
-    if (!frame.preconditions(status, false, count, "Empty NodeId array passed"))
+    if (!frame.open(serviceSettings, status, count))
         return status;
-    frame.start(serviceSettings);
-    const OpcUa_UInt32 limit = frame.limit(d->m_serverLimits.maxNodesPerRegisterNodes);
+    const OpcUa_UInt32 limit = frame.listCall(count).limit;
     frame.unlock();
     const OpcUa_NodeId* requests = nodesToUnregister.rawData();
     OpcUa_UInt32 done = 0;
@@ -885,11 +828,11 @@ UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNo
             break;
         }
         const OpcUa_UInt32 chunk = std::min(limit, count - done);
-        frame.traceCall("OpcUa_ClientApi_UnregisterNodes");
+        frame.traceCall();
         const OpcUa_StatusCode ret = OpcUa_ClientApi_UnregisterNodes(
             frame.channel, &frame.requestHeader, static_cast<OpcUa_Int32>(chunk), requests + done,
             &frame.responseHeader);
-        frame.traceDone("OpcUa_ClientApi_UnregisterNodes", ret);
+        frame.traceDone(ret);
         status = UaStatus(ret);
         if (isGoodCode(ret))
             status = UaStatus(frame.responseHeader.ServiceResult);
@@ -906,18 +849,13 @@ UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNo
 UaStatus UaSession::callList(ServiceSettings& serviceSettings, const UaCallMethodRequests& callMethodRequests,
                              UaCallMethodResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::callList [Session=%u]", d->m_sessionNumber);
     const OpcUa_CallMethodRequest* requests = callMethodRequests.rawData();
-    return unchunkedList<CallResults>(
-        d, "callList", "OpcUa_ClientApi_Call", serviceSettings, false, "Empty call array passed",
-        callMethodRequests.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_CallMethodResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_Call(channel, &header, size, requests, &response, noOfResults, stackResults,
-                                        noOfDiagnosticInfos, diagnostics);
+    return listService<CallResults>(
+        d, SessionService::CallList, serviceSettings, callMethodRequests.length(), results, diagnosticInfos,
+        [&](ServiceFrame& frame, OpcUa_UInt32 offset, OpcUa_Int32 size, auto... outputs) {
+            return OpcUa_ClientApi_Call(frame.channel, &frame.requestHeader, size, requests + offset,
+                                        &frame.responseHeader, outputs...);
         },
-        false,
         [&]() {
             LibT::traceData("Call %d Methods", static_cast<int>(callMethodRequests.length()));
             for (OpcUa_UInt32 m = 0; m < callMethodRequests.length(); ++m) {
@@ -952,70 +890,31 @@ UaStatus UaSession::callList(ServiceSettings& serviceSettings, const UaCallMetho
 UaStatus UaSession::addNodes(ServiceSettings& serviceSettings, const UaAddNodesItems& nodesToAdd,
                              UaAddNodesResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::addNodes [Session=%u]", d->m_sessionNumber);
-    const OpcUa_AddNodesItem* requests = nodesToAdd.rawData();
-    return unchunkedList<AddNodesResults>(
-        d, "addNodes", "OpcUa_ClientApi_AddNodes", serviceSettings, false, "Empty add array passed",
-        nodesToAdd.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_AddNodesResult** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_AddNodes(channel, &header, size, requests, &response, noOfResults, stackResults,
-                                            noOfDiagnosticInfos, diagnostics);
-        },
-        true);
+    return nodeManagement<AddNodesResults>(d, SessionService::AddNodes, serviceSettings, nodesToAdd, results,
+                                           diagnosticInfos, OpcUa_ClientApi_AddNodes);
 }
 
 UaStatus UaSession::addReferences(ServiceSettings& serviceSettings, const UaAddReferencesItems& referencesToAdd,
                                   UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::addReferences [Session=%u]", d->m_sessionNumber);
-    const OpcUa_AddReferencesItem* requests = referencesToAdd.rawData();
-    return unchunkedList<StatusCodeResults>(
-        d, "addReferences", "OpcUa_ClientApi_AddReferences", serviceSettings, false, "Empty add array passed",
-        referencesToAdd.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_StatusCode** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_AddReferences(channel, &header, size, requests, &response, noOfResults,
-                                                 stackResults, noOfDiagnosticInfos, diagnostics);
-        },
-        true);
+    return nodeManagement<StatusCodeResults>(d, SessionService::AddReferences, serviceSettings, referencesToAdd,
+                                             results, diagnosticInfos, OpcUa_ClientApi_AddReferences);
 }
 
 UaStatus UaSession::deleteNodes(ServiceSettings& serviceSettings, const UaDeleteNodesItems& nodesToDelete,
                                 UaStatusCodeArray& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::deleteNodes [Session=%u]", d->m_sessionNumber);
-    const OpcUa_DeleteNodesItem* requests = nodesToDelete.rawData();
-    return unchunkedList<StatusCodeResults>(
-        d, "deleteNodes", "OpcUa_ClientApi_DeleteNodes", serviceSettings, false, "Empty delete array passed",
-        nodesToDelete.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_StatusCode** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_DeleteNodes(channel, &header, size, requests, &response, noOfResults,
-                                               stackResults, noOfDiagnosticInfos, diagnostics);
-        },
-        true);
+    return nodeManagement<StatusCodeResults>(d, SessionService::DeleteNodes, serviceSettings, nodesToDelete,
+                                             results, diagnosticInfos, OpcUa_ClientApi_DeleteNodes);
 }
 
 UaStatus UaSession::deleteReferences(ServiceSettings& serviceSettings,
                                      const UaDeleteReferencesItems& referencesToDelete, UaStatusCodeArray& results,
                                      UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::deleteReferences [Session=%u]", d->m_sessionNumber);
-    const OpcUa_DeleteReferencesItem* requests = referencesToDelete.rawData();
-    return unchunkedList<StatusCodeResults>(
-        d, "deleteReferences", "OpcUa_ClientApi_DeleteReferences", serviceSettings, false,
-        "Empty delete array passed", referencesToDelete.length(), results, diagnosticInfos,
-        [&](OpcUa_Channel channel, OpcUa_RequestHeader& header, OpcUa_ResponseHeader& response, OpcUa_Int32 size,
-            OpcUa_Int32* noOfResults, OpcUa_StatusCode** stackResults, OpcUa_Int32* noOfDiagnosticInfos,
-            OpcUa_DiagnosticInfo** diagnostics) {
-            return OpcUa_ClientApi_DeleteReferences(channel, &header, size, requests, &response, noOfResults,
-                                                    stackResults, noOfDiagnosticInfos, diagnostics);
-        },
-        true);
+    return nodeManagement<StatusCodeResults>(d, SessionService::DeleteReferences, serviceSettings,
+                                             referencesToDelete, results, diagnosticInfos,
+                                             OpcUa_ClientApi_DeleteReferences);
 }
 
 UaStatus UaSession::queryFirst(ServiceSettings& serviceSettings, const OpcUa_ViewDescription& view,

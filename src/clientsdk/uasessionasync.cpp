@@ -7,7 +7,9 @@
 #include <clientsdk/uasession.h>
 
 #include "uasession_frame_p.h"
+#include "uasession_historydetails_p.h"
 #include "uasession_p.h"
+#include "uasession_servicetable_p.h"
 #include "uasessionasync_p.h"
 #include "uasubscription_p.h"
 
@@ -64,21 +66,13 @@ void endSubscriptionCall(UaSubscriptionPrivate* subscription, UaSessionPrivate* 
 
 // Steps up to the hand-over shared by the begin operations: the checks, the
 // count and the header, all under the session mutex. False: status says why.
-bool beginFrame(UaSessionPrivate* d, const char* method, bool checkEmpty, OpcUa_UInt32 count, const char* word,
+bool beginFrame(UaSessionPrivate* d, const char* method, const char* emptyText, OpcUa_UInt32 count,
                 ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader, OpcUa_Channel& channel,
                 UaStatus& status)
 {
     UaMutexGuard guard(&d->m_mutex);
-    const OpcUa_StatusCode connected = connectionStatus(d, method);
-    if (OpcUa_IsBad(connected)) {
-        status = UaStatus(connected);
+    if (!admitService(d, method, false, count, emptyText, status))
         return false;
-    }
-    if (checkEmpty && count == 0) {
-        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadNothingToDo] - Empty %s array passed", method, word);
-        status = UaStatus(OpcUa_BadNothingToDo);
-        return false;
-    }
     ++d->m_calls.transactionCount;
     d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
     channel = d->m_calls.hChannel;
@@ -106,6 +100,24 @@ UaStatus handOver(UaSessionPrivate* d, const char* method, const char* stackText
     }
     OpcUa_RequestHeader_Clear(&requestHeader);
     return UaStatus(ret);
+}
+
+// A begin operation walked from its record: entry line, frame and hand-over.
+// stackCall(channel, header, data) makes the stack's begin call.
+template <typename StackCall>
+UaStatus beginService(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                      OpcUa_UInt32 count, OpcUa_UInt32 transactionId, StackCall stackCall)
+{
+    const ServiceRecord& record = serviceRecord(service);
+    traceServiceEntry(record, record.beginMethod, count, d->m_sessionNumber);
+    OpcUa_RequestHeader header;
+    OpcUa_RequestHeader_Initialize(&header);
+    OpcUa_Channel channel = nullptr;
+    UaStatus status;
+    if (!beginFrame(d, record.beginMethod, record.emptyText, count, serviceSettings, header, channel, status))
+        return status;
+    return handOver(d, record.beginMethod, record.beginFunction, record.spacedSession, record.responseType,
+                    transactionId, header, [&](UaCallbackData* data) { return stackCall(channel, &header, data); });
 }
 
 // What every completion handler does first: false when the session is no longer
@@ -654,48 +666,36 @@ UaStatus UaSession::beginRead(ServiceSettings& serviceSettings, OpcUa_Double max
                               OpcUa_UInt32 transactionId)
 {
     const OpcUa_UInt32 count = nodesToRead.length();
-    LibT::traceProgramFlow("--> UaSession::beginRead count=%u [Session=%u]", count, d->m_sessionNumber);
-    OpcUa_RequestHeader header;
-    OpcUa_RequestHeader_Initialize(&header);
-    OpcUa_Channel channel = nullptr;
-    UaStatus status;
-    if (!beginFrame(d, "beginRead", true, count, "read", serviceSettings, header, channel, status))
-        return status;
-    return handOver(d, "beginRead", "OpcUa_ClientApi_BeginRead", false, ReadType, transactionId, header,
-                    [&](UaCallbackData* data) {
-                        return OpcUa_ClientApi_BeginRead(channel, &header, maxAge, timestampsToReturn,
-                                                         static_cast<OpcUa_Int32>(count), nodesToRead.rawData(),
-                                                         UaSession_ServiceCallback, data);
-                    });
+    return beginService(d, SessionService::Read, serviceSettings, count, transactionId,
+                        [&](OpcUa_Channel channel, OpcUa_RequestHeader* header, UaCallbackData* data) {
+                            return OpcUa_ClientApi_BeginRead(channel, header, maxAge, timestampsToReturn,
+                                                             static_cast<OpcUa_Int32>(count), nodesToRead.rawData(),
+                                                             UaSession_ServiceCallback, data);
+                        });
 }
 
 UaStatus UaSession::beginWrite(ServiceSettings& serviceSettings, const UaWriteValues& nodesToWrite,
                                OpcUa_UInt32 transactionId)
 {
     const OpcUa_UInt32 count = nodesToWrite.length();
-    LibT::traceProgramFlow("--> UaSession::beginWrite count=%u [Session=%u]", count, d->m_sessionNumber);
-    OpcUa_RequestHeader header;
-    OpcUa_RequestHeader_Initialize(&header);
-    OpcUa_Channel channel = nullptr;
-    UaStatus status;
-    if (!beginFrame(d, "beginWrite", true, count, "write", serviceSettings, header, channel, status))
-        return status;
-    return handOver(d, "beginWrite", "OpcUa_ClientApi_BeginWrite", false, WriteType, transactionId, header,
-                    [&](UaCallbackData* data) {
-                        return OpcUa_ClientApi_BeginWrite(channel, &header, static_cast<OpcUa_Int32>(count),
-                                                          nodesToWrite.rawData(), UaSession_ServiceCallback, data);
-                    });
+    return beginService(d, SessionService::Write, serviceSettings, count, transactionId,
+                        [&](OpcUa_Channel channel, OpcUa_RequestHeader* header, UaCallbackData* data) {
+                            return OpcUa_ClientApi_BeginWrite(channel, header, static_cast<OpcUa_Int32>(count),
+                                                              nodesToWrite.rawData(), UaSession_ServiceCallback,
+                                                              data);
+                        });
 }
 
 UaStatus UaSession::beginCall(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest,
                               OpcUa_UInt32 transactionId)
 {
-    LibT::traceProgramFlow("--> UaSession::beginCall [Session=%u]", d->m_sessionNumber);
+    const ServiceRecord& record = serviceRecord(SessionService::Call);
+    traceServiceEntry(record, record.beginMethod, 1, d->m_sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
     UaStatus status;
-    if (!beginFrame(d, "beginCall", false, 1, nullptr, serviceSettings, header, channel, status))
+    if (!beginFrame(d, record.beginMethod, record.emptyText, 1, serviceSettings, header, channel, status))
         return status;
     // The request lends the caller's ids and arguments; the stack encodes them before returning.
     OpcUa_CallMethodRequest request;
@@ -712,58 +712,78 @@ UaStatus UaSession::beginCall(ServiceSettings& serviceSettings, const MethodCall
             LibT::traceData("  Argument[%d] = %s", static_cast<int>(i),
                             UaVariant(callRequest.inputArguments[i]).toString().toUtf8());
     }
-    return handOver(d, "beginCall", "OpcUa_ClientApi_BeginCall", false, CallType, transactionId, header,
-                    [&](UaCallbackData* data) {
+    return handOver(d, record.beginMethod, record.beginFunction, record.spacedSession, record.responseType,
+                    transactionId, header, [&](UaCallbackData* data) {
                         return OpcUa_ClientApi_BeginCall(channel, &header, 1, &request, UaSession_ServiceCallback,
                                                          data);
                     });
 }
 
-#define UA_BEGIN_NODE_MANAGEMENT(Name, Items, StackCall, Type)                                                         \
-    UaStatus UaSession::begin##Name(ServiceSettings& serviceSettings, const Items& items,                              \
-                                    OpcUa_UInt32 transactionId)                                                        \
-    {                                                                                                                  \
-        const OpcUa_UInt32 count = items.length();                                                                     \
-        LibT::traceProgramFlow("--> UaSession::begin" #Name " [Session=%u]", d->m_sessionNumber);                    \
-        OpcUa_RequestHeader header;                                                                                    \
-        OpcUa_RequestHeader_Initialize(&header);                                                                       \
-        OpcUa_Channel channel = nullptr;                                                                               \
-        UaStatus status;                                                                                               \
-        if (!beginFrame(d, "begin" #Name, true, count, #Name[0] == 'A' ? "add" : "delete", serviceSettings, header,   \
-                        channel, status))                                                                              \
-            return status;                                                                                             \
-        return handOver(d, "begin" #Name, #StackCall, true, Type, transactionId, header, [&](UaCallbackData* data) {   \
-            return StackCall(channel, &header, static_cast<OpcUa_Int32>(count), items.rawData(),                       \
-                             UaSession_ServiceCallback, data);                                                         \
-        });                                                                                                            \
-    }
+namespace {
 
-UA_BEGIN_NODE_MANAGEMENT(AddNodes, UaAddNodesItems, OpcUa_ClientApi_BeginAddNodes, AddNodesType)
-UA_BEGIN_NODE_MANAGEMENT(AddReferences, UaAddReferencesItems, OpcUa_ClientApi_BeginAddReferences, AddReferencesType)
-UA_BEGIN_NODE_MANAGEMENT(DeleteNodes, UaDeleteNodesItems, OpcUa_ClientApi_BeginDeleteNodes, DeleteNodesType)
-UA_BEGIN_NODE_MANAGEMENT(DeleteReferences, UaDeleteReferencesItems, OpcUa_ClientApi_BeginDeleteReferences,
-                         DeleteReferencesType)
+// The node management begin operations: one shape of stack call.
+template <typename Items, typename StackCall>
+UaStatus beginNodeManagement(UaSessionPrivate* d, SessionService service, ServiceSettings& serviceSettings,
+                             const Items& items, OpcUa_UInt32 transactionId, StackCall stackCall)
+{
+    const OpcUa_UInt32 count = items.length();
+    return beginService(d, service, serviceSettings, count, transactionId,
+                        [&](OpcUa_Channel channel, OpcUa_RequestHeader* header, UaCallbackData* data) {
+                            return stackCall(channel, header, static_cast<OpcUa_Int32>(count), items.rawData(),
+                                             UaSession_ServiceCallback, data);
+                        });
+}
 
-#undef UA_BEGIN_NODE_MANAGEMENT
+} // namespace
+
+UaStatus UaSession::beginAddNodes(ServiceSettings& serviceSettings, const UaAddNodesItems& items,
+                                  OpcUa_UInt32 transactionId)
+{
+    return beginNodeManagement(d, SessionService::AddNodes, serviceSettings, items, transactionId,
+                               OpcUa_ClientApi_BeginAddNodes);
+}
+
+UaStatus UaSession::beginAddReferences(ServiceSettings& serviceSettings, const UaAddReferencesItems& items,
+                                       OpcUa_UInt32 transactionId)
+{
+    return beginNodeManagement(d, SessionService::AddReferences, serviceSettings, items, transactionId,
+                               OpcUa_ClientApi_BeginAddReferences);
+}
+
+UaStatus UaSession::beginDeleteNodes(ServiceSettings& serviceSettings, const UaDeleteNodesItems& items,
+                                     OpcUa_UInt32 transactionId)
+{
+    return beginNodeManagement(d, SessionService::DeleteNodes, serviceSettings, items, transactionId,
+                               OpcUa_ClientApi_BeginDeleteNodes);
+}
+
+UaStatus UaSession::beginDeleteReferences(ServiceSettings& serviceSettings, const UaDeleteReferencesItems& items,
+                                          OpcUa_UInt32 transactionId)
+{
+    return beginNodeManagement(d, SessionService::DeleteReferences, serviceSettings, items, transactionId,
+                               OpcUa_ClientApi_BeginDeleteReferences);
+}
 
 namespace {
 
 // One history read: the details record built from the settings (borrowing their
 // arrays, given back by detach after the stack encoded the request).
 template <typename Fill, typename Detach>
-UaStatus beginHistoryRead(UaSessionPrivate* d, const char* method, const char* label, OpcUa_Int32 serviceType,
-                          OpcUa_EncodeableType* detailsType, Fill fill, Detach detach,
+UaStatus beginHistoryRead(UaSessionPrivate* d, SessionService service, OpcUa_EncodeableType* detailsType, Fill fill,
+                          Detach detach,
                           OpcUa_TimestampsToReturn timestampsToReturn, OpcUa_Boolean releaseContinuationPoints,
                           ServiceSettings& serviceSettings, const UaHistoryReadValueIds& nodesToRead,
                           OpcUa_UInt32 transactionId)
 {
     const OpcUa_UInt32 count = nodesToRead.length();
-    LibT::traceProgramFlow("--> UaSession::%s count=%u [Session=%u]", method, count, d->m_sessionNumber);
+    const ServiceRecord& record = serviceRecord(service);
+    const char* const method = record.beginMethod;
+    traceServiceEntry(record, method, count, d->m_sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
     UaStatus status;
-    if (!beginFrame(d, method, true, count, "read", serviceSettings, header, channel, status))
+    if (!beginFrame(d, method, record.emptyText, count, serviceSettings, header, channel, status))
         return status;
     OpcUa_ExtensionObject details;
     OpcUa_ExtensionObject_Initialize(&details);
@@ -771,8 +791,8 @@ UaStatus beginHistoryRead(UaSessionPrivate* d, const char* method, const char* l
     const OpcUa_StatusCode created = OpcUa_EncodeableObject_CreateExtension(detailsType, &details, &body);
     if (OpcUa_IsGood(created))
         fill(body);
-    const std::string stackText = std::string("OpcUa_ClientApi_BeginHistoryRead (") + label + ")";
-    const UaStatus ret = handOver(d, method, stackText.c_str(), false, serviceType, transactionId, header,
+    const UaStatus ret = handOver(d, method, record.beginFunction, false, record.responseType, transactionId,
+                                  header,
                                   [&](UaCallbackData* data) {
                                       if (OpcUa_IsNotGood(created))
                                           return created;
@@ -789,16 +809,17 @@ UaStatus beginHistoryRead(UaSessionPrivate* d, const char* method, const char* l
 
 // One history update: a details record per entry in one block of extension objects.
 template <typename TypeOf, typename Fill, typename Detach>
-UaStatus beginHistoryUpdate(UaSessionPrivate* d, const char* method, const char* label, const char* word,
-                            OpcUa_Int32 serviceType, OpcUa_UInt32 count, TypeOf typeOf, Fill fill, Detach detach,
-                            ServiceSettings& serviceSettings, OpcUa_UInt32 transactionId)
+UaStatus beginHistoryUpdate(UaSessionPrivate* d, SessionService service, OpcUa_UInt32 count, TypeOf typeOf, Fill fill,
+                            Detach detach, ServiceSettings& serviceSettings, OpcUa_UInt32 transactionId)
 {
-    LibT::traceProgramFlow("--> UaSession::%s count=%u [Session=%u]", method, count, d->m_sessionNumber);
+    const ServiceRecord& record = serviceRecord(service);
+    const char* const method = record.beginMethod;
+    traceServiceEntry(record, method, count, d->m_sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
     UaStatus status;
-    if (!beginFrame(d, method, true, count, word, serviceSettings, header, channel, status))
+    if (!beginFrame(d, method, record.emptyText, count, serviceSettings, header, channel, status))
         return status;
     auto* details = static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject) * count));
     std::vector<void*> bodies(count, nullptr);
@@ -811,8 +832,8 @@ UaStatus beginHistoryUpdate(UaSessionPrivate* d, const char* method, const char*
                 fill(i, bodies[i]);
         }
     }
-    const std::string stackText = std::string("OpcUa_ClientApi_BeginHistoryUpdate (") + label + ")";
-    const UaStatus ret = handOver(d, method, stackText.c_str(), false, serviceType, transactionId, header,
+    const UaStatus ret = handOver(d, method, record.beginFunction, false, record.responseType, transactionId,
+                                  header,
                                   [&](UaCallbackData* data) {
                                       if (OpcUa_IsNotGood(created))
                                           return created;
@@ -830,7 +851,6 @@ UaStatus beginHistoryUpdate(UaSessionPrivate* d, const char* method, const char*
     return ret;
 }
 
-void noDetach(void*) {}
 
 } // namespace
 
@@ -839,17 +859,9 @@ UaStatus UaSession::beginHistoryReadRawModified(ServiceSettings& serviceSettings
                                                 const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
 {
     return beginHistoryRead(
-        d, "beginHistoryReadRawModified", "RawModified", ReadRawModifiedType,
-        &OpcUa_ReadRawModifiedDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadRawModifiedDetails*>(body);
-            details->IsReadModified = settings.isReadModified;
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            details->NumValuesPerNode = settings.numValuesPerNode;
-            details->ReturnBounds = settings.returnBounds;
-        },
-        noDetach, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
+        d, SessionService::HistoryReadRawModified, &OpcUa_ReadRawModifiedDetails_EncodeableType,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::none, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
         transactionId);
 }
 
@@ -858,21 +870,9 @@ UaStatus UaSession::beginHistoryReadProcessed(ServiceSettings& serviceSettings,
                                               const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
 {
     return beginHistoryRead(
-        d, "beginHistoryReadProcessed", "Processed", ReadProcessedType, &OpcUa_ReadProcessedDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            details->ProcessingInterval = settings.processingInterval;
-            details->NoOfAggregateType = static_cast<OpcUa_Int32>(settings.aggregateTypes.length());
-            details->AggregateType = const_cast<OpcUa_NodeId*>(settings.aggregateTypes.rawData());
-            details->AggregateConfiguration = settings.aggregateConfiguration;
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_ReadProcessedDetails*>(body);
-            details->NoOfAggregateType = 0;
-            details->AggregateType = nullptr;
-        },
+        d, SessionService::HistoryReadProcessed, &OpcUa_ReadProcessedDetails_EncodeableType,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::detachProcessed,
         settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead, transactionId);
 }
 
@@ -880,18 +880,9 @@ UaStatus UaSession::beginHistoryReadAtTime(ServiceSettings& serviceSettings, con
                                            const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
 {
     return beginHistoryRead(
-        d, "beginHistoryReadAtTime", "AtTime", ReadAtTimeType, &OpcUa_ReadAtTimeDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
-            details->NoOfReqTimes = static_cast<OpcUa_Int32>(settings.requestedTimes.length());
-            details->ReqTimes = const_cast<OpcUa_DateTime*>(settings.requestedTimes.rawData());
-            details->UseSimpleBounds = settings.useSimpleBounds;
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_ReadAtTimeDetails*>(body);
-            details->NoOfReqTimes = 0;
-            details->ReqTimes = nullptr;
-        },
+        d, SessionService::HistoryReadAtTime, &OpcUa_ReadAtTimeDetails_EncodeableType,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::detachAtTime,
         settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead, transactionId);
 }
 
@@ -899,41 +890,20 @@ UaStatus UaSession::beginHistoryReadEvent(ServiceSettings& serviceSettings, cons
                                           const UaHistoryReadValueIds& nodesToRead, OpcUa_UInt32 transactionId)
 {
     return beginHistoryRead(
-        d, "beginHistoryReadEvent", "Event", ReadEventType, &OpcUa_ReadEventDetails_EncodeableType,
-        [&](void* body) {
-            auto* details = static_cast<OpcUa_ReadEventDetails*>(body);
-            details->NumValuesPerNode = settings.numValuesPerNode;
-            details->StartTime = settings.startTime.toOpcUaDateTime();
-            details->EndTime = settings.endTime.toOpcUaDateTime();
-            settings.eventFilter.copyTo(details->Filter);
-        },
-        noDetach, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
+        d, SessionService::HistoryReadEvent, &OpcUa_ReadEventDetails_EncodeableType,
+        [&](void* body) { HistoryDetails::fill(settings, body); },
+        HistoryDetails::none, settings.timestampsToReturn, settings.releaseContinuationPoints, serviceSettings, nodesToRead,
         transactionId);
 }
 
 UaStatus UaSession::beginHistoryUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& entries,
                                            OpcUa_UInt32 transactionId)
 {
-    // Both details structures share one layout.
-    static_assert(sizeof(OpcUa_UpdateDataDetails) == sizeof(OpcUa_UpdateStructureDataDetails), "same layout");
     return beginHistoryUpdate(
-        d, "beginHistoryUpdateData", "Data", "update", UpdateDataType, entries.length(),
-        [&](OpcUa_UInt32 i) {
-            return entries[i].isStructureData ? &OpcUa_UpdateStructureDataDetails_EncodeableType
-                                              : &OpcUa_UpdateDataDetails_EncodeableType;
-        },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->PerformInsertReplace = entries[i].performInsertReplace;
-            details->NoOfUpdateValues = static_cast<OpcUa_Int32>(entries[i].dataValues.length());
-            details->UpdateValues = const_cast<OpcUa_DataValue*>(entries[i].dataValues.rawData());
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_UpdateDataDetails*>(body);
-            details->NoOfUpdateValues = 0;
-            details->UpdateValues = nullptr;
-        },
+        d, SessionService::HistoryUpdateData, entries.length(),
+        [&](OpcUa_UInt32 i) { return HistoryDetails::typeOf(entries[i]); },
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::detachUpdateData,
         serviceSettings, transactionId);
 }
 
@@ -941,35 +911,20 @@ UaStatus UaSession::beginHistoryDeleteRawModified(ServiceSettings& serviceSettin
                                                   const DeleteRawModifiedDetails& entries, OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryDeleteRawModified", "DeleteRawModified", "delete", DeleteRawModifiedType, entries.length(),
+        d, SessionService::HistoryDeleteRawModified, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteRawModifiedDetails_EncodeableType; },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_DeleteRawModifiedDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->IsDeleteModified = entries[i].isDeleteModified;
-            details->StartTime = entries[i].startTime.toOpcUaDateTime();
-            details->EndTime = entries[i].endTime.toOpcUaDateTime();
-        },
-        noDetach, serviceSettings, transactionId);
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::none, serviceSettings, transactionId);
 }
 
 UaStatus UaSession::beginHistoryDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& entries,
                                              OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryDeleteAtTime", "DeleteAtTime", "delete", DeleteAtTimeType, entries.length(),
+        d, SessionService::HistoryDeleteAtTime, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteAtTimeDetails_EncodeableType; },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->NoOfReqTimes = static_cast<OpcUa_Int32>(entries[i].reqTimes.length());
-            details->ReqTimes = const_cast<OpcUa_DateTime*>(entries[i].reqTimes.rawData());
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_DeleteAtTimeDetails*>(body);
-            details->NoOfReqTimes = 0;
-            details->ReqTimes = nullptr;
-        },
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::detachDeleteAtTime,
         serviceSettings, transactionId);
 }
 
@@ -977,21 +932,10 @@ UaStatus UaSession::beginHistoryUpdateEvents(ServiceSettings& serviceSettings, c
                                              OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryUpdateEvents", "Events", "update", UpdateEventType, entries.length(),
+        d, SessionService::HistoryUpdateEvents, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_UpdateEventDetails_EncodeableType; },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->PerformInsertReplace = entries[i].performInsertReplace;
-            entries[i].eventFilter.copyTo(details->Filter);
-            details->NoOfEventData = static_cast<OpcUa_Int32>(entries[i].eventData.length());
-            details->EventData = const_cast<OpcUa_HistoryEventFieldList*>(entries[i].eventData.rawData());
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_UpdateEventDetails*>(body);
-            details->NoOfEventData = 0;
-            details->EventData = nullptr;
-        },
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::detachUpdateEvents,
         serviceSettings, transactionId);
 }
 
@@ -999,19 +943,10 @@ UaStatus UaSession::beginHistoryDeleteEvents(ServiceSettings& serviceSettings, c
                                              OpcUa_UInt32 transactionId)
 {
     return beginHistoryUpdate(
-        d, "beginHistoryDeleteEvents", "DeleteEvents", "delete", DeleteEventType, entries.length(),
+        d, SessionService::HistoryDeleteEvents, entries.length(),
         [](OpcUa_UInt32) { return &OpcUa_DeleteEventDetails_EncodeableType; },
-        [&](OpcUa_UInt32 i, void* body) {
-            auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
-            entries[i].nodeId.copyTo(&details->NodeId);
-            details->NoOfEventIds = static_cast<OpcUa_Int32>(entries[i].eventIds.length());
-            details->EventIds = const_cast<OpcUa_ByteString*>(entries[i].eventIds.rawData());
-        },
-        [](void* body) {
-            auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
-            details->NoOfEventIds = 0;
-            details->EventIds = nullptr;
-        },
+        [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(entries[i], body); },
+        HistoryDetails::detachDeleteEvents,
         serviceSettings, transactionId);
 }
 

@@ -325,18 +325,107 @@ UaStatus SessionIdentity::doSignatureCheck(const UaByteString& certificate, cons
     return result;
 }
 
-UaStatus UaSessionPrivate::createSession()
+namespace {
+
+// The steps of creating a session over the state they share: the crypto
+// provider, the client nonce, the request and what the server answered. The
+// steps run under the session mutex, which guard holds.
+struct SessionCreation
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::createSession [Session=%u]", m_sessionNumber);
-    UaMutexGuard guard(&m_mutex);
+    SessionCreation(UaSessionPrivate* session, UaMutexGuard& sessionGuard);
+    ~SessionCreation();
+
+    void makeClientNonce();
+    void buildRequest();
+    void callServer();
+    bool failCheck(const CheckFailure& failure, const std::string& overrideTrace);
+    void checkHost();
+    void checkApplicationUri();
+    void checkChain();
+    void reportOrCheckNonce();
+    void adoptSession();
+    void checkSignature();
+    void takeEndpoints();
+
+    UaSessionPrivate* d;
+    UaMutexGuard& guard;
     UaStatus result;
 
     OpcUa_CryptoProvider provider;
-    std::memset(&provider, 0, sizeof(provider));
     bool haveProvider = false;
+    UaByteString clientNonce;
+
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ApplicationDescription client;
+    OpcUa_String serverUri, endpointUrl, sessionName;
+    UaByteString clientCertificate;
+    OpcUa_Double requestedTimeout = 0.0;
+    OpcUa_UInt32 maxMessageSize = 0;
+    OpcUa_Channel channel = nullptr;
+    OpcUa_UInt32 sessionNumber = 0;
+
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_NodeId sessionId, authenticationToken;
+    OpcUa_Double revisedTimeout = 0.0;
+    OpcUa_ByteString serverNonce, serverCertificate;
+    OpcUa_Int32 noOfEndpoints = 0;
+    OpcUa_EndpointDescription* endpoints = nullptr;
+    OpcUa_Int32 noOfSoftwareCertificates = 0;
+    OpcUa_SignedSoftwareCertificate* softwareCertificates = nullptr;
+    OpcUa_SignatureData serverSignature;
+    OpcUa_UInt32 maxRequestMessageSize = 0;
+
+    UaByteString returnedCertificate;
+    UaByteString returnedNonce;
+    UaByteStringArray returnedChain;
+    bool outOfMemory = false;
+};
+
+SessionCreation::SessionCreation(UaSessionPrivate* session, UaMutexGuard& sessionGuard)
+    : d(session), guard(sessionGuard)
+{
+    std::memset(&provider, 0, sizeof(provider));
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ApplicationDescription_Initialize(&client);
+    OpcUa_String_Initialize(&serverUri);
+    OpcUa_String_Initialize(&endpointUrl);
+    OpcUa_String_Initialize(&sessionName);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    OpcUa_NodeId_Initialize(&sessionId);
+    OpcUa_NodeId_Initialize(&authenticationToken);
+    OpcUa_ByteString_Initialize(&serverNonce);
+    OpcUa_ByteString_Initialize(&serverCertificate);
+    OpcUa_SignatureData_Initialize(&serverSignature);
+}
+
+SessionCreation::~SessionCreation()
+{
+    for (OpcUa_Int32 i = 0; i < noOfSoftwareCertificates; ++i)
+        OpcUa_SignedSoftwareCertificate_Clear(&softwareCertificates[i]);
+    OpcUa_Memory_Free(softwareCertificates);
+    for (OpcUa_Int32 i = 0; i < noOfEndpoints; ++i)
+        OpcUa_EndpointDescription_Clear(&endpoints[i]);
+    OpcUa_Memory_Free(endpoints);
+    OpcUa_ByteString_Clear(&serverCertificate);
+    OpcUa_ByteString_Clear(&serverNonce);
+    OpcUa_SignatureData_Clear(&serverSignature);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ApplicationDescription_Clear(&client);
+    OpcUa_String_Clear(&serverUri);
+    OpcUa_String_Clear(&endpointUrl);
+    OpcUa_String_Clear(&sessionName);
+    OpcUa_NodeId_Clear(&sessionId);
+    OpcUa_NodeId_Clear(&authenticationToken);
+    if (haveProvider)
+        OpcUa_CryptoProvider_Delete(&provider);
+}
+
+void SessionCreation::makeClientNonce()
+{
     {
         const OpcUa_StatusCode s =
-            OpcUa_CryptoProvider_Create(m_endpoint.securityInfo.sSecurityPolicy.toUtf8(), &provider);
+            OpcUa_CryptoProvider_Create(d->m_endpoint.securityInfo.sSecurityPolicy.toUtf8(), &provider);
         if (OpcUa_IsBad(s)) {
             result = s;
             LibT::traceError("UaSessionPrivate::createSession - OpcUa_CryptoProvider_Create failed [ret=0x%lx]",
@@ -345,11 +434,10 @@ UaStatus UaSessionPrivate::createSession()
             haveProvider = true;
         }
     }
-    m_calls.serverNonce.clear();
+    d->m_calls.serverNonce.clear();
 
-    UaByteString clientNonce;
     if (result.isGood()) {
-        if (m_endpoint.securityEnabled) {
+        if (d->m_endpoint.securityEnabled) {
             OpcUa_Key key;
             OpcUa_Key_Initialize(&key);
             const OpcUa_StatusCode s = OpcUa_Crypto_GenerateKey(&provider, 32, &key);
@@ -371,51 +459,32 @@ UaStatus UaSessionPrivate::createSession()
             clientNonce.setByteString(32, random);
         }
     }
+}
 
+void SessionCreation::buildRequest()
+{
     ServiceSettings settings;
-    settings.callTimeout = m_settings.connectTimeout;
-    settings.auditEntryId = m_settings.auditEntryId;
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    m_calls.fillRequestHeader(settings, requestHeader);
-    OpcUa_ApplicationDescription client;
-    OpcUa_ApplicationDescription_Initialize(&client);
-    m_settings.applicationUri.copyTo(&client.ApplicationUri);
-    m_settings.productUri.copyTo(&client.ProductUri);
-    m_settings.applicationName.copyTo(&client.ApplicationName.Text);
-    client.ApplicationType = static_cast<OpcUa_ApplicationType>(m_settings.applicationType);
-    if (m_settings.sessionTimeout < 30000.0)
-        m_settings.sessionTimeout = 30000.0;
-    OpcUa_String serverUri, endpointUrl, sessionName;
-    OpcUa_String_Initialize(&serverUri);
-    OpcUa_String_Initialize(&endpointUrl);
-    OpcUa_String_Initialize(&sessionName);
-    m_endpoint.serverUri.copyTo(&serverUri);
-    m_endpoint.endpointUrl.copyTo(&endpointUrl);
-    m_settings.sessionName.copyTo(&sessionName);
-    const UaByteString clientCertificate = m_endpoint.securityInfo.clientCertificate;
-    const OpcUa_Double requestedTimeout = m_settings.sessionTimeout;
-    const OpcUa_UInt32 maxMessageSize = m_endpoint.maxMessageSize;
-    const OpcUa_Channel channel = m_calls.hChannel;
-    const OpcUa_UInt32 sessionNumber = m_sessionNumber;
+    settings.callTimeout = d->m_settings.connectTimeout;
+    settings.auditEntryId = d->m_settings.auditEntryId;
+    d->m_calls.fillRequestHeader(settings, requestHeader);
+    d->m_settings.applicationUri.copyTo(&client.ApplicationUri);
+    d->m_settings.productUri.copyTo(&client.ProductUri);
+    d->m_settings.applicationName.copyTo(&client.ApplicationName.Text);
+    client.ApplicationType = static_cast<OpcUa_ApplicationType>(d->m_settings.applicationType);
+    if (d->m_settings.sessionTimeout < 30000.0)
+        d->m_settings.sessionTimeout = 30000.0;
+    d->m_endpoint.serverUri.copyTo(&serverUri);
+    d->m_endpoint.endpointUrl.copyTo(&endpointUrl);
+    d->m_settings.sessionName.copyTo(&sessionName);
+    clientCertificate = d->m_endpoint.securityInfo.clientCertificate;
+    requestedTimeout = d->m_settings.sessionTimeout;
+    maxMessageSize = d->m_endpoint.maxMessageSize;
+    channel = d->m_calls.hChannel;
+    sessionNumber = d->m_sessionNumber;
+}
 
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    OpcUa_NodeId sessionId, authenticationToken;
-    OpcUa_NodeId_Initialize(&sessionId);
-    OpcUa_NodeId_Initialize(&authenticationToken);
-    OpcUa_Double revisedTimeout = 0.0;
-    OpcUa_ByteString serverNonce, serverCertificate;
-    OpcUa_ByteString_Initialize(&serverNonce);
-    OpcUa_ByteString_Initialize(&serverCertificate);
-    OpcUa_Int32 noOfEndpoints = 0;
-    OpcUa_EndpointDescription* endpoints = nullptr;
-    OpcUa_Int32 noOfSoftwareCertificates = 0;
-    OpcUa_SignedSoftwareCertificate* softwareCertificates = nullptr;
-    OpcUa_SignatureData serverSignature;
-    OpcUa_SignatureData_Initialize(&serverSignature);
-    OpcUa_UInt32 maxRequestMessageSize = 0;
-
+void SessionCreation::callServer()
+{
     guard.unlock();
     if (result.isGood()) {
         LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CreateSession [Session=%u]", sessionNumber);
@@ -431,45 +500,48 @@ UaStatus UaSessionPrivate::createSession()
         if (result.isGood())
             result = responseHeader.ServiceResult;
     }
-    guard.relock(&m_mutex);
+    guard.relock(&d->m_mutex);
 
-    const UaByteString returnedCertificate(serverCertificate);
-    const UaByteString returnedNonce(serverNonce);
+    returnedCertificate = UaByteString(serverCertificate);
+    returnedNonce = UaByteString(serverNonce);
     // The token the server expects with CloseSession, should a check close the session.
     if (result.isGood())
-        m_calls.authenticationToken = UaNodeId(authenticationToken);
+        d->m_calls.authenticationToken = UaNodeId(authenticationToken);
+}
 
-    // A failed check: switched off, overridden by the application, or the end of
-    // creation with the session closed on the server again.
-    auto failCheck = [&](const CheckFailure& failure, const std::string& overrideTrace) -> bool {
-        LibT::traceError("%s", failure.error.c_str());
-        UaSessionCallback* callback = m_pSessionCallback;
-        const OpcUa_UInt32 clientConnectionId = m_settings.clientConnectionId;
-        const bool switchedOff = failure.switchOff != nullptr && *failure.switchOff;
-        guard.unlock();
-        bool passed = false;
-        if (switchedOff) {
-            LibT::traceInfo("%s", failure.switchOffTrace.c_str());
-            passed = true;
-        } else if (callback != nullptr &&
-                   callback->connectError(clientConnectionId, UaClient::CreateSession, failure.code, true)) {
-            LibT::traceInfo("%s", overrideTrace.c_str());
-            passed = true;
-        }
-        if (!passed) {
-            ServiceSettings local;
-            closeSession(local, false);
-            result = failure.code;
-        }
-        guard.relock(&m_mutex);
-        return passed;
-    };
+// A failed check: switched off, overridden by the application, or the end of
+// creation with the session closed on the server again.
+bool SessionCreation::failCheck(const CheckFailure& failure, const std::string& overrideTrace)
+{
+    LibT::traceError("%s", failure.error.c_str());
+    UaSessionCallback* callback = d->m_pSessionCallback;
+    const OpcUa_UInt32 clientConnectionId = d->m_settings.clientConnectionId;
+    const bool switchedOff = failure.switchOff != nullptr && *failure.switchOff;
+    guard.unlock();
+    bool passed = false;
+    if (switchedOff) {
+        LibT::traceInfo("%s", failure.switchOffTrace.c_str());
+        passed = true;
+    } else if (callback != nullptr &&
+               callback->connectError(clientConnectionId, UaClient::CreateSession, failure.code, true)) {
+        LibT::traceInfo("%s", overrideTrace.c_str());
+        passed = true;
+    }
+    if (!passed) {
+        ServiceSettings local;
+        d->closeSession(local, false);
+        result = failure.code;
+    }
+    guard.relock(&d->m_mutex);
+    return passed;
+}
 
-    UaByteStringArray returnedChain;
-    if (result.isGood() && m_endpoint.securityEnabled)
+void SessionCreation::checkHost()
+{
+    if (result.isGood() && d->m_endpoint.securityEnabled)
         // A: the URI the server's signature names; check G verifies it with the policy's algorithm.
-        traceSignatureAlgorithm(m_endpoint.securityInfo.sSecurityPolicy, UaString(&serverSignature.Algorithm));
-    if (result.isGood() && m_endpoint.securityEnabled) {
+        traceSignatureAlgorithm(d->m_endpoint.securityInfo.sSecurityPolicy, UaString(&serverSignature.Algorithm));
+    if (result.isGood() && d->m_endpoint.securityEnabled) {
         // B and C: a certificate, naming the host we connected to.
         if (returnedCertificate.length() < 1) {
             failCheck({OpcUa_BadCertificateInvalid, "The server certificate is empty", nullptr, ""},
@@ -477,7 +549,7 @@ UaStatus UaSessionPrivate::createSession()
         } else {
             // Every host is compared, loopback ones too: a certificate for another
             // host is accepted only by the switch or the application.
-            const UaString host = getHostFromUrl(m_endpoint.urlInUse, true);
+            const UaString host = getHostFromUrl(d->m_endpoint.urlInUse, true);
             bool match = false;
             if (!host.isEmpty()) {
                 const std::string wanted = host.toUtf8();
@@ -494,22 +566,26 @@ UaStatus UaSessionPrivate::createSession()
                 const std::string text = "The hostname or IP address in the server certificate does not match the "
                                          "hostname or IP address the client connected to";
                 failCheck({OpcUa_BadCertificateHostNameInvalid, text,
-                           &m_endpoint.securityInfo.DisableErrorCertificateHostNameInvalid,
+                           &d->m_endpoint.securityInfo.DisableErrorCertificateHostNameInvalid,
                            text + " - error overridden by security settings"},
                           text + " - error overridden by application");
             }
         }
     }
-    if (result.isGood() && m_endpoint.securityEnabled && returnedCertificate.length() > 0) {
+}
+
+void SessionCreation::checkApplicationUri()
+{
+    if (result.isGood() && d->m_endpoint.securityEnabled && returnedCertificate.length() > 0) {
         // C2: the certificate belongs to the application whose endpoint we use; a
         // certificate of another application is accepted only by the application.
         const std::string wanted =
-            serverApplicationUri(endpoints, noOfEndpoints, m_endpoint.securityInfo.messageSecurityMode,
-                                 m_endpoint.securityInfo.sSecurityPolicy, m_endpoint.serverUri);
+            serverApplicationUri(endpoints, noOfEndpoints, d->m_endpoint.securityInfo.messageSecurityMode,
+                                 d->m_endpoint.securityInfo.sSecurityPolicy, d->m_endpoint.serverUri);
         if (!wanted.empty()) {
             UaByteStringArray parts;
             std::string named;
-            if (m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, parts).isGood() &&
+            if (d->m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, parts).isGood() &&
                 parts.length() > 0) {
                 const UaPkiCertificate certificate = UaPkiCertificate::fromDER(UaByteString(parts[0]));
                 if (!certificate.isNull()) {
@@ -524,15 +600,19 @@ UaStatus UaSessionPrivate::createSession()
             }
         }
     }
-    if (result.isGood() && m_endpoint.securityEnabled) {
+}
+
+void SessionCreation::checkChain()
+{
+    if (result.isGood() && d->m_endpoint.securityEnabled) {
         // D: the chain splits, and starts with the certificate the channel used.
-        const UaStatus split = m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, returnedChain);
+        const UaStatus split = d->m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, returnedChain);
         if (split.isNotGood() || returnedChain.length() == 0) {
             const std::string code = split.toString().toUtf8();
             failCheck({OpcUa_BadCertificateInvalid, "Split server certificate chain failed with error '" + code + "'",
                        nullptr, ""},
                       "Split server certificate chain failed with error '" + code + "' - error overridden by application");
-        } else if (UaByteString(returnedChain[0]) != m_endpoint.securityInfo.serverCertificate) {
+        } else if (UaByteString(returnedChain[0]) != d->m_endpoint.securityInfo.serverCertificate) {
             failCheck({OpcUa_BadCertificateUseNotAllowed,
                        "Certificate returned by server is different than the one used to create the secure channel",
                        nullptr, ""},
@@ -540,136 +620,146 @@ UaStatus UaSessionPrivate::createSession()
                       "error overridden by application");
         }
     }
+}
 
+void SessionCreation::reportOrCheckNonce()
+{
     if (result.isNotGood()) {
-        UaSessionCallback* callback = m_pSessionCallback;
-        const OpcUa_UInt32 clientConnectionId = m_settings.clientConnectionId;
+        UaSessionCallback* callback = d->m_pSessionCallback;
+        const OpcUa_UInt32 clientConnectionId = d->m_settings.clientConnectionId;
         guard.unlock();
         if (callback != nullptr)
             callback->connectError(clientConnectionId, UaClient::CreateSession, result, false);
-        guard.relock(&m_mutex);
+        guard.relock(&d->m_mutex);
     } else {
-        if (m_endpoint.securityEnabled && returnedNonce.length() < 32) {
+        if (d->m_endpoint.securityEnabled && returnedNonce.length() < 32) {
             // E: a nonce long enough to sign and encrypt with.
             const std::string text =
                 "Nonce returned by server is too short (len=" + std::to_string(returnedNonce.length()) + ")";
-            failCheck({OpcUa_BadNonceInvalid, text, &m_endpoint.securityInfo.DisableErrorNonceInvalid,
+            failCheck({OpcUa_BadNonceInvalid, text, &d->m_endpoint.securityInfo.DisableErrorNonceInvalid,
                        text + " - error overridden by security settings"},
                       text + " - error overridden by application");
         }
     }
+}
 
-    bool outOfMemory = false;
+void SessionCreation::adoptSession()
+{
+    if (result.isNotGood())
+        return;
+    d->m_calls.sessionCreated = true;
+    d->m_monitor.reconnectFailures = 0;
+    d->m_calls.sessionId = UaNodeId(sessionId);
+    d->m_calls.authenticationToken = UaNodeId(authenticationToken);
+    d->m_settings.sessionTimeout = revisedTimeout;
+    d->m_calls.serverNonce = returnedNonce;
+    d->m_endpoint.maxMessageSize = maxRequestMessageSize;
+
+    if (d->m_monitor.watchdogTime < 1000)
+        d->m_monitor.watchdogTime = 1000;
+    if (d->m_settings.sessionTimeout / 2 < d->m_monitor.watchdogTime) {
+        if (d->m_settings.sessionTimeout > 1000.0 && d->m_settings.sessionTimeout < 4294967296.0)
+            d->m_monitor.watchdogTime = static_cast<OpcUa_UInt32>(d->m_settings.sessionTimeout) / 2;
+        else
+            d->m_monitor.watchdogTime = 1000;
+    }
+
+    if (d->m_endpoint.securityEnabled)
+        checkSignature();
+}
+
+void SessionCreation::checkSignature()
+{
+    // F: the server's public key.
+    OpcUa_Key publicKey;
+    OpcUa_Key_Initialize(&publicKey);
+    const OpcUa_StatusCode keyStatus = publicKeyOf(provider, returnedCertificate, publicKey);
+    if (keyStatus == OpcUa_BadOutOfMemory) {
+        outOfMemory = true;
+        result = OpcUa_BadOutOfMemory;
+    } else if (OpcUa_IsBad(keyStatus)) {
+        if (keyStatus == OpcUa_BadCertificateInvalid && publicKey.Key.Length < 1)
+            LibT::traceError("The server certificate public key is empty");
+        else
+            LibT::traceError("Error getting public key from server certificate: %s",
+                             UaStatus(keyStatus).toString().toUtf8());
+        failCheck({OpcUa_BadCertificateInvalid, "Unable to get public key from server certificate", nullptr,
+                   ""},
+                  "Unable to get public key from server certificate - error overridden by application");
+    } else {
+        // G: the server signed our certificate and nonce. A client
+        // certificate that does not split has no first certificate: the
+        // check fails.
+        UaByteStringArray clientChain;
+        UaStatus verified = OpcUa_BadApplicationSignatureInvalid;
+        if (d->m_endpoint.securityInfo
+                .splitCertificateChain(d->m_endpoint.securityInfo.clientCertificate, clientChain)
+                .isGood() &&
+            clientChain.length() > 0) {
+            verified = SessionIdentity::doSignatureCheck(UaByteString(clientChain[0]), clientNonce, publicKey,
+                                                         provider, serverSignature.Signature);
+            if (verified.isNotGood() && clientChain.length() > 1)
+                verified =
+                    SessionIdentity::doSignatureCheck(d->m_endpoint.securityInfo.clientCertificate, clientNonce,
+                                                      publicKey, provider, serverSignature.Signature);
+        }
+        if (verified.isNotGood())
+            failCheck({OpcUa_BadApplicationSignatureInvalid, "The server's application signature is invalid",
+                       nullptr, ""},
+                      "The server's application signature is invalid - error overridden by application");
+    }
+    OpcUa_Key_Clear(&publicKey);
+}
+
+void SessionCreation::takeEndpoints()
+{
+    if (outOfMemory)
+        return;
+    if (d->m_endpoint.securityInfo.serverCertificate.length() < 1 && returnedCertificate.length() > 0) {
+        UaByteStringArray chain;
+        if (d->m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, chain).isGood() &&
+            chain.length() > 0)
+            d->m_endpoint.securityInfo.serverCertificate = chain[0];
+        else
+            LibT::traceError("The server certificate returned in the CreateSessionResponse is not valid.");
+    }
+    d->m_endpoint.serverEndpoints.attach(noOfEndpoints, endpoints);
+    noOfEndpoints = 0;
+    endpoints = nullptr;
+
     if (result.isGood()) {
-        m_calls.sessionCreated = true;
-        m_monitor.reconnectFailures = 0;
-        m_calls.sessionId = UaNodeId(sessionId);
-        m_calls.authenticationToken = UaNodeId(authenticationToken);
-        m_settings.sessionTimeout = revisedTimeout;
-        m_calls.serverNonce = returnedNonce;
-        m_endpoint.maxMessageSize = maxRequestMessageSize;
-
-        if (m_monitor.watchdogTime < 1000)
-            m_monitor.watchdogTime = 1000;
-        if (m_settings.sessionTimeout / 2 < m_monitor.watchdogTime) {
-            if (m_settings.sessionTimeout > 1000.0 && m_settings.sessionTimeout < 4294967296.0)
-                m_monitor.watchdogTime = static_cast<OpcUa_UInt32>(m_settings.sessionTimeout) / 2;
-            else
-                m_monitor.watchdogTime = 1000;
-        }
-
-        if (m_endpoint.securityEnabled) {
-            // F: the server's public key.
-            OpcUa_Key publicKey;
-            OpcUa_Key_Initialize(&publicKey);
-            const OpcUa_StatusCode keyStatus = publicKeyOf(provider, returnedCertificate, publicKey);
-            if (keyStatus == OpcUa_BadOutOfMemory) {
-                outOfMemory = true;
-                result = OpcUa_BadOutOfMemory;
-            } else if (OpcUa_IsBad(keyStatus)) {
-                if (keyStatus == OpcUa_BadCertificateInvalid && publicKey.Key.Length < 1)
-                    LibT::traceError("The server certificate public key is empty");
-                else
-                    LibT::traceError("Error getting public key from server certificate: %s",
-                                     UaStatus(keyStatus).toString().toUtf8());
-                failCheck({OpcUa_BadCertificateInvalid, "Unable to get public key from server certificate", nullptr,
-                           ""},
-                          "Unable to get public key from server certificate - error overridden by application");
-            } else {
-                // G: the server signed our certificate and nonce. A client
-                // certificate that does not split has no first certificate: the
-                // check fails.
-                UaByteStringArray clientChain;
-                UaStatus verified = OpcUa_BadApplicationSignatureInvalid;
-                if (m_endpoint.securityInfo
-                        .splitCertificateChain(m_endpoint.securityInfo.clientCertificate, clientChain)
-                        .isGood() &&
-                    clientChain.length() > 0) {
-                    verified = SessionIdentity::doSignatureCheck(UaByteString(clientChain[0]), clientNonce, publicKey,
-                                                                 provider, serverSignature.Signature);
-                    if (verified.isNotGood() && clientChain.length() > 1)
-                        verified =
-                            SessionIdentity::doSignatureCheck(m_endpoint.securityInfo.clientCertificate, clientNonce,
-                                                              publicKey, provider, serverSignature.Signature);
-                }
-                if (verified.isNotGood())
-                    failCheck({OpcUa_BadApplicationSignatureInvalid, "The server's application signature is invalid",
-                               nullptr, ""},
-                              "The server's application signature is invalid - error overridden by application");
-            }
-            OpcUa_Key_Clear(&publicKey);
-        }
+        const UaDateTime serverTime(responseHeader.Timestamp);
+        OpcUa_Int64 difference = UaClock::current()->now().toInt64() - serverTime.toInt64();
+        if (difference < 0)
+            difference = -difference;
+        if (difference > kClockTolerance)
+            LibT::traceWarning("Warning: Server time (%s) is more than 30 Minutes distinct from local system time",
+                               serverTime.toString().toUtf8());
     }
+}
 
-    if (!outOfMemory) {
-        if (m_endpoint.securityInfo.serverCertificate.length() < 1 && returnedCertificate.length() > 0) {
-            UaByteStringArray chain;
-            if (m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, chain).isGood() &&
-                chain.length() > 0)
-                m_endpoint.securityInfo.serverCertificate = chain[0];
-            else
-                LibT::traceError("The server certificate returned in the CreateSessionResponse is not valid.");
-        }
-        m_endpoint.serverEndpoints.attach(noOfEndpoints, endpoints);
-        noOfEndpoints = 0;
-        endpoints = nullptr;
+} // namespace
 
-        if (result.isGood()) {
-            const UaDateTime serverTime(responseHeader.Timestamp);
-            OpcUa_Int64 difference = UaClock::current()->now().toInt64() - serverTime.toInt64();
-            if (difference < 0)
-                difference = -difference;
-            if (difference > kClockTolerance)
-                LibT::traceWarning("Warning: Server time (%s) is more than 30 Minutes distinct from local system time",
-                                   serverTime.toString().toUtf8());
-        }
-    }
-    if (result.isNotGood() && !m_calls.sessionCreated) {
+UaStatus UaSessionPrivate::createSession()
+{
+    LibT::traceProgramFlow("--> UaSessionPrivate::createSession [Session=%u]", m_sessionNumber);
+    UaMutexGuard guard(&m_mutex);
+    SessionCreation creation(this, guard);
+    creation.makeClientNonce();
+    creation.buildRequest();
+    creation.callServer();
+    creation.checkHost();
+    creation.checkApplicationUri();
+    creation.checkChain();
+    creation.reportOrCheckNonce();
+    creation.adoptSession();
+    creation.takeEndpoints();
+    if (creation.result.isNotGood() && !m_calls.sessionCreated) {
         m_calls.authenticationToken = UaNodeId();
     }
-
-    for (OpcUa_Int32 i = 0; i < noOfSoftwareCertificates; ++i)
-        OpcUa_SignedSoftwareCertificate_Clear(&softwareCertificates[i]);
-    OpcUa_Memory_Free(softwareCertificates);
-    for (OpcUa_Int32 i = 0; i < noOfEndpoints; ++i)
-        OpcUa_EndpointDescription_Clear(&endpoints[i]);
-    OpcUa_Memory_Free(endpoints);
-    OpcUa_ByteString_Clear(&serverCertificate);
-    OpcUa_ByteString_Clear(&serverNonce);
-    OpcUa_SignatureData_Clear(&serverSignature);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ApplicationDescription_Clear(&client);
-    OpcUa_String_Clear(&serverUri);
-    OpcUa_String_Clear(&endpointUrl);
-    OpcUa_String_Clear(&sessionName);
-    OpcUa_NodeId_Clear(&sessionId);
-    OpcUa_NodeId_Clear(&authenticationToken);
-    if (haveProvider)
-        OpcUa_CryptoProvider_Delete(&provider);
     LibT::traceProgramFlow("<-- UaSessionPrivate::createSession [ret=0x%lx]",
-                           static_cast<unsigned long>(result.statusCode()));
-    return result;
+                           static_cast<unsigned long>(creation.result.statusCode()));
+    return creation.result;
 }
 
 UaStatus SessionIdentity::encryptUserPassword(int mode, const UaString& password, const UaByteString& serverNonce,

@@ -21,12 +21,6 @@ void UaSessionPrivate::setSecurityInfo(const SessionSecurityInfo& securityInfo)
     m_endpoint.setSecurityInfo(securityInfo);
 }
 
-void SessionEndpoint::setSecurityInfo(const SessionSecurityInfo& info)
-{
-    securityInfo = info;
-    securityEnabled = UaString("http://opcfoundation.org/UA/SecurityPolicy#None") != info.sSecurityPolicy;
-}
-
 UaStatus UaSessionPrivate::connectChannel()
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::connectChannel");

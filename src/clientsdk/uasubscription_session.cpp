@@ -189,6 +189,24 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
     return status;
 }
 
+namespace {
+
+// The deletion of a subscription object whose calls outlast the wait: on a pool
+// thread, or here when no pool thread takes it.
+void deleteOnPool(UaSubscription* subscription)
+{
+    DeleteSubscriptionJob* job = new DeleteSubscriptionJob;
+    job->m_pSubscription = subscription;
+    UaThreadPool* pool = UaSessionPrivate::callbackThreadPool();
+    if (pool == nullptr || OpcUa_IsNotGood(pool->addJob(job, OpcUa_True, OpcUa_True))) {
+        // No pool thread takes it: finish the deletion here, waiting as long as it takes.
+        LibT::traceError("Error: UaSession::deleteSubscription - deletion job not accepted, waiting here");
+        delete job;
+    }
+}
+
+} // namespace
+
 UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubscription** ppSubscription,
                                        OpcUa_Int32 waitTimeForTransactionCompletion)
 {
@@ -282,14 +300,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         delete subscription;
     } else {
         status = UaStatus(OpcUa_GoodCompletesAsynchronously);
-        DeleteSubscriptionJob* job = new DeleteSubscriptionJob;
-        job->m_pSubscription = subscription;
-        UaThreadPool* pool = UaSessionPrivate::callbackThreadPool();
-        if (pool == nullptr || OpcUa_IsNotGood(pool->addJob(job, OpcUa_True, OpcUa_True))) {
-            // No pool thread takes it: finish the deletion here, waiting as long as it takes.
-            LibT::traceError("Error: UaSession::deleteSubscription - deletion job not accepted, waiting here");
-            delete job;
-        }
+        deleteOnPool(subscription);
     }
     LibT::traceProgramFlow("<-- UaSession::deleteSubscription [ret=0x%lx]",
                            static_cast<unsigned long>(status.statusCode()));
