@@ -108,7 +108,7 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     QTranslator translator;
     translator.load(QStringLiteral("quenvale_") + QLocale::system().name());
     QCoreApplication::installTranslator(&translator);
-    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setDefaultFormat(QvelSettingsFile::safeFormat());
     QCoreApplication::setOrganizationName(tr("tarrowind/quenvale/"));
     QCoreApplication::setApplicationName(tr("quenvale"));
     // Before anything reads it: a hostile settings file is kept aside and defaults are used.
