@@ -1,7 +1,9 @@
 // Decoded but hostile server answers above the codec, through the fake stack: the
-// input writes the Browse, BrowseNext and Read responses (result counts that differ
-// from the request, any status, references, continuation points, values of any kind,
-// dictionary bytes) that a session's browse and read and the dictionary reader meet.
+// input writes the CreateSession answer that UaSession::connect checks (endpoints,
+// user token policies, nonce, certificate), then the Browse, BrowseNext and Read
+// responses (result counts that differ from the request, any status, references,
+// continuation points, values of any kind, dictionary bytes) that a session's browse
+// and read and the dictionary reader meet.
 #include <clientsdk/uadictionaryreader.h>
 #include <clientsdk/uasession.h>
 
@@ -180,6 +182,96 @@ uafake::Answer readAnswer(const uafake::Request&)
     return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, response);
 }
 
+uafake::Answer createSessionAnswer(const uafake::Request& request)
+{
+    if (input.byte() == 0xEE)
+        return uafake::Answer::fault(input.status());
+    auto* out = uafake::create<OpcUa_CreateSessionResponse>(&OpcUa_CreateSessionResponse_EncodeableType);
+    out->ResponseHeader.Timestamp = OpcUa_DateTime_UtcNow();
+    input.nodeId(out->SessionId);
+    input.nodeId(out->AuthenticationToken);
+    out->RevisedSessionTimeout = (input.byte() & 1) ? static_cast<OpcUa_Double>(input.u32())
+                                                    : request.as<OpcUa_CreateSessionRequest>().RequestedSessionTimeout;
+    input.bytes(out->ServerNonce, 40);
+    input.bytes(out->ServerCertificate, 64);
+    out->MaxRequestMessageSize = input.u32();
+    out->NoOfServerEndpoints = static_cast<OpcUa_Int32>(input.below(4));
+    if (out->NoOfServerEndpoints > 0)
+        out->ServerEndpoints = static_cast<OpcUa_EndpointDescription*>(
+            OpcUa_Memory_Alloc(sizeof(OpcUa_EndpointDescription) * out->NoOfServerEndpoints));
+    for (OpcUa_Int32 i = 0; i < out->NoOfServerEndpoints; ++i) {
+        OpcUa_EndpointDescription& e = out->ServerEndpoints[i];
+        OpcUa_EndpointDescription_Initialize(&e);
+        if (input.byte() & 1)
+            input.string(e.EndpointUrl, 40);
+        else
+            OpcUa_String_AttachCopy(&e.EndpointUrl, "opc.tcp://fake:4840");
+        e.SecurityMode = static_cast<OpcUa_MessageSecurityMode>(input.below(5));
+        if (input.byte() & 1)
+            input.string(e.SecurityPolicyUri, 60);
+        else
+            OpcUa_String_AttachCopy(&e.SecurityPolicyUri, "http://opcfoundation.org/UA/SecurityPolicy#None");
+        input.string(e.Server.ApplicationUri, 32);
+        input.bytes(e.ServerCertificate, 64);
+        e.NoOfUserIdentityTokens = static_cast<OpcUa_Int32>(input.below(4));
+        if (e.NoOfUserIdentityTokens > 0)
+            e.UserIdentityTokens = static_cast<OpcUa_UserTokenPolicy*>(
+                OpcUa_Memory_Alloc(sizeof(OpcUa_UserTokenPolicy) * e.NoOfUserIdentityTokens));
+        for (OpcUa_Int32 j = 0; j < e.NoOfUserIdentityTokens; ++j) {
+            OpcUa_UserTokenPolicy& t = e.UserIdentityTokens[j];
+            OpcUa_UserTokenPolicy_Initialize(&t);
+            input.string(t.PolicyId, 16);
+            t.TokenType = static_cast<OpcUa_UserTokenType>(input.below(5));
+            input.string(t.SecurityPolicyUri, 60);
+        }
+    }
+    return uafake::Answer::response(&OpcUa_CreateSessionResponse_EncodeableType, out);
+}
+
+uafake::Answer activateSessionAnswer(const uafake::Request&)
+{
+    auto* out = uafake::create<OpcUa_ActivateSessionResponse>(&OpcUa_ActivateSessionResponse_EncodeableType);
+    out->ResponseHeader.Timestamp = OpcUa_DateTime_UtcNow();
+    out->ResponseHeader.ServiceResult = (input.byte() == 0xEE) ? input.status() : OpcUa_Good;
+    input.bytes(out->ServerNonce, 40);
+    return uafake::Answer::response(&OpcUa_ActivateSessionResponse_EncodeableType, out);
+}
+
+uafake::Answer closeSessionAnswer(const uafake::Request&)
+{
+    auto* out = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
+    return uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, out);
+}
+
+class Quiet : public UaSessionCallback
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus) override {}
+    bool connectError(OpcUa_UInt32, UaClient::ConnectServiceType, const UaStatus&, bool) override { return false; }
+};
+
+// Connects through the public connect, so CreateSession's answer meets its checks;
+// the namespace and watchdog reads that follow take their answers from the input too.
+void connectOnce()
+{
+    uafake::respond(&OpcUa_CreateSessionRequest_EncodeableType, createSessionAnswer);
+    uafake::respond(&OpcUa_ActivateSessionRequest_EncodeableType, activateSessionAnswer);
+    uafake::respond(&OpcUa_CloseSessionRequest_EncodeableType, closeSessionAnswer);
+    UaSessionPrivate* state = new UaSessionPrivate;
+    {
+        UaSession session(state);
+        Quiet callback;
+        SessionConnectInfo info;
+        info.clientConnectionId = 1;
+        SessionSecurityInfo security;
+        if (session.connect("opc.tcp://fake:4840", info, security, &callback).isGood()) {
+            ServiceSettings settings;
+            session.disconnect(settings, OpcUa_True);
+        }
+    }
+    state->release();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -197,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uafake::respond(&OpcUa_BrowseRequest_EncodeableType, browseAnswer);
     uafake::respond(&OpcUa_BrowseNextRequest_EncodeableType, browseNextAnswer);
     uafake::respond(&OpcUa_ReadRequest_EncodeableType, readAnswer);
+    connectOnce();
     UaSessionPrivate* state = nullptr;
     qvtest::openFakeSession(state);
     {
