@@ -19,6 +19,9 @@ namespace {
 const OpcUa_UInt32 kAllResultFields = 63;
 const OpcUa_UInt32 kDescriptionAttribute = 5;
 const OpcUa_UInt32 kValueAttribute = 13;
+// A server handing out continuation points without end is cut off here, as the
+// program cuts off its own browses.
+const int kMaxBrowseNextCalls = 1000;
 
 void fillDescription(OpcUa_BrowseDescription& description, const UaNodeId& node, const UaNodeId& referenceType,
                      OpcUa_BrowseDirection direction)
@@ -117,6 +120,14 @@ void UaDictionaryReader::fillSettings(ServiceSettings& serviceSettings) const
 
 // ---- browsing
 
+void UaDictionaryReader::releaseContinuationPoint(ServiceSettings& serviceSettings, UaByteString& continuationPoint)
+{
+    LibT::traceError("UaDictionaryReader: %d BrowseNext calls without an end, continuation point released",
+                     kMaxBrowseNextCalls);
+    UaReferenceDescriptions ignored;
+    m_pSession->browseNext(serviceSettings, OpcUa_True, continuationPoint, ignored);
+}
+
 UaStatus UaDictionaryReader::browseOne(const UaNodeId& startNode, const UaNodeId& referenceType,
                                        OpcUa_BrowseDirection direction, UaReferenceDescriptions& references)
 {
@@ -131,8 +142,12 @@ UaStatus UaDictionaryReader::browseOne(const UaNodeId& startNode, const UaNodeId
     browseContext.maxReferencesToReturn = 0;
     UaByteString continuationPoint;
     UaStatus status = m_pSession->browse(settings, startNode, browseContext, continuationPoint, references);
-    while (status.isGood() && continuationPoint.length() > 0) {
+    for (int calls = 0; status.isGood() && continuationPoint.length() > 0; ++calls) {
         UaReferenceDescriptions more;
+        if (calls == kMaxBrowseNextCalls) {
+            releaseContinuationPoint(settings, continuationPoint);
+            return OpcUa_BadTooManyOperations;
+        }
         status = m_pSession->browseNext(settings, OpcUa_False, continuationPoint, more);
         if (!status.isGood())
             break;
@@ -216,13 +231,19 @@ UaStatus UaDictionaryReader::followContinuationPoints(ServiceSettings& serviceSe
         if (hasContinuationPoint(results[i]))
             marked.push_back(i);
     UaStatus status;
-    while (!marked.empty()) {
+    for (int calls = 0; !marked.empty(); ++calls) {
         pending.clear();
         pending.create(static_cast<OpcUa_UInt32>(marked.size()));
         for (size_t j = 0; j < marked.size(); ++j)
             OpcUa_ByteString_CopyTo(&results[marked[j]].ContinuationPoint, &pending[static_cast<OpcUa_UInt32>(j)]);
         UaBrowseResults next;
         UaDiagnosticInfos diagnosticInfos;
+        if (calls == kMaxBrowseNextCalls) {
+            LibT::traceError("UaDictionaryReader: %d BrowseNext calls without an end, continuation points released",
+                             kMaxBrowseNextCalls);
+            m_pSession->browseListNext(serviceSettings, OpcUa_True, pending, next, diagnosticInfos);
+            return OpcUa_BadTooManyOperations;
+        }
         status = m_pSession->browseListNext(serviceSettings, OpcUa_False, pending, next, diagnosticInfos);
         if (!status.isGood())
             return status;

@@ -25,10 +25,25 @@ void UaThread::entry(OpcUa_Void* argument)
     static_cast<UaThread*>(argument)->run();
 }
 
-void UaThread::start()
+namespace {
+UaThread::StartFaultSeam& startFaultSeam()
+{
+    static UaThread::StartFaultSeam seam;
+    return seam;
+}
+} // namespace
+
+void UaThread::setStartFaultSeam(const StartFaultSeam& seam)
+{
+    startFaultSeam() = seam;
+}
+
+bool UaThread::start()
 {
     if (OpcUa_Thread_IsRunning(d->handle))
-        return;
+        return true;
+    if (startFaultSeam() && startFaultSeam()())
+        return false;
     if (d->neverStarted) {
         d->neverStarted = false;
     } else {
@@ -36,7 +51,12 @@ void UaThread::start()
         OpcUa_Thread_Delete(&d->handle);
         OpcUa_Thread_Create(&d->handle, &UaThread::entry, this);
     }
-    OpcUa_Thread_Start(d->handle);
+    const OpcUa_StatusCode ret = OpcUa_Thread_Start(d->handle);
+    if (!OpcUa_IsGood(ret)) {
+        UaTrace::traceError("Error: OpcUa_Thread_Start returned error [ret=0x%lx]", (unsigned long)ret);
+        return false;
+    }
+    return true;
 }
 
 bool UaThread::wait(OpcUa_UInt32 milliseconds)

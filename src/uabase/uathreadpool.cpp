@@ -144,11 +144,13 @@ UaThreadPool::UaThreadPool(OpcUa_UInt32 minThreads, OpcUa_UInt32 maxThreads) : d
     d->workers.reserve(maxThreads);
     for (OpcUa_UInt32 i = 0; i < maxThreads; ++i)
         d->workers.push_back(new UaJobThread(d));
-    d->startedThreads = minThreads;
+    // Started workers stay the first ones; past a failed start the rest start on demand.
     for (OpcUa_UInt32 i = 0; i < minThreads; ++i) {
-        d->workers[i]->start();
-        while (!d->workers[i]->isRunning())
-            UaThread::msleep(1);
+        if (!d->workers[i]->start()) {
+            UaTrace::traceError("ThreadPool: worker %u of %u failed to start", i + 1, minThreads);
+            break;
+        }
+        ++d->startedThreads;
     }
 }
 
@@ -206,9 +208,14 @@ OpcUa_StatusCode UaThreadPool::addJob(UaThreadPoolJob* job, OpcUa_Boolean blocki
     }
     if (d->startedThreads < d->maxThreads) {
         UaJobThread* worker = d->workers[d->startedThreads];
-        worker->start();
-        ++d->startedThreads;
-        return handOver(worker);
+        if (worker->start()) {
+            ++d->startedThreads;
+            return handOver(worker);
+        }
+        UaTrace::traceError("ThreadPool::addJob() - a worker failed to start");
+        // Only busy workers take queued jobs: with none started a queued job would wait for ever.
+        if (d->startedThreads == 0 || !(allowQueue && d->queue.size() < d->maxQueuedJobs()))
+            return OpcUa_BadResourceUnavailable;
     }
     if (allowQueue && d->queue.size() < d->maxQueuedJobs()) {
         d->enqueue(job);

@@ -318,6 +318,74 @@ TEST_F(DictionaryReaderTest, ContinuationPointsOfAListGoInOneBrowseNextPerPass)
     EXPECT_EQ(results[3].References[1].NodeId.NodeId.Identifier.Numeric, 20003u);
 }
 
+// Every result has one reference and yet another continuation point; past 5000
+// BrowseNext calls it gives up, so an unbounded reader ends with a wrong count.
+template <typename Response>
+uafake::Answer endlessAnswer(OpcUa_EncodeableType* type, OpcUa_Int32 count, bool more)
+{
+    auto* response = uafake::create<Response>(type);
+    response->NoOfResults = count;
+    response->Results =
+        static_cast<OpcUa_BrowseResult*>(OpcUa_Memory_Alloc(sizeof(OpcUa_BrowseResult) * static_cast<size_t>(count)));
+    for (OpcUa_Int32 i = 0; i < count; ++i) {
+        OpcUa_BrowseResult& r = response->Results[i];
+        OpcUa_BrowseResult_Initialize(&r);
+        if (!more)
+            continue;
+        r.NoOfReferences = 1;
+        r.References = static_cast<OpcUa_ReferenceDescription*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ReferenceDescription)));
+        OpcUa_ReferenceDescription_Initialize(r.References);
+        r.ContinuationPoint.Length = 2;
+        r.ContinuationPoint.Data = static_cast<OpcUa_Byte*>(OpcUa_Memory_Alloc(2));
+        std::memcpy(r.ContinuationPoint.Data, "cp", 2);
+    }
+    return uafake::Answer::response(type, response);
+}
+
+void serveEndlessBrowse()
+{
+    uafake::respond(&OpcUa_BrowseRequest_EncodeableType, [](const uafake::Request& request) {
+        return endlessAnswer<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType,
+                                                   request.as<OpcUa_BrowseRequest>().NoOfNodesToBrowse, true);
+    });
+    auto calls = std::make_shared<int>(0);
+    uafake::respond(&OpcUa_BrowseNextRequest_EncodeableType, [calls](const uafake::Request& request) {
+        const auto& next = request.as<OpcUa_BrowseNextRequest>();
+        const bool more = !next.ReleaseContinuationPoints && ++*calls <= 5000;
+        return endlessAnswer<OpcUa_BrowseNextResponse>(&OpcUa_BrowseNextResponse_EncodeableType,
+                                                       next.NoOfContinuationPoints, more);
+    });
+}
+
+// 1000 BrowseNext calls, then one that releases the point.
+void expectBoundedBrowseNext()
+{
+    const auto nexts = uafake::requests(&OpcUa_BrowseNextRequest_EncodeableType);
+    ASSERT_EQ(nexts.size(), 1001u);
+    EXPECT_FALSE(nexts[999]->as<OpcUa_BrowseNextRequest>().ReleaseContinuationPoints);
+    EXPECT_TRUE(nexts[1000]->as<OpcUa_BrowseNextRequest>().ReleaseContinuationPoints);
+}
+
+TEST_F(DictionaryReaderTest, EndlessContinuationPointsOfOneNodeStopAtTheCallLimit)
+{
+    serveEndlessBrowse();
+    UaDictionaryReader reader(m_session.get(), 0);
+    UaReferenceDescriptions references;
+    EXPECT_EQ(reader.browse(UaNodeId(1, 0), UaNodeId(44, 0), references).statusCode(), OpcUa_BadTooManyOperations);
+    expectBoundedBrowseNext();
+}
+
+TEST_F(DictionaryReaderTest, EndlessContinuationPointsOfAListStopAtTheCallLimit)
+{
+    serveEndlessBrowse();
+    UaDictionaryReader reader(m_session.get(), 0);
+    UaBrowseResults results;
+    EXPECT_EQ(reader.browseList(nodes(3), UaNodeId(44, 0), results).statusCode(), OpcUa_BadTooManyOperations);
+    expectBoundedBrowseNext();
+    ASSERT_EQ(results.length(), 3u);
+    EXPECT_EQ(results[0].NoOfReferences, 1001);
+}
+
 TEST_F(DictionaryReaderTest, NoContinuationPointsSwitchesToNodeByNode)
 {
     uafake::respond(&OpcUa_BrowseRequest_EncodeableType, [](const uafake::Request& request) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -641,6 +642,40 @@ TEST_F(Files, AtomicReplaceFailuresLeaveNothingBehind)
     EXPECT_EQ(UaAtomicFile::replace(UaString(path("f").c_str()), nullptr, 3, UaAtomicFile::Readable), EINVAL);
     const auto entries = std::distance(std::filesystem::directory_iterator(m_root), {});
     EXPECT_EQ(entries, 1);
+}
+
+// Working files a crash left behind are ours by their name (<target>.<16 hex digits>~)
+// and their age; anything else, a fresh one, a link or a folder of that name stays.
+TEST_F(Files, StaleWorkingFilesOfOurPatternAreRemoved)
+{
+    const auto age = [this](const std::string& name, int seconds) {
+        const struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    writeFile("key.pem", "key");
+    writeFile("key.pem.0123456789abcdef~", "half");
+    age("key.pem.0123456789abcdef~", 3600);
+    writeFile("a.ini.fedcba9876543210~", "writing now");
+    writeFile("notes.0123456789ABCDEF~", "upper case: not ours");
+    age("notes.0123456789ABCDEF~", 3600);
+    writeFile("x.0123456789abcde~", "15 digits");
+    age("x.0123456789abcde~", 3600);
+    writeFile("outside", "precious");
+    ASSERT_EQ(::symlink(path("outside").c_str(), path("l.0123456789abcdef~").c_str()), 0);
+    age("l.0123456789abcdef~", 3600);
+    ASSERT_EQ(::mkdir(path("d.0123456789abcdef~").c_str(), 0700), 0);
+    age("d.0123456789abcdef~", 3600);
+
+    EXPECT_EQ(UaAtomicFile::removeStale(UaString(m_root.c_str()), 600), 1);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_root))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a.ini.fedcba9876543210~", "d.0123456789abcdef~", "key.pem",
+                                              "l.0123456789abcdef~", "notes.0123456789ABCDEF~", "outside",
+                                              "x.0123456789abcde~"}));
+    EXPECT_EQ(readFile("outside"), "precious");
+    EXPECT_EQ(UaAtomicFile::removeStale(UaString(path("missing").c_str()), 600), 0);
 }
 
 TEST(FileEngineInstance, DeleteAndCreateAgain)

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <dirent.h>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -295,3 +296,36 @@ TEST(UaThreadPoolTest, ProducersUnderStressLoseNoJob)
 }
 
 } // namespace
+
+TEST(UaThreadPoolTest, WorkerThatFailsToStartIsLeftOut)
+{
+    // The second start fails: the pool is built with one worker instead of
+    // waiting for ever, and a job for a worker that cannot start stays the caller's.
+    std::atomic<int> starts{0};
+    UaThread::setStartFaultSeam([&] { return ++starts == 2; });
+    auto built = std::async(std::launch::async, [] { return std::make_unique<UaThreadPool>(3, 3); });
+    if (built.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the pool's constructor did not return";
+        std::_Exit(1);
+    }
+    std::unique_ptr<UaThreadPool> pool = built.get();
+    UaThread::setStartFaultSeam(UaThread::StartFaultSeam());
+    OpcUa_UInt32 maxThreads = 0, busy = 0;
+    pool->getThreadStatistics(maxThreads, busy);
+    EXPECT_EQ(maxThreads, 3U);
+    Ledger ledger;
+    Gate gate;
+    ASSERT_EQ(pool->addJob(new RecordingJob(ledger, 1, &gate), OpcUa_False, OpcUa_False), OpcUa_Good);
+    waitFor([&] { return ledger.started == 1; }, __LINE__);
+
+    UaThread::setStartFaultSeam([] { return true; });
+    RecordingJob* refused = new RecordingJob(ledger, 2);
+    EXPECT_EQ(pool->addJob(refused, OpcUa_False, OpcUa_False), OpcUa_BadResourceUnavailable);
+    delete refused;
+    UaThread::setStartFaultSeam(UaThread::StartFaultSeam());
+    ASSERT_EQ(pool->addJob(new RecordingJob(ledger, 3), OpcUa_False, OpcUa_False), OpcUa_Good);
+    waitFor([&] { return ledger.executed == 1; }, __LINE__);
+    gate.open();
+    waitFor([&] { return ledger.executed == 2; }, __LINE__);
+    pool.reset();
+}

@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/random.h>
@@ -38,6 +41,20 @@ int createUnique(const std::string& path, mode_t mode, std::string& name)
     }
     errno = EEXIST;
     return -1;
+}
+
+// The names createUnique makes.
+bool isWorkingName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (length < 19 || name[length - 1] != '~' || name[length - 18] != '.')
+        return false;
+    for (size_t i = length - 17; i < length - 1; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
 }
 
 UaAtomicFile::FaultSeam& seam()
@@ -109,4 +126,33 @@ int UaAtomicFile::replace(const UaString& fileName, const char* data, size_t len
     error = ::fsync(folder) == 0 ? 0 : errno;
     ::close(folder);
     return error;
+}
+
+int UaAtomicFile::removeStale(const UaString& folder, unsigned olderThanSeconds)
+{
+    const char* utf8 = folder.toUtf8();
+    if (utf8 == nullptr || utf8[0] == '\0')
+        return 0;
+    const int dirFd = ::open(utf8, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(dirFd);
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return 0;
+    }
+    const time_t cutoff = ::time(nullptr) - static_cast<time_t>(olderThanSeconds);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isWorkingName(entry->d_name))
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_mtime > cutoff)
+            continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }

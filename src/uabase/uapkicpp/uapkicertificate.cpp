@@ -112,6 +112,10 @@ bool signWith(X509* cert, const UaPkiPrivateKey& key, int signatureAlgorithm, Ua
     const EVP_MD* md = uapki::digest(signatureAlgorithm, errors);
     if (!md)
         return false;
+    if (!key.opensslKey()) {
+        errors.addError("No private key to sign with");
+        return false;
+    }
     if (X509_sign(cert, key.opensslKey(), md) <= 0) {
         errors.addOpenSslErrors();
         return false;
@@ -683,7 +687,7 @@ UaPkiSigningRequest UaPkiCertificate::toSigningRequest(const UaPkiPrivateKey& ke
     ok = ok && X509_REQ_add_extensions(request, extensions) == 1;
     sk_X509_EXTENSION_pop_free(extensions, X509_EXTENSION_free);
     const EVP_MD* md = uapki::digest(signatureAlgorithm, errors);
-    ok = ok && md && X509_REQ_sign(request, key.opensslKey(), md) > 0;
+    ok = ok && md && key.opensslKey() && X509_REQ_sign(request, key.opensslKey(), md) > 0;
     ok = ok && X509_REQ_verify(request, X509_REQ_get0_pubkey(request)) == 1;
     if (!ok) {
         errors.addOpenSslErrors();

@@ -141,7 +141,12 @@ UaPkiPrivateKey::UaPkiPrivateKey(EVP_PKEY* key) : m_key(key)
         m_key = EVP_PKEY_new();
 }
 
-UaPkiPrivateKey::UaPkiPrivateKey(const UaPkiPrivateKey& other) : UaPkiPrivateKey(other.m_key) {}
+// A copy holds what the original holds, a null key of a pair without key included.
+UaPkiPrivateKey::UaPkiPrivateKey(const UaPkiPrivateKey& other) : m_key(other.m_key)
+{
+    if (m_key)
+        EVP_PKEY_up_ref(m_key);
+}
 
 UaPkiPrivateKey::~UaPkiPrivateKey()
 {
@@ -156,14 +161,12 @@ UaPkiPrivateKey& UaPkiPrivateKey::operator=(const UaPkiPrivateKey& other)
     m_key = other.m_key;
     if (m_key)
         EVP_PKEY_up_ref(m_key);
-    else
-        m_key = EVP_PKEY_new();
     return *this;
 }
 
 UaByteBuffer UaPkiPrivateKey::toDER() const
 {
-    if (EVP_PKEY_base_id(m_key) == EVP_PKEY_NONE)
+    if (!m_key || EVP_PKEY_base_id(m_key) == EVP_PKEY_NONE)
         return UaByteBuffer();
     return privateKeyDER(m_key, m_errors);
 }
@@ -205,7 +208,7 @@ UaPkiPrivateKey UaPkiPrivateKey::fromPEM(const UaByteBuffer& pem, const char* pa
 
 // ---- key pair
 
-UaPkiRsaKeyPair::UaPkiRsaKeyPair() : m_key(EVP_PKEY_new()) {}
+UaPkiRsaKeyPair::UaPkiRsaKeyPair() : m_key(nullptr) {}
 
 UaPkiRsaKeyPair::UaPkiRsaKeyPair(int bits) : m_key(EVP_PKEY_new())
 {
@@ -221,6 +224,10 @@ UaPkiRsaKeyPair::UaPkiRsaKeyPair(int bits) : m_key(EVP_PKEY_new())
     }
     RSA_free(rsa);
     BN_free(exponent);
+    if (m_key && EVP_PKEY_base_id(m_key) == EVP_PKEY_NONE) {
+        EVP_PKEY_free(m_key);
+        m_key = nullptr;
+    }
 }
 
 UaPkiRsaKeyPair::UaPkiRsaKeyPair(EVP_PKEY* key) : m_key(key)
@@ -247,14 +254,17 @@ UaPkiRsaKeyPair& UaPkiRsaKeyPair::operator=(const UaPkiRsaKeyPair& other)
     m_key = other.m_key;
     if (m_key)
         EVP_PKEY_up_ref(m_key);
-    else
-        m_key = EVP_PKEY_new();
     return *this;
 }
 
 UaPkiPrivateKey UaPkiRsaKeyPair::privateKey() const
 {
-    return UaPkiPrivateKey(m_key);
+    UaPkiPrivateKey key(m_key);
+    if (!m_key) {
+        EVP_PKEY_free(key.m_key);
+        key.m_key = nullptr;
+    }
+    return key;
 }
 
 UaPkiPublicKey UaPkiRsaKeyPair::publicKey() const

@@ -86,7 +86,7 @@ void UaPkiRevocationList::addRevoked(const UaPkiCertificate& certificate, const 
 
 bool UaPkiRevocationList::sign(const UaPkiPrivateKey& key)
 {
-    if (!m_crl)
+    if (!m_crl || !key.opensslKey())
         return false;
     if (X509_CRL_sign(m_crl, key.opensslKey(), EVP_sha256()) <= 0) {
         m_errors.addOpenSslErrors();

@@ -75,7 +75,8 @@ UaPkiSigningRequest UaPkiSigningRequest::create(const UaPkiExtensionData& info, 
     sk_X509_EXTENSION_pop_free(extensions, X509_EXTENSION_free);
 
     const EVP_MD* md = uapki::digest(signatureAlgorithm, errors);
-    ok = md && ok && X509_REQ_sign(request, keyPair.privateKey().opensslKey(), md) > 0;
+    const UaPkiPrivateKey key = keyPair.privateKey();
+    ok = md && ok && key.opensslKey() && X509_REQ_sign(request, key.opensslKey(), md) > 0;
     ok = ok && X509_REQ_verify(request, X509_REQ_get0_pubkey(request)) == 1;
     if (!ok) {
         errors.addOpenSslErrors();

@@ -262,6 +262,30 @@ TEST_F(CertBackup, ExportFolderAndFilesAreOwnerOnlyUnderAnOpenUmask)
     EXPECT_EQ(mode(exportDir() + "/x0001.p12"), 0600);
 }
 
+// A new backup replaces the container whole: a second link to the earlier one (as a
+// copy being read would hold it) keeps its bytes, and no working file is left behind.
+TEST_F(CertBackup, ANewBackupReplacesTheEarlierContainerWhole)
+{
+    startWithDm();
+    ownPair();
+    EXPECT_EQ(command(1), (RTS_RESULT)ERR_OK);
+    const std::string file = exportDir() + "/x0001.p12";
+    const std::string held = certDir + "/held.p12";
+    ASSERT_EQ(::link(file.c_str(), held.c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(held.c_str(), &before), 0);
+    ASSERT_GT(before.st_size, 0);
+    EXPECT_EQ(command(1), (RTS_RESULT)ERR_OK);
+    struct stat after, kept;
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    ASSERT_EQ(::stat(held.c_str(), &kept), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(kept.st_size, before.st_size);
+    EXPECT_EQ(files("cert/export/.own"), std::vector<std::string>{"x0001.p12"});
+    EXPECT_EQ(mode(file), 0600);
+    ::unlink(held.c_str());
+}
+
 TEST_F(CertBackup, APassPhraseSettingTakesTheOtherKeys)
 {
     startWithDm("BackupPassphrase=k33p-0ut\n");

@@ -398,6 +398,44 @@ TEST_F(PkiTest, KeysInMemory)
     EXPECT_GT(key.toDER().size(), 0);
 }
 
+// A pair that holds no key says so: a failed read, a new pair and their copies have a
+// null key object, and what would be signed with it fails instead of using a blank key.
+TEST_F(PkiTest, KeyPairWithoutKeyIsNull)
+{
+    const std::string path = m_folder.file("k.pem");
+    ASSERT_EQ(0, s_keys->toPEMFile(path.c_str(), "secret"));
+    ASSERT_EQ(0, ::mkdir(m_folder.file("dir.pem").c_str(), 0700));
+    const std::vector<UaPkiRsaKeyPair> empty = {
+        UaPkiRsaKeyPair(),
+        UaPkiRsaKeyPair::fromPEMFile(path.c_str(), "wrong"),
+        UaPkiRsaKeyPair::fromPEMFile(m_folder.file("missing.pem").c_str(), nullptr),
+        UaPkiRsaKeyPair::fromPEMFile(m_folder.file("dir.pem").c_str(), nullptr),
+    };
+    for (size_t i = 0; i < empty.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nullptr, empty[i].privateKey().opensslKey());
+        const UaPkiRsaKeyPair copy = empty[i];
+        UaPkiRsaKeyPair assigned = *s_keys;
+        assigned = empty[i];
+        EXPECT_EQ(nullptr, copy.privateKey().opensslKey());
+        EXPECT_EQ(nullptr, assigned.privateKey().opensslKey());
+        const UaPkiPrivateKey key = empty[i].privateKey();
+        EXPECT_EQ(nullptr, UaPkiPrivateKey(key).opensslKey());
+        EXPECT_EQ(0, key.toDER().size());
+        EXPECT_EQ(0, empty[i].toDER().size());
+        EXPECT_FALSE(UaPkiRsaKeyPair::checkKeyPair(s_keys->publicKey(), key));
+        UaPkiExtensionData info = extensionData();
+        addText(info.dnsNames, "host.example");
+        EXPECT_TRUE(UaPkiCertificate(info, names("No Key"), empty[i]).isNull());
+        EXPECT_TRUE(UaPkiSigningRequest::create(info, names("No Key"), empty[i], 3, false).isNull());
+        UaPkiCertificate ca(info, names("Server A"), *s_keys);
+        ASSERT_FALSE(ca.isNull());
+        EXPECT_FALSE(ca.sign(ca, key));
+        EXPECT_TRUE(ca.toSigningRequest(key).isNull());
+    }
+    EXPECT_NE(nullptr, UaPkiRsaKeyPair::fromPEMFile(path.c_str(), "secret").privateKey().opensslKey());
+}
+
 TEST(PkiErrorList, KeepsTheLastTen)
 {
     UaPkiErrorList errors;

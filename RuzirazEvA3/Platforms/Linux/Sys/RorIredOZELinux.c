@@ -4,6 +4,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,20 +26,55 @@ RTS_RESULT RorIredOZEPrivateFolder_(const char *pszDir)
     return chmod(pszDir, 0700) == 0 ? ERR_OK : ERR_FAILED;
 }
 
+static RTS_RESULT writeError(int error)
+{
+    if (error == ENOENT)
+        return ERR_NO_OBJECT;
+    return error == ENOSPC || error == EDQUOT ? ERR_DEVICE_FULL : ERR_FAILED;
+}
+
 RTS_RESULT RorIredOZEPrivateFileWrite_(const char *pszPath, const void *pData, RTS_SIZE nSize)
 {
-    RTS_RESULT r = ERR_FAILED;
-    int fd;
-    if (pszPath == NULL || (pData == NULL && nSize > 0))
+    /* A working file beside the target, renamed over it once complete: the earlier file is
+       never truncated, a crash leaves it whole, and a link in its place is replaced, not followed. */
+    static const char suffix[] = ".tmp-XXXXXX";
+    const char *bytes = (const char *)pData;
+    RTS_SIZE done = 0;
+    size_t length;
+    char *work;
+    int fd, error = 0;
+    if (pszPath == NULL || pszPath[0] == '\0' || (pData == NULL && nSize > 0))
         return ERR_PARAMETER;
-    fd = open(pszPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno == ENOENT ? ERR_NO_OBJECT : ERR_FAILED;
-    /* Only a file from before can be wider; a new one already is 0600 or narrower. */
-    if (fchmod(fd, 0600) == 0 && write(fd, pData, nSize) == (ssize_t)nSize)
-        r = ERR_OK;
-    else if (errno == ENOSPC)
-        r = ERR_DEVICE_FULL;
-    close(fd);
-    return r;
+    length = strlen(pszPath);
+    work = (char *)malloc(length + sizeof suffix);
+    if (work == NULL)
+        return ERR_NOMEMORY;
+    memcpy(work, pszPath, length);
+    memcpy(work + length, suffix, sizeof suffix);
+    fd = mkstemp(work); /* 0600, created exclusively */
+    if (fd < 0) {
+        error = errno;
+        free(work);
+        return writeError(error);
+    }
+    (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+    while (done < nSize && error == 0) {
+        ssize_t n = write(fd, bytes + done, nSize - done);
+        if (n > 0)
+            done += (RTS_SIZE)n;
+        else if (n < 0 && errno != EINTR)
+            error = errno;
+        else if (n == 0)
+            error = EIO;
+    }
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(work, pszPath) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(work);
+    free(work);
+    return error == 0 ? ERR_OK : writeError(error);
 }

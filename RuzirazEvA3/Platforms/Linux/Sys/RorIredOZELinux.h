@@ -12,9 +12,9 @@ extern "C" {
    there is narrowed to owner-only. A link or a file in its place: 1. */
 RTS_RESULT RorIredOZEPrivateFolder_(const char *pszDir);
 
-/* Writes the file owner-only from its creation, never through a link in its place; a file
-   already there is emptied and narrowed before the first byte. Missing folder: 16, full
-   device: 41. */
+/* Writes the file owner-only from its creation into a working file beside it (name + ".tmp-"
+   and six characters) and renames that over the path: a file or link already there is
+   replaced whole, never followed or truncated. Missing folder: 16, full device: 41. */
 RTS_RESULT RorIredOZEPrivateFileWrite_(const char *pszPath, const void *pData, RTS_SIZE nSize);
 
 #ifdef __cplusplus

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
 #include <memory>
 #include <sys/stat.h>
+#include <uabase/uaatomicfile.h>
 #include <uabase/uadir.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uaxmldocument.h>
@@ -27,6 +29,9 @@ const char* const dataFolders[] = {
     "tarrowind/quenvale/PKI/tls_issuers/crl", "tarrowind/quenvale/PKI/tls_issuers/certs",
     "tarrowind/quenvale/PKI/rejected",        "tarrowind/quenvale/trace",
 };
+
+// Older than any write in progress: a working file this old was left by a crash.
+const unsigned kStaleSeconds = 600;
 
 QString tr(const char* text)
 {
@@ -61,8 +66,11 @@ void preparePkiFolders()
     if (base.isEmpty())
         return;
     QDir dir(base);
-    for (const char* folder : dataFolders)
+    for (const char* folder : dataFolders) {
         dir.mkpath(tr(folder));
+        // A crash in the middle of a key or certificate write leaves its working file.
+        UaAtomicFile::removeStale(UaString(dir.filePath(tr(folder)).toUtf8().constData()), kStaleSeconds);
+    }
     // Keys and certificates are the user's alone.
     ::chmod(QFile::encodeName(base + QStringLiteral("/tarrowind/quenvale/PKI")).constData(), 0700);
     // The folders between PKI and its leaves too (own, trusted, issuers, tls_issuers).
@@ -108,11 +116,13 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     QTranslator translator;
     translator.load(QStringLiteral("quenvale_") + QLocale::system().name());
     QCoreApplication::installTranslator(&translator);
-    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setDefaultFormat(QvelSettingsFile::safeFormat());
     QCoreApplication::setOrganizationName(tr("tarrowind/quenvale/"));
     QCoreApplication::setApplicationName(tr("quenvale"));
     // Before anything reads it: a hostile settings file is kept aside and defaults are used.
     const QString refusedSettings = QvelSettingsFile::setAsideIfUnsafe(QSettings().fileName());
+    UaAtomicFile::removeStale(UaString(QFileInfo(QSettings().fileName()).absolutePath().toUtf8().constData()),
+                              kStaleSeconds);
 
     QPixmap picture = qvelPngPixmap(tr(":/images/quenvale_splash.png"));
     if (picture.isNull()) {

@@ -1,9 +1,16 @@
 #include "qvelsettingsfile.h"
 
+#include "qvelfilewriter.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +229,76 @@ bool isSafeValue(const QString& value)
 
 } // namespace
 
+namespace {
+
+// Qt's INI reader and writer, reached through a private temporary file.
+bool readIni(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const QByteArray text = device.readAll();
+    if (!QvelSettingsFile::isSafeText(text))
+        return false;
+    QTemporaryFile scratch;
+    if (!scratch.open() || scratch.write(text) != text.size() || !scratch.flush())
+        return false;
+    QSettings ini(scratch.fileName(), QSettings::IniFormat);
+    for (const QString& key : ini.allKeys())
+        map.insert(key, ini.value(key));
+    return ini.status() == QSettings::NoError;
+}
+
+bool iniText(const QSettings::SettingsMap& map, QByteArray& text)
+{
+    QTemporaryFile scratch;
+    if (!scratch.open())
+        return false;
+    {
+        QSettings ini(scratch.fileName(), QSettings::IniFormat);
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            ini.setValue(it.key(), it.value());
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return false;
+    }
+    QFile written(scratch.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    text = written.readAll();
+    return true;
+}
+
+// Where Qt's save will land: its working file lies in the folder of the file it
+// resolved the links to.
+QString workingFolder(const QFileDevice& file)
+{
+    char path[4096];
+    const QByteArray fd = "/proc/self/fd/" + QByteArray::number(file.handle());
+    const ssize_t n = ::readlink(fd.constData(), path, sizeof path - 1);
+    if (n <= 0)
+        return QString();
+    return QFileInfo(QFile::decodeName(QByteArray(path, static_cast<int>(n)))).absolutePath();
+}
+
+bool writeIni(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QByteArray text;
+    if (!iniText(map, text))
+        return false;
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (file == nullptr)
+        return device.write(text) == text.size();
+    const QString name = file->fileName();
+    struct stat st;
+    const bool link = ::lstat(QFile::encodeName(name).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (!link && workingFolder(*file) == QFileInfo(name).absoluteDir().canonicalPath())
+        return device.write(text) == text.size();
+    // A link at the file: Qt would write where it points. The link itself is replaced,
+    // and Qt's own save is dropped by the failure reported to it.
+    QvelFileWriter::write(name, text);
+    return false;
+}
+
+} // namespace
+
 namespace QvelSettingsFile {
 
 bool isSafeText(const QByteArray& text, QString* reason)
@@ -274,6 +351,12 @@ QString setAsideIfUnsafe(const QString& fileName)
                                        "The settings file '%1' was refused (%2); it was kept as '%3' and defaults are "
                                        "used.")
         .arg(fileName, reason, aside);
+}
+
+QSettings::Format safeFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni);
+    return format;
 }
 
 } // namespace QvelSettingsFile

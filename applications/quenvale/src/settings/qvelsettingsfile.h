@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSettings>
 #include <QString>
 
 // Project and settings files are outside input. QSettings decodes "@Variant(...)"
@@ -19,5 +20,11 @@ bool isSafe(const QString& fileName, QString* reason = nullptr);
 // program starts with defaults. Returns the log line to show, empty when the
 // file was safe.
 QString setAsideIfUnsafe(const QString& fileName);
+
+// Qt's INI text, but a write never goes through a link planted at the file while
+// the program runs: Qt's own save follows links, so such a file is replaced whole
+// by QvelFileWriter instead. A text that isSafeText refuses reads as a format error.
+// Registered on first use; the program's default settings format.
+QSettings::Format safeFormat();
 
 } // namespace QvelSettingsFile

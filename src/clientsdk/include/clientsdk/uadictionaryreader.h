@@ -63,6 +63,7 @@ private:
                          UaBrowseResults& results);
     UaStatus browseDescriptions(const UaBrowseDescriptions& descriptions, UaBrowseResults& results);
     UaStatus followContinuationPoints(ServiceSettings& serviceSettings, UaBrowseResults& results);
+    void releaseContinuationPoint(ServiceSettings& serviceSettings, UaByteString& continuationPoint);
     UaStatus translatePaths(const UaNodeIdArray& nodes, const UaNodeId& referenceType,
                             const UaQualifiedName& browseName, bool inverse, UaBrowsePathResults& results);
     UaStatus readAttribute(const UaNodeIdArray& nodes, OpcUa_UInt32 attributeId, UaDataValues& values);

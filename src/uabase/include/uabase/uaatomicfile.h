@@ -23,6 +23,10 @@ public:
     // after it is reported all the same. An empty name is EINVAL.
     static int replace(const UaString& fileName, const char* data, size_t length, Access access);
 
+    // Removes the working files a crash left in folder: regular files named
+    // <target>.<16 hex digits>~ not changed for olderThanSeconds. Returns how many.
+    static int removeStale(const UaString& folder, unsigned olderThanSeconds);
+
     enum Step { Write, Rename };
     // Test seam: returning true fails the step with EIO, since tests run as root,
     // where permissions alone fail nothing. Write is asked before every write call

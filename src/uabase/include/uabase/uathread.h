@@ -2,6 +2,8 @@
 
 #include <uastack/opcua.h>
 
+#include <functional>
+
 class UaThreadPrivate;
 
 // A thread whose body is run(). Created stopped; start() runs it, and a finished
@@ -12,7 +14,8 @@ public:
     UaThread();
     virtual ~UaThread();
 
-    virtual void start();
+    // False when the thread could not be started (or the seam refused it).
+    virtual bool start();
     // Waits for the end of the thread (0xFFFFFFFF: no limit); true while it still runs.
     bool wait(OpcUa_UInt32 milliseconds = OPCUA_INFINITE);
     bool isRunning() const;
@@ -22,6 +25,10 @@ public:
     static void msleep(OpcUa_UInt32 milliseconds);
     static void usleep(OpcUa_UInt32 microseconds);
     static OpcUa_UInt32 currentThreadId();
+
+    // Test seam: returning true fails the start as if no thread could be made.
+    typedef std::function<bool()> StartFaultSeam;
+    static void setStartFaultSeam(const StartFaultSeam& seam);
 
 protected:
     virtual void run() = 0;

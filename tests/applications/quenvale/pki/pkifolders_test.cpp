@@ -1,5 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <uabase/uaplatformsetup.h>
 
@@ -61,4 +65,23 @@ TEST_F(PkiFolders, OldOwnCertificateNeverBecomesTrusted)
     EXPECT_EQ(read("trusted/certs/server.der"), "peer");
     EXPECT_FALSE(QFile::exists(base + "trusted/certs/quenvale.der"));
     EXPECT_EQ(read("CA/certs/quenvale.der"), "old own");
+}
+
+// A key write cut short by a crash leaves its working file; the next start removes
+// it, but not one that may still be being written, nor a file of another name.
+TEST_F(PkiFolders, StaleWorkingFilesAreRemovedAtStart)
+{
+    put("own/private/quenvale_key.pem", "key");
+    put("own/private/quenvale_key.pem.0123456789abcdef~", "half a key");
+    put("trusted/certs/server.der.fedcba9876543210~", "being written");
+    put("trusted/certs/server.der~", "not ours");
+    for (const char* old : {"own/private/quenvale_key.pem.0123456789abcdef~", "trusted/certs/server.der~"}) {
+        const struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(base + old).constData(), times, 0), 0);
+    }
+    preparePkiFolders();
+    EXPECT_EQ(read("own/private/quenvale_key.pem"), "key");
+    EXPECT_FALSE(QFileInfo::exists(base + "own/private/quenvale_key.pem.0123456789abcdef~"));
+    EXPECT_EQ(read("trusted/certs/server.der.fedcba9876543210~"), "being written");
+    EXPECT_EQ(read("trusted/certs/server.der~"), "not ours");
 }

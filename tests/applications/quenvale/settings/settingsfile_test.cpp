@@ -123,4 +123,68 @@ TEST(SettingsFile, RefusedOrLinkedSettingsAreSetAside)
     EXPECT_TRUE(QFileInfo(ini).isFile());
 }
 
+// The program's settings format writes the same text as Qt's INI format, and a
+// link planted at the file while the program runs is replaced, never written through.
+TEST(SettingsFile, SafeFormatDoesNotWriteThroughAPlantedLink)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("quenvale.ini");
+    const QSettings::Format format = QvelSettingsFile::safeFormat();
+    const auto fill = [](QSettings& s) {
+        s.setValue("QvelQuenvale/RecentFiles", QStringList({"a.qvp", "b.qvp"}));
+        s.setValue("QvelQuenvale/windowState", QByteArray("\0\1\2", 3));
+        s.setValue("General.MaxBrowseNextCalls", 7);
+        s.setValue("Servers/1/Name", "x=y; [z]");
+    };
+    {
+        QSettings settings(ini, format);
+        fill(settings);
+    }
+    QFile own(ini);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), written(fill));
+    own.close();
+    {
+        QSettings settings(ini, format);
+        EXPECT_EQ(settings.value("QvelQuenvale/RecentFiles").toStringList(), QStringList({"a.qvp", "b.qvp"}));
+        EXPECT_EQ(settings.value("Servers/1/Name").toString(), "x=y; [z]");
+        EXPECT_EQ(settings.value("General.MaxBrowseNextCalls").toInt(), 7);
+    }
+
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("precious.txt");
+    for (const QString& linkTarget : {target, dir.filePath("neighbour.txt")}) {
+        SCOPED_TRACE(linkTarget.toStdString());
+        QSettings settings(ini, format);
+        settings.setValue("QvelQuenvale/lastDirectory", "/tmp");
+        settings.sync();
+        {
+            QFile t(linkTarget);
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            t.write("precious");
+        }
+        ASSERT_TRUE(QFile::remove(ini));
+        ASSERT_TRUE(QFile::link(linkTarget, ini));
+        settings.setValue("QvelQuenvale/lastDirectory", "/var");
+        settings.sync();
+        QFile t(linkTarget);
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        EXPECT_EQ(t.readAll(), QByteArray("precious"));
+        EXPECT_FALSE(QFileInfo(ini).isSymLink());
+        EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("QvelQuenvale/lastDirectory").toString(), "/var");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("quenvale.ini").size(), 1)
+            << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    }
+
+    // A hostile text planted while the program runs is not decoded.
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kHugeList);
+    }
+    QSettings settings(ini, format);
+    EXPECT_TRUE(settings.childGroups().isEmpty());
+    EXPECT_EQ(settings.status(), QSettings::FormatError);
+}
+
 } // namespace

@@ -43,7 +43,7 @@ public:
     ~UaPkiPrivateKey();
     UaPkiPrivateKey& operator=(const UaPkiPrivateKey& other);
 
-    // The key object itself, no new reference.
+    // The key object itself, no new reference; null for the key of a pair without key.
     EVP_PKEY* opensslKey() const { return m_key; }
     UaByteBuffer toDER() const;
     static UaPkiPrivateKey fromDER(const UaByteBuffer& der, int keyType);
@@ -52,10 +52,12 @@ public:
     std::list<UaString> getErrors() const { return m_errors.getErrors(); }
 
 private:
+    friend class UaPkiRsaKeyPair;
     EVP_PKEY* m_key;
     mutable UaPkiErrorList m_errors;
 };
 
+// Holds no key when new or when a read failed: privateKey().opensslKey() is null then.
 class UaPkiRsaKeyPair
 {
 public:
