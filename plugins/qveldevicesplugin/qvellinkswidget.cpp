@@ -24,10 +24,10 @@
 #include <quenvale/qveltoolbox.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastring.h>
-#include <uastack/opcua_memory.h>
 
 #include "qveldeviceaddressspacemodel.h"
 #include "qveldevicesplugin.h"
+#include "qvelgatewaypaths.h"
 #include "qvellinksmodel.h"
 
 namespace {
@@ -54,18 +54,10 @@ OpcUa_UInt16 namespaceIndex(const QStringList& uris, const QString& uri)
 // relative path has no element at all.
 void setPath(OpcUa_BrowsePath& path, const UaNodeId& start, OpcUa_UInt16 ns, const char* name)
 {
-    start.copyTo(&path.StartingNode);
-    if (!name)
-        return;
-    path.RelativePath.NoOfElements = 1;
-    path.RelativePath.Elements =
-        static_cast<OpcUa_RelativePathElement*>(OpcUa_Memory_Alloc(sizeof(OpcUa_RelativePathElement)));
-    OpcUa_RelativePathElement_Initialize(path.RelativePath.Elements);
-    OpcUa_RelativePathElement& element = path.RelativePath.Elements[0];
-    UaNodeId(OpcUaId_HasComponent, 0).copyTo(&element.ReferenceTypeId);
-    element.IsInverse = OpcUa_False;
-    element.IncludeSubtypes = OpcUa_False;
-    UaQualifiedName(UaString(name), ns).copyTo(&element.TargetName);
+    if (name)
+        QvelGatewayPaths::fill(path, start, {{OpcUaId_HasComponent, ns, name}});
+    else
+        QvelGatewayPaths::fill(path, start, {});
 }
 
 // The first target of a good result, or a null id.
@@ -485,8 +477,8 @@ void QvelLinksWidget::readGroupSettings()
                                            serverId, UaNodeId(), QString());
         return;
     }
-    // The widgets' own signals would mark the settings as edited; a read is no edit.
-    const int flags = m_changeFlags;
+    // The widgets' own signals mark the settings as edited; every caller cleans up after
+    // the read, so a read is no edit.
     for (OpcUa_UInt32 i = 0; i < 4; ++i) {
         const UaNodeId node(nodes[i].NodeId);
         if (UaStatusCode(values[i].StatusCode).isNotGood()) {
@@ -516,7 +508,6 @@ void QvelLinksWidget::readGroupSettings()
                                                    QString());
         }
     }
-    m_changeFlags = flags;
 }
 
 bool QvelLinksWidget::writeGroupSettings()
