@@ -91,8 +91,15 @@ set(QV_IMAGES
     ":/qvelfiletransferplugin/images/filewrite.png=tango:actions/document-save")
 
 # Builds the images and a resource collection of them; sets <out_var> to the
-# generated C++ source, whose registration function is qInitResources_<name>.
+# generated C++ sources, whose registration functions are qInitResources_<name>
+# (the PNG files) and qInitResources_<name>_raw (each image pre-decoded under
+# :/qvelraw/..., which qvelPngPixmap copies instead of decoding the PNG).
 function(qv_add_images out_var name)
+    if(NOT TARGET qvel_rawimage)
+        add_executable(qvel_rawimage ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/rawimage.cpp)
+        target_link_libraries(qvel_rawimage PRIVATE Qt5::Gui)
+        target_include_directories(qvel_rawimage PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/common)
+    endif()
     find_program(QV_RSVG_CONVERT rsvg-convert)
     if(NOT QV_RSVG_CONVERT)
         message(FATAL_ERROR "rsvg-convert not found (Debian package librsvg2-bin; script/deps installs it)")
@@ -104,7 +111,9 @@ function(qv_add_images out_var name)
     set(svgdir ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/svg)
     set(stage ${CMAKE_CURRENT_BINARY_DIR}/${name})
     set(qrc "<RCC>\n    <qresource prefix=\"/\">\n")
+    set(rawqrc "<RCC>\n    <qresource prefix=\"/qvelraw\">\n")
     set(outputs)
+    set(rawOutputs)
     foreach(entry IN LISTS QV_IMAGES)
         string(REGEX MATCH "^:/([^=]+)=(tango|svg):([^@]+)@?(.*)$" ok "${entry}")
         if(NOT ok)
@@ -137,13 +146,30 @@ function(qv_add_images out_var name)
         endif()
         list(APPEND outputs ${out})
         string(APPEND qrc "        <file alias=\"${alias}\">${out}</file>\n")
+        # The tool may carry the tree's sanitizers; Qt's own allocations are no finding.
+        set(raw ${stage}_raw/${alias})
+        get_filename_component(rawdir ${raw} DIRECTORY)
+        add_custom_command(OUTPUT ${raw}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${rawdir}
+            COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:qvel_rawimage> ${out} ${raw}
+            DEPENDS ${out} qvel_rawimage VERBATIM)
+        list(APPEND rawOutputs ${raw})
+        string(APPEND rawqrc "        <file alias=\"${alias}\">${raw}</file>\n")
     endforeach()
     string(APPEND qrc "    </qresource>\n</RCC>\n")
+    string(APPEND rawqrc "    </qresource>\n</RCC>\n")
     file(GENERATE OUTPUT ${stage}.qrc CONTENT "${qrc}")
+    file(GENERATE OUTPUT ${stage}_raw.qrc CONTENT "${rawqrc}")
     set(cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_${name}.cpp)
     add_custom_command(OUTPUT ${cpp}
         COMMAND Qt5::rcc --name ${name} -o ${cpp} ${stage}.qrc
         DEPENDS ${outputs} ${stage}.qrc
         COMMENT "Image resources ${name}" VERBATIM)
-    set(${out_var} ${cpp} PARENT_SCOPE)
+    # Stored uncompressed: the point is that reading them costs a copy only.
+    set(rawcpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_${name}_raw.cpp)
+    add_custom_command(OUTPUT ${rawcpp}
+        COMMAND Qt5::rcc --name ${name}_raw --no-compress -o ${rawcpp} ${stage}_raw.qrc
+        DEPENDS ${rawOutputs} ${stage}_raw.qrc
+        COMMENT "Pre-decoded image resources ${name}" VERBATIM)
+    set(${out_var} ${cpp} ${rawcpp} PARENT_SCOPE)
 endfunction()

@@ -1,10 +1,13 @@
 #include "qvelicon.h"
+#include "qvelrawimage.h"
 
 #include <QAction>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
 #include <QPixmap>
+#include <QResource>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -23,8 +26,47 @@ IconCache& iconCache()
 }
 } // namespace
 
+namespace {
+// The build keeps every image resource also pre-decoded under :/qvelraw/; copying
+// that costs a start-up far less than decoding the PNG. Null when there is none, it
+// does not hold together, or the PNG Qt resolves for the name is another one.
+QPixmap rawPixmap(const QString& fileName)
+{
+    if (!fileName.startsWith(QLatin1String(":/")))
+        return QPixmap();
+    const QResource resource(QLatin1String(":/qvelraw/") + fileName.midRef(2));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QPixmap();
+    QvelRawImageHeader header;
+    if (resource.size() < qint64(sizeof header))
+        return QPixmap();
+    std::memcpy(&header, resource.data(), sizeof header);
+    const auto format = static_cast<QImage::Format>(header.format);
+    if (std::memcmp(header.magic, "QVR1", 4) != 0
+        || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        || header.width == 0 || header.height == 0 || header.width > 8192 || header.height > 8192
+        || resource.size() != qint64(sizeof header) + qint64(header.width) * header.height * 4)
+        return QPixmap();
+    const QResource png(fileName);
+    if (!png.isValid() || png.compressionAlgorithm() != QResource::NoCompression || png.size() != header.pngSize
+        || qvelRawImageHash(png.data(), size_t(png.size())) != header.pngHash)
+        return QPixmap();
+    QImage image(int(header.width), int(header.height), format);
+    if (image.isNull())
+        return QPixmap();
+    const uchar* rows = resource.data() + sizeof header;
+    const size_t row = size_t(header.width) * 4;
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), rows + size_t(y) * row, row);
+    return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
+}
+} // namespace
+
 QPixmap qvelPngPixmap(const QString& fileName)
 {
+    const QPixmap raw = rawPixmap(fileName);
+    if (!raw.isNull())
+        return raw;
     // Told the format, the reader takes Qt's own PNG decoder at once; guessing it
     // would first load every image format plug-in to ask them, which costs the
     // start-up several milliseconds.

@@ -109,8 +109,16 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     // The core's images live in a static library, so nothing registers them unasked.
     struct Images
     {
-        Images() { Q_INIT_RESOURCE(quenvale_images); }
-        ~Images() { Q_CLEANUP_RESOURCE(quenvale_images); }
+        Images()
+        {
+            Q_INIT_RESOURCE(quenvale_images);
+            Q_INIT_RESOURCE(quenvale_images_raw);
+        }
+        ~Images()
+        {
+            Q_CLEANUP_RESOURCE(quenvale_images_raw);
+            Q_CLEANUP_RESOURCE(quenvale_images);
+        }
     } images;
 
     QTranslator translator;

@@ -3,6 +3,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QRegularExpression>
@@ -10,8 +11,11 @@
 #include <QTextStream>
 
 #include "pluginimages.h"
+#include "qvelicon.h"
+#include "qvelrawimage.h"
 
 int qInitResources_quenvale_images();
+int qInitResources_quenvale_images_raw();
 
 namespace {
 // The image names written in the program's and the plug-ins' sources and build files.
@@ -47,6 +51,7 @@ protected:
     static void SetUpTestSuite()
     {
         qInitResources_quenvale_images();
+        qInitResources_quenvale_images_raw();
         registerPluginImages();
     }
 };
@@ -80,4 +85,39 @@ TEST_F(Images, SizesFitTheirUse)
     const QImage overlay(QStringLiteral(":/images/contact_busy_overlay.png"));
     EXPECT_TRUE(overlay.hasAlphaChannel());
     EXPECT_EQ(qAlpha(overlay.pixel(1, 1)), 0);
+}
+
+// The start-up copies the pre-decoded form instead of decoding the PNG: it must be
+// there for every image and show the same pixels.
+TEST_F(Images, PreDecodedFormsMatchTheirPngs)
+{
+    static int argc = 1;
+    static char arg0[] = "images_test";
+    static char* argv[] = {arg0, nullptr};
+    static QGuiApplication app(argc, argv);
+    int compared = 0;
+    QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next();
+        if (!name.endsWith(QLatin1String(".png")) || name.startsWith(QLatin1String(":/qvelraw/")))
+            continue;
+        // Where the name resolves to the PNG the pre-decoded form was made from, the
+        // start-up takes that form.
+        QFile raw(QLatin1String(":/qvelraw/") + name.mid(2));
+        QFile png(name);
+        QvelRawImageHeader header{};
+        bool ours = raw.open(QIODevice::ReadOnly) && png.open(QIODevice::ReadOnly)
+                    && raw.read(reinterpret_cast<char*>(&header), sizeof header) == qint64(sizeof header);
+        if (ours) {
+            const QByteArray bytes = png.readAll();
+            ours = header.pngSize == uint(bytes.size())
+                   && header.pngHash == qvelRawImageHash(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()));
+        }
+        const QImage decoded = QImage(name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage shown = qvelPngPixmap(name).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown, decoded) << name.toStdString();
+        compared += ours ? 1 : 0;
+    }
+    // The table's images, but for the few a plug-in's own collection holds under the same name.
+    EXPECT_GE(compared, 70);
 }
