@@ -17,6 +17,7 @@
 #include "qvelapplicationcertificate.h"
 #include "qveldirector.h"
 #include "qvelfilewriter.h"
+#include "qvelprojectfile.h"
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
@@ -34,18 +35,11 @@ QString withProjectExtension(const QString& fileName)
         return fileName;
     return fileName + QStringLiteral(".uap");
 }
-// Namespace indexes are 16 bits wide; a larger stored key is not one of ours.
-const uint MaxNamespaceIndex = 0xFFFF;
 
 // A "/" in a group name would nest groups.
 QString groupName(const QString& name)
 {
     return QString(name).replace(QLatin1Char('/'), QStringLiteral("%2F"));
-}
-
-QString nameOfGroup(const QString& group)
-{
-    return QString(group).replace(QStringLiteral("%2F"), QStringLiteral("/"));
 }
 
 bool isConnected(QvelConnectionStatus state)
@@ -190,71 +184,28 @@ void QvelQuenvale::loadProject(const QString& fileName)
     ServerIdMap serverIdMap;
     QList<QvelProjectNodeServer*> toConnect;
 
-    settings.beginGroup(QStringLiteral("Servers"));
-    for (const QString& group : settings.childGroups()) {
-        settings.beginGroup(group);
-        if (!settings.contains(QStringLiteral("Name"))) {
-            settings.endGroup();
-            continue;
-        }
-        const QString name = settings.value(QStringLiteral("Name")).toString();
-        // Older files kept the record in a subgroup named after the server.
-        const QvelDiscoverySetting setting = QvelDiscoverySetting::loadFromProject(
-            &settings, settings.childGroups().contains(name) ? name : QString());
-        QvelProjectNodeServer* server = d->projectModel->addServer(setting);
+    QvelProjectFile::readServers(settings, [&](const QvelProjectServerRecord& record) {
+        QvelProjectNodeServer* server = d->projectModel->addServer(record.setting);
         d->projectView->setCurrentIndex(d->projectModel->nodeIndex(server));
-        if (settings.value(QStringLiteral("Connected"), false).toBool())
+        if (record.connected)
             toConnect << server;
-        if (settings.contains(QStringLiteral("ProjectServerId")))
-            serverIdMap[settings.value(QStringLiteral("ProjectServerId")).toUInt()] = server->serverId();
+        if (record.hasProjectServerId)
+            serverIdMap[record.projectServerId] = server->serverId();
+        server->setNamespaceUris(record.namespaceUris);
+    });
 
-        settings.beginGroup(QStringLiteral("Namespaces"));
-        QMap<uint, QString> stored;
-        for (const QString& key : settings.childKeys()) {
-            bool ok = false;
-            uint index = key.toUInt(&ok);
-            if (!ok)
-                index = 0;
-            if (index <= MaxNamespaceIndex)
-                stored[index] = settings.value(key).toString();
-        }
-        // Each URI keeps its stored index, so stored node ids still point at it.
-        QStringList uris;
-        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
-            while (uint(uris.size()) < it.key())
-                uris << QString();
-            uris << it.value();
-        }
-        server->setNamespaceUris(uris);
-        settings.endGroup();
-        settings.endGroup();
-    }
-    settings.endGroup();
-
-    settings.beginGroup(QStringLiteral("Documents"));
-    for (const QString& group : settings.childGroups()) {
-        settings.beginGroup(group);
-        QString type = settings.value(QStringLiteral("DocumentType")).toString();
-        if (type == QLatin1String("Data Access Classic View"))
-            type = QStringLiteral("Data Access View");
-        QvelDocumentInterface* documents = d->pluginRegistry.documentPluginForType(type);
-        QWidget* widget = documents ? documents->createDocument(type) : nullptr;
-        if (!widget) {
-            settings.endGroup();
-            continue;
-        }
-        auto* document = new QvelProjectNodeDocument(nameOfGroup(group), type);
-        document->widget = widget;
-        addDocumentTab(document);
-        d->projectModel->addDocument(document);
-        if (auto* persistent = qobject_cast<QvelDocumentWidgetInterface*>(widget)) {
-            settings.beginGroup(QStringLiteral("DocumentSettings"));
-            persistent->restoreSettings(&settings, serverIdMap);
-            settings.endGroup();
-        }
-        settings.endGroup();
-    }
-    settings.endGroup();
+    QvelProjectFile::readDocuments(
+        settings, serverIdMap,
+        [this](const QString& type) -> QWidget* {
+            QvelDocumentInterface* documents = d->pluginRegistry.documentPluginForType(type);
+            return documents ? documents->createDocument(type) : nullptr;
+        },
+        [this](const QString& name, const QString& type, QWidget* widget) {
+            auto* document = new QvelProjectNodeDocument(name, type);
+            document->widget = widget;
+            addDocumentTab(document);
+            d->projectModel->addDocument(document);
+        });
 
     d->director->loadProjectSettings(&settings, serverIdMap);
     for (QvelProjectNodeServer* server : toConnect) {
