@@ -515,7 +515,13 @@ void QvelDiscoveryModel::loadSettings()
 {
     QSettings* settings = m_callback->createSettings();
     auto value = [&](const QString& key) { return m_callback->settingValue(settings, key); };
-    const int recent = value(QStringLiteral("NoOfRecentServers")).toInt();
+    // The settings file is outside input: a list count past any real list is
+    // damage and loads as no entries, not as billions of them.
+    auto count = [&](const QString& key) {
+        const int n = value(key).toInt();
+        return n <= 4096 ? n : 0;
+    };
+    const int recent = count(QStringLiteral("NoOfRecentServers"));
     if (settings && recent > 0) {
         QList<QvelDiscoveryNode*> nodes;
         for (int i = 0; i < recent; ++i) {
@@ -527,14 +533,14 @@ void QvelDiscoveryModel::loadSettings()
         }
         appendRows(m_recentlyUsed, nodes);
     }
-    const int servers = value(QStringLiteral("NoOfDiscoveryServers")).toInt();
+    const int servers = count(QStringLiteral("NoOfDiscoveryServers"));
     if (servers > 0) {
         QList<QvelDiscoveryNode*> nodes;
         for (int i = 0; i < servers; ++i)
             nodes << new QvelDiscoveryNodeDiscovery(value(QStringLiteral("DiscoveryServer%1").arg(i)).toString(), this);
         appendRows(m_custom, nodes);
     }
-    const int reverses = value(QStringLiteral("NoOfReverseDiscoveries")).toInt();
+    const int reverses = count(QStringLiteral("NoOfReverseDiscoveries"));
     if (m_reverse && reverses > 0) {
         QList<QvelDiscoveryNode*> nodes;
         for (int i = 0; i < reverses; ++i)

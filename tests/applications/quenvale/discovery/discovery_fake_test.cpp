@@ -525,6 +525,28 @@ TEST_F(FakeDiscovery, SavedListsDropTheKeysOfRemovedEntries)
         EXPECT_FALSE(key.startsWith("RecentServer1.")) << key.toStdString();
 }
 
+TEST_F(FakeDiscovery, DamagedListCountsLoadNoEntries)
+{
+    make();
+    const int custom = model->customNode()->childCount();
+    const int recent = model->recentlyUsedNode()->childCount();
+    const int reverse = model->reverseDiscoveryNode()->childCount();
+    model.reset();
+    {
+        std::unique_ptr<QSettings> settings(host->open());
+        settings->setValue("NoOfDiscoveryServers", 2147483647);
+        settings->setValue("DiscoveryServer0", "opc.tcp://first:4840");
+        settings->setValue("NoOfRecentServers", 4097);
+        settings->setValue("RecentServer0.DisplayName", "one");
+        settings->setValue("NoOfReverseDiscoveries", 2147483647);
+        settings->setValue("ReverseDiscovery0", "opc.tcp://localhost:4999");
+    }
+    make();
+    EXPECT_EQ(model->customNode()->childCount(), custom);
+    EXPECT_EQ(model->recentlyUsedNode()->childCount(), recent);
+    EXPECT_EQ(model->reverseDiscoveryNode()->childCount(), reverse);
+}
+
 TEST_F(FakeDiscovery, RecentlyUsedAsksBeforeOverwritingAndMovesRows)
 {
     make();
