@@ -224,9 +224,10 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         }
         ServiceSettings settings;
         m_calls.fillRequestHeader(settings, header);
+        const ServiceRecord& record = serviceRecord(SessionService::Publish);
         UaCallbackDataPublish* data = new UaCallbackDataPublish;
         data->session = this;
-        data->serviceType = OpcUaId_PublishResponse;
+        data->serviceType = record.responseType;
         data->acknowledgements.swap(m_publish.pendingAcknowledgements);
         header.TimeoutHint = m_settings.publishTimeout;
         const OpcUa_Channel channel = m_calls.hChannel;
@@ -236,12 +237,12 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         ++m_publish.inFlight;
         guard.unlock();
 
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_BeginPublish [Session=%u]", sessionNumber);
+        LibT::traceInterfaceCall("CALL %s [Session=%u]", record.beginFunction, sessionNumber);
         const OpcUa_StatusCode ret =
             acks == nullptr && count > 0
                 ? OpcUa_BadOutOfMemory
                 : OpcUa_ClientApi_BeginPublish(channel, &header, count, acks, UaSession_ServiceCallback, data);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_BeginPublish [ret=0x%lx]", static_cast<unsigned long>(ret));
+        traceBeginDone(record, ret);
         OpcUa_Memory_Free(acks);
         OpcUa_RequestHeader_Clear(&header);
         guard.relock(&m_mutex);
@@ -646,15 +647,12 @@ void UaSessionPrivate::doRepublishAfterReconnect()
             id = s->m_subscriptionId;
         }
 
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Republish [Session = %u]", m_sessionNumber);
+        const ServiceRecord& record = serviceRecord(SessionService::RepublishAfterReconnect);
+        traceStackCall(record, m_sessionNumber);
         const OpcUa_StatusCode ret =
             OpcUa_ClientApi_Republish(channel, &requestHeader, id, nextSequence(last), &responseHeader, &message);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Republish [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
-        OpcUa_StatusCode status = ret;
-        if (OpcUa_IsGood(ret) && !isGoodCode(responseHeader.ServiceResult))
-            status = responseHeader.ServiceResult;
+        traceStackDone(record, ret, responseHeader);
+        const OpcUa_StatusCode status = serviceStatus(ret, responseHeader).statusCode();
 
         bool finished = false; // this subscription leaves the work list
         if (status == OpcUa_BadMessageNotAvailable) {
@@ -751,13 +749,12 @@ void UaSessionPrivate::checkSubscriptions()
         OpcUa_StatusCode* results = nullptr;
         OpcUa_Int32 noOfDiagnosticInfos = 0;
         OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_SetPublishingMode [Session=%u]", m_sessionNumber);
+        const ServiceRecord& record = serviceRecord(SessionService::CheckSubscriptions);
+        traceStackCall(record, m_sessionNumber);
         const OpcUa_StatusCode ret = OpcUa_ClientApi_SetPublishingMode(
             channel, &requestHeader, g == 0 ? OpcUa_True : OpcUa_False, static_cast<OpcUa_Int32>(ids.length()),
             ids.rawData(), &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_SetPublishingMode [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        traceStackDone(record, ret, responseHeader);
         bool ended = false;
         if (OpcUa_IsGood(ret) && isGoodCode(responseHeader.ServiceResult)) {
             if (noOfResults != static_cast<OpcUa_Int32>(group.size()) || results == nullptr) {

@@ -16,8 +16,10 @@ class UaThreadPool;
 
 namespace UaClientSdk {
 
+class SubscriptionSettings;
 class UaSession;
 class UaSubscription;
+class UaSubscriptionCallback;
 class UaSubscriptionPrivate;
 
 // A session's lifecycle (connect, monitor thread, teardown) and the owner of its
@@ -124,6 +126,9 @@ public:
     // With m_mutex held (released around the status callback): gives up an entry
     // already registered under the id with BadUnexpectedError.
     void replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId, const char* method, UaMutexGuard& guard);
+    // A subscription object of this session, not yet registered.
+    UaSubscription* newSubscription(const SubscriptionSettings& settings, UaSubscriptionCallback* callback,
+                                    OpcUa_UInt32 clientSubscriptionHandle, OpcUa_Boolean publishingEnabled);
     // With m_mutex held: into the map, the list, the count and the set point.
     void registerSubscription(UaSubscription* subscription);
     // Without m_mutex: deletes the objects still handed out, after their calls ended.

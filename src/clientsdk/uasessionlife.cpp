@@ -5,6 +5,7 @@
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uasession.h>
 
+#include "uasession_frame_p.h"
 #include "uasession_p.h"
 #include "uasubscription_p.h"
 
@@ -249,11 +250,10 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
         d->m_calls.fillRequestHeader(settings, requestHeader);
         const OpcUa_Channel channel = d->m_calls.hChannel;
         guard.unlock();
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session=%u]", d->m_sessionNumber);
+        const ServiceRecord& record = serviceRecord(SessionService::CloseSession);
+        ServiceFrameDetail::traceStackCall(record, d->m_sessionNumber);
         const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CloseSession [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
         OpcUa_RequestHeader_Clear(&requestHeader);
         OpcUa_ResponseHeader_Clear(&responseHeader);
     }
@@ -659,12 +659,12 @@ void UaSessionPrivate::watchdogRead()
     OpcUa_DataValue* results = nullptr;
     OpcUa_Int32 noOfDiagnosticInfos = 0;
     OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Read [Session=%u] - watchdog read", sessionNumber);
+    const ServiceRecord& record = serviceRecord(SessionService::Read);
+    ServiceFrameDetail::traceStackCall(record, sessionNumber, " - watchdog read");
     const OpcUa_StatusCode ret =
         OpcUa_ClientApi_Read(channel, &requestHeader, 0.0, OpcUa_TimestampsToReturn_Server, 1, &node, &responseHeader,
                              &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Read [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
-                             static_cast<unsigned long>(responseHeader.ServiceResult));
+    ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
 
     guard.relock(&m_mutex);
     m_monitor.lastWatchdogTime = UaClock::current()->now();
@@ -729,10 +729,11 @@ void closeUnactivatedSession(UaSessionPrivate* d)
     requestHeader.TimeoutHint = d->m_settings.connectTimeout;
     const OpcUa_Channel channel = d->m_calls.hChannel;
     guard.unlock();
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session = %u]", d->m_sessionNumber);
+    // This teardown's CALL line reads "[Session = n]".
+    const ServiceRecord& record = serviceRecord(SessionService::CloseSession);
+    ServiceFrameDetail::traceStackCall(record, d->m_sessionNumber, true);
     const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CloseSession [ret=0x%lx,status=0x%lx]",
-                             static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult));
+    ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
 }
