@@ -209,7 +209,7 @@ void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
 void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler)
 {
     UaMutexGuard guard(&m_mutex);
-    while (m_publish.outstandingRequests < m_publish.setPoint) {
+    while (m_publish.belowSetPoint()) {
         if ((m_serverStatus != UaClient::Connected && !anyStatus) || !m_isConnected || !m_calls.channelConnected)
             break;
         OpcUa_RequestHeader header;
@@ -232,9 +232,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         header.TimeoutHint = m_settings.publishTimeout;
         const OpcUa_Channel channel = m_calls.hChannel;
         const OpcUa_UInt32 sessionNumber = m_sessionNumber;
-        // Counted before the call: the response may arrive before it returns.
-        ++m_publish.outstandingRequests;
-        ++m_publish.inFlight;
+        m_publish.requestSent();
         guard.unlock();
 
         LibT::traceInterfaceCall("CALL %s [Session=%u]", record.beginFunction, sessionNumber);
@@ -251,13 +249,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
                 break;
             continue;
         }
-        if (m_publish.outstandingRequests > 0)
-            --m_publish.outstandingRequests;
-        --m_publish.inFlight;
-        // Pending again, ahead of any that arrived meanwhile.
-        data->acknowledgements.insert(data->acknowledgements.end(), m_publish.pendingAcknowledgements.begin(),
-                                      m_publish.pendingAcknowledgements.end());
-        m_publish.pendingAcknowledgements.swap(data->acknowledgements);
+        m_publish.requestRefused(data->acknowledgements);
         delete data;
         if (fromHandler)
             break;
@@ -281,7 +273,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
     if (!fromHandler)
         return;
     // A failure or a shortfall is the monitor's to retry and report.
-    const bool shortfall = m_publish.outstandingRequests < m_publish.setPoint;
+    const bool shortfall = m_publish.belowSetPoint();
     guard.unlock();
     if (shortfall)
         wakeMonitor();
@@ -292,27 +284,25 @@ void UaSessionPrivate::enqueuePublishResponse(const OpcUa_PublishResponse* respo
     if (!isGoodCode(response->ResponseHeader.ServiceResult) || response->NotificationMessage.NoOfNotificationData < 1)
         return;
     UaMutexGuard guard(&m_mutex);
-    auto it = m_publish.subscriptions.find(response->SubscriptionId);
-    if (it == m_publish.subscriptions.end())
+    UaSubscriptionPrivate* s = m_publish.find(response->SubscriptionId);
+    if (s == nullptr)
         return;
-    UaMutexGuard subscriptionGuard(&it->second->m_mutex);
-    it->second->m_publishQueue.push_back(response);
+    UaMutexGuard subscriptionGuard(&s->m_mutex);
+    s->m_publishQueue.push_back(response);
 }
 
 void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response)
 {
     UaMutexGuard guard(&m_mutex);
-    if (m_publish.outstandingRequests > 0)
-        --m_publish.outstandingRequests;
-    if (m_publish.inFlight > 0)
-        --m_publish.inFlight;
+    m_publish.answered();
+    m_publish.handlerDone();
     if (response == nullptr)
         return;
-    auto it = m_publish.subscriptions.find(response->SubscriptionId);
-    if (it == m_publish.subscriptions.end())
+    UaSubscriptionPrivate* s = m_publish.find(response->SubscriptionId);
+    if (s == nullptr)
         return;
-    UaMutexGuard subscriptionGuard(&it->second->m_mutex);
-    std::deque<const OpcUa_PublishResponse*>& queue = it->second->m_publishQueue;
+    UaMutexGuard subscriptionGuard(&s->m_mutex);
+    std::deque<const OpcUa_PublishResponse*>& queue = s->m_publishQueue;
     auto pos = std::find(queue.begin(), queue.end(), response);
     if (pos != queue.end())
         queue.erase(pos);
@@ -487,16 +477,14 @@ void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
     const bool keepAlive = response->NotificationMessage.NoOfNotificationData <= 0;
     UaMutexGuard guard(&d->m_mutex);
     if (!keepAlive)
-        d->m_publish.pendingAcknowledgements.push_back(
-            {response->SubscriptionId, response->NotificationMessage.SequenceNumber});
-    auto it = d->m_publish.subscriptions.find(response->SubscriptionId);
-    if (it == d->m_publish.subscriptions.end()) {
+        d->m_publish.acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber);
+    UaSubscriptionPrivate* s = d->m_publish.find(response->SubscriptionId);
+    if (s == nullptr) {
         guard.unlock();
         LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
                          response->SubscriptionId);
         return;
     }
-    UaSubscriptionPrivate* s = it->second;
     s->addRef();
     if (keepAlive) {
         const bool valid = enterSubscription(s);
@@ -520,10 +508,8 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
                            static_cast<unsigned long>(serviceResult));
     // Every path ends here once: the request is answered and its handler done.
     auto countDown = [this]() {
-        if (m_publish.outstandingRequests > 0)
-            --m_publish.outstandingRequests;
-        if (m_publish.inFlight > 0)
-            --m_publish.inFlight;
+        m_publish.answered();
+        m_publish.handlerDone();
         wakeMonitor(); // to send the next one
     };
     UaMutexGuard guard(&m_mutex);
@@ -545,8 +531,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     handleNotificationMessage(this, response);
 
     guard.relock(&m_mutex);
-    if (m_publish.outstandingRequests > 0)
-        --m_publish.outstandingRequests;
+    m_publish.answered();
     // On the monitor's behalf, so only while it runs.
     const bool topUp = m_isConnected && m_publish.subscriptionCount > 0 && m_serverStatus == UaClient::Connected
                        && isRunning();
@@ -559,8 +544,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     else
         wakeMonitor();
     guard.relock(&m_mutex);
-    if (m_publish.inFlight > 0)
-        --m_publish.inFlight;
+    m_publish.handlerDone();
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
     return OpcUa_Good;
@@ -576,11 +560,7 @@ bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)
         subscription->m_isValid = false;
         id = subscription->m_subscriptionId;
     }
-    auto it = m_publish.subscriptions.find(id);
-    if (it != m_publish.subscriptions.end() && it->second == subscription) {
-        m_publish.subscriptions.erase(it);
-        if (m_publish.subscriptionCount > 0)
-            --m_publish.subscriptionCount;
+    if (m_publish.remove(id, subscription)) {
         calculateSetPointPublishCount(false);
         subscription->release(); // the map's reference; the caller holds another
     }
@@ -688,7 +668,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
                     s->m_lastSequenceNumber = number;
                 }
                 guard.relock(&m_mutex);
-                m_publish.pendingAcknowledgements.push_back({id, number});
+                m_publish.acknowledge(id, number);
                 guard.unlock();
                 if (last != 0 && number != nextSequence(last))
                     reportGap(s, last, number, false, "doRepublishAfterReconnect");

@@ -41,4 +41,52 @@ void PublishState::calculateSetPoint(bool tooManyPublish, bool httpConnection)
                            subscriptionCount, setPoint, outstandingRequests);
 }
 
+void PublishState::requestRefused(std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements)
+{
+    answered();
+    handlerDone();
+    acknowledgements.insert(acknowledgements.end(), pendingAcknowledgements.begin(), pendingAcknowledgements.end());
+    pendingAcknowledgements.swap(acknowledgements);
+}
+
+void PublishState::forgetAcknowledgements(OpcUa_UInt32 subscriptionId)
+{
+    pendingAcknowledgements.erase(std::remove_if(pendingAcknowledgements.begin(), pendingAcknowledgements.end(),
+                                                 [subscriptionId](const OpcUa_SubscriptionAcknowledgement& ack) {
+                                                     return ack.SubscriptionId == subscriptionId;
+                                                 }),
+                                  pendingAcknowledgements.end());
+}
+
+void PublishState::add(OpcUa_UInt32 subscriptionId, UaSubscriptionPrivate* subscription, UaSubscription* object)
+{
+    ++subscriptionCount;
+    subscriptions[subscriptionId] = subscription;
+    subscriptionList.push_back(object);
+}
+
+bool PublishState::remove(OpcUa_UInt32 subscriptionId, const UaSubscriptionPrivate* subscription)
+{
+    auto it = subscriptions.find(subscriptionId);
+    if (it == subscriptions.end() || it->second != subscription)
+        return false;
+    subscriptions.erase(it);
+    if (subscriptionCount > 0)
+        --subscriptionCount;
+    return true;
+}
+
+std::vector<UaSubscriptionPrivate*> PublishState::forgetSubscriptions()
+{
+    std::vector<UaSubscriptionPrivate*> forgotten;
+    forgotten.reserve(subscriptions.size());
+    for (const auto& entry : subscriptions)
+        forgotten.push_back(entry.second);
+    subscriptions.clear();
+    subscriptionCount = 0;
+    pendingAcknowledgements.clear();
+    requestsLost();
+    return forgotten;
+}
+
 } // namespace UaClientSdk

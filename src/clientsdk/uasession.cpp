@@ -83,9 +83,8 @@ UaSessionPrivate::~UaSessionPrivate()
     dropReverseListener();
     waitForTransactionCompletion();
     deleteListedSubscriptions();
-    for (auto& entry : m_publish.subscriptions)
-        entry.second->release();
-    m_publish.subscriptions.clear();
+    for (UaSubscriptionPrivate* subscription : m_publish.forgetSubscriptions())
+        subscription->release();
     LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
     if (m_calls.hChannel != nullptr)
         OpcUa_Channel_Delete(&m_calls.hChannel);

@@ -366,19 +366,15 @@ void UaSessionPrivate::resetSession()
     m_serverState = 7;
     m_settings.clientConnectionId = 0;
     m_calls.requestHandle = 1000000;
-    m_publish.subscriptionCount = 0;
     m_publish.setPoint = 0;
     m_publish.setPointLimit = 100;
-    m_publish.outstandingRequests = 0;
-    for (auto& entry : m_publish.subscriptions) {
+    for (UaSubscriptionPrivate* subscription : m_publish.forgetSubscriptions()) {
         {
-            UaMutexGuard subscriptionGuard(&entry.second->m_mutex);
-            entry.second->m_isValid = false;
+            UaMutexGuard subscriptionGuard(&subscription->m_mutex);
+            subscription->m_isValid = false;
         }
-        entry.second->release();
+        subscription->release();
     }
-    m_publish.subscriptions.clear();
-    m_publish.pendingAcknowledgements.clear();
     m_settings.sessionTimeout = 1200000.0;
     m_pSessionCallback = nullptr;
     m_monitor.watchdogTime = 5000;
@@ -703,7 +699,7 @@ bool resumeSession(UaSessionPrivate* d)
     UaMutexGuard guard(&d->m_mutex);
     if (!d->m_isConnected)
         return false;
-    d->m_publish.outstandingRequests = 0;
+    d->m_publish.requestsLost();
     d->calculateSetPointPublishCount(false);
     d->m_serverStatus = UaClient::Connected;
     d->m_serverState = 0;
@@ -770,20 +766,11 @@ bool adoptNewSession(UaSessionPrivate* d)
     UaMutexGuard guard(&d->m_mutex);
     if (!d->m_isConnected)
         return false;
-    std::vector<UaSubscriptionPrivate*> forgotten;
-    for (auto& entry : d->m_publish.subscriptions) {
-        entry.second->addRef();
-        forgotten.push_back(entry.second);
-    }
-    d->m_publish.subscriptionCount = 0;
+    // The map's references, kept for telling each one.
+    std::vector<UaSubscriptionPrivate*> forgotten = d->m_publish.forgetSubscriptions();
     d->calculateSetPointPublishCount(false);
     d->m_serverStatus = UaClient::Connected;
     d->m_serverState = 0;
-    for (UaSubscriptionPrivate* subscription : forgotten)
-        subscription->release(); // the map's reference
-    d->m_publish.subscriptions.clear();
-    d->m_publish.pendingAcknowledgements.clear();
-    d->m_publish.outstandingRequests = 0;
     const bool initial = d->m_monitor.initialConnectPending;
     d->m_monitor.initialConnectPending = false;
     const bool haveCallback = d->m_pSessionCallback != nullptr;
@@ -911,7 +898,7 @@ UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
     // Overdue once more than the watchdog time has passed.
     OpcUa_Int64 deadline = last + (static_cast<OpcUa_Int64>(m_monitor.watchdogTime) + 1) * 10000;
     if (m_serverStatus == UaClient::Connected && m_publish.subscriptionCount > 0
-        && m_publish.outstandingRequests < m_publish.setPoint) {
+        && m_publish.belowSetPoint()) {
         const OpcUa_Int64 publish = publishStalled ? now + 10 * 10000 : now;
         if (publish < deadline)
             deadline = publish;
@@ -940,7 +927,7 @@ void UaSessionPrivate::run()
             guard.unlock();
             sendPublishRequests(false, false);
             guard.relock(&m_mutex);
-            publishStalled = m_publish.outstandingRequests < m_publish.setPoint;
+            publishStalled = m_publish.belowSetPoint();
         }
 
         const OpcUa_Int64 elapsed = millisecondsSince(m_monitor.lastWatchdogTime);

@@ -718,7 +718,7 @@ UaStatus UaSubscription::republish(ServiceSettings& serviceSettings, OpcUa_UInt3
         UaSessionPrivate* session = d->m_pSession;
         {
             UaMutexGuard guard(&session->m_mutex);
-            session->m_publish.pendingAcknowledgements.push_back({frame.subscriptionId, message.SequenceNumber});
+            session->m_publish.acknowledge(frame.subscriptionId, message.SequenceNumber);
         }
         for (OpcUa_Int32 i = 0; i < message.NoOfNotificationData; ++i) {
             OpcUa_ExtensionObject& body = message.NotificationData[i];

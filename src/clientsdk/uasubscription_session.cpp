@@ -77,12 +77,11 @@ bool openSubscriptionCall(ServiceFrame& frame, ServiceSettings& serviceSettings,
 void UaSessionPrivate::replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId, const char* method,
                                                      UaMutexGuard& guard)
 {
-    auto it = m_publish.subscriptions.find(subscriptionId);
-    if (it == m_publish.subscriptions.end())
+    UaSubscriptionPrivate* old = m_publish.find(subscriptionId);
+    if (old == nullptr)
         return;
     LibT::traceError("Error: UaSession::%s - server returned SubscriptionId (%u) of an existing subscription", method,
                      subscriptionId);
-    UaSubscriptionPrivate* old = it->second;
     old->addRef();
     const bool wasValid = giveUpSubscription(old);
     UaSubscriptionCallback* callback = nullptr;
@@ -113,11 +112,9 @@ void UaSessionPrivate::registerSubscription(UaSubscription* subscription)
         UaMutexGuard subscriptionGuard(&s->m_mutex);
         id = s->m_subscriptionId;
     }
-    ++m_publish.subscriptionCount;
-    calculateSetPointPublishCount(false);
     s->addRef();
-    m_publish.subscriptions[id] = s;
-    m_publish.subscriptionList.push_back(subscription);
+    m_publish.add(id, s, subscription);
+    calculateSetPointPublishCount(false);
 }
 
 UaSubscription* UaSessionPrivate::newSubscription(const SubscriptionSettings& settings,
@@ -297,12 +294,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
     }
     if (d->m_calls.transactionCount > 0)
         --d->m_calls.transactionCount;
-    std::vector<OpcUa_SubscriptionAcknowledgement>& acks = d->m_publish.pendingAcknowledgements;
-    acks.erase(std::remove_if(acks.begin(), acks.end(),
-                              [subscriptionId](const OpcUa_SubscriptionAcknowledgement& ack) {
-                                  return ack.SubscriptionId == subscriptionId;
-                              }),
-               acks.end());
+    d->m_publish.forgetAcknowledgements(subscriptionId);
     guard.unlock();
     *ppSubscription = nullptr;
 
