@@ -47,7 +47,7 @@ UaSessionPrivate::UaSessionPrivate()
 {
     const UaEffectiveSettings& settings = UaPlatformSetup::effectiveSettings();
     m_endpoint.maxMessageSize = processMax(settings.serializerMaxMessageSize);
-    m_monitor.lastWatchdogTime = UaClock::current()->now();
+    m_monitor.serverAnswered();
 
     {
         ProcessState& ps = processState();

@@ -655,14 +655,7 @@ void SessionCreation::adoptSession()
     d->m_calls.serverNonce = returnedNonce;
     d->m_endpoint.maxMessageSize = maxRequestMessageSize;
 
-    if (d->m_monitor.watchdogTime < 1000)
-        d->m_monitor.watchdogTime = 1000;
-    if (d->m_settings.sessionTimeout / 2 < d->m_monitor.watchdogTime) {
-        if (d->m_settings.sessionTimeout > 1000.0 && d->m_settings.sessionTimeout < 4294967296.0)
-            d->m_monitor.watchdogTime = static_cast<OpcUa_UInt32>(d->m_settings.sessionTimeout) / 2;
-        else
-            d->m_monitor.watchdogTime = 1000;
-    }
+    d->m_monitor.fitWatchdogTime(d->m_settings.sessionTimeout);
 
     if (d->m_endpoint.securityEnabled)
         checkSignature();

@@ -76,13 +76,6 @@ OpcUa_UInt32 processMaxArrayLength()
     return max > 0 ? static_cast<OpcUa_UInt32>(max) : 65536u;
 }
 
-// Milliseconds from `since` to the clock's now; negative when the clock went back.
-OpcUa_Int64 millisecondsSince(const UaDateTime& since)
-{
-    const OpcUa_Int64 now = UaClock::current()->now().toInt64();
-    return (now - since.toInt64()) / 10000;
-}
-
 } // namespace
 
 void UaSessionPrivate::reportStatus(UaClient::ServerStatus status)
@@ -191,10 +184,7 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
     m_endpoint.securityInfo = securityInfo;
     m_endpoint.endpointUrl = endpointUrl;
     m_settings.takeFrom(connectInfo);
-    m_monitor.watchdogTime = connectInfo.WatchdogTime;
-    m_monitor.watchdogTimeout = connectInfo.WatchdogTimeout;
-    m_monitor.automaticReconnect = connectInfo.AutomaticReconnect;
-    m_monitor.retryInitialConnect = connectInfo.RetryInitialConnect;
+    m_monitor.takeFrom(connectInfo);
     if (connectInfo.alternativeEndpointUrls.length() > 0)
         m_endpoint.alternativeEndpointUrls = connectInfo.alternativeEndpointUrls;
     m_endpoint.serverUri = connectInfo.serverUri;
@@ -377,8 +367,7 @@ void UaSessionPrivate::resetSession()
     }
     m_settings.sessionTimeout = 1200000.0;
     m_pSessionCallback = nullptr;
-    m_monitor.watchdogTime = 5000;
-    m_monitor.watchdogTimeout = 5000;
+    m_monitor.resetWatchdog();
     m_endpoint.endpointUrl = UaString();
     m_endpoint.securityInfo.clearSecurity();
     m_types.typeDictionaryMode = FirstUse;
@@ -663,7 +652,7 @@ void UaSessionPrivate::watchdogRead()
     ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
 
     guard.relock(&m_mutex);
-    m_monitor.lastWatchdogTime = UaClock::current()->now();
+    m_monitor.serverAnswered();
     const WatchdogVerdict verdict = judgeWatchdogRead(this, ret, responseHeader, noOfResults, results);
     guard.unlock();
 
@@ -818,7 +807,7 @@ UaStatus UaSessionPrivate::reconnect()
         guard.unlock();
         listener->connectSession(url, this);
         guard.relock(&m_mutex);
-        m_monitor.lastWatchdogTime = UaClock::current()->now();
+        m_monitor.serverAnswered();
         return OpcUa_Good;
     }
     case 3:
@@ -827,7 +816,7 @@ UaStatus UaSessionPrivate::reconnect()
         break;
     default:
         // Waiting for the server's reverse connection: the listener takes it.
-        m_monitor.lastWatchdogTime = UaClock::current()->now();
+        m_monitor.serverAnswered();
         return OpcUa_Good;
     }
 
@@ -848,7 +837,7 @@ UaStatus UaSessionPrivate::reconnect()
                 guard.unlock();
                 disconnectChannel();
                 guard.relock(&m_mutex);
-                m_monitor.lastWatchdogTime = UaClock::current()->now();
+                m_monitor.serverAnswered();
                 return result;
             }
             m_monitor.reconnectFailures = 0;
@@ -881,7 +870,7 @@ UaStatus UaSessionPrivate::reconnect()
     if (result.isNotGood() && channelOpened)
         disconnectChannel();
     guard.relock(&m_mutex);
-    m_monitor.lastWatchdogTime = UaClock::current()->now();
+    m_monitor.serverAnswered();
     return result;
 }
 
@@ -896,7 +885,7 @@ UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
     if (!connected && m_monitor.reconnectNow)
         return UaDateTime(now);
     // Overdue once more than the watchdog time has passed.
-    OpcUa_Int64 deadline = last + (static_cast<OpcUa_Int64>(m_monitor.watchdogTime) + 1) * 10000;
+    OpcUa_Int64 deadline = m_monitor.watchdogDeadline();
     if (m_serverStatus == UaClient::Connected && m_publish.subscriptionCount > 0
         && m_publish.belowSetPoint()) {
         const OpcUa_Int64 publish = publishStalled ? now + 10 * 10000 : now;
@@ -930,8 +919,7 @@ void UaSessionPrivate::run()
             publishStalled = m_publish.belowSetPoint();
         }
 
-        const OpcUa_Int64 elapsed = millisecondsSince(m_monitor.lastWatchdogTime);
-        const bool overdue = elapsed > static_cast<OpcUa_Int64>(m_monitor.watchdogTime) || elapsed < 0;
+        const bool overdue = m_monitor.watchdogOverdue();
         if (m_serverStatus == UaClient::Connected || m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout) {
             if (overdue) {
                 guard.unlock();
@@ -943,13 +931,11 @@ void UaSessionPrivate::run()
         if (overdue || m_monitor.reconnectNow) {
             // The first attempt of a background connect is made and reported
             // whatever AutomaticReconnect says.
-            const bool initial = m_monitor.initialConnectPending;
-            if (m_monitor.automaticReconnect || initial) {
+            if (m_monitor.tryReconnect()) {
                 guard.unlock();
                 const UaStatus result = reconnect();
                 guard.relock(&m_mutex);
-                if (result.isBad() && m_monitor.initialConnectPending &&
-                    (!m_monitor.retryInitialConnect || !m_monitor.automaticReconnect) && m_isConnected) {
+                if (result.isBad() && m_monitor.givesUpInitialConnect() && m_isConnected) {
                     m_isConnected = false;
                     m_serverStatus = UaClient::Disconnected;
                     guard.unlock();
