@@ -214,26 +214,26 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
             break;
         OpcUa_RequestHeader header;
         OpcUa_RequestHeader_Initialize(&header);
-        const OpcUa_Int32 count = static_cast<OpcUa_Int32>(m_publish.pendingAcknowledgements.size());
-        OpcUa_SubscriptionAcknowledgement* acks = nullptr;
-        if (count > 0) {
-            acks = static_cast<OpcUa_SubscriptionAcknowledgement*>(
-                OpcUa_Memory_Alloc(sizeof(OpcUa_SubscriptionAcknowledgement) * static_cast<std::size_t>(count)));
-            if (acks != nullptr)
-                std::copy(m_publish.pendingAcknowledgements.begin(), m_publish.pendingAcknowledgements.end(), acks);
-        }
         ServiceSettings settings;
         m_calls.fillRequestHeader(settings, header);
         const ServiceRecord& record = serviceRecord(SessionService::Publish);
         UaCallbackDataPublish* data = new UaCallbackDataPublish;
         data->session = this;
         data->serviceType = record.responseType;
-        data->acknowledgements.swap(m_publish.pendingAcknowledgements);
+        data->acknowledgements = m_publish.requestSent();
         header.TimeoutHint = m_settings.publishTimeout;
         const OpcUa_Channel channel = m_calls.hChannel;
         const OpcUa_UInt32 sessionNumber = m_sessionNumber;
-        m_publish.requestSent();
         guard.unlock();
+
+        const OpcUa_Int32 count = static_cast<OpcUa_Int32>(data->acknowledgements.size());
+        OpcUa_SubscriptionAcknowledgement* acks = nullptr;
+        if (count > 0) {
+            acks = static_cast<OpcUa_SubscriptionAcknowledgement*>(
+                OpcUa_Memory_Alloc(sizeof(OpcUa_SubscriptionAcknowledgement) * static_cast<std::size_t>(count)));
+            if (acks != nullptr)
+                std::copy(data->acknowledgements.begin(), data->acknowledgements.end(), acks);
+        }
 
         LibT::traceInterfaceCall("CALL %s [Session=%u]", record.beginFunction, sessionNumber);
         const OpcUa_StatusCode ret =
@@ -283,29 +283,15 @@ void UaSessionPrivate::enqueuePublishResponse(const OpcUa_PublishResponse* respo
 {
     if (!isGoodCode(response->ResponseHeader.ServiceResult) || response->NotificationMessage.NoOfNotificationData < 1)
         return;
-    UaMutexGuard guard(&m_mutex);
-    UaSubscriptionPrivate* s = m_publish.find(response->SubscriptionId);
-    if (s == nullptr)
-        return;
-    UaMutexGuard subscriptionGuard(&s->m_mutex);
-    s->m_publishQueue.push_back(response);
+    m_publish.queueResponse(response);
 }
 
 void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response)
 {
-    UaMutexGuard guard(&m_mutex);
     m_publish.answered();
     m_publish.handlerDone();
-    if (response == nullptr)
-        return;
-    UaSubscriptionPrivate* s = m_publish.find(response->SubscriptionId);
-    if (s == nullptr)
-        return;
-    UaMutexGuard subscriptionGuard(&s->m_mutex);
-    std::deque<const OpcUa_PublishResponse*>& queue = s->m_publishQueue;
-    auto pos = std::find(queue.begin(), queue.end(), response);
-    if (pos != queue.end())
-        queue.erase(pos);
+    if (response != nullptr)
+        m_publish.unqueueResponse(response);
 }
 
 namespace {
@@ -321,7 +307,7 @@ void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, const st
         d->checkSubscriptions();
         guard.relock(&d->m_mutex);
         countDown();
-        d->m_publish.pendingAcknowledgements.clear();
+        d->m_publish.clearAcknowledgements();
     } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
         guard.relock(&d->m_mutex);
         countDown();
@@ -478,14 +464,13 @@ void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
     UaMutexGuard guard(&d->m_mutex);
     if (!keepAlive)
         d->m_publish.acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber);
-    UaSubscriptionPrivate* s = d->m_publish.find(response->SubscriptionId);
+    UaSubscriptionPrivate* s = d->m_publish.findReferenced(response->SubscriptionId);
     if (s == nullptr) {
         guard.unlock();
         LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
                          response->SubscriptionId);
         return;
     }
-    s->addRef();
     if (keepAlive) {
         const bool valid = enterSubscription(s);
         guard.unlock();
@@ -533,7 +518,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     guard.relock(&m_mutex);
     m_publish.answered();
     // On the monitor's behalf, so only while it runs.
-    const bool topUp = m_isConnected && m_publish.subscriptionCount > 0 && m_serverStatus == UaClient::Connected
+    const bool topUp = m_isConnected && m_publish.serving() && m_serverStatus == UaClient::Connected
                        && isRunning();
     guard.unlock();
     // The next Publish leaves from here, without a hand-over to the monitor. The
@@ -569,17 +554,6 @@ bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)
 
 namespace {
 
-// The map's subscriptions, each with a reference; the caller holds the session mutex.
-std::vector<UaSubscriptionPrivate*> workList(const std::map<OpcUa_UInt32, UaSubscriptionPrivate*>& map)
-{
-    std::vector<UaSubscriptionPrivate*> list;
-    for (const auto& entry : map) {
-        entry.second->addRef();
-        list.push_back(entry.second);
-    }
-    return list;
-}
-
 void releaseAll(std::vector<UaSubscriptionPrivate*>& list)
 {
     for (UaSubscriptionPrivate* s : list)
@@ -601,7 +575,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::doRepublishAfterReconnect [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
-    std::vector<UaSubscriptionPrivate*> work = workList(m_publish.subscriptions);
+    std::vector<UaSubscriptionPrivate*> work = m_publish.referencedSubscriptions();
     guard.unlock();
 
     std::size_t position = 0;
@@ -692,7 +666,7 @@ void UaSessionPrivate::checkSubscriptions()
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::checkSubscriptions [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
-    std::vector<UaSubscriptionPrivate*> work = workList(m_publish.subscriptions);
+    std::vector<UaSubscriptionPrivate*> work = m_publish.referencedSubscriptions();
     guard.unlock();
 
     std::vector<UaSubscriptionPrivate*> groups[2]; // enabled, disabled

@@ -111,7 +111,7 @@ void UaSessionPrivate::waitForTransactionCompletion()
     LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
     // Publish responses are waited for too: their handlers use the session.
-    while (m_calls.transactionCount != 0 || m_publish.inFlight != 0) {
+    while (m_calls.transactionCount != 0 || m_publish.handlersRunning()) {
         LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_sessionNumber,
                                static_cast<int>(m_calls.transactionCount));
         guard.unlock();

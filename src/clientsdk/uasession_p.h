@@ -23,8 +23,9 @@ class UaSubscriptionCallback;
 class UaSubscriptionPrivate;
 
 // A session's lifecycle (connect, monitor thread, teardown) and the owner of its
-// parts. Every member and every part is guarded by m_mutex, which the owning
-// thread may take again; the monitor's waiter has its own lock.
+// parts. Its members and parts are guarded by m_mutex, which the owning thread
+// may take again, but for the publish state and the monitor's waiter, which
+// have locks of their own.
 class UaSessionPrivate : public ReferenceCounter, public UaThread, public UaReverseEndpointCallback
 {
 public:
@@ -156,7 +157,7 @@ public:
     OpcUa_Int32 m_serverState = 7; // Unknown
     std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
 
-    // The parts, each guarded by m_mutex as it documents.
+    // The parts, each guarded as it documents.
     SessionSettings m_settings;
     SessionEndpoint m_endpoint;
     SessionCalls m_calls;

@@ -356,8 +356,7 @@ void UaSessionPrivate::resetSession()
     m_serverState = 7;
     m_settings.clientConnectionId = 0;
     m_calls.requestHandle = 1000000;
-    m_publish.setPoint = 0;
-    m_publish.setPointLimit = 100;
+    m_publish.resetSetPoint();
     for (UaSubscriptionPrivate* subscription : m_publish.forgetSubscriptions()) {
         {
             UaMutexGuard subscriptionGuard(&subscription->m_mutex);
@@ -416,7 +415,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     }
 
     guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && d->m_publish.outstandingRequests > 0; ++i) {
+    for (int i = 0; i < 10 && d->m_publish.requestsOutstanding(); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
@@ -439,7 +438,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->reportStatus(UaClient::Disconnected);
 
     guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && (d->m_publish.outstandingRequests > 0 || !d->m_calls.channelDisconnected); ++i) {
+    for (int i = 0; i < 10 && (d->m_publish.requestsOutstanding() || !d->m_calls.channelDisconnected); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
@@ -886,8 +885,7 @@ UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
         return UaDateTime(now);
     // Overdue once more than the watchdog time has passed.
     OpcUa_Int64 deadline = m_monitor.watchdogDeadline();
-    if (m_serverStatus == UaClient::Connected && m_publish.subscriptionCount > 0
-        && m_publish.belowSetPoint()) {
+    if (m_serverStatus == UaClient::Connected && m_publish.serving() && m_publish.belowSetPoint()) {
         const OpcUa_Int64 publish = publishStalled ? now + 10 * 10000 : now;
         if (publish < deadline)
             deadline = publish;
@@ -911,7 +909,7 @@ void UaSessionPrivate::run()
             break;
 
         publishStalled = false;
-        if (m_publish.subscriptionCount > 0 && (m_serverStatus == UaClient::Connected ||
+        if (m_publish.serving() && (m_serverStatus == UaClient::Connected ||
                                         m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout)) {
             guard.unlock();
             sendPublishRequests(false, false);

@@ -136,7 +136,7 @@ void UaSessionPrivate::deleteListedSubscriptions()
     std::vector<UaSubscription*> list;
     {
         UaMutexGuard guard(&m_mutex);
-        list.swap(m_publish.subscriptionList);
+        list = m_publish.takeObjects();
     }
     for (UaSubscription* subscription : list) {
         if (subscription->d != nullptr)
@@ -232,9 +232,8 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         return UaStatus(OpcUa_BadInvalidArgument);
     }
     UaSubscription* subscription = *ppSubscription;
-    auto listed = std::find(d->m_publish.subscriptionList.begin(), d->m_publish.subscriptionList.end(), subscription);
     // Only objects of this session are looked into: another pointer may be stale.
-    if (listed == d->m_publish.subscriptionList.end()) {
+    if (!d->m_publish.lists(subscription)) {
         LibT::traceError("<-- UaSession::deleteSubscription [ret=OpcUa_BadInvalidArgument] - Subscription pointer not "
                          "valid for this UaSession object");
         return UaStatus(OpcUa_BadInvalidArgument);
@@ -245,7 +244,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
                                "of passed subscription is invalid");
         return UaStatus(OpcUa_BadInvalidArgument);
     }
-    d->m_publish.subscriptionList.erase(listed);
+    d->m_publish.unlist(subscription);
     ++d->m_calls.transactionCount;
 
     // Out of the register; from now on no notification reaches the application.
