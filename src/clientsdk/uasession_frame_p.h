@@ -30,6 +30,22 @@ inline void freeDiagnosticInfos(OpcUa_Int32 count, OpcUa_DiagnosticInfo* infos)
     OpcUa_Memory_Free(infos);
 }
 
+// What a list call handed over, freed, and the outputs emptied; Results::clear
+// clears one result.
+template <typename Results, typename Element>
+void freeStackResults(OpcUa_Int32& noOfResults, Element*& results, OpcUa_Int32& noOfDiagnosticInfos,
+                      OpcUa_DiagnosticInfo*& diagnosticInfos)
+{
+    for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
+        Results::clear(results[i]);
+    OpcUa_Memory_Free(results);
+    results = nullptr;
+    noOfResults = 0;
+    freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
+    diagnosticInfos = nullptr;
+    noOfDiagnosticInfos = 0;
+}
+
 // The connection preconditions of the services; the caller holds the session mutex.
 inline OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* method)
 {

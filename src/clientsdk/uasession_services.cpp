@@ -159,17 +159,7 @@ private:
         return ret;
     }
 
-    void freeResults()
-    {
-        for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
-            Results::clear(results[i]);
-        OpcUa_Memory_Free(results);
-        results = nullptr;
-        noOfResults = 0;
-        freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
-        stackDiagnosticInfos = nullptr;
-        noOfDiagnosticInfos = 0;
-    }
+    void freeResults() { freeStackResults<Results>(noOfResults, results, noOfDiagnosticInfos, stackDiagnosticInfos); }
 
     UaStatus whole()
     {

@@ -285,17 +285,7 @@ template <typename Ops>
 struct StackResults
 {
     ~StackResults() { free(); }
-    void free()
-    {
-        for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
-            Ops::clear(results[i]);
-        OpcUa_Memory_Free(results);
-        results = nullptr;
-        noOfResults = 0;
-        freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
-        diagnosticInfos = nullptr;
-        noOfDiagnosticInfos = 0;
-    }
+    void free() { freeStackResults<Ops>(noOfResults, results, noOfDiagnosticInfos, diagnosticInfos); }
 
     OpcUa_Int32 noOfResults = 0;
     typename Ops::Element* results = nullptr;
