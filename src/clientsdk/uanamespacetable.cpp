@@ -92,12 +92,12 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
     OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
 
     guard.unlock();
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Read [Session=%u]", sessionNumber);
+    const ServiceRecord& record = serviceRecord(SessionService::Read);
+    traceStackCall(record, sessionNumber);
     const OpcUa_StatusCode ret =
         OpcUa_ClientApi_Read(channel, &requestHeader, 0.0, OpcUa_TimestampsToReturn_Neither, kReadCount, nodes,
                              &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Read [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
-                             static_cast<unsigned long>(responseHeader.ServiceResult));
+    traceStackDone(record, ret, responseHeader);
     guard.relock(&m_mutex);
 
     // A failed update keeps the previous table and limits, here and in the stack.

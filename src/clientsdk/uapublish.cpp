@@ -209,39 +209,38 @@ void UaSessionPrivate::calculateSetPointPublishCount(bool tooManyPublish)
 void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler)
 {
     UaMutexGuard guard(&m_mutex);
-    while (m_publish.outstandingRequests < m_publish.setPoint) {
+    while (m_publish.belowSetPoint()) {
         if ((m_serverStatus != UaClient::Connected && !anyStatus) || !m_isConnected || !m_calls.channelConnected)
             break;
         OpcUa_RequestHeader header;
         OpcUa_RequestHeader_Initialize(&header);
-        const OpcUa_Int32 count = static_cast<OpcUa_Int32>(m_publish.pendingAcknowledgements.size());
+        ServiceSettings settings;
+        m_calls.fillRequestHeader(settings, header);
+        const ServiceRecord& record = serviceRecord(SessionService::Publish);
+        UaCallbackDataPublish* data = new UaCallbackDataPublish;
+        data->session = this;
+        data->serviceType = record.responseType;
+        data->acknowledgements = m_publish.requestSent();
+        header.TimeoutHint = m_settings.publishTimeout;
+        const OpcUa_Channel channel = m_calls.hChannel;
+        const OpcUa_UInt32 sessionNumber = m_sessionNumber;
+        guard.unlock();
+
+        const OpcUa_Int32 count = static_cast<OpcUa_Int32>(data->acknowledgements.size());
         OpcUa_SubscriptionAcknowledgement* acks = nullptr;
         if (count > 0) {
             acks = static_cast<OpcUa_SubscriptionAcknowledgement*>(
                 OpcUa_Memory_Alloc(sizeof(OpcUa_SubscriptionAcknowledgement) * static_cast<std::size_t>(count)));
             if (acks != nullptr)
-                std::copy(m_publish.pendingAcknowledgements.begin(), m_publish.pendingAcknowledgements.end(), acks);
+                std::copy(data->acknowledgements.begin(), data->acknowledgements.end(), acks);
         }
-        ServiceSettings settings;
-        m_calls.fillRequestHeader(settings, header);
-        UaCallbackDataPublish* data = new UaCallbackDataPublish;
-        data->session = this;
-        data->serviceType = OpcUaId_PublishResponse;
-        data->acknowledgements.swap(m_publish.pendingAcknowledgements);
-        header.TimeoutHint = m_settings.publishTimeout;
-        const OpcUa_Channel channel = m_calls.hChannel;
-        const OpcUa_UInt32 sessionNumber = m_sessionNumber;
-        // Counted before the call: the response may arrive before it returns.
-        ++m_publish.outstandingRequests;
-        ++m_publish.inFlight;
-        guard.unlock();
 
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_BeginPublish [Session=%u]", sessionNumber);
+        LibT::traceInterfaceCall("CALL %s [Session=%u]", record.beginFunction, sessionNumber);
         const OpcUa_StatusCode ret =
             acks == nullptr && count > 0
                 ? OpcUa_BadOutOfMemory
                 : OpcUa_ClientApi_BeginPublish(channel, &header, count, acks, UaSession_ServiceCallback, data);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_BeginPublish [ret=0x%lx]", static_cast<unsigned long>(ret));
+        traceBeginDone(record, ret);
         OpcUa_Memory_Free(acks);
         OpcUa_RequestHeader_Clear(&header);
         guard.relock(&m_mutex);
@@ -250,13 +249,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
                 break;
             continue;
         }
-        if (m_publish.outstandingRequests > 0)
-            --m_publish.outstandingRequests;
-        --m_publish.inFlight;
-        // Pending again, ahead of any that arrived meanwhile.
-        data->acknowledgements.insert(data->acknowledgements.end(), m_publish.pendingAcknowledgements.begin(),
-                                      m_publish.pendingAcknowledgements.end());
-        m_publish.pendingAcknowledgements.swap(data->acknowledgements);
+        m_publish.requestRefused(data->acknowledgements);
         delete data;
         if (fromHandler)
             break;
@@ -280,7 +273,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
     if (!fromHandler)
         return;
     // A failure or a shortfall is the monitor's to retry and report.
-    const bool shortfall = m_publish.outstandingRequests < m_publish.setPoint;
+    const bool shortfall = m_publish.belowSetPoint();
     guard.unlock();
     if (shortfall)
         wakeMonitor();
@@ -290,31 +283,15 @@ void UaSessionPrivate::enqueuePublishResponse(const OpcUa_PublishResponse* respo
 {
     if (!isGoodCode(response->ResponseHeader.ServiceResult) || response->NotificationMessage.NoOfNotificationData < 1)
         return;
-    UaMutexGuard guard(&m_mutex);
-    auto it = m_publish.subscriptions.find(response->SubscriptionId);
-    if (it == m_publish.subscriptions.end())
-        return;
-    UaMutexGuard subscriptionGuard(&it->second->m_mutex);
-    it->second->m_publishQueue.push_back(response);
+    m_publish.queueResponse(response);
 }
 
 void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response)
 {
-    UaMutexGuard guard(&m_mutex);
-    if (m_publish.outstandingRequests > 0)
-        --m_publish.outstandingRequests;
-    if (m_publish.inFlight > 0)
-        --m_publish.inFlight;
-    if (response == nullptr)
-        return;
-    auto it = m_publish.subscriptions.find(response->SubscriptionId);
-    if (it == m_publish.subscriptions.end())
-        return;
-    UaMutexGuard subscriptionGuard(&it->second->m_mutex);
-    std::deque<const OpcUa_PublishResponse*>& queue = it->second->m_publishQueue;
-    auto pos = std::find(queue.begin(), queue.end(), response);
-    if (pos != queue.end())
-        queue.erase(pos);
+    m_publish.answered();
+    m_publish.handlerDone();
+    if (response != nullptr)
+        m_publish.unqueueResponse(response);
 }
 
 namespace {
@@ -330,7 +307,7 @@ void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, const st
         d->checkSubscriptions();
         guard.relock(&d->m_mutex);
         countDown();
-        d->m_publish.pendingAcknowledgements.clear();
+        d->m_publish.clearAcknowledgements();
     } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
         guard.relock(&d->m_mutex);
         countDown();
@@ -486,17 +463,14 @@ void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
     const bool keepAlive = response->NotificationMessage.NoOfNotificationData <= 0;
     UaMutexGuard guard(&d->m_mutex);
     if (!keepAlive)
-        d->m_publish.pendingAcknowledgements.push_back(
-            {response->SubscriptionId, response->NotificationMessage.SequenceNumber});
-    auto it = d->m_publish.subscriptions.find(response->SubscriptionId);
-    if (it == d->m_publish.subscriptions.end()) {
+        d->m_publish.acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber);
+    UaSubscriptionPrivate* s = d->m_publish.findReferenced(response->SubscriptionId);
+    if (s == nullptr) {
         guard.unlock();
         LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
                          response->SubscriptionId);
         return;
     }
-    UaSubscriptionPrivate* s = it->second;
-    s->addRef();
     if (keepAlive) {
         const bool valid = enterSubscription(s);
         guard.unlock();
@@ -519,10 +493,8 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
                            static_cast<unsigned long>(serviceResult));
     // Every path ends here once: the request is answered and its handler done.
     auto countDown = [this]() {
-        if (m_publish.outstandingRequests > 0)
-            --m_publish.outstandingRequests;
-        if (m_publish.inFlight > 0)
-            --m_publish.inFlight;
+        m_publish.answered();
+        m_publish.handlerDone();
         wakeMonitor(); // to send the next one
     };
     UaMutexGuard guard(&m_mutex);
@@ -544,10 +516,9 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     handleNotificationMessage(this, response);
 
     guard.relock(&m_mutex);
-    if (m_publish.outstandingRequests > 0)
-        --m_publish.outstandingRequests;
+    m_publish.answered();
     // On the monitor's behalf, so only while it runs.
-    const bool topUp = m_isConnected && m_publish.subscriptionCount > 0 && m_serverStatus == UaClient::Connected
+    const bool topUp = m_isConnected && m_publish.serving() && m_serverStatus == UaClient::Connected
                        && isRunning();
     guard.unlock();
     // The next Publish leaves from here, without a hand-over to the monitor. The
@@ -558,8 +529,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     else
         wakeMonitor();
     guard.relock(&m_mutex);
-    if (m_publish.inFlight > 0)
-        --m_publish.inFlight;
+    m_publish.handlerDone();
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
     return OpcUa_Good;
@@ -575,11 +545,7 @@ bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)
         subscription->m_isValid = false;
         id = subscription->m_subscriptionId;
     }
-    auto it = m_publish.subscriptions.find(id);
-    if (it != m_publish.subscriptions.end() && it->second == subscription) {
-        m_publish.subscriptions.erase(it);
-        if (m_publish.subscriptionCount > 0)
-            --m_publish.subscriptionCount;
+    if (m_publish.remove(id, subscription)) {
         calculateSetPointPublishCount(false);
         subscription->release(); // the map's reference; the caller holds another
     }
@@ -587,17 +553,6 @@ bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)
 }
 
 namespace {
-
-// The map's subscriptions, each with a reference; the caller holds the session mutex.
-std::vector<UaSubscriptionPrivate*> workList(const std::map<OpcUa_UInt32, UaSubscriptionPrivate*>& map)
-{
-    std::vector<UaSubscriptionPrivate*> list;
-    for (const auto& entry : map) {
-        entry.second->addRef();
-        list.push_back(entry.second);
-    }
-    return list;
-}
 
 void releaseAll(std::vector<UaSubscriptionPrivate*>& list)
 {
@@ -620,7 +575,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::doRepublishAfterReconnect [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
-    std::vector<UaSubscriptionPrivate*> work = workList(m_publish.subscriptions);
+    std::vector<UaSubscriptionPrivate*> work = m_publish.referencedSubscriptions();
     guard.unlock();
 
     std::size_t position = 0;
@@ -646,15 +601,12 @@ void UaSessionPrivate::doRepublishAfterReconnect()
             id = s->m_subscriptionId;
         }
 
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Republish [Session = %u]", m_sessionNumber);
+        const ServiceRecord& record = serviceRecord(SessionService::RepublishAfterReconnect);
+        traceStackCall(record, m_sessionNumber);
         const OpcUa_StatusCode ret =
             OpcUa_ClientApi_Republish(channel, &requestHeader, id, nextSequence(last), &responseHeader, &message);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Republish [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
-        OpcUa_StatusCode status = ret;
-        if (OpcUa_IsGood(ret) && !isGoodCode(responseHeader.ServiceResult))
-            status = responseHeader.ServiceResult;
+        traceStackDone(record, ret, responseHeader);
+        const OpcUa_StatusCode status = serviceStatus(ret, responseHeader).statusCode();
 
         bool finished = false; // this subscription leaves the work list
         if (status == OpcUa_BadMessageNotAvailable) {
@@ -690,7 +642,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
                     s->m_lastSequenceNumber = number;
                 }
                 guard.relock(&m_mutex);
-                m_publish.pendingAcknowledgements.push_back({id, number});
+                m_publish.acknowledge(id, number);
                 guard.unlock();
                 if (last != 0 && number != nextSequence(last))
                     reportGap(s, last, number, false, "doRepublishAfterReconnect");
@@ -714,7 +666,7 @@ void UaSessionPrivate::checkSubscriptions()
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::checkSubscriptions [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
-    std::vector<UaSubscriptionPrivate*> work = workList(m_publish.subscriptions);
+    std::vector<UaSubscriptionPrivate*> work = m_publish.referencedSubscriptions();
     guard.unlock();
 
     std::vector<UaSubscriptionPrivate*> groups[2]; // enabled, disabled
@@ -751,13 +703,12 @@ void UaSessionPrivate::checkSubscriptions()
         OpcUa_StatusCode* results = nullptr;
         OpcUa_Int32 noOfDiagnosticInfos = 0;
         OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_SetPublishingMode [Session=%u]", m_sessionNumber);
+        const ServiceRecord& record = serviceRecord(SessionService::CheckSubscriptions);
+        traceStackCall(record, m_sessionNumber);
         const OpcUa_StatusCode ret = OpcUa_ClientApi_SetPublishingMode(
             channel, &requestHeader, g == 0 ? OpcUa_True : OpcUa_False, static_cast<OpcUa_Int32>(ids.length()),
             ids.rawData(), &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_SetPublishingMode [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        traceStackDone(record, ret, responseHeader);
         bool ended = false;
         if (OpcUa_IsGood(ret) && isGoodCode(responseHeader.ServiceResult)) {
             if (noOfResults != static_cast<OpcUa_Int32>(group.size()) || results == nullptr) {

@@ -1,5 +1,7 @@
 #include "uapublishstate_p.h"
 
+#include "uasubscription_p.h"
+
 #include <clientsdk/libt.h>
 #include <algorithm>
 
@@ -7,6 +9,7 @@ namespace UaClientSdk {
 
 void PublishState::calculateSetPoint(bool tooManyPublish, bool httpConnection)
 {
+    UaMutexGuard guard(&m_mutex);
     LibT::traceProgramFlow("--> UaSessionPrivate::calculateSetPointPublishCount");
     if (tooManyPublish) {
         // Never below 0, and while subscriptions exist never below 1; the limit
@@ -39,6 +42,207 @@ void PublishState::calculateSetPoint(bool tooManyPublish, bool httpConnection)
     LibT::traceProgramFlow("<-- UaSessionPrivate::calculateSetPointPublishCount subCount=%u publishSetPoint=%u "
                            "publishCount=%u",
                            subscriptionCount, setPoint, outstandingRequests);
+}
+
+void PublishState::resetSetPoint()
+{
+    UaMutexGuard guard(&m_mutex);
+    setPoint = 0;
+    setPointLimit = 100;
+}
+
+bool PublishState::belowSetPoint() const
+{
+    UaMutexGuard guard(&m_mutex);
+    return outstandingRequests < setPoint;
+}
+
+bool PublishState::serving() const
+{
+    UaMutexGuard guard(&m_mutex);
+    return subscriptionCount > 0;
+}
+
+bool PublishState::requestsOutstanding() const
+{
+    UaMutexGuard guard(&m_mutex);
+    return outstandingRequests > 0;
+}
+
+bool PublishState::handlersRunning() const
+{
+    UaMutexGuard guard(&m_mutex);
+    return inFlight != 0;
+}
+
+std::vector<OpcUa_SubscriptionAcknowledgement> PublishState::requestSent()
+{
+    UaMutexGuard guard(&m_mutex);
+    ++outstandingRequests;
+    ++inFlight;
+    std::vector<OpcUa_SubscriptionAcknowledgement> taken;
+    taken.swap(pendingAcknowledgements);
+    return taken;
+}
+
+void PublishState::requestRefused(std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements)
+{
+    UaMutexGuard guard(&m_mutex);
+    answered();
+    handlerDone();
+    acknowledgements.insert(acknowledgements.end(), pendingAcknowledgements.begin(), pendingAcknowledgements.end());
+    pendingAcknowledgements.swap(acknowledgements);
+}
+
+void PublishState::answered()
+{
+    UaMutexGuard guard(&m_mutex);
+    if (outstandingRequests > 0)
+        --outstandingRequests;
+}
+
+void PublishState::handlerDone()
+{
+    UaMutexGuard guard(&m_mutex);
+    if (inFlight > 0)
+        --inFlight;
+}
+
+void PublishState::requestsLost()
+{
+    UaMutexGuard guard(&m_mutex);
+    outstandingRequests = 0;
+}
+
+void PublishState::acknowledge(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 sequenceNumber)
+{
+    UaMutexGuard guard(&m_mutex);
+    pendingAcknowledgements.push_back({subscriptionId, sequenceNumber});
+}
+
+void PublishState::clearAcknowledgements()
+{
+    UaMutexGuard guard(&m_mutex);
+    pendingAcknowledgements.clear();
+}
+
+void PublishState::forgetAcknowledgements(OpcUa_UInt32 subscriptionId)
+{
+    UaMutexGuard guard(&m_mutex);
+    pendingAcknowledgements.erase(std::remove_if(pendingAcknowledgements.begin(), pendingAcknowledgements.end(),
+                                                 [subscriptionId](const OpcUa_SubscriptionAcknowledgement& ack) {
+                                                     return ack.SubscriptionId == subscriptionId;
+                                                 }),
+                                  pendingAcknowledgements.end());
+}
+
+UaSubscriptionPrivate* PublishState::find(OpcUa_UInt32 subscriptionId) const
+{
+    UaMutexGuard guard(&m_mutex);
+    auto it = subscriptions.find(subscriptionId);
+    return it == subscriptions.end() ? nullptr : it->second;
+}
+
+UaSubscriptionPrivate* PublishState::findReferenced(OpcUa_UInt32 subscriptionId) const
+{
+    UaMutexGuard guard(&m_mutex);
+    auto it = subscriptions.find(subscriptionId);
+    if (it == subscriptions.end())
+        return nullptr;
+    it->second->addRef();
+    return it->second;
+}
+
+std::vector<UaSubscriptionPrivate*> PublishState::referencedSubscriptions() const
+{
+    UaMutexGuard guard(&m_mutex);
+    std::vector<UaSubscriptionPrivate*> list;
+    list.reserve(subscriptions.size());
+    for (const auto& entry : subscriptions) {
+        entry.second->addRef();
+        list.push_back(entry.second);
+    }
+    return list;
+}
+
+bool PublishState::queueResponse(const OpcUa_PublishResponse* response)
+{
+    UaMutexGuard guard(&m_mutex);
+    auto it = subscriptions.find(response->SubscriptionId);
+    if (it == subscriptions.end())
+        return false;
+    UaMutexGuard subscriptionGuard(&it->second->m_mutex);
+    it->second->m_publishQueue.push_back(response);
+    return true;
+}
+
+void PublishState::unqueueResponse(const OpcUa_PublishResponse* response)
+{
+    UaMutexGuard guard(&m_mutex);
+    auto it = subscriptions.find(response->SubscriptionId);
+    if (it == subscriptions.end())
+        return;
+    UaMutexGuard subscriptionGuard(&it->second->m_mutex);
+    std::deque<const OpcUa_PublishResponse*>& queue = it->second->m_publishQueue;
+    auto pos = std::find(queue.begin(), queue.end(), response);
+    if (pos != queue.end())
+        queue.erase(pos);
+}
+
+void PublishState::add(OpcUa_UInt32 subscriptionId, UaSubscriptionPrivate* subscription, UaSubscription* object)
+{
+    UaMutexGuard guard(&m_mutex);
+    ++subscriptionCount;
+    subscriptions[subscriptionId] = subscription;
+    subscriptionList.push_back(object);
+}
+
+bool PublishState::remove(OpcUa_UInt32 subscriptionId, const UaSubscriptionPrivate* subscription)
+{
+    UaMutexGuard guard(&m_mutex);
+    auto it = subscriptions.find(subscriptionId);
+    if (it == subscriptions.end() || it->second != subscription)
+        return false;
+    subscriptions.erase(it);
+    if (subscriptionCount > 0)
+        --subscriptionCount;
+    return true;
+}
+
+std::vector<UaSubscriptionPrivate*> PublishState::forgetSubscriptions()
+{
+    UaMutexGuard guard(&m_mutex);
+    std::vector<UaSubscriptionPrivate*> forgotten;
+    forgotten.reserve(subscriptions.size());
+    for (const auto& entry : subscriptions)
+        forgotten.push_back(entry.second);
+    subscriptions.clear();
+    subscriptionCount = 0;
+    pendingAcknowledgements.clear();
+    outstandingRequests = 0;
+    return forgotten;
+}
+
+bool PublishState::lists(const UaSubscription* object) const
+{
+    UaMutexGuard guard(&m_mutex);
+    return std::find(subscriptionList.begin(), subscriptionList.end(), object) != subscriptionList.end();
+}
+
+void PublishState::unlist(UaSubscription* object)
+{
+    UaMutexGuard guard(&m_mutex);
+    auto listed = std::find(subscriptionList.begin(), subscriptionList.end(), object);
+    if (listed != subscriptionList.end())
+        subscriptionList.erase(listed);
+}
+
+std::vector<UaSubscription*> PublishState::takeObjects()
+{
+    UaMutexGuard guard(&m_mutex);
+    std::vector<UaSubscription*> objects;
+    objects.swap(subscriptionList);
+    return objects;
 }
 
 } // namespace UaClientSdk

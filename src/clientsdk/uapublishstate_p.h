@@ -1,6 +1,7 @@
 #pragma once
 
 #include <opcua_types.h>
+#include <uabase/uamutex.h>
 #include <map>
 #include <vector>
 
@@ -9,8 +10,13 @@ namespace UaClientSdk {
 class UaSubscription;
 class UaSubscriptionPrivate;
 
-// The publish engine: the subscriptions it serves, how many Publish requests to keep outstanding
-// and what the next one acknowledges. Guarded by the session's m_mutex.
+// The publish engine: the subscriptions it serves, how many Publish requests to
+// keep outstanding and what the next one acknowledges. Its methods take its own
+// mutex, so the stack's thread queues a response without the session's. Order:
+// the session's m_mutex, then this one, then a subscription's; holding this one,
+// no other code is called but a subscription's queue and the trace.
+// Changes to the map are also made under the session's m_mutex, so a pointer
+// that find() returns stays valid while the caller holds that.
 struct PublishState
 {
     OpcUa_UInt32 subscriptionCount = 0;
@@ -30,6 +36,58 @@ struct PublishState
     // The number of Publish requests to keep outstanding, from the subscription
     // count (tooManyPublish: the server refused one; an http connection keeps one).
     void calculateSetPoint(bool tooManyPublish, bool httpConnection);
+    // No Publish request to keep outstanding, and the limit back at its start.
+    void resetSetPoint();
+    bool belowSetPoint() const;
+    bool serving() const; // any subscription
+    bool requestsOutstanding() const;
+    bool handlersRunning() const;
+
+    // A Publish request about to leave, with the acknowledgements it takes along:
+    // counted before the call, since its response may arrive before the call returns.
+    std::vector<OpcUa_SubscriptionAcknowledgement> requestSent();
+    // The stack refused it: the counts back, and the acknowledgements it carried
+    // pending again, ahead of any that arrived meanwhile.
+    void requestRefused(std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements);
+    // Its response came.
+    void answered();
+    // Its handler finished (or no handler takes it).
+    void handlerDone();
+    // The server lost the requests of an old session or channel.
+    void requestsLost();
+
+    void acknowledge(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 sequenceNumber);
+    // The server knows no subscription any more: nothing to acknowledge.
+    void clearAcknowledgements();
+    // The acknowledgements of a subscription that is gone.
+    void forgetAcknowledgements(OpcUa_UInt32 subscriptionId);
+
+    // The served subscription of that id; null when none. See above for how long it is valid.
+    UaSubscriptionPrivate* find(OpcUa_UInt32 subscriptionId) const;
+    // The same with a reference for the caller.
+    UaSubscriptionPrivate* findReferenced(OpcUa_UInt32 subscriptionId) const;
+    // Every served subscription, each with a reference for the caller.
+    std::vector<UaSubscriptionPrivate*> referencedSubscriptions() const;
+    // The response into its subscription's queue; false when none serves it.
+    bool queueResponse(const OpcUa_PublishResponse* response);
+    // Out of its subscription's queue, if still there.
+    void unqueueResponse(const OpcUa_PublishResponse* response);
+    // Into the map, which takes over the caller's reference, and the list.
+    void add(OpcUa_UInt32 subscriptionId, UaSubscriptionPrivate* subscription, UaSubscription* object);
+    // Out of the map when it is the entry of that id; true then, and the map's
+    // reference is the caller's to release.
+    bool remove(OpcUa_UInt32 subscriptionId, const UaSubscriptionPrivate* subscription);
+    // The server session is gone or new: every subscription out of the map, with
+    // the map's references for the caller, no acknowledgement pending, and no
+    // request outstanding that could still be answered.
+    std::vector<UaSubscriptionPrivate*> forgetSubscriptions();
+    // The list of objects handed out: one of them, out of it, all taken.
+    bool lists(const UaSubscription* object) const;
+    void unlist(UaSubscription* object);
+    std::vector<UaSubscription*> takeObjects();
+
+private:
+    mutable UaMutex m_mutex;
 };
 
 } // namespace UaClientSdk

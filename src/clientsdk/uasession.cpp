@@ -47,7 +47,7 @@ UaSessionPrivate::UaSessionPrivate()
 {
     const UaEffectiveSettings& settings = UaPlatformSetup::effectiveSettings();
     m_endpoint.maxMessageSize = processMax(settings.serializerMaxMessageSize);
-    m_monitor.lastWatchdogTime = UaClock::current()->now();
+    m_monitor.serverAnswered();
 
     {
         ProcessState& ps = processState();
@@ -83,9 +83,8 @@ UaSessionPrivate::~UaSessionPrivate()
     dropReverseListener();
     waitForTransactionCompletion();
     deleteListedSubscriptions();
-    for (auto& entry : m_publish.subscriptions)
-        entry.second->release();
-    m_publish.subscriptions.clear();
+    for (UaSubscriptionPrivate* subscription : m_publish.forgetSubscriptions())
+        subscription->release();
     LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
     if (m_calls.hChannel != nullptr)
         OpcUa_Channel_Delete(&m_calls.hChannel);
@@ -112,7 +111,7 @@ void UaSessionPrivate::waitForTransactionCompletion()
     LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_sessionNumber);
     UaMutexGuard guard(&m_mutex);
     // Publish responses are waited for too: their handlers use the session.
-    while (m_calls.transactionCount != 0 || m_publish.inFlight != 0) {
+    while (m_calls.transactionCount != 0 || m_publish.handlersRunning()) {
         LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_sessionNumber,
                                static_cast<int>(m_calls.transactionCount));
         guard.unlock();

@@ -30,6 +30,22 @@ inline void freeDiagnosticInfos(OpcUa_Int32 count, OpcUa_DiagnosticInfo* infos)
     OpcUa_Memory_Free(infos);
 }
 
+// What a list call handed over, freed, and the outputs emptied; Results::clear
+// clears one result.
+template <typename Results, typename Element>
+void freeStackResults(OpcUa_Int32& noOfResults, Element*& results, OpcUa_Int32& noOfDiagnosticInfos,
+                      OpcUa_DiagnosticInfo*& diagnosticInfos)
+{
+    for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
+        Results::clear(results[i]);
+    OpcUa_Memory_Free(results);
+    results = nullptr;
+    noOfResults = 0;
+    freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
+    diagnosticInfos = nullptr;
+    noOfDiagnosticInfos = 0;
+}
+
 // The connection preconditions of the services; the caller holds the session mutex.
 inline OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* method)
 {
@@ -97,6 +113,42 @@ inline void traceServiceEntry(const ServiceRecord& record, const char* method, O
         LibT::traceProgramFlow("--> UaSession::%s [Session=%u]", method, sessionNumber);
 }
 
+// The CALL line of a stack call named by its record; suffix ends the line. A
+// subscription's service names no session.
+inline void traceStackCall(const ServiceRecord& record, OpcUa_UInt32 sessionNumber, bool spacedSession,
+                           const char* suffix = "")
+{
+    if (record.entryName != nullptr)
+        LibT::traceInterfaceCall("CALL %s%s", record.stackFunction, suffix);
+    else
+        LibT::traceInterfaceCall(spacedSession ? "CALL %s [Session = %u]%s" : "CALL %s [Session=%u]%s",
+                                 record.stackFunction, sessionNumber, suffix);
+}
+
+inline void traceStackCall(const ServiceRecord& record, OpcUa_UInt32 sessionNumber, const char* suffix = "")
+{
+    traceStackCall(record, sessionNumber, record.spacedSession, suffix);
+}
+
+// The DONE line of a synchronous stack call named by its record.
+inline void traceStackDone(const ServiceRecord& record, OpcUa_StatusCode ret, const OpcUa_ResponseHeader& header)
+{
+    LibT::traceInterfaceCall("DONE %s [ret=0x%lx,status=0x%lx]", record.stackFunction,
+                             static_cast<unsigned long>(ret), static_cast<unsigned long>(header.ServiceResult));
+}
+
+// The DONE line of a begin call named by its record.
+inline void traceBeginDone(const ServiceRecord& record, OpcUa_StatusCode ret)
+{
+    LibT::traceInterfaceCall("DONE %s [ret=0x%lx]", record.beginFunction, static_cast<unsigned long>(ret));
+}
+
+// A stack call's code, or the service result when the call went through.
+inline UaStatus serviceStatus(OpcUa_StatusCode ret, const OpcUa_ResponseHeader& header)
+{
+    return UaStatus(isGoodCode(ret) ? header.ServiceResult : ret);
+}
+
 // What a list service hands the frame's list call besides its outputs.
 struct ListCall
 {
@@ -121,6 +173,11 @@ public:
     ServiceFrame(UaSessionPrivate* d, const ServiceRecord& record) : ServiceFrame(d, record.method)
     {
         m_record = &record;
+    }
+    // The record's entry line first, before the mutex is taken.
+    ServiceFrame(UaSessionPrivate* d, SessionService service, OpcUa_UInt32 count = 0)
+        : ServiceFrame(d, tracedEntry(d, service, count))
+    {
     }
     ~ServiceFrame()
     {
@@ -155,6 +212,13 @@ public:
     }
 
     void unlock() { m_guard.unlock(); }
+    // The session mutex again, for steps after the call that need it.
+    UaMutexGuard& relock()
+    {
+        m_guard.relock(&m_d->m_mutex);
+        return m_guard;
+    }
+    const ServiceRecord& record() const { return *m_record; }
 
     bool nextChunk(const ServiceSettings& serviceSettings)
     {
@@ -206,6 +270,13 @@ public:
     OpcUa_UInt32 sessionNumber = 0;
 
 private:
+    static const ServiceRecord& tracedEntry(const UaSessionPrivate* d, SessionService service, OpcUa_UInt32 count)
+    {
+        const ServiceRecord& record = serviceRecord(service);
+        traceServiceEntry(record, record.method, count, d->m_sessionNumber);
+        return record;
+    }
+
     UaSessionPrivate* m_d;
     const char* m_method;
     const ServiceRecord* m_record = nullptr;

@@ -20,46 +20,6 @@ using namespace ServiceFrameDetail;
 
 namespace {
 
-// The decoded body of a history result, when it is a standard structure of that type.
-void* decodedBody(const OpcUa_ExtensionObject& body, OpcUa_UInt32 typeId)
-{
-    const OpcUa_EncodeableType* type = body.Body.EncodeableObject.Type;
-    if (body.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject || type == nullptr ||
-        body.Body.EncodeableObject.Object == nullptr || type->TypeId != typeId ||
-        (type->NamespaceUri != nullptr && type->NamespaceUri[0] != '\0'))
-        return nullptr;
-    return body.Body.EncodeableObject.Object;
-}
-
-// The values (and, for modified values, their modification infos) move into the
-// record without copying; any other body leaves both empty.
-void takeHistoryData(OpcUa_HistoryReadResult& result, HistoryReadDataResult& record, bool acceptModified)
-{
-    if (auto* data = static_cast<OpcUa_HistoryData*>(decodedBody(result.HistoryData, OpcUaId_HistoryData))) {
-        if (data->NoOfDataValues > 0 && data->DataValues != nullptr) {
-            record.dataValues.attach(data->NoOfDataValues, data->DataValues);
-            data->DataValues = nullptr;
-            data->NoOfDataValues = 0;
-        }
-        return;
-    }
-    if (!acceptModified)
-        return;
-    if (auto* modified =
-            static_cast<OpcUa_HistoryModifiedData*>(decodedBody(result.HistoryData, OpcUaId_HistoryModifiedData))) {
-        if (modified->NoOfDataValues > 0 && modified->DataValues != nullptr) {
-            record.dataValues.attach(modified->NoOfDataValues, modified->DataValues);
-            modified->DataValues = nullptr;
-            modified->NoOfDataValues = 0;
-        }
-        if (modified->NoOfModificationInfos > 0 && modified->ModificationInfos != nullptr) {
-            record.modificationInfos.attach(modified->NoOfModificationInfos, modified->ModificationInfos);
-            modified->ModificationInfos = nullptr;
-            modified->NoOfModificationInfos = 0;
-        }
-    }
-}
-
 // The diagnostic-info rule of the list services.
 void takeDiagnosticInfos(const char* method, OpcUa_Int32 expected, OpcUa_Int32& noOfDiagnosticInfos,
                          OpcUa_DiagnosticInfo*& stackDiagnosticInfos, UaDiagnosticInfos& diagnosticInfos,
@@ -160,7 +120,7 @@ UaStatus historyReadData(UaSessionPrivate* d, SessionService service, ServiceSet
         d, service, serviceSettings, detailsType, fill, detach, timestampsToReturn, releaseContinuationPoints,
         nodesToRead, results, diagnosticInfos,
         [acceptModified](OpcUa_HistoryReadResult& result, HistoryReadDataResult& record) {
-            takeHistoryData(result, record, acceptModified);
+            HistoryDetails::takeHistoryData(result, record, acceptModified);
         });
 }
 
@@ -292,12 +252,7 @@ UaStatus UaSession::historyReadEvent(ServiceSettings& serviceSettings, const His
         [&](void* body) { HistoryDetails::fill(settings, body); },
         HistoryDetails::none, settings.timestampsToReturn, settings.releaseContinuationPoints, nodesToRead, results,
         diagnosticInfos, [](OpcUa_HistoryReadResult& result, HistoryReadEventResult& record) {
-            auto* events = static_cast<OpcUa_HistoryEvent*>(decodedBody(result.HistoryData, OpcUaId_HistoryEvent));
-            if (events != nullptr && events->NoOfEvents > 0 && events->Events != nullptr) {
-                record.events.attach(events->NoOfEvents, events->Events);
-                events->Events = nullptr;
-                events->NoOfEvents = 0;
-            }
+            HistoryDetails::takeHistoryEvents(result, record);
         });
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <clientsdk/uaservicerecords.h>
+#include <opcua_identifiers.h>
 
 namespace UaClientSdk {
 namespace HistoryDetails {
@@ -141,6 +142,58 @@ inline void detachDeleteEvents(void* body)
     auto* details = static_cast<OpcUa_DeleteEventDetails*>(body);
     details->NoOfEventIds = 0;
     details->EventIds = nullptr;
+}
+
+// What the synchronous and the completion handlers take from a history result.
+// The decoded body of a history result, when it is a standard structure of that type.
+inline void* decodedBody(const OpcUa_ExtensionObject& body, OpcUa_UInt32 typeId)
+{
+    const OpcUa_EncodeableType* type = body.Body.EncodeableObject.Type;
+    if (body.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject || type == nullptr ||
+        body.Body.EncodeableObject.Object == nullptr || type->TypeId != typeId ||
+        (type->NamespaceUri != nullptr && type->NamespaceUri[0] != '\0'))
+        return nullptr;
+    return body.Body.EncodeableObject.Object;
+}
+
+// The values (and, for modified values, their modification infos) move into the
+// record without copying; any other body leaves both empty.
+inline void takeHistoryData(OpcUa_HistoryReadResult& result, HistoryReadDataResult& record, bool acceptModified)
+{
+    if (auto* data = static_cast<OpcUa_HistoryData*>(decodedBody(result.HistoryData, OpcUaId_HistoryData))) {
+        if (data->NoOfDataValues > 0 && data->DataValues != nullptr) {
+            record.dataValues.attach(data->NoOfDataValues, data->DataValues);
+            data->DataValues = nullptr;
+            data->NoOfDataValues = 0;
+        }
+        return;
+    }
+    if (!acceptModified)
+        return;
+    if (auto* modified =
+            static_cast<OpcUa_HistoryModifiedData*>(decodedBody(result.HistoryData, OpcUaId_HistoryModifiedData))) {
+        if (modified->NoOfDataValues > 0 && modified->DataValues != nullptr) {
+            record.dataValues.attach(modified->NoOfDataValues, modified->DataValues);
+            modified->DataValues = nullptr;
+            modified->NoOfDataValues = 0;
+        }
+        if (modified->NoOfModificationInfos > 0 && modified->ModificationInfos != nullptr) {
+            record.modificationInfos.attach(modified->NoOfModificationInfos, modified->ModificationInfos);
+            modified->ModificationInfos = nullptr;
+            modified->NoOfModificationInfos = 0;
+        }
+    }
+}
+
+// The events of a history result move into the record without copying.
+inline void takeHistoryEvents(OpcUa_HistoryReadResult& result, HistoryReadEventResult& record)
+{
+    auto* events = static_cast<OpcUa_HistoryEvent*>(decodedBody(result.HistoryData, OpcUaId_HistoryEvent));
+    if (events != nullptr && events->NoOfEvents > 0 && events->Events != nullptr) {
+        record.events.attach(events->NoOfEvents, events->Events);
+        events->Events = nullptr;
+        events->NoOfEvents = 0;
+    }
 }
 
 } // namespace HistoryDetails

@@ -16,13 +16,16 @@ class UaThreadPool;
 
 namespace UaClientSdk {
 
+class SubscriptionSettings;
 class UaSession;
 class UaSubscription;
+class UaSubscriptionCallback;
 class UaSubscriptionPrivate;
 
 // A session's lifecycle (connect, monitor thread, teardown) and the owner of its
-// parts. Every member and every part is guarded by m_mutex, which the owning
-// thread may take again; the monitor's waiter has its own lock.
+// parts. Its members and parts are guarded by m_mutex, which the owning thread
+// may take again, but for the publish state and the monitor's waiter, which
+// have locks of their own.
 class UaSessionPrivate : public ReferenceCounter, public UaThread, public UaReverseEndpointCallback
 {
 public:
@@ -124,6 +127,9 @@ public:
     // With m_mutex held (released around the status callback): gives up an entry
     // already registered under the id with BadUnexpectedError.
     void replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId, const char* method, UaMutexGuard& guard);
+    // A subscription object of this session, not yet registered.
+    UaSubscription* newSubscription(const SubscriptionSettings& settings, UaSubscriptionCallback* callback,
+                                    OpcUa_UInt32 clientSubscriptionHandle, OpcUa_Boolean publishingEnabled);
     // With m_mutex held: into the map, the list, the count and the set point.
     void registerSubscription(UaSubscription* subscription);
     // Without m_mutex: deletes the objects still handed out, after their calls ended.
@@ -151,7 +157,7 @@ public:
     OpcUa_Int32 m_serverState = 7; // Unknown
     std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
 
-    // The parts, each guarded by m_mutex as it documents.
+    // The parts, each guarded as it documents.
     SessionSettings m_settings;
     SessionEndpoint m_endpoint;
     SessionCalls m_calls;

@@ -159,17 +159,7 @@ private:
         return ret;
     }
 
-    void freeResults()
-    {
-        for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
-            Results::clear(results[i]);
-        OpcUa_Memory_Free(results);
-        results = nullptr;
-        noOfResults = 0;
-        freeDiagnosticInfos(noOfDiagnosticInfos, stackDiagnosticInfos);
-        stackDiagnosticInfos = nullptr;
-        noOfDiagnosticInfos = 0;
-    }
+    void freeResults() { freeStackResults<Results>(noOfResults, results, noOfDiagnosticInfos, stackDiagnosticInfos); }
 
     UaStatus whole()
     {
@@ -360,9 +350,8 @@ UaStatus listService(UaSessionPrivate* d, SessionService service, ServiceSetting
                      TraceRequest traceRequest = TraceRequest(), TraceResults traceResults = TraceResults())
 {
     typedef typename Results::Element Element;
-    const ServiceRecord& record = serviceRecord(service);
-    traceServiceEntry(record, record.method, count, d->m_sessionNumber);
-    ServiceFrame frame(d, record);
+    ServiceFrame frame(d, service, count);
+    const ServiceRecord& record = frame.record();
     output.clear();
     diagnosticInfos.clear();
     UaStatus status;
@@ -480,15 +469,13 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
                                UaByteString& continuationPoint, UaReferenceDescriptions& referenceDescriptions)
 {
     const bool isNext = nodeToBrowse == nullptr;
-    LibT::traceProgramFlow("--> UaSession::%s [Session=%u]", method, d->m_sessionNumber);
-    ServiceFrame frame(d, method);
+    ServiceFrame frame(d, isNext ? SessionService::BrowseNext : SessionService::Browse);
     if (!isNext)
         continuationPoint.clear();
     referenceDescriptions.clear();
     UaStatus status;
-    if (!frame.preconditions(status, true, 0, nullptr))
+    if (!frame.open(serviceSettings, status))
         return status;
-    frame.start(serviceSettings);
     OpcUa_RequestHeader& requestHeader = frame.requestHeader;
     OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
     OpcUa_UInt32 maxReferences = 0;
@@ -496,33 +483,23 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
     OpcUa_BrowseDescription_Initialize(&description);
     if (!isNext)
         maxReferences = describeBrowse(*nodeToBrowse, *browseContext, d->m_serverLimits.maxArrayLength, description);
-    const OpcUa_Channel channel = frame.channel;
-    const OpcUa_UInt32 sessionNumber = frame.sessionNumber;
     frame.unlock();
 
     OpcUa_Int32 noOfResults = 0;
     OpcUa_BrowseResult* results = nullptr;
     OpcUa_Int32 noOfDiagnosticInfos = 0;
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
-    OpcUa_StatusCode ret;
-    if (!isNext) {
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Browse [Session=%u]", sessionNumber);
-        ret = OpcUa_ClientApi_Browse(channel, &requestHeader, &browseContext->view, maxReferences, 1, &description,
-                                     &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos,
-                                     &stackDiagnosticInfos);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Browse [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
-    } else {
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_BrowseNext [Session=%u]", sessionNumber);
-        ret = OpcUa_ClientApi_BrowseNext(channel, &requestHeader, releaseContinuationPoint, 1,
-                                         continuationPoint.toOpcUaByteString(), &responseHeader, &noOfResults,
-                                         &results, &noOfDiagnosticInfos, &stackDiagnosticInfos);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_BrowseNext [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+    frame.traceCall();
+    const OpcUa_StatusCode ret =
+        isNext ? OpcUa_ClientApi_BrowseNext(frame.channel, &requestHeader, releaseContinuationPoint, 1,
+                                            continuationPoint.toOpcUaByteString(), &responseHeader, &noOfResults,
+                                            &results, &noOfDiagnosticInfos, &stackDiagnosticInfos)
+               : OpcUa_ClientApi_Browse(frame.channel, &requestHeader, &browseContext->view, maxReferences, 1,
+                                        &description, &responseHeader, &noOfResults, &results,
+                                        &noOfDiagnosticInfos, &stackDiagnosticInfos);
+    frame.traceDone(ret);
+    if (isNext)
         continuationPoint.clear();
-    }
 
     status = UaStatus(ret);
     if (isGoodCode(ret)) {
@@ -628,8 +605,7 @@ UaStatus takeCallResult(OpcUa_CallMethodResult& one, OpcUa_Int32 noOfInputs, boo
 UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallRequest& callRequest,
                          MethodCallResult& result)
 {
-    LibT::traceProgramFlow("--> UaSession::call [Session=%u]", d->m_sessionNumber);
-    ServiceFrame frame(d, serviceRecord(SessionService::Call));
+    ServiceFrame frame(d, SessionService::Call);
     result.status = UaStatus(OpcUa_Good);
     result.inputArgumentResults.clear();
     result.inputArgumentDiagnosticInfos.clear();
@@ -812,9 +788,7 @@ UaStatus UaSession::translateBrowsePathsToNodeIds(ServiceSettings& serviceSettin
 UaStatus UaSession::unregisterNodes(ServiceSettings& serviceSettings, const UaNodeIdArray& nodesToUnregister)
 {
     const OpcUa_UInt32 count = nodesToUnregister.length();
-    const ServiceRecord& record = serviceRecord(SessionService::UnregisterNodes);
-    traceServiceEntry(record, record.method, count, d->m_sessionNumber);
-    ServiceFrame frame(d, record);
+    ServiceFrame frame(d, SessionService::UnregisterNodes, count);
     UaStatus status;
     if (!frame.open(serviceSettings, status, count))
         return status;
@@ -924,16 +898,14 @@ UaStatus UaSession::queryFirst(ServiceSettings& serviceSettings, const OpcUa_Vie
                                UaByteString& continuationPoint, UaQueryDataSets& queryDataSets,
                                UaDiagnosticInfos& diagnosticInfos, UaParsingResults& parsingResults)
 {
-    LibT::traceProgramFlow("--> UaSession::queryFirst [Session=%u]", d->m_sessionNumber);
-    ServiceFrame frame(d, "queryFirst");
+    ServiceFrame frame(d, SessionService::QueryFirst);
     continuationPoint.clear();
     queryDataSets.clear();
     diagnosticInfos.clear();
     parsingResults.clear();
     UaStatus status;
-    if (!frame.preconditions(status, true, 0, nullptr))
+    if (!frame.open(serviceSettings, status))
         return status;
-    frame.start(serviceSettings);
     OpcUa_ContentFilter filter;
     OpcUa_ContentFilter_Initialize(&filter);
     contentFilter.toContentFilter(filter);
@@ -949,16 +921,14 @@ UaStatus UaSession::queryFirst(ServiceSettings& serviceSettings, const OpcUa_Vie
     OpcUa_DiagnosticInfo* stackDiagnosticInfos = nullptr;
     OpcUa_ContentFilterResult filterResult;
     OpcUa_ContentFilterResult_Initialize(&filterResult);
-    frame.traceCall("OpcUa_ClientApi_QueryFirst", true);
+    frame.traceCall();
     const OpcUa_StatusCode ret = OpcUa_ClientApi_QueryFirst(
         frame.channel, &frame.requestHeader, &view, static_cast<OpcUa_Int32>(nodeTypes.length()),
         nodeTypes.rawData(), &filter, maxDataSetsToReturn, maxReferencesToReturn, &frame.responseHeader,
         &noOfDataSets, &dataSets, &point, &noOfParsingResults, &stackParsingResults, &noOfDiagnosticInfos,
         &stackDiagnosticInfos, &filterResult);
-    frame.traceDone("OpcUa_ClientApi_QueryFirst", ret);
-    status = UaStatus(ret);
-    if (isGoodCode(ret))
-        status = UaStatus(frame.responseHeader.ServiceResult);
+    frame.traceDone(ret);
+    status = serviceStatus(ret, frame.responseHeader);
     if (isGoodCode(status.statusCode())) {
         if (noOfDataSets > 0 && dataSets != nullptr) {
             queryDataSets.attach(noOfDataSets, dataSets);
@@ -996,27 +966,23 @@ UaStatus UaSession::queryFirst(ServiceSettings& serviceSettings, const OpcUa_Vie
 UaStatus UaSession::queryNext(ServiceSettings& serviceSettings, OpcUa_Boolean releaseContinuationPoint,
                               UaByteString& continuationPoint, UaQueryDataSets& queryDataSets)
 {
-    LibT::traceProgramFlow("--> UaSession::queryNext [Session=%u]", d->m_sessionNumber);
-    ServiceFrame frame(d, "queryNext");
+    ServiceFrame frame(d, SessionService::QueryNext);
     queryDataSets.clear();
     UaStatus status;
-    if (!frame.preconditions(status, true, 0, nullptr))
+    if (!frame.open(serviceSettings, status))
         return status;
-    frame.start(serviceSettings);
     frame.unlock();
     OpcUa_Int32 noOfDataSets = 0;
     OpcUa_QueryDataSet* dataSets = nullptr;
     OpcUa_ByteString revised;
     OpcUa_ByteString_Initialize(&revised);
-    frame.traceCall("OpcUa_ClientApi_QueryNext", true);
+    frame.traceCall();
     const OpcUa_StatusCode ret =
         OpcUa_ClientApi_QueryNext(frame.channel, &frame.requestHeader, releaseContinuationPoint,
                                   continuationPoint.toOpcUaByteString(), &frame.responseHeader, &noOfDataSets,
                                   &dataSets, &revised);
-    frame.traceDone("OpcUa_ClientApi_QueryNext", ret);
-    status = UaStatus(ret);
-    if (isGoodCode(ret))
-        status = UaStatus(frame.responseHeader.ServiceResult);
+    frame.traceDone(ret);
+    status = serviceStatus(ret, frame.responseHeader);
     if (isGoodCode(status.statusCode())) {
         if (noOfDataSets > 0 && dataSets != nullptr) {
             queryDataSets.attach(noOfDataSets, dataSets);

@@ -30,6 +30,27 @@ enum class SessionService {
     HistoryDeleteRawModified,
     HistoryDeleteAtTime,
     HistoryDeleteEvents,
+    Browse,
+    BrowseNext,
+    QueryFirst,
+    QueryNext,
+    CreateSubscription,
+    DeleteSubscription,
+    TransferSubscription,
+    Publish,
+    RepublishAfterReconnect,
+    CheckSubscriptions,
+    CreateSession,
+    ActivateSession,
+    CloseSession,
+    ModifySubscription,
+    SetPublishingMode,
+    CreateMonitoredItems,
+    ModifyMonitoredItems,
+    SetMonitoringMode,
+    SetTriggering,
+    DeleteMonitoredItems,
+    Republish,
     Count
 };
 
@@ -46,6 +67,11 @@ struct ServiceRecord
     bool spacedSession; // its CALL lines read "[Session = n]"
     bool keepsTimestamp; // a split call that succeeds leaves the returned timestamp alone
     bool countInEntry; // its entry line shows the count
+    // A subscription's service: the name of its entry, "Server not connected" and
+    // exit lines, where method and beginMethod name the others; its CALL lines
+    // name no session. nullptr: a session's service.
+    const char* entryName;
+    const char* beginEntryName;
 };
 
 const ServiceRecord& serviceRecord(SessionService service);

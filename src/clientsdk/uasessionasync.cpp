@@ -200,48 +200,14 @@ OpcUa_StatusCode listHandler(UaSessionPrivate* d, const char* handler, const cha
     return OpcUa_Good;
 }
 
-// The decoded body of a history result when it is the standard structure of that type.
-void* decodedBody(const OpcUa_ExtensionObject& body, OpcUa_UInt32 typeId)
-{
-    const OpcUa_EncodeableType* type = body.Body.EncodeableObject.Type;
-    if (body.Encoding != OpcUa_ExtensionObjectEncoding_EncodeableObject || type == nullptr ||
-        body.Body.EncodeableObject.Object == nullptr || type->TypeId != typeId ||
-        (type->NamespaceUri != nullptr && type->NamespaceUri[0] != '\0'))
-        return nullptr;
-    return body.Body.EncodeableObject.Object;
-}
-
 void takeHistory(OpcUa_HistoryReadResult& result, HistoryReadDataResult& record)
 {
-    if (auto* data = static_cast<OpcUa_HistoryData*>(decodedBody(result.HistoryData, OpcUaId_HistoryData))) {
-        if (data->NoOfDataValues > 0 && data->DataValues != nullptr) {
-            record.dataValues.attach(data->NoOfDataValues, data->DataValues);
-            data->DataValues = nullptr;
-            data->NoOfDataValues = 0;
-        }
-    } else if (auto* modified = static_cast<OpcUa_HistoryModifiedData*>(
-                   decodedBody(result.HistoryData, OpcUaId_HistoryModifiedData))) {
-        if (modified->NoOfDataValues > 0 && modified->DataValues != nullptr) {
-            record.dataValues.attach(modified->NoOfDataValues, modified->DataValues);
-            modified->DataValues = nullptr;
-            modified->NoOfDataValues = 0;
-        }
-        if (modified->NoOfModificationInfos > 0 && modified->ModificationInfos != nullptr) {
-            record.modificationInfos.attach(modified->NoOfModificationInfos, modified->ModificationInfos);
-            modified->ModificationInfos = nullptr;
-            modified->NoOfModificationInfos = 0;
-        }
-    }
+    HistoryDetails::takeHistoryData(result, record, true);
 }
 
 void takeHistory(OpcUa_HistoryReadResult& result, HistoryReadEventResult& record)
 {
-    auto* events = static_cast<OpcUa_HistoryEvent*>(decodedBody(result.HistoryData, OpcUaId_HistoryEvent));
-    if (events != nullptr && events->NoOfEvents > 0 && events->Events != nullptr) {
-        record.events.attach(events->NoOfEvents, events->Events);
-        events->Events = nullptr;
-        events->NoOfEvents = 0;
-    }
+    HistoryDetails::takeHistoryEvents(result, record);
 }
 
 template <typename Record>

@@ -5,6 +5,7 @@
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uasession.h>
 
+#include "uasession_frame_p.h"
 #include "uasession_p.h"
 
 #include <opcua_clientapi.h>
@@ -290,12 +291,12 @@ UaStatus UaSessionPrivate::closeSession(ServiceSettings& serviceSettings, bool d
     }
     OpcUa_ResponseHeader responseHeader;
     OpcUa_ResponseHeader_Initialize(&responseHeader);
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session=%u]", sessionNumber);
+    const ServiceRecord& record = serviceRecord(SessionService::CloseSession);
+    ServiceFrameDetail::traceStackCall(record, sessionNumber);
     const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader,
                                                               deleteSubscriptions ? OpcUa_True : OpcUa_False,
                                                               &responseHeader);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CloseSession [ret=0x%lx,status=0x%lx]",
-                             static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult));
+    ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
     UaStatus result = OpcUa_IsBad(ret) ? ret : (OpcUa_IsBad(responseHeader.ServiceResult) ? responseHeader.ServiceResult
                                                                                           : OpcUa_Good);
     finishServiceCall(serviceSettings, responseHeader, result);
@@ -487,15 +488,14 @@ void SessionCreation::callServer()
 {
     guard.unlock();
     if (result.isGood()) {
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CreateSession [Session=%u]", sessionNumber);
+        const ServiceRecord& record = serviceRecord(SessionService::CreateSession);
+        ServiceFrameDetail::traceStackCall(record, sessionNumber);
         const OpcUa_StatusCode ret = OpcUa_ClientApi_CreateSession(
             channel, &requestHeader, &client, &serverUri, &endpointUrl, &sessionName, clientNonce.toOpcUaByteString(),
             clientCertificate.toOpcUaByteString(), requestedTimeout, maxMessageSize, &responseHeader, &sessionId,
             &authenticationToken, &revisedTimeout, &serverNonce, &serverCertificate, &noOfEndpoints, &endpoints,
             &noOfSoftwareCertificates, &softwareCertificates, &serverSignature, &maxRequestMessageSize);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CreateSession [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
         result = ret;
         if (result.isGood())
             result = responseHeader.ServiceResult;
@@ -655,14 +655,7 @@ void SessionCreation::adoptSession()
     d->m_calls.serverNonce = returnedNonce;
     d->m_endpoint.maxMessageSize = maxRequestMessageSize;
 
-    if (d->m_monitor.watchdogTime < 1000)
-        d->m_monitor.watchdogTime = 1000;
-    if (d->m_settings.sessionTimeout / 2 < d->m_monitor.watchdogTime) {
-        if (d->m_settings.sessionTimeout > 1000.0 && d->m_settings.sessionTimeout < 4294967296.0)
-            d->m_monitor.watchdogTime = static_cast<OpcUa_UInt32>(d->m_settings.sessionTimeout) / 2;
-        else
-            d->m_monitor.watchdogTime = 1000;
-    }
+    d->m_monitor.fitWatchdogTime(d->m_settings.sessionTimeout);
 
     if (d->m_endpoint.securityEnabled)
         checkSignature();
@@ -1238,13 +1231,13 @@ void Activation::callActivateSession()
     const OpcUa_Channel channel = d.m_calls.hChannel;
     const OpcUa_UInt32 sessionNumber = d.m_sessionNumber;
     guard.unlock();
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_ActivateSession [Session=%u]", sessionNumber);
+    const ServiceRecord& record = serviceRecord(SessionService::ActivateSession);
+    ServiceFrameDetail::traceStackCall(record, sessionNumber);
     const OpcUa_StatusCode ret = OpcUa_ClientApi_ActivateSession(
         channel, &requestHeader, &clientSignature, 0, nullptr, static_cast<OpcUa_Int32>(localeIds.length()),
         localeIds.rawData(), &identity, &userTokenSignature, &responseHeader, &newNonce, &noOfResults, &results,
         &noOfDiagnostics, &diagnostics);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_ActivateSession [ret=0x%lx,status=0x%lx]",
-                             static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult));
+    ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
     guard.relock(&d.m_mutex);
     result = ret;
     if (result.isGood())

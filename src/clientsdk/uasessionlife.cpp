@@ -5,6 +5,7 @@
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uasession.h>
 
+#include "uasession_frame_p.h"
 #include "uasession_p.h"
 #include "uasubscription_p.h"
 
@@ -73,13 +74,6 @@ OpcUa_UInt32 processMaxArrayLength()
 {
     const OpcUa_Int32 max = UaPlatformSetup::effectiveSettings().serializerMaxArrayLength;
     return max > 0 ? static_cast<OpcUa_UInt32>(max) : 65536u;
-}
-
-// Milliseconds from `since` to the clock's now; negative when the clock went back.
-OpcUa_Int64 millisecondsSince(const UaDateTime& since)
-{
-    const OpcUa_Int64 now = UaClock::current()->now().toInt64();
-    return (now - since.toInt64()) / 10000;
 }
 
 } // namespace
@@ -190,10 +184,7 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
     m_endpoint.securityInfo = securityInfo;
     m_endpoint.endpointUrl = endpointUrl;
     m_settings.takeFrom(connectInfo);
-    m_monitor.watchdogTime = connectInfo.WatchdogTime;
-    m_monitor.watchdogTimeout = connectInfo.WatchdogTimeout;
-    m_monitor.automaticReconnect = connectInfo.AutomaticReconnect;
-    m_monitor.retryInitialConnect = connectInfo.RetryInitialConnect;
+    m_monitor.takeFrom(connectInfo);
     if (connectInfo.alternativeEndpointUrls.length() > 0)
         m_endpoint.alternativeEndpointUrls = connectInfo.alternativeEndpointUrls;
     m_endpoint.serverUri = connectInfo.serverUri;
@@ -249,11 +240,10 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
         d->m_calls.fillRequestHeader(settings, requestHeader);
         const OpcUa_Channel channel = d->m_calls.hChannel;
         guard.unlock();
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session=%u]", d->m_sessionNumber);
+        const ServiceRecord& record = serviceRecord(SessionService::CloseSession);
+        ServiceFrameDetail::traceStackCall(record, d->m_sessionNumber);
         const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CloseSession [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
+        ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
         OpcUa_RequestHeader_Clear(&requestHeader);
         OpcUa_ResponseHeader_Clear(&responseHeader);
     }
@@ -366,23 +356,17 @@ void UaSessionPrivate::resetSession()
     m_serverState = 7;
     m_settings.clientConnectionId = 0;
     m_calls.requestHandle = 1000000;
-    m_publish.subscriptionCount = 0;
-    m_publish.setPoint = 0;
-    m_publish.setPointLimit = 100;
-    m_publish.outstandingRequests = 0;
-    for (auto& entry : m_publish.subscriptions) {
+    m_publish.resetSetPoint();
+    for (UaSubscriptionPrivate* subscription : m_publish.forgetSubscriptions()) {
         {
-            UaMutexGuard subscriptionGuard(&entry.second->m_mutex);
-            entry.second->m_isValid = false;
+            UaMutexGuard subscriptionGuard(&subscription->m_mutex);
+            subscription->m_isValid = false;
         }
-        entry.second->release();
+        subscription->release();
     }
-    m_publish.subscriptions.clear();
-    m_publish.pendingAcknowledgements.clear();
     m_settings.sessionTimeout = 1200000.0;
     m_pSessionCallback = nullptr;
-    m_monitor.watchdogTime = 5000;
-    m_monitor.watchdogTimeout = 5000;
+    m_monitor.resetWatchdog();
     m_endpoint.endpointUrl = UaString();
     m_endpoint.securityInfo.clearSecurity();
     m_types.typeDictionaryMode = FirstUse;
@@ -431,7 +415,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     }
 
     guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && d->m_publish.outstandingRequests > 0; ++i) {
+    for (int i = 0; i < 10 && d->m_publish.requestsOutstanding(); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
@@ -454,7 +438,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->reportStatus(UaClient::Disconnected);
 
     guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && (d->m_publish.outstandingRequests > 0 || !d->m_calls.channelDisconnected); ++i) {
+    for (int i = 0; i < 10 && (d->m_publish.requestsOutstanding() || !d->m_calls.channelDisconnected); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->m_mutex);
@@ -659,15 +643,15 @@ void UaSessionPrivate::watchdogRead()
     OpcUa_DataValue* results = nullptr;
     OpcUa_Int32 noOfDiagnosticInfos = 0;
     OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_Read [Session=%u] - watchdog read", sessionNumber);
+    const ServiceRecord& record = serviceRecord(SessionService::Read);
+    ServiceFrameDetail::traceStackCall(record, sessionNumber, " - watchdog read");
     const OpcUa_StatusCode ret =
         OpcUa_ClientApi_Read(channel, &requestHeader, 0.0, OpcUa_TimestampsToReturn_Server, 1, &node, &responseHeader,
                              &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_Read [ret=0x%lx,status=0x%lx]", static_cast<unsigned long>(ret),
-                             static_cast<unsigned long>(responseHeader.ServiceResult));
+    ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
 
     guard.relock(&m_mutex);
-    m_monitor.lastWatchdogTime = UaClock::current()->now();
+    m_monitor.serverAnswered();
     const WatchdogVerdict verdict = judgeWatchdogRead(this, ret, responseHeader, noOfResults, results);
     guard.unlock();
 
@@ -703,7 +687,7 @@ bool resumeSession(UaSessionPrivate* d)
     UaMutexGuard guard(&d->m_mutex);
     if (!d->m_isConnected)
         return false;
-    d->m_publish.outstandingRequests = 0;
+    d->m_publish.requestsLost();
     d->calculateSetPointPublishCount(false);
     d->m_serverStatus = UaClient::Connected;
     d->m_serverState = 0;
@@ -729,10 +713,11 @@ void closeUnactivatedSession(UaSessionPrivate* d)
     requestHeader.TimeoutHint = d->m_settings.connectTimeout;
     const OpcUa_Channel channel = d->m_calls.hChannel;
     guard.unlock();
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CloseSession [Session = %u]", d->m_sessionNumber);
+    // This teardown's CALL line reads "[Session = n]".
+    const ServiceRecord& record = serviceRecord(SessionService::CloseSession);
+    ServiceFrameDetail::traceStackCall(record, d->m_sessionNumber, true);
     const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CloseSession [ret=0x%lx,status=0x%lx]",
-                             static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult));
+    ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_ResponseHeader_Clear(&responseHeader);
 }
@@ -769,20 +754,11 @@ bool adoptNewSession(UaSessionPrivate* d)
     UaMutexGuard guard(&d->m_mutex);
     if (!d->m_isConnected)
         return false;
-    std::vector<UaSubscriptionPrivate*> forgotten;
-    for (auto& entry : d->m_publish.subscriptions) {
-        entry.second->addRef();
-        forgotten.push_back(entry.second);
-    }
-    d->m_publish.subscriptionCount = 0;
+    // The map's references, kept for telling each one.
+    std::vector<UaSubscriptionPrivate*> forgotten = d->m_publish.forgetSubscriptions();
     d->calculateSetPointPublishCount(false);
     d->m_serverStatus = UaClient::Connected;
     d->m_serverState = 0;
-    for (UaSubscriptionPrivate* subscription : forgotten)
-        subscription->release(); // the map's reference
-    d->m_publish.subscriptions.clear();
-    d->m_publish.pendingAcknowledgements.clear();
-    d->m_publish.outstandingRequests = 0;
     const bool initial = d->m_monitor.initialConnectPending;
     d->m_monitor.initialConnectPending = false;
     const bool haveCallback = d->m_pSessionCallback != nullptr;
@@ -830,7 +806,7 @@ UaStatus UaSessionPrivate::reconnect()
         guard.unlock();
         listener->connectSession(url, this);
         guard.relock(&m_mutex);
-        m_monitor.lastWatchdogTime = UaClock::current()->now();
+        m_monitor.serverAnswered();
         return OpcUa_Good;
     }
     case 3:
@@ -839,7 +815,7 @@ UaStatus UaSessionPrivate::reconnect()
         break;
     default:
         // Waiting for the server's reverse connection: the listener takes it.
-        m_monitor.lastWatchdogTime = UaClock::current()->now();
+        m_monitor.serverAnswered();
         return OpcUa_Good;
     }
 
@@ -860,7 +836,7 @@ UaStatus UaSessionPrivate::reconnect()
                 guard.unlock();
                 disconnectChannel();
                 guard.relock(&m_mutex);
-                m_monitor.lastWatchdogTime = UaClock::current()->now();
+                m_monitor.serverAnswered();
                 return result;
             }
             m_monitor.reconnectFailures = 0;
@@ -893,7 +869,7 @@ UaStatus UaSessionPrivate::reconnect()
     if (result.isNotGood() && channelOpened)
         disconnectChannel();
     guard.relock(&m_mutex);
-    m_monitor.lastWatchdogTime = UaClock::current()->now();
+    m_monitor.serverAnswered();
     return result;
 }
 
@@ -908,9 +884,8 @@ UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
     if (!connected && m_monitor.reconnectNow)
         return UaDateTime(now);
     // Overdue once more than the watchdog time has passed.
-    OpcUa_Int64 deadline = last + (static_cast<OpcUa_Int64>(m_monitor.watchdogTime) + 1) * 10000;
-    if (m_serverStatus == UaClient::Connected && m_publish.subscriptionCount > 0
-        && m_publish.outstandingRequests < m_publish.setPoint) {
+    OpcUa_Int64 deadline = m_monitor.watchdogDeadline();
+    if (m_serverStatus == UaClient::Connected && m_publish.serving() && m_publish.belowSetPoint()) {
         const OpcUa_Int64 publish = publishStalled ? now + 10 * 10000 : now;
         if (publish < deadline)
             deadline = publish;
@@ -934,16 +909,15 @@ void UaSessionPrivate::run()
             break;
 
         publishStalled = false;
-        if (m_publish.subscriptionCount > 0 && (m_serverStatus == UaClient::Connected ||
+        if (m_publish.serving() && (m_serverStatus == UaClient::Connected ||
                                         m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout)) {
             guard.unlock();
             sendPublishRequests(false, false);
             guard.relock(&m_mutex);
-            publishStalled = m_publish.outstandingRequests < m_publish.setPoint;
+            publishStalled = m_publish.belowSetPoint();
         }
 
-        const OpcUa_Int64 elapsed = millisecondsSince(m_monitor.lastWatchdogTime);
-        const bool overdue = elapsed > static_cast<OpcUa_Int64>(m_monitor.watchdogTime) || elapsed < 0;
+        const bool overdue = m_monitor.watchdogOverdue();
         if (m_serverStatus == UaClient::Connected || m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout) {
             if (overdue) {
                 guard.unlock();
@@ -955,13 +929,11 @@ void UaSessionPrivate::run()
         if (overdue || m_monitor.reconnectNow) {
             // The first attempt of a background connect is made and reported
             // whatever AutomaticReconnect says.
-            const bool initial = m_monitor.initialConnectPending;
-            if (m_monitor.automaticReconnect || initial) {
+            if (m_monitor.tryReconnect()) {
                 guard.unlock();
                 const UaStatus result = reconnect();
                 guard.relock(&m_mutex);
-                if (result.isBad() && m_monitor.initialConnectPending &&
-                    (!m_monitor.retryInitialConnect || !m_monitor.automaticReconnect) && m_isConnected) {
+                if (result.isBad() && m_monitor.givesUpInitialConnect() && m_isConnected) {
                     m_isConnected = false;
                     m_serverStatus = UaClient::Disconnected;
                     guard.unlock();

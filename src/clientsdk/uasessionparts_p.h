@@ -1,8 +1,9 @@
 #pragma once
 
 // The parts a session owns, one job each. Unless a part says otherwise, its
-// members are guarded by the owning session's m_mutex; the parts take no lock of
-// their own, so a caller holding the session's mutex may use several at once.
+// members are guarded by the owning session's m_mutex and it takes no lock of
+// its own, so a caller holding the session's mutex may use several at once. The
+// publish state locks itself (after the session's mutex, never before).
 
 #include <clientsdk/uaclientsdk.h>
 #include <clientsdk/uaclock.h>

@@ -120,29 +120,23 @@ UA_SUBSCRIPTION_GETTER(OpcUa_UInt32, clientSubscriptionHandle, m_clientSubscript
 
 namespace {
 
-// The names a service traces under: `outer` in the entry, "Server not connected"
-// and exit lines, `inner` in the others and in its error lines.
-struct Texts
-{
-    const char* outer;
-    const char* inner;
-    const char* emptyText; // nullptr: the service has no list
-};
-
 // The frame of the subscription's services: entry trace, preconditions under the
 // session mutex, the subscription's transaction count, the request header and,
 // at the end, the response header into the settings and the exit trace.
 class SubscriptionFrame
 {
 public:
-    SubscriptionFrame(UaSubscriptionPrivate* s, const Texts& texts) : m_s(s), m_texts(texts)
+    // begin: the record's begin operation, whose names it traces under.
+    SubscriptionFrame(UaSubscriptionPrivate* s, SessionService service, bool begin = false)
+        : m_s(s), m_record(serviceRecord(service)), m_outer(begin ? m_record.beginEntryName : m_record.entryName),
+          m_inner(begin ? m_record.beginMethod : m_record.method)
     {
         OpcUa_RequestHeader_Initialize(&requestHeader);
         OpcUa_ResponseHeader_Initialize(&responseHeader);
         UaMutexGuard guard(&s->m_mutex);
         subscriptionId = s->m_subscriptionId;
         guard.unlock();
-        LibT::traceProgramFlow("--> %s [SubId=%u]", texts.outer, subscriptionId);
+        LibT::traceProgramFlow("--> %s [SubId=%u]", m_outer, subscriptionId);
     }
     ~SubscriptionFrame()
     {
@@ -157,24 +151,24 @@ public:
         UaSessionPrivate* d = m_s->m_pSession;
         if (d == nullptr) {
             LibT::traceProgramFlow("<-- %s [StatusCode=OpcUa_BadConnectionClosed] - Server not connected",
-                                   m_texts.outer);
+                                   m_outer);
             status = UaStatus(OpcUa_BadConnectionClosed);
             return false;
         }
         UaMutexGuard guard(&d->m_mutex);
         if (!d->m_isConnected) {
             LibT::traceProgramFlow("<-- %s [StatusCode=OpcUa_BadConnectionClosed] - Server not connected",
-                                   m_texts.outer);
+                                   m_outer);
             status = UaStatus(OpcUa_BadConnectionClosed);
             return false;
         }
         if (!d->m_calls.channelConnected) {
-            LibT::traceProgramFlow("<-- %s [hr=OpcUa_BadConnectionClosed] - Channel not connected", m_texts.inner);
+            LibT::traceProgramFlow("<-- %s [hr=OpcUa_BadConnectionClosed] - Channel not connected", m_inner);
             status = UaStatus(OpcUa_BadConnectionClosed);
             return false;
         }
-        if (m_texts.emptyText != nullptr && count == 0) {
-            LibT::traceProgramFlow("<-- %s [hr=OpcUa_BadNothingToDo] - %s", m_texts.inner, m_texts.emptyText);
+        if (m_record.emptyText != nullptr && count == 0) {
+            LibT::traceProgramFlow("<-- %s [hr=OpcUa_BadNothingToDo] - %s", m_inner, m_record.emptyText);
             status = UaStatus(OpcUa_BadNothingToDo);
             return false;
         }
@@ -199,52 +193,37 @@ public:
         return renewHeaders(m_s->m_pSession, serviceSettings, requestHeader, responseHeader);
     }
 
-    void traceCall(const char* stackFunction) const { LibT::traceInterfaceCall("CALL %s", stackFunction); }
-    void traceDone(const char* stackFunction, OpcUa_StatusCode ret) const
-    {
-        LibT::traceInterfaceCall("DONE %s [ret=0x%lx,status=0x%lx]", stackFunction, static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
-    }
+    void traceCall() const { traceStackCall(m_record, 0); }
+    void traceDone(OpcUa_StatusCode ret) const { traceStackDone(m_record, ret, responseHeader); }
+    const ServiceRecord& record() const { return m_record; }
 
     // The response header into the settings, the count down, the exit line.
     void finish(ServiceSettings& serviceSettings, UaStatus& status)
     {
-        if (serviceSettings.returnDiagnostics != 0 && status.diagnosticInfo() == nullptr)
-            status.setDiagnosticInfo(UaDiagnosticInfo::create(&responseHeader.ServiceDiagnostics,
-                                                              responseHeader.NoOfStringTable,
-                                                              responseHeader.StringTable));
-        if (responseHeader.NoOfStringTable > 0 && responseHeader.StringTable != nullptr) {
-            serviceSettings.stringTable.attach(responseHeader.NoOfStringTable, responseHeader.StringTable);
-            responseHeader.NoOfStringTable = 0;
-            responseHeader.StringTable = nullptr;
-        }
-        serviceSettings.returnedTimestamp = UaDateTime();
-        if (isGoodCode(status.statusCode()))
-            serviceSettings.returnedTimestamp = UaDateTime(responseHeader.Timestamp);
+        m_s->m_pSession->finishServiceCall(serviceSettings, responseHeader, status);
         m_s->endTransaction();
         exit(status);
     }
 
     void exit(const UaStatus& status) const
     {
-        LibT::traceProgramFlow("<-- %s [StatusCode=0x%lx]", m_texts.outer,
+        LibT::traceProgramFlow("<-- %s [StatusCode=0x%lx]", m_outer,
                                static_cast<unsigned long>(status.statusCode()));
     }
 
     // The asynchronous hand-over: a refused request leaves no count and no record.
     template <typename StackCall>
-    UaStatus handOver(OpcUa_Int32 serviceType, OpcUa_UInt32 transactionId, const char* stackFunction,
-                      StackCall stackCall)
+    UaStatus handOver(OpcUa_UInt32 transactionId, StackCall stackCall)
     {
         UaCallbackData* data = new UaCallbackData;
         data->session = m_s->m_pSession;
         data->subscription = m_s;
-        data->serviceType = serviceType;
+        data->serviceType = m_record.responseType;
         data->transactionId = transactionId;
         m_s->addRef(); // the record's, handed on to the callback job
-        LibT::traceInterfaceCall("CALL %s", stackFunction);
+        LibT::traceInterfaceCall("CALL %s", m_record.beginFunction);
         const OpcUa_StatusCode ret = stackCall(data);
-        LibT::traceInterfaceCall("DONE %s [ret=0x%lx]", stackFunction, static_cast<unsigned long>(ret));
+        traceBeginDone(m_record, ret);
         const UaStatus status(ret);
         exit(status);
         if (!OpcUa_IsGood(ret)) {
@@ -264,7 +243,9 @@ public:
 
 private:
     UaSubscriptionPrivate* m_s;
-    Texts m_texts;
+    const ServiceRecord& m_record;
+    const char* m_outer; // entry, "Server not connected" and exit lines
+    const char* m_inner; // the other lines
 };
 
 // What the chunked services need of their result type.
@@ -304,17 +285,7 @@ template <typename Ops>
 struct StackResults
 {
     ~StackResults() { free(); }
-    void free()
-    {
-        for (OpcUa_Int32 i = 0; results != nullptr && i < noOfResults; ++i)
-            Ops::clear(results[i]);
-        OpcUa_Memory_Free(results);
-        results = nullptr;
-        noOfResults = 0;
-        freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
-        diagnosticInfos = nullptr;
-        noOfDiagnosticInfos = 0;
-    }
+    void free() { freeStackResults<Ops>(noOfResults, results, noOfDiagnosticInfos, diagnosticInfos); }
 
     OpcUa_Int32 noOfResults = 0;
     typename Ops::Element* results = nullptr;
@@ -322,18 +293,20 @@ struct StackResults
     OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
 };
 
-// One call for the list, or chunks of the frame's limit (chunked true). The
+// One call for the list, or chunks of the frame's limit (a record with a limit). The
 // operation diagnostic infos are checked and dropped. stackCall(offset, size,
 // results) returns the stack's code.
 template <typename Ops, typename Output, typename StackCall>
-UaStatus listCall(SubscriptionFrame& frame, ServiceSettings& serviceSettings, const char* method,
-                  const char* stackFunction, OpcUa_UInt32 count, bool chunked, Output& output, StackCall stackCall)
+UaStatus listCall(SubscriptionFrame& frame, ServiceSettings& serviceSettings, OpcUa_UInt32 count, Output& output,
+                  StackCall stackCall)
 {
+    const char* const method = frame.record().method;
+    const bool chunked = frame.record().limit != nullptr;
     StackResults<Ops> stack;
     auto call = [&](OpcUa_UInt32 offset, OpcUa_UInt32 size) {
-        frame.traceCall(stackFunction);
+        frame.traceCall();
         const OpcUa_StatusCode ret = stackCall(offset, size, stack);
-        frame.traceDone(stackFunction, ret);
+        frame.traceDone(ret);
         UaStatus status(ret);
         if (isGoodCode(ret))
             status = UaStatus(frame.responseHeader.ServiceResult);
@@ -482,28 +455,6 @@ void evaluateSingle(const char* diagnosticsName, const char* resultsName, OpcUa_
     freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
 }
 
-const Texts kModifySubscription = {"UaSubscription::modifySubscription", "UaSubscription::modifySubscription",
-                                   nullptr};
-const Texts kSetPublishingMode = {"UaSubscription::setPublishingMode", "UaSubscription::setPublishingMode", nullptr};
-const Texts kCreate = {"UaSubscription::createMonitoredItems", "UaSubscription::createMonitoredItems",
-                       "Empty create array passed"};
-const Texts kModify = {"UaService::modifyMonitoredItems", "UaSubscription::modifyMonitoredItems",
-                       "Empty modify array passed"};
-const Texts kSetMode = {"UaService::setMonitoringMode", "UaSubscription::setMonitoringMode",
-                        "Empty ItemId array passed"};
-const Texts kTriggering = {"UaService::setTriggering", "UaSubscription::setTriggering", "Empty ItemId arrays passed"};
-const Texts kDelete = {"UaService::deleteMonitoredItems", "UaSubscription::deleteMonitoredItems",
-                       "Empty ItemId array passed"};
-const Texts kRepublish = {"UaSubscription::republish", "UaSubscription::republish", nullptr};
-const Texts kBeginCreate = {"UaSubscription::beginCreateMonitoredItems", "UaSubscription::beginCreateMonitoredItems",
-                            "Empty create array passed"};
-const Texts kBeginModify = {"UaService::beginModifyMonitoredItems", "UaSubscription::beginModifyMonitoredItems",
-                            "Empty modify array passed"};
-const Texts kBeginSetMode = {"UaService::beginSetMonitoringMode", "UaSubscription::beginSetMonitoringMode",
-                             "Empty ItemId array passed"};
-const Texts kBeginDelete = {"UaService::beginDeleteMonitoredItems", "UaSubscription::beginDeleteMonitoredItems",
-                            "Empty ItemId array passed"};
-
 } // namespace
 
 // ---- Synchronous services -------------------------------------------------------------
@@ -511,18 +462,18 @@ const Texts kBeginDelete = {"UaService::beginDeleteMonitoredItems", "UaSubscript
 UaStatus UaSubscription::modifySubscription(ServiceSettings& serviceSettings,
                                             SubscriptionSettings& subscriptionSettings)
 {
-    SubscriptionFrame frame(d, kModifySubscription);
+    SubscriptionFrame frame(d, SessionService::ModifySubscription);
     UaStatus status;
     if (!frame.start(serviceSettings, 1, status))
         return status;
-    frame.traceCall("OpcUa_ClientApi_ModifySubscription");
+    frame.traceCall();
     const OpcUa_StatusCode ret = OpcUa_ClientApi_ModifySubscription(
         frame.channel, &frame.requestHeader, frame.subscriptionId, subscriptionSettings.publishingInterval,
         subscriptionSettings.lifetimeCount, subscriptionSettings.maxKeepAliveCount,
         subscriptionSettings.maxNotificationsPerPublish, subscriptionSettings.priority, &frame.responseHeader,
         &subscriptionSettings.publishingInterval, &subscriptionSettings.lifetimeCount,
         &subscriptionSettings.maxKeepAliveCount);
-    frame.traceDone("OpcUa_ClientApi_ModifySubscription", ret);
+    frame.traceDone(ret);
     status = UaStatus(ret);
     if (OpcUa_IsGood(ret) && OpcUa_IsBad(frame.responseHeader.ServiceResult))
         status = UaStatus(frame.responseHeader.ServiceResult);
@@ -539,7 +490,7 @@ UaStatus UaSubscription::modifySubscription(ServiceSettings& serviceSettings,
 
 UaStatus UaSubscription::setPublishingMode(ServiceSettings& serviceSettings, OpcUa_Boolean publishingEnabled)
 {
-    SubscriptionFrame frame(d, kSetPublishingMode);
+    SubscriptionFrame frame(d, SessionService::SetPublishingMode);
     UaStatus status;
     if (!frame.start(serviceSettings, 1, status))
         return status;
@@ -547,11 +498,11 @@ UaStatus UaSubscription::setPublishingMode(ServiceSettings& serviceSettings, Opc
     OpcUa_StatusCode* results = nullptr;
     OpcUa_Int32 noOfDiagnosticInfos = 0;
     OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
-    frame.traceCall("OpcUa_ClientApi_SetPublishingMode");
+    frame.traceCall();
     const OpcUa_StatusCode ret = OpcUa_ClientApi_SetPublishingMode(
         frame.channel, &frame.requestHeader, publishingEnabled, 1, &frame.subscriptionId, &frame.responseHeader,
         &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
-    frame.traceDone("OpcUa_ClientApi_SetPublishingMode", ret);
+    frame.traceDone(ret);
     status = UaStatus(ret);
     if (isGoodCode(ret))
         status = UaStatus(frame.responseHeader.ServiceResult);
@@ -570,7 +521,7 @@ UaStatus UaSubscription::createMonitoredItems(ServiceSettings& serviceSettings,
                                               const UaMonitoredItemCreateRequests& itemsToCreate,
                                               UaMonitoredItemCreateResults& createResults)
 {
-    SubscriptionFrame frame(d, kCreate);
+    SubscriptionFrame frame(d, SessionService::CreateMonitoredItems);
     createResults.clear();
     UaStatus status;
     const OpcUa_UInt32 count = itemsToCreate.length();
@@ -580,8 +531,8 @@ UaStatus UaSubscription::createMonitoredItems(ServiceSettings& serviceSettings,
     if (dataTrace)
         traceCreateRequest(timestampsToReturn, itemsToCreate);
     status = listCall<CreateResults>(
-        frame, serviceSettings, "UaSubscription::createMonitoredItems", "OpcUa_ClientApi_CreateMonitoredItems", count,
-        true, createResults, [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, StackResults<CreateResults>& out) {
+        frame, serviceSettings, count, createResults,
+        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, StackResults<CreateResults>& out) {
             return OpcUa_ClientApi_CreateMonitoredItems(
                 frame.channel, &frame.requestHeader, frame.subscriptionId, timestampsToReturn,
                 static_cast<OpcUa_Int32>(size), itemsToCreate.rawData() + offset, &frame.responseHeader,
@@ -598,15 +549,15 @@ UaStatus UaSubscription::modifyMonitoredItems(ServiceSettings& serviceSettings,
                                               const UaMonitoredItemModifyRequests& itemsToModify,
                                               UaMonitoredItemModifyResults& modifyResults)
 {
-    SubscriptionFrame frame(d, kModify);
+    SubscriptionFrame frame(d, SessionService::ModifyMonitoredItems);
     modifyResults.clear();
     UaStatus status;
     const OpcUa_UInt32 count = itemsToModify.length();
     if (!frame.start(serviceSettings, count, status))
         return status;
     status = listCall<ModifyResults>(
-        frame, serviceSettings, "UaSubscription::modifyMonitoredItems", "OpcUa_ClientApi_ModifyMonitoredItems", count,
-        true, modifyResults, [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, StackResults<ModifyResults>& out) {
+        frame, serviceSettings, count, modifyResults,
+        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, StackResults<ModifyResults>& out) {
             return OpcUa_ClientApi_ModifyMonitoredItems(
                 frame.channel, &frame.requestHeader, frame.subscriptionId, timestampsToReturn,
                 static_cast<OpcUa_Int32>(size), itemsToModify.rawData() + offset, &frame.responseHeader,
@@ -619,15 +570,15 @@ UaStatus UaSubscription::modifyMonitoredItems(ServiceSettings& serviceSettings,
 UaStatus UaSubscription::setMonitoringMode(ServiceSettings& serviceSettings, OpcUa_MonitoringMode monitoringMode,
                                            const UaUInt32Array& monitoredItemIds, UaStatusCodeArray& results)
 {
-    SubscriptionFrame frame(d, kSetMode);
+    SubscriptionFrame frame(d, SessionService::SetMonitoringMode);
     results.clear();
     UaStatus status;
     const OpcUa_UInt32 count = monitoredItemIds.length();
     if (!frame.start(serviceSettings, count, status))
         return status;
     status = listCall<StatusResults>(
-        frame, serviceSettings, "UaSubscription::setMonitoringMode", "OpcUa_ClientApi_SetMonitoringMode", count,
-        false, results, [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, StackResults<StatusResults>& out) {
+        frame, serviceSettings, count, results,
+        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, StackResults<StatusResults>& out) {
             return OpcUa_ClientApi_SetMonitoringMode(frame.channel, &frame.requestHeader, frame.subscriptionId,
                                                      monitoringMode, static_cast<OpcUa_Int32>(size),
                                                      monitoredItemIds.rawData() + offset, &frame.responseHeader,
@@ -642,7 +593,7 @@ UaStatus UaSubscription::setTriggering(ServiceSettings& serviceSettings, OpcUa_U
                                        const UaUInt32Array& linksToAdd, const UaUInt32Array& linksToRemove,
                                        UaStatusCodeArray& addResults, UaStatusCodeArray& removeResults)
 {
-    SubscriptionFrame frame(d, kTriggering);
+    SubscriptionFrame frame(d, SessionService::SetTriggering);
     addResults.clear();
     removeResults.clear();
     UaStatus status;
@@ -656,13 +607,13 @@ UaStatus UaSubscription::setTriggering(ServiceSettings& serviceSettings, OpcUa_U
     OpcUa_StatusCode* remove = nullptr;
     OpcUa_Int32 noOfRemoveInfos = 0;
     OpcUa_DiagnosticInfo* removeInfos = nullptr;
-    frame.traceCall("OpcUa_ClientApi_SetTriggering");
+    frame.traceCall();
     const OpcUa_StatusCode ret = OpcUa_ClientApi_SetTriggering(
         frame.channel, &frame.requestHeader, frame.subscriptionId, triggeringItemId,
         static_cast<OpcUa_Int32>(linksToAdd.length()), linksToAdd.rawData(),
         static_cast<OpcUa_Int32>(linksToRemove.length()), linksToRemove.rawData(), &frame.responseHeader, &noOfAdd,
         &add, &noOfAddInfos, &addInfos, &noOfRemove, &remove, &noOfRemoveInfos, &removeInfos);
-    frame.traceDone("OpcUa_ClientApi_SetTriggering", ret);
+    frame.traceDone(ret);
     status = UaStatus(ret);
     if (isGoodCode(ret))
         status = UaStatus(frame.responseHeader.ServiceResult);
@@ -695,15 +646,15 @@ UaStatus UaSubscription::setTriggering(ServiceSettings& serviceSettings, OpcUa_U
 UaStatus UaSubscription::deleteMonitoredItems(ServiceSettings& serviceSettings, const UaUInt32Array& monitoredItemIds,
                                               UaStatusCodeArray& results)
 {
-    SubscriptionFrame frame(d, kDelete);
+    SubscriptionFrame frame(d, SessionService::DeleteMonitoredItems);
     results.clear();
     UaStatus status;
     const OpcUa_UInt32 count = monitoredItemIds.length();
     if (!frame.start(serviceSettings, count, status))
         return status;
     status = listCall<StatusResults>(
-        frame, serviceSettings, "UaSubscription::deleteMonitoredItems", "OpcUa_ClientApi_DeleteMonitoredItems", count,
-        true, results, [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, StackResults<StatusResults>& out) {
+        frame, serviceSettings, count, results,
+        [&](OpcUa_UInt32 offset, OpcUa_UInt32 size, StackResults<StatusResults>& out) {
             return OpcUa_ClientApi_DeleteMonitoredItems(frame.channel, &frame.requestHeader, frame.subscriptionId,
                                                         static_cast<OpcUa_Int32>(size),
                                                         monitoredItemIds.rawData() + offset, &frame.responseHeader,
@@ -723,16 +674,16 @@ UaStatus UaSubscription::republish(ServiceSettings& serviceSettings, OpcUa_UInt3
     diagnosticInfos.clear();
     eventFieldList.clear();
     subscriptionStatus = UaStatus(OpcUa_Good);
-    SubscriptionFrame frame(d, kRepublish);
+    SubscriptionFrame frame(d, SessionService::Republish);
     UaStatus status;
     if (!frame.start(serviceSettings, 1, status))
         return status;
     OpcUa_NotificationMessage message;
     OpcUa_NotificationMessage_Initialize(&message);
-    frame.traceCall("OpcUa_ClientApi_Republish");
+    frame.traceCall();
     const OpcUa_StatusCode ret = OpcUa_ClientApi_Republish(frame.channel, &frame.requestHeader, frame.subscriptionId,
                                                            retransmitSequenceNumber, &frame.responseHeader, &message);
-    frame.traceDone("OpcUa_ClientApi_Republish", ret);
+    frame.traceDone(ret);
     status = UaStatus(ret);
     if (isGoodCode(ret))
         status = UaStatus(frame.responseHeader.ServiceResult);
@@ -757,7 +708,7 @@ UaStatus UaSubscription::republish(ServiceSettings& serviceSettings, OpcUa_UInt3
         UaSessionPrivate* session = d->m_pSession;
         {
             UaMutexGuard guard(&session->m_mutex);
-            session->m_publish.pendingAcknowledgements.push_back({frame.subscriptionId, message.SequenceNumber});
+            session->m_publish.acknowledge(frame.subscriptionId, message.SequenceNumber);
         }
         for (OpcUa_Int32 i = 0; i < message.NoOfNotificationData; ++i) {
             OpcUa_ExtensionObject& body = message.NotificationData[i];
@@ -803,17 +754,16 @@ UaStatus UaSubscription::beginCreateMonitoredItems(ServiceSettings& serviceSetti
                                                    const UaMonitoredItemCreateRequests& itemsToCreate,
                                                    OpcUa_UInt32 transactionId)
 {
-    SubscriptionFrame frame(d, kBeginCreate);
+    SubscriptionFrame frame(d, SessionService::CreateMonitoredItems, true);
     UaStatus status;
     if (!frame.start(serviceSettings, itemsToCreate.length(), status, true))
         return status;
-    return frame.handOver(OpcUaId_CreateMonitoredItemsResponse, transactionId,
-                          "OpcUa_ClientApi_BeginCreateMonitoredItems", [&](UaCallbackData* data) {
-                              return OpcUa_ClientApi_BeginCreateMonitoredItems(
-                                  frame.channel, &frame.requestHeader, frame.subscriptionId, timestampsToReturn,
-                                  static_cast<OpcUa_Int32>(itemsToCreate.length()), itemsToCreate.rawData(),
-                                  UaSession_ServiceCallback, data);
-                          });
+    return frame.handOver(transactionId, [&](UaCallbackData* data) {
+        return OpcUa_ClientApi_BeginCreateMonitoredItems(
+            frame.channel, &frame.requestHeader, frame.subscriptionId, timestampsToReturn,
+            static_cast<OpcUa_Int32>(itemsToCreate.length()), itemsToCreate.rawData(),
+            UaSession_ServiceCallback, data);
+    });
 }
 
 UaStatus UaSubscription::beginModifyMonitoredItems(ServiceSettings& serviceSettings,
@@ -821,49 +771,46 @@ UaStatus UaSubscription::beginModifyMonitoredItems(ServiceSettings& serviceSetti
                                                    const UaMonitoredItemModifyRequests& itemsToModify,
                                                    OpcUa_UInt32 transactionId)
 {
-    SubscriptionFrame frame(d, kBeginModify);
+    SubscriptionFrame frame(d, SessionService::ModifyMonitoredItems, true);
     UaStatus status;
     if (!frame.start(serviceSettings, itemsToModify.length(), status, true))
         return status;
-    return frame.handOver(OpcUaId_ModifyMonitoredItemsResponse, transactionId,
-                          "OpcUa_ClientApi_BeginModifyMonitoredItems", [&](UaCallbackData* data) {
-                              return OpcUa_ClientApi_BeginModifyMonitoredItems(
-                                  frame.channel, &frame.requestHeader, frame.subscriptionId, timestampsToReturn,
-                                  static_cast<OpcUa_Int32>(itemsToModify.length()), itemsToModify.rawData(),
-                                  UaSession_ServiceCallback, data);
-                          });
+    return frame.handOver(transactionId, [&](UaCallbackData* data) {
+        return OpcUa_ClientApi_BeginModifyMonitoredItems(
+            frame.channel, &frame.requestHeader, frame.subscriptionId, timestampsToReturn,
+            static_cast<OpcUa_Int32>(itemsToModify.length()), itemsToModify.rawData(),
+            UaSession_ServiceCallback, data);
+    });
 }
 
 UaStatus UaSubscription::beginSetMonitoringMode(ServiceSettings& serviceSettings, OpcUa_MonitoringMode monitoringMode,
                                                 const UaUInt32Array& monitoredItemIds, OpcUa_UInt32 transactionId)
 {
-    SubscriptionFrame frame(d, kBeginSetMode);
+    SubscriptionFrame frame(d, SessionService::SetMonitoringMode, true);
     UaStatus status;
     if (!frame.start(serviceSettings, monitoredItemIds.length(), status, true))
         return status;
-    return frame.handOver(OpcUaId_SetMonitoringModeResponse, transactionId, "OpcUa_ClientApi_BeginSetMonitoringMode",
-                          [&](UaCallbackData* data) {
-                              return OpcUa_ClientApi_BeginSetMonitoringMode(
-                                  frame.channel, &frame.requestHeader, frame.subscriptionId, monitoringMode,
-                                  static_cast<OpcUa_Int32>(monitoredItemIds.length()), monitoredItemIds.rawData(),
-                                  UaSession_ServiceCallback, data);
-                          });
+    return frame.handOver(transactionId, [&](UaCallbackData* data) {
+        return OpcUa_ClientApi_BeginSetMonitoringMode(
+            frame.channel, &frame.requestHeader, frame.subscriptionId, monitoringMode,
+            static_cast<OpcUa_Int32>(monitoredItemIds.length()), monitoredItemIds.rawData(),
+            UaSession_ServiceCallback, data);
+    });
 }
 
 UaStatus UaSubscription::beginDeleteMonitoredItems(ServiceSettings& serviceSettings,
                                                    const UaUInt32Array& monitoredItemIds, OpcUa_UInt32 transactionId)
 {
-    SubscriptionFrame frame(d, kBeginDelete);
+    SubscriptionFrame frame(d, SessionService::DeleteMonitoredItems, true);
     UaStatus status;
     if (!frame.start(serviceSettings, monitoredItemIds.length(), status, true))
         return status;
-    return frame.handOver(OpcUaId_DeleteMonitoredItemsResponse, transactionId,
-                          "OpcUa_ClientApi_BeginDeleteMonitoredItems", [&](UaCallbackData* data) {
-                              return OpcUa_ClientApi_BeginDeleteMonitoredItems(
-                                  frame.channel, &frame.requestHeader, frame.subscriptionId,
-                                  static_cast<OpcUa_Int32>(monitoredItemIds.length()), monitoredItemIds.rawData(),
-                                  UaSession_ServiceCallback, data);
-                          });
+    return frame.handOver(transactionId, [&](UaCallbackData* data) {
+        return OpcUa_ClientApi_BeginDeleteMonitoredItems(
+            frame.channel, &frame.requestHeader, frame.subscriptionId,
+            static_cast<OpcUa_Int32>(monitoredItemIds.length()), monitoredItemIds.rawData(),
+            UaSession_ServiceCallback, data);
+    });
 }
 
 // ---- Completion handlers ------------------------------------------------------------------

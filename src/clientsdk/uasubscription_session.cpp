@@ -15,6 +15,7 @@
 #include <uastack/opcua_memory.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace UaClientSdk {
 
@@ -51,6 +52,24 @@ void evaluateOne(const char* method, OpcUa_Int32 noOfResults, Element* results, 
     freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
 }
 
+// The frame's checks, then the callback and the result pointer, then the count,
+// the header and a null result; the session mutex stays held. False: status says why.
+bool openSubscriptionCall(ServiceFrame& frame, ServiceSettings& serviceSettings, const void* callback,
+                          UaSubscription** result, UaStatus& status)
+{
+    if (!frame.preconditions(status, false, 0, nullptr))
+        return false;
+    if (callback == nullptr || result == nullptr) {
+        LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadInvalidArgument] - passed pointer is invalid",
+                               frame.method());
+        status = UaStatus(OpcUa_BadInvalidArgument);
+        return false;
+    }
+    frame.start(serviceSettings);
+    *result = nullptr;
+    return true;
+}
+
 } // namespace
 
 // With m_mutex held, released and taken again around the callback: an entry
@@ -58,12 +77,11 @@ void evaluateOne(const char* method, OpcUa_Int32 noOfResults, Element* results, 
 void UaSessionPrivate::replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId, const char* method,
                                                      UaMutexGuard& guard)
 {
-    auto it = m_publish.subscriptions.find(subscriptionId);
-    if (it == m_publish.subscriptions.end())
+    UaSubscriptionPrivate* old = m_publish.find(subscriptionId);
+    if (old == nullptr)
         return;
     LibT::traceError("Error: UaSession::%s - server returned SubscriptionId (%u) of an existing subscription", method,
                      subscriptionId);
-    UaSubscriptionPrivate* old = it->second;
     old->addRef();
     const bool wasValid = giveUpSubscription(old);
     UaSubscriptionCallback* callback = nullptr;
@@ -94,11 +112,23 @@ void UaSessionPrivate::registerSubscription(UaSubscription* subscription)
         UaMutexGuard subscriptionGuard(&s->m_mutex);
         id = s->m_subscriptionId;
     }
-    ++m_publish.subscriptionCount;
-    calculateSetPointPublishCount(false);
     s->addRef();
-    m_publish.subscriptions[id] = s;
-    m_publish.subscriptionList.push_back(subscription);
+    m_publish.add(id, s, subscription);
+    calculateSetPointPublishCount(false);
+}
+
+UaSubscription* UaSessionPrivate::newSubscription(const SubscriptionSettings& settings,
+                                                  UaSubscriptionCallback* callback,
+                                                  OpcUa_UInt32 clientSubscriptionHandle,
+                                                  OpcUa_Boolean publishingEnabled)
+{
+    UaSubscription* subscription = new UaSubscription(settings);
+    UaSubscriptionPrivate* s = subscription->d;
+    s->m_pSession = this;
+    s->m_pCallback = callback;
+    s->m_clientSubscriptionHandle = clientSubscriptionHandle;
+    s->m_publishingEnabled = publishingEnabled != OpcUa_False;
+    return subscription;
 }
 
 void UaSessionPrivate::deleteListedSubscriptions()
@@ -106,7 +136,7 @@ void UaSessionPrivate::deleteListedSubscriptions()
     std::vector<UaSubscription*> list;
     {
         UaMutexGuard guard(&m_mutex);
-        list.swap(m_publish.subscriptionList);
+        list = m_publish.takeObjects();
     }
     for (UaSubscription* subscription : list) {
         if (subscription->d != nullptr)
@@ -120,50 +150,33 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
                                        SubscriptionSettings& subscriptionSettings, OpcUa_Boolean publishingEnabled,
                                        UaSubscription** ppSubscription)
 {
-    LibT::traceProgramFlow("--> UaSession::createSubscription [Session=%u]", d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
-    const OpcUa_StatusCode connection = connectionStatus(d, "createSubscription");
-    if (OpcUa_IsBad(connection))
-        return UaStatus(connection);
-    if (pCallback == nullptr || ppSubscription == nullptr) {
-        LibT::traceProgramFlow("<-- UaSession::createSubscription [ret=OpcUa_BadInvalidArgument] - passed pointer is "
-                               "invalid");
-        return UaStatus(OpcUa_BadInvalidArgument);
-    }
-    ++d->m_calls.transactionCount;
-    *ppSubscription = nullptr;
+    ServiceFrame frame(d, SessionService::CreateSubscription);
+    const ServiceRecord& record = frame.record();
+    UaStatus status;
+    if (!openSubscriptionCall(frame, serviceSettings, pCallback, ppSubscription, status))
+        return status;
     OpcUa_UInt32 maxNotifications = subscriptionSettings.maxNotificationsPerPublish;
     if (maxNotifications == 0 || maxNotifications > d->m_serverLimits.maxArrayLength)
         maxNotifications = d->m_serverLimits.maxArrayLength;
 
-    UaSubscription* subscription = new UaSubscription(subscriptionSettings);
+    UaSubscription* subscription =
+        d->newSubscription(subscriptionSettings, pCallback, clientSubscriptionHandle, publishingEnabled);
     UaSubscriptionPrivate* s = subscription->d;
-    s->m_pSession = d;
-    s->m_pCallback = pCallback;
-    s->m_clientSubscriptionHandle = clientSubscriptionHandle;
-    s->m_publishingEnabled = publishingEnabled != OpcUa_False;
-
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
-    const OpcUa_Channel channel = d->m_calls.hChannel;
-    guard.unlock();
+    frame.unlock();
 
     OpcUa_UInt32 subscriptionId = 0;
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_CreateSubscription [Session=%u]", d->m_sessionNumber);
+    OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
+    frame.traceCall();
     const OpcUa_StatusCode ret = OpcUa_ClientApi_CreateSubscription(
-        channel, &requestHeader, subscriptionSettings.publishingInterval, subscriptionSettings.lifetimeCount,
-        subscriptionSettings.maxKeepAliveCount, maxNotifications, publishingEnabled, subscriptionSettings.priority,
-        &responseHeader, &subscriptionId, &subscriptionSettings.publishingInterval,
-        &subscriptionSettings.lifetimeCount, &subscriptionSettings.maxKeepAliveCount);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_CreateSubscription [ret=0x%lx,status=0x%lx][SubId=%u]",
+        frame.channel, &frame.requestHeader, subscriptionSettings.publishingInterval,
+        subscriptionSettings.lifetimeCount, subscriptionSettings.maxKeepAliveCount, maxNotifications,
+        publishingEnabled, subscriptionSettings.priority, &responseHeader, &subscriptionId,
+        &subscriptionSettings.publishingInterval, &subscriptionSettings.lifetimeCount,
+        &subscriptionSettings.maxKeepAliveCount);
+    LibT::traceInterfaceCall("DONE %s [ret=0x%lx,status=0x%lx][SubId=%u]", record.stackFunction,
                              static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult),
                              subscriptionId);
-    UaStatus status(ret);
-    if (isGoodCode(ret))
-        status = UaStatus(responseHeader.ServiceResult);
+    status = serviceStatus(ret, responseHeader);
     if (!isGoodCode(status.statusCode())) {
         delete subscription;
     } else {
@@ -174,18 +187,14 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
             s->m_lifetimeCount = subscriptionSettings.lifetimeCount;
             s->m_maxKeepAliveCount = subscriptionSettings.maxKeepAliveCount;
         }
-        guard.relock(&d->m_mutex);
-        d->replaceRegisteredSubscription(subscriptionId, "createSubscription", guard);
+        UaMutexGuard& guard = frame.relock();
+        d->replaceRegisteredSubscription(subscriptionId, record.method, guard);
         d->registerSubscription(subscription);
         *ppSubscription = subscription;
         guard.unlock();
     }
     d->finishServiceCall(serviceSettings, responseHeader, status);
-    d->endTransaction();
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
-    LibT::traceProgramFlow("<-- UaSession::createSubscription [ret=0x%lx]",
-                           static_cast<unsigned long>(status.statusCode()));
+    frame.end(status);
     return status;
 }
 
@@ -223,9 +232,8 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         return UaStatus(OpcUa_BadInvalidArgument);
     }
     UaSubscription* subscription = *ppSubscription;
-    auto listed = std::find(d->m_publish.subscriptionList.begin(), d->m_publish.subscriptionList.end(), subscription);
     // Only objects of this session are looked into: another pointer may be stale.
-    if (listed == d->m_publish.subscriptionList.end()) {
+    if (!d->m_publish.lists(subscription)) {
         LibT::traceError("<-- UaSession::deleteSubscription [ret=OpcUa_BadInvalidArgument] - Subscription pointer not "
                          "valid for this UaSession object");
         return UaStatus(OpcUa_BadInvalidArgument);
@@ -236,7 +244,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
                                "of passed subscription is invalid");
         return UaStatus(OpcUa_BadInvalidArgument);
     }
-    d->m_publish.subscriptionList.erase(listed);
+    d->m_publish.unlist(subscription);
     ++d->m_calls.transactionCount;
 
     // Out of the register; from now on no notification reaches the application.
@@ -263,18 +271,16 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         OpcUa_StatusCode* results = nullptr;
         OpcUa_Int32 noOfDiagnosticInfos = 0;
         OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
-        LibT::traceInterfaceCall("CALL OpcUa_ClientApi_DeleteSubscriptions [Session = %u] [SubId=%u]",
-                                 d->m_sessionNumber, subscriptionId);
+        const ServiceRecord& record = serviceRecord(SessionService::DeleteSubscription);
+        char subscriptionText[24];
+        std::snprintf(subscriptionText, sizeof(subscriptionText), " [SubId=%u]", subscriptionId);
+        traceStackCall(record, d->m_sessionNumber, subscriptionText);
         const OpcUa_StatusCode ret =
             OpcUa_ClientApi_DeleteSubscriptions(channel, &requestHeader, 1, &subscriptionId, &responseHeader,
                                                 &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
-        LibT::traceInterfaceCall("DONE OpcUa_ClientApi_DeleteSubscriptions [ret=0x%lx,status=0x%lx]",
-                                 static_cast<unsigned long>(ret),
-                                 static_cast<unsigned long>(responseHeader.ServiceResult));
-        status = UaStatus(ret);
-        if (isGoodCode(ret))
-            status = UaStatus(responseHeader.ServiceResult);
-        evaluateOne<OpcUa_StatusCode>("deleteSubscription", noOfResults, results, noOfDiagnosticInfos,
+        traceStackDone(record, ret, responseHeader);
+        status = serviceStatus(ret, responseHeader);
+        evaluateOne<OpcUa_StatusCode>(record.method, noOfResults, results, noOfDiagnosticInfos,
                                       diagnosticInfos, responseHeader, status, nullptr,
                                       [](OpcUa_StatusCode result, UaStatus& st) {
                                           if (OpcUa_IsBad(result))
@@ -287,12 +293,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
     }
     if (d->m_calls.transactionCount > 0)
         --d->m_calls.transactionCount;
-    std::vector<OpcUa_SubscriptionAcknowledgement>& acks = d->m_publish.pendingAcknowledgements;
-    acks.erase(std::remove_if(acks.begin(), acks.end(),
-                              [subscriptionId](const OpcUa_SubscriptionAcknowledgement& ack) {
-                                  return ack.SubscriptionId == subscriptionId;
-                              }),
-               acks.end());
+    d->m_publish.forgetAcknowledgements(subscriptionId);
     guard.unlock();
     *ppSubscription = nullptr;
 
@@ -313,42 +314,26 @@ UaStatus UaSession::transferSubscription(ServiceSettings& serviceSettings, UaSub
                                          OpcUa_Boolean publishingEnabled, OpcUa_Boolean sendInitialValues,
                                          UaSubscription** ppSubscription, UaUInt32Array& availableSequenceNumbers)
 {
-    LibT::traceProgramFlow("--> UaSession::transferSubscription [Session=%u]", d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
-    const OpcUa_StatusCode connection = connectionStatus(d, "transferSubscription");
-    if (OpcUa_IsBad(connection))
-        return UaStatus(connection);
-    if (pCallback == nullptr || ppSubscription == nullptr) {
-        LibT::traceProgramFlow("<-- UaSession::transferSubscription [ret=OpcUa_BadInvalidArgument] - passed pointer "
-                               "is invalid");
-        return UaStatus(OpcUa_BadInvalidArgument);
-    }
-    ++d->m_calls.transactionCount;
-    *ppSubscription = nullptr;
+    ServiceFrame frame(d, SessionService::TransferSubscription);
+    const ServiceRecord& record = frame.record();
+    UaStatus status;
+    if (!openSubscriptionCall(frame, serviceSettings, pCallback, ppSubscription, status))
+        return status;
     availableSequenceNumbers.clear();
-    OpcUa_RequestHeader requestHeader;
-    OpcUa_ResponseHeader responseHeader;
-    OpcUa_RequestHeader_Initialize(&requestHeader);
-    OpcUa_ResponseHeader_Initialize(&responseHeader);
-    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
-    const OpcUa_Channel channel = d->m_calls.hChannel;
-    guard.unlock();
+    frame.unlock();
 
     OpcUa_Int32 noOfResults = 0;
     OpcUa_TransferResult* results = nullptr;
     OpcUa_Int32 noOfDiagnosticInfos = 0;
     OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
-    LibT::traceInterfaceCall("CALL OpcUa_ClientApi_TransferSubscriptions [Session = %u]", d->m_sessionNumber);
-    const OpcUa_StatusCode ret =
-        OpcUa_ClientApi_TransferSubscriptions(channel, &requestHeader, 1, &subscriptionId, sendInitialValues,
-                                              &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos,
-                                              &diagnosticInfos);
-    LibT::traceInterfaceCall("DONE OpcUa_ClientApi_TransferSubscriptions [ret=0x%lx,status=0x%lx]",
-                             static_cast<unsigned long>(ret), static_cast<unsigned long>(responseHeader.ServiceResult));
-    UaStatus status(ret);
-    if (isGoodCode(ret))
-        status = UaStatus(responseHeader.ServiceResult);
-    evaluateOne<OpcUa_TransferResult>("transferSubscription", noOfResults, results, noOfDiagnosticInfos,
+    OpcUa_ResponseHeader& responseHeader = frame.responseHeader;
+    frame.traceCall();
+    const OpcUa_StatusCode ret = OpcUa_ClientApi_TransferSubscriptions(
+        frame.channel, &frame.requestHeader, 1, &subscriptionId, sendInitialValues, &responseHeader, &noOfResults,
+        &results, &noOfDiagnosticInfos, &diagnosticInfos);
+    frame.traceDone(ret);
+    status = serviceStatus(ret, responseHeader);
+    evaluateOne<OpcUa_TransferResult>(record.method, noOfResults, results, noOfDiagnosticInfos,
                                       diagnosticInfos, responseHeader, status, OpcUa_TransferResult_Clear,
                                       [&](OpcUa_TransferResult& result, UaStatus& st) {
                                           if (OpcUa_IsBad(result.StatusCode)) {
@@ -361,17 +346,13 @@ UaStatus UaSession::transferSubscription(ServiceSettings& serviceSettings, UaSub
                                           result.NoOfAvailableSequenceNumbers = 0;
                                       });
     if (isGoodCode(status.statusCode())) {
-        UaSubscription* subscription = new UaSubscription(subscriptionSettings);
-        UaSubscriptionPrivate* s = subscription->d;
-        s->m_pSession = d;
-        s->m_pCallback = pCallback;
-        s->m_clientSubscriptionHandle = clientSubscriptionHandle;
-        s->m_publishingEnabled = publishingEnabled != OpcUa_False;
-        s->m_subscriptionId = subscriptionId;
-        guard.relock(&d->m_mutex);
+        UaSubscription* subscription =
+            d->newSubscription(subscriptionSettings, pCallback, clientSubscriptionHandle, publishingEnabled);
+        subscription->d->m_subscriptionId = subscriptionId;
+        UaMutexGuard& guard = frame.relock();
         // An id this session already holds belongs to an entry the server no
         // longer has apart from this one: give it up as create does.
-        d->replaceRegisteredSubscription(subscriptionId, "transferSubscription", guard);
+        d->replaceRegisteredSubscription(subscriptionId, record.method, guard);
         d->registerSubscription(subscription);
         guard.unlock();
         *ppSubscription = subscription;
@@ -379,11 +360,7 @@ UaStatus UaSession::transferSubscription(ServiceSettings& serviceSettings, UaSub
         availableSequenceNumbers.clear();
     }
     d->finishServiceCall(serviceSettings, responseHeader, status);
-    d->endTransaction();
-    OpcUa_RequestHeader_Clear(&requestHeader);
-    OpcUa_ResponseHeader_Clear(&responseHeader);
-    LibT::traceProgramFlow("<-- UaSession::transferSubscription [ret=0x%lx]",
-                           static_cast<unsigned long>(status.statusCode()));
+    frame.end(status);
     return status;
 }
 
