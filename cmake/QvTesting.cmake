@@ -16,6 +16,20 @@ if(NOT TARGET all_tests)
     add_custom_target(benchmarks)
 endif()
 
+# qv_test_code(target...)
+# In the sanitizer trees test code is built without optimisation while the libraries
+# under test keep theirs: the sanitizers check it all the same, it compiles in about
+# half the time (ten of the largest test files: 314 s at -O1, 145 s at -O0) and the
+# tests run no slower. The helpers below call it; a test library or program made with
+# add_library or add_executable calls it itself.
+function(qv_test_code)
+    if(QV_SANITIZE AND NOT QV_FUZZ)
+        foreach(target IN LISTS ARGN)
+            target_compile_options(${target} PRIVATE -O0)
+        endforeach()
+    endif()
+endfunction()
+
 # qv_add_test(NAME SOURCES src... [LIBS lib...] [LABELS l...] [PEERS peer...]
 #             [SIMS sim...] [RESOURCE_LOCK lock...] [TIMEOUT seconds] [NO_GTEST_MAIN])
 # One executable, one CTest test. PEERS names test-server instances declared with
@@ -30,6 +44,7 @@ function(qv_add_test name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
     endif()
+    qv_test_code(${name})
     _qv_test_pch(${name} "${T_SOURCES}")
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
@@ -72,11 +87,13 @@ function(qv_test_pch_holders)
     add_executable(qvtest_pch EXCLUDE_FROM_ALL ${main})
     target_link_libraries(qvtest_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(qvtest_pch PRIVATE ${common})
+    qv_test_code(qvtest_pch)
     if(TARGET Qt5::Widgets)
         add_executable(qvtest_pch_qt EXCLUDE_FROM_ALL ${main})
         target_link_libraries(qvtest_pch_qt PRIVATE GTest::gtest GTest::gmock Qt5::Widgets)
         target_precompile_headers(qvtest_pch_qt PRIVATE ${common}
             ${QV_QT_PCH_HEADERS})
+        qv_test_code(qvtest_pch_qt)
     endif()
 endfunction()
 
@@ -144,6 +161,7 @@ function(qv_add_benchmark name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${B_LIBS})
+    qv_test_code(${name})
     add_dependencies(benchmarks ${name})
     set_property(GLOBAL APPEND PROPERTY QV_BENCHMARKS "$<TARGET_FILE:${name}>")
 endfunction()
@@ -191,6 +209,7 @@ function(qv_header_check name)
     endforeach()
     add_library(${name} OBJECT ${sources})
     target_link_libraries(${name} PRIVATE ${H_LIBRARY})
+    qv_test_code(${name})
     add_dependencies(all_tests ${name})
 endfunction()
 
