@@ -36,8 +36,6 @@
 
 namespace {
 
-const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
-
 using qvtest::contents;
 using qvtest::openssl;
 
@@ -528,3 +526,4 @@ TEST_F(ManagerDialog, TheMainWindowsSettingsActionRunsIt)
 } // namespace
 
 #include "certificatemanager_test.moc"
+#include "testpki.h"
