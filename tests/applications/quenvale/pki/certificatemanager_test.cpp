@@ -33,6 +33,7 @@
 #include "qvelpkitext.h"
 #include "qvelquenvale.h"
 #include "quenvalemain.h"
+#include "testpki.h"
 
 namespace {
 
@@ -526,4 +527,3 @@ TEST_F(ManagerDialog, TheMainWindowsSettingsActionRunsIt)
 } // namespace
 
 #include "certificatemanager_test.moc"
-#include "testpki.h"
