@@ -16,19 +16,65 @@ if(NOT TARGET all_tests)
     add_custom_target(benchmarks)
 endif()
 
+# qv_test_code(target...)
+# In the sanitizer trees test code is built without optimisation while the libraries
+# under test keep theirs: the sanitizers check it all the same, it compiles in about
+# half the time (ten of the largest test files: 314 s at -O1, 145 s at -O0) and the
+# tests run no slower. The helpers below call it; a test library or program made with
+# add_library or add_executable calls it itself.
+function(qv_test_code)
+    if(QV_SANITIZE AND NOT QV_FUZZ)
+        foreach(target IN LISTS ARGN)
+            target_compile_options(${target} PRIVATE -O0)
+        endforeach()
+    endif()
+endfunction()
+
+# qv_test_unity(target...)
+# A test target of several files compiles them in batches of QV_TEST_UNITY_BATCH as one
+# unit each (CMake's unity build): loading the precompiled headers and compiling the
+# templates and inline functions that the files share is then paid once per batch
+# (the sanitizer tree's 44 such targets: 657 s of compiling in 175 units, 368 s in 53).
+# Names local to a file (static, anonymous namespace) share the batch's unit, so the
+# files of one target keep such names apart; what several of them need is in a header.
+# GCC takes the included files for headers and warns about a fixture in an anonymous
+# namespace as a test's base, which in a source file it rightly never does.
+set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Test files per unity unit; 0 builds each file alone")
+function(qv_test_unity)
+    if(QV_TEST_UNITY_BATCH GREATER 0)
+        set_target_properties(${ARGN} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY_BATCH})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            foreach(target IN LISTS ARGN)
+                target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+            endforeach()
+        endif()
+    endif()
+endfunction()
+
 # qv_add_test(NAME SOURCES src... [LIBS lib...] [LABELS l...] [PEERS peer...]
-#             [SIMS sim...] [RESOURCE_LOCK lock...] [TIMEOUT seconds] [NO_GTEST_MAIN])
+#             [SIMS sim...] [RESOURCE_LOCK lock...] [TIMEOUT seconds] [NO_GTEST_MAIN]
+#             [NO_UNITY])
 # One executable, one CTest test. PEERS names test-server instances declared with
 # ua_peer_fixture(); the test then finds each URL file through the environment
 # variable QV_PEER_<NAME>_URL_FILE (name upper-cased). SIMS likewise names
 # simulator instances of tavrin_sim_fixture(), found through QV_SIM_<NAME>_URL_FILE.
+# A test of several C++ files is a unity build (qv_test_unity); NO_UNITY keeps each
+# file its own unit, for a suite split into files so that they compile side by side.
 function(qv_add_test name)
-    cmake_parse_arguments(T "NO_GTEST_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;PEERS;SIMS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(T "NO_GTEST_MAIN;NO_UNITY" "TIMEOUT" "SOURCES;LIBS;LABELS;PEERS;SIMS;RESOURCE_LOCK" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     if(T_NO_GTEST_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${T_LIBS})
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
+    endif()
+    qv_test_code(${name})
+    set(cxx_sources ${T_SOURCES})
+    list(FILTER cxx_sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH cxx_sources cxx_count)
+    if(cxx_count GREATER 1 AND NOT T_NO_UNITY)
+        qv_test_unity(${name})
     endif()
     _qv_test_pch(${name} "${T_SOURCES}")
     add_test(NAME ${name} COMMAND ${name})
@@ -72,11 +118,13 @@ function(qv_test_pch_holders)
     add_executable(qvtest_pch EXCLUDE_FROM_ALL ${main})
     target_link_libraries(qvtest_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(qvtest_pch PRIVATE ${common})
+    qv_test_code(qvtest_pch)
     if(TARGET Qt5::Widgets)
         add_executable(qvtest_pch_qt EXCLUDE_FROM_ALL ${main})
         target_link_libraries(qvtest_pch_qt PRIVATE GTest::gtest GTest::gmock Qt5::Widgets)
         target_precompile_headers(qvtest_pch_qt PRIVATE ${common}
             ${QV_QT_PCH_HEADERS})
+        qv_test_code(qvtest_pch_qt)
     endif()
 endfunction()
 
@@ -130,10 +178,11 @@ function(_qv_test_pch name sources)
         return()
     endif()
     target_precompile_headers(${name} REUSE_FROM ${holder})
-    # The sets are C++ only.
+    # The sets are C++ only; a C unit of the unity build would still look for a C set.
     foreach(src IN LISTS sources)
         if(src MATCHES "\\.c$")
-            set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            set_source_files_properties(${src} PROPERTIES
+                SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
     endforeach()
 endfunction()
@@ -144,6 +193,7 @@ function(qv_add_benchmark name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${B_LIBS})
+    qv_test_code(${name})
     add_dependencies(benchmarks ${name})
     set_property(GLOBAL APPEND PROPERTY QV_BENCHMARKS "$<TARGET_FILE:${name}>")
 endfunction()
@@ -191,6 +241,7 @@ function(qv_header_check name)
     endforeach()
     add_library(${name} OBJECT ${sources})
     target_link_libraries(${name} PRIVATE ${H_LIBRARY})
+    qv_test_code(${name})
     add_dependencies(all_tests ${name})
 endfunction()
 

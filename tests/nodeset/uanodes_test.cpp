@@ -12,17 +12,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "referencetypeids.h"
 
 using namespace UaBase;
 
 namespace {
-
-const UaNodeId kHasComponent(47, 0);
-const UaNodeId kHasProperty(46, 0);
-const UaNodeId kHasSubtype(45, 0);
-const UaNodeId kHasTypeDefinition(40, 0);
-const UaNodeId kHasEncoding(38, 0);
-const UaNodeId kOrganizes(35, 0);
 
 // Nodes owned by the test, indexed as a container would index them.
 class NodeTable

@@ -7,6 +7,7 @@
 #include <qvtest/tracerecorder.h>
 
 #include "uanodesetreader.h"
+#include "referencetypeids.h"
 
 #include <uabase/uaplatformsetup.h>
 
@@ -22,10 +23,6 @@ namespace {
 
 const UaNodeId kHierarchical(33, 0);
 const UaNodeId kAggregates(44, 0);
-const UaNodeId kHasComponent(47, 0);
-const UaNodeId kHasProperty(46, 0);
-const UaNodeId kHasSubtype(45, 0);
-const UaNodeId kOrganizes(35, 0);
 
 UaStringArray uris(std::initializer_list<const char*> list)
 {

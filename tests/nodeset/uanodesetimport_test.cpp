@@ -17,15 +17,11 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "referencetypeids.h"
 
 using namespace UaBase;
 
 namespace {
-
-const UaNodeId kOrganizes(35, 0);
-const UaNodeId kHasComponent(47, 0);
-const UaNodeId kHasProperty(46, 0);
-const UaNodeId kHasTypeDefinition(40, 0);
 
 // Answers Browse and Read from a source container, as a server would.
 class ContainerImport : public AbstractNodesetBrowseImport

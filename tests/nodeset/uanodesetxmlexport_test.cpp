@@ -30,13 +30,11 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "referencetypeids.h"
 
 using namespace UaBase;
 
 namespace {
-
-const UaNodeId kHasComponent(47, 0);
-const UaNodeId kOrganizes(35, 0);
 
 std::string readFile(const std::string& name)
 {

@@ -18,13 +18,9 @@ namespace {
 
 using ctlsim::Bytes;
 using ctlsim::V3Responder;
+using plchtest::bytes;
 using plchtest::Params;
 using plchtest::V3SimKind;
-
-Bytes bytes(const std::string &s)
-{
-    return Bytes(s.begin(), s.end());
-}
 
 const char kGolden[] = "VERSION=2.0\n"
                        "DEVICE_TYPE=4096\n"

@@ -6,6 +6,7 @@
 #include "V3Params.h"
 #include "V3Sent.h"
 #include "V3SimKind.h"
+#include "V3SimCreator.h"
 
 #include <PLCComFactory.h>
 
@@ -24,19 +25,6 @@ using ctlsim::V3Request;
 using ctlsim::V3Responder;
 using plchtest::Params;
 using plchtest::V3SimKind;
-
-constexpr ItfType kTestKind = IT_ARTI3;
-
-V3Responder *s_pResponder = nullptr;
-V3SimKind *s_pMade = nullptr;
-
-CPLCComBase *CreateSim(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *)
-{
-    V3SimKind *p = new V3SimKind(*s_pResponder, pConfig, pDevice, hLogger);
-    p->m_Status = PLCCOMSTATUS_OK;
-    s_pMade = p;
-    return p;
-}
 
 class Probe : public plchtest::HandlerProbe
 {

@@ -5,6 +5,7 @@
 #include "HandlerRuntime.h"
 #include "ScanClient.h"
 #include "ScriptedCom.h"
+#include "V3SimCreator.h"
 
 #include <PLCComFactory.h>
 #include <PLCComV2.h>
@@ -56,7 +57,6 @@ public:
 };
 
 // The test kind stands for IT_ARTI3, which has no creator of its own yet.
-constexpr ItfType kTestKind = IT_ARTI3;
 
 class HandlerConnect : public HandlerRuntime
 {

@@ -5,6 +5,7 @@
 #include "V3Params.h"
 #include "V3Sent.h"
 #include "V3SimKind.h"
+#include "V3SimCreator.h"
 
 #include <PLCComFactory.h>
 #include <SysEvent.h>
@@ -27,20 +28,8 @@ using plchtest::HandlerProbe;
 using plchtest::Params;
 using plchtest::V3SimKind;
 
-constexpr ItfType kTestKind = IT_ARTI3;
 // Stands for the log line of an update thread's end.
 const char *const kThreadEnds = "UpdateThread ends";
-
-V3Responder *s_pResponder = nullptr;
-V3SimKind *s_pMade = nullptr;
-
-CPLCComBase *CreateSim(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *)
-{
-    V3SimKind *p = new V3SimKind(*s_pResponder, pConfig, pDevice, hLogger);
-    p->m_Status = PLCCOMSTATUS_OK;
-    s_pMade = p;
-    return p;
-}
 
 // Records the notifications of lists; answers as told.
 class Recorder : public CDIVAdizoreCallback

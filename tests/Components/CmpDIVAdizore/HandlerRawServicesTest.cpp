@@ -4,6 +4,7 @@
 // requests still queued, and client threads queueing and fetching at once.
 #include "HandlerRuntime.h"
 #include "ScriptedCom.h"
+#include "V3SimCreator.h"
 
 #include <PLCComFactory.h>
 
@@ -24,7 +25,6 @@ using plchtest::ByteString;
 using plchtest::HandlerProbe;
 using plchtest::ScriptedCom;
 
-constexpr ItfType kTestKind = IT_ARTI3;
 constexpr uint32_t kForever = 0xFFFFFFFFu;
 
 ScriptedCom *s_pNext = nullptr;

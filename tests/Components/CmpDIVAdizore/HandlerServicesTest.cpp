@@ -3,6 +3,7 @@
 // tables row by row, the argument checks, and the refusals outside STATE_RUNNING.
 #include "HandlerRuntime.h"
 #include "ScriptedCom.h"
+#include "V3SimCreator.h"
 
 #include <PLCComFactory.h>
 
@@ -16,8 +17,6 @@ namespace {
 
 using plchtest::HandlerProbe;
 using plchtest::ScriptedCom;
-
-constexpr ItfType kTestKind = IT_ARTI3;
 
 // Every service answers lCall and reports lController, and counts its calls.
 class ServiceCom : public ScriptedCom
@@ -59,12 +58,12 @@ public:
     bool writesPerFile = true;
 };
 
-ServiceCom *s_pNext = nullptr;
+ServiceCom *s_pNextService = nullptr;
 
 CPLCComBase *CreateService(PlcConfig *, PlcDeviceDesc *, RTS_HANDLE, CDIVAdizore *)
 {
-    ServiceCom *p = s_pNext;
-    s_pNext = nullptr;
+    ServiceCom *p = s_pNextService;
+    s_pNextService = nullptr;
     return p;
 }
 
@@ -100,7 +99,7 @@ protected:
     {
         h = make();
         com = new ServiceCom();
-        s_pNext = com;
+        s_pNextService = com;
         EXPECT_EQ(h->Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
         EXPECT_EQ(h->GetState(), STATE_RUNNING);
         h->StopKeeplive();

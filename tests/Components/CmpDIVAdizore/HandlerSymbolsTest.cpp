@@ -4,6 +4,7 @@
 #include "HandlerRuntime.h"
 #include "V3Params.h"
 #include "V3SimKind.h"
+#include "V3SimCreator.h"
 
 #include <PLCComFactory.h>
 
@@ -25,7 +26,6 @@ using plchtest::symbolLeaf;
 using plchtest::V3SimKind;
 
 // The test kind stands for IT_ARTI3, whose own kind needs a real controller.
-constexpr ItfType kTestKind = IT_ARTI3;
 
 V3Responder *s_pResponder = nullptr;
 bool s_bBigEndian = false;

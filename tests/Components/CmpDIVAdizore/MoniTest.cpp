@@ -20,6 +20,7 @@ using ctlsim::Bytes;
 using ctlsim::V3Request;
 using ctlsim::V3Responder;
 using ctlsim::V3Writer;
+using plchtest::bytes;
 using plchtest::parsed;
 using plchtest::Params;
 using plchtest::sentServices;
@@ -30,11 +31,6 @@ using Services = std::vector<std::pair<uint16_t, uint16_t>>;
 std::string fixtureText(const std::string &name)
 {
     return plchtest::readFile(std::string(QV_SYMBOL_FIXTURES) + "/" + name);
-}
-
-Bytes bytes(const std::string &s)
-{
-    return Bytes(s.begin(), s.end());
 }
 
 bool exists(const std::string &path)

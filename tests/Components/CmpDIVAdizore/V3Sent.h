@@ -7,10 +7,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace plchtest {
+
+inline ctlsim::Bytes bytes(const std::string &s)
+{
+    return ctlsim::Bytes(s.begin(), s.end());
+}
 
 inline ctlsim::V3Request parsed(const ctlsim::Bytes &message)
 {

@@ -43,8 +43,6 @@ using namespace UaClientSdk;
 
 namespace {
 
-const QString kConfigurationUri = QStringLiteral(QVEL_GATEWAY_CONFIGURATION_URI);
-
 UaNodeId node(const char* id)
 {
     return UaNodeId(UaString(id), 1);
@@ -297,7 +295,7 @@ TEST_F(DevicePageLive, SubscriptionKeptUntilReportedBad)
 TEST_F(DevicePageLive, SubscriptionWithTheServerStopped)
 {
     auto server = std::make_unique<qvbench::TestServer>(
-        std::vector<std::string>{"--di", "--devices", "--application-uri", kConfigurationUri.toStdString()});
+        std::vector<std::string>{"--di", "--devices", "--application-uri", std::string(QVEL_GATEWAY_CONFIGURATION_URI)});
     UaSession* s = connect("page-stopped", server->url());
     CountingPage page(&app, nullptr);
     page.setNode(UaNodeId(), 1, QStringList(), 1);

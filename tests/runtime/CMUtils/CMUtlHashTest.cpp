@@ -1,6 +1,7 @@
 // Hash tables, managed strings, the argument tokenizer and the binary search.
 #include "CMLock.h"
 #include "CMUtils.h"
+#include "CMUtlTestCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr RTS_RESULT kOk = ERR_OK;
-constexpr RTS_RESULT kParam = ERR_PARAMETER;
 constexpr RTS_RESULT kNotFound = ERR_NO_OBJECT;
 
 class Hash : public ::testing::Test

@@ -1,5 +1,6 @@
 // Bounded 8-bit strings, numbers, versions, byte arrays, formatting and copies.
 #include "CMUtils.h"
+#include "CMUtlTestCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 #include <vector>
 
 namespace {
-
-constexpr RTS_RESULT kOk = ERR_OK;
-constexpr RTS_RESULT kCut = ERR_BUFFERSIZE;
-constexpr RTS_RESULT kParam = ERR_PARAMETER;
 
 std::string name(const char *n)
 {

@@ -1,6 +1,7 @@
 // Wide strings, Windows-1252, UTF-8/UTF-16 with replacement (glibc iconv as oracle for valid
 // text), the UTF-8 check and GUID text.
 #include "CMUtils.h"
+#include "CMUtlTestCodes.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -12,9 +13,6 @@
 
 namespace {
 
-constexpr RTS_RESULT kOk = ERR_OK;
-constexpr RTS_RESULT kCut = ERR_BUFFERSIZE;
-constexpr RTS_RESULT kParam = ERR_PARAMETER;
 constexpr RTS_RESULT kReplaced = ERR_CONVERSION_REPLACED;
 constexpr RTS_RESULT kBadEncoding = ERR_INVALID_ENCODING;
 

@@ -4,6 +4,7 @@
 #include "CmpBinTagUtil.h"
 #include "SysFile.h"
 #include "rtstest/TempDir.h"
+#include "BinTagTesting.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-const BTAG_ALIGNMENT a40 = {4, 0};
-const BTAG_ALIGNMENT a42 = {4, 2};
-using Bytes = std::vector<RTS_UI8>;
 
 Bytes fileBytes(const std::string &path)
 {

@@ -2,6 +2,7 @@
 // bytes, nesting and alignment limits, savepoints and the sticky overflow, and the two-level
 // walk over well-formed and broken streams.
 #include "CmpBinTagUtil.h"
+#include "BinTagTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace {
-
-const BTAG_ALIGNMENT a40 = {4, 0};
-const BTAG_ALIGNMENT a42 = {4, 2};
-using Bytes = std::vector<RTS_UI8>;
 
 class Writer : public ::testing::Test
 {

@@ -35,7 +35,7 @@ private:
     RTS_UI32 m_contentSize;
 };
 
-struct Call
+struct PendingCall
 {
     ASYNCRESULT rec{};
     std::atomic<int> done{0};
@@ -76,7 +76,7 @@ protected:
         return h;
     }
 
-    RTS_RESULT beginTest(RTS_HANDLE hGateway, Call &call, RTS_UI32 contentSize = 4)
+    RTS_RESULT beginTest(RTS_HANDLE hGateway, PendingCall &call, RTS_UI32 contentSize = 4)
     {
         call.rec.pUser = &call.done;
         call.rec.pfCallback = countCompletion;
@@ -113,7 +113,7 @@ TEST_F(Engine, RequestsOfOneGatewayGoOutInRegistrationOrder)
     RTS_HANDLE h = connected();
     RTS_HANDLE conn = drv.lastConnection();
     drv.sendPieces({10, 10});
-    Call first, second;
+    PendingCall first, second;
     ASSERT_EQ(beginTest(h, first), ERR_PENDING);
     ASSERT_EQ(beginTest(h, second, 2), ERR_PENDING);
     EXPECT_EQ(second.rec.ulRequestId, first.rec.ulRequestId + 1);
@@ -148,7 +148,7 @@ TEST_F(Engine, ReplyHeaderInPiecesChangesNothingUntilComplete)
 {
     RTS_HANDLE h = connected();
     RTS_HANDLE conn = drv.lastConnection();
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     drv.receivePieces({5, 5, 5, 1, 0, 2});
     drv.inject(conn, reply(call.rec.ulRequestId, GW_REPLY_FINAL, {1, 2, 3, 4}));
@@ -174,7 +174,7 @@ TEST_F(Engine, ProgressRepliesOfTwelveBytesSetTheStatus)
 {
     RTS_HANDLE h = connected();
     RTS_HANDLE conn = drv.lastConnection();
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     const Bytes record = {7, 0, 0, 0, 9, 0, 0, 0, 0x77, 0, 2, 0};
     drv.inject(conn, reply(call.rec.ulRequestId, GW_REPLY_PROGRESS, Bytes(record.begin(), record.end() - 1)));
@@ -200,7 +200,7 @@ TEST_F(Engine, UnknownIdsAreLoggedAndNotificationsDiscardedUnread)
 {
     RTS_HANDLE h = connected();
     RTS_HANDLE conn = drv.lastConnection();
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     log.clear();
     drv.inject(conn, reply(call.rec.ulRequestId, GW_REPLY_NOTIFICATION, {1, 2}));
@@ -223,7 +223,7 @@ TEST_F(Engine, ReplyFromAnotherGatewayIsDiscarded)
     RTS_HANDLE b = connected();
     RTS_HANDLE connB = drv.lastConnection();
     ASSERT_NE(a, b);
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(a, call), ERR_PENDING);
     drv.inject(connB, reply(call.rec.ulRequestId, GW_REPLY_FINAL));
     commCycle();
@@ -297,7 +297,7 @@ TEST_F(Engine, SilentNewGatewayIsDroppedWith460UnlessAReplyWaits)
 {
     RTS_HANDLE h = connected();
     RTS_HANDLE conn = drv.lastConnection();
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     clock.advanceMs(30001);
     drv.inject(conn, reply(0x999, GW_REPLY_FINAL));
@@ -319,7 +319,7 @@ TEST_F(Engine, SilentOlderGatewayStaysAndItsRequestEndsWith5)
     RTS_HANDLE conn = drv.lastConnection();
     ASSERT_EQ(gateway(h)->GetVersion(), 0x00010000u);
     clock.advanceMs(20000);
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     clock.advanceMs(30000);
     commCycle();
@@ -335,7 +335,7 @@ TEST_F(Engine, SilentOlderGatewayStaysAndItsRequestEndsWith5)
     drv.inject(conn, reply(call.rec.ulRequestId, GW_REPLY_FINAL));
     commCycle();
     EXPECT_EQ(log.count("Received reply for unknown request id"), 1u);
-    Call second;
+    PendingCall second;
     ASSERT_EQ(beginTest(h, second), ERR_PENDING);
     clock.advanceMs(30001);
     commCycle();
@@ -377,7 +377,7 @@ TEST_P(RefusedReply, DropsTheGatewayWith449AndAllocatesNothing)
 {
     RTS_HANDLE h = connected();
     RTS_HANDLE conn = drv.lastConnection();
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     SysMemOsCalls calls = *SysMemOsDefaultCalls();
     calls.pfCalloc = recordingCalloc;
@@ -403,7 +403,7 @@ TEST_F(Engine, DriverFailuresKeepTheMessageOrDropTheGateway)
     RTS_HANDLE h = connected();
     RTS_HANDLE conn = drv.lastConnection();
     drv.failSend(0x207);
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     commCycle(2);
     EXPECT_TRUE(drv.sent(conn).empty());
@@ -421,7 +421,7 @@ TEST_F(Engine, ReadinessDispatchesACompleteReplyAtOnce)
 {
     RTS_HANDLE h = connected();
     RTS_HANDLE conn = drv.lastConnection();
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     drv.inject(conn, reply(call.rec.ulRequestId, GW_REPLY_FINAL));
     EXPECT_EQ(drv.ready(conn, COMMDRV_ACTION_RECEIVE), ERR_OK);
@@ -442,7 +442,7 @@ TEST_F(Engine, CallbackMayCallTheEnd)
 {
     RTS_HANDLE h = connected();
     RTS_HANDLE conn = drv.lastConnection();
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     {
         cLock lock;
@@ -458,12 +458,12 @@ TEST_F(Engine, CallbackMayCallTheEnd)
 TEST_F(Engine, DisconnectCompletesPendingRequestsWith456)
 {
     RTS_HANDLE h = connected();
-    Call call;
+    PendingCall call;
     ASSERT_EQ(beginTest(h, call), ERR_PENDING);
     EXPECT_EQ(ZADezezuDisconnectFromGateway(h), ERR_OK);
     EXPECT_EQ(call.done.load(), 1);
     EXPECT_EQ(endTest(&call.rec), 456u);
-    Call late;
+    PendingCall late;
     EXPECT_EQ(beginTest(h, late), 456u) << "nothing registers on a gone gateway";
     EXPECT_EQ(s_RequestList.pFirst, nullptr);
 }

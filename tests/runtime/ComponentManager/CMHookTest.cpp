@@ -1,6 +1,7 @@
 // Hook dispatch: the hook table, the walk, the communication cycle and exit retries.
 #include "CmpEventMgr.h"
 #include "rtstest/CmRuntime.h"
+#include "CMProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 using namespace rtstest;
 
 namespace {
-
-const char *const kNames[kProbeCount] = {"Probe0", "Probe1", "Probe2", "Probe3"};
-
-std::vector<StaticComponent> probes(int n)
-{
-    std::vector<StaticComponent> rows = coreComponents();
-    for (int i = 0; i < n; ++i)
-        rows.push_back({kNames[i], probeEntry(i), 0});
-    return rows;
-}
 
 struct SliceCase {
     const char *name;

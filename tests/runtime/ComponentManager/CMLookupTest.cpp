@@ -2,6 +2,7 @@
 #include "rtstest/CmRuntime.h"
 
 #include "CmpMgrTwins.h"
+#include "CMProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@
 using namespace rtstest;
 
 namespace {
-
-const char *const kNames[kProbeCount] = {"Probe0", "Probe1", "Probe2", "Probe3"};
-
-std::vector<StaticComponent> probes(int n)
-{
-    std::vector<StaticComponent> rows = coreComponents();
-    for (int i = 0; i < n; ++i)
-        rows.push_back({kNames[i], probeEntry(i), 0});
-    return rows;
-}
 
 void fnA() {}
 void fnB() {}

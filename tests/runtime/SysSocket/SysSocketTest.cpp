@@ -4,6 +4,7 @@
 #include "SysSocket.h"
 
 #include "rtstest/Process.h"
+#include "SysSocketTesting.h"
 
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
@@ -27,11 +28,6 @@
 namespace {
 
 constexpr RTS_RESULT kOk = ERR_OK;
-
-int fdOf(RTS_HANDLE h)
-{
-    return static_cast<int>(reinterpret_cast<RTS_INTPTR>(h));
-}
 
 RTS_HANDLE tcp()
 {

@@ -2,6 +2,7 @@
 // unparsable text sends nothing), the two receive twins and their port field, the receive-size
 // wait, and the syslog severity rows.
 #include "SysSocket.h"
+#include "SysSocketTesting.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,11 +13,6 @@
 #include <string>
 
 namespace {
-
-int fdOf(RTS_HANDLE h)
-{
-    return static_cast<int>(reinterpret_cast<RTS_INTPTR>(h));
-}
 
 RTS_UI16 portOf(RTS_HANDLE h)
 {

@@ -12,6 +12,7 @@
 #include "prompttesting.h"
 #include "qvelexpandednodeideditor.h"
 #include "qvelprompt.h"
+#include "editortesting.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ struct Fields
 UaNodeId opaque(const QByteArray& bytes, OpcUa_UInt16 ns)
 {
     return UaNodeId(UaByteString(bytes.size(), reinterpret_cast<const OpcUa_Byte*>(bytes.constData())), ns);
-}
-
-QString text(const UaString& s)
-{
-    return QString::fromUtf8(s.toUtf8());
 }
 
 } // namespace

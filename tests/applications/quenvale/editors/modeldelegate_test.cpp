@@ -39,6 +39,7 @@
 #include "qvelstringeditor.h"
 #include "qvelvarianteditor.h"
 #include "qvelvariantmodel.h"
+#include "editortesting.h"
 
 namespace {
 
@@ -104,11 +105,6 @@ private:
     QVector<Roles> m_rows;
     quintptr m_generation = 1;
 };
-
-UaNodeId ns0(int id)
-{
-    return UaNodeId(OpcUa_UInt32(id), 0);
-}
 
 // The roles a model gives a value: the value, its data type and its texts.
 Roles valueRoles(const UaVariant& value, const UaNodeId& dataType, const QString& text = QString())

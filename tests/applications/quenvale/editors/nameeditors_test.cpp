@@ -6,13 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "qvelnameeditors.h"
+#include "editortesting.h"
 
 namespace {
-
-QString text(const UaString& s)
-{
-    return QString::fromUtf8(s.toUtf8());
-}
 
 UaVariant stringVariant(const char* s)
 {

@@ -12,13 +12,9 @@
 #include "prompttesting.h"
 #include "qvelvarianteditor.h"
 #include "qvelvariantmodel.h"
+#include "editortesting.h"
 
 namespace {
-
-UaNodeId ns0(int id)
-{
-    return UaNodeId(OpcUa_UInt32(id), 0);
-}
 
 UaInt32Array dimensionsOf(std::initializer_list<int> entries)
 {

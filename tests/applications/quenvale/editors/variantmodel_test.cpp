@@ -12,6 +12,7 @@
 #include <uastack/opcua_memory.h>
 
 #include "qvelvariantmodel.h"
+#include "editortesting.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ QByteArray encoded(const UaVariant& value)
     encoder.getBuffer(buffer);
     return buffer.length() > 0 ? QByteArray(reinterpret_cast<const char*>(buffer.data()), buffer.length())
                                : QByteArray();
-}
-
-UaNodeId ns0(int id)
-{
-    return UaNodeId(OpcUa_UInt32(id), 0);
 }
 
 UaByteString bytes(const char* data, int length)

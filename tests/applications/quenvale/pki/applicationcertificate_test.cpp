@@ -24,6 +24,7 @@
 #include "qvelfilewriter.h"
 #include "qvelnewcertificatedialog.h"
 #include "quenvalemain.h"
+#include "testpki.h"
 
 QT_BEGIN_NAMESPACE
 // Readable failures: texts instead of their bytes.
@@ -35,7 +36,6 @@ QT_END_NAMESPACE
 
 namespace {
 
-const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 const char* const passwordTitle = "Password required to load Quenvale private key";
 const char* const newCertificateTitle = "New Application Instance Certificate";
 
@@ -55,7 +55,7 @@ struct DialogAnswer
     QString password = QString();
 };
 
-struct Shown
+struct DialogFields
 {
     QString commonName;
     QString uri;
@@ -164,7 +164,7 @@ protected:
     std::deque<DialogAnswer> m_dialogAnswers;
     QStringList m_titles;
     QStringList m_texts;
-    std::vector<Shown> m_shown;
+    std::vector<DialogFields> m_shown;
 };
 
 TEST_F(ApplicationCertificate, FirstStartMakesTheStandardPairAndTheNextStartAsksNothing)

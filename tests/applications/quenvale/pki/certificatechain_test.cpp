@@ -15,13 +15,12 @@
 #include "certificatetesting.h"
 #include "qvelcertificatechainmodel.h"
 #include "qvelquenvale.h"
+#include "testpki.h"
 
 namespace {
 
 using qvtest::bytesOf;
 using qvtest::readFile;
-
-const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 
 UaPkiCertificate certificateOf(const QString& file)
 {

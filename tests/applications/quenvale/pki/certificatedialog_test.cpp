@@ -22,13 +22,12 @@
 #include "qvelcertificatechainmodel.h"
 #include "qvelcertificatedialog.h"
 #include "qvelfilewriter.h"
+#include "testpki.h"
 
 namespace {
 
 using qvtest::bytesOf;
 using qvtest::readFile;
-
-const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 
 class CertificateDialog : public qvtest::PkiFoldersTest
 {

@@ -33,10 +33,9 @@
 #include "qvelpkitext.h"
 #include "qvelquenvale.h"
 #include "quenvalemain.h"
+#include "testpki.h"
 
 namespace {
-
-const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 
 using qvtest::contents;
 using qvtest::openssl;

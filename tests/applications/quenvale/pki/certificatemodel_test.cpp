@@ -13,10 +13,10 @@
 #include "qvelcertificatemodel.h"
 #include "qvelcrlmodel.h"
 #include "qvelpkitext.h"
+#include "testpki.h"
 
 namespace {
 
-const QString testPki = QStringLiteral(QV_TESTPKI_DIR);
 const OpcUa_Int64 kTicksPerSecond = 10000000;
 
 class FixedClock : public UaClientSdk::UaClock
