@@ -61,7 +61,7 @@ UaSessionPrivate::UaSessionPrivate()
         while (ps.numbersInUse.count(number) != 0)
             ++number;
         ps.numbersInUse.insert(number);
-        m_sessionNumber = number;
+        m_status.sessionNumber = number;
     }
 
     LibT::traceInterfaceCall("CALL OpcUa_Channel_Create");
@@ -74,7 +74,7 @@ UaSessionPrivate::~UaSessionPrivate()
     m_calls.serverNonce.clear();
     {
         UaMutexGuard guard(&m_mutex);
-        m_isConnected = false;
+        m_status.connected = false;
         wakeMonitor();
     }
     // The monitor thread leaves its loop at the cleared flag.
@@ -95,7 +95,7 @@ UaSessionPrivate::~UaSessionPrivate()
         ProcessState& ps = processState();
         UaMutexGuard guard(&ps.mutex);
         --ps.liveCount;
-        ps.numbersInUse.erase(m_sessionNumber);
+        ps.numbersInUse.erase(m_status.sessionNumber);
         if (ps.liveCount == 0) {
             pool = ps.pool;
             ps.pool = nullptr;
@@ -108,11 +108,11 @@ UaSessionPrivate::~UaSessionPrivate()
 
 void UaSessionPrivate::waitForTransactionCompletion()
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
     // Publish responses are waited for too: their handlers use the session.
     while (m_calls.transactionCount != 0 || m_publish.handlersRunning()) {
-        LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_sessionNumber,
+        LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_status.sessionNumber,
                                static_cast<int>(m_calls.transactionCount));
         guard.unlock();
         UaClock::current()->sleep(10);
@@ -172,7 +172,7 @@ UaSession::~UaSession()
     bool connected = false;
     {
         UaMutexGuard guard(&d->m_mutex);
-        connected = d->m_isConnected;
+        connected = d->m_status.connected;
     }
     if (connected && m_isOwner) {
         ServiceSettings settings;
@@ -190,9 +190,9 @@ UaSession::~UaSession()
         return d->member;                                                                                              \
     }
 
-UA_SESSION_GETTER(bool, isConnected, m_isConnected)
-UA_SESSION_GETTER(UaClient::ServerStatus, serverStatus, m_serverStatus)
-UA_SESSION_GETTER(OpcUa_Int32, serverState, m_serverState)
+UA_SESSION_GETTER(bool, isConnected, m_status.connected)
+UA_SESSION_GETTER(UaClient::ServerStatus, serverStatus, m_status.serverStatus)
+UA_SESSION_GETTER(OpcUa_Int32, serverState, m_status.serverState)
 UA_SESSION_GETTER(UaString, endpointUrl, m_endpoint.urlInUse)
 UA_SESSION_GETTER(UaNodeId, sessionId, m_calls.sessionId)
 UA_SESSION_GETTER(OpcUa_UInt32, connectTimeout, m_settings.connectTimeout)

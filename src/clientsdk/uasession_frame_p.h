@@ -49,7 +49,7 @@ void freeStackResults(OpcUa_Int32& noOfResults, Element*& results, OpcUa_Int32& 
 // The connection preconditions of the services; the caller holds the session mutex.
 inline OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* method)
 {
-    if (!d->m_isConnected) {
+    if (!d->m_status.connected) {
         LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Server not connected", method);
         return OpcUa_BadConnectionClosed;
     }
@@ -68,7 +68,7 @@ inline bool renewHeaders(UaSessionPrivate* d, const ServiceSettings& serviceSett
                          std::shared_ptr<const UaNodeId>* keptToken = nullptr)
 {
     UaMutexGuard again(&d->m_mutex);
-    if (!d->m_isConnected || !d->m_calls.channelConnected)
+    if (!d->m_status.connected || !d->m_calls.channelConnected)
         return false;
     if (keptToken)
         SessionCalls::releaseToken(requestHeader, *keptToken);
@@ -85,7 +85,7 @@ inline bool renewHeaders(UaSessionPrivate* d, const ServiceSettings& serviceSett
 inline bool admitService(const UaSessionPrivate* d, const char* method, bool browseKind, OpcUa_UInt32 count,
                          const char* emptyText, UaStatus& status)
 {
-    if (browseKind && !d->m_isConnected) {
+    if (browseKind && !d->m_status.connected) {
         LibT::traceProgramFlow("<-- UaSession::%s [OpcUa_BadInternalError] - Server not connected", method);
         status = UaStatus(OpcUa_BadInternalError);
         return false;
@@ -208,7 +208,7 @@ public:
         m_started = true;
         m_d->m_calls.fillRequestHeader(serviceSettings, requestHeader, &m_token);
         channel = m_d->m_calls.hChannel;
-        sessionNumber = m_d->m_sessionNumber;
+        sessionNumber = m_d->m_status.sessionNumber;
     }
 
     void unlock() { m_guard.unlock(); }
@@ -273,7 +273,7 @@ private:
     static const ServiceRecord& tracedEntry(const UaSessionPrivate* d, SessionService service, OpcUa_UInt32 count)
     {
         const ServiceRecord& record = serviceRecord(service);
-        traceServiceEntry(record, record.method, count, d->m_sessionNumber);
+        traceServiceEntry(record, record.method, count, d->m_status.sessionNumber);
         return record;
     }
 

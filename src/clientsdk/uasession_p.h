@@ -150,14 +150,9 @@ public:
     static OpcUa_UInt32 liveSessionCount();
 
     mutable UaMutex m_mutex;
-    UaSessionCallback* m_pSessionCallback = nullptr;
-    OpcUa_UInt32 m_sessionNumber = 0;
-    bool m_isConnected = false;
-    UaClient::ServerStatus m_serverStatus = UaClient::Disconnected;
-    OpcUa_Int32 m_serverState = 7; // Unknown
-    std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
 
     // The parts, each guarded as it documents.
+    SessionStatus m_status;
     SessionSettings m_settings;
     SessionEndpoint m_endpoint;
     SessionCalls m_calls;

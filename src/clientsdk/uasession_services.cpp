@@ -80,11 +80,11 @@ void UaSessionPrivate::attachActivatedSession(const UaNodeId& authenticationToke
 {
     UaMutexGuard guard(&m_mutex);
     m_calls.authenticationToken = authenticationToken;
-    m_isConnected = true;
+    m_status.connected = true;
     m_calls.channelConnected = true;
     m_calls.channelDisconnected = false;
     m_calls.sessionCreated = true;
-    m_serverStatus = UaClient::Connected;
+    m_status.serverStatus = UaClient::Connected;
 }
 
 namespace {

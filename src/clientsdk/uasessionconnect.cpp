@@ -287,7 +287,7 @@ UaStatus UaSessionPrivate::closeSession(ServiceSettings& serviceSettings, bool d
         m_monitor.reconnectFailures = 0;
         m_calls.fillRequestHeader(serviceSettings, requestHeader);
         channel = m_calls.hChannel;
-        sessionNumber = m_sessionNumber;
+        sessionNumber = m_status.sessionNumber;
     }
     OpcUa_ResponseHeader responseHeader;
     OpcUa_ResponseHeader_Initialize(&responseHeader);
@@ -481,7 +481,7 @@ void SessionCreation::buildRequest()
     requestedTimeout = d->m_settings.sessionTimeout;
     maxMessageSize = d->m_endpoint.maxMessageSize;
     channel = d->m_calls.hChannel;
-    sessionNumber = d->m_sessionNumber;
+    sessionNumber = d->m_status.sessionNumber;
 }
 
 void SessionCreation::callServer()
@@ -514,7 +514,7 @@ void SessionCreation::callServer()
 bool SessionCreation::failCheck(const CheckFailure& failure, const std::string& overrideTrace)
 {
     LibT::traceError("%s", failure.error.c_str());
-    UaSessionCallback* callback = d->m_pSessionCallback;
+    UaSessionCallback* callback = d->m_status.callback;
     const OpcUa_UInt32 clientConnectionId = d->m_settings.clientConnectionId;
     const bool switchedOff = failure.switchOff != nullptr && *failure.switchOff;
     guard.unlock();
@@ -625,7 +625,7 @@ void SessionCreation::checkChain()
 void SessionCreation::reportOrCheckNonce()
 {
     if (result.isNotGood()) {
-        UaSessionCallback* callback = d->m_pSessionCallback;
+        UaSessionCallback* callback = d->m_status.callback;
         const OpcUa_UInt32 clientConnectionId = d->m_settings.clientConnectionId;
         guard.unlock();
         if (callback != nullptr)
@@ -735,7 +735,7 @@ void SessionCreation::takeEndpoints()
 
 UaStatus UaSessionPrivate::createSession()
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::createSession [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::createSession [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
     SessionCreation creation(this, guard);
     creation.makeClientNonce();
@@ -957,7 +957,7 @@ Activation::~Activation()
 bool Activation::askApplication(OpcUa_StatusCode code, const std::string& message, const bool* switchOff,
                                 const char* switchOffSuffix)
 {
-    UaSessionCallback* callback = d.m_pSessionCallback;
+    UaSessionCallback* callback = d.m_status.callback;
     const OpcUa_UInt32 clientConnectionId = d.m_settings.clientConnectionId;
     const bool switchedOff = switchOff != nullptr && *switchOff;
     guard.unlock();
@@ -1229,7 +1229,7 @@ void Activation::callActivateSession()
         return;
     UaStringArray localeIds(d.m_settings.localeIds);
     const OpcUa_Channel channel = d.m_calls.hChannel;
-    const OpcUa_UInt32 sessionNumber = d.m_sessionNumber;
+    const OpcUa_UInt32 sessionNumber = d.m_status.sessionNumber;
     guard.unlock();
     const ServiceRecord& record = serviceRecord(SessionService::ActivateSession);
     ServiceFrameDetail::traceStackCall(record, sessionNumber);
@@ -1270,7 +1270,7 @@ void Activation::checkNewNonce()
 void Activation::reportFailure()
 {
     if (result.isNotGood() && !nonceRefused) {
-        UaSessionCallback* callback = d.m_pSessionCallback;
+        UaSessionCallback* callback = d.m_status.callback;
         const OpcUa_UInt32 clientConnectionId = d.m_settings.clientConnectionId;
         guard.unlock();
         if (callback != nullptr)
@@ -1290,7 +1290,7 @@ void Activation::finish()
 
 UaStatus UaSessionPrivate::activateSession(ServiceSettings& serviceSettings)
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::activateSession [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::activateSession [Session=%u]", m_status.sessionNumber);
     UaStatus result;
     {
         UaMutexGuard guard(&m_mutex);
@@ -1312,14 +1312,14 @@ UaStatus UaSessionPrivate::activateSession(ServiceSettings& serviceSettings)
 
 UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* pUserIdentityToken)
 {
-    LibT::traceProgramFlow("--> UaSession::changeUser [Session=%u]", d->m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSession::changeUser [Session=%u]", d->m_status.sessionNumber);
     if (pUserIdentityToken == nullptr) {
         LibT::traceProgramFlow(
             "<-- UaSession::changeUser [ret=OpcUa_BadInvalidArgument] - Null pointer passed for pUserIdentityToken");
         return OpcUa_BadInvalidArgument;
     }
     UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
+    if (!d->m_status.connected) {
         LibT::traceProgramFlow("<-- UaSession::changeUser [ret=OpcUa_BadInternalError] - Server not connected");
         return OpcUa_BadInternalError;
     }
@@ -1330,7 +1330,7 @@ UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityT
 UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* pUserIdentityToken,
                                const UaStringArray& localeIds)
 {
-    LibT::traceProgramFlow("--> UaSession::changeUser with localIds [Session=%u]", d->m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSession::changeUser with localIds [Session=%u]", d->m_status.sessionNumber);
     if (pUserIdentityToken == nullptr) {
         LibT::traceProgramFlow(
             "<-- UaSession::changeUser [ret=OpcUa_BadInvalidArgument] - Null pointer passed for pUserIdentityToken");
@@ -1338,7 +1338,7 @@ UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityT
     }
     {
         UaMutexGuard guard(&d->m_mutex);
-        if (!d->m_isConnected) {
+        if (!d->m_status.connected) {
             LibT::traceProgramFlow("<-- UaSession::changeUser [ret=OpcUa_BadInternalError] - Server not connected");
             return OpcUa_BadInternalError;
         }

@@ -108,10 +108,10 @@ void UaSessionPrivate::clearServerTypes()
 
 void UaSessionPrivate::loadDataTypeDictionaries()
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::loadDataTypeDictionaries [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::loadDataTypeDictionaries [Session=%u]", m_status.sessionNumber);
     {
         Locker lock(m_mutex);
-        if (!m_isConnected) {
+        if (!m_status.connected) {
             LibT::traceProgramFlow("<-- UaSessionPrivate::loadDataTypeDictionaries - Server not connected");
             return;
         }

@@ -93,7 +93,7 @@ UaStatus UaSessionPrivate::connectChannel()
         }
     }
 
-    UaSessionCallback* callback = m_pSessionCallback;
+    UaSessionCallback* callback = m_status.callback;
     const OpcUa_UInt32 clientConnectionId = m_settings.clientConnectionId;
     guard.unlock();
     if (result.isBad() && callback != nullptr)
@@ -129,9 +129,9 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
         OpcUa_UInt32 sessionNumber = 0;
         {
             UaMutexGuard guard(&d->m_mutex);
-            callback = d->m_pSessionCallback;
+            callback = d->m_status.callback;
             clientConnectionId = d->m_settings.clientConnectionId;
-            sessionNumber = d->m_sessionNumber;
+            sessionNumber = d->m_status.sessionNumber;
         }
         if (OpcUa_IsBad(uStatus) && callback != nullptr) {
             LibT::traceInterfaceCall("CALL SessionCallback::sslCertificateValidationFailed [Status=0x%08x, Session=%u]",
@@ -202,7 +202,7 @@ bool UaSession::onVerificationError(SessionSecurityInfo* securityInfo, OpcUa_Voi
     OpcUa_UInt32 clientConnectionId = 0;
     {
         UaMutexGuard guard(&d->m_mutex);
-        callback = d->m_pSessionCallback;
+        callback = d->m_status.callback;
         clientConnectionId = d->m_settings.clientConnectionId;
     }
     if (callback == nullptr)

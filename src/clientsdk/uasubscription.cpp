@@ -156,7 +156,7 @@ public:
             return false;
         }
         UaMutexGuard guard(&d->m_mutex);
-        if (!d->m_isConnected) {
+        if (!d->m_status.connected) {
             LibT::traceProgramFlow("<-- %s [StatusCode=OpcUa_BadConnectionClosed] - Server not connected",
                                    m_outer);
             status = UaStatus(OpcUa_BadConnectionClosed);
@@ -830,7 +830,7 @@ OpcUa_StatusCode listHandler(UaSubscriptionPrivate* s, const char* handler, Resp
     subscriptionGuard.unlock();
     LibT::traceProgramFlow("--> UaSubscriptionPrivate::%s [SubId=%u]", handler, id);
     UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
+    if (!d->m_status.connected) {
         s->endTransaction();
         if (d->m_calls.transactionCount > 0)
             --d->m_calls.transactionCount;

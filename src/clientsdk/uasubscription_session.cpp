@@ -95,7 +95,7 @@ void UaSessionPrivate::replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId
     if (wasValid && callback != nullptr) {
         LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged (OpcUa_BadUnexpectedError) "
                                  "[Session=%u][SubId=%u]",
-                                 m_sessionNumber, subscriptionId);
+                                 m_status.sessionNumber, subscriptionId);
         callback->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadUnexpectedError));
         LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
     }
@@ -219,9 +219,9 @@ void deleteOnPool(UaSubscription* subscription)
 UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubscription** ppSubscription,
                                        OpcUa_Int32 waitTimeForTransactionCompletion)
 {
-    LibT::traceProgramFlow("--> UaSession::deleteSubscription [Session=%u]", d->m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSession::deleteSubscription [Session=%u]", d->m_status.sessionNumber);
     UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
+    if (!d->m_status.connected) {
         LibT::traceProgramFlow("<-- UaSession::deleteSubscription [ret=OpcUa_BadConnectionClosed] - Server not "
                                "connected");
         return UaStatus(OpcUa_BadConnectionClosed);
@@ -274,7 +274,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         const ServiceRecord& record = serviceRecord(SessionService::DeleteSubscription);
         char subscriptionText[24];
         std::snprintf(subscriptionText, sizeof(subscriptionText), " [SubId=%u]", subscriptionId);
-        traceStackCall(record, d->m_sessionNumber, subscriptionText);
+        traceStackCall(record, d->m_status.sessionNumber, subscriptionText);
         const OpcUa_StatusCode ret =
             OpcUa_ClientApi_DeleteSubscriptions(channel, &requestHeader, 1, &subscriptionId, &responseHeader,
                                                 &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);

@@ -319,10 +319,10 @@ TEST_F(DirectoryTest, NullOrDisconnectedSessionSendsNothing)
     UaDateTime reset;
     UaServerOnNetworks servers;
     EXPECT_EQ(discovery.queryDirectory(settings, nullptr, 0, reset, servers).statusCode(), OpcUa_BadInvalidArgument);
-    m_state->m_serverStatus = UaClient::Disconnected;
+    m_state->m_status.serverStatus = UaClient::Disconnected;
     EXPECT_EQ(discovery.queryDirectory(settings, m_session.get(), 0, reset, servers).statusCode(),
               OpcUa_BadConnectionClosed);
-    m_state->m_serverStatus = UaClient::Connected;
+    m_state->m_status.serverStatus = UaClient::Connected;
     EXPECT_TRUE(uafake::requests().empty());
 }
 

@@ -128,7 +128,7 @@ protected:
         uafake::release();
         {
             UaMutexGuard guard(&m_state->m_mutex);
-            m_state->m_isConnected = false;
+            m_state->m_status.connected = false;
         }
         m_state->release();
         m_subscription->release();
@@ -255,7 +255,7 @@ TEST_F(PublishTest, RefusedBeginKeepsTheAcknowledgementsAndReportsReconnect)
     uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::transport(OpcUa_BadConnectionClosed));
     m_state->sendPublishRequests(false, false);
     UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_serverStatus, UaClient::ConnectionErrorApiReconnect);
+    EXPECT_EQ(m_state->m_status.serverStatus, UaClient::ConnectionErrorApiReconnect);
     EXPECT_EQ(m_state->m_publish.outstandingRequests, 0u);
     ASSERT_EQ(m_state->m_publish.pendingAcknowledgements.size(), 1u);
     EXPECT_EQ(m_state->m_publish.pendingAcknowledgements[0].SequenceNumber, 3u);
@@ -371,7 +371,7 @@ TEST_F(PublishTest, DisconnectWaitsForAnOutstandingPublish)
     ASSERT_TRUE(uafake::waitForHeld(1));
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
+        m_state->m_status.connected = false;
         m_state->m_publish.outstandingRequests = 0; // as a reconnection resets it
     }
     std::atomic<bool> waited{false};

@@ -157,7 +157,7 @@ TEST_P(ServerCertificateVerdict, TheSessionIgnoresOnlySwitchedOffProblemsOrWhatT
     const VerifyRow& row = GetParam();
     UaSessionPrivate* state = new UaSessionPrivate;
     sectest::RecordingCallback callback;
-    state->m_pSessionCallback = &callback;
+    state->m_status.callback = &callback;
     state->m_settings.clientConnectionId = 7;
     {
         UaSession session(state);

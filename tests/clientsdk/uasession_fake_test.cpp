@@ -379,7 +379,7 @@ TEST_P(PreconditionTest, RefusesWithItsStatusAndLineAndSendsNothing)
     m_state->m_calls.channelConnected = false;
     EXPECT_EQ(row.call(*m_session, false).statusCode(), OpcUa_BadConnectionClosed);
     EXPECT_TRUE(m_hook.contains(prefix + " [ret=OpcUa_BadConnectionClosed] - Channel not connected"));
-    m_state->m_isConnected = false;
+    m_state->m_status.connected = false;
     if (row.browseKind) {
         EXPECT_EQ(row.call(*m_session, false).statusCode(), OpcUa_BadInternalError);
         EXPECT_TRUE(m_hook.contains(prefix + " [OpcUa_BadInternalError] - Server not connected"));

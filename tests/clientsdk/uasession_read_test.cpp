@@ -97,7 +97,7 @@ TEST_F(SessionReadTest, PreconditionsRefuseBeforeAnythingIsSent)
     m_state->m_calls.channelConnected = false;
     EXPECT_EQ(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
               OpcUa_BadConnectionClosed);
-    m_state->m_isConnected = false;
+    m_state->m_status.connected = false;
     EXPECT_EQ(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
               OpcUa_BadConnectionClosed);
     EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u);
@@ -198,7 +198,7 @@ TEST_F(SessionReadTest, BrowseOfAnUnknownNodeReturnsItsStatus)
                   .statusCode(),
               OpcUa_BadNodeIdUnknown);
     EXPECT_TRUE(settings.returnedTimestamp.isNull());
-    m_state->m_isConnected = false;
+    m_state->m_status.connected = false;
     EXPECT_EQ(m_session->browse(settings, UaNodeId(85, 0), context, continuationPoint, references).statusCode(),
               OpcUa_BadInternalError);
 }

@@ -179,7 +179,7 @@ protected:
         uafake::reset();
         qvtest::startTraceCapture(m_hook);
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
-        m_state->m_pSessionCallback = &m_recorder;
+        m_state->m_status.callback = &m_recorder;
         m_session.reset(new UaSession(m_state));
     }
     void TearDown() override
@@ -339,7 +339,7 @@ TEST_F(AsyncFakeTest, PreconditionsSendAndCountNothing)
     EXPECT_TRUE(m_hook.contains("<-- UaSession::beginRead [ret=OpcUa_BadConnectionClosed] - Channel not connected"));
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
+        m_state->m_status.connected = false;
     }
     MethodCallRequest request;
     EXPECT_EQ(m_session->beginCall(settings, request, 1).statusCode(), OpcUa_BadConnectionClosed);
@@ -391,7 +391,7 @@ TEST_F(AsyncFakeTest, ResponseAfterDisconnectBeganCallsNoSlot)
     ASSERT_TRUE(uafake::waitForHeld(1));
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
+        m_state->m_status.connected = false;
     }
     EXPECT_EQ(transactionCount(), 1u);
     uafake::release();

@@ -222,7 +222,7 @@ public:
     {
         uafake::reset();
         d = new UaSessionPrivate;
-        d->m_pSessionCallback = &callback;
+        d->m_status.callback = &callback;
         d->m_settings.clientConnectionId = 3;
         d->m_endpoint.endpointUrl = "opc.tcp://localhost:4840";
         uafake::respond(&OpcUa_CloseSessionRequest_EncodeableType, [](const uafake::Request&) {
@@ -285,7 +285,7 @@ TEST_F(ConnectTest, SchemesChooseProfileAndStoreCaseSensitively)
     EXPECT_EQ(d->m_endpoint.urlInUse, UaString("https://localhost:443"));
 
     UaSessionPrivate* other = new UaSessionPrivate;
-    other->m_pSessionCallback = &callback;
+    other->m_status.callback = &callback;
     other->m_endpoint.endpointUrl = "OPC.TCP://localhost:4840";
     EXPECT_EQ(other->connectChannel().statusCode(), OpcUa_BadInvalidArgument);
     EXPECT_EQ(uafake::connectCalls().size(), 1u); // no stack call for it
@@ -1083,7 +1083,7 @@ TEST_F(ActivateTest, KerberosIsRefusedAndAFailedChangeOfUserRestoresTheIdentity)
     user.userName = "operator";
     user.password = "wrong";
     EXPECT_EQ(session.changeUser(settings, &user).statusCode(), OpcUa_BadInternalError); // not connected
-    d->m_isConnected = true;
+    d->m_status.connected = true;
     UaStringArray locales;
     locales.create(1);
     UaString("de").copyTo(&locales[0]);
@@ -1105,7 +1105,7 @@ TEST_F(ActivateTest, KerberosIsRefusedAndAFailedChangeOfUserRestoresTheIdentity)
     user.password = "secret-1";
     EXPECT_EQ(session.changeUser(settings, &user).statusCode(), OpcUa_Good);
     EXPECT_EQ(d->m_endpoint.securityInfo.userIdentityTokenType(), 1);
-    d->m_isConnected = false;
+    d->m_status.connected = false;
 }
 
 } // namespace

@@ -409,7 +409,7 @@ TEST_F(SessionLifeTest, ADoubleStateChangesNothing)
     ASSERT_EQ(connect(), OpcUa_Good);
     {
         UaMutexGuard guard(&d->m_mutex);
-        d->m_serverState = 3;
+        d->m_status.serverState = 3;
     }
     watchdogAnswers({[] { return stateAnswer(OpcUa_Types_Double, 4); }});
     for (int i = 0; i < 1000 && watchdogTimes().size() < 2; ++i)
@@ -477,14 +477,14 @@ TEST_P(ReconnectDecision, OneAttempt)
     // Stop the thread, keep the session: the test makes the attempts by hand.
     {
         UaMutexGuard guard(&d->m_mutex);
-        d->m_isConnected = false;
+        d->m_status.connected = false;
     }
     d->wait();
     d->disconnectChannel();
     {
         UaMutexGuard guard(&d->m_mutex);
-        d->m_isConnected = true;
-        d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+        d->m_status.connected = true;
+        d->m_status.serverStatus = UaClient::ConnectionErrorApiReconnect;
         d->m_calls.sessionCreated = row.created;
         d->m_monitor.reconnectFailures = row.failuresBefore;
     }
@@ -541,7 +541,7 @@ TEST_F(SessionLifeTest, ANewSessionTellsEachValidSubscriptionAndForgetsThemAll)
     ASSERT_EQ(connect(), OpcUa_Good);
     {
         UaMutexGuard guard(&d->m_mutex);
-        d->m_isConnected = false;
+        d->m_status.connected = false;
     }
     d->wait();
     d->disconnectChannel();
@@ -557,8 +557,8 @@ TEST_F(SessionLifeTest, ANewSessionTellsEachValidSubscriptionAndForgetsThemAll)
         }
         subscriptions[1]->m_isValid = false;
         d->m_publish.subscriptionCount = 2;
-        d->m_isConnected = true;
-        d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
+        d->m_status.connected = true;
+        d->m_status.serverStatus = UaClient::ConnectionErrorApiReconnect;
         d->m_calls.sessionCreated = false;
     }
     EXPECT_EQ(d->reconnect(), OpcUa_Good);
@@ -591,7 +591,7 @@ TEST_F(SessionLifeTest, DisconnectInAWarningSendsNoCloseSession)
     ASSERT_EQ(connect(), OpcUa_Good);
     {
         UaMutexGuard guard(&d->m_mutex);
-        d->m_serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
+        d->m_status.serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
     }
     ServiceSettings settings;
     EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);

@@ -673,7 +673,7 @@ TEST_F(SubscriptionFakeTest, EmptyListsAndALostSessionSendNothingAndCountNothing
     EXPECT_EQ(subscription->beginDeleteMonitoredItems(service, noIds, 1).statusCode(), OpcUa_BadNothingToDo);
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
+        m_state->m_status.connected = false;
     }
     EXPECT_EQ(subscription->setPublishingMode(service, OpcUa_False).statusCode(), OpcUa_BadConnectionClosed);
     EXPECT_TRUE(m_hook.contains("<-- UaSubscription::setPublishingMode [StatusCode=OpcUa_BadConnectionClosed] - "
@@ -682,7 +682,7 @@ TEST_F(SubscriptionFakeTest, EmptyListsAndALostSessionSendNothingAndCountNothing
     EXPECT_TRUE(uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType).empty());
     EXPECT_TRUE(uafake::requests(&OpcUa_SetPublishingModeRequest_EncodeableType).empty());
     UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_isConnected = true;
+    m_state->m_status.connected = true;
 }
 
 TEST_F(SubscriptionFakeTest, ModifyAndPublishingModeUpdateTheParameters)
@@ -942,7 +942,7 @@ TEST_P(AsyncTest, CompletionAfterDisconnectBeganCallsNoSlot)
     ASSERT_TRUE(uafake::waitForHeld(1));
     {
         UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
+        m_state->m_status.connected = false;
     }
     uafake::release();
     m_state->waitForTransactionCompletion();
@@ -950,7 +950,7 @@ TEST_P(AsyncTest, CompletionAfterDisconnectBeganCallsNoSlot)
     EXPECT_TRUE(m_recorder.done.empty());
     EXPECT_EQ(transactions(), 0u);
     UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_isConnected = true;
+    m_state->m_status.connected = true;
 }
 
 const AsyncRow kAsyncRows[] = {
