@@ -299,20 +299,20 @@ namespace {
 // A response the server failed: what it means for the loop, then its line.
 void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, const std::function<void()>& countDown)
 {
-    UaMutexGuard guard(&d->m_mutex);
+    UaMutexGuard guard(&d->mutex());
     guard.unlock();
     if (serviceResult == OpcUa_BadNoSubscription) {
         d->checkSubscriptions();
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
         countDown();
-        d->m_publish.clearAcknowledgements();
+        d->publish().clearAcknowledgements();
     } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
         countDown();
         d->calculateSetPointPublishCount(true);
     } else {
         UaClock::current()->sleep(10);
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
         countDown();
     }
     guard.unlock();
@@ -459,10 +459,10 @@ void handleDataMessage(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response
 void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* response)
 {
     const bool keepAlive = response->NotificationMessage.NoOfNotificationData <= 0;
-    UaMutexGuard guard(&d->m_mutex);
+    UaMutexGuard guard(&d->mutex());
     if (!keepAlive)
-        d->m_publish.acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber);
-    UaSubscriptionPrivate* s = d->m_publish.findReferenced(response->SubscriptionId);
+        d->publish().acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber);
+    UaSubscriptionPrivate* s = d->publish().findReferenced(response->SubscriptionId);
     if (s == nullptr) {
         guard.unlock();
         LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",

@@ -10,8 +10,6 @@
 #include <uabase/uamutex.h>
 #include <uabase/uathread.h>
 
-#include <atomic>
-
 class UaThreadPool;
 
 namespace UaClientSdk {
@@ -149,9 +147,29 @@ public:
     static UaThreadPool* callbackThreadPool();
     static OpcUa_UInt32 liveSessionCount();
 
-    mutable UaMutex m_mutex;
+    // The session's mutex, taken again by its owning thread.
+    UaMutex& mutex() const { return m_mutex; }
 
     // The parts, each guarded as it documents.
+    SessionStatus& status() { return m_status; }
+    const SessionStatus& status() const { return m_status; }
+    SessionSettings& settings() { return m_settings; }
+    const SessionSettings& settings() const { return m_settings; }
+    SessionEndpoint& endpoint() { return m_endpoint; }
+    const SessionEndpoint& endpoint() const { return m_endpoint; }
+    SessionCalls& calls() { return m_calls; }
+    const SessionCalls& calls() const { return m_calls; }
+    ServerLimits& serverLimits() { return m_serverLimits; }
+    const ServerLimits& serverLimits() const { return m_serverLimits; }
+    SessionDataTypes& types() { return m_types; }
+    const SessionDataTypes& types() const { return m_types; }
+    MonitorState& monitor() { return m_monitor; }
+    const MonitorState& monitor() const { return m_monitor; }
+    PublishState& publish() { return m_publish; }
+    const PublishState& publish() const { return m_publish; }
+
+private:
+    mutable UaMutex m_mutex;
     SessionStatus m_status;
     SessionSettings m_settings;
     SessionEndpoint m_endpoint;

@@ -482,7 +482,7 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
     OpcUa_BrowseDescription description;
     OpcUa_BrowseDescription_Initialize(&description);
     if (!isNext)
-        maxReferences = describeBrowse(*nodeToBrowse, *browseContext, d->m_serverLimits.maxArrayLength, description);
+        maxReferences = describeBrowse(*nodeToBrowse, *browseContext, d->serverLimits().maxArrayLength, description);
     frame.unlock();
 
     OpcUa_Int32 noOfResults = 0;

@@ -202,9 +202,9 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
 UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& connectInfo,
                             SessionSecurityInfo& securityInfo, UaSessionCallback* pSessionCallback)
 {
-    LibT::traceProgramFlow("--> UaSession::connect URL=%s [Session=%u]", endpointUrl.toUtf8(), d->m_status.sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
-    if (d->m_status.connected) {
+    LibT::traceProgramFlow("--> UaSession::connect URL=%s [Session=%u]", endpointUrl.toUtf8(), d->status().sessionNumber);
+    UaMutexGuard guard(&d->mutex());
+    if (d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::connect [ret=OpcUa_BadInternalError] - Server already connected");
         return OpcUa_BadInternalError;
     }
@@ -236,12 +236,12 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
         OpcUa_RequestHeader_Initialize(&requestHeader);
         OpcUa_ResponseHeader responseHeader;
         OpcUa_ResponseHeader_Initialize(&responseHeader);
-        guard.relock(&d->m_mutex);
-        d->m_calls.fillRequestHeader(settings, requestHeader);
-        const OpcUa_Channel channel = d->m_calls.hChannel;
+        guard.relock(&d->mutex());
+        d->calls().fillRequestHeader(settings, requestHeader);
+        const OpcUa_Channel channel = d->calls().hChannel;
         guard.unlock();
         const ServiceRecord& record = serviceRecord(SessionService::CloseSession);
-        ServiceFrameDetail::traceStackCall(record, d->m_status.sessionNumber);
+        ServiceFrameDetail::traceStackCall(record, d->status().sessionNumber);
         const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
         ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
         OpcUa_RequestHeader_Clear(&requestHeader);
@@ -251,11 +251,11 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
     if (result.isBad() && !connectInfo.RetryInitialConnect) {
         d->disconnectChannel();
     } else if (result.isGood()) {
-        guard.relock(&d->m_mutex);
-        d->m_status.connected = true;
-        d->m_status.serverRunning();
-        d->m_settings.clientConnectionId = connectInfo.clientConnectionId;
-        const TypeDictionaryMode typeMode = d->m_types.typeDictionaryMode;
+        guard.relock(&d->mutex());
+        d->status().connected = true;
+        d->status().serverRunning();
+        d->settings().clientConnectionId = connectInfo.clientConnectionId;
+        const TypeDictionaryMode typeMode = d->types().typeDictionaryMode;
         guard.unlock();
         d->updateNamespaceTable();
         // A new server session: the server types of an earlier one must not decode its values.
@@ -267,11 +267,11 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
     } else {
         d->disconnectChannel();
         result = OpcUa_GoodCompletesAsynchronously;
-        guard.relock(&d->m_mutex);
-        d->m_status.connected = true;
-        d->m_status.serverStatus = UaClient::ConnectionErrorApiReconnect;
-        d->m_status.serverState = 7;
-        d->m_settings.clientConnectionId = connectInfo.clientConnectionId;
+        guard.relock(&d->mutex());
+        d->status().connected = true;
+        d->status().serverStatus = UaClient::ConnectionErrorApiReconnect;
+        d->status().serverState = 7;
+        d->settings().clientConnectionId = connectInfo.clientConnectionId;
         guard.unlock();
         d->reportStatus(UaClient::ConnectionErrorApiReconnect);
         d->startMonitor();
@@ -287,9 +287,9 @@ UaStatus UaSession::beginConnect(const UaString& endpointUrl, SessionConnectInfo
                                  SessionSecurityInfo& securityInfo, UaSessionCallback* pSessionCallback)
 {
     LibT::traceProgramFlow("--> UaSession::beginConnect URL=%s [Session=%u]", endpointUrl.toUtf8(),
-                           d->m_status.sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
-    if (d->m_status.connected) {
+                           d->status().sessionNumber);
+    UaMutexGuard guard(&d->mutex());
+    if (d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::beginConnect [ret=OpcUa_BadInternalError] - Server already connected");
         return OpcUa_BadInternalError;
     }
@@ -305,15 +305,15 @@ UaStatus UaSession::beginConnect(const UaString& endpointUrl, SessionConnectInfo
                                static_cast<unsigned long>(result.statusCode()));
         return result;
     }
-    guard.relock(&d->m_mutex);
+    guard.relock(&d->mutex());
     if (connectInfo.isReverseConnect)
-        d->m_endpoint.reverseConnectState = 1;
-    d->m_endpoint.clientEndpointUrl = connectInfo.clientEndpointUrl;
-    d->m_monitor.initialConnectPending = true;
-    d->m_monitor.reconnectNow = true;
-    d->m_status.connected = true;
-    d->m_status.serverStatus = UaClient::ConnectionErrorApiReconnect;
-    d->m_settings.clientConnectionId = connectInfo.clientConnectionId;
+        d->endpoint().reverseConnectState = 1;
+    d->endpoint().clientEndpointUrl = connectInfo.clientEndpointUrl;
+    d->monitor().initialConnectPending = true;
+    d->monitor().reconnectNow = true;
+    d->status().connected = true;
+    d->status().serverStatus = UaClient::ConnectionErrorApiReconnect;
+    d->settings().clientConnectionId = connectInfo.clientConnectionId;
     guard.unlock();
     d->startMonitor();
     LibT::traceProgramFlow("<-- UaSession::beginConnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
@@ -373,9 +373,9 @@ void UaSessionPrivate::resetSession()
 
 UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean deleteSubscriptions)
 {
-    LibT::traceProgramFlow("--> UaSession::disconnect [Session=%u]", d->m_status.sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_status.connected) {
+    LibT::traceProgramFlow("--> UaSession::disconnect [Session=%u]", d->status().sessionNumber);
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::disconnect [ret=OpcUa_BadInernalError] - Server not connected");
         return OpcUa_BadInternalError;
     }
@@ -384,7 +384,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         LibT::traceProgramFlow("<-- UaSession::disconnect [ret=OpcUa_BadInvalidState] - called on the session thread");
         return OpcUa_BadInvalidState;
     }
-    d->m_status.connected = false;
+    d->status().connected = false;
     d->wakeMonitor();
     guard.unlock();
 
@@ -402,30 +402,30 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->waitForTransactionCompletion();
 
     UaStatus result;
-    guard.relock(&d->m_mutex);
-    if (d->m_status.serverStatus == UaClient::Connected) {
+    guard.relock(&d->mutex());
+    if (d->status().serverStatus == UaClient::Connected) {
         guard.unlock();
         result = d->closeSession(serviceSettings, deleteSubscriptions != OpcUa_False);
     } else {
-        d->m_calls.sessionCreated = false;
-        d->m_monitor.reconnectFailures = 0;
+        d->calls().sessionCreated = false;
+        d->monitor().reconnectFailures = 0;
         guard.unlock();
         LibT::traceError("Error: UaSession::disconnect - connection error - can not call OpcUa_ClientApi_CloseSession");
     }
 
-    guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && d->m_publish.requestsOutstanding(); ++i) {
+    guard.relock(&d->mutex());
+    for (int i = 0; i < 10 && d->publish().requestsOutstanding(); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
     }
-    d->m_status.serverStatus = UaClient::Disconnected;
+    d->status().serverStatus = UaClient::Disconnected;
     // A server connection taken just before the connected flag was cleared may
     // still be opening; its connected event now finds state 0 and is ignored.
-    const bool reverseOpening = d->m_endpoint.reverseConnectState == 2 && !d->m_calls.channelConnected;
-    const OpcUa_Channel reverseChannel = d->m_calls.hChannel;
-    d->m_endpoint.reverseConnectState = 0;
-    d->m_status.serverState = 7;
+    const bool reverseOpening = d->endpoint().reverseConnectState == 2 && !d->calls().channelConnected;
+    const OpcUa_Channel reverseChannel = d->calls().hChannel;
+    d->endpoint().reverseConnectState = 0;
+    d->status().serverState = 7;
     guard.unlock();
     if (reverseOpening) {
         // Stops the opening; BadInvalidState when the channel never got a connection.
@@ -436,16 +436,16 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->disconnectChannel();
     d->reportStatus(UaClient::Disconnected);
 
-    guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && (d->m_publish.requestsOutstanding() || !d->m_calls.channelDisconnected); ++i) {
+    guard.relock(&d->mutex());
+    for (int i = 0; i < 10 && (d->publish().requestsOutstanding() || !d->calls().channelDisconnected); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
     }
     guard.unlock();
     // The application's subscription objects end with the session.
     d->deleteListedSubscriptions();
-    guard.relock(&d->m_mutex);
+    guard.relock(&d->mutex());
     d->resetSession();
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSession::disconnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
@@ -568,8 +568,8 @@ WatchdogVerdict judgeWatchdogRead(UaSessionPrivate* d, OpcUa_StatusCode ret,
         isGoodCode(results[0].StatusCode)) {
         const OpcUa_Variant& value = results[0].Value;
         if (value.Datatype == OpcUa_Types_Int32 && value.ArrayType == OpcUa_VariantArrayType_Scalar) {
-            if (d->m_status.takeServerState(value.Value.Int32)) {
-                verdict.report = d->m_status.serverStatus;
+            if (d->status().takeServerState(value.Value.Int32)) {
+                verdict.report = d->status().serverStatus;
                 verdict.shutdown = verdict.report == UaClient::ServerShutdown;
             }
         }
@@ -581,10 +581,10 @@ WatchdogVerdict judgeWatchdogRead(UaSessionPrivate* d, OpcUa_StatusCode ret,
         if (isGoodCode(failure) && oneResult)
             failure = results[0].StatusCode;
     }
-    if (d->m_status.watchdogFailed(isWatchdogWarning(failure))) {
-        verdict.report = d->m_status.serverStatus;
+    if (d->status().watchdogFailed(isWatchdogWarning(failure))) {
+        verdict.report = d->status().serverStatus;
         verdict.dropChannel =
-            verdict.report == UaClient::ConnectionErrorApiReconnect && d->m_monitor.automaticReconnect;
+            verdict.report == UaClient::ConnectionErrorApiReconnect && d->monitor().automaticReconnect;
     }
     return verdict;
 }
@@ -668,12 +668,12 @@ namespace {
 // False when a disconnect came meanwhile.
 bool resumeSession(UaSessionPrivate* d)
 {
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_status.connected)
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected)
         return false;
-    d->m_publish.requestsLost();
+    d->publish().requestsLost();
     d->calculateSetPointPublishCount(false);
-    d->m_status.serverRunning();
+    d->status().serverRunning();
     guard.unlock();
     d->updateNamespaceTable();
     d->reportStatus(UaClient::Connected);
@@ -689,16 +689,16 @@ void closeUnactivatedSession(UaSessionPrivate* d)
     OpcUa_RequestHeader_Initialize(&requestHeader);
     OpcUa_ResponseHeader responseHeader;
     OpcUa_ResponseHeader_Initialize(&responseHeader);
-    UaMutexGuard guard(&d->m_mutex);
+    UaMutexGuard guard(&d->mutex());
     ServiceSettings defaults;
-    d->m_calls.fillRequestHeader(defaults, requestHeader);
-    d->m_calls.sessionCreated = false;
-    requestHeader.TimeoutHint = d->m_settings.connectTimeout;
-    const OpcUa_Channel channel = d->m_calls.hChannel;
+    d->calls().fillRequestHeader(defaults, requestHeader);
+    d->calls().sessionCreated = false;
+    requestHeader.TimeoutHint = d->settings().connectTimeout;
+    const OpcUa_Channel channel = d->calls().hChannel;
     guard.unlock();
     // This teardown's CALL line reads "[Session = n]".
     const ServiceRecord& record = serviceRecord(SessionService::CloseSession);
-    ServiceFrameDetail::traceStackCall(record, d->m_status.sessionNumber, true);
+    ServiceFrameDetail::traceStackCall(record, d->status().sessionNumber, true);
     const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
     ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
     OpcUa_RequestHeader_Clear(&requestHeader);
@@ -713,7 +713,7 @@ void reportForgotten(UaSessionPrivate* d, UaSubscriptionPrivate* subscription, b
     UaSubscriptionCallback* callback = nullptr;
     OpcUa_UInt32 handle = 0;
     {
-        UaMutexGuard sessionGuard(&d->m_mutex);
+        UaMutexGuard sessionGuard(&d->mutex());
         UaMutexGuard subscriptionGuard(&subscription->m_mutex);
         wasValid = subscription->m_isValid;
         subscription->m_isValid = false;
@@ -723,7 +723,7 @@ void reportForgotten(UaSessionPrivate* d, UaSubscriptionPrivate* subscription, b
     if (!initial && wasValid && callback != nullptr) {
         LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged "
                                  "(OpcUa_BadSubscriptionIdInvalid) [Session=%u][SubId=%u]",
-                                 d->m_status.sessionNumber, subscription->m_subscriptionId);
+                                 d->status().sessionNumber, subscription->m_subscriptionId);
         callback->subscriptionStatusChanged(handle, OpcUa_BadSubscriptionIdInvalid);
         LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
     }
@@ -734,17 +734,17 @@ void reportForgotten(UaSessionPrivate* d, UaSubscriptionPrivate* subscription, b
 // and tells each valid one. False when a disconnect came meanwhile.
 bool adoptNewSession(UaSessionPrivate* d)
 {
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_status.connected)
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected)
         return false;
     // The map's references, kept for telling each one.
-    std::vector<UaSubscriptionPrivate*> forgotten = d->m_publish.forgetSubscriptions();
+    std::vector<UaSubscriptionPrivate*> forgotten = d->publish().forgetSubscriptions();
     d->calculateSetPointPublishCount(false);
-    d->m_status.serverRunning();
-    const bool initial = d->m_monitor.initialConnectPending;
-    d->m_monitor.initialConnectPending = false;
-    const bool haveCallback = d->m_status.callback != nullptr;
-    const TypeDictionaryMode typeMode = d->m_types.typeDictionaryMode;
+    d->status().serverRunning();
+    const bool initial = d->monitor().initialConnectPending;
+    d->monitor().initialConnectPending = false;
+    const bool haveCallback = d->status().callback != nullptr;
+    const TypeDictionaryMode typeMode = d->types().typeDictionaryMode;
     guard.unlock();
     d->updateNamespaceTable();
     d->clearServerTypes();
