@@ -21,9 +21,10 @@ class UaSubscriptionCallback;
 class UaSubscriptionPrivate;
 
 // A session's lifecycle (connect, monitor thread, teardown) and the owner of its
-// parts. Its members and parts are guarded by m_mutex, which the owning thread
-// may take again, but for the publish state and the monitor's waiter, which
-// have locks of their own.
+// parts, which others reach through its accessors. The parts are guarded by
+// m_mutex, which the owning thread may take again, but for the publish state
+// and the monitor's waiter, which have locks of their own, and the monitor
+// thread's id, which is read without a lock.
 class UaSessionPrivate : public ReferenceCounter, public UaThread, public UaReverseEndpointCallback
 {
 public:
