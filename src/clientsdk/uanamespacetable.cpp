@@ -65,7 +65,7 @@ UaStatus takeNamespaceTable(OpcUa_DataValue& table, OpcUa_Channel channel, UaStr
 
 UaStatus UaSessionPrivate::updateNamespaceTable()
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::updateNamespaceTable [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::updateNamespaceTable [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
 
     OpcUa_RequestHeader requestHeader;
@@ -82,7 +82,7 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
         nodes[i].AttributeId = 13;
     }
     const OpcUa_Channel channel = m_calls.hChannel;
-    const OpcUa_UInt32 sessionNumber = m_sessionNumber;
+    const OpcUa_UInt32 sessionNumber = m_status.sessionNumber;
 
     OpcUa_ResponseHeader responseHeader;
     OpcUa_ResponseHeader_Initialize(&responseHeader);

@@ -210,7 +210,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
 {
     UaMutexGuard guard(&m_mutex);
     while (m_publish.belowSetPoint()) {
-        if ((m_serverStatus != UaClient::Connected && !anyStatus) || !m_isConnected || !m_calls.channelConnected)
+        if ((m_status.serverStatus != UaClient::Connected && !anyStatus) || !m_status.connected || !m_calls.channelConnected)
             break;
         OpcUa_RequestHeader header;
         OpcUa_RequestHeader_Initialize(&header);
@@ -223,7 +223,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         data->acknowledgements = m_publish.requestSent();
         header.TimeoutHint = m_settings.publishTimeout;
         const OpcUa_Channel channel = m_calls.hChannel;
-        const OpcUa_UInt32 sessionNumber = m_sessionNumber;
+        const OpcUa_UInt32 sessionNumber = m_status.sessionNumber;
         guard.unlock();
 
         const OpcUa_Int32 count = static_cast<OpcUa_Int32>(data->acknowledgements.size());
@@ -253,11 +253,9 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         delete data;
         if (fromHandler)
             break;
-        if (m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
-            m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-            m_serverState = 7;
+        if (m_status.connectionLost()) {
             wakeMonitor();
-            UaSessionCallback* callback = m_pSessionCallback;
+            UaSessionCallback* callback = m_status.callback;
             const OpcUa_UInt32 connectionId = m_settings.clientConnectionId;
             guard.unlock();
             if (callback != nullptr) {
@@ -301,20 +299,20 @@ namespace {
 // A response the server failed: what it means for the loop, then its line.
 void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, const std::function<void()>& countDown)
 {
-    UaMutexGuard guard(&d->m_mutex);
+    UaMutexGuard guard(&d->mutex());
     guard.unlock();
     if (serviceResult == OpcUa_BadNoSubscription) {
         d->checkSubscriptions();
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
         countDown();
-        d->m_publish.clearAcknowledgements();
+        d->publish().clearAcknowledgements();
     } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
         countDown();
         d->calculateSetPointPublishCount(true);
     } else {
         UaClock::current()->sleep(10);
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
         countDown();
     }
     guard.unlock();
@@ -461,10 +459,10 @@ void handleDataMessage(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response
 void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* response)
 {
     const bool keepAlive = response->NotificationMessage.NoOfNotificationData <= 0;
-    UaMutexGuard guard(&d->m_mutex);
+    UaMutexGuard guard(&d->mutex());
     if (!keepAlive)
-        d->m_publish.acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber);
-    UaSubscriptionPrivate* s = d->m_publish.findReferenced(response->SubscriptionId);
+        d->publish().acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber);
+    UaSubscriptionPrivate* s = d->publish().findReferenced(response->SubscriptionId);
     if (s == nullptr) {
         guard.unlock();
         LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
@@ -498,7 +496,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
         wakeMonitor(); // to send the next one
     };
     UaMutexGuard guard(&m_mutex);
-    if (!m_isConnected) {
+    if (!m_status.connected) {
         countDown();
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback - already disconnected");
         return OpcUa_Good;
@@ -518,7 +516,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     guard.relock(&m_mutex);
     m_publish.answered();
     // On the monitor's behalf, so only while it runs.
-    const bool topUp = m_isConnected && m_publish.serving() && m_serverStatus == UaClient::Connected
+    const bool topUp = m_status.connected && m_publish.serving() && m_status.serverStatus == UaClient::Connected
                        && isRunning();
     guard.unlock();
     // The next Publish leaves from here, without a hand-over to the monitor. The
@@ -573,7 +571,7 @@ void statusChanged(UaSubscriptionPrivate* s, OpcUa_StatusCode status, OpcUa_UInt
 
 void UaSessionPrivate::doRepublishAfterReconnect()
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::doRepublishAfterReconnect [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::doRepublishAfterReconnect [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
     std::vector<UaSubscriptionPrivate*> work = m_publish.referencedSubscriptions();
     guard.unlock();
@@ -602,7 +600,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
         }
 
         const ServiceRecord& record = serviceRecord(SessionService::RepublishAfterReconnect);
-        traceStackCall(record, m_sessionNumber);
+        traceStackCall(record, m_status.sessionNumber);
         const OpcUa_StatusCode ret =
             OpcUa_ClientApi_Republish(channel, &requestHeader, id, nextSequence(last), &responseHeader, &message);
         traceStackDone(record, ret, responseHeader);
@@ -614,7 +612,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
         } else if (status == OpcUa_BadSubscriptionIdInvalid) {
             guard.relock(&m_mutex);
             const bool wasValid = giveUpSubscription(s);
-            if (wasValid && !m_isConnected) {
+            if (wasValid && !m_status.connected) {
                 guard.unlock();
                 OpcUa_RequestHeader_Clear(&requestHeader);
                 OpcUa_ResponseHeader_Clear(&responseHeader);
@@ -623,7 +621,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
             }
             guard.unlock();
             if (wasValid)
-                statusChanged(s, OpcUa_BadSubscriptionIdInvalid, m_sessionNumber);
+                statusChanged(s, OpcUa_BadSubscriptionIdInvalid, m_status.sessionNumber);
             finished = true;
         } else if (!isGoodCode(status)) {
             ++position;
@@ -664,7 +662,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
 
 void UaSessionPrivate::checkSubscriptions()
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::checkSubscriptions [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::checkSubscriptions [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
     std::vector<UaSubscriptionPrivate*> work = m_publish.referencedSubscriptions();
     guard.unlock();
@@ -689,7 +687,7 @@ void UaSessionPrivate::checkSubscriptions()
         OpcUa_RequestHeader_Initialize(&requestHeader);
         OpcUa_ResponseHeader_Initialize(&responseHeader);
         guard.relock(&m_mutex);
-        if (!m_isConnected) {
+        if (!m_status.connected) {
             guard.unlock();
             break;
         }
@@ -704,7 +702,7 @@ void UaSessionPrivate::checkSubscriptions()
         OpcUa_Int32 noOfDiagnosticInfos = 0;
         OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
         const ServiceRecord& record = serviceRecord(SessionService::CheckSubscriptions);
-        traceStackCall(record, m_sessionNumber);
+        traceStackCall(record, m_status.sessionNumber);
         const OpcUa_StatusCode ret = OpcUa_ClientApi_SetPublishingMode(
             channel, &requestHeader, g == 0 ? OpcUa_True : OpcUa_False, static_cast<OpcUa_Int32>(ids.length()),
             ids.rawData(), &responseHeader, &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
@@ -722,7 +720,7 @@ void UaSessionPrivate::checkSubscriptions()
                     if (result != OpcUa_BadSubscriptionIdInvalid && result != OpcUa_BadNoSubscription)
                         continue;
                     guard.relock(&m_mutex);
-                    if (!m_isConnected) {
+                    if (!m_status.connected) {
                         guard.unlock();
                         ended = true;
                         break;
@@ -730,7 +728,7 @@ void UaSessionPrivate::checkSubscriptions()
                     const bool wasValid = giveUpSubscription(group[k]);
                     guard.unlock();
                     if (wasValid)
-                        statusChanged(group[k], result, m_sessionNumber);
+                        statusChanged(group[k], result, m_status.sessionNumber);
                 }
             }
         }

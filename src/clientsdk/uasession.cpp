@@ -61,7 +61,7 @@ UaSessionPrivate::UaSessionPrivate()
         while (ps.numbersInUse.count(number) != 0)
             ++number;
         ps.numbersInUse.insert(number);
-        m_sessionNumber = number;
+        m_status.sessionNumber = number;
     }
 
     LibT::traceInterfaceCall("CALL OpcUa_Channel_Create");
@@ -74,7 +74,7 @@ UaSessionPrivate::~UaSessionPrivate()
     m_calls.serverNonce.clear();
     {
         UaMutexGuard guard(&m_mutex);
-        m_isConnected = false;
+        m_status.connected = false;
         wakeMonitor();
     }
     // The monitor thread leaves its loop at the cleared flag.
@@ -95,7 +95,7 @@ UaSessionPrivate::~UaSessionPrivate()
         ProcessState& ps = processState();
         UaMutexGuard guard(&ps.mutex);
         --ps.liveCount;
-        ps.numbersInUse.erase(m_sessionNumber);
+        ps.numbersInUse.erase(m_status.sessionNumber);
         if (ps.liveCount == 0) {
             pool = ps.pool;
             ps.pool = nullptr;
@@ -108,11 +108,11 @@ UaSessionPrivate::~UaSessionPrivate()
 
 void UaSessionPrivate::waitForTransactionCompletion()
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
     // Publish responses are waited for too: their handlers use the session.
     while (m_calls.transactionCount != 0 || m_publish.handlersRunning()) {
-        LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_sessionNumber,
+        LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_status.sessionNumber,
                                static_cast<int>(m_calls.transactionCount));
         guard.unlock();
         UaClock::current()->sleep(10);
@@ -171,8 +171,8 @@ UaSession::~UaSession()
     LibT::traceCtorDtor("--> Dtor UaSession");
     bool connected = false;
     {
-        UaMutexGuard guard(&d->m_mutex);
-        connected = d->m_isConnected;
+        UaMutexGuard guard(&d->mutex());
+        connected = d->status().connected;
     }
     if (connected && m_isOwner) {
         ServiceSettings settings;
@@ -186,106 +186,106 @@ UaSession::~UaSession()
 #define UA_SESSION_GETTER(type, name, member)                                                                          \
     type UaSession::name() const                                                                                       \
     {                                                                                                                  \
-        UaMutexGuard guard(&d->m_mutex);                                                                               \
+        UaMutexGuard guard(&d->mutex());                                                                               \
         return d->member;                                                                                              \
     }
 
-UA_SESSION_GETTER(bool, isConnected, m_isConnected)
-UA_SESSION_GETTER(UaClient::ServerStatus, serverStatus, m_serverStatus)
-UA_SESSION_GETTER(OpcUa_Int32, serverState, m_serverState)
-UA_SESSION_GETTER(UaString, endpointUrl, m_endpoint.urlInUse)
-UA_SESSION_GETTER(UaNodeId, sessionId, m_calls.sessionId)
-UA_SESSION_GETTER(OpcUa_UInt32, connectTimeout, m_settings.connectTimeout)
-UA_SESSION_GETTER(OpcUa_UInt32, maxOperationsPerServiceCall, m_serverLimits.maxOperationsPerServiceCall)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerBrowse, m_serverLimits.maxNodesPerBrowse)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryReadData, m_serverLimits.maxNodesPerHistoryReadData)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryReadEvents, m_serverLimits.maxNodesPerHistoryReadEvents)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryUpdateData, m_serverLimits.maxNodesPerHistoryUpdateData)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryUpdateEvents, m_serverLimits.maxNodesPerHistoryUpdateEvents)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerMethodCall, m_serverLimits.maxNodesPerMethodCall)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerNodeManagement, m_serverLimits.maxNodesPerNodeManagement)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerRead, m_serverLimits.maxNodesPerRead)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerRegisterNodes, m_serverLimits.maxNodesPerRegisterNodes)
+UA_SESSION_GETTER(bool, isConnected, status().connected)
+UA_SESSION_GETTER(UaClient::ServerStatus, serverStatus, status().serverStatus)
+UA_SESSION_GETTER(OpcUa_Int32, serverState, status().serverState)
+UA_SESSION_GETTER(UaString, endpointUrl, endpoint().urlInUse)
+UA_SESSION_GETTER(UaNodeId, sessionId, calls().sessionId)
+UA_SESSION_GETTER(OpcUa_UInt32, connectTimeout, settings().connectTimeout)
+UA_SESSION_GETTER(OpcUa_UInt32, maxOperationsPerServiceCall, serverLimits().maxOperationsPerServiceCall)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerBrowse, serverLimits().maxNodesPerBrowse)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryReadData, serverLimits().maxNodesPerHistoryReadData)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryReadEvents, serverLimits().maxNodesPerHistoryReadEvents)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryUpdateData, serverLimits().maxNodesPerHistoryUpdateData)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerHistoryUpdateEvents, serverLimits().maxNodesPerHistoryUpdateEvents)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerMethodCall, serverLimits().maxNodesPerMethodCall)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerNodeManagement, serverLimits().maxNodesPerNodeManagement)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerRead, serverLimits().maxNodesPerRead)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerRegisterNodes, serverLimits().maxNodesPerRegisterNodes)
 UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerTranslateBrowsePathsToNodeIds,
-                  m_serverLimits.maxNodesPerTranslateBrowsePathsToNodeIds)
-UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerWrite, m_serverLimits.maxNodesPerWrite)
-UA_SESSION_GETTER(OpcUa_UInt32, maxArrayLength, m_serverLimits.maxArrayLength)
-UA_SESSION_GETTER(OpcUa_UInt32, maxStringLength, m_serverLimits.maxStringLength)
-UA_SESSION_GETTER(OpcUa_UInt32, maxByteStringLength, m_serverLimits.maxByteStringLength)
-UA_SESSION_GETTER(OpcUa_UInt32, maxBrowseContinuationPoints, m_serverLimits.maxBrowseContinuationPoints)
-UA_SESSION_GETTER(OpcUa_UInt32, maxHistoryContinuationPoints, m_serverLimits.maxHistoryContinuationPoints)
-UA_SESSION_GETTER(OpcUa_UInt32, maxQueryContinuationPoints, m_serverLimits.maxQueryContinuationPoints)
-UA_SESSION_GETTER(OpcUa_Double, minSupportedSampleRate, m_serverLimits.minSupportedSampleRate)
-UA_SESSION_GETTER(OpcUa_UInt32, watchdogTime, m_monitor.watchdogTime)
-UA_SESSION_GETTER(OpcUa_UInt32, watchdogTimeout, m_monitor.watchdogTimeout)
-UA_SESSION_GETTER(OpcUa_UInt32, revisedSecureChannelLifetime, m_settings.secureChannelLifetime)
-UA_SESSION_GETTER(OpcUa_Double, revisedSessionTimeout, m_settings.sessionTimeout)
-UA_SESSION_GETTER(UaStringArray, getNamespaceTable, m_types.namespaceTable)
-UA_SESSION_GETTER(UaEndpointDescriptions, serverEndpoints, m_endpoint.serverEndpoints)
+                  serverLimits().maxNodesPerTranslateBrowsePathsToNodeIds)
+UA_SESSION_GETTER(OpcUa_UInt32, maxNodesPerWrite, serverLimits().maxNodesPerWrite)
+UA_SESSION_GETTER(OpcUa_UInt32, maxArrayLength, serverLimits().maxArrayLength)
+UA_SESSION_GETTER(OpcUa_UInt32, maxStringLength, serverLimits().maxStringLength)
+UA_SESSION_GETTER(OpcUa_UInt32, maxByteStringLength, serverLimits().maxByteStringLength)
+UA_SESSION_GETTER(OpcUa_UInt32, maxBrowseContinuationPoints, serverLimits().maxBrowseContinuationPoints)
+UA_SESSION_GETTER(OpcUa_UInt32, maxHistoryContinuationPoints, serverLimits().maxHistoryContinuationPoints)
+UA_SESSION_GETTER(OpcUa_UInt32, maxQueryContinuationPoints, serverLimits().maxQueryContinuationPoints)
+UA_SESSION_GETTER(OpcUa_Double, minSupportedSampleRate, serverLimits().minSupportedSampleRate)
+UA_SESSION_GETTER(OpcUa_UInt32, watchdogTime, monitor().watchdogTime)
+UA_SESSION_GETTER(OpcUa_UInt32, watchdogTimeout, monitor().watchdogTimeout)
+UA_SESSION_GETTER(OpcUa_UInt32, revisedSecureChannelLifetime, settings().secureChannelLifetime)
+UA_SESSION_GETTER(OpcUa_Double, revisedSessionTimeout, settings().sessionTimeout)
+UA_SESSION_GETTER(UaStringArray, getNamespaceTable, types().namespaceTable)
+UA_SESSION_GETTER(UaEndpointDescriptions, serverEndpoints, endpoint().serverEndpoints)
 
 #undef UA_SESSION_GETTER
 
 void UaSession::setConnectTimeout(OpcUa_UInt32 connectTimeout)
 {
-    UaMutexGuard guard(&d->m_mutex);
-    d->m_settings.connectTimeout = connectTimeout;
+    UaMutexGuard guard(&d->mutex());
+    d->settings().connectTimeout = connectTimeout;
 }
 
 void UaSession::setMaxOperationsPerServiceCall(OpcUa_UInt32 maxOperations)
 {
     const OpcUa_UInt32 maxArray = processMaxArrayLength();
-    UaMutexGuard guard(&d->m_mutex);
-    d->m_serverLimits.maxOperationsPerServiceCall =
+    UaMutexGuard guard(&d->mutex());
+    d->serverLimits().maxOperationsPerServiceCall =
         (maxOperations == 0 || maxOperations > maxArray) ? maxArray : maxOperations;
 }
 
 void UaSession::setWatchdogTime(OpcUa_UInt32 watchdogTime)
 {
-    UaMutexGuard guard(&d->m_mutex);
+    UaMutexGuard guard(&d->mutex());
     if (watchdogTime < 1000)
         watchdogTime = 1000;
-    if (watchdogTime > d->m_settings.sessionTimeout / 2) {
+    if (watchdogTime > d->settings().sessionTimeout / 2) {
         // The timeout cut to whole milliseconds, then halved; a timeout that
         // does not fit 32 bits leaves the value as it is.
-        if (d->m_settings.sessionTimeout >= 0.0 && d->m_settings.sessionTimeout < 4294967296.0)
-            watchdogTime = static_cast<OpcUa_UInt32>(d->m_settings.sessionTimeout) / 2;
+        if (d->settings().sessionTimeout >= 0.0 && d->settings().sessionTimeout < 4294967296.0)
+            watchdogTime = static_cast<OpcUa_UInt32>(d->settings().sessionTimeout) / 2;
     }
-    d->m_monitor.watchdogTime = watchdogTime;
+    d->monitor().watchdogTime = watchdogTime;
     d->wakeMonitor();
 }
 
 void UaSession::setWatchdogTimeout(OpcUa_UInt32 watchdogTimeout)
 {
-    UaMutexGuard guard(&d->m_mutex);
-    d->m_monitor.watchdogTimeout = watchdogTimeout;
+    UaMutexGuard guard(&d->mutex());
+    d->monitor().watchdogTimeout = watchdogTimeout;
 }
 
 UaByteString UaSession::serverCertificate() const
 {
-    UaMutexGuard guard(&d->m_mutex);
-    return d->m_endpoint.securityInfo.serverCertificate;
+    UaMutexGuard guard(&d->mutex());
+    return d->endpoint().securityInfo.serverCertificate;
 }
 
 OpcUa_MessageSecurityMode UaSession::securityMode() const
 {
-    UaMutexGuard guard(&d->m_mutex);
-    return d->m_endpoint.securityInfo.messageSecurityMode;
+    UaMutexGuard guard(&d->mutex());
+    return d->endpoint().securityInfo.messageSecurityMode;
 }
 
 UaString UaSession::serverUri() const
 {
-    UaMutexGuard guard(&d->m_mutex);
-    if (d->m_endpoint.serverEndpoints.length() == 0)
+    UaMutexGuard guard(&d->mutex());
+    if (d->endpoint().serverEndpoints.length() == 0)
         return UaString();
-    return UaString(&d->m_endpoint.serverEndpoints[0].Server.ApplicationUri);
+    return UaString(&d->endpoint().serverEndpoints[0].Server.ApplicationUri);
 }
 
 UaString UaSession::serverProductUri() const
 {
-    UaMutexGuard guard(&d->m_mutex);
-    if (d->m_endpoint.serverEndpoints.length() == 0)
+    UaMutexGuard guard(&d->mutex());
+    if (d->endpoint().serverEndpoints.length() == 0)
         return UaString();
-    return UaString(&d->m_endpoint.serverEndpoints[0].Server.ProductUri);
+    return UaString(&d->endpoint().serverEndpoints[0].Server.ProductUri);
 }
 
 } // namespace UaClientSdk

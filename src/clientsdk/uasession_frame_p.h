@@ -49,11 +49,11 @@ void freeStackResults(OpcUa_Int32& noOfResults, Element*& results, OpcUa_Int32& 
 // The connection preconditions of the services; the caller holds the session mutex.
 inline OpcUa_StatusCode connectionStatus(const UaSessionPrivate* d, const char* method)
 {
-    if (!d->m_isConnected) {
+    if (!d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Server not connected", method);
         return OpcUa_BadConnectionClosed;
     }
-    if (!d->m_calls.channelConnected) {
+    if (!d->calls().channelConnected) {
         LibT::traceProgramFlow("<-- UaSession::%s [ret=OpcUa_BadConnectionClosed] - Channel not connected", method);
         return OpcUa_BadConnectionClosed;
     }
@@ -67,14 +67,14 @@ inline bool renewHeaders(UaSessionPrivate* d, const ServiceSettings& serviceSett
                          OpcUa_RequestHeader& requestHeader, OpcUa_ResponseHeader& responseHeader,
                          std::shared_ptr<const UaNodeId>* keptToken = nullptr)
 {
-    UaMutexGuard again(&d->m_mutex);
-    if (!d->m_isConnected || !d->m_calls.channelConnected)
+    UaMutexGuard again(&d->mutex());
+    if (!d->status().connected || !d->calls().channelConnected)
         return false;
     if (keptToken)
         SessionCalls::releaseToken(requestHeader, *keptToken);
     OpcUa_RequestHeader_Clear(&requestHeader);
     OpcUa_RequestHeader_Initialize(&requestHeader);
-    d->m_calls.fillRequestHeader(serviceSettings, requestHeader, keptToken);
+    d->calls().fillRequestHeader(serviceSettings, requestHeader, keptToken);
     OpcUa_ResponseHeader_Clear(&responseHeader);
     OpcUa_ResponseHeader_Initialize(&responseHeader);
     return true;
@@ -85,7 +85,7 @@ inline bool renewHeaders(UaSessionPrivate* d, const ServiceSettings& serviceSett
 inline bool admitService(const UaSessionPrivate* d, const char* method, bool browseKind, OpcUa_UInt32 count,
                          const char* emptyText, UaStatus& status)
 {
-    if (browseKind && !d->m_isConnected) {
+    if (browseKind && !d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::%s [OpcUa_BadInternalError] - Server not connected", method);
         status = UaStatus(OpcUa_BadInternalError);
         return false;
@@ -165,7 +165,7 @@ struct ListCall
 class ServiceFrame
 {
 public:
-    ServiceFrame(UaSessionPrivate* d, const char* method) : m_d(d), m_method(method), m_guard(&d->m_mutex)
+    ServiceFrame(UaSessionPrivate* d, const char* method) : m_d(d), m_method(method), m_guard(&d->mutex())
     {
         OpcUa_RequestHeader_Initialize(&requestHeader);
         OpcUa_ResponseHeader_Initialize(&responseHeader);
@@ -204,18 +204,18 @@ public:
 
     void start(const ServiceSettings& serviceSettings)
     {
-        ++m_d->m_calls.transactionCount;
+        ++m_d->calls().transactionCount;
         m_started = true;
-        m_d->m_calls.fillRequestHeader(serviceSettings, requestHeader, &m_token);
-        channel = m_d->m_calls.hChannel;
-        sessionNumber = m_d->m_sessionNumber;
+        m_d->calls().fillRequestHeader(serviceSettings, requestHeader, &m_token);
+        channel = m_d->calls().hChannel;
+        sessionNumber = m_d->status().sessionNumber;
     }
 
     void unlock() { m_guard.unlock(); }
     // The session mutex again, for steps after the call that need it.
     UaMutexGuard& relock()
     {
-        m_guard.relock(&m_d->m_mutex);
+        m_guard.relock(&m_d->mutex());
         return m_guard;
     }
     const ServiceRecord& record() const { return *m_record; }
@@ -226,13 +226,13 @@ public:
     }
 
     // The operations per request; the caller holds the session mutex.
-    OpcUa_UInt32 limit(OpcUa_UInt32 serviceLimit) const { return m_d->m_serverLimits.perRequest(serviceLimit); }
+    OpcUa_UInt32 limit(OpcUa_UInt32 serviceLimit) const { return m_d->serverLimits().perRequest(serviceLimit); }
 
     // The list call of the frame's record: split by its limit, or whole.
     ListCall listCall(OpcUa_UInt32 count) const
     {
         ListCall list{m_record->stackFunction, count,
-                      m_record->limit ? limit(m_d->m_serverLimits.*(m_record->limit)) : (count == 0 ? 1 : count)};
+                      m_record->limit ? limit(m_d->serverLimits().*(m_record->limit)) : (count == 0 ? 1 : count)};
         list.keepsTimestamp = m_record->keepsTimestamp;
         list.spacedSession = m_record->spacedSession;
         return list;
@@ -273,7 +273,7 @@ private:
     static const ServiceRecord& tracedEntry(const UaSessionPrivate* d, SessionService service, OpcUa_UInt32 count)
     {
         const ServiceRecord& record = serviceRecord(service);
-        traceServiceEntry(record, record.method, count, d->m_sessionNumber);
+        traceServiceEntry(record, record.method, count, d->status().sessionNumber);
         return record;
     }
 

@@ -207,7 +207,7 @@ UaStatus UaSession::historyReadRawModified(ServiceSettings& serviceSettings,
                                            UaDiagnosticInfos& diagnosticInfos)
 {
     LibT::traceProgramFlow("--> UaSession::historyReadRawModified count=%u [Session=%u]", nodesToRead.length(),
-                           d->m_sessionNumber);
+                           d->status().sessionNumber);
     return historyReadData(
         d, SessionService::HistoryReadRawModified, serviceSettings, &OpcUa_ReadRawModifiedDetails_EncodeableType,
         [&](void* body) { HistoryDetails::fill(settings, body); },
@@ -221,7 +221,7 @@ UaStatus UaSession::historyReadProcessed(ServiceSettings& serviceSettings,
                                          UaDiagnosticInfos& diagnosticInfos)
 {
     LibT::traceProgramFlow("--> UaSession::historyReadProcessed count=%u [Session=%u]", nodesToRead.length(),
-                           d->m_sessionNumber);
+                           d->status().sessionNumber);
     return historyReadData(
         d, SessionService::HistoryReadProcessed, serviceSettings, &OpcUa_ReadProcessedDetails_EncodeableType,
         [&](void* body) { HistoryDetails::fill(settings, body); },
@@ -234,7 +234,7 @@ UaStatus UaSession::historyReadAtTime(ServiceSettings& serviceSettings, const Hi
                                       UaDiagnosticInfos& diagnosticInfos)
 {
     LibT::traceProgramFlow("--> UaSession::historyReadAtTime count=%u [Session=%u]", nodesToRead.length(),
-                           d->m_sessionNumber);
+                           d->status().sessionNumber);
     return historyReadData(
         d, SessionService::HistoryReadAtTime, serviceSettings, &OpcUa_ReadAtTimeDetails_EncodeableType,
         [&](void* body) { HistoryDetails::fill(settings, body); },
@@ -246,7 +246,7 @@ UaStatus UaSession::historyReadEvent(ServiceSettings& serviceSettings, const His
                                      const UaHistoryReadValueIds& nodesToRead, HistoryReadEventResults& results,
                                      UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::historyReadEvent [Session=%u]", d->m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSession::historyReadEvent [Session=%u]", d->status().sessionNumber);
     return historyRead<HistoryReadEventResult>(
         d, SessionService::HistoryReadEvent, serviceSettings, &OpcUa_ReadEventDetails_EncodeableType,
         [&](void* body) { HistoryDetails::fill(settings, body); },
@@ -271,7 +271,7 @@ UaStatus UaSession::historyUpdateEvents(ServiceSettings& serviceSettings, const 
 UaStatus UaSession::historyUpdateData(ServiceSettings& serviceSettings, const UpdateDataDetails& updateDataDetails,
                                       UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::historyUpdateData [Session=%u]", d->m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSession::historyUpdateData [Session=%u]", d->status().sessionNumber);
     UpdateEntryBuilder builder;
     builder.type = [&](OpcUa_UInt32 i) { return HistoryDetails::typeOf(updateDataDetails[i]); };
     builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(updateDataDetails[i], body); };
@@ -284,7 +284,7 @@ UaStatus UaSession::historyDeleteRawModified(ServiceSettings& serviceSettings,
                                              const DeleteRawModifiedDetails& deleteDetails,
                                              UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::historyDeleteRawModified [Session=%u]", d->m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSession::historyDeleteRawModified [Session=%u]", d->status().sessionNumber);
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteRawModifiedDetails_EncodeableType; };
     builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(deleteDetails[i], body); };
@@ -296,7 +296,7 @@ UaStatus UaSession::historyDeleteRawModified(ServiceSettings& serviceSettings,
 UaStatus UaSession::historyDeleteAtTime(ServiceSettings& serviceSettings, const DeleteAtTimeDetails& deleteDetails,
                                         UaHistoryUpdateResults& results, UaDiagnosticInfos& diagnosticInfos)
 {
-    LibT::traceProgramFlow("--> UaSession::historyDeleteAtTime [Session=%u]", d->m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSession::historyDeleteAtTime [Session=%u]", d->status().sessionNumber);
     UpdateEntryBuilder builder;
     builder.type = [](OpcUa_UInt32) { return &OpcUa_DeleteAtTimeDetails_EncodeableType; };
     builder.fill = [&](OpcUa_UInt32 i, void* body) { HistoryDetails::fill(deleteDetails[i], body); };

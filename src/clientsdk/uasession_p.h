@@ -10,8 +10,6 @@
 #include <uabase/uamutex.h>
 #include <uabase/uathread.h>
 
-#include <atomic>
-
 class UaThreadPool;
 
 namespace UaClientSdk {
@@ -23,9 +21,10 @@ class UaSubscriptionCallback;
 class UaSubscriptionPrivate;
 
 // A session's lifecycle (connect, monitor thread, teardown) and the owner of its
-// parts. Its members and parts are guarded by m_mutex, which the owning thread
-// may take again, but for the publish state and the monitor's waiter, which
-// have locks of their own.
+// parts, which others reach through its accessors. The parts are guarded by
+// m_mutex, which the owning thread may take again, but for the publish state
+// and the monitor's waiter, which have locks of their own, and the monitor
+// thread's id, which is read without a lock.
 class UaSessionPrivate : public ReferenceCounter, public UaThread, public UaReverseEndpointCallback
 {
 public:
@@ -149,15 +148,30 @@ public:
     static UaThreadPool* callbackThreadPool();
     static OpcUa_UInt32 liveSessionCount();
 
-    mutable UaMutex m_mutex;
-    UaSessionCallback* m_pSessionCallback = nullptr;
-    OpcUa_UInt32 m_sessionNumber = 0;
-    bool m_isConnected = false;
-    UaClient::ServerStatus m_serverStatus = UaClient::Disconnected;
-    OpcUa_Int32 m_serverState = 7; // Unknown
-    std::atomic<OpcUa_UInt32> m_monitorThreadId{0}; // read without m_mutex
+    // The session's mutex, taken again by its owning thread.
+    UaMutex& mutex() const { return m_mutex; }
 
     // The parts, each guarded as it documents.
+    SessionStatus& status() { return m_status; }
+    const SessionStatus& status() const { return m_status; }
+    SessionSettings& settings() { return m_settings; }
+    const SessionSettings& settings() const { return m_settings; }
+    SessionEndpoint& endpoint() { return m_endpoint; }
+    const SessionEndpoint& endpoint() const { return m_endpoint; }
+    SessionCalls& calls() { return m_calls; }
+    const SessionCalls& calls() const { return m_calls; }
+    ServerLimits& serverLimits() { return m_serverLimits; }
+    const ServerLimits& serverLimits() const { return m_serverLimits; }
+    SessionDataTypes& types() { return m_types; }
+    const SessionDataTypes& types() const { return m_types; }
+    MonitorState& monitor() { return m_monitor; }
+    const MonitorState& monitor() const { return m_monitor; }
+    PublishState& publish() { return m_publish; }
+    const PublishState& publish() const { return m_publish; }
+
+private:
+    mutable UaMutex m_mutex;
+    SessionStatus m_status;
     SessionSettings m_settings;
     SessionEndpoint m_endpoint;
     SessionCalls m_calls;

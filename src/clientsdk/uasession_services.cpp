@@ -80,11 +80,11 @@ void UaSessionPrivate::attachActivatedSession(const UaNodeId& authenticationToke
 {
     UaMutexGuard guard(&m_mutex);
     m_calls.authenticationToken = authenticationToken;
-    m_isConnected = true;
+    m_status.connected = true;
     m_calls.channelConnected = true;
     m_calls.channelDisconnected = false;
     m_calls.sessionCreated = true;
-    m_serverStatus = UaClient::Connected;
+    m_status.serverStatus = UaClient::Connected;
 }
 
 namespace {
@@ -482,7 +482,7 @@ UaStatus UaSession::browseCall(ServiceSettings& serviceSettings, const char* met
     OpcUa_BrowseDescription description;
     OpcUa_BrowseDescription_Initialize(&description);
     if (!isNext)
-        maxReferences = describeBrowse(*nodeToBrowse, *browseContext, d->m_serverLimits.maxArrayLength, description);
+        maxReferences = describeBrowse(*nodeToBrowse, *browseContext, d->serverLimits().maxArrayLength, description);
     frame.unlock();
 
     OpcUa_Int32 noOfResults = 0;

@@ -70,12 +70,12 @@ bool beginFrame(UaSessionPrivate* d, const char* method, const char* emptyText, 
                 ServiceSettings& serviceSettings, OpcUa_RequestHeader& requestHeader, OpcUa_Channel& channel,
                 UaStatus& status)
 {
-    UaMutexGuard guard(&d->m_mutex);
+    UaMutexGuard guard(&d->mutex());
     if (!admitService(d, method, false, count, emptyText, status))
         return false;
-    ++d->m_calls.transactionCount;
-    d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
-    channel = d->m_calls.hChannel;
+    ++d->calls().transactionCount;
+    d->calls().fillRequestHeader(serviceSettings, requestHeader);
+    channel = d->calls().hChannel;
     return true;
 }
 
@@ -90,7 +90,7 @@ UaStatus handOver(UaSessionPrivate* d, const char* method, const char* stackText
     data->serviceType = serviceType;
     data->transactionId = transactionId;
     LibT::traceInterfaceCall(spacedSession ? "CALL %s [Session = %u]" : "CALL %s [Session=%u]", stackText,
-                             d->m_sessionNumber);
+                             d->status().sessionNumber);
     const OpcUa_StatusCode ret = stackCall(data);
     LibT::traceInterfaceCall("DONE %s [ret=0x%lx]", stackText, static_cast<unsigned long>(ret));
     LibT::traceProgramFlow("<-- UaSession::%s [ret=0x%lx]", method, static_cast<unsigned long>(ret));
@@ -109,7 +109,7 @@ UaStatus beginService(UaSessionPrivate* d, SessionService service, ServiceSettin
                       OpcUa_UInt32 count, OpcUa_UInt32 transactionId, StackCall stackCall)
 {
     const ServiceRecord& record = serviceRecord(service);
-    traceServiceEntry(record, record.beginMethod, count, d->m_sessionNumber);
+    traceServiceEntry(record, record.beginMethod, count, d->status().sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
@@ -125,16 +125,16 @@ UaStatus beginService(UaSessionPrivate* d, SessionService service, ServiceSettin
 bool enterHandler(UaSessionPrivate* d, const char* handler, const OpcUa_ResponseHeader& header,
                   UaSessionCallback*& callback)
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::%s [Session=%u, result=0x%lx]", handler, d->m_sessionNumber,
+    LibT::traceProgramFlow("--> UaSessionPrivate::%s [Session=%u, result=0x%lx]", handler, d->status().sessionNumber,
                            static_cast<unsigned long>(header.ServiceResult));
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
-        if (d->m_calls.transactionCount > 0)
-            --d->m_calls.transactionCount;
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected) {
+        if (d->calls().transactionCount > 0)
+            --d->calls().transactionCount;
         LibT::traceProgramFlow("<-- UaSessionPrivate::%s - already disconnected", handler);
         return false;
     }
-    callback = d->m_pSessionCallback;
+    callback = d->status().callback;
     return true;
 }
 
@@ -189,7 +189,7 @@ OpcUa_StatusCode listHandler(UaSessionPrivate* d, const char* handler, const cha
     }
     lendStringTable(response->ResponseHeader, diagnosticInfos, result);
     if (callback != nullptr) {
-        LibT::traceInterfaceCall("CALL SessionCallback::%s [Session=%u]", slotName, d->m_sessionNumber);
+        LibT::traceInterfaceCall("CALL SessionCallback::%s [Session=%u]", slotName, d->status().sessionNumber);
         slot(callback, transactionId, result, results, diagnosticInfos);
         LibT::traceInterfaceCall("DONE SessionCallback::%s", slotName);
     }
@@ -529,7 +529,7 @@ OpcUa_StatusCode UaSessionPrivate::callCallback(OpcUa_CallResponse* response, Op
         result.setDiagnosticInfo(
             UaDiagnosticInfo::create(&header.ServiceDiagnostics, header.NoOfStringTable, header.StringTable));
     if (callback != nullptr) {
-        LibT::traceInterfaceCall("CALL SessionCallback::callComplete [Session=%u]", m_sessionNumber);
+        LibT::traceInterfaceCall("CALL SessionCallback::callComplete [Session=%u]", m_status.sessionNumber);
         callback->callComplete(transactionId, result, callResult);
         LibT::traceInterfaceCall("DONE SessionCallback::callComplete");
     }
@@ -555,7 +555,7 @@ OpcUa_StatusCode UaSessionPrivate::historyReadCallback(OpcUa_HistoryReadResponse
         if (serviceType == ReadEventType) {
             HistoryReadEventResults results;
             convertHistory(response, UaStatus(response->ResponseHeader.ServiceResult), results);
-            LibT::traceInterfaceCall("CALL SessionCallback::historyReadEventComplete [Session=%u]", m_sessionNumber);
+            LibT::traceInterfaceCall("CALL SessionCallback::historyReadEventComplete [Session=%u]", m_status.sessionNumber);
             callback->historyReadEventComplete(transactionId, result, results, diagnosticInfos);
             slot = "historyReadEventComplete";
         } else if (serviceType == ReadRawModifiedType || serviceType == ReadProcessedType ||
@@ -565,7 +565,7 @@ OpcUa_StatusCode UaSessionPrivate::historyReadCallback(OpcUa_HistoryReadResponse
             slot = serviceType == ReadRawModifiedType ? "historyReadRawModifiedComplete"
                    : serviceType == ReadProcessedType ? "historyReadProcessedComplete"
                                                       : "historyReadAtTimeComplete";
-            LibT::traceInterfaceCall("CALL SessionCallback::%s [Session=%u]", slot, m_sessionNumber);
+            LibT::traceInterfaceCall("CALL SessionCallback::%s [Session=%u]", slot, m_status.sessionNumber);
             if (serviceType == ReadRawModifiedType)
                 callback->historyReadRawModifiedComplete(transactionId, result, results, diagnosticInfos);
             else if (serviceType == ReadProcessedType)
@@ -614,7 +614,7 @@ OpcUa_StatusCode UaSessionPrivate::historyUpdateCallback(OpcUa_HistoryUpdateResp
         default: break;
         }
         if (slot != nullptr) {
-            LibT::traceInterfaceCall("CALL SessionCallback::%s [Session=%u]", name, m_sessionNumber);
+            LibT::traceInterfaceCall("CALL SessionCallback::%s [Session=%u]", name, m_status.sessionNumber);
             (callback->*slot)(transactionId, result, results, diagnosticInfos);
             LibT::traceInterfaceCall("DONE SessionCallback::%s", name);
         }
@@ -656,7 +656,7 @@ UaStatus UaSession::beginCall(ServiceSettings& serviceSettings, const MethodCall
                               OpcUa_UInt32 transactionId)
 {
     const ServiceRecord& record = serviceRecord(SessionService::Call);
-    traceServiceEntry(record, record.beginMethod, 1, d->m_sessionNumber);
+    traceServiceEntry(record, record.beginMethod, 1, d->status().sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
@@ -744,7 +744,7 @@ UaStatus beginHistoryRead(UaSessionPrivate* d, SessionService service, OpcUa_Enc
     const OpcUa_UInt32 count = nodesToRead.length();
     const ServiceRecord& record = serviceRecord(service);
     const char* const method = record.beginMethod;
-    traceServiceEntry(record, method, count, d->m_sessionNumber);
+    traceServiceEntry(record, method, count, d->status().sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;
@@ -780,7 +780,7 @@ UaStatus beginHistoryUpdate(UaSessionPrivate* d, SessionService service, OpcUa_U
 {
     const ServiceRecord& record = serviceRecord(service);
     const char* const method = record.beginMethod;
-    traceServiceEntry(record, method, count, d->m_sessionNumber);
+    traceServiceEntry(record, method, count, d->status().sessionNumber);
     OpcUa_RequestHeader header;
     OpcUa_RequestHeader_Initialize(&header);
     OpcUa_Channel channel = nullptr;

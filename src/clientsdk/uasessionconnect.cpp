@@ -287,7 +287,7 @@ UaStatus UaSessionPrivate::closeSession(ServiceSettings& serviceSettings, bool d
         m_monitor.reconnectFailures = 0;
         m_calls.fillRequestHeader(serviceSettings, requestHeader);
         channel = m_calls.hChannel;
-        sessionNumber = m_sessionNumber;
+        sessionNumber = m_status.sessionNumber;
     }
     OpcUa_ResponseHeader responseHeader;
     OpcUa_ResponseHeader_Initialize(&responseHeader);
@@ -426,7 +426,7 @@ void SessionCreation::makeClientNonce()
 {
     {
         const OpcUa_StatusCode s =
-            OpcUa_CryptoProvider_Create(d->m_endpoint.securityInfo.sSecurityPolicy.toUtf8(), &provider);
+            OpcUa_CryptoProvider_Create(d->endpoint().securityInfo.sSecurityPolicy.toUtf8(), &provider);
         if (OpcUa_IsBad(s)) {
             result = s;
             LibT::traceError("UaSessionPrivate::createSession - OpcUa_CryptoProvider_Create failed [ret=0x%lx]",
@@ -435,10 +435,10 @@ void SessionCreation::makeClientNonce()
             haveProvider = true;
         }
     }
-    d->m_calls.serverNonce.clear();
+    d->calls().serverNonce.clear();
 
     if (result.isGood()) {
-        if (d->m_endpoint.securityEnabled) {
+        if (d->endpoint().securityEnabled) {
             OpcUa_Key key;
             OpcUa_Key_Initialize(&key);
             const OpcUa_StatusCode s = OpcUa_Crypto_GenerateKey(&provider, 32, &key);
@@ -465,23 +465,23 @@ void SessionCreation::makeClientNonce()
 void SessionCreation::buildRequest()
 {
     ServiceSettings settings;
-    settings.callTimeout = d->m_settings.connectTimeout;
-    settings.auditEntryId = d->m_settings.auditEntryId;
-    d->m_calls.fillRequestHeader(settings, requestHeader);
-    d->m_settings.applicationUri.copyTo(&client.ApplicationUri);
-    d->m_settings.productUri.copyTo(&client.ProductUri);
-    d->m_settings.applicationName.copyTo(&client.ApplicationName.Text);
-    client.ApplicationType = static_cast<OpcUa_ApplicationType>(d->m_settings.applicationType);
-    if (d->m_settings.sessionTimeout < 30000.0)
-        d->m_settings.sessionTimeout = 30000.0;
-    d->m_endpoint.serverUri.copyTo(&serverUri);
-    d->m_endpoint.endpointUrl.copyTo(&endpointUrl);
-    d->m_settings.sessionName.copyTo(&sessionName);
-    clientCertificate = d->m_endpoint.securityInfo.clientCertificate;
-    requestedTimeout = d->m_settings.sessionTimeout;
-    maxMessageSize = d->m_endpoint.maxMessageSize;
-    channel = d->m_calls.hChannel;
-    sessionNumber = d->m_sessionNumber;
+    settings.callTimeout = d->settings().connectTimeout;
+    settings.auditEntryId = d->settings().auditEntryId;
+    d->calls().fillRequestHeader(settings, requestHeader);
+    d->settings().applicationUri.copyTo(&client.ApplicationUri);
+    d->settings().productUri.copyTo(&client.ProductUri);
+    d->settings().applicationName.copyTo(&client.ApplicationName.Text);
+    client.ApplicationType = static_cast<OpcUa_ApplicationType>(d->settings().applicationType);
+    if (d->settings().sessionTimeout < 30000.0)
+        d->settings().sessionTimeout = 30000.0;
+    d->endpoint().serverUri.copyTo(&serverUri);
+    d->endpoint().endpointUrl.copyTo(&endpointUrl);
+    d->settings().sessionName.copyTo(&sessionName);
+    clientCertificate = d->endpoint().securityInfo.clientCertificate;
+    requestedTimeout = d->settings().sessionTimeout;
+    maxMessageSize = d->endpoint().maxMessageSize;
+    channel = d->calls().hChannel;
+    sessionNumber = d->status().sessionNumber;
 }
 
 void SessionCreation::callServer()
@@ -500,13 +500,13 @@ void SessionCreation::callServer()
         if (result.isGood())
             result = responseHeader.ServiceResult;
     }
-    guard.relock(&d->m_mutex);
+    guard.relock(&d->mutex());
 
     returnedCertificate = UaByteString(serverCertificate);
     returnedNonce = UaByteString(serverNonce);
     // The token the server expects with CloseSession, should a check close the session.
     if (result.isGood())
-        d->m_calls.authenticationToken = UaNodeId(authenticationToken);
+        d->calls().authenticationToken = UaNodeId(authenticationToken);
 }
 
 // A failed check: switched off, overridden by the application, or the end of
@@ -514,8 +514,8 @@ void SessionCreation::callServer()
 bool SessionCreation::failCheck(const CheckFailure& failure, const std::string& overrideTrace)
 {
     LibT::traceError("%s", failure.error.c_str());
-    UaSessionCallback* callback = d->m_pSessionCallback;
-    const OpcUa_UInt32 clientConnectionId = d->m_settings.clientConnectionId;
+    UaSessionCallback* callback = d->status().callback;
+    const OpcUa_UInt32 clientConnectionId = d->settings().clientConnectionId;
     const bool switchedOff = failure.switchOff != nullptr && *failure.switchOff;
     guard.unlock();
     bool passed = false;
@@ -532,16 +532,16 @@ bool SessionCreation::failCheck(const CheckFailure& failure, const std::string& 
         d->closeSession(local, false);
         result = failure.code;
     }
-    guard.relock(&d->m_mutex);
+    guard.relock(&d->mutex());
     return passed;
 }
 
 void SessionCreation::checkHost()
 {
-    if (result.isGood() && d->m_endpoint.securityEnabled)
+    if (result.isGood() && d->endpoint().securityEnabled)
         // A: the URI the server's signature names; check G verifies it with the policy's algorithm.
-        traceSignatureAlgorithm(d->m_endpoint.securityInfo.sSecurityPolicy, UaString(&serverSignature.Algorithm));
-    if (result.isGood() && d->m_endpoint.securityEnabled) {
+        traceSignatureAlgorithm(d->endpoint().securityInfo.sSecurityPolicy, UaString(&serverSignature.Algorithm));
+    if (result.isGood() && d->endpoint().securityEnabled) {
         // B and C: a certificate, naming the host we connected to.
         if (returnedCertificate.length() < 1) {
             failCheck({OpcUa_BadCertificateInvalid, "The server certificate is empty", nullptr, ""},
@@ -549,7 +549,7 @@ void SessionCreation::checkHost()
         } else {
             // Every host is compared, loopback ones too: a certificate for another
             // host is accepted only by the switch or the application.
-            const UaString host = getHostFromUrl(d->m_endpoint.urlInUse, true);
+            const UaString host = getHostFromUrl(d->endpoint().urlInUse, true);
             bool match = false;
             if (!host.isEmpty()) {
                 const std::string wanted = host.toUtf8();
@@ -566,7 +566,7 @@ void SessionCreation::checkHost()
                 const std::string text = "The hostname or IP address in the server certificate does not match the "
                                          "hostname or IP address the client connected to";
                 failCheck({OpcUa_BadCertificateHostNameInvalid, text,
-                           &d->m_endpoint.securityInfo.DisableErrorCertificateHostNameInvalid,
+                           &d->endpoint().securityInfo.DisableErrorCertificateHostNameInvalid,
                            text + " - error overridden by security settings"},
                           text + " - error overridden by application");
             }
@@ -576,16 +576,16 @@ void SessionCreation::checkHost()
 
 void SessionCreation::checkApplicationUri()
 {
-    if (result.isGood() && d->m_endpoint.securityEnabled && returnedCertificate.length() > 0) {
+    if (result.isGood() && d->endpoint().securityEnabled && returnedCertificate.length() > 0) {
         // C2: the certificate belongs to the application whose endpoint we use; a
         // certificate of another application is accepted only by the application.
         const std::string wanted =
-            serverApplicationUri(endpoints, noOfEndpoints, d->m_endpoint.securityInfo.messageSecurityMode,
-                                 d->m_endpoint.securityInfo.sSecurityPolicy, d->m_endpoint.serverUri);
+            serverApplicationUri(endpoints, noOfEndpoints, d->endpoint().securityInfo.messageSecurityMode,
+                                 d->endpoint().securityInfo.sSecurityPolicy, d->endpoint().serverUri);
         if (!wanted.empty()) {
             UaByteStringArray parts;
             std::string named;
-            if (d->m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, parts).isGood() &&
+            if (d->endpoint().securityInfo.splitCertificateChain(returnedCertificate, parts).isGood() &&
                 parts.length() > 0) {
                 const UaPkiCertificate certificate = UaPkiCertificate::fromDER(UaByteString(parts[0]));
                 if (!certificate.isNull()) {
@@ -604,15 +604,15 @@ void SessionCreation::checkApplicationUri()
 
 void SessionCreation::checkChain()
 {
-    if (result.isGood() && d->m_endpoint.securityEnabled) {
+    if (result.isGood() && d->endpoint().securityEnabled) {
         // D: the chain splits, and starts with the certificate the channel used.
-        const UaStatus split = d->m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, returnedChain);
+        const UaStatus split = d->endpoint().securityInfo.splitCertificateChain(returnedCertificate, returnedChain);
         if (split.isNotGood() || returnedChain.length() == 0) {
             const std::string code = split.toString().toUtf8();
             failCheck({OpcUa_BadCertificateInvalid, "Split server certificate chain failed with error '" + code + "'",
                        nullptr, ""},
                       "Split server certificate chain failed with error '" + code + "' - error overridden by application");
-        } else if (UaByteString(returnedChain[0]) != d->m_endpoint.securityInfo.serverCertificate) {
+        } else if (UaByteString(returnedChain[0]) != d->endpoint().securityInfo.serverCertificate) {
             failCheck({OpcUa_BadCertificateUseNotAllowed,
                        "Certificate returned by server is different than the one used to create the secure channel",
                        nullptr, ""},
@@ -625,18 +625,18 @@ void SessionCreation::checkChain()
 void SessionCreation::reportOrCheckNonce()
 {
     if (result.isNotGood()) {
-        UaSessionCallback* callback = d->m_pSessionCallback;
-        const OpcUa_UInt32 clientConnectionId = d->m_settings.clientConnectionId;
+        UaSessionCallback* callback = d->status().callback;
+        const OpcUa_UInt32 clientConnectionId = d->settings().clientConnectionId;
         guard.unlock();
         if (callback != nullptr)
             callback->connectError(clientConnectionId, UaClient::CreateSession, result, false);
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
     } else {
-        if (d->m_endpoint.securityEnabled && returnedNonce.length() < 32) {
+        if (d->endpoint().securityEnabled && returnedNonce.length() < 32) {
             // E: a nonce long enough to sign and encrypt with.
             const std::string text =
                 "Nonce returned by server is too short (len=" + std::to_string(returnedNonce.length()) + ")";
-            failCheck({OpcUa_BadNonceInvalid, text, &d->m_endpoint.securityInfo.DisableErrorNonceInvalid,
+            failCheck({OpcUa_BadNonceInvalid, text, &d->endpoint().securityInfo.DisableErrorNonceInvalid,
                        text + " - error overridden by security settings"},
                       text + " - error overridden by application");
         }
@@ -647,17 +647,17 @@ void SessionCreation::adoptSession()
 {
     if (result.isNotGood())
         return;
-    d->m_calls.sessionCreated = true;
-    d->m_monitor.reconnectFailures = 0;
-    d->m_calls.sessionId = UaNodeId(sessionId);
-    d->m_calls.authenticationToken = UaNodeId(authenticationToken);
-    d->m_settings.sessionTimeout = revisedTimeout;
-    d->m_calls.serverNonce = returnedNonce;
-    d->m_endpoint.maxMessageSize = maxRequestMessageSize;
+    d->calls().sessionCreated = true;
+    d->monitor().reconnectFailures = 0;
+    d->calls().sessionId = UaNodeId(sessionId);
+    d->calls().authenticationToken = UaNodeId(authenticationToken);
+    d->settings().sessionTimeout = revisedTimeout;
+    d->calls().serverNonce = returnedNonce;
+    d->endpoint().maxMessageSize = maxRequestMessageSize;
 
-    d->m_monitor.fitWatchdogTime(d->m_settings.sessionTimeout);
+    d->monitor().fitWatchdogTime(d->settings().sessionTimeout);
 
-    if (d->m_endpoint.securityEnabled)
+    if (d->endpoint().securityEnabled)
         checkSignature();
 }
 
@@ -685,15 +685,15 @@ void SessionCreation::checkSignature()
         // check fails.
         UaByteStringArray clientChain;
         UaStatus verified = OpcUa_BadApplicationSignatureInvalid;
-        if (d->m_endpoint.securityInfo
-                .splitCertificateChain(d->m_endpoint.securityInfo.clientCertificate, clientChain)
+        if (d->endpoint().securityInfo
+                .splitCertificateChain(d->endpoint().securityInfo.clientCertificate, clientChain)
                 .isGood() &&
             clientChain.length() > 0) {
             verified = SessionIdentity::doSignatureCheck(UaByteString(clientChain[0]), clientNonce, publicKey,
                                                          provider, serverSignature.Signature);
             if (verified.isNotGood() && clientChain.length() > 1)
                 verified =
-                    SessionIdentity::doSignatureCheck(d->m_endpoint.securityInfo.clientCertificate, clientNonce,
+                    SessionIdentity::doSignatureCheck(d->endpoint().securityInfo.clientCertificate, clientNonce,
                                                       publicKey, provider, serverSignature.Signature);
         }
         if (verified.isNotGood())
@@ -708,15 +708,15 @@ void SessionCreation::takeEndpoints()
 {
     if (outOfMemory)
         return;
-    if (d->m_endpoint.securityInfo.serverCertificate.length() < 1 && returnedCertificate.length() > 0) {
+    if (d->endpoint().securityInfo.serverCertificate.length() < 1 && returnedCertificate.length() > 0) {
         UaByteStringArray chain;
-        if (d->m_endpoint.securityInfo.splitCertificateChain(returnedCertificate, chain).isGood() &&
+        if (d->endpoint().securityInfo.splitCertificateChain(returnedCertificate, chain).isGood() &&
             chain.length() > 0)
-            d->m_endpoint.securityInfo.serverCertificate = chain[0];
+            d->endpoint().securityInfo.serverCertificate = chain[0];
         else
             LibT::traceError("The server certificate returned in the CreateSessionResponse is not valid.");
     }
-    d->m_endpoint.serverEndpoints.attach(noOfEndpoints, endpoints);
+    d->endpoint().serverEndpoints.attach(noOfEndpoints, endpoints);
     noOfEndpoints = 0;
     endpoints = nullptr;
 
@@ -735,7 +735,7 @@ void SessionCreation::takeEndpoints()
 
 UaStatus UaSessionPrivate::createSession()
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::createSession [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::createSession [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
     SessionCreation creation(this, guard);
     creation.makeClientNonce();
@@ -909,7 +909,7 @@ private:
     {
         guard.unlock();
         d.closeSession(settings, false);
-        guard.relock(&d.m_mutex);
+        guard.relock(&d.mutex());
     }
 
     UaSessionPrivate& d;
@@ -957,8 +957,8 @@ Activation::~Activation()
 bool Activation::askApplication(OpcUa_StatusCode code, const std::string& message, const bool* switchOff,
                                 const char* switchOffSuffix)
 {
-    UaSessionCallback* callback = d.m_pSessionCallback;
-    const OpcUa_UInt32 clientConnectionId = d.m_settings.clientConnectionId;
+    UaSessionCallback* callback = d.status().callback;
+    const OpcUa_UInt32 clientConnectionId = d.settings().clientConnectionId;
     const bool switchedOff = switchOff != nullptr && *switchOff;
     guard.unlock();
     bool passed = false;
@@ -969,14 +969,14 @@ bool Activation::askApplication(OpcUa_StatusCode code, const std::string& messag
         LibT::traceWarning("%s - error overridden by application", message.c_str());
         passed = true;
     }
-    guard.relock(&d.m_mutex);
+    guard.relock(&d.mutex());
     return passed;
 }
 
 void Activation::openCryptoProvider()
 {
     const OpcUa_StatusCode s =
-        OpcUa_CryptoProvider_Create(d.m_endpoint.securityInfo.sSecurityPolicy.toUtf8(), &provider);
+        OpcUa_CryptoProvider_Create(d.endpoint().securityInfo.sSecurityPolicy.toUtf8(), &provider);
     if (OpcUa_IsBad(s))
         result = s;
     else
@@ -988,14 +988,14 @@ void Activation::chooseEndpoint()
 {
     if (!result.isGood())
         return;
-    const std::string ownUrl = d.m_endpoint.endpointUrl.toUtf8() != nullptr ? d.m_endpoint.endpointUrl.toUtf8() : "";
-    const OpcUa_MessageSecurityMode ownMode = d.m_endpoint.securityInfo.messageSecurityMode;
-    const UaString& ownPolicy = d.m_endpoint.securityInfo.sSecurityPolicy;
+    const std::string ownUrl = d.endpoint().endpointUrl.toUtf8() != nullptr ? d.endpoint().endpointUrl.toUtf8() : "";
+    const OpcUa_MessageSecurityMode ownMode = d.endpoint().securityInfo.messageSecurityMode;
+    const UaString& ownPolicy = d.endpoint().securityInfo.sSecurityPolicy;
     auto sameSecurity = [&](const OpcUa_EndpointDescription& e) {
         return e.SecurityMode == ownMode && UaString(&e.SecurityPolicyUri) == ownPolicy;
     };
-    for (OpcUa_UInt32 i = 0; i < d.m_endpoint.serverEndpoints.length() && endpoint == nullptr; ++i) {
-        const OpcUa_EndpointDescription& e = d.m_endpoint.serverEndpoints[i];
+    for (OpcUa_UInt32 i = 0; i < d.endpoint().serverEndpoints.length() && endpoint == nullptr; ++i) {
+        const OpcUa_EndpointDescription& e = d.endpoint().serverEndpoints[i];
         const UaString url(&e.EndpointUrl);
         const std::string text = url.toUtf8() != nullptr ? url.toUtf8() : "";
         if (!ownUrl.empty() && text.size() >= ownUrl.size() &&
@@ -1008,11 +1008,11 @@ void Activation::chooseEndpoint()
         const char* schemes[] = {"opc.tcp://%", "http://%", "https://%"};
         const char* ownScheme = nullptr;
         for (const char* scheme : schemes)
-            if (d.m_endpoint.endpointUrl.like(scheme))
+            if (d.endpoint().endpointUrl.like(scheme))
                 ownScheme = scheme;
-        const int ownPort = getPortFromUrl(d.m_endpoint.endpointUrl);
-        for (OpcUa_UInt32 i = 0; i < d.m_endpoint.serverEndpoints.length(); ++i) {
-            const OpcUa_EndpointDescription& e = d.m_endpoint.serverEndpoints[i];
+        const int ownPort = getPortFromUrl(d.endpoint().endpointUrl);
+        for (OpcUa_UInt32 i = 0; i < d.endpoint().serverEndpoints.length(); ++i) {
+            const OpcUa_EndpointDescription& e = d.endpoint().serverEndpoints[i];
             if (!sameSecurity(e))
                 continue;
             const UaString url(&e.EndpointUrl);
@@ -1054,8 +1054,8 @@ void Activation::choosePolicy(OpcUa_UserTokenType type, bool dataTraceShort, int
         }
         if (p.TokenType != type)
             continue;
-        if (d.m_endpoint.securityInfo.serverCertificate.length() < 1)
-            d.m_endpoint.securityInfo.serverCertificate = endpoint->ServerCertificate;
+        if (d.endpoint().securityInfo.serverCertificate.length() < 1)
+            d.endpoint().securityInfo.serverCertificate = endpoint->ServerCertificate;
         const int ranked = modeOfPolicy(uri);
         if (ranked >= 0) {
             if (ranked > mode) {
@@ -1072,7 +1072,7 @@ void Activation::choosePolicy(OpcUa_UserTokenType type, bool dataTraceShort, int
 
 void Activation::buildIdentityToken()
 {
-    const UaUserIdentityToken* held = d.m_endpoint.securityInfo.userIdentityToken();
+    const UaUserIdentityToken* held = d.endpoint().securityInfo.userIdentityToken();
     const int kind = held != nullptr ? held->getTokenType() : 0;
     if (!haveProvider && kind == 1)
         closeSessionUnlocked();
@@ -1120,29 +1120,29 @@ void Activation::userNameToken(const UaUserIdentityTokenUserPassword& user)
     // A password goes out readable only inside an encrypted channel, and
     // an encrypted one only with a nonce that prevents its replay.
     const bool plainOutsideEncryption = mode == 0 && endpoint->SecurityMode != OpcUa_MessageSecurityMode_SignAndEncrypt;
-    const bool weakNonce = mode > 0 && d.m_calls.serverNonce.length() < 32;
+    const bool weakNonce = mode > 0 && d.calls().serverNonce.length() < 32;
     if (mode >= 0 && (plainOutsideEncryption || weakNonce)) {
         const std::string message =
             plainOutsideEncryption
                 ? "The SecurityMode for encrypting the password is None, would send plain text password"
-                : (d.m_calls.serverNonce.length() < 1 ? "Password would be encrypted without ServerNonce, would "
+                : (d.calls().serverNonce.length() < 1 ? "Password would be encrypted without ServerNonce, would "
                                                         "send password usable for replay attack"
                                                       : "Password would be encrypted with a too small ServerNonce");
         LibT::traceError("%s", message.c_str());
         if (!askApplication(OpcUa_BadSecurityModeInsufficient, message,
-                            &d.m_endpoint.securityInfo.DisableErrorSecurityModeInsufficient,
+                            &d.endpoint().securityInfo.DisableErrorSecurityModeInsufficient,
                             " - error overridden by security settings"))
             result = OpcUa_BadSecurityModeInsufficient;
     }
-    if (result.isGood() && mode > 0 && d.m_endpoint.securityInfo.CheckServerCertificate) {
+    if (result.isGood() && mode > 0 && d.endpoint().securityInfo.CheckServerCertificate) {
         guard.unlock();
-        const UaStatus verified = d.m_endpoint.securityInfo.verifyServerCertificate(nullptr);
-        guard.relock(&d.m_mutex);
+        const UaStatus verified = d.endpoint().securityInfo.verifyServerCertificate(nullptr);
+        guard.relock(&d.mutex());
         if (verified.isNotGood()) {
             const std::string message = "The server certificate used to encrypt the password is not trusted.";
             LibT::traceWarning("%s", message.c_str());
             if (!askApplication(verified.statusCode(), message,
-                                &d.m_endpoint.securityInfo.DisableErrorPasswordCertificateUntrusted,
+                                &d.endpoint().securityInfo.DisableErrorPasswordCertificateUntrusted,
                                 " - error overridden by security settings"))
                 result = verified;
         }
@@ -1153,8 +1153,8 @@ void Activation::userNameToken(const UaUserIdentityTokenUserPassword& user)
         result = OpcUa_BadConfigurationError;
     }
     if (result.isGood()) {
-        result = SessionIdentity::encryptUserPassword(mode, user.password, d.m_calls.serverNonce,
-                                                      d.m_endpoint.securityInfo.serverCertificate, *token);
+        result = SessionIdentity::encryptUserPassword(mode, user.password, d.calls().serverNonce,
+                                                      d.endpoint().securityInfo.serverCertificate, *token);
         if (result.isNotGood())
             LibT::traceError("Error: UaSessionPrivate::activateSession - assembleUserIdentityToken failed %s",
                              result.toString().toUtf8());
@@ -1179,7 +1179,7 @@ void Activation::certificateToken(const UaUserIdentityTokenCertificate& certific
     if (mode == 0)
         LibT::traceWarning("Warning: Could not find suitable SecurityPolicy for assembling X509IdentityToken");
     certificate.userCertificate.copyTo(&token->CertificateData);
-    if (mode > 0 && d.m_endpoint.securityInfo.serverCertificate.length() > 0) {
+    if (mode > 0 && d.endpoint().securityInfo.serverCertificate.length() > 0) {
         // A token policy that asks for a signature gets one or none of the token goes out.
         OpcUa_CryptoProvider signer;
         std::memset(&signer, 0, sizeof(signer));
@@ -1190,7 +1190,7 @@ void Activation::certificateToken(const UaUserIdentityTokenCertificate& certific
             OpcUa_Key_Initialize(&key);
             key.Type = OpcUa_Crypto_KeyType_Rsa_Private;
             certificate.privateKey.copyTo(&key.Key);
-            s = signData(signer, joined(d.m_endpoint.securityInfo.serverCertificate, d.m_calls.serverNonce), &key,
+            s = signData(signer, joined(d.endpoint().securityInfo.serverCertificate, d.calls().serverNonce), &key,
                          userTokenSignature.Signature);
             OpcUa_Key_Clear(&key);
             OpcUa_CryptoProvider_Delete(&signer);
@@ -1208,15 +1208,15 @@ void Activation::signForServer()
 {
     if (!result.isGood())
         return;
-    settings.auditEntryId = d.m_settings.auditEntryId;
-    d.m_calls.fillRequestHeader(settings, requestHeader);
-    if (!d.m_endpoint.securityEnabled)
+    settings.auditEntryId = d.settings().auditEntryId;
+    d.calls().fillRequestHeader(settings, requestHeader);
+    if (!d.endpoint().securityEnabled)
         return;
-    const char* algorithm = signatureAlgorithmOf(d.m_endpoint.securityInfo.sSecurityPolicy);
+    const char* algorithm = signatureAlgorithmOf(d.endpoint().securityInfo.sSecurityPolicy);
     UaString(algorithm != nullptr ? algorithm : "").copyTo(&clientSignature.Algorithm);
     const OpcUa_StatusCode s =
-        signData(provider, joined(d.m_endpoint.securityInfo.serverCertificate, d.m_calls.serverNonce),
-                 d.m_endpoint.securityInfo.clientPrivateKey(), clientSignature.Signature);
+        signData(provider, joined(d.endpoint().securityInfo.serverCertificate, d.calls().serverNonce),
+                 d.endpoint().securityInfo.clientPrivateKey(), clientSignature.Signature);
     if (OpcUa_IsBad(s)) {
         LibT::traceError("OpcUa_Crypto_AsymmetricSign for ClientSignature failed (%s)", UaStatus(s).toString().toUtf8());
         result = s;
@@ -1227,9 +1227,9 @@ void Activation::callActivateSession()
 {
     if (!result.isGood())
         return;
-    UaStringArray localeIds(d.m_settings.localeIds);
-    const OpcUa_Channel channel = d.m_calls.hChannel;
-    const OpcUa_UInt32 sessionNumber = d.m_sessionNumber;
+    UaStringArray localeIds(d.settings().localeIds);
+    const OpcUa_Channel channel = d.calls().hChannel;
+    const OpcUa_UInt32 sessionNumber = d.status().sessionNumber;
     guard.unlock();
     const ServiceRecord& record = serviceRecord(SessionService::ActivateSession);
     ServiceFrameDetail::traceStackCall(record, sessionNumber);
@@ -1238,7 +1238,7 @@ void Activation::callActivateSession()
         localeIds.rawData(), &identity, &userTokenSignature, &responseHeader, &newNonce, &noOfResults, &results,
         &noOfDiagnostics, &diagnostics);
     ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
-    guard.relock(&d.m_mutex);
+    guard.relock(&d.mutex());
     result = ret;
     if (result.isGood())
         result = responseHeader.ServiceResult;
@@ -1248,13 +1248,13 @@ void Activation::callActivateSession()
 // A secured session needs a fresh nonce of at least 32 bytes from every activation.
 void Activation::checkNewNonce()
 {
-    if (!result.isGood() || !d.m_endpoint.securityEnabled)
+    if (!result.isGood() || !d.endpoint().securityEnabled)
         return;
     const UaByteString received(newNonce);
     std::string message;
     if (received.length() < 32)
         message = "Nonce returned by server is too short (len=" + std::to_string(received.length()) + ")";
-    else if (received == d.m_calls.serverNonce)
+    else if (received == d.calls().serverNonce)
         message = "Server returned the same nonce as last time";
     if (message.empty())
         return;
@@ -1270,15 +1270,15 @@ void Activation::checkNewNonce()
 void Activation::reportFailure()
 {
     if (result.isNotGood() && !nonceRefused) {
-        UaSessionCallback* callback = d.m_pSessionCallback;
-        const OpcUa_UInt32 clientConnectionId = d.m_settings.clientConnectionId;
+        UaSessionCallback* callback = d.status().callback;
+        const OpcUa_UInt32 clientConnectionId = d.settings().clientConnectionId;
         guard.unlock();
         if (callback != nullptr)
             callback->connectError(clientConnectionId, UaClient::ActivateSession, result, false);
-        guard.relock(&d.m_mutex);
+        guard.relock(&d.mutex());
     }
     if (result.isGood())
-        d.m_calls.serverNonce = UaByteString(newNonce);
+        d.calls().serverNonce = UaByteString(newNonce);
 }
 
 void Activation::finish()
@@ -1290,7 +1290,7 @@ void Activation::finish()
 
 UaStatus UaSessionPrivate::activateSession(ServiceSettings& serviceSettings)
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::activateSession [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::activateSession [Session=%u]", m_status.sessionNumber);
     UaStatus result;
     {
         UaMutexGuard guard(&m_mutex);
@@ -1312,14 +1312,14 @@ UaStatus UaSessionPrivate::activateSession(ServiceSettings& serviceSettings)
 
 UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* pUserIdentityToken)
 {
-    LibT::traceProgramFlow("--> UaSession::changeUser [Session=%u]", d->m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSession::changeUser [Session=%u]", d->status().sessionNumber);
     if (pUserIdentityToken == nullptr) {
         LibT::traceProgramFlow(
             "<-- UaSession::changeUser [ret=OpcUa_BadInvalidArgument] - Null pointer passed for pUserIdentityToken");
         return OpcUa_BadInvalidArgument;
     }
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::changeUser [ret=OpcUa_BadInternalError] - Server not connected");
         return OpcUa_BadInternalError;
     }
@@ -1330,15 +1330,15 @@ UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityT
 UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* pUserIdentityToken,
                                const UaStringArray& localeIds)
 {
-    LibT::traceProgramFlow("--> UaSession::changeUser with localIds [Session=%u]", d->m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSession::changeUser with localIds [Session=%u]", d->status().sessionNumber);
     if (pUserIdentityToken == nullptr) {
         LibT::traceProgramFlow(
             "<-- UaSession::changeUser [ret=OpcUa_BadInvalidArgument] - Null pointer passed for pUserIdentityToken");
         return OpcUa_BadInvalidArgument;
     }
     {
-        UaMutexGuard guard(&d->m_mutex);
-        if (!d->m_isConnected) {
+        UaMutexGuard guard(&d->mutex());
+        if (!d->status().connected) {
             LibT::traceProgramFlow("<-- UaSession::changeUser [ret=OpcUa_BadInternalError] - Server not connected");
             return OpcUa_BadInternalError;
         }
@@ -1350,25 +1350,25 @@ UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityT
                                const UaStringArray* localeIds)
 {
     UaStatus result;
-    UaMutexGuard guard(&d->m_mutex);
+    UaMutexGuard guard(&d->mutex());
     UaStringArray previousLocaleIds;
     if (localeIds != nullptr) {
-        previousLocaleIds = d->m_settings.localeIds;
-        d->m_settings.localeIds = *localeIds;
+        previousLocaleIds = d->settings().localeIds;
+        d->settings().localeIds = *localeIds;
     }
-    const SessionSecurityInfo previous(d->m_endpoint.securityInfo);
+    const SessionSecurityInfo previous(d->endpoint().securityInfo);
     switch (token->getTokenType()) {
     case 0:
-        d->m_endpoint.securityInfo.setAnonymousUserIdentity();
+        d->endpoint().securityInfo.setAnonymousUserIdentity();
         break;
     case 1: {
         const auto* user = static_cast<const UaUserIdentityTokenUserPassword*>(token);
-        d->m_endpoint.securityInfo.setUserPasswordUserIdentity(user->userName, user->password);
+        d->endpoint().securityInfo.setUserPasswordUserIdentity(user->userName, user->password);
         break;
     }
     case 2: {
         const auto* certificate = static_cast<const UaUserIdentityTokenCertificate*>(token);
-        d->m_endpoint.securityInfo.setCertificateUserIdentity(certificate->userCertificate, certificate->privateKey);
+        d->endpoint().securityInfo.setCertificateUserIdentity(certificate->userCertificate, certificate->privateKey);
         break;
     }
     default:
@@ -1383,10 +1383,10 @@ UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityT
     if (result.isGood())
         result = d->activateSession(serviceSettings);
     if (result.isBad()) {
-        UaMutexGuard again(&d->m_mutex);
+        UaMutexGuard again(&d->mutex());
         if (localeIds != nullptr)
-            d->m_settings.localeIds = previousLocaleIds;
-        d->m_endpoint.securityInfo.restoreUserIdentity(previous);
+            d->settings().localeIds = previousLocaleIds;
+        d->endpoint().securityInfo.restoreUserIdentity(previous);
     }
     LibT::traceProgramFlow("<-- UaSession::changeUser [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
     return result;

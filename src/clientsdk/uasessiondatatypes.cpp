@@ -108,10 +108,10 @@ void UaSessionPrivate::clearServerTypes()
 
 void UaSessionPrivate::loadDataTypeDictionaries()
 {
-    LibT::traceProgramFlow("--> UaSessionPrivate::loadDataTypeDictionaries [Session=%u]", m_sessionNumber);
+    LibT::traceProgramFlow("--> UaSessionPrivate::loadDataTypeDictionaries [Session=%u]", m_status.sessionNumber);
     {
         Locker lock(m_mutex);
-        if (!m_isConnected) {
+        if (!m_status.connected) {
             LibT::traceProgramFlow("<-- UaSessionPrivate::loadDataTypeDictionaries - Server not connected");
             return;
         }
@@ -273,14 +273,14 @@ void UaSession::loadDataTypeDictionaries()
 
 int UaSession::definitionType(const UaNodeId& dataTypeId)
 {
-    Locker lock(d->m_mutex);
-    d->m_types.ensureNamespaceZeroTypes();
+    Locker lock(d->mutex());
+    d->types().ensureNamespaceZeroTypes();
     auto kind = [&]() -> int {
-        if (d->m_types.optionSetDefinitions.count(dataTypeId))
+        if (d->types().optionSetDefinitions.count(dataTypeId))
             return 3;
-        if (d->m_types.structureDefinitions.count(dataTypeId))
+        if (d->types().structureDefinitions.count(dataTypeId))
             return 1;
-        if (d->m_types.enumDefinitions.count(dataTypeId))
+        if (d->types().enumDefinitions.count(dataTypeId))
             return 2;
         return 0;
     };
@@ -292,8 +292,8 @@ int UaSession::definitionType(const UaNodeId& dataTypeId)
     lock.lock();
     if (found != 0)
         return found;
-    if (d->m_types.typeDictionaryMode == FirstUse &&
-        (d->m_types.allTypeMapsEmpty() || !d->m_types.dictionariesLoaded)) {
+    if (d->types().typeDictionaryMode == FirstUse &&
+        (d->types().allTypeMapsEmpty() || !d->types().dictionariesLoaded)) {
         lock.unlock();
         loadDataTypeDictionaries();
         lock.lock();
@@ -305,8 +305,8 @@ template <typename Map, typename Definition>
 static Definition lookupDefinition(UaSession& session, UaSessionPrivate* d, const UaNodeId& id, Map& own,
                                    int ownKind, bool inOtherMaps)
 {
-    Locker lock(d->m_mutex);
-    d->m_types.ensureNamespaceZeroTypes();
+    Locker lock(d->mutex());
+    d->types().ensureNamespaceZeroTypes();
     auto it = own.find(id);
     if (it != own.end())
         return it->second;
@@ -316,8 +316,8 @@ static Definition lookupDefinition(UaSession& session, UaSessionPrivate* d, cons
     const int found = d->readDataTypeDefinition(id);
     lock.lock();
     if (found != ownKind) {
-        if (d->m_types.typeDictionaryMode == FirstUse &&
-            (d->m_types.allTypeMapsEmpty() || !d->m_types.dictionariesLoaded)) {
+        if (d->types().typeDictionaryMode == FirstUse &&
+            (d->types().allTypeMapsEmpty() || !d->types().dictionariesLoaded)) {
             lock.unlock();
             session.loadDataTypeDictionaries();
             lock.lock();
@@ -331,11 +331,11 @@ UaEnumDefinition UaSession::enumDefinition(const UaNodeId& dataTypeId)
 {
     bool other = false;
     {
-        Locker lock(d->m_mutex);
-        other = dataTypeId.namespaceIndex() != 0 && (d->m_types.optionSetDefinitions.count(dataTypeId) ||
-                                                     d->m_types.structureDefinitions.count(dataTypeId));
+        Locker lock(d->mutex());
+        other = dataTypeId.namespaceIndex() != 0 && (d->types().optionSetDefinitions.count(dataTypeId) ||
+                                                     d->types().structureDefinitions.count(dataTypeId));
     }
-    return lookupDefinition<UaEnumDefinitionMap, UaEnumDefinition>(*this, d, dataTypeId, d->m_types.enumDefinitions, 2,
+    return lookupDefinition<UaEnumDefinitionMap, UaEnumDefinition>(*this, d, dataTypeId, d->types().enumDefinitions, 2,
                                                                    other);
 }
 
@@ -343,24 +343,24 @@ UaOptionSetDefinition UaSession::optionSetDefinition(const UaNodeId& dataTypeId)
 {
     bool other = false;
     {
-        Locker lock(d->m_mutex);
+        Locker lock(d->mutex());
         other = dataTypeId.namespaceIndex() != 0 &&
-                (d->m_types.structureDefinitions.count(dataTypeId) || d->m_types.enumDefinitions.count(dataTypeId));
+                (d->types().structureDefinitions.count(dataTypeId) || d->types().enumDefinitions.count(dataTypeId));
     }
     return lookupDefinition<UaOptionSetDefinitionMap, UaOptionSetDefinition>(*this, d, dataTypeId,
-                                                                             d->m_types.optionSetDefinitions, 3, other);
+                                                                             d->types().optionSetDefinitions, 3, other);
 }
 
 UaStructureDefinition UaSession::structureDefinition(const UaNodeId& dataTypeId)
 {
     bool other = false;
     {
-        Locker lock(d->m_mutex);
+        Locker lock(d->mutex());
         other = dataTypeId.namespaceIndex() != 0 &&
-                (d->m_types.optionSetDefinitions.count(dataTypeId) || d->m_types.enumDefinitions.count(dataTypeId));
+                (d->types().optionSetDefinitions.count(dataTypeId) || d->types().enumDefinitions.count(dataTypeId));
     }
     return lookupDefinition<UaStructureDefinitionMap, UaStructureDefinition>(*this, d, dataTypeId,
-                                                                             d->m_types.structureDefinitions, 1, other);
+                                                                             d->types().structureDefinitions, 1, other);
 }
 
 } // namespace UaClientSdk

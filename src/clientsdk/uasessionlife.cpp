@@ -85,9 +85,9 @@ void UaSessionPrivate::reportStatus(UaClient::ServerStatus status)
     OpcUa_UInt32 sessionNumber = 0;
     {
         UaMutexGuard guard(&m_mutex);
-        callback = m_pSessionCallback;
+        callback = m_status.callback;
         clientConnectionId = m_settings.clientConnectionId;
-        sessionNumber = m_sessionNumber;
+        sessionNumber = m_status.sessionNumber;
     }
     LibT::traceInterfaceCall("CALL SessionCallback::connectionStatusChanged (%s) [Session=%u]", statusName(status),
                              sessionNumber);
@@ -98,7 +98,7 @@ void UaSessionPrivate::reportStatus(UaClient::ServerStatus status)
 
 bool UaSessionPrivate::onMonitorThread() const
 {
-    return m_monitorThreadId != 0 && m_monitorThreadId == UaThread::currentThreadId() && isRunning();
+    return m_status.monitorThreadId != 0 && m_status.monitorThreadId == UaThread::currentThreadId() && isRunning();
 }
 
 void UaSessionPrivate::startMonitor()
@@ -166,7 +166,7 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
             securityInfo.serverCertificate = UaByteString(chain[0]);
         }
     }
-    m_pSessionCallback = callback;
+    m_status.callback = callback;
     m_settings.clientConnectionId = connectInfo.clientConnectionId;
 
     if (securityEnabled && securityInfo.CheckServerCertificate) {
@@ -202,9 +202,9 @@ UaStatus UaSessionPrivate::initSession(const UaString& endpointUrl, SessionConne
 UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& connectInfo,
                             SessionSecurityInfo& securityInfo, UaSessionCallback* pSessionCallback)
 {
-    LibT::traceProgramFlow("--> UaSession::connect URL=%s [Session=%u]", endpointUrl.toUtf8(), d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
-    if (d->m_isConnected) {
+    LibT::traceProgramFlow("--> UaSession::connect URL=%s [Session=%u]", endpointUrl.toUtf8(), d->status().sessionNumber);
+    UaMutexGuard guard(&d->mutex());
+    if (d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::connect [ret=OpcUa_BadInternalError] - Server already connected");
         return OpcUa_BadInternalError;
     }
@@ -236,12 +236,12 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
         OpcUa_RequestHeader_Initialize(&requestHeader);
         OpcUa_ResponseHeader responseHeader;
         OpcUa_ResponseHeader_Initialize(&responseHeader);
-        guard.relock(&d->m_mutex);
-        d->m_calls.fillRequestHeader(settings, requestHeader);
-        const OpcUa_Channel channel = d->m_calls.hChannel;
+        guard.relock(&d->mutex());
+        d->calls().fillRequestHeader(settings, requestHeader);
+        const OpcUa_Channel channel = d->calls().hChannel;
         guard.unlock();
         const ServiceRecord& record = serviceRecord(SessionService::CloseSession);
-        ServiceFrameDetail::traceStackCall(record, d->m_sessionNumber);
+        ServiceFrameDetail::traceStackCall(record, d->status().sessionNumber);
         const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
         ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
         OpcUa_RequestHeader_Clear(&requestHeader);
@@ -251,12 +251,11 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
     if (result.isBad() && !connectInfo.RetryInitialConnect) {
         d->disconnectChannel();
     } else if (result.isGood()) {
-        guard.relock(&d->m_mutex);
-        d->m_isConnected = true;
-        d->m_serverStatus = UaClient::Connected;
-        d->m_serverState = 0;
-        d->m_settings.clientConnectionId = connectInfo.clientConnectionId;
-        const TypeDictionaryMode typeMode = d->m_types.typeDictionaryMode;
+        guard.relock(&d->mutex());
+        d->status().connected = true;
+        d->status().serverRunning();
+        d->settings().clientConnectionId = connectInfo.clientConnectionId;
+        const TypeDictionaryMode typeMode = d->types().typeDictionaryMode;
         guard.unlock();
         d->updateNamespaceTable();
         // A new server session: the server types of an earlier one must not decode its values.
@@ -268,11 +267,11 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
     } else {
         d->disconnectChannel();
         result = OpcUa_GoodCompletesAsynchronously;
-        guard.relock(&d->m_mutex);
-        d->m_isConnected = true;
-        d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-        d->m_serverState = 7;
-        d->m_settings.clientConnectionId = connectInfo.clientConnectionId;
+        guard.relock(&d->mutex());
+        d->status().connected = true;
+        d->status().serverStatus = UaClient::ConnectionErrorApiReconnect;
+        d->status().serverState = 7;
+        d->settings().clientConnectionId = connectInfo.clientConnectionId;
         guard.unlock();
         d->reportStatus(UaClient::ConnectionErrorApiReconnect);
         d->startMonitor();
@@ -288,9 +287,9 @@ UaStatus UaSession::beginConnect(const UaString& endpointUrl, SessionConnectInfo
                                  SessionSecurityInfo& securityInfo, UaSessionCallback* pSessionCallback)
 {
     LibT::traceProgramFlow("--> UaSession::beginConnect URL=%s [Session=%u]", endpointUrl.toUtf8(),
-                           d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
-    if (d->m_isConnected) {
+                           d->status().sessionNumber);
+    UaMutexGuard guard(&d->mutex());
+    if (d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::beginConnect [ret=OpcUa_BadInternalError] - Server already connected");
         return OpcUa_BadInternalError;
     }
@@ -306,15 +305,15 @@ UaStatus UaSession::beginConnect(const UaString& endpointUrl, SessionConnectInfo
                                static_cast<unsigned long>(result.statusCode()));
         return result;
     }
-    guard.relock(&d->m_mutex);
+    guard.relock(&d->mutex());
     if (connectInfo.isReverseConnect)
-        d->m_endpoint.reverseConnectState = 1;
-    d->m_endpoint.clientEndpointUrl = connectInfo.clientEndpointUrl;
-    d->m_monitor.initialConnectPending = true;
-    d->m_monitor.reconnectNow = true;
-    d->m_isConnected = true;
-    d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-    d->m_settings.clientConnectionId = connectInfo.clientConnectionId;
+        d->endpoint().reverseConnectState = 1;
+    d->endpoint().clientEndpointUrl = connectInfo.clientEndpointUrl;
+    d->monitor().initialConnectPending = true;
+    d->monitor().reconnectNow = true;
+    d->status().connected = true;
+    d->status().serverStatus = UaClient::ConnectionErrorApiReconnect;
+    d->settings().clientConnectionId = connectInfo.clientConnectionId;
     guard.unlock();
     d->startMonitor();
     LibT::traceProgramFlow("<-- UaSession::beginConnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
@@ -350,10 +349,10 @@ void UaSessionPrivate::resetSession()
 {
     UaMutexGuard guard(&m_mutex);
     m_calls.channelConnected = false;
-    m_isConnected = false;
+    m_status.connected = false;
     wakeMonitor();
-    m_serverStatus = UaClient::Disconnected;
-    m_serverState = 7;
+    m_status.serverStatus = UaClient::Disconnected;
+    m_status.serverState = 7;
     m_settings.clientConnectionId = 0;
     m_calls.requestHandle = 1000000;
     m_publish.resetSetPoint();
@@ -365,7 +364,7 @@ void UaSessionPrivate::resetSession()
         subscription->release();
     }
     m_settings.sessionTimeout = 1200000.0;
-    m_pSessionCallback = nullptr;
+    m_status.callback = nullptr;
     m_monitor.resetWatchdog();
     m_endpoint.endpointUrl = UaString();
     m_endpoint.securityInfo.clearSecurity();
@@ -374,9 +373,9 @@ void UaSessionPrivate::resetSession()
 
 UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean deleteSubscriptions)
 {
-    LibT::traceProgramFlow("--> UaSession::disconnect [Session=%u]", d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
+    LibT::traceProgramFlow("--> UaSession::disconnect [Session=%u]", d->status().sessionNumber);
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::disconnect [ret=OpcUa_BadInernalError] - Server not connected");
         return OpcUa_BadInternalError;
     }
@@ -385,7 +384,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         LibT::traceProgramFlow("<-- UaSession::disconnect [ret=OpcUa_BadInvalidState] - called on the session thread");
         return OpcUa_BadInvalidState;
     }
-    d->m_isConnected = false;
+    d->status().connected = false;
     d->wakeMonitor();
     guard.unlock();
 
@@ -403,30 +402,30 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->waitForTransactionCompletion();
 
     UaStatus result;
-    guard.relock(&d->m_mutex);
-    if (d->m_serverStatus == UaClient::Connected) {
+    guard.relock(&d->mutex());
+    if (d->status().serverStatus == UaClient::Connected) {
         guard.unlock();
         result = d->closeSession(serviceSettings, deleteSubscriptions != OpcUa_False);
     } else {
-        d->m_calls.sessionCreated = false;
-        d->m_monitor.reconnectFailures = 0;
+        d->calls().sessionCreated = false;
+        d->monitor().reconnectFailures = 0;
         guard.unlock();
         LibT::traceError("Error: UaSession::disconnect - connection error - can not call OpcUa_ClientApi_CloseSession");
     }
 
-    guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && d->m_publish.requestsOutstanding(); ++i) {
+    guard.relock(&d->mutex());
+    for (int i = 0; i < 10 && d->publish().requestsOutstanding(); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
     }
-    d->m_serverStatus = UaClient::Disconnected;
+    d->status().serverStatus = UaClient::Disconnected;
     // A server connection taken just before the connected flag was cleared may
     // still be opening; its connected event now finds state 0 and is ignored.
-    const bool reverseOpening = d->m_endpoint.reverseConnectState == 2 && !d->m_calls.channelConnected;
-    const OpcUa_Channel reverseChannel = d->m_calls.hChannel;
-    d->m_endpoint.reverseConnectState = 0;
-    d->m_serverState = 7;
+    const bool reverseOpening = d->endpoint().reverseConnectState == 2 && !d->calls().channelConnected;
+    const OpcUa_Channel reverseChannel = d->calls().hChannel;
+    d->endpoint().reverseConnectState = 0;
+    d->status().serverState = 7;
     guard.unlock();
     if (reverseOpening) {
         // Stops the opening; BadInvalidState when the channel never got a connection.
@@ -437,16 +436,16 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->disconnectChannel();
     d->reportStatus(UaClient::Disconnected);
 
-    guard.relock(&d->m_mutex);
-    for (int i = 0; i < 10 && (d->m_publish.requestsOutstanding() || !d->m_calls.channelDisconnected); ++i) {
+    guard.relock(&d->mutex());
+    for (int i = 0; i < 10 && (d->publish().requestsOutstanding() || !d->calls().channelDisconnected); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
     }
     guard.unlock();
     // The application's subscription objects end with the session.
     d->deleteListedSubscriptions();
-    guard.relock(&d->m_mutex);
+    guard.relock(&d->mutex());
     d->resetSession();
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSession::disconnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
@@ -474,7 +473,7 @@ OpcUa_StatusCode UaSessionPrivate::receivedReverseConnect(OpcUa_Channel channel,
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::receivedReverseConnect");
     UaMutexGuard guard(&m_mutex);
-    if (m_endpoint.reverseConnectState != 2 || !m_isConnected) {
+    if (m_endpoint.reverseConnectState != 2 || !m_status.connected) {
         guard.unlock();
         // Nobody else owns it: left alone it would stay open until the process ends.
         LibT::traceWarning("UaSessionPrivate::receivedReverseConnect - session not waiting, channel closed");
@@ -533,7 +532,7 @@ void UaSessionPrivate::reverseChannelConnected(OpcUa_StatusCode status)
         m_monitor.reconnectNow = true;
         wakeMonitor();
     }
-    UaSessionCallback* callback = m_pSessionCallback;
+    UaSessionCallback* callback = m_status.callback;
     const OpcUa_UInt32 clientConnectionId = m_settings.clientConnectionId;
     guard.unlock();
     dropReverseListener();
@@ -569,16 +568,9 @@ WatchdogVerdict judgeWatchdogRead(UaSessionPrivate* d, OpcUa_StatusCode ret,
         isGoodCode(results[0].StatusCode)) {
         const OpcUa_Variant& value = results[0].Value;
         if (value.Datatype == OpcUa_Types_Int32 && value.ArrayType == OpcUa_VariantArrayType_Scalar) {
-            d->m_serverState = value.Value.Int32;
-            if (d->m_serverState == 4) {
-                if (d->m_isConnected) {
-                    d->m_serverStatus = UaClient::ServerShutdown;
-                    verdict.report = UaClient::ServerShutdown;
-                    verdict.shutdown = true;
-                }
-            } else if (d->m_isConnected && d->m_serverStatus != UaClient::Connected) {
-                d->m_serverStatus = UaClient::Connected;
-                verdict.report = UaClient::Connected;
+            if (d->status().takeServerState(value.Value.Int32)) {
+                verdict.report = d->status().serverStatus;
+                verdict.shutdown = verdict.report == UaClient::ServerShutdown;
             }
         }
         return verdict;
@@ -589,16 +581,10 @@ WatchdogVerdict judgeWatchdogRead(UaSessionPrivate* d, OpcUa_StatusCode ret,
         if (isGoodCode(failure) && oneResult)
             failure = results[0].StatusCode;
     }
-    if (d->m_isConnected && d->m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
-        if (d->m_serverStatus == UaClient::Connected && isWatchdogWarning(failure)) {
-            d->m_serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
-            verdict.report = UaClient::ConnectionWarningWatchdogTimeout;
-        } else {
-            d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-            d->m_serverState = 7;
-            verdict.report = UaClient::ConnectionErrorApiReconnect;
-            verdict.dropChannel = d->m_monitor.automaticReconnect;
-        }
+    if (d->status().watchdogFailed(isWatchdogWarning(failure))) {
+        verdict.report = d->status().serverStatus;
+        verdict.dropChannel =
+            verdict.report == UaClient::ConnectionErrorApiReconnect && d->monitor().automaticReconnect;
     }
     return verdict;
 }
@@ -614,25 +600,23 @@ void UaSessionPrivate::watchdogRead()
     UaMutexGuard guard(&m_mutex);
     ServiceSettings defaults;
     m_calls.fillRequestHeader(defaults, requestHeader);
-    requestHeader.TimeoutHint = m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout
+    requestHeader.TimeoutHint = m_status.serverStatus == UaClient::ConnectionWarningWatchdogTimeout
                                     ? 2 * m_monitor.watchdogTimeout
                                     : m_monitor.watchdogTimeout;
-    if (!m_isConnected) {
+    if (!m_status.connected) {
         OpcUa_RequestHeader_Clear(&requestHeader);
         return;
     }
     if (!m_calls.channelConnected) {
         OpcUa_RequestHeader_Clear(&requestHeader);
-        if (m_serverStatus != UaClient::ConnectionErrorApiReconnect) {
-            m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-            m_serverState = 7;
+        if (m_status.connectionLost()) {
             guard.unlock();
             reportStatus(UaClient::ConnectionErrorApiReconnect);
         }
         return;
     }
     const OpcUa_Channel channel = m_calls.hChannel;
-    const OpcUa_UInt32 sessionNumber = m_sessionNumber;
+    const OpcUa_UInt32 sessionNumber = m_status.sessionNumber;
     guard.unlock();
 
     OpcUa_ReadValueId node;
@@ -684,13 +668,12 @@ namespace {
 // False when a disconnect came meanwhile.
 bool resumeSession(UaSessionPrivate* d)
 {
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected)
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected)
         return false;
-    d->m_publish.requestsLost();
+    d->publish().requestsLost();
     d->calculateSetPointPublishCount(false);
-    d->m_serverStatus = UaClient::Connected;
-    d->m_serverState = 0;
+    d->status().serverRunning();
     guard.unlock();
     d->updateNamespaceTable();
     d->reportStatus(UaClient::Connected);
@@ -706,16 +689,16 @@ void closeUnactivatedSession(UaSessionPrivate* d)
     OpcUa_RequestHeader_Initialize(&requestHeader);
     OpcUa_ResponseHeader responseHeader;
     OpcUa_ResponseHeader_Initialize(&responseHeader);
-    UaMutexGuard guard(&d->m_mutex);
+    UaMutexGuard guard(&d->mutex());
     ServiceSettings defaults;
-    d->m_calls.fillRequestHeader(defaults, requestHeader);
-    d->m_calls.sessionCreated = false;
-    requestHeader.TimeoutHint = d->m_settings.connectTimeout;
-    const OpcUa_Channel channel = d->m_calls.hChannel;
+    d->calls().fillRequestHeader(defaults, requestHeader);
+    d->calls().sessionCreated = false;
+    requestHeader.TimeoutHint = d->settings().connectTimeout;
+    const OpcUa_Channel channel = d->calls().hChannel;
     guard.unlock();
     // This teardown's CALL line reads "[Session = n]".
     const ServiceRecord& record = serviceRecord(SessionService::CloseSession);
-    ServiceFrameDetail::traceStackCall(record, d->m_sessionNumber, true);
+    ServiceFrameDetail::traceStackCall(record, d->status().sessionNumber, true);
     const OpcUa_StatusCode ret = OpcUa_ClientApi_CloseSession(channel, &requestHeader, OpcUa_True, &responseHeader);
     ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
     OpcUa_RequestHeader_Clear(&requestHeader);
@@ -730,7 +713,7 @@ void reportForgotten(UaSessionPrivate* d, UaSubscriptionPrivate* subscription, b
     UaSubscriptionCallback* callback = nullptr;
     OpcUa_UInt32 handle = 0;
     {
-        UaMutexGuard sessionGuard(&d->m_mutex);
+        UaMutexGuard sessionGuard(&d->mutex());
         UaMutexGuard subscriptionGuard(&subscription->m_mutex);
         wasValid = subscription->m_isValid;
         subscription->m_isValid = false;
@@ -740,7 +723,7 @@ void reportForgotten(UaSessionPrivate* d, UaSubscriptionPrivate* subscription, b
     if (!initial && wasValid && callback != nullptr) {
         LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged "
                                  "(OpcUa_BadSubscriptionIdInvalid) [Session=%u][SubId=%u]",
-                                 d->m_sessionNumber, subscription->m_subscriptionId);
+                                 d->status().sessionNumber, subscription->m_subscriptionId);
         callback->subscriptionStatusChanged(handle, OpcUa_BadSubscriptionIdInvalid);
         LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
     }
@@ -751,18 +734,17 @@ void reportForgotten(UaSessionPrivate* d, UaSubscriptionPrivate* subscription, b
 // and tells each valid one. False when a disconnect came meanwhile.
 bool adoptNewSession(UaSessionPrivate* d)
 {
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected)
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected)
         return false;
     // The map's references, kept for telling each one.
-    std::vector<UaSubscriptionPrivate*> forgotten = d->m_publish.forgetSubscriptions();
+    std::vector<UaSubscriptionPrivate*> forgotten = d->publish().forgetSubscriptions();
     d->calculateSetPointPublishCount(false);
-    d->m_serverStatus = UaClient::Connected;
-    d->m_serverState = 0;
-    const bool initial = d->m_monitor.initialConnectPending;
-    d->m_monitor.initialConnectPending = false;
-    const bool haveCallback = d->m_pSessionCallback != nullptr;
-    const TypeDictionaryMode typeMode = d->m_types.typeDictionaryMode;
+    d->status().serverRunning();
+    const bool initial = d->monitor().initialConnectPending;
+    d->monitor().initialConnectPending = false;
+    const bool haveCallback = d->status().callback != nullptr;
+    const TypeDictionaryMode typeMode = d->types().typeDictionaryMode;
     guard.unlock();
     d->updateNamespaceTable();
     d->clearServerTypes();
@@ -783,7 +765,7 @@ bool adoptNewSession(UaSessionPrivate* d)
 UaStatus UaSessionPrivate::reconnect()
 {
     UaMutexGuard guard(&m_mutex);
-    if (!m_isConnected)
+    if (!m_status.connected)
         return OpcUa_BadInvalidState;
     m_monitor.reconnectNow = false;
     UaStatus result;
@@ -821,7 +803,7 @@ UaStatus UaSessionPrivate::reconnect()
 
     if (channelOpened) {
         guard.relock(&m_mutex);
-        if (!m_isConnected)
+        if (!m_status.connected)
             return OpcUa_BadInvalidState;
         ServiceSettings settings;
         settings.callTimeout = m_settings.connectTimeout;
@@ -852,7 +834,7 @@ UaStatus UaSessionPrivate::reconnect()
             guard.relock(&m_mutex);
             m_calls.sessionCreated = false;
             m_monitor.reconnectFailures = 0;
-            if (!m_isConnected)
+            if (!m_status.connected)
                 return OpcUa_BadInvalidState;
             guard.unlock();
             result = createSession();
@@ -880,12 +862,12 @@ UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
     if (now < last)
         return UaDateTime(now); // the clock went back: overdue
     const bool connected =
-        m_serverStatus == UaClient::Connected || m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout;
+        m_status.serverStatus == UaClient::Connected || m_status.serverStatus == UaClient::ConnectionWarningWatchdogTimeout;
     if (!connected && m_monitor.reconnectNow)
         return UaDateTime(now);
     // Overdue once more than the watchdog time has passed.
     OpcUa_Int64 deadline = m_monitor.watchdogDeadline();
-    if (m_serverStatus == UaClient::Connected && m_publish.serving() && m_publish.belowSetPoint()) {
+    if (m_status.serverStatus == UaClient::Connected && m_publish.serving() && m_publish.belowSetPoint()) {
         const OpcUa_Int64 publish = publishStalled ? now + 10 * 10000 : now;
         if (publish < deadline)
             deadline = publish;
@@ -895,22 +877,22 @@ UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
 
 void UaSessionPrivate::run()
 {
-    m_monitorThreadId = UaThread::currentThreadId();
+    m_status.monitorThreadId = UaThread::currentThreadId();
     UaClock* clock = UaClock::current();
-    LibT::traceInterfaceCall("==> UaSessionPrivate::run() [Session=%u]", m_sessionNumber);
+    LibT::traceInterfaceCall("==> UaSessionPrivate::run() [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
     bool publishStalled = false;
-    while (m_isConnected) {
+    while (m_status.connected) {
         const UaDateTime deadline = nextMonitorDeadline(publishStalled);
         guard.unlock();
         clock->waitUntil(m_monitor.waiter, deadline);
         guard.relock(&m_mutex);
-        if (!m_isConnected)
+        if (!m_status.connected)
             break;
 
         publishStalled = false;
-        if (m_publish.serving() && (m_serverStatus == UaClient::Connected ||
-                                        m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout)) {
+        if (m_publish.serving() && (m_status.serverStatus == UaClient::Connected ||
+                                        m_status.serverStatus == UaClient::ConnectionWarningWatchdogTimeout)) {
             guard.unlock();
             sendPublishRequests(false, false);
             guard.relock(&m_mutex);
@@ -918,7 +900,7 @@ void UaSessionPrivate::run()
         }
 
         const bool overdue = m_monitor.watchdogOverdue();
-        if (m_serverStatus == UaClient::Connected || m_serverStatus == UaClient::ConnectionWarningWatchdogTimeout) {
+        if (m_status.serverStatus == UaClient::Connected || m_status.serverStatus == UaClient::ConnectionWarningWatchdogTimeout) {
             if (overdue) {
                 guard.unlock();
                 watchdogRead();
@@ -933,9 +915,9 @@ void UaSessionPrivate::run()
                 guard.unlock();
                 const UaStatus result = reconnect();
                 guard.relock(&m_mutex);
-                if (result.isBad() && m_monitor.givesUpInitialConnect() && m_isConnected) {
-                    m_isConnected = false;
-                    m_serverStatus = UaClient::Disconnected;
+                if (result.isBad() && m_monitor.givesUpInitialConnect() && m_status.connected) {
+                    m_status.connected = false;
+                    m_status.serverStatus = UaClient::Disconnected;
                     guard.unlock();
                     reportStatus(UaClient::Disconnected);
                     guard.relock(&m_mutex);

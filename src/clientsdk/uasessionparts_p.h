@@ -17,6 +17,7 @@
 #include "uasessiondatatypes_p.h"
 #include "uasessionendpoint_p.h"
 #include "uasessionsettings_p.h"
+#include "uasessionstatus_p.h"
 
 #include <uabase/uaarrays.h>
 #include <uabase/uabytestring.h>

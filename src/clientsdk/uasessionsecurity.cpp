@@ -93,7 +93,7 @@ UaStatus UaSessionPrivate::connectChannel()
         }
     }
 
-    UaSessionCallback* callback = m_pSessionCallback;
+    UaSessionCallback* callback = m_status.callback;
     const OpcUa_UInt32 clientConnectionId = m_settings.clientConnectionId;
     guard.unlock();
     if (result.isBad() && callback != nullptr)
@@ -116,11 +116,11 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
     switch (eEvent) {
     case OpcUa_Channel_Event_Disconnected: {
         LibT::traceInfo("UaSession_ChannelConnectionStateChanged to Disconnected");
-        UaMutexGuard guard(&d->m_mutex);
-        d->m_calls.channelConnected = false;
-        d->m_calls.channelDisconnected = true;
-        if (d->m_endpoint.reverseConnectState != 0)
-            d->m_endpoint.reverseConnectState = 1;
+        UaMutexGuard guard(&d->mutex());
+        d->calls().channelConnected = false;
+        d->calls().channelDisconnected = true;
+        if (d->endpoint().reverseConnectState != 0)
+            d->endpoint().reverseConnectState = 1;
         break;
     }
     case OpcUa_Channel_Event_VerifyCertificate: {
@@ -128,10 +128,10 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
         OpcUa_UInt32 clientConnectionId = 0;
         OpcUa_UInt32 sessionNumber = 0;
         {
-            UaMutexGuard guard(&d->m_mutex);
-            callback = d->m_pSessionCallback;
-            clientConnectionId = d->m_settings.clientConnectionId;
-            sessionNumber = d->m_sessionNumber;
+            UaMutexGuard guard(&d->mutex());
+            callback = d->status().callback;
+            clientConnectionId = d->settings().clientConnectionId;
+            sessionNumber = d->status().sessionNumber;
         }
         if (OpcUa_IsBad(uStatus) && callback != nullptr) {
             LibT::traceInterfaceCall("CALL SessionCallback::sslCertificateValidationFailed [Status=0x%08x, Session=%u]",
@@ -151,8 +151,8 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
             d->reverseChannelConnected(uStatus);
         const auto* token = static_cast<const OpcUa_Channel_SecurityToken*>(pArgument);
         if (OpcUa_IsGood(uStatus) && token != nullptr && token->eTokenType == 1 && token->pToken != nullptr) {
-            UaMutexGuard guard(&d->m_mutex);
-            d->m_settings.secureChannelLifetime =
+            UaMutexGuard guard(&d->mutex());
+            d->settings().secureChannelLifetime =
                 static_cast<const OpcUa_ChannelSecurityToken*>(token->pToken)->RevisedLifetime;
         }
         break;
@@ -201,9 +201,9 @@ bool UaSession::onVerificationError(SessionSecurityInfo* securityInfo, OpcUa_Voi
     UaSessionCallback* callback = nullptr;
     OpcUa_UInt32 clientConnectionId = 0;
     {
-        UaMutexGuard guard(&d->m_mutex);
-        callback = d->m_pSessionCallback;
-        clientConnectionId = d->m_settings.clientConnectionId;
+        UaMutexGuard guard(&d->mutex());
+        callback = d->status().callback;
+        clientConnectionId = d->settings().clientConnectionId;
     }
     if (callback == nullptr)
         return false;

@@ -155,14 +155,14 @@ public:
             status = UaStatus(OpcUa_BadConnectionClosed);
             return false;
         }
-        UaMutexGuard guard(&d->m_mutex);
-        if (!d->m_isConnected) {
+        UaMutexGuard guard(&d->mutex());
+        if (!d->status().connected) {
             LibT::traceProgramFlow("<-- %s [StatusCode=OpcUa_BadConnectionClosed] - Server not connected",
                                    m_outer);
             status = UaStatus(OpcUa_BadConnectionClosed);
             return false;
         }
-        if (!d->m_calls.channelConnected) {
+        if (!d->calls().channelConnected) {
             LibT::traceProgramFlow("<-- %s [hr=OpcUa_BadConnectionClosed] - Channel not connected", m_inner);
             status = UaStatus(OpcUa_BadConnectionClosed);
             return false;
@@ -177,10 +177,10 @@ public:
             ++m_s->m_transactionCount;
         }
         if (async)
-            ++d->m_calls.transactionCount;
-        d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
-        channel = d->m_calls.hChannel;
-        const ServerLimits& limits = d->m_serverLimits;
+            ++d->calls().transactionCount;
+        d->calls().fillRequestHeader(serviceSettings, requestHeader);
+        channel = d->calls().hChannel;
+        const ServerLimits& limits = d->serverLimits();
         limit = std::max<OpcUa_UInt32>(1,
                                        std::min(limits.maxOperationsPerServiceCall, limits.maxMonitoredItemsPerCall));
         return true;
@@ -707,8 +707,8 @@ UaStatus UaSubscription::republish(ServiceSettings& serviceSettings, OpcUa_UInt3
     if (isGoodCode(status.statusCode())) {
         UaSessionPrivate* session = d->m_pSession;
         {
-            UaMutexGuard guard(&session->m_mutex);
-            session->m_publish.acknowledge(frame.subscriptionId, message.SequenceNumber);
+            UaMutexGuard guard(&session->mutex());
+            session->publish().acknowledge(frame.subscriptionId, message.SequenceNumber);
         }
         for (OpcUa_Int32 i = 0; i < message.NoOfNotificationData; ++i) {
             OpcUa_ExtensionObject& body = message.NotificationData[i];
@@ -829,11 +829,11 @@ OpcUa_StatusCode listHandler(UaSubscriptionPrivate* s, const char* handler, Resp
     UaSubscriptionCallback* callback = s->m_pCallback;
     subscriptionGuard.unlock();
     LibT::traceProgramFlow("--> UaSubscriptionPrivate::%s [SubId=%u]", handler, id);
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected) {
         s->endTransaction();
-        if (d->m_calls.transactionCount > 0)
-            --d->m_calls.transactionCount;
+        if (d->calls().transactionCount > 0)
+            --d->calls().transactionCount;
         LibT::traceProgramFlow("<-- UaSubscriptionPrivate::%s - already disconnected", handler);
         return OpcUa_Good;
     }

@@ -95,7 +95,7 @@ void UaSessionPrivate::replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId
     if (wasValid && callback != nullptr) {
         LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged (OpcUa_BadUnexpectedError) "
                                  "[Session=%u][SubId=%u]",
-                                 m_sessionNumber, subscriptionId);
+                                 m_status.sessionNumber, subscriptionId);
         callback->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadUnexpectedError));
         LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
     }
@@ -156,8 +156,8 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
     if (!openSubscriptionCall(frame, serviceSettings, pCallback, ppSubscription, status))
         return status;
     OpcUa_UInt32 maxNotifications = subscriptionSettings.maxNotificationsPerPublish;
-    if (maxNotifications == 0 || maxNotifications > d->m_serverLimits.maxArrayLength)
-        maxNotifications = d->m_serverLimits.maxArrayLength;
+    if (maxNotifications == 0 || maxNotifications > d->serverLimits().maxArrayLength)
+        maxNotifications = d->serverLimits().maxArrayLength;
 
     UaSubscription* subscription =
         d->newSubscription(subscriptionSettings, pCallback, clientSubscriptionHandle, publishingEnabled);
@@ -219,9 +219,9 @@ void deleteOnPool(UaSubscription* subscription)
 UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubscription** ppSubscription,
                                        OpcUa_Int32 waitTimeForTransactionCompletion)
 {
-    LibT::traceProgramFlow("--> UaSession::deleteSubscription [Session=%u]", d->m_sessionNumber);
-    UaMutexGuard guard(&d->m_mutex);
-    if (!d->m_isConnected) {
+    LibT::traceProgramFlow("--> UaSession::deleteSubscription [Session=%u]", d->status().sessionNumber);
+    UaMutexGuard guard(&d->mutex());
+    if (!d->status().connected) {
         LibT::traceProgramFlow("<-- UaSession::deleteSubscription [ret=OpcUa_BadConnectionClosed] - Server not "
                                "connected");
         return UaStatus(OpcUa_BadConnectionClosed);
@@ -233,7 +233,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
     }
     UaSubscription* subscription = *ppSubscription;
     // Only objects of this session are looked into: another pointer may be stale.
-    if (!d->m_publish.lists(subscription)) {
+    if (!d->publish().lists(subscription)) {
         LibT::traceError("<-- UaSession::deleteSubscription [ret=OpcUa_BadInvalidArgument] - Subscription pointer not "
                          "valid for this UaSession object");
         return UaStatus(OpcUa_BadInvalidArgument);
@@ -244,8 +244,8 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
                                "of passed subscription is invalid");
         return UaStatus(OpcUa_BadInvalidArgument);
     }
-    d->m_publish.unlist(subscription);
-    ++d->m_calls.transactionCount;
+    d->publish().unlist(subscription);
+    ++d->calls().transactionCount;
 
     // Out of the register; from now on no notification reaches the application.
     OpcUa_UInt32 subscriptionId = 0;
@@ -258,13 +258,13 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
     d->giveUpSubscription(s);
 
     UaStatus status;
-    if (wasValid && d->m_calls.channelConnected) {
+    if (wasValid && d->calls().channelConnected) {
         OpcUa_RequestHeader requestHeader;
         OpcUa_ResponseHeader responseHeader;
         OpcUa_RequestHeader_Initialize(&requestHeader);
         OpcUa_ResponseHeader_Initialize(&responseHeader);
-        d->m_calls.fillRequestHeader(serviceSettings, requestHeader);
-        const OpcUa_Channel channel = d->m_calls.hChannel;
+        d->calls().fillRequestHeader(serviceSettings, requestHeader);
+        const OpcUa_Channel channel = d->calls().hChannel;
         guard.unlock();
 
         OpcUa_Int32 noOfResults = 0;
@@ -274,7 +274,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         const ServiceRecord& record = serviceRecord(SessionService::DeleteSubscription);
         char subscriptionText[24];
         std::snprintf(subscriptionText, sizeof(subscriptionText), " [SubId=%u]", subscriptionId);
-        traceStackCall(record, d->m_sessionNumber, subscriptionText);
+        traceStackCall(record, d->status().sessionNumber, subscriptionText);
         const OpcUa_StatusCode ret =
             OpcUa_ClientApi_DeleteSubscriptions(channel, &requestHeader, 1, &subscriptionId, &responseHeader,
                                                 &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
@@ -289,11 +289,11 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         d->finishServiceCall(serviceSettings, responseHeader, status);
         OpcUa_RequestHeader_Clear(&requestHeader);
         OpcUa_ResponseHeader_Clear(&responseHeader);
-        guard.relock(&d->m_mutex);
+        guard.relock(&d->mutex());
     }
-    if (d->m_calls.transactionCount > 0)
-        --d->m_calls.transactionCount;
-    d->m_publish.forgetAcknowledgements(subscriptionId);
+    if (d->calls().transactionCount > 0)
+        --d->calls().transactionCount;
+    d->publish().forgetAcknowledgements(subscriptionId);
     guard.unlock();
     *ppSubscription = nullptr;
 

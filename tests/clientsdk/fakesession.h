@@ -32,7 +32,7 @@ inline OpcUa_StatusCode openFakeSession(UaClientSdk::UaSessionPrivate*& state)
 {
     state = new UaClientSdk::UaSessionPrivate;
     const OpcUa_StatusCode status = OpcUa_Channel_Connect(
-        state->m_calls.hChannel, "opc.tcp://fake", OpcUa_TransportProfile_UaTcp, nullptr, nullptr, nullptr, nullptr,
+        state->calls().hChannel, "opc.tcp://fake", OpcUa_TransportProfile_UaTcp, nullptr, nullptr, nullptr, nullptr,
         nullptr, nullptr, nullptr, 60000, OpcUa_MessageSecurityMode_None, nullptr, nullptr, 0);
     state->attachActivatedSession(UaNodeId(4711, 0));
     return status;

@@ -193,7 +193,7 @@ TEST_F(DictionaryReaderTest, DictionaryFailingInALaterPassIsDeliveredEmpty)
 
 TEST_F(DictionaryReaderTest, EndlessDictionaryStopsAtTheMaximumByteStringLength)
 {
-    m_state->m_serverLimits.maxByteStringLength = 1000;
+    m_state->serverLimits().maxByteStringLength = 1000;
     serveDictionaries({{"", true}, {"short"}});
     UaDictionaryReader reader(m_session.get(), 300);
     UaByteStringArray values;
@@ -240,7 +240,7 @@ uafake::Answer browseAnswer(const uafake::Request& request, std::function<OpcUa_
 
 TEST_F(DictionaryReaderTest, ListBrowseIsSplitByMaxNodesPerBrowse)
 {
-    m_state->m_serverLimits.maxNodesPerBrowse = 100;
+    m_state->serverLimits().maxNodesPerBrowse = 100;
     uafake::respond(&OpcUa_BrowseRequest_EncodeableType, [](const uafake::Request& request) {
         return browseAnswer(request, [](OpcUa_UInt32) { return OpcUa_Good; });
     });

@@ -225,10 +225,10 @@ protected:
     }
     void setNamespaces(std::initializer_list<const char*> uris)
     {
-        m_state->m_types.namespaceTable.create(static_cast<OpcUa_UInt32>(uris.size()));
+        m_state->types().namespaceTable.create(static_cast<OpcUa_UInt32>(uris.size()));
         OpcUa_UInt32 i = 0;
         for (const char* uri : uris)
-            OpcUa_String_AttachCopy(&m_state->m_types.namespaceTable[i++], uri);
+            OpcUa_String_AttachCopy(&m_state->types().namespaceTable[i++], uri);
     }
     // QueryServers answered with `outputs` arguments: the reset time and one record.
     void answerQuery(int outputs)
@@ -319,10 +319,10 @@ TEST_F(DirectoryTest, NullOrDisconnectedSessionSendsNothing)
     UaDateTime reset;
     UaServerOnNetworks servers;
     EXPECT_EQ(discovery.queryDirectory(settings, nullptr, 0, reset, servers).statusCode(), OpcUa_BadInvalidArgument);
-    m_state->m_serverStatus = UaClient::Disconnected;
+    m_state->status().serverStatus = UaClient::Disconnected;
     EXPECT_EQ(discovery.queryDirectory(settings, m_session.get(), 0, reset, servers).statusCode(),
               OpcUa_BadConnectionClosed);
-    m_state->m_serverStatus = UaClient::Connected;
+    m_state->status().serverStatus = UaClient::Connected;
     EXPECT_TRUE(uafake::requests().empty());
 }
 

@@ -132,8 +132,8 @@ protected:
 TEST_F(NamespaceTableTest, OneReadOfTheArrayAndTheLimitsInTableOrder)
 {
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_settings.internalServiceCallTimeout = 1234;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->settings().internalServiceCallTimeout = 1234;
     }
     EXPECT_EQ(m_session->updateNamespaceTable(), OpcUa_Good);
 
@@ -153,7 +153,7 @@ TEST_F(NamespaceTableTest, OneReadOfTheArrayAndTheLimitsInTableOrder)
     EXPECT_EQ(read.RequestHeader.TimeoutHint, 1234u);
 
     EXPECT_EQ(sessionTable(), m_server.uris);
-    EXPECT_EQ(uafake::namespaceUris(m_state->m_calls.hChannel), m_server.uris);
+    EXPECT_EQ(uafake::namespaceUris(m_state->calls().hChannel), m_server.uris);
 }
 
 // ---- The row rules -----------------------------------------------------------
@@ -238,7 +238,7 @@ TEST_F(NamespaceTableTest, AnEmptyUriReachesTheStackAsAnEmptyText)
     m_server.uris = {"http://opcfoundation.org/UA/", "", "urn:third"};
     ASSERT_EQ(m_session->updateNamespaceTable(), OpcUa_Good);
     EXPECT_EQ(sessionTable(), m_server.uris);
-    EXPECT_EQ(uafake::namespaceUris(m_state->m_calls.hChannel), m_server.uris);
+    EXPECT_EQ(uafake::namespaceUris(m_state->calls().hChannel), m_server.uris);
 }
 
 // ---- Failed updates keep the table --------------------------------------------
@@ -252,7 +252,7 @@ TEST_F(NamespaceTableTest, AFailedReadKeepsTableAndLimitsAndReturnsItsStatus)
     uafake::push(&OpcUa_ReadRequest_EncodeableType, uafake::Answer::transport(OpcUa_BadConnectionClosed));
     EXPECT_EQ(m_session->updateNamespaceTable(), OpcUa_BadConnectionClosed);
     EXPECT_EQ(sessionTable(), before);
-    EXPECT_EQ(uafake::namespaceUris(m_state->m_calls.hChannel), before);
+    EXPECT_EQ(uafake::namespaceUris(m_state->calls().hChannel), before);
     EXPECT_EQ(m_session->maxNodesPerRead(), 100u);
 }
 
@@ -285,7 +285,7 @@ TEST_F(NamespaceTableTest, AStackThatRefusesTheListKeepsBothTables)
     uafake::failNextSetNamespaceUris(OpcUa_BadOutOfMemory);
     EXPECT_EQ(m_session->updateNamespaceTable(), OpcUa_BadOutOfMemory);
     EXPECT_EQ(sessionTable(), before);
-    EXPECT_EQ(uafake::namespaceUris(m_state->m_calls.hChannel), before);
+    EXPECT_EQ(uafake::namespaceUris(m_state->calls().hChannel), before);
 }
 
 } // namespace

@@ -255,13 +255,13 @@ TEST_F(NodesetBrowseImportFakeTest, ASessionNeverConnectedFailsTheFirstBrowse)
 
 TEST_F(NodesetBrowseImportFakeTest, ChunkSizesComeFromTheSessionAndZeroGivesAThousand)
 {
-    m_state->m_serverLimits.maxNodesPerBrowse = 0;
-    m_state->m_serverLimits.maxNodesPerRead = 0;
+    m_state->serverLimits().maxNodesPerBrowse = 0;
+    m_state->serverLimits().maxNodesPerRead = 0;
     NodesetBrowseImport defaults(m_session.get());
     EXPECT_EQ(defaults.maxNodesPerBrowse(), 1000u);
     EXPECT_EQ(defaults.maxNodesPerRead(), 1000u);
-    m_state->m_serverLimits.maxNodesPerBrowse = 5;
-    m_state->m_serverLimits.maxNodesPerRead = 7;
+    m_state->serverLimits().maxNodesPerBrowse = 5;
+    m_state->serverLimits().maxNodesPerRead = 7;
     NodesetBrowseImport limited(m_session.get());
     EXPECT_EQ(limited.maxNodesPerBrowse(), 5u);
     EXPECT_EQ(limited.maxNodesPerRead(), 7u);
@@ -270,7 +270,7 @@ TEST_F(NodesetBrowseImportFakeTest, ChunkSizesComeFromTheSessionAndZeroGivesATho
 
 TEST_F(NodesetBrowseImportFakeTest, ReadValueIdsFollowTheLayoutUpToTheChunkSize)
 {
-    m_state->m_serverLimits.maxNodesPerRead = 2;
+    m_state->serverLimits().maxNodesPerRead = 2;
     NodesetBrowseImport import(m_session.get());
     UaBase::Nodeset nodeset;
     UaBase::BaseNode* buffer[2] = {nodeset.newNode(UaNodeId(1, 1), OpcUa_NodeClass_Variable),

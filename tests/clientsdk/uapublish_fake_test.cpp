@@ -118,17 +118,17 @@ protected:
         m_subscription = new UaSubscriptionPrivate(m_state, &m_recorder, 42);
         m_subscription->m_subscriptionId = 1;
         m_subscription->addRef(); // the test's, as the application's subscription object holds one
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_publish.subscriptions[1] = m_subscription;
-        m_state->m_publish.subscriptionCount = 1;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().subscriptions[1] = m_subscription;
+        m_state->publish().subscriptionCount = 1;
         m_state->calculateSetPointPublishCount(false);
     }
     void TearDown() override
     {
         uafake::release();
         {
-            UaMutexGuard guard(&m_state->m_mutex);
-            m_state->m_isConnected = false;
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->status().connected = false;
         }
         m_state->release();
         m_subscription->release();
@@ -191,11 +191,11 @@ class SetPointTest : public PublishTest, public ::testing::WithParamInterface<Se
 
 TEST_P(SetPointTest, FollowsTheSubscriptionCount)
 {
-    UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_endpoint.urlInUse = GetParam().url;
-    m_state->m_publish.subscriptionCount = GetParam().subscriptions;
+    UaMutexGuard guard(&m_state->mutex());
+    m_state->endpoint().urlInUse = GetParam().url;
+    m_state->publish().subscriptionCount = GetParam().subscriptions;
     m_state->calculateSetPointPublishCount(false);
-    EXPECT_EQ(m_state->m_publish.setPoint, GetParam().setPoint);
+    EXPECT_EQ(m_state->publish().setPoint, GetParam().setPoint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, SetPointTest, ::testing::ValuesIn(kSetPointRows),
@@ -203,30 +203,30 @@ INSTANTIATE_TEST_SUITE_P(Counts, SetPointTest, ::testing::ValuesIn(kSetPointRows
 
 TEST_F(PublishTest, RefusalLowersTheLimitAndANewSubscriptionRaisesItAgain)
 {
-    UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_publish.subscriptionCount = 2;
+    UaMutexGuard guard(&m_state->mutex());
+    m_state->publish().subscriptionCount = 2;
     m_state->calculateSetPointPublishCount(false);
-    ASSERT_EQ(m_state->m_publish.setPoint, 3u);
+    ASSERT_EQ(m_state->publish().setPoint, 3u);
     m_state->calculateSetPointPublishCount(true);
-    EXPECT_EQ(m_state->m_publish.setPoint, 2u);
-    EXPECT_EQ(m_state->m_publish.setPointLimit, 2u);
-    m_state->m_publish.subscriptionCount = 3;
+    EXPECT_EQ(m_state->publish().setPoint, 2u);
+    EXPECT_EQ(m_state->publish().setPointLimit, 2u);
+    m_state->publish().subscriptionCount = 3;
     m_state->calculateSetPointPublishCount(false);
-    EXPECT_EQ(m_state->m_publish.setPoint, 3u);
-    EXPECT_EQ(m_state->m_publish.setPointLimit, 3u);
+    EXPECT_EQ(m_state->publish().setPoint, 3u);
+    EXPECT_EQ(m_state->publish().setPointLimit, 3u);
 }
 
 TEST_F(PublishTest, RefusalAtZeroStaysAtZeroAndKeepsALimit)
 {
-    UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_publish.subscriptionCount = 0;
+    UaMutexGuard guard(&m_state->mutex());
+    m_state->publish().subscriptionCount = 0;
     m_state->calculateSetPointPublishCount(false);
     m_state->calculateSetPointPublishCount(true);
-    EXPECT_EQ(m_state->m_publish.setPoint, 0u);
-    EXPECT_EQ(m_state->m_publish.setPointLimit, 1u);
-    m_state->m_publish.subscriptionCount = 1;
+    EXPECT_EQ(m_state->publish().setPoint, 0u);
+    EXPECT_EQ(m_state->publish().setPointLimit, 1u);
+    m_state->publish().subscriptionCount = 1;
     m_state->calculateSetPointPublishCount(false);
-    EXPECT_EQ(m_state->m_publish.setPoint, 2u); // grows back by one over the limit
+    EXPECT_EQ(m_state->publish().setPoint, 2u); // grows back by one over the limit
 }
 
 TEST_F(PublishTest, SendsUpToTheSetPointAndTheServersRefusalLowersIt)
@@ -241,24 +241,24 @@ TEST_F(PublishTest, SendsUpToTheSetPointAndTheServersRefusalLowersIt)
     uafake::release();
     m_state->waitForTransactionCompletion();
     EXPECT_TRUE(m_hook.contains("Error: Publish failed [status=0x80780000]"));
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_publish.setPoint, 1u);
-    EXPECT_EQ(m_state->m_publish.outstandingRequests, 0u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_EQ(m_state->publish().setPoint, 1u);
+    EXPECT_EQ(m_state->publish().outstandingRequests, 0u);
 }
 
 TEST_F(PublishTest, RefusedBeginKeepsTheAcknowledgementsAndReportsReconnect)
 {
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_publish.pendingAcknowledgements.push_back({1, 3});
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().pendingAcknowledgements.push_back({1, 3});
     }
     uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::transport(OpcUa_BadConnectionClosed));
     m_state->sendPublishRequests(false, false);
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_serverStatus, UaClient::ConnectionErrorApiReconnect);
-    EXPECT_EQ(m_state->m_publish.outstandingRequests, 0u);
-    ASSERT_EQ(m_state->m_publish.pendingAcknowledgements.size(), 1u);
-    EXPECT_EQ(m_state->m_publish.pendingAcknowledgements[0].SequenceNumber, 3u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_EQ(m_state->status().serverStatus, UaClient::ConnectionErrorApiReconnect);
+    EXPECT_EQ(m_state->publish().outstandingRequests, 0u);
+    ASSERT_EQ(m_state->publish().pendingAcknowledgements.size(), 1u);
+    EXPECT_EQ(m_state->publish().pendingAcknowledgements[0].SequenceNumber, 3u);
 }
 
 // ---- Sequence numbers of data messages -------------------------------------------
@@ -331,8 +331,8 @@ TEST_F(PublishTest, KeepAliveCallsKeepAliveAndLeavesTheNumber)
     EXPECT_EQ(m_recorder.keepAlives, 1);
     EXPECT_EQ(last(), 5u);
     EXPECT_TRUE(m_hook.contains("KeepAlive SequenceNumber (6) is contained in AvailableSequenceNumbers"));
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_publish.pendingAcknowledgements.empty());
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().pendingAcknowledgements.empty());
 }
 
 TEST_F(PublishTest, UnknownSubscriptionIsAcknowledgedWithoutCallback)
@@ -342,16 +342,16 @@ TEST_F(PublishTest, UnknownSubscriptionIsAcknowledgedWithoutCallback)
     publishOnce(response);
     EXPECT_TRUE(m_hook.contains("Server sent invalid SubscriptionId 9"));
     EXPECT_TRUE(m_recorder.values.empty());
-    UaMutexGuard guard(&m_state->m_mutex);
-    ASSERT_EQ(m_state->m_publish.pendingAcknowledgements.size(), 1u);
-    EXPECT_EQ(m_state->m_publish.pendingAcknowledgements[0].SubscriptionId, 9u);
+    UaMutexGuard guard(&m_state->mutex());
+    ASSERT_EQ(m_state->publish().pendingAcknowledgements.size(), 1u);
+    EXPECT_EQ(m_state->publish().pendingAcknowledgements[0].SubscriptionId, 9u);
 }
 
 TEST_F(PublishTest, NoSubscriptionDropsThePendingAcknowledgements)
 {
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_publish.pendingAcknowledgements.push_back({1, 3});
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().pendingAcknowledgements.push_back({1, 3});
     }
     uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNoSubscription));
     m_state->sendPublishRequests(false, true);
@@ -359,8 +359,8 @@ TEST_F(PublishTest, NoSubscriptionDropsThePendingAcknowledgements)
     // The expected end of the loop once the last subscription is gone: information, not an error.
     EXPECT_EQ(m_hook.levelOf("Publish ended: no subscription [status=0x80790000]"), UaTrace::Info);
     EXPECT_FALSE(m_hook.contains("Publish failed"));
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_publish.pendingAcknowledgements.empty());
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().pendingAcknowledgements.empty());
 }
 
 TEST_F(PublishTest, DisconnectWaitsForAnOutstandingPublish)
@@ -370,9 +370,9 @@ TEST_F(PublishTest, DisconnectWaitsForAnOutstandingPublish)
     m_state->sendPublishRequests(false, true);
     ASSERT_TRUE(uafake::waitForHeld(1));
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
-        m_state->m_publish.outstandingRequests = 0; // as a reconnection resets it
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->status().connected = false;
+        m_state->publish().outstandingRequests = 0; // as a reconnection resets it
     }
     std::atomic<bool> waited{false};
     std::thread waiter([&] {
@@ -396,9 +396,9 @@ TEST_F(PublishTest, DataReachesTheApplicationInDeliveryOrderWhenTheLaterJobRunsF
     m_state->enqueuePublishResponse(a);
     m_state->enqueuePublishResponse(b);
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_publish.outstandingRequests = 2;
-        m_state->m_publish.inFlight = 2;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().outstandingRequests = 2;
+        m_state->publish().inFlight = 2;
     }
     std::vector<OpcUa_SubscriptionAcknowledgement> none;
     std::thread laterJob([&] { m_state->publishCallback(b, none); });
@@ -497,10 +497,10 @@ TEST_F(PublishTest, RepublishOfAnUnknownSubscriptionGivesItUpOnce)
     m_state->doRepublishAfterReconnect();
     EXPECT_EQ(republishRequests(), (std::vector<OpcUa_UInt32>{1})); // nothing received yet: message 1 first
     EXPECT_EQ(m_recorder.statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadSubscriptionIdInvalid}));
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
-    EXPECT_EQ(m_state->m_publish.subscriptionCount, 0u);
-    EXPECT_EQ(m_state->m_publish.setPoint, 0u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().subscriptions.empty());
+    EXPECT_EQ(m_state->publish().subscriptionCount, 0u);
+    EXPECT_EQ(m_state->publish().setPoint, 0u);
     EXPECT_FALSE(m_subscription->m_isValid);
 }
 
@@ -517,9 +517,9 @@ protected:
             auto* s = new UaSubscriptionPrivate(m_state, &m_others[id - 2], 40 + id);
             s->m_subscriptionId = id;
             s->m_publishingEnabled = id != 2;
-            UaMutexGuard guard(&m_state->m_mutex);
-            m_state->m_publish.subscriptions[id] = s;
-            ++m_state->m_publish.subscriptionCount;
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->publish().subscriptions[id] = s;
+            ++m_state->publish().subscriptionCount;
         }
     }
 
@@ -563,9 +563,9 @@ TEST_F(CheckTest, NoSubscriptionAsksEachGroupAndGivesUpTheUnknown)
     EXPECT_TRUE(m_recorder.statusChanges.empty());
     EXPECT_EQ(m_others[0].statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadNoSubscription}));
     EXPECT_EQ(m_others[1].statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadSubscriptionIdInvalid}));
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_publish.subscriptions.size(), 1u);
-    EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_EQ(m_state->publish().subscriptions.size(), 1u);
+    EXPECT_EQ(m_state->publish().subscriptionCount, 1u);
 }
 
 TEST_F(CheckTest, ShortResultListGivesNothingUp)

@@ -217,8 +217,8 @@ protected:
     UaStatus beginConnect() { return m_session->beginConnect(kEndpointUrl, m_info, m_security, &m_recorder); }
     OpcUa_Channel sessionChannel()
     {
-        UaMutexGuard guard(&d->m_mutex);
-        return d->m_calls.hChannel;
+        UaMutexGuard guard(&d->mutex());
+        return d->calls().hChannel;
     }
     // The one accept armed for the client URL.
     OpcUa_Channel armed()
@@ -406,7 +406,7 @@ TEST_F(ReverseFakeTest, DisconnectRacingAReverseHelloCompletesEveryTime)
         // own, waits for it in the ReverseHello and disconnect waits for it too.
         const bool meet = round % 3 == 0;
         if (meet)
-            d->m_mutex.lock();
+            d->mutex().lock();
         std::thread server([accept, round, meet] {
             if (!meet)
                 std::this_thread::sleep_for(std::chrono::microseconds(100 * (round % 6)));
@@ -422,7 +422,7 @@ TEST_F(ReverseFakeTest, DisconnectRacingAReverseHelloCompletesEveryTime)
         });
         if (meet) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            d->m_mutex.unlock();
+            d->mutex().unlock();
         }
         if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             std::fprintf(stderr, "disconnect hangs against a ReverseHello in round %d\n", round);

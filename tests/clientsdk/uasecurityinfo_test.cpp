@@ -157,8 +157,8 @@ TEST_P(ServerCertificateVerdict, TheSessionIgnoresOnlySwitchedOffProblemsOrWhatT
     const VerifyRow& row = GetParam();
     UaSessionPrivate* state = new UaSessionPrivate;
     sectest::RecordingCallback callback;
-    state->m_pSessionCallback = &callback;
-    state->m_settings.clientConnectionId = 7;
+    state->status().callback = &callback;
+    state->settings().clientConnectionId = 7;
     {
         UaSession session(state);
         SessionSecurityInfo info;

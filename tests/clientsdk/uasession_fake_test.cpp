@@ -376,10 +376,10 @@ TEST_P(PreconditionTest, RefusesWithItsStatusAndLineAndSendsNothing)
         EXPECT_EQ(row.call(*m_session, true).statusCode(), OpcUa_BadNothingToDo);
         EXPECT_TRUE(m_hook.contains(prefix + " [ret=OpcUa_BadNothingToDo] - " + row.emptyText));
     }
-    m_state->m_calls.channelConnected = false;
+    m_state->calls().channelConnected = false;
     EXPECT_EQ(row.call(*m_session, false).statusCode(), OpcUa_BadConnectionClosed);
     EXPECT_TRUE(m_hook.contains(prefix + " [ret=OpcUa_BadConnectionClosed] - Channel not connected"));
-    m_state->m_isConnected = false;
+    m_state->status().connected = false;
     if (row.browseKind) {
         EXPECT_EQ(row.call(*m_session, false).statusCode(), OpcUa_BadInternalError);
         EXPECT_TRUE(m_hook.contains(prefix + " [OpcUa_BadInternalError] - Server not connected"));
@@ -388,8 +388,8 @@ TEST_P(PreconditionTest, RefusesWithItsStatusAndLineAndSendsNothing)
         EXPECT_TRUE(m_hook.contains(prefix + " [ret=OpcUa_BadConnectionClosed] - Server not connected"));
     }
     EXPECT_TRUE(uafake::requests().empty());
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
-    EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u);
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
+    EXPECT_EQ(m_state->calls().requestHandle, 1000000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMethod, PreconditionTest, ::testing::ValuesIn(kPreconditionRows),
@@ -400,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(EveryMethod, PreconditionTest, ::testing::ValuesIn(kPre
 TEST_F(FakeSessionTest, HandlesWrapToTheStartValueAndTheTimeoutHintIsTheDefault)
 {
     uafake::respond(&OpcUa_ReadRequest_EncodeableType, [](const uafake::Request& r) { return readValues(r); });
-    m_state->m_calls.requestHandle = 4294967295u;
+    m_state->calls().requestHandle = 4294967295u;
     UaReadValueIds ids;
     fillNodes(ids, 1);
     ServiceSettings settings;
@@ -511,7 +511,7 @@ TEST_F(FakeSessionTest, ChunkedRegisterNodesLeavesTheReturnedTimestampAsItWas)
 TEST_F(FakeSessionTest, ReadOf2500AtLimit1000IsSentAs1000And1000And500WithFreshHandles)
 {
     uafake::respond(&OpcUa_ReadRequest_EncodeableType, [](const uafake::Request& r) { return readValues(r); });
-    m_state->m_serverLimits.maxNodesPerRead = 1000;
+    m_state->serverLimits().maxNodesPerRead = 1000;
     UaReadValueIds ids;
     fillNodes(ids, 2500);
     ServiceSettings settings;
@@ -619,7 +619,7 @@ TEST_F(FakeSessionTest, ASecondChunkOf999ResultsFailsTheCallButKeepsTheFirstChun
     std::atomic<int> chunk{0};
     uafake::respond(&OpcUa_ReadRequest_EncodeableType,
                     [&chunk](const uafake::Request& r) { return readValues(r, chunk++ == 1 ? 1 : 0); });
-    m_state->m_serverLimits.maxNodesPerRead = 1000;
+    m_state->serverLimits().maxNodesPerRead = 1000;
     UaReadValueIds ids;
     fillNodes(ids, 2500);
     ServiceSettings settings;
@@ -634,15 +634,15 @@ TEST_F(FakeSessionTest, ASecondChunkOf999ResultsFailsTheCallButKeepsTheFirstChun
         ASSERT_EQ(values[i].Value.Value.Int32, static_cast<OpcUa_Int32>(i)) << i;
     for (OpcUa_UInt32 i = 1000; i < 2500; ++i)
         ASSERT_EQ(values[i].StatusCode, OpcUa_BadStructureMissing) << i;
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
 }
 
 TEST_F(FakeSessionTest, ConnectionLostBetweenChunksEndsWithBadConnectionClosedAndKeepsTheDoneChunks)
 {
     UaSessionPrivate* state = m_state;
     uafake::respond(&OpcUa_ReadRequest_EncodeableType, [state](const uafake::Request& r) {
-        UaMutexGuard guard(&state->m_mutex);
-        state->m_calls.channelConnected = false; // as the channel's disconnect event would
+        UaMutexGuard guard(&state->mutex());
+        state->calls().channelConnected = false; // as the channel's disconnect event would
         return readValues(r);
     });
     m_session->setMaxOperationsPerServiceCall(3);
@@ -1006,7 +1006,7 @@ TEST_F(FakeSessionTest, ConcurrentReadsGetDistinctHandles)
     for (const uafake::RequestPtr& r : uafake::requests())
         handles.insert(r->header().RequestHandle);
     EXPECT_EQ(handles.size(), static_cast<size_t>(threads * perThread));
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
 }
 
 TEST_F(FakeSessionTest, TheTransactionWaitEndsOnlyAfterAHeldCallIsReleased)

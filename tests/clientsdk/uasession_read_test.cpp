@@ -75,8 +75,8 @@ TEST_F(SessionReadTest, LongListsAreReadInChunksOfTheSessionLimit)
     EXPECT_TRUE(status.isGood());
     expectInOrder(values, 25);
     EXPECT_FALSE(settings.returnedTimestamp.isNull());
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
-    EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u + 1 + 5); // one refused call, then five chunks
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
+    EXPECT_EQ(m_state->calls().requestHandle, 1000000u + 1 + 5); // one refused call, then five chunks
 }
 
 TEST_F(SessionReadTest, PreconditionsRefuseBeforeAnythingIsSent)
@@ -94,14 +94,14 @@ TEST_F(SessionReadTest, PreconditionsRefuseBeforeAnythingIsSent)
     EXPECT_FALSE(settings.returnedTimestamp.isNull());
 
     fill(ids, 2);
-    m_state->m_calls.channelConnected = false;
+    m_state->calls().channelConnected = false;
     EXPECT_EQ(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
               OpcUa_BadConnectionClosed);
-    m_state->m_isConnected = false;
+    m_state->status().connected = false;
     EXPECT_EQ(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).statusCode(),
               OpcUa_BadConnectionClosed);
-    EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u);
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
+    EXPECT_EQ(m_state->calls().requestHandle, 1000000u);
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
 }
 
 TEST(RequestHeaderTest, HandlesWrapToTheStartValueAndSettingsFillTheHeader)
@@ -117,9 +117,9 @@ TEST(RequestHeaderTest, HandlesWrapToTheStartValueAndSettingsFillTheHeader)
             OpcUa_UInt32 sent;
         } rows[] = {{1000000, 1000001}, {4294967295u, 1000000}, {7, 8}};
         for (const auto& row : rows) {
-            state->m_calls.requestHandle = row.counter;
+            state->calls().requestHandle = row.counter;
             OpcUa_RequestHeader_Initialize(&header);
-            state->m_calls.fillRequestHeader(settings, header);
+            state->calls().fillRequestHeader(settings, header);
             EXPECT_EQ(header.RequestHandle, row.sent) << row.counter;
             EXPECT_EQ(header.TimeoutHint, 10000u);
             EXPECT_EQ(header.ReturnDiagnostics, 0u);
@@ -130,9 +130,9 @@ TEST(RequestHeaderTest, HandlesWrapToTheStartValueAndSettingsFillTheHeader)
         settings.auditEntryId = "audit";
         settings.callTimeout = 250;
         OpcUa_RequestHeader_Initialize(&header);
-        state->m_calls.fillRequestHeader(settings, header);
+        state->calls().fillRequestHeader(settings, header);
         EXPECT_EQ(header.RequestHandle, 42u);
-        EXPECT_EQ(state->m_calls.requestHandle, 8u); // a given handle uses no counter value
+        EXPECT_EQ(state->calls().requestHandle, 8u); // a given handle uses no counter value
         EXPECT_EQ(header.TimeoutHint, 250u);
         EXPECT_STREQ(OpcUa_String_GetRawString(&header.AuditEntryId), "audit");
         OpcUa_RequestHeader_Clear(&header);
@@ -183,7 +183,7 @@ TEST_F(SessionReadTest, BrowseFollowsContinuationPointsToTheWholeFolder)
     EXPECT_TRUE(m_session->browseNext(settings, OpcUa_True, continuationPoint, references).isGood());
     EXPECT_LE(continuationPoint.length(), 0);
     EXPECT_EQ(references.length(), 0u);
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
 }
 
 TEST_F(SessionReadTest, BrowseOfAnUnknownNodeReturnsItsStatus)
@@ -198,7 +198,7 @@ TEST_F(SessionReadTest, BrowseOfAnUnknownNodeReturnsItsStatus)
                   .statusCode(),
               OpcUa_BadNodeIdUnknown);
     EXPECT_TRUE(settings.returnedTimestamp.isNull());
-    m_state->m_isConnected = false;
+    m_state->status().connected = false;
     EXPECT_EQ(m_session->browse(settings, UaNodeId(85, 0), context, continuationPoint, references).statusCode(),
               OpcUa_BadInternalError);
 }
@@ -277,7 +277,7 @@ TEST_F(SessionReadTest, CallReturnsTheOutputArgumentsAndTheMethodStatus)
     EXPECT_TRUE(status.isBad());
     EXPECT_EQ(result.status.statusCode(), status.statusCode());
     EXPECT_EQ(result.outputArguments.length(), 0u);
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
 }
 
 } // namespace
@@ -299,7 +299,7 @@ TEST_F(SessionReadTest, RegisterNodesInChunksKeepsTheOrder)
     for (OpcUa_UInt32 i = 0; i < 10; ++i)
         EXPECT_EQ(registered[i].Identifier.Numeric, kNodes[i]) << i;
     EXPECT_TRUE(settings.returnedTimestamp.isNull()); // chunked: left as it was
-    EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u + 4); // 3/3/3/1
+    EXPECT_EQ(m_state->calls().requestHandle, 1000000u + 4); // 3/3/3/1
 }
 
 } // namespace
@@ -320,7 +320,7 @@ TEST_F(SessionReadTest, Read250NodesInChunksOfTheOperationLimit)
     m_session->setMaxOperationsPerServiceCall(100);
     ASSERT_TRUE(m_session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).isGood());
     expectInOrder(values, 250);
-    EXPECT_EQ(m_state->m_calls.requestHandle, 1000000u + 1 + 3);
+    EXPECT_EQ(m_state->calls().requestHandle, 1000000u + 1 + 3);
 
     // Translate and unregister follow the same limit.
     UaBrowsePaths paths;
@@ -348,7 +348,7 @@ TEST_F(SessionReadTest, Read250NodesInChunksOfTheOperationLimit)
     for (OpcUa_UInt32 i = 0; i < 150; ++i)
         nodes[i].Identifier.Numeric = kNodes[i % kNodeCount];
     EXPECT_TRUE(m_session->unregisterNodes(settings, nodes).isGood());
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
 }
 
 // The history of s=Demo.History holds 0 .. 24; ten values per call need three calls.
@@ -382,7 +382,7 @@ TEST_F(SessionReadTest, RawHistoryReadFollowsItsContinuationPointsToTheEnd)
     ASSERT_EQ(seen.size(), 25u);
     for (size_t i = 0; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], static_cast<double>(i));
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
 }
 
 } // namespace

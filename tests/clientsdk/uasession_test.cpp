@@ -33,21 +33,21 @@ TEST_F(SessionTest, LiveSessionsNeverShareANumberAndThePoolFollowsTheLiveCount)
     EXPECT_EQ(UaSessionPrivate::callbackThreadPool(), nullptr);
     UaSessionPrivate* first = new UaSessionPrivate;
     UaSessionPrivate* second = new UaSessionPrivate;
-    EXPECT_EQ(first->m_sessionNumber, 1u);
-    EXPECT_EQ(second->m_sessionNumber, 2u);
+    EXPECT_EQ(first->status().sessionNumber, 1u);
+    EXPECT_EQ(second->status().sessionNumber, 2u);
     EXPECT_NE(UaSessionPrivate::callbackThreadPool(), nullptr);
     first->release();
     EXPECT_EQ(UaSessionPrivate::liveSessionCount(), 1u);
     EXPECT_NE(UaSessionPrivate::callbackThreadPool(), nullptr);
     UaSessionPrivate* third = new UaSessionPrivate;
-    EXPECT_EQ(third->m_sessionNumber, 3u); // 2 is still in use
+    EXPECT_EQ(third->status().sessionNumber, 3u); // 2 is still in use
     second->release();
     third->release();
     EXPECT_EQ(UaSessionPrivate::liveSessionCount(), 0u);
     EXPECT_EQ(UaSessionPrivate::callbackThreadPool(), nullptr);
 
     UaSessionPrivate* again = new UaSessionPrivate;
-    EXPECT_EQ(again->m_sessionNumber, 1u); // numbers repeat once their sessions are gone
+    EXPECT_EQ(again->status().sessionNumber, 1u); // numbers repeat once their sessions are gone
     again->release();
 }
 
@@ -93,7 +93,7 @@ TEST_F(SessionTest, InitialValues)
 TEST_F(SessionTest, SettersClampTheirValues)
 {
     UaSessionPrivate* state = new UaSessionPrivate;
-    state->m_settings.sessionTimeout = 8000.0;
+    state->settings().sessionTimeout = 8000.0;
     {
         UaSession session(state);
         const struct

@@ -179,7 +179,7 @@ protected:
         uafake::reset();
         qvtest::startTraceCapture(m_hook);
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
-        m_state->m_pSessionCallback = &m_recorder;
+        m_state->status().callback = &m_recorder;
         m_session.reset(new UaSession(m_state));
     }
     void TearDown() override
@@ -195,8 +195,8 @@ protected:
 
     OpcUa_UInt32 transactionCount()
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        return m_state->m_calls.transactionCount;
+        UaMutexGuard guard(&m_state->mutex());
+        return m_state->calls().transactionCount;
     }
 
     UaStatus beginRead(OpcUa_UInt32 nodes, OpcUa_UInt32 transactionId)
@@ -332,14 +332,14 @@ TEST_F(AsyncFakeTest, PreconditionsSendAndCountNothing)
     EXPECT_TRUE(
         m_hook.contains("<-- UaSession::beginDeleteNodes [ret=OpcUa_BadNothingToDo] - Empty delete array passed"));
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_calls.channelConnected = false;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->calls().channelConnected = false;
     }
     EXPECT_EQ(beginRead(1, 1).statusCode(), OpcUa_BadConnectionClosed);
     EXPECT_TRUE(m_hook.contains("<-- UaSession::beginRead [ret=OpcUa_BadConnectionClosed] - Channel not connected"));
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->status().connected = false;
     }
     MethodCallRequest request;
     EXPECT_EQ(m_session->beginCall(settings, request, 1).statusCode(), OpcUa_BadConnectionClosed);
@@ -390,8 +390,8 @@ TEST_F(AsyncFakeTest, ResponseAfterDisconnectBeganCallsNoSlot)
     ASSERT_EQ(beginRead(1, 3).statusCode(), OpcUa_Good);
     ASSERT_TRUE(uafake::waitForHeld(1));
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->status().connected = false;
     }
     EXPECT_EQ(transactionCount(), 1u);
     uafake::release();

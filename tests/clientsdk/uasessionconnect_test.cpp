@@ -222,9 +222,9 @@ public:
     {
         uafake::reset();
         d = new UaSessionPrivate;
-        d->m_pSessionCallback = &callback;
-        d->m_settings.clientConnectionId = 3;
-        d->m_endpoint.endpointUrl = "opc.tcp://localhost:4840";
+        d->status().callback = &callback;
+        d->settings().clientConnectionId = 3;
+        d->endpoint().endpointUrl = "opc.tcp://localhost:4840";
         uafake::respond(&OpcUa_CloseSessionRequest_EncodeableType, [](const uafake::Request&) {
             auto* out = uafake::create<OpcUa_CloseSessionResponse>(&OpcUa_CloseSessionResponse_EncodeableType);
             return uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, out);
@@ -276,26 +276,26 @@ public:
 
 TEST_F(ConnectTest, SchemesChooseProfileAndStoreCaseSensitively)
 {
-    d->m_endpoint.endpointUrl = "https://localhost:443";
+    d->endpoint().endpointUrl = "https://localhost:443";
     ASSERT_EQ(d->connectChannel().statusCode(), OpcUa_Good);
     std::vector<uafake::ConnectCall> calls = uafake::connectCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].transportProfile, "http://opcfoundation.org/UA-Profile/Transport/https-uabinary");
-    EXPECT_EQ(calls[0].pkiConfig, d->m_endpoint.securityInfo.httpsStoreConfiguration());
-    EXPECT_EQ(d->m_endpoint.urlInUse, UaString("https://localhost:443"));
+    EXPECT_EQ(calls[0].pkiConfig, d->endpoint().securityInfo.httpsStoreConfiguration());
+    EXPECT_EQ(d->endpoint().urlInUse, UaString("https://localhost:443"));
 
     UaSessionPrivate* other = new UaSessionPrivate;
-    other->m_pSessionCallback = &callback;
-    other->m_endpoint.endpointUrl = "OPC.TCP://localhost:4840";
+    other->status().callback = &callback;
+    other->endpoint().endpointUrl = "OPC.TCP://localhost:4840";
     EXPECT_EQ(other->connectChannel().statusCode(), OpcUa_BadInvalidArgument);
     EXPECT_EQ(uafake::connectCalls().size(), 1u); // no stack call for it
     EXPECT_EQ(callback.errors, std::vector<ConnectError>({ConnectError(1, OpcUa_BadInvalidArgument, false)}));
-    other->m_endpoint.endpointUrl = "opc.tcp://localhost:4840";
+    other->endpoint().endpointUrl = "opc.tcp://localhost:4840";
     EXPECT_EQ(other->connectChannel().statusCode(), OpcUa_Good);
     calls = uafake::connectCalls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].transportProfile, "http://opcfoundation.org/UA-Profile/Transport/uatcp-uasc-uabinary");
-    EXPECT_EQ(calls[1].pkiConfig, other->m_endpoint.securityInfo.certificateStoreConfiguration());
+    EXPECT_EQ(calls[1].pkiConfig, other->endpoint().securityInfo.certificateStoreConfiguration());
     EXPECT_EQ(calls[1].securityPolicy, kNone);
     EXPECT_EQ(calls[1].mode, OpcUa_MessageSecurityMode_None);
     other->release();
@@ -303,9 +303,9 @@ TEST_F(ConnectTest, SchemesChooseProfileAndStoreCaseSensitively)
 
 TEST_F(ConnectTest, AlternativeUrlsAreTriedInOrderAndOnlyTotalFailureIsReported)
 {
-    d->m_endpoint.alternativeEndpointUrls.create(2);
-    UaString("opc.tcp://alt1:4840").copyTo(&d->m_endpoint.alternativeEndpointUrls[0]);
-    UaString("opc.tcp://alt2:4840").copyTo(&d->m_endpoint.alternativeEndpointUrls[1]);
+    d->endpoint().alternativeEndpointUrls.create(2);
+    UaString("opc.tcp://alt1:4840").copyTo(&d->endpoint().alternativeEndpointUrls[0]);
+    UaString("opc.tcp://alt2:4840").copyTo(&d->endpoint().alternativeEndpointUrls[1]);
     uafake::pushConnectResult(OpcUa_BadConnectionRejected);
     uafake::pushConnectResult(OpcUa_BadTimeout);
     ASSERT_EQ(d->connectChannel().statusCode(), OpcUa_Good);
@@ -313,10 +313,10 @@ TEST_F(ConnectTest, AlternativeUrlsAreTriedInOrderAndOnlyTotalFailureIsReported)
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].url, "opc.tcp://localhost:4840");
     EXPECT_EQ(calls[2].url, "opc.tcp://alt2:4840");
-    EXPECT_EQ(d->m_endpoint.urlInUse, UaString("opc.tcp://alt2:4840"));
+    EXPECT_EQ(d->endpoint().urlInUse, UaString("opc.tcp://alt2:4840"));
     EXPECT_TRUE(callback.errors.empty());
-    EXPECT_TRUE(d->m_calls.channelConnected);
-    EXPECT_FALSE(d->m_calls.channelDisconnected);
+    EXPECT_TRUE(d->calls().channelConnected);
+    EXPECT_FALSE(d->calls().channelDisconnected);
 
     // Still in use: nothing is tried.
     sectest::TraceRecorder trace;
@@ -329,12 +329,12 @@ TEST_F(ConnectTest, AlternativeUrlsAreTriedInOrderAndOnlyTotalFailureIsReported)
 TEST_F(ConnectTest, ARefusedOnlyUrlIsReportedOnceWithTheStacksCode)
 {
     uafake::pushConnectResult(OpcUa_BadConnectionRejected);
-    const OpcUa_UInt32 lifetime = d->m_settings.secureChannelLifetime;
+    const OpcUa_UInt32 lifetime = d->settings().secureChannelLifetime;
     EXPECT_EQ(d->connectChannel().statusCode(), OpcUa_BadConnectionRejected);
     EXPECT_EQ(callback.errors, std::vector<ConnectError>({ConnectError(1, OpcUa_BadConnectionRejected, false)}));
-    EXPECT_EQ(d->m_settings.secureChannelLifetime, lifetime);
-    EXPECT_TRUE(d->m_endpoint.urlInUse.isEmpty());
-    EXPECT_FALSE(d->m_calls.channelConnected);
+    EXPECT_EQ(d->settings().secureChannelLifetime, lifetime);
+    EXPECT_TRUE(d->endpoint().urlInUse.isEmpty());
+    EXPECT_FALSE(d->calls().channelConnected);
 }
 
 struct TokenRow
@@ -350,13 +350,13 @@ class ChannelToken : public ConnectTest, public ::testing::WithParamInterface<To
 
 TEST_P(ChannelToken, OnlyAKindOneTokenRevisesTheLifetime)
 {
-    d->m_settings.secureChannelLifetime = 600000;
+    d->settings().secureChannelLifetime = 600000;
     uafake::ConnectScript script;
     script.revisedLifetime = 120000;
     script.tokenType = GetParam().tokenType;
     uafake::scriptConnect(script);
     ASSERT_EQ(d->connectChannel().statusCode(), OpcUa_Good);
-    EXPECT_EQ(d->m_settings.secureChannelLifetime, GetParam().expected);
+    EXPECT_EQ(d->settings().secureChannelLifetime, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ChannelToken,
@@ -430,7 +430,7 @@ TEST_F(ConnectTest, UnsecuredCreationRunsNoChecksAndAdoptsCertificateAndEndpoint
     script.endpointUrls = {"opc.tcp://a:1", "opc.tcp://b:2"};
     serve(script, kNone);
     secure(kNone, "");
-    d->m_settings.sessionTimeout = 10000.0;
+    d->settings().sessionTimeout = 10000.0;
     ASSERT_EQ(connectAndCreate().statusCode(), OpcUa_Good);
     const auto sent = uafake::requests(&OpcUa_CreateSessionRequest_EncodeableType);
     ASSERT_EQ(sent.size(), 1u);
@@ -440,14 +440,14 @@ TEST_F(ConnectTest, UnsecuredCreationRunsNoChecksAndAdoptsCertificateAndEndpoint
     ASSERT_EQ(request.ClientNonce.Length, 32);
     const UaByteString first(request.ClientNonce);
     EXPECT_NE(first, UaByteString(32, std::vector<OpcUa_Byte>(32, 0).data()));
-    EXPECT_EQ(d->m_settings.sessionTimeout, 30000.0);
-    EXPECT_TRUE(d->m_calls.sessionCreated);
-    EXPECT_EQ(d->m_calls.sessionId.identifierNumeric(), 4711u);
-    EXPECT_EQ(d->m_endpoint.securityInfo.serverCertificate, sectest::readFile(pki("certs/server.der")));
-    EXPECT_EQ(d->m_endpoint.serverEndpoints.length(), 2u);
+    EXPECT_EQ(d->settings().sessionTimeout, 30000.0);
+    EXPECT_TRUE(d->calls().sessionCreated);
+    EXPECT_EQ(d->calls().sessionId.identifierNumeric(), 4711u);
+    EXPECT_EQ(d->endpoint().securityInfo.serverCertificate, sectest::readFile(pki("certs/server.der")));
+    EXPECT_EQ(d->endpoint().serverEndpoints.length(), 2u);
     EXPECT_TRUE(callback.errors.empty());
-    OpcUa_Channel_Disconnect(d->m_calls.hChannel);
-    d->m_calls.channelDisconnected = true;
+    OpcUa_Channel_Disconnect(d->calls().hChannel);
+    d->calls().channelDisconnected = true;
     ASSERT_EQ(connectAndCreate().statusCode(), OpcUa_Good);
     const auto again = uafake::requests(&OpcUa_CreateSessionRequest_EncodeableType);
     ASSERT_EQ(again.size(), 2u);
@@ -472,10 +472,10 @@ TEST_P(WatchdogAfterCreation, IsAtMostHalfTheRevisedTimeoutAndAtLeast1000)
     script.revisedTimeout = GetParam().revisedTimeout;
     serve(script, kNone);
     secure(kNone);
-    d->m_monitor.watchdogTime = 5000;
+    d->monitor().watchdogTime = 5000;
     ASSERT_EQ(connectAndCreate().statusCode(), OpcUa_Good);
-    EXPECT_EQ(d->m_settings.sessionTimeout, GetParam().revisedTimeout);
-    EXPECT_EQ(d->m_monitor.watchdogTime, GetParam().watchdog);
+    EXPECT_EQ(d->settings().sessionTimeout, GetParam().revisedTimeout);
+    EXPECT_EQ(d->monitor().watchdogTime, GetParam().watchdog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WatchdogAfterCreation,
@@ -504,8 +504,8 @@ TEST_F(ConnectTest, AServerClockMoreThanThirtyMinutesOffIsWarned)
         EXPECT_EQ(connectAndCreate().statusCode(), OpcUa_Good);
         EXPECT_EQ(trace.count(2, "is more than 30 Minutes distinct from local system time"), row.warnings)
             << row.offset;
-        OpcUa_Channel_Disconnect(d->m_calls.hChannel);
-        d->m_calls.channelDisconnected = true;
+        OpcUa_Channel_Disconnect(d->calls().hChannel);
+        d->calls().channelDisconnected = true;
     }
     UaClock::setCurrent(nullptr);
 }
@@ -528,7 +528,7 @@ class CreateSessionCheck : public ConnectTest, public ::testing::WithParamInterf
 TEST_P(CreateSessionCheck, FailsIsSwitchedOffOrOverriddenAndClosesTheSession)
 {
     const CheckRow& row = GetParam();
-    d->m_endpoint.urlInUse = "";
+    d->endpoint().urlInUse = "";
     secure(kSha256);
     if (row.session)
         row.session(*this);
@@ -540,9 +540,9 @@ TEST_P(CreateSessionCheck, FailsIsSwitchedOffOrOverriddenAndClosesTheSession)
     EXPECT_EQ(connectAndCreate().statusCode(), row.expected);
     EXPECT_EQ(callback.errors, row.errors);
     EXPECT_EQ(closeRequests(), row.closed ? 1u : 0u);
-    EXPECT_EQ(d->m_calls.sessionCreated, row.expected == OpcUa_Good);
+    EXPECT_EQ(d->calls().sessionCreated, row.expected == OpcUa_Good);
     if (row.expected == OpcUa_Good) {
-        EXPECT_EQ(d->m_calls.serverNonce.length(), script.nonceLength);
+        EXPECT_EQ(d->calls().serverNonce.length(), script.nonceLength);
         // The client nonce is random under security.
         const auto& nonce = uafake::requests(&OpcUa_CreateSessionRequest_EncodeableType)[0]
                                 ->as<OpcUa_CreateSessionRequest>()
@@ -583,7 +583,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"C_switchedOff", nullptr,
                  [](ConnectTest& t) {
                      url(t, "opc.tcp://plant7:4840");
-                     t.d->m_endpoint.securityInfo.DisableErrorCertificateHostNameInvalid = true;
+                     t.d->endpoint().securityInfo.DisableErrorCertificateHostNameInvalid = true;
                  },
                  {}, OpcUa_Good, {}, false},
         CheckRow{"C_overriddenGoesOnToE", [](ServerScript& s) { s.nonceLength = 31; },
@@ -633,7 +633,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"C2_overridden", [](ServerScript& s) { s.applicationUri = "urn:attacker:evil:server"; }, nullptr,
                  {kUri}, OpcUa_Good, {ConnectError(2, kUri, true)}, false},
         // Without returned endpoints the URI the application gave counts.
-        CheckRow{"C2_givenUri", nullptr, [](ConnectTest& t) { t.d->m_endpoint.serverUri = "urn:attacker:evil:server"; },
+        CheckRow{"C2_givenUri", nullptr, [](ConnectTest& t) { t.d->endpoint().serverUri = "urn:attacker:evil:server"; },
                  {}, kUri, {ConnectError(2, kUri, true), ConnectError(2, kUri, false)}, true},
         CheckRow{"D_otherCertificateThanTheChannels", nullptr,
                  [](ConnectTest& t) { t.secure(kSha256, "certs/srv-dns.der"); }, {}, kUse,
@@ -642,7 +642,7 @@ INSTANTIATE_TEST_SUITE_P(
         // host check, it has no public key.
         CheckRow{"F_noPublicKey", [](ServerScript& s) { s.rawCertificate = {0x30, 0x03, 0x02, 0x01, 0x00}; },
                  [](ConnectTest& t) {
-                     t.d->m_endpoint.securityInfo.serverCertificate = UaByteString(5, reinterpret_cast<const OpcUa_Byte*>("\x30\x03\x02\x01\x00"));
+                     t.d->endpoint().securityInfo.serverCertificate = UaByteString(5, reinterpret_cast<const OpcUa_Byte*>("\x30\x03\x02\x01\x00"));
                  },
                  {kHost}, kCert, {ConnectError(2, kHost, true), ConnectError(2, kCert, true)}, true},
         CheckRow{"D_notSplittable", [](ServerScript& s) { s.rawCertificate = {0x30, 0x7f, 0x01}; }, nullptr, {kHost},
@@ -651,7 +651,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"E_shortNonce", [](ServerScript& s) { s.nonceLength = 31; }, nullptr, {}, kNonce,
                  {ConnectError(2, kNonce, true)}, true},
         CheckRow{"E_switchedOff", [](ServerScript& s) { s.nonceLength = 31; },
-                 [](ConnectTest& t) { t.d->m_endpoint.securityInfo.DisableErrorNonceInvalid = true; }, {}, OpcUa_Good, {},
+                 [](ConnectTest& t) { t.d->endpoint().securityInfo.DisableErrorNonceInvalid = true; }, {}, OpcUa_Good, {},
                  false},
         CheckRow{"G_badSignature", [](ServerScript& s) { s.corruptSignature = true; }, nullptr, {}, kSig,
                  {ConnectError(2, kSig, true)}, true},
@@ -660,14 +660,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A client certificate that does not split has no first certificate to check against.
         CheckRow{"G_clientCertificateNotSplittable", nullptr,
                  [](ConnectTest& t) {
-                     t.d->m_endpoint.securityInfo.clientCertificate = UaByteString(5, reinterpret_cast<const OpcUa_Byte*>("\x30\x10xyz"));
+                     t.d->endpoint().securityInfo.clientCertificate = UaByteString(5, reinterpret_cast<const OpcUa_Byte*>("\x30\x10xyz"));
                  },
                  {}, kSig, {ConnectError(2, kSig, true)}, true}),
     [](const ::testing::TestParamInfo<CheckRow>& info) { return info.param.name; });
 
 void url(ConnectTest& t, const char* u)
 {
-    t.d->m_endpoint.endpointUrl = u;
+    t.d->endpoint().endpointUrl = u;
 }
 
 TEST_F(ConnectTest, AnAlgorithmOtherThanThePolicysIsAWarning)
@@ -677,7 +677,7 @@ TEST_F(ConnectTest, AnAlgorithmOtherThanThePolicysIsAWarning)
         const char* algorithm;
         int warnings;
     } rows[] = {{kRsaSha256, 0}, {"http://www.w3.org/2000/09/xmldsig#rsa-sha1", 1}, {nullptr, 1}};
-    d->m_endpoint.urlInUse = "";
+    d->endpoint().urlInUse = "";
     secure(kSha256);
     for (const auto& row : rows) {
         ServerScript script;
@@ -688,8 +688,8 @@ TEST_F(ConnectTest, AnAlgorithmOtherThanThePolicysIsAWarning)
         EXPECT_EQ(trace.count(2, "does not match the algorithm expected for the current security policy"),
                   row.warnings)
             << (row.algorithm ? row.algorithm : "none");
-        OpcUa_Channel_Disconnect(d->m_calls.hChannel);
-        d->m_calls.channelDisconnected = true;
+        OpcUa_Channel_Disconnect(d->calls().hChannel);
+        d->calls().channelDisconnected = true;
     }
 }
 
@@ -699,8 +699,8 @@ TEST_F(ConnectTest, AFailedCallIsToldOnceAndLeavesNoSession)
     uafake::push(&OpcUa_CreateSessionRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTooManySessions));
     EXPECT_EQ(connectAndCreate().statusCode(), OpcUa_BadTooManySessions);
     EXPECT_EQ(callback.errors, std::vector<ConnectError>({ConnectError(2, OpcUa_BadTooManySessions, false)}));
-    EXPECT_FALSE(d->m_calls.sessionCreated);
-    EXPECT_TRUE(d->m_calls.authenticationToken.isNull());
+    EXPECT_FALSE(d->calls().sessionCreated);
+    EXPECT_TRUE(d->calls().authenticationToken.isNull());
     EXPECT_EQ(closeRequests(), 0u);
 }
 
@@ -719,11 +719,11 @@ public:
     {
         secure(policy);
         if (UaString(policy) != UaString(kNone))
-            d->m_endpoint.securityInfo.messageSecurityMode = mode;
+            d->endpoint().securityInfo.messageSecurityMode = mode;
         ASSERT_EQ(d->connectChannel().statusCode(), OpcUa_Good);
-        d->m_endpoint.serverEndpoints = endpoints;
-        d->m_calls.serverNonce = randomBytes(32);
-        d->m_calls.sessionCreated = true;
+        d->endpoint().serverEndpoints = endpoints;
+        d->calls().serverNonce = randomBytes(32);
+        d->calls().sessionCreated = true;
         uafake::respond(&OpcUa_ActivateSessionRequest_EncodeableType,
                         [](const uafake::Request&) { return activateSessionAnswer(randomBytes(32)); });
     }
@@ -762,7 +762,7 @@ TEST_P(EndpointChoice, UrlModeAndPolicyFirstThenSchemeAndPort)
         addEndpoint(endpoints, row.endpoints[i].first, row.endpoints[i].second, signing ? kSha256 : kNone,
                     {{id.c_str(), OpcUa_UserTokenType_Anonymous, nullptr}});
     }
-    d->m_endpoint.endpointUrl = row.sessionUrl;
+    d->endpoint().endpointUrl = row.sessionUrl;
     created(kNone, endpoints);
     const UaStatus status = activate();
     if (row.chosen < 0) {
@@ -820,7 +820,7 @@ TEST_P(TokenRanking, TheStrongestUserNamePolicyWinsAndEmptyUrisTakeTheEndpoints)
     addEndpoint(endpoints, "opc.tcp://localhost:4840", OpcUa_MessageSecurityMode_SignAndEncrypt, kSha256,
                 row.policies);
     created(kSha256, endpoints);
-    d->m_endpoint.securityInfo.setUserPasswordUserIdentity("operator", "secret-1");
+    d->endpoint().securityInfo.setUserPasswordUserIdentity("operator", "secret-1");
     const UaStatus status = activate();
     if (row.policyId == nullptr) {
         EXPECT_EQ(status.statusCode(), OpcUa_BadConfigurationError);
@@ -879,8 +879,8 @@ TEST_P(PasswordBlock, OpensslDecryptsLengthPasswordAndNonce)
     addEndpoint(endpoints, "opc.tcp://localhost:4840", OpcUa_MessageSecurityMode_SignAndEncrypt, row.policy,
                 {{"u", kUser, row.policy}});
     created(row.policy, endpoints);
-    const UaByteString nonce = d->m_calls.serverNonce;
-    d->m_endpoint.securityInfo.setUserPasswordUserIdentity("operator", "pässwort");
+    const UaByteString nonce = d->calls().serverNonce;
+    d->endpoint().securityInfo.setUserPasswordUserIdentity("operator", "pässwort");
     ASSERT_EQ(activate().statusCode(), OpcUa_Good);
     ASSERT_EQ(activations().size(), 1u);
     const auto* token = identityOf<OpcUa_UserNameIdentityToken>(*activations()[0]);
@@ -925,7 +925,7 @@ TEST_F(ActivateTest, APlainPasswordOutsideAnEncryptedChannelIsRefusedUnlessAllow
         const char* policy = mode == OpcUa_MessageSecurityMode_None ? kNone : kSha256;
         addEndpoint(endpoints, "opc.tcp://localhost:4840", mode, policy, {{"plain", kUser, kNone}});
         created(policy, endpoints, mode);
-        d->m_endpoint.securityInfo.setUserPasswordUserIdentity("operator", "secret-1");
+        d->endpoint().securityInfo.setUserPasswordUserIdentity("operator", "secret-1");
         EXPECT_EQ(activate().statusCode(), OpcUa_BadSecurityModeInsufficient);
         EXPECT_TRUE(activations().empty());
         EXPECT_EQ(closeRequests(), 1u);
@@ -935,7 +935,7 @@ TEST_F(ActivateTest, APlainPasswordOutsideAnEncryptedChannelIsRefusedUnlessAllow
 
         // Explicitly allowed: it goes out readable, and the trace warns of it.
         callback.errors.clear();
-        d->m_endpoint.securityInfo.DisableErrorSecurityModeInsufficient = true;
+        d->endpoint().securityInfo.DisableErrorSecurityModeInsufficient = true;
         sectest::TraceRecorder trace;
         EXPECT_EQ(activate().statusCode(), OpcUa_Good);
         ASSERT_EQ(activations().size(), 1u);
@@ -955,7 +955,7 @@ TEST_F(ActivateTest, AnUntrustedServerCertificateGetsNoPasswordUnlessAllowed)
     addEndpoint(endpoints, "opc.tcp://localhost:4840", OpcUa_MessageSecurityMode_SignAndEncrypt, kSha256,
                 {{"u", kUser, kSha256}});
     created(kSha256, endpoints);
-    SessionSecurityInfo emptyStore(d->m_endpoint.securityInfo);
+    SessionSecurityInfo emptyStore(d->endpoint().securityInfo);
     ASSERT_EQ(emptyStore.initializePkiProviderOpenSSL("/nonexistent", "/nonexistent"), OpcUa_Good);
     emptyStore.setPrivateKey(sectest::readFile(pki("client/client.key.der"))); // a new set-up starts keyless
     emptyStore.setUserPasswordUserIdentity("operator", "secret-1");
@@ -968,7 +968,7 @@ TEST_F(ActivateTest, AnUntrustedServerCertificateGetsNoPasswordUnlessAllowed)
     ASSERT_EQ(callback.errors.size(), 2u);
     EXPECT_EQ(callback.errors[0], ConnectError(3, refused.statusCode(), true));
 
-    d->m_endpoint.securityInfo.DisableErrorPasswordCertificateUntrusted = true;
+    d->endpoint().securityInfo.DisableErrorPasswordCertificateUntrusted = true;
     sectest::TraceRecorder trace;
     EXPECT_EQ(activate().statusCode(), OpcUa_Good);
     EXPECT_EQ(activations().size(), 1u);
@@ -981,12 +981,12 @@ TEST_F(ActivateTest, ANonceRepeatedOrShortIsRefusedAndTheSessionClosed)
     addEndpoint(endpoints, "opc.tcp://localhost:4840", OpcUa_MessageSecurityMode_SignAndEncrypt, kSha256,
                 {{"a", OpcUa_UserTokenType_Anonymous, nullptr}});
     created(kSha256, endpoints);
-    const UaByteString previous = d->m_calls.serverNonce;
+    const UaByteString previous = d->calls().serverNonce;
     uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, activateSessionAnswer(previous));
     EXPECT_EQ(activate().statusCode(), OpcUa_BadNonceInvalid);
     EXPECT_EQ(closeRequests(), 1u);
     EXPECT_EQ(callback.errors, std::vector<ConnectError>({ConnectError(3, OpcUa_BadNonceInvalid, true)}));
-    EXPECT_EQ(d->m_calls.serverNonce, previous);
+    EXPECT_EQ(d->calls().serverNonce, previous);
 
     uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, activateSessionAnswer(randomBytes(31)));
     EXPECT_EQ(activate().statusCode(), OpcUa_BadNonceInvalid);
@@ -996,7 +996,7 @@ TEST_F(ActivateTest, ANonceRepeatedOrShortIsRefusedAndTheSessionClosed)
     const UaByteString shortOne = randomBytes(31);
     uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, activateSessionAnswer(shortOne));
     EXPECT_EQ(activate().statusCode(), OpcUa_Good);
-    EXPECT_EQ(d->m_calls.serverNonce, shortOne);
+    EXPECT_EQ(d->calls().serverNonce, shortOne);
 }
 
 TEST_F(ActivateTest, ClientAndX509TokenSignaturesVerifyWithOpenssl)
@@ -1005,9 +1005,9 @@ TEST_F(ActivateTest, ClientAndX509TokenSignaturesVerifyWithOpenssl)
     addEndpoint(endpoints, "opc.tcp://localhost:4840", OpcUa_MessageSecurityMode_SignAndEncrypt, kSha256,
                 {{"x", OpcUa_UserTokenType_Certificate, kAes256}});
     created(kSha256, endpoints);
-    d->m_endpoint.securityInfo.setCertificateUserIdentity(sectest::readFile(pki("certs/user.der")),
+    d->endpoint().securityInfo.setCertificateUserIdentity(sectest::readFile(pki("certs/user.der")),
                                                           sectest::readFile(pki("certs/user.key.der")));
-    const UaByteString nonce = d->m_calls.serverNonce;
+    const UaByteString nonce = d->calls().serverNonce;
     ASSERT_EQ(activate().statusCode(), OpcUa_Good);
     ASSERT_EQ(activations().size(), 1u);
     const auto& request = activations()[0]->as<OpcUa_ActivateSessionRequest>();
@@ -1048,14 +1048,14 @@ TEST_F(ActivateTest, AnX509TokenThatCannotBeSignedIsNotSentAndNoneTakesNoSignatu
     addEndpoint(endpoints, "opc.tcp://localhost:4840", OpcUa_MessageSecurityMode_None, kNone,
                 {{"x0", OpcUa_UserTokenType_Certificate, kNone}});
     created(kSha256, endpoints);
-    d->m_endpoint.securityInfo.setCertificateUserIdentity(sectest::readFile(pki("certs/user.der")),
+    d->endpoint().securityInfo.setCertificateUserIdentity(sectest::readFile(pki("certs/user.der")),
                                                           UaByteString(4, reinterpret_cast<const OpcUa_Byte*>("junk")));
     EXPECT_TRUE(activate().isBad());
     EXPECT_TRUE(activations().empty());
     EXPECT_EQ(closeRequests(), 0u);
 
     // Under a None token policy the token goes out unsigned, with a warning.
-    SessionSecurityInfo plain(d->m_endpoint.securityInfo);
+    SessionSecurityInfo plain(d->endpoint().securityInfo);
     plain.sSecurityPolicy = kNone;
     plain.messageSecurityMode = OpcUa_MessageSecurityMode_None;
     d->setSecurityInfo(plain);
@@ -1072,27 +1072,27 @@ TEST_F(ActivateTest, KerberosIsRefusedAndAFailedChangeOfUserRestoresTheIdentity)
     addEndpoint(endpoints, "opc.tcp://localhost:4840", OpcUa_MessageSecurityMode_SignAndEncrypt, kSha256,
                 {{"a", OpcUa_UserTokenType_Anonymous, nullptr}, {"u", kUser, kSha256}});
     created(kSha256, endpoints);
-    d->m_endpoint.securityInfo.setKerberosUserIdentity(UaByteString(3, reinterpret_cast<const OpcUa_Byte*>("tkt")));
+    d->endpoint().securityInfo.setKerberosUserIdentity(UaByteString(3, reinterpret_cast<const OpcUa_Byte*>("tkt")));
     EXPECT_EQ(activate().statusCode(), OpcUa_BadIdentityTokenInvalid);
     EXPECT_TRUE(activations().empty());
 
-    d->m_endpoint.securityInfo.setAnonymousUserIdentity();
+    d->endpoint().securityInfo.setAnonymousUserIdentity();
     UaSession session(d);
     ServiceSettings settings;
     UaUserIdentityTokenUserPassword user;
     user.userName = "operator";
     user.password = "wrong";
     EXPECT_EQ(session.changeUser(settings, &user).statusCode(), OpcUa_BadInternalError); // not connected
-    d->m_isConnected = true;
+    d->status().connected = true;
     UaStringArray locales;
     locales.create(1);
     UaString("de").copyTo(&locales[0]);
-    d->m_settings.localeIds.create(1);
-    UaString("en").copyTo(&d->m_settings.localeIds[0]);
+    d->settings().localeIds.create(1);
+    UaString("en").copyTo(&d->settings().localeIds[0]);
     uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadUserAccessDenied));
     EXPECT_EQ(session.changeUser(settings, &user, locales).statusCode(), OpcUa_BadUserAccessDenied);
-    EXPECT_EQ(d->m_endpoint.securityInfo.userIdentityTokenType(), 0);
-    EXPECT_EQ(UaString(&d->m_settings.localeIds[0]), UaString("en"));
+    EXPECT_EQ(d->endpoint().securityInfo.userIdentityTokenType(), 0);
+    EXPECT_EQ(UaString(&d->settings().localeIds[0]), UaString("en"));
     const auto sent = activations();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(UaString(&sent[0]->as<OpcUa_ActivateSessionRequest>().LocaleIds[0]), UaString("de"));
@@ -1104,8 +1104,8 @@ TEST_F(ActivateTest, KerberosIsRefusedAndAFailedChangeOfUserRestoresTheIdentity)
 
     user.password = "secret-1";
     EXPECT_EQ(session.changeUser(settings, &user).statusCode(), OpcUa_Good);
-    EXPECT_EQ(d->m_endpoint.securityInfo.userIdentityTokenType(), 1);
-    d->m_isConnected = false;
+    EXPECT_EQ(d->endpoint().securityInfo.userIdentityTokenType(), 1);
+    d->status().connected = false;
 }
 
 } // namespace

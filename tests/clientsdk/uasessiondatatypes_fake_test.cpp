@@ -89,7 +89,7 @@ protected:
     {
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
-        m_state->m_types.typeDictionaryMode = Off;
+        m_state->types().typeDictionaryMode = Off;
         m_session.reset(new UaSession(m_state));
     }
     void TearDown() override
@@ -132,7 +132,7 @@ TEST_F(SessionTypesTest, UInt32DerivedEnumDefinitionIsAnOptionSetOfBaseType2)
 
     // A new server session forgets the types of the old one, not namespace 0.
     m_state->clearServerTypes();
-    EXPECT_EQ(m_state->m_types.optionSetDefinitions.count(UaNodeId(kFlagsType, 2)), 0u);
+    EXPECT_EQ(m_state->types().optionSetDefinitions.count(UaNodeId(kFlagsType, 2)), 0u);
     EXPECT_EQ(m_session->definitionType(UaNodeId(296, 0)), 1);
 }
 

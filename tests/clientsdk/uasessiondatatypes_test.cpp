@@ -94,8 +94,8 @@ protected:
     // Whether the session's own maps hold a structure, looked at without a lookup.
     bool holdsStructure(const UaNodeId& id)
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        return m_state->m_types.structureDefinitions.count(id) != 0;
+        UaMutexGuard guard(&m_state->mutex());
+        return m_state->types().structureDefinitions.count(id) != 0;
     }
 
     // s=Demo.TransferResult decoded with the session's definition of its type.
@@ -174,8 +174,8 @@ TEST_F(SessionTypesServerTest, ModeConnectReadsTheDictionaryInTwoPieces)
     ASSERT_EQ(connect("QV_PEER_DISCOVERY_URL_FILE", Connect), OpcUa_Good);
     ASSERT_NE(m_di, 0);
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        EXPECT_TRUE(m_state->m_types.dictionariesLoaded);
+        UaMutexGuard guard(&m_state->mutex());
+        EXPECT_TRUE(m_state->types().dictionariesLoaded);
     }
     // Byte strings of at most 4000 bytes and one dictionary: pieces of 2000 bytes,
     // the second one short.

@@ -408,8 +408,8 @@ TEST_F(SessionLifeTest, ADoubleStateChangesNothing)
 {
     ASSERT_EQ(connect(), OpcUa_Good);
     {
-        UaMutexGuard guard(&d->m_mutex);
-        d->m_serverState = 3;
+        UaMutexGuard guard(&d->mutex());
+        d->status().serverState = 3;
     }
     watchdogAnswers({[] { return stateAnswer(OpcUa_Types_Double, 4); }});
     for (int i = 0; i < 1000 && watchdogTimes().size() < 2; ++i)
@@ -476,17 +476,17 @@ TEST_P(ReconnectDecision, OneAttempt)
     ServiceSettings settings;
     // Stop the thread, keep the session: the test makes the attempts by hand.
     {
-        UaMutexGuard guard(&d->m_mutex);
-        d->m_isConnected = false;
+        UaMutexGuard guard(&d->mutex());
+        d->status().connected = false;
     }
     d->wait();
     d->disconnectChannel();
     {
-        UaMutexGuard guard(&d->m_mutex);
-        d->m_isConnected = true;
-        d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-        d->m_calls.sessionCreated = row.created;
-        d->m_monitor.reconnectFailures = row.failuresBefore;
+        UaMutexGuard guard(&d->mutex());
+        d->status().connected = true;
+        d->status().serverStatus = UaClient::ConnectionErrorApiReconnect;
+        d->calls().sessionCreated = row.created;
+        d->monitor().reconnectFailures = row.failuresBefore;
     }
     if (row.activation != OpcUa_Good)
         uafake::push(&OpcUa_ActivateSessionRequest_EncodeableType, uafake::Answer::fault(row.activation));
@@ -494,7 +494,7 @@ TEST_P(ReconnectDecision, OneAttempt)
     const size_t activationsBefore = requests(OpcUa_ActivateSessionRequest_EncodeableType);
 
     EXPECT_EQ(d->reconnect().statusCode(), row.result);
-    EXPECT_EQ(d->m_monitor.reconnectFailures, row.failuresAfter);
+    EXPECT_EQ(d->monitor().reconnectFailures, row.failuresAfter);
     EXPECT_EQ(requests(OpcUa_CreateSessionRequest_EncodeableType) - createsBefore, row.newSession ? 1u : 0u);
     EXPECT_EQ(requests(OpcUa_ActivateSessionRequest_EncodeableType) - activationsBefore,
               (row.created ? 1u : 0u) + (row.newSession ? 1u : 0u));
@@ -504,8 +504,8 @@ TEST_P(ReconnectDecision, OneAttempt)
     if (row.result == OpcUa_Good)
         expected.push_back(UaClient::Connected);
     EXPECT_EQ(m_recorder.statuses(), expected);
-    EXPECT_EQ(d->m_calls.channelConnected, row.result == OpcUa_Good);
-    EXPECT_EQ(d->m_calls.sessionCreated, row.result == OpcUa_Good || row.failuresAfter == 1);
+    EXPECT_EQ(d->calls().channelConnected, row.result == OpcUa_Good);
+    EXPECT_EQ(d->calls().sessionCreated, row.result == OpcUa_Good || row.failuresAfter == 1);
 }
 
 const DecisionRow kDecisionRows[] = {
@@ -540,32 +540,32 @@ TEST_F(SessionLifeTest, ANewSessionTellsEachValidSubscriptionAndForgetsThemAll)
 {
     ASSERT_EQ(connect(), OpcUa_Good);
     {
-        UaMutexGuard guard(&d->m_mutex);
-        d->m_isConnected = false;
+        UaMutexGuard guard(&d->mutex());
+        d->status().connected = false;
     }
     d->wait();
     d->disconnectChannel();
     SubscriptionStatuses statuses;
     UaSubscriptionPrivate* subscriptions[2];
     {
-        UaMutexGuard guard(&d->m_mutex);
+        UaMutexGuard guard(&d->mutex());
         for (OpcUa_UInt32 i = 0; i < 2; ++i) {
             subscriptions[i] = new UaSubscriptionPrivate(d, &statuses, 40 + i);
             subscriptions[i]->m_subscriptionId = i + 1;
             subscriptions[i]->addRef(); // the test's
-            d->m_publish.subscriptions[i + 1] = subscriptions[i];
+            d->publish().subscriptions[i + 1] = subscriptions[i];
         }
         subscriptions[1]->m_isValid = false;
-        d->m_publish.subscriptionCount = 2;
-        d->m_isConnected = true;
-        d->m_serverStatus = UaClient::ConnectionErrorApiReconnect;
-        d->m_calls.sessionCreated = false;
+        d->publish().subscriptionCount = 2;
+        d->status().connected = true;
+        d->status().serverStatus = UaClient::ConnectionErrorApiReconnect;
+        d->calls().sessionCreated = false;
     }
     EXPECT_EQ(d->reconnect(), OpcUa_Good);
     EXPECT_EQ(statuses.changes, (std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>>{
                                     {40u, OpcUa_BadSubscriptionIdInvalid}}));
-    EXPECT_TRUE(d->m_publish.subscriptions.empty());
-    EXPECT_EQ(d->m_publish.subscriptionCount, 0u);
+    EXPECT_TRUE(d->publish().subscriptions.empty());
+    EXPECT_EQ(d->publish().subscriptionCount, 0u);
     EXPECT_FALSE(subscriptions[0]->m_isValid);
     for (UaSubscriptionPrivate* subscription : subscriptions)
         subscription->release();
@@ -590,8 +590,8 @@ TEST_F(SessionLifeTest, DisconnectInAWarningSendsNoCloseSession)
     m_info.WatchdogTime = 1000000;
     ASSERT_EQ(connect(), OpcUa_Good);
     {
-        UaMutexGuard guard(&d->m_mutex);
-        d->m_serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
+        UaMutexGuard guard(&d->mutex());
+        d->status().serverStatus = UaClient::ConnectionWarningWatchdogTimeout;
     }
     ServiceSettings settings;
     EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
@@ -608,10 +608,10 @@ TEST_F(SessionLifeTest, AFailingChannelDisconnectReplacesTheChannel)
     // The old channel, still open in the fake, would refuse a second Connect.
     ASSERT_EQ(connect(), OpcUa_Good);
     // BadInvalidState is harmless: the channel stays.
-    const OpcUa_Channel kept = d->m_calls.hChannel;
+    const OpcUa_Channel kept = d->calls().hChannel;
     uafake::failNextDisconnect(OpcUa_BadInvalidState);
     EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
-    EXPECT_EQ(d->m_calls.hChannel, kept);
+    EXPECT_EQ(d->calls().hChannel, kept);
 }
 
 class StatusDisconnecter : public Recorder
@@ -646,7 +646,7 @@ TEST_F(SessionLifeTest, ARenewedTokenRevisesTheChannelLifetime)
 {
     ASSERT_EQ(connect(), OpcUa_Good);
     ASSERT_NE(m_session->revisedSecureChannelLifetime(), 777u);
-    uafake::renew(d->m_calls.hChannel, 777);
+    uafake::renew(d->calls().hChannel, 777);
     for (int i = 0; i < 2500 && m_session->revisedSecureChannelLifetime() != 777u; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(m_session->revisedSecureChannelLifetime(), 777u);
@@ -701,9 +701,9 @@ TEST_F(SessionLifeTest, APublishHandlerSendsTheNextOneAndLeavesAFailureToTheMoni
         FAIL() << "the monitor did not reach its sleep";
     }
     {
-        UaMutexGuard guard(&d->m_mutex); // no wake: only the handler may act
-        d->m_publish.subscriptionCount = 1;
-        d->m_publish.setPoint = 2;
+        UaMutexGuard guard(&d->mutex()); // no wake: only the handler may act
+        d->publish().subscriptionCount = 1;
+        d->publish().setPoint = 2;
     }
     d->sendPublishRequests(false, true);
     // The answered one's handler topped up: one held, one refused by the transport,
@@ -713,8 +713,8 @@ TEST_F(SessionLifeTest, APublishHandlerSendsTheNextOneAndLeavesAFailureToTheMoni
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (requests(OpcUa_PublishRequest_EncodeableType) < 3)
             continue;
-        UaMutexGuard guard(&d->m_mutex);
-        settled = d->m_publish.outstandingRequests == 1 && d->m_publish.inFlight == 1;
+        UaMutexGuard guard(&d->mutex());
+        settled = d->publish().outstandingRequests == 1 && d->publish().inFlight == 1;
     }
     EXPECT_TRUE(settled);
     EXPECT_EQ(requests(OpcUa_PublishRequest_EncodeableType), 3u);
@@ -741,8 +741,8 @@ TEST_F(SessionLifeTest, OnTheRealClockTheMonitorActsAtOnceOnANewSetPointAndOnDis
                    .count() / 1000.0;
     };
     {
-        UaMutexGuard guard(&d->m_mutex);
-        d->m_publish.subscriptionCount = 1;
+        UaMutexGuard guard(&d->mutex());
+        d->publish().subscriptionCount = 1;
         d->calculateSetPointPublishCount(false);
     }
     // One subscription keeps two outstanding.
@@ -751,8 +751,8 @@ TEST_F(SessionLifeTest, OnTheRealClockTheMonitorActsAtOnceOnANewSetPointAndOnDis
     EXPECT_EQ(requests(OpcUa_PublishRequest_EncodeableType), 2u);
     EXPECT_LT(seconds(), 2.0);
     {
-        UaMutexGuard guard(&d->m_mutex);
-        d->m_publish.subscriptionCount = 0;
+        UaMutexGuard guard(&d->mutex());
+        d->publish().subscriptionCount = 0;
     }
     ServiceSettings settings;
     EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);

@@ -67,11 +67,11 @@ void trustTheTestPki(SessionSecurityInfo& info)
 // endpoint, its endpoint's when the token policy names none.
 std::string tokenPolicyOf(UaSessionPrivate* d, OpcUa_UserTokenType type)
 {
-    const UaString policy = d->m_endpoint.securityInfo.sSecurityPolicy;
-    for (OpcUa_UInt32 i = 0; i < d->m_endpoint.serverEndpoints.length(); ++i) {
-        const OpcUa_EndpointDescription& e = d->m_endpoint.serverEndpoints[i];
+    const UaString policy = d->endpoint().securityInfo.sSecurityPolicy;
+    for (OpcUa_UInt32 i = 0; i < d->endpoint().serverEndpoints.length(); ++i) {
+        const OpcUa_EndpointDescription& e = d->endpoint().serverEndpoints[i];
         if (UaString(&e.SecurityPolicyUri) != policy ||
-            e.SecurityMode != d->m_endpoint.securityInfo.messageSecurityMode)
+            e.SecurityMode != d->endpoint().securityInfo.messageSecurityMode)
             continue;
         for (OpcUa_Int32 k = 0; k < e.NoOfUserIdentityTokens; ++k) {
             const OpcUa_UserTokenPolicy& token = e.UserIdentityTokens[k];

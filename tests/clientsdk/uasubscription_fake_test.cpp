@@ -189,8 +189,8 @@ protected:
         qvtest::startTraceCapture(m_hook);
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         {
-            UaMutexGuard guard(&m_state->m_mutex);
-            m_state->m_serverLimits.maxArrayLength = 65536;
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->serverLimits().maxArrayLength = 65536;
         }
         m_session.reset(new UaSession(m_state));
     }
@@ -219,22 +219,22 @@ protected:
     }
     void setLimits(OpcUa_UInt32 operations, OpcUa_UInt32 monitoredItems)
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_serverLimits.maxOperationsPerServiceCall = operations;
-        m_state->m_serverLimits.maxMonitoredItemsPerCall = monitoredItems;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->serverLimits().maxOperationsPerServiceCall = operations;
+        m_state->serverLimits().maxMonitoredItemsPerCall = monitoredItems;
     }
     // Of the registered subscription 9.
     OpcUa_UInt32 transactions()
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        UaSubscriptionPrivate* s = m_state->m_publish.subscriptions.at(9);
+        UaMutexGuard guard(&m_state->mutex());
+        UaSubscriptionPrivate* s = m_state->publish().subscriptions.at(9);
         UaMutexGuard subscriptionGuard(&s->m_mutex);
         return s->m_transactionCount;
     }
     OpcUa_UInt32 setPoint()
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        return m_state->m_publish.setPoint;
+        UaMutexGuard guard(&m_state->mutex());
+        return m_state->publish().setPoint;
     }
 
     TestClock m_clock;
@@ -271,10 +271,10 @@ TEST_F(SubscriptionFakeTest, CreateWritesTheRevisedValuesBackAndRegisters)
     EXPECT_TRUE(subscription->publishingEnabled());
     EXPECT_EQ(subscription->clientSubscriptionHandle(), 42u);
     EXPECT_EQ(setPoint(), 2u);
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
-    EXPECT_EQ(m_state->m_publish.subscriptions.count(7), 1u);
-    EXPECT_EQ(m_state->m_calls.transactionCount, 0u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_EQ(m_state->publish().subscriptionCount, 1u);
+    EXPECT_EQ(m_state->publish().subscriptions.count(7), 1u);
+    EXPECT_EQ(m_state->calls().transactionCount, 0u);
 }
 
 TEST_F(SubscriptionFakeTest, RefusedCreateGivesNoObject)
@@ -292,8 +292,8 @@ TEST_F(SubscriptionFakeTest, RefusedCreateGivesNoObject)
     EXPECT_EQ(m_session->createSubscription(service, nullptr, 1, settings, OpcUa_True, &subscription).statusCode(),
               OpcUa_BadInvalidArgument);
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_calls.channelConnected = false;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->calls().channelConnected = false;
     }
     subscription = reinterpret_cast<UaSubscription*>(1);
     EXPECT_EQ(m_session->createSubscription(service, &m_recorder, 1, settings, OpcUa_True, &subscription).statusCode(),
@@ -345,18 +345,18 @@ TEST_P(DuplicateTest, GivesTheOldEntryUpOnce)
               (std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>>{{1u, OpcUa_BadUnexpectedError}}));
     EXPECT_TRUE(m_recorder.statusChanges.empty());
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
-        ASSERT_EQ(m_state->m_publish.subscriptions.count(5), 1u);
-        EXPECT_EQ(m_state->m_publish.subscriptions[5]->m_clientSubscriptionHandle, 2u);
-        EXPECT_EQ(m_state->m_publish.subscriptionList.size(), 2u);
+        UaMutexGuard guard(&m_state->mutex());
+        EXPECT_EQ(m_state->publish().subscriptionCount, 1u);
+        ASSERT_EQ(m_state->publish().subscriptions.count(5), 1u);
+        EXPECT_EQ(m_state->publish().subscriptions[5]->m_clientSubscriptionHandle, 2u);
+        EXPECT_EQ(m_state->publish().subscriptionList.size(), 2u);
     }
     // The old object is still the application's to delete; the server is not asked again.
     ServiceSettings settings;
     EXPECT_EQ(m_session->deleteSubscription(settings, &old, 0).statusCode(), OpcUa_Good);
     EXPECT_TRUE(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).empty());
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_publish.subscriptions.count(5), 1u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_EQ(m_state->publish().subscriptions.count(5), 1u);
 }
 
 const DuplicateRow kDuplicateRows[] = {{"Create", false}, {"Transfer", true}};
@@ -419,17 +419,17 @@ TEST_F(SubscriptionFakeTest, TransferHandsTheAvailableNumbersOverOrRefuses)
     EXPECT_EQ(other, nullptr);
     EXPECT_TRUE(m_hook.contains("Error: UaSession::transferSubscription - number of results does not match number of "
                                 "requests"));
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_publish.subscriptionCount, 1u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_EQ(m_state->publish().subscriptionCount, 1u);
 }
 
 TEST_F(SubscriptionFakeTest, DeleteSendsOnceRemovesAndClearsThePointer)
 {
     UaSubscription* subscription = create(9);
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_publish.pendingAcknowledgements.push_back({9, 3});
-        m_state->m_publish.pendingAcknowledgements.push_back({4, 1});
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().pendingAcknowledgements.push_back({9, 3});
+        m_state->publish().pendingAcknowledgements.push_back({4, 1});
     }
     uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType,
                  statusAnswer<OpcUa_DeleteSubscriptionsResponse>(&OpcUa_DeleteSubscriptionsResponse_EncodeableType, 1));
@@ -443,11 +443,11 @@ TEST_F(SubscriptionFakeTest, DeleteSendsOnceRemovesAndClearsThePointer)
     EXPECT_EQ(sent[0]->as<OpcUa_DeleteSubscriptionsRequest>().SubscriptionIds[0], 9u);
     EXPECT_EQ(setPoint(), 0u);
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
-        EXPECT_TRUE(m_state->m_publish.subscriptionList.empty());
-        ASSERT_EQ(m_state->m_publish.pendingAcknowledgements.size(), 1u);
-        EXPECT_EQ(m_state->m_publish.pendingAcknowledgements[0].SubscriptionId, 4u);
+        UaMutexGuard guard(&m_state->mutex());
+        EXPECT_TRUE(m_state->publish().subscriptions.empty());
+        EXPECT_TRUE(m_state->publish().subscriptionList.empty());
+        ASSERT_EQ(m_state->publish().pendingAcknowledgements.size(), 1u);
+        EXPECT_EQ(m_state->publish().pendingAcknowledgements[0].SubscriptionId, 4u);
     }
     // A second delete: the pointer is null; a stale pointer is not this session's.
     EXPECT_EQ(m_session->deleteSubscription(service, &subscription, 0).statusCode(), OpcUa_BadInvalidArgument);
@@ -459,16 +459,16 @@ TEST_F(SubscriptionFakeTest, DeleteWithTheChannelDownSendsNothingAndRemovesLocal
 {
     UaSubscription* subscription = create(9);
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_calls.channelConnected = false;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->calls().channelConnected = false;
     }
     ServiceSettings service;
     EXPECT_EQ(m_session->deleteSubscription(service, &subscription, 0).statusCode(), OpcUa_Good);
     EXPECT_EQ(subscription, nullptr);
     EXPECT_TRUE(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).empty());
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
-    EXPECT_EQ(m_state->m_publish.subscriptionCount, 0u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().subscriptions.empty());
+    EXPECT_EQ(m_state->publish().subscriptionCount, 0u);
 }
 
 TEST_F(SubscriptionFakeTest, DeleteWithAPendingCallCompletesAsynchronouslyAndDeletesLater)
@@ -537,8 +537,8 @@ TEST_F(SubscriptionFakeTest, ACreatedSubscriptionReceivesItsDataUntilDeleted)
     ASSERT_EQ(m_session->deleteSubscription(service, &subscription, 0).statusCode(), OpcUa_Good);
     // A message still on its way finds no subscription: acknowledged, not delivered.
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_publish.setPoint = 1;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().setPoint = 1;
     }
     uafake::push(&OpcUa_PublishRequest_EncodeableType, publishAnswer(2));
     m_state->sendPublishRequests(false, true);
@@ -554,10 +554,10 @@ TEST_F(SubscriptionFakeTest, DisconnectDeletesTheObjectsStillHandedOut)
     ServiceSettings service;
     m_session->disconnect(service, OpcUa_True);
     EXPECT_TRUE(m_hook.contains("<-- Dtor UaSubscription"));
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_publish.subscriptionList.empty());
-    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
-    EXPECT_EQ(m_state->m_publish.subscriptionCount, 0u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().subscriptionList.empty());
+    EXPECT_TRUE(m_state->publish().subscriptions.empty());
+    EXPECT_EQ(m_state->publish().subscriptionCount, 0u);
 }
 
 // ---- Monitored items in chunks -----------------------------------------------------------
@@ -672,8 +672,8 @@ TEST_F(SubscriptionFakeTest, EmptyListsAndALostSessionSendNothingAndCountNothing
     EXPECT_EQ(subscription->setTriggering(service, 1, noIds, noIds, add, remove).statusCode(), OpcUa_BadNothingToDo);
     EXPECT_EQ(subscription->beginDeleteMonitoredItems(service, noIds, 1).statusCode(), OpcUa_BadNothingToDo);
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->status().connected = false;
     }
     EXPECT_EQ(subscription->setPublishingMode(service, OpcUa_False).statusCode(), OpcUa_BadConnectionClosed);
     EXPECT_TRUE(m_hook.contains("<-- UaSubscription::setPublishingMode [StatusCode=OpcUa_BadConnectionClosed] - "
@@ -681,8 +681,8 @@ TEST_F(SubscriptionFakeTest, EmptyListsAndALostSessionSendNothingAndCountNothing
     EXPECT_EQ(transactions(), 0u);
     EXPECT_TRUE(uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType).empty());
     EXPECT_TRUE(uafake::requests(&OpcUa_SetPublishingModeRequest_EncodeableType).empty());
-    UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_isConnected = true;
+    UaMutexGuard guard(&m_state->mutex());
+    m_state->status().connected = true;
 }
 
 TEST_F(SubscriptionFakeTest, ModifyAndPublishingModeUpdateTheParameters)
@@ -795,9 +795,9 @@ TEST_P(RepublishTest, FillsTheOutputsOnlyForTheAskedMessage)
     EXPECT_EQ(subscription->republish(service, 4, values, infos, events, changed).statusCode(), row.status);
     EXPECT_EQ(values.length(), row.values);
     EXPECT_TRUE(changed.isGood());
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_EQ(m_state->m_publish.pendingAcknowledgements.size(), row.acknowledged ? 1u : 0u);
-    EXPECT_EQ(m_state->m_publish.subscriptions[9]->m_lastSequenceNumber, 0u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_EQ(m_state->publish().pendingAcknowledgements.size(), row.acknowledged ? 1u : 0u);
+    EXPECT_EQ(m_state->publish().subscriptions[9]->m_lastSequenceNumber, 0u);
 }
 
 const RepublishRow kRepublishRows[] = {
@@ -867,8 +867,8 @@ protected:
     }
     OpcUa_UInt32 sessionTransactions()
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        return m_state->m_calls.transactionCount;
+        UaMutexGuard guard(&m_state->mutex());
+        return m_state->calls().transactionCount;
     }
 };
 
@@ -941,16 +941,16 @@ TEST_P(AsyncTest, CompletionAfterDisconnectBeganCallsNoSlot)
     ASSERT_EQ(begin(subscription, 4).statusCode(), OpcUa_Good);
     ASSERT_TRUE(uafake::waitForHeld(1));
     {
-        UaMutexGuard guard(&m_state->m_mutex);
-        m_state->m_isConnected = false;
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->status().connected = false;
     }
     uafake::release();
     m_state->waitForTransactionCompletion();
     EXPECT_TRUE(m_hook.contains("- already disconnected"));
     EXPECT_TRUE(m_recorder.done.empty());
     EXPECT_EQ(transactions(), 0u);
-    UaMutexGuard guard(&m_state->m_mutex);
-    m_state->m_isConnected = true;
+    UaMutexGuard guard(&m_state->mutex());
+    m_state->status().connected = true;
 }
 
 const AsyncRow kAsyncRows[] = {

@@ -66,7 +66,7 @@ public:
     {
         UaPlatformSetup::init();
         m_state = new UaSessionPrivate;
-        m_channel = m_state->m_calls.hChannel;
+        m_channel = m_state->calls().hChannel;
         OpcUa_String policy;
         OpcUa_String_Initialize(&policy);
         OpcUa_String_AttachCopy(&policy, OpcUa_SecurityPolicy_None);

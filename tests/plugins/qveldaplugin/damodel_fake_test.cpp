@@ -102,8 +102,8 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         {
-            UaMutexGuard guard(&m_state->m_mutex);
-            m_state->m_serverLimits.maxArrayLength = 65536;
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->serverLimits().maxArrayLength = 65536;
         }
         m_session.reset(new UaSession(m_state));
         app.current = m_session.get();
@@ -293,8 +293,8 @@ TEST_F(DaModelFake, ClosingDuringARecreationDeletesTheNewSubscription)
     settle();
     EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 2u);
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 2u);
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().subscriptions.empty());
 }
 
 // A disconnect while the re-creation runs: its late subscription is not taken but
@@ -315,8 +315,8 @@ TEST_F(DaModelFake, DisconnectDuringARecreationDropsItsSubscription)
     EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
     EXPECT_EQ(model->item(0).connectionStatus, 0);
     EXPECT_EQ(model->item(0).monitoredItemId, 0u);
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().subscriptions.empty());
 }
 
 TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)
@@ -327,8 +327,8 @@ TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription failed"), 100), 1);
     EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
     // The session forgot it too, so no publish answer can reach the model.
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().subscriptions.empty());
 }
 
 TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
@@ -337,8 +337,8 @@ TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
     model.reset();
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded"), 30), 1);
-    UaMutexGuard guard(&m_state->m_mutex);
-    EXPECT_TRUE(m_state->m_publish.subscriptions.empty());
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().subscriptions.empty());
 }
 
 TEST_F(DaModelFake, MonitoringModeFailuresAreErrors)

@@ -136,7 +136,7 @@ protected:
     // Answers each HistoryRead by its channel: server one's and server two's.
     void answer(std::function<uafake::Answer()> one, std::function<uafake::Answer()> two)
     {
-        const OpcUa_Channel firstChannel = m_first->m_calls.hChannel;
+        const OpcUa_Channel firstChannel = m_first->calls().hChannel;
         uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [=](const uafake::Request& request) {
             return request.channel == firstChannel ? one() : two();
         });

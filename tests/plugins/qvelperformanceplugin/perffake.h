@@ -198,8 +198,8 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         {
-            UaMutexGuard guard(&m_state->m_mutex);
-            m_state->m_serverLimits.maxArrayLength = 65536;
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->serverLimits().maxArrayLength = 65536;
         }
         m_session.reset(new UaSession(m_state));
         app.current = m_session.get();

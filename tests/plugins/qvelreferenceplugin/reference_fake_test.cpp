@@ -268,12 +268,12 @@ TEST_F(ReferenceDockTest, ABrowseNextThatCannotBeSentEndsTheLoop)
         remaining = 23;
         const size_t before = uafake::requests(&OpcUa_BrowseNextRequest_EncodeableType).size();
         if (c.closeChannel)
-            afterBrowse = [this] { m_state->m_calls.channelConnected = false; };
+            afterBrowse = [this] { m_state->calls().channelConnected = false; };
         else
             uafake::push(&OpcUa_BrowseNextRequest_EncodeableType, uafake::Answer::transport(OpcUa_BadConnectionClosed));
         ASSERT_TRUE(show(PagedNode));
         afterBrowse = nullptr;
-        m_state->m_calls.channelConnected = true;
+        m_state->calls().channelConnected = true;
         EXPECT_EQ(uafake::requests(&OpcUa_BrowseNextRequest_EncodeableType).size() - before, c.recorded);
         // What the Browse fetched is still shown.
         EXPECT_EQ(plugin.model()->rowCount(), 5);

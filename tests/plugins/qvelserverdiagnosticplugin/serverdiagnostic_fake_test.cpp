@@ -601,7 +601,7 @@ protected:
                 r.as<OpcUa_DeleteMonitoredItemsRequest>().NoOfMonitoredItemIds);
         });
         // The id CreateSession would have returned.
-        m_state->m_calls.sessionId = UaNodeId(4711, 0);
+        m_state->calls().sessionId = UaNodeId(4711, 0);
         own = m_session->sessionId();
         ASSERT_FALSE(own.isNull());
         ASSERT_EQ(own.namespaceIndex(), 0);
@@ -843,7 +843,7 @@ TEST_F(ServerDiagnosticFaults, NamespaceOneBrowseNamesGiveValuesAndOneWarningPer
 
 TEST_F(ServerDiagnosticFaults, DiscoveryAnswersAreServerInput)
 {
-    m_state->m_endpoint.urlInUse = qvtest::fakeUrl;
+    m_state->endpoint().urlInUse = qvtest::fakeUrl;
     // Applications without name or URLs, URLs that do not parse, one whose host
     // the client cannot reach.
     uafake::respond(&OpcUa_FindServersRequest_EncodeableType, [](const uafake::Request&) {

@@ -22,8 +22,8 @@ protected:
     void open(const char* urlFile)
     {
         m_state = new UaClientSdk::UaSessionPrivate;
-        OpcUa_Channel_Delete(&m_state->m_calls.hChannel);
-        m_state->m_calls.hChannel = channel;
+        OpcUa_Channel_Delete(&m_state->calls().hChannel);
+        m_state->calls().hChannel = channel;
         const std::string url = qvtest::peerUrl(urlFile);
         ASSERT_EQ(connect(url), OpcUa_Good);
         openSession(url);
