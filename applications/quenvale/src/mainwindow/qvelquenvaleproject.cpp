@@ -94,6 +94,15 @@ QList<QvelProjectNodeServer*> serversOf(const QvelProjectModel* model)
     return servers;
 }
 
+QvelProjectNodeServer* firstServerOf(const QvelProjectModel* model)
+{
+    for (QvelProjectNode* node : model->serversNode()->children()) {
+        if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+            return server;
+    }
+    return nullptr;
+}
+
 QList<QvelProjectNodeDocument*> documentsOf(const QvelProjectModel* model)
 {
     QList<QvelProjectNodeDocument*> documents;
@@ -266,11 +275,12 @@ void QvelQuenvale::loadProject(const QString& fileName)
 void QvelQuenvale::clearProject()
 {
     const ResizeHold hold(d.get());
-    const QList<QvelProjectNodeServer*> servers = serversOf(d->projectModel);
     // Every session ends first, whatever state it is in, so none outlives its node.
-    for (QvelProjectNodeServer* server : servers)
+    for (QvelProjectNodeServer* server : serversOf(d->projectModel))
         server->disconnectServer();
-    for (QvelProjectNodeServer* server : servers) {
+    // Taken one at a time, without a copy of the list: freeing a large project's copy
+    // at the end made the allocator sort out every small block the close had freed.
+    while (QvelProjectNodeServer* server = firstServerOf(d->projectModel)) {
         removeAddressSpaceView(server);
         QCoreApplication::processEvents();
         d->director->serverRemoved(server->serverId());
