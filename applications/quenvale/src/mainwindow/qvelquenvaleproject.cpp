@@ -198,6 +198,7 @@ void QvelQuenvale::loadProject(const QString& fileName)
     QSettings settings(fileName, QSettings::IniFormat);
     ServerIdMap serverIdMap;
     QList<QvelProjectNodeServer*> toConnect;
+    QvelProjectNodeServer* last = nullptr;
 
     settings.beginGroup(QStringLiteral("Servers"));
     for (const QString& group : settings.childGroups()) {
@@ -211,7 +212,7 @@ void QvelQuenvale::loadProject(const QString& fileName)
         const QvelDiscoverySetting setting = QvelDiscoverySetting::loadFromProject(
             &settings, settings.childGroups().contains(name) ? name : QString());
         QvelProjectNodeServer* server = d->projectModel->addServer(setting);
-        d->projectView->setCurrentIndex(d->projectModel->nodeIndex(server));
+        last = server;
         if (settings.value(QStringLiteral("Connected"), false).toBool())
             toConnect << server;
         if (settings.contains(QStringLiteral("ProjectServerId")))
@@ -239,6 +240,10 @@ void QvelQuenvale::loadProject(const QString& fileName)
         settings.endGroup();
     }
     settings.endGroup();
+    // The last server becomes current once: made current one by one, each laid out
+    // the whole shown tree again.
+    if (last)
+        d->projectView->setCurrentIndex(d->projectModel->nodeIndex(last));
 
     settings.beginGroup(QStringLiteral("Documents"));
     for (const QString& group : settings.childGroups()) {
@@ -275,6 +280,10 @@ void QvelQuenvale::loadProject(const QString& fileName)
 void QvelQuenvale::clearProject()
 {
     const ResizeHold hold(d.get());
+    // The events let through after each server go without paints and timers: the
+    // shown tree would otherwise lay out and paint all the servers left each time.
+    const bool painted = updatesEnabled();
+    setUpdatesEnabled(false);
     // Every session ends first, whatever state it is in, so none outlives its node.
     for (QvelProjectNodeServer* server : serversOf(d->projectModel))
         server->disconnectServer();
@@ -282,7 +291,7 @@ void QvelQuenvale::clearProject()
     // at the end made the allocator sort out every small block the close had freed.
     while (QvelProjectNodeServer* server = firstServerOf(d->projectModel)) {
         removeAddressSpaceView(server);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
         d->director->serverRemoved(server->serverId());
         d->projectModel->removeServer(server);
         delete server;
@@ -294,6 +303,7 @@ void QvelQuenvale::clearProject()
             d->documentTabs->removeTab(tab);
         delete document;
     }
+    setUpdatesEnabled(painted);
 }
 
 void QvelQuenvale::updateRecentFiles(const QString& fileName, bool remove)
