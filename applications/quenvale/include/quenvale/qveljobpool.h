@@ -13,7 +13,8 @@ class QvelJobThread;
 class QvelJobPool
 {
 public:
-    // Starts threadCount workers; at most maxJobs jobs wait.
+    // threadCount workers, started with the first job: a pool that never gets one
+    // (a server never connected) costs no thread. At most maxJobs jobs wait.
     QvelJobPool(int threadCount, int maxJobs);
     // Waits for running jobs to finish, then deletes the workers and the jobs that
     // still wait.
@@ -29,7 +30,9 @@ public:
     QvelJob* takeJob();
 
 private:
-    QList<QvelJobThread*> threads;
+    void startWorkers();
+
+    QList<QvelJobThread*> threads; // the adding thread's only
     QvelJobQueue jobs;
     const int threadCount;
 };

@@ -4,11 +4,6 @@ QvelJobPool::QvelJobPool(int threadCount, int maxJobs)
     : jobs(maxJobs)
     , threadCount(threadCount)
 {
-    for (int i = 0; i < threadCount; ++i) {
-        QvelJobThread* thread = new QvelJobThread(this);
-        threads.append(thread);
-        thread->start(QThread::InheritPriority);
-    }
 }
 
 QvelJobPool::~QvelJobPool()
@@ -25,7 +20,21 @@ QvelJobPool::~QvelJobPool()
 
 int QvelJobPool::addJob(QvelJob* job)
 {
+    if (threads.isEmpty())
+        startWorkers();
     return jobs.addJob(job);
+}
+
+void QvelJobPool::startWorkers()
+{
+    // Each Qt thread sets up an event dispatcher whose start grows with the number of
+    // threads alive, so thousands of idle workers made opening and closing a large
+    // project quadratic.
+    for (int i = 0; i < threadCount; ++i) {
+        QvelJobThread* thread = new QvelJobThread(this);
+        threads.append(thread);
+        thread->start(QThread::InheritPriority);
+    }
 }
 
 QvelJob* QvelJobPool::takeJob()

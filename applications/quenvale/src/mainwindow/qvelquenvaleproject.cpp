@@ -88,6 +88,15 @@ QList<QvelProjectNodeServer*> serversOf(const QvelProjectModel* model)
     return servers;
 }
 
+QvelProjectNodeServer* firstServerOf(const QvelProjectModel* model)
+{
+    for (QvelProjectNode* node : model->serversNode()->children()) {
+        if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
+            return server;
+    }
+    return nullptr;
+}
+
 QList<QvelProjectNodeDocument*> documentsOf(const QvelProjectModel* model)
 {
     QList<QvelProjectNodeDocument*> documents;
@@ -183,16 +192,22 @@ void QvelQuenvale::loadProject(const QString& fileName)
     QSettings settings(fileName, QSettings::IniFormat);
     ServerIdMap serverIdMap;
     QList<QvelProjectNodeServer*> toConnect;
+    QvelProjectNodeServer* last = nullptr;
 
     QvelProjectFile::readServers(settings, [&](const QvelProjectServerRecord& record) {
         QvelProjectNodeServer* server = d->projectModel->addServer(record.setting);
-        d->projectView->setCurrentIndex(d->projectModel->nodeIndex(server));
+        last = server;
         if (record.connected)
             toConnect << server;
         if (record.hasProjectServerId)
             serverIdMap[record.projectServerId] = server->serverId();
         server->setNamespaceUris(record.namespaceUris);
     });
+
+    // The last server becomes current once: made current one by one, each laid out
+    // the whole shown tree again.
+    if (last)
+        d->projectView->setCurrentIndex(d->projectModel->nodeIndex(last));
 
     QvelProjectFile::readDocuments(
         settings, serverIdMap,
@@ -217,13 +232,18 @@ void QvelQuenvale::loadProject(const QString& fileName)
 void QvelQuenvale::clearProject()
 {
     const ResizeHold hold(d.get());
-    const QList<QvelProjectNodeServer*> servers = serversOf(d->projectModel);
+    // The events let through after each server go without paints and timers: the
+    // shown tree would otherwise lay out and paint all the servers left each time.
+    const bool painted = updatesEnabled();
+    setUpdatesEnabled(false);
     // Every session ends first, whatever state it is in, so none outlives its node.
-    for (QvelProjectNodeServer* server : servers)
+    for (QvelProjectNodeServer* server : serversOf(d->projectModel))
         server->disconnectServer();
-    for (QvelProjectNodeServer* server : servers) {
+    // Taken one at a time, without a copy of the list: freeing a large project's copy
+    // at the end made the allocator sort out every small block the close had freed.
+    while (QvelProjectNodeServer* server = firstServerOf(d->projectModel)) {
         removeAddressSpaceView(server);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
         d->director->serverRemoved(server->serverId());
         d->projectModel->removeServer(server);
         delete server;
@@ -235,6 +255,7 @@ void QvelQuenvale::clearProject()
             d->documentTabs->removeTab(tab);
         delete document;
     }
+    setUpdatesEnabled(painted);
 }
 
 void QvelQuenvale::updateRecentFiles(const QString& fileName, bool remove)

@@ -45,7 +45,8 @@ void QvelProjectNode::addChild(QvelProjectNode* node)
 
 int QvelProjectNode::removeChild(QvelProjectNode* node)
 {
-    return m_children.removeAll(node);
+    // A node is listed once; stopping at it keeps clearing a project linear.
+    return m_children.removeOne(node) ? 1 : 0;
 }
 
 QvelProjectNodeDocument::QvelProjectNodeDocument(const QString& name, const QString& documentType)

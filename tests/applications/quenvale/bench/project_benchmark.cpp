@@ -1,6 +1,7 @@
-// Opening and closing a project of many servers in the main window, offscreen:
-// 500 and 5,000 servers of a file the window itself saved. Open is the command
-// line's load (clear, load); close is the clear that quitting and New do.
+// Opening and closing a project of many servers in the shown main window,
+// offscreen: 500 and 5,000 servers of a file the window itself saved. Open is the
+// command line's load (clear, load); close is the clear that quitting and New do.
+// A shown tree lays itself out where a hidden one does not.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -40,6 +41,7 @@ void BM_OpenProject(benchmark::State& state)
 {
     const QString file = projectOf(int(state.range(0)));
     QvelQuenvale window(nullptr, Qt::WindowFlags());
+    window.show();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         window.handleCommandLine({QStringLiteral("quenvale"), file});
@@ -55,6 +57,7 @@ void BM_CloseProject(benchmark::State& state)
 {
     const QString file = projectOf(int(state.range(0)));
     QvelQuenvale window(nullptr, Qt::WindowFlags());
+    window.show();
     for (auto _ : state) {
         window.handleCommandLine({QStringLiteral("quenvale"), file});
         const auto start = std::chrono::steady_clock::now();

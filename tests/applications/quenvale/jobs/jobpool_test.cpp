@@ -1,5 +1,7 @@
+#include <QDir>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 #include "jobtesting.h"
@@ -7,7 +9,12 @@
 
 namespace {
 typedef std::vector<std::string> Events;
+
+int threadsOfProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
+} // namespace
 
 TEST(JobPool, NewestJobsReplaceWaitingOnesAndTheDestructorWaitsForTheRunningOne)
 {
@@ -35,4 +42,21 @@ TEST(JobPool, NewestJobsReplaceWaitingOnesAndTheDestructorWaitsForTheRunningOne)
     opener.join();
     EXPECT_EQ(record.all(), (Events{"run busy", "delete A", "delete B", "done busy", "delete busy", "run C",
                                     "done C", "delete C", "delete waiting"}));
+}
+
+// A project holds a pool per server: the thousands of a large project that never
+// connect must not each keep a thread.
+TEST(JobPool, AWorkerStartsWithTheFirstJob)
+{
+    const int before = threadsOfProcess();
+    std::vector<std::unique_ptr<QvelJobPool>> pools;
+    for (int i = 0; i < 40; ++i)
+        pools.emplace_back(new QvelJobPool(2, 1));
+    EXPECT_LT(threadsOfProcess() - before, 40);
+
+    JobRecord record;
+    pools.front()->addJob(new RecordedJob("first", record));
+    record.waitFor("delete first");
+    pools.clear();
+    EXPECT_EQ(record.all(), (Events{"run first", "done first", "delete first"}));
 }

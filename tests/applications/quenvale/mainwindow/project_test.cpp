@@ -264,12 +264,17 @@ TEST_F(ProjectWindow, LoadMapsStoredServerIdsAndReadsOlderForms)
         s.setValue("Documents/unknown/DocumentType", "No Such View");
     }
     window->clearProject();
+    journal.clear();
     window->loadProject(file);
 
     ASSERT_EQ(window->serverIds().size(), 2);
     const uint a = window->serverIds()[0];
     const uint b = window->serverIds()[1];
     EXPECT_EQ(events->loadedMap, ServerIdMap({{3u, a}, {7u, b}}));
+    // The last server becomes current, once.
+    QvelProjectModel* model = window->projectModel();
+    EXPECT_EQ(state()->projectView->currentIndex(), model->nodeIndex(model->serverNode(b)));
+    EXPECT_EQ(journal.filter(QStringLiteral("current ")), QStringList({QStringLiteral("current %1").arg(b)}));
     EXPECT_EQ(window->projectModel()->serverNode(b)->setting().serverUrl(), "opc.tcp://b:4840");
     // Each URI keeps its stored index; the gap stays empty.
     EXPECT_EQ(window->namespaceTable(a), QStringList({"http://opcfoundation.org/UA/", "urn:a", "", "urn:third"}));
