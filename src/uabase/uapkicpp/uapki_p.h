@@ -29,6 +29,11 @@ UaByteBuffer bioContent(BIO* bio);
 // Replaces fileName with content through UaAtomicFile; false with a text in errors.
 bool writeFile(const UaString& fileName, const UaByteBuffer& content, UaAtomicFile::Access access,
                UaPkiErrorList& errors);
+// A file to parse, read whole into a memory BIO: only a regular file of at most
+// MaxFileSize bytes, so that a name leading to a device, a pipe or a folder ends in
+// an error instead of a read that never ends. Null, with a text in errors, otherwise.
+enum { MaxFileSize = 16 * 1024 * 1024 };
+BIO* readFile(const UaString& fileName, UaPkiErrorList& errors);
 // What write puts into a memory BIO; empty, with the OpenSSL errors in errors, on failure.
 template <typename Write>
 UaByteBuffer written(Write write, UaPkiErrorList& errors)

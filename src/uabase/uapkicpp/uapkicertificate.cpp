@@ -188,16 +188,6 @@ void appendString(UaStringArray& array, const UaString& text)
     text.copyTo(&array[n]);
 }
 
-BIO* openFile(const UaString& fileName, const char* mode, UaPkiErrorList& errors)
-{
-    BIO* bio = BIO_new_file(fileName.toUtf8(), mode);
-    if (!bio) {
-        errors.addOpenSslErrors();
-        errors.addError(UaString("Cannot open %1").arg(fileName));
-    }
-    return bio;
-}
-
 } // namespace
 
 // ---- construction
@@ -351,7 +341,7 @@ UaPkiCertificate UaPkiCertificate::fromDER(const UaByteString& der)
 UaPkiCertificate UaPkiCertificate::fromDERFile(const UaString& fileName)
 {
     UaPkiCertificate result;
-    BIO* bio = openFile(fileName, "rb", result.m_errors);
+    BIO* bio = uapki::readFile(fileName, result.m_errors);
     if (!bio)
         return result;
     result.m_cert = d2i_X509_bio(bio, nullptr);
@@ -369,7 +359,7 @@ UaPkiCertificate UaPkiCertificate::fromDERFile(const char* fileName)
 UaPkiCertificate UaPkiCertificate::fromPEMFile(const UaString& fileName)
 {
     UaPkiCertificate result;
-    BIO* bio = openFile(fileName, "r", result.m_errors);
+    BIO* bio = uapki::readFile(fileName, result.m_errors);
     if (!bio)
         return result;
     result.m_cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);

@@ -1,8 +1,12 @@
 #include "uapki_p.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/rand.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void UaPkiErrorList::addError(const UaString& text)
 {
@@ -145,6 +149,56 @@ bool writeFile(const UaString& fileName, const UaByteBuffer& content, UaAtomicFi
         return true;
     errors.addError(UaString("Cannot write %1 (errno %2)").arg(fileName).arg(static_cast<OpcUa_Int32>(error)));
     return false;
+}
+
+BIO* readFile(const UaString& fileName, UaPkiErrorList& errors)
+{
+    // Not blocking: opening a FIFO would wait for a writer.
+    const int fd = ::open(fileName.toUtf8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        errors.addError(UaString("Cannot open %1").arg(fileName));
+        return nullptr;
+    }
+    struct stat info;
+    std::string content;
+    bool ok = false;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        errors.addError(UaString("Cannot read %1: not a regular file").arg(fileName));
+    } else if (info.st_size > MaxFileSize) {
+        errors.addError(UaString("Cannot read %1: larger than %2 bytes").arg(fileName).arg(static_cast<OpcUa_Int32>(MaxFileSize)));
+    } else {
+        // Read to the limit, not to the size seen: the file may grow meanwhile.
+        content.resize(static_cast<size_t>(MaxFileSize) + 1);
+        size_t used = 0;
+        ok = true;
+        while (used < content.size()) {
+            const ssize_t n = ::read(fd, &content[used], content.size() - used);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                errors.addError(UaString("Cannot read %1 (errno %2)").arg(fileName).arg(static_cast<OpcUa_Int32>(errno)));
+                ok = false;
+            }
+            if (n <= 0)
+                break;
+            used += static_cast<size_t>(n);
+        }
+        if (ok && used > static_cast<size_t>(MaxFileSize)) {
+            errors.addError(UaString("Cannot read %1: larger than %2 bytes").arg(fileName).arg(static_cast<OpcUa_Int32>(MaxFileSize)));
+            ok = false;
+        }
+        content.resize(used);
+    }
+    ::close(fd);
+    if (!ok)
+        return nullptr;
+    BIO* bio = BIO_new(BIO_s_mem());
+    if (!bio || (!content.empty() && BIO_write(bio, content.data(), static_cast<int>(content.size())) != static_cast<int>(content.size()))) {
+        BIO_free(bio);
+        errors.addOpenSslErrors();
+        return nullptr;
+    }
+    return bio;
 }
 
 } // namespace uapki

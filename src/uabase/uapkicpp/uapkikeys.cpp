@@ -335,7 +335,7 @@ UaPkiRsaKeyPair UaPkiRsaKeyPair::fromPEMFile(const UaString& fileName, const cha
                                              pem_password_cb* callback, void* callbackData)
 {
     UaPkiRsaKeyPair result;
-    BIO* bio = BIO_new_file(fileName.toUtf8(), "r");
+    BIO* bio = uapki::readFile(fileName, result.m_errors);
     EVP_PKEY* key = nullptr;
     if (bio) {
         key = callback ? PEM_read_bio_PrivateKey(bio, nullptr, callback, callbackData)

@@ -230,12 +230,10 @@ UaPkiRevocationList UaPkiRevocationList::fromDER(const UaByteBuffer& der)
 UaPkiRevocationList UaPkiRevocationList::fromDERFile(const UaString& fileName)
 {
     UaPkiRevocationList result;
-    BIO* bio = BIO_new_file(fileName.toUtf8(), "rb");
+    BIO* bio = uapki::readFile(fileName, result.m_errors);
     result.m_crl = bio ? d2i_X509_CRL_bio(bio, nullptr) : nullptr;
-    if (!result.m_crl)
+    if (bio && !result.m_crl)
         result.m_errors.addOpenSslErrors();
-    if (!bio)
-        result.m_errors.addError(UaString("Cannot open %1").arg(fileName));
     BIO_free(bio);
     return result;
 }
@@ -248,12 +246,10 @@ UaPkiRevocationList UaPkiRevocationList::fromDERFile(const char* fileName)
 UaPkiRevocationList UaPkiRevocationList::fromPEMFile(const UaString& fileName)
 {
     UaPkiRevocationList result;
-    BIO* bio = BIO_new_file(fileName.toUtf8(), "r");
+    BIO* bio = uapki::readFile(fileName, result.m_errors);
     result.m_crl = bio ? PEM_read_bio_X509_CRL(bio, nullptr, nullptr, nullptr) : nullptr;
-    if (!result.m_crl)
+    if (bio && !result.m_crl)
         result.m_errors.addOpenSslErrors();
-    if (!bio)
-        result.m_errors.addError(UaString("Cannot open %1").arg(fileName));
     BIO_free(bio);
     return result;
 }

@@ -136,9 +136,9 @@ UaPkiSigningRequest UaPkiSigningRequest::fromDER(const UaByteBuffer& der)
 UaPkiSigningRequest UaPkiSigningRequest::fromDERFile(const UaString& fileName)
 {
     UaPkiSigningRequest result;
-    BIO* bio = BIO_new_file(fileName.toUtf8(), "rb");
+    BIO* bio = uapki::readFile(fileName, result.m_errors);
     result.m_request = bio ? d2i_X509_REQ_bio(bio, nullptr) : nullptr;
-    if (!result.m_request)
+    if (bio && !result.m_request)
         result.m_errors.addOpenSslErrors();
     BIO_free(bio);
     return result;

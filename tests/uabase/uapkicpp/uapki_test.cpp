@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -434,6 +435,28 @@ TEST_F(PkiTest, KeyPairWithoutKeyIsNull)
         EXPECT_TRUE(ca.toSigningRequest(key).isNull());
     }
     EXPECT_NE(nullptr, UaPkiRsaKeyPair::fromPEMFile(path.c_str(), "secret").privateKey().opensslKey());
+}
+
+// A name that leads to a device, a pipe or a folder is refused before a parser reads
+// it: a PEM reader on /dev/zero would read for ever, and one on a pipe would wait.
+TEST_F(PkiTest, FilesThatAreNoRegularFilesAreRefused)
+{
+    ASSERT_EQ(0, ::mkfifo(m_folder.file("pipe.pem").c_str(), 0600));
+    ASSERT_EQ(0, ::mkdir(m_folder.file("dir.pem").c_str(), 0700));
+    ASSERT_EQ(0, ::symlink("/dev/zero", m_folder.file("zero.pem").c_str()));
+    for (const char* name : {"pipe.pem", "dir.pem", "zero.pem"}) {
+        SCOPED_TRACE(name);
+        const std::string path = m_folder.file(name);
+        const UaPkiCertificate pem = UaPkiCertificate::fromPEMFile(path.c_str());
+        EXPECT_TRUE(pem.isNull());
+        ASSERT_FALSE(pem.getErrors().empty());
+        EXPECT_NE(std::string(pem.getErrors().back().toUtf8()).find("not a regular file"), std::string::npos);
+        EXPECT_TRUE(UaPkiCertificate::fromDERFile(path.c_str()).isNull());
+        EXPECT_EQ(nullptr, UaPkiRsaKeyPair::fromPEMFile(path.c_str(), nullptr).privateKey().opensslKey());
+        EXPECT_TRUE(UaPkiRevocationList::fromPEMFile(path.c_str()).isNull());
+        EXPECT_TRUE(UaPkiRevocationList::fromDERFile(path.c_str()).isNull());
+        EXPECT_TRUE(UaPkiSigningRequest::fromDERFile(path.c_str()).isNull());
+    }
 }
 
 TEST(PkiErrorList, KeepsTheLastTen)

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,10 +201,18 @@ int QvelApplicationCertificate::checkCertificate(bool quiet)
     return 0;
 }
 
+QString QvelApplicationCertificate::unreadableKeyText() const
+{
+    return tr("The certificate's private key file '%1' cannot be read: it is not a regular file.").arg(m_privateKeyFile);
+}
+
 int QvelApplicationCertificate::loadPrivateKey()
 {
     if (!QFile::exists(m_privateKeyFile))
         return -1;
+    // A folder, device or pipe under the key's name holds no key, whatever the password.
+    if (!QFileInfo(m_privateKeyFile).isFile())
+        return -7;
     m_keyPair = UaPkiRsaKeyPair::fromPEMFile(toUa(m_privateKeyFile), nullptr, &pemPasswordCallback, this);
     // A damaged file and a cancelled prompt count as a wrong password.
     return isValid(m_keyPair) ? 0 : -3;
@@ -308,7 +317,7 @@ int QvelApplicationCertificate::runStartup()
         }
         showStartupWidget();
         status = loadPrivateKey();
-        if (status == -3 || status == -1) {
+        if (status == -3 || status == -1 || status == -7) {
             hideStartupWidget();
             const QMessageBox::StandardButton answer =
                 status == -3
@@ -316,9 +325,14 @@ int QvelApplicationCertificate::runStartup()
                                           tr("The PEM password you have specified was not correct. Do you want to "
                                              "retry? Press 'Reset' to generate a new certificate and private key."),
                                           QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::Reset)
-                    : QvelPrompt::critical(nullptr, tr("Private Key Not Found"),
+                : status == -1
+                    ? QvelPrompt::critical(nullptr, tr("Private Key Not Found"),
                                            tr("The certificate's private key could not be found.Press 'Reset' to "
                                               "generate a new certificate and private key."),
+                                           QMessageBox::Reset | QMessageBox::Cancel)
+                    : QvelPrompt::critical(nullptr, tr("Private Key Not Readable"),
+                                           unreadableKeyText() +
+                                               tr(" Press 'Reset' to generate a new certificate and private key."),
                                            QMessageBox::Reset | QMessageBox::Cancel);
             showStartupWidget();
             // Cancel ends with the status, Reset asks for a new pair, anything else checks again.
@@ -438,6 +452,10 @@ void QvelApplicationCertificate::recheck()
         if (status == -1) {
             QvelPrompt::critical(nullptr, tr("Private Key Not Found"),
                                  tr("The certificate's private key could not be found."));
+            return;
+        }
+        if (status == -7) {
+            QvelPrompt::critical(nullptr, tr("Private Key Not Readable"), unreadableKeyText());
             return;
         }
         if (!keyMatches())

@@ -30,7 +30,9 @@ public:
     // quiet leaves out the expiry and key-identifier questions.
     int checkCertificate(bool quiet);
     // 0; -1 no key file; -3 no usable key (wrong or cancelled password, damaged file).
+    // 0, -1 missing, -3 not loadable (wrong password or damaged), -7 no regular file.
     int loadPrivateKey();
+    QString unreadableKeyText() const;
     // Checks the pair again after the certificate manager has closed.
     void recheck();
 

@@ -543,6 +543,28 @@ TEST_F(ApplicationCertificate, AFailedCreationWritesNothing)
     EXPECT_EQ(contents(keyFile()), oldKey);
 }
 
+// A key name that leads to a folder or a device holds no key, and reading a device
+// would never end: the start says the file cannot be read, not that the password is wrong.
+TEST_F(ApplicationCertificate, KeyThatIsNoFileIsReportedUnreadable)
+{
+    for (const bool folder : {true, false}) {
+        seed("client/client.der", ownCert);
+        QFile::remove(keyFile());
+        if (folder)
+            ASSERT_TRUE(QDir().mkpath(keyFile()));
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), keyFile()));
+        EXPECT_EQ(start({{"Private Key Not Readable", QMessageBox::Cancel}}), -7) << folder;
+        EXPECT_EQ(m_titles, QStringList({"Private Key Not Readable"}));
+        ASSERT_EQ(m_texts.size(), 1);
+        EXPECT_TRUE(m_texts[0].contains("cannot be read: it is not a regular file")) << m_texts[0].toStdString();
+        if (folder)
+            QDir(keyFile()).removeRecursively();
+        else
+            QFile::remove(keyFile());
+    }
+}
+
 TEST_F(ApplicationCertificate, RecheckReportsWhatChanged)
 {
     seedPair("client/client.der", "client/client.key");
