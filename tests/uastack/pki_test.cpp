@@ -4,6 +4,8 @@
 #include "security_support.h"
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sectest;
 
@@ -111,6 +113,22 @@ struct CallbackLog {
         return log->answer;
     }
 };
+
+// A store folder is outside input: a planted pipe, a link to /dev/zero or a folder
+// among the certificates is skipped (reading them waited or never ended), and the
+// real certificates beside them still count.
+TEST(PkiStoreTest, EntriesThatAreNoRegularFilesAreSkipped)
+{
+    TempDir trusted;
+    run("cp " + pkiPath("store/trusted") + "/* '" + trusted.path() + "'");
+    ASSERT_EQ(0, ::mkfifo((trusted.path() + "/pipe.der").c_str(), 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", (trusted.path() + "/zero.pem").c_str()));
+    ASSERT_EQ(0, ::mkdir((trusted.path() + "/folder.der").c_str(), 0700));
+    Store s(OPCUA_PKI_FLAG_CHECK_REVOCATION, trusted.path());
+    OpcUa_Int32 code = -1;
+    EXPECT_EQ(OpcUa_Good, s.validate(readBytes(pkiPath("certs/client.der")), &code));
+    EXPECT_EQ(OpcUa_BadCertificateUntrusted, s.validate(readBytes(pkiPath("certs/untrusted.der")), &code));
+}
 
 TEST(PkiCallbackTest, EachProblemReachesTheCallbackOnceAndOnlyBadContinueAccepts)
 {

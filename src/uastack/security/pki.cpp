@@ -16,12 +16,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -48,13 +48,37 @@ OpcUa_CertificateStoreConfiguration* configOf(OpcUa_PKIProvider* p)
     return p ? static_cast<OpcUa_CertificateStoreConfiguration*>(p->Handle) : nullptr;
 }
 
+// Far above any certificate, key or revocation list a store holds.
+const size_t MaxFileSize = 16 * 1024 * 1024;
+
+// Only a regular file of bounded size: a name in a store folder that leads to a
+// device, a pipe or a folder would otherwise read for ever or wait for a writer.
 bool readFile(const std::string& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) <= MaxFileSize;
+    out.clear();
+    char chunk[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(chunk, static_cast<size_t>(n));
+        ok = out.size() <= MaxFileSize;
+    }
+    ::close(fd);
+    if (!ok && !out.empty()) {
+        OPENSSL_cleanse(&out[0], out.size());
+        out.clear();
+    }
+    return ok;
 }
 
 bool isPem(const std::string& bytes) { return bytes.find("-----BEGIN") != std::string::npos; }
