@@ -147,6 +147,7 @@ void CDIVAdizore::Construct()
     m_bRuntimeCounted = 0;
     m_bReconnectRunning = 0;
     m_bKeepAliveRunning = 0;
+    m_nThreadsEnding = 0;
     m_bReconnectOrphaned = 0;
     m_bKeepAliveOrphaned = 0;
     m_bComOrphaned = 0;
@@ -262,7 +263,8 @@ CDIVAdizore::~CDIVAdizore()
     /* A worker thread left to end by itself still uses the handler: it is waited for without
        limit, as it cannot be stopped safely; the last of them deletes the object. */
     while (__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) ||
-           __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE))
+           __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE) ||
+           __atomic_load_n(&m_nThreadsEnding, __ATOMIC_ACQUIRE))
         SysTaskWaitSleep(RTS_INVALID_HANDLE, 10);
     /* The handler owns the communication object of its interface kind. */
     SysSemEnter(m_hsemComOwner);

@@ -931,6 +931,8 @@ bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrpha
 
 void CDIVAdizore::ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_PARAM *ptp)
 {
+    /* Counted before the running flag drops, uncounted after the leave: the last use of the handler. */
+    __atomic_add_fetch(&m_nThreadsEnding, 1, __ATOMIC_ACQ_REL);
     SysSemEnter(m_hsemComOwner);
     __atomic_store_n(pbRunning, 0, __ATOMIC_RELEASE);
     const bool bOrphaned = __atomic_exchange_n(pbOrphaned, 0, __ATOMIC_ACQ_REL) != 0;
@@ -941,6 +943,7 @@ void CDIVAdizore::ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_P
         __atomic_store_n(&m_bComOrphaned, 0, __ATOMIC_RELEASE);
     }
     SysSemLeave(m_hsemComOwner);
+    __atomic_sub_fetch(&m_nThreadsEnding, 1, __ATOMIC_RELEASE);
     /* Nobody joins an orphaned task: it frees its own record. The handler may be gone now. */
     if (bOrphaned) {
         SysTaskAutoReleaseOnExit(ptp->hTask);

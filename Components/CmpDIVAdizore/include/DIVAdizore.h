@@ -529,6 +529,9 @@ private:
     int32_t m_bKeepAliveRunning;
     int32_t m_bReconnectOrphaned;
     int32_t m_bKeepAliveOrphaned;
+    /* Worker threads inside their last leave of the owner semaphore: a leave still reads the
+       semaphore after another thread may have taken it, so the destructor waits for them. */
+    int32_t m_nThreadsEnding;
     int32_t m_bAsyncRunning;
     /* Guards making the ring semaphore and the async manager thread's handle. */
     std::mutex m_asyncThreadLock;
