@@ -24,9 +24,7 @@ IconCache& iconCache()
     static IconCache cache;
     return cache;
 }
-} // namespace
 
-namespace {
 // The build keeps every image resource also pre-decoded under :/qvelraw/; copying
 // that costs a start-up far less than decoding the PNG. Null when there is none, it
 // does not hold together, or the PNG Qt resolves for the name is another one.
