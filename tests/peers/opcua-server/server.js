@@ -87,80 +87,106 @@ const {
     coerceNodeId, makeExpandedNodeId, QualifiedName, LocalizedText, DataValue,
 } = require("node-opcua");
 
+// One row per option: name, the field of opts it sets, its kind (flag: true; int and
+// text: the next argument; list: repeatable text), and its line for --help.
+const OPTIONS = [
+    ["--port", "port", "int", "PORT: listen on PORT (default: a free port below the ephemeral range)"],
+    ["--parent-pid", "parentPid", "int", "PID: end when process PID is gone"],
+    ["--pki-dir", "pkiDir", "text", "DIR: the server's PKI folder (default: a new temporary folder)"],
+    ["--max-nodes-per-read", "maxNodesPerRead", "int", "N: publish MaxNodesPerRead N"],
+    ["--max-nodes-per-browse", "maxNodesPerBrowse", "int", "N: publish MaxNodesPerBrowse N"],
+    ["--big-value-bytes", "bigValueBytes", "int", "N: s=Demo.Big, a ByteString of N bytes"],
+    ["--operation-limits", "operationLimits", "int", "N: at most N nodes per read, write, translate and (un)register"],
+    ["--history-values", "historyValues", "int", "N: s=Demo.History, a historizing Double with N values"],
+    ["--history-nodes", "historyNodes", "flag", "historizing variables with their \"HA Configuration\" objects"],
+    ["--all-policies", "allPolicies", "flag", "offer every security policy and mode"],
+    ["--certificate", "certificate", "text", "FILE: the server's own PEM certificate"],
+    ["--private-key", "privateKey", "text", "FILE: the server's own PEM private key"],
+    ["--trust", "trust", "list", "FILE: accept only this client certificate (repeatable)"],
+    ["--issuer", "issuers", "list", "FILE: an issuer of the --trust certificates (repeatable)"],
+    ["--crl", "crls", "list", "FILE: a revocation list of an --issuer (repeatable)"],
+    ["--user", "users", "list", "NAME:PASSWORD: a user-name user (repeatable)"],
+    ["--user-cert", "userCerts", "list", "FILE: the only X509 user certificate (repeatable)"],
+    ["--endpoints-file", "endpointsFile", "text", "FILE: write the endpoints offered, one a line"],
+    ["--counters", "counters", "int", "N: s=Counters.0 .. s=Counters.<N-1>, counting up together"],
+    ["--counter-period", "counterPeriod", "int", "MS: the counters' period (default 100)"],
+    ["--directory", "directory", "flag", "a directory object whose QueryServers answers scripted records"],
+    ["--di", "di", "flag", "load the device-integration model"],
+    ["--attribute-values", "attributeValues", "flag", "an enumeration, a Byte matrix and structures with a dictionary"],
+    ["--max-bytestring-length", "maxByteStringLength", "int", "N: publish MaxByteStringLength N"],
+    ["--request-log", "requestLog", "text", "FILE: record discovery requests, index-range reads and channels"],
+    ["--service-log", "serviceLog", "text", "FILE: record every request as one JSON line"],
+    ["--lds", "lds", "flag", "run a local discovery server instead"],
+    ["--register-at", "registerAt", "text", "FILE: register with the discovery server whose URL FILE holds"],
+    ["--hostname", "hostname", "text", "NAME: put NAME into the endpoint URLs (still listening on 127.0.0.1)"],
+    ["--unresolvable-discovery-host", "unresolvableDiscoveryHost", "text", "NAME: add opc.tcp://NAME:<port> to FindServers' DiscoveryUrls"],
+    ["--modelling-rules", "modellingRules", "flag", "the modelling rules with their NamingRule property"],
+    ["--application-uri", "applicationUri", "text", "URI: the server's application URI"],
+    ["--fixture-tree", "fixtureTree", "flag", "the address-space fixture under Objects/Fixture, with two namespaces"],
+    ["--swap-namespaces", "swapNamespaces", "flag", "register the fixture's two namespaces in the other order"],
+    ["--methods", "methods", "flag", "the object s=Methods with Multiply, Echo, Fail, AllTypes and a call counter"],
+    ["--images", "images", "flag", "image variables under \"Images\""],
+    ["--response-delay", "responseDelay", "int", "MS: hold every service answer MS milliseconds"],
+    ["--devices", "devices", "flag", "(with --di) the device set"],
+    ["--namespace-before-di", "namespaceBeforeDi", "flag", "load before-di.xml ahead of the device-integration model"],
+    ["--links", "links", "flag", "(with --devices) the gateway's data links"],
+    ["--link-page", "linkPage", "flag", "(with --links) what the link folder page reads and calls"],
+    ["--device-page", "devicePage", "flag", "(with --devices) the devices Valve and Sensor"],
+    ["--gateway", "gateway", "flag", "(with --devices) the gateway's server folders"],
+    ["--gateway-connections", "gatewayConnections", "flag", "give the gateway's servers a connection configuration"],
+    ["--max-references-per-node", "maxReferencesPerNode", "int", "N: cap each Browse's references per node at N"],
+    ["--node-count-file", "nodeCountFile", "text", "FILE: write the number of nodes reachable from Root"],
+    ["--nodeset", "nodesets", "list", "FILE: load a nodeset file after the standard one (repeatable)"],
+    ["--export-model", "exportModel", "flag", "load export-types.xml and the s=Demo.Colour and s=Demo.Palette nodes"],
+    ["--export-matrices", "exportMatrices", "flag", "s=Demo.Matrix2x2 with a 2x2 matrix per type"],
+    ["--events", "events", "flag", "condition services and s=Demo.Events with its raise methods"],
+    ["--alarms", "alarms", "flag", "(with --events) the AlarmCondition s=Demo.Alarm"],
+    ["--logger-values", "loggerValues", "flag", "the folder s=Logger with changing values"],
+    ["--insert-namespace", "insertNamespace", "text", "URI: register URI ahead of the events' namespace"],
+    ["--dialog-condition", "dialogCondition", "flag", "(with --events) the DialogCondition s=Demo.Dialog"],
+    ["--event-history", "eventHistory", "int", "N: (with --events) s=Demo.EventHistory with N events of history"],
+    ["--perf-variables", "perfVariables", "int", "N: s=Perf.0 .. s=Perf.<N-1>, writable Doubles, in s=Perf"],
+    ["--files", "files", "flag", "FileType objects under s=Files"],
+    ["--file-bytes", "fileBytes", "int", "N: (with --files) s=Files.Big of N bytes"],
+    ["--server-configuration", "serverConfiguration", "flag", "(with --private-key) push certificate management"],
+    ["--admin-user", "adminUser", "text", "NAME:PASSWORD: the user that alone may use the server configuration"],
+    ["--update-certificate", "updateCertificate", "flag", "UpdateCertificate, applied to the endpoints by ApplyChanges"],
+];
+
+function usage() {
+    const lines = ["usage: node server.js [option ...]", "",
+        "Serves OPC UA on 127.0.0.1 and prints \"READY opc.tcp://127.0.0.1:<port>\" once it accepts connections.", "",
+        "  --help: print this text and end"];
+    for (const [name, , kind, help] of OPTIONS) {
+        lines.push(`  ${name}${kind === "flag" ? "" : " " + help.slice(0, help.indexOf(":"))}` +
+            `${kind === "flag" ? ": " + help : help.slice(help.indexOf(":"))}`);
+    }
+    return lines.join("\n") + "\n";
+}
+
 function parseArgs(argv) {
     const opts = {
         port: 0, parentPid: 0, pkiDir: "", maxNodesPerRead: 0, maxNodesPerBrowse: 0, bigValueBytes: 0,
     };
+    const byName = new Map(OPTIONS.map((row) => [row[0], row]));
     for (let i = 0; i < argv.length; i++) {
         const a = argv[i];
-        const next = () => {
-            if (i + 1 >= argv.length) throw new Error(`option ${a} needs a value`);
-            return argv[++i];
-        };
-        switch (a) {
-        case "--port": opts.port = parseInt(next(), 10); break;
-        case "--parent-pid": opts.parentPid = parseInt(next(), 10); break;
-        case "--pki-dir": opts.pkiDir = next(); break;
-        case "--max-nodes-per-read": opts.maxNodesPerRead = parseInt(next(), 10); break;
-        case "--max-nodes-per-browse": opts.maxNodesPerBrowse = parseInt(next(), 10); break;
-        case "--big-value-bytes": opts.bigValueBytes = parseInt(next(), 10); break;
-        case "--operation-limits": opts.operationLimits = parseInt(next(), 10); break;
-        case "--history-values": opts.historyValues = parseInt(next(), 10); break;
-        case "--history-nodes": opts.historyNodes = true; break;
-        case "--all-policies": opts.allPolicies = true; break;
-        case "--certificate": opts.certificate = next(); break;
-        case "--private-key": opts.privateKey = next(); break;
-        case "--trust": (opts.trust = opts.trust || []).push(next()); break;
-        case "--issuer": (opts.issuers = opts.issuers || []).push(next()); break;
-        case "--crl": (opts.crls = opts.crls || []).push(next()); break;
-        case "--user": (opts.users = opts.users || []).push(next()); break;
-        case "--user-cert": (opts.userCerts = opts.userCerts || []).push(next()); break;
-        case "--endpoints-file": opts.endpointsFile = next(); break;
-        case "--counters": opts.counters = parseInt(next(), 10); break;
-        case "--counter-period": opts.counterPeriod = parseInt(next(), 10); break;
-        case "--directory": opts.directory = true; break;
-        case "--di": opts.di = true; break;
-        case "--attribute-values": opts.attributeValues = true; break;
-        case "--max-bytestring-length": opts.maxByteStringLength = parseInt(next(), 10); break;
-        case "--request-log": opts.requestLog = next(); break;
-        case "--service-log": opts.serviceLog = next(); break;
-        case "--lds": opts.lds = true; break;
-        case "--register-at": opts.registerAt = next(); break;
-        case "--hostname": opts.hostname = next(); break;
-        case "--unresolvable-discovery-host": opts.unresolvableDiscoveryHost = next(); break;
-        case "--modelling-rules": opts.modellingRules = true; break;
-        case "--application-uri": opts.applicationUri = next(); break;
-        case "--fixture-tree": opts.fixtureTree = true; break;
-        case "--swap-namespaces": opts.swapNamespaces = true; break;
-        case "--methods": opts.methods = true; break;
-        case "--images": opts.images = true; break;
-        case "--response-delay": opts.responseDelay = parseInt(next(), 10); break;
-        case "--devices": opts.devices = true; break;
-        case "--namespace-before-di": opts.namespaceBeforeDi = true; break;
-        case "--links": opts.links = true; break;
-        case "--link-page": opts.linkPage = true; break;
-        case "--device-page": opts.devicePage = true; break;
-        case "--gateway": opts.gateway = true; break;
-        case "--gateway-connections": opts.gatewayConnections = true; break;
-        case "--max-references-per-node": opts.maxReferencesPerNode = parseInt(next(), 10); break;
-        case "--node-count-file": opts.nodeCountFile = next(); break;
-        case "--nodeset": (opts.nodesets = opts.nodesets || []).push(next()); break;
-        case "--export-model": opts.exportModel = true; break;
-        case "--export-matrices": opts.exportMatrices = true; break;
-        case "--events": opts.events = true; break;
-        case "--alarms": opts.alarms = true; break;
-        case "--logger-values": opts.loggerValues = true; break;
-        case "--insert-namespace": opts.insertNamespace = next(); break;
-        case "--dialog-condition": opts.dialogCondition = true; break;
-        case "--event-history": opts.eventHistory = parseInt(next(), 10); break;
-        case "--perf-variables": opts.perfVariables = parseInt(next(), 10); break;
-        case "--files": opts.files = true; break;
-        case "--file-bytes": opts.fileBytes = parseInt(next(), 10); break;
-        case "--server-configuration": opts.serverConfiguration = true; break;
-        case "--admin-user": opts.adminUser = next(); break;
-        case "--update-certificate": opts.updateCertificate = true; break;
-        default: throw new Error(`unknown option ${a}`);
+        if (a === "--help" || a === "-h") {
+            process.stdout.write(usage());
+            process.exit(0);
         }
+        const row = byName.get(a);
+        if (!row) throw new Error(`unknown option ${a} (--help lists them)`);
+        const [, key, kind] = row;
+        if (kind === "flag") {
+            opts[key] = true;
+            continue;
+        }
+        if (i + 1 >= argv.length) throw new Error(`option ${a} needs a value`);
+        const value = argv[++i];
+        if (kind === "int") opts[key] = parseInt(value, 10);
+        else if (kind === "list") (opts[key] = opts[key] || []).push(value);
+        else opts[key] = value;
     }
     return opts;
 }
