@@ -29,6 +29,8 @@ void QvelQuenvale::askAutomaticUpdate()
     QvelPrompt::exec(dialog);
     setSetting(checkKey, dialog.checkForUpdates());
     setSetting(QStringLiteral("AutomaticUpdate.UpdateInterval"), dialog.updateInterval());
+    // Stored now, not at exit: a program that ends without its clean exit must not ask again.
+    saveConfiguration();
 }
 
 void QvelQuenvale::checkForUpdatesAtStartup()

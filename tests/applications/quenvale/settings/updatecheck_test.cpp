@@ -454,6 +454,10 @@ TEST_F(FirstRunQuestion, StoresBothValuesHoweverTheDialogCloses)
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(window->setting("AutomaticUpdate.CheckForUpdates"), QVariant(c.check));
         EXPECT_EQ(window->setting("AutomaticUpdate.UpdateInterval"), QVariant(c.interval));
+        // In the file at once, not only at a clean exit.
+        QSettings stored;
+        EXPECT_EQ(stored.value("Configuration/AutomaticUpdate.CheckForUpdates").toBool(), c.check);
+        EXPECT_EQ(stored.value("Configuration/AutomaticUpdate.UpdateInterval").toInt(), c.interval);
         // Answered once, never asked again, whatever the answer.
         qvtest::failOnUnscriptedPrompts();
         window->askAutomaticUpdate();
