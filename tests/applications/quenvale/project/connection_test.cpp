@@ -180,14 +180,21 @@ TEST_F(ServerConnection, AStoppedServerInterruptsTheConnection)
         });
         QvelProjectNodeServer node(setting(QString::fromStdString(proxy->url()), policyNone,
                                            OpcUa_MessageSecurityMode_None, uniqueSession(how)), window->services());
+        // The interruption is recorded as announced: a quick reconnect can pass it between two
+        // looks at the current state (both changes handled in one turn of the event loop).
+        bool interrupted = false;
+        QObject::connect(&node, &QvelProjectNodeServer::serverNodeChanged,
+                         [&](QvelProjectNode*, QWidget*, QvelConnectionStatus state, uint, const NamespaceMap&) {
+                             if (state == QvelConnectionStatus::ConnectionInterrupted)
+                                 interrupted = true;
+                         });
         node.connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
         if (QLatin1String(how) == QLatin1String("reset"))
             proxy->reset();
         else
             proxy.reset();
-        EXPECT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::ConnectionInterrupted; }))
-            << "state " << static_cast<int>(node.state());
+        EXPECT_TRUE(qvtest::waitFor([&] { return interrupted; })) << "state " << static_cast<int>(node.state());
         node.disconnectServer();
     }
 }
