@@ -6,10 +6,17 @@
 #include <clientsdk/uadiscovery.h>
 #include <clientsdk/uasession.h>
 
+#include <clientsdk/libt.h>
 #include <qvtest/peer.h>
+#include <qvtest/tracerecorder.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -210,3 +217,36 @@ TEST_F(DiscoveryServerTest, QueryDirectoryOnAConnectedSession)
 }
 
 } // namespace
+
+// Nobody listening where a discovery server is looked for (the Add Server dialog's local
+// discovery) is no error for the user: the calls fail with their status, and no line of
+// the error level reaches the application through the error trace hook.
+TEST_F(DiscoveryServerTest, ARefusedDiscoveryConnectIsNoErrorLine)
+{
+    int port = 0;
+    {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(probe, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        socklen_t length = sizeof(address);
+        ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port = ntohs(address.sin_port);
+        ::close(probe);
+    }
+    const std::string url = "opc.tcp://127.0.0.1:" + std::to_string(port);
+    UaTrace::setBufferedTrace(OpcUa_False, UaTrace::Warning);
+    qvtest::TraceRecorder errors(qvtest::TraceHook::Errors);
+    ASSERT_EQ(LibT::setStackTraceActive(true), OpcUa_Good);
+    UaDiscovery discovery;
+    ServiceSettings settings;
+    ClientSecurityInfo security;
+    UaApplicationDescriptions servers;
+    UaEndpointDescriptions endpoints;
+    EXPECT_TRUE(discovery.findServers(settings, url.c_str(), security, servers).isBad());
+    EXPECT_TRUE(discovery.getEndpoints(settings, url.c_str(), security, endpoints).isBad());
+    LibT::setStackTraceActive(false);
+    EXPECT_EQ(errors.count(UaTrace::Errors, ""), 0) << errors.count("");
+}

@@ -171,7 +171,9 @@ OpcUa_StatusCode Channel::connect(const char* url, OpcUa_Channel_PfnConnectionSt
             if (fd >= 0)
                 ::close(fd);
         }
-        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_ERROR, "Channel: connect to %s failed: 0x%08X\n", url, s);
+        // Part of the channel's life cycle: whoever asked for the connection reports its failure
+        // (a missing local discovery server is expected and no error of the user's).
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_SYSTEM, "Channel: connect to %s failed: 0x%08X\n", url, s);
         return s;
     }
     m_state = State::Connected;
