@@ -135,10 +135,13 @@ bool QvelQuenvale::saveProject(const QString& fileName)
         settings.endGroup();
 
         settings.beginGroup(QStringLiteral("Documents"));
+        // The settings API lists groups sorted by name: the tree's order is kept beside them.
+        QStringList order;
         for (QvelProjectNodeDocument* document : documentsOf(d->projectModel)) {
             auto* persistent = document->widget ? qobject_cast<QvelDocumentWidgetInterface*>(document->widget) : nullptr;
             if (!persistent)
                 continue;
+            order << groupName(document->name());
             settings.beginGroup(groupName(document->name()));
             settings.setValue(QStringLiteral("DocumentType"), document->documentType());
             settings.beginGroup(QStringLiteral("DocumentSettings"));
@@ -146,6 +149,8 @@ bool QvelQuenvale::saveProject(const QString& fileName)
             settings.endGroup();
             settings.endGroup();
         }
+        if (!order.isEmpty())
+            settings.setValue(QStringLiteral("DocumentOrder"), order);
         settings.endGroup();
 
         d->director->saveProjectSettings(&settings);

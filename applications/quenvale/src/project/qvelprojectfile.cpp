@@ -1,5 +1,7 @@
 #include "qvelprojectfile.h"
 
+#include <algorithm>
+
 #include <QMap>
 #include <QSettings>
 #include <QWidget>
@@ -40,7 +42,19 @@ void QvelProjectFile::readServers(QSettings& settings,
                                   const std::function<void(const QvelProjectServerRecord&)>& add)
 {
     settings.beginGroup(QStringLiteral("Servers"));
-    for (const QString& group : settings.childGroups()) {
+    // The groups are named by number in the order the servers were saved; the settings
+    // API lists them as text ("10" before "2").
+    QStringList groups = settings.childGroups();
+    std::stable_sort(groups.begin(), groups.end(), [](const QString& a, const QString& b) {
+        bool aNumber = false;
+        bool bNumber = false;
+        const qulonglong x = a.toULongLong(&aNumber);
+        const qulonglong y = b.toULongLong(&bNumber);
+        if (aNumber != bNumber)
+            return aNumber;
+        return aNumber && x < y;
+    });
+    for (const QString& group : groups) {
         settings.beginGroup(group);
         if (!settings.contains(QStringLiteral("Name"))) {
             settings.endGroup();
@@ -67,7 +81,18 @@ void QvelProjectFile::readDocuments(
     const std::function<void(const QString& name, const QString& type, QWidget* widget)>& added)
 {
     settings.beginGroup(QStringLiteral("Documents"));
-    for (const QString& group : settings.childGroups()) {
+    // The saved order first, then groups it does not name (older files have no order).
+    const QStringList stored = settings.childGroups();
+    QStringList groups;
+    for (const QString& group : settings.value(QStringLiteral("DocumentOrder")).toStringList()) {
+        if (stored.contains(group) && !groups.contains(group))
+            groups << group;
+    }
+    for (const QString& group : stored) {
+        if (!groups.contains(group))
+            groups << group;
+    }
+    for (const QString& group : groups) {
         settings.beginGroup(group);
         QString type = settings.value(QStringLiteral("DocumentType")).toString();
         if (type == QLatin1String("Data Access Classic View"))

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <uabase/uaplatformsetup.h>
@@ -310,6 +311,43 @@ TEST_F(ProjectWindow, SavedProjectRoundTripsNamesAndLeavesNoTemporary)
     EXPECT_EQ(window->namespaceTable(window->serverIds()[0]), QStringList({"http://opcfoundation.org/UA/", "urn:plant"}));
     // Stored as not connected: it stays so.
     EXPECT_EQ(window->projectModel()->serverNode(window->serverIds()[0])->state(), QvelConnectionStatus::Disconnected);
+}
+
+// A reopened project shows its documents and servers in the order they were saved, not
+// sorted by name or by the text of their numbers.
+TEST_F(ProjectWindow, ReopenedProjectKeepsTheOrderOfDocumentsAndServers)
+{
+    window->clearProject();
+    const QStringList names = {"zeta", "Alpha", "mid/dle", "beta"};
+    for (const QString& name : names)
+        addDocument(name, "Spy Keeper");
+    QStringList servers;
+    for (int i = 0; i < 12; ++i) {
+        servers << QStringLiteral("server %1").arg(11 - i);
+        addServer(servers.last());
+    }
+    const QString file = dir.filePath("order.uap");
+    ASSERT_TRUE(window->saveProject(file));
+    window->clearProject();
+    window->loadProject(file);
+    EXPECT_EQ(documents(), names);
+    QStringList loaded;
+    for (QvelProjectNode* node : window->projectModel()->serversNode()->children())
+        loaded << node->name();
+    EXPECT_EQ(loaded, servers);
+
+    // A file without the stored order (older versions) still opens every document.
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.remove("Documents/DocumentOrder");
+    }
+    window->clearProject();
+    window->loadProject(file);
+    QStringList sorted = documents();
+    std::sort(sorted.begin(), sorted.end());
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
 }
 
 TEST_F(ProjectWindow, StoredCredentialsConnectOnlyWhenTheUserAgrees)
