@@ -32,6 +32,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <openssl/crypto.h>
+
 #include <clientsdk/uaserverconfigurationobject.h>
 #include <clientsdk/uaservicerecords.h>
 #include <clientsdk/uasession.h>
@@ -43,6 +45,7 @@
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qvelstatustext.h>
 #include <quenvale/qveltoolbox.h>
+#include <uabase/uaatomicfile.h>
 #include <uabase/uastructurewrappers.h>
 #include <uapkicpp/uapkirevocationlist.h>
 #include <uastack/opcua_crypto.h>
@@ -795,13 +798,10 @@ void QvelGDSPushWidget::sltCreateCSR()
                                                       tr("CSR Files (*.csr)"));
     if (fileName.isEmpty())
         return;
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(reinterpret_cast<const char*>(request.data()), request.length() > 0 ? request.length() : 0);
-        file.close();
-    } else {
+    // Written whole or not at all: a short write is reported, and an old file stays as it was.
+    if (UaAtomicFile::replace(UaString(fileName.toUtf8().constData()), reinterpret_cast<const char*>(request.data()),
+                              request.length() > 0 ? size_t(request.length()) : 0, UaAtomicFile::Readable) != 0)
         reportError(tr("Could not open '%1' for writing").arg(fileName));
-    }
     stored.setValue(QStringLiteral("LastSavePath"), QFileInfo(fileName).absolutePath());
 }
 
@@ -922,8 +922,10 @@ void QvelGDSPushWidget::sltDownloadCertificate()
     } else {
         const UaByteBuffer der = m_generatedCertificate.toDER();
         certificate = QByteArray(der.data(), der.size());
-        const UaByteBuffer pem = m_generatedKeyPair.toPEM(nullptr);
+        UaByteBuffer pem = m_generatedKeyPair.toPEM(nullptr);
         privateKey = QByteArray(pem.data(), pem.size());
+        if (pem.size() > 0)
+            OPENSSL_cleanse(pem.data(), size_t(pem.size()));
         withKey = true;
     }
     // The key goes as it is (unencrypted PEM for a generated one): only over an
@@ -953,9 +955,15 @@ void QvelGDSPushWidget::sltDownloadCertificate()
     }
     OpcUa_Boolean applyRequired = OpcUa_False;
     ServiceSettings settings = serviceSettings();
+    UaByteString keyBytes = bytesOf(privateKey);
     const UaStatus status = m_serverConfiguration->updateCertificate(
         settings, currentGroup(), currentCertificateType(), bytesOf(certificate), issuers,
-        UaString(m_privateKeyFormat.toUtf8().constData()), bytesOf(privateKey), applyRequired);
+        UaString(m_privateKeyFormat.toUtf8().constData()), keyBytes, applyRequired);
+    // The key's bytes do not stay behind in freed memory.
+    if (keyBytes.length() > 0)
+        OPENSSL_cleanse(keyBytes.toOpcUaByteString()->Data, size_t(keyBytes.length()));
+    if (!privateKey.isEmpty())
+        OPENSSL_cleanse(privateKey.data(), size_t(privateKey.size()));
     if (!good(status)) {
         reportError(tr("UpdateCertificate returned error %1").arg(statusText(status)));
         return;

@@ -8,6 +8,8 @@
 
 #include <opcua_identifiers.h>
 
+#include <openssl/crypto.h>
+
 #include "uaserverobjects_p.h"
 
 #include <atomic>
@@ -57,6 +59,18 @@ UaVariant bytesValue(const UaByteString& bytes)
     UaVariant v;
     v.setByteString(copy, true);
     return v;
+}
+
+void wipeByteString(OpcUa_Variant& value)
+{
+    if (value.Datatype == OpcUa_Types_ByteString && value.ArrayType == OpcUa_VariantArrayType_Scalar &&
+        value.Value.ByteString.Data && value.Value.ByteString.Length > 0)
+        OPENSSL_cleanse(value.Value.ByteString.Data, size_t(value.Value.ByteString.Length));
+}
+
+void wipeByteString(UaVariant& value)
+{
+    wipeByteString(*value.toOpcUaVariant());
 }
 
 UaVariant stringValue(const UaString& text)
@@ -249,10 +263,14 @@ UaStatus UaServerConfigurationObject::updateCertificate(ServiceSettings& service
     MethodCallRequest request;
     UaVariant issuers;
     issuers.setByteStringArray(issuerCertificates);
+    UaVariant key = bytesValue(privateKey);
     setArguments(request, {nodeIdValue(certificateGroupId), nodeIdValue(certificateTypeId), bytesValue(certificate),
-                           issuers, stringValue(privateKeyFormat), bytesValue(privateKey)});
+                           issuers, stringValue(privateKeyFormat), key});
     MethodCallResult result;
     status = d->call("updateCertificate", serviceSettings, kUpdateCertificate, request, result, true);
+    // The copies of the private key made here are wiped before their memory is freed.
+    wipeByteString(key);
+    wipeByteString(request.inputArguments[5]);
     if (isGoodCode(status.statusCode()))
         status = UaVariant(result.outputArguments[0]).toBool(applyChangesRequired);
     return d->leave("updateCertificate", status);

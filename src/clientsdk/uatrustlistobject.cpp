@@ -105,6 +105,16 @@ std::string safeName(const UaString& commonName)
     }
     for (size_t at = name.find(".."); at != std::string::npos; at = name.find("..", at))
         name.replace(at, 2, "__");
+    // With the 40 digits of the thumbprint, "_", the extension and the 18 characters the
+    // atomic writer adds for its working file, the name stays within the 255 bytes a file
+    // name may have; a longer common name is cut at a character's start.
+    constexpr size_t kMaxNameBytes = 255 - 18 - 40 - 1 - 4;
+    if (name.size() > kMaxNameBytes) {
+        size_t cut = kMaxNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
     return name;
 }
 
@@ -489,11 +499,14 @@ UaStatus UaTrustListObject::saveTrustListAsFiles(const UaString& trustedCrlFolde
     const std::vector<ListPart> parts =
         listParts(trustedCrlFolder, trustedCertificateFolder, issuerCrlFolder, issuerCertificateFolder);
 
-    // Every new file is written before any old one goes, so a failure keeps them all.
+    // Every new file is written before any old one goes. An element that cannot be written is
+    // skipped with a trace line and the others are saved; the old files then stay as well,
+    // so nothing that was there is lost.
     UaStatus status;
+    bool skipped = false;
     std::vector<std::string> previous;
     std::set<std::string> written;
-    for (int i = 0; i < 4 && status.isGood(); ++i) {
+    for (int i = 0; i < 4; ++i) {
         if (!(masks & parts[i].bit))
             continue;
         const std::string folder = folderOf(*parts[i].folder);
@@ -502,7 +515,7 @@ UaStatus UaTrustListObject::saveTrustListAsFiles(const UaString& trustedCrlFolde
         if (!keepExistingFiles)
             for (const std::string& file : plainFiles(folder))
                 previous.push_back(file);
-        for (OpcUa_UInt32 n = 0; n < lists[i].length() && status.isGood(); ++n) {
+        for (OpcUa_UInt32 n = 0; n < lists[i].length(); ++n) {
             const UaByteString element(lists[i][n]);
             std::string name;
             bool ok = false;
@@ -511,7 +524,7 @@ UaStatus UaTrustListObject::saveTrustListAsFiles(const UaString& trustedCrlFolde
                 if (!certificate.isNull()) {
                     name = folder + "/" + hexUpper(certificate.thumbPrint()) + "_" +
                            safeName(certificate.subject().commonName) + ".der";
-                    ok = certificate.toDERFile(name.c_str()) == 0;
+                    ok = certificate.toDERFile(UaString(name.c_str())) == 0;
                 }
             } else {
                 const UaPkiRevocationList crl = UaPkiRevocationList::fromDER(UaByteBuffer(element));
@@ -519,19 +532,19 @@ UaStatus UaTrustListObject::saveTrustListAsFiles(const UaString& trustedCrlFolde
                     name = folder + "/" + hexUpper(UaPkiCertificate::computeThumbPrint(UaByteBuffer(element))) + "_" +
                            safeName(crl.issuer().commonName) + ".crl";
                     // The CRL's writer answers 1 for success, the certificate's 0.
-                    ok = crl.toDERFile(name.c_str()) == 1;
+                    ok = crl.toDERFile(UaString(name.c_str())) == 1;
                 }
             }
             if (!ok) {
                 LibT::traceError("Error: UaTrustListObject::saveTrustListAsFiles - element %u of list %u not written",
                                  n, parts[i].bit);
-                status = OpcUa_BadEncodingError;
+                skipped = true;
             } else {
                 written.insert(fs::path(name).lexically_normal().string());
             }
         }
     }
-    if (status.isGood())
+    if (!skipped)
         for (const std::string& file : previous)
             if (!written.count(fs::path(file).lexically_normal().string())) {
                 std::error_code error;

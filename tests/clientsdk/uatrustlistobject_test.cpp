@@ -204,22 +204,59 @@ TEST_F(TrustListFilesTest, SavedNamesAreThumbprintAndCommonNameInsideTheFolder)
     EXPECT_EQ(namesIn(trusted).count("old.der"), 1u);
 }
 
-TEST_F(TrustListFilesTest, FailedWriteReturnsBadAndKeepsTheOldFiles)
+// A single element that cannot be saved is no failure of the whole: it is skipped with a
+// trace line, the others are saved, and the old files stay, so nothing is lost.
+TEST_F(TrustListFilesTest, AnElementThatCannotBeSavedIsSkippedAndTheRestSaved)
 {
     const std::string trusted = folder("trusted");
     std::ofstream(trusted + "/old.der") << "old";
     const std::string der = readAll(pki("client/client.der"));
     UaTrustListDataType list(1, arrayOf({der}), arrayOf({}), arrayOf({}), arrayOf({}));
     UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Rename; });
-    EXPECT_TRUE(UaTrustListObject::saveTrustListAsFiles("", trusted.c_str(), "", "", list, OpcUa_False).isBad());
+    EXPECT_TRUE(UaTrustListObject::saveTrustListAsFiles("", trusted.c_str(), "", "", list, OpcUa_False).isGood());
     UaAtomicFile::setFaultSeam(UaAtomicFile::FaultSeam());
     EXPECT_EQ(namesIn(trusted), std::set<std::string>{"old.der"});
     EXPECT_EQ(readAll(trusted + "/old.der"), "old");
 
-    // Bytes that are no certificate are a failure too.
-    UaTrustListDataType broken(1, arrayOf({"not a certificate"}), arrayOf({}), arrayOf({}), arrayOf({}));
-    EXPECT_TRUE(UaTrustListObject::saveTrustListAsFiles("", trusted.c_str(), "", "", broken, OpcUa_False).isBad());
-    EXPECT_EQ(namesIn(trusted), std::set<std::string>{"old.der"});
+    // Bytes that are no certificate beside a good one: the good one is saved.
+    UaTrustListDataType mixed(1, arrayOf({"not a certificate", der}), arrayOf({}), arrayOf({}), arrayOf({}));
+    EXPECT_TRUE(UaTrustListObject::saveTrustListAsFiles("", trusted.c_str(), "", "", mixed, OpcUa_False).isGood());
+    EXPECT_EQ(namesIn(trusted).size(), 2u);
+    EXPECT_EQ(namesIn(trusted).count("old.der"), 1u);
+}
+
+// A common name whose bytes would make the file name longer than a name may be is cut at a
+// character's start, so the certificate is saved (64 characters of four bytes each here).
+TEST_F(TrustListFilesTest, ALongCommonNameIsCutToFitAFileName)
+{
+    std::string name;
+    for (int i = 0; i < 64; ++i)
+        name += "\xF0\x9F\x98\x80";
+    const std::string file = dir + "/long.der";
+    const std::string key = dir + "/key.pem";
+    run("openssl req -x509 -utf8 -newkey rsa:2048 -nodes -keyout '" + key + "' -days 30 -subj '/CN=" + name +
+        "' -outform DER -out '" + file + "' 2>/dev/null");
+    const std::string der = readAll(file);
+    ASSERT_FALSE(der.empty());
+    const std::string plain = readAll(pki("client/client.der"));
+    const std::string trusted = folder("long");
+    UaTrustListDataType list(1, arrayOf({der, plain}), arrayOf({}), arrayOf({}), arrayOf({}));
+    ASSERT_TRUE(UaTrustListObject::saveTrustListAsFiles("", trusted.c_str(), "", "", list, OpcUa_False).isGood());
+    const std::set<std::string> names = namesIn(trusted);
+    ASSERT_EQ(names.size(), 2u) << (names.empty() ? std::string() : *names.begin());
+    bool cut = false;
+    for (const std::string& saved : names) {
+        EXPECT_LE(saved.size(), 255u - 18) << saved;
+        if (saved.size() > 100) {
+            cut = true;
+            EXPECT_EQ(saved.substr(0, 40), sha1Of(file));
+            EXPECT_EQ(saved.substr(saved.size() - 4), ".der");
+            // Whole characters only: the cut name is 48 of them (room for the writer's working name).
+            EXPECT_EQ(saved.substr(41, saved.size() - 45).size(), 48u * 4);
+            EXPECT_TRUE(readAll(trusted + "/" + saved) == der);
+        }
+    }
+    EXPECT_TRUE(cut);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <uabase/uaatomicfile.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 
@@ -398,6 +399,27 @@ TEST_F(PushViewTest, SigningRequestWithANewKeyCarriesA32ByteNonce)
         EXPECT_TRUE(app.log().last().message.contains(QLatin1String(failing))) << failing;
         EXPECT_TRUE(view->label_status->text().contains(QStringLiteral("An error occured")));
     }
+}
+
+// A signing request that cannot be written whole is reported, and the file that was there stays.
+TEST_F(PushViewTest, ASigningRequestThatCannotBeWrittenIsReported)
+{
+    const QString csr = dir.filePath(QStringLiteral("kept.csr"));
+    {
+        QFile old(csr);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    answer(QMessageBox::No);
+    QvelPrompt::setFileScript([&](const QvelFileRequest&) { return csr; });
+    UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Write; });
+    view->sltCreateCSR();
+    UaAtomicFile::setFaultSeam(UaAtomicFile::FaultSeam());
+    EXPECT_TRUE(app.log().last().message.contains(QStringLiteral("Could not open '%1' for writing").arg(csr)))
+        << app.log().last().message.toStdString();
+    QFile kept(csr);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
 }
 
 TEST_F(PushViewTest, PrivateKeyIsRefusedWithoutEncryption)
