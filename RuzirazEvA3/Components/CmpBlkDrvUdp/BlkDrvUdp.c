@@ -71,14 +71,21 @@ void ResetUdpDeviceDesc(UDPDEVICEDESC *pDev)
     pDev->pAdapterInfo = NULL;
 }
 
+/* Under the driver lock. Once the sockets are out of the entry no new send takes them; the
+   sends already under way end without the lock, and only then is the number freed, so no send
+   writes to a closed socket or to another one that got its number. */
 static void CloseSockets(UDPDEVICEDESC *pDev)
 {
-    if (!RTS_HANDLE_IS_BAD(pDev->ulRecvSock))
-        (void)SysSockClose(pDev->ulRecvSock);
-    if (!RTS_HANDLE_IS_BAD(pDev->ulBroadcastSock))
-        (void)SysSockClose(pDev->ulBroadcastSock);
+    RTS_HANDLE hRecv = pDev->ulRecvSock, hBroadcast = pDev->ulBroadcastSock;
+    RTS_SYSTIME us = 50;
     pDev->ulRecvSock = RTS_INVALID_HANDLE;
     pDev->ulBroadcastSock = RTS_INVALID_HANDLE;
+    while (__atomic_load_n(&pDev->iSenders, __ATOMIC_ACQUIRE) != 0)
+        (void)SysTaskWaitSleepUs(RTS_INVALID_HANDLE, &us);
+    if (!RTS_HANDLE_IS_BAD(hRecv))
+        (void)SysSockClose(hRecv);
+    if (!RTS_HANDLE_IS_BAD(hBroadcast))
+        (void)SysSockClose(hBroadcast);
 }
 
 /* Unregisters (outside the driver lock), then closes and resets the entry under it. */
@@ -420,33 +427,39 @@ static RTS_RESULT SendDatagram(RTS_HANDLE hSock, RTS_UI32 ulIp, int iPort, PROTO
     return ERR_OK;
 }
 
-static RTS_RESULT SendBroadcast(const UDPDEVICEDESC *pDev, PROTOCOL_DATA_UNIT pdu)
+/* The datagrams of one send, gathered under the driver lock and sent after it. */
+typedef struct
 {
-    RTS_UI32 to[2];
-    int n = 0, i, port;
-    RTS_RESULT result = ERR_OK;
+    UDPDEVICEDESC *pHolder; /* the entry whose socket is used; counted among its senders */
+    RTS_HANDLE hSock;
+    RTS_UI32 aulTo[2];
+    int iTargets;
+    int iFirstPort, iPorts;
+} UDPSENDJOB;
+
+static void BroadcastTargets(const UDPDEVICEDESC *pDev, UDPSENDJOB *pJob)
+{
+    int n = 0;
     if (pDev->pAdapterInfo == NULL)
-        to[n++] = UDP_LOOPBACK;
+        pJob->aulTo[n++] = UDP_LOOPBACK;
     else if (pDev->cfg.ulPPPRemoteAddr != 0)
-        to[n++] = pDev->cfg.ulPPPRemoteAddr;
+        pJob->aulTo[n++] = pDev->cfg.ulPPPRemoteAddr;
     else if (pDev->ulLocalAddrMask != 0xFFFFFFFFu)
-        to[n++] = pDev->ulIpAddr | pDev->ulLocalAddrMask;
+        pJob->aulTo[n++] = pDev->ulIpAddr | pDev->ulLocalAddrMask;
     else if (g_udp.bSendGlobalBroadcast || pDev->ulOsNetworkMask == 0xFFFFFFFFu)
-        to[n++] = 0xFFFFFFFFu;
+        pJob->aulTo[n++] = 0xFFFFFFFFu;
     else
-        to[n++] = pDev->ulIpAddr | ~pDev->ulOsNetworkMask;
+        pJob->aulTo[n++] = pDev->ulIpAddr | ~pDev->ulOsNetworkMask;
     if (pDev->pAdapterInfo != NULL && pDev->cfg.ulPPPRemoteAddr == 0)
-        to[n++] = pDev->ulIpAddr;
-    for (i = 0; i < n; i++)
-        for (port = UDP_BASE_PORT; port < UDP_BASE_PORT + UDP_PORTS; port++)
-            if (SendDatagram(pDev->ulRecvSock, to[i], port, pdu) != ERR_OK)
-                result = ERR_FAILED;
-    return result;
+        pJob->aulTo[n++] = pDev->ulIpAddr;
+    pJob->iTargets = n;
+    pJob->iFirstPort = UDP_BASE_PORT;
+    pJob->iPorts = UDP_PORTS;
 }
 
 /* With a mask 0.0.0.0 in use, a destination in another adapter's subnet leaves through that
    adapter, with its own address as sender. */
-static const UDPDEVICEDESC *OtherAdapterFor(const UDPDEVICEDESC *pDev, RTS_UI32 ulDest, PROTOCOL_DATA_UNIT pdu)
+static UDPDEVICEDESC *OtherAdapterFor(UDPDEVICEDESC *pDev, RTS_UI32 ulDest, PROTOCOL_DATA_UNIT pdu)
 {
     RTS_I32 i;
     PEERADDRESS rcv, snd;
@@ -456,7 +469,7 @@ static const UDPDEVICEDESC *OtherAdapterFor(const UDPDEVICEDESC *pDev, RTS_UI32 
         ((ulDest ^ pDev->ulIpAddr) & pDev->ulOsNetworkMask) == 0)
         return pDev;
     for (i = 0; i < g_udp.iUdpDevs; i++) {
-        const UDPDEVICEDESC *o = &g_udp.puddDevices[i];
+        UDPDEVICEDESC *o = &g_udp.puddDevices[i];
         if (o->pAdapterInfo == NULL || o->ulLocalAddrMask != 0xFFFFFFFFu ||
             ((ulDest ^ o->ulIpAddr) & o->ulOsNetworkMask) != 0)
             continue;
@@ -482,14 +495,16 @@ static const UDPDEVICEDESC *OtherAdapterFor(const UDPDEVICEDESC *pDev, RTS_UI32 
 RTS_RESULT BlkDrvUdpBdSend(RTS_HANDLE hInterface, NETWORKADDRESS naReceiver, PROTOCOL_DATA_UNIT pduData)
 {
     RTS_UINTPTR i = (RTS_UINTPTR)hInterface;
-    const UDPDEVICEDESC *pDev;
+    UDPDEVICEDESC *pDev;
+    UDPSENDJOB job;
     RTS_UI32 value, dest;
     RTS_RESULT r;
+    int t, port;
     if (Load(&g_udp.bFaulted))
         return ERR_FAILED;
     if (pduData.pData == NULL && pduData.ulCount > 0)
         return ERR_PARAMETER;
-    /* Held while the entry is read and its socket used: a rescan closes sockets under it. */
+    /* Held while the entry is read and its socket taken, not while the datagrams leave. */
     BlkDrvUdpLock();
     if (g_udp.puddDevices == NULL || i >= (RTS_UINTPTR)g_udp.iUdpDevs || g_udp.puddDevices[i].ulIpAddr == 0 ||
         RTS_HANDLE_IS_BAD(g_udp.puddDevices[i].ulRecvSock) ||
@@ -498,19 +513,36 @@ RTS_RESULT BlkDrvUdpBdSend(RTS_HANDLE hInterface, NETWORKADDRESS naReceiver, PRO
         return ERR_PARAMETER;
     }
     pDev = &g_udp.puddDevices[i];
+    memset(&job, 0, sizeof job);
     if (IsBroadcastAddress(pDev, &naReceiver)) {
-        r = SendBroadcast(pDev, pduData);
-        BlkDrvUdpUnlock();
-        return r;
+        job.pHolder = pDev;
+        BroadcastTargets(pDev, &job);
+    } else {
+        value = AddressValue(&naReceiver);
+        dest = (pDev->ulIpAddr & ~pDev->ulLocalAddrMask) | (value & pDev->ulLocalAddrMask);
+        job.iFirstPort = UDP_BASE_PORT + (AddressPortIndex(pDev, &naReceiver) & 3);
+        job.iPorts = 1;
+        job.aulTo[0] = dest;
+        job.iTargets = 1;
+        job.pHolder = OtherAdapterFor(pDev, dest, pduData);
+        if (RTS_HANDLE_IS_BAD(job.pHolder->ulRecvSock)) {
+            BlkDrvUdpUnlock();
+            return ERR_FAILED;
+        }
     }
-    value = AddressValue(&naReceiver);
-    dest = (pDev->ulIpAddr & ~pDev->ulLocalAddrMask) | (value & pDev->ulLocalAddrMask);
-    {
-        int port = UDP_BASE_PORT + (AddressPortIndex(pDev, &naReceiver) & 3);
-        const UDPDEVICEDESC *out = OtherAdapterFor(pDev, dest, pduData);
-        r = RTS_HANDLE_IS_BAD(out->ulRecvSock) ? ERR_FAILED : SendDatagram(out->ulRecvSock, dest, port, pduData);
-    }
+    job.hSock = job.pHolder->ulRecvSock;
+    __atomic_add_fetch(&job.pHolder->iSenders, 1, __ATOMIC_ACQ_REL);
     BlkDrvUdpUnlock();
+
+    r = ERR_OK;
+    for (t = 0; t < job.iTargets; t++)
+        for (port = job.iFirstPort; port < job.iFirstPort + job.iPorts; port++) {
+            RTS_RESULT one = SendDatagram(job.hSock, job.aulTo[t], port, pduData);
+            /* A single datagram keeps its own answer (ERR_NOBUFFER); a broadcast fails as a whole. */
+            if (one != ERR_OK)
+                r = job.iTargets * job.iPorts == 1 ? one : ERR_FAILED;
+        }
+    __atomic_sub_fetch(&job.pHolder->iSenders, 1, __ATOMIC_ACQ_REL);
     return r;
 }
 

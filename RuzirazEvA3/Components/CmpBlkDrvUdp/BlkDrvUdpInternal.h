@@ -2,9 +2,12 @@
  * internal calls of the UDP block driver.
  *
  * Locking: the driver lock guards the adapter table's sockets and addresses against the send
- * path. BdSend holds it while it reads an entry and sends; the rescan holds it only while it
- * opens, closes or resets an entry, never while it calls the router, so the router's lock is
- * always taken first. */
+ * path. BdSend holds it only while it reads an entry, takes its socket and counts itself among
+ * the entry's senders; the datagrams leave after it let go, so a busy sender never keeps a
+ * rescan or the receiver waiting for the lock. Closing an entry's sockets takes them out of the
+ * entry first and then waits for the senders counted there, which need no lock to finish. The
+ * rescan holds the lock only while it opens, closes or resets an entry, never while it calls
+ * the router, so the router's lock is always taken first. */
 #ifndef BLKDRVUDPINTERNAL_H
 #define BLKDRVUDPINTERNAL_H
 
@@ -57,6 +60,7 @@ typedef struct _UDPDDEVICEDESC
     RTS_I32 iPortIdx;
     SOCK_ADAPTER_INFO *pAdapterInfo; /* null for the pseudo-adapter */
     ITFCONFIG cfg;
+    RTS_I32 iSenders; /* atomic: sends under way through this entry's receive socket */
 } UDPDEVICEDESC;
 
 typedef struct

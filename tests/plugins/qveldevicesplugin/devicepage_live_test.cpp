@@ -535,10 +535,14 @@ TEST_F(DevicePageLive, DevicePageShowsPropertiesParametersAndMethods)
         return int(QDialog::Rejected);
     });
     const int before = errors().size();
-    for (QObject* button : page.buttons().keys()) {
-        const QString name = static_cast<QPushButton*>(button)->text();
-        if (name == QLatin1String("M2") || name == QLatin1String("M7"))
-            static_cast<QPushButton*>(button)->click();
+    // The buttons are keyed by their address, so they are looked up by name and clicked in
+    // an order of the test's own.
+    QMap<QString, QPushButton*> byName;
+    for (QObject* button : page.buttons().keys())
+        byName.insert(static_cast<QPushButton*>(button)->text(), static_cast<QPushButton*>(button));
+    for (const char* name : {"M2", "M7"}) {
+        ASSERT_TRUE(byName.contains(QLatin1String(name))) << name;
+        byName.value(QLatin1String(name))->click();
     }
     EXPECT_EQ(titles, QStringList({"Call M2 on Valve", "Call M7 on Valve"}));
     EXPECT_EQ(descriptions, QStringList({"Method 2", ""}));

@@ -16,6 +16,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <deque>
@@ -86,6 +87,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_sent;
     }
+    // Sends that reached the socket layer since the last clear().
+    size_t sends()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sends;
+    }
     std::vector<Received> received()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -96,11 +103,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sent.clear();
         m_received.clear();
+        m_sends = 0;
     }
     // Sends really leave (loopback tests) or are only recorded.
     bool realSends = false;
     bool slowSends = false;
-    // Set when a send went through a socket the adapter table no longer holds.
+    // Set when a socket was closed or replaced while a send used it.
     bool staleSocket = false;
 
     static int getIfAddrs(ifaddrs **list)
@@ -117,17 +125,23 @@ public:
                              RTS_RESULT *pr)
     {
         UdpScript &s = get();
+        // The socket the driver handed over is still open and still the same socket when it
+        // is used: a number closed meanwhile fails fstat, one given to a new socket has
+        // another inode.
+        const int fd = static_cast<int>(reinterpret_cast<RTS_INTPTR>(h));
+        struct stat taken = {}, used = {};
+        const bool openAtStart = fstat(fd, &taken) == 0;
         if (s.slowSends) // widens the time between taking the socket and using it
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        bool open = false;
-        for (RTS_I32 i = 0; i < g_udp.iUdpDevs; ++i)
-            open |= g_udp.puddDevices[i].ulRecvSock == h;
+        const bool same = openAtStart && fstat(fd, &used) == 0 && used.st_ino == taken.st_ino &&
+                          used.st_dev == taken.st_dev;
         char ip[INET_ADDRSTRLEN] = "";
         inet_ntop(AF_INET, &to->sin_addr, ip, sizeof ip);
         {
             std::lock_guard<std::mutex> lock(s.m_mutex);
-            if (!open)
+            if (!same)
                 s.staleSocket = true;
+            ++s.m_sends;
             s.m_sent.push_back({std::string(ip) + ":" + std::to_string(ntohs(to->sin_port)),
                                 Bytes(buf, buf + len)});
         }
@@ -157,6 +171,7 @@ private:
     std::deque<Storage> m_ifs;
     std::vector<Datagram> m_sent;
     std::vector<Received> m_received;
+    size_t m_sends = 0;
 };
 
 inline const SysSocketOsCalls kScriptedCalls = {UdpScript::getIfAddrs, UdpScript::freeIfAddrs, UdpScript::ioctlFails};

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace rtstest;
@@ -219,9 +220,13 @@ TEST_F(UdpDriver, RescansFollowAdaptersThatAppearChangeAndVanish)
 }
 
 // The rescan closes an entry's sockets while another thread sends through the router's entry:
-// a send never goes through a socket the table no longer holds.
+// a send never goes through a socket closed or replaced under it. The rescans go on until the
+// sender has sent often among them, and a sender that keeps the driver busy must not hold them
+// off.
 TEST_F(UdpDriver, ASenderNeverUsesASocketARescanClosed)
 {
+    constexpr int kRounds = 200;
+    constexpr size_t kSends = 200;
     UdpScript::get().setInterfaces({{"eth0", "192.168.1.20", "255.255.255.0"}});
     ASSERT_EQ(start(kAnyAddress), ERR_OK);
     UdpScript::get().slowSends = true;
@@ -231,14 +236,18 @@ TEST_F(UdpDriver, ASenderNeverUsesASocketARescanClosed)
             for (int i = 0; i < 2; ++i)
                 (void)bdSend(i, {0x01, 0x05}, {1, 2, 3});
     });
-    for (int round = 0; round < 200; ++round) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int round = 0;
+    for (; (round < kRounds || UdpScript::get().sends() < kSends) && std::chrono::steady_clock::now() < until;
+         ++round) {
         UdpScript::get().setInterfaces({{"eth0", round % 2 ? "192.168.1.20" : "192.168.1.30", "255.255.255.0"}});
         rescan();
     }
     done = true;
     sender.join();
+    EXPECT_GE(round, kRounds) << "the rescans were held off";
+    EXPECT_GE(UdpScript::get().sends(), kSends) << "the sender was held off";
     EXPECT_FALSE(UdpScript::get().staleSocket);
-    EXPECT_FALSE(UdpScript::get().sent().empty());
 }
 
 // Without a thread the communication cycle reads the sockets.
