@@ -90,9 +90,7 @@ void QvelDaDocument::setModel(QAbstractItemModel* model)
     QSettings user;
     user.beginGroup(QLatin1String(objectNameId));
     const QVariant state = user.value(QStringLiteral("headerState"));
-    if (state.isValid())
-        horizontalHeader()->restoreState(state.toByteArray());
-    else
+    if (!state.isValid() || !qvelRestoreHeaderState(horizontalHeader(), state.toByteArray()))
         qvelFitColumnsOnFirstFill(this);
     user.endGroup();
     horizontalHeader()->setSectionsClickable(false);
@@ -351,8 +349,8 @@ void QvelDaDocument::saveSettings(QSettings* settings)
 void QvelDaDocument::restoreSettings(QSettings* settings, const ServerIdMap& serverIdMap)
 {
     const QVariant state = settings->value(QStringLiteral("headerState"));
-    if (state.isValid())
-        horizontalHeader()->restoreState(state.toByteArray());
+    if (state.isValid() && !qvelRestoreHeaderState(horizontalHeader(), state.toByteArray()))
+        warn(m_app, tr("Stored column layout is not valid; the columns stay as they are"));
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSectionsMovable(true);
     syncColumnActions();

@@ -536,6 +536,58 @@ TEST_F(DaView, ColumnHiddenAsDefaultStartsHiddenUnlessTheProjectSaysOtherwise)
     EXPECT_TRUE(fresh->columnsMenu()->actions().at(3)->isChecked());
 }
 
+// A column layout of a project or of the saved default whose stream declares more
+// entries than it holds: Qt reserves room for the declared count before it reads,
+// so 0x7fffffff indices asked for gigabytes and ended the program. Each count of a
+// real layout forged in turn; the view keeps its columns, says so, and reads on.
+TEST_F(DaView, ForgedColumnLayoutCountsAreRefused)
+{
+    QByteArray real;
+    int columns = 0;
+    {
+        auto view = newView();
+        real = view->horizontalHeader()->saveState();
+        columns = view->horizontalHeader()->count();
+    }
+    ASSERT_GT(columns, 3);
+    // Byte offsets of the counts in a layout with no moved or hidden sections.
+    const struct
+    {
+        const char* what;
+        int offset;
+    } forged[] = {
+        {"visual indices", 21}, {"logical indices", 25}, {"hidden bits", 29}, {"hidden sizes", 33},
+        {"section items", 74},
+    };
+    for (const auto& c : forged) {
+        SCOPED_TRACE(c.what);
+        QByteArray state = real;
+        ASSERT_GT(state.size(), c.offset + 4);
+        ASSERT_EQ(state.mid(c.offset, 4), c.offset == 74 ? QByteArray::fromHex("000000") + char(columns)
+                                                         : QByteArray(4, '\0'));
+        state.replace(c.offset, 4, QByteArray::fromHex("7fffffff"));
+
+        QTemporaryDir dir;
+        QSettings project(dir.filePath(QStringLiteral("project.uap")), QSettings::IniFormat);
+        project.setValue(QStringLiteral("headerState"), state);
+        project.setValue(QStringLiteral("Items/001/000/NodeId"), QStringLiteral("ns=2;i=5"));
+        const int before = logged(QStringLiteral("column layout"));
+        auto view = newView();
+        view->restoreSettings(&project, ServerIdMap{{1, 1}});
+        EXPECT_EQ(view->horizontalHeader()->count(), columns);
+        EXPECT_EQ(logged(QStringLiteral("column layout")), before + 1);
+        EXPECT_EQ(modelOf(*view)->rowCount(), 1);
+
+        // The same bytes as the saved default: a new view fits its columns instead.
+        QSettings().setValue(QStringLiteral("QvelDaDocument/headerState"), state);
+        auto fresh = newView();
+        EXPECT_EQ(fresh->horizontalHeader()->count(), columns);
+        for (int column = 0; column < columns; ++column)
+            EXPECT_FALSE(fresh->isColumnHidden(column)) << column;
+        QSettings().remove(QStringLiteral("QvelDaDocument"));
+    }
+}
+
 // The view's part of a project file with items of two servers, one with a
 // percent deadband; headerState is left out, its bytes follow the style.
 const char* const goldenFragment = R"(Items/001/000/DisplayName=n200

@@ -113,6 +113,8 @@ protected:
     {
         SessionConnectInfo info;
         info.SessionName = own(sessionName).toUtf8().constData();
+        // A restarted server is found again at the next watchdog read: each second, not five.
+        info.WatchdogTime = 1000;
         SessionSecurityInfo security;
         ASSERT_TRUE(app.live.connect(url.c_str(), info, security, callback).isGood());
     }

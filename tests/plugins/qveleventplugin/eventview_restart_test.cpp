@@ -32,6 +32,8 @@ protected:
         server = std::make_unique<qvbench::TestServer>(options);
         port = std::to_string(qvtest::splitOpcTcpUrl(server->url()).port);
         window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags()));
+        // A lost server is tried again at each watchdog time: each second, not five.
+        window->setSetting(QStringLiteral("General.WatchdogTime"), 1000);
         QvelDiscoverySetting s;
         s.setServerUrl(QString::fromStdString(clientUrl()));
         s.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));

@@ -8,6 +8,59 @@
 #include <memory>
 
 namespace {
+// Walks a header layout of stream version 0 as Qt 5 writes it (big-endian), only
+// checking that the counts fit the bytes that follow.
+class HeaderStateCheck
+{
+public:
+    explicit HeaderStateCheck(const QByteArray& bytes) : m_data(bytes) {}
+
+    bool fits()
+    {
+        quint32 marker = 0, version = 0;
+        if (!u32(marker) || marker != 0xff || !u32(version) || version != 0)
+            return false;
+        return skip(3 * 4 + 1)            // orientation, sort order and section; sort shown
+               && list(4) && list(4)      // visual and logical indices
+               && bits()                  // hidden sections
+               && list(8)                 // sizes of hidden sections
+               && skip(2 * 4 + 5 + 6 * 4) // length, count; five flags; six more ints
+               && list(3 * 4);            // sections: size, count, resize mode
+        // What follows (resize precision, default and last section sizes) is optional.
+    }
+
+private:
+    bool skip(quint64 n)
+    {
+        if (n > quint64(m_data.size() - m_pos))
+            return false;
+        m_pos += int(n);
+        return true;
+    }
+    bool u32(quint32& value)
+    {
+        if (m_data.size() - m_pos < 4)
+            return false;
+        const auto* p = reinterpret_cast<const uchar*>(m_data.constData() + m_pos);
+        value = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+        m_pos += 4;
+        return true;
+    }
+    bool list(quint64 entrySize)
+    {
+        quint32 n = 0;
+        return u32(n) && skip(n * entrySize);
+    }
+    bool bits()
+    {
+        quint32 n = 0;
+        return u32(n) && skip((quint64(n) + 7) / 8);
+    }
+
+    const QByteArray& m_data;
+    int m_pos = 0;
+};
+
 QHeaderView* columnHeader(QAbstractItemView* view)
 {
     if (auto* tree = qobject_cast<QTreeView*>(view))
@@ -55,4 +108,9 @@ void qvelFitColumnsOnFirstFill(QAbstractItemView* view)
                         if (model->rowCount() > 0)
                             filled();
                     });
+}
+
+bool qvelRestoreHeaderState(QHeaderView* header, const QByteArray& state)
+{
+    return header && HeaderStateCheck(state).fits() && header->restoreState(state);
 }
