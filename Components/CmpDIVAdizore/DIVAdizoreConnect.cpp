@@ -249,7 +249,8 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         PFPLCCOMCREATOR pfCreate = PLCHGetComCreator(it);
         if (it < kKinds && kInterfaceUsed[it] != nullptr)
             AddLogEntry(LOG_INFO, ERR_OK, "%s", kInterfaceUsed[it]);
-        CPLCComBase *pCom = pfCreate != nullptr ? pfCreate(m_pPlcConfig, m_pDeviceDesc, m_hLogger, this) : nullptr;
+        CPLCComBase *pCom =
+            pfCreate != nullptr ? pfCreate(m_pPlcConfig, m_pDeviceDesc, CurrentLogger(), this) : nullptr;
         if (pCom == nullptr) {
             SysSemLeave(m_hsemConnect);
             return kResultNoClass;
@@ -1237,7 +1238,7 @@ long CDIVAdizore::ScanNetwork(GatewayConnection *pGatewayConnection, CDIVAdizore
     }
     config.it = it;
     PFPLCCOMCREATOR pfCreate = PLCHGetComCreator(it);
-    CPLCComBase *pScan = pfCreate != nullptr ? pfCreate(&config, nullptr, m_hLogger, nullptr) : nullptr;
+    CPLCComBase *pScan = pfCreate != nullptr ? pfCreate(&config, nullptr, CurrentLogger(), nullptr) : nullptr;
     long lCom = -2;
     if (pScan != nullptr && pScan->GetStatus() != PLCCOMSTATUS_OK) {
         lCom = pScan->GetStatus() == PLCCOMSTATUS_NOT_SUPPORTED ? -2 : RESULT_FAILED;
