@@ -232,9 +232,8 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
     const bool bSync = ulTimeout == kForever || m_pPlcConfig->ulReconnectTime == kForever;
     /* A thread that has finished is reclaimed; one still running refuses a second connect, also
        one a Disconnect left behind that still holds the communication object. */
-    if (!RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE))
-        TerminateReconnectThread();
-    if ((!bSync && !RTS_HANDLE_IS_BAD(m_hReconnectThread)) || __atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE))
+    ReclaimEndedReconnectThread();
+    if ((!bSync && HasReconnectThread()) || __atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE))
         return kResultRunning;
 
     if (EnterConnect() != RESULT_OK)
@@ -952,11 +951,27 @@ void CDIVAdizore::ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_P
     }
 }
 
-long CDIVAdizore::StartReconnectThread()
+bool CDIVAdizore::HasReconnectThread()
+{
+    SysSemEnter(m_hsemReconnect);
+    const bool bThread = !RTS_HANDLE_IS_BAD(m_hReconnectThread);
+    SysSemLeave(m_hsemReconnect);
+    return bThread;
+}
+
+/* Joins a reconnect thread whose function has returned: quick, so under the semaphore. */
+void CDIVAdizore::ReclaimEndedReconnectThread()
 {
     SysSemEnter(m_hsemReconnect);
     if (!RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE))
         TerminateReconnectThread();
+    SysSemLeave(m_hsemReconnect);
+}
+
+long CDIVAdizore::StartReconnectThread()
+{
+    SysSemEnter(m_hsemReconnect);
+    ReclaimEndedReconnectThread();
     long lResult = RESULT_OK;
     const DIVADIZORE_STATE state = GetState();
     if (RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
@@ -983,10 +998,15 @@ long CDIVAdizore::StartReconnectThread()
 
 long CDIVAdizore::TerminateReconnectThread()
 {
-    if (RTS_HANDLE_IS_BAD(m_hReconnectThread))
-        return RESULT_OK;
+    /* The handle is taken under the semaphore, so of two callers only one ends and frees the
+       task; the wait for its end runs outside it, as the thread may report a failure that
+       starts a reconnect (StartReconnectThread) meanwhile. */
+    SysSemEnter(m_hsemReconnect);
     RTS_HANDLE hTask = m_hReconnectThread;
     m_hReconnectThread = RTS_INVALID_HANDLE;
+    SysSemLeave(m_hsemReconnect);
+    if (RTS_HANDLE_IS_BAD(hTask))
+        return RESULT_OK;
     const uint32_t ulTimeout = std::max<uint32_t>(GetRetries() * GetTimeout(), 5000);
     if (EndTask(hTask, &m_bReconnectRunning, &m_bReconnectOrphaned, ulTimeout))
         return RESULT_OK;

@@ -498,6 +498,9 @@ private:
     /* Update threads started and not yet queued for their end: each has its exit slot. */
     uint32_t m_ulLiveUpdateThreads;
     static void ReconnectThread(SYS_TASK_PARAM *ptp);
+    /* m_hReconnectThread is read and changed under m_hsemReconnect only. */
+    bool HasReconnectThread();
+    void ReclaimEndedReconnectThread();
     static void KeepAliveThread(SYS_TASK_PARAM *ptp);
     static void AsyncMgrThread(SYS_TASK_PARAM *ptp);
     /* Requests still queued complete with -1 and are notified; then every copy and reply is

@@ -134,5 +134,29 @@ TEST_F(HandlerLife, LogFileSwitchedWhileOthersWrite)
     EXPECT_NE(readFile(dir.file("b.log")).find("[PLC]: last entry"), std::string::npos);
 }
 
+// ---- the worker threads ----
+
+// A reconnect thread that has run its cycle is ended by one of two callers only; the other
+// finds no thread.
+TEST_F(HandlerLife, TwoCallersEndTheSameReconnectThread)
+{
+    HandlerProbe &p = connected();
+    for (int round = 0; round < 30; round++) {
+        ASSERT_EQ(p.StartReconnectThread(), RESULT_OK);
+        ASSERT_TRUE(eventually([&] { return p.GetReconnectCycles() == 0; }));
+        std::atomic<int> ready{0};
+        auto end = [&] {
+            ready++;
+            while (ready < 2) {
+            }
+            EXPECT_EQ(p.TerminateReconnectThread(), RESULT_OK);
+        };
+        std::thread a(end);
+        std::thread b(end);
+        a.join();
+        b.join();
+    }
+    EXPECT_EQ(p.GetState(), STATE_RUNNING);
+}
 
 } // namespace
