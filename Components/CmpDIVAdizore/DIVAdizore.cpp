@@ -229,6 +229,9 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_hsemConnect = SysSemCreate(nullptr);
     m_hsemReconnect = SysSemCreate(nullptr);
     m_hsemCycListRef = SysSemCreate(nullptr);
+    /* Lives with the handler: list operations of other threads may be inside it at any
+       disconnect. */
+    m_hsemCycListAccess = SysSemCreate(nullptr);
     if (RTS_HANDLE_IS_BAD(m_hsemComOwner))
         m_hsemComOwner = SysSemCreate(nullptr);
 
@@ -281,6 +284,7 @@ CDIVAdizore::~CDIVAdizore()
     DeleteSem(m_hsemConnect);
     DeleteSem(m_hsemReconnect);
     DeleteSem(m_hsemCycListRef);
+    DeleteSem(m_hsemCycListAccess);
     DeleteSem(m_hsemComOwner);
     DeleteSem(m_hsemAsyncMgr);
 

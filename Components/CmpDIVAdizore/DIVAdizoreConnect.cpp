@@ -281,8 +281,6 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
     }
     if (pStateChangedCallback != nullptr || GetStateChangedCallback() == nullptr)
         SetStateChangedCallback(pStateChangedCallback);
-    if (RTS_HANDLE_IS_BAD(m_hsemCycListAccess))
-        m_hsemCycListAccess = SysSemCreate(nullptr);
     InitState();
 
     if (bSync) {
@@ -438,9 +436,6 @@ long CDIVAdizore::Disconnect()
             DisconnectPlc(1);
         __atomic_store_n(&m_bKeepAliveActive, 0, __ATOMIC_RELEASE);
         DeleteComObject();
-        if (!RTS_HANDLE_IS_BAD(m_hsemCycListAccess))
-            SysSemDelete(m_hsemCycListAccess);
-        m_hsemCycListAccess = RTS_INVALID_HANDLE;
         SetStateChangedCallback(nullptr);
         lResult = lTerminate == RESULT_OK ? RESULT_OK : kResultRefused;
     }

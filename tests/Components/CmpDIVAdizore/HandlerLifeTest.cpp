@@ -159,4 +159,27 @@ TEST_F(HandlerLife, TwoCallersEndTheSameReconnectThread)
     EXPECT_EQ(p.GetState(), STATE_RUNNING);
 }
 
+// ---- the locks ----
+
+// The list table's lock lives with the handler: a reader of the table while the client
+// disconnects and connects again never finds it deleted or made anew.
+TEST_F(HandlerLife, ListTableReadersWhileTheClientReconnects)
+{
+    HandlerProbe &p = connected();
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            p.CycGetNumOfLists();
+            p.CycGetVarListByIndex(0);
+        }
+    });
+    for (int i = 0; i < 20; i++) {
+        EXPECT_EQ(p.Disconnect(), RESULT_OK);
+        EXPECT_EQ(p.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(p.GetState(), STATE_RUNNING);
+}
+
 } // namespace
