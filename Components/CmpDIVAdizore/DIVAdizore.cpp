@@ -269,11 +269,14 @@ CDIVAdizore::~CDIVAdizore()
            __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE) ||
            __atomic_load_n(&m_nThreadsEnding, __ATOMIC_ACQUIRE))
         SysTaskWaitSleep(RTS_INVALID_HANDLE, 10);
-    /* The handler owns the communication object of its interface kind. */
-    SysSemEnter(m_hsemComOwner);
-    delete m_pplccom;
-    m_pplccom = nullptr;
-    SysSemLeave(m_hsemComOwner);
+    /* Lists kept over a disconnect and update threads still queued go with the handler; then
+       the communication object, which it owns. */
+    CycDeleteVarListTable(1);
+    ExitAllUpdateThreads(1);
+    CycReleaseClientLists();
+    EnterOnlineAccess(0xFFFFFFFFu);
+    DestroyComObject();
+    LeaveOnlineAccess();
     CleanupAppStateListNew();
     CleanupAppStateListOld();
 

@@ -448,13 +448,27 @@ long CDIVAdizore::Disconnect()
 void CDIVAdizore::DeleteComObject()
 {
     SysSemEnter(m_hsemComOwner);
-    if (__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) ||
-        __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE)) {
+    const bool bWorkers = __atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) ||
+                          __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE);
+    if (bWorkers)
         __atomic_store_n(&m_bComOrphaned, 1, __ATOMIC_RELEASE);
-    } else {
-        delete m_pplccom;
-        __atomic_store_n(&m_pplccom, nullptr, __ATOMIC_RELEASE);
-    }
+    SysSemLeave(m_hsemComOwner);
+    if (bWorkers)
+        return;
+    /* No worker starts meanwhile (the state is STATE_DISCONNECT or STATE_TERMINATE), and the
+       client's users of the object hold the online access: none is inside it when it goes. */
+    EnterOnlineAccess(kForever);
+    DestroyComObject();
+    LeaveOnlineAccess();
+}
+
+/* The caller holds the online access. */
+void CDIVAdizore::DestroyComObject()
+{
+    SyncForgetComLists();
+    SysSemEnter(m_hsemComOwner);
+    delete m_pplccom;
+    __atomic_store_n(&m_pplccom, nullptr, __ATOMIC_RELEASE);
     SysSemLeave(m_hsemComOwner);
 }
 
@@ -746,7 +760,9 @@ long CDIVAdizore::Reconnect()
                     AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_RUNNING: No load of symbols",
                                 iCycle);
                     SetState(STATE_RUNNING);
-                    CreateKeepAliveThread();
+                    /* A Disconnect meanwhile refuses the state: no thread starts then. */
+                    if (GetState() == STATE_RUNNING)
+                        CreateKeepAliveThread();
                 }
                 return RESULT_OK;
             }
@@ -773,7 +789,8 @@ long CDIVAdizore::Reconnect()
         AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_RUNNING: No load of symbols", iCycle);
         SetLastError(RESULT_OK);
         SetState(STATE_RUNNING);
-        CreateKeepAliveThread();
+        if (GetState() == STATE_RUNNING)
+            CreateKeepAliveThread();
         return RESULT_OK;
     }
     CycDeleteVarListTable(0);
@@ -825,8 +842,10 @@ long CDIVAdizore::Reconnect()
         AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_RUNNING", iCycle);
         SetLastError(RESULT_OK);
         SetState(STATE_RUNNING);
-        CreateKeepAliveThread();
-        CycReactivateInactiveVarLists();
+        if (GetState() == STATE_RUNNING) {
+            CreateKeepAliveThread();
+            CycReactivateInactiveVarLists();
+        }
         return RESULT_OK;
     }
     if (lCheck == -526) {
@@ -931,13 +950,21 @@ void CDIVAdizore::ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_P
     SysSemEnter(m_hsemComOwner);
     __atomic_store_n(pbRunning, 0, __ATOMIC_RELEASE);
     const bool bOrphaned = __atomic_exchange_n(pbOrphaned, 0, __ATOMIC_ACQ_REL) != 0;
-    if (__atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
-        !__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE)) {
-        delete m_pplccom;
-        __atomic_store_n(&m_pplccom, nullptr, __ATOMIC_RELEASE);
+    /* The last worker of a connection a Disconnect could not wait for closes it as that
+       Disconnect would have: lists, update threads, logout, channel, object. The object stays
+       marked orphaned meanwhile, so no Connect takes it up. */
+    const bool bLast = __atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE) &&
+                       !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
+                       !__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE);
+    SysSemLeave(m_hsemComOwner);
+    if (bLast) {
+        DisconnectPlc(1);
+        EnterOnlineAccess(kForever);
+        DestroyComObject();
+        LeaveOnlineAccess();
         __atomic_store_n(&m_bComOrphaned, 0, __ATOMIC_RELEASE);
     }
-    SysSemLeave(m_hsemComOwner);
+    /* The leave above still read the semaphore: the count drops only now. */
     __atomic_sub_fetch(&m_nThreadsEnding, 1, __ATOMIC_RELEASE);
     /* Nobody joins an orphaned task: it frees its own record. The handler may be gone now. */
     if (bOrphaned) {

@@ -514,6 +514,9 @@ private:
        still runs (it is then left to end and release itself). */
     bool EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs);
     void DeleteComObject();
+    void DestroyComObject();
+    void CycReleaseClientLists();
+    void SyncForgetComLists();
     void ReapScan();
     void NoteOnlineEntered();
     void Construct();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -181,5 +182,40 @@ TEST_F(HandlerLife, ListTableReadersWhileTheClientReconnects)
     reader.join();
     EXPECT_EQ(p.GetState(), STATE_RUNNING);
 }
+
+// Synchronous lists deleted and one-shot reads made while the client disconnects: the offline
+// delete and the refused read reach the communication object only under the online access,
+// so never after the disconnect deleted it.
+TEST_F(HandlerLife, SynchronousListsGoWhileTheClientDisconnects)
+{
+    HandlerProbe &p = connected();
+    char name[] = "v1";
+    char *names[] = {name};
+    for (int round = 0; round < 10; round++) {
+        std::vector<HVARLIST> lists;
+        for (int i = 0; i < 20; i++)
+            lists.push_back(p.SyncDefineVarList(names, 1, 0, nullptr));
+        std::atomic<bool> stop{false};
+        std::thread deleter([&] {
+            for (HVARLIST h : lists)
+                p.SyncDeleteVarList(h);
+        });
+        std::thread reader([&] {
+            while (!stop) {
+                PlcVarValue **pp = nullptr;
+                uint32_t n = 0;
+                HVARLIST h = p.SyncReadVarsFromPlc(names, 1, &pp, &n);
+                if (h != nullptr)
+                    p.SyncReadVarsFromPlcReleaseValues(h);
+            }
+        });
+        EXPECT_EQ(p.Disconnect(), RESULT_OK);
+        deleter.join();
+        stop = true;
+        reader.join();
+        ASSERT_EQ(p.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+    }
+}
+
 
 } // namespace
