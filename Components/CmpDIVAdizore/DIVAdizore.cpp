@@ -229,6 +229,9 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_hsemConnect = SysSemCreate(nullptr);
     m_hsemReconnect = SysSemCreate(nullptr);
     m_hsemCycListRef = SysSemCreate(nullptr);
+    /* Lives with the handler: list operations of other threads may be inside it at any
+       disconnect. */
+    m_hsemCycListAccess = SysSemCreate(nullptr);
     if (RTS_HANDLE_IS_BAD(m_hsemComOwner))
         m_hsemComOwner = SysSemCreate(nullptr);
 
@@ -266,11 +269,14 @@ CDIVAdizore::~CDIVAdizore()
            __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE) ||
            __atomic_load_n(&m_nThreadsEnding, __ATOMIC_ACQUIRE))
         SysTaskWaitSleep(RTS_INVALID_HANDLE, 10);
-    /* The handler owns the communication object of its interface kind. */
-    SysSemEnter(m_hsemComOwner);
-    delete m_pplccom;
-    m_pplccom = nullptr;
-    SysSemLeave(m_hsemComOwner);
+    /* Lists kept over a disconnect and update threads still queued go with the handler; then
+       the communication object, which it owns. */
+    CycDeleteVarListTable(1);
+    ExitAllUpdateThreads(1);
+    CycReleaseClientLists();
+    EnterOnlineAccess(0xFFFFFFFFu);
+    DestroyComObject();
+    LeaveOnlineAccess();
     CleanupAppStateListNew();
     CleanupAppStateListOld();
 
@@ -281,6 +287,7 @@ CDIVAdizore::~CDIVAdizore()
     DeleteSem(m_hsemConnect);
     DeleteSem(m_hsemReconnect);
     DeleteSem(m_hsemCycListRef);
+    DeleteSem(m_hsemCycListAccess);
     DeleteSem(m_hsemComOwner);
     DeleteSem(m_hsemAsyncMgr);
 
@@ -610,7 +617,7 @@ long CDIVAdizore::SetConfigInteractive()
         return kResultNotSupported;
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: SetConfigInteractive: Interface IT_GATEWAY used");
     /* A dialog object of its own: the handler's connection object, if any, stays. */
-    CPLCComGateway gateway(m_pPlcConfig, m_pDeviceDesc, m_hLogger);
+    CPLCComGateway gateway(m_pPlcConfig, m_pDeviceDesc, CurrentLogger());
     if (gateway.GetConfigInteractive(m_pPlcConfig, m_pDeviceDesc) != 0)
         return RESULT_FAILED;
     ValidateAndReadConfig();
@@ -895,20 +902,41 @@ long CDIVAdizore::GetVersion(char *pszVersion, long lLen)
 
 long CDIVAdizore::SetLogging(int bEnable, uint32_t ulLogFilter)
 {
-    if (m_pPlcConfig == nullptr)
-        return 0;
-    m_pPlcConfig->bLogToFile = static_cast<uint8_t>(bEnable != 0);
-    m_pPlcConfig->ulLogFilter = ulLogFilter;
-    return m_pPlcConfig->bLogToFile;
+    std::lock_guard<std::mutex> logFile(m_logFileLock);
+    long lLogToFile = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_logLock);
+        if (m_pPlcConfig == nullptr)
+            return 0;
+        m_pPlcConfig->bLogToFile = static_cast<uint8_t>(bEnable != 0);
+        m_pPlcConfig->ulLogFilter = ulLogFilter;
+        lLogToFile = m_pPlcConfig->bLogToFile;
+    }
+    /* Before the first connect only the configuration changes; the object made at the connect
+       takes its settings from there. */
+    SysSemEnter(m_hsemComOwner);
+    const bool bCom = m_pplccom != nullptr;
+    SysSemLeave(m_hsemComOwner);
+    if (!bCom)
+        return lLogToFile;
+    if (lLogToFile && RTS_HANDLE_IS_BAD(CurrentLogger()))
+        SwitchLogFile("DIVAdizore.log");
+    SysSemEnter(m_hsemComOwner);
+    if (m_pplccom != nullptr)
+        m_pplccom->SetLogging(static_cast<int>(lLogToFile), ulLogFilter);
+    SysSemLeave(m_hsemComOwner);
+    return lLogToFile;
 }
 
 long CDIVAdizore::GetLogging()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_logLock);
     return m_pPlcConfig != nullptr ? m_pPlcConfig->bLogToFile : 0;
 }
 
 long CDIVAdizore::SetLogFileCapacity(int32_t iMaxFileSize, int32_t iMaxFiles)
 {
+    std::lock_guard<std::mutex> logFile(m_logFileLock);
     m_iMaxFileSize = iMaxFileSize;
     m_iMaxFiles = iMaxFiles;
     return RESULT_OK;
@@ -918,26 +946,33 @@ long CDIVAdizore::SetLogFile(RTS_HANDLE hLogger)
 {
     if (RTS_HANDLE_IS_BAD(hLogger))
         return DIVADIZORE_RESULT_INVALID_PARAM;
+    std::lock_guard<std::mutex> logFile(m_logFileLock);
+    /* The counted logger, if any, stays counted until the destruction: the communication
+       object keeps writing to it. */
+    std::lock_guard<std::recursive_mutex> lock(m_logLock);
     m_hLogger = hLogger;
     return RESULT_OK;
 }
 
 RTS_HANDLE CDIVAdizore::GetLogFile()
 {
+    return CurrentLogger();
+}
+
+RTS_HANDLE CDIVAdizore::CurrentLogger()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_logLock);
     return m_hLogger;
 }
 
-/* Gives back the handler's use of a logger it made or shares; m_hLogger may name another
-   logger by now (SetLogFile with a handle). */
-void CDIVAdizore::ReleaseLogger()
+/* Gives back a use of a logger this handler made or shares: the last user deletes it. */
+void CDIVAdizore::ReleaseCountedLogger(RTS_HANDLE hCounted)
 {
-    if (!m_bDeleteLogger || RTS_HANDLE_IS_BAD(m_hCountedLogger))
+    if (RTS_HANDLE_IS_BAD(hCounted))
         return;
-    if (m_hLogger == m_hCountedLogger)
-        m_hLogger = RTS_INVALID_HANDLE;
     std::lock_guard<std::mutex> lock(s_loggerMutex);
     for (auto it = s_loggers.begin(); it != s_loggers.end(); ++it) {
-        if (it->second.hLogger != m_hCountedLogger)
+        if (it->second.hLogger != hCounted)
             continue;
         if (--it->second.nUsers == 0) {
             LogDelete(it->second.hLogger);
@@ -947,9 +982,26 @@ void CDIVAdizore::ReleaseLogger()
         }
         break;
     }
-    m_hCountedLogger = RTS_INVALID_HANDLE;
-    m_pILogBackendBase = nullptr;
-    m_bDeleteLogger = 0;
+}
+
+/* At the destruction, once no thread and no communication object of the handler writes any
+   more; m_hLogger may name another logger by now (SetLogFile with a handle). */
+void CDIVAdizore::ReleaseLogger()
+{
+    RTS_HANDLE hCounted = RTS_INVALID_HANDLE;
+    {
+        std::lock_guard<std::mutex> logFile(m_logFileLock);
+        std::lock_guard<std::recursive_mutex> lock(m_logLock);
+        if (!m_bDeleteLogger)
+            return;
+        hCounted = m_hCountedLogger;
+        if (m_hLogger == m_hCountedLogger)
+            m_hLogger = RTS_INVALID_HANDLE;
+        m_hCountedLogger = RTS_INVALID_HANDLE;
+        m_pILogBackendBase = nullptr;
+        m_bDeleteLogger = 0;
+    }
+    ReleaseCountedLogger(hCounted);
 }
 
 long CDIVAdizore::SetLogFile(const char *pszLogFile)
@@ -958,7 +1010,15 @@ long CDIVAdizore::SetLogFile(const char *pszLogFile)
         return DIVADIZORE_RESULT_INVALID_PARAM;
     if (GetLogging() == 0)
         return DIVADIZORE_RESULT_NO_LOGGING;
+    std::lock_guard<std::mutex> logFile(m_logFileLock);
+    return SwitchLogFile(pszLogFile);
+}
 
+/* The new logger is in place, in the handler and in its communication object, before the one
+   it replaces is given back: a writer holds the log lock of the one it writes through, so
+   nothing writes to the old logger any more when it goes. The caller holds m_logFileLock. */
+long CDIVAdizore::SwitchLogFile(const char *pszLogFile)
+{
     const char *pszSep = std::strrchr(pszLogFile, '/');
     if (pszSep == nullptr)
         pszSep = std::strrchr(pszLogFile, '\\');
@@ -966,61 +1026,85 @@ long CDIVAdizore::SetLogFile(const char *pszLogFile)
     if (std::strlen(pszName) > kMaxLoggerName)
         return RESULT_FAILED;
 
-    ReleaseLogger();
-    std::lock_guard<std::mutex> lock(s_loggerMutex);
-    auto shared = s_loggers.find(pszName);
-    if (shared != s_loggers.end()) {
-        shared->second.nUsers++;
-        m_hLogger = m_hCountedLogger = shared->second.hLogger;
-        m_pILogBackendBase = shared->second.pBackend;
-        m_bDeleteLogger = 1;
-        return RESULT_OK;
-    }
-    RTS_RESULT result = ERR_FAILED;
-    RTS_HANDLE hForeign = LogOpen(pszName, &result);
-    if (result == ERR_OK && !RTS_HANDLE_IS_BAD(hForeign)) {
-        m_hLogger = hForeign;
-        return RESULT_OK;
-    }
-
-    LogOptions options;
-    std::memset(&options, 0, sizeof(options));
-    CMUtlSafeStrCpy(options.szName, sizeof(options.szName), pszName);
-    std::string path;
-    if (pszSep != nullptr) {
-        path.assign(pszLogFile, static_cast<size_t>(pszSep - pszLogFile));
-        options.pszPath = &path[0];
-    }
-    options.bEnable = 1;
-    options.iType = m_bUseLocalTimeInLogfile ? 0x640C : 0x6404;
-    options.iFilter = 0x7FFFFFFF;
-    options.iMaxEntries = 100;
-    options.iMaxFileSize = m_iMaxFileSize;
-    options.iMaxFiles = m_iMaxFiles;
-    RTS_HANDLE hLogger = LogCreate(&options, &result);
-    if (result != ERR_OK || RTS_HANDLE_IS_BAD(hLogger))
-        return RESULT_FAILED;
-
-    IBase *pBackend = CMCreateInstance(kFileLogBackendClass, &result);
-    if (pBackend != nullptr && pBackend->QueryInterface != nullptr) {
-        auto *pItf = static_cast<ICmpLogBackend *>(pBackend->QueryInterface(pBackend, LOG_ITF_BACKEND, &result));
-        if (pItf != nullptr) {
-            LogRegisterInterface(hLogger, kFileLogBackendClass, pItf);
-            if (pBackend->Release != nullptr)
-                pBackend->Release(pBackend);
+    RTS_HANDLE hNew = RTS_INVALID_HANDLE;
+    IBase *pNewBackend = nullptr;
+    bool bCounted = false;
+    {
+        std::lock_guard<std::mutex> lock(s_loggerMutex);
+        auto shared = s_loggers.find(pszName);
+        if (shared != s_loggers.end()) {
+            shared->second.nUsers++;
+            hNew = shared->second.hLogger;
+            pNewBackend = shared->second.pBackend;
+            bCounted = true;
+        } else {
+            RTS_RESULT result = ERR_FAILED;
+            RTS_HANDLE hForeign = LogOpen(pszName, &result);
+            if (result == ERR_OK && !RTS_HANDLE_IS_BAD(hForeign)) {
+                hNew = hForeign;
+            } else {
+                LogOptions options;
+                std::memset(&options, 0, sizeof(options));
+                CMUtlSafeStrCpy(options.szName, sizeof(options.szName), pszName);
+                std::string path;
+                if (pszSep != nullptr) {
+                    path.assign(pszLogFile, static_cast<size_t>(pszSep - pszLogFile));
+                    options.pszPath = &path[0];
+                }
+                options.bEnable = 1;
+                options.iType = m_bUseLocalTimeInLogfile ? 0x640C : 0x6404;
+                options.iFilter = 0x7FFFFFFF;
+                options.iMaxEntries = 100;
+                options.iMaxFileSize = m_iMaxFileSize;
+                options.iMaxFiles = m_iMaxFiles;
+                RTS_HANDLE hLogger = LogCreate(&options, &result);
+                if (result != ERR_OK || RTS_HANDLE_IS_BAD(hLogger))
+                    return RESULT_FAILED;
+                IBase *pBackend = CMCreateInstance(kFileLogBackendClass, &result);
+                if (pBackend != nullptr && pBackend->QueryInterface != nullptr) {
+                    auto *pItf =
+                        static_cast<ICmpLogBackend *>(pBackend->QueryInterface(pBackend, LOG_ITF_BACKEND, &result));
+                    if (pItf != nullptr) {
+                        LogRegisterInterface(hLogger, kFileLogBackendClass, pItf);
+                        if (pBackend->Release != nullptr)
+                            pBackend->Release(pBackend);
+                    }
+                }
+                s_loggers[pszName] = SharedLogger{hLogger, pBackend, 1};
+                hNew = hLogger;
+                pNewBackend = pBackend;
+                bCounted = true;
+            }
         }
     }
-    s_loggers[pszName] = SharedLogger{hLogger, pBackend, 1};
-    m_hLogger = m_hCountedLogger = hLogger;
-    m_pILogBackendBase = pBackend;
-    m_bDeleteLogger = 1;
+
+    RTS_HANDLE hOldCounted = RTS_INVALID_HANDLE;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_logLock);
+        if (m_bDeleteLogger)
+            hOldCounted = m_hCountedLogger;
+        m_hLogger = hNew;
+        m_hCountedLogger = bCounted ? hNew : RTS_INVALID_HANDLE;
+        m_pILogBackendBase = bCounted ? pNewBackend : nullptr;
+        m_bDeleteLogger = bCounted ? 1 : 0;
+    }
+    SysSemEnter(m_hsemComOwner);
+    if (m_pplccom != nullptr)
+        m_pplccom->SetLogger(hNew);
+    SysSemLeave(m_hsemComOwner);
+    ReleaseCountedLogger(hOldCounted);
     return RESULT_OK;
 }
 
 long CDIVAdizore::AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char *pszFormat, ...)
 {
+    if (pszFormat == nullptr)
+        return RESULT_OK;
+    /* Held while the logger writes: a logger replaced meanwhile is given back only after this
+       entry. */
+    std::lock_guard<std::recursive_mutex> lock(m_logLock);
     if (RTS_HANDLE_IS_BAD(m_hLogger) || m_pPlcConfig == nullptr || !m_pPlcConfig->bLogToFile ||
-        (m_pPlcConfig->ulLogFilter & static_cast<uint32_t>(iClassId)) == 0 || pszFormat == nullptr)
+        (m_pPlcConfig->ulLogFilter & static_cast<uint32_t>(iClassId)) == 0)
         return RESULT_OK;
     char szText[256];
     va_list args;
@@ -1044,6 +1128,7 @@ long CDIVAdizore::AddLogEntry(CMPID cmpId, int32_t iClassId, RTS_RESULT iErrorId
                               va_list argList)
 {
     (void)cmpId; /* entries always carry the handler's component id */
+    std::lock_guard<std::recursive_mutex> lock(m_logLock);
     if (RTS_HANDLE_IS_BAD(m_hLogger))
         return DIVADIZORE_RESULT_NO_LOGGING;
     va_list args;

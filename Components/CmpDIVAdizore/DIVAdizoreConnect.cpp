@@ -232,9 +232,8 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
     const bool bSync = ulTimeout == kForever || m_pPlcConfig->ulReconnectTime == kForever;
     /* A thread that has finished is reclaimed; one still running refuses a second connect, also
        one a Disconnect left behind that still holds the communication object. */
-    if (!RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE))
-        TerminateReconnectThread();
-    if ((!bSync && !RTS_HANDLE_IS_BAD(m_hReconnectThread)) || __atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE))
+    ReclaimEndedReconnectThread();
+    if ((!bSync && HasReconnectThread()) || __atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE))
         return kResultRunning;
 
     if (EnterConnect() != RESULT_OK)
@@ -249,7 +248,8 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         PFPLCCOMCREATOR pfCreate = PLCHGetComCreator(it);
         if (it < kKinds && kInterfaceUsed[it] != nullptr)
             AddLogEntry(LOG_INFO, ERR_OK, "%s", kInterfaceUsed[it]);
-        CPLCComBase *pCom = pfCreate != nullptr ? pfCreate(m_pPlcConfig, m_pDeviceDesc, m_hLogger, this) : nullptr;
+        CPLCComBase *pCom =
+            pfCreate != nullptr ? pfCreate(m_pPlcConfig, m_pDeviceDesc, CurrentLogger(), this) : nullptr;
         if (pCom == nullptr) {
             SysSemLeave(m_hsemConnect);
             return kResultNoClass;
@@ -281,8 +281,6 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
     }
     if (pStateChangedCallback != nullptr || GetStateChangedCallback() == nullptr)
         SetStateChangedCallback(pStateChangedCallback);
-    if (RTS_HANDLE_IS_BAD(m_hsemCycListAccess))
-        m_hsemCycListAccess = SysSemCreate(nullptr);
     InitState();
 
     if (bSync) {
@@ -438,9 +436,6 @@ long CDIVAdizore::Disconnect()
             DisconnectPlc(1);
         __atomic_store_n(&m_bKeepAliveActive, 0, __ATOMIC_RELEASE);
         DeleteComObject();
-        if (!RTS_HANDLE_IS_BAD(m_hsemCycListAccess))
-            SysSemDelete(m_hsemCycListAccess);
-        m_hsemCycListAccess = RTS_INVALID_HANDLE;
         SetStateChangedCallback(nullptr);
         lResult = lTerminate == RESULT_OK ? RESULT_OK : kResultRefused;
     }
@@ -453,13 +448,27 @@ long CDIVAdizore::Disconnect()
 void CDIVAdizore::DeleteComObject()
 {
     SysSemEnter(m_hsemComOwner);
-    if (__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) ||
-        __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE)) {
+    const bool bWorkers = __atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) ||
+                          __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE);
+    if (bWorkers)
         __atomic_store_n(&m_bComOrphaned, 1, __ATOMIC_RELEASE);
-    } else {
-        delete m_pplccom;
-        __atomic_store_n(&m_pplccom, nullptr, __ATOMIC_RELEASE);
-    }
+    SysSemLeave(m_hsemComOwner);
+    if (bWorkers)
+        return;
+    /* No worker starts meanwhile (the state is STATE_DISCONNECT or STATE_TERMINATE), and the
+       client's users of the object hold the online access: none is inside it when it goes. */
+    EnterOnlineAccess(kForever);
+    DestroyComObject();
+    LeaveOnlineAccess();
+}
+
+/* The caller holds the online access. */
+void CDIVAdizore::DestroyComObject()
+{
+    SyncForgetComLists();
+    SysSemEnter(m_hsemComOwner);
+    delete m_pplccom;
+    __atomic_store_n(&m_pplccom, nullptr, __ATOMIC_RELEASE);
     SysSemLeave(m_hsemComOwner);
 }
 
@@ -751,7 +760,9 @@ long CDIVAdizore::Reconnect()
                     AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_RUNNING: No load of symbols",
                                 iCycle);
                     SetState(STATE_RUNNING);
-                    CreateKeepAliveThread();
+                    /* A Disconnect meanwhile refuses the state: no thread starts then. */
+                    if (GetState() == STATE_RUNNING)
+                        CreateKeepAliveThread();
                 }
                 return RESULT_OK;
             }
@@ -778,7 +789,8 @@ long CDIVAdizore::Reconnect()
         AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_RUNNING: No load of symbols", iCycle);
         SetLastError(RESULT_OK);
         SetState(STATE_RUNNING);
-        CreateKeepAliveThread();
+        if (GetState() == STATE_RUNNING)
+            CreateKeepAliveThread();
         return RESULT_OK;
     }
     CycDeleteVarListTable(0);
@@ -830,8 +842,10 @@ long CDIVAdizore::Reconnect()
         AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_RUNNING", iCycle);
         SetLastError(RESULT_OK);
         SetState(STATE_RUNNING);
-        CreateKeepAliveThread();
-        CycReactivateInactiveVarLists();
+        if (GetState() == STATE_RUNNING) {
+            CreateKeepAliveThread();
+            CycReactivateInactiveVarLists();
+        }
         return RESULT_OK;
     }
     if (lCheck == -526) {
@@ -936,13 +950,21 @@ void CDIVAdizore::ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_P
     SysSemEnter(m_hsemComOwner);
     __atomic_store_n(pbRunning, 0, __ATOMIC_RELEASE);
     const bool bOrphaned = __atomic_exchange_n(pbOrphaned, 0, __ATOMIC_ACQ_REL) != 0;
-    if (__atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
-        !__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE)) {
-        delete m_pplccom;
-        __atomic_store_n(&m_pplccom, nullptr, __ATOMIC_RELEASE);
+    /* The last worker of a connection a Disconnect could not wait for closes it as that
+       Disconnect would have: lists, update threads, logout, channel, object. The object stays
+       marked orphaned meanwhile, so no Connect takes it up. */
+    const bool bLast = __atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE) &&
+                       !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
+                       !__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE);
+    SysSemLeave(m_hsemComOwner);
+    if (bLast) {
+        DisconnectPlc(1);
+        EnterOnlineAccess(kForever);
+        DestroyComObject();
+        LeaveOnlineAccess();
         __atomic_store_n(&m_bComOrphaned, 0, __ATOMIC_RELEASE);
     }
-    SysSemLeave(m_hsemComOwner);
+    /* The leave above still read the semaphore: the count drops only now. */
     __atomic_sub_fetch(&m_nThreadsEnding, 1, __ATOMIC_RELEASE);
     /* Nobody joins an orphaned task: it frees its own record. The handler may be gone now. */
     if (bOrphaned) {
@@ -951,11 +973,27 @@ void CDIVAdizore::ThreadEnds(int32_t *pbRunning, int32_t *pbOrphaned, SYS_TASK_P
     }
 }
 
-long CDIVAdizore::StartReconnectThread()
+bool CDIVAdizore::HasReconnectThread()
+{
+    SysSemEnter(m_hsemReconnect);
+    const bool bThread = !RTS_HANDLE_IS_BAD(m_hReconnectThread);
+    SysSemLeave(m_hsemReconnect);
+    return bThread;
+}
+
+/* Joins a reconnect thread whose function has returned: quick, so under the semaphore. */
+void CDIVAdizore::ReclaimEndedReconnectThread()
 {
     SysSemEnter(m_hsemReconnect);
     if (!RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE))
         TerminateReconnectThread();
+    SysSemLeave(m_hsemReconnect);
+}
+
+long CDIVAdizore::StartReconnectThread()
+{
+    SysSemEnter(m_hsemReconnect);
+    ReclaimEndedReconnectThread();
     long lResult = RESULT_OK;
     const DIVADIZORE_STATE state = GetState();
     if (RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
@@ -982,10 +1020,15 @@ long CDIVAdizore::StartReconnectThread()
 
 long CDIVAdizore::TerminateReconnectThread()
 {
-    if (RTS_HANDLE_IS_BAD(m_hReconnectThread))
-        return RESULT_OK;
+    /* The handle is taken under the semaphore, so of two callers only one ends and frees the
+       task; the wait for its end runs outside it, as the thread may report a failure that
+       starts a reconnect (StartReconnectThread) meanwhile. */
+    SysSemEnter(m_hsemReconnect);
     RTS_HANDLE hTask = m_hReconnectThread;
     m_hReconnectThread = RTS_INVALID_HANDLE;
+    SysSemLeave(m_hsemReconnect);
+    if (RTS_HANDLE_IS_BAD(hTask))
+        return RESULT_OK;
     const uint32_t ulTimeout = std::max<uint32_t>(GetRetries() * GetTimeout(), 5000);
     if (EndTask(hTask, &m_bReconnectRunning, &m_bReconnectOrphaned, ulTimeout))
         return RESULT_OK;
@@ -1237,7 +1280,7 @@ long CDIVAdizore::ScanNetwork(GatewayConnection *pGatewayConnection, CDIVAdizore
     }
     config.it = it;
     PFPLCCOMCREATOR pfCreate = PLCHGetComCreator(it);
-    CPLCComBase *pScan = pfCreate != nullptr ? pfCreate(&config, nullptr, m_hLogger, nullptr) : nullptr;
+    CPLCComBase *pScan = pfCreate != nullptr ? pfCreate(&config, nullptr, CurrentLogger(), nullptr) : nullptr;
     long lCom = -2;
     if (pScan != nullptr && pScan->GetStatus() != PLCCOMSTATUS_OK) {
         lCom = pScan->GetStatus() == PLCCOMSTATUS_NOT_SUPPORTED ? -2 : RESULT_FAILED;

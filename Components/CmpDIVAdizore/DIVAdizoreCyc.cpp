@@ -23,6 +23,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -298,6 +299,26 @@ private:
 } // namespace
 
 /* ---- the table ---- */
+
+/* At the destruction, once no thread of the handler runs: the records whose handles the client
+   never deleted go, so no later handler at the same address takes them for its own. */
+void CDIVAdizore::CycReleaseClientLists()
+{
+    std::vector<CycVarList *> lists;
+    {
+        std::lock_guard<std::mutex> lock(s_cycMutex);
+        for (const CycVarList *p : s_cycLists)
+            if (p->m_pDivAdizore == this)
+                lists.push_back(const_cast<CycVarList *>(p));
+        for (CycVarList *p : lists)
+            p->AddRef();
+    }
+    for (CycVarList *p : lists) {
+        if (p->TakeClientReference())
+            p->Release();
+        p->Release();
+    }
+}
 
 long CDIVAdizore::CycEnterListAccess()
 {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -117,10 +118,22 @@ void Register(const CDIVAdizore *pHandler, const SyncVarList *p)
     s_syncLists.insert({pHandler, p});
 }
 
-void Unregister(const CDIVAdizore *pHandler, const SyncVarList *p)
+/* True for the one caller that took the record out of the registry: it deletes it. */
+bool Unregister(const CDIVAdizore *pHandler, const SyncVarList *p)
 {
     std::lock_guard<std::mutex> lock(s_syncMutex);
-    s_syncLists.erase({pHandler, p});
+    return s_syncLists.erase({pHandler, p}) != 0;
+}
+
+/* The synchronous lists of a handler, for the end of its communication object. */
+std::vector<SyncVarList *> ListsOf(const CDIVAdizore *pHandler)
+{
+    std::lock_guard<std::mutex> lock(s_syncMutex);
+    std::vector<SyncVarList *> lists;
+    for (const auto &entry : s_syncLists)
+        if (entry.first == pHandler)
+            lists.push_back(static_cast<SyncVarList *>(const_cast<void *>(entry.second)));
+    return lists;
 }
 
 /* The record behind a handle this handler made, or null. */
@@ -196,7 +209,7 @@ long CDIVAdizore::SyncReadVarListFromPlc(HVARLIST hVarList, PlcVarValue ***pppVa
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->SyncReadVarlistFromPlc(hVarList=0x%p, pppValues=0x%p, pulNumOfValues=0x%p)",
                 hVarList, static_cast<void *>(pppValues), static_cast<void *>(pulNumOfValues));
     SyncVarList *pList = Known(this, hVarList);
-    if (pList == nullptr || pList->m_hVarList == nullptr || pppValues == nullptr || pulNumOfValues == nullptr) {
+    if (pList == nullptr || pppValues == nullptr || pulNumOfValues == nullptr) {
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-SyncReadVarlistFromPlc(Result=%ld)",
                     static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
         return DIVADIZORE_RESULT_INVALID_PARAM;
@@ -205,6 +218,13 @@ long CDIVAdizore::SyncReadVarListFromPlc(HVARLIST hVarList, PlcVarValue ***pppVa
     if (r != RESULT_OK) {
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-SyncReadVarlistFromPlc(Result=%ld), EnterOnlineAccessWithStateCheck() failed", r);
         return r;
+    }
+    /* Read under the online access: the end of a communication object clears it. */
+    if (pList->m_hVarList == nullptr) {
+        LeaveOnlineAccess();
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-SyncReadVarlistFromPlc(Result=%ld)",
+                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
+        return DIVADIZORE_RESULT_INVALID_PARAM;
     }
     const uint32_t ulOnline = SysTimeGetMs();
     r = HandleOnlineResult(m_pplccom->GetVarList(pList->m_hVarList, pppValues, pulNumOfValues));
@@ -228,7 +248,7 @@ long CDIVAdizore::SyncWriteVarListToPlc(HVARLIST hVarList, uint32_t ulNumOfSymbo
                 hVarList, static_cast<long>(ulNumOfSymbols), static_cast<void *>(ppbyValues),
                 static_cast<void *>(pulValueSizes));
     SyncVarList *pList = Known(this, hVarList);
-    if (pList == nullptr || pList->m_hVarList == nullptr || ulNumOfSymbols == 0 || ppbyValues == nullptr) {
+    if (pList == nullptr || ulNumOfSymbols == 0 || ppbyValues == nullptr) {
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-SyncWriteVarListToPlc(Result=%ld)",
                     static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
         return DIVADIZORE_RESULT_INVALID_PARAM;
@@ -248,6 +268,12 @@ long CDIVAdizore::SyncWriteVarListToPlc(HVARLIST hVarList, uint32_t ulNumOfSymbo
     if (r != RESULT_OK) {
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-SyncWriteVarListToPlc(Result=%ld), EnterOnlineAccessWithStateCheck() failed", r);
         return r;
+    }
+    if (pList->m_hVarList == nullptr) {
+        LeaveOnlineAccess();
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-SyncWriteVarListToPlc(Result=%ld)",
+                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
+        return DIVADIZORE_RESULT_INVALID_PARAM;
     }
     const uint32_t ulOnline = SysTimeGetMs();
     r = HandleOnlineResult(m_pplccom->WriteVarList(pList->m_hVarList, ulNumOfSymbols, ppbyValues, pulValueSizes));
@@ -309,21 +335,32 @@ long CDIVAdizore::SyncDeleteVarList(HVARLIST hSyncVarList)
 {
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->SyncDeleteVarlist(hSyncVarList=0x%p)", hSyncVarList);
     SyncVarList *pList = Known(this, hSyncVarList);
-    if (pList == nullptr || pList->m_hVarList == nullptr || !pList->m_bValid) {
+    /* A list whose communication object went has no record there any more, but is still the
+       client's to delete. */
+    if (pList == nullptr || !pList->m_bValid) {
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-SyncDeleteVarlist(Result=%ld)",
                     static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
         return DIVADIZORE_RESULT_INVALID_PARAM;
     }
-    Unregister(this, pList);
-    if (GetState() != STATE_RUNNING || m_pplccom == nullptr) {
-        if (m_pplccom != nullptr)
+    /* The communication object is used, and deleted by a disconnect, under the online access;
+       the list leaves the registry under it too, so the end of the object either finds it
+       there or finds it gone. */
+    EnterOnlineAccess(kNoTimeLimit);
+    if (!Unregister(this, pList)) {
+        LeaveOnlineAccess();
+        AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-SyncDeleteVarlist(Result=%ld)",
+                    static_cast<long>(DIVADIZORE_RESULT_INVALID_PARAM));
+        return DIVADIZORE_RESULT_INVALID_PARAM;
+    }
+    if (GetState() != STATE_RUNNING || m_pplccom == nullptr || pList->m_hVarList == nullptr) {
+        if (m_pplccom != nullptr && pList->m_hVarList != nullptr)
             m_pplccom->DeleteVarList(pList->m_hVarList, 1);
+        LeaveOnlineAccess();
         pList->m_hVarList = nullptr;
         delete pList;
         AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-SyncDeleteVarlist offline (Result=%ld)", 0L);
         return RESULT_OK;
     }
-    EnterOnlineAccess(kNoTimeLimit);
     const long lDelete = m_pplccom->DeleteVarList(pList->m_hVarList, GetState() != STATE_RUNNING);
     pList->m_hVarList = nullptr;
     const long r = HandleOnlineResult(lDelete);
@@ -366,12 +403,16 @@ HVARLIST CDIVAdizore::SyncReadVarsFromPlc(char **ppszSymbols, uint32_t ulNumOfSy
                 HandleOnlineErrorResult(r);
         }
         if (r != 0) {
-            if (pList->m_hVarList != nullptr) {
+            /* Under the online access, as the end of the communication object walks the
+               lists under it. */
+            EnterOnlineAccess(kNoTimeLimit);
+            if (pList->m_hVarList != nullptr && m_pplccom != nullptr)
                 m_pplccom->DeleteVarList(pList->m_hVarList, 1);
-                pList->m_hVarList = nullptr;
-            }
-            Unregister(this, pList);
-            delete pList;
+            pList->m_hVarList = nullptr;
+            const bool bOwn = Unregister(this, pList);
+            LeaveOnlineAccess();
+            if (bOwn)
+                delete pList;
             hList = nullptr;
         }
     }
@@ -387,4 +428,18 @@ long CDIVAdizore::SyncReadVarsFromPlc(HVARLIST hVarList, PlcVarValue ***pppValue
 long CDIVAdizore::SyncReadVarsFromPlcReleaseValues(HVARLIST hSyncRead)
 {
     return SyncDeleteVarList(hSyncRead);
+}
+
+/* The communication object is about to go (the caller holds the online access): every
+   synchronous list gives back its record there, and stays the client's to delete. */
+void CDIVAdizore::SyncForgetComLists()
+{
+    if (m_pplccom == nullptr)
+        return;
+    for (SyncVarList *pList : ListsOf(this)) {
+        if (pList->m_hVarList == nullptr)
+            continue;
+        m_pplccom->DeleteVarList(pList->m_hVarList, 1);
+        pList->m_hVarList = nullptr;
+    }
 }

@@ -313,9 +313,12 @@ void CPLCComBase::Init(RTS_HANDLE hLogger)
     m_ulBufferSize = 0;
     m_bMotorola = 0;
     m_bPreCheckIdentity = 1;
-    m_ulLogFilter = 0;
-    m_hLogger = hLogger;
-    m_bLogging = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_logLock);
+        m_ulLogFilter = 0;
+        m_hLogger = hLogger;
+        m_bLogging = 0;
+    }
     m_ulSdbProjectId = 0;
     DeletePrjInfo();
     DeleteAppInfo();
@@ -367,11 +370,13 @@ long CPLCComBase::GetConfigInteractive(PlcConfig *, PlcDeviceDesc *)
 
 void CPLCComBase::SetLogger(RTS_HANDLE hLogger)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_logLock);
     m_hLogger = hLogger;
 }
 
 long CPLCComBase::SetLogging(int bEnable, uint32_t ulLogFilter)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_logLock);
     m_bLogging = bEnable;
     m_ulLogFilter = ulLogFilter;
     return bEnable;
@@ -379,8 +384,12 @@ long CPLCComBase::SetLogging(int bEnable, uint32_t ulLogFilter)
 
 long CPLCComBase::AddLogEntry(int iClassID, int iErrorID, const char *pszInfo, ...)
 {
-    if (RTS_HANDLE_IS_BAD(m_hLogger) || !m_bLogging || (static_cast<uint32_t>(iClassID) & m_ulLogFilter) == 0 ||
-        pszInfo == nullptr)
+    if (pszInfo == nullptr)
+        return 0;
+    /* Held while the logger writes: the handler deletes a logger it replaced only after
+       SetLogger, which waits for this entry. */
+    std::lock_guard<std::recursive_mutex> lock(m_logLock);
+    if (RTS_HANDLE_IS_BAD(m_hLogger) || !m_bLogging || (static_cast<uint32_t>(iClassID) & m_ulLogFilter) == 0)
         return 0;
     char szText[256];
     va_list args;

@@ -410,6 +410,8 @@ public:
 protected:
     long EnterConnect();
     void ReleaseLogger();
+    /* m_hLogger as it is now. */
+    RTS_HANDLE CurrentLogger();
 
     int32_t m_i32InstanceNumber;
     PlcConfig *m_pPlcConfig;
@@ -496,6 +498,9 @@ private:
     /* Update threads started and not yet queued for their end: each has its exit slot. */
     uint32_t m_ulLiveUpdateThreads;
     static void ReconnectThread(SYS_TASK_PARAM *ptp);
+    /* m_hReconnectThread is read and changed under m_hsemReconnect only. */
+    bool HasReconnectThread();
+    void ReclaimEndedReconnectThread();
     static void KeepAliveThread(SYS_TASK_PARAM *ptp);
     static void AsyncMgrThread(SYS_TASK_PARAM *ptp);
     /* Requests still queued complete with -1 and are notified; then every copy and reply is
@@ -509,6 +514,9 @@ private:
        still runs (it is then left to end and release itself). */
     bool EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs);
     void DeleteComObject();
+    void DestroyComObject();
+    void CycReleaseClientLists();
+    void SyncForgetComLists();
     void ReapScan();
     void NoteOnlineEntered();
     void Construct();
@@ -520,6 +528,18 @@ private:
 #endif
         ;
     void NotifyStateChanged(DIVADIZORE_STATE iNewState);
+
+    long SwitchLogFile(const char *pszLogFile);
+    static void ReleaseCountedLogger(RTS_HANDLE hCounted);
+
+    /* The log lock: m_hLogger, m_hCountedLogger, m_bDeleteLogger and the configuration's
+       bLogToFile, ulLogFilter and pszName, which every thread reads for its entries. Each
+       entry is written under it, so a logger replaced by SetLogFile goes only once no entry of
+       this handler still writes to it. A leaf: nothing else is taken while it is held. */
+    std::recursive_mutex m_logLock;
+    /* Serialises the changes of the logger (SetLogFile, SetLogging, the destruction); taken
+       before the log lock and the owner semaphore. */
+    std::mutex m_logFileLock;
 
     int32_t m_bRuntimeCounted;
     /* The logger this handler made or shares by file name, given back at destruction. */

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 class DataTypeHashTable;  // pointer only
 
@@ -495,6 +496,9 @@ protected:
     int m_bMotorolaHost;
     int32_t m_bPreCheckIdentity;
     PLCCOMSTATUS m_Status;
+    /* The logger and the log settings below: SetLogger, SetLogging and every entry take it, so
+       a logger the handler replaces is not written to once SetLogger has returned. */
+    std::recursive_mutex m_logLock;
     uint32_t m_ulLogFilter;
     RTS_HANDLE m_hLogger;
     int m_bLogging;

@@ -570,6 +570,31 @@ TEST_F(HandlerConnect, DisconnectWhileOpenBlocksKillsNothing)
     ASSERT_TRUE(eventually([&] { return deleted->load() && h->GetPlcComObject() == nullptr; }));
 }
 
+// A reconnect thread the Disconnect could not wait for closes the connection itself when it
+// ends, and its cycle starts no keep-alive thread once the Disconnect refused STATE_RUNNING.
+TEST_F(HandlerConnect, AReconnectThreadLeftToEndClosesTheConnection)
+{
+    rtstest::ManualClock clock;
+    auto *com = new ScriptedCom();
+    com->shutLatch();
+    com->SetTimeout(1000);
+    auto deleted = com->deleted;
+    auto closed = com->closed;
+    auto h = scripted(com);
+    EXPECT_EQ(h->Connect(0xFFFFFFFEu, nullptr, 0), 0);
+    ASSERT_TRUE(eventually([&] { return com->calls("OpenEntered") == 1; }));
+    long result = 0;
+    whileClockMoves(clock, 100, 5000, [&] { result = h->Disconnect(); });
+    EXPECT_EQ(result, 7);
+    const int closedBefore = closed->load();
+    // Open succeeds now: the cycle goes on in STATE_DISCONNECT and the thread ends.
+    com->openLatch();
+    ASSERT_TRUE(eventually([&] { return deleted->load(); }));
+    EXPECT_GT(closed->load(), closedBefore);
+    EXPECT_FALSE(log.contains("KeepAliveThread (Id")) << "a keep-alive thread started after the Disconnect";
+    EXPECT_EQ(h->GetPlcComObject(), nullptr);
+}
+
 TEST_F(HandlerConnect, DisconnectLetsGoOfTheCallersOnlineAccess)
 {
     auto *com = new ScriptedCom();

@@ -140,7 +140,11 @@ long ScriptedCom::Open()
     return take("Open", 0);
 }
 
-long ScriptedCom::Close() { return take("Close", 0); }
+long ScriptedCom::Close()
+{
+    (*closed)++;
+    return take("Close", 0);
+}
 long ScriptedCom::Login() { return take("Login", 0); }
 long ScriptedCom::Logout() { return take("Logout", 0); }
 

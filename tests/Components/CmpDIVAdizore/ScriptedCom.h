@@ -60,6 +60,8 @@ public:
     void openLatch();
     // Set when the object is deleted; a test keeps the flag, not the object.
     std::shared_ptr<std::atomic<bool>> deleted = std::make_shared<std::atomic<bool>>(false);
+    // Closes of the channel, kept like the flag.
+    std::shared_ptr<std::atomic<int>> closed = std::make_shared<std::atomic<int>>(0);
     std::string lastUser;
 
     long Open() override;

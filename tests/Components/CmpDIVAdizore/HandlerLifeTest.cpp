@@ -1,0 +1,221 @@
+// The life of a connected handler while other threads change it: its log replaced or switched
+// on while its communication object and worker threads write, lists kept over a reconnect to
+// a controller whose project changed, and the locks the client's threads and the handler's
+// own take in turn.
+#include "HandlerCycFixture.h"
+
+#include <CmpLog.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using plchcyc::HandlerCyc;
+using plchcyc::Recorder;
+using plchtest::HandlerProbe;
+using plchtest::readFile;
+
+// Relative log names land in the test's folder while this lives.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const std::string &path)
+    {
+        if (getcwd(m_previous, sizeof(m_previous)) == nullptr)
+            m_previous[0] = '\0';
+        EXPECT_EQ(chdir(path.c_str()), 0);
+    }
+    ~WorkingFolder()
+    {
+        if (m_previous[0] != '\0' && chdir(m_previous) != 0)
+            ADD_FAILURE() << "cannot return to " << m_previous;
+    }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+private:
+    char m_previous[4096];
+};
+
+class HandlerLife : public HandlerCyc
+{
+protected:
+    // Connected with logging off and no logger, as a handler made from a bare record is.
+    HandlerProbe &connectedWithoutLog()
+    {
+        device = std::make_unique<plchtest::Params>(std::vector<std::pair<std::string, std::string>>{});
+        PlcConfig config;
+        config.pszName = UtlStrDup("PLC");
+        config.it = kTestKind;
+        config.bLogin = 0;
+        config.ulReconnectTime = 20;
+        SetSettingsFileName(settings.c_str());
+        h = std::make_unique<HandlerProbe>(&config, &device->desc, nullptr);
+        EXPECT_EQ(h->Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+        EXPECT_EQ(h->GetState(), STATE_RUNNING);
+        h->StopKeeplive();
+        return *h;
+    }
+};
+
+// ---- the log ----
+
+// The communication object writes to the logger the handler has now: the one it had before is
+// given back (and deleted by its last user) only after the object was told.
+TEST_F(HandlerLife, ANewLogFileReachesTheCommunicationObject)
+{
+    HandlerProbe &p = connected();
+    // Another handler keeps second.log, so switching to it shares it and frees PLC.log.
+    auto keeper = loggingHandler("Keeper");
+    ASSERT_EQ(keeper->SetLogFile(dir.file("second.log").c_str()), RESULT_OK);
+    ASSERT_EQ(p.SetLogFile(dir.file("second.log").c_str()), RESULT_OK);
+    // A logger made now may take the freed one's place.
+    auto other = loggingHandler("Other");
+    ASSERT_EQ(other->SetLogFile(dir.file("other.log").c_str()), RESULT_OK);
+
+    p.GetPlcComObject()->AddLogEntry(LOG_INFO, 0, "from the object");
+    EXPECT_NE(readFile(dir.file("second.log")).find("[PLC]: from the object"), std::string::npos);
+    EXPECT_EQ(readFile(dir.file("other.log")).find("from the object"), std::string::npos);
+}
+
+// Logging switched on after the connect: the handler makes "DIVAdizore.log" and the object
+// takes the switch and the filter; before the first connect only the configuration changes.
+TEST_F(HandlerLife, LoggingSwitchedOnAfterTheConnect)
+{
+    WorkingFolder folder(dir.path());
+    {
+        auto before = handler();
+        before->SetLogging(1, 0xFFFFFFFFu);
+        EXPECT_TRUE(RTS_HANDLE_IS_BAD(before->GetLogFile()));
+    }
+    EXPECT_NE(access(dir.file("DIVAdizore.log").c_str(), F_OK), 0);
+
+    HandlerProbe &p = connectedWithoutLog();
+    EXPECT_TRUE(RTS_HANDLE_IS_BAD(p.GetLogFile()));
+    EXPECT_EQ(p.SetLogging(1, LOG_INFO), 1);
+    ASSERT_FALSE(RTS_HANDLE_IS_BAD(p.GetLogFile()));
+    LogOptions *pOptions = nullptr;
+    ASSERT_EQ(LogGetOptions(p.GetLogFile(), &pOptions), static_cast<RTS_RESULT>(ERR_OK));
+    EXPECT_STREQ(pOptions->szName, "DIVAdizore.log");
+
+    p.GetPlcComObject()->AddLogEntry(LOG_DEBUG, 0, "filtered out");
+    p.GetPlcComObject()->AddLogEntry(LOG_INFO, 0, "let through");
+    const std::string text = readFile(dir.file("DIVAdizore.log"));
+    EXPECT_NE(text.find("[PLC]: let through"), std::string::npos) << text;
+    EXPECT_EQ(text.find("filtered out"), std::string::npos) << text;
+
+    // Off again: the object stops as well.
+    EXPECT_EQ(p.SetLogging(0, LOG_INFO), 0);
+    p.GetPlcComObject()->AddLogEntry(LOG_INFO, 0, "after the switch");
+    EXPECT_EQ(readFile(dir.file("DIVAdizore.log")).find("after the switch"), std::string::npos);
+}
+
+// Entries of the object and of a worker thread go on while the client switches between two
+// log files that nobody else holds, so each switch deletes a logger.
+TEST_F(HandlerLife, LogFileSwitchedWhileOthersWrite)
+{
+    HandlerProbe &p = connected();
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        while (!stop) {
+            p.GetPlcComObject()->AddLogEntry(LOG_INFO, 0, "object entry");
+            p.AddLogEntry(LOG_INFO, ERR_OK, "handler entry");
+        }
+    });
+    for (int i = 0; i < 200; i++)
+        ASSERT_EQ(p.SetLogFile(dir.file(i % 2 == 0 ? "a.log" : "b.log").c_str()), RESULT_OK);
+    stop = true;
+    writer.join();
+    p.GetPlcComObject()->AddLogEntry(LOG_INFO, 0, "last entry");
+    EXPECT_NE(readFile(dir.file("b.log")).find("[PLC]: last entry"), std::string::npos);
+}
+
+// ---- the worker threads ----
+
+// A reconnect thread that has run its cycle is ended by one of two callers only; the other
+// finds no thread.
+TEST_F(HandlerLife, TwoCallersEndTheSameReconnectThread)
+{
+    HandlerProbe &p = connected();
+    for (int round = 0; round < 30; round++) {
+        ASSERT_EQ(p.StartReconnectThread(), RESULT_OK);
+        ASSERT_TRUE(eventually([&] { return p.GetReconnectCycles() == 0; }));
+        std::atomic<int> ready{0};
+        auto end = [&] {
+            ready++;
+            while (ready < 2) {
+            }
+            EXPECT_EQ(p.TerminateReconnectThread(), RESULT_OK);
+        };
+        std::thread a(end);
+        std::thread b(end);
+        a.join();
+        b.join();
+    }
+    EXPECT_EQ(p.GetState(), STATE_RUNNING);
+}
+
+// ---- the locks ----
+
+// The list table's lock lives with the handler: a reader of the table while the client
+// disconnects and connects again never finds it deleted or made anew.
+TEST_F(HandlerLife, ListTableReadersWhileTheClientReconnects)
+{
+    HandlerProbe &p = connected();
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            p.CycGetNumOfLists();
+            p.CycGetVarListByIndex(0);
+        }
+    });
+    for (int i = 0; i < 20; i++) {
+        EXPECT_EQ(p.Disconnect(), RESULT_OK);
+        EXPECT_EQ(p.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(p.GetState(), STATE_RUNNING);
+}
+
+// Synchronous lists deleted and one-shot reads made while the client disconnects: the offline
+// delete and the refused read reach the communication object only under the online access,
+// so never after the disconnect deleted it.
+TEST_F(HandlerLife, SynchronousListsGoWhileTheClientDisconnects)
+{
+    HandlerProbe &p = connected();
+    char name[] = "v1";
+    char *names[] = {name};
+    for (int round = 0; round < 10; round++) {
+        std::vector<HVARLIST> lists;
+        for (int i = 0; i < 20; i++)
+            lists.push_back(p.SyncDefineVarList(names, 1, 0, nullptr));
+        std::atomic<bool> stop{false};
+        std::thread deleter([&] {
+            for (HVARLIST h : lists)
+                p.SyncDeleteVarList(h);
+        });
+        std::thread reader([&] {
+            while (!stop) {
+                PlcVarValue **pp = nullptr;
+                uint32_t n = 0;
+                HVARLIST h = p.SyncReadVarsFromPlc(names, 1, &pp, &n);
+                if (h != nullptr)
+                    p.SyncReadVarsFromPlcReleaseValues(h);
+            }
+        });
+        EXPECT_EQ(p.Disconnect(), RESULT_OK);
+        deleter.join();
+        stop = true;
+        reader.join();
+        ASSERT_EQ(p.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+    }
+}
+
+
+} // namespace
