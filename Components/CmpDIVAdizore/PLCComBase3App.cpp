@@ -6,6 +6,7 @@
 #include <CmpLog.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -330,6 +331,10 @@ long CPLCComBase3::GetApplicationList(char ***pppszApplications, uint32_t *pulNu
                         if (result == kFailed)
                             result = s == 0 ? 0 : s == 0x303 ? kListRefused : kFailed;
                     } else if (ulParent == 129 && ulTag == 3) {
+                        /* An empty name is not an application: run state and reset take one
+                           for all applications, and would come back here for it. */
+                        if (strnlen(reinterpret_cast<const char *>(span.Data()), span.Size()) == 0)
+                            return true;
                         ulTotal++;
                         if (bNames && m_ppApplications != nullptr) {
                             if (m_ulNumOfApplications < kMaxApplications) {

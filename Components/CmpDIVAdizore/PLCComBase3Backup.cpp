@@ -44,6 +44,9 @@ constexpr RTS_SIZE kFolderSize = 256;
 constexpr intptr_t kLineSize = 255;
 constexpr int kVerify = 1, kBackUp = 2, kRestore = 3;
 const char kRoot[] = "$PlcLogic$";
+/* Bounds of a directory walk: levels below the start and entries over the whole tree. */
+constexpr size_t kWalkDepth = 32;
+constexpr long kWalkEntries = 20000;
 
 /* One component of a controller path: not empty, not "." or "..", no separator. */
 bool SafeName(const std::string &s)
@@ -216,42 +219,82 @@ long CPLCComBase3::processPath(const char *pszPath, int iProc, const char *param
 
 long CPLCComBase3::dirWalker(const char *pszDir, int iProc, const char *param1, RTS_HANDLE param2, long *plResult)
 {
-    CDirInfo *pdi = nullptr;
-    long lResult = 0;
+    /* The controller decides how deep and how wide its tree is, so the walk keeps its own stack
+       of open listings (in listing order, depth first) and ends with a failure beyond the caps
+       instead of running out of stack or time. */
+    struct Level
+    {
+        CDirInfo *pdi;
+        std::string dir;
+        long lNext;
+        long lCall;
+    };
+    std::vector<Level> levels;
+    long lLast = 0;
     long lCount = 0;
-    const long lCall = ReadDirectory(&pdi, pszDir, &lResult);
-    long lLast = lResult;
-    if (lCall == 0 && lResult == 0 && pdi != nullptr) {
-        for (long i = 0; i < pdi->GetNumOfEntries(); i++) {
-            char *pszEntry = nullptr;
-            int bDirectory = 0;
-            unsigned uiExtra = 0;
-            if (!pdi->GetEntry(&pszEntry, &bDirectory, i) || pszEntry == nullptr)
+    long lEntries = 0;
+    bool bCapped = false;
+    auto open = [&](const std::string &dir) {
+        CDirInfo *pdi = nullptr;
+        long lResult = 0;
+        const long lCall = ReadDirectory(&pdi, dir.c_str(), &lResult);
+        lLast = lResult;
+        if (lCall != 0 || lResult != 0 || pdi == nullptr) {
+            delete pdi;
+            pdi = nullptr;
+        }
+        levels.push_back(Level{pdi, dir, 0, lCall});
+    };
+    open(pszDir);
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (bCapped || level.pdi == nullptr || level.lNext >= level.pdi->GetNumOfEntries()) {
+            if (level.lCall != 0)
+                lLast = level.lCall;
+            delete level.pdi;
+            levels.pop_back();
+            continue;
+        }
+        const long i = level.lNext++;
+        char *pszEntry = nullptr;
+        int bDirectory = 0;
+        unsigned uiExtra = 0;
+        if (!level.pdi->GetEntry(&pszEntry, &bDirectory, i) || pszEntry == nullptr)
+            continue;
+        const std::string entry = pszEntry;
+        if (entry == "." || entry == "..")
+            continue;
+        if (!SafeName(entry)) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: directory entry %s of %s refused", pszEntry, level.dir.c_str());
+            continue;
+        }
+        if (++lEntries > kWalkEntries) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: directory walk of %s ends after %ld entries", pszDir,
+                        kWalkEntries);
+            lLast = kFailed;
+            bCapped = true;
+            continue;
+        }
+        const std::string path = level.dir + "/" + entry;
+        level.pdi->GetExtra(&uiExtra, i);
+        if ((bDirectory & 0xFF) == 2) {
+            if (uiExtra & 0x2)
                 continue;
-            const std::string entry = pszEntry;
-            if (entry == "." || entry == "..")
-                continue;
-            if (!SafeName(entry)) {
-                AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: directory entry %s of %s refused", pszEntry, pszDir);
+            if (levels.size() >= kWalkDepth) {
+                AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: directory walk of %s deeper than %u levels", pszDir,
+                            static_cast<unsigned>(kWalkDepth));
+                lLast = kFailed;
+                bCapped = true;
                 continue;
             }
-            const std::string path = std::string(pszDir) + "/" + entry;
-            pdi->GetExtra(&uiExtra, i);
-            if ((bDirectory & 0xFF) == 2) {
-                if (uiExtra & 0x2)
-                    continue;
-                long lNested = 0;
-                lCount += dirWalker(path.c_str(), iProc, param1, param2, &lNested);
-                lLast = lNested;
-            } else {
-                long lPath = lLast;
-                lCount += processPath(path.c_str(), iProc, param1, param2, &lPath);
-                lLast = lPath;
-            }
+            open(path);  // may move the levels: the reference above is not used again
+        } else {
+            long lPath = lLast;
+            lCount += processPath(path.c_str(), iProc, param1, param2, &lPath);
+            lLast = lPath;
         }
     }
-    *plResult = lCall != 0 ? lCall : lLast;
-    delete pdi;
+    *plResult = lLast;
     return lCount;
 }
 

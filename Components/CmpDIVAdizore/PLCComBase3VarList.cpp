@@ -1154,6 +1154,15 @@ long CPLCComBase3::WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigne
         std::vector<uint32_t> taken(nPieces, kAllOnes);
         size_t nAnswered = 0;
         uint32_t ulRefused = kTopLevel;
+        struct Descriptor
+        {
+            const uint8_t *pData;
+            uint32_t ulSize;
+            size_t nAnsweredBefore;
+            size_t nAt;  // in order
+        };
+        std::vector<Descriptor> descriptors;
+        std::string order;  // 'R' a variable's result, 'D' a descriptor, as they came
         const long lWalk = ForEachReplyTag([&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
             ulRefused = ulTag;
             if (ulParent != kTopLevel)
@@ -1178,30 +1187,20 @@ long CPLCComBase3::WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigne
                                     s);
                     lResult = s;
                 }
-                if (ulTag == 32)
+                if (ulTag == 32) {
                     nAnswered++;
-                return true;
-            }
-            case 38: {
-                /* A descriptor no larger than half a buffer, for the item answered last. */
-                if (span.Size() == 0 || span.Size() > m_ulBufferSize / 2)
-                    return false;
-                const size_t k = nAnswered > 0 ? nAnswered - 1 : 0;
-                uint32_t ulPos = 0;
-                const uint32_t ulOf = pieces[std::min(k, nPieces - 1) * kPieceWords];
-                if (bRai && FindSymbol(pszSymbols[ulOf], &ulPos) != nullptr && m_nLeafNodes > 0 &&
-                    ulPos < static_cast<uint32_t>(m_nLeafNodes)) {
-                    COM3BrowseLeafNode *pLeaf = m_ppLeafNodes[ulPos];
-                    uint8_t *pCopy = new (std::nothrow) uint8_t[span.Size()];
-                    if (pCopy != nullptr) {
-                        std::memcpy(pCopy, span.Data(), span.Size());
-                        delete[] pLeaf->Rai.pCompleteVarDesc;
-                        pLeaf->Rai.pCompleteVarDesc = pCopy;
-                        pLeaf->Rai.ulVarDescLen = span.Size();
-                    }
+                    order.push_back('R');
                 }
                 return true;
             }
+            case 38:
+                /* A descriptor no larger than half a buffer; whose it is is known only once
+                   the reply has been read. */
+                if (span.Size() == 0 || span.Size() > m_ulBufferSize / 2)
+                    return false;
+                descriptors.push_back(Descriptor{span.Data(), span.Size(), nAnswered, order.size()});
+                order.push_back('D');
+                return true;
             case 70:
                 return NoteTaken(span, nAnswered, taken);
             default:
@@ -1211,6 +1210,38 @@ long CPLCComBase3::WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigne
         if (lWalk != 0) {
             RefuseReply("WriteVars", ulRefused);
             lResult = 1;
+        }
+        if (lWalk == 0 && bRai && !descriptors.empty()) {
+            /* A controller sends each descriptor next to its variable's result, before it or
+               after it. Only an order that every descriptor of the reply follows tells whose
+               it is; a reply that fits both or neither keeps none, and the names stay. */
+            bool bBefore = true, bAfter = true;
+            for (const Descriptor &d : descriptors) {
+                bBefore = bBefore && d.nAt + 1 < order.size() && order[d.nAt + 1] == 'R';
+                bAfter = bAfter && d.nAt > 0 && order[d.nAt - 1] == 'R';
+            }
+            if (bBefore == bAfter) {
+                AddLogEntry(LOG_WARNING, 0, "CPLCComBase3: WriteVars: descriptors of the reply left unused");
+            } else {
+                for (const Descriptor &d : descriptors) {
+                    const size_t k = bBefore ? d.nAnsweredBefore : d.nAnsweredBefore - 1;
+                    if (k >= nPieces)
+                        continue;
+                    uint32_t ulPos = 0;
+                    const uint32_t ulOf = pieces[k * kPieceWords];
+                    if (FindSymbol(pszSymbols[ulOf], &ulPos) == nullptr || m_nLeafNodes <= 0 ||
+                        ulPos >= static_cast<uint32_t>(m_nLeafNodes))
+                        continue;
+                    COM3BrowseLeafNode *pLeaf = m_ppLeafNodes[ulPos];
+                    uint8_t *pCopy = new (std::nothrow) uint8_t[d.ulSize];
+                    if (pCopy != nullptr) {
+                        std::memcpy(pCopy, d.pData, d.ulSize);
+                        delete[] pLeaf->Rai.pCompleteVarDesc;
+                        pLeaf->Rai.pCompleteVarDesc = pCopy;
+                        pLeaf->Rai.ulVarDescLen = d.ulSize;
+                    }
+                }
+            }
         }
         if (lResult != 0)
             break;

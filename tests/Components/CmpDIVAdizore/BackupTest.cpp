@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -308,5 +309,85 @@ TEST_F(Backup, EntriesOfTheListingThatLeadElsewhereAreLeftOut)
     EXPECT_NE(stat(dir.file("x").c_str(), &st), 0);
     EXPECT_NE(stat((folder + "/x").c_str(), &st), 0);
 }
+
+// A controller whose tree below one directory is as deep or as wide as it likes: the
+// directory "$PlcLogic$/App2/sub" and every directory below it holds `width` directories
+// more, down to `depth` levels (0: without end). The walk starts two or three levels above.
+// The listings below are made here, so a tree of any size is quick.
+class EndlessTree : public V3SimKind
+{
+public:
+    using V3SimKind::V3SimKind;
+    size_t depth = 0, width = 1;
+    size_t listings = 0, deepest = 0;
+    long ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *plResult) override
+    {
+        const std::string base = pszBaseDir;
+        const std::string top = "$PlcLogic$/App2/sub";
+        if (base.compare(0, top.size(), top) != 0)
+            return V3SimKind::ReadDirectory(ppdi, pszBaseDir, plResult);
+        listings++;
+        const size_t level = static_cast<size_t>(std::count(base.begin() + static_cast<long>(top.size()), base.end(), '/'));
+        deepest = std::max(deepest, level);
+        if (level == 0) {
+            const long r = V3SimKind::ReadDirectory(ppdi, pszBaseDir, plResult);
+            if (r != 0 || *ppdi == nullptr)
+                return r;
+        } else {
+            *ppdi = new CDirInfo();
+            *plResult = 0;
+        }
+        if (depth == 0 || level < depth)
+            for (size_t i = 0; i < width; i++)
+                (*ppdi)->AddEntry(("d" + std::to_string(i)).c_str(), 2);
+        return 0;
+    }
+};
+
+struct TreeCase
+{
+    const char *name;
+    size_t depth, width;
+    long result;  // of the backup
+};
+
+const TreeCase kTrees[] = {
+    {"deep_within_the_bound", 29, 1, 0},
+    {"one_level_too_deep", 30, 1, -1},
+    {"endless_depth", 0, 1, -1},
+    {"wide_beyond_the_entry_bound", 2, 150, -1},
+};
+
+class BackupTree : public Backup, public ::testing::WithParamInterface<TreeCase>
+{
+};
+
+TEST_P(BackupTree, AWalkEndsWithinItsBounds)
+{
+    const TreeCase &c = GetParam();
+    params.push_back(std::make_unique<Params>(std::vector<std::pair<std::string, std::string>>{}));
+    PlcConfig config;
+    config.pszName = UtlStrDup("PLC");
+    config.bLogToFile = 1;
+    config.ulLogFilter = 0xFFFFFFFFu;
+    EndlessTree k(source, &config, &params.back()->desc, runtime->GetLogFile());
+    k.depth = c.depth;
+    k.width = c.width;
+    ASSERT_EQ(k.Open(), 0);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    long l = -99;
+    EXPECT_EQ(k.ApplicationsBackup(folder.c_str(), 0, 0, &l), 0);
+    EXPECT_EQ(l, c.result);
+    EXPECT_LE(k.deepest, 32u);
+    EXPECT_LE(k.listings, 20000u);
+    if (c.result == 0) {
+        EXPECT_EQ(meta(), kGolden);  // the empty directories add no line
+    } else {
+        EXPECT_TRUE(logged("directory walk of $PlcLogic$"));
+        EXPECT_TRUE(logged("<-ApplicationsBackup() failed, lResult=-1"));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Backup, BackupTree, ::testing::ValuesIn(kTrees),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1468,6 +1468,50 @@ TEST_P(Applications, OriginResetOfAControllerThatKeepsItsApplicationsEnds)
     EXPECT_TRUE(logged("survived its origin reset"));
 }
 
+// A controller that lists a name without characters (no bytes, or only zero bytes): that is
+// no application, and what runs over all applications must not take it for "all" again.
+class BlankApplicationName : public Applications
+{
+protected:
+    V3SimKind &readyWithBlank(const std::string &blank)
+    {
+        V3SimKind &k = ready();
+        ctlsim::V3Application a;
+        a.name = blank;
+        responder.applications.insert(responder.applications.begin() + 1, a);
+        return k;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(V3, BlankApplicationName, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "zero_bytes" : "no_bytes"); });
+
+TEST_P(BlankApplicationName, IsNoApplication)
+{
+    V3SimKind &k = readyWithBlank(GetParam() ? std::string(3, '\0') : std::string());
+    char **ppsz = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(k.GetApplicationList(&ppsz, &n), 0);
+    ASSERT_EQ(n, 3u);
+    EXPECT_STREQ(ppsz[1], "App2");
+    EXPECT_EQ(k.GetApplicationList(nullptr, &n), 0);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(k.SetPlcStatus(PLC_STATE_STOP), 0);
+    EXPECT_EQ(responder.applications[2].state, 2u);
+    EXPECT_EQ(k.SetApplicationStatus(PLC_STATE_RUNNNING, ""), 0);
+    EXPECT_EQ(responder.applications[2].state, 1u);
+    PLC_STATUS state = PLC_STATE_UNKNOWN;
+    EXPECT_EQ(k.GetPlcStatus(&state), 0);
+    EXPECT_EQ(state, PLC_STATE_RUNNNING);
+    EXPECT_EQ(k.ResetPlc(PLC_RESET_WARM), 0);
+    EXPECT_EQ(responder.resets.size(), 3u);
+    EXPECT_EQ(k.ResetApplication(PLC_RESET_COLD, ""), 0);
+    EXPECT_EQ(responder.resets.size(), 6u);
+    EXPECT_EQ(k.ResetPlc(PLC_RESET_ORIGIN), 0);
+    ASSERT_EQ(responder.applications.size(), 1u);  // only the blank entry is left
+    EXPECT_EQ(k.GetApplicationList(&ppsz, &n), 0);
+    EXPECT_EQ(n, 0u);
+}
+
 TEST_P(Applications, OperationModeChanges)
 {
     V3SimKind &k = ready();

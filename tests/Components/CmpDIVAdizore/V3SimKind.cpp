@@ -1,8 +1,38 @@
 #include "V3SimKind.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
 namespace plchtest {
+
+namespace {
+
+/* With PLCH_V3_SEED_DIR set, every reply's tags go into that folder as an input of the reply
+   fuzz target (the byte order in its first byte), named by service, so its corpus can be
+   seeded from what the responder answers. */
+void KeepSeed(const ctlsim::Bytes &reply, bool bBig, bool bSwap)
+{
+    const char *pszDir = std::getenv("PLCH_V3_SEED_DIR");
+    if (pszDir == nullptr || reply.size() < sizeof(HEADER_TAG_EXT))
+        return;
+    HEADER_TAG_EXT header;
+    std::memcpy(&header, reply.data(), sizeof(header));
+    BTagSwapHeader(&header, bSwap);
+    std::string seed(1, bBig ? '\1' : '\0');
+    seed.append(reply.begin() + sizeof(header), reply.end());
+    const std::string name = std::string(pszDir) + "/" + std::to_string(header.usServiceGroup & 0x7F) + "_" +
+                             std::to_string(header.usService) + "_" +
+                             std::to_string(std::hash<std::string>()(seed) & 0xFFFFFFu);
+    if (FILE *f = std::fopen(name.c_str(), "wb")) {
+        std::fwrite(seed.data(), 1, seed.size(), f);
+        std::fclose(f);
+    }
+}
+
+} // namespace
 
 V3SimKind::V3SimKind(ctlsim::V3Responder &responder, PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger,
                      PFVERIFYCERTCALLBACK pfVerify, void *pVerifyUserData)
@@ -59,6 +89,7 @@ long V3SimKind::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppd
         std::lock_guard<std::mutex> lock(m_mutex);
         m_violations.insert(m_violations.end(), violations.begin(), violations.end());
     }
+    KeepSeed(reply, bigEndian, bigEndian != (m_bMotorolaHost != 0));
     // A transport takes no reply larger than its buffer, nor than the receiver holds.
     const size_t capacity = bUseExternalRxBuffer ? ppduRecv->ulCount : m_ulBufferSize;
     if (reply.empty() || reply.size() > capacity || reply.size() > m_ulBufferSize) {

@@ -1472,4 +1472,67 @@ TEST_P(Symbols, RecalledDescriptorsReplaceTheName)
               "DESC:App.v");
 }
 
+// Three variables written by name at once, then again: each later write by descriptor goes to
+// its own variable, whether the controller sends a descriptor before or after its result.
+TEST_P(Symbols, RecalledDescriptorsBelongToTheirOwnVariableInEitherOrder)
+{
+    for (bool bFirst : {false, true}) {
+        responder.roots = {branch("App", {symbolLeaf("a", 8, 4), symbolLeaf("b", 8, 4), symbolLeaf("c", 8, 4)})};
+        responder.variables = {variable("App.a", 4), variable("App.b", 4), variable("App.c", 4)};
+        responder.descriptorFirst = bFirst;
+        V3SimKind &k = loaded({{"RecallAddressInformation", "1"}});
+        std::vector<std::string> names = {"App.a", "App.b", "App.c"};
+        std::vector<char *> p = pointers(names);
+        Bytes a{1, 1, 1, 1}, b{2, 2, 2, 2}, c{3, 3, 3, 3};
+        unsigned char *values[] = {a.data(), b.data(), c.data()};
+        uint32_t sizes[] = {4, 4, 4};
+        ASSERT_EQ(k.WriteVars(p.data(), 3, values, sizes), 0) << bFirst;
+        for (Bytes *v : {&a, &b, &c})
+            for (auto &byte : *v)
+                byte = static_cast<uint8_t>(byte + 0x10);
+        ASSERT_EQ(k.WriteVars(p.data(), 3, values, sizes), 0) << bFirst;
+        EXPECT_EQ(responder.variables[0].value, a) << bFirst;
+        EXPECT_EQ(responder.variables[1].value, b) << bFirst;
+        EXPECT_EQ(responder.variables[2].value, c) << bFirst;
+        auto writes = sent(k, 4);
+        ASSERT_EQ(writes.size(), 2u);
+        std::vector<std::string> described;
+        for (const ctlsim::V3Tag &t : writes[1].tags)
+            if (t.id == 38)
+                described.emplace_back(std::string(t.content.begin(), t.content.end()).c_str());
+        EXPECT_EQ(described, (std::vector<std::string>{"DESC:App.a", "DESC:App.b", "DESC:App.c"})) << bFirst;
+        EXPECT_EQ(writes[1].find(33), nullptr);
+        EXPECT_EQ(k.DeleteSymbols(), 0);
+        kinds.clear();
+    }
+}
+
+// Descriptors that no order places unambiguously are not kept: two variables, one of which
+// comes back without a descriptor, could be either; the names stay in use.
+TEST_P(Symbols, DescriptorsOfAnAmbiguousReplyAreNotKept)
+{
+    responder.roots = {branch("App", {symbolLeaf("a", 8, 4), symbolLeaf("b", 8, 4)})};
+    responder.variables = {variable("App.a", 4), variable("App.b", 4)};
+    responder.script(9, 4, [](const V3Request &q) {
+        V3Writer w(q.bigEndian, q.sessionId, 0x89, 4);
+        w.u16(20, 0);
+        w.u16(32, 0);
+        w.text(38, "DESC:App.b");
+        w.u16(32, 0);
+        return w.finish();
+    });
+    V3SimKind &k = loaded({{"RecallAddressInformation", "1"}});
+    std::vector<std::string> names = {"App.a", "App.b"};
+    std::vector<char *> p = pointers(names);
+    Bytes a{1, 1, 1, 1};
+    unsigned char *values[] = {a.data(), a.data()};
+    uint32_t sizes[] = {4, 4};
+    ASSERT_EQ(k.WriteVars(p.data(), 2, values, sizes), 0);
+    ASSERT_EQ(k.WriteVars(p.data(), 2, values, sizes), 0);
+    auto writes = sent(k, 4);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].find(38), nullptr);
+    EXPECT_TRUE(logged("descriptors of the reply left unused"));
+}
+
 } // namespace

@@ -926,8 +926,11 @@ Bytes V3Responder::writeVars(const V3Request &r, std::vector<std::string> &v)
                 else
                     std::copy(t.content.begin() + 4, t.content.begin() + 4 + taken, target.begin() + offset);
             }
+            const bool describe = recall && byName && current >= 0 && result == 0;
+            if (describe && descriptorFirst)
+                w.text(38, descPrefix + variables[static_cast<std::size_t>(current)].name);
             w.u16(32, result);
-            if (recall && byName && current >= 0 && result == 0)
+            if (describe && !descriptorFirst)
                 w.text(38, descPrefix + variables[static_cast<std::size_t>(current)].name);
             if (haveOffset)
                 w.u32(70, taken);

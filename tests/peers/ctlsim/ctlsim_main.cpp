@@ -18,6 +18,8 @@
 //   tls-relay HOST:PORT        the secure channel hands its TLS bytes to this TLS server
 //   symbol-root NAME           a root branch of the symbol tree with one INT leaf "Value"
 //   variable NAME CLASS HEX    a variable of the store: type class and value bytes in hex
+//   descriptor-order before-result|after-result
+//                              where a write's variable descriptor goes (after by default)
 #include "ctlsim/ControllerNode.h"
 #include "ctlsim/Gateway.h"
 #include "ctlsim/V3Responder.h"
@@ -58,6 +60,7 @@ struct Settings
     std::string tlsDir;
     std::vector<std::string> roots;
     std::vector<ctlsim::V3Variable> variables;
+    bool descriptorFirst = false;
 };
 
 bool hexBytes(const std::string &text, ctlsim::Bytes &out)
@@ -119,6 +122,10 @@ bool readScript(const char *path, Settings &s)
             std::string name;
             ok = static_cast<bool>(words >> name);
             s.roots.push_back(name);
+        } else if (key == "descriptor-order") {
+            std::string v;
+            ok = static_cast<bool>(words >> v) && (v == "before-result" || v == "after-result");
+            s.descriptorFirst = v == "before-result";
         } else if (key == "variable") {
             ctlsim::V3Variable v;
             std::string hex;
@@ -184,6 +191,7 @@ int main(int argc, char **argv)
         responder.roots.push_back(root);
     }
     responder.variables = settings.variables;
+    responder.descriptorFirst = settings.descriptorFirst;
 
     std::unique_ptr<ctlsim::ControllerNode> node;
     std::unique_ptr<ctlsim::GatewayTcp> gateway;

@@ -4,10 +4,19 @@
 // answered with (behind a correct header). Nothing is read past a tag or the reply, and the
 // symbol and variable-list services end within their bounds (lowered here, so each input stays
 // quick).
+// Bit 4 takes instead the file transfers, the directory walk of a backup, a restore whose
+// "meta.info" holds the tag stream too, and the monitoring services (project check, symbols
+// from a local file or, with bit 5, from the controller, reads and writes), all in a folder
+// of the process's own.
 #include <PLCComBase3.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,6 +42,21 @@ public:
         m_SendPdu.pData = reinterpret_cast<RTS_UI8 *>(m_send.data());
     }
     void SetAuthType(uint32_t ulType) { m_ulAuthType = ulType; }
+    void UseMonitoring(const std::string &folder, bool bFromPlc)
+    {
+        m_bSendMonitoringServices = 1;
+        m_bLoadSymbolfileFromPlc = bFromPlc ? 1 : 0;
+        m_pszSymbolFilePath = Copy(folder + "/");
+        m_pszSymbolAppName = Copy(bFromPlc ? "Up" : "App");
+        m_pszProject = bFromPlc ? nullptr : Copy(folder + "/App.xml");
+    }
+    /* A runtime new enough for backup and restore, whatever the session reply said. */
+    void NewRuntime()
+    {
+        delete[] m_DeviceInfo3.pszTargetCoreVersion;
+        m_DeviceInfo3.pszTargetCoreVersion = Copy("3.5.17.0");
+    }
+    using CPLCComBase3::dirWalker;
     /* A leaf as a load would make it, so the lookups meet the replies whatever the load did. */
     void AddLeaf(const char *pszName, TypeClass3 typeClass, uint32_t ulTypeNode)
     {
@@ -79,10 +103,100 @@ public:
     }
 
 private:
+    static char *Copy(const std::string &s)
+    {
+        char *p = new char[s.size() + 1];
+        std::memcpy(p, s.c_str(), s.size() + 1);
+        return p;
+    }
     std::vector<uint8_t> m_tags;
     std::vector<uint32_t> m_send;
     std::vector<uint8_t> m_reply;
 };
+
+const char kSymbolFile[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<SymbolFile formatVersion=\"1\" application=\"App\" dataGuid=\"{D1D1D1D1-D1D1D1D1-D1D1D1D1-D1D1D1D1}\">\n"
+    "  <Symbol name=\"App.b\" type=\"BYTE\" size=\"1\" access=\"b\" area=\"1\" offset=\"16\" swapSize=\"1\"/>\n"
+    "  <Symbol name=\"App.d\" type=\"DINT\" size=\"4\" access=\"b\" area=\"2\" offset=\"74565\" swapSize=\"4\"/>\n"
+    "  <Symbol name=\"App.text\" type=\"STRING(10)\" size=\"11\" access=\"b\" area=\"1\" offset=\"40\" swapSize=\"0\"/>\n"
+    "</SymbolFile>\n";
+
+void WriteFile(const std::string &path, const void *p, size_t n)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (f != nullptr) {
+        if (n > 0)
+            std::fwrite(p, 1, n, f);
+        std::fclose(f);
+    }
+}
+
+/* The process's own folder, with the local symbol file and a file to download; kept for the
+   whole run (the clean-up at exit still needs it). */
+const std::string &Folder()
+{
+    static const std::string *folder = [] {
+        char templ[] = "/tmp/plch_v3reply_fuzz.XXXXXX";
+        const char *dir = mkdtemp(templ);
+        if (dir == nullptr)
+            std::abort();
+        const std::string *d = new std::string(dir);
+        WriteFile(*d + "/App.xml", kSymbolFile, sizeof(kSymbolFile) - 1);
+        WriteFile(*d + "/down.bin", "0123456789abcdef", 16);
+        mkdir((*d + "/bk").c_str(), 0700);
+        std::atexit([] {
+            const std::string &f = Folder();
+            for (const char *name : {"/App.xml", "/down.bin", "/up.bin", "/Up.xml", "/bk/meta.info"})
+                unlink((f + name).c_str());
+            rmdir((f + "/bk").c_str());
+            rmdir(f.c_str());
+        });
+        return d;
+    }();
+    return *folder;
+}
+
+void FilesAndMonitoring(FuzzKind &kind, const uint8_t *data, size_t size)
+{
+    const std::string &folder = Folder();
+    long lResult = 0;
+    kind.UploadFile("$PlcLogic$/f.bin", (folder + "/up.bin").c_str(), &lResult, false);
+    kind.DownloadFile((folder + "/down.bin").c_str(), "$PlcLogic$/f.bin", &lResult, false);
+    kind.dirWalker("$PlcLogic$", 1, "$PlcLogic$/App/App.app", RTS_INVALID_HANDLE, &lResult);
+    // A name the settings fallback of a rename can take.
+    const RTS_WCHAR wszName[] = {'n', 'o', 'd', 'e', 0};
+    kind.RenamePlc(wszName);
+    kind.NewRuntime();
+    WriteFile(folder + "/bk/meta.info", data + 1, size - 1);
+    kind.ApplicationsRestore((folder + "/bk").c_str(), 1, &lResult);
+    unlink((folder + "/bk/meta.info").c_str());
+    // Monitoring services over the symbol file.
+    unlink((folder + "/Up.xml").c_str());
+    kind.UseMonitoring(folder, (data[0] & 0x20) != 0);
+    kind.CheckProjectIds();
+    kind.LoadSymbols();
+    char szB[] = "App.b", szD[] = "App.d", szT[] = "App.text";
+    char *apszNames[] = {szB, szD, szT};
+    long lDefine = 0;
+    HVARLIST hList = kind.DefineVarList(apszNames, 3, 1, 0x2, &lDefine);
+    if (hList != nullptr) {
+        kind.SendVarList(hList, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, nullptr, 0, nullptr);
+        PlcVarValue **ppValues = nullptr;
+        uint32_t ulValues = 0;
+        kind.GetValues(hList, &ppValues, &ulValues);
+        unsigned char abyValue[16] = {};
+        unsigned char *apValues[] = {abyValue, abyValue, abyValue};
+        kind.WriteVarList(hList, 3, apValues, nullptr);
+        kind.DeleteVarList(hList, 0);
+    }
+    unsigned char abyWrite[16] = {};
+    unsigned char *apWrite[] = {abyWrite, abyWrite, abyWrite};
+    kind.WriteVars(apszNames, 3, apWrite, nullptr);
+    kind.DeleteSymbols();
+    unlink((folder + "/Up.xml").c_str());
+    unlink((folder + "/up.bin").c_str());
+}
 
 } // namespace
 
@@ -91,6 +205,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1 || size > 0x1000)
         return 0;
     FuzzKind kind(data, size);
+    if ((data[0] & 0x10) != 0) {
+        kind.SetDeviceCredentials("user", 16, "password", 16);
+        FilesAndMonitoring(kind, data, size);
+        return 0;
+    }
     kind.SetDeviceCredentials("user", 16, "password", 16);
     kind.CreateSession("client", "vendor", "1.0", 1);
     for (uint32_t type : {0u, 1u, 2u}) {

@@ -165,6 +165,7 @@ public:
     std::size_t maxDefinePerReply = 0;     // variables answered per define (0: all), then 27
     std::size_t maxReadBytes = 0x3000;     // value bytes per read reply; larger values go in pieces
     std::uint32_t maxPieceTaken = 0;       // bytes a write takes of a piece (0: all)
+    bool descriptorFirst = false;          // a write's descriptor (tag 38) before its result, not after
     std::size_t lists() const { return m_lists.size(); }
     // The handles of the lists and the variable handles of one (empty when unknown); removal
     // of variables 9/11; readResult answers every read in tag 20 instead of the values.
