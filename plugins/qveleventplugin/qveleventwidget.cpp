@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QScrollBar>
@@ -492,9 +493,21 @@ void QvelEventWidget::sltEvents_NewEvents()
 
 void QvelEventWidget::sltReadEventHistory()
 {
+    // The window serves events while the read runs: the same action again stops it.
+    if (m_monitoredItemModel->isReadingHistory()) {
+        m_monitoredItemModel->cancelEventHistory();
+        return;
+    }
     m_historyModel->clear();
-    m_historyModel->sltNewEvents(
-        m_monitoredItemModel->readEventHistory(m_ui.dateTimeStart->dateTime(), m_ui.dateTimeEnd->dateTime()));
+    const QString text = m_ui.action_RefreshHistory->text();
+    m_ui.action_RefreshHistory->setText(tr("Cancel"));
+    const QPointer<QvelEventWidget> self(this);
+    const QList<QvelEvent> events =
+        m_monitoredItemModel->readEventHistory(m_ui.dateTimeStart->dateTime(), m_ui.dateTimeEnd->dateTime());
+    if (!self)
+        return;
+    m_ui.action_RefreshHistory->setText(text);
+    m_historyModel->sltNewEvents(events);
 }
 
 void QvelEventWidget::sltModified()
