@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
@@ -18,6 +20,7 @@
 
 #include <clientsdk/uasession.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <qwt_plot_curve.h>
@@ -292,6 +295,49 @@ TEST_F(HistoryRead, TheNextCallLimitReleasesTheRest)
     app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
     document->sltUpdateTrendData();
     EXPECT_EQ(item(0)->curve->dataSize(), 35u);
+}
+
+// A server whose continuation points never end, with no call limit: the window
+// stays served through the read (no event-loop gap over half a second) and the
+// Update button, reading "Cancel", ends it with what came so far.
+TEST_F(HistoryRead, CancelEndsAnEndlessReadWhileTheWindowStaysServed)
+{
+    app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
+    app.settings.insert(QStringLiteral("HistoryPlugin.NumValuesPerNode"), 5000);
+    add("Demo.EndlessHistory");
+    const int before = historyReads().size();
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    bool clicked = false;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+        if (!clicked && historyReads().size() - before >= 4) {
+            clicked = true;
+            EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Cancel"));
+            QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+        }
+    });
+    clock.start();
+    tick.start();
+    QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+    tick.stop();
+    longest = std::max(longest, clock.elapsed() - last);
+    RecordProperty("longest_gap_ms", int(longest));
+    EXPECT_TRUE(clicked);
+    EXPECT_LT(longest, 500);
+    EXPECT_TRUE(logged(QStringLiteral("HistoryRead was cancelled. Releasing current ContinuationPoints.")));
+    const auto reads = historyReads().mid(before);
+    ASSERT_GE(reads.size(), 5);
+    EXPECT_LT(reads.size(), 20);
+    EXPECT_TRUE(reads.last().contains("\"releaseContinuationPoints\":true")) << reads.last().toStdString();
+    ASSERT_NE(item(0)->curve, nullptr);
+    EXPECT_EQ(item(0)->curve->dataSize(), size_t(5000 * (reads.size() - 1)));
+    EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
+    EXPECT_FALSE(document->isReading());
 }
 
 TEST_F(HistoryRead, NonNumericValuesGoToTablesOnly)
