@@ -23,6 +23,7 @@
 #include "qvelhistoryplugin.h"
 #include "qvelnonnumericmodel.h"
 #include "qveltrenditemmodel.h"
+#include "qveltrendplot.h"
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
@@ -311,7 +312,7 @@ void QvelTrendViewDocument::showEntry(ReadEntry& entry, bool rebuild)
             ui.tabWidget->removeTab(ui.tabWidget->indexOf(view));
             delete view;
         }
-        curve = new QwtPlotCurve(QString());
+        curve = new QvelTrendCurve;
         curve->attach(ui.pPlot);
         m_pTrendItemModel->setData(index, QVariant::fromValue(curve), QvelTrendItemModel::CurveRole);
         view = new QTreeView;

@@ -23,6 +23,9 @@
 #include <algorithm>
 #include <memory>
 
+#include <QImage>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 
 #include "qvelhistoryplugin.h"
@@ -338,6 +341,46 @@ TEST_F(HistoryRead, CancelEndsAnEndlessReadWhileTheWindowStaysServed)
     EXPECT_EQ(item(0)->curve->dataSize(), size_t(5000 * (reads.size() - 1)));
     EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
     EXPECT_FALSE(document->isReading());
+}
+
+// NaN, +-Inf and +-DBL_MAX among ordinary samples: the scale comes from the ordinary
+// ones, the curve is drawn, and each odd sample is a gap in it; the table keeps all.
+TEST_F(HistoryRead, OddSamplesAreGapsAndLeaveTheScaleAlone)
+{
+    add("Demo.HistoryOdd");
+    document->resize(1200, 800);
+    document->sltUpdateTrendData();
+    QwtPlotCurve* curve = item(0)->curve;
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->dataSize(), 12u) << messages(app.log()).toStdString();
+    EXPECT_EQ(item(0)->valueView->model()->rowCount(), 12);
+    const QRectF box = curve->boundingRect();
+    EXPECT_DOUBLE_EQ(box.top(), 0.0);
+    EXPECT_DOUBLE_EQ(box.bottom(), 6.0);
+    QwtPlot* plot = document->form().pPlot;
+    const QwtScaleDiv& values = plot->axisScaleDiv(QwtPlot::yLeft);
+    EXPECT_GE(values.lowerBound(), -1.0);
+    EXPECT_LE(values.upperBound(), 10.0);
+    const QwtScaleDiv& times = plot->axisScaleDiv(QwtPlot::xBottom);
+    EXPECT_LE(times.upperBound() - times.lowerBound(), 60000.0);
+
+    const QImage canvas = plot->canvas()->grab().toImage();
+    const auto redIn = [&](int x) {
+        int red = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            red += canvas.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        return red;
+    };
+    const auto column = [&](size_t i) { return int(plot->transform(QwtPlot::xBottom, curve->sample(i).x())); };
+    int drawn = 0;
+    for (int x = 0; x < canvas.width(); ++x)
+        drawn += redIn(x);
+    EXPECT_GT(drawn, 100);
+    // Values 0, 1, NaN, 2, Inf, 3, -Inf, 4, DBL_MAX, 5, -DBL_MAX, 6: the odd ones are
+    // gaps, the line between two ordinary neighbours is drawn.
+    for (size_t odd : {2u, 4u, 6u, 8u, 10u})
+        EXPECT_EQ(redIn(column(odd)), 0) << odd;
+    EXPECT_GT(redIn((column(0) + column(1)) / 2), 0);
 }
 
 TEST_F(HistoryRead, NonNumericValuesGoToTablesOnly)
