@@ -38,6 +38,8 @@ public:
     static void log(int level, const QString& message, unsigned int serverId, const QString& source);
     static QvelEventPlugin* instance();
     static QvelApplicationInterface* application();
+    // The views created here, dead ones until the next forwarded event; for the tests.
+    const QList<QPointer<QWidget>>& documents() const { return m_documents; }
 
 private:
     QvelApplicationInterface* m_app = nullptr;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QScrollBar>
@@ -492,9 +493,21 @@ void QvelEventWidget::sltEvents_NewEvents()
 
 void QvelEventWidget::sltReadEventHistory()
 {
+    // The window serves events while the read runs: the same action again stops it.
+    if (m_monitoredItemModel->isReadingHistory()) {
+        m_monitoredItemModel->cancelEventHistory();
+        return;
+    }
     m_historyModel->clear();
-    m_historyModel->sltNewEvents(
-        m_monitoredItemModel->readEventHistory(m_ui.dateTimeStart->dateTime(), m_ui.dateTimeEnd->dateTime()));
+    const QString text = m_ui.action_RefreshHistory->text();
+    m_ui.action_RefreshHistory->setText(tr("Cancel"));
+    const QPointer<QvelEventWidget> self(this);
+    const QList<QvelEvent> events =
+        m_monitoredItemModel->readEventHistory(m_ui.dateTimeStart->dateTime(), m_ui.dateTimeEnd->dateTime());
+    if (!self)
+        return;
+    m_ui.action_RefreshHistory->setText(text);
+    m_historyModel->sltNewEvents(events);
 }
 
 void QvelEventWidget::sltModified()
@@ -603,9 +616,19 @@ void QvelEventWidget::callOne(Command command)
     const QModelIndexList selected = m_ui.tvAlarms->selectionModel()->selectedRows(0);
     if (selected.size() != 1)
         return;
-    const int row = selected.first().row();
-    UaSession* session = m_app->session(ProjectServerId(m_alarmModel->serverId(row)));
-    if (!session)
+    // Events arriving while the prompt is open insert and remove rows: the condition,
+    // its EventId and its server are taken together now, not by row afterwards.
+    quint32 serverId = 0;
+    UaVariant condition;
+    UaVariant eventId;
+    {
+        QMutexLocker hold(&m_alarmModel->rowsMutex());
+        const int row = selected.first().row();
+        serverId = quint32(m_alarmModel->serverId(row));
+        condition = m_alarmModel->conditionId(row);
+        eventId = m_alarmModel->eventId(row);
+    }
+    if (!m_app->session(ProjectServerId(serverId)))
         return;
     const QString title = command == Acknowledge ? tr("Comment Acknowledgement")
                           : command == Confirm   ? tr("Comment Confirming")
@@ -617,17 +640,30 @@ void QvelEventWidget::callOne(Command command)
     ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout")).toInt());
     MethodCallRequest request;
-    if (OpcUa_IsNotGood(m_alarmModel->conditionId(row).toNodeId(request.objectId))) {
+    // The condition must still be listed for its server once the prompt is answered.
+    bool listed = false;
+    if (OpcUa_IsGood(condition.toNodeId(request.objectId))) {
+        QMutexLocker hold(&m_alarmModel->rowsMutex());
+        for (int row = 0; row < m_alarmModel->rowCount() && !listed; ++row) {
+            UaNodeId id;
+            listed = quint32(m_alarmModel->serverId(row)) == serverId &&
+                     OpcUa_IsGood(m_alarmModel->conditionId(row).toNodeId(id)) && id == request.objectId;
+        }
+    }
+    UaSession* session = m_app->session(ProjectServerId(serverId));
+    if (!listed) {
         QvelPrompt::warning(this, tr("Object NodeId Not Found"), tr("Could not get the event sender's NodeId"),
                             QMessageBox::Ok);
         return;
     }
+    if (!session)
+        return;
     request.methodId = UaNodeId(command == Acknowledge ? acknowledgeMethodId
                                 : command == Confirm   ? confirmMethodId
                                                        : addCommentMethodId,
                                 0);
     request.inputArguments.create(2);
-    m_alarmModel->eventId(row).copyTo(&request.inputArguments[0]);
+    eventId.copyTo(&request.inputArguments[0]);
     const UaLocalizedText text(UaString(m_app->setting(QStringLiteral("General.LocaleId")).toString().toUtf8().constData()),
                                UaString(comment.toUtf8().constData()));
     UaVariant(text).copyTo(&request.inputArguments[1]);

@@ -4,10 +4,12 @@
 #include <QColor>
 #include <QMimeData>
 #include <QPalette>
+#include <QPointer>
 #include <QSet>
 #include <QSettings>
 
 #include <algorithm>
+#include <climits>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
@@ -1270,13 +1272,26 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
 {
     QvelGuiQueue::assertGuiThread();
     QList<QvelEvent> events;
-    QMap<quint32, QVector<QvelEventNodeMonitored*>> groups;
+    if (m_readingHistory)
+        return events;
+    m_readingHistory = true;
+    m_cancelHistory = false;
+    // The calls run while the window serves events: rows, the view and this model may
+    // go meanwhile, so every row is looked for again after each call.
+    const QPointer<QvelMonitoredItemModel> self(this);
+    const auto stillThere = [this](const QvelEventNodeMonitored* row, quint32 clientHandle) {
+        return m_rows.contains(const_cast<QvelEventNodeMonitored*>(row)) && row->clientHandle == clientHandle;
+    };
+    // No more than the history list keeps: an endless server would otherwise fill memory.
+    const int limit = int(std::min<uint>(
+        m_app->setting(QStringLiteral("EventsPlugin.MaxEventLogEntries"), 1000u).toUInt(), uint(INT_MAX)));
+    bool stopped = false;
+    QMap<quint32, QVector<QPair<QvelEventNodeMonitored*, quint32>>> groups;
     for (QvelEventNodeMonitored* row : m_rows)
-        groups[row->serverId].append(row);
-    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+        groups[row->serverId].append(qMakePair(row, row->clientHandle));
+    for (auto it = groups.constBegin(); it != groups.constEnd() && !stopped; ++it) {
         const quint32 serverId = it.key();
-        UaSession* session = m_app->session(serverId);
-        if (!session)
+        if (!m_app->session(serverId))
             continue;
         ServiceSettings settings = callSettings();
         HistoryReadEventSettings context;
@@ -1286,23 +1301,35 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
         context.endTime = m_app->toUaDateTime(end);
         UaHistoryReadValueIds nodes;
         nodes.create(1);
-        for (QvelEventNodeMonitored* row : it.value()) {
+        for (const auto& entry : it.value()) {
+            QvelEventNodeMonitored* row = entry.first;
+            if (stopped || !stillThere(row, entry.second))
+                continue;
             context.eventFilter = buildEventFilter(row);
             context.releaseContinuationPoints = OpcUa_False;
             OpcUa_HistoryReadValueId_Clear(&nodes[0]);
             row->nodeId.copyTo(&nodes[0].NodeId);
             const quint32 maxCalls = m_app->setting(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u).toUInt();
             const QString node = text(row->nodeId.toFullString());
+            const QString notifierName = row->name;
+            bool release = false;
             for (quint32 n = 0;; ++n) {
-                if (n == maxCalls)
-                    context.releaseContinuationPoints = OpcUa_True;
+                release = release || n == maxCalls;
+                context.releaseContinuationPoints = release ? OpcUa_True : OpcUa_False;
                 HistoryReadEventResults results;
                 UaDiagnosticInfos diagnostics;
-                UaStatus status = session->historyReadEvent(settings, context, nodes, results, diagnostics);
+                UaStatus status;
+                UaSession* session = m_app->session(serverId);
+                if (!session)
+                    break;
+                QvelGuiQueue::runServingEvents(
+                    [&] { status = session->historyReadEvent(settings, context, nodes, results, diagnostics); });
+                if (!self)
+                    return QList<QvelEvent>();
                 OpcUa_ByteString_Clear(&nodes[0].ContinuationPoint);
                 if (status.isGood())
                     status = results.length() != 1
-                                 ? UaStatus(n == maxCalls ? OpcUa_BadRequestCancelledByClient : OpcUa_BadStructureMissing)
+                                 ? UaStatus(release ? OpcUa_BadRequestCancelledByClient : OpcUa_BadStructureMissing)
                                  : results[0].status;
                 if (status.isNotGood()) {
                     log(QvelLogLevel::Error,
@@ -1312,15 +1339,14 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
                     const HistoryReadEventResult& result = results[0];
                     log(QvelLogLevel::Info,
                         tr("HistoryReadEvent on node %1 returned %2 events [%3]")
-                            .arg(node)
-                            .arg(result.events.length())
-                            .arg(m_app->statusCodeToString(status.statusCode())),
+                            .arg(node, QString::number(result.events.length()), m_app->statusCodeToString(status.statusCode())),
                         serverId);
-                    for (OpcUa_UInt32 e = 0; e < result.events.length(); ++e) {
+                    const bool there = stillThere(row, entry.second);
+                    for (OpcUa_UInt32 e = 0; there && e < result.events.length() && events.size() < limit; ++e) {
                         QvelEvent event;
                         event.serverId = serverId;
                         event.clientHandle = 0;
-                        event.notifierName = row->name;
+                        event.notifierName = notifierName;
                         {
                             std::lock_guard<std::mutex> hold(m_rowsLock);
                             event.eventFields = fieldMap(row, result.events[e].EventFields, result.events[e].NoOfEventFields);
@@ -1330,12 +1356,36 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
                     if (result.continuationPoint.length() > 0)
                         result.continuationPoint.copyTo(&nodes[0].ContinuationPoint);
                 }
-                if (nodes[0].ContinuationPoint.Length <= 0 || n + 1 > maxCalls)
+                if (nodes[0].ContinuationPoint.Length <= 0 || n + 1 > maxCalls || release)
                     break;
+                // A point left open is released with one more call.
+                if (m_cancelHistory) {
+                    log(QvelLogLevel::Error, tr("HistoryReadEvent was cancelled. Releasing current ContinuationPoint."),
+                        serverId);
+                    release = stopped = true;
+                } else if (events.size() >= limit) {
+                    log(QvelLogLevel::Error,
+                        tr("HistoryReadEvent stopped after %1 events, the most the history list keeps (setting "
+                           "'EventsPlugin.MaxEventLogEntries'). Releasing current ContinuationPoint.")
+                            .arg(events.size()),
+                        serverId);
+                    release = stopped = true;
+                } else if (!stillThere(row, entry.second)) {
+                    release = true;
+                }
             }
+            stopped = stopped || m_cancelHistory;
         }
     }
+    m_readingHistory = false;
+    m_cancelHistory = false;
     return events;
+}
+
+void QvelMonitoredItemModel::cancelEventHistory()
+{
+    if (m_readingHistory)
+        m_cancelHistory = true;
 }
 
 // ---------------------------------------------------------------- project file

@@ -60,8 +60,12 @@ public:
     // GUI thread: the application's connection status of a server.
     void serverStatusChanged(quint32 serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
     UaStatus recreateMonitoredItems(quint32 serverId);
-    // GUI thread; blocks for every history read call.
+    // GUI thread; serves events during every history read call (see cancelEventHistory),
+    // keeps at most "EventsPlugin.MaxEventLogEntries" events. Empty when a read runs already.
     QList<QvelEvent> readEventHistory(const QDateTime& start, const QDateTime& end);
+    // GUI thread: the running read releases its continuation point and ends.
+    void cancelEventHistory();
+    bool isReadingHistory() const { return m_readingHistory; }
     // The notifiers in the document's project group.
     virtual void saveSettings(QSettings* settings);
     virtual void restoreSettings(QSettings* settings, const ServerIdMap& serverIdMap);
@@ -144,6 +148,8 @@ private:
     bool m_closed = false; // under m_rowsLock: no callback touches the model any more
     // The nodes read into the template being built, so that each is read once.
     QSet<QString> m_visited;
+    bool m_readingHistory = false;
+    bool m_cancelHistory = false;
     quint32 m_subscriptionHandleCounter = 0;
     quint32 m_nextClientHandle = 0;
     QvelCallGuard m_guard;

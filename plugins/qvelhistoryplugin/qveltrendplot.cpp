@@ -12,7 +12,9 @@
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "qvelhistoryplugin.h"
 #include "qvelplotpicker.h"
@@ -115,4 +117,53 @@ QvelDemoCurves qvelAddDemoCurves(QwtPlot* plot)
     curves.curve3 = demoCurve(plot, "Value3", Qt::blue, three);
     plot->replot();
     return curves;
+}
+
+QvelTrendCurve::QvelTrendCurve(const QString& title) : QwtPlotCurve(title) {}
+
+bool QvelTrendCurve::isPlottable(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<double>::max() / 2;
+}
+
+QRectF QvelTrendCurve::boundingRect() const
+{
+    const size_t count = dataSize();
+    double left = 0, right = 0, bottom = 0, top = 0;
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        const QPointF point = sample(i);
+        if (!isPlottable(point.y()) || !isPlottable(point.x()))
+            continue;
+        if (!any) {
+            left = right = point.x();
+            bottom = top = point.y();
+            any = true;
+            continue;
+        }
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        bottom = std::min(bottom, point.y());
+        top = std::max(top, point.y());
+    }
+    // Qwt's invalid rectangle: no scale is taken from this curve.
+    if (!any)
+        return QRectF(1.0, 1.0, -2.0, -2.0);
+    return QRectF(left, bottom, right - left, top - bottom);
+}
+
+void QvelTrendCurve::drawSeries(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                                const QRectF& canvasRect, int from, int to) const
+{
+    const int last = to < 0 ? int(dataSize()) - 1 : to;
+    int run = -1;
+    for (int i = std::max(from, 0); i <= last + 1; ++i) {
+        const bool plottable = i <= last && isPlottable(sample(size_t(i)).y()) && isPlottable(sample(size_t(i)).x());
+        if (plottable && run < 0)
+            run = i;
+        else if (!plottable && run >= 0) {
+            QwtPlotCurve::drawSeries(painter, xMap, yMap, canvasRect, run, i - 1);
+            run = -1;
+        }
+    }
 }

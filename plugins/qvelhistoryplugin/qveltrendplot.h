@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <qwt_plot_curve.h>
 
 class QObject;
 class QwtPlot;
@@ -38,3 +39,18 @@ QString qvelTrendTimeText(double msecsSinceEpoch, bool showUtc, const QString& f
 QString qvelWithMilliseconds(QString format);
 // "General.ShowUTCTimestamps" of the history plug-in's application; false without one.
 bool qvelTrendShowUtc();
+
+// A history item's curve. Samples whose value is NaN, infinite or so large that two
+// of them would overflow the scale's width (beyond half of DBL_MAX) stay in its data,
+// as the value table has them, but count for no scale and are drawn as gaps.
+class QvelTrendCurve : public QwtPlotCurve
+{
+public:
+    explicit QvelTrendCurve(const QString& title = QString());
+    static bool isPlottable(double value);
+    QRectF boundingRect() const override;
+
+protected:
+    void drawSeries(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
+                    int from, int to) const override;
+};

@@ -329,6 +329,9 @@ QvelTrendViewDocument::QvelTrendViewDocument(QWidget* parent) : QWidget(parent)
 QvelTrendViewDocument::~QvelTrendViewDocument()
 {
     m_cyclicTimer.stop();
+    // Closed by an event a cyclic read served: that read never comes back to its lock.
+    if (m_cyclicHeld)
+        m_cyclicMutex.unlock();
     // Children go before this object's connections do: nothing may reach the half-gone document.
     disconnect(m_pTrendItemModel, nullptr, this, nullptr);
 }
@@ -376,7 +379,7 @@ void QvelTrendViewDocument::sltTrendItemsContextMenu(QPoint pos)
 
 void QvelTrendViewDocument::sltRemoveTrendItem()
 {
-    // User input waits while a read runs; nothing removes its items meanwhile.
+    // A running read holds the items: none is removed meanwhile.
     if (m_bReading)
         return;
     QMutexLocker hold(&m_itemMutex);

@@ -152,11 +152,12 @@ private:
     QAction* m_pAddNodeAction = nullptr;
     QTimer m_cyclicTimer;
     QMutex m_cyclicMutex;
+    bool m_cyclicHeld = false; // a cyclic read holds m_cyclicMutex
     QRecursiveMutex m_itemMutex;
     bool m_bCancelRead = false;
     // Restoring sets the editors; that is no change of the user's.
     bool m_bRestoring = false;
-    // A read runs; it processes events, so ticks and server events may come meanwhile.
+    // A read runs; it serves events, so input, ticks and server events may come meanwhile.
     bool m_bReading = false;
     QList<std::function<void()>> m_pendingEvents;
     QMetaObject::Connection m_cyclicConnection;

@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QMutexLocker>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -22,7 +23,9 @@
 #include "qvelhistoryplugin.h"
 #include "qvelnonnumericmodel.h"
 #include "qveltrenditemmodel.h"
+#include "qveltrendplot.h"
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uastring.h>
@@ -111,9 +114,12 @@ void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime s
             m_bCancelRead = true;
         return;
     }
-    QMutexLocker hold(&m_itemMutex);
     if (m_pTrendItemModel->rowCount() == 0)
         return;
+    // The window serves events while the read runs, and one of them may close this
+    // document: the read then ends without touching it again.
+    const QPointer<QvelTrendViewDocument> self(this);
+    m_itemMutex.lock();
     const bool single = ui.rbtnSingle->isChecked();
     const QString updateText = ui.btnUpdate->text();
     if (single) {
@@ -143,6 +149,7 @@ void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime s
             ui.btnReadStartTime->setEnabled(true);
             ui.btnUpdate->setText(updateText);
         }
+        m_itemMutex.unlock();
         return;
     }
 
@@ -151,6 +158,11 @@ void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime s
         QApplication::setOverrideCursor(Qt::WaitCursor);
     for (auto it = servers.cbegin(); it != servers.cend(); ++it) {
         const bool serverGood = readServer(it.key(), it.value(), entries, start, end);
+        if (!self) {
+            if (interactive)
+                QApplication::restoreOverrideCursor();
+            return;
+        }
         for (int position : it.value())
             entries[size_t(position)].serverGood = serverGood;
     }
@@ -173,6 +185,7 @@ void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime s
     }
     m_bCancelRead = false;
     m_bReading = false;
+    m_itemMutex.unlock();
     applyPendingEvents();
 }
 
@@ -208,7 +221,19 @@ bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions
 
     HistoryReadDataResults results;
     UaDiagnosticInfos diagnostics;
-    UaStatus status = session->historyReadRawModified(settings, details, nodes, results, diagnostics);
+    UaStatus status;
+    const QPointer<QvelTrendViewDocument> self(this);
+    // Each call runs while the window serves events (Cancel among them).
+    const auto call = [&] {
+        QvelGuiQueue::runServingEvents(
+            [&] { status = session->historyReadRawModified(settings, details, nodes, results, diagnostics); });
+        // A call answered at once still lets waiting input through before the next one.
+        if (self)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return bool(self);
+    };
+    if (!call())
+        return false;
     for (;;) {
         if (!good(status.statusCode())) {
             log(QvelLogLevel::Error, tr("HistoryReadRawModified has bad status %1").arg(statusText(status.statusCode())),
@@ -216,7 +241,6 @@ bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions
             return false;
         }
         log(QvelLogLevel::Info, tr("HistoryReadRawModified succeeded"), serverId);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
         OpcUa_UInt32 next = 0;
         bool more = false;
@@ -261,10 +285,10 @@ bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions
         results.clear();
         if (m_bCancelRead) {
             details.releaseContinuationPoints = OpcUa_True;
-            session->historyReadRawModified(settings, details, nodes, results, diagnostics);
-            return true;
+            return call();
         }
-        status = session->historyReadRawModified(settings, details, nodes, results, diagnostics);
+        if (!call())
+            return false;
     }
 }
 
@@ -288,7 +312,7 @@ void QvelTrendViewDocument::showEntry(ReadEntry& entry, bool rebuild)
             ui.tabWidget->removeTab(ui.tabWidget->indexOf(view));
             delete view;
         }
-        curve = new QwtPlotCurve(QString());
+        curve = new QvelTrendCurve;
         curve->attach(ui.pPlot);
         m_pTrendItemModel->setData(index, QVariant::fromValue(curve), QvelTrendItemModel::CurveRole);
         view = new QTreeView;
@@ -407,9 +431,10 @@ void QvelTrendViewDocument::sltSwitchUpdateCyclic(bool bEnabled)
     disconnect(m_cyclicConnection);
     m_cyclicConnection = connect(&m_cyclicTimer, &QTimer::timeout, this, &QvelTrendViewDocument::sltUpdateCyclic);
     const QDateTime end = QDateTime::currentDateTime();
+    const QPointer<QvelTrendViewDocument> self(this);
     sltUpdateTrendData(true, end.addMSecs(-msecsOfDay(ui.timeTimespan->time())), end);
-    // Stopped meanwhile (the read processes events): no timer then.
-    if (ui.btnCyclic->isChecked())
+    // Stopped (or closed) meanwhile, the read serving events: no timer then.
+    if (self && ui.btnCyclic->isChecked())
         m_cyclicTimer.start();
 }
 
@@ -419,7 +444,13 @@ void QvelTrendViewDocument::sltUpdateCyclic()
     if (m_bReading || !m_cyclicMutex.tryLock())
         return;
     const QDateTime end = QDateTime::currentDateTime();
+    m_cyclicHeld = true;
+    const QPointer<QvelTrendViewDocument> self(this);
     sltUpdateTrendData(false, end.addMSecs(-msecsOfDay(ui.timeTimespan->time())), end);
+    // Closed during the read: the destructor has let the lock go.
+    if (!self)
+        return;
+    m_cyclicHeld = false;
     m_cyclicMutex.unlock();
 }
 

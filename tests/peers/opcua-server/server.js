@@ -145,6 +145,9 @@ const OPTIONS = [
     ["--insert-namespace", "insertNamespace", "text", "URI: register URI ahead of the events' namespace"],
     ["--dialog-condition", "dialogCondition", "flag", "(with --events) the DialogCondition s=Demo.Dialog"],
     ["--event-history", "eventHistory", "int", "N: (with --events) s=Demo.EventHistory with N events of history"],
+    ["--endless-event-history", "endlessEventHistory", "flag", "(with --events) s=Demo.EndlessEvents: 5,000 events and a continuation point per read, forever"],
+    ["--endless-history", "endlessHistory", "flag", "s=Demo.EndlessHistory: a Double whose history reads always return a continuation point"],
+    ["--odd-history", "oddHistory", "flag", "s=Demo.HistoryOdd: a Double whose history holds NaN, +-Inf and +-DBL_MAX among ordinary values"],
     ["--perf-variables", "perfVariables", "int", "N: s=Perf.0 .. s=Perf.<N-1>, writable Doubles, in s=Perf"],
     ["--files", "files", "flag", "FileType objects under s=Files"],
     ["--file-bytes", "fileBytes", "int", "N: (with --files) s=Files.Big of N bytes"],
@@ -1952,6 +1955,100 @@ function addEventHistory(server, count) {
     };
 }
 
+// --endless-event-history: a notifier that never runs out of history: every read that
+// does not release returns 5,000 events and a continuation point.
+function addEndlessEventHistory(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const { HistoryReadResult, HistoryEvent, HistoryEventFieldList, ReadEventDetails } = require("node-opcua-types");
+    const notifier = ns.addObject({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "EndlessEvents", nodeId: "s=Demo.EndlessEvents",
+        eventNotifier: 0x05,
+    });
+    const perCall = 5000;
+    let calls = 0;
+    notifier.historyRead = async (_context, details, _indexRange, _dataEncoding, continuationData) => {
+        if (!(details instanceof ReadEventDetails))
+            return new HistoryReadResult({ statusCode: StatusCodes.BadHistoryOperationUnsupported });
+        if (continuationData.releaseContinuationPoints)
+            return new HistoryReadResult({ statusCode: StatusCodes.Good });
+        const call = calls++;
+        const time = new Date(Date.now() - 60000);
+        const clauses = (details.filter && details.filter.selectClauses) || [];
+        const fieldOf = (k, clause) => {
+            switch ((clause.browsePath || []).map((q) => q.name).join("/")) {
+                case "EventId": return new Variant({ dataType: DataType.ByteString, value: Buffer.from(`endless-${call}-${k}`) });
+                case "EventType": return new Variant({ dataType: DataType.NodeId, value: coerceNodeId("i=2041") });
+                case "Time": case "ReceiveTime": return new Variant({ dataType: DataType.DateTime, value: time });
+                case "Severity": return new Variant({ dataType: DataType.UInt16, value: 500 });
+                case "Message": return new Variant({ dataType: DataType.LocalizedText, value: { text: `Endless ${call}.${k}` } });
+                case "SourceName": return new Variant({ dataType: DataType.String, value: "Demo.EndlessEvents" });
+                default: return new Variant({ dataType: DataType.Null });
+            }
+        };
+        const events = [];
+        for (let k = 0; k < perCall; k++)
+            events.push(new HistoryEventFieldList({ eventFields: clauses.map((c) => fieldOf(k, c)) }));
+        return new HistoryReadResult({
+            statusCode: StatusCodes.Good, continuationPoint: Buffer.from(`endless-${call}`),
+            historyData: new HistoryEvent({ events }),
+        });
+    };
+}
+
+// --endless-history: s=Demo.EndlessHistory, a historizing Double whose raw reads each
+// return NumValuesPerNode values (1000 when 0) a millisecond apart from the start time
+// on, and always a continuation point, until released.
+function addEndlessHistory(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const { HistoryReadResult, HistoryData, ReadRawModifiedDetails } = require("node-opcua-types");
+    const node = ns.addVariable({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "EndlessHistory", nodeId: "s=Demo.EndlessHistory",
+        dataType: "Double", accessLevel: "CurrentRead | HistoryRead", userAccessLevel: "CurrentRead | HistoryRead",
+        historizing: true, value: new Variant({ dataType: DataType.Double, value: 0 }),
+    });
+    node.historyRead = async (_context, details, _indexRange, _dataEncoding, continuationData) => {
+        if (!(details instanceof ReadRawModifiedDetails))
+            return new HistoryReadResult({ statusCode: StatusCodes.BadHistoryOperationUnsupported });
+        if (continuationData.releaseContinuationPoints)
+            return new HistoryReadResult({ statusCode: StatusCodes.Good });
+        const point = continuationData.continuationPoint;
+        const offset = point && point.length ? parseInt(point.toString(), 10) : 0;
+        const perCall = Math.min(details.numValuesPerNode > 0 ? details.numValuesPerNode : 1000, 100000);
+        const start = details.startTime ? details.startTime.getTime() : Date.now() - 3600000;
+        const dataValues = [];
+        for (let k = 0; k < perCall; k++) {
+            const time = new Date(start + (offset + k) % 3600000);
+            dataValues.push(new DataValue({
+                value: new Variant({ dataType: DataType.Double, value: (offset + k) % 100 }),
+                sourceTimestamp: time, serverTimestamp: time, statusCode: StatusCodes.Good,
+            }));
+        }
+        return new HistoryReadResult({
+            statusCode: StatusCodes.Good, continuationPoint: Buffer.from(String(offset + perCall)),
+            historyData: new HistoryData({ dataValues }),
+        });
+    };
+}
+
+// --odd-history: s=Demo.HistoryOdd, a historizing Double with twelve values one second
+// apart ending a minute ago: 0 .. 6 with NaN, +Inf, -Inf, +DBL_MAX and -DBL_MAX between.
+function addOddHistory(server) {
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const node = ns.addVariable({
+        organizedBy: addressSpace.rootFolder.objects, browseName: "HistoryOdd", nodeId: "s=Demo.HistoryOdd",
+        dataType: "Double", accessLevel: "CurrentRead | HistoryRead", userAccessLevel: "CurrentRead | HistoryRead",
+        historizing: true,
+    });
+    addressSpace.installHistoricalDataNode(node, { maxOnlineValues: 1000 });
+    const values = [0, 1, NaN, 2, Infinity, 3, -Infinity, 4, Number.MAX_VALUE, 5, -Number.MAX_VALUE, 6];
+    const start = Date.now() - 60000 - values.length * 1000;
+    values.forEach((value, i) => node.setValueFromSource(new Variant({ dataType: DataType.Double, value }),
+        StatusCodes.Good, new Date(start + i * 1000)));
+}
+
 // --alarms: one alarm condition and the method that switches it.
 function addAlarms(server) {
     const addressSpace = server.engine.addressSpace;
@@ -2327,6 +2424,9 @@ async function main() {
     if (opts.alarms) addAlarms(server);
     if (opts.events && opts.dialogCondition) addDialogCondition(server);
     if (opts.events && opts.eventHistory > 0) addEventHistory(server, opts.eventHistory);
+    if (opts.events && opts.endlessEventHistory) addEndlessEventHistory(server);
+    if (opts.endlessHistory) addEndlessHistory(server);
+    if (opts.oddHistory) addOddHistory(server);
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);
     if (opts.loggerValues) addLoggerValues(server);

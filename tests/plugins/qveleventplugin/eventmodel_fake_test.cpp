@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
@@ -21,6 +22,7 @@
 #include <opcua_clientapi.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <map>
@@ -605,9 +607,22 @@ struct HistoryServer
     int perCall = 1000;
     bool endless = false;
     int served = 0;
+    // The call of this number (from 0) waits, at most five seconds, until opened.
+    int heldCall = -1;
+    int calls = 0;
+    std::atomic<bool> holding{false};
+    std::atomic<bool> opened{false};
 
     uafake::Answer answer(const uafake::Request& request)
     {
+        if (calls++ == heldCall) {
+            holding = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!opened && waited.elapsed() < 5000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            holding = false;
+        }
         const auto& asked = request.as<OpcUa_HistoryReadRequest>();
         auto* r = uafake::create<OpcUa_HistoryReadResponse>(&OpcUa_HistoryReadResponse_EncodeableType);
         r->NoOfResults = 1;
@@ -645,16 +660,24 @@ TEST_F(EventModelFake, HistoryFollowsContinuationPointsUpToTheLimit)
         int total;
         bool endless;
         unsigned maxCalls;
+        unsigned maxEvents;
         std::size_t calls;
         int events;
         QStringList counts;
+        int stoppedLines;
     } cases[] = {
-        {2500, false, 1000, 3, 2500, {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("500")}},
+        {2500, false, 1000, 5000, 3, 2500, {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("500")}, 0},
         // The call at the limit asks the server to release its point.
-        {0, true, 2, 3, 2000, {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("0")}},
+        {0, true, 2, 5000, 3, 2000, {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("0")}, 0},
+        // An endless server: no more events than the history list keeps, then one
+        // call that releases the point.
+        {0, true, 1000, 2500, 4, 2500,
+         {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("0")}, 1},
+        // The events of a read that ends by itself are all kept up to the limit.
+        {2500, false, 1000, 2500, 3, 2500, {QStringLiteral("1000"), QStringLiteral("1000"), QStringLiteral("500")}, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.total);
+        SCOPED_TRACE(testing::Message() << c.total << " " << c.maxCalls << " " << c.maxEvents);
         uafake::reset();
         auto server = std::make_shared<HistoryServer>();
         server->total = c.total;
@@ -662,7 +685,9 @@ TEST_F(EventModelFake, HistoryFollowsContinuationPointsUpToTheLimit)
         uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType,
                         [server](const uafake::Request& r) { return server->answer(r); });
         app.settings.insert(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), c.maxCalls);
+        app.settings.insert(QStringLiteral("EventsPlugin.MaxEventLogEntries"), c.maxEvents);
         const int before = app.log().size();
+        const int stoppedBefore = logged(QStringLiteral("HistoryReadEvent stopped after %1 events").arg(c.events));
         const QList<QvelEvent> events = model->readEventHistory(QDateTime::currentDateTime().addDays(-1),
                                                                 QDateTime::currentDateTime());
         const auto sentReads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
@@ -686,7 +711,53 @@ TEST_F(EventModelFake, HistoryFollowsContinuationPointsUpToTheLimit)
         EXPECT_EQ(events.last().clientHandle, 0u);
         EXPECT_EQ(events.last().notifierName, model->rowNode(0)->name);
         EXPECT_TRUE(events.first().eventFields.size() <= 1);
+        EXPECT_EQ(logged(QStringLiteral("HistoryReadEvent stopped after %1 events").arg(c.events)) - stoppedBefore,
+                  c.stoppedLines);
     }
+}
+
+// The window goes on serving events while a call waits for the server, so the user's
+// cancel reaches the read: the point is released and the read ends with what it has.
+// The log names the notifier as it is, "%" included.
+TEST_F(EventModelFake, HistoryReadServesTheWindowAndEndsOnCancel)
+{
+    drop({10});
+    ASSERT_EQ(model->rowCount(), 1);
+    model->rowNode(0)->nodeId = UaNodeId("Tank%2Level%1", 2);
+    uafake::reset();
+    auto server = std::make_shared<HistoryServer>();
+    server->endless = true;
+    server->heldCall = 2;
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType,
+                    [server](const uafake::Request& r) { return server->answer(r); });
+    app.settings.insert(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u);
+    app.settings.insert(QStringLiteral("EventsPlugin.MaxEventLogEntries"), 100000u);
+    QTimer user;
+    bool again = true;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!server->holding)
+            return;
+        // A second read while one runs does nothing.
+        again = model->readEventHistory(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime()).isEmpty();
+        model->cancelEventHistory();
+        server->opened = true;
+    });
+    user.start(5);
+    QElapsedTimer took;
+    took.start();
+    const QList<QvelEvent> events =
+        model->readEventHistory(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime());
+    EXPECT_LT(took.elapsed(), 4000);
+    EXPECT_TRUE(again);
+    const auto sentReads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
+    ASSERT_EQ(sentReads.size(), 4u);
+    EXPECT_TRUE(sentReads.back()->as<OpcUa_HistoryReadRequest>().ReleaseContinuationPoints);
+    EXPECT_EQ(events.size(), 3000);
+    EXPECT_EQ(logged(QStringLiteral("HistoryReadEvent was cancelled. Releasing current ContinuationPoint.")), 1);
+    const QString node = QString::fromUtf8(UaNodeId("Tank%2Level%1", 2).toFullString().toUtf8());
+    EXPECT_EQ(logged(QStringLiteral("HistoryReadEvent on node ") + node + QStringLiteral(" returned 1000 events [")), 3)
+        << node.toStdString();
+    EXPECT_FALSE(model->isReadingHistory());
 }
 
 TEST_F(EventModelFake, BadSubscriptionStatusCreatesEverythingAgain)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <QDateTimeEdit>
 #include <QRegularExpression>
 #include <QAction>
@@ -27,6 +28,7 @@
 
 #include <clientsdk/uasession.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -576,6 +578,65 @@ TEST_F(EventModelLive, EventHistoryArrivesInThreeReads)
     const QList<QvelEvent> again = view.monitoredItemModel()->readEventHistory(now.addSecs(-3600), now);
     ASSERT_EQ(again.size(), 2500);
     EXPECT_EQ(again.first().clientHandle, 0u);
+}
+
+// A server whose event history never ends: the window stays served during the read
+// (no gap of the event loop over half a second), and the read ends either by the
+// user's Cancel or at the number of events the history list keeps.
+TEST_F(EventModelLive, EndlessEventHistoryEndsByCancelOrAtTheListsSize)
+{
+    connect("events-endless", "QV_PEER_ENDLESSEVENTS_URL_FILE");
+    struct Case
+    {
+        unsigned maxEvents;
+        bool cancel;
+        int rows;
+        const char* line;
+    } cases[] = {
+        {1000000u, true, -1, "HistoryReadEvent was cancelled. Releasing current ContinuationPoint."},
+        {12000u, false, 12000, "HistoryReadEvent stopped after 12000 events"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxEvents);
+        app.settings.insert(QStringLiteral("EventsPlugin.MaxEventLogEntries"), c.maxEvents);
+        app.settings.insert(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u);
+        QvelEventWidget view(&app, false);
+        view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId("Demo.EndlessEvents", 1)});
+        ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
+        const QDateTime now = QDateTime::currentDateTime();
+        view.form().dateTimeStart->setDateTime(now.addSecs(-3600));
+        view.form().dateTimeEnd->setDateTime(now);
+        const int before = logged(QString::fromLatin1(c.line));
+        const int pagesBefore = logged(QStringLiteral("returned 5000 events"));
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        bool cancelled = false;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+            // Three pages in, the user presses the same button, now reading "Cancel".
+            if (c.cancel && !cancelled && logged(QStringLiteral("returned 5000 events")) - pagesBefore >= 3) {
+                cancelled = true;
+                EXPECT_EQ(view.form().action_RefreshHistory->text(), QStringLiteral("Cancel"));
+                view.form().action_RefreshHistory->trigger();
+            }
+        });
+        clock.start();
+        tick.start();
+        view.form().action_RefreshHistory->trigger();
+        tick.stop();
+        longest = std::max(longest, clock.elapsed() - last);
+        RecordProperty(c.cancel ? "longest_gap_ms_cancel" : "longest_gap_ms_limit", int(longest));
+        EXPECT_LT(longest, 500);
+        EXPECT_EQ(logged(QString::fromLatin1(c.line)) - before, 1);
+        EXPECT_EQ(view.form().action_RefreshHistory->text(), QStringLiteral("Refresh"));
+        const int pages = logged(QStringLiteral("returned 5000 events")) - pagesBefore;
+        EXPECT_EQ(view.historyModel()->rowCount(), c.rows >= 0 ? c.rows : 5000 * pages);
+        EXPECT_LT(pages, 10);
+    }
 }
 
 TEST_F(EventModelLive, DialogConditionOpensUpdatesAndAnswers)

@@ -165,12 +165,26 @@ TEST_F(EventPlugin, ClosedViewsLeaveTheList)
     QWidget* first = plugin.createDocument(QString());
     QWidget* second = plugin.createDocument(QStringLiteral("anything"));
     ASSERT_TRUE(first && second);
+    const auto listed = [&] {
+        QList<QWidget*> widgets;
+        for (const QPointer<QWidget>& document : plugin.documents())
+            widgets << document.data();
+        return widgets;
+    };
+    EXPECT_EQ(listed(), (QList<QWidget*>{first, second}));
     delete first;
-    // The next forwarded event reaches the live view only and drops the dead entry.
+    // A closed view stays a null entry until the next forwarded event drops it; that
+    // event reaches the live view only.
+    EXPECT_EQ(listed(), (QList<QWidget*>{nullptr, second}));
     plugin.serverRemoved(7);
+    EXPECT_EQ(listed(), (QList<QWidget*>{second}));
     plugin.serverStatusChanged(7, QvelConnectionStatus::Connected, NamespaceMap());
+    EXPECT_EQ(listed(), (QList<QWidget*>{second}));
     delete second;
+    plugin.serverStatusChanged(7, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_TRUE(listed().isEmpty());
     plugin.serverRemoved(7);
+    EXPECT_TRUE(listed().isEmpty());
 }
 
 // The dumps read extension objects that hold a decoded body of their own type only.

@@ -535,6 +535,79 @@ TEST_F(EventWidget, AcknowledgeOneSelectedConditionWithItsComment)
     EXPECT_EQ(prompts, QStringList({QStringLiteral("Comment Acknowledgement"), QStringLiteral("Call Acknowledge Failed")}));
 }
 
+// Events that arrive while the comment prompt is open move and remove alarm rows: the
+// command goes to the condition that was selected, with the EventId it had then, or,
+// when that condition is gone, to none with "Object NodeId Not Found".
+TEST_F(EventWidget, ACommandActsOnTheConditionSelectedBeforeThePrompt)
+{
+    openSession(1);
+    openSession(2);
+    const auto withEventId = [](QvelEvent e, const char* id) {
+        UaVariant value;
+        UaByteString bytes(4, reinterpret_cast<const OpcUa_Byte*>(id));
+        value.setByteString(bytes, false);
+        put(e, QStringLiteral("EventId"), value);
+        return e;
+    };
+    const auto gone = [](QvelEvent e) {
+        put(e, QStringLiteral("Retain"), boolean(false));
+        return e;
+    };
+    struct Case
+    {
+        const char* name;
+        int selected;
+        QList<QvelEvent> meanwhile;
+        OpcUa_UInt32 calledCondition; // 0: no call
+        OpcUa_UInt16 calledServer;
+        const char* eventId;
+    } cases[] = {
+        // The selected condition leaves; the next one takes its row.
+        {"selected gone", 0, {gone(condition(7, 1, false))}, 0, 0, nullptr},
+        // A row ahead leaves: the selected condition moves up one row.
+        {"moved up", 1, {gone(condition(7, 1, false))}, 8, 1, "ev08"},
+        // A fresh event of the selected condition: the one commented on is acknowledged.
+        {"new event", 1, {withEventId(condition(8, 1, false), "ev8b")}, 8, 1, "ev08"},
+        // The same condition id on the other server stays and takes the row: not it.
+        {"other server", 0, {gone(condition(7, 1, false))}, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        widget.reset(new QvelEventWidget(&app, false));
+        QList<QvelEvent> start = {withEventId(condition(7, 1, false), "ev07"), withEventId(condition(8, 1, false), "ev08")};
+        if (QByteArray(c.name) == "other server")
+            start.append(withEventId(condition(7, 2, false), "ev72"));
+        widget->alarmModel()->sltNewEvents(start);
+        uafake::reset();
+        uafake::respond(&OpcUa_CallRequest_EncodeableType,
+                        [this](const uafake::Request& r) { return methodAnswer(r, badAcknowledge); });
+        prompts.clear();
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            prompts.append(r.title);
+            if (r.values && !r.values->isEmpty()) {
+                (*r.values)[0] = QStringLiteral("seen");
+                widget->alarmModel()->sltNewEvents(c.meanwhile);
+            }
+            return QMessageBox::Ok;
+        });
+        selectAlarmRows({c.selected});
+        widget->sltAcknowledge();
+        if (!c.calledCondition) {
+            EXPECT_TRUE(calls().empty());
+            EXPECT_EQ(prompts, QStringList({QStringLiteral("Comment Acknowledgement"), QStringLiteral("Object NodeId Not Found")}));
+            continue;
+        }
+        ASSERT_EQ(calls().size(), 1u);
+        EXPECT_EQ(calls()[0]->channel, m_states.at(c.calledServer - 1)->calls().hChannel);
+        const OpcUa_CallMethodRequest& call = calls()[0]->as<OpcUa_CallRequest>().MethodsToCall[0];
+        EXPECT_EQ(UaNodeId(call.ObjectId), UaNodeId(c.calledCondition, 2));
+        UaByteString sentId;
+        UaVariant(call.InputArguments[0]).toByteString(sentId);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sentId.data()), sentId.length()), QByteArray(c.eventId));
+        EXPECT_EQ(prompts, QStringList(QStringLiteral("Comment Acknowledgement")));
+    }
+}
+
 TEST_F(EventWidget, AcknowledgeAllSendsOneCallPerServerSmallerIdFirst)
 {
     openSession(1);

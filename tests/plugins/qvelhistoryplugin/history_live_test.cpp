@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
@@ -18,8 +20,12 @@
 
 #include <clientsdk/uasession.h>
 
+#include <algorithm>
 #include <memory>
 
+#include <QImage>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 
 #include "qvelhistoryplugin.h"
@@ -292,6 +298,89 @@ TEST_F(HistoryRead, TheNextCallLimitReleasesTheRest)
     app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
     document->sltUpdateTrendData();
     EXPECT_EQ(item(0)->curve->dataSize(), 35u);
+}
+
+// A server whose continuation points never end, with no call limit: the window
+// stays served through the read (no event-loop gap over half a second) and the
+// Update button, reading "Cancel", ends it with what came so far.
+TEST_F(HistoryRead, CancelEndsAnEndlessReadWhileTheWindowStaysServed)
+{
+    app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
+    app.settings.insert(QStringLiteral("HistoryPlugin.NumValuesPerNode"), 5000);
+    add("Demo.EndlessHistory");
+    const int before = historyReads().size();
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    bool clicked = false;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+        if (!clicked && historyReads().size() - before >= 4) {
+            clicked = true;
+            EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Cancel"));
+            QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+        }
+    });
+    clock.start();
+    tick.start();
+    QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+    tick.stop();
+    longest = std::max(longest, clock.elapsed() - last);
+    RecordProperty("longest_gap_ms", int(longest));
+    EXPECT_TRUE(clicked);
+    EXPECT_LT(longest, 500);
+    EXPECT_TRUE(logged(QStringLiteral("HistoryRead was cancelled. Releasing current ContinuationPoints.")));
+    const auto reads = historyReads().mid(before);
+    ASSERT_GE(reads.size(), 5);
+    EXPECT_LT(reads.size(), 20);
+    EXPECT_TRUE(reads.last().contains("\"releaseContinuationPoints\":true")) << reads.last().toStdString();
+    ASSERT_NE(item(0)->curve, nullptr);
+    EXPECT_EQ(item(0)->curve->dataSize(), size_t(5000 * (reads.size() - 1)));
+    EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
+    EXPECT_FALSE(document->isReading());
+}
+
+// NaN, +-Inf and +-DBL_MAX among ordinary samples: the scale comes from the ordinary
+// ones, the curve is drawn, and each odd sample is a gap in it; the table keeps all.
+TEST_F(HistoryRead, OddSamplesAreGapsAndLeaveTheScaleAlone)
+{
+    add("Demo.HistoryOdd");
+    document->resize(1200, 800);
+    document->sltUpdateTrendData();
+    QwtPlotCurve* curve = item(0)->curve;
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->dataSize(), 12u) << messages(app.log()).toStdString();
+    EXPECT_EQ(item(0)->valueView->model()->rowCount(), 12);
+    const QRectF box = curve->boundingRect();
+    EXPECT_DOUBLE_EQ(box.top(), 0.0);
+    EXPECT_DOUBLE_EQ(box.bottom(), 6.0);
+    QwtPlot* plot = document->form().pPlot;
+    const QwtScaleDiv& values = plot->axisScaleDiv(QwtPlot::yLeft);
+    EXPECT_GE(values.lowerBound(), -1.0);
+    EXPECT_LE(values.upperBound(), 10.0);
+    const QwtScaleDiv& times = plot->axisScaleDiv(QwtPlot::xBottom);
+    EXPECT_LE(times.upperBound() - times.lowerBound(), 60000.0);
+
+    const QImage canvas = plot->canvas()->grab().toImage();
+    const auto redIn = [&](int x) {
+        int red = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            red += canvas.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        return red;
+    };
+    const auto column = [&](size_t i) { return int(plot->transform(QwtPlot::xBottom, curve->sample(i).x())); };
+    int drawn = 0;
+    for (int x = 0; x < canvas.width(); ++x)
+        drawn += redIn(x);
+    EXPECT_GT(drawn, 100);
+    // Values 0, 1, NaN, 2, Inf, 3, -Inf, 4, DBL_MAX, 5, -DBL_MAX, 6: the odd ones are
+    // gaps, the line between two ordinary neighbours is drawn.
+    for (size_t odd : {2u, 4u, 6u, 8u, 10u})
+        EXPECT_EQ(redIn(column(odd)), 0) << odd;
+    EXPECT_GT(redIn((column(0) + column(1)) / 2), 0);
 }
 
 TEST_F(HistoryRead, NonNumericValuesGoToTablesOnly)

@@ -12,6 +12,9 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeView>
+#include <QTest>
+#include <QPointer>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -25,6 +28,7 @@
 #include <uafake/uafake.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -290,6 +294,86 @@ TEST_F(TrendReadFake, ASecondUpdateDuringAReadCancelsItAndReleasesItsContinuatio
     EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
     EXPECT_TRUE(document->form().btnReadStartTime->isEnabled());
     EXPECT_FALSE(document->isReading());
+}
+
+// The window serves its events while a call waits for the server, so a press of
+// Update, now reading "Cancel", ends a read that has no call limit. Against a server
+// that would stop sending continuation points only after fifty calls.
+TEST_F(TrendReadFake, CancelIsServedWhileACallWaitsForTheServer)
+{
+    app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
+    add(1, 1);
+    std::atomic<int> answers{0};
+    std::atomic<bool> holding{false};
+    std::atomic<bool> opened{false};
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [&](const uafake::Request&) {
+        const int n = ++answers;
+        if (n == 3) {
+            holding = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!opened && waited.elapsed() < 3000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            holding = false;
+        }
+        return historyAnswer(1, {{false, double(n), OpcUa_Good, n}}, n < 50);
+    });
+    bool pressedWhileHeld = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!holding || pressedWhileHeld)
+            return;
+        pressedWhileHeld = true;
+        EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+        opened = true;
+    });
+    user.start(5);
+    QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+    user.stop();
+    EXPECT_TRUE(pressedWhileHeld);
+    EXPECT_EQ(logged(QStringLiteral("HistoryRead was cancelled. Releasing current ContinuationPoints.")), 1);
+    const auto reads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
+    ASSERT_EQ(reads.size(), 4u);
+    EXPECT_TRUE(reads[3]->as<OpcUa_HistoryReadRequest>().ReleaseContinuationPoints);
+    ASSERT_NE(item(0)->curve, nullptr);
+    EXPECT_EQ(item(0)->curve->dataSize(), 3u);
+    EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
+    EXPECT_FALSE(document->isReading());
+}
+
+// Closing the view from an event the read serves ends the read without touching the
+// view again.
+TEST_F(TrendReadFake, AViewClosedDuringItsReadIsLeftAlone)
+{
+    app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
+    add(1, 1);
+    std::atomic<int> answers{0};
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [&](const uafake::Request&) {
+        const int n = ++answers;
+        if (n == 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return historyAnswer(1, {{false, double(n), OpcUa_Good, n}}, n < 50);
+    });
+    for (bool cyclic : {false, true}) {
+        SCOPED_TRACE(cyclic);
+        answers = 0;
+        if (!document)
+            document.reset(new QvelTrendViewDocument);
+        if (document->trendItemModel()->rowCount() == 0)
+            add(1, 1);
+        QPointer<QvelTrendViewDocument> view(document.get());
+        QTimer::singleShot(50, [&] { document.reset(); });
+        if (cyclic) {
+            document->form().rbtnCyclic->setChecked(true);
+            document->form().timeUpdateInterval->setTime(QTime(0, 0, 1));
+            view->sltUpdateCyclic();
+        } else {
+            view->sltUpdateTrendData();
+        }
+        EXPECT_TRUE(view.isNull());
+        EXPECT_LT(answers.load(), 50);
+    }
 }
 
 TEST_F(TrendReadFake, ATickDuringAHeldReadIsSkippedAndTheReadGoesOn)

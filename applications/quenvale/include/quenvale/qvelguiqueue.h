@@ -18,5 +18,10 @@ QvelCallGuard guardOf(QObject* receiver);
 void post(const QvelCallGuard& guard, std::function<void()> call);
 // Debug builds stop unless called on the GUI thread; for functions that change models.
 void assertGuiThread();
+// GUI thread: runs work on a thread of its own and serves every event meanwhile (user
+// input too, so a Cancel can be clicked), returning once work has ended. For service
+// calls that must not hold the window still; work touches nothing the served events
+// may change, and the caller checks afterwards that what it works on is still there.
+void runServingEvents(const std::function<void()>& work);
 
 } // namespace QvelGuiQueue

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 // A child of the receiver: the receiver's destructor deletes it on the GUI thread,
 // where the queue is drained, so no call of the receiver can run afterwards.
@@ -45,4 +48,20 @@ void QvelGuiQueue::assertGuiThread()
     const QCoreApplication* app = QCoreApplication::instance();
     Q_ASSERT_X(!app || QThread::currentThread() == app->thread(), "QvelGuiQueue", "not on the GUI thread");
 #endif
+}
+
+void QvelGuiQueue::runServingEvents(const std::function<void()>& work)
+{
+    assertGuiThread();
+    std::atomic<bool> done{false};
+    QvelCallGuard guard;
+    std::thread worker([&] {
+        work();
+        done.store(true);
+        // Wakes the loop below; the empty call may run after it has returned.
+        post(guard, [] {});
+    });
+    while (!done.load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    worker.join();
 }
