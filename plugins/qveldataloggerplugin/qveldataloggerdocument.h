@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <clientsdk/uasessioncallback.h>
+#include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
@@ -29,9 +30,6 @@ class QvelApplicationInterface;
 class QvelDataLoggerPlugin;
 class QvelToolBox;
 namespace UaClientSdk { class UaSubscription; }
-
-// The document answers the SDK callback's interface query by this id.
-Q_DECLARE_INTERFACE(UaClientSdk::UaSubscriptionCallback, "UaSubscriptionCallback")
 
 // The form "DataLoggerDocument", addressed by object name.
 struct QvelDataLoggerDocumentUi
