@@ -503,8 +503,32 @@ void QvelDataLoggerDocument::serverStatusChanged(ProjectServerId serverId, QvelC
                                                  const NamespaceMap& namespaceMap)
 {
     QTreeWidget* list = m_ui.treeWidget_variables;
-    if (m_serverId == -1 || serverId != ProjectServerId(m_serverId) || status != QvelConnectionStatus::Connected ||
-        namespaceMap.isEmpty() || list->topLevelItemCount() == 0)
+    if (m_serverId == -1 || serverId != ProjectServerId(m_serverId))
+        return;
+    if (status == QvelConnectionStatus::Disconnected) {
+        // The session deleted its subscriptions with itself: the pointer is stale and
+        // must never reach the SDK again, where another view's object may live at
+        // the same address. The run waits for the next connect.
+        m_writer.acceptHandle(0);
+        m_pSubscription = nullptr;
+        return;
+    }
+    if (status != QvelConnectionStatus::Connected)
+        return;
+    remapRows(namespaceMap);
+    if (!m_running || m_pSubscription)
+        return;
+    if (list->topLevelItemCount() == 0 || !createLoggerSubscription()) {
+        log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
+        stopLogging();
+        emit sigSetErrorStatus(true);
+    }
+}
+
+void QvelDataLoggerDocument::remapRows(const NamespaceMap& namespaceMap)
+{
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    if (namespaceMap.isEmpty() || list->topLevelItemCount() == 0)
         return;
     for (int row = 0; row < list->topLevelItemCount();) {
         UaNodeId nodeId = list->topLevelItem(row)->data(0, Qt::UserRole).value<UaNodeId>();

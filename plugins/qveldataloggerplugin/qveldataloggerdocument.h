@@ -163,6 +163,8 @@ private:
     QvelDataLoggerWriter::Settings writerSettings();
     void takeOutcome(const QvelDataLoggerWriter::Outcome& outcome);
     void recreateSubscription(unsigned run, OpcUa_StatusCode status);
+    // Rows follow a changed namespace table; rows of a lost namespace go.
+    void remapRows(const NamespaceMap& namespaceMap);
 
     QvelDataLoggerDocumentUi m_ui;
     QvelApplicationInterface* m_pAppInterface;
