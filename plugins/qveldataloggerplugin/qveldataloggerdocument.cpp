@@ -698,6 +698,15 @@ bool QvelDataLoggerDocument::writeTagConfig()
     return written;
 }
 
+bool QvelDataLoggerDocument::commitLogFile()
+{
+    QvelDataLoggerFailure failure;
+    const bool committed = m_writer.commit(&failure);
+    if (!committed)
+        logFailure(failure);
+    return committed;
+}
+
 // The checks of the subscription, made before any file is touched.
 bool QvelDataLoggerDocument::canSubscribe()
 {
@@ -747,9 +756,10 @@ void QvelDataLoggerDocument::startLogging()
                                   : QStringLiteral(",");
     resetCounters();
     bool started = false;
-    // The tag list, the rotation and the header come first, so the first
-    // notification finds its file ready.
-    if (canSubscribe() && writeTagConfig()) {
+    // The new log file and its header come first, beside the earlier files, so the
+    // first notification finds its file ready; the earlier files are rotated and
+    // the tag list written only once the subscription stands.
+    if (canSubscribe()) {
         QvelDataLoggerFailure failure;
         const unsigned run = m_writer.start(writerSettings(), &failure);
         if (run == 0) {
@@ -757,7 +767,7 @@ void QvelDataLoggerDocument::startLogging()
         } else {
             m_run = run;
             m_running = true;
-            started = createLoggerSubscription();
+            started = createLoggerSubscription() && writeTagConfig() && commitLogFile();
         }
     }
     if (!started) {

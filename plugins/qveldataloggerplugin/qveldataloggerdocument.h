@@ -113,6 +113,8 @@ public:
     bool deleteLoggerSubscription();
     bool rotateFiles();
     bool writeTagConfig();
+    // The new log file of a run takes its name, after the earlier ones rotated.
+    bool commitLogFile();
 
     const QvelDataLoggerDocumentUi& ui() const { return m_ui; }
     QAction* addNodeAction() const { return m_pAddNodeAction; }
