@@ -605,10 +605,18 @@ void QvelDataLoggerDocument::restoreSettings(QSettings* settings, const ServerId
         log(QvelLogLevel::Warning,
             tr("The project names no server %1: the %2 logged variables are not restored").arg(stored).arg(count), -1);
     } else {
-        for (int row = 0; row < count; ++row) {
+        // The size a project claims is not taken on trust: a drop's limit holds here too.
+        const uint limit = m_pAppInterface
+                               ? m_pAppInterface->setting(QStringLiteral("DataLoggerPlugin.MaxNodes")).toUInt()
+                               : 0u;
+        if (count > 0 && uint(count) > limit)
+            log(QvelLogLevel::Error, tr("Only a maximum of %1 nodes allowed per data logger view").arg(limit));
+        for (int row = 0; row < count && uint(row) < limit; ++row) {
             settings->setArrayIndex(row);
-            addRow(UaNodeId::fromXmlString(
-                UaString(settings->value(QStringLiteral("NodeId")).toString().toUtf8().constData())));
+            const QVariant text = settings->value(QStringLiteral("NodeId"));
+            if (!text.isValid())
+                continue; // an entry the file lacks names no node
+            addRow(UaNodeId::fromXmlString(UaString(text.toString().toUtf8().constData())));
         }
     }
     settings->endArray();

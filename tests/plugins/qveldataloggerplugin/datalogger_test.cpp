@@ -1024,4 +1024,48 @@ TEST_F(DataLoggerTest, FormulasNulsAndNodeIdTextAreWrittenSafely)
               "3\t250\t1\t0\t0\t0\tns=2;s=back\\\\slash\n");
 }
 
+// A project's node list is held to the limit a drop has: the size it claims is
+// not taken on trust, and entries without a node add no row.
+TEST_F(DataLoggerTest, RestoredNodesKeepTheLimitOfTheWindow)
+{
+    const struct
+    {
+        const char* size;
+        int entries;
+        int rows;
+        int warnings;
+    } cases[] = {
+        {"2000000000", 3, 3, 1},
+        {"2000000000", 14, 10, 1},
+        {"12", 12, 10, 1},
+        {"4", 4, 4, 0},
+        {"-5", 2, 0, 0},
+    };
+    const QString limit = QStringLiteral("Only a maximum of 10 nodes allowed per data logger view");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + std::to_string(c.entries));
+        const QString file = out.filePath(QStringLiteral("limits.ini"));
+        QFile::remove(file);
+        {
+            QFile text(file);
+            ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+            QByteArray body = "[D]\nProjectServerId=1\nNodes\\size=" + QByteArray(c.size) + "\n";
+            for (int i = 1; i <= c.entries; ++i)
+                body += "Nodes\\" + QByteArray::number(i) + "\\NodeId=ns=2;i=" + QByteArray::number(i) + "\n";
+            text.write(body);
+        }
+        const int before = logged(limit);
+        QSettings settings(file, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("D"));
+        QvelDataLoggerDocument* document = make();
+        QElapsedTimer timer;
+        timer.start();
+        document->restoreSettings(&settings, ServerIdMap{{1, 1}});
+        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), c.rows);
+        EXPECT_EQ(logged(limit) - before, c.warnings);
+        documents.clear();
+    }
+}
+
 } // namespace
