@@ -515,33 +515,55 @@ void QvelDataLoggerDocument::serverStatusChanged(ProjectServerId serverId, QvelC
     }
     if (status != QvelConnectionStatus::Connected)
         return;
-    remapRows(namespaceMap);
-    if (!m_running || m_pSubscription)
+    const bool remapped = remapRows(namespaceMap);
+    if (!m_running || (m_pSubscription && !remapped))
         return;
-    if (list->topLevelItemCount() == 0 || !createLoggerSubscription()) {
+    bool resumed = list->topLevelItemCount() > 0;
+    if (resumed && remapped) {
+        // The keys of the CSV are row numbers and the tag list names each row's node:
+        // with other rows, the rest of the run goes to a new log file beside a new tag
+        // list, and the earlier pair keeps its meaning.
+        deleteLoggerSubscription();
+        m_writer.stop();
+        QvelDataLoggerFailure failure;
+        const unsigned run = m_writer.start(writerSettings(), &failure);
+        if (run == 0)
+            logFailure(failure);
+        else
+            m_run = run;
+        resumed = run != 0 && createLoggerSubscription() && writeTagConfig() && commitLogFile();
+    } else if (resumed) {
+        resumed = createLoggerSubscription();
+    }
+    if (!resumed) {
         log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
         stopLogging();
         emit sigSetErrorStatus(true);
     }
 }
 
-void QvelDataLoggerDocument::remapRows(const NamespaceMap& namespaceMap)
+bool QvelDataLoggerDocument::remapRows(const NamespaceMap& namespaceMap)
 {
     QTreeWidget* list = m_ui.treeWidget_variables;
     if (namespaceMap.isEmpty() || list->topLevelItemCount() == 0)
-        return;
+        return false;
+    bool changed = false;
     for (int row = 0; row < list->topLevelItemCount();) {
         UaNodeId nodeId = list->topLevelItem(row)->data(0, Qt::UserRole).value<UaNodeId>();
         if (!namespaceMap.contains(nodeId.namespaceIndex())) {
             delete list->takeTopLevelItem(row);
+            changed = true;
             continue;
         }
-        nodeId.setNamespaceIndex(namespaceMap.value(nodeId.namespaceIndex()));
+        const OpcUa_UInt16 index = OpcUa_UInt16(namespaceMap.value(nodeId.namespaceIndex()));
+        changed = changed || index != nodeId.namespaceIndex();
+        nodeId.setNamespaceIndex(index);
         setNodeOfRow(row, nodeId);
         ++row;
     }
     if (list->topLevelItemCount() == 0)
         m_serverId = -1;
+    return changed;
 }
 
 void QvelDataLoggerDocument::serverRemoved(ProjectServerId serverId)

@@ -165,8 +165,9 @@ private:
     QvelDataLoggerWriter::Settings writerSettings();
     void takeOutcome(const QvelDataLoggerWriter::Outcome& outcome);
     void recreateSubscription(unsigned run, OpcUa_StatusCode status);
-    // Rows follow a changed namespace table; rows of a lost namespace go.
-    void remapRows(const NamespaceMap& namespaceMap);
+    // Rows follow a changed namespace table; rows of a lost namespace go. True when
+    // any row changed.
+    bool remapRows(const NamespaceMap& namespaceMap);
 
     QvelDataLoggerDocumentUi m_ui;
     QvelApplicationInterface* m_pAppInterface;

@@ -1068,4 +1068,42 @@ TEST_F(DataLoggerTest, RestoredNodesKeepTheLimitOfTheWindow)
     }
 }
 
+// A connect that changes the namespace table while a run goes on: from then on the
+// rows have other keys, so the rest of the run goes to a new log file beside a new
+// tag list, and the earlier file keeps the tag list its keys were written for.
+TEST_F(DataLoggerTest, RemappedNamespacesKeepKeysAndTagListTogether)
+{
+    QvelDataLoggerDocument* document = make();
+    document->dropNodes(1, {UaNodeId(1, 2), UaNodeId(2, 3), UaNodeId(3, 2)});
+    ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 3);
+    document->ui().lineEdit_outputDir->setText(out.path());
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    notify(document, {{1, number(1)}, {2, number(2)}, {3, number(3)}});
+    const QString firstTags = readAll(out.filePath(QStringLiteral("tagconfig.txt")));
+
+    // Namespace 3 is gone and 2 is now 4: the row of ns=3 goes, the others move.
+    document->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap{{2, 4}});
+    ASSERT_TRUE(document->isRunning());
+    ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 2);
+    notify(document, {{1, number(10)}, {2, number(30)}});
+    document->stopLogging();
+
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("tagconfig.txt"))).toStdString(),
+              "00000003\n1\t250\t1\t0\t0\t0\tns=4;i=1\n2\t250\t1\t0\t0\t0\tns=4;i=3\n");
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("tagconfig_1.txt"))), firstTags);
+    const QStringList now = lines(QStringLiteral("DataLogger.csv"));
+    ASSERT_EQ(now.size(), 3);
+    EXPECT_TRUE(now[1].startsWith(QStringLiteral("1,0x000b,10,")));
+    EXPECT_TRUE(now[2].startsWith(QStringLiteral("2,0x000b,30,")));
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("DataLogger_1.csv"))).count(QLatin1Char('\n')), 4);
+    // The new subscription monitors the remapped nodes under the new keys.
+    const auto items = uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+    ASSERT_EQ(items.size(), 2u);
+    const auto& request = items[1]->as<OpcUa_CreateMonitoredItemsRequest>();
+    ASSERT_EQ(request.NoOfItemsToCreate, 2);
+    EXPECT_EQ(UaNodeId(request.ItemsToCreate[1].ItemToMonitor.NodeId), UaNodeId(3, 4));
+    EXPECT_EQ(logged(QStringLiteral("Received unexpected ClientHandle")), 0);
+}
+
 } // namespace
