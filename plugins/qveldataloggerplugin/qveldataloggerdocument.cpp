@@ -503,21 +503,67 @@ void QvelDataLoggerDocument::serverStatusChanged(ProjectServerId serverId, QvelC
                                                  const NamespaceMap& namespaceMap)
 {
     QTreeWidget* list = m_ui.treeWidget_variables;
-    if (m_serverId == -1 || serverId != ProjectServerId(m_serverId) || status != QvelConnectionStatus::Connected ||
-        namespaceMap.isEmpty() || list->topLevelItemCount() == 0)
+    if (m_serverId == -1 || serverId != ProjectServerId(m_serverId))
         return;
+    if (status == QvelConnectionStatus::Disconnected) {
+        // The session deleted its subscriptions with itself: the pointer is stale and
+        // must never reach the SDK again, where another view's object may live at
+        // the same address. The run waits for the next connect.
+        m_writer.acceptHandle(0);
+        m_pSubscription = nullptr;
+        return;
+    }
+    if (status != QvelConnectionStatus::Connected)
+        return;
+    const bool remapped = remapRows(namespaceMap);
+    if (!m_running || (m_pSubscription && !remapped))
+        return;
+    bool resumed = list->topLevelItemCount() > 0;
+    if (resumed && remapped) {
+        // The keys of the CSV are row numbers and the tag list names each row's node:
+        // with other rows, the rest of the run goes to a new log file beside a new tag
+        // list, and the earlier pair keeps its meaning.
+        deleteLoggerSubscription();
+        m_writer.stop();
+        QvelDataLoggerFailure failure;
+        const unsigned run = m_writer.start(writerSettings(), &failure);
+        if (run == 0)
+            logFailure(failure);
+        else
+            m_run = run;
+        resumed = run != 0 && createLoggerSubscription() && writeTagConfig() && commitLogFile();
+    } else if (resumed) {
+        resumed = createLoggerSubscription();
+    }
+    if (!resumed) {
+        log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
+        stopLogging();
+        emit sigSetErrorStatus(true);
+    }
+}
+
+bool QvelDataLoggerDocument::remapRows(const NamespaceMap& namespaceMap)
+{
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    if (namespaceMap.isEmpty() || list->topLevelItemCount() == 0)
+        return false;
+    bool changed = false;
     for (int row = 0; row < list->topLevelItemCount();) {
         UaNodeId nodeId = list->topLevelItem(row)->data(0, Qt::UserRole).value<UaNodeId>();
         if (!namespaceMap.contains(nodeId.namespaceIndex())) {
             delete list->takeTopLevelItem(row);
+            changed = true;
             continue;
         }
-        nodeId.setNamespaceIndex(namespaceMap.value(nodeId.namespaceIndex()));
+        const OpcUa_UInt16 index = OpcUa_UInt16(namespaceMap.value(nodeId.namespaceIndex()));
+        changed = changed || index != nodeId.namespaceIndex();
+        nodeId.setNamespaceIndex(index);
         setNodeOfRow(row, nodeId);
         ++row;
     }
     if (list->topLevelItemCount() == 0)
         m_serverId = -1;
+    return changed;
 }
 
 void QvelDataLoggerDocument::serverRemoved(ProjectServerId serverId)
@@ -581,10 +627,18 @@ void QvelDataLoggerDocument::restoreSettings(QSettings* settings, const ServerId
         log(QvelLogLevel::Warning,
             tr("The project names no server %1: the %2 logged variables are not restored").arg(stored).arg(count), -1);
     } else {
-        for (int row = 0; row < count; ++row) {
+        // The size a project claims is not taken on trust: a drop's limit holds here too.
+        const uint limit = m_pAppInterface
+                               ? m_pAppInterface->setting(QStringLiteral("DataLoggerPlugin.MaxNodes")).toUInt()
+                               : 0u;
+        if (count > 0 && uint(count) > limit)
+            log(QvelLogLevel::Error, tr("Only a maximum of %1 nodes allowed per data logger view").arg(limit));
+        for (int row = 0; row < count && uint(row) < limit; ++row) {
             settings->setArrayIndex(row);
-            addRow(UaNodeId::fromXmlString(
-                UaString(settings->value(QStringLiteral("NodeId")).toString().toUtf8().constData())));
+            const QVariant text = settings->value(QStringLiteral("NodeId"));
+            if (!text.isValid())
+                continue; // an entry the file lacks names no node
+            addRow(UaNodeId::fromXmlString(UaString(text.toString().toUtf8().constData())));
         }
     }
     settings->endArray();
@@ -674,6 +728,15 @@ bool QvelDataLoggerDocument::writeTagConfig()
     return written;
 }
 
+bool QvelDataLoggerDocument::commitLogFile()
+{
+    QvelDataLoggerFailure failure;
+    const bool committed = m_writer.commit(&failure);
+    if (!committed)
+        logFailure(failure);
+    return committed;
+}
+
 // The checks of the subscription, made before any file is touched.
 bool QvelDataLoggerDocument::canSubscribe()
 {
@@ -723,9 +786,10 @@ void QvelDataLoggerDocument::startLogging()
                                   : QStringLiteral(",");
     resetCounters();
     bool started = false;
-    // The tag list, the rotation and the header come first, so the first
-    // notification finds its file ready.
-    if (canSubscribe() && writeTagConfig()) {
+    // The new log file and its header come first, beside the earlier files, so the
+    // first notification finds its file ready; the earlier files are rotated and
+    // the tag list written only once the subscription stands.
+    if (canSubscribe()) {
         QvelDataLoggerFailure failure;
         const unsigned run = m_writer.start(writerSettings(), &failure);
         if (run == 0) {
@@ -733,7 +797,7 @@ void QvelDataLoggerDocument::startLogging()
         } else {
             m_run = run;
             m_running = true;
-            started = createLoggerSubscription();
+            started = createLoggerSubscription() && writeTagConfig() && commitLogFile();
         }
     }
     if (!started) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <clientsdk/uasessioncallback.h>
+#include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
@@ -29,9 +30,6 @@ class QvelApplicationInterface;
 class QvelDataLoggerPlugin;
 class QvelToolBox;
 namespace UaClientSdk { class UaSubscription; }
-
-// The document answers the SDK callback's interface query by this id.
-Q_DECLARE_INTERFACE(UaClientSdk::UaSubscriptionCallback, "UaSubscriptionCallback")
 
 // The form "DataLoggerDocument", addressed by object name.
 struct QvelDataLoggerDocumentUi
@@ -115,6 +113,8 @@ public:
     bool deleteLoggerSubscription();
     bool rotateFiles();
     bool writeTagConfig();
+    // The new log file of a run takes its name, after the earlier ones rotated.
+    bool commitLogFile();
 
     const QvelDataLoggerDocumentUi& ui() const { return m_ui; }
     QAction* addNodeAction() const { return m_pAddNodeAction; }
@@ -165,6 +165,9 @@ private:
     QvelDataLoggerWriter::Settings writerSettings();
     void takeOutcome(const QvelDataLoggerWriter::Outcome& outcome);
     void recreateSubscription(unsigned run, OpcUa_StatusCode status);
+    // Rows follow a changed namespace table; rows of a lost namespace go. True when
+    // any row changed.
+    bool remapRows(const NamespaceMap& namespaceMap);
 
     QvelDataLoggerDocumentUi m_ui;
     QvelApplicationInterface* m_pAppInterface;

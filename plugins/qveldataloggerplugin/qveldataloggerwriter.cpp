@@ -6,14 +6,18 @@
 #include <charconv>
 #include <cstdint>
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string_view>
 #include <fstream>
 #include <sstream>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <uabase/uaatomicfile.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uastring.h>
 #include <uabase/uavariant.h>
@@ -44,24 +48,85 @@ bool isGood(OpcUa_StatusCode code)
     return (code & 0xC0000000u) == 0;
 }
 
+// A field a spreadsheet would run as a formula: one that starts with =, +, - or @
+// and is not a plain number.
+bool looksLikeFormula(std::string_view field)
+{
+    if (field.empty() || (field[0] != '=' && field[0] != '+' && field[0] != '-' && field[0] != '@'))
+        return false;
+    if (field[0] == '=' || field[0] == '@')
+        return true;
+    double number = 0;
+    const char* begin = field.data() + (field[0] == '+' ? 1 : 0);
+    const auto parsed = std::from_chars(begin, field.data() + field.size(), number);
+    return parsed.ec != std::errc() || parsed.ptr != field.data() + field.size();
+}
+
 // RFC 4180: a field holding the separator, a quote or a line break is quoted
-// and its quotes doubled.
+// and its quotes doubled. A formula is quoted behind an apostrophe, which
+// spreadsheets take as "text follows".
 void appendField(std::string& out, const char* text, std::size_t size, const std::string& separator)
 {
     const std::string_view field(text, size);
-    const bool quote = field.find_first_of("\"\r\n") != std::string_view::npos ||
+    const bool formula = looksLikeFormula(field);
+    const bool quote = formula || field.find_first_of("\"\r\n") != std::string_view::npos ||
                        (!separator.empty() && field.find(separator) != std::string_view::npos);
     if (!quote) {
         out.append(text, size);
         return;
     }
     out += '"';
+    if (formula)
+        out += '\'';
     for (char c : field) {
         if (c == '"')
             out += '"';
         out += c;
     }
     out += '"';
+}
+
+// "<path>.<16 hex digits>~", created exclusively and never through a link; -1 with
+// errno set when none can be made.
+int createPending(const std::string& path, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t random = 0;
+        if (getrandom(&random, sizeof random, 0) != ssize_t(sizeof random))
+            return -1;
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx~", static_cast<unsigned long long>(random));
+        name = path + suffix;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The content of a regular file at path, not through a link; false when there is none.
+bool readRegular(const std::string& path, std::string& content)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    content.clear();
+    char buffer[4096];
+    while (read) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            read = false;
+        if (n <= 0)
+            break;
+        content.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return read;
 }
 
 } // namespace
@@ -80,6 +145,18 @@ bool QvelDataLoggerFileOps::remove(const std::string& path)
 bool QvelDataLoggerFileOps::rename(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::vector<std::string> QvelDataLoggerFileOps::names(const std::string& directory)
+{
+    std::vector<std::string> found;
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir)
+        return found;
+    while (const dirent* entry = ::readdir(dir))
+        found.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return found;
 }
 
 bool QvelDataLoggerFileOps::write(int fd, const char* data, std::size_t size)
@@ -106,11 +183,31 @@ bool qvelRotateFiles(QvelDataLoggerFileOps& ops, const std::string& directory, c
         }
         return false;
     };
-    const std::string last = qvelBackupPath(directory, base, suffix, maxFiles);
-    if (ops.exists(last) && !ops.remove(last))
-        return fail(QvelDataLoggerFailure::RemoveBackup, last, std::string());
-    for (int k = maxFiles - 1; k >= 1; --k) {
+    // The backups there are, from one read of the directory: the cost follows the
+    // files present, not the number allowed.
+    std::vector<int> present;
+    const std::string prefix = base + "_";
+    const std::string ending = "." + suffix;
+    for (const std::string& name : ops.names(directory)) {
+        if (name.size() <= prefix.size() + ending.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+            continue;
+        const char* first = name.data() + prefix.size();
+        const char* end = name.data() + name.size() - ending.size();
+        int k = 0;
+        const auto parsed = std::from_chars(first, end, k);
+        // The names rotation writes: decimal without leading zeros, 1 to maxFiles.
+        if (parsed.ec == std::errc() && parsed.ptr == end && *first != '0' && k >= 1 && k <= maxFiles)
+            present.push_back(k);
+    }
+    std::sort(present.begin(), present.end(), std::greater<int>());
+    for (const int k : present) {
         const std::string from = qvelBackupPath(directory, base, suffix, k);
+        if (k == maxFiles) {
+            if (ops.exists(from) && !ops.remove(from))
+                return fail(QvelDataLoggerFailure::RemoveBackup, from, std::string());
+            continue;
+        }
         const std::string to = qvelBackupPath(directory, base, suffix, k + 1);
         if (ops.exists(from) && !ops.rename(from, to))
             return fail(QvelDataLoggerFailure::RenameBackup, from, to);
@@ -386,8 +483,28 @@ std::string qvelTagConfigText(const std::vector<std::string>& nodeIds, int sampl
     std::snprintf(count, sizeof(count), "%08u", unsigned(nodeIds.size() + 1));
     std::string out = count;
     out += '\n';
-    for (std::size_t i = 0; i < nodeIds.size(); ++i)
-        out += std::to_string(i + 1) + "\t" + std::to_string(samplingInterval) + "\t1\t0\t0\t0\t" + nodeIds[i] + "\n";
+    for (std::size_t i = 0; i < nodeIds.size(); ++i) {
+        out += std::to_string(i + 1) + "\t" + std::to_string(samplingInterval) + "\t1\t0\t0\t0\t";
+        // A server's string identifier may hold tabs and line breaks: escaped, each
+        // node stays one field of one line.
+        for (const char c : nodeIds[i]) {
+            switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", unsigned(static_cast<unsigned char>(c)));
+                    out += hex;
+                } else {
+                    out += c;
+                }
+            }
+        }
+        out += '\n';
+    }
     return out;
 }
 
@@ -396,22 +513,20 @@ bool qvelWriteTagConfig(QvelDataLoggerFileOps& ops, const std::string& directory
 {
     const std::string path = directory + "/" + kTagBase + "." + kTagSuffix;
     if (ops.exists(path)) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream old;
-        old << in.rdbuf();
-        if (in && old.str() != text && !qvelRotateFiles(ops, directory, kTagBase, kTagSuffix, maxFiles, failure))
+        // Anything but a regular file of the same content is kept as a backup.
+        std::string old;
+        if ((!readRegular(path, old) || old != text) &&
+            !qvelRotateFiles(ops, directory, kTagBase, kTagSuffix, maxFiles, failure))
             return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file && std::fclose(file) != 0)
-        written = false;
-    if (!written && failure) {
+    // Whole or not at all, and a link planted at the name is replaced, not followed.
+    const int error = UaAtomicFile::replace(UaString(path.c_str()), text.data(), text.size(), UaAtomicFile::Readable);
+    if (error != 0 && failure) {
         failure->kind = QvelDataLoggerFailure::TagConfig;
         failure->from = path;
-        failure->error = std::strerror(errno);
+        failure->error = std::strerror(error);
     }
-    return written;
+    return error == 0;
 }
 
 QvelDataLoggerWriter::QvelDataLoggerWriter(QvelDataLoggerFileOps* ops) : m_ops(ops ? ops : &m_defaultOps) {}
@@ -429,15 +544,20 @@ std::string QvelDataLoggerWriter::fileName(const std::string& directory)
 bool QvelDataLoggerWriter::openLocked(QvelDataLoggerFailure* failure)
 {
     const std::string name = fileName(m_settings.directory);
-    m_file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_file < 0) {
+    const auto openFailed = [&](int error) {
         if (failure) {
             failure->kind = QvelDataLoggerFailure::OpenFile;
             failure->from = name;
-            failure->error = std::strerror(errno);
+            failure->error = std::strerror(error);
         }
+        closeLocked();
         return false;
-    }
+    };
+    // The new file is made beside the log file and takes its name once its header
+    // is written: nothing is truncated, and a link at the name is replaced.
+    m_file = createPending(name, m_pending);
+    if (m_file < 0)
+        return openFailed(errno);
     const std::string header = qvelDataLoggerHeader(m_settings.separator);
     m_lineCount = 0;
     errno = 0;
@@ -445,6 +565,25 @@ bool QvelDataLoggerWriter::openLocked(QvelDataLoggerFailure* failure)
         writeFailedLocked(failure);
         return false;
     }
+    return !m_committed || commitPendingLocked(failure);
+}
+
+bool QvelDataLoggerWriter::commitPendingLocked(QvelDataLoggerFailure* failure)
+{
+    if (m_pending.empty())
+        return true;
+    const std::string name = fileName(m_settings.directory);
+    if (std::rename(m_pending.c_str(), name.c_str()) != 0) {
+        const int error = errno;
+        if (failure) {
+            failure->kind = QvelDataLoggerFailure::OpenFile;
+            failure->from = name;
+            failure->error = std::strerror(error);
+        }
+        closeLocked();
+        return false;
+    }
+    m_pending.clear();
     return true;
 }
 
@@ -464,6 +603,11 @@ void QvelDataLoggerWriter::closeLocked()
         ::close(m_file);
         m_file = -1;
     }
+    // A file that never took the log file's name is nobody's.
+    if (!m_pending.empty()) {
+        ::unlink(m_pending.c_str());
+        m_pending.clear();
+    }
 }
 
 unsigned QvelDataLoggerWriter::start(const Settings& settings, QvelDataLoggerFailure* failure)
@@ -473,11 +617,26 @@ unsigned QvelDataLoggerWriter::start(const Settings& settings, QvelDataLoggerFai
     m_settings = settings;
     m_stopped = true;
     m_handle = 0;
-    if (!qvelRotateFiles(*m_ops, m_settings.directory, kLogBase, kLogSuffix, m_settings.maxFiles, failure) ||
-        !openLocked(failure))
+    m_committed = false;
+    if (!openLocked(failure))
         return 0;
     m_stopped = false;
     return ++m_run;
+}
+
+bool QvelDataLoggerWriter::commit(QvelDataLoggerFailure* failure)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_stopped || m_file < 0)
+        return false;
+    if (!qvelRotateFiles(*m_ops, m_settings.directory, kLogBase, kLogSuffix, m_settings.maxFiles, failure) ||
+        !commitPendingLocked(failure)) {
+        m_stopped = true;
+        closeLocked();
+        return false;
+    }
+    m_committed = true;
+    return true;
 }
 
 void QvelDataLoggerWriter::acceptHandle(OpcUa_UInt32 clientSubscriptionHandle)
@@ -523,7 +682,9 @@ QvelDataLoggerWriter::Outcome QvelDataLoggerWriter::dataChange(OpcUa_UInt32 clie
         ++row.received;
         if (status & 0x80u)
             ++row.overflows;
-        if (++m_lineCount < m_settings.maxLines)
+        // Until the run is committed its lines stay in the new file: the earlier files
+        // are not touched before the subscription stands.
+        if (++m_lineCount < m_settings.maxLines || !m_committed)
             continue;
         if (!writeLinesLocked(&outcome.failure)) {
             m_stopped = true;

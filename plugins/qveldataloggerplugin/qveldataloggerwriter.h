@@ -20,6 +20,8 @@ public:
     virtual bool exists(const std::string& path);
     virtual bool remove(const std::string& path);
     virtual bool rename(const std::string& from, const std::string& to);
+    // The names of the directory's entries, in no order.
+    virtual std::vector<std::string> names(const std::string& directory);
     // All of size bytes to the open file fd; false on any shortfall (a full disk).
     virtual bool write(int fd, const char* data, std::size_t size);
 };
@@ -37,7 +39,8 @@ struct QvelDataLoggerFailure
 // "<directory>/<base>_<k>.<suffix>"
 std::string qvelBackupPath(const std::string& directory, const std::string& base, const std::string& suffix, int k);
 // Shifts <base>.<suffix> and its numbered backups up by one, dropping backup
-// maxFiles; with maxFiles 0 or less nothing is touched.
+// maxFiles; with maxFiles 0 or less nothing is touched. One read of the directory
+// finds the backups, so the time does not grow with maxFiles.
 bool qvelRotateFiles(QvelDataLoggerFileOps& ops, const std::string& directory, const std::string& base,
                      const std::string& suffix, int maxFiles, QvelDataLoggerFailure* failure);
 
@@ -62,11 +65,13 @@ void qvelAppendDataLoggerLine(std::string& out, OpcUa_UInt32 key, const OpcUa_Da
                               const std::string& separator, QvelDataLoggerTimeText& times);
 // printf's "%.<precision>g" of value, at most 32 bytes at p; returns the end.
 char* qvelPutGeneral(char* p, double value, int precision);
-// The tag list: the number of rows plus one, then one line per node id text.
+// The tag list: the number of rows plus one, then one line per node id text, with
+// backslash, tab, line breaks and other control characters escaped (\\, \t, \n,
+// \r, \xHH).
 std::string qvelTagConfigText(const std::vector<std::string>& nodeIds, int samplingInterval);
-// Writes "<directory>/tagconfig.txt". One of another content is kept first as
-// tagconfig_1.txt (older ones shifted, at most maxFiles), so the keys of the CSV
-// backups keep their nodes.
+// Writes "<directory>/tagconfig.txt" whole through the atomic writer. One of another
+// content is kept first as tagconfig_1.txt (older ones shifted, at most maxFiles), so
+// the keys of the CSV backups keep their nodes.
 bool qvelWriteTagConfig(QvelDataLoggerFileOps& ops, const std::string& directory, const std::string& text,
                         int maxFiles, QvelDataLoggerFailure* failure);
 
@@ -106,9 +111,13 @@ public:
     QvelDataLoggerWriter& operator=(const QvelDataLoggerWriter&) = delete;
 
     static std::string fileName(const std::string& directory);
-    // Rotates the earlier files, opens the log file and writes its header. Returns
-    // the new run's number, 0 on failure.
+    // Opens a new log file beside the earlier ones under a name of its own and writes
+    // its header; no earlier file is touched. Returns the new run's number, 0 on
+    // failure. Callbacks taken from here on write into the new file.
     unsigned start(const Settings& settings, QvelDataLoggerFailure* failure);
+    // Rotates the earlier files and gives the new one the log file's name; from
+    // here on the run rotates at maxLines. False stops the run.
+    bool commit(QvelDataLoggerFailure* failure);
     // Callbacks of this subscription handle are taken while running; 0 takes none.
     void acceptHandle(OpcUa_UInt32 clientSubscriptionHandle);
     // Any thread: writes the Good values of one callback and flushes once.
@@ -124,6 +133,7 @@ public:
 
 private:
     bool openLocked(QvelDataLoggerFailure* failure);
+    bool commitPendingLocked(QvelDataLoggerFailure* failure);
     void closeLocked();
     // False, with the file closed and failure filled, when the lines could not be written.
     bool writeLinesLocked(QvelDataLoggerFailure* failure);
@@ -136,6 +146,8 @@ private:
     // All below guarded by m_mutex.
     Settings m_settings;
     int m_file = -1; // the log file's descriptor
+    std::string m_pending; // the open file's name while it is not yet the log file
+    bool m_committed = false;
     int m_lineCount = 0;
     bool m_stopped = true;
     unsigned m_run = 0;

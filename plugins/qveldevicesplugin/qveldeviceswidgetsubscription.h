@@ -1,17 +1,12 @@
 #pragma once
 
 #include <clientsdk/uasessioncallback.h>
+#include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
 
 #include "qveldeviceswidgetbase.h"
 
 namespace UaClientSdk { class UaSubscription; }
-
-// The callback part answers the interface query by this id, as in the data logger.
-#ifndef QVEL_UASUBSCRIPTIONCALLBACK_IID
-#define QVEL_UASUBSCRIPTIONCALLBACK_IID
-Q_DECLARE_INTERFACE(UaClientSdk::UaSubscriptionCallback, "UaSubscriptionCallback")
-#endif
 
 // A page that watches values of its server: one subscription per page, created when
 // the document switches the page on and deleted when it switches it off. The page

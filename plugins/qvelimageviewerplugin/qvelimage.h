@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include <clientsdk/uasessioncallback.h>
+#include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
@@ -25,8 +26,6 @@ class UaSession;
 class UaSubscription;
 class SubscriptionSettings;
 } // namespace UaClientSdk
-
-Q_DECLARE_INTERFACE(UaClientSdk::UaSubscriptionCallback, "UaClientSdk::UaSubscriptionCallback")
 
 // One image variable of one server, subscribed and shown with its frame rate and
 // size. Images arrive on SDK threads and are decoded on the GUI thread.

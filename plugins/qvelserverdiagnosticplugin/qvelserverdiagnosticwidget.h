@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <clientsdk/uasessioncallback.h>
+#include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uabytestring.h>
@@ -33,7 +34,6 @@ Q_DECLARE_METATYPE(UaDataValue)
 Q_DECLARE_METATYPE(UaByteString)
 Q_DECLARE_METATYPE(UaApplicationDescription)
 Q_DECLARE_METATYPE(UaEndpointDescription)
-Q_DECLARE_INTERFACE(UaClientSdk::UaSubscriptionCallback, "UaSubscriptionCallback")
 
 // The "Server Diagnostics View": for the server chosen in its selector it reads the
 // standard diagnostic information once and keeps the diagnostic variables live

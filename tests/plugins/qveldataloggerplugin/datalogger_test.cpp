@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 
 #include <quenvale/qvelcustomnodeiddialog.h>
@@ -846,6 +848,262 @@ TEST_F(DataLoggerTest, KeepAlivesBadSubscriptionStatusAndServerRemoval)
     EXPECT_EQ(document->serverId(), -1);
     EXPECT_TRUE(document->ui().pushButton_start->isEnabled());
     EXPECT_FALSE(document->ui().pushButton_stop->isEnabled());
+}
+
+// A Start that fails at the server leaves every file of an earlier log as it was:
+// the rotation and the new files wait until the subscription stands.
+TEST_F(DataLoggerTest, AFailedStartTouchesNoEarlierFile)
+{
+    const struct
+    {
+        const char* name;
+        const OpcUa_EncodeableType* type;
+        OpcUa_StatusCode fault;
+    } cases[] = {
+        {"subscription", &OpcUa_CreateSubscriptionRequest_EncodeableType, OpcUa_BadTooManySubscriptions},
+        {"items", &OpcUa_CreateMonitoredItemsRequest_EncodeableType, OpcUa_BadTooManyMonitoredItems},
+    };
+    const std::map<QString, QByteArray> earlier = {
+        {QStringLiteral("DataLogger.csv"), "newest\n"},
+        {QStringLiteral("DataLogger_1.csv"), "older\n"},
+        {QStringLiteral("tagconfig.txt"), "00000002\n1\t1\t1\t0\t0\t0\tns=9;i=9\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& file : earlier) {
+            QFile f(out.filePath(file.first));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(file.second);
+        }
+        QvelDataLoggerDocument* document = logger({1, 2}, 10, 2);
+        uafake::push(c.type, uafake::Answer::fault(c.fault));
+        document->startLogging();
+        EXPECT_FALSE(document->isRunning());
+        std::set<QString> names;
+        for (const auto& file : earlier) {
+            names.insert(file.first);
+            EXPECT_EQ(readAll(out.filePath(file.first)).toStdString(), file.second.toStdString()) << file.first.toStdString();
+        }
+        EXPECT_EQ(filesIn(out.path()), names);
+        documents.clear();
+    }
+}
+
+// Links planted in the output directory are replaced, never followed: their targets
+// keep their content, with or without backups.
+TEST_F(DataLoggerTest, PlantedLinksAreNotFollowed)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const int maxFiles : {0, 2}) {
+        SCOPED_TRACE(maxFiles);
+        for (const QString& name : filesIn(out.path()))
+            QFile::remove(out.filePath(name));
+        const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+        const QString tagVictim = elsewhere.filePath(QStringLiteral("tags.txt"));
+        for (const QString& path : {victim, tagVictim}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("precious\n");
+        }
+        ASSERT_TRUE(QFile::link(victim, out.filePath(QStringLiteral("DataLogger.csv"))));
+        ASSERT_TRUE(QFile::link(tagVictim, out.filePath(QStringLiteral("tagconfig.txt"))));
+        QvelDataLoggerDocument* document = logger({1}, 10, maxFiles);
+        document->startLogging();
+        ASSERT_TRUE(document->isRunning());
+        for (int i = 0; i < 12; ++i)
+            notify(document, {{1, number(i)}});
+        document->stopLogging();
+        EXPECT_EQ(readAll(victim).toStdString(), "precious\n");
+        EXPECT_EQ(readAll(tagVictim).toStdString(), "precious\n");
+        EXPECT_FALSE(QFileInfo(out.filePath(QStringLiteral("DataLogger.csv"))).isSymLink());
+        EXPECT_FALSE(QFileInfo(out.filePath(QStringLiteral("tagconfig.txt"))).isSymLink());
+        EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 3); // the header and values 10 and 11
+        EXPECT_TRUE(readAll(out.filePath(QStringLiteral("tagconfig.txt"))).startsWith(QStringLiteral("00000002\n")));
+        documents.clear();
+    }
+}
+
+// A rotation costs the same whatever the number of backups allowed, and keeps the
+// order of the backups there are, gaps included.
+TEST_F(DataLoggerTest, RotationTimeDoesNotGrowWithTheBackupCount)
+{
+    const std::string dir = QFile::encodeName(out.path()).toStdString();
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(out.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    const int most = 9999999;
+    write(QStringLiteral("DataLogger.csv"), "current");
+    write(QStringLiteral("DataLogger_1.csv"), "one");
+    write(QStringLiteral("DataLogger_3.csv"), "three");
+    write(QStringLiteral("DataLogger_9999998.csv"), "next to last");
+    write(QStringLiteral("DataLogger_9999999.csv"), "last");
+    write(QStringLiteral("DataLogger_03.csv"), "not a backup");
+    write(QStringLiteral("DataLogger_12345678.csv"), "beyond the count");
+    QvelDataLoggerFileOps ops;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(qvelRotateFiles(ops, dir, "DataLogger", "csv", most, nullptr));
+    EXPECT_LT(timer.elapsed(), 1000);
+    const std::map<QString, QString> expected = {
+        {QStringLiteral("DataLogger_1.csv"), QStringLiteral("current")},
+        {QStringLiteral("DataLogger_2.csv"), QStringLiteral("one")},
+        {QStringLiteral("DataLogger_4.csv"), QStringLiteral("three")},
+        {QStringLiteral("DataLogger_9999999.csv"), QStringLiteral("next to last")},
+        {QStringLiteral("DataLogger_03.csv"), QStringLiteral("not a backup")},
+        {QStringLiteral("DataLogger_12345678.csv"), QStringLiteral("beyond the count")},
+    };
+    std::set<QString> names;
+    for (const auto& e : expected) {
+        names.insert(e.first);
+        EXPECT_EQ(readAll(out.filePath(e.first)).toStdString(), e.second.toStdString()) << e.first.toStdString();
+    }
+    EXPECT_EQ(filesIn(out.path()), names);
+
+    // A Start with that many backups allowed: the tag list and the log rotate at once.
+    for (const QString& name : filesIn(out.path()))
+        QFile::remove(out.filePath(name));
+    QvelDataLoggerDocument* document = logger({1}, 10, most);
+    for (int round = 0; round < 3; ++round) {
+        document->ui().spinBox_samplingInterval->setValue(100 + round); // another tag list each time
+        timer.restart();
+        document->startLogging();
+        EXPECT_LT(timer.elapsed(), 2000);
+        ASSERT_TRUE(document->isRunning());
+        document->stopLogging();
+    }
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DataLogger_2.csv"))));
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("tagconfig_2.txt"))));
+}
+
+// What a spreadsheet would run or a reader would cut: values that start like a
+// formula are quoted with a leading apostrophe, a NUL stays in the value, and node
+// ids keep the tag list's fields and lines apart.
+TEST_F(DataLoggerTest, FormulasNulsAndNodeIdTextAreWrittenSafely)
+{
+    OpcUa_DataValue value;
+    OpcUa_DataValue_Initialize(&value);
+    const struct
+    {
+        std::string text;
+        std::string field;
+    } strings[] = {
+        {"=1+2", "\"'=1+2\""},
+        {"+SUM(A1)", "\"'+SUM(A1)\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@cmd", "\"'@cmd\""},
+        {"plain", "plain"},
+        {"-2.5", "-2.5"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : strings) {
+        SCOPED_TRACE(c.text);
+        UaVariant text;
+        OpcUa_String raw;
+        OpcUa_String_Initialize(&raw);
+        OpcUa_String_AttachToString(const_cast<char*>(c.text.data()), OpcUa_UInt32(c.text.size()), 0, OpcUa_True,
+                                    OpcUa_False, &raw);
+        text.setString(UaString(&raw));
+        OpcUa_String_Clear(&raw);
+        text.copyTo(&value.Value);
+        const std::string line = qvelDataLoggerLine(1, value, ",");
+        EXPECT_EQ(line.substr(0, line.find(",0x00000000")), "1,0x000c," + c.field);
+        OpcUa_DataValue_Clear(&value);
+    }
+    // Numbers stay numbers, also negative ones.
+    value.Value.Datatype = OpcUa_Types_Double;
+    value.Value.Value.Double = -1.5;
+    EXPECT_EQ(qvelDataLoggerLine(1, value, ",").substr(0, 15), "1,0x000b,-1.5,0");
+
+    EXPECT_EQ(qvelTagConfigText({"ns=2;s=a\tb", "ns=2;s=line\nbreak\r", "ns=2;s=back\\slash"}, 250),
+              "00000004\n"
+              "1\t250\t1\t0\t0\t0\tns=2;s=a\\tb\n"
+              "2\t250\t1\t0\t0\t0\tns=2;s=line\\nbreak\\r\n"
+              "3\t250\t1\t0\t0\t0\tns=2;s=back\\\\slash\n");
+}
+
+// A project's node list is held to the limit a drop has: the size it claims is
+// not taken on trust, and entries without a node add no row.
+TEST_F(DataLoggerTest, RestoredNodesKeepTheLimitOfTheWindow)
+{
+    const struct
+    {
+        const char* size;
+        int entries;
+        int rows;
+        int warnings;
+    } cases[] = {
+        {"2000000000", 3, 3, 1},
+        {"2000000000", 14, 10, 1},
+        {"12", 12, 10, 1},
+        {"4", 4, 4, 0},
+        {"-5", 2, 0, 0},
+    };
+    const QString limit = QStringLiteral("Only a maximum of 10 nodes allowed per data logger view");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + std::to_string(c.entries));
+        const QString file = out.filePath(QStringLiteral("limits.ini"));
+        QFile::remove(file);
+        {
+            QFile text(file);
+            ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+            QByteArray body = "[D]\nProjectServerId=1\nNodes\\size=" + QByteArray(c.size) + "\n";
+            for (int i = 1; i <= c.entries; ++i)
+                body += "Nodes\\" + QByteArray::number(i) + "\\NodeId=ns=2;i=" + QByteArray::number(i) + "\n";
+            text.write(body);
+        }
+        const int before = logged(limit);
+        QSettings settings(file, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("D"));
+        QvelDataLoggerDocument* document = make();
+        QElapsedTimer timer;
+        timer.start();
+        document->restoreSettings(&settings, ServerIdMap{{1, 1}});
+        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), c.rows);
+        EXPECT_EQ(logged(limit) - before, c.warnings);
+        documents.clear();
+    }
+}
+
+// A connect that changes the namespace table while a run goes on: from then on the
+// rows have other keys, so the rest of the run goes to a new log file beside a new
+// tag list, and the earlier file keeps the tag list its keys were written for.
+TEST_F(DataLoggerTest, RemappedNamespacesKeepKeysAndTagListTogether)
+{
+    QvelDataLoggerDocument* document = make();
+    document->dropNodes(1, {UaNodeId(1, 2), UaNodeId(2, 3), UaNodeId(3, 2)});
+    ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 3);
+    document->ui().lineEdit_outputDir->setText(out.path());
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    notify(document, {{1, number(1)}, {2, number(2)}, {3, number(3)}});
+    const QString firstTags = readAll(out.filePath(QStringLiteral("tagconfig.txt")));
+
+    // Namespace 3 is gone and 2 is now 4: the row of ns=3 goes, the others move.
+    document->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap{{2, 4}});
+    ASSERT_TRUE(document->isRunning());
+    ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 2);
+    notify(document, {{1, number(10)}, {2, number(30)}});
+    document->stopLogging();
+
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("tagconfig.txt"))).toStdString(),
+              "00000003\n1\t250\t1\t0\t0\t0\tns=4;i=1\n2\t250\t1\t0\t0\t0\tns=4;i=3\n");
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("tagconfig_1.txt"))), firstTags);
+    const QStringList now = lines(QStringLiteral("DataLogger.csv"));
+    ASSERT_EQ(now.size(), 3);
+    EXPECT_TRUE(now[1].startsWith(QStringLiteral("1,0x000b,10,")));
+    EXPECT_TRUE(now[2].startsWith(QStringLiteral("2,0x000b,30,")));
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("DataLogger_1.csv"))).count(QLatin1Char('\n')), 4);
+    // The new subscription monitors the remapped nodes under the new keys.
+    const auto items = uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+    ASSERT_EQ(items.size(), 2u);
+    const auto& request = items[1]->as<OpcUa_CreateMonitoredItemsRequest>();
+    ASSERT_EQ(request.NoOfItemsToCreate, 2);
+    EXPECT_EQ(UaNodeId(request.ItemsToCreate[1].ItemToMonitor.NodeId), UaNodeId(3, 4));
+    EXPECT_EQ(logged(QStringLiteral("Received unexpected ClientHandle")), 0);
 }
 
 } // namespace

@@ -191,6 +191,8 @@ TEST_F(DataLoggerWriterLive, LogsRotatesAndCounts)
         nullptr));
     ASSERT_NE(logger.writer.start(settings(), nullptr), 0u);
     subscribe(logger, 500, 1);
+    // Once the subscription stands, the new file takes the log file's name.
+    ASSERT_TRUE(logger.writer.commit(nullptr));
     logger.drainFor(3500);
 
     // As a stop does it: no callback writes once the handle is dropped.
@@ -219,6 +221,7 @@ TEST_F(DataLoggerWriterLive, StopWhileCallbacksStillCome)
     s.maxLines = 7;
     ASSERT_NE(logger.writer.start(s, nullptr), 0u);
     subscribe(logger, 50, 7);
+    ASSERT_TRUE(logger.writer.commit(nullptr));
     logger.drainFor(600);
     ASSERT_GT(logger.rows[0].received, 0u);
 
@@ -232,6 +235,7 @@ TEST_F(DataLoggerWriterLive, StopWhileCallbacksStillCome)
     // A new run takes callbacks of its own handle only.
     const int before = logger.dataChanges;
     ASSERT_NE(logger.writer.start(s, nullptr), 0u);
+    ASSERT_TRUE(logger.writer.commit(nullptr));
     logger.drainFor(300);
     EXPECT_EQ(logger.dataChanges, before);
     logger.writer.acceptHandle(7);

@@ -122,6 +122,32 @@ uafake::Answer oddArguments()
     return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, r);
 }
 
+// One Int32 output argument of this name and description.
+uafake::Answer namedArgument(const char* name, const char* description)
+{
+    auto* r = uafake::create<OpcUa_ReadResponse>(&OpcUa_ReadResponse_EncodeableType);
+    r->NoOfResults = 2;
+    r->Results = static_cast<OpcUa_DataValue*>(OpcUa_Memory_Alloc(sizeof(OpcUa_DataValue) * 2));
+    OpcUa_DataValue_Initialize(&r->Results[0]);
+    OpcUa_DataValue_Initialize(&r->Results[1]);
+    OpcUa_Variant& list = r->Results[1].Value;
+    list.Datatype = OpcUa_Types_ExtensionObject;
+    list.ArrayType = OpcUa_VariantArrayType_Array;
+    list.Value.Array.Length = 1;
+    list.Value.Array.Value.ExtensionObjectArray =
+        static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject)));
+    OpcUa_ExtensionObject* object = list.Value.Array.Value.ExtensionObjectArray;
+    OpcUa_ExtensionObject_Initialize(object);
+    OpcUa_Argument* argument = nullptr;
+    OpcUa_EncodeableObject_CreateExtension(&OpcUa_Argument_EncodeableType, object,
+                                           reinterpret_cast<OpcUa_Void**>(&argument));
+    UaString(name).copyTo(&argument->Name);
+    UaLocalizedText(UaString("en"), UaString(description)).copyTo(&argument->Description);
+    UaNodeId(OpcUaId_Int32, 0).copyTo(&argument->DataType);
+    argument->ValueRank = -1;
+    return uafake::Answer::response(&OpcUa_ReadResponse_EncodeableType, r);
+}
+
 // A good call with two Int32 outputs.
 uafake::Answer twoOutputs(const uafake::Request&)
 {
@@ -139,13 +165,19 @@ uafake::Answer twoOutputs(const uafake::Request&)
     return uafake::Answer::response(&OpcUa_CallResponse_EncodeableType, r);
 }
 
-// The text of the label in column 0 of a row of the dialog's grid; empty when none.
-QString gridText(QDialog& dialog, int row)
+// The label in a cell of the dialog's grid; null when none.
+QLabel* gridLabel(QDialog& dialog, int row, int column)
 {
     QScrollArea* area = dialog.findChild<QScrollArea*>();
     QGridLayout* grid = area && area->widget() ? qobject_cast<QGridLayout*>(area->widget()->layout()) : nullptr;
-    QLayoutItem* item = grid ? grid->itemAtPosition(row, 0) : nullptr;
-    QLabel* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    QLayoutItem* item = grid ? grid->itemAtPosition(row, column) : nullptr;
+    return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+}
+
+// The text of the label in column 0 of a row of the dialog's grid; empty when none.
+QString gridText(QDialog& dialog, int row)
+{
+    QLabel* label = gridLabel(dialog, row, 0);
     return label ? label->text() : QString();
 }
 
@@ -294,6 +326,33 @@ TEST_F(MethodFake, WithoutArgumentsTheResultIsInRowOne)
     EXPECT_EQ(call.MethodsToCall[0].NoOfInputArguments, 0);
     EXPECT_EQ(UaNodeId(call.MethodsToCall[0].ObjectId), UaNodeId(UaString("O"), 1));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// A server's argument name and description are shown as they stand: markup in
+// them neither formats the dialog nor loads anything.
+TEST_F(MethodFake, ArgumentTextsFromTheServerArePlain)
+{
+    const char* cases[][2] = {
+        {"<b>bold</b>", "<img src=\"file:///etc/passwd\">"},
+        {"a &amp; b", "<a href=\"http://127.0.0.1/\">link</a>"},
+        {"plain", "x < y > z"},
+    };
+    uafake::respond(&OpcUa_TranslateBrowsePathsToNodeIdsRequest_EncodeableType, bothArguments);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        uafake::push(&OpcUa_ReadRequest_EncodeableType, namedArgument(c[0], c[1]));
+        QvelMethodDialog dialog(1, UaNodeId(UaString("O"), 1), UaNodeId(UaString("M"), 1), &app,
+                                &QvelMethodPlugin::logCallback);
+        ASSERT_EQ(dialog.outputArguments().size(), 1);
+        // Row 1 is the section, row 2 the column titles, row 3 the argument.
+        QLabel* name = gridLabel(dialog, 3, 0);
+        QLabel* description = gridLabel(dialog, 3, 3);
+        ASSERT_TRUE(name && description);
+        EXPECT_EQ(name->text(), QString::fromUtf8(c[0]));
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
+        EXPECT_EQ(description->text(), QString::fromUtf8(c[1]));
+        EXPECT_EQ(description->textFormat(), Qt::PlainText);
+    }
 }
 
 } // namespace

@@ -59,6 +59,14 @@ QLabel* sectionHeader(const QString& text)
     return label;
 }
 
+// A label for text that comes from a server: shown as it stands, never as markup.
+QLabel* plainLabel(const QString& text)
+{
+    QLabel* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 // A stack DateTime shown in the editor's UTC digits; the stack's text may lack
 // the milliseconds.
 QDateTime utcFromText(const QString& text)
@@ -91,7 +99,7 @@ QvelMethodDialog::QvelMethodDialog(unsigned serverId, const UaNodeId& objectId, 
     QWidget* content = new QWidget;
     QGridLayout* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_pDescriptionLabel = new QLabel(tr("Description"));
+    m_pDescriptionLabel = plainLabel(tr("Description"));
     m_pDescriptionLabel->setWordWrap(true);
     m_pDescriptionLabel->hide();
     grid->addWidget(m_pDescriptionLabel, 0, 0, 1, 4);
@@ -305,12 +313,12 @@ int QvelMethodDialog::addSection(QGridLayout* grid, int row, const QString& titl
     ++row;
     for (int i = 0; i < arguments.size(); ++i) {
         const QvelMethodArgument& argument = *arguments.at(i);
-        grid->addWidget(new QLabel(argument.name), row, 0);
+        grid->addWidget(plainLabel(argument.name), row, 0);
         QWidget* editor = createEditor(argument, i, output);
         m_editors.append(editor);
         grid->addWidget(editor, row, 1);
-        grid->addWidget(new QLabel(argument.dataTypeName), row, 2);
-        QLabel* description = new QLabel(argument.description);
+        grid->addWidget(plainLabel(argument.dataTypeName), row, 2);
+        QLabel* description = plainLabel(argument.description);
         description->setWordWrap(true);
         grid->addWidget(description, row, 3);
         ++row;

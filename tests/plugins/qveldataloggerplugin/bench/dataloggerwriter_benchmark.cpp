@@ -46,6 +46,7 @@ void BM_WriterDataChange(benchmark::State& state)
     settings.maxFiles = 2;
     settings.rows = kRows;
     writer.start(settings, nullptr);
+    writer.commit(nullptr); // rotations as in a run
     writer.acceptHandle(1);
     std::vector<UaMonitoredItemNotifications> batches(8);
     for (OpcUa_UInt32 i = 0; i < batches.size(); ++i)
