@@ -215,9 +215,14 @@ bool QvelNodeModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, int
                "'%1' to the performance view.\nThis might take a long time, do you want to continue?")
                 .arg(text(nodeIds.first().toFullString())),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-        if (answer == QMessageBox::Yes)
-            m_app->collectDropNodes(serverId, nodeIds.first(), OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType,
+        if (answer == QMessageBox::Yes) {
+            // The folder itself is not added: the lists receive its collected children.
+            const UaNodeId object = nodeIds.first();
+            nodeIds.clear();
+            names.clear();
+            m_app->collectDropNodes(serverId, object, OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType,
                                     nodeIds, names);
+        }
     }
     addNodes(serverId, nodeIds);
     return true;

@@ -44,7 +44,7 @@ public:
         if (nodeClasses)
             *nodeClasses = dropClasses;
     }
-    void collectDropNodes(ProjectServerId, const UaNodeId&, uint, QList<UaNodeId>& nodeIds,
+    void collectDropNodes(ProjectServerId, UaNodeId, uint, QList<UaNodeId>& nodeIds,
                           QStringList& displayNames) override
     {
         nodeIds.clear();

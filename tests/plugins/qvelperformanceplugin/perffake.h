@@ -50,7 +50,7 @@ public:
                 classes->append(OpcUa_NodeClass(record.nodeClass));
         }
     }
-    void collectDropNodes(ProjectServerId serverId, const UaNodeId& nodeId, uint mask, QList<UaNodeId>& nodeIds,
+    void collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint mask, QList<UaNodeId>& nodeIds,
                           QStringList& names) override
     {
         collected.append({serverId, nodeId, int(mask)});

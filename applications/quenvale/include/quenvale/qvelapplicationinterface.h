@@ -75,7 +75,8 @@ public:
     virtual QvelAddressSpaceModel* createAddressSpaceModel(ProjectServerId serverId, const UaNodeId& startNode,
                                                            const UaNodeId& referenceType, uint nodeClassMask,
                                                            uint resultMask) = 0;
-    virtual void collectDropNodes(ProjectServerId serverId, const UaNodeId& nodeId, uint nodeClassMask,
+    // nodeId by value: a caller may pass an element of the nodeIds it gets back.
+    virtual void collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
                                   QList<UaNodeId>& nodeIds, QStringList& displayNames) = 0;
     virtual void addContextAction(QAction* action) = 0;
     virtual void removeContextAction(QAction* action) = 0;

@@ -664,7 +664,7 @@ QModelIndex QvelAddressSpaceModel::locateNode(const UaNodeId& nodeId)
     return index;
 }
 
-void QvelAddressSpaceModel::collectChildren(const UaNodeId& nodeId, uint nodeClassMask, QList<UaNodeId>& nodeIds,
+void QvelAddressSpaceModel::collectChildren(UaNodeId nodeId, uint nodeClassMask, QList<UaNodeId>& nodeIds,
                                             QStringList& displayNames)
 {
     const uint limit = setting(QStringLiteral("General.MaxRecursiveChildNodes"), 0).toUInt();

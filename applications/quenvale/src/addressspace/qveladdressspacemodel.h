@@ -102,8 +102,9 @@ public:
     QModelIndex locateNode(const UaNodeId& nodeId);
     // Descendants of nodeId whose class matches the mask, level by level, bounded by
     // "General.MaxRecursiveChildNodes". It lets events run, and stops with what it
-    // has when nodes it holds were removed or the model or its server went away.
-    void collectChildren(const UaNodeId& nodeId, uint nodeClassMask, QList<UaNodeId>& nodeIds,
+    // has when nodes it holds were removed or the model or its server went away. nodeId is
+    // taken by value, as the lists are cleared first and it may be one of them.
+    void collectChildren(UaNodeId nodeId, uint nodeClassMask, QList<UaNodeId>& nodeIds,
                          QStringList& displayNames);
 
 public slots:

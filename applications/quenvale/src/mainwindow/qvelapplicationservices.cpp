@@ -209,7 +209,7 @@ QvelAddressSpaceModel* QvelApplicationServices::createAddressSpaceModel(ProjectS
     return new QvelAddressSpaceModel(server, startNode, referenceType, nodeClassMask, resultMask, nullptr);
 }
 
-void QvelApplicationServices::collectDropNodes(ProjectServerId serverId, const UaNodeId& nodeId,
+void QvelApplicationServices::collectDropNodes(ProjectServerId serverId, UaNodeId nodeId,
                                                uint nodeClassMask, QList<UaNodeId>& nodeIds,
                                                QStringList& displayNames)
 {

@@ -77,7 +77,7 @@ public:
     QvelAddressSpaceModel* createAddressSpaceModel(ProjectServerId serverId, const UaNodeId& startNode,
                                                    const UaNodeId& referenceType, uint nodeClassMask,
                                                    uint resultMask) override;
-    void collectDropNodes(ProjectServerId serverId, const UaNodeId& nodeId, uint nodeClassMask,
+    void collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
                           QList<UaNodeId>& nodeIds, QStringList& displayNames) override;
     void addContextAction(QAction* action) override;
     void removeContextAction(QAction* action) override;

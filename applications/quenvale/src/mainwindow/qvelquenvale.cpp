@@ -456,7 +456,7 @@ QvelAddressSpaceModel* QvelQuenvale::createAddressSpaceModel(ProjectServerId ser
 {
     return d->services.createAddressSpaceModel(serverId, startNode, referenceType, nodeClassMask, resultMask);
 }
-void QvelQuenvale::collectDropNodes(ProjectServerId serverId, const UaNodeId& nodeId, uint nodeClassMask,
+void QvelQuenvale::collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
                                     QList<UaNodeId>& nodeIds, QStringList& displayNames)
 {
     d->services.collectDropNodes(serverId, nodeId, nodeClassMask, nodeIds, displayNames);

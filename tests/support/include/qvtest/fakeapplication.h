@@ -158,7 +158,7 @@ public:
     {
         return nullptr;
     }
-    void collectDropNodes(ProjectServerId, const UaNodeId&, uint, QList<UaNodeId>&, QStringList&) override {}
+    void collectDropNodes(ProjectServerId, UaNodeId, uint, QList<UaNodeId>&, QStringList&) override {}
     void addContextAction(QAction* action) override { contextActions.append(action); }
     void removeContextAction(QAction* action) override { contextActions.removeAll(action); }
     void setCurrentNode(uint serverId, const UaNodeId& nodeId, int nodeClass) override
