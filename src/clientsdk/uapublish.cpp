@@ -221,6 +221,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         data->session = this;
         data->serviceType = record.responseType;
         data->acknowledgements = m_publish.requestSent();
+        data->activation = m_publish.activation();
         header.TimeoutHint = m_settings.publishTimeout;
         const OpcUa_Channel channel = m_calls.hChannel;
         const OpcUa_UInt32 sessionNumber = m_status.sessionNumber;
@@ -297,7 +298,8 @@ namespace {
 // Steps of the publish handler.
 
 // A response the server failed: what it means for the loop, then its line.
-void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, const std::function<void()>& countDown)
+void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, bool sentBeforeActivation,
+                   const std::function<void()>& countDown)
 {
     UaMutexGuard guard(&d->mutex());
     guard.unlock();
@@ -318,8 +320,13 @@ void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, const st
     guard.unlock();
     // The Publish still outstanding when the last subscription went is answered
     // so; that is the expected end of the loop, not a failure.
+    // A server may answer the requests it holds when the session is activated
+    // again (a change of user): the new requests replace them.
     if (serviceResult == OpcUa_BadNoSubscription)
         LibT::traceInfo("Publish ended: no subscription [status=0x%lx]", static_cast<unsigned long>(serviceResult));
+    else if (sentBeforeActivation)
+        LibT::traceInfo("Publish ended by the session's activation [status=0x%lx]",
+                        static_cast<unsigned long>(serviceResult));
     else
         LibT::traceError("Error: Publish failed [status=0x%lx]", static_cast<unsigned long>(serviceResult));
 }
@@ -483,7 +490,8 @@ void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
 } // namespace
 
 OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
-                                                   const std::vector<OpcUa_SubscriptionAcknowledgement>& acks)
+                                                   const std::vector<OpcUa_SubscriptionAcknowledgement>& acks,
+                                                   OpcUa_UInt32 sentInActivation)
 {
     const OpcUa_StatusCode serviceResult = response->ResponseHeader.ServiceResult;
     LibT::traceProgramFlow("--> UaSessionPrivate::publishCallback NoResults=%i More=%s Result=0x%lx",
@@ -504,7 +512,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     guard.unlock();
 
     if (!isGoodCode(serviceResult)) {
-        publishFailed(this, serviceResult, countDown);
+        publishFailed(this, serviceResult, sentInActivation < m_publish.activation(), countDown);
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
         return OpcUa_Good;
     }

@@ -75,6 +75,18 @@ bool PublishState::handlersRunning() const
     return inFlight != 0;
 }
 
+void PublishState::activationSent()
+{
+    UaMutexGuard guard(&m_mutex);
+    ++activations;
+}
+
+OpcUa_UInt32 PublishState::activation() const
+{
+    UaMutexGuard guard(&m_mutex);
+    return activations;
+}
+
 std::vector<OpcUa_SubscriptionAcknowledgement> PublishState::requestSent()
 {
     UaMutexGuard guard(&m_mutex);

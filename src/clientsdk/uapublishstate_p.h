@@ -26,6 +26,10 @@ struct PublishState
     // Publish requests whose handler has not finished; unlike the outstanding
     // count it is never reset, so destruction can wait for every one.
     OpcUa_UInt32 inFlight = 0;
+    // ActivateSession calls sent on this session object. A server may answer the
+    // Publish requests it holds when the session is activated again (a change of
+    // user, or a new channel): those answers belong to the activation.
+    OpcUa_UInt32 activations = 0;
     // Received and not yet acknowledged, in order of arrival.
     std::vector<OpcUa_SubscriptionAcknowledgement> pendingAcknowledgements;
     // The subscriptions served, by server id; each entry holds a reference.
@@ -42,6 +46,9 @@ struct PublishState
     bool serving() const; // any subscription
     bool requestsOutstanding() const;
     bool handlersRunning() const;
+    // An ActivateSession is about to leave; the count the requests sent carry.
+    void activationSent();
+    OpcUa_UInt32 activation() const;
 
     // A Publish request about to leave, with the acknowledgements it takes along:
     // counted before the call, since its response may arrive before the call returns.

@@ -89,6 +89,9 @@ UaSessionPrivate::~UaSessionPrivate()
     if (m_calls.hChannel != nullptr)
         OpcUa_Channel_Delete(&m_calls.hChannel);
     LibT::traceInterfaceCall("DONE OpcUa_Channel_Delete");
+    // The deleted channel has failed every Publish request still out; their
+    // handlers, queued on the pool, use this object until they are done.
+    waitForPublishHandlers();
 
     UaThreadPool* pool = nullptr;
     {
@@ -110,8 +113,9 @@ void UaSessionPrivate::waitForTransactionCompletion()
 {
     LibT::traceProgramFlow("--> UaSessionPrivate::waitForTransactionCompletion [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
-    // Publish responses are waited for too: their handlers use the session.
-    while (m_calls.transactionCount != 0 || m_publish.handlersRunning()) {
+    // Service calls only: a Publish request may wait at the server for a whole
+    // keep-alive period, and closing the session or the channel answers it.
+    while (m_calls.transactionCount != 0) {
         LibT::traceProgramFlow("    [Session=%u] transaction count = %d", m_status.sessionNumber,
                                static_cast<int>(m_calls.transactionCount));
         guard.unlock();
@@ -119,6 +123,12 @@ void UaSessionPrivate::waitForTransactionCompletion()
         guard.relock(&m_mutex);
     }
     LibT::traceProgramFlow("<-- UaSessionPrivate::waitForTransactionCompletion");
+}
+
+void UaSessionPrivate::waitForPublishHandlers()
+{
+    while (m_publish.handlersRunning())
+        UaClock::current()->sleep(10);
 }
 
 void UaSessionPrivate::beginTransaction()

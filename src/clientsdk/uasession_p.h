@@ -42,6 +42,9 @@ public:
 
     // Returns once no service call of this session is in progress. No time limit.
     void waitForTransactionCompletion();
+    // Until the handler of every Publish request sent has finished; only once
+    // the channel can answer none any more.
+    void waitForPublishHandlers();
     void beginTransaction();
     void endTransaction();
 
@@ -111,9 +114,11 @@ public:
     // disconnecting inside the report would wait for that very handler); a failure
     // or a shortfall wakes the monitor, which tries again and reports.
     void sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler = false);
-    // On a pool thread, with the acknowledgements sent with that request.
+    // On a pool thread, with the acknowledgements sent with that request and the
+    // session's activations when it left (by default: after the latest one).
     OpcUa_StatusCode publishCallback(OpcUa_PublishResponse* response,
-                                     const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements);
+                                     const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements,
+                                     OpcUa_UInt32 sentInActivation = 0xFFFFFFFFu);
     // On the stack's thread: queues a data response on its subscription.
     void enqueuePublishResponse(const OpcUa_PublishResponse* response);
     // After a re-activation, without m_mutex: fetches each subscription's messages

@@ -281,6 +281,7 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel, OpcUa_Void* pResponse,
             data->session->enqueuePublishResponse(publish);
         }
         job->acknowledgements.swap(static_cast<UaCallbackDataPublish*>(data)->acknowledgements);
+        job->publishActivation = static_cast<UaCallbackDataPublish*>(data)->activation;
     }
     job->session = data->session;
     job->subscription = data->subscription;
@@ -395,7 +396,7 @@ void CallbackJob::execute()
     case PublishType:
         dispatch<OpcUa_PublishResponse>(
             *this, OpcUa_PublishResponse_Initialize,
-            [&](OpcUa_PublishResponse* r) { d->publishCallback(r, acknowledgements); });
+            [&](OpcUa_PublishResponse* r) { d->publishCallback(r, acknowledgements, publishActivation); });
         break;
     default:
         LibT::traceError("Error: SessionCallback - Stack sent callback with unknown type [TypeId=%d]",

@@ -33,6 +33,8 @@ class UaCallbackDataPublish : public UaCallbackData
 {
 public:
     std::vector<OpcUa_SubscriptionAcknowledgement> acknowledgements;
+    // The session's activations when it was sent (PublishState::activations).
+    OpcUa_UInt32 activation = 0;
 };
 
 // One response on its way from the stack's thread to its handler.
@@ -51,6 +53,7 @@ public:
     OpcUa_StatusCode status = OpcUa_Good;
     OpcUa_UInt32 transactionId = 0;
     std::vector<OpcUa_SubscriptionAcknowledgement> acknowledgements;
+    OpcUa_UInt32 publishActivation = 0;
 
 private:
     CallbackJob(const CallbackJob&) = delete;

@@ -1230,6 +1230,7 @@ void Activation::callActivateSession()
     UaStringArray localeIds(d.settings().localeIds);
     const OpcUa_Channel channel = d.calls().hChannel;
     const OpcUa_UInt32 sessionNumber = d.status().sessionNumber;
+    d.publish().activationSent();
     guard.unlock();
     const ServiceRecord& record = serviceRecord(SessionService::ActivateSession);
     ServiceFrameDetail::traceStackCall(record, sessionNumber);

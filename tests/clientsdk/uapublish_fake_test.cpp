@@ -152,7 +152,7 @@ protected:
         uafake::push(&OpcUa_PublishRequest_EncodeableType,
                      uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, response));
         m_state->sendPublishRequests(false, true);
-        m_state->waitForTransactionCompletion();
+        m_state->waitForPublishHandlers();
     }
 
     RecordingHook m_hook;
@@ -239,7 +239,7 @@ TEST_F(PublishTest, SendsUpToTheSetPointAndTheServersRefusalLowersIt)
     ASSERT_TRUE(uafake::waitForHeld(2));
     EXPECT_EQ(uafake::requests(&OpcUa_PublishRequest_EncodeableType).size(), 2u);
     uafake::release();
-    m_state->waitForTransactionCompletion();
+    m_state->waitForPublishHandlers();
     EXPECT_TRUE(m_hook.contains("Error: Publish failed [status=0x80780000]"));
     UaMutexGuard guard(&m_state->mutex());
     EXPECT_EQ(m_state->publish().setPoint, 1u);
@@ -355,7 +355,7 @@ TEST_F(PublishTest, NoSubscriptionDropsThePendingAcknowledgements)
     }
     uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNoSubscription));
     m_state->sendPublishRequests(false, true);
-    m_state->waitForTransactionCompletion();
+    m_state->waitForPublishHandlers();
     // The expected end of the loop once the last subscription is gone: information, not an error.
     EXPECT_EQ(m_hook.levelOf("Publish ended: no subscription [status=0x80790000]"), UaTrace::Info);
     EXPECT_FALSE(m_hook.contains("Publish failed"));
@@ -363,7 +363,9 @@ TEST_F(PublishTest, NoSubscriptionDropsThePendingAcknowledgements)
     EXPECT_TRUE(m_state->publish().pendingAcknowledgements.empty());
 }
 
-TEST_F(PublishTest, DisconnectWaitsForAnOutstandingPublish)
+// Disconnect waits for service calls only: a Publish may wait at the server for a
+// whole keep-alive period. The session's end waits for the handler of each one.
+TEST_F(PublishTest, OnlyTheEndWaitsForAnOutstandingPublish)
 {
     uafake::push(&OpcUa_PublishRequest_EncodeableType,
                  uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, publishResponse(1, 1)).hold());
@@ -374,9 +376,10 @@ TEST_F(PublishTest, DisconnectWaitsForAnOutstandingPublish)
         m_state->status().connected = false;
         m_state->publish().outstandingRequests = 0; // as a reconnection resets it
     }
+    m_state->waitForTransactionCompletion(); // returns with the Publish still held
     std::atomic<bool> waited{false};
     std::thread waiter([&] {
-        m_state->waitForTransactionCompletion();
+        m_state->waitForPublishHandlers();
         waited = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -546,7 +549,7 @@ TEST_F(CheckTest, NoSubscriptionAsksEachGroupAndGivesUpTheUnknown)
     scriptResults({OpcUa_Good, OpcUa_BadSubscriptionIdInvalid}, {OpcUa_BadNoSubscription});
     uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNoSubscription));
     m_state->sendPublishRequests(false, true);
-    m_state->waitForTransactionCompletion();
+    m_state->waitForPublishHandlers();
 
     const auto calls = uafake::requests(&OpcUa_SetPublishingModeRequest_EncodeableType);
     ASSERT_EQ(calls.size(), 2u);

@@ -1,11 +1,16 @@
 // connect and disconnect against a test server instance of their own: the
-// namespace table after connect, and the server's session count after
-// disconnect.
+// namespace table after connect, the server's session count after disconnect,
+// and what Publish requests still waiting at the server do to disconnect and to
+// a change of the user.
 
+#include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
+#include <clientsdk/uasubscription.h>
 
 #include <qvtest/peer.h>
+#include <qvtest/tracerecorder.h>
 #include <uabase/uaplatformsetup.h>
+#include <uabase/uauseridentitytoken.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace UaClientSdk;
@@ -146,6 +152,98 @@ TEST_F(ProxiedSessionTest, AStallWarnsFirst)
     m_proxy->stall();
     ASSERT_TRUE(m_recorder.waitFor(2, 15));
     EXPECT_EQ(m_recorder.list()[1], UaClient::ConnectionWarningWatchdogTimeout);
+}
+
+// A subscription whose keep-alives come 15 s apart, so its Publish requests wait
+// at the server for as long as a test runs.
+class QuietSubscriptionTest : public SessionLifeServerTest, public UaSubscriptionCallback
+{
+protected:
+    void SetUp() override
+    {
+        LibT::setTraceActive(true);
+        ASSERT_EQ(connect(m_session), OpcUa_Good);
+        SubscriptionSettings requested{};
+        requested.publishingInterval = 500;
+        requested.lifetimeCount = 300;
+        requested.maxKeepAliveCount = 30;
+        ServiceSettings settings;
+        ASSERT_EQ(m_session.createSubscription(settings, this, 1, requested, OpcUa_True, &m_subscription), OpcUa_Good);
+        // The first keep-alive comes at once; the requests sent after it then wait.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ASSERT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_keepAlives > 0; }));
+    }
+    void TearDown() override
+    {
+        if (m_session.isConnected()) {
+            ServiceSettings settings;
+            m_session.disconnect(settings, OpcUa_True);
+        }
+        LibT::setTraceActive(false);
+    }
+
+    void subscriptionStatusChanged(OpcUa_UInt32, const UaStatus& status) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_statuses.push_back(status.statusCode());
+    }
+    void keepAlive(OpcUa_UInt32) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_keepAlives;
+        m_changed.notify_all();
+    }
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+
+    qvtest::TraceRecorder m_trace{qvtest::TraceHook::All, UaTrace::ProgramFlow};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_keepAlives = 0;
+    std::vector<OpcUa_StatusCode> m_statuses;
+    UaSession m_session;
+    UaSubscription* m_subscription = nullptr;
+};
+
+TEST_F(QuietSubscriptionTest, DisconnectDoesNotWaitForTheAnswersToPublishRequests)
+{
+    const OpcUa_Boolean deleteSubscriptions[] = {OpcUa_True, OpcUa_False};
+    for (OpcUa_Boolean deleting : deleteSubscriptions) {
+        SCOPED_TRACE(deleting ? "deleting the subscriptions" : "keeping the subscriptions");
+        if (!m_session.isConnected()) {
+            ASSERT_NO_FATAL_FAILURE(SetUp());
+        }
+        ServiceSettings settings;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(m_session.disconnect(settings, deleting), OpcUa_Good);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000);
+        EXPECT_FALSE(m_session.isConnected());
+        EXPECT_EQ(m_trace.count(UaTrace::Errors, "Publish failed"), 0);
+        m_keepAlives = 0;
+    }
+}
+
+TEST_F(QuietSubscriptionTest, ChangingTheUserKeepsTheSubscriptionWithoutPublishErrors)
+{
+    ServiceSettings settings;
+    UaUserIdentityTokenAnonymous anonymous;
+    m_trace.clear();
+    ASSERT_EQ(m_session.changeUser(settings, &anonymous), OpcUa_Good);
+    // The server answers the requests it held with a failure; each handler ends.
+    // Each failed answer's handler ends with one line on the failure.
+    const auto handled = [&] {
+        const int failed = m_trace.count("Result=0x80860000");
+        return failed > 0 && m_trace.count("Publish ended") + m_trace.count("Publish failed") >= failed;
+    };
+    for (int i = 0; i < 1000 && !handled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(handled()) << m_trace.dump();
+    EXPECT_EQ(m_trace.count(UaTrace::Errors, "Publish failed"), 0);
+    EXPECT_EQ(m_trace.count(UaTrace::Errors, ""), 0);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    EXPECT_TRUE(m_statuses.empty());
+    EXPECT_EQ(m_session.serverStatus(), UaClient::Connected);
 }
 
 } // namespace

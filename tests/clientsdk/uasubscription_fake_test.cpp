@@ -526,7 +526,7 @@ TEST_F(SubscriptionFakeTest, ACreatedSubscriptionReceivesItsDataUntilDeleted)
     };
     uafake::push(&OpcUa_PublishRequest_EncodeableType, publishAnswer(1));
     m_state->sendPublishRequests(false, true);
-    m_state->waitForTransactionCompletion();
+    m_state->waitForPublishHandlers();
     {
         std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
         EXPECT_EQ(m_recorder.dataValues, 1u);
@@ -542,7 +542,7 @@ TEST_F(SubscriptionFakeTest, ACreatedSubscriptionReceivesItsDataUntilDeleted)
     }
     uafake::push(&OpcUa_PublishRequest_EncodeableType, publishAnswer(2));
     m_state->sendPublishRequests(false, true);
-    m_state->waitForTransactionCompletion();
+    m_state->waitForPublishHandlers();
     std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
     EXPECT_EQ(m_recorder.dataValues, 1u);
 }

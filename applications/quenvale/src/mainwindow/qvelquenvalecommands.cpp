@@ -245,15 +245,13 @@ void QvelQuenvale::sltServerChangeUser()
     const QvelDiscoverySetting edited = dialog.discoverySetting();
     if (edited == old)
         return;
-    server->setDiscoverySetting(edited);
-    if (server->changeUser()) {
+    if (server->changeUser(edited)) {
         setProjectModified();
         return;
     }
     QvelPrompt::warning(this, tr("Change User - %1").arg(old.displayName),
                         tr("Changing the user of the current session failed.\nSee log window for details."),
                         QMessageBox::Ok);
-    server->setDiscoverySetting(old);
 }
 
 void QvelQuenvale::addDocumentTab(QvelProjectNodeDocument* document)

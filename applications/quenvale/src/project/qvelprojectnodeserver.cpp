@@ -188,6 +188,18 @@ void QvelProjectNodeServer::setDiscoverySetting(const QvelDiscoverySetting& sett
     emit serverNodeChanged(this, widget, state(), m_serverId);
 }
 
+bool QvelProjectNodeServer::changeUser(const QvelDiscoverySetting& setting)
+{
+    const QvelDiscoverySetting previous = m_connection->discoverySetting();
+    m_connection->setDiscoverySetting(setting);
+    if (!m_connection->changeUser()) {
+        m_connection->setDiscoverySetting(previous);
+        return false;
+    }
+    setDiscoverySetting(setting);
+    return true;
+}
+
 int QvelProjectNodeServer::privateKeyPasswordCallback(char* buffer, int size, int rwflag, void* data)
 {
     return ::privateKeyPasswordCallback(buffer, size, rwflag, data);

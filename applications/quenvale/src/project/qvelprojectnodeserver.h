@@ -40,6 +40,10 @@ public:
     void connectServer(bool retryInitialConnect) { m_connection->connectServer(retryInitialConnect); }
     bool disconnectServer() { return m_connection->disconnectServer(); }
     bool changeUser() { return m_connection->changeUser(); }
+    // The running session changed to the user of that setting, which the node then
+    // keeps. The views hear of it only once the session has the new user, so that
+    // what they read again is read as that user. False: nothing changed.
+    bool changeUser(const QvelDiscoverySetting& setting);
     // A failed first connect is not tried again.
     void stopRetryTimer() { m_connection->stopRetryTimer(); }
     bool retryPending() const { return m_connection->retryPending(); }

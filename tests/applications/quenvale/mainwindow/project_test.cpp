@@ -234,6 +234,55 @@ TEST_F(ProjectWindow, FailedChangeOfUserWarnsAndRestoresTheSetting)
     EXPECT_FALSE(window->isWindowModified());
 }
 
+// Change User tells the views once the session has the new user: a view that reads
+// again at the news (the certificate push view re-reads its trust list) reads as the
+// new user, not as the old one.
+TEST_F(ProjectWindow, ChangeOfUserReachesTheViewsAfterTheSessionHasTheNewUser)
+{
+    QvelProjectNodeServer* server = addServer("plant", QString::fromStdString(qvtest::peerUrl("QV_PEER_APP_URL_FILE")));
+    QvelDiscoverySetting setting = server->setting();
+    setting.setSecurityPolicy("http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256");
+    setting.setSecurityMode(OpcUa_MessageSecurityMode_SignAndEncrypt);
+    setting.sessionName = QStringLiteral("quenvale-project-changeuser-%1").arg(::getpid());
+    server->setDiscoverySetting(setting);
+    select(server);
+    window->sltServerConnect();
+    ASSERT_TRUE(qvtest::waitFor([&] { return server->state() == QvelConnectionStatus::Connected; }));
+    const auto activations = [&] {
+        return qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), setting.sessionName, "ActivateSessionRequest")
+            .size();
+    };
+    ASSERT_EQ(activations(), 1);
+
+    QList<int> seenAtNews;
+    QObject::connect(server, &QvelProjectNodeServer::serverNodeChanged, server,
+                     [&](QvelProjectNode*, QWidget*, QvelConnectionStatus, uint, const NamespaceMap&) {
+                         seenAtNews << activations();
+                     });
+    QvelPrompt::setDialogScript([](QDialog& d) {
+        QvelEndpointSettingsWidget* user = static_cast<QvelServerProperties&>(d).endpointSettingsWidget();
+        user->setUserTokenType(OpcUa_UserTokenType_UserName);
+        user->setUserName("operator");
+        return int(QDialog::Accepted);
+    });
+    QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+        if (r.values && r.values->size() == 2) {
+            (*r.values)[1] = QStringLiteral("secret-1");
+            return QMessageBox::Ok;
+        }
+        ADD_FAILURE() << "asked " << r.title.toStdString() << ": " << r.text.toStdString();
+        return QMessageBox::Ok;
+    });
+    window->sltServerChangeUser();
+    EXPECT_EQ(activations(), 2);
+    EXPECT_EQ(server->setting().userName, "operator");
+    EXPECT_EQ(server->state(), QvelConnectionStatus::Connected);
+    ASSERT_FALSE(seenAtNews.isEmpty());
+    for (int seen : seenAtNews)
+        EXPECT_EQ(seen, 2) << "the views heard of the change before the session had it";
+    server->disconnectServer();
+}
+
 TEST_F(ProjectWindow, RemovedServerIsReportedBeforeItsNodeGoes)
 {
     QvelProjectNodeServer* server = addServer("gone");
