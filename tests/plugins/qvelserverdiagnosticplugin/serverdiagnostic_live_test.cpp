@@ -396,20 +396,18 @@ TEST_P(ServerDiagnosticNode, DisconnectWaitsOffTheGuiThread)
         result = node.disconnectServer();
         done = true;
     });
-    // Served by the disconnect's own event loop, as a click on the view's close box is.
-    bool closedDuringTheWait = false;
-    if (closeViewMeanwhile) {
-        QTimer::singleShot(1000, &node, [&] {
-            closedDuringTheWait = !done;
-            view.reset();
-        });
-    }
+    // Served by the disconnect's own event loop if it turns one, as a click on the view's close
+    // box is; otherwise right after it.
+    if (closeViewMeanwhile)
+        QTimer::singleShot(0, &node, [&] { view.reset(); });
     ASSERT_TRUE(waitFor([&] { return done; }, 30000));
     probe.stop();
-    std::fprintf(stderr, "disconnect took %lld ms, largest GUI lag %lld ms\n",
-                 static_cast<long long>(clock.elapsed()), static_cast<long long>(worst));
+    const qint64 took = clock.elapsed();
+    std::fprintf(stderr, "disconnect took %lld ms, largest GUI lag %lld ms\n", static_cast<long long>(took),
+                 static_cast<long long>(worst));
     EXPECT_TRUE(result);
-    EXPECT_EQ(closedDuringTheWait, closeViewMeanwhile);
+    // The Publish the server holds does not hold the disconnect.
+    EXPECT_LT(took, 1000);
     EXPECT_LT(worst, 500);
     EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
     if (view) {
