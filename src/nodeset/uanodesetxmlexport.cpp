@@ -75,6 +75,52 @@ const void* scalarItem(const OpcUa_Variant& value)
     }
 }
 
+// Text as XML 1.0 can carry it: a byte sequence that is no UTF-8 and a character that is no
+// XML character (controls other than tab and line ends, surrogates, U+FFFE, U+FFFF) become
+// U+FFFD. Sets replaced when anything was changed.
+std::string xmlCharacters(const char* text, bool& replaced)
+{
+    std::string out;
+    if (!text)
+        return out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const char* const kReplacement = "\xEF\xBF\xBD";
+    while (*p) {
+        unsigned code = *p;
+        int length = 1;
+        if (code >= 0x80) {
+            length = code >= 0xF0 ? 4 : code >= 0xE0 ? 3 : code >= 0xC2 ? 2 : 0;
+            if (length == 0 || code > 0xF4) {
+                out += kReplacement;
+                replaced = true;
+                ++p;
+                continue;
+            }
+            code &= 0xFF >> (length + 1);
+            int i = 1;
+            for (; i < length && (p[i] & 0xC0) == 0x80; ++i)
+                code = (code << 6) | (p[i] & 0x3F);
+            const unsigned minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+            if (i < length || code < minimum || code > 0x10FFFF) {
+                out += kReplacement;
+                replaced = true;
+                p += i;
+                continue;
+            }
+        }
+        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                             (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (allowed) {
+            out.append(reinterpret_cast<const char*>(p), size_t(length));
+        } else {
+            out += kReplacement;
+            replaced = true;
+        }
+        p += length;
+    }
+    return out;
+}
+
 } // namespace
 
 NodesetXmlExport::NodesetXmlExport() : m_xmlDocument(new UaXmlDocument) {}
@@ -111,14 +157,30 @@ std::string NodesetXmlExport::floatText(OpcUa_Float value)
 
 // ---- document helpers ----------------------------------------------------------
 
+std::string NodesetXmlExport::xmlText(const char* text)
+{
+    bool replaced = false;
+    std::string out = xmlCharacters(text, replaced);
+    if (replaced && !m_replacedInNode) {
+        m_replacedInNode = true;
+        UaTrace::traceWarning("NodesetXmlExport: node '%s' has text that XML cannot carry; it is written with "
+                              "U+FFFD in its place", m_nodeText.c_str());
+    }
+    return out;
+}
+
 bool NodesetXmlExport::open(const char* name, const char* text)
 {
-    return m_xmlDocument->addChild(name, text) == 0;
+    if (!text)
+        return m_xmlDocument->addChild(name, nullptr) == 0;
+    return m_xmlDocument->addChild(name, xmlText(text).c_str()) == 0;
 }
 
 bool NodesetXmlExport::openTyped(const char* name, const char* text)
 {
-    return m_xmlDocument->addChildNs(name, text, kTypesPrefix) == 0;
+    if (!text)
+        return m_xmlDocument->addChildNs(name, nullptr, kTypesPrefix) == 0;
+    return m_xmlDocument->addChildNs(name, xmlText(text).c_str(), kTypesPrefix) == 0;
 }
 
 void NodesetXmlExport::close()
@@ -126,9 +188,9 @@ void NodesetXmlExport::close()
     m_xmlDocument->getParentNode();
 }
 
-void NodesetXmlExport::attribute(const char* name, const std::string& value)
+bool NodesetXmlExport::attribute(const char* name, const std::string& value)
 {
-    m_xmlDocument->addAttribute(name, value.c_str());
+    return m_xmlDocument->addAttribute(name, xmlText(value.c_str()).c_str()) == 0;
 }
 
 std::string NodesetXmlExport::nodeIdText(const UaNodeId& id) const
@@ -271,6 +333,8 @@ bool NodesetXmlExport::writeNode(BaseNode* node, OpcUa_UInt16 namespaceIndex, bo
                             node->nodeId().toString().toUtf8());
         return false;
     }
+    m_nodeText = node->nodeId().toString().toUtf8();
+    m_replacedInNode = false;
     if (!open(element))
         return false;
     writeNodeAttributes(node);
@@ -515,8 +579,8 @@ bool NodesetXmlExport::writeEnumFields(const UaEnumDefinition& definition)
         const UaEnumValue value = definition.child(i);
         if (!open("Field"))
             return false;
-        const bool good = m_xmlDocument->addAttribute("Name", value.name().toUtf8()) == 0 &&
-                          m_xmlDocument->addAttribute("Value", std::to_string(static_cast<long long>(value.value())).c_str()) == 0;
+        const bool good = attribute("Name", value.name().toUtf8()) &&
+                          attribute("Value", std::to_string(static_cast<long long>(value.value())));
         close();
         if (!good)
             return false;
@@ -533,8 +597,7 @@ bool NodesetXmlExport::writeOptionSetFields(const UaOptionSetDefinition& definit
         if (!open("Field"))
             return false;
         const bool good =
-            m_xmlDocument->addAttribute("Name", UaLocalizedText(names[i]).text().toUtf8()) == 0 &&
-            m_xmlDocument->addAttribute("Value", std::to_string(i).c_str()) == 0;
+            attribute("Name", UaLocalizedText(names[i]).text().toUtf8()) && attribute("Value", std::to_string(i));
         close();
         if (!good)
             return false;

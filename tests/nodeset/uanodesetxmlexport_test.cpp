@@ -491,6 +491,50 @@ TEST_F(XmlExportTest, AValueWithoutXmlEncodingIsLeftOutWithAWarning)
     EXPECT_TRUE(trace.contains("the value of node 'ns=3;i=1' has no XML encoding"));
 }
 
+// Text a server sends that XML 1.0 cannot carry (controls, U+FFFE and U+FFFF, byte sequences
+// that are no UTF-8) is written with U+FFFD in its place, once logged per node: the file parses
+// with libxml2 and validates, and no required attribute or value is lost.
+TEST_F(XmlExportTest, TextXmlCannotCarryIsReplacedAndTheFileStaysXml)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"control", std::string("a\x01" "b\x1F"), "a" + replacement + "b" + replacement},
+        {"noncharacters", std::string("x\xEF\xBF\xBE" "y\xEF\xBF\xBF"), "x" + replacement + "y" + replacement},
+        {"invalid_utf8", std::string("c\xC3\x28" "d\xFF"), "c" + replacement + "(d" + replacement},
+        {"truncated", std::string("e\xE2\x82"), "e" + replacement},
+        {"overlong", std::string("\xC0\xAF" "f"), replacement + replacement + "f"},
+        {"surrogate", std::string("\xED\xA0\x80" "g"), replacement + "g"},
+        {"kept", std::string("tab\tline\nend \xE2\x82\xAC \xF0\x9F\x98\x80"), "tab\tline\nend \xE2\x82\xAC \xF0\x9F\x98\x80"},
+    };
+    OpcUa_UInt32 id = 1;
+    for (const auto& c : cases) {
+        Variable* node = variable(id++, UaVariant(UaString(c.text.c_str())));
+        node->setBrowseName(UaQualifiedName(UaString(c.text.c_str()), 3));
+        node->setDisplayName(UaLocalizedText(UaString("en"), UaString(c.text.c_str())));
+    }
+    qvtest::TraceRecorder trace(qvtest::TraceHook::Errors);
+    const std::string file = exportFile("hostile.xml");
+    xmlDocPtr strict = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
+    EXPECT_NE(strict, nullptr) << "libxml2 refuses the written file";
+    xmlFreeDoc(strict);
+    EXPECT_TRUE(schemaValid(file));
+    id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string at = "//n:UAVariable[@NodeId='ns=1;i=" + std::to_string(id++) + "']";
+        EXPECT_EQ(xpathText(file, at + "/@BrowseName"), "1:" + c.written);
+        EXPECT_EQ(xpathText(file, at + "/n:DisplayName"), c.written);
+        EXPECT_EQ(xpathText(file, at + "/n:Value/u:String"), c.written);
+    }
+    // One warning for each node that needed replacements.
+    EXPECT_EQ(trace.count(UaTrace::Warning, "cannot carry"), 6);
+}
+
 TEST_F(XmlExportTest, AFailedWriteLeavesTheExistingFile)
 {
     addPlant();

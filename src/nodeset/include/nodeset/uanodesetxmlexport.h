@@ -72,9 +72,12 @@ private:
     bool open(const char* name, const char* text = nullptr);
     bool openTyped(const char* name, const char* text = nullptr);
     void close();
-    void attribute(const char* name, const std::string& value);
+    bool attribute(const char* name, const std::string& value);
+    std::string xmlText(const char* text);
 
     UaXmlDocument* m_xmlDocument;
+    std::string m_nodeText;        // the node being written, for the replacement's log line
+    bool m_replacedInNode = false; // that line is written once per node
 };
 
 } // namespace UaBase
