@@ -28,32 +28,48 @@ void valueNamespaces(const OpcUa_Variant& value, const AbstractNodesetExport& de
     if (depth > 8)
         return;
     const bool scalar = value.ArrayType == OpcUa_VariantArrayType_Scalar;
-    const OpcUa_Int32 count = scalar ? 1 : value.ArrayType == OpcUa_VariantArrayType_Array ? value.Value.Array.Length : 0;
+    const bool matrix = value.ArrayType == OpcUa_VariantArrayType_Matrix;
+    // A matrix holds its elements as an array does, with the product of its dimensions.
+    const OpcUa_VariantArrayUnion& items = matrix ? value.Value.Matrix.Value : value.Value.Array.Value;
+    OpcUa_Int32 count = scalar ? 1 : value.ArrayType == OpcUa_VariantArrayType_Array ? value.Value.Array.Length : 0;
+    if (matrix) {
+        long long product = value.Value.Matrix.NoOfDimensions > 0 && value.Value.Matrix.Dimensions ? 1 : 0;
+        for (OpcUa_Int32 d = 0; d < value.Value.Matrix.NoOfDimensions && product > 0; ++d) {
+            const OpcUa_Int32 length = value.Value.Matrix.Dimensions[d];
+            product = length > 0 && product * length <= 0x7FFFFFFF ? product * length : 0;
+        }
+        count = static_cast<OpcUa_Int32>(product);
+    }
+    if (!scalar && !items.NodeIdArray)
+        return;
     for (OpcUa_Int32 i = 0; i < count; ++i) {
         switch (value.Datatype) {
         case OpcUa_Types_NodeId: {
-            const OpcUa_NodeId* id = scalar ? value.Value.NodeId : &value.Value.Array.Value.NodeIdArray[i];
+            const OpcUa_NodeId* id = scalar ? value.Value.NodeId : &items.NodeIdArray[i];
             if (id)
                 out.push_back(id->NamespaceIndex);
             break;
         }
         case OpcUa_Types_ExpandedNodeId: {
-            const OpcUa_ExpandedNodeId* id =
-                scalar ? value.Value.ExpandedNodeId : &value.Value.Array.Value.ExpandedNodeIdArray[i];
+            const OpcUa_ExpandedNodeId* id = scalar ? value.Value.ExpandedNodeId : &items.ExpandedNodeIdArray[i];
             if (id)
                 out.push_back(id->NodeId.NamespaceIndex);
             break;
         }
         case OpcUa_Types_QualifiedName: {
-            const OpcUa_QualifiedName* name =
-                scalar ? value.Value.QualifiedName : &value.Value.Array.Value.QualifiedNameArray[i];
+            const OpcUa_QualifiedName* name = scalar ? value.Value.QualifiedName : &items.QualifiedNameArray[i];
             if (name)
                 out.push_back(name->NamespaceIndex);
             break;
         }
+        case OpcUa_Types_DataValue: {
+            const OpcUa_DataValue* dataValue = scalar ? value.Value.DataValue : &items.DataValueArray[i];
+            if (dataValue)
+                valueNamespaces(dataValue->Value, definitions, out, depth + 1);
+            break;
+        }
         case OpcUa_Types_ExtensionObject: {
-            const OpcUa_ExtensionObject* object =
-                scalar ? value.Value.ExtensionObject : &value.Value.Array.Value.ExtensionObjectArray[i];
+            const OpcUa_ExtensionObject* object = scalar ? value.Value.ExtensionObject : &items.ExtensionObjectArray[i];
             if (!object)
                 break;
             out.push_back(object->TypeId.NodeId.NamespaceIndex);
@@ -73,7 +89,7 @@ void valueNamespaces(const OpcUa_Variant& value, const AbstractNodesetExport& de
         }
         case OpcUa_Types_Variant:
             if (!scalar)
-                valueNamespaces(value.Value.Array.Value.VariantArray[i], definitions, out, depth + 1);
+                valueNamespaces(items.VariantArray[i], definitions, out, depth + 1);
             break;
         default:
             return;
@@ -241,6 +257,17 @@ bool AbstractNodesetExport::createNamespaceMapping(Nodeset& nodeset, OpcUa_UInt1
         }
         for (OpcUa_UInt16 index : used)
             add(index);
+        // A data type's definition names the types of its fields.
+        if (node->nodeClass() == OpcUa_NodeClass_DataType) {
+            const UaStructureDefinition definition = structureDefinition(node->nodeId());
+            for (int f = 0; !definition.isNull() && f < definition.childrenCount(); ++f) {
+                const UaStructureField field = definition.child(f);
+                add(field.dataTypeId().namespaceIndex());
+                add(field.structureDefinition().dataTypeId().namespaceIndex());
+                add(field.enumDefinition().dataTypeId().namespaceIndex());
+                add(field.optionSetDefinition().dataTypeId().namespaceIndex());
+            }
+        }
     }
     m_namespaceMapping.create(static_cast<OpcUa_UInt32>(mapping.size()));
     for (size_t i = 0; i < mapping.size(); ++i)

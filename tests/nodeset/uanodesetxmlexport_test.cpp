@@ -17,6 +17,7 @@
 #include <libxml/xpathInternals.h>
 
 #include <gtest/gtest.h>
+#include <set>
 
 #include <cfloat>
 #include <clocale>
@@ -569,6 +570,50 @@ TEST_F(XmlExportTest, DefinitionsOfStructuresAndEnumerations)
     EXPECT_EQ(xpathText(file, "//n:UADataType[@NodeId='i=257']/n:Definition/n:Field[2]/@Name"), "Object");
     EXPECT_EQ(xpathText(file, "//n:UADataType[@NodeId='i=257']/n:Definition/n:Field[2]/@Value"), "1");
     EXPECT_EQ(xpathText(file, "//n:UADataType[@NodeId='i=24']/n:Definition"), "(none)");
+}
+
+// Node ids inside a DataValue and inside a matrix are numbered too: here namespace 2 appears
+// only inside a DataValue and namespace 1 only in a matrix, and each gets its Uri.
+TEST_F(XmlExportTest, NodeIdsInsideDataValuesAndMatricesGetTheirUris)
+{
+    UaDataValue dataValue;
+    UaVariant inner(UaNodeId(7, 2));
+    dataValue.setValue(inner, false, false);
+    UaVariant holder;
+    holder.setDataValue(dataValue, false);
+    variable(1, holder);
+
+    OpcUa_Variant raw;
+    OpcUa_Variant_Initialize(&raw);
+    raw.Datatype = OpcUa_Types_NodeId;
+    raw.ArrayType = OpcUa_VariantArrayType_Matrix;
+    raw.Value.Matrix.NoOfDimensions = 2;
+    raw.Value.Matrix.Dimensions = static_cast<OpcUa_Int32*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_Int32)));
+    raw.Value.Matrix.Dimensions[0] = 1;
+    raw.Value.Matrix.Dimensions[1] = 2;
+    raw.Value.Matrix.Value.NodeIdArray = static_cast<OpcUa_NodeId*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_NodeId)));
+    OpcUa_NodeId_Initialize(&raw.Value.Matrix.Value.NodeIdArray[0]);
+    OpcUa_NodeId_Initialize(&raw.Value.Matrix.Value.NodeIdArray[1]);
+    raw.Value.Matrix.Value.NodeIdArray[1].NamespaceIndex = 1;
+    raw.Value.Matrix.Value.NodeIdArray[1].Identifier.Numeric = 9;
+    const UaVariant matrix(raw);
+    OpcUa_Variant_Clear(&raw);
+    variable(2, matrix)->setValueRank(2);
+
+    m_export.createNamespaceMapping(m_nodeset, 3);
+    std::set<OpcUa_UInt16> mapped;
+    for (OpcUa_UInt32 i = 0; i < m_export.namespaceMapping().length(); ++i)
+        mapped.insert(m_export.namespaceMapping()[i]);
+    EXPECT_EQ(mapped, (std::set<OpcUa_UInt16>{0, 1, 2, 3}));
+
+    const std::string file = exportFile("inner.xml");
+    ASSERT_TRUE(schemaValid(file));
+    // File index 2 (ns 2 met first) and 3 (ns 1), each with its Uri.
+    EXPECT_EQ(xpathText(file, "//n:UAVariable[@NodeId='ns=1;i=1']/n:Value/u:DataValue/u:Value/u:Value/u:NodeId/u:Identifier"),
+              "ns=2;i=7");
+    EXPECT_EQ(xpathText(file, "//n:NamespaceUris/n:Uri[2]"), "urn:two");
+    EXPECT_NE(readFile(file).find("ns=3;i=9"), std::string::npos);
+    EXPECT_EQ(xpathText(file, "//n:NamespaceUris/n:Uri[3]"), "urn:one");
 }
 
 TEST_F(XmlExportTest, NamespaceMappingOfOneNamespaceOrOnlyNamespaceZero)
