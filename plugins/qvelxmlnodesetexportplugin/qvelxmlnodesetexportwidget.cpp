@@ -21,7 +21,14 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QProgressDialog>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -346,9 +353,13 @@ void QvelXmlNodesetExportWidget::sltExport()
     settings.setValue(QStringLiteral("LastSavePath"), QFileInfo(fileName).absolutePath());
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    UaClientSdk::NodesetBrowseImport import(m_currentSession);
     UaBase::Nodeset nodeset;
-    const UaStatus imported = all ? import.importNodeset(nodeset) : import.importNodeset(nodeset, indexes);
+    const UaStatus imported = importNodes(nodeset, all, indexes);
+    if (imported.statusCode() == OpcUa_BadRequestCancelledByClient) {
+        log(QvelLogLevel::Info, tr("The import of the server's nodes was cancelled"));
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     if (!imported.isGood()) {
         log(QvelLogLevel::Error,
             tr("Importing selected namespaces returned %1").arg(QString::fromUtf8(imported.toString().toUtf8())));
@@ -386,4 +397,50 @@ void QvelXmlNodesetExportWidget::sltExport()
         }
     }
     QApplication::restoreOverrideCursor();
+}
+
+// The import runs beside the window, which stays served, shows how far it got and takes
+// Cancel; the dialog is application modal, so nothing can remove the session meanwhile.
+UaStatus QvelXmlNodesetExportWidget::importNodes(UaBase::Nodeset& nodeset, bool all, const UaUInt16Array& indexes)
+{
+    UaClientSdk::NodesetBrowseImport import(m_currentSession);
+    std::atomic<bool> cancelled{false};
+    std::atomic<size_t> found{0};
+    std::atomic<size_t> read{0};
+    import.setProgress([&](size_t f, size_t r) {
+        found = f;
+        read = r;
+        return !cancelled.load();
+    });
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    UaStatus status;
+    std::thread worker([&] {
+        const UaStatus result = all ? import.importNodeset(nodeset) : import.importNodeset(nodeset, indexes);
+        std::lock_guard<std::mutex> lock(mutex);
+        status = result;
+        done = true;
+        ended.notify_all();
+    });
+    QApplication::restoreOverrideCursor();
+    QProgressDialog progress(tr("Importing the server's nodes..."), tr("Cancel"), 0, 0, this);
+    progress.setWindowTitle(tr("Export Nodeset"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; }))
+                break;
+        }
+        progress.setLabelText(
+            tr("Importing the server's nodes: %1 found, %2 read").arg(found.load()).arg(read.load()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (progress.wasCanceled())
+            cancelled = true;
+    }
+    worker.join();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return status;
 }

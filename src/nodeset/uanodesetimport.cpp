@@ -5,6 +5,7 @@
 #include <uabase/uastatuscode.h>
 #include <uabase/uatrace.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -331,6 +332,8 @@ UaStatus AbstractNodesetBrowseImport::browseAndReadNodes(Nodeset& nodeset, bool 
         UaBrowseResults results;
         if (!browseNodes(ids, results))
             return UaStatus(OpcUa_Bad);
+        if (m_progress && !m_progress(nodeset.nodes().size(), 0))
+            return UaStatus(OpcUa_BadRequestCancelledByClient);
         for (OpcUa_UInt32 i = 0; i < ids.length(); ++i) {
             auto found = nodeset.nodes().find(UaNodeId(ids[i]));
             if (found == nodeset.nodes().end())
@@ -352,6 +355,12 @@ UaStatus AbstractNodesetBrowseImport::browseAndReadNodes(Nodeset& nodeset, bool 
                 // reference stays, the target is neither made nor browsed.
                 const bool remote = d.NodeId.ServerIndex != 0;
                 if (!remote && nodeset.nodes().find(target) == nodeset.nodes().end()) {
+                    if (m_maxNodes != 0 && nodeset.nodes().size() >= m_maxNodes) {
+                        UaTrace::traceError("AbstractNodesetBrowseImport::browseAndReadNodes: the address space holds "
+                                            "more than %zu nodes; the import stops",
+                                            m_maxNodes);
+                        return UaStatus(OpcUa_BadTooManyMatches);
+                    }
                     BaseNode* created = nodeset.newNode(target, d.NodeClass);
                     if (!created)
                         continue;
@@ -379,6 +388,7 @@ UaStatus AbstractNodesetBrowseImport::browseAndReadNodes(Nodeset& nodeset, bool 
     }
 
     std::vector<BaseNode*> buffer(m_maxNodesPerRead == 0 ? 1 : m_maxNodesPerRead);
+    size_t read = 0;
     auto it = nodeset.nodes().begin();
     while (it != nodeset.nodes().end()) {
         std::fill(buffer.begin(), buffer.end(), nullptr);
@@ -389,6 +399,9 @@ UaStatus AbstractNodesetBrowseImport::browseAndReadNodes(Nodeset& nodeset, bool 
         UaDataValues values;
         if (!readNodes(buffer.data(), values) || !setAttributes(buffer.data(), values))
             return UaStatus(OpcUa_Bad);
+        read += buffer.size();
+        if (m_progress && !m_progress(nodeset.nodes().size(), std::min(read, nodeset.nodes().size())))
+            return UaStatus(OpcUa_BadRequestCancelledByClient);
     }
     return UaStatus(OpcUa_Good);
 }

@@ -380,6 +380,67 @@ TEST_F(BrowseImportTest, ArrayDimensionsOfAnArrayMustNotBeEmptyAndValuesApplyInL
     EXPECT_TRUE(view->containsNoLoops());
 }
 
+// A server whose address space never ends: every node browsed has two new children.
+class EndlessImport : public AbstractNodesetBrowseImport
+{
+public:
+    bool browseNodes(const UaNodeIdArray& nodesToBrowse, UaBrowseResults& results) override
+    {
+        results.create(nodesToBrowse.length());
+        for (OpcUa_UInt32 i = 0; i < nodesToBrowse.length(); ++i) {
+            UaReferenceDescriptions refs;
+            refs.create(2);
+            for (OpcUa_UInt32 r = 0; r < 2; ++r) {
+                kOrganizes.copyTo(&refs[r].ReferenceTypeId);
+                refs[r].IsForward = OpcUa_True;
+                UaNodeId(++m_next, 1).copyTo(&refs[r].NodeId.NodeId);
+                refs[r].NodeClass = OpcUa_NodeClass_Object;
+            }
+            results[i].References = refs.detach();
+            results[i].NoOfReferences = 2;
+        }
+        return true;
+    }
+    bool readNodes(BaseNode**, UaDataValues& values) override
+    {
+        values.clear();
+        return true;
+    }
+    UaStringArray getNamespaceTable() override { return table(); }
+
+private:
+    OpcUa_UInt32 m_next = 1000;
+};
+
+TEST(EndlessBrowseImport, StopsAtItsNodeLimitOrWhenCancelled)
+{
+    ASSERT_EQ(UaPlatformSetup::init(), 0);
+    {
+        EndlessImport import;
+        import.setMaxNodes(5000);
+        size_t calls = 0;
+        import.setProgress([&](size_t found, size_t) {
+            ++calls;
+            EXPECT_LE(found, 5000u);
+            return true;
+        });
+        Nodeset nodeset;
+        EXPECT_EQ(import.importNodeset(nodeset).statusCode(), OpcUa_BadTooManyMatches);
+        EXPECT_LE(nodeset.nodes().size(), 5000u);
+        EXPECT_GT(calls, 0u);
+    }
+    {
+        EndlessImport import;
+        import.setProgress([](size_t found, size_t) { return found < 3000; });
+        Nodeset nodeset;
+        EXPECT_EQ(import.importNodeset(nodeset).statusCode(), OpcUa_BadRequestCancelledByClient);
+        EXPECT_LT(nodeset.nodes().size(), 5000u);
+    }
+    // Without a stated limit the default still bounds it.
+    EXPECT_GT(EndlessImport().maxNodes(), 0u);
+    UaPlatformSetup::cleanup();
+}
+
 TEST_F(BrowseImportTest, TooFewValuesAreRefused)
 {
     Nodeset nodeset;

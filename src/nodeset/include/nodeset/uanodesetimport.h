@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Filling a node container from a server: the importer interface and the
 // breadth-first browse-and-read framework over three operations a subclass gives.
 
@@ -54,6 +56,17 @@ public:
     // 0 counts as 1: a chunk needs room for a node.
     void setMaxNodesPerRead(OpcUa_UInt32 count) { m_maxNodesPerRead = count == 0 ? 1 : count; }
 
+    // At most this many nodes are collected (0: no limit); an address space that holds more
+    // ends the import with BadTooManyMatches and a trace line, so a server whose nodes never
+    // end cannot use up the memory.
+    static constexpr size_t kDefaultMaxNodes = 2000000;
+    size_t maxNodes() const { return m_maxNodes; }
+    void setMaxNodes(size_t count) { m_maxNodes = count; }
+    // Called after each browse and read call, on the import's thread, with the nodes found and
+    // the nodes read so far; false cancels the import (BadRequestCancelledByClient).
+    using Progress = std::function<bool(size_t found, size_t read)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
     UaStatus browseAndReadNodes(Nodeset& nodeset, bool removeUnselected);
     bool setAttributes(BaseNode** nodes, const UaDataValues& values);
 
@@ -63,6 +76,8 @@ public:
 protected:
     OpcUa_UInt32 m_maxNodesPerBrowse;  // 0: no limit
     OpcUa_UInt32 m_maxNodesPerRead;
+    size_t m_maxNodes = kDefaultMaxNodes;
+    Progress m_progress;
 };
 
 } // namespace UaBase
