@@ -4,7 +4,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QSettings>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <clientsdk/uafileobject.h>
 #include <clientsdk/uasession.h>
@@ -215,47 +222,122 @@ void QvelFileTransferPlugin::sltRead()
         fail(tr("Opening UA file '%1' for reading returned status %2").arg(nodeText(m_nodeId), statusText(status)));
         return;
     }
-    // A server whose reads never end would fill the memory: no more than Size bytes.
+    // A server whose reads never end would fill the disk: no more than Size bytes, and
+    // without a Size no more than the stated bound.
     OpcUa_UInt64 size = 0;
     const bool sizeKnown = fileSize(session, settings, m_nodeId, size);
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool failed = false;
-    QByteArray content;
-    const OpcUa_Int32 length = chunkLength(session);
-    UaByteString chunk;
-    do {
-        chunk.clear();
-        status = file.read(settings, length, chunk);
-        if (status.isNotGood()) {
-            fail(tr("Reading UA file '%1' returned status %2").arg(nodeText(m_nodeId), statusText(status)));
-            failed = true;
-            break;
-        }
-        if (chunk.length() > 0)
-            content.append(reinterpret_cast<const char*>(chunk.data()), chunk.length());
-        if (sizeKnown && OpcUa_UInt64(content.size()) > size) {
-            fail(tr("Reading UA file '%1' returned status %2")
-                     .arg(nodeText(m_nodeId), statusText(UaStatus(OpcUa_BadEncodingLimitsExceeded))));
-            failed = true;
-            break;
-        }
-    } while (chunk.length() > 0);
-
+    if (!sizeKnown)
+        log(QvelLogLevel::Info, tr("UA file '%1' gives no Size; at most %2 bytes are read")
+                                    .arg(nodeText(m_nodeId))
+                                    .arg(kUnsizedLimit));
+    UaAtomicFile::Writer writer;
+    if (writer.begin(UaString(fileName.toUtf8().constData()), UaAtomicFile::Readable) != 0) {
+        fail(tr("Could not open local file '%1' for writing").arg(fileName));
+        file.close(settings);
+        return;
+    }
+    const ReadOutcome outcome = readInto(file, settings, chunkLength(session), sizeKnown ? size : kUnsizedLimit,
+                                         sizeKnown, writer);
+    bool failed = true;
+    switch (outcome.kind) {
+    case ReadOutcome::Done: failed = false; break;
+    case ReadOutcome::Cancelled:
+        log(QvelLogLevel::Info, tr("Reading UA file '%1' was cancelled").arg(nodeText(m_nodeId)));
+        break;
+    case ReadOutcome::ReadFailed:
+        fail(tr("Reading UA file '%1' returned status %2").arg(nodeText(m_nodeId), statusText(outcome.status)));
+        break;
+    case ReadOutcome::WriteFailed: fail(tr("Could not write all data to local file '%1'").arg(fileName)); break;
+    }
     status = file.close(settings);
     if (status.isNotGood()) {
         fail(tr("Closing UA file '%1' returned status %2").arg(nodeText(m_nodeId), statusText(status)));
         failed = true;
     }
-    if (!failed && UaAtomicFile::replace(UaString(fileName.toUtf8().constData()), content.constData(),
-                                         size_t(content.size()), UaAtomicFile::Readable) != 0) {
-        fail(tr("Could not write all data to local file '%1'").arg(fileName));
-        failed = true;
+    if (failed) {
+        writer.abort();
+        return;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int committed = writer.commit();
     QApplication::restoreOverrideCursor();
-    if (!failed)
-        log(QvelLogLevel::Info,
-            tr("Reading content of UA file '%1' to local file '%2' succeeded").arg(nodeText(m_nodeId), fileName));
+    if (committed != 0) {
+        fail(tr("Could not write all data to local file '%1'").arg(fileName));
+        return;
+    }
+    log(QvelLogLevel::Info,
+        tr("Reading content of UA file '%1' to local file '%2' succeeded").arg(nodeText(m_nodeId), fileName));
+}
+
+// The reads run beside the window, which shows how far they got and takes Cancel; the
+// dialog is application modal, so nothing removes the session meanwhile. Each chunk goes
+// straight to the working file, so the memory holds one chunk whatever the object's size.
+QvelFileTransferPlugin::ReadOutcome QvelFileTransferPlugin::readInto(UaFileObject& file, ServiceSettings& settings,
+                                                                     OpcUa_Int32 length, OpcUa_UInt64 limit,
+                                                                     bool sizeKnown, UaAtomicFile::Writer& writer)
+{
+    std::atomic<bool> cancelled{false};
+    std::atomic<OpcUa_UInt64> received{0};
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    ReadOutcome outcome;
+    std::thread worker([&] {
+        ReadOutcome result;
+        UaByteString chunk;
+        OpcUa_UInt64 total = 0;
+        for (;;) {
+            if (cancelled) {
+                result.kind = ReadOutcome::Cancelled;
+                break;
+            }
+            chunk.clear();
+            const UaStatus status = file.read(settings, length, chunk);
+            if (status.isNotGood()) {
+                result = {ReadOutcome::ReadFailed, status};
+                break;
+            }
+            if (chunk.length() <= 0)
+                break;
+            total += OpcUa_UInt64(chunk.length());
+            // More than asked for, or more than the object can hold: the server misbehaves.
+            if (chunk.length() > length || total > limit) {
+                result = {ReadOutcome::ReadFailed, UaStatus(OpcUa_BadEncodingLimitsExceeded)};
+                break;
+            }
+            if (writer.append(reinterpret_cast<const char*>(chunk.data()), size_t(chunk.length())) != 0) {
+                result.kind = ReadOutcome::WriteFailed;
+                break;
+            }
+            received = total;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        outcome = result;
+        done = true;
+        ended.notify_all();
+    });
+    // Progress in KiB, so that a large object's size fits the bar's range.
+    const int maximum = sizeKnown ? int(qMin<OpcUa_UInt64>(limit / 1024, 0x7FFFFFFF)) : 0;
+    QProgressDialog progress(tr("Reading UA file '%1'...").arg(nodeText(m_nodeId)), tr("Cancel"), 0, maximum);
+    progress.setWindowTitle(tr("File Transfer"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; }))
+                break;
+        }
+        const OpcUa_UInt64 bytes = received.load();
+        if (maximum > 0)
+            progress.setValue(int(qMin<OpcUa_UInt64>(bytes / 1024, OpcUa_UInt64(maximum))));
+        progress.setLabelText(tr("Reading UA file '%1': %2 bytes").arg(nodeText(m_nodeId)).arg(bytes));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (progress.wasCanceled())
+            cancelled = true;
+    }
+    worker.join();
+    return outcome;
 }
 
 void QvelFileTransferPlugin::sltWrite()

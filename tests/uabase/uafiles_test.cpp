@@ -644,6 +644,48 @@ TEST_F(Files, AtomicReplaceFailuresLeaveNothingBehind)
     EXPECT_EQ(entries, 1);
 }
 
+// Content written in parts lands at the commit only; a writer ended before it leaves the
+// target as it was and no working file, and a link at the target is replaced, not followed.
+TEST_F(Files, AtomicWriterInPartsCommitsOrLeavesTheTarget)
+{
+    writeFile("f", "old");
+    {
+        UaAtomicFile::Writer writer;
+        ASSERT_EQ(writer.begin(UaString(path("f").c_str()), UaAtomicFile::Readable), 0);
+        EXPECT_EQ(writer.append("ab", 2), 0);
+        EXPECT_EQ(writer.append("cd", 2), 0);
+        EXPECT_EQ(readFile("f"), "old");
+        // Ended without a commit.
+    }
+    EXPECT_EQ(readFile("f"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root), {}), 1);
+
+    UaAtomicFile::Writer writer;
+    ASSERT_EQ(writer.begin(UaString(path("f").c_str()), UaAtomicFile::Readable), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(writer.append("xyz", 3), 0);
+    ASSERT_EQ(writer.commit(), 0);
+    EXPECT_EQ(readFile("f"), "xyzxyzxyz");
+    EXPECT_EQ(writer.append("x", 1), EINVAL);
+    EXPECT_EQ(writer.commit(), EINVAL);
+
+    writeFile("outside", "precious");
+    ASSERT_EQ(::symlink(path("outside").c_str(), path("link").c_str()), 0);
+    ASSERT_EQ(writer.begin(UaString(path("link").c_str()), UaAtomicFile::Readable), 0);
+    ASSERT_EQ(writer.append("new", 3), 0);
+    ASSERT_EQ(writer.commit(), 0);
+    EXPECT_EQ(readFile("outside"), "precious");
+    EXPECT_EQ(readFile("link"), "new");
+
+    UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Rename; });
+    ASSERT_EQ(writer.begin(UaString(path("f").c_str()), UaAtomicFile::Readable), 0);
+    ASSERT_EQ(writer.append("lost", 4), 0);
+    EXPECT_EQ(writer.commit(), EIO);
+    UaAtomicFile::setFaultSeam(UaAtomicFile::FaultSeam());
+    EXPECT_EQ(readFile("f"), "xyzxyzxyz");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root), {}), 3);
+}
+
 // Working files a crash left behind are ours by their name (<target>.<16 hex digits>~)
 // and their age; anything else, a fresh one, a link or a folder of that name stays.
 TEST_F(Files, StaleWorkingFilesOfOurPatternAreRemoved)

@@ -100,32 +100,73 @@ void UaAtomicFile::setFaultSeam(const FaultSeam& faultSeam)
 
 int UaAtomicFile::replace(const UaString& fileName, const char* data, size_t length, Access access)
 {
-    const char* utf8 = fileName.toUtf8();
-    if (utf8 == nullptr || utf8[0] == '\0' || (data == nullptr && length > 0))
+    if (data == nullptr && length > 0)
         return EINVAL;
-    const std::string path = utf8;
-    std::string temporary;
-    const int fd = createUnique(path, access == OwnerOnly ? 0600 : 0666, temporary);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    if (!writeAll(fd, data, length) || ::fsync(fd) != 0)
+    Writer writer;
+    int error = writer.begin(fileName, access);
+    if (error == 0)
+        error = writer.append(data, length);
+    return error != 0 ? error : writer.commit();
+}
+
+UaAtomicFile::Writer::~Writer()
+{
+    abort();
+}
+
+int UaAtomicFile::Writer::begin(const UaString& fileName, Access access)
+{
+    abort();
+    const char* utf8 = fileName.toUtf8();
+    if (utf8 == nullptr || utf8[0] == '\0')
+        return EINVAL;
+    m_path = utf8;
+    m_fd = createUnique(m_path, access == OwnerOnly ? 0600 : 0666, m_temporary);
+    return m_fd < 0 ? errno : 0;
+}
+
+int UaAtomicFile::Writer::append(const char* data, size_t length)
+{
+    if (m_fd < 0 || (data == nullptr && length > 0))
+        return EINVAL;
+    return writeAll(m_fd, data, length) ? 0 : errno;
+}
+
+int UaAtomicFile::Writer::commit()
+{
+    if (m_fd < 0)
+        return EINVAL;
+    int error = ::fsync(m_fd) == 0 ? 0 : errno;
+    if (::close(m_fd) != 0 && error == 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && (injected(Rename) || ::rename(temporary.c_str(), path.c_str()) != 0))
+    m_fd = -1;
+    if (error == 0 && (injected(Rename) || ::rename(m_temporary.c_str(), m_path.c_str()) != 0))
         error = errno;
     if (error != 0) {
-        ::unlink(temporary.c_str());
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
         return error;
     }
+    m_temporary.clear();
     // The rename itself lasts only once the folder is on disk.
-    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return errno;
     error = ::fsync(folder) == 0 ? 0 : errno;
     ::close(folder);
     return error;
+}
+
+void UaAtomicFile::Writer::abort()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
 }
 
 int UaAtomicFile::removeStale(const UaString& folder, unsigned olderThanSeconds)

@@ -151,6 +151,7 @@ const OPTIONS = [
     ["--perf-variables", "perfVariables", "int", "N: s=Perf.0 .. s=Perf.<N-1>, writable Doubles, in s=Perf"],
     ["--files", "files", "flag", "FileType objects under s=Files"],
     ["--file-bytes", "fileBytes", "int", "N: (with --files) s=Files.Big of N bytes"],
+    ["--file-stream", "fileStream", "int", "N: (with --files) s=Files.Stream, N bytes made as they are read, no readable Size"],
     ["--server-configuration", "serverConfiguration", "flag", "(with --private-key) push certificate management"],
     ["--admin-user", "adminUser", "text", "NAME:PASSWORD: the user that alone may use the server configuration"],
     ["--update-certificate", "updateCertificate", "flag", "UpdateCertificate, applied to the endpoints by ApplyChanges"],
@@ -1473,6 +1474,12 @@ function fileObjects(addressSpace) {
         if (!h || !(h.mode & 1)) return { statusCode: StatusCodes.BadInvalidState };
         const fault = state.readFault && state.readFault(h);
         if (fault) return { statusCode: fault };
+        if (state.generated !== undefined) {
+            // Made as it is read: the object need not fit into the server's memory.
+            const n = Math.max(0, Math.min(args[1].value, state.generated - h.position));
+            h.position += n;
+            return good([{ dataType: DataType.ByteString, value: Buffer.alloc(n, 0x5a) }]);
+        }
         if (state.endless) return good([{ dataType: DataType.ByteString, value: h.data.subarray(0, 100) }]);
         const chunk = h.data.subarray(h.position, h.position + Math.max(0, args[1].value));
         h.position += chunk.length;
@@ -1516,7 +1523,7 @@ function fileState(fields) {
 // "urn:quenvale:test:fixture-a" with --fixture-tree, else the own namespace).
 // --file-bytes N adds s=Files.Big, read-only, of N bytes. s=Files.Failing and
 // s=Files.Endless misbehave on Read (see below).
-function addFiles(server, inFixture, bigBytes) {
+function addFiles(server, inFixture, bigBytes, streamBytes) {
     const addressSpace = server.engine.addressSpace;
     const own = addressSpace.getOwnNamespace();
     const fileType = addressSpace.findObjectType("FileType");
@@ -1558,6 +1565,23 @@ function addFiles(server, inFixture, bigBytes) {
     const failing = states.get(`ns=${own.index};s=Files.Failing`);
     failing.readFault = (h) => (h.reads = (h.reads || 0) + 1) === 2 ? StatusCodes.BadDeviceFailure : null;
     states.get(`ns=${own.index};s=Files.Endless`).endless = true;
+    if (streamBytes > 0) addStreamedFile(addressSpace, own, fileType, folder, states, streamBytes);
+}
+
+// --file-stream N: s=Files.Stream, read-only, whose N bytes (0x5a) are made as they are read
+// and whose Size cannot be read (BadNotReadable), as a device's log that has no size.
+function addStreamedFile(addressSpace, own, fileType, folder, states, bytes) {
+    const object = fileType.instantiate({
+        namespace: own, browseName: { namespaceIndex: own.index, name: "Stream" }, nodeId: `ns=${own.index};s=Files.Stream`,
+        organizedBy: folder,
+    });
+    object.getPropertyByName("Writable").setValueFromSource({ dataType: DataType.Boolean, value: false });
+    object.getPropertyByName("UserWritable").setValueFromSource({ dataType: DataType.Boolean, value: false });
+    object.getPropertyByName("OpenCount").setValueFromSource({ dataType: DataType.UInt16, value: 0 });
+    object.getPropertyByName("Size").bindVariable({
+        timestamped_get: () => new DataValue({ statusCode: StatusCodes.BadNotReadable }),
+    }, true);
+    states.set(object.nodeId.toString(), fileState({ writable: false, generated: bytes, load: () => Buffer.alloc(0) }));
 }
 
 // TrustListDataType in the binary encoding: SpecifiedLists, then the four lists
@@ -2430,7 +2454,7 @@ async function main() {
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);
     if (opts.loggerValues) addLoggerValues(server);
-    if (opts.files) addFiles(server, opts.fixtureTree, opts.fileBytes);
+    if (opts.files) addFiles(server, opts.fixtureTree, opts.fileBytes, opts.fileStream);
     if (opts.serverConfiguration) {
         addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey, !!opts.adminUser,
             !!opts.updateCertificate);

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QProgressDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
@@ -316,6 +319,62 @@ TEST_F(FileTransferTest, FailuresKeepTheLocalFileAndAreReported)
     EXPECT_EQ(boxes[0], QStringLiteral("Could not open local file '%1' for reading").arg(dir.path()));
     EXPECT_EQ(serviceCalls("11583"), closes);
     EXPECT_EQ(logged(30, QStringLiteral("succeeded")), 0);
+}
+
+// An object without a readable Size goes chunk by chunk into the local file, the window
+// served meanwhile; Cancel during the reads leaves the target and no working file.
+TEST_F(FileTransferTest, AnUnsizedObjectIsStreamedAndCanBeCancelled)
+{
+    connect();
+    select(filesNode("Stream"));
+    const QString target = dir.filePath(QStringLiteral("stream"));
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    tick.start();
+    EXPECT_TRUE(run(&QvelFileTransferPlugin::sltRead, target).isEmpty());
+    tick.stop();
+    EXPECT_LT(longest, 500);
+    EXPECT_EQ(logged(30, QStringLiteral("gives no Size")), 1);
+    EXPECT_EQ(logged(30, QStringLiteral("succeeded")), 1);
+    EXPECT_EQ(QFileInfo(target).size(), 2000000);
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray all = file.readAll();
+        EXPECT_EQ(all.count('\x5a'), all.size());
+    }
+
+    // Cancel once the reads are under way: the file stays as it was, no working file remains.
+    writeFile(target, QByteArray("before"));
+    bool pressed = false;
+    QTimer press;
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (progress && !pressed && progress->labelText().contains(QStringLiteral("bytes"))) {
+                pressed = true;
+                progress->cancel();
+            }
+        }
+    });
+    press.start();
+    EXPECT_TRUE(run(&QvelFileTransferPlugin::sltRead, target).isEmpty());
+    press.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(logged(30, QStringLiteral("was cancelled")), 1);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("before"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(FileTransferTest, CancelledDialogChangesNothing)

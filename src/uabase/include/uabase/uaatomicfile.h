@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 // Whole-file writes that cannot be redirected or left half done: the content goes
 // to a new file of a unique name beside the target (created exclusively, so never
@@ -26,6 +27,28 @@ public:
     // Removes the working files a crash left in folder: regular files named
     // <target>.<16 hex digits>~ not changed for olderThanSeconds. Returns how many.
     static int removeStale(const UaString& folder, unsigned olderThanSeconds);
+
+    // The same in parts, for content too large to hold: begin makes the working file beside
+    // the target, append writes to it, commit flushes it and renames it over the target. A
+    // writer ended or destroyed before its commit removes its working file; the target stays.
+    // Each returns 0 or an errno.
+    class Writer
+    {
+    public:
+        Writer() = default;
+        ~Writer();
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+        int begin(const UaString& fileName, Access access);
+        int append(const char* data, size_t length);
+        int commit();
+        void abort();
+
+    private:
+        int m_fd = -1;
+        std::string m_path;
+        std::string m_temporary;
+    };
 
     enum Step { Write, Rename };
     // Test seam: returning true fails the step with EIO, since tests run as root,
