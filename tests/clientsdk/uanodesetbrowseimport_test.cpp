@@ -50,6 +50,14 @@ TEST_F(NodesetBrowseImportTest, ImportsTheServersNodesWithinItsLimits)
     NodesetBrowseImport import(m_session.get());
     EXPECT_EQ(import.maxNodesPerBrowse(), 5u);
 
+    // The instance's log also holds the requests of earlier runs against it: only this
+    // import's are checked below.
+    std::streamoff logStart = 0;
+    {
+        std::ifstream before(QV_BROWSEIMPORT_SERVICE_LOG, std::ios::ate);
+        if (before)
+            logStart = before.tellg();
+    }
     UaBase::Nodeset nodeset;
     ASSERT_EQ(import.importNodeset(nodeset).statusCode(), OpcUa_Good);
 
@@ -87,6 +95,7 @@ TEST_F(NodesetBrowseImportTest, ImportsTheServersNodesWithinItsLimits)
         return found == nodeset.nodes().end() ? 0 : found->second->references().size();
     };
     std::ifstream log(QV_BROWSEIMPORT_SERVICE_LOG);
+    log.seekg(logStart);
     std::string line;
     size_t browses = 0;
     size_t nexts = 0;

@@ -15,6 +15,7 @@
 
 #include "pkitesting.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,30 @@ TEST_F(PushConfigTest, WrittenInChunksReadBackWholeAndEqualToTheFolders)
     UaByteStringArray none;
     part.getTrustedCertificates(none);
     EXPECT_EQ(none.length(), 0u);
+}
+
+// The server checks client certificates against what it has read of its folders, and a
+// trust list write replaces the files it read them from. New sessions keep getting in while
+// the server's own watch of the folders catches up (it polls them every five seconds).
+TEST_F(PushConfigTest, SessionsKeepGettingInAfterATrustListWrite)
+{
+    const std::string crl = run("openssl crl -in '" + pki("ca/ca.crl.pem") + "' -outform DER");
+    const UaTrustListDataType list(
+        15, arrayOf({readAll(pki("client/client.der")), readAll(pki("certs/chained.der"))}), arrayOf({crl}),
+        arrayOf({run("openssl x509 -in '" + pki("ca/ca.pem") + "' -outform DER")}), arrayOf({crl}));
+    UaTrustListObject proxy(&session);
+    OpcUa_Boolean apply = OpcUa_True;
+    ASSERT_TRUE(proxy.writeTrustList(settings, kTrustList, list, 0, apply).isGood());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(6000);
+    int sessions = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        UaSession other;
+        const UaStatus status = connect(other, true, true);
+        ASSERT_TRUE(status.isGood()) << "session " << sessions << ": " << std::hex << status.statusCode();
+        other.disconnect(settings, OpcUa_True);
+        ++sessions;
+    }
+    EXPECT_GT(sessions, 0);
 }
 
 TEST_F(PushConfigTest, AddedCertificateShowsAndGoesByThumbprint)

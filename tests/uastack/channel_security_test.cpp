@@ -281,6 +281,38 @@ TEST_P(ImpostorOpen, FailsTheOpen)
 INSTANTIATE_TEST_SUITE_P(Channel, ImpostorOpen, ::testing::ValuesIn(kOpen),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The server refuses the open: Connect answers with the server's reason, whichever form of
+// ERR carries it, not with a code of its own.
+struct ServerRefusalCase
+{
+    const char* name;
+    Credentials files;
+    OpcUa_StatusCode expected;
+};
+
+const ServerRefusalCase kServerRefusals[] = {
+    {"untrusted", {"certs/untrusted.der", "certs/untrusted.key.der", "server/server.der"},
+     OpcUa_BadSecurityChecksFailed},
+    // Encrypted for another key: the server cannot read the request and says so in a plain ERR.
+    {"other_server_key", {"client/client.der", "client/client.key.der", "certs/srv-dns.der"},
+     OpcUa_BadTcpInternalError},
+};
+
+class ServerRefusesTheOpen : public SecureChannel, public ::testing::WithParamInterface<ServerRefusalCase>
+{
+};
+
+TEST_P(ServerRefusesTheOpen, WithItsReason)
+{
+    EXPECT_EQ(connectSecured(secureUrl(), OpcUa_SecurityPolicy_Basic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt,
+                             GetParam().files),
+              GetParam().expected);
+    EXPECT_EQ(events.count(OpcUa_Channel_Event_Disconnected), 0);
+    EXPECT_EQ(OpcUa_Channel_Disconnect(channel), OpcUa_BadInvalidState);
+}
+INSTANTIATE_TEST_SUITE_P(Channel, ServerRefusesTheOpen, ::testing::ValuesIn(kServerRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Arguments Connect refuses before any byte goes out.
 struct RefusalCase
 {

@@ -12,6 +12,7 @@
 
 #include "proxystub_p.h"
 
+#include <algorithm>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -19,13 +20,58 @@
 namespace uastack {
 namespace net {
 
+namespace {
+
+// Some servers refuse an OpenSecureChannel with an ERR whose body is laid out as their
+// OPN answer would be: channel id, the asymmetric security header (policy, certificate,
+// thumbprint), the sequence header and a ServiceFault. Its ServiceResult is the refusal's
+// cause (an untrusted certificate, say); 0 when the body is not of that form.
+OpcUa_StatusCode serviceFaultIn(const unsigned char* body, std::uint32_t length)
+{
+    std::uint32_t at = 4;   // channel id
+    for (int field = 0; field < 3; ++field) {
+        if (length - at < 4)
+            return 0;
+        const std::int32_t n = std::int32_t(get32(body + at));
+        at += 4;
+        if (n > 0) {
+            if (std::uint32_t(n) > length - at)
+                return 0;
+            at += std::uint32_t(n);
+        } else if (n < -1) {
+            return 0;
+        }
+    }
+    at += 8;   // sequence number and request id
+    if (at > length)
+        return 0;
+    // The ServiceFault's encoding id 397, in the four-byte or the numeric form.
+    static const unsigned char kFourByte[] = {0x01, 0x00, 0x8D, 0x01};
+    static const unsigned char kNumeric[] = {0x02, 0x00, 0x00, 0x8D, 0x01, 0x00, 0x00};
+    if (length - at >= sizeof kFourByte && std::memcmp(body + at, kFourByte, sizeof kFourByte) == 0)
+        at += sizeof kFourByte;
+    else if (length - at >= sizeof kNumeric && std::memcmp(body + at, kNumeric, sizeof kNumeric) == 0)
+        at += sizeof kNumeric;
+    else
+        return 0;
+    at += 8 + 4;   // response header: timestamp and request handle
+    if (length - std::min(at, length) < 4)
+        return 0;
+    return get32(body + at);
+}
+
+} // namespace
+
 // "ERR": Error (4) and Reason (String); any Good code in it is still a failure.
 OpcUa_StatusCode errCode(const unsigned char* body, std::uint32_t length)
 {
     if (length < 4)
         return OpcUa_BadTcpMessageTypeInvalid;
     const OpcUa_StatusCode code = get32(body);
-    return OpcUa_IsBad(code) ? code : OpcUa_BadTcpInternalError;
+    if (OpcUa_IsBad(code))
+        return code;
+    const OpcUa_StatusCode fault = serviceFaultIn(body, length);
+    return OpcUa_IsBad(fault) ? fault : OpcUa_BadTcpInternalError;
 }
 
 OpcUa_StatusCode Channel::sendOpen(int fd, std::uint32_t requestId, std::uint32_t requestType,

@@ -59,7 +59,8 @@ bool writeAll(int fd, const unsigned char* data, std::size_t n);
 OpcUa_StatusCode readAll(int fd, unsigned char* out, std::size_t n, Clock::time_point deadline);
 // A connected non-blocking socket to the URL's host before the deadline.
 OpcUa_StatusCode tcpConnect(const TcpUrl& url, Clock::time_point deadline, int& fdOut);
-// "ERR": Error (4) and Reason (String); any Good code in it is still a failure.
+// "ERR": Error (4) and Reason (String), or the ServiceFault some servers refuse an OPN
+// with; any Good code in it is still a failure.
 OpcUa_StatusCode errCode(const unsigned char* body, std::uint32_t length);
 
 } // namespace net

@@ -1657,6 +1657,7 @@ function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly, upda
     };
     const trustList = fileState({ writable: true, load, refusal });
     states.set("ns=0;i=12642", trustList);
+    const reindex = () => reindexTrust(server.serverCertificateManager, folders, der);
 
     const bindOn = (id, run) => addressSpace.findNode(`i=${id}`).bindMethod((args, context, callback) => {
         try {
@@ -1683,12 +1684,14 @@ function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly, upda
             for (const f of filesOf(folders[i])) fs.unlinkSync(f);
             for (const item of list) fs.writeFileSync(path.join(folders[i], `${sha1(item)}${i & 1 ? ".crl" : ".der"}`), item);
         });
+        reindex();
         return good([{ dataType: DataType.Boolean, value: false }]);
     });
     bindOn(12548, (args) => {
         const certificate = args[0].value;
         if (!certificate || certificate.length === 0) return { statusCode: StatusCodes.BadCertificateInvalid };
         fs.writeFileSync(path.join(folders[args[1].value ? 0 : 2], `${sha1(certificate)}.der`), certificate);
+        reindex();
         return good();
     });
     bindOn(12550, (args) => {
@@ -1697,6 +1700,7 @@ function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly, upda
         const found = filesOf(folder).filter((f) => sha1(der(f)) === thumbprint);
         if (found.length === 0) return { statusCode: StatusCodes.BadInvalidArgument };
         for (const f of found) fs.unlinkSync(f);
+        reindex();
         return good();
     });
     bindOn(12731, (args) => {
@@ -1744,6 +1748,60 @@ function addServerConfiguration(server, pkiRoot, privateKeyFile, adminOnly, upda
         }
         return good();
     });
+}
+
+// The certificate manager that checks client certificates learns of changes in its folders
+// only from a poll every few seconds, and one that sees an old file go before it sees the
+// new one has meanwhile no issuer or trust for a client: connects fail with
+// BadCertificateChainIncomplete for seconds after a trust list write. So what the methods
+// of --server-configuration write goes into its index at once, in the form its own
+// folder watch gives it (trusted and issuer certificates by SHA-1, revocation lists by
+// their issuer); the watch finds the same later.
+function reindexTrust(manager, folders, der) {
+    if (!manager || !manager._thumbs) return;
+    const { makeSHA1Thumbprint, exploreCertificateRevocationList } = require("node-opcua-crypto");
+    const filesOf = (folder) => fs.readdirSync(folder).map((f) => path.join(folder, f))
+        .filter((f) => fs.statSync(f).isFile());
+    for (const folder of folders) {
+        for (const name of Object.keys(manager._filenameToHash)) {
+            if (path.resolve(path.dirname(name)) === path.resolve(folder)) delete manager._filenameToHash[name];
+        }
+    }
+    const certificates = (folder, index) => {
+        for (const key of Object.keys(index)) delete index[key];
+        for (const filename of filesOf(folder)) {
+            try {
+                const certificate = der(filename);
+                const fingerprint = makeSHA1Thumbprint(certificate).toString("hex");
+                index[fingerprint] = { certificate, filename };
+                manager._filenameToHash[filename] = fingerprint;
+            } catch (e) {
+                process.stderr.write(`trust index: ${filename} skipped: ${e.message}\n`);
+            }
+        }
+    };
+    const crls = (folder, index) => {
+        for (const key of Object.keys(index)) delete index[key];
+        for (const filename of filesOf(folder)) {
+            try {
+                const crlInfo = exploreCertificateRevocationList(der(filename));
+                const entry = index[crlInfo.tbsCertList.issuerFingerprint] ||
+                    (index[crlInfo.tbsCertList.issuerFingerprint] = { crls: [], serialNumbers: {} });
+                entry.crls.push({ crlInfo, filename });
+                for (const revoked of crlInfo.tbsCertList.revokedCertificates) {
+                    if (!entry.serialNumbers[revoked.userCertificate]) {
+                        entry.serialNumbers[revoked.userCertificate] = revoked.revocationDate;
+                    }
+                }
+            } catch (e) {
+                process.stderr.write(`trust index: ${filename} skipped: ${e.message}\n`);
+            }
+        }
+    };
+    certificates(folders[0], manager._thumbs.trusted);
+    crls(folders[1], manager._thumbs.crl);
+    certificates(folders[2], manager._thumbs.issuers.certs);
+    crls(folders[3], manager._thumbs.issuersCrl);
 }
 
 // --images: under the folder s=Images, s=Images.Live (ImagePNG) changing ten times a
