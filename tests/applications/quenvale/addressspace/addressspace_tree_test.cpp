@@ -250,6 +250,8 @@ TEST_F(AddressSpaceTree, ARestartWithSwappedNamespacesMapsOldIndicesToNewOnes)
             again.push_back("--swap-namespaces");
         server = std::make_unique<qvbench::TestServer>(again);
     };
+    // The restarted server is found again at the next watchdog read: each second, not five.
+    window->setSetting(QStringLiteral("General.WatchdogTime"), 1000u);
     QvelDiscoverySetting s = node->setting();
     s.setServerUrl(QString::fromStdString(server->url()));
     s.sessionName += QStringLiteral("-restart");

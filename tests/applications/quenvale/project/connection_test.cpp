@@ -168,6 +168,8 @@ TEST_F(ServerConnection, ReachesConnectedAndIntroducesItself)
 
 TEST_F(ServerConnection, AStoppedServerInterruptsTheConnection)
 {
+    // The loss shows at the next watchdog read: each second, not five.
+    window->setSetting(QStringLiteral("General.WatchdogTime"), 1000u);
     const qvtest::HostPort server = qvtest::splitOpcTcpUrl(appUrl().toStdString());
     for (const char* how : {"reset", "removal"}) {
         SCOPED_TRACE(how);
