@@ -243,6 +243,15 @@ void CycVarList::EnterVarAccess()
         SysSemEnter(hsemVarAccess);
 }
 
+bool CycVarList::TryVarAccess()
+{
+    AddRef();
+    if (RTS_HANDLE_IS_BAD(hsemVarAccess) || SysSemTry(hsemVarAccess) == ERR_OK)
+        return true;
+    Release();
+    return false;
+}
+
 void CycVarList::LeaveVarAccess()
 {
     if (!RTS_HANDLE_IS_BAD(hsemVarAccess))
@@ -410,10 +419,13 @@ void CDIVAdizore::CycDeleteVarListFromTable(CycVarList *pCycVarList)
     CycLeaveListAccess();
 }
 
+/* A list is in the table exactly while it is valid (CycDeleteVarListFromTable clears the bit
+   before it takes it out), so the table's lock is not needed here: a client holding a list's
+   variable access may call this and the other list accessors. */
 int CDIVAdizore::CycIsValidList(HCYCLIST hCycVarList)
 {
     Held p(this, hCycVarList);
-    return p && CycGetVarListIndex(hCycVarList) >= 0 && (Flags(p.get()) & CYCLIST_FLAG_VALID) != 0;
+    return p && (Flags(p.get()) & CYCLIST_FLAG_VALID) != 0;
 }
 
 long CDIVAdizore::CycClearVarList(CycVarList *p)
@@ -1104,6 +1116,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
     while (!exitRequested() && Active(pList) && (Flags(pList) & CYCLIST_FLAG_VALID)) {
         const uint32_t t0 = SysTimeGetMs();
         bool bEnd = false;
+        bool bBusy = false;
         do {
             if (p->GetState() != STATE_RUNNING) {
                 bEnd = exitRequested();
@@ -1122,12 +1135,17 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
                 bEnd = true;
                 break;
             }
-            /* Waits while a client holds the values. */
-            if (!p->CycEnterVarAccess(pList)) {
+            /* The values are written under the variable access, by the object during the
+               exchange and here after it; it is held from here to the end of the cycle. A
+               client holding it is waited for without the online access, which it may need
+               meanwhile (a Disconnect from that thread, for one). */
+            if (!pList->TryVarAccess()) {
                 p->LeaveOnlineAccess();
+                p->AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: UpdateThread (Id = 0x%X): values held by a client",
+                               uiId);
+                bBusy = true;
                 break;
             }
-            p->CycLeaveVarAccess(pList);
             int bSync = 0;
             const uint32_t t1 = SysTimeGetMs();
             long r = p->m_pplccom->SendVarList(pList->hVarList, pList->hRecvEvent, pList->hsemVarAccess, &bSync,
@@ -1138,6 +1156,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             const uint32_t ulWait = p->m_pPlcConfig != nullptr ? p->m_pPlcConfig->ulTimeout : 0;
             if (pList->hVarList == nullptr || exitRequested() || (r != 0 && r != -528) ||
                 (!bSync && !WaitForValues(pList->hRecvEvent, ulWait))) {
+                pList->LeaveVarAccess();
                 p->LeaveOnlineAccess();
                 if (r != 0)
                     p->HandleOnlineErrorResult(r);
@@ -1145,12 +1164,9 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
                 break;
             }
             if (!Active(pList)) {
+                pList->LeaveVarAccess();
                 p->LeaveOnlineAccess();
                 bEnd = true;
-                break;
-            }
-            if (!p->CycEnterVarAccess(pList)) {
-                p->LeaveOnlineAccess();
                 break;
             }
             r = RESULT_OK;
@@ -1169,7 +1185,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
                     r = p->m_pplccom->GetValues(pList->hVarList, &pList->ppValues, &pList->ulNumOfValues);
                 r = p->HandleOnlineResult(r);
                 if (r != 0) {
-                    p->CycLeaveVarAccess(pList);
+                    pList->LeaveVarAccess();
                     p->LeaveOnlineAccess();
                     p->HandleOnlineErrorResult(r);
                     bEnd = true;
@@ -1185,7 +1201,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             }
             if (Active(pList))
                 p->CycSendUpdateReadyCallback(pList, nullptr, 0);
-            p->CycLeaveVarAccess(pList);
+            pList->LeaveVarAccess();
             p->LeaveOnlineAccess();
             const uint32_t t2 = SysTimeGetMs();
             p->AddLogEntry(DIVADIZORE_LOG_DURATION, ERR_OK,
@@ -1202,6 +1218,13 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             break;
         if (!Active(pList))
             continue;
+        if (bBusy) {
+            /* The end of the thread sets the event. */
+            if (RTS_HANDLE_IS_BAD(pList->hRecvEvent) ||
+                SysEventWait(pList->hRecvEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_PARAMETER)
+                SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
+            continue;
+        }
         const RTS_HANDLE hEvent = __atomic_load_n(&pList->hUpdateEvent, __ATOMIC_ACQUIRE);
         if (!RTS_HANDLE_IS_BAD(hEvent)) {
             /* The client's event paces the list, five periods at the longest. */

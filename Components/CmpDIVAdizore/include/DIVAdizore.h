@@ -8,6 +8,22 @@
  *
  * The virtual operations keep their slot order; the connecting, list, symbol and service
  * operations take their places between these as they are added.
+ *
+ * Lock order. A thread takes the handler's locks only in this order, each possibly again:
+ *   1. m_hsemConnect (Connect, Disconnect, SetClientInformation)
+ *   2. m_hsemReconnect (the reconnect thread's handle)
+ *   3. the online access, m_hsemOnlineAccess (every use of the communication object, and its
+ *      deletion)
+ *   4. the list table, m_hsemCycListAccess
+ *   5. a cyclic list's variable access (CycEnterVarAccess; several lists only one at a time)
+ *   6. leaves, held for a few statements and taking nothing else: the list references
+ *      (m_hsemCycListRef), the owner semaphore (m_hsemComOwner), the log locks, the
+ *      registries of lists.
+ * The list table is taken before a variable access only under the online access. A client
+ * thread holding a variable access may call the list accessors that take neither 3 nor 4
+ * (CycReadVars, CycReadChangedVars, CycEnableList, CycDisableList, CycIsValidList, the rate
+ * operations, CycGetSymbolList, CycLeaveVarAccess), and Disconnect: an update thread never
+ * waits for a variable access while it holds the online access, it lets go and tries again.
  */
 #pragma once
 
@@ -620,6 +636,8 @@ struct CycVarList
     /* True once, for the client's delete. */
     bool TakeClientReference();
     void EnterVarAccess();
+    /* The variable access if no other thread holds it, with a reference the leave drops. */
+    bool TryVarAccess();
     void LeaveVarAccess();
 };
 

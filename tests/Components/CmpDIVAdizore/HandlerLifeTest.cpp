@@ -9,6 +9,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +46,41 @@ public:
 
 private:
     char m_previous[4096];
+};
+
+// Ends the process with a message when a step does not finish in time: a deadlock fails the
+// test instead of hanging it.
+class Watchdog
+{
+public:
+    Watchdog(const char *what, int seconds) : m_what(what)
+    {
+        m_thread = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+                std::fprintf(stderr, "deadlock: %s did not finish\n", m_what);
+                std::abort();
+            }
+        });
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    const char *m_what;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = false;
+    std::thread m_thread;
 };
 
 class HandlerLife : public HandlerCyc
@@ -217,5 +258,87 @@ TEST_F(HandlerLife, SynchronousListsGoWhileTheClientDisconnects)
     }
 }
 
+
+// While a client holds a list's variable access and another thread deletes that list (holding
+// the online access and the list table, waiting for the variable access), the client's calls
+// of the list accessors return.
+struct AccessorCase
+{
+    const char *name;
+    std::function<void(HandlerProbe &, HCYCLIST)> call;
+};
+
+class AccessorsUnderTheVariableAccess : public HandlerLife, public ::testing::WithParamInterface<AccessorCase> {};
+
+TEST_P(AccessorsUnderTheVariableAccess, ReturnWhileTheListIsDeleted)
+{
+    HandlerProbe &p = connected();
+    Recorder ready;
+    // Slow enough that its thread sleeps after the first read.
+    HCYCLIST hList = define({"v0"}, 10000, &ready, nullptr);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(ready.waitFor(CALLBACK_UPDATE_READY, 1));
+    ASSERT_EQ(p.CycEnterVarAccess(hList), 1);
+    std::thread deleter([&] { p.CycDeleteVarList(hList, 1); });
+    // The deleter holds the online access from before it takes the list table until it has
+    // the variable access.
+    ASSERT_TRUE(eventually([&] {
+        long held = 0;
+        std::thread([&] {
+            held = p.EnterOnlineAccess(0);
+            if (held == 0)
+                p.LeaveOnlineAccess();
+        }).join();
+        return held == 13;
+    }));
+    {
+        Watchdog watchdog(GetParam().name, 20);
+        GetParam().call(p, hList);
+    }
+    p.CycLeaveVarAccess(hList);
+    deleter.join();
+    EXPECT_EQ(p.CycIsValidList(hList), 0);
+}
+
+const AccessorCase kAccessors[] = {
+    {"CycIsValidList", [](HandlerProbe &p, HCYCLIST h) { p.CycIsValidList(h); }},
+    {"CycEnableList", [](HandlerProbe &p, HCYCLIST h) { p.CycEnableList(h); }},
+    {"CycDisableList", [](HandlerProbe &p, HCYCLIST h) { p.CycDisableList(h); }},
+    {"CycGetUpdateRate", [](HandlerProbe &p, HCYCLIST h) { p.CycGetUpdateRate(h); }},
+    {"CycGetOperatingRate", [](HandlerProbe &p, HCYCLIST h) { p.CycGetOperatingRate(h); }},
+    {"CycSetUpdateRate", [](HandlerProbe &p, HCYCLIST h) { p.CycSetUpdateRate(h, 50); }},
+    {"CycGetSymbolList",
+     [](HandlerProbe &p, HCYCLIST h) {
+         char **pp = nullptr;
+         p.CycGetSymbolList(h, &pp);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(HandlerLife, AccessorsUnderTheVariableAccess, ::testing::ValuesIn(kAccessors),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A client holding a list's variable access disconnects while the list's update thread wants
+// that access for its next cycle: the update thread does not wait for it holding the online
+// access, which the Disconnect needs.
+TEST_F(HandlerLife, DisconnectWhileHoldingTheVariableAccess)
+{
+    HandlerProbe &p = connected();
+    Recorder ready;
+    HCYCLIST hList = define({"v0", "v1"}, 10, &ready, nullptr);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(ready.waitFor(CALLBACK_UPDATE_READY, 1));
+    ASSERT_EQ(p.CycEnterVarAccess(hList), 1);
+    // The update thread has come to the variable access after the client took it: it either
+    // waits there or has let go and says so.
+    const size_t entered = logged("->CycEnterVarAccess");
+    ASSERT_TRUE(eventually([&] {
+        return logged("->CycEnterVarAccess") > entered || logged("values held by a client") > 0;
+    }));
+    {
+        Watchdog watchdog("Disconnect", 30);
+        EXPECT_EQ(p.Disconnect(), RESULT_OK);
+    }
+    p.CycLeaveVarAccess(hList);
+    EXPECT_EQ(p.CycIsValidList(hList), 0);
+}
 
 } // namespace
