@@ -479,6 +479,25 @@ void CDIVAdizore::CycFillValueLengths(CycVarList *p, uint32_t ulStart)
     }
 }
 
+/* A list defined again, on a controller whose project may have changed: the sizes are those of
+   the new definition, and an old value of another size goes (the next read notes it as changed
+   and keeps it anew). The caller holds the variable access. */
+void CDIVAdizore::CycRefreshValueLengths(CycVarList *p)
+{
+    if (p->pulValueLength == nullptr)
+        return;
+    const uint32_t n = p->ulNumOfValues;
+    std::vector<uint32_t> before(p->pulValueLength, p->pulValueLength + n);
+    std::fill(p->pulValueLength, p->pulValueLength + n, 0u);
+    CycFillValueLengths(p, 0);
+    for (uint32_t i = 0; p->ppOldValues != nullptr && i < n; i++) {
+        if (p->pulValueLength[i] == before[i])
+            continue;
+        ::operator delete(p->ppOldValues[i]);
+        p->ppOldValues[i] = nullptr;
+    }
+}
+
 bool CDIVAdizore::CycCreateArrays(CycVarList *p)
 {
     const uint32_t n = p->ulNumOfValues;
@@ -1367,6 +1386,8 @@ long CDIVAdizore::CycReactivateInactiveVarLists()
                 if (m_pplccom != nullptr && p->ppszSymbolList != nullptr)
                     p->hVarList = m_pplccom->DefineVarList(p->ppszSymbolList, p->ulNumOfValues, m_bDataChangeOnPlc,
                                                            p->ulClientFlags, &lDefine);
+                if (p->hVarList != nullptr)
+                    CycRefreshValueLengths(p);
                 p->LeaveVarAccess();
                 if (p->hVarList == nullptr) {
                     AddLogEntry(LOG_DEBUG, 1,

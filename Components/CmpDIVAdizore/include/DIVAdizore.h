@@ -495,6 +495,7 @@ private:
     static void UpdateThread(SYS_TASK_PARAM *ptp);
     /* The value sizes of entries ulStart.. of a list, from the object or the symbol table. */
     void CycFillValueLengths(CycVarList *pList, uint32_t ulStart);
+    void CycRefreshValueLengths(CycVarList *pList);
     /* The optional arrays a definition or update gives the list; false when one failed. */
     bool CycCreateArrays(CycVarList *pList);
     /* A rate field of a valid list, 0xFFFFFFFF for an invalid one. */

@@ -341,4 +341,57 @@ TEST_F(HandlerLife, DisconnectWhileHoldingTheVariableAccess)
     EXPECT_EQ(p.CycIsValidList(hList), 0);
 }
 
+// ---- lists kept over a reconnect ----
+
+// The controller comes back with a project in which a variable of a kept list has another
+// size: the list compares and keeps its values by the new size.
+struct ResizeCase
+{
+    const char *name;
+    size_t before;
+    size_t after;
+};
+
+class KeptListResized : public HandlerLife, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(KeptListResized, ComparesByTheNewSize)
+{
+    const ResizeCase &c = GetParam();
+    variable("sized", ctlsim::Bytes(c.before, 1));
+    const size_t index = responder.variables.size() - 1;
+    HandlerProbe &p = connected(1);
+    Recorder change, reactivate;
+    const uint32_t keep = VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT;
+    HCYCLIST hList = define({"sized"}, 20, nullptr, &change, nullptr, keep, &reactivate);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(change.waitFor(CALLBACK_DATA_CHANGED, 1));
+
+    s_pMade->failNext = 1000000;
+    ASSERT_TRUE(waitLogged("set inactive, not deleted at disconnect", 1));
+    store([&](plchcyc::V3Responder &r) { r.variables[index].value = ctlsim::Bytes(c.after, 2); });
+    s_pMade->failNext = 0;
+    ASSERT_TRUE(waitState(STATE_RUNNING));
+    ASSERT_TRUE(waitLogged("set active, UpdateThread started", 1));
+    ASSERT_TRUE(change.waitFor(CALLBACK_DATA_CHANGED, 2));
+
+    // A change in the last byte of the new size is one.
+    const size_t seen = change.count(CALLBACK_DATA_CHANGED);
+    store([&](plchcyc::V3Responder &r) { r.variables[index].value[c.after - 1] = 7; });
+    ASSERT_TRUE(change.waitFor(CALLBACK_DATA_CHANGED, seen + 1));
+    ASSERT_EQ(p.CycEnterVarAccess(hList), 1);
+    PlcVarValue **pp = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(p.CycReadVars(hList, &pp, &n), 0);
+    ASSERT_EQ(n, 1u);
+    EXPECT_EQ(pp[0]->byData[c.after - 1], 7);
+    p.CycLeaveVarAccess(hList);
+}
+
+const ResizeCase kResizes[] = {
+    {"shrunk", 64, 2},
+    {"grown", 2, 64},
+};
+INSTANTIATE_TEST_SUITE_P(HandlerLife, KeptListResized, ::testing::ValuesIn(kResizes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
