@@ -23,6 +23,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -466,7 +467,11 @@ void CDIVAdizore::CycFillValueLengths(CycVarList *p, uint32_t ulStart)
 {
     if (p->pulValueLength == nullptr || ulStart >= p->ulNumOfValues)
         return;
-    const ItfType it = m_pPlcConfig != nullptr ? m_pPlcConfig->it : IT_INVALID;
+    ItfType it = IT_INVALID;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
+        it = m_pPlcConfig != nullptr ? m_pPlcConfig->it : IT_INVALID;
+    }
     if (it == IT_GATEWAY3 || it == IT_ARTI3) {
         if (m_pplccom != nullptr)
             m_pplccom->GetValueLengths(p->hVarList, p->pulValueLength, p->ulNumOfValues - ulStart, ulStart);
@@ -969,10 +974,9 @@ long CDIVAdizore::StartUpdateThread(CycVarList *p)
     if (p == nullptr)
         return RESULT_FAILED;
     char szName[256];
-    std::snprintf(szName, sizeof(szName), "%s_UpdateThread%p",
-                  m_pPlcConfig != nullptr && m_pPlcConfig->pszName != nullptr ? m_pPlcConfig->pszName : "",
-                  static_cast<void *>(p));
-    if (m_pPlcConfig == nullptr || m_pPlcConfig->pszName == nullptr)
+    const std::string name = ConfiguredName();
+    std::snprintf(szName, sizeof(szName), "%s_UpdateThread%p", name.c_str(), static_cast<void *>(p));
+    if (name.empty())
         szName[0] = 0;
     /* Every thread has its slot in the exit table before it starts, so telling it to end never
        needs memory. */
@@ -1172,7 +1176,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             if (!bGetChangedValues && p->m_bDataChangeOnPlc)
                 bGetChangedValues = 1;
             r = p->HandleOnlineResult(r);
-            const uint32_t ulWait = p->m_pPlcConfig != nullptr ? p->m_pPlcConfig->ulTimeout : 0;
+            const uint32_t ulWait = p->ConfiguredTime(&PlcConfig::ulTimeout);
             if (pList->hVarList == nullptr || exitRequested() || (r != 0 && r != -528) ||
                 (!bSync && !WaitForValues(pList->hRecvEvent, ulWait))) {
                 pList->LeaveVarAccess();

@@ -257,8 +257,7 @@ long CDIVAdizore::CreateAsyncMgrThread()
     if (RTS_HANDLE_IS_BAD(m_hsemAsyncMgr))
         return RESULT_FAILED;
     char szName[300];
-    std::snprintf(szName, sizeof(szName), "%.254s_AsyncMgrThread",
-                  m_pPlcConfig != nullptr && m_pPlcConfig->pszName != nullptr ? m_pPlcConfig->pszName : "");
+    std::snprintf(szName, sizeof(szName), "%.254s_AsyncMgrThread", ConfiguredName().c_str());
     __atomic_store_n(&m_bAsyncRunning, 1, __ATOMIC_RELEASE);
     RTS_RESULT result = ERR_FAILED;
     RTS_HANDLE hTask = SysTaskCreate(szName, AsyncMgrThread, this, kTaskPriority, 0, 0, nullptr, &result);

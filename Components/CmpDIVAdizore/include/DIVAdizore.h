@@ -38,6 +38,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 class CPLCComBase;          // pointer only
 class CDIVAdizoreCallback;  // pointer only
@@ -424,10 +425,21 @@ public:
     void *pCstData;
 
 protected:
+    /* The configuration lock: the records m_pPlcConfig and m_pDeviceDesc (every change, and
+       every read from another thread than the client's: the name of each log line, the times),
+       m_hLogger, m_hCountedLogger and m_bDeleteLogger. Each log entry is written under it, so a
+       logger replaced by SetLogFile goes only once no entry of this handler still writes to it.
+       A leaf but for the making of the communication object: no other lock of the handler is
+       taken while it is held. */
+    std::recursive_mutex m_configLock;
     long EnterConnect();
     void ReleaseLogger();
     /* m_hLogger as it is now. */
     RTS_HANDLE CurrentLogger();
+    /* A time of the configuration (0 without one), and the controller's name, read under the
+       configuration lock. */
+    uint32_t ConfiguredTime(uint32_t PlcConfig::*pField);
+    std::string ConfiguredName();
 
     int32_t m_i32InstanceNumber;
     PlcConfig *m_pPlcConfig;
@@ -492,6 +504,7 @@ protected:
 
 private:
     long ApplyConfig(const CPlcIniText &ini);
+    long ApplyConfigLocked(const CPlcIniText &ini, uint32_t &ulLogFilter, int32_t &iLogEvents);
     static void UpdateThread(SYS_TASK_PARAM *ptp);
     /* The value sizes of entries ulStart.. of a list, from the object or the symbol table. */
     void CycFillValueLengths(CycVarList *pList, uint32_t ulStart);
@@ -549,11 +562,6 @@ private:
     long SwitchLogFile(const char *pszLogFile);
     static void ReleaseCountedLogger(RTS_HANDLE hCounted);
 
-    /* The log lock: m_hLogger, m_hCountedLogger, m_bDeleteLogger and the configuration's
-       bLogToFile, ulLogFilter and pszName, which every thread reads for its entries. Each
-       entry is written under it, so a logger replaced by SetLogFile goes only once no entry of
-       this handler still writes to it. A leaf: nothing else is taken while it is held. */
-    std::recursive_mutex m_logLock;
     /* Serialises the changes of the logger (SetLogFile, SetLogging, the destruction); taken
        before the log lock and the owner semaphore. */
     std::mutex m_logFileLock;

@@ -4,6 +4,8 @@
 // own take in turn.
 #include "HandlerCycFixture.h"
 
+#include <EasyDIVAdizore.h>
+
 #include <CmpLog.h>
 
 #include <unistd.h>
@@ -393,5 +395,47 @@ const ResizeCase kResizes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(HandlerLife, KeptListResized, ::testing::ValuesIn(kResizes),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- the configuration ----
+
+// Shortcuts and SetConfig replace the controller's name that every thread's log line reads,
+// while another thread writes lines. The controller is configured inactive, so each connect
+// answers at once.
+TEST_F(HandlerLife, ConfigurationChangedWhileOthersLog)
+{
+    PlcConfig config;
+    config.pszName = UtlStrDup("PLC");
+    config.it = kTestKind;
+    config.bActive = 0;
+    config.bLogToFile = 1;
+    config.ulLogFilter = 0xFFFFFFFFu;
+    SetSettingsFileName(settings.c_str());
+    auto easy = std::make_unique<CEasyDIVAdizore>(&config, nullptr, nullptr);
+    ASSERT_EQ(easy->SetLogFile(dir.file("easy.log").c_str()), RESULT_OK);
+    PlcConfig other;
+    other.pszName = UtlStrDup("Another name of some length");
+    other.it = kTestKind;
+    other.bActive = 0;
+    other.bLogToFile = 1;
+    other.ulLogFilter = 0xFFFFFFFFu;
+
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        while (!stop) {
+            easy->AddLogEntry(LOG_INFO, ERR_OK, "line");
+            PlcConfig copy;
+            PlcConfig *pCopy = &copy;
+            easy->GetConfig(&pCopy, nullptr);
+        }
+    });
+    for (int i = 0; i < 100; i++) {
+        EXPECT_EQ(easy->ConnectTcpipViaArti3("127.0.0.1", 11740, 0, 0xFFFFFFFFu, nullptr), 4);
+        EXPECT_EQ(easy->SetConfig(&other, nullptr), RESULT_OK);
+        EXPECT_EQ(easy->ConnectViaArti3("0001.0002", 0, 0xFFFFFFFFu, nullptr), 4);
+    }
+    stop = true;
+    writer.join();
+    EXPECT_NE(readFile(dir.file("easy.log")).find("[PLC_Inst"), std::string::npos);
+}
 
 } // namespace
