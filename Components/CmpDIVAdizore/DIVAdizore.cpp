@@ -183,7 +183,7 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_pszClientVersion = nullptr;
     m_usClientSpecific = 0;
 
-    m_bConfigIsPrinted = 0;
+    __atomic_store_n(&m_bConfigIsPrinted, 0, __ATOMIC_RELEASE);
     m_bFirstConnectDone = 0;
     m_bLoadSymbols = 0;
     m_bLoadSymbolsOffline = 0;
@@ -208,7 +208,7 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
 
     m_lLastError = 0;
     m_bKeepAliveActive = 0;
-    m_bKeepAliveConfig = 1;
+    __atomic_store_n(&m_bKeepAliveConfig, 1, __ATOMIC_RELEASE);
     m_ulKeepAliveSleepTime = 7000;
     m_iReadAppStateSkip = 0;
     m_iKeepAliveSkip = 0;
@@ -239,10 +239,10 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_iReconnect = 0;
     m_bConnected = 0;
     m_bLogout = 0;
-    m_bWriteThroughReadCache = 0;
-    m_bUseLocalTimeInLogfile = 0;
-    m_bConnectOnly = 0;
-    m_bDataChangeOnPlc = 0;
+    __atomic_store_n(&m_bWriteThroughReadCache, 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bUseLocalTimeInLogfile, 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bConnectOnly, 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bDataChangeOnPlc, 0, __ATOMIC_RELEASE);
     m_pILogBackendBase = nullptr;
     m_bDeleteLogger = 0;
     m_hCountedLogger = RTS_INVALID_HANDLE;
@@ -659,7 +659,7 @@ long CDIVAdizore::GetConfig(PlcConfig **ppPlcConfig, PlcDeviceDesc **ppDeviceDes
             UtlCopyPlcConfig(*ppPlcConfig, m_pPlcConfig);
         } else {
             *ppPlcConfig = m_pPlcConfig;
-            m_bConfigIsPrinted = 0;
+            __atomic_store_n(&m_bConfigIsPrinted, 0, __ATOMIC_RELEASE);
         }
     }
     if (ppDeviceDesc != nullptr) {
@@ -667,7 +667,7 @@ long CDIVAdizore::GetConfig(PlcConfig **ppPlcConfig, PlcDeviceDesc **ppDeviceDes
             UtlCopyPlcDeviceDesc(*ppDeviceDesc, m_pDeviceDesc);
         } else {
             *ppDeviceDesc = m_pDeviceDesc;
-            m_bConfigIsPrinted = 0;
+            __atomic_store_n(&m_bConfigIsPrinted, 0, __ATOMIC_RELEASE);
         }
     }
     return RESULT_OK;
@@ -705,12 +705,12 @@ void CDIVAdizore::ValidateAndReadConfig()
         pConfig->ulTimeout = 1000;
     if (pConfig->ulNumTries == 0)
         pConfig->ulNumTries = 1;
-    m_bWriteThroughReadCache = UtlStructReadULong("WriteThroughReadCache", 0, m_pDeviceDesc) != 0;
-    m_bDataChangeOnPlc = UtlStructReadULong("CheckDataChangeOnPlc", 0, m_pDeviceDesc) != 0;
-    m_bUseLocalTimeInLogfile = UtlStructReadULong("UseLocalTimeInLogfile", 0, m_pDeviceDesc) != 0;
-    m_bConnectOnly = UtlStructReadULong("ConnectOnly", 0, m_pDeviceDesc) != 0;
-    m_bKeepAliveConfig = UtlStructReadULong("SendKeepAlive", 1, m_pDeviceDesc) != 0;
-    m_bConfigIsPrinted = 0;
+    __atomic_store_n(&m_bWriteThroughReadCache, UtlStructReadULong("WriteThroughReadCache", 0, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bDataChangeOnPlc, UtlStructReadULong("CheckDataChangeOnPlc", 0, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bUseLocalTimeInLogfile, UtlStructReadULong("UseLocalTimeInLogfile", 0, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bConnectOnly, UtlStructReadULong("ConnectOnly", 0, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bKeepAliveConfig, UtlStructReadULong("SendKeepAlive", 1, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bConfigIsPrinted, 0, __ATOMIC_RELEASE);
 }
 
 void CDIVAdizore::PrintConfig()
@@ -1103,7 +1103,7 @@ long CDIVAdizore::SwitchLogFile(const char *pszLogFile)
                     options.pszPath = &path[0];
                 }
                 options.bEnable = 1;
-                options.iType = m_bUseLocalTimeInLogfile ? 0x640C : 0x6404;
+                options.iType = __atomic_load_n(&m_bUseLocalTimeInLogfile, __ATOMIC_ACQUIRE) ? 0x640C : 0x6404;
                 options.iFilter = 0x7FFFFFFF;
                 options.iMaxEntries = 100;
                 options.iMaxFileSize = m_iMaxFileSize;

@@ -222,9 +222,9 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         ulReconnectTime = m_pPlcConfig->ulReconnectTime;
         ulConfiguredWait = m_pPlcConfig->ulWaitTime;
     }
-    if (!m_bConfigIsPrinted) {
+    if (!__atomic_load_n(&m_bConfigIsPrinted, __ATOMIC_ACQUIRE)) {
         PrintConfig();
-        m_bConfigIsPrinted = 1;
+        __atomic_store_n(&m_bConfigIsPrinted, 1, __ATOMIC_RELEASE);
     }
     long lResult = RESULT_OK;
     if (itConfigured == IT_INVALID || GetState() == STATE_NO_CONFIGURATION)
@@ -235,7 +235,7 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-Connect(lResult=%ld)", lResult);
         return lResult;
     }
-    const bool bConnectOnly = m_bConnectOnly != 0;
+    const bool bConnectOnly = __atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE) != 0;
     if (GetState() == STATE_RUNNING || (bConnectOnly && GetState() == STATE_PLC_CONNECTED))
         return RESULT_OK;
     if (bConnectOnly) {
@@ -272,7 +272,10 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
             SysSemLeave(m_hsemConnect);
             return kResultNoClass;
         }
+        /* Set under the owner semaphore, as it is read under it (the logger, the times). */
+        SysSemEnter(m_hsemComOwner);
         __atomic_store_n(&m_pplccom, pCom, __ATOMIC_RELEASE);
+        SysSemLeave(m_hsemComOwner);
     }
     const PLCCOMSTATUS status = m_pplccom->GetStatus();
     if (status != PLCCOMSTATUS_OK) {
@@ -350,7 +353,7 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
 long CDIVAdizore::ConnectPlc()
 {
     const DIVADIZORE_STATE state = GetState();
-    if (state == STATE_RUNNING || (m_bConnectOnly && state == STATE_PLC_CONNECTED))
+    if (state == STATE_RUNNING || (__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE) && state == STATE_PLC_CONNECTED))
         return RESULT_OK;
     if (m_pplccom == nullptr)
         return kResultChannel;
@@ -391,7 +394,7 @@ long CDIVAdizore::ConnectPlc()
     AddLogEntry(LOG_DEBUG, ERR_OK, it == IT_GATEWAY ? "ConnectPlc(): m_pplccom->Open(): Successful, correct GW pwd"
                                                     : "ConnectPlc(): m_pplccom->Open(): Successful");
     long lResult = RESULT_OK;
-    if (!m_bConnectOnly && bLogin) {
+    if (!__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE) && bLogin) {
         if (m_pplccom->CreateSession(m_pszClientName, m_pszClientVendorName, m_pszClientVersion, m_usClientSpecific) ==
             0) {
             long lLogin = m_pplccom->Login();
@@ -787,10 +790,10 @@ long CDIVAdizore::Reconnect()
         }
         SetState(STATE_PLC_CONNECTED);
         if (!m_bLoadSymbols) {
-            const long lCheck = m_bConnectOnly ? 0 : m_pplccom->CheckConnectResult();
+            const long lCheck = __atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE) ? 0 : m_pplccom->CheckConnectResult();
             if (lCheck == 0) {
                 SetLastError(RESULT_OK);
-                if (m_bConnectOnly) {
+                if (__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE)) {
                     AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_PLC_CONNECTED: Connect only",
                                 iCycle);
                 } else {
@@ -819,7 +822,7 @@ long CDIVAdizore::Reconnect()
         }
     }
     const DIVADIZORE_STATE state = GetState();
-    if (!((state == STATE_PLC_CONNECTED || state == STATE_NO_SYMBOLS) && !m_bConnectOnly))
+    if (!((state == STATE_PLC_CONNECTED || state == STATE_NO_SYMBOLS) && !__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE)))
         return RESULT_OK;
     AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_PLC_CONNECTED: tries to load symbols...", iCycle);
     if (!m_bLoadSymbols) {
@@ -1099,7 +1102,7 @@ void CDIVAdizore::ReconnectThread(SYS_TASK_PARAM *ptp)
         p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: Reconnect cycle end",
                        static_cast<int>(p->m_iReconnect));
         __atomic_add_fetch(&p->m_iReconnect, 1, __ATOMIC_ACQ_REL);
-        if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()) || p->m_bConnectOnly)
+        if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()) || __atomic_load_n(&p->m_bConnectOnly, __ATOMIC_ACQUIRE))
             break;
         /* The period as configured at the end of the cycle. */
         uint32_t ulPeriod = p->ConfiguredTime(&PlcConfig::ulReconnectTime);
@@ -1135,7 +1138,7 @@ long CDIVAdizore::CreateKeepAliveThread()
     /* One left to end by itself still runs: no second one beside it. */
     if (__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE))
         return RESULT_FAILED;
-    __atomic_store_n(&m_bKeepAliveActive, m_bKeepAliveConfig, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bKeepAliveActive, __atomic_load_n(&m_bKeepAliveConfig, __ATOMIC_ACQUIRE), __ATOMIC_RELEASE);
     __atomic_store_n(&m_bKeepAliveRunning, 1, __ATOMIC_RELEASE);
     char szName[300];
     std::snprintf(szName, sizeof(szName), "%.255s_KeepAliveThread", ConfiguredName().c_str());

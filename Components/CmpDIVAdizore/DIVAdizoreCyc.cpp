@@ -511,11 +511,11 @@ bool CDIVAdizore::CycCreateArrays(CycVarList *p)
         bOk = bOk && (p->ppChangedValues = new (std::nothrow) PlcVarValue *[n]()) != nullptr;
         bOk = bOk && (p->pulChangedValuesIndex = new (std::nothrow) uint32_t[n]()) != nullptr;
     }
-    if (bOk && (p->pDataChangeCallback != nullptr || m_bWriteThroughReadCache)) {
+    if (bOk && (p->pDataChangeCallback != nullptr || __atomic_load_n(&m_bWriteThroughReadCache, __ATOMIC_ACQUIRE))) {
         bOk = (p->ppOldValues = new (std::nothrow) PlcVarValue *[n]()) != nullptr;
         bOk = bOk && (p->pulValueLength = new (std::nothrow) uint32_t[n]()) != nullptr;
     }
-    if (bOk && m_bWriteThroughReadCache && m_bDataChangeOnPlc)
+    if (bOk && __atomic_load_n(&m_bWriteThroughReadCache, __ATOMIC_ACQUIRE) && __atomic_load_n(&m_bDataChangeOnPlc, __ATOMIC_ACQUIRE))
         bOk = (p->pulVarFlags = new (std::nothrow) uint32_t[n]()) != nullptr;
     if (bOk)
         CycFillValueLengths(p, 0);
@@ -572,7 +572,7 @@ bool CDIVAdizore::CycSetUpList(CycVarList *p, char **ppszSymbols, uint32_t ulNum
     __atomic_store_n(&p->hUpdateEvent, hUpdateEvent != nullptr ? hUpdateEvent : RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
     r = RESULT_FAILED;
     if (bOk)
-        p->hVarList = m_pplccom->DefineVarList(ppszSymbols, ulNumOfSymbols, m_bDataChangeOnPlc, ulFlags, &r);
+        p->hVarList = m_pplccom->DefineVarList(ppszSymbols, ulNumOfSymbols, __atomic_load_n(&m_bDataChangeOnPlc, __ATOMIC_ACQUIRE), ulFlags, &r);
     if (p->hVarList != nullptr && !CycCreateArrays(p)) {
         /* Without its arrays the list is of no use: it goes again, also on the controller. */
         m_pplccom->DeleteVarList(p->hVarList, 0);
@@ -1173,7 +1173,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             const uint32_t t1 = SysTimeGetMs();
             long r = p->m_pplccom->SendVarList(pList->hVarList, pList->hRecvEvent, pList->hsemVarAccess, &bSync,
                                                bGetChangedValues, pList->pulVarFlags);
-            if (!bGetChangedValues && p->m_bDataChangeOnPlc)
+            if (!bGetChangedValues && __atomic_load_n(&p->m_bDataChangeOnPlc, __ATOMIC_ACQUIRE))
                 bGetChangedValues = 1;
             r = p->HandleOnlineResult(r);
             const uint32_t ulWait = p->ConfiguredTime(&PlcConfig::ulTimeout);
@@ -1197,7 +1197,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             uint32_t *pulIndex = nullptr;
             if (pList->hVarList != nullptr) {
                 r = -2;
-                if (p->m_bDataChangeOnPlc) {
+                if (__atomic_load_n(&p->m_bDataChangeOnPlc, __ATOMIC_ACQUIRE)) {
                     r = p->m_pplccom->GetChangedValues(pList->hVarList, pList->pulVarFlags, &pList->ppValues,
                                                        &pList->ulNumOfValues, &pulIndex, &ulChanged);
                     if (pList->pulVarFlags != nullptr)
@@ -1388,7 +1388,7 @@ long CDIVAdizore::CycReactivateInactiveVarLists()
                 long lDefine = RESULT_FAILED;
                 p->EnterVarAccess();
                 if (m_pplccom != nullptr && p->ppszSymbolList != nullptr)
-                    p->hVarList = m_pplccom->DefineVarList(p->ppszSymbolList, p->ulNumOfValues, m_bDataChangeOnPlc,
+                    p->hVarList = m_pplccom->DefineVarList(p->ppszSymbolList, p->ulNumOfValues, __atomic_load_n(&m_bDataChangeOnPlc, __ATOMIC_ACQUIRE),
                                                            p->ulClientFlags, &lDefine);
                 if (p->hVarList != nullptr)
                     CycRefreshValueLengths(p);
