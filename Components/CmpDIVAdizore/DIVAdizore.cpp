@@ -183,7 +183,7 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_pszClientVersion = nullptr;
     m_usClientSpecific = 0;
 
-    m_bConfigIsPrinted = 0;
+    __atomic_store_n(&m_bConfigIsPrinted, 0, __ATOMIC_RELEASE);
     m_bFirstConnectDone = 0;
     m_bLoadSymbols = 0;
     m_bLoadSymbolsOffline = 0;
@@ -208,7 +208,7 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
 
     m_lLastError = 0;
     m_bKeepAliveActive = 0;
-    m_bKeepAliveConfig = 1;
+    __atomic_store_n(&m_bKeepAliveConfig, 1, __ATOMIC_RELEASE);
     m_ulKeepAliveSleepTime = 7000;
     m_iReadAppStateSkip = 0;
     m_iKeepAliveSkip = 0;
@@ -239,10 +239,10 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_iReconnect = 0;
     m_bConnected = 0;
     m_bLogout = 0;
-    m_bWriteThroughReadCache = 0;
-    m_bUseLocalTimeInLogfile = 0;
-    m_bConnectOnly = 0;
-    m_bDataChangeOnPlc = 0;
+    __atomic_store_n(&m_bWriteThroughReadCache, 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bUseLocalTimeInLogfile, 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bConnectOnly, 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bDataChangeOnPlc, 0, __ATOMIC_RELEASE);
     m_pILogBackendBase = nullptr;
     m_bDeleteLogger = 0;
     m_hCountedLogger = RTS_INVALID_HANDLE;
@@ -321,7 +321,7 @@ void CDIVAdizore::WaitForScan()
         return;
     if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr) {
         AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: wait for finishing last scan...");
-        const RTS_UI32 ulLimit = (m_pPlcConfig != nullptr ? m_pPlcConfig->ulTimeout : 0) + kScanGraceMs;
+        const RTS_UI32 ulLimit = ConfiguredTime(&PlcConfig::ulTimeout) + kScanGraceMs;
         const RTS_UI32 ulStart = SysTimeGetMs();
         while (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr &&
                SysTimeGetMs() - ulStart < ulLimit)
@@ -477,6 +477,22 @@ long CDIVAdizore::SetConfig(const char *pszConfig, uint32_t ulConfigLen, const c
 
 long CDIVAdizore::ApplyConfig(const CPlcIniText &ini)
 {
+    uint32_t ulLogFilter = 0;
+    int32_t iLogEvents = 0;
+    const long lResult = ApplyConfigLocked(ini, ulLogFilter, iLogEvents);
+    if (lResult != RESULT_OK) {
+        SetState(STATE_NO_CONFIGURATION);
+        return lResult;
+    }
+    SetLogging(iLogEvents == 1, ulLogFilter);
+    return RESULT_OK;
+}
+
+/* The edit itself, under the configuration lock; the logging settings are handed out, as
+   SetLogging takes locks that come before it. */
+long CDIVAdizore::ApplyConfigLocked(const CPlcIniText &ini, uint32_t &ulLogFilter, int32_t &iLogEvents)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     if (m_pPlcConfig == nullptr)
         m_pPlcConfig = new PlcConfig();
     if (m_pDeviceDesc == nullptr)
@@ -495,10 +511,8 @@ long CDIVAdizore::ApplyConfig(const CPlcIniText &ini)
     char szKey[32];
     char szName[kIniValue];
     std::snprintf(szKey, sizeof(szKey), "PLC%lu", static_cast<unsigned long>(ulId));
-    if (!ini.ReadString(kServerSection, szKey, "", szName, sizeof(szName))) {
-        SetState(STATE_NO_CONFIGURATION);
+    if (!ini.ReadString(kServerSection, szKey, "", szName, sizeof(szName)))
         return RESULT_FAILED;
-    }
     delete[] pConfig->pszName;
     pConfig->pszName = UtlStrDup(szName);
     const std::string section = std::string("PLC:") + szName;
@@ -513,10 +527,13 @@ long CDIVAdizore::ApplyConfig(const CPlcIniText &ini)
                 pConfig->it = row.it;
     }
     ReadText(ini, section, "dlldirectory", pConfig->pszDllDirectory);
-    const uint32_t ulLogFilter = static_cast<uint32_t>(
+    ulLogFilter = static_cast<uint32_t>(
         ini.ReadInt(pszSection, "logfilter", static_cast<int32_t>(pConfig->ulLogFilter)));
-    const int32_t iLogEvents = ini.ReadInt(pszSection, "logevents", pConfig->bLogToFile);
-    SetLogging(iLogEvents == 1, ulLogFilter);
+    iLogEvents = ini.ReadInt(pszSection, "logevents", pConfig->bLogToFile);
+    /* In the record at once, so that the edit is whole under the lock; SetLogging passes the
+       values on afterwards. */
+    pConfig->bLogToFile = static_cast<uint8_t>(iLogEvents == 1);
+    pConfig->ulLogFilter = ulLogFilter;
     pConfig->bActive = static_cast<uint8_t>(ini.ReadInt(pszSection, "active", pConfig->bActive));
     pConfig->bMotorola = static_cast<uint8_t>(ini.ReadInt(pszSection, "motorola", pConfig->bMotorola));
     pConfig->bLogin = static_cast<uint8_t>(ini.ReadInt(pszSection, "nologin", pConfig->bLogin ? 0 : 1) == 0);
@@ -592,20 +609,30 @@ long CDIVAdizore::SetConfig(PlcConfig *pPlcConfig, PlcDeviceDesc *pDeviceDesc)
 {
     if (pPlcConfig == nullptr && pDeviceDesc == nullptr)
         return DIVADIZORE_RESULT_INVALID_PARAM;
-    if (pPlcConfig != nullptr) {
-        if (pPlcConfig->it == IT_INVALID)
-            return DIVADIZORE_RESULT_INVALID_CONFIG;
-        if (m_pPlcConfig == nullptr)
-            m_pPlcConfig = new PlcConfig();
-        UtlCopyPlcConfig(m_pPlcConfig, pPlcConfig);
-        SetLogging(m_pPlcConfig->bLogToFile, m_pPlcConfig->ulLogFilter);
+    if (pPlcConfig != nullptr && pPlcConfig->it == IT_INVALID)
+        return DIVADIZORE_RESULT_INVALID_CONFIG;
+    int bLogToFile = 0;
+    uint32_t ulLogFilter = 0;
+    {
+        /* Other threads read the record (the name of every log line, the times): it changes
+           under the configuration lock only. */
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
+        if (pPlcConfig != nullptr) {
+            if (m_pPlcConfig == nullptr)
+                m_pPlcConfig = new PlcConfig();
+            UtlCopyPlcConfig(m_pPlcConfig, pPlcConfig);
+            bLogToFile = m_pPlcConfig->bLogToFile;
+            ulLogFilter = m_pPlcConfig->ulLogFilter;
+        }
+        if (pDeviceDesc != nullptr) {
+            if (m_pDeviceDesc == nullptr)
+                m_pDeviceDesc = new PlcDeviceDesc();
+            UtlCopyPlcDeviceDesc(m_pDeviceDesc, pDeviceDesc);
+        }
+        ValidateAndReadConfig();
     }
-    if (pDeviceDesc != nullptr) {
-        if (m_pDeviceDesc == nullptr)
-            m_pDeviceDesc = new PlcDeviceDesc();
-        UtlCopyPlcDeviceDesc(m_pDeviceDesc, pDeviceDesc);
-    }
-    ValidateAndReadConfig();
+    if (pPlcConfig != nullptr)
+        SetLogging(bLogToFile, ulLogFilter);
     return RESULT_OK;
 }
 
@@ -626,12 +653,13 @@ long CDIVAdizore::SetConfigInteractive()
 
 long CDIVAdizore::GetConfig(PlcConfig **ppPlcConfig, PlcDeviceDesc **ppDeviceDesc)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     if (ppPlcConfig != nullptr) {
         if (*ppPlcConfig != nullptr) {
             UtlCopyPlcConfig(*ppPlcConfig, m_pPlcConfig);
         } else {
             *ppPlcConfig = m_pPlcConfig;
-            m_bConfigIsPrinted = 0;
+            __atomic_store_n(&m_bConfigIsPrinted, 0, __ATOMIC_RELEASE);
         }
     }
     if (ppDeviceDesc != nullptr) {
@@ -639,7 +667,7 @@ long CDIVAdizore::GetConfig(PlcConfig **ppPlcConfig, PlcDeviceDesc **ppDeviceDes
             UtlCopyPlcDeviceDesc(*ppDeviceDesc, m_pDeviceDesc);
         } else {
             *ppDeviceDesc = m_pDeviceDesc;
-            m_bConfigIsPrinted = 0;
+            __atomic_store_n(&m_bConfigIsPrinted, 0, __ATOMIC_RELEASE);
         }
     }
     return RESULT_OK;
@@ -653,6 +681,7 @@ long CDIVAdizore::SaveConfigInFile(const char *pszIniFile)
 
 void CDIVAdizore::ValidateAndReadConfig()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     if (m_pPlcConfig == nullptr || m_pDeviceDesc == nullptr)
         return;
     PlcConfig *pConfig = m_pPlcConfig;
@@ -676,16 +705,17 @@ void CDIVAdizore::ValidateAndReadConfig()
         pConfig->ulTimeout = 1000;
     if (pConfig->ulNumTries == 0)
         pConfig->ulNumTries = 1;
-    m_bWriteThroughReadCache = UtlStructReadULong("WriteThroughReadCache", 0, m_pDeviceDesc) != 0;
-    m_bDataChangeOnPlc = UtlStructReadULong("CheckDataChangeOnPlc", 0, m_pDeviceDesc) != 0;
-    m_bUseLocalTimeInLogfile = UtlStructReadULong("UseLocalTimeInLogfile", 0, m_pDeviceDesc) != 0;
-    m_bConnectOnly = UtlStructReadULong("ConnectOnly", 0, m_pDeviceDesc) != 0;
-    m_bKeepAliveConfig = UtlStructReadULong("SendKeepAlive", 1, m_pDeviceDesc) != 0;
-    m_bConfigIsPrinted = 0;
+    __atomic_store_n(&m_bWriteThroughReadCache, UtlStructReadULong("WriteThroughReadCache", 0, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bDataChangeOnPlc, UtlStructReadULong("CheckDataChangeOnPlc", 0, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bUseLocalTimeInLogfile, UtlStructReadULong("UseLocalTimeInLogfile", 0, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bConnectOnly, UtlStructReadULong("ConnectOnly", 0, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bKeepAliveConfig, UtlStructReadULong("SendKeepAlive", 1, m_pDeviceDesc) != 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bConfigIsPrinted, 0, __ATOMIC_RELEASE);
 }
 
 void CDIVAdizore::PrintConfig()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     const PlcConfig *pConfig = m_pPlcConfig;
     if (pConfig == nullptr)
         return;
@@ -873,21 +903,42 @@ CPLCComBase *CDIVAdizore::GetPlcComObject()
 }
 
 /* The time-out lives in the communication object only; the configuration keeps its own. */
+/* These three may be called from any thread: the owner semaphore keeps the object. */
 long CDIVAdizore::SetTimeout(uint32_t ulTimeout)
 {
-    if (m_pplccom == nullptr)
-        return RESULT_FAILED;
-    return m_pplccom->SetTimeout(ulTimeout) == 0 ? RESULT_OK : RESULT_FAILED;
+    SysSemEnter(m_hsemComOwner);
+    const long lResult =
+        m_pplccom == nullptr ? RESULT_FAILED : m_pplccom->SetTimeout(ulTimeout) == 0 ? RESULT_OK : RESULT_FAILED;
+    SysSemLeave(m_hsemComOwner);
+    return lResult;
 }
 
 uint32_t CDIVAdizore::GetTimeout()
 {
-    return m_pplccom != nullptr ? m_pplccom->GetTimeout() : 0;
+    SysSemEnter(m_hsemComOwner);
+    const uint32_t ul = m_pplccom != nullptr ? m_pplccom->GetTimeout() : 0;
+    SysSemLeave(m_hsemComOwner);
+    return ul;
 }
 
 uint32_t CDIVAdizore::GetRetries()
 {
-    return m_pplccom != nullptr ? m_pplccom->GetRetries() : 0;
+    SysSemEnter(m_hsemComOwner);
+    const uint32_t ul = m_pplccom != nullptr ? m_pplccom->GetRetries() : 0;
+    SysSemLeave(m_hsemComOwner);
+    return ul;
+}
+
+uint32_t CDIVAdizore::ConfiguredTime(uint32_t PlcConfig::*pField)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
+    return m_pPlcConfig != nullptr ? m_pPlcConfig->*pField : 0;
+}
+
+std::string CDIVAdizore::ConfiguredName()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
+    return m_pPlcConfig != nullptr && m_pPlcConfig->pszName != nullptr ? m_pPlcConfig->pszName : "";
 }
 
 long CDIVAdizore::GetVersion(char *pszVersion, long lLen)
@@ -905,7 +956,7 @@ long CDIVAdizore::SetLogging(int bEnable, uint32_t ulLogFilter)
     std::lock_guard<std::mutex> logFile(m_logFileLock);
     long lLogToFile = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_logLock);
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
         if (m_pPlcConfig == nullptr)
             return 0;
         m_pPlcConfig->bLogToFile = static_cast<uint8_t>(bEnable != 0);
@@ -930,7 +981,7 @@ long CDIVAdizore::SetLogging(int bEnable, uint32_t ulLogFilter)
 
 long CDIVAdizore::GetLogging()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_logLock);
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     return m_pPlcConfig != nullptr ? m_pPlcConfig->bLogToFile : 0;
 }
 
@@ -949,7 +1000,7 @@ long CDIVAdizore::SetLogFile(RTS_HANDLE hLogger)
     std::lock_guard<std::mutex> logFile(m_logFileLock);
     /* The counted logger, if any, stays counted until the destruction: the communication
        object keeps writing to it. */
-    std::lock_guard<std::recursive_mutex> lock(m_logLock);
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     m_hLogger = hLogger;
     return RESULT_OK;
 }
@@ -961,7 +1012,7 @@ RTS_HANDLE CDIVAdizore::GetLogFile()
 
 RTS_HANDLE CDIVAdizore::CurrentLogger()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_logLock);
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     return m_hLogger;
 }
 
@@ -991,7 +1042,7 @@ void CDIVAdizore::ReleaseLogger()
     RTS_HANDLE hCounted = RTS_INVALID_HANDLE;
     {
         std::lock_guard<std::mutex> logFile(m_logFileLock);
-        std::lock_guard<std::recursive_mutex> lock(m_logLock);
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
         if (!m_bDeleteLogger)
             return;
         hCounted = m_hCountedLogger;
@@ -1052,7 +1103,7 @@ long CDIVAdizore::SwitchLogFile(const char *pszLogFile)
                     options.pszPath = &path[0];
                 }
                 options.bEnable = 1;
-                options.iType = m_bUseLocalTimeInLogfile ? 0x640C : 0x6404;
+                options.iType = __atomic_load_n(&m_bUseLocalTimeInLogfile, __ATOMIC_ACQUIRE) ? 0x640C : 0x6404;
                 options.iFilter = 0x7FFFFFFF;
                 options.iMaxEntries = 100;
                 options.iMaxFileSize = m_iMaxFileSize;
@@ -1080,7 +1131,7 @@ long CDIVAdizore::SwitchLogFile(const char *pszLogFile)
 
     RTS_HANDLE hOldCounted = RTS_INVALID_HANDLE;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_logLock);
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
         if (m_bDeleteLogger)
             hOldCounted = m_hCountedLogger;
         m_hLogger = hNew;
@@ -1102,7 +1153,7 @@ long CDIVAdizore::AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char 
         return RESULT_OK;
     /* Held while the logger writes: a logger replaced meanwhile is given back only after this
        entry. */
-    std::lock_guard<std::recursive_mutex> lock(m_logLock);
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     if (RTS_HANDLE_IS_BAD(m_hLogger) || m_pPlcConfig == nullptr || !m_pPlcConfig->bLogToFile ||
         (m_pPlcConfig->ulLogFilter & static_cast<uint32_t>(iClassId)) == 0)
         return RESULT_OK;
@@ -1128,7 +1179,7 @@ long CDIVAdizore::AddLogEntry(CMPID cmpId, int32_t iClassId, RTS_RESULT iErrorId
                               va_list argList)
 {
     (void)cmpId; /* entries always carry the handler's component id */
-    std::lock_guard<std::recursive_mutex> lock(m_logLock);
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     if (RTS_HANDLE_IS_BAD(m_hLogger))
         return DIVADIZORE_RESULT_NO_LOGGING;
     va_list args;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -206,22 +207,35 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: <-Connect(lResult=%ld)", kResultRuntime);
         return kResultRuntime;
     }
-    if (m_pPlcConfig == nullptr)
-        return kResultInvalidConfig;
-    if (!m_bConfigIsPrinted) {
+    /* What the connect needs of the configuration, read once under its lock: another client
+       thread may set it meanwhile. */
+    ItfType itConfigured = IT_INVALID;
+    bool bActive = false;
+    uint32_t ulReconnectTime = 0;
+    uint32_t ulConfiguredWait = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
+        if (m_pPlcConfig == nullptr)
+            return kResultInvalidConfig;
+        itConfigured = m_pPlcConfig->it;
+        bActive = m_pPlcConfig->bActive != 0;
+        ulReconnectTime = m_pPlcConfig->ulReconnectTime;
+        ulConfiguredWait = m_pPlcConfig->ulWaitTime;
+    }
+    if (!__atomic_load_n(&m_bConfigIsPrinted, __ATOMIC_ACQUIRE)) {
         PrintConfig();
-        m_bConfigIsPrinted = 1;
+        __atomic_store_n(&m_bConfigIsPrinted, 1, __ATOMIC_RELEASE);
     }
     long lResult = RESULT_OK;
-    if (m_pPlcConfig->it == IT_INVALID || GetState() == STATE_NO_CONFIGURATION)
+    if (itConfigured == IT_INVALID || GetState() == STATE_NO_CONFIGURATION)
         lResult = kResultInvalidConfig;
-    else if (!m_pPlcConfig->bActive)
+    else if (!bActive)
         lResult = kResultInactive;
     if (lResult != RESULT_OK) {
         AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-Connect(lResult=%ld)", lResult);
         return lResult;
     }
-    const bool bConnectOnly = m_bConnectOnly != 0;
+    const bool bConnectOnly = __atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE) != 0;
     if (GetState() == STATE_RUNNING || (bConnectOnly && GetState() == STATE_PLC_CONNECTED))
         return RESULT_OK;
     if (bConnectOnly) {
@@ -229,7 +243,7 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
             return kResultRunning;
         TerminateReconnectThread();
     }
-    const bool bSync = ulTimeout == kForever || m_pPlcConfig->ulReconnectTime == kForever;
+    const bool bSync = ulTimeout == kForever || ulReconnectTime == kForever;
     /* A thread that has finished is reclaimed; one still running refuses a second connect, also
        one a Disconnect left behind that still holds the communication object. */
     ReclaimEndedReconnectThread();
@@ -244,17 +258,24 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
     if (m_pplccom != nullptr && m_bConnected)
         Disconnect();
     if (m_pplccom == nullptr) {
-        const ItfType it = m_pPlcConfig->it;
+        const ItfType it = itConfigured;
         PFPLCCOMCREATOR pfCreate = PLCHGetComCreator(it);
         if (it < kKinds && kInterfaceUsed[it] != nullptr)
             AddLogEntry(LOG_INFO, ERR_OK, "%s", kInterfaceUsed[it]);
-        CPLCComBase *pCom =
-            pfCreate != nullptr ? pfCreate(m_pPlcConfig, m_pDeviceDesc, CurrentLogger(), this) : nullptr;
+        CPLCComBase *pCom = nullptr;
+        if (pfCreate != nullptr) {
+            /* The object copies what it needs of the records while it is made. */
+            std::lock_guard<std::recursive_mutex> lock(m_configLock);
+            pCom = pfCreate(m_pPlcConfig, m_pDeviceDesc, CurrentLogger(), this);
+        }
         if (pCom == nullptr) {
             SysSemLeave(m_hsemConnect);
             return kResultNoClass;
         }
+        /* Set under the owner semaphore, as it is read under it (the logger, the times). */
+        SysSemEnter(m_hsemComOwner);
         __atomic_store_n(&m_pplccom, pCom, __ATOMIC_RELEASE);
+        SysSemLeave(m_hsemComOwner);
     }
     const PLCCOMSTATUS status = m_pplccom->GetStatus();
     if (status != PLCCOMSTATUS_OK) {
@@ -288,7 +309,7 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         m_bLoadSymbolsOffline = 0;
         Reconnect();
     } else {
-        uint32_t ulWaitTime = m_pPlcConfig->ulWaitTime;
+        uint32_t ulWaitTime = ulConfiguredWait;
         const bool bWaitForFirstConnect = ulTimeout != kAsyncConfigured;
         if (ulTimeout != 0 && ulTimeout != kAsyncConfigured)
             ulWaitTime = ulTimeout;
@@ -332,14 +353,23 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
 long CDIVAdizore::ConnectPlc()
 {
     const DIVADIZORE_STATE state = GetState();
-    if (state == STATE_RUNNING || (m_bConnectOnly && state == STATE_PLC_CONNECTED))
+    if (state == STATE_RUNNING || (__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE) && state == STATE_PLC_CONNECTED))
         return RESULT_OK;
     if (m_pplccom == nullptr)
         return kResultChannel;
     EnterOnlineAccess(kForever);
     CredentialBuffers credentials;
     long lOpen = m_pplccom->Open();
-    const ItfType it = m_pPlcConfig->it;
+    ItfType it = IT_INVALID;
+    bool bLogin = false;
+    std::string project;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
+        it = m_pPlcConfig != nullptr ? m_pPlcConfig->it : IT_INVALID;
+        bLogin = m_pPlcConfig != nullptr && m_pPlcConfig->bLogin;
+        if (m_pPlcConfig != nullptr && m_pPlcConfig->pszProjectName != nullptr)
+            project = m_pPlcConfig->pszProjectName;
+    }
     CPLCComGateway *pGateway = it == IT_GATEWAY ? dynamic_cast<CPLCComGateway *>(m_pplccom) : nullptr;
     if (pGateway != nullptr) {
         BackupGWPwd();
@@ -364,7 +394,7 @@ long CDIVAdizore::ConnectPlc()
     AddLogEntry(LOG_DEBUG, ERR_OK, it == IT_GATEWAY ? "ConnectPlc(): m_pplccom->Open(): Successful, correct GW pwd"
                                                     : "ConnectPlc(): m_pplccom->Open(): Successful");
     long lResult = RESULT_OK;
-    if (!m_bConnectOnly && m_pPlcConfig->bLogin) {
+    if (!__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE) && bLogin) {
         if (m_pplccom->CreateSession(m_pszClientName, m_pszClientVendorName, m_pszClientVersion, m_usClientSpecific) ==
             0) {
             long lLogin = m_pplccom->Login();
@@ -394,15 +424,20 @@ long CDIVAdizore::ConnectPlc()
             }
             m_bLogout = 1;
         }
-        if (m_pPlcConfig->pszProjectName != nullptr && m_pPlcConfig->pszProjectName[0] != '\0') {
-            m_pplccom->LinkToProject(m_pPlcConfig->pszProjectName);
+        if (!project.empty()) {
+            m_pplccom->LinkToProject(project.c_str());
         } else {
-            delete[] m_pPlcConfig->pszProjectName;
-            m_pPlcConfig->pszProjectName = new (std::nothrow) char[kProjectNameLength + 1]();
-            if (m_pPlcConfig->pszProjectName != nullptr &&
-                m_pplccom->GetPlcProjectName(m_pPlcConfig->pszProjectName, kProjectNameLength) != 0) {
+            char *pszProject = new (std::nothrow) char[kProjectNameLength + 1]();
+            if (pszProject != nullptr && m_pplccom->GetPlcProjectName(pszProject, kProjectNameLength) != 0) {
+                delete[] pszProject;
+                pszProject = nullptr;
+            }
+            std::lock_guard<std::recursive_mutex> lock(m_configLock);
+            if (m_pPlcConfig != nullptr) {
                 delete[] m_pPlcConfig->pszProjectName;
-                m_pPlcConfig->pszProjectName = nullptr;
+                m_pPlcConfig->pszProjectName = pszProject;
+            } else {
+                delete[] pszProject;
             }
         }
     }
@@ -665,7 +700,12 @@ long CDIVAdizore::HandleOnlineErrorResult(long lResult)
 {
     if (IsHarmless(lResult))
         return lResult;
-    if (m_pPlcConfig == nullptr || m_pPlcConfig->ulReconnectTime == kForever) {
+    bool bDenied = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
+        bDenied = m_pPlcConfig == nullptr || m_pPlcConfig->ulReconnectTime == kForever;
+    }
+    if (bDenied) {
         AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Start ReconnectThread denied by configuration");
     } else {
         AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Start reconnect");
@@ -750,10 +790,10 @@ long CDIVAdizore::Reconnect()
         }
         SetState(STATE_PLC_CONNECTED);
         if (!m_bLoadSymbols) {
-            const long lCheck = m_bConnectOnly ? 0 : m_pplccom->CheckConnectResult();
+            const long lCheck = __atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE) ? 0 : m_pplccom->CheckConnectResult();
             if (lCheck == 0) {
                 SetLastError(RESULT_OK);
-                if (m_bConnectOnly) {
+                if (__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE)) {
                     AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_PLC_CONNECTED: Connect only",
                                 iCycle);
                 } else {
@@ -782,7 +822,7 @@ long CDIVAdizore::Reconnect()
         }
     }
     const DIVADIZORE_STATE state = GetState();
-    if (!((state == STATE_PLC_CONNECTED || state == STATE_NO_SYMBOLS) && !m_bConnectOnly))
+    if (!((state == STATE_PLC_CONNECTED || state == STATE_NO_SYMBOLS) && !__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE)))
         return RESULT_OK;
     AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: STATE_PLC_CONNECTED: tries to load symbols...", iCycle);
     if (!m_bLoadSymbols) {
@@ -1001,8 +1041,7 @@ long CDIVAdizore::StartReconnectThread()
         __atomic_store_n(&m_iReconnect, 1, __ATOMIC_RELEASE);
         __atomic_store_n(&m_bReconnectRunning, 1, __ATOMIC_RELEASE);
         char szName[300];
-        std::snprintf(szName, sizeof(szName), "%.255s_ReconnectThread",
-                      m_pPlcConfig != nullptr && m_pPlcConfig->pszName != nullptr ? m_pPlcConfig->pszName : "");
+        std::snprintf(szName, sizeof(szName), "%.255s_ReconnectThread", ConfiguredName().c_str());
         RTS_RESULT result = ERR_FAILED;
         RTS_HANDLE hTask = SysTaskCreate(szName, ReconnectThread, this, kTaskPriority, 0, 0, nullptr, &result);
         if (RTS_HANDLE_IS_BAD(hTask) || result != ERR_OK) {
@@ -1063,9 +1102,11 @@ void CDIVAdizore::ReconnectThread(SYS_TASK_PARAM *ptp)
         p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: Reconnect cycle end",
                        static_cast<int>(p->m_iReconnect));
         __atomic_add_fetch(&p->m_iReconnect, 1, __ATOMIC_ACQ_REL);
-        if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()) || p->m_bConnectOnly)
+        if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()) || __atomic_load_n(&p->m_bConnectOnly, __ATOMIC_ACQUIRE))
             break;
-        p->WaitSleep(ptp, &p->m_pPlcConfig->ulReconnectTime, ulStart, 100);
+        /* The period as configured at the end of the cycle. */
+        uint32_t ulPeriod = p->ConfiguredTime(&PlcConfig::ulReconnectTime);
+        p->WaitSleep(ptp, &ulPeriod, ulStart, 100);
         if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()))
             break;
     }
@@ -1097,11 +1138,10 @@ long CDIVAdizore::CreateKeepAliveThread()
     /* One left to end by itself still runs: no second one beside it. */
     if (__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE))
         return RESULT_FAILED;
-    __atomic_store_n(&m_bKeepAliveActive, m_bKeepAliveConfig, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bKeepAliveActive, __atomic_load_n(&m_bKeepAliveConfig, __ATOMIC_ACQUIRE), __ATOMIC_RELEASE);
     __atomic_store_n(&m_bKeepAliveRunning, 1, __ATOMIC_RELEASE);
     char szName[300];
-    std::snprintf(szName, sizeof(szName), "%.255s_KeepAliveThread",
-                  m_pPlcConfig != nullptr && m_pPlcConfig->pszName != nullptr ? m_pPlcConfig->pszName : "");
+    std::snprintf(szName, sizeof(szName), "%.255s_KeepAliveThread", ConfiguredName().c_str());
     RTS_RESULT result = ERR_FAILED;
     RTS_HANDLE hTask = SysTaskCreate(szName, KeepAliveThread, this, kTaskPriority, 0, 0, nullptr, &result);
     if (RTS_HANDLE_IS_BAD(hTask) || result != ERR_OK) {
@@ -1195,6 +1235,7 @@ long CDIVAdizore::StopKeeplive()
 
 long CDIVAdizore::BackupGWPwd()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     if (m_pPlcConfig == nullptr || m_pPlcConfig->gwc == nullptr)
         return RESULT_OK;
     char *pszBackup = UtlStrDup(m_pPlcConfig->gwc->pszPassword);
@@ -1206,6 +1247,7 @@ long CDIVAdizore::BackupGWPwd()
 
 long CDIVAdizore::SetGWPwd(const char *pPassword, uint32_t passwordBufSize)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     if (m_pPlcConfig == nullptr || m_pPlcConfig->gwc == nullptr || passwordBufSize == 0)
         return RESULT_OK;
     char *pszNew = new (std::nothrow) char[passwordBufSize]();
@@ -1220,6 +1262,7 @@ long CDIVAdizore::SetGWPwd(const char *pPassword, uint32_t passwordBufSize)
 
 long CDIVAdizore::RestoreGWPwdIfBackedUp()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_configLock);
     if (m_pPlcConfig == nullptr || m_pPlcConfig->gwc == nullptr || !m_bGWPwdIsBackedUp)
         return RESULT_OK;
     char *pszRestored = UtlStrDup(m_pszGWPwdBackup);
@@ -1264,9 +1307,12 @@ long CDIVAdizore::ScanNetwork(GatewayConnection *pGatewayConnection, CDIVAdizore
     __atomic_store_n(&m_pPlcFoundCallback, pPlcFoundCallback, __ATOMIC_RELEASE);
     /* A configuration of its own, with the handler's logging; the gateway record is copied. */
     PlcConfig config;
-    if (m_pPlcConfig != nullptr) {
-        config.bLogToFile = m_pPlcConfig->bLogToFile;
-        config.ulLogFilter = m_pPlcConfig->ulLogFilter;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
+        if (m_pPlcConfig != nullptr) {
+            config.bLogToFile = m_pPlcConfig->bLogToFile;
+            config.ulLogFilter = m_pPlcConfig->ulLogFilter;
+        }
     }
     ItfType it = IT_ARTI3;
     if (pGatewayConnection != nullptr) {

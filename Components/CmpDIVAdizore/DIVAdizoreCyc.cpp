@@ -23,6 +23,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -243,6 +244,15 @@ void CycVarList::EnterVarAccess()
         SysSemEnter(hsemVarAccess);
 }
 
+bool CycVarList::TryVarAccess()
+{
+    AddRef();
+    if (RTS_HANDLE_IS_BAD(hsemVarAccess) || SysSemTry(hsemVarAccess) == ERR_OK)
+        return true;
+    Release();
+    return false;
+}
+
 void CycVarList::LeaveVarAccess()
 {
     if (!RTS_HANDLE_IS_BAD(hsemVarAccess))
@@ -410,10 +420,13 @@ void CDIVAdizore::CycDeleteVarListFromTable(CycVarList *pCycVarList)
     CycLeaveListAccess();
 }
 
+/* A list is in the table exactly while it is valid (CycDeleteVarListFromTable clears the bit
+   before it takes it out), so the table's lock is not needed here: a client holding a list's
+   variable access may call this and the other list accessors. */
 int CDIVAdizore::CycIsValidList(HCYCLIST hCycVarList)
 {
     Held p(this, hCycVarList);
-    return p && CycGetVarListIndex(hCycVarList) >= 0 && (Flags(p.get()) & CYCLIST_FLAG_VALID) != 0;
+    return p && (Flags(p.get()) & CYCLIST_FLAG_VALID) != 0;
 }
 
 long CDIVAdizore::CycClearVarList(CycVarList *p)
@@ -454,7 +467,11 @@ void CDIVAdizore::CycFillValueLengths(CycVarList *p, uint32_t ulStart)
 {
     if (p->pulValueLength == nullptr || ulStart >= p->ulNumOfValues)
         return;
-    const ItfType it = m_pPlcConfig != nullptr ? m_pPlcConfig->it : IT_INVALID;
+    ItfType it = IT_INVALID;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
+        it = m_pPlcConfig != nullptr ? m_pPlcConfig->it : IT_INVALID;
+    }
     if (it == IT_GATEWAY3 || it == IT_ARTI3) {
         if (m_pplccom != nullptr)
             m_pplccom->GetValueLengths(p->hVarList, p->pulValueLength, p->ulNumOfValues - ulStart, ulStart);
@@ -467,6 +484,25 @@ void CDIVAdizore::CycFillValueLengths(CycVarList *p, uint32_t ulStart)
     }
 }
 
+/* A list defined again, on a controller whose project may have changed: the sizes are those of
+   the new definition, and an old value of another size goes (the next read notes it as changed
+   and keeps it anew). The caller holds the variable access. */
+void CDIVAdizore::CycRefreshValueLengths(CycVarList *p)
+{
+    if (p->pulValueLength == nullptr)
+        return;
+    const uint32_t n = p->ulNumOfValues;
+    std::vector<uint32_t> before(p->pulValueLength, p->pulValueLength + n);
+    std::fill(p->pulValueLength, p->pulValueLength + n, 0u);
+    CycFillValueLengths(p, 0);
+    for (uint32_t i = 0; p->ppOldValues != nullptr && i < n; i++) {
+        if (p->pulValueLength[i] == before[i])
+            continue;
+        ::operator delete(p->ppOldValues[i]);
+        p->ppOldValues[i] = nullptr;
+    }
+}
+
 bool CDIVAdizore::CycCreateArrays(CycVarList *p)
 {
     const uint32_t n = p->ulNumOfValues;
@@ -475,11 +511,11 @@ bool CDIVAdizore::CycCreateArrays(CycVarList *p)
         bOk = bOk && (p->ppChangedValues = new (std::nothrow) PlcVarValue *[n]()) != nullptr;
         bOk = bOk && (p->pulChangedValuesIndex = new (std::nothrow) uint32_t[n]()) != nullptr;
     }
-    if (bOk && (p->pDataChangeCallback != nullptr || m_bWriteThroughReadCache)) {
+    if (bOk && (p->pDataChangeCallback != nullptr || __atomic_load_n(&m_bWriteThroughReadCache, __ATOMIC_ACQUIRE))) {
         bOk = (p->ppOldValues = new (std::nothrow) PlcVarValue *[n]()) != nullptr;
         bOk = bOk && (p->pulValueLength = new (std::nothrow) uint32_t[n]()) != nullptr;
     }
-    if (bOk && m_bWriteThroughReadCache && m_bDataChangeOnPlc)
+    if (bOk && __atomic_load_n(&m_bWriteThroughReadCache, __ATOMIC_ACQUIRE) && __atomic_load_n(&m_bDataChangeOnPlc, __ATOMIC_ACQUIRE))
         bOk = (p->pulVarFlags = new (std::nothrow) uint32_t[n]()) != nullptr;
     if (bOk)
         CycFillValueLengths(p, 0);
@@ -536,7 +572,7 @@ bool CDIVAdizore::CycSetUpList(CycVarList *p, char **ppszSymbols, uint32_t ulNum
     __atomic_store_n(&p->hUpdateEvent, hUpdateEvent != nullptr ? hUpdateEvent : RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
     r = RESULT_FAILED;
     if (bOk)
-        p->hVarList = m_pplccom->DefineVarList(ppszSymbols, ulNumOfSymbols, m_bDataChangeOnPlc, ulFlags, &r);
+        p->hVarList = m_pplccom->DefineVarList(ppszSymbols, ulNumOfSymbols, __atomic_load_n(&m_bDataChangeOnPlc, __ATOMIC_ACQUIRE), ulFlags, &r);
     if (p->hVarList != nullptr && !CycCreateArrays(p)) {
         /* Without its arrays the list is of no use: it goes again, also on the controller. */
         m_pplccom->DeleteVarList(p->hVarList, 0);
@@ -938,10 +974,9 @@ long CDIVAdizore::StartUpdateThread(CycVarList *p)
     if (p == nullptr)
         return RESULT_FAILED;
     char szName[256];
-    std::snprintf(szName, sizeof(szName), "%s_UpdateThread%p",
-                  m_pPlcConfig != nullptr && m_pPlcConfig->pszName != nullptr ? m_pPlcConfig->pszName : "",
-                  static_cast<void *>(p));
-    if (m_pPlcConfig == nullptr || m_pPlcConfig->pszName == nullptr)
+    const std::string name = ConfiguredName();
+    std::snprintf(szName, sizeof(szName), "%s_UpdateThread%p", name.c_str(), static_cast<void *>(p));
+    if (name.empty())
         szName[0] = 0;
     /* Every thread has its slot in the exit table before it starts, so telling it to end never
        needs memory. */
@@ -1104,6 +1139,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
     while (!exitRequested() && Active(pList) && (Flags(pList) & CYCLIST_FLAG_VALID)) {
         const uint32_t t0 = SysTimeGetMs();
         bool bEnd = false;
+        bool bBusy = false;
         do {
             if (p->GetState() != STATE_RUNNING) {
                 bEnd = exitRequested();
@@ -1122,22 +1158,28 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
                 bEnd = true;
                 break;
             }
-            /* Waits while a client holds the values. */
-            if (!p->CycEnterVarAccess(pList)) {
+            /* The values are written under the variable access, by the object during the
+               exchange and here after it; it is held from here to the end of the cycle. A
+               client holding it is waited for without the online access, which it may need
+               meanwhile (a Disconnect from that thread, for one). */
+            if (!pList->TryVarAccess()) {
                 p->LeaveOnlineAccess();
+                p->AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: UpdateThread (Id = 0x%X): values held by a client",
+                               uiId);
+                bBusy = true;
                 break;
             }
-            p->CycLeaveVarAccess(pList);
             int bSync = 0;
             const uint32_t t1 = SysTimeGetMs();
             long r = p->m_pplccom->SendVarList(pList->hVarList, pList->hRecvEvent, pList->hsemVarAccess, &bSync,
                                                bGetChangedValues, pList->pulVarFlags);
-            if (!bGetChangedValues && p->m_bDataChangeOnPlc)
+            if (!bGetChangedValues && __atomic_load_n(&p->m_bDataChangeOnPlc, __ATOMIC_ACQUIRE))
                 bGetChangedValues = 1;
             r = p->HandleOnlineResult(r);
-            const uint32_t ulWait = p->m_pPlcConfig != nullptr ? p->m_pPlcConfig->ulTimeout : 0;
+            const uint32_t ulWait = p->ConfiguredTime(&PlcConfig::ulTimeout);
             if (pList->hVarList == nullptr || exitRequested() || (r != 0 && r != -528) ||
                 (!bSync && !WaitForValues(pList->hRecvEvent, ulWait))) {
+                pList->LeaveVarAccess();
                 p->LeaveOnlineAccess();
                 if (r != 0)
                     p->HandleOnlineErrorResult(r);
@@ -1145,12 +1187,9 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
                 break;
             }
             if (!Active(pList)) {
+                pList->LeaveVarAccess();
                 p->LeaveOnlineAccess();
                 bEnd = true;
-                break;
-            }
-            if (!p->CycEnterVarAccess(pList)) {
-                p->LeaveOnlineAccess();
                 break;
             }
             r = RESULT_OK;
@@ -1158,7 +1197,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             uint32_t *pulIndex = nullptr;
             if (pList->hVarList != nullptr) {
                 r = -2;
-                if (p->m_bDataChangeOnPlc) {
+                if (__atomic_load_n(&p->m_bDataChangeOnPlc, __ATOMIC_ACQUIRE)) {
                     r = p->m_pplccom->GetChangedValues(pList->hVarList, pList->pulVarFlags, &pList->ppValues,
                                                        &pList->ulNumOfValues, &pulIndex, &ulChanged);
                     if (pList->pulVarFlags != nullptr)
@@ -1169,7 +1208,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
                     r = p->m_pplccom->GetValues(pList->hVarList, &pList->ppValues, &pList->ulNumOfValues);
                 r = p->HandleOnlineResult(r);
                 if (r != 0) {
-                    p->CycLeaveVarAccess(pList);
+                    pList->LeaveVarAccess();
                     p->LeaveOnlineAccess();
                     p->HandleOnlineErrorResult(r);
                     bEnd = true;
@@ -1185,7 +1224,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             }
             if (Active(pList))
                 p->CycSendUpdateReadyCallback(pList, nullptr, 0);
-            p->CycLeaveVarAccess(pList);
+            pList->LeaveVarAccess();
             p->LeaveOnlineAccess();
             const uint32_t t2 = SysTimeGetMs();
             p->AddLogEntry(DIVADIZORE_LOG_DURATION, ERR_OK,
@@ -1202,6 +1241,13 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             break;
         if (!Active(pList))
             continue;
+        if (bBusy) {
+            /* The end of the thread sets the event. */
+            if (RTS_HANDLE_IS_BAD(pList->hRecvEvent) ||
+                SysEventWait(pList->hRecvEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_PARAMETER)
+                SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
+            continue;
+        }
         const RTS_HANDLE hEvent = __atomic_load_n(&pList->hUpdateEvent, __ATOMIC_ACQUIRE);
         if (!RTS_HANDLE_IS_BAD(hEvent)) {
             /* The client's event paces the list, five periods at the longest. */
@@ -1342,8 +1388,10 @@ long CDIVAdizore::CycReactivateInactiveVarLists()
                 long lDefine = RESULT_FAILED;
                 p->EnterVarAccess();
                 if (m_pplccom != nullptr && p->ppszSymbolList != nullptr)
-                    p->hVarList = m_pplccom->DefineVarList(p->ppszSymbolList, p->ulNumOfValues, m_bDataChangeOnPlc,
+                    p->hVarList = m_pplccom->DefineVarList(p->ppszSymbolList, p->ulNumOfValues, __atomic_load_n(&m_bDataChangeOnPlc, __ATOMIC_ACQUIRE),
                                                            p->ulClientFlags, &lDefine);
+                if (p->hVarList != nullptr)
+                    CycRefreshValueLengths(p);
                 p->LeaveVarAccess();
                 if (p->hVarList == nullptr) {
                     AddLogEntry(LOG_DEBUG, 1,

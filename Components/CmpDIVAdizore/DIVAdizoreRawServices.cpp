@@ -56,7 +56,7 @@ long CDIVAdizore::SyncSendService(unsigned char *pbySend, uint32_t ulSendSize, u
         AddLogEntry(kLogDebug, 1, "CDIVAdizore: <-SyncSendService(Result=%ld)", kInvalid);
         return kInvalid;
     }
-    const long lAccess = EnterOnlineAccessWithStateCheck(m_bConnectOnly);
+    const long lAccess = EnterOnlineAccessWithStateCheck(__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE));
     if (lAccess != RESULT_OK) {
         AddLogEntry(kLogDebug, 1, "CDIVAdizore: <-SyncSendService(Result=%ld), EnterOnlineAccessWithStateCheck() failed",
                     lAccess);
@@ -193,7 +193,7 @@ void CDIVAdizore::AsyncMgrThread(SYS_TASK_PARAM *ptp)
     auto exitAsked = [&] { return __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) != 0; };
     auto goOn = [&] {
         const DIVADIZORE_STATE s = p->GetState();
-        return !exitAsked() && (s == STATE_RUNNING || (s == STATE_PLC_CONNECTED && p->m_bConnectOnly));
+        return !exitAsked() && (s == STATE_RUNNING || (s == STATE_PLC_CONNECTED && __atomic_load_n(&p->m_bConnectOnly, __ATOMIC_ACQUIRE)));
     };
     while (goOn()) {
         SysSemEnter(hSem);
@@ -257,8 +257,7 @@ long CDIVAdizore::CreateAsyncMgrThread()
     if (RTS_HANDLE_IS_BAD(m_hsemAsyncMgr))
         return RESULT_FAILED;
     char szName[300];
-    std::snprintf(szName, sizeof(szName), "%.254s_AsyncMgrThread",
-                  m_pPlcConfig != nullptr && m_pPlcConfig->pszName != nullptr ? m_pPlcConfig->pszName : "");
+    std::snprintf(szName, sizeof(szName), "%.254s_AsyncMgrThread", ConfiguredName().c_str());
     __atomic_store_n(&m_bAsyncRunning, 1, __ATOMIC_RELEASE);
     RTS_RESULT result = ERR_FAILED;
     RTS_HANDLE hTask = SysTaskCreate(szName, AsyncMgrThread, this, kTaskPriority, 0, 0, nullptr, &result);

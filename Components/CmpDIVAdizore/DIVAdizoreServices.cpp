@@ -425,7 +425,7 @@ long CDIVAdizore::GetDeviceInfo(DeviceInfoTag3 **ppDeviceInfo)
     if (ppDeviceInfo == nullptr)
         return kInvalid;
     *ppDeviceInfo = nullptr;
-    const long lAccess = EnterOnlineAccessWithStateCheck(m_bConnectOnly);
+    const long lAccess = EnterOnlineAccessWithStateCheck(__atomic_load_n(&m_bConnectOnly, __ATOMIC_ACQUIRE));
     if (lAccess != RESULT_OK) {
         AddLogEntry(kLogDebug, 1, "CDIVAdizore: <-GetDeviceInfo(Result=%ld), EnterOnlineAccessWithStateCheck() failed",
                     lAccess);

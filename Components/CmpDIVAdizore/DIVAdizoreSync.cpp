@@ -163,7 +163,7 @@ HVARLIST CDIVAdizore::SyncDefineVarList(char **ppszSymbols, uint32_t ulNumOfSymb
     /* The record is built before the lock: a failure of its own is no communication error and
        leaves the state alone. */
     SyncVarList *pList = new (std::nothrow) SyncVarList(this, ppszSymbols, ulNumOfSymbols, ulFlags,
-                                                        m_bWriteThroughReadCache != 0);
+                                                        __atomic_load_n(&m_bWriteThroughReadCache, __ATOMIC_ACQUIRE) != 0);
     if (pList == nullptr || !pList->m_bValid) {
         delete pList;
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-SyncDefineVarlist(Result=%ld), the list could not be built", -1L);
@@ -258,7 +258,7 @@ long CDIVAdizore::SyncWriteVarListToPlc(HVARLIST hVarList, uint32_t ulNumOfSymbo
                     kResultNoWriteAccess);
         return kResultNoWriteAccess;
     }
-    if (m_bWriteThroughReadCache && pList->m_ppszSymbolList == nullptr) {
+    if (__atomic_load_n(&m_bWriteThroughReadCache, __ATOMIC_ACQUIRE) && pList->m_ppszSymbolList == nullptr) {
         AddLogEntry(LOG_DEBUG, 1,
                     "CDIVAdizore: <-SyncWriteVarListToPlc: No symbol names stored in internal SyncVarList (Result=%ld)",
                     -1L);
@@ -277,7 +277,7 @@ long CDIVAdizore::SyncWriteVarListToPlc(HVARLIST hVarList, uint32_t ulNumOfSymbo
     }
     const uint32_t ulOnline = SysTimeGetMs();
     r = HandleOnlineResult(m_pplccom->WriteVarList(pList->m_hVarList, ulNumOfSymbols, ppbyValues, pulValueSizes));
-    if (m_bWriteThroughReadCache && r == 0)
+    if (__atomic_load_n(&m_bWriteThroughReadCache, __ATOMIC_ACQUIRE) && r == 0)
         WriteThroughUpdate(pList->m_ppszSymbolList, std::min(ulNumOfSymbols, pList->m_ulNumOfSymbols), ppbyValues,
                            pulValueSizes);
     LeaveOnlineAccess();
@@ -313,7 +313,7 @@ long CDIVAdizore::SyncWriteVarsToPlc(char **ppszSymbols, uint32_t ulNumOfSymbols
     r = m_pplccom->WriteVars(ppszSymbols, ulNumOfSymbols, ppbyValues, pulValueSizes);
     if (r != -519)
         HandleOnlineResult(r);
-    if (m_bWriteThroughReadCache && r == 0)
+    if (__atomic_load_n(&m_bWriteThroughReadCache, __ATOMIC_ACQUIRE) && r == 0)
         WriteThroughUpdate(ppszSymbols, ulNumOfSymbols, ppbyValues, pulValueSizes);
     LeaveOnlineAccess();
     long lResult = RESULT_OK;

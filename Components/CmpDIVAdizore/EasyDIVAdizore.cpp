@@ -108,25 +108,30 @@ bool CEasyDIVAdizore::SetKindAndName(PlcConfig *pConfig, ItfType it)
 long CEasyDIVAdizore::Apply(const Shortcut &s, int bLoadSymbols, uint32_t ulTimeout,
                             CDIVAdizoreCallback *pStateChangeCallback)
 {
-    PlcConfig *pConfig = nullptr;
-    GetConfig(&pConfig, nullptr);
-    if (pConfig == nullptr)
-        return RESULT_FAILED;
-    if (!SetKindAndName(pConfig, s.it))
-        return RESULT_FAILED;
-    pConfig->bMotorola = s.bMotorola;
-    UtlDeleteGatewayConnection(pConfig->gwc);
-    delete pConfig->gwc;
-    pConfig->gwc = nullptr;
-    if (s.gateway != GW_NONE) {
-        GatewayConnection *pGwc = new (std::nothrow) GatewayConnection();
-        if (pGwc == nullptr)
+    {
+        /* The handler's own record, edited in place under its lock: the handler's threads read
+           the name and the gateway record meanwhile. */
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
+        PlcConfig *pConfig = nullptr;
+        GetConfig(&pConfig, nullptr);
+        if (pConfig == nullptr)
             return RESULT_FAILED;
-        pGwc->pszDeviceName = UtlStrDup("Tcp/Ip");
-        pGwc->pszAddress = UtlStrDup(s.pszGatewayIP != nullptr ? s.pszGatewayIP : "localhost");
-        if (s.gateway == GW_V3)
-            pGwc->ulPort = s.ulGatewayPort;
-        pConfig->gwc = pGwc;
+        if (!SetKindAndName(pConfig, s.it))
+            return RESULT_FAILED;
+        pConfig->bMotorola = s.bMotorola;
+        UtlDeleteGatewayConnection(pConfig->gwc);
+        delete pConfig->gwc;
+        pConfig->gwc = nullptr;
+        if (s.gateway != GW_NONE) {
+            GatewayConnection *pGwc = new (std::nothrow) GatewayConnection();
+            if (pGwc == nullptr)
+                return RESULT_FAILED;
+            pGwc->pszDeviceName = UtlStrDup("Tcp/Ip");
+            pGwc->pszAddress = UtlStrDup(s.pszGatewayIP != nullptr ? s.pszGatewayIP : "localhost");
+            if (s.gateway == GW_V3)
+                pGwc->ulPort = s.ulGatewayPort;
+            pConfig->gwc = pGwc;
+        }
     }
     /* A temporary description whose texts are referred to: SetConfig copies it. */
     PlcDeviceDesc desc;
@@ -168,12 +173,15 @@ long CEasyDIVAdizore::ConnectSimulation(ItfType it, const char *pszFile, int bLo
 {
     if (pszFile == nullptr)
         return kInvalidParameter;
-    PlcConfig *pConfig = nullptr;
-    GetConfig(&pConfig, nullptr);
-    if (pConfig == nullptr || !SetKindAndName(pConfig, it))
-        return RESULT_FAILED;
-    delete[] pConfig->pszProjectName;
-    pConfig->pszProjectName = UtlStrDup(pszFile);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_configLock);
+        PlcConfig *pConfig = nullptr;
+        GetConfig(&pConfig, nullptr);
+        if (pConfig == nullptr || !SetKindAndName(pConfig, it))
+            return RESULT_FAILED;
+        delete[] pConfig->pszProjectName;
+        pConfig->pszProjectName = UtlStrDup(pszFile);
+    }
     return Connect(ulTimeout, pStateChangeCallback, bLoadSymbols);
 }
 

@@ -8,6 +8,22 @@
  *
  * The virtual operations keep their slot order; the connecting, list, symbol and service
  * operations take their places between these as they are added.
+ *
+ * Lock order. A thread takes the handler's locks only in this order, each possibly again:
+ *   1. m_hsemConnect (Connect, Disconnect, SetClientInformation)
+ *   2. m_hsemReconnect (the reconnect thread's handle)
+ *   3. the online access, m_hsemOnlineAccess (every use of the communication object, and its
+ *      deletion)
+ *   4. the list table, m_hsemCycListAccess
+ *   5. a cyclic list's variable access (CycEnterVarAccess; several lists only one at a time)
+ *   6. leaves, held for a few statements and taking nothing else: the list references
+ *      (m_hsemCycListRef), the owner semaphore (m_hsemComOwner), the log locks, the
+ *      registries of lists.
+ * The list table is taken before a variable access only under the online access. A client
+ * thread holding a variable access may call the list accessors that take neither 3 nor 4
+ * (CycReadVars, CycReadChangedVars, CycEnableList, CycDisableList, CycIsValidList, the rate
+ * operations, CycGetSymbolList, CycLeaveVarAccess), and Disconnect: an update thread never
+ * waits for a variable access while it holds the online access, it lets go and tries again.
  */
 #pragma once
 
@@ -22,6 +38,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 class CPLCComBase;          // pointer only
 class CDIVAdizoreCallback;  // pointer only
@@ -408,10 +425,21 @@ public:
     void *pCstData;
 
 protected:
+    /* The configuration lock: the records m_pPlcConfig and m_pDeviceDesc (every change, and
+       every read from another thread than the client's: the name of each log line, the times),
+       m_hLogger, m_hCountedLogger and m_bDeleteLogger. Each log entry is written under it, so a
+       logger replaced by SetLogFile goes only once no entry of this handler still writes to it.
+       A leaf but for the making of the communication object: no other lock of the handler is
+       taken while it is held. */
+    std::recursive_mutex m_configLock;
     long EnterConnect();
     void ReleaseLogger();
     /* m_hLogger as it is now. */
     RTS_HANDLE CurrentLogger();
+    /* A time of the configuration (0 without one), and the controller's name, read under the
+       configuration lock. */
+    uint32_t ConfiguredTime(uint32_t PlcConfig::*pField);
+    std::string ConfiguredName();
 
     int32_t m_i32InstanceNumber;
     PlcConfig *m_pPlcConfig;
@@ -476,9 +504,11 @@ protected:
 
 private:
     long ApplyConfig(const CPlcIniText &ini);
+    long ApplyConfigLocked(const CPlcIniText &ini, uint32_t &ulLogFilter, int32_t &iLogEvents);
     static void UpdateThread(SYS_TASK_PARAM *ptp);
     /* The value sizes of entries ulStart.. of a list, from the object or the symbol table. */
     void CycFillValueLengths(CycVarList *pList, uint32_t ulStart);
+    void CycRefreshValueLengths(CycVarList *pList);
     /* The optional arrays a definition or update gives the list; false when one failed. */
     bool CycCreateArrays(CycVarList *pList);
     /* A rate field of a valid list, 0xFFFFFFFF for an invalid one. */
@@ -532,11 +562,6 @@ private:
     long SwitchLogFile(const char *pszLogFile);
     static void ReleaseCountedLogger(RTS_HANDLE hCounted);
 
-    /* The log lock: m_hLogger, m_hCountedLogger, m_bDeleteLogger and the configuration's
-       bLogToFile, ulLogFilter and pszName, which every thread reads for its entries. Each
-       entry is written under it, so a logger replaced by SetLogFile goes only once no entry of
-       this handler still writes to it. A leaf: nothing else is taken while it is held. */
-    std::recursive_mutex m_logLock;
     /* Serialises the changes of the logger (SetLogFile, SetLogging, the destruction); taken
        before the log lock and the owner semaphore. */
     std::mutex m_logFileLock;
@@ -620,6 +645,8 @@ struct CycVarList
     /* True once, for the client's delete. */
     bool TakeClientReference();
     void EnterVarAccess();
+    /* The variable access if no other thread holds it, with a reference the leave drops. */
+    bool TryVarAccess();
     void LeaveVarAccess();
 };
 

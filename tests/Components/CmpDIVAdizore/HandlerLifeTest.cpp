@@ -4,11 +4,19 @@
 // own take in turn.
 #include "HandlerCycFixture.h"
 
+#include <EasyDIVAdizore.h>
+
 #include <CmpLog.h>
 
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +48,41 @@ public:
 
 private:
     char m_previous[4096];
+};
+
+// Ends the process with a message when a step does not finish in time: a deadlock fails the
+// test instead of hanging it.
+class Watchdog
+{
+public:
+    Watchdog(const char *what, int seconds) : m_what(what)
+    {
+        m_thread = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+                std::fprintf(stderr, "deadlock: %s did not finish\n", m_what);
+                std::abort();
+            }
+        });
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    const char *m_what;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = false;
+    std::thread m_thread;
 };
 
 class HandlerLife : public HandlerCyc
@@ -217,5 +260,182 @@ TEST_F(HandlerLife, SynchronousListsGoWhileTheClientDisconnects)
     }
 }
 
+
+// While a client holds a list's variable access and another thread deletes that list (holding
+// the online access and the list table, waiting for the variable access), the client's calls
+// of the list accessors return.
+struct AccessorCase
+{
+    const char *name;
+    std::function<void(HandlerProbe &, HCYCLIST)> call;
+};
+
+class AccessorsUnderTheVariableAccess : public HandlerLife, public ::testing::WithParamInterface<AccessorCase> {};
+
+TEST_P(AccessorsUnderTheVariableAccess, ReturnWhileTheListIsDeleted)
+{
+    HandlerProbe &p = connected();
+    Recorder ready;
+    // Slow enough that its thread sleeps after the first read.
+    HCYCLIST hList = define({"v0"}, 10000, &ready, nullptr);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(ready.waitFor(CALLBACK_UPDATE_READY, 1));
+    ASSERT_EQ(p.CycEnterVarAccess(hList), 1);
+    std::thread deleter([&] { p.CycDeleteVarList(hList, 1); });
+    // The deleter holds the online access from before it takes the list table until it has
+    // the variable access.
+    ASSERT_TRUE(eventually([&] {
+        long held = 0;
+        std::thread([&] {
+            held = p.EnterOnlineAccess(0);
+            if (held == 0)
+                p.LeaveOnlineAccess();
+        }).join();
+        return held == 13;
+    }));
+    {
+        Watchdog watchdog(GetParam().name, 20);
+        GetParam().call(p, hList);
+    }
+    p.CycLeaveVarAccess(hList);
+    deleter.join();
+    EXPECT_EQ(p.CycIsValidList(hList), 0);
+}
+
+const AccessorCase kAccessors[] = {
+    {"CycIsValidList", [](HandlerProbe &p, HCYCLIST h) { p.CycIsValidList(h); }},
+    {"CycEnableList", [](HandlerProbe &p, HCYCLIST h) { p.CycEnableList(h); }},
+    {"CycDisableList", [](HandlerProbe &p, HCYCLIST h) { p.CycDisableList(h); }},
+    {"CycGetUpdateRate", [](HandlerProbe &p, HCYCLIST h) { p.CycGetUpdateRate(h); }},
+    {"CycGetOperatingRate", [](HandlerProbe &p, HCYCLIST h) { p.CycGetOperatingRate(h); }},
+    {"CycSetUpdateRate", [](HandlerProbe &p, HCYCLIST h) { p.CycSetUpdateRate(h, 50); }},
+    {"CycGetSymbolList",
+     [](HandlerProbe &p, HCYCLIST h) {
+         char **pp = nullptr;
+         p.CycGetSymbolList(h, &pp);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(HandlerLife, AccessorsUnderTheVariableAccess, ::testing::ValuesIn(kAccessors),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A client holding a list's variable access disconnects while the list's update thread wants
+// that access for its next cycle: the update thread does not wait for it holding the online
+// access, which the Disconnect needs.
+TEST_F(HandlerLife, DisconnectWhileHoldingTheVariableAccess)
+{
+    HandlerProbe &p = connected();
+    Recorder ready;
+    HCYCLIST hList = define({"v0", "v1"}, 10, &ready, nullptr);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(ready.waitFor(CALLBACK_UPDATE_READY, 1));
+    ASSERT_EQ(p.CycEnterVarAccess(hList), 1);
+    // The update thread has come to the variable access after the client took it: it either
+    // waits there or has let go and says so.
+    const size_t entered = logged("->CycEnterVarAccess");
+    ASSERT_TRUE(eventually([&] {
+        return logged("->CycEnterVarAccess") > entered || logged("values held by a client") > 0;
+    }));
+    {
+        Watchdog watchdog("Disconnect", 30);
+        EXPECT_EQ(p.Disconnect(), RESULT_OK);
+    }
+    p.CycLeaveVarAccess(hList);
+    EXPECT_EQ(p.CycIsValidList(hList), 0);
+}
+
+// ---- lists kept over a reconnect ----
+
+// The controller comes back with a project in which a variable of a kept list has another
+// size: the list compares and keeps its values by the new size.
+struct ResizeCase
+{
+    const char *name;
+    size_t before;
+    size_t after;
+};
+
+class KeptListResized : public HandlerLife, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(KeptListResized, ComparesByTheNewSize)
+{
+    const ResizeCase &c = GetParam();
+    variable("sized", ctlsim::Bytes(c.before, 1));
+    const size_t index = responder.variables.size() - 1;
+    HandlerProbe &p = connected(1);
+    Recorder change, reactivate;
+    const uint32_t keep = VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT;
+    HCYCLIST hList = define({"sized"}, 20, nullptr, &change, nullptr, keep, &reactivate);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(change.waitFor(CALLBACK_DATA_CHANGED, 1));
+
+    s_pMade->failNext = 1000000;
+    ASSERT_TRUE(waitLogged("set inactive, not deleted at disconnect", 1));
+    store([&](plchcyc::V3Responder &r) { r.variables[index].value = ctlsim::Bytes(c.after, 2); });
+    s_pMade->failNext = 0;
+    ASSERT_TRUE(waitState(STATE_RUNNING));
+    ASSERT_TRUE(waitLogged("set active, UpdateThread started", 1));
+    ASSERT_TRUE(change.waitFor(CALLBACK_DATA_CHANGED, 2));
+
+    // A change in the last byte of the new size is one.
+    const size_t seen = change.count(CALLBACK_DATA_CHANGED);
+    store([&](plchcyc::V3Responder &r) { r.variables[index].value[c.after - 1] = 7; });
+    ASSERT_TRUE(change.waitFor(CALLBACK_DATA_CHANGED, seen + 1));
+    ASSERT_EQ(p.CycEnterVarAccess(hList), 1);
+    PlcVarValue **pp = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(p.CycReadVars(hList, &pp, &n), 0);
+    ASSERT_EQ(n, 1u);
+    EXPECT_EQ(pp[0]->byData[c.after - 1], 7);
+    p.CycLeaveVarAccess(hList);
+}
+
+const ResizeCase kResizes[] = {
+    {"shrunk", 64, 2},
+    {"grown", 2, 64},
+};
+INSTANTIATE_TEST_SUITE_P(HandlerLife, KeptListResized, ::testing::ValuesIn(kResizes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- the configuration ----
+
+// Shortcuts and SetConfig replace the controller's name that every thread's log line reads,
+// while another thread writes lines. The controller is configured inactive, so each connect
+// answers at once.
+TEST_F(HandlerLife, ConfigurationChangedWhileOthersLog)
+{
+    PlcConfig config;
+    config.pszName = UtlStrDup("PLC");
+    config.it = kTestKind;
+    config.bActive = 0;
+    config.bLogToFile = 1;
+    config.ulLogFilter = 0xFFFFFFFFu;
+    SetSettingsFileName(settings.c_str());
+    auto easy = std::make_unique<CEasyDIVAdizore>(&config, nullptr, nullptr);
+    ASSERT_EQ(easy->SetLogFile(dir.file("easy.log").c_str()), RESULT_OK);
+    PlcConfig other;
+    other.pszName = UtlStrDup("Another name of some length");
+    other.it = kTestKind;
+    other.bActive = 0;
+    other.bLogToFile = 1;
+    other.ulLogFilter = 0xFFFFFFFFu;
+
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        while (!stop) {
+            easy->AddLogEntry(LOG_INFO, ERR_OK, "line");
+            PlcConfig copy;
+            PlcConfig *pCopy = &copy;
+            easy->GetConfig(&pCopy, nullptr);
+        }
+    });
+    for (int i = 0; i < 100; i++) {
+        EXPECT_EQ(easy->ConnectTcpipViaArti3("127.0.0.1", 11740, 0, 0xFFFFFFFFu, nullptr), 4);
+        EXPECT_EQ(easy->SetConfig(&other, nullptr), RESULT_OK);
+        EXPECT_EQ(easy->ConnectViaArti3("0001.0002", 0, 0xFFFFFFFFu, nullptr), 4);
+    }
+    stop = true;
+    writer.join();
+    EXPECT_NE(readFile(dir.file("easy.log")).find("[PLC_Inst"), std::string::npos);
+}
 
 } // namespace

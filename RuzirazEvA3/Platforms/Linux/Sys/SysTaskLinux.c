@@ -476,7 +476,8 @@ RTS_HANDLE SysTaskCreate(const char *pszTaskName, PFSYS_TASK_FUNCTION pFunction,
         SetResult(pResult, ERR_NOMEMORY);
         return RTS_INVALID_HANDLE;
     }
-    t->uiOSHandle = RTS_INVALID_HANDLE;
+    /* The record is already in the list that lookups walk. */
+    __atomic_store_n(&t->uiOSHandle, RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
     t->ulPriority = ulPriority;
     t->ulInterval = ulInterval;
     t->TP.ulInterval = ulInterval;

@@ -1,0 +1,333 @@
+// The exported interface under load from several threads while the controller simulator (a
+// child process on loopback) is killed and started again with a project whose variables
+// changed their sizes. Threads connect and disconnect, switch logging and log files, apply a
+// shortcut and the configuration, and define, read, hold, enable and delete cyclic and
+// synchronous lists. No thread may hang (a watchdog ends the process), the sanitizers must
+// stay silent, and once the handler is gone no thread of it is left.
+//
+// QV_STRESS_SECONDS sets the length (20 s by default, as CI runs it; longer by hand).
+#include <EasyDIVAdizore.h>
+#define DIVADIZORE_ITF_HANDLER_TYPES 1
+#include <DIVAdizoreItf.h>
+
+#include "HandlerRuntime.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using plchtest::HandlerRuntime;
+
+int threadCount()
+{
+    int n = 0;
+    DIR *d = opendir("/proc/self/task");
+    if (d == nullptr)
+        return -1;
+    while (dirent *e = readdir(d))
+        n += e->d_name[0] != '.' ? 1 : 0;
+    closedir(d);
+    return n;
+}
+
+int stressSeconds()
+{
+    const char *psz = std::getenv("QV_STRESS_SECONDS");
+    const int n = psz != nullptr ? std::atoi(psz) : 0;
+    return n > 0 ? n : 20;
+}
+
+// Ends the process when the whole run has not finished in time: a deadlock fails the test.
+class Watchdog
+{
+public:
+    explicit Watchdog(int seconds)
+    {
+        m_thread = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+                std::fprintf(stderr, "deadlock: the stress run did not finish in %d s\n", seconds);
+                std::abort();
+            }
+        });
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// The simulator program on a loopback port; the port stays the same over restarts.
+class Simulator
+{
+public:
+    ~Simulator() { kill(); }
+    bool start(const std::string &script)
+    {
+        for (int attempt = 0; attempt < 50; attempt++) {
+            if (startOnce(script))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the port is being let go
+        }
+        return false;
+    }
+    void kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    unsigned port() const { return m_port.load(); }
+
+private:
+    bool startOnce(const std::string &script)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        const std::string port = std::to_string(m_port.load());
+        const std::string parent = std::to_string(static_cast<long>(getpid()));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            execl(QV_CTLSIM, QV_CTLSIM, "--port", port.c_str(), "--parent-pid", parent.c_str(), "--script",
+                  script.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        FILE *out = fdopen(fds[0], "r");
+        char line[128] = "";
+        unsigned got = 0;
+        const bool ok = out != nullptr && std::fgets(line, sizeof(line), out) != nullptr &&
+                        std::sscanf(line, "READY 127.0.0.1:%u", &got) == 1;
+        if (out != nullptr)
+            std::fclose(out);
+        if (!ok) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return false;
+        }
+        m_pid = pid;
+        m_port = got;
+        return true;
+    }
+    pid_t m_pid = -1;
+    std::atomic<unsigned> m_port{0};
+};
+
+// The records of a handler of the direct kind to the simulator at a port.
+struct Records
+{
+    explicit Records(unsigned port)
+    {
+        const char *names[5] = {"IpAddress", "Port", "DontLoadSymbolsFromPlc", "User", "Password"};
+        const char *texts[5] = {"127.0.0.1", nullptr, nullptr, "admin", "secret"};
+        const uint32_t numbers[5] = {0, port, 1, 0, 0};
+        device.ulNumParams = 5;
+        device.ppd = new PlcParameterDesc[5]();
+        for (int i = 0; i < 5; i++) {
+            device.ppd[i].pszName = UtlStrDup(names[i]);
+            device.ppd[i].pParameter = new PlcParameter{texts[i] != nullptr ? PLC_PT_STRING : PLC_PT_ULONG, {}};
+            if (texts[i] != nullptr)
+                device.ppd[i].pParameter->Value.psz = UtlStrDup(texts[i]);
+            else
+                device.ppd[i].pParameter->Value.dw = numbers[i];
+        }
+        config.pszName = UtlStrDup("Sim");
+        config.it = IT_ARTI3;
+        config.bActive = 1;
+        config.bLogin = 1;
+        config.bLogToFile = 1;
+        config.ulTimeout = 1000;
+        config.ulNumTries = 1;
+        config.ulReconnectTime = 1000;
+        config.ulWaitTime = 0;
+        config.ulLogFilter = 0xFFFFFFFFu;
+    }
+    ~Records() { UtlDeletePlcDeviceDesc(&device); }
+    Records(const Records &) = delete;
+    Records &operator=(const Records &) = delete;
+    PlcDeviceDesc device;
+    PlcConfig config;
+};
+
+RTS_I32 Count(RTS_UINTPTR, HCYCLIST, void *pCstData)
+{
+    static_cast<std::atomic<int> *>(pCstData)->fetch_add(1);
+    return 0;
+}
+
+class ItfStress : public HandlerRuntime
+{
+protected:
+    void SetUp() override
+    {
+        HandlerRuntime::SetUp();
+        // Two projects: the second has a shorter a and a longer b.
+        scripts[0] = writeScript("small.txt", "variable App.a 8 01000000\nvariable App.b 8 02000000\n");
+        scripts[1] = writeScript("large.txt", "variable App.a 8 0300\nvariable App.b 8 0400000000000000\n");
+    }
+    std::string writeScript(const char *name, const char *variables)
+    {
+        const std::string path = dir.file(name);
+        std::ofstream(path) << "auth-type 2\nuser admin secret\nsymbol-root App\n" << variables;
+        return path;
+    }
+    // Runs the body over and over until the deadline; each thread has its own random numbers.
+    std::thread worker(unsigned seed, std::function<void(std::mt19937 &)> body)
+    {
+        return std::thread([this, seed, body] {
+            std::mt19937 random(seed);
+            while (std::chrono::steady_clock::now() < deadline)
+                body(random);
+        });
+    }
+    static void pause(std::mt19937 &random, int fromMs, int toMs)
+    {
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(fromMs, toMs)(random)));
+    }
+
+    std::string scripts[2];
+    std::chrono::steady_clock::time_point deadline;
+};
+
+TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
+{
+    const int seconds = stressSeconds();
+    Watchdog watchdog(seconds + 120);
+    const int threadsBefore = threadCount();
+
+    Simulator sim;
+    ASSERT_TRUE(sim.start(scripts[0]));
+    Records records(sim.port());
+    SetSettingsFileName(settings.c_str());
+    const std::string logA = dir.file("a.log"), logB = dir.file("b.log");
+    const RTS_UINTPTR h = DIVAdizoreInit(&records.config, &records.device, logA.c_str());
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::atomic<int> updates{0}, changes{0}, restarts{0}, listsDefined{0}, reads{0};
+    std::vector<std::thread> threads;
+    // The controller: killed, and started again with the other project.
+    threads.push_back(worker(1, [&](std::mt19937 &random) {
+        pause(random, 300, 1500);
+        sim.kill();
+        pause(random, 0, 300);
+        if (sim.start(scripts[(restarts.fetch_add(1) + 1) % 2]))
+            return;
+        ADD_FAILURE() << "the simulator did not start again";
+    }));
+    threads.push_back(worker(2, [&](std::mt19937 &random) {
+        switch (random() % 4) {
+        case 0: DIVAdizoreDisconnect(h); break;
+        case 1: DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1); break;
+        default: DIVAdizoreConnect(h, 0, 0, 1); break;
+        }
+        pause(random, 50, 400);
+    }));
+    threads.push_back(worker(3, [&](std::mt19937 &random) {
+        DIVAdizoreSetLogging(h, static_cast<int>(random() % 4 != 0), 0xFFFFFFFFu);
+        DIVAdizoreSetLogFile(h, random() % 2 == 0 ? logA.c_str() : logB.c_str());
+        pause(random, 5, 50);
+    }));
+    threads.push_back(worker(4, [&](std::mt19937 &random) {
+        if (random() % 3 == 0)
+            DIVAdizoreConnectTcpipViaArti3(h, "127.0.0.1", sim.port(), 1, 0xFFFFFFFEu);
+        else
+            DIVAdizoreSetConfig(h, &records.config, &records.device);
+        pause(random, 100, 600);
+    }));
+    for (unsigned t = 0; t < 2; t++) {
+        threads.push_back(worker(10 + t, [&](std::mt19937 &random) {
+            char a[] = "App.a", b[] = "App.b";
+            char *names[2] = {a, b};
+            RTS_I32 lResult = 0;
+            const RTS_UI32 flags = random() % 2 == 0 ? 0x10u : 0u;  // kept over a disconnect or not
+            HCYCLIST hList = DIVAdizoreCycDefineVarList3(h, names, 2, 10 + random() % 40, Count, &updates, Count,
+                                                         &changes, flags, &lResult);
+            if (hList != nullptr)
+                listsDefined++;
+            for (int i = 0; hList != nullptr && i < 20; i++) {
+                DIVAdizoreCycEnterVarAccess(h, hList);
+                PlcVarValueStruct **pp = nullptr;
+                RTS_UI32 n = 0;
+                if (DIVAdizoreCycReadVars(h, hList, &pp, &n) == 0 && n == 2 && pp[0] != nullptr)
+                    reads++;
+                DIVAdizoreCycEnableList(h, hList);
+                DIVAdizoreCycGetUpdateRate(h, hList);
+                char **ppSymbols = nullptr;
+                DIVAdizoreCycGetSymbolList(h, hList, &ppSymbols);
+                DIVAdizoreCycLeaveVarAccess(h, hList);
+                if (random() % 8 == 0)
+                    DIVAdizoreCycDisableList(h, hList);
+                DIVAdizoreCycSetUpdateRate(h, hList, 10 + random() % 40);
+                pause(random, 1, 20);
+            }
+            HVARLIST hSync = DIVAdizoreSyncDefineVarList(h, names, 2, 0, &lResult);
+            if (hSync != nullptr) {
+                PlcVarValueStruct **pp = nullptr;
+                RTS_UI32 n = 0;
+                DIVAdizoreSyncReadVarListFromPlc(h, hSync, &pp, &n);
+            }
+            PlcVarValueStruct **pp = nullptr;
+            RTS_UI32 n = 0;
+            HVARLIST hRead = DIVAdizoreSyncReadVarsFromPlc(h, names, 2, &pp, &n);
+            if (hRead != nullptr)
+                DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead);
+            if (hSync != nullptr)
+                DIVAdizoreSyncDeleteVarList(h, hSync);
+            if (hList != nullptr)
+                DIVAdizoreCycDeleteVarList(h, hList);
+        }));
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(DIVAdizoreExit(h), 0);
+    sim.kill();
+    std::printf("stress: %d s, %d restarts, %d lists, %d reads, %d updates, %d changes\n", seconds, restarts.load(),
+                listsDefined.load(), reads.load(), updates.load(), changes.load());
+    EXPECT_GT(restarts.load(), 0);
+    EXPECT_GT(listsDefined.load(), 0);
+    // No thread of the handler is left once it is gone (the runtime's go with the last handler).
+    for (int waited = 0; waited < 10000 && threadCount() > threadsBefore; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(threadCount(), threadsBefore);
+}
+
+} // namespace
