@@ -215,18 +215,12 @@ long CPLCComBase3::ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *
             const bool bWalked = ForEachTopLevelTag(
                 m_ReceivePdu.pData + header.usHeaderLength + 4u, header.ulServiceLength, 141,
                 [&](uint8_t *pContent, uint32_t ulContent) {
-                    BINTAGREADER reader;
-                    if (ulContent == 0)
-                        return true;
-                    if (BTagReaderInit(&reader, pContent, ulContent) != ERR_OK)
-                        return false;
-                    RTS_UI32 ulParent = 0, ulTag = 0, ulSize = 0;
-                    RTS_RESULT r = ERR_OK;
-                    for (RTS_UI8 *p = BTagReaderGetFirstTag(&reader, &ulParent, &ulTag, &ulSize, &r); r == ERR_OK;
-                         p = BTagReaderGetNextTag(&reader, &ulParent, &ulTag, &ulSize, &r)) {
+                    return WalkReplyTags(pContent, ulContent, bSwap, [&](uint32_t ulParent, uint32_t ulTag,
+                                                                         const V3TagSpan &span) {
                         if (ulParent != 144)
-                            continue;
-                        const V3TagSpan span(p, ulSize, bSwap);
+                            return true;
+                        const uint8_t *p = span.Data();
+                        const uint32_t ulSize = span.Size();
                         if (ulTag == 14) {
                             const size_t n = strnlen(reinterpret_cast<const char *>(p), ulSize);
                             if (n == ulSize)
@@ -264,8 +258,8 @@ long CPLCComBase3::ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *
                             if (!span.U32(0, &ulContinuation))
                                 return false;
                         }
-                    }
-                    return r == ERR_NO_OBJECT;
+                        return true;
+                    }) == 0;
                 });
             delete[] pszName;
             if (!bWalked) {

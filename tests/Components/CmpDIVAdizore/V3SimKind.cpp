@@ -89,6 +89,8 @@ long V3SimKind::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppd
         std::lock_guard<std::mutex> lock(m_mutex);
         m_violations.insert(m_violations.end(), violations.begin(), violations.end());
     }
+    if (alterReply && !reply.empty())
+        alterReply(reply);
     KeepSeed(reply, bigEndian, bigEndian != (m_bMotorolaHost != 0));
     // A transport takes no reply larger than its buffer, nor than the receiver holds.
     const size_t capacity = bUseExternalRxBuffer ? ppduRecv->ulCount : m_ulBufferSize;

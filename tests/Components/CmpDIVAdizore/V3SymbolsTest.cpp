@@ -1535,4 +1535,52 @@ TEST_P(Symbols, DescriptorsOfAnAmbiguousReplyAreNotKept)
     EXPECT_TRUE(logged("descriptors of the reply left unused"));
 }
 
+// Containers no service knows, empty or holding others, in front of every reply: the symbols
+// load to the same table and the lists define, read and write as without them.
+TEST_P(Symbols, UnknownContainersInEveryReplyChangeNothing)
+{
+    std::vector<std::string> outcomes;
+    for (bool bUnknown : {false, true}) {
+        responder = V3Responder();
+        responder.types[kInt] = simple(7, 2);
+        responder.roots = {branch("App", {symbolLeaf("a", 8, 4), branch("s", {symbolLeaf("x"), symbolLeaf("y")})})};
+        std::vector<std::string> names = store(responder, 3);
+        V3SimKind &k = kind();
+        if (bUnknown) {
+            const Bytes tags = plchtest::unknownContainers(big());
+            k.alterReply = [tags, this](Bytes &reply) { plchtest::prependTags(reply, tags, big()); };
+        }
+        std::string out = std::to_string(k.LoadSymbols());
+        for (const std::string &leaf : leaves(k))
+            out += " " + leaf;
+        std::vector<char *> p = pointers(names);
+        long lResult = 1;
+        HVARLIST h = k.DefineVarList(p.data(), 3, 0, 0, &lResult);
+        out += " define " + std::to_string(lResult);
+        if (h != nullptr) {
+            PlcVarValue **ppValues = nullptr;
+            uint32_t n = 0;
+            out += " read " + std::to_string(k.GetVarList(h, &ppValues, &n));
+            for (uint32_t i = 0; i < n; i++)
+                out += " " + std::to_string(ppValues[i]->bQuality) + ":" + std::to_string(ppValues[i]->byData[0]);
+            Bytes value{9, 9, 9, 9};
+            unsigned char *values[] = {value.data(), value.data(), value.data()};
+            out += " list write " + std::to_string(k.WriteVarList(h, 3, values, nullptr));
+            out += " delete " + std::to_string(k.DeleteVarList(h, 0));
+        }
+        Bytes value{7, 7, 7, 7};
+        unsigned char *values[] = {value.data(), value.data(), value.data()};
+        uint32_t sizes[] = {4, 4, 4};
+        out += " write " + std::to_string(k.WriteVars(p.data(), 3, values, sizes));
+        for (const auto &v : responder.variables)
+            out += " " + std::to_string(v.value[0]);
+        EXPECT_TRUE(k.violations().empty());
+        outcomes.push_back(out);
+        kinds.clear();
+    }
+    EXPECT_EQ(outcomes[0].substr(0, 2), "0 ") << outcomes[0];
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    EXPECT_FALSE(logged("malformed"));
+}
+
 } // namespace
