@@ -424,6 +424,9 @@ long CPLCComARTI3::Open()
                         static_cast<int>(m_usTcpPort));
             return kFailed;
         }
+        /* The own node is the controller: its address is the one to open, its text the name
+           a later resolution would use. */
+        SetAddress(m_nodeResolved);
         char szNode[kAddressTextSize];
         ComponentsText(m_nodeResolved.address, std::min<uint32_t>(m_nodeResolved.nLength, 15), szNode,
                        sizeof(szNode));
