@@ -1583,4 +1583,33 @@ TEST_P(Symbols, UnknownContainersInEveryReplyChangeNothing)
     EXPECT_FALSE(logged("malformed"));
 }
 
+// A controller that answers every definition with one more variable than it was asked for
+// and says more follows: the answers beyond the request are refused, the definition ends.
+TEST_P(Symbols, ADefinitionAnsweredBeyondItsRequestEnds)
+{
+    for (uint32_t flags : {0x210u, 0u}) {  // extendable, and a list in records
+        responder.script(9, 1, [flags](const V3Request &q) {
+            V3Writer w(q.bigEndian, q.sessionId, 0x89, 1);
+            w.u32(16, 0x51);
+            w.u32(19, flags);
+            w.u16(20, 27);
+            w.u32s(27, {7, 2, 1});
+            w.u32s(27, {7, 2, 2});
+            return w.finish();
+        });
+        V3SimKind &k = kind();
+        size_t rounds = 0;
+        k.beforeReply = [&k, &rounds] {
+            if (++rounds > 200)
+                k.failNext = 1000;  // what would otherwise turn forever
+        };
+        std::vector<std::string> names = {"a"};
+        std::vector<char *> p = pointers(names);
+        long lResult = 0;
+        EXPECT_EQ(k.DefineVarList(p.data(), 1, 0, 0, &lResult), nullptr) << flags;
+        EXPECT_LE(rounds, 10u) << flags;
+        kinds.clear();
+    }
+}
+
 } // namespace
