@@ -442,12 +442,12 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
     } else {
         hFile = host.Open(pszHost != nullptr ? pszHost : pszPlc, AM_WRITE);
         uint32_t ulSize = 0, ulHandle = kNoTransfer, ulReceived = 0;
-        bool bLast = false;
+        bool bLast = false, bBroken = false;  /* a block that could not be taken ends the transfer */
         if (!RTS_HANDLE_IS_BAD(hFile))
             result = StartTransfer(5, pszPlc, 0, 0, &ulHandle, &ulSize, "UploadFile", &lResult);
         BINTAGWRITER writer;
         int nIdleRounds = 0;
-        while (lResult == 0 && ulHandle != kNoTransfer && ulReceived < ulSize && !bLast) {
+        while (lResult == 0 && ulHandle != kNoTransfer && ulReceived < ulSize && !bLast && !bBroken) {
             result = kFailed;
             lResult = kFailed;
             if (!BeginService(&writer, 8, 7))
@@ -479,7 +479,7 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
                                 lResult = 0;
                                 bLast = bLast || ulTag == 7;
                             } else {
-                                ulReceived = 0xFFFFFFFFu;
+                                bBroken = true;
                             }
                             bLength = false;
                         } else if (ulTag == 8) {
@@ -490,6 +490,8 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
                         return true;
                     }) != 0)
                     lResult = RefuseReply("UploadFile", kTopLevel);
+                if (bBroken)
+                    lResult = kFailed;
             }
             if (lResult == 0 && ulReceived == ulBefore && !bLast &&
                 ++nIdleRounds >= kUploadRoundsWithoutProgress) {
@@ -500,7 +502,7 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
             }
         }
         if (ulHandle != kNoTransfer) {
-            const bool bComplete = lResult == 0 && ulReceived == ulSize && (bLast || ulSize == 0);
+            const bool bComplete = lResult == 0 && !bBroken && ulReceived == ulSize && (bLast || ulSize == 0);
             const long lEnd = EndTransfer(bComplete ? 8 : 9, ulHandle, pszPlc, &lResult);
             result = lEnd;
         }

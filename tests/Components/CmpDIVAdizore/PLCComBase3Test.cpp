@@ -1948,6 +1948,53 @@ TEST_P(V3Orders, TransfersInBothDirections)
     EXPECT_EQ(responder.openTransfers(), 0u);
 }
 
+// A block the controller announces longer than it sends cannot be taken, whatever follows in
+// the same reply, and whatever size the start announced (all ones included).
+TEST_P(V3Orders, AnUploadBlockThatCannotBeTakenFailsTheTransfer)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    std::vector<uint16_t> ends;
+    for (uint32_t announced : {0xFFFFFFFFu, 200u}) {
+        ends.clear();
+        responder.script(8, 5, [announced](const V3Request &r) {
+            V3Writer w(r.bigEndian, r.sessionId, 0x88, 5);
+            w.open(132);
+            w.u32s(2, {0, announced});
+            w.u32(3, 0x33);
+            w.u16(8, 0);
+            w.close(132);
+            return w.finish();
+        });
+        responder.script(8, 7, [](const V3Request &r) {
+            V3Writer w(r.bigEndian, r.sessionId, 0x88, 7);
+            w.u32(6, 100);
+            w.blob(5, Bytes(4, 'x'));  // 100 announced, 4 sent
+            w.u32(6, 0);
+            w.blob(7, Bytes{});  // an empty last block
+            w.u16(8, 0);
+            return w.finish();
+        });
+        responder.script(8, 8, [&ends](const V3Request &r) {
+            ends.push_back(8);
+            V3Writer w(r.bigEndian, r.sessionId, 0x88, 8);
+            w.u16(7, 0);
+            return w.finish();
+        });
+        responder.script(8, 9, [&ends](const V3Request &r) {
+            ends.push_back(9);
+            V3Writer w(r.bigEndian, r.sessionId, 0x88, 9);
+            w.u16(7, 0);
+            return w.finish();
+        });
+        long lResult = 0;
+        const std::string upFile = dir.file("broken.bin");
+        k.UploadFile("plc/x.bin", upFile.c_str(), &lResult, false);
+        EXPECT_EQ(lResult, -1) << announced;
+        EXPECT_EQ(ends, std::vector<uint16_t>{9}) << announced;  // aborted, not finished
+    }
+}
+
 } // namespace
 
 // ---- tags a service does not know ----
