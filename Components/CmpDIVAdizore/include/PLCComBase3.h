@@ -196,6 +196,7 @@ struct V3SymbolLimits
     uint32_t ulExpansionDepth = 32;       /* structures and arrays nested inside one leaf */
     uint32_t ulArrayElements = 1000000;   /* elements of one array */
     int32_t lNodes = 2000000;             /* leaves and branches of one load or expansion */
+    uint64_t ullLoadBytes = 256u << 20;   /* their records and names in one load */
     uint32_t ulTypeNesting = 16;          /* arrays of arrays in one type text */
     int32_t lStructMembers = 65536;       /* members of one structure */
 };

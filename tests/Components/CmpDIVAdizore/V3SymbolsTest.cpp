@@ -770,6 +770,23 @@ const HostileCase kHostile[] = {
             r.roots = { branch("App", { symbolLeaf("a", 26, 200, kIntArray) }) };
         },
         "more than 50 symbol nodes" },
+    // Few nodes with long names weigh as much as many: the bytes are bounded as well.
+    { "too_many_bytes_of_elements",
+        [](V3Responder &r, V3SimKind &k) {
+            k.m_symbolLimits.ullLoadBytes = 8192;
+            r.types[kIntArray] = array(kInt, { { 0, 99 } }, 200);
+            r.roots = { branch("App", { symbolLeaf(std::string(200, 'e'), 26, 200, kIntArray) }) };
+        },
+        "more than 8192 bytes of symbols" },
+    { "too_many_bytes_of_names",
+        [](V3Responder &r, V3SimKind &k) {
+            k.m_symbolLimits.ullLoadBytes = 8192;
+            std::vector<V3Symbol> leaves;
+            for (int i = 0; i < 12; i++)
+                leaves.push_back(symbolLeaf(std::string(700, 'a') + std::to_string(i)));
+            r.roots = { branch("App", leaves) };
+        },
+        "more than 8192 bytes of symbols" },
     { "endless_more_children",
         [](V3Responder &r, V3SimKind &) {
             r.roots = { branch("App", {}) };
