@@ -540,6 +540,7 @@ long CPLCComARTI3::Open()
 long CPLCComARTI3::Close()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->Close()");
+    const auto exchange = HoldEncryptedExchange();
     RTS_RESULT result = ERR_OK;
     const RTS_UI16 usChannel = m_usChannel;
     if (usChannel != 0) {

@@ -720,6 +720,7 @@ long CPLCComGateway3::Open()
 long CPLCComGateway3::Close()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComGateway3: ->Close()");
+    const auto exchange = HoldEncryptedExchange();
     if (!RTS_HANDLE_IS_BAD(m_hSecureChannel)) {
         SecChClientCleanup(m_hSecureChannel);
         m_hSecureChannel = RTS_INVALID_HANDLE;

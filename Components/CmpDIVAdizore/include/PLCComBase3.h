@@ -653,6 +653,12 @@ protected:
     uint32_t m_ulHandOverSeq;
     uint32_t m_ulAnsweredSeq;
     std::mutex m_handOverLock;
+    /* Held by the task from taking a request to the end of its exchange. A kind's Close holds
+       it while it takes the transport down, so a caller that stopped waiting never leaves the
+       task inside an exchange whose channel, buffers or TLS go away under it. Taken before
+       m_handOverLock, never inside it. */
+    std::mutex m_encryptedExchangeLock;
+    std::unique_lock<std::mutex> HoldEncryptedExchange() { return std::unique_lock<std::mutex>(m_encryptedExchangeLock); }
 
     V3SymbolLimits m_symbolLimits;
     /* Requests of one list operation that bring no progress before it gives up. */

@@ -1012,6 +1012,60 @@ TEST_F(V3, EncryptedExchangesRunOnTheTaskAndASilentResponderEndsWithinTheBound)
     EXPECT_EQ(k.CheckProjectIds(), -513);
 }
 
+// A caller that stopped waiting leaves the task inside its exchange; Close takes the transport
+// down only once the task is out of it.
+TEST_F(V3, CloseWaitsForTheTaskToLeaveAnExchangeItsCallerGaveUp)
+{
+    start();
+    V3SimKind &k = kind(false, {{"EncryptCommunication", "1"}});
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false, held = false, inside = false;
+    k.beforeReply = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        held = inside = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        inside = false;  // the rest of the exchange runs without the test's lock: close enough
+    };
+    k.m_ulTimeout = 1000;
+    k.m_ulTries = 1;
+    rtstest::ManualClock clock;
+    std::atomic<long> result{1};
+    std::thread caller([&] { result = k.CheckConnection(); });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return held; });
+    }
+    clock.advanceMs(2001);
+    caller.join();
+    ASSERT_EQ(result.load(), -1);  // the caller gave up, the task is still inside
+    bool closing = false, closed = false, insideAtClose = false;
+    k.beforeClose = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        closing = true;
+        cv.notify_all();
+    };
+    std::thread closer([&] {
+        k.Close();
+        std::lock_guard<std::mutex> lock(m);
+        insideAtClose = inside;
+        closed = true;
+        cv.notify_all();
+    });
+    {
+        // Close may not get through while the task is held: it has not closed a while later.
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return closing; });
+        EXPECT_FALSE(cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return closed; }));
+        release = true;
+    }
+    cv.notify_all();
+    closer.join();
+    EXPECT_FALSE(insideAtClose);
+}
+
 TEST_F(V3, ATlsContextThatCannotBeMadeLeavesNoEncryptionPossible)
 {
     start();

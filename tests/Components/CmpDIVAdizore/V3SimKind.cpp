@@ -55,6 +55,9 @@ long V3SimKind::Open()
 
 long V3SimKind::Close()
 {
+    if (beforeClose)
+        beforeClose();
+    const auto exchange = HoldEncryptedExchange();  // as the real kinds
     m_SendPdu.pData = nullptr;
     m_SendPdu.ulCount = 0;
     return 0;
