@@ -66,6 +66,14 @@ protected:
     void SetUp() override
     {
         HandlerRuntime::SetUp();
+        if (nsScanSeconds != 0)
+            settings = rtstest::IniWriter()
+                           .section("SysCrypto")
+                           .section("SysFile")
+                           .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
+                           .section("CmpNameServiceClient")
+                           .key("ScanTimeSeconds", std::to_string(nsScanSeconds))
+                           .writeTo(dir, "DIVAdizore.ini");
         responder.authType = 0;  // a controller without user management
         ctlsim::V3Symbol app;
         app.name = "App";
@@ -150,6 +158,7 @@ protected:
     }
 
     V3Responder responder;
+    int nsScanSeconds = 0;  // the name service's own time-out when not 0
     std::atomic<uint16_t> slowService{0};
     int slowMs = 1500;
     std::unique_ptr<ControllerNode> node;
@@ -478,5 +487,28 @@ TEST_F(Arti3, AnEmptyAddressOpensTowardsTheOwnNode)
         }
         EXPECT_EQ(o->m_usChannel, 0);
         o->Close();
+    }
+}
+
+// A name service that waits longer for an address than the kind does: the kind ends its
+// request there before it gives up, so no answer comes for an object that may be gone.
+class Arti3SlowNameService : public Arti3
+{
+protected:
+    Arti3SlowNameService() { nsScanSeconds = 100; }
+};
+
+TEST_F(Arti3SlowNameService, AnAddressRequestGivenUpLeavesNoCallbackBehind)
+{
+    rtstest::ManualClock clock;
+    {
+        auto o = object({{"IpAddress", "127.0.0.2"}, {"Port", "9"}});
+        whileClockMoves(clock, 500, 0, [&] { EXPECT_EQ(o->Open(), -1); });
+        EXPECT_TRUE(logged("CPLCComARTI3: No route found to ip address 127.0.0.2"));
+    }
+    // Past the name service's own time-out: a request still there would answer now.
+    for (int i = 0; i < 30; i++) {
+        clock.advanceMs(5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
