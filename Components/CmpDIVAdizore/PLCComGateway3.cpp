@@ -493,10 +493,14 @@ long CPLCComGateway3::ResolveNodename(RTS_WCHAR *pwszNodeName)
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
            SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs)
         SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollMs);
-    if (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1)
+    if (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1) {
         AddLogEntry(LOG_ERROR, 1,
                     "CPLCComGateway3: ResolveNodename(): The last call of ResolveNodename was abnormally aborted "
                     "because it did not terminate correctly!");
+        /* Its record is still the gateway client's: a new request in it would be answered
+           and ended by the old one's callbacks. */
+        return kFailed;
+    }
     PEERADDRESS saved;
     {
         std::lock_guard<std::mutex> lock(m_addressLock);
