@@ -334,13 +334,18 @@ void CPLCComGateway3::EndPending()
     }
     if (!RTS_HANDLE_IS_BAD(hGateway))
         m_pApi->pfDisconnectFromGateway(hGateway);
+    /* The disconnect ends every request, so their callbacks come; one that takes longer than
+       the bound is reported and still waited for, as it would reach freed memory. */
     const uint32_t ulBound = std::max(kPendingWaitMs, m_ulTries * m_ulTimeout);
-    const uint32_t ulStart = SysTimeGetMs();
-    while (m_nPendingCallbacks.load() > 0 && SysTimeGetMs() - ulStart <= ulBound)
+    uint32_t ulStart = SysTimeGetMs();
+    while (m_nPendingCallbacks.load() > 0) {
+        if (SysTimeGetMs() - ulStart > ulBound) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: ~CPLCComGateway3: %d gateway requests did not end",
+                        m_nPendingCallbacks.load());
+            ulStart = SysTimeGetMs();
+        }
         SysTaskWaitSleep(RTS_INVALID_HANDLE, 10);
-    if (m_nPendingCallbacks.load() > 0)
-        AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: ~CPLCComGateway3: %d gateway requests did not end",
-                    m_nPendingCallbacks.load());
+    }
 }
 
 void CPLCComGateway3::ClearGw3CommInfo()

@@ -370,6 +370,37 @@ TEST_F(Gateway3, AResolutionStillPendingIsNotStartedAgainInItsRecord)
     EXPECT_EQ(p.ResolveNodename(name), 0);
 }
 
+// Destroyed while the gateway client still holds a request past the destructor's bound: the
+// destructor reports it and waits on, so the request's end finds the object still there.
+TEST_F(Gateway3, DestroyedWithARequestPendingPastTheBound)
+{
+    fake->byName[u"PLC1"] = {node({1, 2})};
+    GwSetup s;
+    s.params = {{"Address", "PLC1"}, {"AddressType", "name"}};
+    Probe &p = make(s);
+    ASSERT_EQ(p.Open(), 0);
+    fake->holdNameResolutions(true);
+    RTS_WCHAR name[] = {'P', 'L', 'C', '1', 0};
+    rtstest::ManualClock clock;
+    whileClockMoves(clock, 1000, 0, [&] { EXPECT_EQ(p.ResolveNodename(name), -1); });
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        objects.clear();
+        destroyed = true;
+    });
+    // Past the bound: the report, then the release.
+    bool reported = false;
+    for (int i = 0; i < 2000 && !reported && !destroyed; i++) {
+        clock.advanceMs(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        reported = logged("gateway requests did not end");
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(destroyed.load());
+    fake->holdNameResolutions(false);
+    destroyer.join();
+}
+
 TEST_F(Gateway3, UnknownNameFails)
 {
     GwSetup s;
