@@ -229,6 +229,23 @@ void CPLCComARTI3::ResolveIpAddressCallback(RTS_RESULT nResult, NODEADDRESS addr
     __atomic_store_n(&pThis->m_bIpAddressIsResolved, 1, __ATOMIC_RELEASE);
 }
 
+bool CPLCComARTI3::AwaitAddressCallback(uint32_t ulStart, uint32_t ulLimitMs)
+{
+    while (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulStart < ulLimitMs)
+        Sleep(100);
+    if (__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE))
+        return true;
+    /* The name service calls back for every request it ends, also when it gives one up: end
+       ours there now and wait for that call, which comes within its next cycles. */
+    NSAdjustResolveTimeout(0, this);
+    const uint32_t ulEnding = SysTimeGetMs();
+    while (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulEnding < kResolveWaitMs)
+        Sleep(10);
+    if (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE))
+        AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: the name service did not end an address request");
+    return false;
+}
+
 long CPLCComARTI3::ResolveIpAddress()
 {
     const char *pszAddress = m_pszTcpIpAddress != nullptr ? m_pszTcpIpAddress : "";
@@ -271,10 +288,7 @@ long CPLCComARTI3::ResolveIpAddress()
         AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: No route found to ip address %s", szDotted);
         return kFailed;
     }
-    const uint32_t ulStart = SysTimeGetMs();
-    while (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulStart < kResolveWaitMs)
-        Sleep(100);
-    if (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE)) {
+    if (!AwaitAddressCallback(SysTimeGetMs(), kResolveWaitMs)) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: No route found to ip address %s", szDotted);
         return kFailed;
     }
@@ -407,14 +421,11 @@ long CPLCComARTI3::Open()
             m_bResolvedHasAddress = 0;
             __atomic_store_n(&m_bIpAddressIsResolved, 0, __ATOMIC_RELEASE);
         }
+        const uint32_t ulStart = SysTimeGetMs();
         const RTS_RESULT result = NSResolveBlkDrvAddress3(0, 2, 0, nullptr, 0, this, ResolveIpAddressCallback);
         const uint32_t ulLimit = std::max<uint32_t>(m_ulTimeout, 10000);
-        const uint32_t ulStart = SysTimeGetMs();
-        while (result == ERR_OK && !__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) &&
-               SysTimeGetMs() - ulStart < ulLimit)
-            Sleep(100);
         const char *pszShown = m_pszTcpIpAddress != nullptr ? m_pszTcpIpAddress : "(own node)";
-        if (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE)) {
+        if (result != ERR_OK || !AwaitAddressCallback(ulStart, ulLimit)) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: No route found to ip address %s", pszShown);
             return kFailed;
         }
@@ -424,6 +435,9 @@ long CPLCComARTI3::Open()
                         static_cast<int>(m_usTcpPort));
             return kFailed;
         }
+        /* The own node is the controller: its address is the one to open, its text the name
+           a later resolution would use. */
+        SetAddress(m_nodeResolved);
         char szNode[kAddressTextSize];
         ComponentsText(m_nodeResolved.address, std::min<uint32_t>(m_nodeResolved.nLength, 15), szNode,
                        sizeof(szNode));
@@ -537,6 +551,7 @@ long CPLCComARTI3::Open()
 long CPLCComARTI3::Close()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->Close()");
+    const auto exchange = HoldEncryptedExchange();
     RTS_RESULT result = ERR_OK;
     const RTS_UI16 usChannel = m_usChannel;
     if (usChannel != 0) {

@@ -402,6 +402,15 @@ void CPLCComBase3::ReadLoginSettings()
 CPLCComBase3::~CPLCComBase3()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->::~CPLCComBase3");
+    if (!RTS_HANDLE_IS_BAD(m_hSendServiceTask)) {
+        /* Cooperative end: the task looks at its exit flag between exchanges, and an exchange it
+           runs ends by the transport's own time-outs. It uses this object (the TLS context
+           among it), so it is joined before anything is freed, never cancelled. */
+        SysTaskSetExit(m_hSendServiceTask);
+        SysTaskJoin(m_hSendServiceTask, 0xFFFFFFFFu);
+        SysTaskExit(m_hSendServiceTask, 0);
+        m_hSendServiceTask = RTS_INVALID_HANDLE;
+    }
     /* The handler deletes the symbols at a disconnect; an object destroyed without one keeps
        nothing. A symbol file's list is the parser's, not the leaf table's. */
     if (m_pXmlParser != nullptr) {
@@ -424,15 +433,6 @@ CPLCComBase3::~CPLCComBase3()
         TlsFreeContext(m_hTlsContext);
     m_hTlsContext = RTS_INVALID_HANDLE;
     FreeArray(m_pszCipherList);
-    if (!RTS_HANDLE_IS_BAD(m_hSendServiceTask)) {
-        /* Cooperative end: the task looks at its exit flag between exchanges, and an exchange it
-           runs ends by the transport's own time-outs. It uses this object, so it is joined,
-           never cancelled. */
-        SysTaskSetExit(m_hSendServiceTask);
-        SysTaskJoin(m_hSendServiceTask, 0xFFFFFFFFu);
-        SysTaskExit(m_hSendServiceTask, 0);
-        m_hSendServiceTask = RTS_INVALID_HANDLE;
-    }
     if (!RTS_HANDLE_IS_BAD(m_hEventSendData))
         SysEventDelete(m_hEventSendData);
     if (!RTS_HANDLE_IS_BAD(m_hEventDataReceived))
@@ -619,6 +619,7 @@ void CPLCComBase3::EncryptedCommunicationTask(SYS_TASK_PARAM *ptp)
     while (!__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE)) {
         if (SysEventWait(pThis->m_hEventSendData, 100) != ERR_OK)
             continue;
+        const std::lock_guard<std::mutex> exchange(pThis->m_encryptedExchangeLock);
         uint32_t ulSeq;
         int bExternal;
         uint32_t ulCapacity = 0;

@@ -215,18 +215,12 @@ long CPLCComBase3::ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *
             const bool bWalked = ForEachTopLevelTag(
                 m_ReceivePdu.pData + header.usHeaderLength + 4u, header.ulServiceLength, 141,
                 [&](uint8_t *pContent, uint32_t ulContent) {
-                    BINTAGREADER reader;
-                    if (ulContent == 0)
-                        return true;
-                    if (BTagReaderInit(&reader, pContent, ulContent) != ERR_OK)
-                        return false;
-                    RTS_UI32 ulParent = 0, ulTag = 0, ulSize = 0;
-                    RTS_RESULT r = ERR_OK;
-                    for (RTS_UI8 *p = BTagReaderGetFirstTag(&reader, &ulParent, &ulTag, &ulSize, &r); r == ERR_OK;
-                         p = BTagReaderGetNextTag(&reader, &ulParent, &ulTag, &ulSize, &r)) {
+                    return WalkReplyTags(pContent, ulContent, bSwap, [&](uint32_t ulParent, uint32_t ulTag,
+                                                                         const V3TagSpan &span) {
                         if (ulParent != 144)
-                            continue;
-                        const V3TagSpan span(p, ulSize, bSwap);
+                            return true;
+                        const uint8_t *p = span.Data();
+                        const uint32_t ulSize = span.Size();
                         if (ulTag == 14) {
                             const size_t n = strnlen(reinterpret_cast<const char *>(p), ulSize);
                             if (n == ulSize)
@@ -264,8 +258,8 @@ long CPLCComBase3::ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *
                             if (!span.U32(0, &ulContinuation))
                                 return false;
                         }
-                    }
-                    return r == ERR_NO_OBJECT;
+                        return true;
+                    }) == 0;
                 });
             delete[] pszName;
             if (!bWalked) {
@@ -448,12 +442,12 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
     } else {
         hFile = host.Open(pszHost != nullptr ? pszHost : pszPlc, AM_WRITE);
         uint32_t ulSize = 0, ulHandle = kNoTransfer, ulReceived = 0;
-        bool bLast = false;
+        bool bLast = false, bBroken = false;  /* a block that could not be taken ends the transfer */
         if (!RTS_HANDLE_IS_BAD(hFile))
             result = StartTransfer(5, pszPlc, 0, 0, &ulHandle, &ulSize, "UploadFile", &lResult);
         BINTAGWRITER writer;
         int nIdleRounds = 0;
-        while (lResult == 0 && ulHandle != kNoTransfer && ulReceived < ulSize && !bLast) {
+        while (lResult == 0 && ulHandle != kNoTransfer && ulReceived < ulSize && !bLast && !bBroken) {
             result = kFailed;
             lResult = kFailed;
             if (!BeginService(&writer, 8, 7))
@@ -485,7 +479,7 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
                                 lResult = 0;
                                 bLast = bLast || ulTag == 7;
                             } else {
-                                ulReceived = 0xFFFFFFFFu;
+                                bBroken = true;
                             }
                             bLength = false;
                         } else if (ulTag == 8) {
@@ -496,6 +490,8 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
                         return true;
                     }) != 0)
                     lResult = RefuseReply("UploadFile", kTopLevel);
+                if (bBroken)
+                    lResult = kFailed;
             }
             if (lResult == 0 && ulReceived == ulBefore && !bLast &&
                 ++nIdleRounds >= kUploadRoundsWithoutProgress) {
@@ -506,7 +502,7 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
             }
         }
         if (ulHandle != kNoTransfer) {
-            const bool bComplete = lResult == 0 && ulReceived == ulSize && (bLast || ulSize == 0);
+            const bool bComplete = lResult == 0 && !bBroken && ulReceived == ulSize && (bLast || ulSize == 0);
             const long lEnd = EndTransfer(bComplete ? 8 : 9, ulHandle, pszPlc, &lResult);
             result = lEnd;
         }

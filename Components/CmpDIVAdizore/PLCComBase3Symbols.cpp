@@ -184,6 +184,7 @@ struct V3LoadState
     Pending *pExpand = nullptr;
     int nExpand = 0, nMaxExpand = 0;
     int32_t lNodes = 0; /* leaves and branches made */
+    uint64_t ullBytes = 0; /* their records and names */
     long lResult = 0; /* the controller's or the exchange's outcome */
     bool bFailed = false; /* a bound, a refused reply, a lost branch or no memory */
     bool bMore = false; /* the last branch reply said more children follow */
@@ -799,7 +800,8 @@ long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch
             const uint32_t ulJoined = static_cast<uint32_t>(branch.usNameLen) + usLen;
             if (ulJoined > 0xFFFFu)
                 return false;
-            if (++state.lNodes > m_symbolLimits.lNodes)
+            state.ullBytes += sizeof(COM3BrowseBranchNode) + ulJoined;
+            if (++state.lNodes > m_symbolLimits.lNodes || state.ullBytes > m_symbolLimits.ullLoadBytes)
                 return true; /* reported after the walk */
             COM3BrowseBranchNode child { static_cast<uint16_t>(ulJoined), JoinName(branch.pszName, pszChild),
                 branch.ulInterface };
@@ -815,7 +817,8 @@ long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch
             WireLeaf w;
             if (!ReadWireLeaf(span, m_ReceivePdu.pData, false, &w))
                 return false;
-            if (++state.lNodes > m_symbolLimits.lNodes)
+            state.ullBytes += sizeof(COM3BrowseLeafNode) + branch.usNameLen + std::strlen(w.pszName) + 1;
+            if (++state.lNodes > m_symbolLimits.lNodes || state.ullBytes > m_symbolLimits.ullLoadBytes)
                 return true;
             COM3BrowseLeafNode *pLeaf = new (std::nothrow) COM3BrowseLeafNode();
             if (pLeaf != nullptr)
@@ -871,6 +874,12 @@ long CPLCComBase3::BrowseBranch(V3LoadState &state, COM3BrowseBranchNode &branch
         state.bFailed = true;
         return kFailed;
     }
+    if (state.ullBytes > m_symbolLimits.ullLoadBytes) {
+        AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: LoadSymbols() more than %llu bytes of symbols",
+            static_cast<unsigned long long>(m_symbolLimits.ullLoadBytes));
+        state.bFailed = true;
+        return kFailed;
+    }
     if (state.bMore && state.ulStartIndex == ulStartBefore) {
         AddLogEntry(LOG_ERROR, 1,
             "CPLCComBase3: LoadSymbols() %s announces more children without sending any", branch.pszName);
@@ -888,6 +897,7 @@ struct LoadExpansion
     V3LoadState *pState;
     uint32_t ulDepth;
     int32_t lLimit;
+    uint64_t ullByteLimit;
 };
 
 } // namespace
@@ -999,12 +1009,14 @@ long CPLCComBase3::LoadSymbols()
             state.bFailed = true;
             break;
         }
-        LoadExpansion context { this, &state, pending.ulDepth + 1, m_symbolLimits.lNodes };
+        LoadExpansion context { this, &state, pending.ulDepth + 1, m_symbolLimits.lNodes, m_symbolLimits.ullLoadBytes };
         const long lExpand = ExpandLeafInto(
             pending.pLeaf, true,
             [](void *pContext, COM3BrowseLeafNode *pChild) -> long {
                 LoadExpansion &c = *static_cast<LoadExpansion *>(pContext);
-                if (++c.pState->lNodes > c.lLimit || c.pCom->AddNode(pChild) != 0) {
+                c.pState->ullBytes += sizeof(COM3BrowseLeafNode) + std::strlen(pChild->pszName) + 1;
+                if (++c.pState->lNodes > c.lLimit || c.pState->ullBytes > c.ullByteLimit ||
+                    c.pCom->AddNode(pChild) != 0) {
                     FreeLeaf(pChild, false);
                     return kFailed;
                 }
@@ -1017,6 +1029,9 @@ long CPLCComBase3::LoadSymbols()
             if (state.lNodes > m_symbolLimits.lNodes)
                 AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: LoadSymbols() more than %ld symbol nodes",
                     static_cast<long>(m_symbolLimits.lNodes));
+            else if (state.ullBytes > m_symbolLimits.ullLoadBytes)
+                AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: LoadSymbols() more than %llu bytes of symbols",
+                    static_cast<unsigned long long>(m_symbolLimits.ullLoadBytes));
             state.bFailed = true;
         }
     }

@@ -333,6 +333,10 @@ long CPLCComBase3::DefineVarListBase(HVARLIST *phVarlist, char **pszSymbols, uin
                 if (span.Size() != 12 || !span.U32(0, &ulClass) || !span.U32(4, &ulSize) || !span.U32(8, &ulHandle) ||
                     ulSize >= m_ulBufferSize)
                     return false;
+                /* An answer for a variable this request did not name would move the next
+                   request past the list, round after round. */
+                if (ulAnswered >= ulSent)
+                    return false;
                 if (ulAnswered < pMaster->ulNumOfAllVars) {
                     PlcVarValue *pValue = NewValue(ulSize);
                     if (pValue == nullptr) {
@@ -353,6 +357,8 @@ long CPLCComBase3::DefineVarListBase(HVARLIST *phVarlist, char **pszSymbols, uin
                 sLast = s;
                 if (s == 0)
                     return true;
+                if (ulAnswered >= ulSent)
+                    return false;
                 const char *pszName = ulAnswered - ulOld < ulNumOfSymbols ? pszSymbols[ulAnswered - ulOld] : "?";
                 if (s == kTooLarge) {
                     /* Kept, such a variable would reach value sizes of all ones. */

@@ -334,13 +334,18 @@ void CPLCComGateway3::EndPending()
     }
     if (!RTS_HANDLE_IS_BAD(hGateway))
         m_pApi->pfDisconnectFromGateway(hGateway);
+    /* The disconnect ends every request, so their callbacks come; one that takes longer than
+       the bound is reported and still waited for, as it would reach freed memory. */
     const uint32_t ulBound = std::max(kPendingWaitMs, m_ulTries * m_ulTimeout);
-    const uint32_t ulStart = SysTimeGetMs();
-    while (m_nPendingCallbacks.load() > 0 && SysTimeGetMs() - ulStart <= ulBound)
+    uint32_t ulStart = SysTimeGetMs();
+    while (m_nPendingCallbacks.load() > 0) {
+        if (SysTimeGetMs() - ulStart > ulBound) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: ~CPLCComGateway3: %d gateway requests did not end",
+                        m_nPendingCallbacks.load());
+            ulStart = SysTimeGetMs();
+        }
         SysTaskWaitSleep(RTS_INVALID_HANDLE, 10);
-    if (m_nPendingCallbacks.load() > 0)
-        AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: ~CPLCComGateway3: %d gateway requests did not end",
-                    m_nPendingCallbacks.load());
+    }
 }
 
 void CPLCComGateway3::ClearGw3CommInfo()
@@ -493,10 +498,14 @@ long CPLCComGateway3::ResolveNodename(RTS_WCHAR *pwszNodeName)
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
            SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs)
         SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollMs);
-    if (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1)
+    if (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1) {
         AddLogEntry(LOG_ERROR, 1,
                     "CPLCComGateway3: ResolveNodename(): The last call of ResolveNodename was abnormally aborted "
                     "because it did not terminate correctly!");
+        /* Its record is still the gateway client's: a new request in it would be answered
+           and ended by the old one's callbacks. */
+        return kFailed;
+    }
     PEERADDRESS saved;
     {
         std::lock_guard<std::mutex> lock(m_addressLock);
@@ -720,6 +729,7 @@ long CPLCComGateway3::Open()
 long CPLCComGateway3::Close()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComGateway3: ->Close()");
+    const auto exchange = HoldEncryptedExchange();
     if (!RTS_HANDLE_IS_BAD(m_hSecureChannel)) {
         SecChClientCleanup(m_hSecureChannel);
         m_hSecureChannel = RTS_INVALID_HANDLE;

@@ -52,6 +52,10 @@ public:
 
     /* 0 with the controller's node address in m_PlcAddress; -1. */
     virtual long ResolveIpAddress();
+    /* Waits up to ulLimitMs for ResolveIpAddressCallback; a request still pending then is
+       ended at the name service and its callback waited for, so none comes later. True when
+       the callback brought its answer within the limit. */
+    bool AwaitAddressCallback(uint32_t ulStart, uint32_t ulLimitMs);
     /* 0 when a node answered; -1 none; -517 for a null name. */
     virtual long ResolveNodename(RTS_WCHAR *pwszNodeName);
 

@@ -196,6 +196,7 @@ struct V3SymbolLimits
     uint32_t ulExpansionDepth = 32;       /* structures and arrays nested inside one leaf */
     uint32_t ulArrayElements = 1000000;   /* elements of one array */
     int32_t lNodes = 2000000;             /* leaves and branches of one load or expansion */
+    uint64_t ullLoadBytes = 256u << 20;   /* their records and names in one load */
     uint32_t ulTypeNesting = 16;          /* arrays of arrays in one type text */
     int32_t lStructMembers = 65536;       /* members of one structure */
 };
@@ -652,6 +653,12 @@ protected:
     uint32_t m_ulHandOverSeq;
     uint32_t m_ulAnsweredSeq;
     std::mutex m_handOverLock;
+    /* Held by the task from taking a request to the end of its exchange. A kind's Close holds
+       it while it takes the transport down, so a caller that stopped waiting never leaves the
+       task inside an exchange whose channel, buffers or TLS go away under it. Taken before
+       m_handOverLock, never inside it. */
+    std::mutex m_encryptedExchangeLock;
+    std::unique_lock<std::mutex> HoldEncryptedExchange() { return std::unique_lock<std::mutex>(m_encryptedExchangeLock); }
 
     V3SymbolLimits m_symbolLimits;
     /* Requests of one list operation that bring no progress before it gives up. */
@@ -703,23 +710,70 @@ protected:
     int m_bSendMonitoringServices;
 };
 
+/* Every data tag of a tag stream with its parent (0xFFFFFFFF at top level, or the top-level
+   container it is in). Services know two levels: a container inside a container is skipped whole, and so
+   is an empty one, each within the bounds the reader checked. 0, or -1 for a malformed
+   stream. */
+template <typename Fn>
+long WalkReplyTags(uint8_t *pStream, uint32_t ulSize, bool bSwap, Fn fn)
+{
+    if (ulSize == 0)
+        return 0;
+    BINTAGREADER reader;
+    if (BTagReaderInit(&reader, pStream, ulSize) != ERR_OK)
+        return -1;
+    uint32_t ulParent = 0xFFFFFFFFu;
+    int nDepth = 0;
+    for (;;) {
+        int et = BTAG_ET_INVALID;
+        if (BTagReaderMoveNext(&reader, &et) != ERR_OK)
+            return -1;
+        if (et == BTAG_ET_EOF)
+            return nDepth == 0 ? 0 : -1;
+        if (et == BTAG_ET_ENDTAG) {
+            if (--nDepth < 0)
+                return -1;
+            if (nDepth == 0)
+                ulParent = 0xFFFFFFFFu;
+            continue;
+        }
+        if (et != BTAG_ET_STARTTAG)
+            return -1;
+        RTS_UI32 ulTag = 0, ulContent = 0;
+        RTS_UI8 *pContent = nullptr;
+        if (BTagReaderGetTagId(&reader, &ulTag) != ERR_OK ||
+            BTagReaderGetComplexContent(&reader, &pContent, &ulContent) != ERR_OK)
+            return -1;
+        if ((ulTag & 0x80u) != 0) {
+            if (nDepth == 0) {
+                ulParent = ulTag;
+                nDepth = 1;
+                continue;
+            }
+            /* Deeper than any service reads: over it, to its end tag. */
+            int et2 = BTAG_ET_INVALID;
+            if (BTagReaderSkipContent(&reader) != ERR_OK || BTagReaderMoveNext(&reader, &et2) != ERR_OK ||
+                et2 != BTAG_ET_ENDTAG)
+                return -1;
+            continue;
+        }
+        if (!fn(ulParent, ulTag, V3TagSpan(pContent, ulContent, bSwap)))
+            return -1;
+        int et2 = BTAG_ET_INVALID;
+        if (BTagReaderMoveNext(&reader, &et2) != ERR_OK || et2 != BTAG_ET_ENDTAG)
+            return -1;
+    }
+}
+
 template <typename Fn>
 long CPLCComBase3::ForEachReplyTag(Fn fn)
 {
     HEADER_TAG_EXT header;
     std::memcpy(&header, m_ReceivePdu.pData, sizeof(header));
     BTagSwapHeader(&header, m_bMotorola != m_bMotorolaHost);
-    if (header.ulServiceLength == 0)
-        return 0;
-    BINTAGREADER reader;
-    if (BTagReaderInit(&reader, m_ReceivePdu.pData + header.usHeaderLength + 4u, header.ulServiceLength) != ERR_OK)
-        return -1;
-    RTS_UI32 ulParent = 0, ulTag = 0, ulSize = 0;
-    RTS_RESULT result = ERR_OK;
-    for (RTS_UI8 *p = BTagReaderGetFirstTag(&reader, &ulParent, &ulTag, &ulSize, &result); result == ERR_OK;
-         p = BTagReaderGetNextTag(&reader, &ulParent, &ulTag, &ulSize, &result)) {
-        if (!fn(ulParent, ulTag, V3TagSpan(p, ulSize, m_bMotorola != m_bMotorolaHost)))
-            return -1;
-    }
-    return result == ERR_NO_OBJECT ? 0 : -1;  /* 16: the end of the stream */
+    return WalkReplyTags(m_ReceivePdu.pData + header.usHeaderLength + 4u, header.ulServiceLength,
+                         m_bMotorola != m_bMotorolaHost,
+                         [&](uint32_t ulParent, uint32_t ulTag, const V3TagSpan &span) {
+                             return fn(ulParent, ulTag, span);
+                         });
 }

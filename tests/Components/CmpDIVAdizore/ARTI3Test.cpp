@@ -9,6 +9,7 @@
 #include "ctlsim/V3Responder.h"
 
 #include <CmpNameServiceClient.h>
+#include <CmpRouter.h>
 #include <SysTime.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,14 @@ protected:
     void SetUp() override
     {
         HandlerRuntime::SetUp();
+        if (nsScanSeconds != 0)
+            settings = rtstest::IniWriter()
+                           .section("SysCrypto")
+                           .section("SysFile")
+                           .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
+                           .section("CmpNameServiceClient")
+                           .key("ScanTimeSeconds", std::to_string(nsScanSeconds))
+                           .writeTo(dir, "DIVAdizore.ini");
         responder.authType = 0;  // a controller without user management
         ctlsim::V3Symbol app;
         app.name = "App";
@@ -149,6 +158,7 @@ protected:
     }
 
     V3Responder responder;
+    int nsScanSeconds = 0;  // the name service's own time-out when not 0
     std::atomic<uint16_t> slowService{0};
     int slowMs = 1500;
     std::unique_ptr<ControllerNode> node;
@@ -446,3 +456,59 @@ TEST_F(Arti3, AReadAnsweredTooLateFailsAndTheReadAfterTheReconnectIsRight)
 }
 
 } // namespace
+
+// An empty "Address" means this runtime's own node: its address is the one Open uses, not its
+// text as a name to look up, even when an IP address leads to another node. Nothing serves
+// channels on the own node of the test's runtime, so the open fails once it was tried there
+// (the channel layer gives up after about nine seconds).
+TEST_F(Arti3, AnEmptyAddressOpensTowardsTheOwnNode)
+{
+    NODEADDRESS own{};
+    ASSERT_EQ(RouterCalculateNodeAddr(0, 0, nullptr, &own), ERR_OK);
+    std::string text;
+    char group[8];
+    for (uint32_t i = 0; i < own.nLength; i++) {
+        std::snprintf(group, sizeof(group), "%02X%02X.", own.address[i].b[0], own.address[i].b[1]);
+        text += group;
+    }
+    ASSERT_FALSE(text.empty());
+    text.pop_back();
+    {
+        markLog();
+        auto o = object({{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())}, {"Address", ""},
+                         {"ResolvePlcNameTimeout", "100"}});
+        EXPECT_EQ(o->Open(), -1);
+        const std::string log = plchtest::readFile(logFile).substr(mark);
+        const size_t opened = log.find("CPLCComARTI3: Open() PlcAddress = " + text);
+        EXPECT_NE(opened, std::string::npos) << log;
+        EXPECT_EQ(log.find("Could not resolve node name"), log.rfind("Could not resolve node name")) << log;
+        if (log.find("Could not resolve node name") != std::string::npos) {
+            EXPECT_GT(log.find("Could not resolve node name"), opened);  // only after the own node was tried
+        }
+        EXPECT_EQ(o->m_usChannel, 0);
+        o->Close();
+    }
+}
+
+// A name service that waits longer for an address than the kind does: the kind ends its
+// request there before it gives up, so no answer comes for an object that may be gone.
+class Arti3SlowNameService : public Arti3
+{
+protected:
+    Arti3SlowNameService() { nsScanSeconds = 100; }
+};
+
+TEST_F(Arti3SlowNameService, AnAddressRequestGivenUpLeavesNoCallbackBehind)
+{
+    rtstest::ManualClock clock;
+    {
+        auto o = object({{"IpAddress", "127.0.0.2"}, {"Port", "9"}});
+        whileClockMoves(clock, 500, 0, [&] { EXPECT_EQ(o->Open(), -1); });
+        EXPECT_TRUE(logged("CPLCComARTI3: No route found to ip address 127.0.0.2"));
+    }
+    // Past the name service's own time-out: a request still there would answer now.
+    for (int i = 0; i < 30; i++) {
+        clock.advanceMs(5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}

@@ -83,6 +83,15 @@ void FakeGwClient::runCycle()
     }
 }
 
+void FakeGwClient::holdNameResolutions(bool bHold)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdNames = bHold;
+    }
+    m_changed.notify_all();
+}
+
 void FakeGwClient::post(std::function<void()> job)
 {
     {
@@ -298,6 +307,15 @@ RTS_RESULT FakeGwClient::BeginIncrementalResolveName3(RTS_WCHAR *pwszName, RTS_H
         auto it = f->byName.find(name);
         if (it != f->byName.end())
             nodes = it->second;
+    }
+    {
+        std::lock_guard<std::mutex> lock(f->m_mutex);
+        if (f->m_holdNames) {
+            f->m_jobs.push_back([f] {
+                std::unique_lock<std::mutex> held(f->m_mutex);
+                f->m_changed.wait(held, [f] { return !f->m_holdNames || f->m_stop; });
+            });
+        }
     }
     return f->resolveLater(nodes, ERR_OK, dwUser, pf, pAsync);
 }

@@ -58,6 +58,8 @@ public:
     std::map<std::u16string, std::vector<Node>> byName;
     // The first name resolution with a time-out answers 458.
     bool oldGateway = false;
+    // Name resolutions stay pending (their answers and end held in the cycle) until released.
+    void holdNameResolutions(bool bHold);
     std::vector<Node> all;
     RTS_RESULT scanResult = 0;
     // Each channel open takes the next answer (0 when they run out).
@@ -85,6 +87,7 @@ private:
         RTS_HANDLE hGateway = RTS_INVALID_HANDLE;
         bool kept = false;
     };
+    bool m_holdNames = false;
     static FakeGwClient *s_current;
     static const PLCHGw3ClientApi kApi;
 

@@ -42,6 +42,7 @@ public:
     using CPLCComGateway3::m_SendPdu;
     using CPLCComGateway3::m_bEncryptedCommunicationPossible;
     using CPLCComGateway3::m_hSecureChannel;
+    using CPLCComGateway3::ResolveNodename;
 };
 
 struct GwSetup
@@ -337,6 +338,67 @@ TEST_F(Gateway3, TwoNodesAnswerOneName)
     for (int i = 0; i < 200 && __atomic_load_n(&p.m_iNumNodesAnswered, __ATOMIC_ACQUIRE) != 2; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(__atomic_load_n(&p.m_iNumNodesAnswered, __ATOMIC_ACQUIRE), 2);
+}
+
+// A name resolution the gateway client keeps pending past the kind's wait: the next one is
+// refused while the first still holds its record, and the first ends in it once released.
+TEST_F(Gateway3, AResolutionStillPendingIsNotStartedAgainInItsRecord)
+{
+    fake->byName[u"PLC1"] = {node({1, 2})};
+    GwSetup s;
+    s.params = {{"Address", "PLC1"}, {"AddressType", "name"}};
+    Probe &p = make(s);
+    ASSERT_EQ(p.Open(), 0);
+    fake->holdNameResolutions(true);
+    RTS_WCHAR name[] = {'P', 'L', 'C', '1', 0};
+    rtstest::ManualClock clock;
+    whileClockMoves(clock, 1000, 0, [&] { EXPECT_EQ(p.ResolveNodename(name), -1); });
+    EXPECT_EQ(fake->count("resolve name"), 2);
+    whileClockMoves(clock, 1000, 0, [&] { EXPECT_EQ(p.ResolveNodename(name), -1); });
+    EXPECT_EQ(fake->count("resolve name"), 2);  // not asked again
+    EXPECT_TRUE(logged("The last call of ResolveNodename was abnormally aborted"));
+    fake->holdNameResolutions(false);
+    // Released, the pending one ends; then a resolution works again.
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 400; i++) {
+            if (fake->pendingRequests() == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }());
+    EXPECT_EQ(p.ResolveNodename(name), 0);
+}
+
+// Destroyed while the gateway client still holds a request past the destructor's bound: the
+// destructor reports it and waits on, so the request's end finds the object still there.
+TEST_F(Gateway3, DestroyedWithARequestPendingPastTheBound)
+{
+    fake->byName[u"PLC1"] = {node({1, 2})};
+    GwSetup s;
+    s.params = {{"Address", "PLC1"}, {"AddressType", "name"}};
+    Probe &p = make(s);
+    ASSERT_EQ(p.Open(), 0);
+    fake->holdNameResolutions(true);
+    RTS_WCHAR name[] = {'P', 'L', 'C', '1', 0};
+    rtstest::ManualClock clock;
+    whileClockMoves(clock, 1000, 0, [&] { EXPECT_EQ(p.ResolveNodename(name), -1); });
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        objects.clear();
+        destroyed = true;
+    });
+    // Past the bound: the report, then the release.
+    bool reported = false;
+    for (int i = 0; i < 2000 && !reported && !destroyed; i++) {
+        clock.advanceMs(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        reported = logged("gateway requests did not end");
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(destroyed.load());
+    fake->holdNameResolutions(false);
+    destroyer.join();
 }
 
 TEST_F(Gateway3, UnknownNameFails)

@@ -11,6 +11,7 @@
 
 #include "ctlsim/SecureChannel.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -1011,6 +1012,60 @@ TEST_F(V3, EncryptedExchangesRunOnTheTaskAndASilentResponderEndsWithinTheBound)
     EXPECT_EQ(k.CheckProjectIds(), -513);
 }
 
+// A caller that stopped waiting leaves the task inside its exchange; Close takes the transport
+// down only once the task is out of it.
+TEST_F(V3, CloseWaitsForTheTaskToLeaveAnExchangeItsCallerGaveUp)
+{
+    start();
+    V3SimKind &k = kind(false, {{"EncryptCommunication", "1"}});
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false, held = false, inside = false;
+    k.beforeReply = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        held = inside = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        inside = false;  // the rest of the exchange runs without the test's lock: close enough
+    };
+    k.m_ulTimeout = 1000;
+    k.m_ulTries = 1;
+    rtstest::ManualClock clock;
+    std::atomic<long> result{1};
+    std::thread caller([&] { result = k.CheckConnection(); });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return held; });
+    }
+    clock.advanceMs(2001);
+    caller.join();
+    ASSERT_EQ(result.load(), -1);  // the caller gave up, the task is still inside
+    bool closing = false, closed = false, insideAtClose = false;
+    k.beforeClose = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        closing = true;
+        cv.notify_all();
+    };
+    std::thread closer([&] {
+        k.Close();
+        std::lock_guard<std::mutex> lock(m);
+        insideAtClose = inside;
+        closed = true;
+        cv.notify_all();
+    });
+    {
+        // Close may not get through while the task is held: it has not closed a while later.
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return closing; });
+        EXPECT_FALSE(cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return closed; }));
+        release = true;
+    }
+    cv.notify_all();
+    closer.join();
+    EXPECT_FALSE(insideAtClose);
+}
+
 TEST_F(V3, ATlsContextThatCannotBeMadeLeavesNoEncryptionPossible)
 {
     start();
@@ -1947,4 +2002,214 @@ TEST_P(V3Orders, TransfersInBothDirections)
     EXPECT_EQ(responder.openTransfers(), 0u);
 }
 
+// A block the controller announces longer than it sends cannot be taken, whatever follows in
+// the same reply, and whatever size the start announced (all ones included).
+TEST_P(V3Orders, AnUploadBlockThatCannotBeTakenFailsTheTransfer)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    std::vector<uint16_t> ends;
+    for (uint32_t announced : {0xFFFFFFFFu, 200u}) {
+        ends.clear();
+        responder.script(8, 5, [announced](const V3Request &r) {
+            V3Writer w(r.bigEndian, r.sessionId, 0x88, 5);
+            w.open(132);
+            w.u32s(2, {0, announced});
+            w.u32(3, 0x33);
+            w.u16(8, 0);
+            w.close(132);
+            return w.finish();
+        });
+        responder.script(8, 7, [](const V3Request &r) {
+            V3Writer w(r.bigEndian, r.sessionId, 0x88, 7);
+            w.u32(6, 100);
+            w.blob(5, Bytes(4, 'x'));  // 100 announced, 4 sent
+            w.u32(6, 0);
+            w.blob(7, Bytes{});  // an empty last block
+            w.u16(8, 0);
+            return w.finish();
+        });
+        responder.script(8, 8, [&ends](const V3Request &r) {
+            ends.push_back(8);
+            V3Writer w(r.bigEndian, r.sessionId, 0x88, 8);
+            w.u16(7, 0);
+            return w.finish();
+        });
+        responder.script(8, 9, [&ends](const V3Request &r) {
+            ends.push_back(9);
+            V3Writer w(r.bigEndian, r.sessionId, 0x88, 9);
+            w.u16(7, 0);
+            return w.finish();
+        });
+        long lResult = 0;
+        const std::string upFile = dir.file("broken.bin");
+        k.UploadFile("plc/x.bin", upFile.c_str(), &lResult, false);
+        EXPECT_EQ(lResult, -1) << announced;
+        EXPECT_EQ(ends, std::vector<uint16_t>{9}) << announced;  // aborted, not finished
+    }
+}
+
 } // namespace
+
+// ---- tags a service does not know ----
+
+namespace {
+
+struct UnknownTagsCase
+{
+    const char *name;
+    // What the service gave, as text, so the outcome with and without the tags compares.
+    std::function<std::string(V3SimKind &, const std::string &folder)> call;
+};
+
+std::string said(long l) { return std::to_string(l); }
+
+const UnknownTagsCase kUnknownTags[] = {
+    {"session",
+     [](V3SimKind &k, const std::string &) {
+         return said(k.CreateSession(nullptr, nullptr, nullptr, 0)) + " " + said(static_cast<long>(k.GetSessionId()));
+     }},
+    {"login",
+     [](V3SimKind &k, const std::string &) {
+         k.SetDeviceCredentials("admin", 64, "secret", 64);
+         return said(k.Login());
+     }},
+    {"echo",
+     [](V3SimKind &k, const std::string &) {
+         uint32_t ulSend = 16, ulReceive = 16;
+         long lResult = 9;
+         return said(k.SendEcho(&ulSend, &ulReceive, &lResult)) + " " + said(lResult);
+     }},
+    {"application_list",
+     [](V3SimKind &k, const std::string &) {
+         char **ppsz = nullptr;
+         uint32_t n = 0;
+         std::string out = said(k.GetApplicationList(&ppsz, &n));
+         for (uint32_t i = 0; i < n; i++)
+             out += std::string(" ") + ppsz[i];
+         return out;
+     }},
+    {"application_state",
+     [](V3SimKind &k, const std::string &) {
+         PLC_STATUS state = PLC_STATE_UNKNOWN;
+         return said(k.GetApplicationStatus(&state, "App1")) + " " + said(state) + " " +
+                said(k.SetApplicationStatus(PLC_STATE_STOP, "App1"));
+     }},
+    {"project_information",
+     [](V3SimKind &k, const std::string &) {
+         ProjectInfoTag *p = nullptr;
+         const long l = k.GetPrjInfo(&p);
+         return said(l) + " " + (p != nullptr && p->pszProject != nullptr ? p->pszProject : "-");
+     }},
+    {"device_mode",
+     [](V3SimKind &k, const std::string &) {
+         DEVICE_OPERATION_MODE mode = DEVICE_OPMODE_UNKNOWN;
+         return said(k.GetDeviceOpMode(&mode)) + " " + said(mode);
+     }},
+    {"directory",
+     [](V3SimKind &k, const std::string &) {
+         CDirInfo *pdi = nullptr;
+         long lResult = 9;
+         std::string out = said(k.ReadDirectory(&pdi, "dir", &lResult)) + " " + said(lResult);
+         if (pdi != nullptr) {
+             for (long i = 0; i < pdi->GetNumOfEntries(); i++) {
+                 char *psz = nullptr;
+                 int bDir = 0;
+                 pdi->GetEntry(&psz, &bDir, i);
+                 out += std::string(" ") + psz;
+             }
+         }
+         delete pdi;
+         return out;
+     }},
+    {"file_transfer",
+     [](V3SimKind &k, const std::string &folder) {
+         long lUp = 9, lDown = 9;
+         const std::string host = folder + "/up.bin";
+         const long lCallUp = k.UploadFile("dir/a", host.c_str(), &lUp, false);
+         const long lCallDown = k.DownloadFile(host.c_str(), "dir/copy", &lDown, false);
+         return said(lCallUp) + " " + said(lUp) + " " + said(lCallDown) + " " + said(lDown) + " " +
+                plchtest::readFile(host);
+     }},
+    {"retain",
+     [](V3SimKind &k, const std::string &) {
+         char szFile[64] = "";
+         long lResult = 9;
+         return said(k.RetainSave(szFile, sizeof(szFile), "App1", &lResult)) + " " + said(lResult) + " " + szFile;
+     }},
+};
+
+class UnknownTags : public V3, public ::testing::WithParamInterface<std::tuple<UnknownTagsCase, bool>>
+{
+protected:
+    std::string outcome(bool bWithUnknown)
+    {
+        const UnknownTagsCase &c = std::get<0>(GetParam());
+        const bool big = std::get<1>(GetParam());
+        responder = V3Responder();
+        for (const char *name : {"App1", "App2"}) {
+            ctlsim::V3Application a;
+            a.name = name;
+            responder.applications.push_back(a);
+        }
+        responder.directories = {"dir", "dir/sub"};
+        responder.files["dir/a"] = Bytes{'a', 'b', 'c'};
+        V3SimKind &k = kind(big);
+        if (bWithUnknown) {
+            const Bytes tags = plchtest::unknownContainers(big);
+            EXPECT_EQ(tags.size() % 4, 0u);
+            k.alterReply = [tags, big](Bytes &reply) { plchtest::prependTags(reply, tags, big); };
+        }
+        if (std::string(c.name) != "session") {
+            EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+        }
+        const std::string folder = dir.file(bWithUnknown ? "with" : "without");
+        mkdir(folder.c_str(), 0700);
+        return c.call(k, folder);
+    }
+};
+
+} // namespace
+
+TEST_P(UnknownTags, AreSkippedAtAnyDepth)
+{
+    start("1");  // the responder's login type 1
+    const std::string plain = outcome(false);
+    EXPECT_EQ(plain.substr(0, 1), "0") << plain;  // the service works with the responder
+    markLog();
+    EXPECT_EQ(outcome(true), plain);
+    EXPECT_EQ(logged("malformed"), 0u);
+}
+INSTANTIATE_TEST_SUITE_P(V3, UnknownTags, ::testing::Combine(::testing::ValuesIn(kUnknownTags), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_big" : "_little");
+                         });
+
+// Inside a container a service knows, a container it does not know is passed over with all
+// it holds; the tags after it are still read.
+TEST_F(V3, AContainerInsideAKnownContainerIsSkipped)
+{
+    start();
+    responder.script(2, 24, [](const V3Request &r) {
+        V3Writer w(r.bigEndian, r.sessionId, 0x82, 24);
+        w.open(129);
+        w.u16(1, 0);
+        w.blob(3, Bytes{'A', 'p', 'p', '1'});
+        w.open(130);
+        w.blob(3, Bytes{'G', 'h', 'o', 's'});
+        w.u16(1, 0x303);
+        w.close(130);
+        w.blob(3, Bytes{'A', 'p', 'p', '2'});
+        w.close(129);
+        return w.finish();
+    });
+    V3SimKind &k = kind(false);
+    ASSERT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
+    char **ppsz = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(k.GetApplicationList(&ppsz, &n), 0);
+    ASSERT_EQ(n, 2u);
+    EXPECT_STREQ(ppsz[0], "App1");
+    EXPECT_STREQ(ppsz[1], "App2");
+}

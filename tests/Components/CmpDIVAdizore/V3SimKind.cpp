@@ -55,6 +55,9 @@ long V3SimKind::Open()
 
 long V3SimKind::Close()
 {
+    if (beforeClose)
+        beforeClose();
+    const auto exchange = HoldEncryptedExchange();  // as the real kinds
     m_SendPdu.pData = nullptr;
     m_SendPdu.ulCount = 0;
     return 0;
@@ -89,6 +92,8 @@ long V3SimKind::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppd
         std::lock_guard<std::mutex> lock(m_mutex);
         m_violations.insert(m_violations.end(), violations.begin(), violations.end());
     }
+    if (alterReply && !reply.empty())
+        alterReply(reply);
     KeepSeed(reply, bigEndian, bigEndian != (m_bMotorolaHost != 0));
     // A transport takes no reply larger than its buffer, nor than the receiver holds.
     const size_t capacity = bUseExternalRxBuffer ? ppduRecv->ulCount : m_ulBufferSize;

@@ -36,6 +36,10 @@ public:
 
     // Runs on the sending thread before the responder answers.
     std::function<void()> beforeReply;
+    // Runs at the start of Close, before it waits for the task's exchange.
+    std::function<void()> beforeClose;
+    // Changes each reply of the responder before the kind hands it over.
+    std::function<void(ctlsim::Bytes &)> alterReply;
     // Requests that fail in the transport, as over a lost connection, before the next one
     // reaches the responder again.
     std::atomic<int> failNext{0};

@@ -770,6 +770,23 @@ const HostileCase kHostile[] = {
             r.roots = { branch("App", { symbolLeaf("a", 26, 200, kIntArray) }) };
         },
         "more than 50 symbol nodes" },
+    // Few nodes with long names weigh as much as many: the bytes are bounded as well.
+    { "too_many_bytes_of_elements",
+        [](V3Responder &r, V3SimKind &k) {
+            k.m_symbolLimits.ullLoadBytes = 8192;
+            r.types[kIntArray] = array(kInt, { { 0, 99 } }, 200);
+            r.roots = { branch("App", { symbolLeaf(std::string(200, 'e'), 26, 200, kIntArray) }) };
+        },
+        "more than 8192 bytes of symbols" },
+    { "too_many_bytes_of_names",
+        [](V3Responder &r, V3SimKind &k) {
+            k.m_symbolLimits.ullLoadBytes = 8192;
+            std::vector<V3Symbol> leaves;
+            for (int i = 0; i < 12; i++)
+                leaves.push_back(symbolLeaf(std::string(700, 'a') + std::to_string(i)));
+            r.roots = { branch("App", leaves) };
+        },
+        "more than 8192 bytes of symbols" },
     { "endless_more_children",
         [](V3Responder &r, V3SimKind &) {
             r.roots = { branch("App", {}) };
@@ -1533,6 +1550,83 @@ TEST_P(Symbols, DescriptorsOfAnAmbiguousReplyAreNotKept)
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1].find(38), nullptr);
     EXPECT_TRUE(logged("descriptors of the reply left unused"));
+}
+
+// Containers no service knows, empty or holding others, in front of every reply: the symbols
+// load to the same table and the lists define, read and write as without them.
+TEST_P(Symbols, UnknownContainersInEveryReplyChangeNothing)
+{
+    std::vector<std::string> outcomes;
+    for (bool bUnknown : {false, true}) {
+        responder = V3Responder();
+        responder.types[kInt] = simple(7, 2);
+        responder.roots = {branch("App", {symbolLeaf("a", 8, 4), branch("s", {symbolLeaf("x"), symbolLeaf("y")})})};
+        std::vector<std::string> names = store(responder, 3);
+        V3SimKind &k = kind();
+        if (bUnknown) {
+            const Bytes tags = plchtest::unknownContainers(big());
+            k.alterReply = [tags, this](Bytes &reply) { plchtest::prependTags(reply, tags, big()); };
+        }
+        std::string out = std::to_string(k.LoadSymbols());
+        for (const std::string &leaf : leaves(k))
+            out += " " + leaf;
+        std::vector<char *> p = pointers(names);
+        long lResult = 1;
+        HVARLIST h = k.DefineVarList(p.data(), 3, 0, 0, &lResult);
+        out += " define " + std::to_string(lResult);
+        if (h != nullptr) {
+            PlcVarValue **ppValues = nullptr;
+            uint32_t n = 0;
+            out += " read " + std::to_string(k.GetVarList(h, &ppValues, &n));
+            for (uint32_t i = 0; i < n; i++)
+                out += " " + std::to_string(ppValues[i]->bQuality) + ":" + std::to_string(ppValues[i]->byData[0]);
+            Bytes value{9, 9, 9, 9};
+            unsigned char *values[] = {value.data(), value.data(), value.data()};
+            out += " list write " + std::to_string(k.WriteVarList(h, 3, values, nullptr));
+            out += " delete " + std::to_string(k.DeleteVarList(h, 0));
+        }
+        Bytes value{7, 7, 7, 7};
+        unsigned char *values[] = {value.data(), value.data(), value.data()};
+        uint32_t sizes[] = {4, 4, 4};
+        out += " write " + std::to_string(k.WriteVars(p.data(), 3, values, sizes));
+        for (const auto &v : responder.variables)
+            out += " " + std::to_string(v.value[0]);
+        EXPECT_TRUE(k.violations().empty());
+        outcomes.push_back(out);
+        kinds.clear();
+    }
+    EXPECT_EQ(outcomes[0].substr(0, 2), "0 ") << outcomes[0];
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    EXPECT_FALSE(logged("malformed"));
+}
+
+// A controller that answers every definition with one more variable than it was asked for
+// and says more follows: the answers beyond the request are refused, the definition ends.
+TEST_P(Symbols, ADefinitionAnsweredBeyondItsRequestEnds)
+{
+    for (uint32_t flags : {0x210u, 0u}) {  // extendable, and a list in records
+        responder.script(9, 1, [flags](const V3Request &q) {
+            V3Writer w(q.bigEndian, q.sessionId, 0x89, 1);
+            w.u32(16, 0x51);
+            w.u32(19, flags);
+            w.u16(20, 27);
+            w.u32s(27, {7, 2, 1});
+            w.u32s(27, {7, 2, 2});
+            return w.finish();
+        });
+        V3SimKind &k = kind();
+        size_t rounds = 0;
+        k.beforeReply = [&k, &rounds] {
+            if (++rounds > 200)
+                k.failNext = 1000;  // what would otherwise turn forever
+        };
+        std::vector<std::string> names = {"a"};
+        std::vector<char *> p = pointers(names);
+        long lResult = 0;
+        EXPECT_EQ(k.DefineVarList(p.data(), 1, 0, 0, &lResult), nullptr) << flags;
+        EXPECT_LE(rounds, 10u) << flags;
+        kinds.clear();
+    }
 }
 
 } // namespace
