@@ -232,6 +232,12 @@ void QvelMonitoredItemModel::nodeChanged(QvelEventNode* node)
 {
     if (!node || !node->parent)
         return;
+    // The tree of a notifier that is no row (yet) is no part of the model.
+    QvelEventNode* top = node;
+    while (top->parent)
+        top = top->parent;
+    if (!m_rows.contains(static_cast<QvelEventNodeMonitored*>(top)))
+        return;
     const int row = node->parent->children.indexOf(node);
     if (row < 0)
         return;
@@ -733,7 +739,13 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
     const UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
     if (status.isNotGood()) {
         log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
-        qDeleteAll(rows);
+        // Restored notifiers are the project's: they stay and are tried again at the next connect.
+        for (QvelEventNodeMonitored* row : rows) {
+            if (notify)
+                delete row;
+            else
+                keepWithoutItem(row);
+        }
         return;
     }
     log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded."), serverId);
@@ -743,7 +755,10 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
             OpcUa_UInt32(i) < results.length() ? results[OpcUa_UInt32(i)].StatusCode : OpcUa_BadUnexpectedError;
         if (OpcUa_IsNotGood(code)) {
             log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(code)), serverId);
-            delete row;
+            if (notify)
+                delete row;
+            else
+                keepWithoutItem(row);
         } else {
             const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
             logItemSucceeded(int(i), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
@@ -763,6 +778,20 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
             emit modified();
     }
     refresh(serverId);
+}
+
+void QvelMonitoredItemModel::keepWithoutItem(QvelEventNodeMonitored* row)
+{
+    row->state = int(QvelConnectionStatus::Disconnected);
+    row->monitoredItemId = 0;
+    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+    {
+        std::lock_guard<std::mutex> hold(m_rowsLock);
+        m_rows.append(row);
+        m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
+    }
+    endInsertRows();
+    m_withoutItem.insert(row);
 }
 
 bool QvelMonitoredItemModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&)
@@ -1106,6 +1135,7 @@ UaSession* QvelMonitoredItemModel::cachedSession(quint32 serverId)
 void QvelMonitoredItemModel::removeRowQuietly(int row)
 {
     QvelEventNodeMonitored* node = m_rows.at(row);
+    m_withoutItem.remove(node);
     emit itemRemoved(node);
     beginRemoveRows(QModelIndex(), row, row);
     {
@@ -1171,6 +1201,8 @@ void QvelMonitoredItemModel::serverStatusChanged(quint32 serverId, QvelConnectio
             createServerSubscription(serverId, entry);
             m_subscriptions.insert(serverId, entry);
             recreateMonitoredItems(serverId);
+        } else {
+            recreateMonitoredItems(serverId, true);
         }
         const auto previous = m_lastStatus.constFind(serverId);
         if (previous == m_lastStatus.constEnd() || previous.value() == int(QvelConnectionStatus::Connecting)) {
@@ -1218,7 +1250,7 @@ void QvelMonitoredItemModel::subscriptionStatusOnGuiThread(quint32 clientSubscri
     refresh(serverId);
 }
 
-UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
+UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId, bool onlyWithoutItem)
 {
     QvelGuiQueue::assertGuiThread();
     UaStatus result(OpcUa_BadNotFound);
@@ -1230,7 +1262,7 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
     QVector<QvelEventNodeMonitored*> rows;
     for (int i = 0; i < m_rows.size(); ++i) {
         QvelEventNodeMonitored* row = m_rows.at(i);
-        if (row->serverId != serverId)
+        if (row->serverId != serverId || (onlyWithoutItem && !m_withoutItem.contains(row)))
             continue;
         if (row->children.isEmpty() && !roots.isEmpty()) {
             beginInsertRows(createIndex(i, 0, row), 0, roots.size() - 1);
@@ -1240,6 +1272,8 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
         }
         rows.append(row);
     }
+    if (rows.isEmpty())
+        return UaStatus(OpcUa_Good);
     UaMonitoredItemCreateRequests requests;
     fillCreateRequests(rows, requests);
     for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
@@ -1249,6 +1283,8 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
     if (result.isNotGood()) {
         log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error '%1'").arg(m_app->statusCodeToString(result.statusCode())),
             serverId);
+        for (QvelEventNodeMonitored* row : rows)
+            m_withoutItem.insert(row);
         return result;
     }
     log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded"), serverId);
@@ -1258,9 +1294,11 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
             logItemSucceeded(int(i), item.RevisedQueueSize, item.RevisedSamplingInterval, item.StatusCode, item.FilterResult,
                              serverId);
             rows.at(i)->monitoredItemId = item.MonitoredItemId;
+            m_withoutItem.remove(rows.at(i));
         } else {
             log(QvelLogLevel::Info, tr("Item %1 failed [ret = %4]").arg(i).arg(m_app->statusCodeToString(item.StatusCode)),
                 serverId);
+            m_withoutItem.insert(rows.at(i));
         }
     }
     return result;

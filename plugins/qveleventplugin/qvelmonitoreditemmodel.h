@@ -59,7 +59,8 @@ public:
     void removeServer(quint32 serverId);
     // GUI thread: the application's connection status of a server.
     void serverStatusChanged(quint32 serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
-    UaStatus recreateMonitoredItems(quint32 serverId);
+    // Items for the server's rows; onlyWithoutItem: for the rows whose item could not be made.
+    UaStatus recreateMonitoredItems(quint32 serverId, bool onlyWithoutItem = false);
     // GUI thread; serves events during every history read call (see cancelEventHistory),
     // keeps at most "EventsPlugin.MaxEventLogEntries" events. Empty when a read runs already.
     QList<QvelEvent> readEventHistory(const QDateTime& start, const QDateTime& end);
@@ -134,6 +135,8 @@ private:
                      const QVector<QvelEventNodeMonitored*>& rows, bool notify);
     void createRestoredItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
                              QVector<QvelEventNodeMonitored*> rows);
+    // A restored row whose item failed joins the model without one, for the next connect.
+    void keepWithoutItem(QvelEventNodeMonitored* row);
 
     QvelApplicationInterface* m_app;
     QMap<quint32, UaClientSdk::UaSession*> m_sessions;
@@ -144,6 +147,8 @@ private:
     // the lock also covers each row's select clauses and definitions.
     QVector<QvelEventNodeMonitored*> m_rows;
     QMap<quint32, int> m_rowByClientHandle;
+    // GUI thread: rows kept from the project file whose item the server refused.
+    QSet<QvelEventNodeMonitored*> m_withoutItem;
     mutable std::mutex m_rowsLock;
     bool m_closed = false; // under m_rowsLock: no callback touches the model any more
     // The nodes read into the template being built, so that each is read once.

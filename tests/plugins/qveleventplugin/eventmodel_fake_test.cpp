@@ -1,6 +1,7 @@
 // The configuration model against a session on the scripted fake stack: a type
 // model with a HasSubtype cycle, failing subscription and item calls, and event
 // notifications with unknown client handles.
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
@@ -859,4 +860,98 @@ TEST_F(EventModelFake, RestoreWhileDisconnectedCreatesItemsAtTheFirstConnect)
     EXPECT_EQ(model->rowNode(0)->monitoredItemId, 1000u);
     EXPECT_EQ(logged(QStringLiteral("Calling ConditionRefresh to get current conditions")), 1);
     EXPECT_EQ(modified.count(), 0);
+}
+
+namespace {
+// Messages of Qt's model tester, counted instead of printed.
+class ModelTesterMessages
+{
+public:
+    ModelTesterMessages()
+    {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&ModelTesterMessages::handle);
+    }
+    ~ModelTesterMessages() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && qstrcmp(context.category, "qt.modeltest") == 0)
+            ++s_count;
+        else if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline int s_count = 0;
+};
+} // namespace
+
+// Restoring while connected: the rows a server refuses items for stay in the view
+// and the project, and the next Connected tries again; every restore keeps Qt's
+// model contract.
+TEST_F(EventModelFake, ARefusedRestoreKeepsItsNotifiersForTheNextConnect)
+{
+    drop({10, 11});
+    model->rowNode(0)->selectClauses.append(browsePathFromString(QStringLiteral("Severity")));
+    QTemporaryDir dir;
+    QSettings file(dir.filePath(QStringLiteral("view.uap")), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Document"));
+    model->saveSettings(&file);
+    file.endGroup();
+    ServerIdMap ids;
+    ids.insert(1, 1);
+    struct Case
+    {
+        const char* name;
+        std::function<uafake::Answer(const uafake::Request&)> refuse;
+        int kept;
+        int created;
+    } cases[] = {
+        {"all accepted", [](const uafake::Request& r) { return itemsAnswer(r, {}); }, 0, 2},
+        {"service fails", [](const uafake::Request&) { return uafake::Answer::fault(OpcUa_BadTooManyOperations); }, 2, 0},
+        {"one item refused",
+         [](const uafake::Request& r) { return itemsAnswer(r, {OpcUa_BadNodeIdUnknown, OpcUa_Good}); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.reset(new QvelMonitoredItemModel(&app));
+        ModelTesterMessages messages;
+        QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, c.refuse);
+        file.beginGroup(QStringLiteral("Document"));
+        model->restoreSettings(&file, ids);
+        file.endGroup();
+        EXPECT_EQ(messages.count(), 0);
+        ASSERT_EQ(model->rowCount(), 2);
+        int withItem = 0;
+        for (int row = 0; row < 2; ++row)
+            withItem += model->rowNode(row)->monitoredItemId != 0 ? 1 : 0;
+        EXPECT_EQ(withItem, c.created);
+        // A save keeps both notifiers with their clauses.
+        QSettings again(dir.filePath(QStringLiteral("again.uap")), QSettings::IniFormat);
+        again.clear();
+        model->saveSettings(&again);
+        EXPECT_EQ(again.childGroups(), QStringList(QStringLiteral("1")));
+        again.beginGroup(QStringLiteral("1"));
+        EXPECT_EQ(again.childGroups().size(), 2);
+        again.endGroup();
+
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType,
+                        [](const uafake::Request& r) { return itemsAnswer(r, {}); });
+        const std::size_t before = sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+        model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        const auto requests = uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+        ASSERT_EQ(requests.size(), before + (c.kept ? 1 : 0));
+        if (c.kept) {
+            EXPECT_EQ(requests.back()->as<OpcUa_CreateMonitoredItemsRequest>().NoOfItemsToCreate, c.kept);
+        }
+        for (int row = 0; row < 2; ++row)
+            EXPECT_NE(model->rowNode(row)->monitoredItemId, 0u) << row;
+        // Once they all have items, a further Connected creates none.
+        model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), requests.size());
+        EXPECT_EQ(messages.count(), 0);
+    }
 }
