@@ -895,61 +895,77 @@ bool QvelMonitoredItemModel::removeRows(int row, int count, const QModelIndex& p
     QMap<quint32, QList<QPair<quint32, UaNodeId>>> collected;
     for (int i = row; i < row + count; ++i) {
         const QvelEventNodeMonitored* node = m_rows.at(i);
+        // An item of a subscription that lives on (also through an interrupted
+        // connection) is deleted on the server, now or once it is connected again.
+        if (m_withoutItem.contains(const_cast<QvelEventNodeMonitored*>(node)) ||
+            !m_subscriptions.value(node->serverId).subscription)
+            continue;
         if (node->state == 2 || node->state == 5)
             collected[node->serverId].append(qMakePair(node->monitoredItemId, node->nodeId));
+        else
+            m_pendingDeletes[node->serverId].append(qMakePair(node->monitoredItemId, node->nodeId));
     }
+    QSet<quint32> servers;
     for (int i = row + count - 1; i >= row; --i) {
+        servers.insert(m_rows.at(i)->serverId);
         removeRowQuietly(i);
     }
-    for (auto it = collected.constBegin(); it != collected.constEnd(); ++it) {
-        const quint32 serverId = it.key();
-        UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
-        if (!subscription)
-            continue;
-        UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(it.value().size()));
-        for (int k = 0; k < it.value().size(); ++k)
-            ids[OpcUa_UInt32(k)] = it.value().at(k).first;
-        UaStatusCodeArray results;
-        ServiceSettings settings = callSettings();
-        const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
-        if (status.isNotGood()) {
-            log(QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())),
-                serverId);
-        } else {
-            log(QvelLogLevel::Info,
-                tr("DeleteMonitoredItems succeeded [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())), serverId);
-            for (int k = 0; k < it.value().size() && OpcUa_UInt32(k) < results.length(); ++k) {
-                const OpcUa_StatusCode code = results[OpcUa_UInt32(k)];
-                log(OpcUa_IsGood(code) ? QvelLogLevel::Info : QvelLogLevel::Error,
-                    tr("Removing item '%1' %2 [ret = %3]")
-                        .arg(text(it.value().at(k).second.toFullString()),
-                             OpcUa_IsGood(code) ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(code)),
-                    serverId);
-            }
-        }
-    }
-    for (auto it = collected.constBegin(); it != collected.constEnd(); ++it) {
-        const quint32 serverId = it.key();
-        bool left = false;
-        for (const QvelEventNodeMonitored* node : m_rows)
-            left = left || node->serverId == serverId;
-        if (left)
-            continue;
-        ServerSubscription entry = m_subscriptions.value(serverId);
-        UaSession* session = sessionOf(serverId);
-        if (session && entry.subscription) {
-            ServiceSettings settings = callSettings();
-            const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
-            log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
-                tr("DeleteSubscription %1 [ret = %2]")
-                    .arg(status.isGood() ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(status.statusCode())),
-                serverId);
-        }
-        m_sessions.remove(serverId);
-        m_subscriptions.remove(serverId);
+    for (auto it = collected.constBegin(); it != collected.constEnd(); ++it)
+        deleteItems(it.key(), it.value());
+    for (const quint32 serverId : qAsConst(servers)) {
+        if (!m_pendingDeletes.contains(serverId))
+            deleteSubscriptionWithoutRows(serverId);
     }
     return true;
+}
+
+void QvelMonitoredItemModel::deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items)
+{
+    UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
+    if (!subscription || items.isEmpty())
+        return;
+    UaUInt32Array ids;
+    ids.create(OpcUa_UInt32(items.size()));
+    for (int k = 0; k < items.size(); ++k)
+        ids[OpcUa_UInt32(k)] = items.at(k).first;
+    UaStatusCodeArray results;
+    ServiceSettings settings = callSettings();
+    const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
+    if (status.isNotGood()) {
+        log(QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())),
+            serverId);
+        return;
+    }
+    log(QvelLogLevel::Info,
+        tr("DeleteMonitoredItems succeeded [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())), serverId);
+    for (int k = 0; k < items.size() && OpcUa_UInt32(k) < results.length(); ++k) {
+        const OpcUa_StatusCode code = results[OpcUa_UInt32(k)];
+        log(OpcUa_IsGood(code) ? QvelLogLevel::Info : QvelLogLevel::Error,
+            tr("Removing item '%1' %2 [ret = %3]")
+                .arg(text(items.at(k).second.toFullString()), OpcUa_IsGood(code) ? tr("succeeded") : tr("failed"),
+                     m_app->statusCodeToString(code)),
+            serverId);
+    }
+}
+
+void QvelMonitoredItemModel::deleteSubscriptionWithoutRows(quint32 serverId)
+{
+    for (const QvelEventNodeMonitored* node : qAsConst(m_rows)) {
+        if (node->serverId == serverId)
+            return;
+    }
+    ServerSubscription entry = m_subscriptions.value(serverId);
+    UaSession* session = sessionOf(serverId);
+    if (session && entry.subscription) {
+        ServiceSettings settings = callSettings();
+        const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
+        log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
+            tr("DeleteSubscription %1 [ret = %2]")
+                .arg(status.isGood() ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(status.statusCode())),
+            serverId);
+    }
+    m_sessions.remove(serverId);
+    m_subscriptions.remove(serverId);
 }
 
 void QvelMonitoredItemModel::removeServer(quint32 serverId)
@@ -1188,7 +1204,16 @@ void QvelMonitoredItemModel::serverStatusChanged(quint32 serverId, QvelConnectio
         last = i;
     }
     const bool hasRows = first >= 0;
+    // Notifiers removed while the connection was interrupted: their items go now.
+    if ((status == QvelConnectionStatus::Connected || status == QvelConnectionStatus::NewSessionCreated) &&
+        m_pendingDeletes.contains(serverId)) {
+        const QList<QPair<quint32, UaNodeId>> pending = m_pendingDeletes.take(serverId);
+        deleteItems(serverId, pending);
+        deleteSubscriptionWithoutRows(serverId);
+    }
     if (status == QvelConnectionStatus::Disconnected) {
+        // Items still to delete go with their subscription.
+        m_pendingDeletes.remove(serverId);
         ServerSubscription entry = m_subscriptions.value(serverId);
         if (session && entry.subscription) {
             ServiceSettings settings = callSettings();

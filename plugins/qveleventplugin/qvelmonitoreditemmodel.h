@@ -135,6 +135,10 @@ private:
                      const QVector<QvelEventNodeMonitored*>& rows, bool notify);
     void createRestoredItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
                              QVector<QvelEventNodeMonitored*> rows);
+    // DeleteMonitoredItems for items of the server's subscription, with a log line each.
+    void deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items);
+    // The server's subscription goes once no row of it is left.
+    void deleteSubscriptionWithoutRows(quint32 serverId);
     // A restored row whose item failed joins the model without one, for the next connect.
     void keepWithoutItem(QvelEventNodeMonitored* row);
 
@@ -149,6 +153,8 @@ private:
     QMap<quint32, int> m_rowByClientHandle;
     // GUI thread: rows kept from the project file whose item the server refused.
     QSet<QvelEventNodeMonitored*> m_withoutItem;
+    // GUI thread: items of removed rows, to delete once the server is connected again.
+    QMap<quint32, QList<QPair<quint32, UaNodeId>>> m_pendingDeletes;
     mutable std::mutex m_rowsLock;
     bool m_closed = false; // under m_rowsLock: no callback touches the model any more
     // The nodes read into the template being built, so that each is read once.

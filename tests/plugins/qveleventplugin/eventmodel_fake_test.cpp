@@ -219,6 +219,11 @@ protected:
         app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
         app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), -1);
         plugin.initialize(&app);
+        SetUpResponders();
+        model.reset(new QvelMonitoredItemModel(&app));
+    }
+    void SetUpResponders()
+    {
         uafake::respond(&OpcUa_BrowseRequest_EncodeableType, browseAnswer);
         uafake::respond(&OpcUa_ReadRequest_EncodeableType, readAnswer);
         uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, subscriptionAnswer);
@@ -235,7 +240,6 @@ protected:
                 &OpcUa_DeleteSubscriptionsResponse_EncodeableType,
                 r.as<OpcUa_DeleteSubscriptionsRequest>().NoOfSubscriptionIds);
         });
-        model.reset(new QvelMonitoredItemModel(&app));
     }
     void TearDown() override
     {
@@ -953,5 +957,52 @@ TEST_F(EventModelFake, ARefusedRestoreKeepsItsNotifiersForTheNextConnect)
         model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
         EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), requests.size());
         EXPECT_EQ(messages.count(), 0);
+    }
+}
+
+// A notifier removed while its connection is interrupted: the subscription lives on
+// through the reconnect, so its item is deleted once the server is connected again;
+// the subscription goes with the last row; a disconnect takes everything along.
+TEST_F(EventModelFake, ItemsOfNotifiersRemovedDuringAnInterruptionGoAtTheReconnect)
+{
+    struct Case
+    {
+        const char* name;
+        int removed;
+        QvelConnectionStatus after;
+        std::vector<OpcUa_UInt32> deleted;
+        std::size_t subscriptionsDeleted;
+    } cases[] = {
+        {"one of two", 1, QvelConnectionStatus::Connected, {1000}, 0},
+        {"both", 2, QvelConnectionStatus::Connected, {1000, 1001}, 1},
+        {"then disconnected", 1, QvelConnectionStatus::Disconnected, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.reset(new QvelMonitoredItemModel(&app));
+        uafake::reset();
+        SetUpResponders();
+        drop({10, 11});
+        ASSERT_EQ(model->rowCount(), 2);
+        const OpcUa_UInt32 first = model->rowNode(0)->monitoredItemId;
+        model->serverStatusChanged(1, QvelConnectionStatus::ConnectionInterrupted, NamespaceMap());
+        ASSERT_TRUE(model->removeRows(0, c.removed));
+        EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 0u);
+        EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
+        model->serverStatusChanged(1, c.after, NamespaceMap());
+        const auto deletes = uafake::requests(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType);
+        ASSERT_EQ(deletes.size(), c.deleted.empty() ? 0u : 1u);
+        if (!c.deleted.empty()) {
+            const auto& request = deletes[0]->as<OpcUa_DeleteMonitoredItemsRequest>();
+            std::vector<OpcUa_UInt32> ids(request.MonitoredItemIds, request.MonitoredItemIds + request.NoOfMonitoredItemIds);
+            std::vector<OpcUa_UInt32> expected;
+            for (OpcUa_UInt32 id : c.deleted)
+                expected.push_back(id - 1000 + first);
+            EXPECT_EQ(ids, expected);
+        }
+        EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), c.subscriptionsDeleted);
+        // Nothing is deleted twice.
+        model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        EXPECT_EQ(uafake::requests(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType).size(), deletes.size());
     }
 }
