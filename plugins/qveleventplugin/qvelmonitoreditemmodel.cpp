@@ -419,6 +419,7 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
     if (depth == 0) {
         m_visited.clear();
         m_visited.insert(text(nodeId.toFullString()));
+        m_treeNodes = 0;
     }
     // A server whose types refer back to an ancestor would never end: cut the walk.
     if (depth >= maxTreeDepth) {
@@ -484,14 +485,22 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
     for (int i = 0; i < refs.size() && OpcUa_UInt32(i) < values.length(); ++i) {
         const OpcUa_ReferenceDescription& ref = refs.at(i);
         const UaNodeId target(ref.NodeId.NodeId);
-        // A node read before in this template closes a cycle (or joins two branches): it is not read again.
-        if ((ref.NodeClass == OpcUa_NodeClass_Variable || ref.NodeClass == OpcUa_NodeClass_Object ||
-             ref.NodeClass == OpcUa_NodeClass_ObjectType) &&
-            m_visited.contains(text(target.toFullString()))) {
+        const bool treeNode = ref.NodeClass == OpcUa_NodeClass_Variable || ref.NodeClass == OpcUa_NodeClass_Object ||
+                              ref.NodeClass == OpcUa_NodeClass_ObjectType;
+        // Only a node on the path from the root closes a cycle; one that two branches
+        // share is shown under each.
+        if (treeNode && m_visited.contains(text(target.toFullString()))) {
             log(QvelLogLevel::Warning,
                 tr("The node %1 was read into the event type tree before; the cycle is not followed.")
                     .arg(text(target.toFullString())),
                 serverId);
+            continue;
+        }
+        // Shared nodes are read once per parent: a server's graph could multiply them without end.
+        if (treeNode && ++m_treeNodes > maxTreeNodes) {
+            if (m_treeNodes == maxTreeNodes + 1)
+                log(QvelLogLevel::Warning,
+                    tr("The event type tree has more than %1 nodes; its rest is not shown.").arg(maxTreeNodes), serverId);
             continue;
         }
         if (ref.NodeClass == OpcUa_NodeClass_Variable || ref.NodeClass == OpcUa_NodeClass_Object) {
@@ -504,7 +513,6 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             node->browseName.namespaceIndex = browseName.namespaceIndex();
             node->browseName.nodeClass = quint16(ref.NodeClass);
             node->browseName.name = text(browseName.name());
-            m_visited.insert(text(target.toFullString()));
             const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
             UaNodeId dataType;
             if (OpcUa_IsGood(value.StatusCode) && value.Value.ArrayType == OpcUa_VariantArrayType_Scalar &&
@@ -521,7 +529,10 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
                 }
             }
             parent->children.append(node);
+            const QString key = text(target.toFullString());
+            m_visited.insert(key);
             const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
+            m_visited.remove(key);
             if (sub.isBad())
                 return sub;
         } else if (ref.NodeClass == OpcUa_NodeClass_ObjectType) {
@@ -530,9 +541,11 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             auto* node = new QvelEventNodeTypeTree(QvelEventNode::EventType, parent);
             node->name = text(UaLocalizedText(ref.DisplayName).text());
             node->nodeId = target;
-            m_visited.insert(text(target.toFullString()));
             parent->children.append(node);
+            const QString key = text(target.toFullString());
+            m_visited.insert(key);
             const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
+            m_visited.remove(key);
             node->updateCheckState();
             if (sub.isBad())
                 return sub;

@@ -105,6 +105,8 @@ public:
     static const unsigned int allServers = 4294967295u;
     // Deeper event type trees are cut: a server may answer with a cycle.
     static const int maxTreeDepth = 64;
+    // Nodes of one event type root at most.
+    static const int maxTreeNodes = 100000;
 
 signals:
     void eventFieldsChanged();
@@ -157,8 +159,10 @@ private:
     QMap<quint32, QList<QPair<quint32, UaNodeId>>> m_pendingDeletes;
     mutable std::mutex m_rowsLock;
     bool m_closed = false; // under m_rowsLock: no callback touches the model any more
-    // The nodes read into the template being built, so that each is read once.
+    // The nodes on the path from the template's root to the node being read: a
+    // reference to one of them closes a cycle. m_treeNodes counts the template's nodes.
     QSet<QString> m_visited;
+    int m_treeNodes = 0;
     bool m_readingHistory = false;
     bool m_cancelHistory = false;
     quint32 m_subscriptionHandleCounter = 0;

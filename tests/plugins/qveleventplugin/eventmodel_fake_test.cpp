@@ -90,7 +90,10 @@ std::map<std::string, std::vector<Ref>> typeModel()
          {{ns1(200), OpcUa_NodeClass_Variable, "Retain", boolean},
           {ns1(201), OpcUa_NodeClass_Variable, "Comment", UaNodeId(21, 0)},
           {ns1(202), OpcUa_NodeClass_Variable, "State", UaNodeId(21, 0)}}},
-        {ns1(202).toFullString().toUtf8(), {{ns1(203), OpcUa_NodeClass_Variable, "Id", boolean}}},
+        // State shares Comment with ConditionType: no cycle, shown under both.
+        {ns1(202).toFullString().toUtf8(),
+         {{ns1(203), OpcUa_NodeClass_Variable, "Id", boolean},
+          {ns1(201), OpcUa_NodeClass_Variable, "Comment", UaNodeId(21, 0)}}},
     };
 }
 
@@ -316,6 +319,28 @@ TEST_F(EventModelFake, SubtypeCycleEndsWithAFiniteTree)
     EXPECT_TRUE(retain->mandatory);
     EXPECT_EQ(retain->checkState, Qt::Checked);
     EXPECT_EQ(static_cast<QvelEventNodeTypeTree*>(roots[1])->checkState, Qt::PartiallyChecked);
+}
+
+// A field two parents share is no cycle: it is read under each, and only the real
+// cycle of the template is reported.
+TEST_F(EventModelFake, ASharedFieldIsShownUnderEachParent)
+{
+    drop({10});
+    ASSERT_EQ(model->rowCount(), 1);
+    QvelEventNode* conditions = model->typeTree(1).value(1);
+    ASSERT_TRUE(conditions);
+    QvelEventNode* state = find(conditions, QStringLiteral("State"));
+    ASSERT_TRUE(state);
+    QStringList under;
+    for (QvelEventNode* child : state->children)
+        under << child->name;
+    EXPECT_EQ(under, QStringList({QStringLiteral("Id"), QStringLiteral("Comment")}));
+    int comments = 0;
+    for (QvelEventNode* node : qvelEventDescendants(conditions))
+        comments += node->name == QLatin1String("Comment") ? 1 : 0;
+    EXPECT_EQ(comments, 2);
+    EXPECT_EQ(logged(QStringLiteral("the cycle is not followed")), 1);
+    EXPECT_EQ(logged(QString::fromUtf8(ns1(201).toFullString().toUtf8())), 0);
 }
 
 TEST_F(EventModelFake, CheckStatesFollowTheFieldPath)
