@@ -128,6 +128,7 @@ void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime s
     }
     // A cancel left from an earlier stop must not cut this read short.
     m_bCancelRead = false;
+    m_readValues = 0;
     const bool interactive = startTime.isNull() && endTime.isNull();
     const UaDateTime start = app->toUaDateTime(startTime.isNull() ? ui.dateTimeStart->dateTime() : startTime);
     const UaDateTime end = app->toUaDateTime(endTime.isNull() ? ui.dateTimeEnd->dateTime() : endTime);
@@ -257,6 +258,7 @@ bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions
             const OpcUa_UInt32 length = result.dataValues.length();
             values->attach(length, result.dataValues.detach());
             entries[size_t(at[j])].arrays.push_back(std::move(values));
+            m_readValues += length;
             if (result.continuationPoint.length() > 0) {
                 more = true;
                 OpcUa_ByteString_Clear(&nodes[next].ContinuationPoint);
@@ -279,6 +281,12 @@ bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions
             log(QvelLogLevel::Error,
                 tr("Server returned more ContinuationPoints than accepted by setting "
                    "'HistoryPlugin.MaxHistoryNextCalls'. Releasing current ContinuationPoints."),
+                serverId);
+            m_bCancelRead = true;
+        } else if (m_readValues >= maxReadValues) {
+            log(QvelLogLevel::Error,
+                tr("HistoryRead stopped after %1 values, the most one read keeps. Releasing current ContinuationPoints.")
+                    .arg(m_readValues),
                 serverId);
             m_bCancelRead = true;
         }

@@ -342,6 +342,31 @@ TEST_F(TrendReadFake, CancelIsServedWhileACallWaitsForTheServer)
     EXPECT_FALSE(document->isReading());
 }
 
+// With no call limit, a server whose continuation points never end: the read stops
+// once it holds the most values one read keeps, releases the point and shows them.
+TEST_F(TrendReadFake, AnEndlessReadStopsAtTheValuesOneReadKeeps)
+{
+    app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
+    app.settings.insert(QStringLiteral("HistoryPlugin.NumValuesPerNode"), 50000);
+    add(1, 1);
+    std::vector<Value> page;
+    for (int i = 0; i < 50000; ++i)
+        page.push_back({false, double(i % 7), OpcUa_Good, i});
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType,
+                    [&](const uafake::Request&) { return historyAnswer(1, page, true); });
+    document->sltUpdateTrendData();
+    const std::size_t pages = std::size_t(QvelTrendViewDocument::maxReadValues / 50000);
+    const auto reads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
+    ASSERT_EQ(reads.size(), pages + 1);
+    EXPECT_TRUE(reads.back()->as<OpcUa_HistoryReadRequest>().ReleaseContinuationPoints);
+    EXPECT_EQ(logged(QStringLiteral("HistoryRead stopped after %1 values, the most one read keeps. Releasing current "
+                                    "ContinuationPoints.")
+                         .arg(QvelTrendViewDocument::maxReadValues)),
+              1);
+    ASSERT_NE(item(0)->curve, nullptr);
+    EXPECT_EQ(item(0)->curve->dataSize(), std::size_t(QvelTrendViewDocument::maxReadValues));
+}
+
 // Closing the view from an event the read serves ends the read without touching the
 // view again.
 TEST_F(TrendReadFake, AViewClosedDuringItsReadIsLeftAlone)
