@@ -52,6 +52,39 @@ QString statusText(const UaStatus& status)
     return text(status.toString());
 }
 
+// What the fields of a row's events are read by: the keys of its select clauses and
+// their definitions, copied so that another thread can build the maps.
+struct FieldKeys
+{
+    QStringList keys;
+    QMap<int, UaEnumDefinition> enums;
+    QMap<int, UaOptionSetDefinition> optionSets;
+};
+
+FieldKeys fieldKeys(const QvelEventNodeMonitored* row)
+{
+    FieldKeys keys;
+    for (const EventFieldPath& clause : row->selectClauses)
+        keys.keys << browsePathToString(clause);
+    keys.enums = row->enumDefinitions;
+    keys.optionSets = row->optionSetDefinitions;
+    return keys;
+}
+
+EventFieldMap fieldMap(const FieldKeys& keys, const OpcUa_Variant* fields, OpcUa_Int32 count)
+{
+    EventFieldMap map;
+    const int carried = fields ? std::max(0, int(count)) : 0;
+    for (int j = 0; j < keys.keys.size() && j < carried; ++j) {
+        EventFieldValue value;
+        value.value = UaVariant(fields[j]);
+        value.enumDefinition = keys.enums.value(j);
+        value.optionSetDefinition = keys.optionSets.value(j);
+        map.insert(keys.keys.at(j), value);
+    }
+    return map;
+}
+
 // Field j under the key of select clause j, for j below both counts: an event may
 // carry fewer or more fields than the row selects.
 EventFieldMap fieldMap(const QvelEventNodeMonitored* row, const OpcUa_Variant* fields, OpcUa_Int32 count)
@@ -1388,6 +1421,11 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
             const quint32 maxCalls = m_app->setting(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u).toUInt();
             const QString node = text(row->nodeId.toFullString());
             const QString notifierName = row->name;
+            FieldKeys keys;
+            {
+                std::lock_guard<std::mutex> hold(m_rowsLock);
+                keys = fieldKeys(row);
+            }
             bool release = false;
             for (quint32 n = 0;; ++n) {
                 release = release || n == maxCalls;
@@ -1398,8 +1436,24 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
                 UaSession* session = m_app->session(serverId);
                 if (!session)
                     break;
-                QvelGuiQueue::runServingEvents(
-                    [&] { status = session->historyReadEvent(settings, context, nodes, results, diagnostics); });
+                // The records are made on the worker too: a page of thousands of events
+                // would otherwise hold the window.
+                const int room = std::max(0, limit - events.size());
+                QList<QvelEvent> page;
+                QvelGuiQueue::runServingEvents([&] {
+                    status = session->historyReadEvent(settings, context, nodes, results, diagnostics);
+                    if (status.isNotGood() || results.length() != 1 || results[0].status.isNotGood())
+                        return;
+                    const HistoryReadEventResult& result = results[0];
+                    for (OpcUa_UInt32 e = 0; e < result.events.length() && page.size() < room; ++e) {
+                        QvelEvent event;
+                        event.serverId = serverId;
+                        event.clientHandle = 0;
+                        event.notifierName = notifierName;
+                        event.eventFields = fieldMap(keys, result.events[e].EventFields, result.events[e].NoOfEventFields);
+                        page.append(event);
+                    }
+                });
                 if (!self)
                     return QList<QvelEvent>();
                 OpcUa_ByteString_Clear(&nodes[0].ContinuationPoint);
@@ -1417,18 +1471,8 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
                         tr("HistoryReadEvent on node %1 returned %2 events [%3]")
                             .arg(node, QString::number(result.events.length()), m_app->statusCodeToString(status.statusCode())),
                         serverId);
-                    const bool there = stillThere(row, entry.second);
-                    for (OpcUa_UInt32 e = 0; there && e < result.events.length() && events.size() < limit; ++e) {
-                        QvelEvent event;
-                        event.serverId = serverId;
-                        event.clientHandle = 0;
-                        event.notifierName = notifierName;
-                        {
-                            std::lock_guard<std::mutex> hold(m_rowsLock);
-                            event.eventFields = fieldMap(row, result.events[e].EventFields, result.events[e].NoOfEventFields);
-                        }
-                        events.append(event);
-                    }
+                    if (stillThere(row, entry.second))
+                        events += page;
                     if (result.continuationPoint.length() > 0)
                         result.continuationPoint.copyTo(&nodes[0].ContinuationPoint);
                 }
