@@ -467,15 +467,19 @@ void QvelTrendViewDocument::sltReadStartTime()
     QvelApplicationInterface* app = appInterface();
     if (!app || m_bReading)
         return;
-    QMutexLocker hold(&m_itemMutex);
+    // The calls serve events, one of which may close this document.
+    const QPointer<QvelTrendViewDocument> self(this);
+    m_itemMutex.lock();
     QMap<int, QList<UaNodeId>> servers;
     for (int row = 0; row < m_pTrendItemModel->rowCount(); ++row) {
         const TrendItem* item = m_pTrendItemModel->item(row);
         if (item->connectionStatus == int(QvelConnectionStatus::Connected))
             servers[item->serverId].append(item->nodeId);
     }
-    if (servers.isEmpty())
+    if (servers.isEmpty()) {
+        m_itemMutex.unlock();
         return;
+    }
     m_bReading = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     UaDateTime earliest;
@@ -499,7 +503,13 @@ void QvelTrendViewDocument::sltReadStartTime()
             it.value()[i].copyTo(&nodes[OpcUa_UInt32(i)].NodeId);
         HistoryReadDataResults results;
         UaDiagnosticInfos diagnostics;
-        const UaStatus status = session->historyReadRawModified(settings, details, nodes, results, diagnostics);
+        UaStatus status;
+        QvelGuiQueue::runServingEvents(
+            [&] { status = session->historyReadRawModified(settings, details, nodes, results, diagnostics); });
+        if (!self) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
         if (!good(status.statusCode())) {
             log(QvelLogLevel::Error,
                 tr("HistoryReadRawModified failed with error '%1' (%2)")
@@ -532,6 +542,7 @@ void QvelTrendViewDocument::sltReadStartTime()
     }
     QApplication::restoreOverrideCursor();
     m_bReading = false;
+    m_itemMutex.unlock();
     applyPendingEvents();
 }
 

@@ -367,6 +367,42 @@ TEST_F(TrendReadFake, AnEndlessReadStopsAtTheValuesOneReadKeeps)
     EXPECT_EQ(item(0)->curve->dataSize(), std::size_t(QvelTrendViewDocument::maxReadValues));
 }
 
+// The search for the first stored value serves the window's events while its call
+// waits for the server.
+TEST_F(TrendReadFake, GetStartTimeServesTheWindowWhileItsCallWaits)
+{
+    add(1, 1);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> opened{false};
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [&](const uafake::Request&) {
+        holding = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!opened && waited.elapsed() < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        holding = false;
+        return historyAnswer(1, {{false, 1.0, OpcUa_Good, 5}});
+    });
+    bool servedWhileHeld = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (holding && document->isReading()) {
+            servedWhileHeld = true;
+            opened = true;
+        }
+    });
+    user.start(5);
+    QElapsedTimer took;
+    took.start();
+    document->form().btnReadStartTime->click();
+    user.stop();
+    EXPECT_TRUE(servedWhileHeld);
+    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_EQ(document->form().dateTimeStart->dateTime().toUTC(),
+              QDateTime(QDate(2024, 1, 1), QTime(0, 0, 5), Qt::UTC));
+    EXPECT_FALSE(document->isReading());
+}
+
 // Closing the view from an event the read serves ends the read without touching the
 // view again.
 TEST_F(TrendReadFake, AViewClosedDuringItsReadIsLeftAlone)
