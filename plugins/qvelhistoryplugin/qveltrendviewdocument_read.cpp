@@ -361,7 +361,7 @@ void QvelTrendViewDocument::showEntry(ReadEntry& entry, bool rebuild)
         log(QvelLogLevel::Error, tr("No history values received for node '%1'").arg(node), entry.serverId);
         return;
     }
-    log(QvelLogLevel::Info, tr("HistoryReadDataResults of node '%1' contains %2 values").arg(node).arg(total),
+    log(QvelLogLevel::Info, tr("HistoryReadDataResults of node '%1' contains %2 values").arg(node, QString::number(total)),
         entry.serverId);
 
     if (!isArray && type >= OpcUa_Types_Boolean && type <= OpcUa_Types_Double) {

@@ -367,6 +367,20 @@ TEST_F(TrendReadFake, AnEndlessReadStopsAtTheValuesOneReadKeeps)
     EXPECT_EQ(item(0)->curve->dataSize(), std::size_t(QvelTrendViewDocument::maxReadValues));
 }
 
+// A node id with "%" in it stands in the log as it is.
+TEST_F(TrendReadFake, TheValueCountLineNamesANodeWithPercentSignsAsItIs)
+{
+    const UaNodeId nodeId("Tank%2Level%1", 2);
+    document->trendItemModel()->addRestoredItem(1, QString(), nodeId, QStringLiteral("red"), false);
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [](const uafake::Request&) {
+        return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}, {false, 2.0, OpcUa_Good, 1}});
+    });
+    document->sltUpdateTrendData();
+    EXPECT_EQ(logged(QStringLiteral("HistoryReadDataResults of node '%1' contains 2 values")
+                         .arg(QString::fromUtf8(nodeId.toFullString().toUtf8()))),
+              1);
+}
+
 // The search for the first stored value serves the window's events while its call
 // waits for the server.
 TEST_F(TrendReadFake, GetStartTimeServesTheWindowWhileItsCallWaits)
