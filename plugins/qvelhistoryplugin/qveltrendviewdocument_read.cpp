@@ -180,7 +180,8 @@ void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime s
     ui.pPlot->replot();
     if (interactive)
         QApplication::restoreOverrideCursor();
-    if (ui.rbtnSingle->isChecked()) {
+    // By the mode the read started in: the user may switch it meanwhile.
+    if (single) {
         ui.btnReadStartTime->setEnabled(true);
         ui.btnUpdate->setText(updateText);
     }

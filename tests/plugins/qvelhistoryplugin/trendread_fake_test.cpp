@@ -417,6 +417,39 @@ TEST_F(TrendReadFake, GetStartTimeServesTheWindowWhileItsCallWaits)
     EXPECT_FALSE(document->isReading());
 }
 
+// A switch to cyclic mode while a single read runs: the read's buttons come back
+// as the read found them.
+TEST_F(TrendReadFake, SwitchingModesDuringASingleReadRestoresItsButtons)
+{
+    add(1, 1);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> opened{false};
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [&](const uafake::Request&) {
+        holding = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!opened && waited.elapsed() < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        holding = false;
+        return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}});
+    });
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!holding || opened)
+            return;
+        document->form().rbtnCyclic->setChecked(true);
+        opened = true;
+    });
+    user.start(5);
+    document->form().btnUpdate->click();
+    user.stop();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(document->form().rbtnCyclic->isChecked());
+    EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
+    EXPECT_TRUE(document->form().btnReadStartTime->isEnabled());
+    EXPECT_FALSE(document->isReading());
+}
+
 // Closing the view from an event the read serves ends the read without touching the
 // view again.
 TEST_F(TrendReadFake, AViewClosedDuringItsReadIsLeftAlone)
