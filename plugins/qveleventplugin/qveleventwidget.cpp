@@ -779,10 +779,11 @@ void QvelEventWidget::sltNewEvents(QList<QvelEvent> events)
         OpcUa_Boolean active = OpcUa_False;
         if (!isScalar(state, OpcUa_Types_Boolean) || OpcUa_IsNotGood(state.toBool(active)))
             continue;
-        QvelConditionDialog* dialog = m_conditionDialogs.value(conditionId, nullptr);
+        const ConditionKey key(event.serverId, conditionId);
+        QvelConditionDialog* dialog = m_conditionDialogs.value(key, nullptr);
         if (!active) {
             if (dialog) {
-                m_conditionDialogs.remove(conditionId);
+                m_conditionDialogs.remove(key);
                 delete dialog;
             }
             continue;
@@ -809,7 +810,7 @@ void QvelEventWidget::sltNewEvents(QList<QvelEvent> events)
         dialog->setDefaultResponse(defaultIndex);
         dialog->setResponseOptions(optionTexts);
         dialog->show();
-        m_conditionDialogs.insert(conditionId, dialog);
+        m_conditionDialogs.insert(key, dialog);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QPair>
 #include <QWidget>
 
 #include <quenvale/qvelapplicationinterface.h>
@@ -90,7 +91,9 @@ public:
     QvelDetailsModel* detailsModel() const { return m_detailsModel; }
     QMenu* notifierMenu() const { return m_notifierMenu; }
     QMenu* alarmMenu() const { return m_alarmMenu; }
-    QMap<UaNodeId, QvelConditionDialog*> conditionDialogs() const { return m_conditionDialogs; }
+    // One dialog per server and condition NodeId.
+    using ConditionKey = QPair<quint32, UaNodeId>;
+    QMap<ConditionKey, QvelConditionDialog*> conditionDialogs() const { return m_conditionDialogs; }
 
 signals:
     void eventSelected(EventFieldMap fields, uint serverId);
@@ -142,5 +145,5 @@ private:
     QMenu* m_alarmMenu;
     QAction* m_acknowledgeAction;
     QAction* m_confirmAction;
-    QMap<UaNodeId, QvelConditionDialog*> m_conditionDialogs;
+    QMap<ConditionKey, QvelConditionDialog*> m_conditionDialogs;
 };

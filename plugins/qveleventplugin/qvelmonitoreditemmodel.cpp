@@ -52,6 +52,39 @@ QString statusText(const UaStatus& status)
     return text(status.toString());
 }
 
+// What the fields of a row's events are read by: the keys of its select clauses and
+// their definitions, copied so that another thread can build the maps.
+struct FieldKeys
+{
+    QStringList keys;
+    QMap<int, UaEnumDefinition> enums;
+    QMap<int, UaOptionSetDefinition> optionSets;
+};
+
+FieldKeys fieldKeys(const QvelEventNodeMonitored* row)
+{
+    FieldKeys keys;
+    for (const EventFieldPath& clause : row->selectClauses)
+        keys.keys << browsePathToString(clause);
+    keys.enums = row->enumDefinitions;
+    keys.optionSets = row->optionSetDefinitions;
+    return keys;
+}
+
+EventFieldMap fieldMap(const FieldKeys& keys, const OpcUa_Variant* fields, OpcUa_Int32 count)
+{
+    EventFieldMap map;
+    const int carried = fields ? std::max(0, int(count)) : 0;
+    for (int j = 0; j < keys.keys.size() && j < carried; ++j) {
+        EventFieldValue value;
+        value.value = UaVariant(fields[j]);
+        value.enumDefinition = keys.enums.value(j);
+        value.optionSetDefinition = keys.optionSets.value(j);
+        map.insert(keys.keys.at(j), value);
+    }
+    return map;
+}
+
 // Field j under the key of select clause j, for j below both counts: an event may
 // carry fewer or more fields than the row selects.
 EventFieldMap fieldMap(const QvelEventNodeMonitored* row, const OpcUa_Variant* fields, OpcUa_Int32 count)
@@ -231,6 +264,12 @@ QStringList QvelMonitoredItemModel::mimeTypes() const
 void QvelMonitoredItemModel::nodeChanged(QvelEventNode* node)
 {
     if (!node || !node->parent)
+        return;
+    // The tree of a notifier that is no row (yet) is no part of the model.
+    QvelEventNode* top = node;
+    while (top->parent)
+        top = top->parent;
+    if (!m_rows.contains(static_cast<QvelEventNodeMonitored*>(top)))
         return;
     const int row = node->parent->children.indexOf(node);
     if (row < 0)
@@ -413,6 +452,7 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
     if (depth == 0) {
         m_visited.clear();
         m_visited.insert(text(nodeId.toFullString()));
+        m_treeNodes = 0;
     }
     // A server whose types refer back to an ancestor would never end: cut the walk.
     if (depth >= maxTreeDepth) {
@@ -478,14 +518,22 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
     for (int i = 0; i < refs.size() && OpcUa_UInt32(i) < values.length(); ++i) {
         const OpcUa_ReferenceDescription& ref = refs.at(i);
         const UaNodeId target(ref.NodeId.NodeId);
-        // A node read before in this template closes a cycle (or joins two branches): it is not read again.
-        if ((ref.NodeClass == OpcUa_NodeClass_Variable || ref.NodeClass == OpcUa_NodeClass_Object ||
-             ref.NodeClass == OpcUa_NodeClass_ObjectType) &&
-            m_visited.contains(text(target.toFullString()))) {
+        const bool treeNode = ref.NodeClass == OpcUa_NodeClass_Variable || ref.NodeClass == OpcUa_NodeClass_Object ||
+                              ref.NodeClass == OpcUa_NodeClass_ObjectType;
+        // Only a node on the path from the root closes a cycle; one that two branches
+        // share is shown under each.
+        if (treeNode && m_visited.contains(text(target.toFullString()))) {
             log(QvelLogLevel::Warning,
                 tr("The node %1 was read into the event type tree before; the cycle is not followed.")
                     .arg(text(target.toFullString())),
                 serverId);
+            continue;
+        }
+        // Shared nodes are read once per parent: a server's graph could multiply them without end.
+        if (treeNode && ++m_treeNodes > maxTreeNodes) {
+            if (m_treeNodes == maxTreeNodes + 1)
+                log(QvelLogLevel::Warning,
+                    tr("The event type tree has more than %1 nodes; its rest is not shown.").arg(maxTreeNodes), serverId);
             continue;
         }
         if (ref.NodeClass == OpcUa_NodeClass_Variable || ref.NodeClass == OpcUa_NodeClass_Object) {
@@ -498,7 +546,6 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             node->browseName.namespaceIndex = browseName.namespaceIndex();
             node->browseName.nodeClass = quint16(ref.NodeClass);
             node->browseName.name = text(browseName.name());
-            m_visited.insert(text(target.toFullString()));
             const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
             UaNodeId dataType;
             if (OpcUa_IsGood(value.StatusCode) && value.Value.ArrayType == OpcUa_VariantArrayType_Scalar &&
@@ -515,7 +562,10 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
                 }
             }
             parent->children.append(node);
+            const QString key = text(target.toFullString());
+            m_visited.insert(key);
             const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
+            m_visited.remove(key);
             if (sub.isBad())
                 return sub;
         } else if (ref.NodeClass == OpcUa_NodeClass_ObjectType) {
@@ -524,9 +574,11 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             auto* node = new QvelEventNodeTypeTree(QvelEventNode::EventType, parent);
             node->name = text(UaLocalizedText(ref.DisplayName).text());
             node->nodeId = target;
-            m_visited.insert(text(target.toFullString()));
             parent->children.append(node);
+            const QString key = text(target.toFullString());
+            m_visited.insert(key);
             const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
+            m_visited.remove(key);
             node->updateCheckState();
             if (sub.isBad())
                 return sub;
@@ -733,7 +785,13 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
     const UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
     if (status.isNotGood()) {
         log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
-        qDeleteAll(rows);
+        // Restored notifiers are the project's: they stay and are tried again at the next connect.
+        for (QvelEventNodeMonitored* row : rows) {
+            if (notify)
+                delete row;
+            else
+                keepWithoutItem(row);
+        }
         return;
     }
     log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded."), serverId);
@@ -743,7 +801,10 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
             OpcUa_UInt32(i) < results.length() ? results[OpcUa_UInt32(i)].StatusCode : OpcUa_BadUnexpectedError;
         if (OpcUa_IsNotGood(code)) {
             log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(code)), serverId);
-            delete row;
+            if (notify)
+                delete row;
+            else
+                keepWithoutItem(row);
         } else {
             const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
             logItemSucceeded(int(i), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
@@ -763,6 +824,20 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
             emit modified();
     }
     refresh(serverId);
+}
+
+void QvelMonitoredItemModel::keepWithoutItem(QvelEventNodeMonitored* row)
+{
+    row->state = int(QvelConnectionStatus::Disconnected);
+    row->monitoredItemId = 0;
+    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+    {
+        std::lock_guard<std::mutex> hold(m_rowsLock);
+        m_rows.append(row);
+        m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
+    }
+    endInsertRows();
+    m_withoutItem.insert(row);
 }
 
 bool QvelMonitoredItemModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&)
@@ -866,61 +941,77 @@ bool QvelMonitoredItemModel::removeRows(int row, int count, const QModelIndex& p
     QMap<quint32, QList<QPair<quint32, UaNodeId>>> collected;
     for (int i = row; i < row + count; ++i) {
         const QvelEventNodeMonitored* node = m_rows.at(i);
+        // An item of a subscription that lives on (also through an interrupted
+        // connection) is deleted on the server, now or once it is connected again.
+        if (m_withoutItem.contains(const_cast<QvelEventNodeMonitored*>(node)) ||
+            !m_subscriptions.value(node->serverId).subscription)
+            continue;
         if (node->state == 2 || node->state == 5)
             collected[node->serverId].append(qMakePair(node->monitoredItemId, node->nodeId));
+        else
+            m_pendingDeletes[node->serverId].append(qMakePair(node->monitoredItemId, node->nodeId));
     }
+    QSet<quint32> servers;
     for (int i = row + count - 1; i >= row; --i) {
+        servers.insert(m_rows.at(i)->serverId);
         removeRowQuietly(i);
     }
-    for (auto it = collected.constBegin(); it != collected.constEnd(); ++it) {
-        const quint32 serverId = it.key();
-        UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
-        if (!subscription)
-            continue;
-        UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(it.value().size()));
-        for (int k = 0; k < it.value().size(); ++k)
-            ids[OpcUa_UInt32(k)] = it.value().at(k).first;
-        UaStatusCodeArray results;
-        ServiceSettings settings = callSettings();
-        const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
-        if (status.isNotGood()) {
-            log(QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())),
-                serverId);
-        } else {
-            log(QvelLogLevel::Info,
-                tr("DeleteMonitoredItems succeeded [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())), serverId);
-            for (int k = 0; k < it.value().size() && OpcUa_UInt32(k) < results.length(); ++k) {
-                const OpcUa_StatusCode code = results[OpcUa_UInt32(k)];
-                log(OpcUa_IsGood(code) ? QvelLogLevel::Info : QvelLogLevel::Error,
-                    tr("Removing item '%1' %2 [ret = %3]")
-                        .arg(text(it.value().at(k).second.toFullString()),
-                             OpcUa_IsGood(code) ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(code)),
-                    serverId);
-            }
-        }
-    }
-    for (auto it = collected.constBegin(); it != collected.constEnd(); ++it) {
-        const quint32 serverId = it.key();
-        bool left = false;
-        for (const QvelEventNodeMonitored* node : m_rows)
-            left = left || node->serverId == serverId;
-        if (left)
-            continue;
-        ServerSubscription entry = m_subscriptions.value(serverId);
-        UaSession* session = sessionOf(serverId);
-        if (session && entry.subscription) {
-            ServiceSettings settings = callSettings();
-            const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
-            log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
-                tr("DeleteSubscription %1 [ret = %2]")
-                    .arg(status.isGood() ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(status.statusCode())),
-                serverId);
-        }
-        m_sessions.remove(serverId);
-        m_subscriptions.remove(serverId);
+    for (auto it = collected.constBegin(); it != collected.constEnd(); ++it)
+        deleteItems(it.key(), it.value());
+    for (const quint32 serverId : qAsConst(servers)) {
+        if (!m_pendingDeletes.contains(serverId))
+            deleteSubscriptionWithoutRows(serverId);
     }
     return true;
+}
+
+void QvelMonitoredItemModel::deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items)
+{
+    UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
+    if (!subscription || items.isEmpty())
+        return;
+    UaUInt32Array ids;
+    ids.create(OpcUa_UInt32(items.size()));
+    for (int k = 0; k < items.size(); ++k)
+        ids[OpcUa_UInt32(k)] = items.at(k).first;
+    UaStatusCodeArray results;
+    ServiceSettings settings = callSettings();
+    const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
+    if (status.isNotGood()) {
+        log(QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())),
+            serverId);
+        return;
+    }
+    log(QvelLogLevel::Info,
+        tr("DeleteMonitoredItems succeeded [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())), serverId);
+    for (int k = 0; k < items.size() && OpcUa_UInt32(k) < results.length(); ++k) {
+        const OpcUa_StatusCode code = results[OpcUa_UInt32(k)];
+        log(OpcUa_IsGood(code) ? QvelLogLevel::Info : QvelLogLevel::Error,
+            tr("Removing item '%1' %2 [ret = %3]")
+                .arg(text(items.at(k).second.toFullString()), OpcUa_IsGood(code) ? tr("succeeded") : tr("failed"),
+                     m_app->statusCodeToString(code)),
+            serverId);
+    }
+}
+
+void QvelMonitoredItemModel::deleteSubscriptionWithoutRows(quint32 serverId)
+{
+    for (const QvelEventNodeMonitored* node : qAsConst(m_rows)) {
+        if (node->serverId == serverId)
+            return;
+    }
+    ServerSubscription entry = m_subscriptions.value(serverId);
+    UaSession* session = sessionOf(serverId);
+    if (session && entry.subscription) {
+        ServiceSettings settings = callSettings();
+        const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
+        log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
+            tr("DeleteSubscription %1 [ret = %2]")
+                .arg(status.isGood() ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(status.statusCode())),
+            serverId);
+    }
+    m_sessions.remove(serverId);
+    m_subscriptions.remove(serverId);
 }
 
 void QvelMonitoredItemModel::removeServer(quint32 serverId)
@@ -1106,6 +1197,7 @@ UaSession* QvelMonitoredItemModel::cachedSession(quint32 serverId)
 void QvelMonitoredItemModel::removeRowQuietly(int row)
 {
     QvelEventNodeMonitored* node = m_rows.at(row);
+    m_withoutItem.remove(node);
     emit itemRemoved(node);
     beginRemoveRows(QModelIndex(), row, row);
     {
@@ -1158,7 +1250,16 @@ void QvelMonitoredItemModel::serverStatusChanged(quint32 serverId, QvelConnectio
         last = i;
     }
     const bool hasRows = first >= 0;
+    // Notifiers removed while the connection was interrupted: their items go now.
+    if ((status == QvelConnectionStatus::Connected || status == QvelConnectionStatus::NewSessionCreated) &&
+        m_pendingDeletes.contains(serverId)) {
+        const QList<QPair<quint32, UaNodeId>> pending = m_pendingDeletes.take(serverId);
+        deleteItems(serverId, pending);
+        deleteSubscriptionWithoutRows(serverId);
+    }
     if (status == QvelConnectionStatus::Disconnected) {
+        // Items still to delete go with their subscription.
+        m_pendingDeletes.remove(serverId);
         ServerSubscription entry = m_subscriptions.value(serverId);
         if (session && entry.subscription) {
             ServiceSettings settings = callSettings();
@@ -1171,6 +1272,8 @@ void QvelMonitoredItemModel::serverStatusChanged(quint32 serverId, QvelConnectio
             createServerSubscription(serverId, entry);
             m_subscriptions.insert(serverId, entry);
             recreateMonitoredItems(serverId);
+        } else {
+            recreateMonitoredItems(serverId, true);
         }
         const auto previous = m_lastStatus.constFind(serverId);
         if (previous == m_lastStatus.constEnd() || previous.value() == int(QvelConnectionStatus::Connecting)) {
@@ -1218,7 +1321,7 @@ void QvelMonitoredItemModel::subscriptionStatusOnGuiThread(quint32 clientSubscri
     refresh(serverId);
 }
 
-UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
+UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId, bool onlyWithoutItem)
 {
     QvelGuiQueue::assertGuiThread();
     UaStatus result(OpcUa_BadNotFound);
@@ -1230,7 +1333,7 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
     QVector<QvelEventNodeMonitored*> rows;
     for (int i = 0; i < m_rows.size(); ++i) {
         QvelEventNodeMonitored* row = m_rows.at(i);
-        if (row->serverId != serverId)
+        if (row->serverId != serverId || (onlyWithoutItem && !m_withoutItem.contains(row)))
             continue;
         if (row->children.isEmpty() && !roots.isEmpty()) {
             beginInsertRows(createIndex(i, 0, row), 0, roots.size() - 1);
@@ -1240,6 +1343,8 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
         }
         rows.append(row);
     }
+    if (rows.isEmpty())
+        return UaStatus(OpcUa_Good);
     UaMonitoredItemCreateRequests requests;
     fillCreateRequests(rows, requests);
     for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
@@ -1249,6 +1354,8 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
     if (result.isNotGood()) {
         log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error '%1'").arg(m_app->statusCodeToString(result.statusCode())),
             serverId);
+        for (QvelEventNodeMonitored* row : rows)
+            m_withoutItem.insert(row);
         return result;
     }
     log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded"), serverId);
@@ -1258,9 +1365,11 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId)
             logItemSucceeded(int(i), item.RevisedQueueSize, item.RevisedSamplingInterval, item.StatusCode, item.FilterResult,
                              serverId);
             rows.at(i)->monitoredItemId = item.MonitoredItemId;
+            m_withoutItem.remove(rows.at(i));
         } else {
             log(QvelLogLevel::Info, tr("Item %1 failed [ret = %4]").arg(i).arg(m_app->statusCodeToString(item.StatusCode)),
                 serverId);
+            m_withoutItem.insert(rows.at(i));
         }
     }
     return result;
@@ -1312,6 +1421,11 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
             const quint32 maxCalls = m_app->setting(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u).toUInt();
             const QString node = text(row->nodeId.toFullString());
             const QString notifierName = row->name;
+            FieldKeys keys;
+            {
+                std::lock_guard<std::mutex> hold(m_rowsLock);
+                keys = fieldKeys(row);
+            }
             bool release = false;
             for (quint32 n = 0;; ++n) {
                 release = release || n == maxCalls;
@@ -1322,8 +1436,24 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
                 UaSession* session = m_app->session(serverId);
                 if (!session)
                     break;
-                QvelGuiQueue::runServingEvents(
-                    [&] { status = session->historyReadEvent(settings, context, nodes, results, diagnostics); });
+                // The records are made on the worker too: a page of thousands of events
+                // would otherwise hold the window.
+                const int room = std::max(0, limit - events.size());
+                QList<QvelEvent> page;
+                QvelGuiQueue::runServingEvents([&] {
+                    status = session->historyReadEvent(settings, context, nodes, results, diagnostics);
+                    if (status.isNotGood() || results.length() != 1 || results[0].status.isNotGood())
+                        return;
+                    const HistoryReadEventResult& result = results[0];
+                    for (OpcUa_UInt32 e = 0; e < result.events.length() && page.size() < room; ++e) {
+                        QvelEvent event;
+                        event.serverId = serverId;
+                        event.clientHandle = 0;
+                        event.notifierName = notifierName;
+                        event.eventFields = fieldMap(keys, result.events[e].EventFields, result.events[e].NoOfEventFields);
+                        page.append(event);
+                    }
+                });
                 if (!self)
                     return QList<QvelEvent>();
                 OpcUa_ByteString_Clear(&nodes[0].ContinuationPoint);
@@ -1341,18 +1471,8 @@ QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start
                         tr("HistoryReadEvent on node %1 returned %2 events [%3]")
                             .arg(node, QString::number(result.events.length()), m_app->statusCodeToString(status.statusCode())),
                         serverId);
-                    const bool there = stillThere(row, entry.second);
-                    for (OpcUa_UInt32 e = 0; there && e < result.events.length() && events.size() < limit; ++e) {
-                        QvelEvent event;
-                        event.serverId = serverId;
-                        event.clientHandle = 0;
-                        event.notifierName = notifierName;
-                        {
-                            std::lock_guard<std::mutex> hold(m_rowsLock);
-                            event.eventFields = fieldMap(row, result.events[e].EventFields, result.events[e].NoOfEventFields);
-                        }
-                        events.append(event);
-                    }
+                    if (stillThere(row, entry.second))
+                        events += page;
                     if (result.continuationPoint.length() > 0)
                         result.continuationPoint.copyTo(&nodes[0].ContinuationPoint);
                 }

@@ -59,7 +59,8 @@ public:
     void removeServer(quint32 serverId);
     // GUI thread: the application's connection status of a server.
     void serverStatusChanged(quint32 serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
-    UaStatus recreateMonitoredItems(quint32 serverId);
+    // Items for the server's rows; onlyWithoutItem: for the rows whose item could not be made.
+    UaStatus recreateMonitoredItems(quint32 serverId, bool onlyWithoutItem = false);
     // GUI thread; serves events during every history read call (see cancelEventHistory),
     // keeps at most "EventsPlugin.MaxEventLogEntries" events. Empty when a read runs already.
     QList<QvelEvent> readEventHistory(const QDateTime& start, const QDateTime& end);
@@ -104,6 +105,8 @@ public:
     static const unsigned int allServers = 4294967295u;
     // Deeper event type trees are cut: a server may answer with a cycle.
     static const int maxTreeDepth = 64;
+    // Nodes of one event type root at most.
+    static const int maxTreeNodes = 100000;
 
 signals:
     void eventFieldsChanged();
@@ -134,6 +137,12 @@ private:
                      const QVector<QvelEventNodeMonitored*>& rows, bool notify);
     void createRestoredItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
                              QVector<QvelEventNodeMonitored*> rows);
+    // DeleteMonitoredItems for items of the server's subscription, with a log line each.
+    void deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items);
+    // The server's subscription goes once no row of it is left.
+    void deleteSubscriptionWithoutRows(quint32 serverId);
+    // A restored row whose item failed joins the model without one, for the next connect.
+    void keepWithoutItem(QvelEventNodeMonitored* row);
 
     QvelApplicationInterface* m_app;
     QMap<quint32, UaClientSdk::UaSession*> m_sessions;
@@ -144,10 +153,16 @@ private:
     // the lock also covers each row's select clauses and definitions.
     QVector<QvelEventNodeMonitored*> m_rows;
     QMap<quint32, int> m_rowByClientHandle;
+    // GUI thread: rows kept from the project file whose item the server refused.
+    QSet<QvelEventNodeMonitored*> m_withoutItem;
+    // GUI thread: items of removed rows, to delete once the server is connected again.
+    QMap<quint32, QList<QPair<quint32, UaNodeId>>> m_pendingDeletes;
     mutable std::mutex m_rowsLock;
     bool m_closed = false; // under m_rowsLock: no callback touches the model any more
-    // The nodes read into the template being built, so that each is read once.
+    // The nodes on the path from the template's root to the node being read: a
+    // reference to one of them closes a cycle. m_treeNodes counts the template's nodes.
     QSet<QString> m_visited;
+    int m_treeNodes = 0;
     bool m_readingHistory = false;
     bool m_cancelHistory = false;
     quint32 m_subscriptionHandleCounter = 0;

@@ -102,6 +102,9 @@ public:
     QAction* addNodeAction() const { return m_pAddNodeAction; }
     QAction* removeAction() const { return m_pRemoveAction; }
     bool isReading() const { return m_bReading; }
+    // Values one read keeps at most: a server whose continuation points never end
+    // would otherwise fill memory while no call limit is set.
+    static constexpr quint64 maxReadValues = 2000000;
     // Shows values of one read for the item of row as the read does (curve and
     // table); takes the arrays over. For measuring the display alone.
     void showReadResult(int row, std::vector<std::unique_ptr<UaDataValues>> arrays, bool rebuild);
@@ -155,6 +158,7 @@ private:
     bool m_cyclicHeld = false; // a cyclic read holds m_cyclicMutex
     QRecursiveMutex m_itemMutex;
     bool m_bCancelRead = false;
+    quint64 m_readValues = 0; // of the running read
     // Restoring sets the editors; that is no change of the user's.
     bool m_bRestoring = false;
     // A read runs; it serves events, so input, ticks and server events may come meanwhile.

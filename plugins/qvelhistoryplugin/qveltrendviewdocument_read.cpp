@@ -128,6 +128,7 @@ void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime s
     }
     // A cancel left from an earlier stop must not cut this read short.
     m_bCancelRead = false;
+    m_readValues = 0;
     const bool interactive = startTime.isNull() && endTime.isNull();
     const UaDateTime start = app->toUaDateTime(startTime.isNull() ? ui.dateTimeStart->dateTime() : startTime);
     const UaDateTime end = app->toUaDateTime(endTime.isNull() ? ui.dateTimeEnd->dateTime() : endTime);
@@ -179,7 +180,8 @@ void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime s
     ui.pPlot->replot();
     if (interactive)
         QApplication::restoreOverrideCursor();
-    if (ui.rbtnSingle->isChecked()) {
+    // By the mode the read started in: the user may switch it meanwhile.
+    if (single) {
         ui.btnReadStartTime->setEnabled(true);
         ui.btnUpdate->setText(updateText);
     }
@@ -257,6 +259,7 @@ bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions
             const OpcUa_UInt32 length = result.dataValues.length();
             values->attach(length, result.dataValues.detach());
             entries[size_t(at[j])].arrays.push_back(std::move(values));
+            m_readValues += length;
             if (result.continuationPoint.length() > 0) {
                 more = true;
                 OpcUa_ByteString_Clear(&nodes[next].ContinuationPoint);
@@ -279,6 +282,12 @@ bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions
             log(QvelLogLevel::Error,
                 tr("Server returned more ContinuationPoints than accepted by setting "
                    "'HistoryPlugin.MaxHistoryNextCalls'. Releasing current ContinuationPoints."),
+                serverId);
+            m_bCancelRead = true;
+        } else if (m_readValues >= maxReadValues) {
+            log(QvelLogLevel::Error,
+                tr("HistoryRead stopped after %1 values, the most one read keeps. Releasing current ContinuationPoints.")
+                    .arg(m_readValues),
                 serverId);
             m_bCancelRead = true;
         }
@@ -353,7 +362,7 @@ void QvelTrendViewDocument::showEntry(ReadEntry& entry, bool rebuild)
         log(QvelLogLevel::Error, tr("No history values received for node '%1'").arg(node), entry.serverId);
         return;
     }
-    log(QvelLogLevel::Info, tr("HistoryReadDataResults of node '%1' contains %2 values").arg(node).arg(total),
+    log(QvelLogLevel::Info, tr("HistoryReadDataResults of node '%1' contains %2 values").arg(node, QString::number(total)),
         entry.serverId);
 
     if (!isArray && type >= OpcUa_Types_Boolean && type <= OpcUa_Types_Double) {
@@ -459,15 +468,19 @@ void QvelTrendViewDocument::sltReadStartTime()
     QvelApplicationInterface* app = appInterface();
     if (!app || m_bReading)
         return;
-    QMutexLocker hold(&m_itemMutex);
+    // The calls serve events, one of which may close this document.
+    const QPointer<QvelTrendViewDocument> self(this);
+    m_itemMutex.lock();
     QMap<int, QList<UaNodeId>> servers;
     for (int row = 0; row < m_pTrendItemModel->rowCount(); ++row) {
         const TrendItem* item = m_pTrendItemModel->item(row);
         if (item->connectionStatus == int(QvelConnectionStatus::Connected))
             servers[item->serverId].append(item->nodeId);
     }
-    if (servers.isEmpty())
+    if (servers.isEmpty()) {
+        m_itemMutex.unlock();
         return;
+    }
     m_bReading = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     UaDateTime earliest;
@@ -491,7 +504,13 @@ void QvelTrendViewDocument::sltReadStartTime()
             it.value()[i].copyTo(&nodes[OpcUa_UInt32(i)].NodeId);
         HistoryReadDataResults results;
         UaDiagnosticInfos diagnostics;
-        const UaStatus status = session->historyReadRawModified(settings, details, nodes, results, diagnostics);
+        UaStatus status;
+        QvelGuiQueue::runServingEvents(
+            [&] { status = session->historyReadRawModified(settings, details, nodes, results, diagnostics); });
+        if (!self) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
         if (!good(status.statusCode())) {
             log(QvelLogLevel::Error,
                 tr("HistoryReadRawModified failed with error '%1' (%2)")
@@ -524,6 +543,7 @@ void QvelTrendViewDocument::sltReadStartTime()
     }
     QApplication::restoreOverrideCursor();
     m_bReading = false;
+    m_itemMutex.unlock();
     applyPendingEvents();
 }
 

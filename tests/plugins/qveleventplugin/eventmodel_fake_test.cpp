@@ -1,6 +1,7 @@
 // The configuration model against a session on the scripted fake stack: a type
 // model with a HasSubtype cycle, failing subscription and item calls, and event
 // notifications with unknown client handles.
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
@@ -89,7 +90,10 @@ std::map<std::string, std::vector<Ref>> typeModel()
          {{ns1(200), OpcUa_NodeClass_Variable, "Retain", boolean},
           {ns1(201), OpcUa_NodeClass_Variable, "Comment", UaNodeId(21, 0)},
           {ns1(202), OpcUa_NodeClass_Variable, "State", UaNodeId(21, 0)}}},
-        {ns1(202).toFullString().toUtf8(), {{ns1(203), OpcUa_NodeClass_Variable, "Id", boolean}}},
+        // State shares Comment with ConditionType: no cycle, shown under both.
+        {ns1(202).toFullString().toUtf8(),
+         {{ns1(203), OpcUa_NodeClass_Variable, "Id", boolean},
+          {ns1(201), OpcUa_NodeClass_Variable, "Comment", UaNodeId(21, 0)}}},
     };
 }
 
@@ -218,6 +222,11 @@ protected:
         app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
         app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), -1);
         plugin.initialize(&app);
+        SetUpResponders();
+        model.reset(new QvelMonitoredItemModel(&app));
+    }
+    void SetUpResponders()
+    {
         uafake::respond(&OpcUa_BrowseRequest_EncodeableType, browseAnswer);
         uafake::respond(&OpcUa_ReadRequest_EncodeableType, readAnswer);
         uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, subscriptionAnswer);
@@ -234,7 +243,6 @@ protected:
                 &OpcUa_DeleteSubscriptionsResponse_EncodeableType,
                 r.as<OpcUa_DeleteSubscriptionsRequest>().NoOfSubscriptionIds);
         });
-        model.reset(new QvelMonitoredItemModel(&app));
     }
     void TearDown() override
     {
@@ -311,6 +319,28 @@ TEST_F(EventModelFake, SubtypeCycleEndsWithAFiniteTree)
     EXPECT_TRUE(retain->mandatory);
     EXPECT_EQ(retain->checkState, Qt::Checked);
     EXPECT_EQ(static_cast<QvelEventNodeTypeTree*>(roots[1])->checkState, Qt::PartiallyChecked);
+}
+
+// A field two parents share is no cycle: it is read under each, and only the real
+// cycle of the template is reported.
+TEST_F(EventModelFake, ASharedFieldIsShownUnderEachParent)
+{
+    drop({10});
+    ASSERT_EQ(model->rowCount(), 1);
+    QvelEventNode* conditions = model->typeTree(1).value(1);
+    ASSERT_TRUE(conditions);
+    QvelEventNode* state = find(conditions, QStringLiteral("State"));
+    ASSERT_TRUE(state);
+    QStringList under;
+    for (QvelEventNode* child : state->children)
+        under << child->name;
+    EXPECT_EQ(under, QStringList({QStringLiteral("Id"), QStringLiteral("Comment")}));
+    int comments = 0;
+    for (QvelEventNode* node : qvelEventDescendants(conditions))
+        comments += node->name == QLatin1String("Comment") ? 1 : 0;
+    EXPECT_EQ(comments, 2);
+    EXPECT_EQ(logged(QStringLiteral("the cycle is not followed")), 1);
+    EXPECT_EQ(logged(QString::fromUtf8(ns1(201).toFullString().toUtf8())), 0);
 }
 
 TEST_F(EventModelFake, CheckStatesFollowTheFieldPath)
@@ -859,4 +889,145 @@ TEST_F(EventModelFake, RestoreWhileDisconnectedCreatesItemsAtTheFirstConnect)
     EXPECT_EQ(model->rowNode(0)->monitoredItemId, 1000u);
     EXPECT_EQ(logged(QStringLiteral("Calling ConditionRefresh to get current conditions")), 1);
     EXPECT_EQ(modified.count(), 0);
+}
+
+namespace {
+// Messages of Qt's model tester, counted instead of printed.
+class ModelTesterMessages
+{
+public:
+    ModelTesterMessages()
+    {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&ModelTesterMessages::handle);
+    }
+    ~ModelTesterMessages() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && qstrcmp(context.category, "qt.modeltest") == 0)
+            ++s_count;
+        else if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline int s_count = 0;
+};
+} // namespace
+
+// Restoring while connected: the rows a server refuses items for stay in the view
+// and the project, and the next Connected tries again; every restore keeps Qt's
+// model contract.
+TEST_F(EventModelFake, ARefusedRestoreKeepsItsNotifiersForTheNextConnect)
+{
+    drop({10, 11});
+    model->rowNode(0)->selectClauses.append(browsePathFromString(QStringLiteral("Severity")));
+    QTemporaryDir dir;
+    QSettings file(dir.filePath(QStringLiteral("view.uap")), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Document"));
+    model->saveSettings(&file);
+    file.endGroup();
+    ServerIdMap ids;
+    ids.insert(1, 1);
+    struct Case
+    {
+        const char* name;
+        std::function<uafake::Answer(const uafake::Request&)> refuse;
+        int kept;
+        int created;
+    } cases[] = {
+        {"all accepted", [](const uafake::Request& r) { return itemsAnswer(r, {}); }, 0, 2},
+        {"service fails", [](const uafake::Request&) { return uafake::Answer::fault(OpcUa_BadTooManyOperations); }, 2, 0},
+        {"one item refused",
+         [](const uafake::Request& r) { return itemsAnswer(r, {OpcUa_BadNodeIdUnknown, OpcUa_Good}); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.reset(new QvelMonitoredItemModel(&app));
+        ModelTesterMessages messages;
+        QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, c.refuse);
+        file.beginGroup(QStringLiteral("Document"));
+        model->restoreSettings(&file, ids);
+        file.endGroup();
+        EXPECT_EQ(messages.count(), 0);
+        ASSERT_EQ(model->rowCount(), 2);
+        int withItem = 0;
+        for (int row = 0; row < 2; ++row)
+            withItem += model->rowNode(row)->monitoredItemId != 0 ? 1 : 0;
+        EXPECT_EQ(withItem, c.created);
+        // A save keeps both notifiers with their clauses.
+        QSettings again(dir.filePath(QStringLiteral("again.uap")), QSettings::IniFormat);
+        again.clear();
+        model->saveSettings(&again);
+        EXPECT_EQ(again.childGroups(), QStringList(QStringLiteral("1")));
+        again.beginGroup(QStringLiteral("1"));
+        EXPECT_EQ(again.childGroups().size(), 2);
+        again.endGroup();
+
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType,
+                        [](const uafake::Request& r) { return itemsAnswer(r, {}); });
+        const std::size_t before = sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+        model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        const auto requests = uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+        ASSERT_EQ(requests.size(), before + (c.kept ? 1 : 0));
+        if (c.kept) {
+            EXPECT_EQ(requests.back()->as<OpcUa_CreateMonitoredItemsRequest>().NoOfItemsToCreate, c.kept);
+        }
+        for (int row = 0; row < 2; ++row)
+            EXPECT_NE(model->rowNode(row)->monitoredItemId, 0u) << row;
+        // Once they all have items, a further Connected creates none.
+        model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), requests.size());
+        EXPECT_EQ(messages.count(), 0);
+    }
+}
+
+// A notifier removed while its connection is interrupted: the subscription lives on
+// through the reconnect, so its item is deleted once the server is connected again;
+// the subscription goes with the last row; a disconnect takes everything along.
+TEST_F(EventModelFake, ItemsOfNotifiersRemovedDuringAnInterruptionGoAtTheReconnect)
+{
+    struct Case
+    {
+        const char* name;
+        int removed;
+        QvelConnectionStatus after;
+        std::vector<OpcUa_UInt32> deleted;
+        std::size_t subscriptionsDeleted;
+    } cases[] = {
+        {"one of two", 1, QvelConnectionStatus::Connected, {1000}, 0},
+        {"both", 2, QvelConnectionStatus::Connected, {1000, 1001}, 1},
+        {"then disconnected", 1, QvelConnectionStatus::Disconnected, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.reset(new QvelMonitoredItemModel(&app));
+        uafake::reset();
+        SetUpResponders();
+        drop({10, 11});
+        ASSERT_EQ(model->rowCount(), 2);
+        const OpcUa_UInt32 first = model->rowNode(0)->monitoredItemId;
+        model->serverStatusChanged(1, QvelConnectionStatus::ConnectionInterrupted, NamespaceMap());
+        ASSERT_TRUE(model->removeRows(0, c.removed));
+        EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 0u);
+        EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
+        model->serverStatusChanged(1, c.after, NamespaceMap());
+        const auto deletes = uafake::requests(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType);
+        ASSERT_EQ(deletes.size(), c.deleted.empty() ? 0u : 1u);
+        if (!c.deleted.empty()) {
+            const auto& request = deletes[0]->as<OpcUa_DeleteMonitoredItemsRequest>();
+            std::vector<OpcUa_UInt32> ids(request.MonitoredItemIds, request.MonitoredItemIds + request.NoOfMonitoredItemIds);
+            std::vector<OpcUa_UInt32> expected;
+            for (OpcUa_UInt32 id : c.deleted)
+                expected.push_back(id - 1000 + first);
+            EXPECT_EQ(ids, expected);
+        }
+        EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), c.subscriptionsDeleted);
+        // Nothing is deleted twice.
+        model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        EXPECT_EQ(uafake::requests(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType).size(), deletes.size());
+    }
 }

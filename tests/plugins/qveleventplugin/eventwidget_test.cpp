@@ -465,6 +465,31 @@ TEST_F(EventWidget, DialogConditionsOpenUpdateAndClose)
     EXPECT_TRUE(widget->conditionDialogs().isEmpty());
 }
 
+// Two servers may use one NodeId for different dialog conditions: each has its dialog,
+// and one server's events change and close only its own.
+TEST_F(EventWidget, DialogsOfTwoServersWithOneConditionIdStayApart)
+{
+    widget->sltNewEvents({dialogEvent(30, 1, true, "From one?"), dialogEvent(30, 2, true, "From two?")});
+    const auto dialogs = widget->conditionDialogs();
+    ASSERT_EQ(dialogs.size(), 2);
+    QvelConditionDialog* one = dialogs.value(qMakePair(1u, UaNodeId(30, 2)));
+    QvelConditionDialog* two = dialogs.value(qMakePair(2u, UaNodeId(30, 2)));
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(one, two);
+    EXPECT_EQ(one->promptText(), QStringLiteral("From one?"));
+    EXPECT_EQ(two->promptText(), QStringLiteral("From two?"));
+    EXPECT_EQ(one->windowTitle(), QStringLiteral("Condition Dialog - One - Question"));
+    EXPECT_EQ(two->windowTitle(), QStringLiteral("Condition Dialog - Two - Question"));
+
+    widget->sltNewEvents({dialogEvent(30, 2, true, "Two again?")});
+    EXPECT_EQ(one->promptText(), QStringLiteral("From one?"));
+    EXPECT_EQ(two->promptText(), QStringLiteral("Two again?"));
+    widget->sltNewEvents({dialogEvent(30, 1, false, "")});
+    ASSERT_EQ(widget->conditionDialogs().size(), 1);
+    EXPECT_EQ(widget->conditionDialogs().first(), two);
+    EXPECT_TRUE(two->isVisible());
+}
+
 TEST_F(EventWidget, EachResponseButtonSendsItsOwnIndex)
 {
     openSession(1);

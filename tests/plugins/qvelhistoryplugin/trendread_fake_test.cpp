@@ -342,6 +342,114 @@ TEST_F(TrendReadFake, CancelIsServedWhileACallWaitsForTheServer)
     EXPECT_FALSE(document->isReading());
 }
 
+// With no call limit, a server whose continuation points never end: the read stops
+// once it holds the most values one read keeps, releases the point and shows them.
+TEST_F(TrendReadFake, AnEndlessReadStopsAtTheValuesOneReadKeeps)
+{
+    app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
+    app.settings.insert(QStringLiteral("HistoryPlugin.NumValuesPerNode"), 50000);
+    add(1, 1);
+    std::vector<Value> page;
+    for (int i = 0; i < 50000; ++i)
+        page.push_back({false, double(i % 7), OpcUa_Good, i});
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType,
+                    [&](const uafake::Request&) { return historyAnswer(1, page, true); });
+    document->sltUpdateTrendData();
+    const std::size_t pages = std::size_t(QvelTrendViewDocument::maxReadValues / 50000);
+    const auto reads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
+    ASSERT_EQ(reads.size(), pages + 1);
+    EXPECT_TRUE(reads.back()->as<OpcUa_HistoryReadRequest>().ReleaseContinuationPoints);
+    EXPECT_EQ(logged(QStringLiteral("HistoryRead stopped after %1 values, the most one read keeps. Releasing current "
+                                    "ContinuationPoints.")
+                         .arg(QvelTrendViewDocument::maxReadValues)),
+              1);
+    ASSERT_NE(item(0)->curve, nullptr);
+    EXPECT_EQ(item(0)->curve->dataSize(), std::size_t(QvelTrendViewDocument::maxReadValues));
+}
+
+// A node id with "%" in it stands in the log as it is.
+TEST_F(TrendReadFake, TheValueCountLineNamesANodeWithPercentSignsAsItIs)
+{
+    const UaNodeId nodeId("Tank%2Level%1", 2);
+    document->trendItemModel()->addRestoredItem(1, QString(), nodeId, QStringLiteral("red"), false);
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [](const uafake::Request&) {
+        return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}, {false, 2.0, OpcUa_Good, 1}});
+    });
+    document->sltUpdateTrendData();
+    EXPECT_EQ(logged(QStringLiteral("HistoryReadDataResults of node '%1' contains 2 values")
+                         .arg(QString::fromUtf8(nodeId.toFullString().toUtf8()))),
+              1);
+}
+
+// The search for the first stored value serves the window's events while its call
+// waits for the server.
+TEST_F(TrendReadFake, GetStartTimeServesTheWindowWhileItsCallWaits)
+{
+    add(1, 1);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> opened{false};
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [&](const uafake::Request&) {
+        holding = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!opened && waited.elapsed() < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        holding = false;
+        return historyAnswer(1, {{false, 1.0, OpcUa_Good, 5}});
+    });
+    bool servedWhileHeld = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (holding && document->isReading()) {
+            servedWhileHeld = true;
+            opened = true;
+        }
+    });
+    user.start(5);
+    QElapsedTimer took;
+    took.start();
+    document->form().btnReadStartTime->click();
+    user.stop();
+    EXPECT_TRUE(servedWhileHeld);
+    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_EQ(document->form().dateTimeStart->dateTime().toUTC(),
+              QDateTime(QDate(2024, 1, 1), QTime(0, 0, 5), Qt::UTC));
+    EXPECT_FALSE(document->isReading());
+}
+
+// A switch to cyclic mode while a single read runs: the read's buttons come back
+// as the read found them.
+TEST_F(TrendReadFake, SwitchingModesDuringASingleReadRestoresItsButtons)
+{
+    add(1, 1);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> opened{false};
+    uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [&](const uafake::Request&) {
+        holding = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!opened && waited.elapsed() < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        holding = false;
+        return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}});
+    });
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!holding || opened)
+            return;
+        document->form().rbtnCyclic->setChecked(true);
+        opened = true;
+    });
+    user.start(5);
+    document->form().btnUpdate->click();
+    user.stop();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(document->form().rbtnCyclic->isChecked());
+    EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
+    EXPECT_TRUE(document->form().btnReadStartTime->isEnabled());
+    EXPECT_FALSE(document->isReading());
+}
+
 // Closing the view from an event the read serves ends the read without touching the
 // view again.
 TEST_F(TrendReadFake, AViewClosedDuringItsReadIsLeftAlone)
