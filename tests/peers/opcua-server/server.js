@@ -120,6 +120,7 @@ const OPTIONS = [
     ["--register-at", "registerAt", "text", "FILE: register with the discovery server whose URL FILE holds"],
     ["--hostname", "hostname", "text", "NAME: put NAME into the endpoint URLs (still listening on 127.0.0.1)"],
     ["--unresolvable-discovery-host", "unresolvableDiscoveryHost", "text", "NAME: add opc.tcp://NAME:<port> to FindServers' DiscoveryUrls"],
+    ["--silent-discovery-urls", "silentDiscoveryUrls", "int", "N: add N DiscoveryUrls to FindServers whose port accepts and never answers"],
     ["--modelling-rules", "modellingRules", "flag", "the modelling rules with their NamingRule property"],
     ["--application-uri", "applicationUri", "text", "URI: the server's application URI"],
     ["--fixture-tree", "fixtureTree", "flag", "the address-space fixture under Objects/Fixture, with two namespaces"],
@@ -1840,6 +1841,21 @@ function addBigImage(server, side) {
     timer.unref();
 }
 
+// --silent-discovery-urls N: FindServers also announces N discovery URLs on a loopback
+// port of this process that takes connections and never answers, so every
+// GetEndpoints on them waits for its client's time-out.
+async function addSilentDiscoveryUrls(server, count) {
+    const net = require("net");
+    const held = [];
+    const silent = net.createServer((socket) => { held.push(socket); socket.on("error", () => {}); });
+    await new Promise((resolve) => silent.listen(0, "127.0.0.1", resolve));
+    silent.unref();
+    const port = silent.address().port;
+    const own = server.getDiscoveryUrls.bind(server);
+    const extra = Array.from({ length: count }, (_, i) => `opc.tcp://127.0.0.1:${port}/silent/${i}`);
+    server.getDiscoveryUrls = () => [...own(), ...extra];
+}
+
 // --request-log FILE: one line per FindServers and GetEndpoints request (its type,
 // RequestHandle, EndpointUrl as JSON, so null and "" differ, and AuditEntryId), per Read with an index range (its RequestHandle and
 // the range of the first node) and per secure channel opened, so a test can check
@@ -2401,6 +2417,7 @@ async function main() {
         const own = server.getDiscoveryUrls.bind(server);
         server.getDiscoveryUrls = () => [...own(), `opc.tcp://${opts.unresolvableDiscoveryHost}:${port}`];
     }
+    if (opts.silentDiscoveryUrls > 0) await addSilentDiscoveryUrls(server, opts.silentDiscoveryUrls);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {
         browseLimits(server, opts.maxReferencesPerNode || 0, opts.nodeCountFile);
     }
