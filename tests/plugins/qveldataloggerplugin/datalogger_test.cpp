@@ -1012,6 +1012,20 @@ TEST_F(DataLoggerTest, FormulasNulsAndNodeIdTextAreWrittenSafely)
         EXPECT_EQ(line.substr(0, line.find(",0x00000000")), "1,0x000c," + c.field);
         OpcUa_DataValue_Clear(&value);
     }
+    // A NUL inside an element of a String array keeps the rest of the list.
+    {
+        UaStringArray texts;
+        texts.create(2);
+        const char withNul[] = "x\0y";
+        OpcUa_String_AttachToString(withNul, 3, 0, OpcUa_True, OpcUa_True, &texts[0]);
+        UaString("z").copyTo(&texts[1]);
+        UaVariant list;
+        list.setStringArray(texts);
+        list.copyTo(&value.Value);
+        const std::string line = qvelDataLoggerLine(1, value, ";");
+        EXPECT_EQ(line.substr(0, line.find(";0x00000000")), std::string("1;0x000c;{'x") + '\0' + "y','z'}");
+        OpcUa_DataValue_Clear(&value);
+    }
     // Numbers stay numbers, also negative ones.
     value.Value.Datatype = OpcUa_Types_Double;
     value.Value.Value.Double = -1.5;
