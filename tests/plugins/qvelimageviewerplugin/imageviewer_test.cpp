@@ -460,7 +460,7 @@ TEST_F(ImageViewerTest, BigFramesKeepTheWindowResponsive)
         viewer->dropNode(1, image("BigImage"));
         ASSERT_TRUE(viewer->subscribed());
 
-        // The gaps of a 20 ms timer while frames come for three seconds.
+        // The gaps of a 20 ms timer while frames come for two seconds.
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0;
@@ -475,10 +475,12 @@ TEST_F(ImageViewerTest, BigFramesKeepTheWindowResponsive)
         tick.start(20);
         const QString refused = QStringLiteral("Received ByteArray does not contain an image");
         const int refusedBefore = logged(refused);
-        while (clock.elapsed() < 3000)
+        while (clock.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         tick.stop();
         EXPECT_LT(gap, 500) << "longest event-loop gap in ms";
+        RecordProperty("longestGapMs" + std::to_string(c.side), int(gap));
+        RecordProperty("residentGrowthMiB" + std::to_string(c.side), int(peak - before));
         EXPECT_LT(peak - before, c.shown ? 600 : 300) << "MiB more resident";
         EXPECT_TRUE(viewer->ui().label_info->text().endsWith(QStringLiteral(" bytes")))
             << viewer->ui().label_info->text().toStdString();

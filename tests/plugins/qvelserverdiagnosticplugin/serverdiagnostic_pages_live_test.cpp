@@ -458,6 +458,7 @@ TEST_F(ServerDiagnosticPages, ManySilentDiscoveryUrlsKeepTheWindowResponsive)
     EXPECT_TRUE(waitFor([&] { return discovery->topLevelItemCount() > 0; }, 60000));
     tick.stop();
     EXPECT_LT(gap, 500) << "longest event-loop gap in ms";
+    RecordProperty("longestGapMs", int(gap));
     EXPECT_EQ(discovery->topLevelItemCount(), 16) << topTexts(discovery).join(" | ").toStdString();
     int warned = 0;
     for (const auto& entry : app.log())
