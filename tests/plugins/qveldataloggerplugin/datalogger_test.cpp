@@ -1120,4 +1120,30 @@ TEST_F(DataLoggerTest, RemappedNamespacesKeepKeysAndTagListTogether)
     EXPECT_EQ(logged(QStringLiteral("Received unexpected ClientHandle")), 0);
 }
 
+// A disconnect deletes the session's subscriptions: the run forgets its own without
+// asking the SDK to delete it again, and the next connect creates a new one.
+TEST_F(DataLoggerTest, DisconnectForgetsTheSubscriptionAndConnectResumes)
+{
+    QvelDataLoggerDocument* document = logger({1}, 100, 2);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    const OpcUa_UInt32 first = document->subscriptionHandle();
+    document->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_FALSE(document->hasSubscription());
+    EXPECT_TRUE(document->isRunning());
+    // Callbacks of the forgotten subscription write nothing.
+    notify(document, {{1, number(1)}}, OpcUa_Good, first);
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 1);
+
+    document->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap{{2, 2}});
+    ASSERT_TRUE(document->hasSubscription());
+    EXPECT_NE(document->subscriptionHandle(), first);
+    EXPECT_EQ(uafake::requests(&OpcUa_CreateSubscriptionRequest_EncodeableType).size(), 2u);
+    notify(document, {{1, number(2)}});
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 2);
+    document->stopLogging();
+    // Only the second subscription was deleted.
+    EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), 1u);
+}
+
 } // namespace
