@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -33,6 +34,7 @@
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qveltoolbox.h>
 #include <quenvale/qvelvariantmodel.h>
+#include <uabase/uaatomicfile.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uastatuscode.h>
 
@@ -601,11 +603,14 @@ void QvelServerDiagnosticWidget::sltSaveCert()
         QvelPrompt::saveFileName(this, tr("Save Certificate"), start, tr("DER Files (*.der)"));
     if (!name.isEmpty()) {
         settings.setValue(QStringLiteral("LastSavePath"), QFileInfo(name).absolutePath());
-        QFile file(name);
-        // A save that did not happen must not pass for one that did.
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        // Whole or not at all, and a link at the name is replaced, not followed. A save
+        // that did not happen must not pass for one that did.
+        const int error = UaAtomicFile::replace(UaString(QFile::encodeName(name).constData()), bytes.constData(),
+                                                size_t(bytes.size()), UaAtomicFile::Readable);
+        if (error != 0)
             logToApplication(QvelLogLevel::Error,
-                             tr("Could not write the certificate to '%1': %2").arg(name, file.errorString()),
+                             tr("Could not write the certificate to '%1': %2")
+                                 .arg(name, QString::fromLocal8Bit(std::strerror(error))),
                              serverId, source());
     }
     settings.endGroup();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -390,6 +391,23 @@ TEST_F(ServerDiagnosticPages, DiscoveryResultsAndCertificates)
     // The next dialog starts there.
     view->sltSaveCert();
     EXPECT_EQ(asked.directory, out.path());
+
+    // A link planted at the chosen name is replaced, its target left as it was.
+    const QString victim = out.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile target(victim);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("precious\n");
+    }
+    const QString linked = out.filePath(QStringLiteral("linked.der"));
+    ASSERT_TRUE(QFile::link(victim, linked));
+    QvelPrompt::setFileScript([&](const QvelFileRequest&) { return linked; });
+    view->sltSaveCert();
+    QFile target(victim);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("precious\n"));
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(sha1Fingerprint({"x509", "-inform", "der", "-in", linked, "-noout", "-fingerprint", "-sha1"}), expected);
 
     // A save that cannot write says so, naming the file.
     const QString nowhere = out.filePath(QStringLiteral("missing/server.der"));
