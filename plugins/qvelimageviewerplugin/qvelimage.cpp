@@ -16,10 +16,14 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelguiqueue.h>
+#include <quenvale/qveljob.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <uabase/uastructurearrays.h>
@@ -32,8 +36,10 @@ namespace {
 
 const char kSamplingKey[] = "ImageViewerPlugin.SamplingInterval";
 const char kPublishingKey[] = "ImageViewerPlugin.PublishingInterval";
-// Larger pictures are refused before decoding: 16384 x 16384 x 4 bytes is 1 GiB.
+// Larger pictures are refused before decoding: a side above 16384, or more pixels
+// than 8192 x 8192, which decode to 256 MiB; a few small bytes can declare 1 GiB.
 const int kMaxSide = 16384;
+const qint64 kMaxPixels = qint64(8192) * 8192;
 
 bool isGood(OpcUa_StatusCode code)
 {
@@ -45,12 +51,35 @@ QString number(double value)
     return QString::number(value, 'g', 6);
 }
 
+// One frame's decode on the document's worker; done gets the result there.
+class DecodeJob : public QvelJob
+{
+public:
+    DecodeJob(const QByteArray& bytes, std::function<void(bool, const QImage&)> done)
+        : QvelJob(true), m_bytes(bytes), m_done(std::move(done))
+    {
+    }
+
+protected:
+    void run() override
+    {
+        QImage image;
+        const bool decoded = QvelImage::decodeImage(m_bytes, &image);
+        m_done(decoded, image);
+    }
+
+private:
+    const QByteArray m_bytes;
+    const std::function<void(bool, const QImage&)> m_done;
+};
+
 } // namespace
 
 QvelImage::QvelImage(const QString& text, QWidget* parent)
     : QWidget(parent)
     , m_pAppInterface(QvelImageViewerPlugin::appInterface())
     , m_guard(QvelGuiQueue::guardOf(this))
+    , m_decoder(1, 1)
 {
     setObjectName(QStringLiteral("QvelImage"));
     setWindowTitle(tr("Form"));
@@ -357,6 +386,7 @@ void QvelImage::dropNode(ProjectServerId serverId, const UaNodeId& nodeId)
         m_pSession = session;
     }
     m_nodeId = nodeId;
+    ++m_generation;
     resetFrameStatistics();
     if (m_pSession) {
         createSubscription();
@@ -415,26 +445,41 @@ bool QvelImage::decodeImage(const QByteArray& bytes, QImage* image)
     if (format != "png" && format != "jpeg" && format != "jpg" && format != "gif" && format != "bmp")
         return false;
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide ||
+        qint64(size.width()) * size.height() > kMaxPixels)
         return false;
     return reader.read(image);
 }
 
 void QvelImage::newImageSlot()
 {
-    QImage image;
-    bool decoded = false;
-    int bytes = 0;
+    QByteArray bytes;
     double average = 0.0;
     {
+        // Only the hand-over holds the lock the SDK's callback thread takes.
         QMutexLocker hold(&m_mutex);
         if (!m_bNewImage)
             return;
         m_bNewImage = false;
-        decoded = decodeImage(m_imageData, &image);
-        bytes = m_imageData.size();
+        bytes.swap(m_imageData);
         average = m_avgFrameInterval;
     }
+    // The decode runs on the document's worker, off the GUI thread and off the
+    // callback thread; the pool keeps one frame waiting, so frames that come during
+    // a decode give way to the newest.
+    const QvelCallGuard guard = m_guard;
+    const unsigned generation = m_generation;
+    const int size = bytes.size();
+    m_decoder.addJob(new DecodeJob(bytes, [this, guard, generation, size, average](bool decoded, const QImage& image) {
+        QvelGuiQueue::post(guard, [this, generation, size, average, decoded, image] {
+            if (generation == m_generation)
+                showFrame(decoded, image, size, average);
+        });
+    }));
+}
+
+void QvelImage::showFrame(bool decoded, const QImage& image, int bytes, double average)
+{
     if (decoded) {
         m_ui.label_content->setPixmap(QPixmap::fromImage(image));
     } else {
@@ -461,6 +506,7 @@ void QvelImage::applyChanges()
 
 void QvelImage::clear()
 {
+    ++m_generation; // a decode still running shows nothing
     deleteMonitoredItem();
     deleteSubscription();
     resetIntervals();

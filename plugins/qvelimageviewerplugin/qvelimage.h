@@ -10,11 +10,13 @@
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
+#include <quenvale/qveljobpool.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastatus.h>
 
 class QDoubleSpinBox;
+class QImage;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -28,7 +30,8 @@ class SubscriptionSettings;
 } // namespace UaClientSdk
 
 // One image variable of one server, subscribed and shown with its frame rate and
-// size. Images arrive on SDK threads and are decoded on the GUI thread.
+// size. Images arrive on SDK threads, are decoded on a worker of the document's own
+// and shown on the GUI thread.
 class QvelImage : public QWidget, public UaClientSdk::UaSubscriptionCallback, public QvelDocumentWidgetInterface
 {
     Q_OBJECT
@@ -104,6 +107,7 @@ private:
     void resetFrameStatistics();
     void resetIntervals();
     void recreateSubscription();
+    void showFrame(bool decoded, const QImage& image, int bytes, double average);
 
     Ui m_ui;
     QvelApplicationInterface* m_pAppInterface;
@@ -116,6 +120,8 @@ private:
     std::atomic<OpcUa_UInt32> m_currentHandle{0};
     OpcUa_UInt32 m_lastHandle = 0;
     QvelCallGuard m_guard;
+    // Decodes of other drops or of a cleared view show nothing. GUI thread.
+    unsigned m_generation = 0;
 
     QMutex m_mutex;
     bool m_bNewImage = false;
@@ -123,4 +129,7 @@ private:
     QDateTime m_lastFrameTime;
     double m_avgFrameInterval = 0.0;
     int m_frameCount = 0;
+
+    // Last: destroyed first, waiting for a running decode while the rest still stands.
+    QvelJobPool m_decoder;
 };

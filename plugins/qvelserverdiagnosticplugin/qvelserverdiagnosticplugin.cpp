@@ -6,6 +6,20 @@
 
 QvelServerDiagnosticPlugin* QvelServerDiagnosticPlugin::instance = nullptr;
 
+namespace {
+
+// The type a project stores: the same in every language, so documents reopen under
+// another one.
+const char kDocumentType[] = QT_TRANSLATE_NOOP("QvelServerDiagnosticPlugin", "Server Diagnostics View");
+
+} // namespace
+
+bool QvelServerDiagnosticPlugin::isType(const QString& type) const
+{
+    // Projects saved before the type was fixed hold it in the language of the time.
+    return type == QLatin1String(kDocumentType) || type == tr(kDocumentType);
+}
+
 QvelServerDiagnosticPlugin::~QvelServerDiagnosticPlugin()
 {
     if (instance == this)
@@ -20,12 +34,12 @@ void QvelServerDiagnosticPlugin::initialize(QvelApplicationInterface* app)
 
 QStringList QvelServerDiagnosticPlugin::documentTypes() const
 {
-    return QStringList(tr("Server Diagnostics View"));
+    return QStringList(QLatin1String(kDocumentType));
 }
 
 QWidget* QvelServerDiagnosticPlugin::createDocument(const QString& type)
 {
-    if (type != tr("Server Diagnostics View"))
+    if (!isType(type))
         return nullptr;
     QvelServerDiagnosticWidget* view = new QvelServerDiagnosticWidget(m_pAppInterface);
     m_documents.append(QPointer<QvelServerDiagnosticWidget>(view));
@@ -34,7 +48,7 @@ QWidget* QvelServerDiagnosticPlugin::createDocument(const QString& type)
 
 QString QvelServerDiagnosticPlugin::documentDescription(const QString& type) const
 {
-    if (type != tr("Server Diagnostics View"))
+    if (!isType(type))
         return QString();
     return tr("This document type reads out the standardized diagnostic information provided by the server. The "
               "diagnostic information as defined by the OPC Foundation is grouped and displayed in different tabs.");

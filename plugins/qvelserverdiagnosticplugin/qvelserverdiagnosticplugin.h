@@ -47,6 +47,7 @@ public:
     static QvelServerDiagnosticPlugin* instance;
 
 private:
+    bool isType(const QString& type) const;
     QvelApplicationInterface* m_pAppInterface = nullptr;
     // In creation order; a closed view leaves a null entry until the next event.
     QList<QPointer<QvelServerDiagnosticWidget>> m_documents;

@@ -16,6 +16,7 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 
 #include "qvelserverdiagnosticplugin.h"
@@ -36,6 +37,7 @@ QvelServerDiagnosticWidget::QvelServerDiagnosticWidget(QvelApplicationInterface*
     : QWidget(parent)
     , ui(new Ui::ServerDiagnosticDocument)
     , appInterface(appInterface)
+    , m_guard(QvelGuiQueue::guardOf(this))
 {
     ui->setupUi(this);
 
@@ -92,6 +94,7 @@ QvelServerDiagnosticWidget::~QvelServerDiagnosticWidget()
     ui->treeWidget_discoveryDetails->removeEventFilter(this);
     // Deleting the subscription ends its callbacks: none reaches the view after this.
     resetView();
+    m_guard.close();
 }
 
 int QvelServerDiagnosticWidget::callTimeout() const

@@ -11,6 +11,8 @@
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
+#include <quenvale/qvelcallqueue.h>
+#include <quenvale/qveljobpool.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uabytestring.h>
@@ -25,6 +27,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QvelApplicationInterface;
 namespace Ui { class ServerDiagnosticDocument; }
+struct QvelDiscoveryAnswer;
 namespace UaClientSdk {
 class UaSession;
 class UaSubscription;
@@ -187,6 +190,12 @@ private:
     // The list entry of a subscription diagnostics variable, or null for another type;
     // sessionId receives the session its value names.
     QTreeWidgetItem* subscriptionItem(const OpcUa_ReferenceDescription& reference, UaNodeId* sessionId);
+    // The discovery tree from what the worker gathered.
+    void showDiscoveryAnswer(const QvelDiscoveryAnswer& answer);
 
     std::unique_ptr<QTemporaryDir> m_tempDir;
+    QvelCallGuard m_guard;
+    unsigned m_discoveryRun = 0; // GUI thread: the refresh whose answer is shown
+    // Last: destroyed first, waiting for a running discovery while the rest stands.
+    QvelJobPool m_discovery{1, 1};
 };

@@ -17,15 +17,24 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <clientsdk/uadiscovery.h>
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelguiqueue.h>
+#include <quenvale/qveljob.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qveltoolbox.h>
 #include <quenvale/qvelvariantmodel.h>
+#include <uabase/uaatomicfile.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uastatuscode.h>
 
@@ -381,61 +390,145 @@ void QvelServerDiagnosticWidget::readCapabilities()
     finishPage(ui->treeWidget_serverCapabilities, top);
 }
 
-void QvelServerDiagnosticWidget::readDiscoveryResults()
-{
-    const QString url = text(session->endpointUrl());
-    ServiceSettings service;
-    service.callTimeout = OpcUa_UInt32(callTimeout());
-    const ClientSecurityInfo security;
-    UaDiscovery discovery;
-    UaApplicationDescriptions applications;
-    if (!discovery.findServers(service, UaString(url.toUtf8().constData()), security, applications).isGood())
-        return;
+namespace {
 
-    QList<QTreeWidgetItem*> rows;
-    for (OpcUa_UInt32 i = 0; i < applications.length(); ++i) {
-        const UaApplicationDescription application(applications[i]);
-        UaStringArray urls;
-        application.getDiscoveryUrls(urls);
-        for (OpcUa_UInt32 k = 0; k < urls.length(); ++k) {
-            const QString discoveryUrl = text(urls[k]);
-            QTreeWidgetItem* row = new QTreeWidgetItem(QStringList(
-                QStringLiteral("%1 (%2)").arg(text(application.getApplicationName().text()),
-                                               discoveryUrl.section(QLatin1Char(':'), 0, 0))));
-            row->setData(0, Qt::UserRole, discoveryUrl);
-            row->setData(0, discoveryKindRole, 0);
-            row->setData(0, discoveryValueRole, QVariant::fromValue(application));
-            row->setIcon(0, qvelIcon(QStringLiteral(":/brimlet/images/server.png")));
-            rows << row;
-        }
+// At most this many discovery URLs are asked for their endpoints: each GetEndpoints
+// can take up to the call timeout twice, and a server may announce any number.
+const int kMaxDiscoveryUrls = 16;
+
+} // namespace
+
+// What the discovery services answered, gathered on a worker.
+struct QvelDiscoveryAnswer
+{
+    struct Row
+    {
+        UaApplicationDescription application;
+        QString discoveryUrl;
+        QString replacedHost; // not empty: GetEndpoints was tried again with the session's host
+        bool answered = false;
+        UaEndpointDescriptions endpoints;
+    };
+    bool found = false;
+    std::vector<Row> rows;
+    int announced = 0; // discovery URLs announced, asked or not
+};
+
+namespace {
+
+// FindServers on the session's URL and GetEndpoints on the discovery URLs found,
+// off the GUI thread; done gets the answer on the worker.
+class DiscoveryJob : public QvelJob
+{
+public:
+    DiscoveryJob(const QString& url, int callTimeout, std::function<void(const QvelDiscoveryAnswer&)> done)
+        : QvelJob(true), m_url(url), m_callTimeout(callTimeout), m_done(std::move(done))
+    {
     }
 
-    const QString sessionHost = QUrl(url).host();
-    for (QTreeWidgetItem* row : rows) {
-        const QString discoveryUrl = row->data(0, Qt::UserRole).toString();
-        UaEndpointDescriptions endpoints;
-        UaStatus status = discovery.getEndpoints(service, UaString(discoveryUrl.toUtf8().constData()), security,
-                                                 endpoints);
-        if (!status.isGood()) {
-            // Servers announce names their clients may not resolve: the host the
-            // session reached them by is tried once more.
-            QUrl retry(discoveryUrl, QUrl::StrictMode);
-            logToApplication(QvelLogLevel::Info,
-                             tr("Replaced host '%1' with '%2' for calling GetEndpoints").arg(retry.host(), sessionHost),
-                             serverId, source());
-            // A URL that does not parse has no host to replace.
-            if (!retry.isValid() || retry.host().isEmpty() || sessionHost.isEmpty())
-                continue;
-            retry.setHost(sessionHost);
-            endpoints.clear();
-            status = discovery.getEndpoints(service, UaString(retry.toString().toUtf8().constData()), security,
-                                            endpoints);
-            if (!status.isGood())
-                continue;
+protected:
+    void run() override
+    {
+        QvelDiscoveryAnswer answer;
+        ServiceSettings service;
+        service.callTimeout = OpcUa_UInt32(m_callTimeout);
+        const ClientSecurityInfo security;
+        UaDiscovery discovery;
+        UaApplicationDescriptions applications;
+        answer.found =
+            discovery.findServers(service, UaString(m_url.toUtf8().constData()), security, applications).isGood();
+        for (OpcUa_UInt32 i = 0; answer.found && i < applications.length(); ++i) {
+            const UaApplicationDescription application(applications[i]);
+            UaStringArray urls;
+            application.getDiscoveryUrls(urls);
+            for (OpcUa_UInt32 k = 0; k < urls.length(); ++k) {
+                ++answer.announced;
+                if (answer.rows.size() >= std::size_t(kMaxDiscoveryUrls))
+                    continue;
+                QvelDiscoveryAnswer::Row row;
+                row.application = application;
+                row.discoveryUrl = text(urls[k]);
+                answer.rows.push_back(row);
+            }
         }
+        const QString sessionHost = QUrl(m_url).host();
+        for (QvelDiscoveryAnswer::Row& row : answer.rows) {
+            UaStatus status = discovery.getEndpoints(service, UaString(row.discoveryUrl.toUtf8().constData()),
+                                                     security, row.endpoints);
+            if (!status.isGood()) {
+                // Servers announce names their clients may not resolve: the host the
+                // session reached them by is tried once more.
+                QUrl retry(row.discoveryUrl, QUrl::StrictMode);
+                row.replacedHost = retry.host().isEmpty() ? QStringLiteral(" ") : retry.host();
+                // A URL that does not parse has no host to replace.
+                if (!retry.isValid() || retry.host().isEmpty() || sessionHost.isEmpty())
+                    continue;
+                retry.setHost(sessionHost);
+                row.endpoints.clear();
+                status = discovery.getEndpoints(service, UaString(retry.toString().toUtf8().constData()), security,
+                                                row.endpoints);
+            }
+            row.answered = status.isGood();
+        }
+        m_done(answer);
+    }
+
+private:
+    const QString m_url;
+    const int m_callTimeout;
+    const std::function<void(const QvelDiscoveryAnswer&)> m_done;
+};
+
+} // namespace
+
+void QvelServerDiagnosticWidget::readDiscoveryResults()
+{
+    // The discovery services run on the view's worker: a server announcing many or
+    // unreachable URLs holds up neither the window nor the other pages. A newer
+    // refresh makes an older answer void.
+    const unsigned run = ++m_discoveryRun;
+    const QvelCallGuard guard = m_guard;
+    m_discovery.addJob(new DiscoveryJob(text(session->endpointUrl()), callTimeout(),
+                                        [this, guard, run](const QvelDiscoveryAnswer& answer) {
+                                            auto shared = std::make_shared<QvelDiscoveryAnswer>(answer);
+                                            QvelGuiQueue::post(guard, [this, run, shared] {
+                                                if (run == m_discoveryRun)
+                                                    showDiscoveryAnswer(*shared);
+                                            });
+                                        }));
+}
+
+void QvelServerDiagnosticWidget::showDiscoveryAnswer(const QvelDiscoveryAnswer& answer)
+{
+    if (!answer.found)
+        return;
+    if (answer.announced > kMaxDiscoveryUrls)
+        logToApplication(QvelLogLevel::Warning,
+                         tr("The server announces %1 discovery URLs: GetEndpoints is called on the first %2 only")
+                             .arg(answer.announced)
+                             .arg(kMaxDiscoveryUrls),
+                         serverId, source());
+    const QString sessionHost = session ? QUrl(text(session->endpointUrl())).host() : QString();
+    QList<QTreeWidgetItem*> rows;
+    for (const QvelDiscoveryAnswer::Row& found : answer.rows) {
+        QTreeWidgetItem* row = new QTreeWidgetItem(QStringList(
+            QStringLiteral("%1 (%2)").arg(text(found.application.getApplicationName().text()),
+                                           found.discoveryUrl.section(QLatin1Char(':'), 0, 0))));
+        row->setData(0, Qt::UserRole, found.discoveryUrl);
+        row->setData(0, discoveryKindRole, 0);
+        row->setData(0, discoveryValueRole, QVariant::fromValue(found.application));
+        row->setIcon(0, qvelIcon(QStringLiteral(":/brimlet/images/server.png")));
+        rows << row;
+        if (!found.replacedHost.isEmpty())
+            logToApplication(QvelLogLevel::Info,
+                             tr("Replaced host '%1' with '%2' for calling GetEndpoints")
+                                 .arg(found.replacedHost.trimmed(), sessionHost),
+                             serverId, source());
+        if (!found.answered)
+            continue;
         QList<QTreeWidgetItem*> children;
-        for (OpcUa_UInt32 i = 0; i < endpoints.length(); ++i) {
-            const UaEndpointDescription endpoint(endpoints[i]);
+        for (OpcUa_UInt32 i = 0; i < found.endpoints.length(); ++i) {
+            const UaEndpointDescription endpoint(found.endpoints[i]);
             QTreeWidgetItem* child = new QTreeWidgetItem(QStringList(endpointText(endpoint)));
             child->setData(0, Qt::UserRole, text(endpoint.getEndpointUrl()));
             child->setData(0, discoveryKindRole, 1);
@@ -510,11 +603,14 @@ void QvelServerDiagnosticWidget::sltSaveCert()
         QvelPrompt::saveFileName(this, tr("Save Certificate"), start, tr("DER Files (*.der)"));
     if (!name.isEmpty()) {
         settings.setValue(QStringLiteral("LastSavePath"), QFileInfo(name).absolutePath());
-        QFile file(name);
-        // A save that did not happen must not pass for one that did.
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        // Whole or not at all, and a link at the name is replaced, not followed. A save
+        // that did not happen must not pass for one that did.
+        const int error = UaAtomicFile::replace(UaString(QFile::encodeName(name).constData()), bytes.constData(),
+                                                size_t(bytes.size()), UaAtomicFile::Readable);
+        if (error != 0)
             logToApplication(QvelLogLevel::Error,
-                             tr("Could not write the certificate to '%1': %2").arg(name, file.errorString()),
+                             tr("Could not write the certificate to '%1': %2")
+                                 .arg(name, QString::fromLocal8Bit(std::strerror(error))),
                              serverId, source());
     }
     settings.endGroup();

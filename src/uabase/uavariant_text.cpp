@@ -85,6 +85,17 @@ int formatNumber(OpcUa_Byte type, const void* p, char* buf, size_t size, const c
     return put(buf, size, tmp, static_cast<size_t>(n));
 }
 
+// The first length bytes of buf, NULs included.
+UaString textOf(const char* buf, int length)
+{
+    OpcUa_String text;
+    OpcUa_String_Initialize(&text);
+    OpcUa_String_AttachToString(buf, OpcUa_UInt32(length), 0, OpcUa_True, OpcUa_True, &text);
+    UaString result(&text);
+    OpcUa_String_Clear(&text);
+    return result;
+}
+
 UaString quoted(const UaString& text)
 {
     return UaString("'") + text + UaString("',");
@@ -212,13 +223,14 @@ UaString UaVariant::toString() const
                     buf[252] = buf[253] = buf[254] = '.';
                     buf[255] = 0;
                 }
-                return UaString(buf);
+                return textOf(buf, 255);
             }
             pos += n;
         }
         buf[pos - 1] = '}';
         buf[pos] = 0;
-        return UaString(buf);
+        // By its length: a String element may hold a NUL, which ends no list.
+        return textOf(buf, pos);
     }
 
     const OpcUa_VariantUnion& v = m_value.Value;

@@ -120,12 +120,14 @@ const OPTIONS = [
     ["--register-at", "registerAt", "text", "FILE: register with the discovery server whose URL FILE holds"],
     ["--hostname", "hostname", "text", "NAME: put NAME into the endpoint URLs (still listening on 127.0.0.1)"],
     ["--unresolvable-discovery-host", "unresolvableDiscoveryHost", "text", "NAME: add opc.tcp://NAME:<port> to FindServers' DiscoveryUrls"],
+    ["--silent-discovery-urls", "silentDiscoveryUrls", "int", "N: add N DiscoveryUrls to FindServers whose port accepts and never answers"],
     ["--modelling-rules", "modellingRules", "flag", "the modelling rules with their NamingRule property"],
     ["--application-uri", "applicationUri", "text", "URI: the server's application URI"],
     ["--fixture-tree", "fixtureTree", "flag", "the address-space fixture under Objects/Fixture, with two namespaces"],
     ["--swap-namespaces", "swapNamespaces", "flag", "register the fixture's two namespaces in the other order"],
     ["--methods", "methods", "flag", "the object s=Methods with Multiply, Echo, Fail, AllTypes and a call counter"],
     ["--images", "images", "flag", "image variables under \"Images\""],
+    ["--big-image", "bigImage", "int", "N: s=BigImage, an RGBA PNG of N x N pixels, a new frame ten times a second"],
     ["--response-delay", "responseDelay", "int", "MS: hold every service answer MS milliseconds"],
     ["--devices", "devices", "flag", "(with --di) the device set"],
     ["--namespace-before-di", "namespaceBeforeDi", "flag", "load before-di.xml ahead of the device-integration model"],
@@ -1868,6 +1870,77 @@ function addImages(server) {
     });
 }
 
+// --big-image N: s=BigImage (ImagePNG), a black RGBA PNG of N x N pixels whose bytes are
+// small (16384 x 16384 pixels, 1 GiB decoded, are about 1 MB), with a frame counter in
+// a text chunk, so every 100 ms brings a new value. The pixel data is one compressed
+// block of rows repeated: each copy ends with a full flush, so none refers back to
+// another, and the checksum of all-zero data is known without reading it.
+function addBigImage(server, side) {
+    const zlib = require("zlib");
+    const ns = server.engine.addressSpace.getOwnNamespace();
+    const crcTable = Array.from({ length: 256 }, (_, n) => {
+        let c = n;
+        for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        return c >>> 0;
+    });
+    const crc = (buf) => {
+        let c = 0xffffffff;
+        for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+        return (c ^ 0xffffffff) >>> 0;
+    };
+    const chunk = (type, data) => {
+        const length = Buffer.alloc(4);
+        length.writeUInt32BE(data.length);
+        const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
+        const sum = Buffer.alloc(4);
+        sum.writeUInt32BE(crc(body));
+        return Buffer.concat([length, body, sum]);
+    };
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(side, 0);
+    header.writeUInt32BE(side, 4);
+    header[8] = 8; // bits per sample
+    header[9] = 6; // RGBA
+    const rowBytes = 1 + 4 * side; // filter byte 0, then black transparent pixels
+    const rowsPerBlock = side % 16 === 0 ? 16 : 1;
+    const block = zlib.deflateRawSync(Buffer.alloc(rowBytes * rowsPerBlock),
+        { level: 9, finishFlush: zlib.constants.Z_FULL_FLUSH });
+    const blocks = side / rowsPerBlock;
+    const total = rowBytes * side;
+    const adler = Buffer.alloc(4);
+    adler.writeUInt32BE(((((total % 65521) * 65536) >>> 0) + 1) >>> 0); // zeros: a = 1, b = length
+    const stream = Buffer.concat([Buffer.from([0x78, 0xda]), ...Array(blocks).fill(block),
+        zlib.deflateRawSync(Buffer.alloc(0)), adler]);
+    const start = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+        chunk("IHDR", header), chunk("IDAT", stream)]);
+    const end = chunk("IEND", Buffer.alloc(0));
+    const frame = (n) => Buffer.concat([start, chunk("tEXt", Buffer.from(`Frame\0${n}`, "latin1")), end]);
+    let count = 0;
+    const variable = ns.addVariable({
+        organizedBy: server.engine.addressSpace.rootFolder.objects, browseName: "BigImage", nodeId: "s=BigImage",
+        dataType: "ImagePNG", value: new Variant({ dataType: DataType.ByteString, value: frame(0) }),
+    });
+    const timer = setInterval(() => {
+        variable.setValueFromSource(new Variant({ dataType: DataType.ByteString, value: frame(++count) }));
+    }, 100);
+    timer.unref();
+}
+
+// --silent-discovery-urls N: FindServers also announces N discovery URLs on a loopback
+// port of this process that takes connections and never answers, so every
+// GetEndpoints on them waits for its client's time-out.
+async function addSilentDiscoveryUrls(server, count) {
+    const net = require("net");
+    const held = [];
+    const silent = net.createServer((socket) => { held.push(socket); socket.on("error", () => {}); });
+    await new Promise((resolve) => silent.listen(0, "127.0.0.1", resolve));
+    silent.unref();
+    const port = silent.address().port;
+    const own = server.getDiscoveryUrls.bind(server);
+    const extra = Array.from({ length: count }, (_, i) => `opc.tcp://127.0.0.1:${port}/silent/${i}`);
+    server.getDiscoveryUrls = () => [...own(), ...extra];
+}
+
 // --request-log FILE: one line per FindServers and GetEndpoints request (its type,
 // RequestHandle, EndpointUrl as JSON, so null and "" differ, and AuditEntryId), per Read with an index range (its RequestHandle and
 // the range of the first node) and per secure channel opened, so a test can check
@@ -2511,6 +2584,7 @@ async function main() {
     if (opts.oddHistory) addOddHistory(server);
     if (opts.methods) addMethods(server);
     if (opts.images) addImages(server);
+    if (opts.bigImage > 0) addBigImage(server, opts.bigImage);
     if (opts.loggerValues) addLoggerValues(server);
     if (opts.files) addFiles(server, opts.fixtureTree, opts.fileBytes, opts.fileStream);
     if (opts.serverConfiguration) {
@@ -2525,6 +2599,7 @@ async function main() {
         const own = server.getDiscoveryUrls.bind(server);
         server.getDiscoveryUrls = () => [...own(), `opc.tcp://${opts.unresolvableDiscoveryHost}:${port}`];
     }
+    if (opts.silentDiscoveryUrls > 0) await addSilentDiscoveryUrls(server, opts.silentDiscoveryUrls);
     if (opts.maxReferencesPerNode || opts.nodeCountFile) {
         browseLimits(server, opts.maxReferencesPerNode || 0, opts.nodeCountFile);
     }

@@ -1012,6 +1012,20 @@ TEST_F(DataLoggerTest, FormulasNulsAndNodeIdTextAreWrittenSafely)
         EXPECT_EQ(line.substr(0, line.find(",0x00000000")), "1,0x000c," + c.field);
         OpcUa_DataValue_Clear(&value);
     }
+    // A NUL inside an element of a String array keeps the rest of the list.
+    {
+        UaStringArray texts;
+        texts.create(2);
+        const char withNul[] = "x\0y";
+        OpcUa_String_AttachToString(withNul, 3, 0, OpcUa_True, OpcUa_True, &texts[0]);
+        UaString("z").copyTo(&texts[1]);
+        UaVariant list;
+        list.setStringArray(texts);
+        list.copyTo(&value.Value);
+        const std::string line = qvelDataLoggerLine(1, value, ";");
+        EXPECT_EQ(line.substr(0, line.find(";0x00000000")), std::string("1;0x000c;{'x") + '\0' + "y','z'}");
+        OpcUa_DataValue_Clear(&value);
+    }
     // Numbers stay numbers, also negative ones.
     value.Value.Datatype = OpcUa_Types_Double;
     value.Value.Value.Double = -1.5;
@@ -1104,6 +1118,32 @@ TEST_F(DataLoggerTest, RemappedNamespacesKeepKeysAndTagListTogether)
     ASSERT_EQ(request.NoOfItemsToCreate, 2);
     EXPECT_EQ(UaNodeId(request.ItemsToCreate[1].ItemToMonitor.NodeId), UaNodeId(3, 4));
     EXPECT_EQ(logged(QStringLiteral("Received unexpected ClientHandle")), 0);
+}
+
+// A disconnect deletes the session's subscriptions: the run forgets its own without
+// asking the SDK to delete it again, and the next connect creates a new one.
+TEST_F(DataLoggerTest, DisconnectForgetsTheSubscriptionAndConnectResumes)
+{
+    QvelDataLoggerDocument* document = logger({1}, 100, 2);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    const OpcUa_UInt32 first = document->subscriptionHandle();
+    document->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_FALSE(document->hasSubscription());
+    EXPECT_TRUE(document->isRunning());
+    // Callbacks of the forgotten subscription write nothing.
+    notify(document, {{1, number(1)}}, OpcUa_Good, first);
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 1);
+
+    document->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap{{2, 2}});
+    ASSERT_TRUE(document->hasSubscription());
+    EXPECT_NE(document->subscriptionHandle(), first);
+    EXPECT_EQ(uafake::requests(&OpcUa_CreateSubscriptionRequest_EncodeableType).size(), 2u);
+    notify(document, {{1, number(2)}});
+    EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 2);
+    document->stopLogging();
+    // Only the second subscription was deleted.
+    EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), 1u);
 }
 
 } // namespace

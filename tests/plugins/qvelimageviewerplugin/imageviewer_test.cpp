@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
@@ -23,9 +24,12 @@
 #include <clientsdk/uasession.h>
 
 #include <functional>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 #include "prompttesting.h"
+#include "qvtest/stackbench.h"
 #include "qvelimage.h"
 #include "qvelimageviewerplugin.h"
 
@@ -148,13 +152,13 @@ protected:
     {
         return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
     }
-    void connect(const char* name)
+    void connect(const char* name, const std::string& url = std::string())
     {
         SessionConnectInfo info;
         info.SessionName = own(name).toUtf8().constData();
         SessionSecurityInfo security;
-        ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_METHODS_URL_FILE").c_str(), info, security, nullptr)
-                        .isGood());
+        const std::string at = url.empty() ? qvtest::peerUrl("QV_PEER_METHODS_URL_FILE") : url;
+        ASSERT_TRUE(app.live.connect(at.c_str(), info, security, nullptr).isGood());
     }
     QvelImage* make()
     {
@@ -421,6 +425,77 @@ TEST_F(ImageViewerTest, NamespaceMapMovesOrClearsTheNode)
     EXPECT_TRUE(viewer->nodeId().isNull());
     EXPECT_EQ(viewer->serverId(), 0xFFFFFFFFu);
     EXPECT_EQ(viewer->ui().label_info->text(), QStringLiteral("FPS: -\nFrameSize: -"));
+}
+
+// The resident memory of this process in MiB.
+long residentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+// A server sending a big picture ten times a second: the GUI thread never waits on a
+// decode (no event-loop gap over 500 ms), frames that come during one are dropped,
+// and a picture whose pixels would take too much memory is refused unread.
+TEST_F(ImageViewerTest, BigFramesKeepTheWindowResponsive)
+{
+    const struct
+    {
+        int side;
+        bool shown;
+    } cases[] = {
+        {16384, false}, // 1 GiB of pixels from about 1 MB of bytes
+        {4096, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        qvbench::TestServer server({"--big-image", std::to_string(c.side)});
+        connect("image-big", server.url());
+        const long before = residentMiB();
+        QvelImage* viewer = make();
+        viewer->ui().doubleSpinBox_samplingInterval->setValue(100);
+        viewer->dropNode(1, image("BigImage"));
+        ASSERT_TRUE(viewer->subscribed());
+
+        // The gaps of a 20 ms timer while frames come for two seconds.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 gap = 0;
+        long peak = before;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            gap = std::max(gap, clock.elapsed() - last);
+            last = clock.elapsed();
+            peak = std::max(peak, residentMiB());
+        });
+        tick.start(20);
+        const QString refused = QStringLiteral("Received ByteArray does not contain an image");
+        const int refusedBefore = logged(refused);
+        while (clock.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        tick.stop();
+        EXPECT_LT(gap, 500) << "longest event-loop gap in ms";
+        RecordProperty("longestGapMs" + std::to_string(c.side), int(gap));
+        RecordProperty("residentGrowthMiB" + std::to_string(c.side), int(peak - before));
+        EXPECT_LT(peak - before, c.shown ? 600 : 300) << "MiB more resident";
+        EXPECT_TRUE(viewer->ui().label_info->text().endsWith(QStringLiteral(" bytes")))
+            << viewer->ui().label_info->text().toStdString();
+        if (c.shown) {
+            EXPECT_TRUE(waitFor([&] { return !viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull(); }));
+            EXPECT_EQ(viewer->ui().label_content->pixmap(Qt::ReturnByValue).size(), QSize(c.side, c.side));
+            EXPECT_EQ(logged(refused), refusedBefore);
+        } else {
+            EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
+            EXPECT_GT(logged(refused), refusedBefore);
+        }
+        document.reset();
+        ServiceSettings settings;
+        app.live.disconnect(settings, OpcUa_True);
+    }
 }
 
 } // namespace

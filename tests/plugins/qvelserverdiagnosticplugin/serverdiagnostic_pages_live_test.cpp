@@ -8,16 +8,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <qvtest/waitfor.h>
 
 #include <cstdio>
 #include <memory>
@@ -33,6 +36,7 @@
 #include "connectionsupport.h"
 #include "diagnosticview.h"
 #include "qvelserverdiagnosticplugin.h"
+#include "qvtest/stackbench.h"
 
 using namespace UaClientSdk;
 
@@ -311,6 +315,8 @@ TEST_F(ServerDiagnosticPages, DiscoveryResultsAndCertificates)
 {
     connectAndShow(own("diagpages-discovery"));
     QTreeWidget* discovery = view->part("treeWidget_discovery");
+    // The discovery services answer on the view's worker.
+    qvtest::waitFor([&] { return discovery->topLevelItemCount() > 0; });
     ASSERT_EQ(discovery->topLevelItemCount(), 2) << topTexts(discovery).join(" | ").toStdString();
     QTreeWidgetItem* application = discovery->topLevelItem(0);
     QTreeWidgetItem* unresolvable = discovery->topLevelItem(1);
@@ -386,6 +392,23 @@ TEST_F(ServerDiagnosticPages, DiscoveryResultsAndCertificates)
     view->sltSaveCert();
     EXPECT_EQ(asked.directory, out.path());
 
+    // A link planted at the chosen name is replaced, its target left as it was.
+    const QString victim = out.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile target(victim);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("precious\n");
+    }
+    const QString linked = out.filePath(QStringLiteral("linked.der"));
+    ASSERT_TRUE(QFile::link(victim, linked));
+    QvelPrompt::setFileScript([&](const QvelFileRequest&) { return linked; });
+    view->sltSaveCert();
+    QFile target(victim);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("precious\n"));
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(sha1Fingerprint({"x509", "-inform", "der", "-in", linked, "-noout", "-fingerprint", "-sha1"}), expected);
+
     // A save that cannot write says so, naming the file.
     const QString nowhere = out.filePath(QStringLiteral("missing/server.der"));
     QvelPrompt::setFileScript([&](const QvelFileRequest&) { return nowhere; });
@@ -423,6 +446,48 @@ TEST_F(ServerDiagnosticPages, DiscoveryResultsAndCertificates)
 
     view.reset();
     EXPECT_FALSE(QFile::exists(shown));
+}
+
+// A server that announces many discovery URLs nobody answers on: the view opens and
+// the window serves its events (no gap over 500 ms) while the endpoints are asked
+// for, and only a bounded number of URLs is asked, with a warning saying so.
+TEST_F(ServerDiagnosticPages, ManySilentDiscoveryUrlsKeepTheWindowResponsive)
+{
+    qvbench::TestServer server({"--silent-discovery-urls", "40"});
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 300);
+    SessionConnectInfo info;
+    info.SessionName = own("diagpages-silent").toUtf8().constData();
+    SessionSecurityInfo security;
+    ASSERT_TRUE(app.live.connect(server.url().c_str(), info, security, nullptr).isGood());
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 gap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        gap = std::max(gap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(20);
+    view.reset(new DiagnosticView(&app));
+    gap = std::max(gap, clock.elapsed() - last);
+    QTreeWidget* discovery = view->part("treeWidget_discovery");
+    EXPECT_TRUE(waitFor([&] { return discovery->topLevelItemCount() > 0; }, 60000));
+    tick.stop();
+    EXPECT_LT(gap, 500) << "longest event-loop gap in ms";
+    RecordProperty("longestGapMs", int(gap));
+    EXPECT_EQ(discovery->topLevelItemCount(), 16) << topTexts(discovery).join(" | ").toStdString();
+    int warned = 0;
+    for (const auto& entry : app.log())
+        warned += entry.message == QLatin1String("The server announces 41 discovery URLs: GetEndpoints is called on "
+                                                 "the first 16 only")
+                      ? 1
+                      : 0;
+    EXPECT_EQ(warned, 1);
+    view.reset();
+    ServiceSettings settings;
+    app.live.disconnect(settings, OpcUa_True);
 }
 
 TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -153,6 +154,35 @@ TEST_F(ServerDiagnosticTest, PluginOffersOneTypeAndForwardsInCreationOrder)
         EXPECT_TRUE(project.allKeys().isEmpty());
     }
     EXPECT_TRUE(readFile(file).trimmed().isEmpty());
+}
+
+// A translation of the plug-in's texts into another language.
+class GermanTexts : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* text, const char*, int) const override
+    {
+        if (QLatin1String(context) == QLatin1String("QvelServerDiagnosticPlugin") &&
+            QLatin1String(text) == QLatin1String("Server Diagnostics View"))
+            return QStringLiteral("Serverdiagnoseansicht");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// A project stores the type a document was made with: it is the same whatever the
+// program's language, so the document reopens under another one.
+TEST_F(ServerDiagnosticTest, DocumentTypeDoesNotDependOnTheLanguage)
+{
+    const QStringList english = plugin.documentTypes();
+    GermanTexts german;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&german));
+    EXPECT_EQ(plugin.documentTypes(), english);
+    EXPECT_EQ(plugin.documentTypes(), QStringList(kType));
+    std::unique_ptr<QWidget> stored(plugin.createDocument(kType));
+    EXPECT_NE(stored, nullptr);
+    EXPECT_FALSE(plugin.documentDescription(kType).isEmpty());
+    QCoreApplication::removeTranslator(&german);
 }
 
 TEST_F(ServerDiagnosticTest, FormHasTheNamedPartsColumnsAndHiddenListHeaders)

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The real program shows a test server of the script's own that sends a PNG of
+# 16384 x 16384 pixels (1 GiB decoded, about 1 MB of bytes) ten times a second: an
+# image viewer added through Document > Add... takes s=BigImage by drag and drop,
+# refuses the picture, and the window keeps answering: the Document menu opens
+# within a second while the frames come. Pictures of the window are kept.
+# Usage: bigimage_xvfb_test.sh PROGRAM PICTUREDIR TESTPKI SERVERJS
+#        (under xvfb-run -a -s "-screen 0 1280x900x24")
+set -euo pipefail
+. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+pictures="$2"
+testpki="$3"
+serverjs="$4"
+work="$(mktemp -d)"
+server=""
+node "$serverjs" --port 0 --parent-pid $$ --pki-dir "$work/pki" --big-image 16384 \
+    --certificate "$testpki/server/server.pem" --private-key "$testpki/server/server.key" > "$work/server.log" 2>&1 &
+server=$!
+for _ in $(seq 1 150); do grep -q '^READY ' "$work/server.log" && break; sleep 0.2; done
+sed -n 's/^READY //p' "$work/server.log" | head -n 1 > "$work/url"
+[ -s "$work/url" ] || { cat "$work/server.log" >&2; exit 1; }
+open_view_test "$1" "$pictures/bigimage.png" "$testpki" "$work/url"
+trap 'close_view_test; kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$pictures"
+
+start_program "$title" "$program" "$url"
+sleep 6
+# Document > Add..., "Image Viewer", Add; Objects/BigImage (second under Objects) dropped.
+click 137 10
+click 146 34 2
+click 500 209
+click 390 360
+click 541 501 3
+drag 98 409 430 250
+sleep 4
+window_picture "$pictures/bigimage.png"
+# The Document menu, asked for while frames come, shows within a second.
+before="$(convert "$pictures/bigimage.png" -crop 200x120+120+20 +repage -format '%#' info:)"
+xdotool mousemove 137 10 click 1
+opened=""
+for _ in 1 2 3 4 5; do
+    sleep 0.2
+    import -window root "$pictures/bigimage_menu.png"
+    now="$(convert "$pictures/bigimage_menu.png" -crop 200x120+120+20 +repage -format '%#' info:)"
+    [ "$now" != "$before" ] && { opened=yes; break; }
+done
+xdotool key Escape
+[ -n "$opened" ] || { echo "the Document menu did not open within a second" >&2; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; exit 1; }
+echo "ok: frames of 16384 x 16384 refused, the menu opened, pictures in $pictures"
