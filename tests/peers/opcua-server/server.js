@@ -134,6 +134,7 @@ const OPTIONS = [
     ["--device-page", "devicePage", "flag", "(with --devices) the devices Valve and Sensor"],
     ["--gateway", "gateway", "flag", "(with --devices) the gateway's server folders"],
     ["--gateway-connections", "gatewayConnections", "flag", "give the gateway's servers a connection configuration"],
+    ["--null-path-target", "nullPathTarget", "text", "NAME: a browse path ending in NAME resolves, Good, to one target whose NodeId is null"],
     ["--max-references-per-node", "maxReferencesPerNode", "int", "N: cap each Browse's references per node at N"],
     ["--node-count-file", "nodeCountFile", "text", "FILE: write the number of nodes reachable from Root"],
     ["--nodeset", "nodesets", "list", "FILE: load a nodeset file after the standard one (repeatable)"],
@@ -2203,6 +2204,25 @@ function rerunWithPkcs1() {
 }
 
 // --response-delay: every answer of a service ("MSG") leaves the server late, in order.
+// --null-path-target NAME: TranslateBrowsePathsToNodeIds answers every path whose last
+// element is NAME and that resolves with Good and the single target ns=0;i=0, as a
+// gateway whose configuration lost that node.
+function nullPathTarget(server, name) {
+    const { BrowsePathTarget } = require("node-opcua");
+    const engine = server.engine;
+    const translate = engine.translateBrowsePath.bind(engine);
+    engine.translateBrowsePath = async (browsePath) => {
+        const result = await translate(browsePath);
+        const elements = (browsePath.relativePath && browsePath.relativePath.elements) || [];
+        const last = elements[elements.length - 1];
+        if (last && last.targetName && last.targetName.name === name && result.statusCode.value === 0) {
+            result.targets = [new BrowsePathTarget({ targetId: makeExpandedNodeId(0, 0),
+                remainingPathIndex: 0xFFFFFFFF })];
+        }
+        return result;
+    };
+}
+
 function delayResponses(ms) {
     if (!(ms > 0)) return;
     const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
@@ -2335,6 +2355,7 @@ async function main() {
         addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey, !!opts.adminUser,
             !!opts.updateCertificate);
     }
+    if (opts.nullPathTarget) nullPathTarget(server, opts.nullPathTarget);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.modellingRules) addModellingRules(server);
