@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -244,6 +245,9 @@ QvelLinksWidget::QvelLinksWidget(QvelApplicationInterface* applicationInterface,
 
 QvelLinksWidget::~QvelLinksWidget()
 {
+    // The session would go on calling a page that is gone.
+    if (subscription)
+        setActive(false, false);
     // The models go before the trees that show them.
     releaseModels(true);
 }
@@ -882,6 +886,9 @@ void QvelLinksWidget::dataChange(OpcUa_UInt32, const UaMonitoredItemNotification
 
 void QvelLinksWidget::applyNotifications(const QList<Notification>& notifications)
 {
+    // Rows by link serial, made once per batch when the first link value comes.
+    QHash<quint64, int> rows;
+    bool rowsMade = false;
     for (const Notification& n : notifications) {
         if (m_masterStatusCreated && n.clientHandle == m_masterStatusClientHandle) {
             OpcUa_UInt32 number = 0;
@@ -892,14 +899,14 @@ void QvelLinksWidget::applyNotifications(const QList<Notification>& notification
         if (!m_linksModel || !m_itemTargets.contains(n.clientHandle))
             continue;
         const QPair<quint64, int> target = m_itemTargets.value(n.clientHandle);
-        const QList<QvelLinkItem*>& links = m_linksModel->links();
-        int row = -1;
-        for (int i = 0; i < links.size(); ++i) {
-            if (links.at(i)->serial == target.first) {
-                row = i;
-                break;
-            }
+        if (!rowsMade) {
+            const QList<QvelLinkItem*>& links = m_linksModel->links();
+            rows.reserve(links.size());
+            for (int i = 0; i < links.size(); ++i)
+                rows.insert(links.at(i)->serial, i);
+            rowsMade = true;
         }
+        const int row = rows.value(target.first, -1);
         if (row < 0)
             continue;
         if (target.second == LinkStatusKind) {

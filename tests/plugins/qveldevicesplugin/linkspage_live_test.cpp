@@ -538,6 +538,34 @@ TEST_F(LinksPageLive, MonitoredItemsFollowTheLinksOfTheCurrentSubscription)
     EXPECT_EQ(page->linksModel()->index(0, 4).data(Qt::EditRole), before);
 }
 
+// The subscription's end: a page deleted while switched on deletes its subscription
+// first, and a Bad status queued for an old subscription spares the one made since.
+TEST_F(LinksPageLive, ASubscriptionGoesWithItsPageAndABadStatusForgetsOnlyItsOwn)
+{
+    show();
+    page->setActive(true, false);
+    ASSERT_NE(page->currentSubscription(), nullptr);
+    // The SDK reports the old subscription Bad; before its forgetting reaches the GUI
+    // thread the page is switched off and on again.
+    page->subscriptionStatusChanged(0, UaStatus(OpcUa_BadTimeout));
+    page->setActive(false, false);
+    page->setActive(true, false);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_NE(page->currentSubscription(), nullptr);
+    // Its own Bad status is still forgotten.
+    page->subscriptionStatusChanged(0, UaStatus(OpcUa_BadTimeout));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->currentSubscription(), nullptr);
+
+    page->setActive(true, false);
+    ASSERT_NE(page->currentSubscription(), nullptr);
+    const int deletes = requests(QStringLiteral("DeleteSubscriptionsRequest")).size();
+    page.reset();
+    EXPECT_EQ(requests(QStringLiteral("DeleteSubscriptionsRequest")).size(), deletes + 1);
+}
+
 TEST_F(LinksPageLive, RefusedMasterStatusNeverTakesALinksValue)
 {
     show();
