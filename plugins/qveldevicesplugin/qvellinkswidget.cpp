@@ -350,9 +350,8 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
     for (OpcUa_UInt32 i = 0; i < 3; ++i) {
         starts[i] = results.length() == 3 ? firstTarget(results[i]) : UaNodeId();
         if (starts[i].isNull()) {
-            const OpcUa_StatusCode code = results.length() == 3 && results[i].StatusCode != OpcUa_Good
-                                              ? results[i].StatusCode
-                                              : OpcUa_BadNoMatch;
+            // A Good result without a target is logged with its own status.
+            const OpcUa_StatusCode code = results.length() == 3 ? results[i].StatusCode : OpcUa_BadNoMatch;
             QvelDevicesPlugin::logServiceError(QLatin1String(Translate), code, serverId, m_folderNode,
                                                tr(details[i]));
             return;
@@ -400,7 +399,7 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
         if (!table[i].table)
             continue;
         const OpcUa_BrowsePathResult& result = results[i];
-        if (result.StatusCode == OpcUa_Good && result.NoOfTargets == 1) {
+        if (!isBad(result.StatusCode) && (result.StatusCode & 0x40000000u) == 0 && result.NoOfTargets == 1) {
             UaNodeId(result.Targets[0].TargetId.NodeId).copyTo(&(*table[i].table)[OpcUa_UInt32(table[i].entry)]);
         } else {
             QvelDevicesPlugin::logServiceError(QLatin1String(Translate), result.StatusCode, serverId, UaNodeId(),
@@ -525,12 +524,13 @@ bool QvelLinksWidget::writeGroupSettings()
     value.copyTo(&arguments[1]);
     value.setBool(m_ui.checkBox_addLinksActive->isChecked() ? OpcUa_True : OpcUa_False);
     value.copyTo(&arguments[2]);
-    return callFolderMethod(4, arguments, "calling Modify");
+    return callFolderMethod(4, arguments, "calling Modify", false);
 }
 
 // One Call of a method of the folder's MethodSet; Bad input argument results fail it,
-// Uncertain ones do not.
-bool QvelLinksWidget::callFolderMethod(int method, const UaVariantArray& arguments, const char* detail)
+// Uncertain ones do not. A failed service is logged on the folder when serviceOnFolder.
+bool QvelLinksWidget::callFolderMethod(int method, const UaVariantArray& arguments, const char* detail,
+                                       bool serviceOnFolder)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
@@ -542,15 +542,16 @@ bool QvelLinksWidget::callFolderMethod(int method, const UaVariantArray& argumen
     UaClientSdk::MethodCallResult result;
     UaClientSdk::ServiceSettings settings = serviceSettings();
     const UaStatus status = session->call(settings, request, result);
-    if (status.isNotGood()) {
-        // Without an answer the call has no status of its own to report.
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), status.statusCode(), serverId, UaNodeId(),
-                                           QString());
-        return false;
-    }
+    // The session answers with the method's own status when the method ran; the call
+    // status stays Good when the service itself failed, so it tells the two apart.
     if (result.status.isNotGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), result.status.statusCode(), serverId,
                                            m_folderNode, tr(detail));
+        return false;
+    }
+    if (status.isNotGood()) {
+        QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), status.statusCode(), serverId,
+                                           serviceOnFolder ? m_folderNode : UaNodeId(), QString());
         return false;
     }
     bool ok = true;
@@ -650,7 +651,7 @@ void QvelLinksWidget::sltAddLinkFolder()
     UaVariant value;
     value.setString(UaString(name.toUtf8().constData()));
     value.copyTo(&arguments[0]);
-    if (callFolderMethod(1, arguments, "calling AddLinkFolder"))
+    if (callFolderMethod(1, arguments, "calling AddLinkFolder", true))
         callEditModeMethod(2);
     else
         callEditModeMethod(1);
@@ -664,7 +665,7 @@ void QvelLinksWidget::sltRemove()
         return;
     if (!callEditModeMethod(0))
         return;
-    if (callFolderMethod(5, UaVariantArray(), "calling Remove"))
+    if (callFolderMethod(5, UaVariantArray(), "calling Remove", true))
         callEditModeMethod(2);
     else
         callEditModeMethod(1);

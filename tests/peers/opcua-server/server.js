@@ -135,6 +135,7 @@ const OPTIONS = [
     ["--gateway", "gateway", "flag", "(with --devices) the gateway's server folders"],
     ["--gateway-connections", "gatewayConnections", "flag", "give the gateway's servers a connection configuration"],
     ["--null-path-target", "nullPathTarget", "text", "NAME: a browse path ending in NAME resolves, Good, to one target whose NodeId is null"],
+    ["--targetless-path", "targetlessPaths", "list", "NAME: a browse path ending in NAME resolves Good without any target (repeatable)"],
     ["--max-references-per-node", "maxReferencesPerNode", "int", "N: cap each Browse's references per node at N"],
     ["--node-count-file", "nodeCountFile", "text", "FILE: write the number of nodes reachable from Root"],
     ["--nodeset", "nodesets", "list", "FILE: load a nodeset file after the standard one (repeatable)"],
@@ -1114,7 +1115,8 @@ function addLinks(server, linkPage) {
 // gets FailEditMode(Name): the next call of that edit-mode method answers
 // BadInvalidState; FailFolderArgument(Index, Uncertain): the next folder Modify answers
 // BadInvalidArgument, or UncertainNotAllNodesAvailable with the call Good, for that
-// argument; SetMasterStatus(Value, Bad): the Links folder's MasterStatus, with
+// argument; FailFolderMethod(Name): the next call of that folder method answers
+// BadInvalidState; SetMasterStatus(Value, Bad): the Links folder's MasterStatus, with
 // BadWaitingForInitialData as status when Bad; DropMasterStatus deletes that variable.
 // Reset puts the variables back.
 function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, control, method, editModeMethods,
@@ -1123,6 +1125,7 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
     const diName = (name) => new QualifiedName({ name, namespaceIndex: di });
     const linkName = (name) => new QualifiedName({ name, namespaceIndex: linkNs.index });
     let folderArgument = null;
+    const failFolderMethod = new Set();
     let folderCounter = 0;
     function addParts(owner, id, withMaster) {
         const parameters = ns.addObject({ componentOf: owner, browseName: diName("ParameterSet"),
@@ -1142,7 +1145,8 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
             const m = linkNs.addMethod(methods, { browseName: linkName(name), nodeId: `s=${id}.MethodSet.${name}`,
                 inputArguments, outputArguments: [] });
             owner.addReference({ referenceType: "HasComponent", nodeId: m });
-            m.bindMethod((args, context, callback) => callback(null, body(args)));
+            m.bindMethod((args, context, callback) => callback(null,
+                failFolderMethod.delete(name) ? { statusCode: StatusCodes.BadInvalidState } : body(args)));
         };
         if (addLink) methods.addReference({ referenceType: "HasComponent", nodeId: addLink });
         const argument = (name, dataType) => ({ name, dataType, valueRank: -1 });
@@ -1198,6 +1202,10 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
             folderArgument = { index: args[0].value, uncertain: args[1].value };
             return StatusCodes.Good;
         });
+    method(control, ns, "FailFolderMethod", [argument("Name", DataType.String)], (args) => {
+        failFolderMethod.add(args[0].value);
+        return StatusCodes.Good;
+    });
     method(control, ns, "DropMasterStatus", [], () => {
         addressSpace.deleteNode(main.master);
         return StatusCodes.Good;
@@ -2223,6 +2231,23 @@ function nullPathTarget(server, name) {
     };
 }
 
+// --targetless-path NAME: TranslateBrowsePathsToNodeIds answers every path whose last
+// element is one of the NAMEs with Good and no target at all.
+function targetlessPaths(server, names) {
+    const engine = server.engine;
+    const translate = engine.translateBrowsePath.bind(engine);
+    engine.translateBrowsePath = async (browsePath) => {
+        const result = await translate(browsePath);
+        const elements = (browsePath.relativePath && browsePath.relativePath.elements) || [];
+        const last = elements[elements.length - 1];
+        if (last && last.targetName && names.includes(last.targetName.name)) {
+            result.statusCode = StatusCodes.Good;
+            result.targets = [];
+        }
+        return result;
+    };
+}
+
 function delayResponses(ms) {
     if (!(ms > 0)) return;
     const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
@@ -2356,6 +2381,7 @@ async function main() {
             !!opts.updateCertificate);
     }
     if (opts.nullPathTarget) nullPathTarget(server, opts.nullPathTarget);
+    if (opts.targetlessPaths) targetlessPaths(server, opts.targetlessPaths);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.modellingRules) addModellingRules(server);

@@ -1,6 +1,6 @@
-// The gateway's connection page against an instance whose ServerUrl paths resolve,
-// Good, to a null node: the page reads every wanted node in its place, logs the Bad
-// value it gets for the null one and changes nothing.
+// The gateway's pages against an instance whose paths answer oddly: ServerUrl paths
+// resolve, Good, to a null node; RemoveServer and the link folder's EditMode paths
+// resolve Good without any target.
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <quenvale/qvelendpointsettingswidget.h>
 
 #include "gatewaylive.h"
+#include "qvellinkswidget.h"
+#include "qveluaserverswidget.h"
 #include "qveluaserverwidget.h"
 
 using namespace UaClientSdk;
@@ -66,6 +68,33 @@ TEST_F(GatewayHostile, ARequiredPathToANullNodeKeepsTheValuesInPlace)
             << errors().join('\n').toStdString();
         EXPECT_EQ(page.ui().lineEdit_name->text(), QStringLiteral("before"));
     }
+}
+
+// The server list takes its method nodes only from a lookup in which every path
+// succeeded: with RemoveServer unresolved, AddServerEx is not kept either.
+TEST_F(GatewayHostile, MethodNodesComeOnlyFromACompleteLookup)
+{
+    QvelUaServersWidget page(&app, nullptr);
+    page.setNode(node(QStringLiteral("Devices.Gateway.UaServers")), 0, namespaces(), 1);
+    EXPECT_TRUE(page.addMethod().isNull());
+    EXPECT_TRUE(page.removeMethod().isNull());
+    // A Good path without a target is not logged.
+    EXPECT_TRUE(errors(QStringLiteral("for RemoveServer")).isEmpty()) << errors().join('\n').toStdString();
+}
+
+// The link folder's first lookup: a Good EditMode path without a target is logged
+// with its own status, not as BadNoMatch, and no list is made.
+TEST_F(GatewayHostile, ATargetlessEditModeIsLoggedWithItsOwnStatus)
+{
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 10000);
+    QvelLinksWidget page(&app, nullptr);
+    page.setNode(node(QStringLiteral("Devices.Gateway.Links")), 0, namespaces(), 1);
+    EXPECT_EQ(errors(QStringLiteral("TranslateBrowsePathsToNodeIds on NodeId NS1|String|Devices.Gateway.Links "
+                                    "failed with status code Good for EditMode"))
+                  .size(),
+              1)
+        << errors().join('\n').toStdString();
+    EXPECT_EQ(page.linksModel(), nullptr);
 }
 
 } // namespace

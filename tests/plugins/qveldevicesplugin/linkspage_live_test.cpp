@@ -388,6 +388,51 @@ TEST_F(LinksPageLive, RefusedEditModeOrModifyFailsTheApply)
     }
 }
 
+// A folder method that fails names the folder and the method; the edit mode is
+// aborted after each.
+TEST_F(LinksPageLive, FailedFolderMethodsNameTheFolderAndTheMethod)
+{
+    scriptBoxes();
+    show();
+    const struct
+    {
+        const char* method;
+        QStringList calls;
+    } cases[] = {
+        {"Modify", {"BeginEditMode", "Modify", "AbortEditMode"}},
+        {"AddLinkFolder", {"BeginEditMode", "AddLinkFolder", "AbortEditMode"}},
+        {"Remove", {"BeginEditMode", "Remove", "AbortEditMode"}},
+    };
+    double sampling = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        UaVariant name;
+        name.setString(UaString(c.method));
+        ASSERT_TRUE(control("FailFolderMethod", name).isGood());
+        QvelPrompt::setScript([](const QvelPromptRequest& r) {
+            if (r.values && !r.values->isEmpty())
+                (*r.values)[0] = QStringLiteral("Child");
+            return r.title == QLatin1String("Remove Link Folder") ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        const int mark = callCount();
+        if (QByteArray(c.method) == "Modify") {
+            edit(sampling += 10);
+            page->ui().pushButton_apply->click();
+        } else if (QByteArray(c.method) == "AddLinkFolder") {
+            page->ui().pushButton_addLinkFolder->click();
+        } else {
+            page->ui().pushButton_remove->click();
+        }
+        EXPECT_EQ(calls(mark), c.calls);
+        EXPECT_EQ(logged(QStringLiteral("Call on NodeId NS1|String|Devices.Gateway.Links failed with status code "
+                                        "BadInvalidState calling %1")
+                             .arg(QLatin1String(c.method))),
+                  1);
+        if (page->ui().pushButton_cancel->isEnabled())
+            page->ui().pushButton_cancel->click();
+    }
+}
+
 TEST_F(LinksPageLive, AbortRefusedAfterLinksWereSentShowsTheServersLinks)
 {
     scriptBoxes();
