@@ -241,8 +241,9 @@ quint32 QvelDevicesPlugin::typeFlags(ProjectServerId serverId, const UaNodeId& t
     const auto known = cache.constFind(typeId);
     if (known != cache.constEnd())
         return known.value();
-    // The root of the object types and a missing type definition are no DI type.
-    if (typeId.isNull() || typeId == UaNodeId(OpcUaId_BaseObjectType, 0)) {
+    // The root of the object types is no DI type; a missing type definition is asked
+    // for like any other, and its failure logged.
+    if (typeId == UaNodeId(OpcUaId_BaseObjectType, 0)) {
         cache.insert(typeId, 0);
         return 0;
     }

@@ -44,6 +44,8 @@ void QvelDevicesWidgetSubscription::createSubscription()
                            applicationInterface->setting(QStringLiteral("General.SessionTimeout")).toInt(),
                            applicationInterface->setting(QStringLiteral("General.PublishTimeout")).toUInt(),
                            parameters.lifetimeCount, parameters.maxKeepAliveCount);
+    // Before the call: its own reports may come while it runs.
+    ++m_generation;
     const UaStatus status = session->createSubscription(settings, this, 0, parameters, OpcUa_True, &subscription);
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(tr("CreateSubscription"), status.statusCode(), serverId, UaNodeId(),
@@ -60,6 +62,7 @@ void QvelDevicesWidgetSubscription::deleteSubscription()
     settings.callTimeout = OpcUa_UInt32(applicationInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
     UaClientSdk::UaSubscription* former = subscription;
     subscription = nullptr;
+    ++m_generation;
     const UaStatus status = session->deleteSubscription(settings, &former, 100);
     // A server that is gone needs no report of each page it took along.
     if (session->isConnected() && !status.isGood()) {
@@ -79,5 +82,9 @@ void QvelDevicesWidgetSubscription::subscriptionStatusChanged(OpcUa_UInt32 clien
     if (!status.isBad())
         return;
     // The field belongs to the GUI thread; the session still owns the object.
-    QvelGuiQueue::post(m_guard, [this] { subscription = nullptr; });
+    const quint64 generation = m_generation.load();
+    QvelGuiQueue::post(m_guard, [this, generation] {
+        if (generation == m_generation.load())
+            subscription = nullptr;
+    });
 }

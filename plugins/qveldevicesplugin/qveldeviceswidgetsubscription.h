@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
@@ -38,4 +40,7 @@ private:
     void deleteSubscription();
 
     QvelCallGuard m_guard;
+    // Counts the subscriptions made and deleted (GUI thread writes, SDK threads
+    // read): a Bad status forgets the subscription it came with, never a later one.
+    std::atomic<quint64> m_generation{0};
 };

@@ -94,6 +94,7 @@ QList<QvelActionResult> QvelActionBase::runFrame()
     m_status = 0;
     QList<QvelActionResult> results;
     m_callTimeout = m_pJob ? m_pJob->callTimeout() : 0;
+    m_callSettings.callTimeout = m_callTimeout;
     if (!prepare()) {
         if (m_pJob)
             m_pJob->stop();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 
+#include <clientsdk/uaservicerecords.h>
 #include <uastack/opcua.h>
 
 #include "qvelperformancetypes.h"
@@ -89,6 +90,9 @@ protected:
     OpcUa_StatusCode m_status = 0;
     // Call timeout of the current run, ms.
     OpcUa_UInt32 m_callTimeout = 0;
+    // The settings of every call of the current run, made before it: building them
+    // is no part of a timed call.
+    UaClientSdk::ServiceSettings m_callSettings;
 
 private:
     // One series of node count into result; false when a call failed.

@@ -105,10 +105,8 @@ void QvelActionRead::buildRequest(int nodeCount)
 
 bool QvelActionRead::callOnce()
 {
-    UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = m_callTimeout;
     const UaStatus status =
-        m_pSession->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, m_request, m_values, m_diagnostics);
+        m_pSession->read(m_callSettings, 0.0, OpcUa_TimestampsToReturn_Neither, m_request, m_values, m_diagnostics);
     if (!isGood(status.statusCode())) {
         m_status = status.statusCode();
         trace(50, tr("UaSession::read()%1 returned error (%2) - Test will be aborted!")

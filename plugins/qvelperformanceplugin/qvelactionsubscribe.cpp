@@ -28,11 +28,9 @@ QvelActionItems::QvelActionItems(QvelPerformanceJob* job, const QvelActionSetup&
 {
 }
 
-UaClientSdk::ServiceSettings QvelActionItems::serviceSettings() const
+UaClientSdk::ServiceSettings& QvelActionItems::serviceSettings()
 {
-    UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = m_callTimeout;
-    return settings;
+    return m_callSettings;
 }
 
 QString QvelActionItems::nodeText(const OpcUa_NodeId& nodeId) const
@@ -58,7 +56,7 @@ void QvelActionItems::buildItems(int nodeCount, double samplingInterval, OpcUa_U
 
 OpcUa_StatusCode QvelActionItems::createItems(UaSubscription* subscription, UaUInt32Array& ids)
 {
-    UaClientSdk::ServiceSettings settings = serviceSettings();
+    UaClientSdk::ServiceSettings& settings = serviceSettings();
     UaMonitoredItemCreateResults results;
     const UaStatus status =
         subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, m_requests, results);
@@ -89,7 +87,7 @@ OpcUa_StatusCode QvelActionItems::createItems(UaSubscription* subscription, UaUI
 
 OpcUa_StatusCode QvelActionItems::deleteItems(UaSubscription* subscription, const UaUInt32Array& ids, bool nodeTexts)
 {
-    UaClientSdk::ServiceSettings settings = serviceSettings();
+    UaClientSdk::ServiceSettings& settings = serviceSettings();
     UaStatusCodeArray results;
     const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
     OpcUa_StatusCode code = status.statusCode();
@@ -121,11 +119,12 @@ void QvelActionItems::startRun()
     m_bAbort.store(false);
     m_status = OpcUa_Good;
     m_callTimeout = m_pJob ? m_pJob->callTimeout() : 0;
+    m_callSettings.callTimeout = m_callTimeout;
 }
 
 UaSubscription* QvelActionItems::createSubscription(UaClientSdk::SubscriptionSettings& subscriptionSettings)
 {
-    UaClientSdk::ServiceSettings settings = serviceSettings();
+    UaClientSdk::ServiceSettings& settings = serviceSettings();
     UaSubscription* subscription = nullptr;
     const UaStatus created =
         m_pSession->createSubscription(settings, this, 0, subscriptionSettings, OpcUa_True, &subscription);
@@ -142,7 +141,7 @@ UaSubscription* QvelActionItems::createSubscription(UaClientSdk::SubscriptionSet
 
 bool QvelActionItems::deleteSubscription(UaSubscription* subscription)
 {
-    UaClientSdk::ServiceSettings settings = serviceSettings();
+    UaClientSdk::ServiceSettings& settings = serviceSettings();
     const UaStatus deleted = m_pSession->deleteSubscription(settings, &subscription, 100);
     if (deleted.isGood())
         return true;

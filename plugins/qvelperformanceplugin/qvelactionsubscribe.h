@@ -42,7 +42,7 @@ protected:
     // nodeTexts: a failing item is named by its node (monitored test), else by its id.
     OpcUa_StatusCode deleteItems(UaClientSdk::UaSubscription* subscription, const UaUInt32Array& ids,
                                  bool nodeTexts);
-    UaClientSdk::ServiceSettings serviceSettings() const;
+    UaClientSdk::ServiceSettings& serviceSettings();
     QString nodeText(const OpcUa_NodeId& nodeId) const;
 
     UaMonitoredItemCreateRequests m_requests;

@@ -49,9 +49,7 @@ void QvelActionWrite::buildRequest(int nodeCount)
 
 bool QvelActionWrite::callOnce()
 {
-    UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = m_callTimeout;
-    const UaStatus status = m_pSession->write(settings, m_request, m_results, m_diagnostics);
+    const UaStatus status = m_pSession->write(m_callSettings, m_request, m_results, m_diagnostics);
     if (!isGood(status.statusCode())) {
         m_status = status.statusCode();
         trace(50, tr("UaSession::write()%1 returned error (%2) - Test will be aborted!")

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,9 +194,11 @@ QvelPerformanceDocument::~QvelPerformanceDocument()
         QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
         m_pRunningJob = nullptr;
     }
+    // The job reads the node items until it ends: the pool waits for it first.
+    delete m_pJobPool;
+    m_pJobPool = nullptr;
     delete m_pNodeModel;
     m_pNodeModel = nullptr;
-    delete m_pJobPool;
 }
 
 void QvelPerformanceDocument::setupUi()
@@ -806,9 +809,14 @@ void QvelPerformanceDocument::serverStatusChanged(QvelConnectionStatus status, c
 void QvelPerformanceDocument::serverRemoved()
 {
     if (m_pRunningJob) {
-        // The list goes when the job has delivered its results.
+        // The list goes when the job has delivered its results. The session goes
+        // when this returns, so the job ends first; events are served meanwhile, as
+        // its results come through them.
         m_pRunningJob->sessionRemoved();
         m_bServerRemoved = true;
+        const QPointer<QvelPerformanceDocument> alive(this);
+        while (alive && m_pRunningJob)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         return;
     }
     m_pNodeModel->removeRows(0, m_pNodeModel->rowCount(QModelIndex()), QModelIndex());

@@ -136,6 +136,8 @@ const OPTIONS = [
     ["--device-page", "devicePage", "flag", "(with --devices) the devices Valve and Sensor"],
     ["--gateway", "gateway", "flag", "(with --devices) the gateway's server folders"],
     ["--gateway-connections", "gatewayConnections", "flag", "give the gateway's servers a connection configuration"],
+    ["--null-path-target", "nullPathTarget", "text", "NAME: a browse path ending in NAME resolves, Good, to one target whose NodeId is null"],
+    ["--targetless-path", "targetlessPaths", "list", "NAME: a browse path ending in NAME resolves Good without any target (repeatable)"],
     ["--max-references-per-node", "maxReferencesPerNode", "int", "N: cap each Browse's references per node at N"],
     ["--node-count-file", "nodeCountFile", "text", "FILE: write the number of nodes reachable from Root"],
     ["--nodeset", "nodesets", "list", "FILE: load a nodeset file after the standard one (repeatable)"],
@@ -1119,7 +1121,8 @@ function addLinks(server, linkPage) {
 // gets FailEditMode(Name): the next call of that edit-mode method answers
 // BadInvalidState; FailFolderArgument(Index, Uncertain): the next folder Modify answers
 // BadInvalidArgument, or UncertainNotAllNodesAvailable with the call Good, for that
-// argument; SetMasterStatus(Value, Bad): the Links folder's MasterStatus, with
+// argument; FailFolderMethod(Name): the next call of that folder method answers
+// BadInvalidState; SetMasterStatus(Value, Bad): the Links folder's MasterStatus, with
 // BadWaitingForInitialData as status when Bad; DropMasterStatus deletes that variable.
 // Reset puts the variables back.
 function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, control, method, editModeMethods,
@@ -1128,6 +1131,7 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
     const diName = (name) => new QualifiedName({ name, namespaceIndex: di });
     const linkName = (name) => new QualifiedName({ name, namespaceIndex: linkNs.index });
     let folderArgument = null;
+    const failFolderMethod = new Set();
     let folderCounter = 0;
     function addParts(owner, id, withMaster) {
         const parameters = ns.addObject({ componentOf: owner, browseName: diName("ParameterSet"),
@@ -1147,7 +1151,8 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
             const m = linkNs.addMethod(methods, { browseName: linkName(name), nodeId: `s=${id}.MethodSet.${name}`,
                 inputArguments, outputArguments: [] });
             owner.addReference({ referenceType: "HasComponent", nodeId: m });
-            m.bindMethod((args, context, callback) => callback(null, body(args)));
+            m.bindMethod((args, context, callback) => callback(null,
+                failFolderMethod.delete(name) ? { statusCode: StatusCodes.BadInvalidState } : body(args)));
         };
         if (addLink) methods.addReference({ referenceType: "HasComponent", nodeId: addLink });
         const argument = (name, dataType) => ({ name, dataType, valueRank: -1 });
@@ -1203,6 +1208,10 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
             folderArgument = { index: args[0].value, uncertain: args[1].value };
             return StatusCodes.Good;
         });
+    method(control, ns, "FailFolderMethod", [argument("Name", DataType.String)], (args) => {
+        failFolderMethod.add(args[0].value);
+        return StatusCodes.Good;
+    });
     method(control, ns, "DropMasterStatus", [], () => {
         addressSpace.deleteNode(main.master);
         return StatusCodes.Good;
@@ -2455,6 +2464,42 @@ function rerunWithPkcs1() {
 }
 
 // --response-delay: every answer of a service ("MSG") leaves the server late, in order.
+// --null-path-target NAME: TranslateBrowsePathsToNodeIds answers every path whose last
+// element is NAME and that resolves with Good and the single target ns=0;i=0, as a
+// gateway whose configuration lost that node.
+function nullPathTarget(server, name) {
+    const { BrowsePathTarget } = require("node-opcua");
+    const engine = server.engine;
+    const translate = engine.translateBrowsePath.bind(engine);
+    engine.translateBrowsePath = async (browsePath) => {
+        const result = await translate(browsePath);
+        const elements = (browsePath.relativePath && browsePath.relativePath.elements) || [];
+        const last = elements[elements.length - 1];
+        if (last && last.targetName && last.targetName.name === name && result.statusCode.value === 0) {
+            result.targets = [new BrowsePathTarget({ targetId: makeExpandedNodeId(0, 0),
+                remainingPathIndex: 0xFFFFFFFF })];
+        }
+        return result;
+    };
+}
+
+// --targetless-path NAME: TranslateBrowsePathsToNodeIds answers every path whose last
+// element is one of the NAMEs with Good and no target at all.
+function targetlessPaths(server, names) {
+    const engine = server.engine;
+    const translate = engine.translateBrowsePath.bind(engine);
+    engine.translateBrowsePath = async (browsePath) => {
+        const result = await translate(browsePath);
+        const elements = (browsePath.relativePath && browsePath.relativePath.elements) || [];
+        const last = elements[elements.length - 1];
+        if (last && last.targetName && names.includes(last.targetName.name)) {
+            result.statusCode = StatusCodes.Good;
+            result.targets = [];
+        }
+        return result;
+    };
+}
+
 function delayResponses(ms) {
     if (!(ms > 0)) return;
     const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
@@ -2591,6 +2636,8 @@ async function main() {
         addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey, !!opts.adminUser,
             !!opts.updateCertificate);
     }
+    if (opts.nullPathTarget) nullPathTarget(server, opts.nullPathTarget);
+    if (opts.targetlessPaths) targetlessPaths(server, opts.targetlessPaths);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.modellingRules) addModellingRules(server);

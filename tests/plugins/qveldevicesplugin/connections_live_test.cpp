@@ -304,6 +304,54 @@ TEST_F(ConnectionsLive, ValuesTheEditorCannotShowGoBackUnchanged)
     EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).value(1).value(1).value.toInt(), 3);
 }
 
+// Codes of 2^31 and above, which the gateway's unsigned properties can hold, go back
+// with their 32 bits in the Int32 arguments, not as empty ones.
+TEST_F(ConnectionsLive, CodesBeyondTheInt32RangeGoBackWithTheirBits)
+{
+    const struct
+    {
+        quint32 policy;
+        quint32 mode;
+    } cases[] = {{0x80000003u, 0xFFFFFFFFu}, {0x7FFFFFFFu, 0x80000000u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.policy);
+        // The gateway's own UpdateConfiguration stores the codes as they come.
+        MethodCallRequest request;
+        request.objectId = server("UaServers", "Alpha");
+        request.methodId = node(QStringLiteral("Gateway.UaServers.Alpha.UpdateConfiguration"));
+        request.inputArguments.create(9);
+        UaVariant v;
+        v.setString(UaString("opc.tcp://alpha.local:4840"));
+        v.copyTo(&request.inputArguments[0]);
+        v.setUInt32(c.policy);
+        v.copyTo(&request.inputArguments[1]);
+        v.setUInt32(c.mode);
+        v.copyTo(&request.inputArguments[2]);
+        v.setInt32(0);
+        v.copyTo(&request.inputArguments[3]);
+        for (OpcUa_UInt32 i = 4; i < 9; ++i) {
+            v.setUInt32(100);
+            v.copyTo(&request.inputArguments[i]);
+        }
+        ServiceSettings settings;
+        MethodCallResult result;
+        ASSERT_TRUE(session->call(settings, request, result).isGood());
+        const int before = calls(QStringLiteral("UpdateConfiguration")).size();
+
+        QvelUaServerWidget page(&app, nullptr);
+        page.setNode(server("UaServers", "Alpha"), 3, namespaces(), 1);
+        page.ui().spinBox_connectTimeout->setValue(200);
+        page.ui().pushButton_apply->click();
+        const QList<QList<Arg>> sent = calls(QStringLiteral("UpdateConfiguration")).mid(before);
+        ASSERT_EQ(sent.size(), 1);
+        ASSERT_EQ(sent[0].size(), 9);
+        EXPECT_EQ(sent[0][1].type, 6);
+        EXPECT_EQ(sent[0][1].value.toDouble(), double(OpcUa_Int32(c.policy)));
+        EXPECT_EQ(sent[0][2].type, 6);
+        EXPECT_EQ(sent[0][2].value.toDouble(), double(OpcUa_Int32(c.mode)));
+    }
+}
+
 // The identity: UpdateSessionUser only after a change, the questions before a
 // password leaves, and none over an encrypted session.
 TEST_F(ConnectionsLive, SessionUser)

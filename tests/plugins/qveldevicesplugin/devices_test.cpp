@@ -321,6 +321,16 @@ TEST_F(DevicesFake, ClassificationFailuresAreLogged)
     EXPECT_EQ(browses(), 3u);
 }
 
+TEST_F(DevicesFake, AMissingTypeDefinitionIsBrowsedAndLoggedOnce)
+{
+    EXPECT_EQ(plugin.typeFlags(1, UaNodeId()), 0u);
+    EXPECT_EQ(browses(), 1u);
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("One reference was expected, but none were returned failed "
+                                                      "with status code 0x00000000")}));
+    EXPECT_EQ(plugin.typeFlags(1, UaNodeId()), 0u);
+    EXPECT_EQ(browses(), 1u);
+}
+
 TEST_F(DevicesFake, WithoutDiEveryTypeIsNone)
 {
     // The seeded ids of server 2 lie in namespace 65535.

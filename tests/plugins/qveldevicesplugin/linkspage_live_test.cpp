@@ -388,6 +388,51 @@ TEST_F(LinksPageLive, RefusedEditModeOrModifyFailsTheApply)
     }
 }
 
+// A folder method that fails names the folder and the method; the edit mode is
+// aborted after each.
+TEST_F(LinksPageLive, FailedFolderMethodsNameTheFolderAndTheMethod)
+{
+    scriptBoxes();
+    show();
+    const struct
+    {
+        const char* method;
+        QStringList calls;
+    } cases[] = {
+        {"Modify", {"BeginEditMode", "Modify", "AbortEditMode"}},
+        {"AddLinkFolder", {"BeginEditMode", "AddLinkFolder", "AbortEditMode"}},
+        {"Remove", {"BeginEditMode", "Remove", "AbortEditMode"}},
+    };
+    double sampling = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        UaVariant name;
+        name.setString(UaString(c.method));
+        ASSERT_TRUE(control("FailFolderMethod", name).isGood());
+        QvelPrompt::setScript([](const QvelPromptRequest& r) {
+            if (r.values && !r.values->isEmpty())
+                (*r.values)[0] = QStringLiteral("Child");
+            return r.title == QLatin1String("Remove Link Folder") ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        const int mark = callCount();
+        if (QByteArray(c.method) == "Modify") {
+            edit(sampling += 10);
+            page->ui().pushButton_apply->click();
+        } else if (QByteArray(c.method) == "AddLinkFolder") {
+            page->ui().pushButton_addLinkFolder->click();
+        } else {
+            page->ui().pushButton_remove->click();
+        }
+        EXPECT_EQ(calls(mark), c.calls);
+        EXPECT_EQ(logged(QStringLiteral("Call on NodeId NS1|String|Devices.Gateway.Links failed with status code "
+                                        "BadInvalidState calling %1")
+                             .arg(QLatin1String(c.method))),
+                  1);
+        if (page->ui().pushButton_cancel->isEnabled())
+            page->ui().pushButton_cancel->click();
+    }
+}
+
 TEST_F(LinksPageLive, AbortRefusedAfterLinksWereSentShowsTheServersLinks)
 {
     scriptBoxes();
@@ -536,6 +581,34 @@ TEST_F(LinksPageLive, MonitoredItemsFollowTheLinksOfTheCurrentSubscription)
     const QVariant before = links->index(0, 4).data(Qt::EditRole);
     notify(10, number);
     EXPECT_EQ(page->linksModel()->index(0, 4).data(Qt::EditRole), before);
+}
+
+// The subscription's end: a page deleted while switched on deletes its subscription
+// first, and a Bad status queued for an old subscription spares the one made since.
+TEST_F(LinksPageLive, ASubscriptionGoesWithItsPageAndABadStatusForgetsOnlyItsOwn)
+{
+    show();
+    page->setActive(true, false);
+    ASSERT_NE(page->currentSubscription(), nullptr);
+    // The SDK reports the old subscription Bad; before its forgetting reaches the GUI
+    // thread the page is switched off and on again.
+    page->subscriptionStatusChanged(0, UaStatus(OpcUa_BadTimeout));
+    page->setActive(false, false);
+    page->setActive(true, false);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_NE(page->currentSubscription(), nullptr);
+    // Its own Bad status is still forgotten.
+    page->subscriptionStatusChanged(0, UaStatus(OpcUa_BadTimeout));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->currentSubscription(), nullptr);
+
+    page->setActive(true, false);
+    ASSERT_NE(page->currentSubscription(), nullptr);
+    const int deletes = requests(QStringLiteral("DeleteSubscriptionsRequest")).size();
+    page.reset();
+    EXPECT_EQ(requests(QStringLiteral("DeleteSubscriptionsRequest")).size(), deletes + 1);
 }
 
 TEST_F(LinksPageLive, RefusedMasterStatusNeverTakesALinksValue)

@@ -619,9 +619,9 @@ TEST_F(PerformanceView, RemovingTheServerDuringARunShowsWhatItHasAndEmptiesTheLi
     // A namespace change during the run waits for its end as well.
     view->serverStatusChanged(QvelConnectionStatus::Connected, NamespaceMap({{2, 3}}));
     EXPECT_EQ(view->nodeModel()->nodes().first()->nodeId.namespaceIndex(), 2);
+    // The session goes once the removal is told: the run has ended by then.
     view->serverRemoved();
-    EXPECT_EQ(view->nodeModel()->rowCount(), 3);
-    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(view->isRunning());
     EXPECT_EQ(tabs(), QStringList({"Cumulative", "Read"}));
     EXPECT_EQ(items(plot("m_pPlot_Read"), 1000).size(), 1);
     EXPECT_EQ(view->nodeModel()->rowCount(), 0);

@@ -279,17 +279,20 @@ void QvelUaServerWidget::readConfiguration()
         | (m_reverseConnect ? QvelEndpointSettingsWidget::ReverseConnect : 0));
     if (failed)
         return;
-    for (int i = 0; i < kPathCount; ++i) {
-        const bool wanted = i < kFirstOverride || (i < kFirstReverse ? m_overrides : m_reverseConnect);
-        m_nodes << (wanted ? QvelGatewayPaths::target(results[OpcUa_UInt32(i)]) : UaNodeId());
-    }
+    auto wanted = [this](int i) {
+        return i < kFirstOverride || (i < kFirstReverse ? m_overrides : m_reverseConnect);
+    };
+    for (int i = 0; i < kPathCount; ++i)
+        m_nodes << (wanted(i) ? QvelGatewayPaths::target(results[OpcUa_UInt32(i)]) : UaNodeId());
     m_connectMethod = m_nodes[2];
     m_disconnectMethod = m_nodes[3];
     m_statusNode = m_nodes[5];
 
+    // Every wanted path has its place in the answer, also one that resolved to a null
+    // node (the server answers that with a Bad value): the values are taken by place.
     QList<UaNodeId> read;
     for (int i = 4; i < kPathCount; ++i) {
-        if (!m_nodes[i].isNull())
+        if (wanted(i))
             read << m_nodes[i];
     }
     UaReadValueIds nodes;
@@ -440,11 +443,11 @@ UaVariantArray QvelUaServerWidget::configurationArguments() const
     const QString policy = editor->securityPolicy();
     setCode(arguments, 1,
             QvelGatewayCodes::policyUri(m_policyRead).isEmpty() && policy == m_policyShown
-                ? int(m_policyRead)
+                ? qint64(m_policyRead)
                 : QvelGatewayCodes::policyCode(policy));
     const OpcUa_MessageSecurityMode mode = editor->securityMode();
     setCode(arguments, 2,
-            m_modeRead > 2 && mode == m_modeShown ? int(m_modeRead) : QvelGatewayCodes::modeCode(mode));
+            m_modeRead > 2 && mode == m_modeShown ? qint64(m_modeRead) : QvelGatewayCodes::modeCode(mode));
     setCode(arguments, 3, QvelNamespacePrefix::currentCode(m_ui.comboBox_nsPrefix));
     setUInt32(arguments, 4, quint32(m_ui.spinBox_connectTimeout->value()));
     setUInt32(arguments, 5, quint32(m_ui.spinBox_watchdogTime->value()));
@@ -477,7 +480,7 @@ void QvelUaServerWidget::sltApply()
         UaVariantArray arguments;
         arguments.create(3);
         setCode(arguments, 0,
-                m_tokenRead > 1 && token == m_tokenShown ? int(m_tokenRead) : QvelGatewayCodes::tokenCode(token));
+                m_tokenRead > 1 && token == m_tokenShown ? qint64(m_tokenRead) : QvelGatewayCodes::tokenCode(token));
         if (token == OpcUa_UserTokenType_UserName) {
             setString(arguments, 1, editor->userName());
             setString(arguments, 2, editor->password());

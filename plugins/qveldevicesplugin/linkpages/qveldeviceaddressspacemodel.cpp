@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMimeData>
+#include <QSet>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
@@ -327,16 +328,17 @@ void QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* n
 
     const int first = node->children().size();
     QList<QvelDeviceAddressSpaceNode*> added;
+    // The targets taken from this answer, by their full text: one lookup each.
+    QSet<QString> addedIds;
     for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
         const OpcUa_ReferenceDescription& reference = references[i];
         const UaNodeId target(reference.NodeId.NodeId);
         if (node->hasChild(target) || excluded(target))
             continue;
-        bool duplicate = false;
-        for (const QvelDeviceAddressSpaceNode* n : added)
-            duplicate = duplicate || n->nodeId() == target;
-        if (duplicate)
+        const QString key = text(target.toFullString());
+        if (addedIds.contains(key))
             continue;
+        addedIds.insert(key);
         auto* child = new QvelDeviceAddressSpaceNode(text(UaString(&reference.DisplayName.Text)), target);
         child->setTypeDefinition(UaNodeId(reference.TypeDefinition.NodeId));
         child->setNodeClass(quint32(reference.NodeClass));

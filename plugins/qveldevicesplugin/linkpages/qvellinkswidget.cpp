@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -244,6 +245,9 @@ QvelLinksWidget::QvelLinksWidget(QvelApplicationInterface* applicationInterface,
 
 QvelLinksWidget::~QvelLinksWidget()
 {
+    // The session would go on calling a page that is gone.
+    if (subscription)
+        setActive(false, false);
     // The models go before the trees that show them.
     releaseModels(true);
 }
@@ -346,9 +350,8 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
     for (OpcUa_UInt32 i = 0; i < 3; ++i) {
         starts[i] = results.length() == 3 ? firstTarget(results[i]) : UaNodeId();
         if (starts[i].isNull()) {
-            const OpcUa_StatusCode code = results.length() == 3 && results[i].StatusCode != OpcUa_Good
-                                              ? results[i].StatusCode
-                                              : OpcUa_BadNoMatch;
+            // A Good result without a target is logged with its own status.
+            const OpcUa_StatusCode code = results.length() == 3 ? results[i].StatusCode : OpcUa_BadNoMatch;
             QvelDevicesPlugin::logServiceError(QLatin1String(Translate), code, serverId, m_folderNode,
                                                tr(details[i]));
             return;
@@ -396,7 +399,7 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
         if (!table[i].table)
             continue;
         const OpcUa_BrowsePathResult& result = results[i];
-        if (result.StatusCode == OpcUa_Good && result.NoOfTargets == 1) {
+        if (!isBad(result.StatusCode) && (result.StatusCode & 0x40000000u) == 0 && result.NoOfTargets == 1) {
             UaNodeId(result.Targets[0].TargetId.NodeId).copyTo(&(*table[i].table)[OpcUa_UInt32(table[i].entry)]);
         } else {
             QvelDevicesPlugin::logServiceError(QLatin1String(Translate), result.StatusCode, serverId, UaNodeId(),
@@ -521,12 +524,13 @@ bool QvelLinksWidget::writeGroupSettings()
     value.copyTo(&arguments[1]);
     value.setBool(m_ui.checkBox_addLinksActive->isChecked() ? OpcUa_True : OpcUa_False);
     value.copyTo(&arguments[2]);
-    return callFolderMethod(4, arguments, "calling Modify");
+    return callFolderMethod(4, arguments, "calling Modify", false);
 }
 
 // One Call of a method of the folder's MethodSet; Bad input argument results fail it,
-// Uncertain ones do not.
-bool QvelLinksWidget::callFolderMethod(int method, const UaVariantArray& arguments, const char* detail)
+// Uncertain ones do not. A failed service is logged on the folder when serviceOnFolder.
+bool QvelLinksWidget::callFolderMethod(int method, const UaVariantArray& arguments, const char* detail,
+                                       bool serviceOnFolder)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
@@ -538,15 +542,16 @@ bool QvelLinksWidget::callFolderMethod(int method, const UaVariantArray& argumen
     UaClientSdk::MethodCallResult result;
     UaClientSdk::ServiceSettings settings = serviceSettings();
     const UaStatus status = session->call(settings, request, result);
-    if (status.isNotGood()) {
-        // Without an answer the call has no status of its own to report.
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), status.statusCode(), serverId, UaNodeId(),
-                                           QString());
-        return false;
-    }
+    // The session answers with the method's own status when the method ran; the call
+    // status stays Good when the service itself failed, so it tells the two apart.
     if (result.status.isNotGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), result.status.statusCode(), serverId,
                                            m_folderNode, tr(detail));
+        return false;
+    }
+    if (status.isNotGood()) {
+        QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), status.statusCode(), serverId,
+                                           serviceOnFolder ? m_folderNode : UaNodeId(), QString());
         return false;
     }
     bool ok = true;
@@ -646,7 +651,7 @@ void QvelLinksWidget::sltAddLinkFolder()
     UaVariant value;
     value.setString(UaString(name.toUtf8().constData()));
     value.copyTo(&arguments[0]);
-    if (callFolderMethod(1, arguments, "calling AddLinkFolder"))
+    if (callFolderMethod(1, arguments, "calling AddLinkFolder", true))
         callEditModeMethod(2);
     else
         callEditModeMethod(1);
@@ -660,7 +665,7 @@ void QvelLinksWidget::sltRemove()
         return;
     if (!callEditModeMethod(0))
         return;
-    if (callFolderMethod(5, UaVariantArray(), "calling Remove"))
+    if (callFolderMethod(5, UaVariantArray(), "calling Remove", true))
         callEditModeMethod(2);
     else
         callEditModeMethod(1);
@@ -882,6 +887,9 @@ void QvelLinksWidget::dataChange(OpcUa_UInt32, const UaMonitoredItemNotification
 
 void QvelLinksWidget::applyNotifications(const QList<Notification>& notifications)
 {
+    // Rows by link serial, made once per batch when the first link value comes.
+    QHash<quint64, int> rows;
+    bool rowsMade = false;
     for (const Notification& n : notifications) {
         if (m_masterStatusCreated && n.clientHandle == m_masterStatusClientHandle) {
             OpcUa_UInt32 number = 0;
@@ -892,14 +900,14 @@ void QvelLinksWidget::applyNotifications(const QList<Notification>& notification
         if (!m_linksModel || !m_itemTargets.contains(n.clientHandle))
             continue;
         const QPair<quint64, int> target = m_itemTargets.value(n.clientHandle);
-        const QList<QvelLinkItem*>& links = m_linksModel->links();
-        int row = -1;
-        for (int i = 0; i < links.size(); ++i) {
-            if (links.at(i)->serial == target.first) {
-                row = i;
-                break;
-            }
+        if (!rowsMade) {
+            const QList<QvelLinkItem*>& links = m_linksModel->links();
+            rows.reserve(links.size());
+            for (int i = 0; i < links.size(); ++i)
+                rows.insert(links.at(i)->serial, i);
+            rowsMade = true;
         }
+        const int row = rows.value(target.first, -1);
         if (row < 0)
             continue;
         if (target.second == LinkStatusKind) {

@@ -52,8 +52,9 @@ void logFromDialog(int level, QString message, unsigned serverId)
 void emptyBox(QWidget* box)
 {
     delete box->layout();
-    for (QObject* child : box->children())
-        delete child;
+    // From a copy: each deletion takes the child out of the live list.
+    const QObjectList children = box->children();
+    qDeleteAll(children);
     box->hide();
 }
 

@@ -147,7 +147,7 @@ private:
     bool writeGroupSettings();
     // True when the method answered Good.
     bool callEditModeMethod(int which);
-    bool callFolderMethod(int method, const UaVariantArray& arguments, const char* methodName);
+    bool callFolderMethod(int method, const UaVariantArray& arguments, const char* detail, bool serviceOnFolder);
     void setClean();
     void applyNotifications(const QList<Notification>& notifications);
     void setOnSelectedLinks(int propertyRow, double value);

@@ -79,12 +79,14 @@ inline void setString(UaVariantArray& arguments, OpcUa_UInt32 index, const QStri
 }
 
 // A code outside the gateway's table (negative) stays a null variant.
-inline void setCode(UaVariantArray& arguments, OpcUa_UInt32 index, int code)
+// A negative code leaves the argument empty; a code the gateway gave (an unsigned
+// 32-bit value) goes back with the bits it came with.
+inline void setCode(UaVariantArray& arguments, OpcUa_UInt32 index, qint64 code)
 {
     if (code < 0)
         return;
     UaVariant v;
-    v.setInt32(code);
+    v.setInt32(OpcUa_Int32(quint32(code)));
     v.copyTo(&arguments[index]);
 }
 

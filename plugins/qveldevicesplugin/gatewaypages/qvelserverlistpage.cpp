@@ -192,10 +192,11 @@ void QvelServerListPage::readServerList()
     UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
     UaNodeId inputArguments;
     if (status.isGood()) {
-        const bool complete = results.length() == pathCount;
+        // The nodes are taken only from a lookup in which every path succeeded.
+        bool complete = results.length() == pathCount;
+        for (OpcUa_UInt32 i = 0; complete && i < pathCount; ++i)
+            complete = QvelGatewayPaths::found(results[i]);
         for (OpcUa_UInt32 i = 0; complete && i < pathCount; ++i) {
-            if (!QvelGatewayPaths::found(results[i]))
-                continue;
             const UaNodeId target(results[i].Targets[0].TargetId.NodeId);
             if (i == 0)
                 m_addMethod = target;
