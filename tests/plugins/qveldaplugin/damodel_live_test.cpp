@@ -431,7 +431,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         log = dir.filePath(QStringLiteral("slow.services"));
         server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{
-            "--counters", "40", "--counter-period", "100", "--slow-create-items", std::to_string(busyMs),
+            "--counters", "40", "--counter-period", "100", "--slow-create-items", std::to_string(busyMs()),
             "--service-log", log.toStdString()});
         SessionConnectInfo info;
         info.SessionName = "da-slow-observer";
@@ -500,7 +500,8 @@ protected:
         return others;
     }
 
-    const int busyMs = 2500;
+    // How long the server answers nothing after each CreateMonitoredItems.
+    virtual int busyMs() const { return 2500; }
     QTemporaryDir dir;
     QString log;
     std::unique_ptr<qvbench::TestServer> server;
@@ -538,6 +539,31 @@ TEST_F(DaModelSlowServer, TimedOutCreationShowsItsStatusLeavesNothingAndIsNotRep
     EXPECT_EQ(logged(QStringLiteral("at most 5 per call")), 1);
     waitFor([] { return false; }, 1000);
     EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
+}
+
+
+// The same server, busy for longer than any test waits: it has stopped answering.
+class DaModelStoppedServer : public DaModelSlowServer
+{
+protected:
+    int busyMs() const override { return 60000; }
+};
+
+TEST_F(DaModelStoppedServer, DisconnectEndsWithinThreeSeconds)
+{
+    connectTo(server->url(), "da-stopped");
+    model->addItems(1, counters(10));
+    ASSERT_EQ(model->rowCount(), 10);
+    EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
+    // The program's call time-out; the subscription's deletion waits for the server too.
+    ServiceSettings settings;
+    settings.callTimeout = 10000;
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(app.live.disconnect(settings, OpcUa_True).isGood());
+    model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_FALSE(app.live.isConnected());
 }
 
 } // namespace
