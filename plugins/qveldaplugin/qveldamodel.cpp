@@ -907,6 +907,16 @@ void QvelDaModel::abandonSubscription(const ItemsCall& call)
     QvelDaServerSubscription entry;
     if (serverSubscription(serverId).subscription == call.subscription)
         entry = takeSubscription(serverId);
+    if (!entry.subscription) {
+        QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
+                          tr("CreateMonitoredItems of %1 items got no answer [ret = %2]; they are created again at "
+                             "the next connect, at most %3 per call")
+                              .arg(call.failedCall)
+                              .arg(statusText(call.result.statusCode()))
+                              .arg(limit),
+                          sid);
+        return;
+    }
     QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
                       tr("CreateMonitoredItems of %1 items got no answer [ret = %2]: deleting subscription %3, which "
                          "may hold items the server made; they are created again at the next connect, at most %4 "
@@ -916,8 +926,6 @@ void QvelDaModel::abandonSubscription(const ItemsCall& call)
                           .arg(entry.clientSubscriptionHandle)
                           .arg(limit),
                       sid);
-    if (!entry.subscription)
-        return;
     // Every item of the server went with the subscription.
     int lowest = -1;
     int highest = -1;
