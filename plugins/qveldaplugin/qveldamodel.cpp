@@ -65,6 +65,24 @@ bool isGood(OpcUa_StatusCode status)
     return (status & 0xC0000000u) == 0;
 }
 
+// A call that ended without the server's answer: it may have been carried out.
+bool answerLost(OpcUa_StatusCode status)
+{
+    switch (status) {
+    case OpcUa_BadTimeout:
+    case OpcUa_BadRequestTimeout:
+    case OpcUa_BadRequestInterrupted:
+    case OpcUa_BadCommunicationError:
+    case OpcUa_BadNoCommunication:
+    case OpcUa_BadDisconnect:
+    case OpcUa_BadConnectionClosed:
+    case OpcUa_BadSecureChannelClosed:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isBad(OpcUa_StatusCode status)
 {
     return (status & 0x80000000u) != 0;
@@ -750,14 +768,46 @@ bool QvelDaModel::prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call)
     }
     m_app->preloadTypeInfo(serverId, nodeIds);
     call.settings = serviceSettings();
+    auto limit = m_createLimits.find(serverId);
+    call.limit = limit == m_createLimits.end() ? 0 : limit->second;
     return true;
 }
 
 void QvelDaModel::ItemsCall::run()
 {
-    result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
-    if (result.isGood() && results.length() != requests.length())
-        result = UaStatus(OpcUa_BadUnexpectedError);
+    const std::size_t total = requests.length();
+    const std::size_t step = limit == 0 || limit >= total ? total : limit;
+    answered = 0;
+    failedCall = 0;
+    if (step == total) {
+        result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+        if (result.isGood() && results.length() != requests.length())
+            result = UaStatus(OpcUa_BadUnexpectedError);
+        (result.isGood() ? answered : failedCall) = total;
+        return;
+    }
+    result = UaStatus(OpcUa_Good);
+    results.create(OpcUa_UInt32(total));
+    for (std::size_t offset = 0; offset < total; offset += step) {
+        const std::size_t n = std::min(step, total - offset);
+        UaMonitoredItemCreateRequests part;
+        part.create(OpcUa_UInt32(n));
+        for (std::size_t k = 0; k < n; ++k)
+            OpcUa_MonitoredItemCreateRequest_CopyTo(&requests[OpcUa_UInt32(offset + k)], &part[OpcUa_UInt32(k)]);
+        UaMonitoredItemCreateResults partResults;
+        UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, part, partResults);
+        if (status.isGood() && partResults.length() != part.length())
+            status = UaStatus(OpcUa_BadUnexpectedError);
+        if (!status.isGood()) {
+            // The rest is not sent: a server that failed one call is not given the next.
+            result = status;
+            failedCall = n;
+            return;
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            OpcUa_MonitoredItemCreateResult_CopyTo(&partResults[OpcUa_UInt32(k)], &results[OpcUa_UInt32(offset + k)]);
+        answered = offset + n;
+    }
 }
 
 void QvelDaModel::applyMonitoredItems(ItemsCall& call)
@@ -770,29 +820,29 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
         return found == m_handleMap.end() ? -1 : int(found->second);
     };
     const UaStatus result = call.result;
-    if (!result.isGood()) {
-        // The rows stay offline with the status shown; the next connect or
-        // status change creates them again.
+    // With the calls split, those before a failed one have their results.
+    const std::size_t answered = result.isGood() ? call.handles.size() : std::min(call.answered, call.handles.size());
+    if (!result.isGood())
         QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
-        beginResetModel();
-        for (OpcUa_UInt32 handle : call.handles) {
-            const int row = rowOf(handle);
-            if (row < 0)
-                continue;
-            m_items[row].connectionStatus = 0;
-            m_items[row].value.setStatusCode(result.statusCode());
-        }
-        endResetModel();
-        return;
-    }
     beginResetModel();
-    QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
+    if (result.isGood())
+        QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
+    // The rows without result stay offline with the failure shown; the next
+    // connect or status change creates them again.
+    for (std::size_t k = answered; k < call.handles.size(); ++k) {
+        const int row = rowOf(call.handles[k]);
+        if (row < 0)
+            continue;
+        m_items[row].connectionStatus = 0;
+        m_items[row].value.setStatusCode(result.statusCode());
+        m_failedHandles.insert(call.handles[k]);
+    }
     QSet<OpcUa_UInt32> used;
     for (const QvelDaItem& item : m_items)
         if (item.serverId == serverId && item.monitoredItemId != 0)
             used.insert(item.monitoredItemId);
     std::vector<int> doomed;
-    for (std::size_t k = 0; k < call.handles.size(); ++k) {
+    for (std::size_t k = 0; k < answered; ++k) {
         const int row = rowOf(call.handles[k]);
         if (row < 0)
             continue;
@@ -813,12 +863,15 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
         else
             failed = false;
         if (failed) {
-            if (fresh)
+            if (fresh) {
                 doomed.push_back(row);
-            else
+            } else {
                 item.value.setStatusCode(OpcUa_IsGood(r.StatusCode) ? OpcUa_BadUnexpectedError : r.StatusCode);
+                m_failedHandles.insert(item.monitoringParameters.ClientHandle);
+            }
             continue;
         }
+        m_failedHandles.erase(item.monitoringParameters.ClientHandle);
         used.insert(r.MonitoredItemId);
         QvelDaPlugin::log(m_app, QvelLogLevel::Data,
                           tr("Item [%1] succeeded : RevisedSamplingInterval=%2, RevisedQueueSize=%3, "
@@ -837,6 +890,72 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
     std::sort(doomed.begin(), doomed.end(), std::greater<int>());
     removeItemRows(doomed);
     endResetModel();
+    if (!result.isGood() && answerLost(result.statusCode()))
+        abandonSubscription(call);
+}
+
+void QvelDaModel::abandonSubscription(const ItemsCall& call)
+{
+    const OpcUa_UInt32 serverId = call.serverId;
+    const int sid = int(serverId);
+    OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(1, OpcUa_UInt32(call.failedCall / 2));
+    auto known = m_createLimits.find(serverId);
+    if (known != m_createLimits.end())
+        limit = std::min(limit, known->second);
+    m_createLimits[serverId] = limit;
+    // Only the subscription the call went to; one that replaced it meanwhile stays.
+    QvelDaServerSubscription entry;
+    if (serverSubscription(serverId).subscription == call.subscription)
+        entry = takeSubscription(serverId);
+    if (!entry.subscription) {
+        QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
+                          tr("CreateMonitoredItems of %1 items got no answer [ret = %2]; they are created again at "
+                             "the next connect, at most %3 per call")
+                              .arg(call.failedCall)
+                              .arg(statusText(call.result.statusCode()))
+                              .arg(limit),
+                          sid);
+        return;
+    }
+    QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
+                      tr("CreateMonitoredItems of %1 items got no answer [ret = %2]: deleting subscription %3, which "
+                         "may hold items the server made; they are created again at the next connect, at most %4 "
+                         "per call")
+                          .arg(call.failedCall)
+                          .arg(statusText(call.result.statusCode()))
+                          .arg(entry.clientSubscriptionHandle)
+                          .arg(limit),
+                      sid);
+    // Every item of the server went with the subscription.
+    int lowest = -1;
+    int highest = -1;
+    for (int row = 0; row < m_items.size(); ++row) {
+        QvelDaItem& item = m_items[row];
+        if (item.serverId != serverId)
+            continue;
+        if (item.connectionStatus != invalidNode) {
+            item.connectionStatus = 0;
+            item.monitoredItemId = 0;
+            item.value.setStatusCode(call.result.statusCode());
+        }
+        m_failedHandles.insert(item.monitoringParameters.ClientHandle);
+        if (lowest < 0)
+            lowest = row;
+        highest = row;
+    }
+    if (lowest >= 0)
+        emit dataChanged(index(lowest, 0), index(highest, columns - 1));
+    UaSession* session = cachedSession(serverId, false);
+    if (!session)
+        return;
+    // On the worker: the server may still be busy with the call that got no answer.
+    auto job = std::make_shared<Recreation>();
+    job->serverId = serverId;
+    job->session = session;
+    job->settings = serviceSettings();
+    job->old = entry.subscription;
+    QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
+    startRecreation(job);
 }
 
 UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
@@ -1399,6 +1518,9 @@ void QvelDaModel::takeValues(std::vector<std::pair<OpcUa_UInt32, UaDataValue>>& 
             QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Data change for unknown ClientHandle %1 received").arg(value.first), -1);
             continue;
         }
+        // A failed creation stays shown, though the server may send for it.
+        if (m_failedHandles.count(value.first) != 0)
+            continue;
         const int row = found->second;
         if (lowest < 0 || row < lowest)
             lowest = row;

@@ -118,8 +118,14 @@ private:
         std::vector<OpcUa_UInt32> handles; // request order
         UaMonitoredItemCreateRequests requests;
         UaClientSdk::ServiceSettings settings;
+        // At most this many requests per call (0: all in one, as the session splits them).
+        OpcUa_UInt32 limit = 0;
         UaStatus result;
         UaMonitoredItemCreateResults results;
+        // Requests whose results came (all when the result is Good), and the size of
+        // the call that failed; the requests after it were not sent.
+        std::size_t answered = 0;
+        std::size_t failedCall = 0;
         void run();
     };
     // The service calls that replace a subscription whose status turned Bad, or that
@@ -161,6 +167,8 @@ private:
     // False when no row of the server waits for a monitored item.
     bool prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call);
     void applyMonitoredItems(ItemsCall& call);
+    // A CreateMonitoredItems without answer: the server may have made the items.
+    void abandonSubscription(const ItemsCall& call);
     void takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, OpcUa_StatusCode status);
     void takeValues(std::vector<std::pair<OpcUa_UInt32, UaDataValue>>& values);
     void recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaClientSdk::UaSubscription* old);
@@ -178,6 +186,12 @@ private:
     std::map<OpcUa_UInt32, OpcUa_Int32> m_handleMap;
     // Rows added for the running creation; only these leave again on a per-item failure.
     std::set<OpcUa_UInt32> m_newHandles;
+    // Rows whose creation failed: they keep the failure shown, whatever a server
+    // that made the item anyway still sends for their client handle.
+    std::set<OpcUa_UInt32> m_failedHandles;
+    // Per server, the most requests one CreateMonitoredItems may carry, halved each
+    // time one got no answer: a server too slow for a call is not sent it again.
+    std::map<OpcUa_UInt32, OpcUa_UInt32> m_createLimits;
     OpcUa_UInt32 m_nextSubscriptionHandle = 0;
     OpcUa_UInt32 m_nextItemHandle = 0;
     UaClientSdk::SubscriptionSettings m_settings;

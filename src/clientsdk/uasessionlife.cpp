@@ -21,6 +21,20 @@ namespace {
 
 const char* const kNoSecurity = "http://opcfoundation.org/UA/SecurityPolicy#None";
 
+// How long disconnect waits for calls in progress before it takes the server for
+// one that no longer answers, and how long for the answer to CloseSession (the
+// stack waits a second longer than the timeout hint).
+const OpcUa_UInt32 kAnswerGraceMs = 1000;
+const OpcUa_UInt32 kCloseWaitMs = 1000;
+
+// The call ended without the server's answer.
+bool isAnswerLost(OpcUa_StatusCode status)
+{
+    return status == OpcUa_BadTimeout || status == OpcUa_BadRequestTimeout || status == OpcUa_BadRequestInterrupted ||
+           status == OpcUa_BadCommunicationError || status == OpcUa_BadDisconnect ||
+           status == OpcUa_BadConnectionClosed || status == OpcUa_BadSecureChannelClosed;
+}
+
 bool isGoodCode(OpcUa_StatusCode code)
 {
     return (code & 0xC0000000u) == 0;
@@ -388,6 +402,15 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->wakeMonitor();
     guard.unlock();
 
+    // A server that no longer answers holds the session thread's and the
+    // application's calls until their time-outs. After a short grace the channel
+    // closes, which ends them at once; the server then times the session out.
+    const bool answering = d->waitForCalls(kAnswerGraceMs);
+    if (!answering) {
+        LibT::traceError("Error: UaSession::disconnect - server does not answer - channel closed");
+        d->disconnectChannel();
+    }
+
     LibT::traceInterfaceCall("UaSession::disconnect wait for Session thread termination");
     if (d->wait()) {
         LibT::traceInterfaceCall("UaSession::disconnect Session thread still running");
@@ -402,10 +425,23 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     d->waitForTransactionCompletion();
 
     UaStatus result;
+    bool closed = false;
     guard.relock(&d->mutex());
-    if (d->status().serverStatus == UaClient::Connected) {
+    if (answering && d->status().serverStatus == UaClient::Connected) {
         guard.unlock();
+        // Briefly: the session of a server that does not answer times out there.
+        const OpcUa_UInt32 callTimeout = serviceSettings.callTimeout;
+        if (callTimeout == 0 || callTimeout > kCloseWaitMs)
+            serviceSettings.callTimeout = kCloseWaitMs;
         result = d->closeSession(serviceSettings, deleteSubscriptions != OpcUa_False);
+        serviceSettings.callTimeout = callTimeout;
+        closed = true;
+        if (isAnswerLost(result.statusCode())) {
+            LibT::traceError("Error: UaSession::disconnect - no answer to OpcUa_ClientApi_CloseSession [ret=0x%lx]",
+                             static_cast<unsigned long>(result.statusCode()));
+            result = OpcUa_Good;
+            closed = false;
+        }
     } else {
         d->calls().sessionCreated = false;
         d->monitor().reconnectFailures = 0;
@@ -414,7 +450,8 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     }
 
     guard.relock(&d->mutex());
-    for (int i = 0; i < 10 && d->publish().requestsOutstanding(); ++i) {
+    // A closed session's Publish requests are answered by the server.
+    for (int i = 0; closed && i < 10 && d->publish().requestsOutstanding(); ++i) {
         guard.unlock();
         UaClock::current()->sleep(100);
         guard.relock(&d->mutex());
@@ -450,6 +487,20 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSession::disconnect [ret=0x%lx]", static_cast<unsigned long>(result.statusCode()));
     return result;
+}
+
+bool UaSessionPrivate::waitForCalls(OpcUa_UInt32 graceMs)
+{
+    for (OpcUa_UInt32 waited = 0;; waited += 10) {
+        {
+            UaMutexGuard guard(&m_mutex);
+            if (m_calls.transactionCount == 0 && !isRunning())
+                return true;
+        }
+        if (waited >= graceMs)
+            return false;
+        UaClock::current()->sleep(10);
+    }
 }
 
 void UaSessionPrivate::dropReverseListener()

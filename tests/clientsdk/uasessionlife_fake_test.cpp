@@ -598,6 +598,53 @@ TEST_F(SessionLifeTest, DisconnectInAWarningSendsNoCloseSession)
     EXPECT_EQ(requests(OpcUa_CloseSessionRequest_EncodeableType), 0u);
 }
 
+// A server that no longer answers: disconnect waits a little for the calls in
+// progress, then closes the channel, which ends them, and sends no CloseSession.
+TEST_F(SessionLifeTest, DisconnectFromAServerThatDoesNotAnswerClosesTheChannelAndEndsTheCalls)
+{
+    struct Case
+    {
+        const char* waiting;
+        bool watchdog; // the session thread's read, else an application's Write
+    };
+    for (const Case& c : {Case{"the watchdog read", true}, Case{"an application's write", false}}) {
+        SCOPED_TRACE(c.waiting);
+        m_info.WatchdogTime = c.watchdog ? 1000 : 1000000;
+        if (c.watchdog)
+            watchdogAnswers({[] { return stateAnswer(OpcUa_Types_Int32, 0).hold(); }});
+        else
+            uafake::push(&OpcUa_WriteRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNothingToDo).hold());
+        ASSERT_EQ(connect(), OpcUa_Good);
+        OpcUa_StatusCode written = OpcUa_Good;
+        std::thread writer;
+        if (!c.watchdog) {
+            writer = std::thread([&] {
+                ServiceSettings settings;
+                UaWriteValues values;
+                values.create(1);
+                UaStatusCodeArray results;
+                UaDiagnosticInfos diagnostics;
+                written = m_session->write(settings, values, results, diagnostics).statusCode();
+            });
+        }
+        ASSERT_TRUE(uafake::waitForHeld(1));
+        const size_t closes = requests(OpcUa_CloseSessionRequest_EncodeableType);
+        const OpcUa_Int64 start = m_clock.ms();
+        ServiceSettings settings;
+        EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+        EXPECT_LT(m_clock.ms() - start, 2000);
+        if (writer.joinable())
+            writer.join();
+        if (!c.watchdog) {
+            EXPECT_EQ(written, OpcUa_BadDisconnect);
+        }
+        EXPECT_EQ(requests(OpcUa_CloseSessionRequest_EncodeableType), closes);
+        EXPECT_FALSE(d->isRunning());
+        EXPECT_FALSE(m_session->isConnected());
+        uafake::release();
+    }
+}
+
 TEST_F(SessionLifeTest, AFailingChannelDisconnectReplacesTheChannel)
 {
     ASSERT_EQ(connect(), OpcUa_Good);

@@ -34,6 +34,8 @@
 // the certificate type and key formats it takes.
 // --response-delay MS holds every service answer of a session or discovery call for MS
 // milliseconds before it is sent (channel opening and errors go out at once).
+// --slow-create-items MS: each CreateMonitoredItems makes its items at once, yet the
+// server then answers nothing for MS milliseconds (see slowCreateItems).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
 // gateway configuration URI with --application-uri); --namespace-before-di loads
 // before-di.xml ahead of the device-integration model, so DI gets the next index.
@@ -129,6 +131,7 @@ const OPTIONS = [
     ["--images", "images", "flag", "image variables under \"Images\""],
     ["--big-image", "bigImage", "int", "N: s=BigImage, an RGBA PNG of N x N pixels, a new frame ten times a second"],
     ["--response-delay", "responseDelay", "int", "MS: hold every service answer MS milliseconds"],
+    ["--slow-create-items", "slowCreateItems", "int", "MS: each CreateMonitoredItems leaves the server busy for MS ms"],
     ["--devices", "devices", "flag", "(with --di) the device set"],
     ["--namespace-before-di", "namespaceBeforeDi", "flag", "load before-di.xml ahead of the device-integration model"],
     ["--links", "links", "flag", "(with --devices) the gateway's data links"],
@@ -2510,6 +2513,25 @@ function delayResponses(ms) {
     };
 }
 
+// --slow-create-items: a server that needs long for many items. The items are made
+// (and sampled) at once, but for MS ms after each CreateMonitoredItems no service
+// answer of any session goes out, that call's included, as while such a server is
+// busy. Channel opening still goes through.
+function slowCreateItems(server, ms) {
+    if (!(ms > 0)) return;
+    const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
+    let busyUntil = 0;
+    server.on("request", (request) => {
+        if (request.schema.name === "CreateMonitoredItemsRequest") busyUntil = Date.now() + ms;
+    });
+    const send = ServerSecureChannelLayer.prototype.send_response;
+    ServerSecureChannelLayer.prototype.send_response = function (msgType, response, message, callback) {
+        const wait = busyUntil - Date.now();
+        if (msgType !== "MSG" || wait <= 0) return send.call(this, msgType, response, message, callback);
+        setTimeout(() => send.call(this, msgType, response, message, callback), wait);
+    };
+}
+
 async function main() {
     const opts = parseArgs(process.argv.slice(2));
     delayResponses(opts.responseDelay);
@@ -2640,6 +2662,7 @@ async function main() {
     if (opts.targetlessPaths) targetlessPaths(server, opts.targetlessPaths);
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
+    if (opts.slowCreateItems) slowCreateItems(server, opts.slowCreateItems);
     if (opts.modellingRules) addModellingRules(server);
     // FindServers rebuilds the list from the endpoints on every call.
     if (opts.unresolvableDiscoveryHost) {

@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -415,6 +418,154 @@ TEST_F(DaModelLive, MapAfterTheSubscriptionCameBackMovesItsItems)
     EXPECT_EQ(text(0, 4), QStringLiteral("A"));
     EXPECT_EQ(text(1, 4), QStringLiteral("B"));
     EXPECT_EQ(text(0, 2), QStringLiteral("NS3|String|Marker.Tag"));
+}
+
+
+// A server that needs longer for CreateMonitoredItems than the call may take: it makes
+// the items at once but answers only after the call has timed out.
+class DaModelSlowServer : public DaModelLive
+{
+protected:
+    void SetUp() override
+    {
+        DaModelLive::SetUp();
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 1000);
+        ASSERT_TRUE(dir.isValid());
+        log = dir.filePath(QStringLiteral("slow.services"));
+        server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{
+            "--counters", "40", "--counter-period", "100", "--slow-create-items", std::to_string(busyMs()),
+            "--service-log", log.toStdString()});
+        SessionConnectInfo info;
+        info.SessionName = "da-slow-observer";
+        SessionSecurityInfo security;
+        ASSERT_TRUE(observer.connect(server->url().c_str(), info, security, nullptr).isGood());
+    }
+    void TearDown() override
+    {
+        ServiceSettings settings;
+        if (observer.isConnected())
+            observer.disconnect(settings, OpcUa_True);
+        DaModelLive::TearDown();
+    }
+    static QList<QvelDaItem> counters(int count)
+    {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << QStringLiteral("Counters.%1").arg(i);
+        return nodes(names);
+    }
+    // Subscriptions on the server, of every session (CurrentSubscriptionCount).
+    OpcUa_UInt32 serverSubscriptions()
+    {
+        UaReadValueIds ids;
+        ids.create(1);
+        ids[0].NodeId.Identifier.Numeric = 2285;
+        ids[0].AttributeId = 13;
+        ServiceSettings settings;
+        settings.callTimeout = 10000;
+        UaDataValues values;
+        UaDiagnosticInfos diagnostics;
+        if (!observer.read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).isGood() ||
+            values.length() != 1)
+            return 0xFFFFFFFF;
+        return values[0].Value.Value.UInt32;
+    }
+    // The requests of that name the server logged for that session, in order.
+    QList<QJsonObject> requests(const QString& sessionName, const char* name)
+    {
+        QList<QJsonObject> found;
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly))
+            return found;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o.value("session").toString() == sessionName && o.value("name").toString() == QLatin1String(name))
+                found << o;
+        }
+        return found;
+    }
+    // The number of items each CreateMonitoredItems of that session carried, in order.
+    QList<int> createCalls(const QString& sessionName)
+    {
+        QList<int> sizes;
+        for (const QJsonObject& o : requests(sessionName, "CreateMonitoredItemsRequest"))
+            sizes << o.value("fields").toObject().value("itemsToCreate").toArray().size();
+        return sizes;
+    }
+    // The rows whose status column does not show that text, one "row: text" each.
+    std::string rowsNotShowing(const QString& status)
+    {
+        std::string others;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (text(row, 8) != status)
+                others += std::to_string(row) + ": " + text(row, 8).toStdString() + "; ";
+        return others;
+    }
+
+    // How long the server answers nothing after each CreateMonitoredItems.
+    virtual int busyMs() const { return 2500; }
+    QTemporaryDir dir;
+    QString log;
+    std::unique_ptr<qvbench::TestServer> server;
+    UaSession observer;
+};
+
+TEST_F(DaModelSlowServer, TimedOutCreationShowsItsStatusLeavesNothingAndIsNotRepeatedAsItWas)
+{
+    connectTo(server->url(), "da-slow");
+    const QString session = own("da-slow");
+    const OpcUa_UInt32 before = serverSubscriptions();
+    ASSERT_NE(before, 0xFFFFFFFFu);
+
+    model->addItems(1, counters(40));
+    ASSERT_EQ(model->rowCount(), 40);
+    EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
+    EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems of 40 items got no answer [ret = BadTimeout]")), 1);
+    // Once the server answers again, what it sampled for the items it made would show.
+    ASSERT_NE(serverSubscriptions(), 0xFFFFFFFFu);
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
+    // The subscription it made them in is gone.
+    ASSERT_TRUE(waitFor([&] { return serverSubscriptions() == before; }, 20000));
+    EXPECT_EQ(requests(session, "DeleteSubscriptionsRequest").size(), 1);
+
+    // Each connect creates them again, in calls half as large as the one that got no answer.
+    for (int reconnect = 0; reconnect < 2; ++reconnect) {
+        model->serverStatusChanged(1, QvelConnectionStatus::ConnectionInterrupted, NamespaceMap());
+        model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "") << reconnect;
+        ASSERT_TRUE(waitFor([&] { return serverSubscriptions() == before; }, 20000));
+    }
+    EXPECT_EQ(createCalls(session), (QList<int>{40, 20, 10}));
+    EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems of 20 items got no answer")), 1);
+    EXPECT_EQ(logged(QStringLiteral("at most 5 per call")), 1);
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
+}
+
+
+// The same server, busy for longer than any test waits: it has stopped answering.
+class DaModelStoppedServer : public DaModelSlowServer
+{
+protected:
+    int busyMs() const override { return 60000; }
+};
+
+TEST_F(DaModelStoppedServer, DisconnectEndsWithinThreeSeconds)
+{
+    connectTo(server->url(), "da-stopped");
+    model->addItems(1, counters(10));
+    ASSERT_EQ(model->rowCount(), 10);
+    EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
+    // The program's call time-out; the subscription's deletion waits for the server too.
+    ServiceSettings settings;
+    settings.callTimeout = 10000;
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(app.live.disconnect(settings, OpcUa_True).isGood());
+    model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_FALSE(app.live.isConnected());
 }
 
 } // namespace
