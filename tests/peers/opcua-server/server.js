@@ -75,6 +75,10 @@
 // --event-history N (with --events) adds s=Demo.EventHistory, an event notifier with the
 // HistoryRead bit whose history holds N events ten milliseconds apart ending a minute ago,
 // handed out NumValuesPerNode (1000 when 0) per call with continuation points.
+// --endless-event-history (with --events) adds s=Demo.EndlessEvents, a notifier whose every
+// history read returns 5,000 events and a continuation point; --endless-history adds
+// s=Demo.EndlessHistory, a Double whose raw reads always return a continuation point;
+// --odd-history adds s=Demo.HistoryOdd, whose history holds NaN, +-Inf and +-DBL_MAX.
 // --perf-variables N adds s=Perf.0 .. s=Perf.<N-1>, writable Doubles holding their index, in
 // the folder s=Perf (see addPerfVariables).
 "use strict";
