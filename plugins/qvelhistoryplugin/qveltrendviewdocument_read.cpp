@@ -227,6 +227,12 @@ bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions
     const QPointer<QvelTrendViewDocument> self(this);
     // Each call runs while the window serves events (Cancel among them).
     const auto call = [&] {
+        // Looked up for each call: an event served during the last one may have removed the server.
+        session = app->session(ProjectServerId(serverId));
+        if (!session) {
+            status = OpcUa_BadServerNotConnected;
+            return bool(self);
+        }
         QvelGuiQueue::runServingEvents(
             [&] { status = session->historyReadRawModified(settings, details, nodes, results, diagnostics); });
         // A call answered at once still lets waiting input through before the next one.

@@ -23,5 +23,8 @@ void assertGuiThread();
 // calls that must not hold the window still; work touches nothing the served events
 // may change, and the caller checks afterwards that what it works on is still there.
 void runServingEvents(const std::function<void()>& work);
+// Any thread: true while the work of a runServingEvents call (of any caller) still runs on
+// its thread; a session must not go away under it.
+bool servingWorkRunning();
 
 } // namespace QvelGuiQueue

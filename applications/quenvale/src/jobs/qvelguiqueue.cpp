@@ -50,13 +50,24 @@ void QvelGuiQueue::assertGuiThread()
 #endif
 }
 
+namespace {
+std::atomic<int> servingWorks{0};
+} // namespace
+
+bool QvelGuiQueue::servingWorkRunning()
+{
+    return servingWorks.load() > 0;
+}
+
 void QvelGuiQueue::runServingEvents(const std::function<void()>& work)
 {
     assertGuiThread();
     std::atomic<bool> done{false};
     QvelCallGuard guard;
+    servingWorks.fetch_add(1);
     std::thread worker([&] {
         work();
+        servingWorks.fetch_sub(1);
         done.store(true);
         // Wakes the loop below; the empty call may run after it has returned.
         post(guard, [] {});

@@ -148,8 +148,9 @@ void QvelServerConnection::shutdown()
     m_connectAborted = true;
     dropPendingStatus();
     // A worker still in a session call (the connection was removed during one)
-    // ends it before the session goes.
-    serveUntil([this] { return workersDone(); });
+    // ends it before the session goes, and so does a plug-in's call that runs while
+    // the window serves events (the removal may have been one of them).
+    serveUntil([this] { return workersDone() && !QvelGuiQueue::servingWorkRunning(); });
     // From here on nothing reaches this connection: a waiting SDK thread gets the
     // default answer, so the session can go without the GUI thread's help.
     QvelGuiQueue::queue().close(m_guard);

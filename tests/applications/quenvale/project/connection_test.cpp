@@ -15,6 +15,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <gtest/gtest.h>
+#include <quenvale/qvelguiqueue.h>
+#include <chrono>
+#include <thread>
+#include <atomic>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -199,6 +204,31 @@ TEST_F(ServerConnection, AStoppedServerInterruptsTheConnection)
         EXPECT_TRUE(qvtest::waitFor([&] { return interrupted; })) << "state " << static_cast<int>(node.state());
         node.disconnectServer();
     }
+}
+
+// A server removed while a plug-in's call runs beside the served window (its removal one of
+// the events served) keeps its session until that call has ended.
+TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAServedCallHasEnded)
+{
+    auto* node = new QvelProjectNodeServer(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None,
+                                                   uniqueSession("served")),
+                                           window->services());
+    node->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    UaClientSdk::UaSession* session = node->session();
+    std::atomic<bool> workEnded{false};
+    bool endedBeforeRemoval = false;
+    QTimer::singleShot(50, [&] {
+        delete node;
+        endedBeforeRemoval = workEnded;
+    });
+    QvelGuiQueue::runServingEvents([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Freed under this read without the wait (AddressSanitizer says so).
+        EXPECT_TRUE(session->isConnected() || !session->isConnected());
+        workEnded = true;
+    });
+    EXPECT_TRUE(endedBeforeRemoval);
 }
 
 TEST_F(ServerConnection, AFirstConnectToADeadPortIsRetriedOncePerWatchdogTime)
