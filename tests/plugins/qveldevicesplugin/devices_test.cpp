@@ -4,6 +4,7 @@
 // server answers that a real server would not send.
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <uabase/uaplatformsetup.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -435,6 +437,27 @@ TEST_F(DevicesFake, LinkBrowsesHaveTheCeilingToo)
     EXPECT_EQ(messages().count(QStringLiteral("Server returned more ContinuationPoints than accepted by setting "
                                               "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint.")),
               2);
+}
+
+// A wide answer, each target twice, is taken in about linear time on the GUI thread:
+// every duplicate goes, every target stays once.
+TEST_F(DevicesFake, AWideBrowseAnswerIsTakenInLinearTime)
+{
+    const int count = 20000;
+    std::vector<Ref> refs;
+    refs.reserve(2 * count);
+    for (int i = 0; i < count; ++i)
+        refs.push_back({UaNodeId(OpcUa_UInt32(100000 + i), 1), "Wide", UaNodeId()});
+    for (int i = 0; i < count; ++i)
+        refs.push_back({UaNodeId(OpcUa_UInt32(100000 + i), 1), "Again", UaNodeId()});
+    browseAnswers[full(UaNodeId(OpcUaId_ObjectsFolder, 0))] = refs;
+    QElapsedTimer clock;
+    clock.start();
+    QvelDeviceAddressSpaceModel tree(1, {0}, 0);
+    const qint64 ms = clock.elapsed();
+    EXPECT_EQ(tree.rootNode()->children().size(), count);
+    std::cout << "browse answer of " << 2 * count << " references taken in " << ms << " ms" << std::endl;
+    EXPECT_LT(ms, 5000);
 }
 
 TEST_F(DevicesFake, FailedBrowseKeepsChildren)

@@ -598,11 +598,15 @@ TEST_F(LinksPageLive, ASubscriptionGoesWithItsPageAndABadStatusForgetsOnlyItsOwn
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_NE(page->currentSubscription(), nullptr);
-    // Its own Bad status is still forgotten.
+    // Its own Bad status is still forgotten. The server kept this one alive, so the
+    // test deletes it: it would go on calling the page.
+    UaClientSdk::UaSubscription* own = page->currentSubscription();
     page->subscriptionStatusChanged(0, UaStatus(OpcUa_BadTimeout));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(page->currentSubscription(), nullptr);
+    ServiceSettings settings;
+    EXPECT_TRUE(session.deleteSubscription(settings, &own, 100).isGood());
 
     page->setActive(true, false);
     ASSERT_NE(page->currentSubscription(), nullptr);

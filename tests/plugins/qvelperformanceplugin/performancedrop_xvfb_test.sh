@@ -4,7 +4,9 @@
 # server's Objects/Perf folder from the address space onto the node list and answers
 # "Yes" to "Recursively Add Nodes". The program must still run, the collection must
 # have browsed the folder's last variable, the node list must show rows of text, and
-# the picture of the window is kept.
+# the picture of the window is kept. Then a long Read test over the 20 variables
+# runs, and the server is removed during it: the program must still run, with the
+# node list emptied.
 # Usage: performancedrop_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
@@ -43,4 +45,23 @@ window_picture "$screenshot"
 ink="$(convert "$screenshot" -crop 600x30+225+370 +repage -colorspace gray -threshold 50% -negate \
     -format '%[fx:round(mean*w*h)]' info:)"
 [ "$ink" -gt 100 ] || { echo "no rows in the node list ($ink dark pixels)" >&2; exit 1; }
-echo "ok: Objects/Perf added recursively, $ink dark pixels in the list, picture in $screenshot"
+
+# Read, 20 nodes, many cycles; Start; the server chosen in the project tree and removed.
+reads() { grep -c '"name":"ReadRequest"' "$servicelog" || true; }
+click 238 158 0.5
+xdotool mousemove 817 163 click 1 key ctrl+a type "20"
+xdotool mousemove 810 199 click 1 key ctrl+a type "1000000"
+sleep 0.5
+before="$(reads)"
+click 786 282 3
+[ "$(reads)" -gt "$((before + 10))" ] || { echo "the read test did not run" >&2; exit 1; }
+[ -z "${STEP_SHOT3:-}" ] || import -window root "$STEP_SHOT3"
+click 130 129 0.5
+click 248 41 4
+removed="$(dirname "$screenshot")/performancedrop_xvfb_removed.png"
+window_picture "$removed"
+left="$(convert "$removed" -crop 600x30+225+370 +repage -colorspace gray -threshold 50% -negate \
+    -format '%[fx:round(mean*w*h)]' info:)"
+[ "$left" -lt 20 ] || { echo "the node list kept rows after the server went ($left dark pixels)" >&2; exit 1; }
+echo "ok: Objects/Perf added recursively, $ink dark pixels in the list, picture in $screenshot;" \
+    "server removed during a read test, list emptied, picture in $removed"
