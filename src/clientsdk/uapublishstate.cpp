@@ -75,6 +75,17 @@ bool PublishState::handlersRunning() const
     return inFlight != 0;
 }
 
+bool PublishState::subscriptionCallsRunning() const
+{
+    UaMutexGuard guard(&m_mutex);
+    for (const auto& entry : subscriptions) {
+        UaMutexGuard subscriptionGuard(&entry.second->m_mutex);
+        if (entry.second->m_transactionCount != 0)
+            return true;
+    }
+    return false;
+}
+
 void PublishState::activationSent()
 {
     UaMutexGuard guard(&m_mutex);

@@ -46,6 +46,8 @@ struct PublishState
     bool serving() const; // any subscription
     bool requestsOutstanding() const;
     bool handlersRunning() const;
+    // A call on one of the served subscriptions is in progress.
+    bool subscriptionCallsRunning() const;
     // An ActivateSession is about to leave; the count the requests sent carry.
     void activationSent();
     OpcUa_UInt32 activation() const;

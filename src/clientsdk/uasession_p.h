@@ -43,8 +43,8 @@ public:
     // Returns once no service call of this session is in progress. No time limit.
     void waitForTransactionCompletion();
     // Without m_mutex, the connected flag cleared: true once the monitor thread
-    // has ended and no service call is in progress, false when that takes longer
-    // than graceMs.
+    // has ended and no service call, of the session or of a subscription, is in
+    // progress; false when that takes longer than graceMs.
     bool waitForCalls(OpcUa_UInt32 graceMs);
     // Until the handler of every Publish request sent has finished; only once
     // the channel can answer none any more.
