@@ -92,10 +92,22 @@ void PublishState::activationSent()
     ++activations;
 }
 
-OpcUa_UInt32 PublishState::activation() const
+void PublishState::activationEnded()
 {
     UaMutexGuard guard(&m_mutex);
-    return activations;
+    ++activationsEnded;
+}
+
+OpcUa_UInt32 PublishState::endedActivations() const
+{
+    UaMutexGuard guard(&m_mutex);
+    return activationsEnded;
+}
+
+bool PublishState::sentBeforeActivation(OpcUa_UInt32 endedWhenSent) const
+{
+    UaMutexGuard guard(&m_mutex);
+    return endedWhenSent < activations;
 }
 
 std::vector<OpcUa_SubscriptionAcknowledgement> PublishState::requestSent()

@@ -119,10 +119,10 @@ public:
     // or a shortfall wakes the monitor, which tries again and reports.
     void sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler = false);
     // On a pool thread, with the acknowledgements sent with that request and the
-    // session's activations when it left (by default: after the latest one).
+    // session's ended activations when it left (by default: after all of them).
     OpcUa_StatusCode publishCallback(OpcUa_PublishResponse* response,
                                      const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements,
-                                     OpcUa_UInt32 sentInActivation = 0xFFFFFFFFu);
+                                     OpcUa_UInt32 activationsEndedWhenSent = 0xFFFFFFFFu);
     // On the stack's thread: queues a data response on its subscription.
     void enqueuePublishResponse(const OpcUa_PublishResponse* response);
     // After a re-activation, without m_mutex: fetches each subscription's messages
