@@ -221,7 +221,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         data->session = this;
         data->serviceType = record.responseType;
         data->acknowledgements = m_publish.requestSent();
-        data->activation = m_publish.activation();
+        data->activation = m_publish.endedActivations();
         header.TimeoutHint = m_settings.publishTimeout;
         const OpcUa_Channel channel = m_calls.hChannel;
         const OpcUa_UInt32 sessionNumber = m_status.sessionNumber;
@@ -491,7 +491,7 @@ void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
 
 OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
                                                    const std::vector<OpcUa_SubscriptionAcknowledgement>& acks,
-                                                   OpcUa_UInt32 sentInActivation)
+                                                   OpcUa_UInt32 activationsEndedWhenSent)
 {
     const OpcUa_StatusCode serviceResult = response->ResponseHeader.ServiceResult;
     LibT::traceProgramFlow("--> UaSessionPrivate::publishCallback NoResults=%i More=%s Result=0x%lx",
@@ -512,7 +512,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     guard.unlock();
 
     if (!isGoodCode(serviceResult)) {
-        publishFailed(this, serviceResult, sentInActivation < m_publish.activation(), countDown);
+        publishFailed(this, serviceResult, m_publish.sentBeforeActivation(activationsEndedWhenSent), countDown);
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
         return OpcUa_Good;
     }

@@ -75,16 +75,39 @@ bool PublishState::handlersRunning() const
     return inFlight != 0;
 }
 
+bool PublishState::subscriptionCallsRunning() const
+{
+    UaMutexGuard guard(&m_mutex);
+    for (const auto& entry : subscriptions) {
+        UaMutexGuard subscriptionGuard(&entry.second->m_mutex);
+        if (entry.second->m_transactionCount != 0)
+            return true;
+    }
+    return false;
+}
+
 void PublishState::activationSent()
 {
     UaMutexGuard guard(&m_mutex);
     ++activations;
 }
 
-OpcUa_UInt32 PublishState::activation() const
+void PublishState::activationEnded()
 {
     UaMutexGuard guard(&m_mutex);
-    return activations;
+    ++activationsEnded;
+}
+
+OpcUa_UInt32 PublishState::endedActivations() const
+{
+    UaMutexGuard guard(&m_mutex);
+    return activationsEnded;
+}
+
+bool PublishState::sentBeforeActivation(OpcUa_UInt32 endedWhenSent) const
+{
+    UaMutexGuard guard(&m_mutex);
+    return endedWhenSent < activations;
 }
 
 std::vector<OpcUa_SubscriptionAcknowledgement> PublishState::requestSent()

@@ -26,10 +26,12 @@ struct PublishState
     // Publish requests whose handler has not finished; unlike the outstanding
     // count it is never reset, so destruction can wait for every one.
     OpcUa_UInt32 inFlight = 0;
-    // ActivateSession calls sent on this session object. A server may answer the
-    // Publish requests it holds when the session is activated again (a change of
-    // user, or a new channel): those answers belong to the activation.
+    // ActivateSession calls sent on this session object, and those of them that
+    // have ended. A server may answer the Publish requests it holds when the
+    // session is activated again (a change of user, or a new channel): the
+    // failures of requests sent before an activation had ended belong to it.
     OpcUa_UInt32 activations = 0;
+    OpcUa_UInt32 activationsEnded = 0;
     // Received and not yet acknowledged, in order of arrival.
     std::vector<OpcUa_SubscriptionAcknowledgement> pendingAcknowledgements;
     // The subscriptions served, by server id; each entry holds a reference.
@@ -46,9 +48,15 @@ struct PublishState
     bool serving() const; // any subscription
     bool requestsOutstanding() const;
     bool handlersRunning() const;
-    // An ActivateSession is about to leave; the count the requests sent carry.
+    // A call on one of the served subscriptions is in progress.
+    bool subscriptionCallsRunning() const;
+    // An ActivateSession is about to leave, or has ended.
     void activationSent();
-    OpcUa_UInt32 activation() const;
+    void activationEnded();
+    // Carried by each Publish request sent: the activations ended by then.
+    OpcUa_UInt32 endedActivations() const;
+    // A request that carried that count went before an activation had ended.
+    bool sentBeforeActivation(OpcUa_UInt32 endedWhenSent) const;
 
     // A Publish request about to leave, with the acknowledgements it takes along:
     // counted before the call, since its response may arrive before the call returns.

@@ -43,8 +43,8 @@ public:
     // Returns once no service call of this session is in progress. No time limit.
     void waitForTransactionCompletion();
     // Without m_mutex, the connected flag cleared: true once the monitor thread
-    // has ended and no service call is in progress, false when that takes longer
-    // than graceMs.
+    // has ended and no service call, of the session or of a subscription, is in
+    // progress; false when that takes longer than graceMs.
     bool waitForCalls(OpcUa_UInt32 graceMs);
     // Until the handler of every Publish request sent has finished; only once
     // the channel can answer none any more.
@@ -119,10 +119,10 @@ public:
     // or a shortfall wakes the monitor, which tries again and reports.
     void sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler = false);
     // On a pool thread, with the acknowledgements sent with that request and the
-    // session's activations when it left (by default: after the latest one).
+    // session's ended activations when it left (by default: after all of them).
     OpcUa_StatusCode publishCallback(OpcUa_PublishResponse* response,
                                      const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements,
-                                     OpcUa_UInt32 sentInActivation = 0xFFFFFFFFu);
+                                     OpcUa_UInt32 activationsEndedWhenSent = 0xFFFFFFFFu);
     // On the stack's thread: queues a data response on its subscription.
     void enqueuePublishResponse(const OpcUa_PublishResponse* response);
     // After a re-activation, without m_mutex: fetches each subscription's messages

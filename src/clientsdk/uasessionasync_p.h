@@ -33,7 +33,7 @@ class UaCallbackDataPublish : public UaCallbackData
 {
 public:
     std::vector<OpcUa_SubscriptionAcknowledgement> acknowledgements;
-    // The session's activations when it was sent (PublishState::activations).
+    // The session's ended activations when it was sent (PublishState).
     OpcUa_UInt32 activation = 0;
 };
 

@@ -1240,6 +1240,7 @@ void Activation::callActivateSession()
         &noOfDiagnostics, &diagnostics);
     ServiceFrameDetail::traceStackDone(record, ret, responseHeader);
     guard.relock(&d.mutex());
+    d.publish().activationEnded();
     result = ret;
     if (result.isGood())
         result = responseHeader.ServiceResult;

@@ -494,7 +494,7 @@ bool UaSessionPrivate::waitForCalls(OpcUa_UInt32 graceMs)
     for (OpcUa_UInt32 waited = 0;; waited += 10) {
         {
             UaMutexGuard guard(&m_mutex);
-            if (m_calls.transactionCount == 0 && !isRunning())
+            if (m_calls.transactionCount == 0 && !m_publish.subscriptionCallsRunning() && !isRunning())
                 return true;
         }
         if (waited >= graceMs)

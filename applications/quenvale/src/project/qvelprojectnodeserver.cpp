@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSet>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -116,6 +117,12 @@ struct QvelProjectNodeServer::ModelChange
     {
         std::unique_lock<std::mutex> lock(mutex);
         idle.wait(lock, [this] { return running == 0; });
+    }
+    // False when a job still runs after that long.
+    bool waitIdle(int milliseconds)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return idle.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return running == 0; });
     }
 
     mutable std::mutex mutex;
@@ -531,21 +538,15 @@ void QvelProjectNodeServer::startModelChangeJob(bool unsubscribe, bool subscribe
 
 std::function<void()> QvelProjectNodeServer::modelChangeRemoval()
 {
+    // On the node's worker, behind a job still under way, so a subscription that
+    // one makes is deleted too.
+    startModelChangeJob(true, false, {});
     const std::shared_ptr<ModelChange> state = m_modelChange;
-    UaSession* session = this->session();
-    const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
-    const ProjectServerId serverId = m_serverId;
-    // A job still under way ends first, so a subscription it makes is deleted too.
-    return [state, session, timeout, serverId] {
-        state->waitIdle();
-        UaSubscription* subscription = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            std::swap(subscription, state->subscription);
-        }
-        if (subscription)
-            deleteModelChangeSubscription(session, subscription, timeout, serverId);
-    };
+    // A server that no longer answers holds the jobs' calls until their time-outs.
+    // After a moment the disconnect goes ahead all the same: it closes the channel
+    // of such a server, which ends the calls, and the session takes its
+    // subscriptions along.
+    return [state] { state->waitIdle(1000); };
 }
 
 void QvelProjectNodeServer::subscriptionStatusChanged(OpcUa_UInt32, const UaStatus& status)

@@ -4,7 +4,9 @@
 // connect to a dead port on the SDK's clock.
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QCheckBox>
 #include <QProcess>
@@ -109,6 +111,7 @@ protected:
 
     std::unique_ptr<QvelQuenvale> window;
 };
+
 } // namespace
 
 TEST_F(ServerConnection, ReachesConnectedAndIntroducesItself)
@@ -641,3 +644,32 @@ TEST_F(ServerConnection, AnIgnoredHostNameErrorIsNotAskedAgainOnReconnect)
     EXPECT_TRUE(node.session()->read(service, 0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).isGood());
     node.disconnectServer();
 }
+
+// A server that stops answering while the node connects (its CreateMonitoredItems for
+// the model-change events leaves it busy for a minute): the disconnect, with the
+// usual ten-second call time-out, ends within three seconds.
+TEST_F(ServerConnection, DisconnectFromAServerThatStoppedAnsweringEndsWithinThreeSeconds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("stopped.services");
+    auto server = std::make_unique<qvbench::TestServer>(
+        std::vector<std::string>{"--certificate", QV_TESTPKI_DIR "/server/server.pem", "--private-key",
+                                 QV_TESTPKI_DIR "/server/server.key", "--slow-create-items", "60000",
+                                 "--service-log", log.toStdString()});
+    window->setSetting(QStringLiteral("General.CallTimeout"), 10000);
+    window->setSetting(QStringLiteral("General.SubscribeForModelChangeEvents"), true);
+    const QString session = uniqueSession("stopped");
+    QvelProjectNodeServer node(setting(QString::fromStdString(server->url()), policyNone,
+                                       OpcUa_MessageSecurityMode_None, session),
+                               window->services());
+    node.connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor(
+        [&] { return !qvtest::serviceLines(log, session, "CreateMonitoredItemsRequest").isEmpty(); }, 30000));
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(node.disconnectServer());
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
+}
+
