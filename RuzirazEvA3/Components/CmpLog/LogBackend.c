@@ -219,13 +219,20 @@ RTS_RESULT LogDumpEntries(RTS_HANDLE hLog)
     Logger *pLog = (Logger *)hLog;
     if (pLog->pLog == NULL)
         return ERR_NOMEMORY;
-    if (__atomic_fetch_or(&pLog->iDumpSync, 1, __ATOMIC_ACQ_REL) & 1)
+    /* Bit 0: a thread dumps; bit 1: entries came while it did. A call that finds a dump
+       under way leaves its entries to that thread, which goes round once more for them
+       before it lets go; otherwise an entry added as it finished waited for the next add. */
+    if (__atomic_fetch_or(&pLog->iDumpSync, 3, __ATOMIC_ACQ_REL) & 1)
         return ERR_OK;
     int warnClass[LOG_BACKEND_SLOTS] = { 0 };
-    for (int i = 0; i < LOG_BACKEND_SLOTS; ++i)
-        if (pLog->tLogItf[i].ClassId != 0)
-            DumpSlot(pLog, &pLog->tLogItf[i], &warnClass[i]);
-    __atomic_fetch_and(&pLog->iDumpSync, ~1, __ATOMIC_ACQ_REL);
+    RTS_I32 expected;
+    do {
+        __atomic_fetch_and(&pLog->iDumpSync, ~2, __ATOMIC_ACQ_REL);
+        for (int i = 0; i < LOG_BACKEND_SLOTS; ++i)
+            if (pLog->tLogItf[i].ClassId != 0)
+                DumpSlot(pLog, &pLog->tLogItf[i], &warnClass[i]);
+        expected = 1;
+    } while (!__atomic_compare_exchange_n(&pLog->iDumpSync, &expected, 0, 0, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE));
     for (int i = 0; i < LOG_BACKEND_SLOTS; ++i)
         if (warnClass[i])
             LogAdd(pLog, CMPID_CmpLog, LOG_WARNING, ERR_FAILED, 0,

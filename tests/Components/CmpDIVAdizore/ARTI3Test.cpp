@@ -421,6 +421,8 @@ TEST_F(Arti3, AReadAnsweredTooLateFailsAndTheReadAfterTheReconnectIsRight)
     v.value = Bytes(4, 0x21);
     responder.variables.push_back(v);  // before the node's thread uses the responder
     auto handler = directHandler("Late", 500);  // a second for a reply
+    const std::string handlerLog = dir.file("Late.log");
+    ASSERT_EQ(handler->SetLogFile(handlerLog.c_str()), RESULT_OK);
     ASSERT_EQ(handler->Connect(0xFFFFFFFFu, nullptr, 1), RESULT_OK);
     handler->StopKeeplive();
     char name[] = "v0";
@@ -444,7 +446,15 @@ TEST_F(Arti3, AReadAnsweredTooLateFailsAndTheReadAfterTheReconnectIsRight)
     EXPECT_FALSE(read(&first));
     node->delayReplies(0);
     const uint32_t t1 = SysTimeGetMs();
-    EXPECT_NE(handler->GetState(), STATE_RUNNING);  // the failed exchange started a reconnect
+    // The failed exchange started a reconnect, which may be back already: the log (written
+    // behind the calls) tells.
+    bool lost = false;
+    for (int i = 0; i < 100 && !lost; i++) {
+        lost = plchtest::readFile(handlerLog).find("CDIVAdizore: Start reconnect") != std::string::npos;
+        if (!lost)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(lost);
     for (int i = 0; i < 300 && handler->GetState() != STATE_RUNNING; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(handler->GetState(), STATE_RUNNING);

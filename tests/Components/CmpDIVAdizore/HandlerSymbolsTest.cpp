@@ -146,6 +146,37 @@ protected:
         return false;
     }
 
+    // A lost connection starts a reconnect at once, which may be back before the caller
+    // looks at the state: losses are counted in the log, and a step that needs the
+    // connection waits for the reconnect.
+    size_t losses() const
+    {
+        const std::string text = plchtest::readFile(dir.file("PLC.log"));
+        const std::string line = "CDIVAdizore: Communication error occurred";
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
+            ++n;
+        return n;
+    }
+    bool lossesSoon(size_t n) const
+    {
+        for (int i = 0; i < 100; i++) {
+            if (losses() >= n)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool runningSoon()
+    {
+        for (int i = 0; i < 100; i++) {
+            if (h->GetState() == STATE_RUNNING)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     V3Responder responder;
     std::unique_ptr<Params> device;
     std::unique_ptr<HandlerProbe> h;
@@ -324,12 +355,16 @@ TEST_P(HandlerSymbols, OneShotReadsAndWrites)
     EXPECT_EQ(p.SyncDefineVarList(unknownNames, 1, 0, &lResult), nullptr);
     EXPECT_EQ(lResult, -1);
     EXPECT_EQ(responder.lists(), 0u);
+    // The unknown symbol counted as a lost connection.
+    ASSERT_TRUE(lossesSoon(1));
+    ASSERT_TRUE(runningSoon());
     // A failed read leaves no list behind, also on the controller (and counts as a lost
     // connection).
     responder.readResult = 1;
+    const size_t before = losses();
     EXPECT_EQ(p.SyncReadVarsFromPlc(names, 2, &ppValues, &n), nullptr);
     EXPECT_EQ(responder.lists(), 0u);
-    EXPECT_NE(p.GetState(), STATE_RUNNING);
+    EXPECT_TRUE(lossesSoon(before + 1));
 }
 
 TEST_P(HandlerSymbols, AOneShotWriteOfAWrongSize)
@@ -386,8 +421,9 @@ TEST_P(HandlerSymbols, DefinedListsAndTheirResults)
     EXPECT_EQ(responder.lists(), 1u);
     // 2307 counts as a communication error: afterwards only the local list goes.
     responder.readResult = 2307;
+    const size_t before = losses();
     EXPECT_EQ(p.SyncReadVarListFromPlc(hWrite, &ppValues, &n), 35);
-    EXPECT_NE(p.GetState(), STATE_RUNNING);
+    EXPECT_TRUE(lossesSoon(before + 1));
     EXPECT_EQ(p.SyncDeleteVarList(hWrite), RESULT_OK);
     EXPECT_EQ(responder.lists(), 1u);
     EXPECT_FALSE(logged("m_hVarList was not NULL in destructor"));

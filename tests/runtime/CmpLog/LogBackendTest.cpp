@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace rtstest;
 
@@ -205,6 +208,43 @@ TEST_F(LogBackendSettings, BackendClassFromSettings)
     EXPECT_EQ(backend().deleted, 1);
     std::string rm = std::string("rm -rf ") + dir;
     EXPECT_EQ(system(rm.c_str()), 0);
+}
+
+// Threads that add at the same time: the one that dumps also hands over what the others
+// added while it dumped, so the last entries of a burst reach the backend before any
+// further add comes.
+TEST_F(LogBackend, DumpAlwaysHandsTheLastEntriesOfConcurrentAdds)
+{
+    LogOptions *o = nullptr;
+    ASSERT_EQ(LogGetOptions(cyclic, &o), ERR_OK);
+    o->iType = LT_DUMP_ALWAYS | LT_TIMESTAMP_MS;
+    ASSERT_EQ(LogRegisterBackend(cyclic, kBackendClass), ERR_OK);
+    constexpr int kThreads = 3;
+    const int rounds = 3000;
+    std::atomic<int> arrived{0}, round{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int r = 1; r <= rounds; ++r) {
+                while (round.load() < r)
+                    std::this_thread::yield();
+                LogAdd(cyclic, 0x3100, LOG_INFO, 0, 0, "r%d t%d", r, t);
+                ++arrived;
+            }
+        });
+    int lost = 0;
+    for (int r = 1; r <= rounds && lost == 0; ++r) {
+        round = r;
+        while (arrived.load() < r * kThreads)
+            std::this_thread::yield();
+        // Every add has returned: all of them are with the backend.
+        lost = r * kThreads - int(backend().texts.size());
+        if (lost != 0)
+            ADD_FAILURE() << lost << " entries of round " << r << " not handed over";
+    }
+    round = rounds;
+    for (std::thread &t : threads)
+        t.join();
 }
 
 TEST_F(LogBackend, DumpAlwaysHandsEveryAddAtOnce)
