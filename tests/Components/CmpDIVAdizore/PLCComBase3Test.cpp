@@ -2067,7 +2067,8 @@ std::string said(long l) { return std::to_string(l); }
 const UnknownTagsCase kUnknownTags[] = {
     {"session",
      [](V3SimKind &k, const std::string &) {
-         return said(k.CreateSession(nullptr, nullptr, nullptr, 0)) + " " + said(static_cast<long>(k.GetSessionId()));
+         const long l = k.CreateSession(nullptr, nullptr, nullptr, 0);
+         return said(l) + " " + said(static_cast<long>(k.GetSessionId()));
      }},
     {"login",
      [](V3SimKind &k, const std::string &) {
@@ -2078,7 +2079,8 @@ const UnknownTagsCase kUnknownTags[] = {
      [](V3SimKind &k, const std::string &) {
          uint32_t ulSend = 16, ulReceive = 16;
          long lResult = 9;
-         return said(k.SendEcho(&ulSend, &ulReceive, &lResult)) + " " + said(lResult);
+         const long l = k.SendEcho(&ulSend, &ulReceive, &lResult);
+         return said(l) + " " + said(lResult);
      }},
     {"application_list",
      [](V3SimKind &k, const std::string &) {
@@ -2092,8 +2094,9 @@ const UnknownTagsCase kUnknownTags[] = {
     {"application_state",
      [](V3SimKind &k, const std::string &) {
          PLC_STATUS state = PLC_STATE_UNKNOWN;
-         return said(k.GetApplicationStatus(&state, "App1")) + " " + said(state) + " " +
-                said(k.SetApplicationStatus(PLC_STATE_STOP, "App1"));
+         const long lGet = k.GetApplicationStatus(&state, "App1");
+         const long lSet = k.SetApplicationStatus(PLC_STATE_STOP, "App1");
+         return said(lGet) + " " + said(state) + " " + said(lSet);
      }},
     {"project_information",
      [](V3SimKind &k, const std::string &) {
@@ -2104,13 +2107,15 @@ const UnknownTagsCase kUnknownTags[] = {
     {"device_mode",
      [](V3SimKind &k, const std::string &) {
          DEVICE_OPERATION_MODE mode = DEVICE_OPMODE_UNKNOWN;
-         return said(k.GetDeviceOpMode(&mode)) + " " + said(mode);
+         const long l = k.GetDeviceOpMode(&mode);
+         return said(l) + " " + said(mode);
      }},
     {"directory",
      [](V3SimKind &k, const std::string &) {
          CDirInfo *pdi = nullptr;
          long lResult = 9;
-         std::string out = said(k.ReadDirectory(&pdi, "dir", &lResult)) + " " + said(lResult);
+         const long l = k.ReadDirectory(&pdi, "dir", &lResult);
+         std::string out = said(l) + " " + said(lResult);
          if (pdi != nullptr) {
              for (long i = 0; i < pdi->GetNumOfEntries(); i++) {
                  char *psz = nullptr;
@@ -2135,7 +2140,8 @@ const UnknownTagsCase kUnknownTags[] = {
      [](V3SimKind &k, const std::string &) {
          char szFile[64] = "";
          long lResult = 9;
-         return said(k.RetainSave(szFile, sizeof(szFile), "App1", &lResult)) + " " + said(lResult) + " " + szFile;
+         const long l = k.RetainSave(szFile, sizeof(szFile), "App1", &lResult);
+         return said(l) + " " + said(lResult) + " " + szFile;
      }},
 };
 
@@ -2213,3 +2219,121 @@ TEST_F(V3, AContainerInsideAKnownContainerIsSkipped)
     EXPECT_STREQ(ppsz[0], "App1");
     EXPECT_STREQ(ppsz[1], "App2");
 }
+
+// ---- the wire, byte for byte ----
+
+namespace {
+
+// Requests and replies typed by hand from the service layouts (header: protocol id 0xCD55,
+// header length 16, group, service, session, tag bytes, customer id and reserved word; tags:
+// id, length field padded so the content starts at its alignment, content, zero fill), so a
+// mistake the responder shares with the client's tag library shows here.
+class WireKind : public CPLCComBase3Selector
+{
+public:
+    WireKind() : CPLCComBase3Selector(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RTS_INVALID_HANDLE)
+    {
+        m_bMotorola = 0;
+        m_ulBufferSize = 0x1000;
+        m_send.assign(m_ulBufferSize / 4, 0);
+        m_SendPdu.pData = reinterpret_cast<RTS_UI8 *>(m_send.data());
+        m_ulSessionID = 0x44332211;
+    }
+    Bytes reply, sent;
+    long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
+    {
+        sent.assign(pduSend.pData, pduSend.pData + pduSend.ulCount);
+        m_reply.assign((reply.size() + 3) / 4, 0);
+        std::memcpy(m_reply.data(), reply.data(), reply.size());
+        if (bUseExternalRxBuffer) {
+            if (ppduRecv->ulCount < reply.size())
+                return -1;
+            std::memcpy(ppduRecv->pData, reply.data(), reply.size());
+        } else {
+            ppduRecv->pData = reinterpret_cast<RTS_UI8 *>(m_reply.data());
+        }
+        ppduRecv->ulCount = static_cast<RTS_UI32>(reply.size());
+        return 0;
+    }
+
+private:
+    std::vector<uint32_t> m_send, m_reply;
+};
+
+// The 20 header bytes of a little-endian message of session 0x44332211.
+Bytes wireHeader(uint16_t group, uint16_t service, uint32_t tagBytes)
+{
+    return Bytes{0x55, 0xCD, 0x10, 0x00, static_cast<uint8_t>(group), static_cast<uint8_t>(group >> 8),
+                 static_cast<uint8_t>(service), static_cast<uint8_t>(service >> 8), 0x11, 0x22, 0x33, 0x44,
+                 static_cast<uint8_t>(tagBytes), static_cast<uint8_t>(tagBytes >> 8), 0, 0, 0, 0, 0, 0};
+}
+
+Bytes joined(Bytes a, const Bytes &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct WireCase
+{
+    const char *name;
+    Bytes request, reply;
+    // The call, and what it read from the reply as text.
+    std::function<std::string(WireKind &)> call;
+    std::string read;
+};
+
+const WireCase kWire[] = {
+    {"device_operation_mode", wireHeader(1, 7, 0),
+     joined(wireHeader(0x81, 7, 8), {0x54, 0x84, 0x80, 0x00, 0x02, 0x00, 0x00, 0x00}),  // tag 84: 2
+     [](WireKind &k) {
+         DEVICE_OPERATION_MODE mode = DEVICE_OPMODE_UNKNOWN;
+         const long l = k.GetDeviceOpMode(&mode);
+         return std::to_string(l) + " " + std::to_string(mode);
+     },
+     "0 2"},
+    {"application_list",
+     // tag 1, align 4/0: first index 0, at most 25 names
+     joined(wireHeader(2, 24, 12), {0x01, 0x88, 0x80, 0x00, 0, 0, 0, 0, 25, 0, 0, 0}),
+     joined(wireHeader(0x82, 24, 28),
+            {0x81, 0x01, 0x98, 0x00,                                // container 129, 24 bytes
+             0x01, 0x84, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00,        // tag 1: result 0
+             0x03, 0x84, 0x80, 0x00, 'A', 'p', 'p', '1',            // tag 3: the whole content
+             0x03, 0x84, 0x80, 0x00, 'T', 'w', 'o', 0x00}),        // tag 3: zero filled
+     [](WireKind &k) {
+         char **ppsz = nullptr;
+         uint32_t n = 0;
+         std::string out = std::to_string(k.GetApplicationList(&ppsz, &n));
+         for (uint32_t i = 0; i < n; i++)
+             out += std::string(" ") + ppsz[i];
+         return out;
+     },
+     "0 App1 Two"},
+    {"file_delete",
+     // tag 1, align 4/2: the name with its zero, the tag ending on a multiple of 4
+     joined(wireHeader(8, 14, 8), {0x01, 0x06, 'a', '.', 't', 'x', 't', 0x00}),
+     joined(wireHeader(0x88, 14, 8), {0x08, 0x84, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00}),  // tag 8: 0
+     [](WireKind &k) {
+         long lResult = 9;
+         const long l = k.FileDelete("a.txt", &lResult);
+         return std::to_string(l) + " " + std::to_string(lResult);
+     },
+     "0 0"},
+};
+
+class Wire : public V3, public ::testing::WithParamInterface<WireCase>
+{
+};
+
+} // namespace
+
+TEST_P(Wire, RequestAndReplyAsTheLayoutSays)
+{
+    start();
+    const WireCase &c = GetParam();
+    WireKind k;
+    k.reply = c.reply;
+    EXPECT_EQ(c.call(k), c.read);
+    EXPECT_EQ(k.sent, c.request);
+}
+INSTANTIATE_TEST_SUITE_P(V3, Wire, ::testing::ValuesIn(kWire), [](const auto &info) { return std::string(info.param.name); });
