@@ -2238,6 +2238,7 @@ public:
         m_send.assign(m_ulBufferSize / 4, 0);
         m_SendPdu.pData = reinterpret_cast<RTS_UI8 *>(m_send.data());
         m_ulSessionID = 0x44332211;
+        m_ulConfigChangedTimestamp = 0x5A5A0001;
     }
     Bytes reply, sent;
     long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
@@ -2284,6 +2285,27 @@ struct WireCase
 };
 
 const WireCase kWire[] = {
+    {"session_echo",
+     // tag 0x51: the send length; 0x52: the receive length; 0x53: bytes i mod 256, zero filled
+     joined(wireHeader(1, 5, 28), {0x51, 0x84, 0x80, 0x00, 5, 0, 0, 0, 0x52, 0x84, 0x80, 0x00, 4, 0, 0, 0,
+                                   0x53, 0x88, 0x80, 0x00, 0, 1, 2, 3, 4, 0, 0, 0}),
+     joined(wireHeader(0x81, 5, 24), {0x01, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x52, 0x84, 0x80, 0x00, 4, 0, 0, 0,
+                                      0x53, 0x84, 0x80, 0x00, 0, 1, 2, 3}),
+     [](WireKind &k) {
+         uint32_t ulSend = 5, ulReceive = 4;
+         long lResult = 9;
+         const long l = k.SendEcho(&ulSend, &ulReceive, &lResult);
+         return std::to_string(l) + " " + std::to_string(lResult) + " " + std::to_string(ulSend) + " " +
+                std::to_string(ulReceive);
+     },
+     "0 0 5 4"},
+    {"symbols_project_ids", wireHeader(9, 7, 0),
+     // tag 20: result 0; tag 58: the configuration time stamp the symbols were loaded with
+     joined(wireHeader(0x89, 7, 16), {0x14, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x3A, 0x84, 0x80, 0x00, 0x01, 0x00, 0x5A, 0x5A}),
+     [](WireKind &k) { return std::to_string(k.CheckProjectIds()); }, "0"},
+    {"symbols_project_ids_changed", wireHeader(9, 7, 0),
+     joined(wireHeader(0x89, 7, 16), {0x14, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x3A, 0x84, 0x80, 0x00, 0x02, 0x00, 0x5A, 0x5A}),
+     [](WireKind &k) { return std::to_string(k.CheckProjectIds()); }, "-513"},
     {"device_operation_mode", wireHeader(1, 7, 0),
      joined(wireHeader(0x81, 7, 8), {0x54, 0x84, 0x80, 0x00, 0x02, 0x00, 0x00, 0x00}),  // tag 84: 2
      [](WireKind &k) {
