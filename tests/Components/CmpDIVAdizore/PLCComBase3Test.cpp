@@ -2239,6 +2239,7 @@ public:
         m_SendPdu.pData = reinterpret_cast<RTS_UI8 *>(m_send.data());
         m_ulSessionID = 0x44332211;
         m_ulConfigChangedTimestamp = 0x5A5A0001;
+        m_ulAuthType = 0;
     }
     Bytes reply, sent;
     long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
@@ -2299,6 +2300,17 @@ const WireCase kWire[] = {
                 std::to_string(ulReceive);
      },
      "0 0 5 4"},
+    {"login_without_user_management", wireHeader(1, 2, 0),
+     // container 0x82: tag 0x21 the new session id, tag 0x20 the login result 0
+     joined(wireHeader(0x81, 2, 20), {0x82, 0x01, 0x90, 0x00, 0x21, 0x84, 0x80, 0x00, 0x88, 0x77, 0x66, 0x55,
+                                      0x20, 0x84, 0x80, 0x00, 0, 0, 0, 0}),
+     [](WireKind &k) {
+         const long l = k.Login();
+         char szId[16];
+         std::snprintf(szId, sizeof(szId), "%08X", static_cast<unsigned>(k.GetSessionId()));
+         return std::to_string(l) + " " + szId;
+     },
+     "0 55667788"},
     {"symbols_project_ids", wireHeader(9, 7, 0),
      // tag 20: result 0; tag 58: the configuration time stamp the symbols were loaded with
      joined(wireHeader(0x89, 7, 16), {0x14, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x3A, 0x84, 0x80, 0x00, 0x01, 0x00, 0x5A, 0x5A}),
