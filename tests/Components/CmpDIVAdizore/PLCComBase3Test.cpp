@@ -2311,6 +2311,19 @@ const WireCase kWire[] = {
          return std::to_string(l) + " " + szId;
      },
      "0 55667788"},
+    {"retain_save_for_a_backup",
+     // tag 20, align 4/2: backup state 1
+     joined(wireHeader(2, 54, 4), {0x14, 0x02, 0x01, 0x00}),
+     // tag 1: result 0; tag 19: the file the controller saved into
+     joined(wireHeader(0x82, 54, 24), {0x01, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x13, 0x8C, 0x80, 0x00, 'B', 'a', 'c', 'k',
+                                       'u', 'p', '1', '.', 'r', 'e', 't', 0x00}),
+     [](WireKind &k) {
+         char szFile[32] = "";
+         long lResult = 9;
+         const long l = k.RetainSaveInternal(szFile, sizeof(szFile), nullptr, 1, &lResult);
+         return std::to_string(l) + " " + std::to_string(lResult) + " " + szFile;
+     },
+     "0 0 Backup1.ret"},
     {"symbols_project_ids", wireHeader(9, 7, 0),
      // tag 20: result 0; tag 58: the configuration time stamp the symbols were loaded with
      joined(wireHeader(0x89, 7, 16), {0x14, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x3A, 0x84, 0x80, 0x00, 0x01, 0x00, 0x5A, 0x5A}),
