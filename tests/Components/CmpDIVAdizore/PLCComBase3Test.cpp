@@ -2324,6 +2324,31 @@ const WireCase kWire[] = {
          return std::to_string(l) + " " + std::to_string(lResult) + " " + szFile;
      },
      "0 0 Backup1.ret"},
+    {"variable_list_definition",
+     // tag 19: the new list's flags 0x10048; tag 58: the time stamp; tag 24: one name;
+     // tag 25, align 4/2: the name's length with its zero, then the name
+     joined(wireHeader(9, 1, 32), {0x13, 0x84, 0x80, 0x00, 0x48, 0x00, 0x01, 0x00, 0x3A, 0x84, 0x80, 0x00, 0x01, 0x00,
+                                   0x5A, 0x5A, 0x18, 0x84, 0x80, 0x00, 0x01, 0x00, 0x00, 0x00, 0x19, 0x06, 0x04, 0x00,
+                                   'a', '.', 'b', 0x00}),
+     // tag 16: the handle; 19: the flags; 20: result 0; 27: class 7, 2 bytes, variable handle 1
+     joined(wireHeader(0x89, 1, 40), {0x10, 0x84, 0x80, 0x00, 0x77, 0, 0, 0, 0x13, 0x84, 0x80, 0x00, 0x48, 0x00, 0x01,
+                                      0x00, 0x14, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x1B, 0x8C, 0x80, 0x00, 7, 0, 0, 0, 2,
+                                      0, 0, 0, 1, 0, 0, 0}),
+     [](WireKind &k) {
+         char szName[] = "a.b";
+         char *apsz[] = {szName};
+         long lResult = 9;
+         HVARLIST h = k.DefineVarList(apsz, 1, 0, 0, &lResult);
+         uint32_t ulLength = 0;
+         if (h != nullptr)
+             k.GetValueLengths(h, &ulLength, 1, 0);
+         const std::string out = std::string(h != nullptr ? "list" : "none") + " " + std::to_string(lResult) + " " +
+                                 std::to_string(ulLength);
+         if (h != nullptr)
+             k.DeleteVarList(h, 1);
+         return out;
+     },
+     "list 0 2"},
     {"symbols_project_ids", wireHeader(9, 7, 0),
      // tag 20: result 0; tag 58: the configuration time stamp the symbols were loaded with
      joined(wireHeader(0x89, 7, 16), {0x14, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x3A, 0x84, 0x80, 0x00, 0x01, 0x00, 0x5A, 0x5A}),
