@@ -86,13 +86,13 @@ int ClientAppHandleMessage(RTS_HANDLE hInstance, RTS_UI16 wChannelHandle, PROTOC
     if (pAsync == nullptr)
         return 0;
     std::lock_guard<std::mutex> lock(*pAsync->pLock);
-    /* Only a waiting exchange takes a message: anything else is a reply that came too late. */
-    if (wChannelHandle != pAsync->usChannel || !pAsync->bWaiting || pAsync->pRecvPdu == nullptr)
+    /* Only a running exchange takes a message: anything else is a reply that came too late. */
+    if (wChannelHandle != pAsync->usChannel || !pAsync->bWaiting)
         return 0;
-    pAsync->pRecvPdu->pData = pduData.pData;
-    pAsync->pRecvPdu->ulCount = pduData.ulCount;
+    if (pduData.ulCount > 0 && pduData.pData == nullptr)
+        return 0;
+    pAsync->messages.emplace_back(pduData.pData, pduData.pData + pduData.ulCount);
     pAsync->Result = ERR_OK;
-    pAsync->bWaiting = 0;
     SysEventSet(pAsync->hEvent);
     return 0;
 }
@@ -595,19 +595,18 @@ long CPLCComARTI3::Close()
 RTS_RESULT CPLCComARTI3::SecureChannelSendDataCallback(PROTOCOL_DATA_UNIT pduData, void *pUserData)
 {
     CPLCComARTI3 *pThis = static_cast<CPLCComARTI3 *>(pUserData);
-    {
-        /* Whatever the channel sends next may be answered: the exchange waits for it. */
-        std::lock_guard<std::mutex> lock(pThis->m_lock);
-        if (pThis->m_tSendService3Async.pRecvPdu != nullptr)
-            pThis->m_tSendService3Async.bWaiting = 1;
-    }
+    /* Answers to what goes out here are taken while the exchange runs, which keeps its queue
+       open from its first send to its end. */
     return NetClientSend(pThis->m_usChannel, pduData);
 }
 
 RTS_RESULT CPLCComARTI3::SecureChannelDataReceivedCallback(PROTOCOL_DATA_UNIT pduData, void *pUserData)
 {
     CPLCComARTI3 *pThis = static_cast<CPLCComARTI3 *>(pUserData);
-    pThis->m_pduPlainTextData = pduData;
+    if (pduData.ulCount > 0 && pduData.pData == nullptr)
+        return ERR_PARAMETER;
+    pThis->m_reply.assign(pduData.pData, pduData.pData + pduData.ulCount);
+    pThis->m_pduPlainTextData = PROTOCOL_DATA_UNIT{pThis->m_reply.data(), pduData.ulCount};
     pThis->m_bPlainTextAvailable = 1;
     return ERR_OK;
 }
@@ -617,7 +616,6 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->SendService3()");
     if (ppduRecv == nullptr)
         return kFailed;
-    PROTOCOL_DATA_UNIT pduReceived{nullptr, 0};
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_bChannelBroken || m_usChannel == 0) {
@@ -630,7 +628,7 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
         }
         m_tSendService3Async.bChannelError = 0;
         m_tSendService3Async.Result = kTimeoutResult;
-        m_tSendService3Async.pRecvPdu = &pduReceived;
+        m_tSendService3Async.messages.clear();
         m_tSendService3Async.usChannel = m_usChannel;
         m_tSendService3Async.bWaiting = 1;
     }
@@ -644,7 +642,7 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_tSendService3Async.bWaiting = 0;
-            m_tSendService3Async.pRecvPdu = nullptr;
+            m_tSendService3Async.messages.clear();
         }
         AddLogEntry(LOG_COM, 1,
                     bSecure ? "CPLCComARTI3: <-SendService3() SecChClientSendData failed, Result = %ld, Channel = %ld"
@@ -660,47 +658,53 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
     result = kTimeoutResult;
     bool bDone = false;
     while (!bDone) {
-        const uint64_t ullPassed = static_cast<uint32_t>(SysTimeGetMs() - ulStart);
-        if (ullPassed >= ullBound)
-            break;
-        const uint32_t ulStep = static_cast<uint32_t>(std::min<uint64_t>(kReplyStepMs, ullBound - ullPassed));
-        const bool bSignalled = SysEventWait(m_tSendService3Async.hEvent, static_cast<RTS_I32>(ulStep)) == ERR_OK;
-        std::unique_lock<std::mutex> lock(m_lock);
-        if (m_tSendService3Async.bChannelError) {
-            result = m_tSendService3Async.Result != ERR_OK ? m_tSendService3Async.Result : static_cast<RTS_RESULT>(ERR_FAILED);
-            break;
+        std::vector<uint8_t> message;
+        bool bMessage = false;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_tSendService3Async.bChannelError) {
+                result = m_tSendService3Async.Result != ERR_OK ? m_tSendService3Async.Result
+                                                               : static_cast<RTS_RESULT>(ERR_FAILED);
+                break;
+            }
+            if (!m_tSendService3Async.messages.empty()) {
+                message = std::move(m_tSendService3Async.messages.front());
+                m_tSendService3Async.messages.pop_front();
+                bMessage = true;
+            }
         }
-        if (!bSignalled)
+        if (!bMessage) {
+            const uint64_t ullPassed = static_cast<uint32_t>(SysTimeGetMs() - ulStart);
+            if (ullPassed >= ullBound)
+                break;
+            const uint32_t ulStep = static_cast<uint32_t>(std::min<uint64_t>(kReplyStepMs, ullBound - ullPassed));
+            SysEventWait(m_tSendService3Async.hEvent, static_cast<RTS_I32>(ulStep));
             continue;
-        if (m_tSendService3Async.Result != ERR_OK)
-            continue;
+        }
         if (!bSecure) {
+            m_reply = std::move(message);
+            m_pduPlainTextData = PROTOCOL_DATA_UNIT{m_reply.data(), static_cast<RTS_UI32>(m_reply.size())};
             m_bPlainTextAvailable = 1;
-            m_pduPlainTextData = pduReceived;
             result = ERR_OK;
             bDone = true;
             break;
         }
         /* The secure channel may answer a handshake message through the send callback, which
-           takes the lock. */
-        const PROTOCOL_DATA_UNIT pduPackage = pduReceived;
-        m_tSendService3Async.Result = kTimeoutResult;
-        lock.unlock();
-        result = SecChClientDataReceived(m_hSecureChannel, pduPackage);
+           takes the lock; messages that come meanwhile wait in the queue. */
+        result = SecChClientDataReceived(m_hSecureChannel,
+                                         PROTOCOL_DATA_UNIT{message.data(), static_cast<RTS_UI32>(message.size())});
         if (result != ERR_OK)
             break;
         if (m_bPlainTextAvailable) {
             bDone = true;
             break;
         }
-        lock.lock();
-        m_tSendService3Async.bWaiting = 1;
         result = kTimeoutResult;
     }
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_tSendService3Async.bWaiting = 0;
-        m_tSendService3Async.pRecvPdu = nullptr;
+        m_tSendService3Async.messages.clear();
         if (result == kTimeoutResult)
             m_bChannelBroken = 1;  // a late reply must not answer the next request
     }

@@ -14,7 +14,9 @@
 #include <CmpChannelClient.h>
 #include <CmpNameServiceClient.h>
 
+#include <deque>
 #include <mutex>
+#include <vector>
 
 /* What the channel callbacks share with the waiting exchange (under m_lock). */
 struct SendService3AsyncTag
@@ -22,10 +24,11 @@ struct SendService3AsyncTag
     int bChannelError;
     RTS_RESULT Result;
     RTS_HANDLE hEvent;
-    PROTOCOL_DATA_UNIT *pRecvPdu;
     RTS_UI16 usChannel;
-    /* An exchange waits: only then is a message taken. */
+    /* An exchange runs: only then is a message taken. Each is copied, in arrival order, as
+       the channel reuses its receive buffer for the next one. */
     int bWaiting;
+    std::deque<std::vector<uint8_t>> messages;
     std::mutex *pLock;
 };
 
@@ -93,7 +96,9 @@ protected:
     uint32_t m_ulDriverMask;
     int m_bPlainTextAvailable;
     RTS_HANDLE m_hSecureChannel;
-    PROTOCOL_DATA_UNIT m_pduPlainTextData;
+    PROTOCOL_DATA_UNIT m_pduPlainTextData;  /* into m_reply */
+    /* The last exchange's reply, this object's own until the next exchange. */
+    std::vector<uint8_t> m_reply;
 
     /* The name service's answers, and the exchange state the channel callbacks touch. */
     std::mutex m_lock;

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -37,7 +40,10 @@ public:
     {
     }
     using CPLCComARTI3::m_bMotorola;
+    using CPLCComARTI3::m_IAllChannelClientApp;
+    using CPLCComARTI3::m_lock;
     using CPLCComARTI3::m_PlcAddress;
+    using CPLCComARTI3::m_tSendService3Async;
     using CPLCComARTI3::m_Status;
     using CPLCComARTI3::m_ulBufferSize;
     using CPLCComARTI3::m_usChannel;
@@ -521,4 +527,54 @@ TEST_F(Arti3SlowNameService, AnAddressRequestGivenUpLeavesNoCallbackBehind)
         clock.advanceMs(5000);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// The channel hands each message in its own receive buffer, which it reuses for the next
+// one: a reply handed out without a buffer of the caller's must stay as it came while the
+// service reads it. Here a message comes in while the exchange runs and its buffer is
+// overwritten at once, as the next message would; the reply read afterwards is the message.
+TEST_F(Arti3, AReplyWithoutTheCallersBufferOutlivesTheChannelsBuffer)
+{
+    slowService = 3;  // the node's own answer comes after the exchange has ended
+    auto o = object(direct(), 3000);
+    ASSERT_EQ(o->Open(), 0);
+    std::mutex m;
+    std::condition_variable cv;
+    bool overwritten = false;
+    uint16_t answered = 0;
+    long result = 1;
+    std::thread exchange([&] {
+        Bytes req = request(3);
+        PROTOCOL_DATA_UNIT reply{nullptr, 0};
+        result = o->SendService3(PROTOCOL_DATA_UNIT{req.data(), static_cast<RTS_UI32>(req.size())}, &reply, 0);
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return overwritten; });
+        answered = result == 0 && reply.pData != nullptr ? answeredService(reply.pData, reply.ulCount) : 0;
+    });
+    bool running = false;
+    for (int i = 0; i < 2000 && !running; i++) {
+        {
+            std::lock_guard<std::mutex> lock(o->m_lock);
+            running = o->m_tSendService3Async.bWaiting != 0;
+        }
+        if (!running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(running);
+    V3Writer w(false, 0, 0xFE, 3);
+    w.u32(1, 3);
+    Bytes message = w.finish();
+    o->m_IAllChannelClientApp.ClientApp.IClientAppHandleMessage(
+        o->m_IAllChannelClientApp.ClientApp.pBase->hInstance, o->m_usChannel,
+        PROTOCOL_DATA_UNIT{message.data(), static_cast<RTS_UI32>(message.size())});
+    std::fill(message.begin(), message.end(), 0xEE);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        overwritten = true;
+    }
+    cv.notify_all();
+    exchange.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(answered, 3);
+    o->Close();
 }

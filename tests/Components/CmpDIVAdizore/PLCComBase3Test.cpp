@@ -2067,7 +2067,8 @@ std::string said(long l) { return std::to_string(l); }
 const UnknownTagsCase kUnknownTags[] = {
     {"session",
      [](V3SimKind &k, const std::string &) {
-         return said(k.CreateSession(nullptr, nullptr, nullptr, 0)) + " " + said(static_cast<long>(k.GetSessionId()));
+         const long l = k.CreateSession(nullptr, nullptr, nullptr, 0);
+         return said(l) + " " + said(static_cast<long>(k.GetSessionId()));
      }},
     {"login",
      [](V3SimKind &k, const std::string &) {
@@ -2078,7 +2079,8 @@ const UnknownTagsCase kUnknownTags[] = {
      [](V3SimKind &k, const std::string &) {
          uint32_t ulSend = 16, ulReceive = 16;
          long lResult = 9;
-         return said(k.SendEcho(&ulSend, &ulReceive, &lResult)) + " " + said(lResult);
+         const long l = k.SendEcho(&ulSend, &ulReceive, &lResult);
+         return said(l) + " " + said(lResult);
      }},
     {"application_list",
      [](V3SimKind &k, const std::string &) {
@@ -2092,8 +2094,9 @@ const UnknownTagsCase kUnknownTags[] = {
     {"application_state",
      [](V3SimKind &k, const std::string &) {
          PLC_STATUS state = PLC_STATE_UNKNOWN;
-         return said(k.GetApplicationStatus(&state, "App1")) + " " + said(state) + " " +
-                said(k.SetApplicationStatus(PLC_STATE_STOP, "App1"));
+         const long lGet = k.GetApplicationStatus(&state, "App1");
+         const long lSet = k.SetApplicationStatus(PLC_STATE_STOP, "App1");
+         return said(lGet) + " " + said(state) + " " + said(lSet);
      }},
     {"project_information",
      [](V3SimKind &k, const std::string &) {
@@ -2104,13 +2107,15 @@ const UnknownTagsCase kUnknownTags[] = {
     {"device_mode",
      [](V3SimKind &k, const std::string &) {
          DEVICE_OPERATION_MODE mode = DEVICE_OPMODE_UNKNOWN;
-         return said(k.GetDeviceOpMode(&mode)) + " " + said(mode);
+         const long l = k.GetDeviceOpMode(&mode);
+         return said(l) + " " + said(mode);
      }},
     {"directory",
      [](V3SimKind &k, const std::string &) {
          CDirInfo *pdi = nullptr;
          long lResult = 9;
-         std::string out = said(k.ReadDirectory(&pdi, "dir", &lResult)) + " " + said(lResult);
+         const long l = k.ReadDirectory(&pdi, "dir", &lResult);
+         std::string out = said(l) + " " + said(lResult);
          if (pdi != nullptr) {
              for (long i = 0; i < pdi->GetNumOfEntries(); i++) {
                  char *psz = nullptr;
@@ -2135,7 +2140,8 @@ const UnknownTagsCase kUnknownTags[] = {
      [](V3SimKind &k, const std::string &) {
          char szFile[64] = "";
          long lResult = 9;
-         return said(k.RetainSave(szFile, sizeof(szFile), "App1", &lResult)) + " " + said(lResult) + " " + szFile;
+         const long l = k.RetainSave(szFile, sizeof(szFile), "App1", &lResult);
+         return said(l) + " " + said(lResult) + " " + szFile;
      }},
 };
 
@@ -2213,3 +2219,193 @@ TEST_F(V3, AContainerInsideAKnownContainerIsSkipped)
     EXPECT_STREQ(ppsz[0], "App1");
     EXPECT_STREQ(ppsz[1], "App2");
 }
+
+// ---- the wire, byte for byte ----
+
+namespace {
+
+// Requests and replies typed by hand from the service layouts (header: protocol id 0xCD55,
+// header length 16, group, service, session, tag bytes, customer id and reserved word; tags:
+// id, length field padded so the content starts at its alignment, content, zero fill), so a
+// mistake the responder shares with the client's tag library shows here.
+class WireKind : public CPLCComBase3Selector
+{
+public:
+    WireKind() : CPLCComBase3Selector(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RTS_INVALID_HANDLE)
+    {
+        m_bMotorola = 0;
+        m_ulBufferSize = 0x1000;
+        m_send.assign(m_ulBufferSize / 4, 0);
+        m_SendPdu.pData = reinterpret_cast<RTS_UI8 *>(m_send.data());
+        m_ulSessionID = 0x44332211;
+        m_ulConfigChangedTimestamp = 0x5A5A0001;
+        m_ulAuthType = 0;
+    }
+    Bytes reply, sent;
+    long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
+    {
+        sent.assign(pduSend.pData, pduSend.pData + pduSend.ulCount);
+        m_reply.assign((reply.size() + 3) / 4, 0);
+        std::memcpy(m_reply.data(), reply.data(), reply.size());
+        if (bUseExternalRxBuffer) {
+            if (ppduRecv->ulCount < reply.size())
+                return -1;
+            std::memcpy(ppduRecv->pData, reply.data(), reply.size());
+        } else {
+            ppduRecv->pData = reinterpret_cast<RTS_UI8 *>(m_reply.data());
+        }
+        ppduRecv->ulCount = static_cast<RTS_UI32>(reply.size());
+        return 0;
+    }
+
+private:
+    std::vector<uint32_t> m_send, m_reply;
+};
+
+// The 20 header bytes of a little-endian message of session 0x44332211.
+Bytes wireHeader(uint16_t group, uint16_t service, uint32_t tagBytes)
+{
+    return Bytes{0x55, 0xCD, 0x10, 0x00, static_cast<uint8_t>(group), static_cast<uint8_t>(group >> 8),
+                 static_cast<uint8_t>(service), static_cast<uint8_t>(service >> 8), 0x11, 0x22, 0x33, 0x44,
+                 static_cast<uint8_t>(tagBytes), static_cast<uint8_t>(tagBytes >> 8), 0, 0, 0, 0, 0, 0};
+}
+
+Bytes joined(Bytes a, const Bytes &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct WireCase
+{
+    const char *name;
+    Bytes request, reply;
+    // The call, and what it read from the reply as text.
+    std::function<std::string(WireKind &)> call;
+    std::string read;
+};
+
+const WireCase kWire[] = {
+    {"session_echo",
+     // tag 0x51: the send length; 0x52: the receive length; 0x53: bytes i mod 256, zero filled
+     joined(wireHeader(1, 5, 28), {0x51, 0x84, 0x80, 0x00, 5, 0, 0, 0, 0x52, 0x84, 0x80, 0x00, 4, 0, 0, 0,
+                                   0x53, 0x88, 0x80, 0x00, 0, 1, 2, 3, 4, 0, 0, 0}),
+     joined(wireHeader(0x81, 5, 24), {0x01, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x52, 0x84, 0x80, 0x00, 4, 0, 0, 0,
+                                      0x53, 0x84, 0x80, 0x00, 0, 1, 2, 3}),
+     [](WireKind &k) {
+         uint32_t ulSend = 5, ulReceive = 4;
+         long lResult = 9;
+         const long l = k.SendEcho(&ulSend, &ulReceive, &lResult);
+         return std::to_string(l) + " " + std::to_string(lResult) + " " + std::to_string(ulSend) + " " +
+                std::to_string(ulReceive);
+     },
+     "0 0 5 4"},
+    {"login_without_user_management", wireHeader(1, 2, 0),
+     // container 0x82: tag 0x21 the new session id, tag 0x20 the login result 0
+     joined(wireHeader(0x81, 2, 20), {0x82, 0x01, 0x90, 0x00, 0x21, 0x84, 0x80, 0x00, 0x88, 0x77, 0x66, 0x55,
+                                      0x20, 0x84, 0x80, 0x00, 0, 0, 0, 0}),
+     [](WireKind &k) {
+         const long l = k.Login();
+         char szId[16];
+         std::snprintf(szId, sizeof(szId), "%08X", static_cast<unsigned>(k.GetSessionId()));
+         return std::to_string(l) + " " + szId;
+     },
+     "0 55667788"},
+    {"retain_save_for_a_backup",
+     // tag 20, align 4/2: backup state 1
+     joined(wireHeader(2, 54, 4), {0x14, 0x02, 0x01, 0x00}),
+     // tag 1: result 0; tag 19: the file the controller saved into
+     joined(wireHeader(0x82, 54, 24), {0x01, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x13, 0x8C, 0x80, 0x00, 'B', 'a', 'c', 'k',
+                                       'u', 'p', '1', '.', 'r', 'e', 't', 0x00}),
+     [](WireKind &k) {
+         char szFile[32] = "";
+         long lResult = 9;
+         const long l = k.RetainSaveInternal(szFile, sizeof(szFile), nullptr, 1, &lResult);
+         return std::to_string(l) + " " + std::to_string(lResult) + " " + szFile;
+     },
+     "0 0 Backup1.ret"},
+    {"variable_list_definition",
+     // tag 19: the new list's flags 0x10048; tag 58: the time stamp; tag 24: one name;
+     // tag 25, align 4/2: the name's length with its zero, then the name
+     joined(wireHeader(9, 1, 32), {0x13, 0x84, 0x80, 0x00, 0x48, 0x00, 0x01, 0x00, 0x3A, 0x84, 0x80, 0x00, 0x01, 0x00,
+                                   0x5A, 0x5A, 0x18, 0x84, 0x80, 0x00, 0x01, 0x00, 0x00, 0x00, 0x19, 0x06, 0x04, 0x00,
+                                   'a', '.', 'b', 0x00}),
+     // tag 16: the handle; 19: the flags; 20: result 0; 27: class 7, 2 bytes, variable handle 1
+     joined(wireHeader(0x89, 1, 40), {0x10, 0x84, 0x80, 0x00, 0x77, 0, 0, 0, 0x13, 0x84, 0x80, 0x00, 0x48, 0x00, 0x01,
+                                      0x00, 0x14, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x1B, 0x8C, 0x80, 0x00, 7, 0, 0, 0, 2,
+                                      0, 0, 0, 1, 0, 0, 0}),
+     [](WireKind &k) {
+         char szName[] = "a.b";
+         char *apsz[] = {szName};
+         long lResult = 9;
+         HVARLIST h = k.DefineVarList(apsz, 1, 0, 0, &lResult);
+         uint32_t ulLength = 0;
+         if (h != nullptr)
+             k.GetValueLengths(h, &ulLength, 1, 0);
+         const std::string out = std::string(h != nullptr ? "list" : "none") + " " + std::to_string(lResult) + " " +
+                                 std::to_string(ulLength);
+         if (h != nullptr)
+             k.DeleteVarList(h, 1);
+         return out;
+     },
+     "list 0 2"},
+    {"symbols_project_ids", wireHeader(9, 7, 0),
+     // tag 20: result 0; tag 58: the configuration time stamp the symbols were loaded with
+     joined(wireHeader(0x89, 7, 16), {0x14, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x3A, 0x84, 0x80, 0x00, 0x01, 0x00, 0x5A, 0x5A}),
+     [](WireKind &k) { return std::to_string(k.CheckProjectIds()); }, "0"},
+    {"symbols_project_ids_changed", wireHeader(9, 7, 0),
+     joined(wireHeader(0x89, 7, 16), {0x14, 0x84, 0x80, 0x00, 0, 0, 0, 0, 0x3A, 0x84, 0x80, 0x00, 0x02, 0x00, 0x5A, 0x5A}),
+     [](WireKind &k) { return std::to_string(k.CheckProjectIds()); }, "-513"},
+    {"device_operation_mode", wireHeader(1, 7, 0),
+     joined(wireHeader(0x81, 7, 8), {0x54, 0x84, 0x80, 0x00, 0x02, 0x00, 0x00, 0x00}),  // tag 84: 2
+     [](WireKind &k) {
+         DEVICE_OPERATION_MODE mode = DEVICE_OPMODE_UNKNOWN;
+         const long l = k.GetDeviceOpMode(&mode);
+         return std::to_string(l) + " " + std::to_string(mode);
+     },
+     "0 2"},
+    {"application_list",
+     // tag 1, align 4/0: first index 0, at most 25 names
+     joined(wireHeader(2, 24, 12), {0x01, 0x88, 0x80, 0x00, 0, 0, 0, 0, 25, 0, 0, 0}),
+     joined(wireHeader(0x82, 24, 28),
+            {0x81, 0x01, 0x98, 0x00,                                // container 129, 24 bytes
+             0x01, 0x84, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00,        // tag 1: result 0
+             0x03, 0x84, 0x80, 0x00, 'A', 'p', 'p', '1',            // tag 3: the whole content
+             0x03, 0x84, 0x80, 0x00, 'T', 'w', 'o', 0x00}),        // tag 3: zero filled
+     [](WireKind &k) {
+         char **ppsz = nullptr;
+         uint32_t n = 0;
+         std::string out = std::to_string(k.GetApplicationList(&ppsz, &n));
+         for (uint32_t i = 0; i < n; i++)
+             out += std::string(" ") + ppsz[i];
+         return out;
+     },
+     "0 App1 Two"},
+    {"file_delete",
+     // tag 1, align 4/2: the name with its zero, the tag ending on a multiple of 4
+     joined(wireHeader(8, 14, 8), {0x01, 0x06, 'a', '.', 't', 'x', 't', 0x00}),
+     joined(wireHeader(0x88, 14, 8), {0x08, 0x84, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00}),  // tag 8: 0
+     [](WireKind &k) {
+         long lResult = 9;
+         const long l = k.FileDelete("a.txt", &lResult);
+         return std::to_string(l) + " " + std::to_string(lResult);
+     },
+     "0 0"},
+};
+
+class Wire : public V3, public ::testing::WithParamInterface<WireCase>
+{
+};
+
+} // namespace
+
+TEST_P(Wire, RequestAndReplyAsTheLayoutSays)
+{
+    start();
+    const WireCase &c = GetParam();
+    WireKind k;
+    k.reply = c.reply;
+    EXPECT_EQ(c.call(k), c.read);
+    EXPECT_EQ(k.sent, c.request);
+}
+INSTANTIATE_TEST_SUITE_P(V3, Wire, ::testing::ValuesIn(kWire), [](const auto &info) { return std::string(info.param.name); });
