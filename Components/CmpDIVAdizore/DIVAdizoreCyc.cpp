@@ -50,11 +50,35 @@ bool WaitForValues(RTS_HANDLE hEvent, uint32_t ulTimeoutMs)
     if (RTS_HANDLE_IS_BAD(hEvent))
         return false;
     const uint32_t ulStart = SysTimeGetMs();
+    uint32_t ulElapsed = 0;
     do {
-        if (SysEventWait(hEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_OK)
+        /* The event ends the wait; a step lets a hand-moved clock be read again. */
+        const uint32_t ulLeft = ulTimeoutMs > ulElapsed ? ulTimeoutMs - ulElapsed : 0;
+        if (SysEventWait(hEvent, static_cast<RTS_I32>(std::max<uint32_t>(1, std::min(ulLeft, kSleepStepMs)))) ==
+            ERR_OK)
             return true;
-    } while (SysTimeGetMs() - ulStart < ulTimeoutMs);
+        ulElapsed = SysTimeGetMs() - ulStart;
+    } while (ulElapsed < ulTimeoutMs);
     return false;
+}
+
+/* Until ulPeriod ms after ulStart on the runtime's clock (the rate is read again each step), or
+   until the event is set: the thread's end sets it. */
+void WaitOnEvent(RTS_HANDLE hEvent, const uint32_t *pulPeriod, uint32_t ulStart, const SYS_TASK_PARAM *ptp)
+{
+    /* A set left from the exchange is no reason to wake; the end of the thread, which also
+       sets it, is seen by its flag below. */
+    if (!RTS_HANDLE_IS_BAD(hEvent))
+        SysEventWait(hEvent, 0);
+    for (;;) {
+        const uint32_t ulElapsed = SysTimeGetMs() - ulStart;
+        const uint32_t ulPeriod = __atomic_load_n(pulPeriod, __ATOMIC_ACQUIRE);
+        if (ulElapsed >= ulPeriod || __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE))
+            return;
+        const uint32_t ulWait = std::min(ulPeriod - ulElapsed, kSleepStepMs);
+        if (RTS_HANDLE_IS_BAD(hEvent) || SysEventWait(hEvent, static_cast<RTS_I32>(ulWait)) == ERR_PARAMETER)
+            SysTaskWaitSleep(RTS_INVALID_HANDLE, ulWait);
+    }
 }
 
 std::mutex s_cycMutex;
@@ -1252,13 +1276,17 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
         if (!RTS_HANDLE_IS_BAD(hEvent)) {
             /* The client's event paces the list, five periods at the longest. */
             const uint32_t ulStart = SysTimeGetMs();
-            while (!exitRequested() && Active(pList) &&
-                   SysTimeGetMs() - ulStart < 5u * __atomic_load_n(&pList->ulUpdateRate, __ATOMIC_ACQUIRE)) {
-                if (SysEventWait(hEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_OK)
+            for (;;) {
+                const uint32_t ulElapsed = SysTimeGetMs() - ulStart;
+                const uint32_t ulLimit = 5u * __atomic_load_n(&pList->ulUpdateRate, __ATOMIC_ACQUIRE);
+                if (exitRequested() || !Active(pList) || ulElapsed >= ulLimit)
+                    break;
+                if (SysEventWait(hEvent, static_cast<RTS_I32>(std::min(ulLimit - ulElapsed, kSleepStepMs))) ==
+                    ERR_OK)
                     break;
             }
         } else {
-            p->WaitSleep(ptp, &pList->ulUpdateRate, t0, kSleepStepMs);
+            WaitOnEvent(pList->hRecvEvent, &pList->ulUpdateRate, t0, ptp);
         }
     }
     pList->Release();

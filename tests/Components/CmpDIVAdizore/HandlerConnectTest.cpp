@@ -491,7 +491,9 @@ TEST_F(HandlerConnect, KeepAliveSkipChecksEveryOtherCycle)
             ASSERT_TRUE(eventually([&] { return com->calls("CheckConnection") == expected[cycle - 1]; }))
                 << "cycle " << cycle;
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The thread sleeps in steps of 200 ms: after two of them it has seen the time and
+            // begun its next wait.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
             EXPECT_EQ(com->calls("CheckConnection"), expected[cycle - 1]) << "cycle " << cycle;
         }
     }
