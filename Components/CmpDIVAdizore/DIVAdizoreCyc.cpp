@@ -66,10 +66,6 @@ bool WaitForValues(RTS_HANDLE hEvent, uint32_t ulTimeoutMs)
    until the event is set: the thread's end sets it. */
 void WaitOnEvent(RTS_HANDLE hEvent, const uint32_t *pulPeriod, uint32_t ulStart, const SYS_TASK_PARAM *ptp)
 {
-    /* A set left from the exchange is no reason to wake; the end of the thread, which also
-       sets it, is seen by its flag below. */
-    if (!RTS_HANDLE_IS_BAD(hEvent))
-        SysEventWait(hEvent, 0);
     for (;;) {
         const uint32_t ulElapsed = SysTimeGetMs() - ulStart;
         const uint32_t ulPeriod = __atomic_load_n(pulPeriod, __ATOMIC_ACQUIRE);
@@ -204,10 +200,12 @@ CycVarList::CycVarList(CDIVAdizore *pDivAdizore)
       ulOperatingRate(0), hRecvEvent(RTS_INVALID_HANDLE), pUpdateReadyCallback(nullptr), pDataChangeCallback(nullptr),
       pReactivateInactiveVarListCallback(nullptr), hUpdateEvent(RTS_INVALID_HANDLE), ppOldValues(nullptr),
       ppChangedValues(nullptr), ulNumOfChangedValues(0), pulChangedValuesIndex(nullptr), pulValueLength(nullptr),
-      pulVarFlags(nullptr), iClientReference(1)
+      pulVarFlags(nullptr), iClientReference(1), hWakeEvent(SysEventCreate(nullptr, nullptr))
 {
     if (hsemVarAccess == nullptr)
         hsemVarAccess = RTS_INVALID_HANDLE;
+    if (hWakeEvent == nullptr)
+        hWakeEvent = RTS_INVALID_HANDLE;
 }
 
 CycVarList::~CycVarList()
@@ -232,6 +230,8 @@ CycVarList::~CycVarList()
     hUpdateEvent = RTS_INVALID_HANDLE;
     if (!RTS_HANDLE_IS_BAD(hsemVarAccess))
         SysSemDelete(hsemVarAccess);
+    if (!RTS_HANDLE_IS_BAD(hWakeEvent))
+        SysEventDelete(hWakeEvent);
 }
 
 int CycVarList::AddRef()
@@ -1074,6 +1074,8 @@ long CDIVAdizore::TerminateUpdateThread(CycVarList *p)
     SysTaskSetExit(hTask);
     if (!RTS_HANDLE_IS_BAD(p->hRecvEvent))
         SysEventSet(p->hRecvEvent);
+    if (!RTS_HANDLE_IS_BAD(p->hWakeEvent))
+        SysEventSet(p->hWakeEvent);
     UpdatethreadWaitExitTag &e = m_pUpdateThreadExitTable[m_ulNumUpdateThreadsToExit++];
     m_ulLiveUpdateThreads--;
     e.hThread = hTask;
@@ -1267,8 +1269,8 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             continue;
         if (bBusy) {
             /* The end of the thread sets the event. */
-            if (RTS_HANDLE_IS_BAD(pList->hRecvEvent) ||
-                SysEventWait(pList->hRecvEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_PARAMETER)
+            if (RTS_HANDLE_IS_BAD(pList->hWakeEvent) ||
+                SysEventWait(pList->hWakeEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_PARAMETER)
                 SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
             continue;
         }
@@ -1286,7 +1288,7 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
                     break;
             }
         } else {
-            WaitOnEvent(pList->hRecvEvent, &pList->ulUpdateRate, t0, ptp);
+            WaitOnEvent(pList->hWakeEvent, &pList->ulUpdateRate, t0, ptp);
         }
     }
     pList->Release();

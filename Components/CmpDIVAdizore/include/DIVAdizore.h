@@ -632,6 +632,9 @@ struct CycVarList
     uint32_t *pulVarFlags;
     /* 1 until the client deleted its handle. */
     int iClientReference;
+    /* Wakes the update thread from its wait between cycles (its end, a client letting go);
+       lives with the record, unlike hRecvEvent, which an update of the list makes anew. */
+    RTS_HANDLE hWakeEvent;
 
     explicit CycVarList(CDIVAdizore *pDivAdizore);
     ~CycVarList();
