@@ -973,6 +973,14 @@ long CDIVAdizore::WaitSleep(SYS_TASK_PARAM *ptp, uint32_t *pulMsToSleep, uint32_
     return 1;
 }
 
+/* Retries times the time-out, the longest an exchange may take; computed in 64 bits, as a
+   long time-out times the retries does not fit 32 (it would wrap to a short wait). */
+uint32_t CDIVAdizore::ExchangeTime()
+{
+    const uint64_t ull = static_cast<uint64_t>(GetRetries()) * GetTimeout();
+    return ull > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(ull);
+}
+
 bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs)
 {
     SysTaskSetExit(hTask);
@@ -1076,7 +1084,7 @@ long CDIVAdizore::TerminateReconnectThread()
     SysSemLeave(m_hsemReconnect);
     if (RTS_HANDLE_IS_BAD(hTask))
         return RESULT_OK;
-    const uint32_t ulTimeout = std::max<uint32_t>(GetRetries() * GetTimeout(), 5000);
+    const uint32_t ulTimeout = std::max<uint32_t>(ExchangeTime(), 5000);
     if (EndTask(hTask, &m_bReconnectRunning, &m_bReconnectOrphaned, ulTimeout))
         return RESULT_OK;
     AddLogEntry(LOG_ERROR, 1,
@@ -1168,7 +1176,7 @@ long CDIVAdizore::DeleteKeepAliveThread()
     __atomic_store_n(&m_bKeepAliveActive, 0, __ATOMIC_RELEASE);
     RTS_HANDLE hTask = m_hKeepAliveThread;
     m_hKeepAliveThread = RTS_INVALID_HANDLE;
-    const uint32_t ulTimeout = std::max<uint32_t>(GetRetries() * GetTimeout(), 8000);
+    const uint32_t ulTimeout = std::max<uint32_t>(ExchangeTime(), 8000);
     if (EndTask(hTask, &m_bKeepAliveRunning, &m_bKeepAliveOrphaned, ulTimeout))
         return RESULT_OK;
     AddLogEntry(LOG_ERROR, 1,

@@ -1080,7 +1080,9 @@ long CDIVAdizore::TerminateUpdateThread(CycVarList *p)
     m_ulLiveUpdateThreads--;
     e.hThread = hTask;
     e.ulSetExitTimestamp = SysTimeGetMs();
-    e.ulExitTimeout = std::max(2 * __atomic_load_n(&p->ulUpdateRate, __ATOMIC_ACQUIRE), GetRetries() * GetTimeout());
+    const uint64_t ullTwoRates = 2ull * __atomic_load_n(&p->ulUpdateRate, __ATOMIC_ACQUIRE);
+    e.ulExitTimeout = std::max(ullTwoRates > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(ullTwoRates),
+                               ExchangeTime());
     CycLeaveListAccess();
     return RESULT_OK;
 }

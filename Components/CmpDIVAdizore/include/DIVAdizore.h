@@ -544,6 +544,7 @@ private:
        still runs (it is then left to end and release itself). */
     bool EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs);
     void DeleteComObject();
+    uint32_t ExchangeTime();
     void DestroyComObject();
     void CycReleaseClientLists();
     void SyncForgetComLists();
