@@ -334,6 +334,18 @@ private:
 
 /* ---- the table ---- */
 
+std::vector<HCYCLIST> CDIVAdizore::CycClientLists()
+{
+    std::vector<HCYCLIST> lists;
+    std::lock_guard<std::mutex> lock(s_cycMutex);
+    SysSemEnter(m_hsemCycListRef);
+    for (const CycVarList *p : s_cycLists)
+        if (p->m_pDivAdizore == this && p->iClientReference != 0 && p->iRefCount > 0)
+            lists.push_back(const_cast<CycVarList *>(p));
+    SysSemLeave(m_hsemCycListRef);
+    return lists;
+}
+
 /* At the destruction, once no thread of the handler runs: the records whose handles the client
    never deleted go, so no later handler at the same address takes them for its own. */
 void CDIVAdizore::CycReleaseClientLists()

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CPLCComBase;          // pointer only
 class CDIVAdizoreCallback;  // pointer only
@@ -420,6 +421,8 @@ public:
                                            uint32_t passwordBufSize);
 
     int32_t GetInstanceNumber() const { return m_i32InstanceNumber; }
+    /* The cyclic lists whose handles the client has not deleted. */
+    std::vector<HCYCLIST> CycClientLists();
 
     uint32_t ulCstData;
     void *pCstData;
