@@ -47,8 +47,10 @@ constexpr RTS_UI32 kTaskPriority = 128;
 /* Credentials asked of the client fit buffers of this size. */
 constexpr uint32_t kCredentialSize = 256;
 constexpr uint32_t kProjectNameLength = 255;
-/* Waits poll the runtime's clock in real steps of at most this. */
+/* The waits for a worker's end poll its running flag in real steps of this. */
 constexpr uint32_t kPollStepMs = 10;
+/* A wait past its period, and a sleep's step when the caller names none. */
+constexpr uint32_t kShortSleepMs = 10;
 /* Joining a task whose function has returned. */
 constexpr RTS_UI32 kJoinEndedMs = 5000;
 
@@ -107,14 +109,16 @@ const char *const kInterfaceUsed[kKinds] = {
 
 /* ---- time ---- */
 
-/* Until ms have passed on the runtime's clock, or the task is asked to end. */
+/* Until ms have passed on the runtime's clock, or the task is asked to end; it sleeps what is
+   left of the time (a hand-moved clock is read again after each sleep). */
 void PollSleep(uint32_t ms, const SYS_TASK_PARAM *ptp = nullptr)
 {
     const uint32_t ulStart = SysTimeGetMs();
-    while (SysTimeGetMs() - ulStart < ms) {
-        if (ptp != nullptr && __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE))
+    for (;;) {
+        const uint32_t ulElapsed = SysTimeGetMs() - ulStart;
+        if (ulElapsed >= ms || (ptp != nullptr && __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE)))
             return;
-        SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, ms - ulElapsed);
     }
 }
 
@@ -950,19 +954,31 @@ long CDIVAdizore::DeleteSymbols()
 
 long CDIVAdizore::WaitSleep(SYS_TASK_PARAM *ptp, uint32_t *pulMsToSleep, uint32_t ulStartTime, uint32_t ulStepMs)
 {
-    const uint32_t ulStep = std::max<uint32_t>(1, std::min(ulStepMs, kPollStepMs));
+    const uint32_t ulStep = std::max<uint32_t>(1, ulStepMs);
     /* The cycle length may change while a thread sleeps (application state monitoring, list rates). */
     const uint32_t ulMs = __atomic_load_n(pulMsToSleep, __ATOMIC_ACQUIRE);
     if (SysTimeGetMs() - ulStartTime >= ulMs) {
-        SysTaskWaitSleep(RTS_INVALID_HANDLE, std::min(std::max<uint32_t>(ulMs, 1), kPollStepMs));
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, std::min(std::max<uint32_t>(ulMs, 1), kShortSleepMs));
         return 1;
     }
-    while (SysTimeGetMs() - ulStartTime < __atomic_load_n(pulMsToSleep, __ATOMIC_ACQUIRE)) {
-        if (ptp != nullptr && __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE))
+    /* Each sleep is what is left of the period, at most a step: a thread wakes once a period
+       and once a step, not at every poll. */
+    for (;;) {
+        const uint32_t ulElapsed = SysTimeGetMs() - ulStartTime;
+        const uint32_t ulPeriod = __atomic_load_n(pulMsToSleep, __ATOMIC_ACQUIRE);
+        if (ulElapsed >= ulPeriod || (ptp != nullptr && __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE)))
             break;
-        SysTaskWaitSleep(RTS_INVALID_HANDLE, ulStep);
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, std::min(ulStep, ulPeriod - ulElapsed));
     }
     return 1;
+}
+
+/* Retries times the time-out, the longest an exchange may take; computed in 64 bits, as a
+   long time-out times the retries does not fit 32 (it would wrap to a short wait). */
+uint32_t CDIVAdizore::ExchangeTime()
+{
+    const uint64_t ull = static_cast<uint64_t>(GetRetries()) * GetTimeout();
+    return ull > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(ull);
 }
 
 bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs)
@@ -1068,7 +1084,7 @@ long CDIVAdizore::TerminateReconnectThread()
     SysSemLeave(m_hsemReconnect);
     if (RTS_HANDLE_IS_BAD(hTask))
         return RESULT_OK;
-    const uint32_t ulTimeout = std::max<uint32_t>(GetRetries() * GetTimeout(), 5000);
+    const uint32_t ulTimeout = std::max<uint32_t>(ExchangeTime(), 5000);
     if (EndTask(hTask, &m_bReconnectRunning, &m_bReconnectOrphaned, ulTimeout))
         return RESULT_OK;
     AddLogEntry(LOG_ERROR, 1,
@@ -1160,7 +1176,7 @@ long CDIVAdizore::DeleteKeepAliveThread()
     __atomic_store_n(&m_bKeepAliveActive, 0, __ATOMIC_RELEASE);
     RTS_HANDLE hTask = m_hKeepAliveThread;
     m_hKeepAliveThread = RTS_INVALID_HANDLE;
-    const uint32_t ulTimeout = std::max<uint32_t>(GetRetries() * GetTimeout(), 8000);
+    const uint32_t ulTimeout = std::max<uint32_t>(ExchangeTime(), 8000);
     if (EndTask(hTask, &m_bKeepAliveRunning, &m_bKeepAliveOrphaned, ulTimeout))
         return RESULT_OK;
     AddLogEntry(LOG_ERROR, 1,

@@ -50,11 +50,31 @@ bool WaitForValues(RTS_HANDLE hEvent, uint32_t ulTimeoutMs)
     if (RTS_HANDLE_IS_BAD(hEvent))
         return false;
     const uint32_t ulStart = SysTimeGetMs();
+    uint32_t ulElapsed = 0;
     do {
-        if (SysEventWait(hEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_OK)
+        /* The event ends the wait; a step lets a hand-moved clock be read again. */
+        const uint32_t ulLeft = ulTimeoutMs > ulElapsed ? ulTimeoutMs - ulElapsed : 0;
+        if (SysEventWait(hEvent, static_cast<RTS_I32>(std::max<uint32_t>(1, std::min(ulLeft, kSleepStepMs)))) ==
+            ERR_OK)
             return true;
-    } while (SysTimeGetMs() - ulStart < ulTimeoutMs);
+        ulElapsed = SysTimeGetMs() - ulStart;
+    } while (ulElapsed < ulTimeoutMs);
     return false;
+}
+
+/* Until ulPeriod ms after ulStart on the runtime's clock (the rate is read again each step), or
+   until the event is set: the thread's end sets it. */
+void WaitOnEvent(RTS_HANDLE hEvent, const uint32_t *pulPeriod, uint32_t ulStart, const SYS_TASK_PARAM *ptp)
+{
+    for (;;) {
+        const uint32_t ulElapsed = SysTimeGetMs() - ulStart;
+        const uint32_t ulPeriod = __atomic_load_n(pulPeriod, __ATOMIC_ACQUIRE);
+        if (ulElapsed >= ulPeriod || __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE))
+            return;
+        const uint32_t ulWait = std::min(ulPeriod - ulElapsed, kSleepStepMs);
+        if (RTS_HANDLE_IS_BAD(hEvent) || SysEventWait(hEvent, static_cast<RTS_I32>(ulWait)) == ERR_PARAMETER)
+            SysTaskWaitSleep(RTS_INVALID_HANDLE, ulWait);
+    }
 }
 
 std::mutex s_cycMutex;
@@ -180,10 +200,12 @@ CycVarList::CycVarList(CDIVAdizore *pDivAdizore)
       ulOperatingRate(0), hRecvEvent(RTS_INVALID_HANDLE), pUpdateReadyCallback(nullptr), pDataChangeCallback(nullptr),
       pReactivateInactiveVarListCallback(nullptr), hUpdateEvent(RTS_INVALID_HANDLE), ppOldValues(nullptr),
       ppChangedValues(nullptr), ulNumOfChangedValues(0), pulChangedValuesIndex(nullptr), pulValueLength(nullptr),
-      pulVarFlags(nullptr), iClientReference(1)
+      pulVarFlags(nullptr), iClientReference(1), hWakeEvent(SysEventCreate(nullptr, nullptr))
 {
     if (hsemVarAccess == nullptr)
         hsemVarAccess = RTS_INVALID_HANDLE;
+    if (hWakeEvent == nullptr)
+        hWakeEvent = RTS_INVALID_HANDLE;
 }
 
 CycVarList::~CycVarList()
@@ -208,6 +230,8 @@ CycVarList::~CycVarList()
     hUpdateEvent = RTS_INVALID_HANDLE;
     if (!RTS_HANDLE_IS_BAD(hsemVarAccess))
         SysSemDelete(hsemVarAccess);
+    if (!RTS_HANDLE_IS_BAD(hWakeEvent))
+        SysEventDelete(hWakeEvent);
 }
 
 int CycVarList::AddRef()
@@ -309,6 +333,18 @@ private:
 } // namespace
 
 /* ---- the table ---- */
+
+std::vector<HCYCLIST> CDIVAdizore::CycClientLists()
+{
+    std::vector<HCYCLIST> lists;
+    std::lock_guard<std::mutex> lock(s_cycMutex);
+    SysSemEnter(m_hsemCycListRef);
+    for (const CycVarList *p : s_cycLists)
+        if (p->m_pDivAdizore == this && p->iClientReference != 0 && p->iRefCount > 0)
+            lists.push_back(const_cast<CycVarList *>(p));
+    SysSemLeave(m_hsemCycListRef);
+    return lists;
+}
 
 /* At the destruction, once no thread of the handler runs: the records whose handles the client
    never deleted go, so no later handler at the same address takes them for its own. */
@@ -1050,11 +1086,15 @@ long CDIVAdizore::TerminateUpdateThread(CycVarList *p)
     SysTaskSetExit(hTask);
     if (!RTS_HANDLE_IS_BAD(p->hRecvEvent))
         SysEventSet(p->hRecvEvent);
+    if (!RTS_HANDLE_IS_BAD(p->hWakeEvent))
+        SysEventSet(p->hWakeEvent);
     UpdatethreadWaitExitTag &e = m_pUpdateThreadExitTable[m_ulNumUpdateThreadsToExit++];
     m_ulLiveUpdateThreads--;
     e.hThread = hTask;
     e.ulSetExitTimestamp = SysTimeGetMs();
-    e.ulExitTimeout = std::max(2 * __atomic_load_n(&p->ulUpdateRate, __ATOMIC_ACQUIRE), GetRetries() * GetTimeout());
+    const uint64_t ullTwoRates = 2ull * __atomic_load_n(&p->ulUpdateRate, __ATOMIC_ACQUIRE);
+    e.ulExitTimeout = std::max(ullTwoRates > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(ullTwoRates),
+                               ExchangeTime());
     CycLeaveListAccess();
     return RESULT_OK;
 }
@@ -1243,8 +1283,8 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
             continue;
         if (bBusy) {
             /* The end of the thread sets the event. */
-            if (RTS_HANDLE_IS_BAD(pList->hRecvEvent) ||
-                SysEventWait(pList->hRecvEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_PARAMETER)
+            if (RTS_HANDLE_IS_BAD(pList->hWakeEvent) ||
+                SysEventWait(pList->hWakeEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_PARAMETER)
                 SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
             continue;
         }
@@ -1252,13 +1292,17 @@ void CDIVAdizore::UpdateThread(SYS_TASK_PARAM *ptp)
         if (!RTS_HANDLE_IS_BAD(hEvent)) {
             /* The client's event paces the list, five periods at the longest. */
             const uint32_t ulStart = SysTimeGetMs();
-            while (!exitRequested() && Active(pList) &&
-                   SysTimeGetMs() - ulStart < 5u * __atomic_load_n(&pList->ulUpdateRate, __ATOMIC_ACQUIRE)) {
-                if (SysEventWait(hEvent, static_cast<RTS_I32>(kPollStepMs)) == ERR_OK)
+            for (;;) {
+                const uint32_t ulElapsed = SysTimeGetMs() - ulStart;
+                const uint32_t ulLimit = 5u * __atomic_load_n(&pList->ulUpdateRate, __ATOMIC_ACQUIRE);
+                if (exitRequested() || !Active(pList) || ulElapsed >= ulLimit)
+                    break;
+                if (SysEventWait(hEvent, static_cast<RTS_I32>(std::min(ulLimit - ulElapsed, kSleepStepMs))) ==
+                    ERR_OK)
                     break;
             }
         } else {
-            p->WaitSleep(ptp, &pList->ulUpdateRate, t0, kSleepStepMs);
+            WaitOnEvent(pList->hWakeEvent, &pList->ulUpdateRate, t0, ptp);
         }
     }
     pList->Release();

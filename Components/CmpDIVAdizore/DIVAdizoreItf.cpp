@@ -147,6 +147,11 @@ RTS_UINTPTR DIVAdizoreInitByFilePlcName(const char *pszPlcName, const char *pszI
     return IssueFromFile(new (std::nothrow) CEasyDIVAdizore(pszPlcName, pszIniFile, RTS_INVALID_HANDLE), pszLogFile);
 }
 
+namespace {
+bool ListCallbacks(CEasyDIVAdizore *p, HCYCLIST h, CDIVAdizoreCallback *(&previous)[3]);
+void DeleteCallbacks(CDIVAdizoreCallback *(&previous)[3]);
+} // namespace
+
 RTS_I32 DIVAdizoreExit(RTS_UINTPTR ulDIVAdizore)
 {
     CEasyDIVAdizore *p = reinterpret_cast<CEasyDIVAdizore *>(ulDIVAdizore);
@@ -158,6 +163,13 @@ RTS_I32 DIVAdizoreExit(RTS_UINTPTR ulDIVAdizore)
     }
     CDIVADIZOREWrapperCallback *pCompanion = Companion(p);
     p->Disconnect();
+    /* The lists the client kept go with the instance, and the callback objects made for them
+       (unless another call deleted the list first: 3). */
+    for (HCYCLIST hList : p->CycClientLists()) {
+        CDIVAdizoreCallback *previous[3] = {nullptr, nullptr, nullptr};
+        if (ListCallbacks(p, hList, previous) && p->CycDeleteVarList(hList, 0) != 3)
+            DeleteCallbacks(previous);
+    }
     if (pCompanion != nullptr)
         pCompanion->SetEvent(nullptr);  // while the event's components still run
     /* The handler goes first: its destructor waits for a running scan (bounded) and ends its

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CPLCComBase;          // pointer only
 class CDIVAdizoreCallback;  // pointer only
@@ -420,6 +421,8 @@ public:
                                            uint32_t passwordBufSize);
 
     int32_t GetInstanceNumber() const { return m_i32InstanceNumber; }
+    /* The cyclic lists whose handles the client has not deleted. */
+    std::vector<HCYCLIST> CycClientLists();
 
     uint32_t ulCstData;
     void *pCstData;
@@ -544,6 +547,7 @@ private:
        still runs (it is then left to end and release itself). */
     bool EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs);
     void DeleteComObject();
+    uint32_t ExchangeTime();
     void DestroyComObject();
     void CycReleaseClientLists();
     void SyncForgetComLists();
@@ -632,6 +636,9 @@ struct CycVarList
     uint32_t *pulVarFlags;
     /* 1 until the client deleted its handle. */
     int iClientReference;
+    /* Wakes the update thread from its wait between cycles (its end, a client letting go);
+       lives with the record, unlike hRecvEvent, which an update of the list makes anew. */
+    RTS_HANDLE hWakeEvent;
 
     explicit CycVarList(CDIVAdizore *pDivAdizore);
     ~CycVarList();

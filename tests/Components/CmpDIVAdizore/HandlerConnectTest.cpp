@@ -491,7 +491,9 @@ TEST_F(HandlerConnect, KeepAliveSkipChecksEveryOtherCycle)
             ASSERT_TRUE(eventually([&] { return com->calls("CheckConnection") == expected[cycle - 1]; }))
                 << "cycle " << cycle;
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The thread sleeps in steps of 200 ms: after two of them it has seen the time and
+            // begun its next wait.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
             EXPECT_EQ(com->calls("CheckConnection"), expected[cycle - 1]) << "cycle " << cycle;
         }
     }
@@ -568,6 +570,32 @@ TEST_F(HandlerConnect, DisconnectWhileOpenBlocksKillsNothing)
     // Once Open returns the thread ends, and the object goes with it.
     com->openLatch();
     ASSERT_TRUE(eventually([&] { return deleted->load() && h->GetPlcComObject() == nullptr; }));
+}
+
+// The wait for the reconnect thread's end is the retries times the time-out: 3 times
+// 0x55555556 ms must not wrap to 2 ms and so shrink to the minimum of 5000 ms.
+TEST_F(HandlerConnect, EndOfTheReconnectThreadAfterALongTimeOut)
+{
+    rtstest::ManualClock clock;
+    auto *com = new ScriptedCom();
+    com->shutLatch();
+    com->results("Open", {-1});
+    com->SetTimeout(0x55555556u);
+    ASSERT_EQ(com->GetRetries(), 3u);
+    auto h = scripted(com);
+    EXPECT_EQ(h->Connect(0xFFFFFFFEu, nullptr, 0), 0);
+    ASSERT_TRUE(eventually([&] { return com->calls("OpenEntered") == 1; }));
+    std::atomic<long> result{-100};
+    std::thread disconnect([&] { result = h->Disconnect(); });
+    // Twice the minimum on the clock, in steps the Disconnect's wait sees one by one.
+    for (int moved = 0; moved < 10000 && result == -100; moved += 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        clock.advanceMs(100);
+    }
+    EXPECT_EQ(result, -100) << "the Disconnect gave up on the thread";
+    com->openLatch();
+    disconnect.join();
+    EXPECT_EQ(result, 0);
 }
 
 // A reconnect thread the Disconnect could not wait for closes the connection itself when it

@@ -395,6 +395,9 @@ TEST_F(HandlerCyc, AddAndRemoveSymbols)
     EXPECT_EQ(p.CycAddSymbolsToVarList(hList, unknownNames, 1), -1);
     EXPECT_EQ(p.CycAddSymbolsToVarList(hList, nullptr, 1), 9);
     EXPECT_EQ(p.CycDeleteVarList(hList, 0), 0);
+    // Gone while the clock stands still: the refused add started a reconnect, whose wait for
+    // the keep-alive thread must not see the clock jump back to real time.
+    h.reset();
 }
 
 TEST_F(HandlerCyc, DeletingWhileTheThreadSleepsEndsItWithoutFurtherCallbacks)
@@ -464,11 +467,12 @@ TEST_F(HandlerCyc, HandlesNeverIssuedOrDeleted)
     HandlerProbe &p = connected();
     HCYCLIST hDeleted = define({ "v0" }, 20, nullptr, nullptr);
     ASSERT_NE(hDeleted, nullptr);
-    ASSERT_EQ(p.CycDeleteVarList(hDeleted, 0), 0);
-    ASSERT_TRUE(waitLogged(kThreadEnds, 1));
-    // The next definition joins the ended thread, which frees the record.
+    // Defined first, so that it cannot take the freed record's place.
     HCYCLIST hOther = define({ "v1" }, 20, nullptr, nullptr);
     ASSERT_NE(hOther, nullptr);
+    ASSERT_EQ(p.CycDeleteVarList(hDeleted, 0), 0);
+    // The ending thread drops the last reference, which frees the record.
+    ASSERT_TRUE(waitLogged(kThreadEnds, 1));
     int notAList = 0;
     std::string name = "v1";
     char *names[] = { &name[0] };

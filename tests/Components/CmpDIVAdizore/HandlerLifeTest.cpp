@@ -8,6 +8,7 @@
 
 #include <CmpLog.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -436,6 +438,69 @@ TEST_F(HandlerLife, ConfigurationChangedWhileOthersLog)
     stop = true;
     writer.join();
     EXPECT_NE(readFile(dir.file("easy.log")).find("[PLC_Inst"), std::string::npos);
+}
+
+// ---- waiting ----
+
+// The times the threads of the process gave up the processor: each sleep, each wait.
+uint64_t wakeUps()
+{
+    uint64_t n = 0;
+    DIR *d = opendir("/proc/self/task");
+    if (d == nullptr)
+        return 0;
+    while (dirent *e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream status(std::string("/proc/self/task/") + e->d_name + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                n += std::stoull(line.substr(line.find(':') + 1));
+        }
+    }
+    closedir(d);
+    return n;
+}
+
+double wakeUpsPerSecond(int ms)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t before = wakeUps();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const uint64_t n = wakeUps() - before;
+    return static_cast<double>(n) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// An idle handler with 100 lists at 100 ms wakes about as often as its lists' rates ask (1,000
+// times a second), not at every poll step of its waits (100 a list). What
+// the process does without lists (the runtime's 10 ms cycle, the keep-alive thread) is
+// measured first and not counted.
+TEST_F(HandlerLife, IdleListsWakeAtTheirRate)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's own slowness adds waits on every lock";
+#endif
+    HandlerProbe &p = connected();
+    // The default filter: the traces of every cycle are not written.
+    p.SetLogging(1, 15);
+    const double base = wakeUpsPerSecond(1000);
+    std::vector<HCYCLIST> lists;
+    Recorder ready;
+    const int nLists = 100;
+    for (int i = 0; i < nLists; i++) {
+        lists.push_back(define({"v0"}, 100, i == 0 ? &ready : nullptr, nullptr));
+        ASSERT_NE(lists.back(), nullptr);
+    }
+    ASSERT_TRUE(ready.waitFor(CALLBACK_UPDATE_READY, 2));
+    const double loaded = wakeUpsPerSecond(2000);
+    const double perList = (loaded - base) / nLists;
+    std::printf("idle: %.0f wake-ups a second without lists, %.0f with %d lists at 100 ms: %.1f a list\n", base,
+                loaded, nLists, perList);
+    // Unloaded it is about 10.5 (1.05 times the rate); other work on the machine lengthens the
+    // lock waits, so the bound keeps room while a poll of 10 ms (100 a list) stays far above it.
+    EXPECT_LE(perList, 2.0 * 10);
+    for (HCYCLIST h : lists)
+        EXPECT_EQ(p.CycDeleteVarList(h, 0), 0);
 }
 
 } // namespace

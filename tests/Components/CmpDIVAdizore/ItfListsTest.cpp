@@ -271,6 +271,25 @@ TEST_F(ItfLists, RawEchoThroughTheExportedFunction)
         ASSERT_EQ(data->content[i], i % 256) << i;
 }
 
+// Lists the client never deleted go with the instance, their callback objects with them (the
+// leak check at the end of the run sees any left), and no callback fires after the exit.
+TEST_F(ItfLists, ExitTakesTheListsTheClientKept)
+{
+    connected();
+    Calls ready, changed;
+    RTS_I32 lResult = -99;
+    for (RTS_UI32 flags : {0u, 0x10u}) {
+        HCYCLIST hList = DIVAdizoreCycDefineVarList3(h, names, 2, 10, Count, &ready, Count, &changed, flags, &lResult);
+        ASSERT_NE(hList, nullptr);
+    }
+    ASSERT_TRUE(eventually([&] { return ready.n.load() >= 2; }));
+    EXPECT_EQ(DIVAdizoreExit(h), 0);
+    h = 0;
+    const int readyAfter = ready.n.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ready.n.load(), readyAfter);
+}
+
 TEST_F(ItfLists, FunctionCallbacksFireUntilTheListIsDeleted)
 {
     connected();

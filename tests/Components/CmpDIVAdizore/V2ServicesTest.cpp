@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -149,6 +151,45 @@ TEST_P(V2Service, RenameAndDeleteCarryEachNamesLength)
     EXPECT_EQ(com.requests[0], bytesOf({53, 0}) + w16(4) + bytesOf("a.b", true) + w16(12) +
                                    bytesOf("longer.name", true));
     EXPECT_EQ(com.requests[1], bytesOf({54, 0}) + w16(2) + bytesOf("x", true));
+}
+
+// A name's length field has 16 bits: a name that fills it is sent, one byte more is refused
+// before anything goes out.
+TEST_P(V2Service, NamesUpToTheirLengthFieldOnly)
+{
+    const std::string fits(0xFFFE, 'n');    // with its zero: 0xFFFF bytes
+    const std::string tooLong(0xFFFF, 'n');
+    struct Case
+    {
+        const char *name;
+        std::function<long(const std::string &)> call;
+    };
+    CDirInfo *pdi = nullptr;
+    const Case cases[] = {
+        {"FileDelete", [&](const std::string &n) { return com.FileDelete(n.c_str(), &lResult); }},
+        {"FileRename old", [&](const std::string &n) { return com.FileRename(n.c_str(), "b", &lResult); }},
+        {"FileRename new", [&](const std::string &n) { return com.FileRename("a", n.c_str(), &lResult); }},
+        {"ReadDirectory", [&](const std::string &n) {
+             const long r = com.ReadDirectory(&pdi, n.c_str(), &lResult);
+             delete pdi;
+             pdi = nullptr;
+             return r;
+         }},
+    };
+    for (const Case &c : cases) {
+        com.requests.clear();
+        com.answer(ok() + w16(0) + w16(0));
+        EXPECT_EQ(c.call(fits), 0) << c.name;
+        ASSERT_EQ(com.requests.size(), 1u) << c.name;
+        const ByteString field = w16(0xFFFF);
+        EXPECT_NE(std::search(com.requests[0].begin(), com.requests[0].end(), field.begin(), field.end()),
+                  com.requests[0].end())
+            << c.name;
+        com.requests.clear();
+        EXPECT_EQ(c.call(tooLong), -517) << c.name;
+        EXPECT_EQ(lResult, -517) << c.name;
+        EXPECT_TRUE(com.requests.empty()) << c.name;
+    }
 }
 
 TEST_P(V2Service, DirectoryRequestWithAndWithoutAName)
