@@ -487,14 +487,20 @@ public:
     explicit OwnNodeChannels(V3Responder &responder) : m_responder(responder)
     {
         m_server.setMessageHandler([this](const Bytes &m, bool) { return m_responder.handle(m, m_violations); });
-        s_pThis.store(this);
+        {
+            std::lock_guard<std::mutex> gate(s_gate);
+            s_pThis = this;
+        }
         RouterSetProtocolHandler(PID_LAYER4, Intercept);
         m_worker = std::thread([this] { run(); });
     }
     ~OwnNodeChannels()
     {
         RouterSetProtocolHandler(PID_LAYER4, ChannelMgrHandleData);
-        s_pThis.store(nullptr);
+        {
+            std::lock_guard<std::mutex> gate(s_gate);  // no package is on its way in after this
+            s_pThis = nullptr;
+        }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
@@ -529,25 +535,28 @@ private:
                                 PEERADDRESS addrSender, PEERADDRESS addrReceiver, PROTOCOL_DATA_UNIT pdu,
                                 RTS_RESULT nRouterError)
     {
-        OwnNodeChannels *p = s_pThis.load();
         const bool toServer = pdu.pData != nullptr && pdu.ulCount >= 2 &&
                               ((pdu.pData[0] & 0xC0) == 0xC0 || ((pdu.pData[0] & 0x80) == 0 &&
                                                                  (pdu.pData[1] & PTF_FROMCLIENT) != 0));
-        if (p == nullptr || !toServer || addrSender.type != AT_ABSOLUTE)
-            return ChannelMgrHandleData(hRouter, hIf, byServiceId, byMessageId, addrSender, addrReceiver, pdu,
-                                        nRouterError);
-        ctlsim::RouterPackage in;
-        in.messageId = byMessageId;
-        in.sender = bytesOf(addrSender);
-        in.receiver = bytesOf(addrReceiver);
-        in.content.assign(pdu.pData, pdu.pData + pdu.ulCount);
-        {
-            std::lock_guard<std::mutex> lock(p->m_mutex);
-            p->m_hRouter = hRouter;
-            p->m_in.push_back(std::move(in));
+        if (toServer && addrSender.type == AT_ABSOLUTE) {
+            std::lock_guard<std::mutex> gate(s_gate);
+            if (s_pThis != nullptr) {
+                ctlsim::RouterPackage in;
+                in.messageId = byMessageId;
+                in.sender = bytesOf(addrSender);
+                in.receiver = bytesOf(addrReceiver);
+                in.content.assign(pdu.pData, pdu.pData + pdu.ulCount);
+                {
+                    std::lock_guard<std::mutex> lock(s_pThis->m_mutex);
+                    s_pThis->m_hRouter = hRouter;
+                    s_pThis->m_in.push_back(std::move(in));
+                }
+                s_pThis->m_cv.notify_all();
+                return ERR_OK;
+            }
         }
-        p->m_cv.notify_all();
-        return ERR_OK;
+        return ChannelMgrHandleData(hRouter, hIf, byServiceId, byMessageId, addrSender, addrReceiver, pdu,
+                                    nRouterError);
     }
     void send(const std::vector<ctlsim::RouterPackage> &out, RTS_HANDLE hRouter)
     {
@@ -583,7 +592,8 @@ private:
         }
     }
 
-    static std::atomic<OwnNodeChannels *> s_pThis;
+    static std::mutex s_gate;
+    static OwnNodeChannels *s_pThis;
     V3Responder &m_responder;
     ctlsim::Layer4Server m_server;
     std::mutex m_mutex;
@@ -595,7 +605,8 @@ private:
     bool m_stop = false;
     std::thread m_worker;
 };
-std::atomic<OwnNodeChannels *> OwnNodeChannels::s_pThis{nullptr};
+std::mutex OwnNodeChannels::s_gate;
+OwnNodeChannels *OwnNodeChannels::s_pThis = nullptr;
 
 // An empty "Address" means this runtime's own node: the address the name service gives for
 // it is the one Open uses, not its text as a name to look up, even when an IP address leads
