@@ -8,6 +8,7 @@
 #include "ctlsim/ControllerNode.h"
 #include "ctlsim/V3Responder.h"
 
+#include <CmpChannelMgr.h>
 #include <CmpNameServiceClient.h>
 #include <CmpRouter.h>
 #include <SysTime.h>
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -473,37 +475,215 @@ TEST_F(Arti3, AReadAnsweredTooLateFailsAndTheReadAfterTheReconnectIsRight)
 
 } // namespace
 
-// An empty "Address" means this runtime's own node: its address is the one Open uses, not its
-// text as a name to look up, even when an IP address leads to another node. Nothing serves
-// channels on the own node of the test's runtime, so the open fails once it was tried there
-// (the channel layer gives up after about nine seconds).
-TEST_F(Arti3, AnEmptyAddressOpensTowardsTheOwnNode)
+// The own node's channel server: the controller a runtime hosts itself, which the test
+// runtime lacks. It takes the channel packages the router hands up for this node and meant
+// for a server end; the rest go on to the channel manager as before. Its answers leave
+// through the router towards the own node, so the client's end receives them the way it
+// would from a channel server inside this runtime. One thread runs the server and its
+// keepalives, apart from the sender, who may hold the channel client's locks.
+class OwnNodeChannels
 {
-    NODEADDRESS own{};
-    ASSERT_EQ(RouterCalculateNodeAddr(0, 0, nullptr, &own), ERR_OK);
-    std::string text;
-    char group[8];
-    for (uint32_t i = 0; i < own.nLength; i++) {
-        std::snprintf(group, sizeof(group), "%02X%02X.", own.address[i].b[0], own.address[i].b[1]);
-        text += group;
+public:
+    explicit OwnNodeChannels(V3Responder &responder) : m_responder(responder)
+    {
+        m_server.setMessageHandler([this](const Bytes &m, bool) { return m_responder.handle(m, m_violations); });
+        {
+            std::lock_guard<std::mutex> gate(s_gate);
+            s_pThis = this;
+        }
+        RouterSetProtocolHandler(PID_LAYER4, Intercept);
+        m_worker = std::thread([this] { run(); });
     }
-    ASSERT_FALSE(text.empty());
-    text.pop_back();
+    ~OwnNodeChannels()
+    {
+        RouterSetProtocolHandler(PID_LAYER4, ChannelMgrHandleData);
+        {
+            std::lock_guard<std::mutex> gate(s_gate);  // no package is on its way in after this
+            s_pThis = nullptr;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        m_worker.join();
+    }
+    OwnNodeChannels(const OwnNodeChannels &) = delete;
+    OwnNodeChannels &operator=(const OwnNodeChannels &) = delete;
+    std::vector<std::string> violations()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_violations;
+    }
+    size_t openChannels()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_open;
+    }
+
+private:
+    static Bytes bytesOf(const PEERADDRESS &a)
+    {
+        Bytes b;
+        for (RTS_UI32 i = 0; i < a.nLength; i++) {
+            b.push_back(a.pAddress[i].b[0]);
+            b.push_back(a.pAddress[i].b[1]);
+        }
+        return b;
+    }
+    static RTS_RESULT Intercept(RTS_HANDLE hRouter, RTS_HANDLE hIf, RTS_UI8 byServiceId, RTS_UI8 byMessageId,
+                                PEERADDRESS addrSender, PEERADDRESS addrReceiver, PROTOCOL_DATA_UNIT pdu,
+                                RTS_RESULT nRouterError)
+    {
+        const bool toServer = pdu.pData != nullptr && pdu.ulCount >= 2 &&
+                              ((pdu.pData[0] & 0xC0) == 0xC0 || ((pdu.pData[0] & 0x80) == 0 &&
+                                                                 (pdu.pData[1] & PTF_FROMCLIENT) != 0));
+        if (toServer && addrSender.type == AT_ABSOLUTE) {
+            std::lock_guard<std::mutex> gate(s_gate);
+            if (s_pThis != nullptr) {
+                ctlsim::RouterPackage in;
+                in.messageId = byMessageId;
+                in.sender = bytesOf(addrSender);
+                in.receiver = bytesOf(addrReceiver);
+                in.content.assign(pdu.pData, pdu.pData + pdu.ulCount);
+                {
+                    std::lock_guard<std::mutex> lock(s_pThis->m_mutex);
+                    s_pThis->m_hRouter = hRouter;
+                    s_pThis->m_in.push_back(std::move(in));
+                }
+                s_pThis->m_cv.notify_all();
+                return ERR_OK;
+            }
+        }
+        return ChannelMgrHandleData(hRouter, hIf, byServiceId, byMessageId, addrSender, addrReceiver, pdu,
+                                    nRouterError);
+    }
+    void send(const std::vector<ctlsim::RouterPackage> &out, RTS_HANDLE hRouter)
+    {
+        for (const auto &o : out) {
+            std::vector<ADDRESSCOMPONENT> to(o.receiver.size() / 2);
+            for (size_t i = 0; i < to.size(); i++)
+                to[i] = ADDRESSCOMPONENT{{o.receiver[2 * i], o.receiver[2 * i + 1]}};
+            PEERADDRESS a{AT_ABSOLUTE, 0, static_cast<RTS_UI32>(to.size()), to.data()};
+            Bytes content = o.content;
+            RouterSend(hRouter, a, PID_LAYER4, o.messageId, RPRIO_NORMAL,
+                       PROTOCOL_DATA_UNIT{content.data(), static_cast<RTS_UI32>(content.size())});
+        }
+    }
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            m_cv.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_stop || !m_in.empty(); });
+            std::vector<ctlsim::RouterPackage> in;
+            in.swap(m_in);
+            const RTS_HANDLE hRouter = m_hRouter;
+            std::vector<ctlsim::RouterPackage> out;
+            for (const auto &p : in) {
+                auto replies = m_server.handle(p, SysTimeGetMs(), m_violations);
+                out.insert(out.end(), replies.begin(), replies.end());
+            }
+            auto ticks = m_server.tick(SysTimeGetMs());
+            out.insert(out.end(), ticks.begin(), ticks.end());
+            m_open = m_server.openChannels();
+            lock.unlock();
+            send(out, hRouter);
+            lock.lock();
+        }
+    }
+
+    static std::mutex s_gate;
+    static OwnNodeChannels *s_pThis;
+    V3Responder &m_responder;
+    ctlsim::Layer4Server m_server;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<ctlsim::RouterPackage> m_in;
+    std::vector<std::string> m_violations;
+    RTS_HANDLE m_hRouter = RTS_INVALID_HANDLE;
+    size_t m_open = 0;
+    bool m_stop = false;
+    std::thread m_worker;
+};
+std::mutex OwnNodeChannels::s_gate;
+OwnNodeChannels *OwnNodeChannels::s_pThis = nullptr;
+
+// An empty "Address" means this runtime's own node: the address the name service gives for
+// it is the one Open uses, not its text as a name to look up, even when an IP address leads
+// to another node. The handler connects there, reads a variable and disconnects.
+TEST_F(Arti3, AnEmptyAddressConnectsToTheOwnNode)
+{
+    V3Responder self;
+    self.authType = 0;
+    self.roots = responder.roots;
+    ctlsim::V3Variable v;
+    v.name = "own";
+    v.value = {0x5A, 0x01, 0x02, 0x03};
+    self.variables.push_back(v);
+    OwnNodeChannels channels(self);
+
+    // The bare kind, with an IP address of another node beside the empty address.
     {
         markLog();
         auto o = object({{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())}, {"Address", ""},
                          {"ResolvePlcNameTimeout", "100"}});
-        EXPECT_EQ(o->Open(), -1);
-        const std::string log = plchtest::readFile(logFile).substr(mark);
-        const size_t opened = log.find("CPLCComARTI3: Open() PlcAddress = " + text);
-        EXPECT_NE(opened, std::string::npos) << log;
-        EXPECT_EQ(log.find("Could not resolve node name"), log.rfind("Could not resolve node name")) << log;
-        if (log.find("Could not resolve node name") != std::string::npos) {
-            EXPECT_GT(log.find("Could not resolve node name"), opened);  // only after the own node was tried
+        // The own address once the driver has registered its network.
+        NODEADDRESS own{};
+        ASSERT_EQ(RouterCalculateNodeAddr(0, 0, nullptr, &own), ERR_OK);
+        std::string text;
+        char group[8];
+        for (uint32_t i = 0; i < own.nLength; i++) {
+            std::snprintf(group, sizeof(group), "%04X.", own.address[i].b[0] * 256u + own.address[i].b[1]);
+            text += group;
         }
-        EXPECT_EQ(o->m_usChannel, 0);
-        o->Close();
+        ASSERT_FALSE(text.empty());
+        text.pop_back();
+        ASSERT_EQ(o->Open(), 0) << plchtest::readFile(logFile).substr(mark);
+        EXPECT_TRUE(logged("CPLCComARTI3: Open() PlcAddress = " + text + "\n")) << text;
+        EXPECT_FALSE(logged("Could not resolve node name"));
+        EXPECT_EQ(o->m_PlcAddress.nLength, own.nLength);
+        EXPECT_EQ(std::memcmp(o->m_PlcAddress.pAddress, own.address, 2 * own.nLength), 0);
+        EXPECT_EQ(channels.openChannels(), 1u);
+        EXPECT_EQ(node->openChannels(), 0u);  // the IP address's node got no channel
+        EXPECT_EQ(o->Close(), 0);
     }
+
+    // Through the handler, without any IP address.
+    handlerDevice = std::make_unique<Params>(std::vector<std::pair<std::string, std::string>>{
+        {"Address", ""}, {"DontLoadSymbolsFromPlc", "1"}, {"DriverMask", "2"}});
+    PlcConfig c;
+    c.pszName = UtlStrDup("Own");
+    c.it = IT_ARTI3;
+    c.bLogin = 0;
+    c.bLogToFile = 1;
+    c.ulLogFilter = 0xFFFFFFFFu;
+    c.ulReconnectTime = 1000;
+    c.ulTimeout = 1000;
+    c.ulNumTries = 1;
+    SetSettingsFileName(settings.c_str());
+    auto handler = std::make_unique<HandlerProbe>(&c, &handlerDevice->desc, nullptr);
+    const std::string handlerLog = dir.file("Own.log");
+    ASSERT_EQ(handler->SetLogFile(handlerLog.c_str()), RESULT_OK);
+    const uint32_t start = SysTimeGetMs();
+    ASSERT_EQ(handler->Connect(0xFFFFFFFFu, nullptr, 1), RESULT_OK) << plchtest::readFile(handlerLog);
+    EXPECT_EQ(handler->GetState(), STATE_RUNNING);
+    char name[] = "own";
+    char *names[] = {name};
+    PlcVarValue **ppValues = nullptr;
+    uint32_t n = 0;
+    HVARLIST hList = handler->SyncReadVarsFromPlc(names, 1, &ppValues, &n);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_EQ(n, 1u);
+    EXPECT_EQ(ppValues[0]->byData[0], 0x5A);
+    EXPECT_EQ(ppValues[0]->byData[3], 0x03);
+    handler->SyncReadVarsFromPlcReleaseValues(hList);
+    EXPECT_EQ(handler->Disconnect(), RESULT_OK);
+    EXPECT_LT(SysTimeGetMs() - start, 5000u);
+    handler.reset();
+    for (int i = 0; i < 100 && channels.openChannels() != 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(channels.openChannels(), 0u);  // the disconnect closed the channel
+    EXPECT_TRUE(channels.violations().empty());
 }
 
 // A name service that waits longer for an address than the kind does: the kind ends its

@@ -2241,6 +2241,25 @@ public:
         m_ulConfigChangedTimestamp = 0x5A5A0001;
         m_ulAuthType = 0;
     }
+    ~WireKind() override
+    {
+        m_pSymbols = nullptr;  // the table is the test's
+        m_ulSymbols = 0;
+    }
+    // The monitoring services' state a symbol file load leaves: the application "App1", its
+    // session 0x0A0B0C0D and data GUID bytes 0x10 to 0x1F, and the symbols of kMoniSymbols.
+    void monitoring(PlcSymbolDesc *pSymbols, uint32_t ulSymbols)
+    {
+        delete[] m_pszSymbolAppName;
+        m_pszSymbolAppName = new char[5];
+        std::memcpy(m_pszSymbolAppName, "App1", 5);
+        m_ulSymbolAppSessionId = 0x0A0B0C0D;
+        for (uint8_t i = 0; i < 16; i++)
+            reinterpret_cast<uint8_t *>(&m_SymbolAppDataGUID)[i] = static_cast<uint8_t>(0x10 + i);
+        m_bSymbolFileDataGuidMatched = 1;
+        m_pSymbols = pSymbols;
+        m_ulSymbols = ulSymbols;
+    }
     Bytes reply, sent;
     long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
     {
@@ -2274,6 +2293,79 @@ Bytes joined(Bytes a, const Bytes &b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// Sorted by name, as the symbol file's parser leaves them: a 2-byte variable at offset 0x10 of
+// area 1, a 4-byte one at 0x204 of area 4, an 8-byte one at 0x12345 of area 2.
+PlcSymbolDesc *moniSymbols()
+{
+    static char szA[] = "App1.a", szB[] = "App1.b", szC[] = "App1.c";
+    static PlcSymbolDesc a[3];
+    const struct
+    {
+        char *pszName;
+        uint32_t ulTypeId;
+        uint16_t usRefId;
+        uint32_t ulOffset, ulSize;
+    } rows[] = {{szA, 6, 1, 0x10, 2}, {szB, 8, 4, 0x204, 4}, {szC, 10, 2, 0x12345, 8}};
+    for (int i = 0; i < 3; i++) {
+        a[i].pszName = rows[i].pszName;
+        a[i].ulTypeId = rows[i].ulTypeId;
+        a[i].usRefId = rows[i].usRefId;
+        a[i].ulOffset = rows[i].ulOffset;
+        a[i].ulSize = rows[i].ulSize;
+        a[i].szAccess[0] = 'b';
+        a[i].szAccess[1] = '\0';
+        a[i].bySwapSize = static_cast<RTS_UI8>(rows[i].ulSize);
+    }
+    return a;
+}
+
+// Tag 1 of every monitoring request: the application session, then the data GUID.
+Bytes moniSession()
+{
+    Bytes b{0x01, 0x94, 0x80, 0x00, 0x0D, 0x0C, 0x0B, 0x0A};
+    for (uint8_t i = 0; i < 16; i++)
+        b.push_back(static_cast<uint8_t>(0x10 + i));
+    return b;
+}
+
+// The reply of the project check: container 135 with tag 9 (the code GUID, then the data GUID
+// whose first byte is given), then tag 65407 with the 16-bit error, zero filled.
+Bytes moniProjectReply(uint8_t byFirstDataGuid, uint16_t usError)
+{
+    Bytes b = {0x87, 0x01, 0xA4, 0x00, 0x09, 0xA0, 0x80, 0x00};
+    for (uint8_t i = 0; i < 16; i++)
+        b.push_back(0xC0);
+    b.push_back(byFirstDataGuid);
+    for (uint8_t i = 1; i < 16; i++)
+        b.push_back(static_cast<uint8_t>(0x10 + i));
+    const Bytes error{0xFF, 0xFE, 0x03, 0x04, static_cast<uint8_t>(usError), static_cast<uint8_t>(usError >> 8), 0, 0};
+    b.insert(b.end(), error.begin(), error.end());
+    return joined(wireHeader(0x82, 41, static_cast<uint32_t>(b.size())), b);
+}
+
+// The write of 0x12345678 to App1.b by name.
+const Bytes kMoniWriteRequest = joined(
+    wireHeader(27, 2, 68),
+    joined(moniSession(),
+           {0x03, 0xA8, 0x80, 0x00,                          // tag 3: one write entry, 40 bytes
+            0x00, 0x00, 0x04, 0x00, 0x00, 0x00,              // 16-bit 0, the size
+            0x78, 0x56, 0x34, 0x12,                          // the value
+            0x1C, 0x00,                                      // the write byte code's length, 28
+            0x15, 0x0C, 0x00, 0x02, 0x04, 0x02, 0x06, 0x04,  // its offset and area
+            0x17, 0x0C, 0x09, 0x04, 0x1B, 0x06, 0x00, 0x01, 0x00, 0x00, 0x17, 0x04, 0x09, 0x04, 0x17, 0x08,
+            0x09, 0x04, 0x04, 0x00}));
+
+std::string moniWrite(WireKind &k)
+{
+    k.monitoring(moniSymbols(), 3);
+    char szName[] = "App1.b";
+    char *apsz[] = {szName};
+    uint8_t abyValue[] = {0x78, 0x56, 0x34, 0x12};
+    unsigned char *apValue[] = {abyValue};
+    uint32_t aulSize[] = {4};
+    return std::to_string(k.MONIWriteVars(apsz, 1, apValue, aulSize));
 }
 
 struct WireCase
@@ -2391,6 +2483,78 @@ const WireCase kWire[] = {
          return std::to_string(l) + " " + std::to_string(lResult);
      },
      "0 0"},
+    {"monitoring_read",
+     joined(wireHeader(27, 1, 64),
+            joined(moniSession(),
+                   {0x02, 0xA4, 0x80, 0x00,                    // tag 2: three read entries, 36 bytes
+                    0x00, 0x80, 0x06, 0x00,                    // 2 bytes at position 0, code length 6
+                    0x02, 0x10, 0x00, 0x06, 0x01, 0x00,        // offset 0x10, area 1, odd length filled
+                    0x01, 0xC0, 0x06, 0x00,                    // 4 bytes at position 1
+                    0x02, 0x04, 0x02, 0x06, 0x04, 0x00,        // offset 0x204, area 4
+                    0x02, 0x00, 0x08, 0x00, 0x00, 0x00,        // other size at position 2: 8 bytes
+                    0x08, 0x00,                                // code length 8
+                    0x03, 0x45, 0x23, 0x01, 0x00, 0x06, 0x02, 0x00})),  // 32-bit offset 0x12345, area 2
+     // tag 64: each value after its entry's word, then the zero fill; tag 65: error 0
+     joined(wireHeader(0x9B, 1, 36),
+            {0x40, 0x98, 0x80, 0x00, 0x00, 0x80, 0x34, 0x12, 0x01, 0xC0, 0x78, 0x56, 0x34, 0x12,
+             0x02, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x00, 0x00, 0x00, 0x00,
+             0x41, 0x84, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00}),
+     [](WireKind &k) {
+         k.monitoring(moniSymbols(), 3);
+         char szA[] = "App1.a", szB[] = "App1.b", szC[] = "App1.c";
+         char *apsz[] = {szA, szB, szC};
+         long lResult = 9;
+         HVARLIST h = k.MONIDefineVarList(apsz, 3, 0, 0, &lResult);
+         if (h == nullptr)
+             return "define " + std::to_string(lResult);
+         int bSync = 0;
+         std::string out = std::to_string(k.MONISendVarList(h, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, &bSync, 0,
+                                                            nullptr));
+         PlcVarValue **ppValues = nullptr;
+         uint32_t n = 0;
+         k.MONIGetValues(h, &ppValues, &n);
+         const uint32_t aulSize[] = {2, 4, 8};
+         for (uint32_t i = 0; i < n && i < 3; i++) {
+             out += " " + std::to_string(ppValues[i]->bQuality) + ":";
+             char szByte[4];
+             for (uint32_t b = 0; b < aulSize[i]; b++) {
+                 std::snprintf(szByte, sizeof(szByte), "%02X", ppValues[i]->byData[b]);
+                 out += szByte;
+             }
+         }
+         k.MONIDeleteVarList(h, 0);
+         return out;
+     },
+     "0 1:3412 1:78563412 1:0102030405060708"},
+    {"monitoring_write", kMoniWriteRequest,
+     joined(wireHeader(0x9B, 2, 8), {0x41, 0x84, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00}), moniWrite, "0"},
+    {"monitoring_write_error_7", kMoniWriteRequest,
+     joined(wireHeader(0x9B, 2, 8), {0x41, 0x84, 0x80, 0x00, 0x07, 0x00, 0x00, 0x00}), moniWrite, "-528"},
+    // container 129 with tag 16, align 4/2: the application name with its zero, zero filled
+    {"monitoring_project_check",
+     joined(wireHeader(2, 41, 12), {0x81, 0x01, 0x88, 0x00, 0x10, 0x06, 'A', 'p', 'p', '1', 0x00, 0x00}),
+     moniProjectReply(0x10, 0),
+     [](WireKind &k) {
+         k.monitoring(moniSymbols(), 3);
+         return std::to_string(k.MONICheckProjectIds());
+     },
+     "0"},
+    {"monitoring_project_check_other_data",
+     joined(wireHeader(2, 41, 12), {0x81, 0x01, 0x88, 0x00, 0x10, 0x06, 'A', 'p', 'p', '1', 0x00, 0x00}),
+     moniProjectReply(0x11, 0),
+     [](WireKind &k) {
+         k.monitoring(moniSymbols(), 3);
+         return std::to_string(k.MONICheckProjectIds());
+     },
+     "-513"},
+    {"monitoring_project_check_application_missing",
+     joined(wireHeader(2, 41, 12), {0x81, 0x01, 0x88, 0x00, 0x10, 0x06, 'A', 'p', 'p', '1', 0x00, 0x00}),
+     moniProjectReply(0x10, 1281),
+     [](WireKind &k) {
+         k.monitoring(moniSymbols(), 3);
+         return std::to_string(k.MONICheckProjectIds());
+     },
+     "-503"},
 };
 
 class Wire : public V3, public ::testing::WithParamInterface<WireCase>
