@@ -579,6 +579,10 @@ bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, 
                                     names);
             if (nodeIds.isEmpty())
                 return true;
+        } else {
+            // The sheet takes variables only: an object has no value to monitor (its row would
+            // only ever show BadAttributeIdInvalid).
+            return true;
         }
     }
     const QString modeText = m_app->setting(QStringLiteral("DaPlugin.MonitoringMode.Default")).toString();

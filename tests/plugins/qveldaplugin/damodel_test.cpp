@@ -342,9 +342,8 @@ TEST_F(DaModel, RecursiveDropOfAnEmptyObjectAddsNothing)
     }
     EXPECT_EQ(titles, QStringList({QStringLiteral("Recursively Add Nodes"), QStringLiteral("Recursively Add Nodes")}));
     EXPECT_EQ(app.collected, 1);
-    // Yes found nothing below; No adds the object itself.
-    ASSERT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(model->item(0).nodeId, UaNodeId(20, 2));
+    // Yes found nothing below; No adds nothing either: the sheet takes variables only.
+    EXPECT_EQ(model->rowCount(), 0);
 }
 
 TEST_F(DaModel, WritingWithoutSessionIsRefused)
