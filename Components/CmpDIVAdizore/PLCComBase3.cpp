@@ -193,8 +193,12 @@ void ClientHostName(char *pszHost, size_t size)
     RTS_RESULT result = ERR_FAILED;
     for (SOCK_ADAPTER_INFO *pAdapter = SysSockGetFirstAdapterInfo(&result); pAdapter != nullptr && result == ERR_OK;
          pAdapter = SysSockGetNextAdapterInfo(pAdapter, &result)) {
-        if (pAdapter->pwszDNSSuffix != nullptr && pAdapter->pwszDNSSuffix[0] != 0) {
-            if (CMUtlWToUtf8(pAdapter->pwszDNSSuffix, CMUtlwstrlen(pAdapter->pwszDNSSuffix) + 1, szSuffix,
+        // The runtime's refresh updates the record in its own thread: read a copy.
+        SOCK_ADAPTER_INFO copy;
+        if (SysSockCopyAdapterInfoInternal(pAdapter, &copy) != ERR_OK)
+            continue;
+        if (copy.pwszDNSSuffix != nullptr && copy.pwszDNSSuffix[0] != 0) {
+            if (CMUtlWToUtf8(copy.pwszDNSSuffix, CMUtlwstrlen(copy.pwszDNSSuffix) + 1, szSuffix,
                              sizeof(szSuffix)) != ERR_OK)
                 szSuffix[0] = '\0';
             break;

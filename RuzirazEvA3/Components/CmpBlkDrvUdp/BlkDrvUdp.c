@@ -212,11 +212,21 @@ static RTS_UI32 AdapterMask(const SOCK_ADAPTER_INFO *a)
     return SysSockNtohl(a->NetMask.S_un.S_addr);
 }
 
+/* The socket component's refresh changes an adapter's record in another thread: its fields are
+   read from a copy, the pointer is the adapter's identity. 0 when it is no longer listed. */
+static int CopyOf(const SOCK_ADAPTER_INFO *pAdapter, SOCK_ADAPTER_INFO *pCopy)
+{
+    return SysSockCopyAdapterInfoInternal(pAdapter, pCopy) == ERR_OK;
+}
+
 static RTS_RESULT UdpAddNetworkAdapter(SOCK_ADAPTER_INFO *pAdapter)
 {
-    RTS_UI32 ip = pAdapter != NULL ? AdapterIp(pAdapter) : UDP_LOOPBACK;
-    RTS_UI32 mask = pAdapter != NULL ? AdapterMask(pAdapter) : 0xFFFFFFFFu;
-    RTS_I32 i = FindConfigByIpOrName(ip, mask, pAdapter != NULL ? pAdapter->pwszName : NULL);
+    SOCK_ADAPTER_INFO copy;
+    if (pAdapter != NULL && !CopyOf(pAdapter, &copy))
+        return ERR_OK;
+    RTS_UI32 ip = pAdapter != NULL ? AdapterIp(&copy) : UDP_LOOPBACK;
+    RTS_UI32 mask = pAdapter != NULL ? AdapterMask(&copy) : 0xFFFFFFFFu;
+    RTS_I32 i = FindConfigByIpOrName(ip, mask, pAdapter != NULL ? copy.pwszName : NULL);
     UDPDEVICEDESC *pDev;
     NETWORKINTERFACEINFO2 info;
     RTS_HANDLE hItf = RTS_INVALID_HANDLE;
@@ -260,7 +270,7 @@ static RTS_RESULT UdpAddNetworkAdapter(SOCK_ADAPTER_INFO *pAdapter)
     if (pDev->cfg.szName[0] != '\0')
         memcpy(info.szName, pDev->cfg.szName, sizeof info.szName - 1);
     else if (pAdapter != NULL)
-        snprintf(info.szName, sizeof info.szName, "ether %u", (unsigned)pAdapter->ui32Index);
+        snprintf(info.szName, sizeof info.szName, "ether %u", (unsigned)copy.ui32Index);
     else
         snprintf(info.szName, sizeof info.szName, "%s", "ether local");
     info.usType = RTR_BLKDRV_TYPE_UDP;
@@ -284,20 +294,16 @@ static int AdapterUsable(const SOCK_ADAPTER_INFO *a)
     return !(a->ui32Flags & SOCK_ADAPTER_FLAG_DISABLED) && ip != 0 && ip != 0xFFFFFFFFu;
 }
 
-static int IsAdapterValid(const SOCK_ADAPTER_INFO *pAdapter)
+/* pCopy: the adapter's record as the list holds it now. */
+static int IsAdapterValid(const SOCK_ADAPTER_INFO *pCopy)
 {
-    RTS_RESULT r = ERR_OK;
-    SOCK_ADAPTER_INFO *a;
-    for (a = SysSockGetFirstAdapterInfo(&r); a != NULL; a = SysSockGetNextAdapterInfo(a, &r))
-        if (a == pAdapter)
-            return AdapterUsable(a);
-    return 0;
+    return (pCopy->ui32Flags & SOCK_ADAPTER_FLAG_PRESENT) && AdapterUsable(pCopy);
 }
 
-static int VerifyOsSubnetMask(const UDPDEVICEDESC *pDev)
+static int VerifyOsSubnetMask(const UDPDEVICEDESC *pDev, const SOCK_ADAPTER_INFO *pCopy)
 {
     return pDev->cfg.ulNetMask != UDP_NO_MASK || pDev->ulOsNetworkMask == 0xFFFFFFFFu ||
-           AdapterMask(pDev->pAdapterInfo) == pDev->ulOsNetworkMask;
+           AdapterMask(pCopy) == pDev->ulOsNetworkMask;
 }
 
 static int HeldByEntry(const SOCK_ADAPTER_INFO *a)
@@ -319,20 +325,21 @@ void UdpSysSocketUpdate(void)
     RTS_RESULT r = ERR_OK;
     RTS_I32 i, iLoop = -1, iReal = -1;
     int bChanged = 0, bAddLoop = 0;
-    SOCK_ADAPTER_INFO *a;
+    SOCK_ADAPTER_INFO *a, copy;
 
     for (i = 0; i < g_udp.iUdpDevs; i++) {
         UDPDEVICEDESC *d = &g_udp.puddDevices[i];
         if (d->pAdapterInfo == NULL)
             continue;
-        if (IsAdapterValid(d->pAdapterInfo) && AdapterIp(d->pAdapterInfo) == d->ulIpAddr && VerifyOsSubnetMask(d))
+        if (CopyOf(d->pAdapterInfo, &copy) && IsAdapterValid(&copy) && AdapterIp(&copy) == d->ulIpAddr &&
+            VerifyOsSubnetMask(d, &copy))
             continue;
         if (!RTS_HANDLE_IS_BAD(d->hNetworkInterface))
             bChanged = 1;
         UdpSysSocketRelease(d, 1);
     }
     for (a = SysSockGetFirstAdapterInfo(&r); a != NULL; a = SysSockGetNextAdapterInfo(a, &r))
-        if (Candidate(a) && !HeldByEntry(a))
+        if (CopyOf(a, &copy) && Candidate(&copy) && !HeldByEntry(a))
             (void)UdpAddNetworkAdapter(a);
 
     for (i = 0; i < g_udp.iUdpDevs; i++) {
@@ -365,17 +372,21 @@ void UdpSysSocketUpdate(void)
 static void AddInitialNetworkAdapters(int bSorted)
 {
     SOCK_ADAPTER_INFO *sorted[UDP_MAX_SORTED];
+    RTS_UI32 sortedIp[UDP_MAX_SORTED];
     RTS_I32 n = 0, i, j;
     RTS_RESULT r = ERR_OK;
-    SOCK_ADAPTER_INFO *a;
+    SOCK_ADAPTER_INFO *a, copy;
     if (bSorted)
         for (a = SysSockGetFirstAdapterInfo(&r); a != NULL && n < UDP_MAX_SORTED;
              a = SysSockGetNextAdapterInfo(a, &r)) {
-            if (!Candidate(a))
+            if (!CopyOf(a, &copy) || !Candidate(&copy))
                 continue;
-            for (j = n; j > 0 && AdapterIp(sorted[j - 1]) > AdapterIp(a); j--)
+            for (j = n; j > 0 && sortedIp[j - 1] > AdapterIp(&copy); j--) {
                 sorted[j] = sorted[j - 1];
+                sortedIp[j] = sortedIp[j - 1];
+            }
             sorted[j] = a;
+            sortedIp[j] = AdapterIp(&copy);
             n++;
         }
     for (i = 0; i < g_udp.iUdpDevs; i++)

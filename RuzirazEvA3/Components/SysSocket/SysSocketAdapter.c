@@ -7,6 +7,7 @@
 #include "CmpEventMgr.h"
 #include "CmpSettings.h"
 #include "SysMem.h"
+#include "SysSem.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -29,6 +30,18 @@ static struct
     RTS_HANDLE hBeforeSetGateway;
     RTS_HANDLE hAfterSetGateway;
 } s_net;
+/* Outside s_net: the reset must not clear a lock that another thread may hold. */
+static SYS_SEM_STATIC s_listLock = SYS_SEM_STATIC_INIT;
+
+void SysSockAdapterListEnterInternal(void)
+{
+    SysSemStaticEnter(&s_listLock);
+}
+
+void SysSockAdapterListLeaveInternal(void)
+{
+    SysSemStaticLeave(&s_listLock);
+}
 
 static void SetResult(RTS_RESULT *pResult, RTS_RESULT r)
 {
@@ -135,15 +148,21 @@ RTS_RESULT SysSockSetDefaultGateway(RTS_WCHAR *pwszAdapterName, INADDR *pGateway
 
 int SysSockAdapterListExists(void)
 {
-    return s_net.bExists;
+    SysSockAdapterListEnterInternal();
+    int bExists = s_net.bExists;
+    SysSockAdapterListLeaveInternal();
+    return bExists;
 }
 
 SOCK_ADAPTER_INFO_INT *SysSockGetAdapterListInternal(void)
 {
-    return s_net.bExists ? s_net.pHead : NULL;
+    SysSockAdapterListEnterInternal();
+    SOCK_ADAPTER_INFO_INT *p = s_net.bExists ? s_net.pHead : NULL;
+    SysSockAdapterListLeaveInternal();
+    return p;
 }
 
-SOCK_ADAPTER_INFO_INT *SysSockGetAdapterInfoBlockInternal(RTS_RESULT *pResult)
+static SOCK_ADAPTER_INFO_INT *NewBlockLocked(RTS_RESULT *pResult)
 {
     RTS_RESULT r;
     if (!s_net.bExists) {
@@ -167,7 +186,15 @@ SOCK_ADAPTER_INFO_INT *SysSockGetAdapterInfoBlockInternal(RTS_RESULT *pResult)
     return p;
 }
 
-RTS_RESULT SysSockAppendAdapterInfoBlockInternal(SOCK_ADAPTER_INFO_INT *pBlock)
+SOCK_ADAPTER_INFO_INT *SysSockGetAdapterInfoBlockInternal(RTS_RESULT *pResult)
+{
+    SysSockAdapterListEnterInternal();
+    SOCK_ADAPTER_INFO_INT *p = NewBlockLocked(pResult);
+    SysSockAdapterListLeaveInternal();
+    return p;
+}
+
+static RTS_RESULT AppendLocked(SOCK_ADAPTER_INFO_INT *pBlock)
 {
     if (pBlock == NULL)
         return ERR_PARAMETER;
@@ -186,6 +213,14 @@ RTS_RESULT SysSockAppendAdapterInfoBlockInternal(SOCK_ADAPTER_INFO_INT *pBlock)
     return ERR_OK;
 }
 
+RTS_RESULT SysSockAppendAdapterInfoBlockInternal(SOCK_ADAPTER_INFO_INT *pBlock)
+{
+    SysSockAdapterListEnterInternal();
+    RTS_RESULT r = AppendLocked(pBlock);
+    SysSockAdapterListLeaveInternal();
+    return r;
+}
+
 static SOCK_ADAPTER_INFO *FirstPresent(SOCK_ADAPTER_INFO_INT *p)
 {
     for (; p != NULL; p = p->pNext)
@@ -194,7 +229,7 @@ static SOCK_ADAPTER_INFO *FirstPresent(SOCK_ADAPTER_INFO_INT *p)
     return NULL;
 }
 
-SOCK_ADAPTER_INFO *SysSockGetFirstAdapterInfo(RTS_RESULT *pResult)
+static SOCK_ADAPTER_INFO *FirstLocked(RTS_RESULT *pResult)
 {
     if (!s_net.bExists) {
         SetResult(pResult, ERR_NOTINITIALIZED);
@@ -206,16 +241,22 @@ SOCK_ADAPTER_INFO *SysSockGetFirstAdapterInfo(RTS_RESULT *pResult)
     return a;
 }
 
-SOCK_ADAPTER_INFO *SysSockGetNextAdapterInfo(SOCK_ADAPTER_INFO *pPrevAdapter, RTS_RESULT *pResult)
+/* Only an adapter of this list is found. */
+static SOCK_ADAPTER_INFO_INT *BlockOf(const SOCK_ADAPTER_INFO *pAdapter)
 {
     SOCK_ADAPTER_INFO_INT *p;
+    for (p = s_net.pHead; p != NULL && &p->Adapter != pAdapter; p = p->pNext)
+        ;
+    return p;
+}
+
+static SOCK_ADAPTER_INFO *NextLocked(SOCK_ADAPTER_INFO *pPrevAdapter, RTS_RESULT *pResult)
+{
     if (!s_net.bExists) {
         SetResult(pResult, ERR_NOTINITIALIZED);
         return NULL;
     }
-    /* Only an adapter of this list is followed. */
-    for (p = s_net.pHead; p != NULL && &p->Adapter != pPrevAdapter; p = p->pNext)
-        ;
+    SOCK_ADAPTER_INFO_INT *p = BlockOf(pPrevAdapter);
     if (p == NULL || RTS_HANDLE_IS_BAD((RTS_HANDLE)pPrevAdapter)) {
         SetResult(pResult, ERR_PARAMETER);
         return NULL;
@@ -223,6 +264,38 @@ SOCK_ADAPTER_INFO *SysSockGetNextAdapterInfo(SOCK_ADAPTER_INFO *pPrevAdapter, RT
     SOCK_ADAPTER_INFO *a = FirstPresent(p->pNext);
     SetResult(pResult, a != NULL ? ERR_OK : ERR_END_OF_OBJECT);
     return a;
+}
+
+SOCK_ADAPTER_INFO *SysSockGetFirstAdapterInfo(RTS_RESULT *pResult)
+{
+    SysSockAdapterListEnterInternal();
+    SOCK_ADAPTER_INFO *a = FirstLocked(pResult);
+    SysSockAdapterListLeaveInternal();
+    return a;
+}
+
+SOCK_ADAPTER_INFO *SysSockGetNextAdapterInfo(SOCK_ADAPTER_INFO *pPrevAdapter, RTS_RESULT *pResult)
+{
+    SysSockAdapterListEnterInternal();
+    SOCK_ADAPTER_INFO *a = NextLocked(pPrevAdapter, pResult);
+    SysSockAdapterListLeaveInternal();
+    return a;
+}
+
+RTS_RESULT SysSockCopyAdapterInfoInternal(const SOCK_ADAPTER_INFO *pAdapter, SOCK_ADAPTER_INFO *pCopy)
+{
+    RTS_RESULT r = ERR_OK;
+    if (pCopy == NULL)
+        return ERR_PARAMETER;
+    SysSockAdapterListEnterInternal();
+    if (!s_net.bExists)
+        r = ERR_NOTINITIALIZED;
+    else if (pAdapter == NULL || BlockOf(pAdapter) == NULL)
+        r = ERR_PARAMETER;
+    else
+        *pCopy = *pAdapter;
+    SysSockAdapterListLeaveInternal();
+    return r;
 }
 
 /* ---- start-up and shut-down ---- */
@@ -257,10 +330,12 @@ static RTS_HANDLE Create(RTS_UI32 ulEventId)
 
 void SysSockAdapterInit2(void)
 {
-    if (s_net.bExists)
+    if (SysSockAdapterListExists())
         SysSockAdapterExit2();
+    SysSockAdapterListEnterInternal();
     s_net.bExists = 1;
     s_net.ui32NextIndex = 0;
+    SysSockAdapterListLeaveInternal();
     SysSockOSUpdateNetworkAdapterInfo();
     RTS_WCHAR name[NAME_UNITS];
     for (int n = 0; ReadAdapterName(n, name); n++) {
@@ -296,6 +371,7 @@ void SysSockAdapterExit2(void)
     Delete(&s_net.hAfterSetIpAndMask);
     Delete(&s_net.hBeforeSetGateway);
     Delete(&s_net.hAfterSetGateway);
+    SysSockAdapterListEnterInternal();
     SOCK_ADAPTER_INFO_INT *p = s_net.pHead;
     while (p != NULL) {
         SOCK_ADAPTER_INFO_INT *next = p->pNext;
@@ -312,6 +388,7 @@ void SysSockAdapterExit2(void)
     s_net.pHead = s_net.pTail = NULL;
     s_net.ui32NextIndex = 0;
     s_net.bExists = 0;
+    SysSockAdapterListLeaveInternal();
 }
 
 /* ---- IEC enumeration: the caller's size picks the record ---- */
@@ -347,9 +424,11 @@ static RTS_HANDLE AdapterToIec(int bFirst, RTS_HANDLE hPrev, void *pInfo, RTS_IE
     }
     *puxiSize = *puxiSize >= SOCK_ADAPTER_INFORMATION2_SIZE ? SOCK_ADAPTER_INFORMATION2_SIZE
                                                             : SOCK_ADAPTER_INFORMATION_SIZE;
-    SOCK_ADAPTER_INFO *a =
-        bFirst ? SysSockGetFirstAdapterInfo(&r) : SysSockGetNextAdapterInfo((SOCK_ADAPTER_INFO *)hPrev, &r);
+    /* The record is copied as one refresh left it. */
+    SysSockAdapterListEnterInternal();
+    SOCK_ADAPTER_INFO *a = bFirst ? FirstLocked(&r) : NextLocked((SOCK_ADAPTER_INFO *)hPrev, &r);
     if (a == NULL) {
+        SysSockAdapterListLeaveInternal();
         SetResult(pResult, r);
         return RTS_INVALID_HANDLE;
     }
@@ -369,6 +448,7 @@ static RTS_HANDLE AdapterToIec(int bFirst, RTS_HANDLE hPrev, void *pInfo, RTS_IE
         d->udiStructSize = SOCK_ADAPTER_INFORMATION_SIZE;
         d->udiVersion = 1;
     }
+    SysSockAdapterListLeaveInternal();
     SetResult(pResult, ERR_OK);
     return (RTS_HANDLE)a;
 }

@@ -1,7 +1,5 @@
 // Scans through the exported interface over the direct kind and the real name service. Its
-// own binary: the direct kind loads every block driver, and the UDP driver's adapter scan
-// races the socket component's adapter update (a fault of those components), so this one
-// is not run under ThreadSanitizer.
+// own binary: the direct kind loads every block driver.
 #include <EasyDIVAdizore.h>
 #define DIVADIZORE_ITF_HANDLER_TYPES 1
 #include <DIVAdizoreItf.h>

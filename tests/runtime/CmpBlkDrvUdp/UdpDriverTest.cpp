@@ -284,4 +284,58 @@ TEST_F(UdpDriver, AFaultInTheThreadLeavesTheDriverStopped)
     EXPECT_TRUE(UdpScript::get().sent().empty());
 }
 
+// The socket component's refresh rewrites the adapter records in the communication cycle while
+// the driver's thread rescans them and an application enumerates them through the IEC functions
+// in a third thread: every reader sees a record as one refresh left it. The driver follows each
+// address change; ThreadSanitizer watches the records' fields.
+TEST_F(UdpDriver, RescansInTheThreadFollowARefreshInTheCycle)
+{
+    constexpr int kChanges = 12;
+    UdpScript::get().setInterfaces({{"eth0", "192.168.1.20", "255.255.255.0"}});
+    ASSERT_EQ(start(kAnyAddress, true), ERR_OK);
+    std::atomic<bool> done{false};
+    std::atomic<int> enumerated{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            SOCK_ADAPTER_INFORMATION2 info{};
+            RTS_IEC_XWORD size = sizeof info;
+            RTS_IEC_RESULT r = ERR_OK;
+            syssockgetfirstadapterinfo_struct first{};
+            first.pAdapterInfo = &info;
+            first.puxiAdapterInfoSize = &size;
+            first.pResult = &r;
+            syssockgetfirstadapterinfo(&first);
+            for (RTS_HANDLE h = first.SysSockGetFirstAdapterInfo; !RTS_HANDLE_IS_BAD(h);) {
+                size = sizeof info;
+                syssockgetnextadapterinfo_struct next{};
+                next.hPrevAdapter = h;
+                next.pAdapterInfo = &info;
+                next.puxiAdapterInfoSize = &size;
+                next.pResult = &r;
+                syssockgetnextadapterinfo(&next);
+                h = next.SysSockGetNextAdapterInfo;
+            }
+            ++enumerated;
+        }
+    });
+    for (int i = 0; i < kChanges; ++i) {
+        const std::string address = i % 2 ? "192.168.1.20" : "192.168.1.30";
+        log.clear();
+        UdpScript::get().setInterfaces({{"eth0", address.c_str(), "255.255.255.0"}});
+        // Each round refreshes the list in this thread and makes the driver's rescan due.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool followed = false;
+        while (!followed && std::chrono::steady_clock::now() < until) {
+            clock.advanceMs(5001);
+            commCycle(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            followed = log.contains("<ipaddress>" + address + "</ipaddress>");
+        }
+        EXPECT_TRUE(followed) << address;
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(enumerated.load(), 0);
+}
+
 } // namespace

@@ -328,7 +328,17 @@ typedef struct tagSOCK_ADAPTER_INFO_INT
     struct tagSOCK_ADAPTER_INFO_INT *pNext;
 } SOCK_ADAPTER_INFO_INT;
 
-/* Between the halves: the list in the order first seen (null when empty or missing). */
+/* The list's lock. A refresh changes records in place while other threads enumerate them, so
+   the refresh, the list's growth and its end hold it; it is recursive and the list takes no other
+   lock under it apart from the refresh's event and log entry. */
+void SysSockAdapterListEnterInternal(void);
+void SysSockAdapterListLeaveInternal(void);
+/* A copy of an adapter's record taken under the list's lock, for a reader that looks at the
+   fields of an adapter it keeps: the pointer stays the adapter's identity until CH_EXIT2, the
+   copy is what the last refresh left. 0; 2 for an adapter not in the list; 3 without the list. */
+RTS_RESULT SysSockCopyAdapterInfoInternal(const SOCK_ADAPTER_INFO *pAdapter, SOCK_ADAPTER_INFO *pCopy);
+/* Between the halves: the list in the order first seen (null when empty or missing); walked
+   under the list's lock. */
 SOCK_ADAPTER_INFO_INT *SysSockGetAdapterListInternal(void);
 int SysSockAdapterListExists(void);
 /* A zeroed block with size, version and the next index; null (26) once the counter is used up. */

@@ -254,7 +254,7 @@ static void TakeIpv4(SOCK_ADAPTER_INFO_INT *p, const struct ifaddrs *e)
     }
 }
 
-static RTS_RESULT UpdateNetworkAdapterInfo(void)
+static RTS_RESULT UpdateNetworkAdapterInfoLocked(void)
 {
     struct ifaddrs *list = NULL;
     if (!SysSockAdapterListExists())
@@ -313,6 +313,15 @@ static RTS_RESULT UpdateNetworkAdapterInfo(void)
     }
     s_calls->pfFreeIfAddrs(list);
     return ERR_OK;
+}
+
+/* Readers in other threads see a record either before or after a refresh, never half of one. */
+static RTS_RESULT UpdateNetworkAdapterInfo(void)
+{
+    SysSockAdapterListEnterInternal();
+    RTS_RESULT r = UpdateNetworkAdapterInfoLocked();
+    SysSockAdapterListLeaveInternal();
+    return r;
 }
 
 /* Callers of the enumeration do not refresh: the hooks do. */
