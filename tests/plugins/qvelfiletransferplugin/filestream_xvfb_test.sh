@@ -64,8 +64,14 @@ sleep 1
 import -window root "$pictures/filestream_menu.png"
 click 178 503 2
 wait_window "Save File" "$pid"
-sleep 1
+sleep 2
+# On a busy machine the first keys may come before the name field has the focus:
+# the name is typed again over all of the field.
 xdotool type --delay 20 "$target"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 "$target"
+sleep 0.5
 xdotool key Return
 # The existing target: the replacement is confirmed (a second "Save File" window).
 sleep 1.5
@@ -100,10 +106,14 @@ echo "resident before the read ${before_kib} KiB, peak ${peak_kib} KiB, growth $
 [ -n "$reached" ] || { echo "the read did not get far enough in two minutes" >&2; exit 1; }
 
 if [ "$whole" = 1 ]; then
-    for _ in $(seq 1 100); do [ "$(count 11583)" -gt "$closes" ] && break; sleep 0.2; done
-    size="$(stat -c %s "$target")"
-    echo "whole object: $size bytes in $(echo "$ended - $started" | bc) s"
+    # The working file takes the target's name after the object's Close.
+    for _ in $(seq 1 300); do [ -z "$(others)" ] && break; sleep 0.2; done
+    ended="$(date +%s.%N)"
     [ -z "$(others)" ] || { echo "a working file was left: $(others)" >&2; exit 1; }
+    size="$(stat -c %s "$target")"
+    hwm="$(sed -n 's/^VmHWM:[[:space:]]*//p' "/proc/$pid/status")"
+    echo "whole object: $size bytes in $(echo "$ended - $started" | bc) s, the program's peak resident memory $hwm"
+    cmp -s "$home/before.bin" "$target" && { echo "the target was not replaced" >&2; exit 1; }
     exit 0
 fi
 
