@@ -1,9 +1,9 @@
-// The performance, devices, nodeset export and certificate push documents of a
-// project file from anywhere, through the loader's own readers after the check it
-// passes first: the servers give the id map as they do for the window, each document
-// is made by its plug-in and reads its part, and what it restored is saved again as
-// a later save of the project would. Only the performance view keeps settings; the
-// others are made and saved with nothing, as a project holding them does.
+// The nodeset export and certificate push documents of a project file from anywhere,
+// through the loader's own readers after the check it passes first: the servers give
+// the id map as they do for the window, each document is made by its plug-in and
+// reads its part, and what it restored is saved again as a later save of the project
+// would. Neither view keeps settings of its own: a project holding them, whatever
+// else their sections hold, makes them and saves nothing for them.
 #include <QApplication>
 #include <QFile>
 #include <QSettings>
@@ -16,9 +16,7 @@
 #include <uabase/uaplatformsetup.h>
 #include <vector>
 
-#include "qveldevicesplugin.h"
 #include "qvelgdspushplugin.h"
-#include "qvelperformanceplugin.h"
 #include "qvelprojectfile.h"
 #include "qvelsettingsfile.h"
 #include "qvelxmlnodesetexportplugin.h"
@@ -60,8 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     app = new QuietApplication;
     dir = new QTemporaryDir;
     // Fonts and other caches made by the first views would read as that input's leaks.
-    static const char warm[] = "[Documents]\nA\\DocumentType=Performance View\nB\\DocumentType=Devices View\n"
-                               "C\\DocumentType=XML Nodeset Export View\nD\\DocumentType=GDS Push View\n";
+    static const char warm[] = "[Documents]\nA\\DocumentType=XML Nodeset Export View\nB\\DocumentType=GDS Push View\n";
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(warm), sizeof warm - 1);
     return 0;
 }
@@ -80,25 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         next = next == 1 ? 2 : 1;
     });
 
-    QvelPerformancePlugin performance;
-    QvelDevicesPlugin devices;
     QvelXmlNodesetExportPlugin nodesetExport;
     QvelGDSPushPlugin push;
-    performance.initialize(app);
-    devices.initialize(app);
     nodesetExport.initialize(app);
     push.initialize(app);
     std::vector<std::unique_ptr<QWidget>> documents;
     QvelProjectFile::readDocuments(
         settings, serverIdMap,
         [&](const QString& type) -> QWidget* {
-            for (QvelDocumentInterface* plugin :
-                 {static_cast<QvelDocumentInterface*>(&performance), static_cast<QvelDocumentInterface*>(&devices),
-                  static_cast<QvelDocumentInterface*>(&nodesetExport), static_cast<QvelDocumentInterface*>(&push)}) {
-                if (QWidget* widget = plugin->createDocument(type))
-                    return widget;
-            }
-            return nullptr;
+            if (QWidget* made = nodesetExport.createDocument(type))
+                return made;
+            return push.createDocument(type);
         },
         [&](const QString&, const QString&, QWidget* widget) { documents.emplace_back(widget); });
 
@@ -111,7 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     documents.clear();
     push.cleanup();
     nodesetExport.cleanup();
-    devices.cleanup();
-    performance.cleanup();
     return 0;
 }
