@@ -937,10 +937,10 @@ void QvelDataLoggerDocument::takeOutcome(const QvelDataLoggerWriter::Outcome& ou
     }
     if (outcome.good && m_bError)
         emit sigSetErrorStatus(false);
-    for (const auto& bad : outcome.badValues) {
+    for (const auto& bad : outcome.badValues)
         log(QvelLogLevel::Error, tr("Received bad status for item %1 (%2)").arg(bad.first).arg(statusText(bad.second)));
+    if (outcome.bad)
         emit sigSetErrorStatus(true);
-    }
     if (outcome.failure.kind != QvelDataLoggerFailure::None && m_running) {
         // The writer stopped at once; the stop of the run happens here, on the GUI
         // thread, where the subscription may be deleted.

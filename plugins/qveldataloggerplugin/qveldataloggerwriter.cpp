@@ -615,6 +615,7 @@ unsigned QvelDataLoggerWriter::start(const Settings& settings, QvelDataLoggerFai
     std::lock_guard<std::mutex> hold(m_mutex);
     closeLocked();
     m_settings = settings;
+    m_lastStatus.assign(settings.rows, OpcUa_Good);
     m_stopped = true;
     m_handle = 0;
     m_committed = false;
@@ -672,11 +673,18 @@ QvelDataLoggerWriter::Outcome QvelDataLoggerWriter::dataChange(OpcUa_UInt32 clie
         }
         RowCounts& row = outcome.rows[h - 1];
         const OpcUa_StatusCode status = notification.Value.StatusCode;
+        OpcUa_StatusCode& last = m_lastStatus[h - 1];
         if (!isGood(status)) {
             ++row.bad;
-            outcome.badValues.emplace_back(h, status);
+            outcome.bad = true;
+            // A value that stays Uncertain comes with every sample: the row's log
+            // line is for the first of a run of the same status.
+            if (status != last)
+                outcome.badValues.emplace_back(h, status);
+            last = status;
             continue;
         }
+        last = OpcUa_Good;
         outcome.good = true;
         qvelAppendDataLoggerLine(m_line, h, notification.Value, m_settings.separator, m_times);
         ++row.received;

@@ -98,8 +98,10 @@ public:
         bool accepted = false; // false: not running or a forgotten subscription, nothing done
         unsigned run = 0;
         bool good = false;     // at least one Good value
+        bool bad = false;      // at least one Uncertain or Bad value
         std::vector<RowCounts> rows;
         std::vector<OpcUa_UInt32> unexpectedHandles;
+        // The bad values to log: of each row the first of a run of the same status.
         std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>> badValues;
         QvelDataLoggerFailure failure; // not None: the run has stopped
     };
@@ -149,6 +151,8 @@ private:
     std::string m_pending; // the open file's name while it is not yet the log file
     bool m_committed = false;
     int m_lineCount = 0;
+    // Per row the status of its last value in this run, Good at the start.
+    std::vector<OpcUa_StatusCode> m_lastStatus;
     bool m_stopped = true;
     unsigned m_run = 0;
     OpcUa_UInt32 m_handle = 0;

@@ -481,9 +481,15 @@ void QvelImage::newImageSlot()
 void QvelImage::showFrame(bool decoded, const QImage& image, int bytes, double average)
 {
     if (decoded) {
+        m_refusing = false;
         m_ui.label_content->setPixmap(QPixmap::fromImage(image));
     } else {
-        log(QvelLogLevel::Warning, tr("Received ByteArray does not contain an image"));
+        // A server that keeps sending such bytes would fill the log with one line per
+        // frame: warn once per run of refused frames of a drop.
+        if (m_refusedGeneration != m_generation || !m_refusing)
+            log(QvelLogLevel::Warning, tr("Received ByteArray does not contain an image"));
+        m_refusing = true;
+        m_refusedGeneration = m_generation;
         m_ui.label_content->clear();
     }
     const QString fps = average == 0.0 ? QStringLiteral("FPS: -\n")

@@ -122,6 +122,9 @@ private:
     QvelCallGuard m_guard;
     // Decodes of other drops or of a cleared view show nothing. GUI thread.
     unsigned m_generation = 0;
+    // The last frame shown was refused, in drop m_refusedGeneration. GUI thread.
+    bool m_refusing = false;
+    unsigned m_refusedGeneration = 0;
 
     QMutex m_mutex;
     bool m_bNewImage = false;

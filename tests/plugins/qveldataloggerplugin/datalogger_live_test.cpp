@@ -101,7 +101,12 @@ TEST(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
         EXPECT_GT(column(0, 1), 20);
         EXPECT_GT(column(1, 1), 20);
         EXPECT_EQ(column(2, 1), 0);
-        EXPECT_GT(column(2, 2), 0);
+        EXPECT_GT(column(2, 2), 2);
+        // The value that stays Uncertain is counted each time, logged once.
+        int uncertainLines = 0;
+        for (const auto& entry : app.log())
+            uncertainLines += entry.message.startsWith(QStringLiteral("Received bad status for item 3 (")) ? 1 : 0;
+        EXPECT_EQ(uncertainLines, 1);
         EXPECT_GT(document->ui().spinBox_dataChanges->value(), 3);
         EXPECT_FALSE(document->errorStatus());
         EXPECT_FALSE(document->isRunning());

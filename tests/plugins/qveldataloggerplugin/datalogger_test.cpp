@@ -675,6 +675,58 @@ TEST_F(DataLoggerTest, RunWithTabsOverflowBadValuesAndUnexpectedHandles)
     EXPECT_TRUE(document->ui().pushButton_start->isEnabled());
 }
 
+// A value that stays Uncertain or Bad is counted each time it comes, but logged
+// once per run of the same status of its row: a new status, or one after a Good
+// value, is logged again, and so is the first one of a new logging run.
+TEST_F(DataLoggerTest, ARepeatedBadStatusIsLoggedOncePerRun)
+{
+    QvelDataLoggerDocument* document = logger({1, 2}, 1000);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    const OpcUa_StatusCode uncertain = OpcUa_UncertainLastUsableValue;
+    const OpcUa_StatusCode bad = OpcUa_BadNoCommunication;
+    const QString item1 = QStringLiteral("Received bad status for item 1 (");
+    const QString item2 = QStringLiteral("Received bad status for item 2 (");
+    const struct
+    {
+        std::vector<OpcUa_UInt32> handles;
+        OpcUa_StatusCode status;
+        int logged1, logged2; // lines for the item so far
+        int bad1;             // "# Bad Status" of row 1 so far
+        bool error;
+    } steps[] = {
+        {{1}, uncertain, 1, 0, 1, true},
+        {{1}, uncertain, 1, 0, 2, true},
+        {{1, 1, 1}, uncertain, 1, 0, 5, true},
+        {{2}, uncertain, 1, 1, 5, true}, // each row has its own run
+        {{1}, bad, 2, 1, 6, true},       // another status
+        {{1}, bad, 2, 1, 7, true},
+        {{1}, uncertain, 3, 1, 8, true},
+        {{1}, OpcUa_Good, 3, 1, 8, false},
+        {{1}, uncertain, 4, 1, 9, true}, // after a Good value
+        {{2}, uncertain, 4, 1, 9, true}, // row 2 never left its run
+    };
+    int index = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(index++);
+        std::vector<std::pair<OpcUa_UInt32, UaVariant>> values;
+        for (OpcUa_UInt32 handle : step.handles)
+            values.emplace_back(handle, number(index));
+        notify(document, values, step.status);
+        EXPECT_EQ(logged(item1, 100), step.logged1);
+        EXPECT_EQ(logged(item2, 100), step.logged2);
+        EXPECT_EQ(counter(document, 0, 2), step.bad1);
+        EXPECT_EQ(document->errorStatus(), step.error);
+    }
+    // A new run logs the first bad status again.
+    document->stopLogging();
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    notify(document, {{2, number(1)}}, uncertain);
+    EXPECT_EQ(logged(item2, 100), 2);
+    document->stopLogging();
+}
+
 TEST_F(DataLoggerTest, RenameFailingAtRotationStopsTheRun)
 {
     FailingOps failing;

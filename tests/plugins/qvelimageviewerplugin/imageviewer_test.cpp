@@ -335,6 +335,55 @@ TEST_F(ImageViewerTest, RefusedDropsAndBytes)
     }
 }
 
+// A server that keeps sending bytes that are no picture: one warning for the run of
+// refused frames, not one per frame; a picture ends the run, and so does a new drop.
+TEST_F(ImageViewerTest, RefusedFramesWarnOncePerRun)
+{
+    connect("image-refused-run");
+    QvelImage* viewer = make();
+    viewer->dropNode(1, image("Images.NoImage"));
+    const QString refused = QStringLiteral("Received ByteArray does not contain an image");
+    ASSERT_TRUE(waitFor([&] { return logged(refused) == 1; }));
+
+    const UaDiagnosticInfos none;
+    // Each frame has its own size, so label_info tells when it was handled.
+    auto send = [&](const QByteArray& bytes) {
+        UaMonitoredItemNotifications notes;
+        notes.create(1);
+        UaByteString(bytes.size(), reinterpret_cast<const OpcUa_Byte*>(bytes.constData()))
+            .copyTo(&notes[0].Value.Value.Value.ByteString);
+        notes[0].Value.Value.Datatype = OpcUa_Types_ByteString;
+        viewer->dataChange(viewer->subscriptionHandle(), notes, none);
+        const QString shown = QStringLiteral("Frame Size: %1 bytes").arg(bytes.size());
+        return waitFor([&] { return viewer->ui().label_info->text().endsWith(shown); });
+    };
+    const struct
+    {
+        QByteArray bytes;
+        int warnings; // after the frame
+    } frames[] = {
+        {QByteArray(3, 'x'), 1},    {QByteArray(4, 'x'), 1}, {QByteArray(5, '\0'), 1},
+        {png(2, 2), 1},             {QByteArray(6, 'x'), 2}, {QByteArray(7, 'x'), 2},
+        {gif(1, 1), 2},             {QByteArray(8, 'x'), 3},
+    };
+    int index = 0;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(index++);
+        ASSERT_TRUE(send(frame.bytes));
+        EXPECT_EQ(logged(refused), frame.warnings);
+        EXPECT_EQ(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull(), frame.bytes.size() < 9);
+    }
+    // Every log line of the run is the warning the user can read past, none red.
+    for (const auto& entry : app.log()) {
+        if (entry.message.contains(refused)) {
+            EXPECT_EQ(entry.level, int(QvelLogLevel::Warning));
+        }
+    }
+    // Another node starts a new run, even while the old one is still refusing.
+    viewer->dropNode(1, image("Images.Huge"));
+    EXPECT_TRUE(waitFor([&] { return logged(refused) == 4; }));
+}
+
 TEST_F(ImageViewerTest, UncertainAndStaleNotificationsAreNotShown)
 {
     connect("image-uncertain");
