@@ -35,7 +35,7 @@ namespace UaClientSdk {
 class UaServerConfigurationObject;
 class UaSession;
 class UaTrustListObject;
-struct ServiceSettings;
+class ServiceSettings;
 } // namespace UaClientSdk
 
 // The "GDS Push View": a server's certificate groups with their trust lists and
