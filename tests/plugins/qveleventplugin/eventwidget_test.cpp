@@ -2,6 +2,7 @@
 // commands, the project file, dialog conditions and the condition methods, which a
 // session on the scripted fake stack receives.
 #include <QAction>
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -232,6 +233,34 @@ TEST_F(EventWidget, FormHasItsObjectsAndDefaults)
     widget->form().dateTimeStart->setDateTime(widget->form().dateTimeStart->dateTime().addSecs(60));
     widget->form().dateTimeEnd->setDateTime(widget->form().dateTimeEnd->dateTime().addSecs(60));
     EXPECT_EQ(app.projectModified, before + 4);
+}
+
+// In the room a document gets in the program's first window (1024 x 768 with its
+// docks), each list of the Events page shows eight rows where the page stands.
+TEST_F(EventWidget, EachListShowsEightRowsInTheFirstWindowsRoom)
+{
+    // The desktop's usual text size, not the larger one of the offscreen platform.
+    const QFont before = QApplication::font();
+    QFont desktop = before;
+    desktop.setPixelSize(12);
+    QApplication::setFont(desktop);
+    widget.reset(new QvelEventWidget(&app, false));
+    QApplication::setFont(before);
+    widget->setFont(desktop);
+    widget->resize(700, 430);
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    for (int tab = 0; tab < 3; ++tab) {
+        widget->form().tabWidget->setCurrentIndex(tab);
+        QTreeView* list = tab == 0 ? widget->form().tvEvents : tab == 1 ? widget->form().tvAlarms
+                                                                        : widget->form().tvEventsHistory;
+        SCOPED_TRACE(list->objectName().toStdString());
+        QCoreApplication::processEvents();
+        const int rowHeight = list->fontMetrics().height() + 2;
+        EXPECT_GE(list->viewport()->visibleRegion().boundingRect().height(), 8 * rowHeight);
+        // With its header above them, not rows scrolled into view without it.
+        EXPECT_EQ(list->visibleRegion().boundingRect().top(), 0);
+    }
 }
 
 TEST_F(EventWidget, ClearEmptiesOnlyTheEventList)

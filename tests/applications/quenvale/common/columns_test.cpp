@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "qvelcolumns.h"
@@ -57,4 +59,42 @@ TEST(Columns, AModelFilledByAResetFitsToo)
     QCoreApplication::processEvents();
     expectFitted(tree, tree.header());
     EXPECT_GT(tree.header()->sectionSize(0), 100);
+}
+
+// Squeezed by the widgets around it in a short window, a list still shows the rows
+// asked for, with its header and a horizontal scroll bar, in a tree and a table.
+TEST(Columns, KeptRowsShowWholeInAShortWindow)
+{
+    QStandardItemModel model(20, 6);
+    model.setHorizontalHeaderLabels({"Time", "Severity", "Server/Object", "SourceName", "Message", "EventType"});
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.setItem(row, 0, new QStandardItem(QString("event %1 of a long time stamp text").arg(row)));
+    QTreeView tree;
+    QTableView table;
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&tree), static_cast<QAbstractItemView*>(&table)}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        QWidget window;
+        QVBoxLayout layout(&window);
+        QTreeView above;
+        layout.addWidget(&above);
+        view->setParent(&window);
+        view->setModel(&model);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        layout.addWidget(view);
+        QTreeView below;
+        layout.addWidget(&below);
+        qvelKeepRowsShown(view, 8);
+        window.resize(300, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect shown = view->viewport()->rect();
+        EXPECT_TRUE(shown.contains(view->visualRect(model.index(7, 0)))) << shown.height();
+        view->setParent(nullptr);
+    }
+    // An empty list keeps its room for lines of its text.
+    QStandardItemModel empty(0, 2);
+    QTreeView list;
+    list.setModel(&empty);
+    qvelKeepRowsShown(&list, 8);
+    EXPECT_GE(list.minimumHeight(), 8 * (list.fontMetrics().height() + 2) + list.header()->sizeHint().height());
 }
