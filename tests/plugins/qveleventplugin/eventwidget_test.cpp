@@ -2,7 +2,6 @@
 // commands, the project file, dialog conditions and the condition methods, which a
 // session on the scripted fake stack receives.
 #include <QAction>
-#include <QApplication>
 #include <QDateTimeEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <prompttesting.h>
+#include <qvtest/desktopfont.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uaplatformsetup.h>
@@ -239,14 +239,8 @@ TEST_F(EventWidget, FormHasItsObjectsAndDefaults)
 // docks), each list of the Events page shows eight rows where the page stands.
 TEST_F(EventWidget, EachListShowsEightRowsInTheFirstWindowsRoom)
 {
-    // The desktop's usual text size, not the larger one of the offscreen platform.
-    const QFont before = QApplication::font();
-    QFont desktop = before;
-    desktop.setPixelSize(12);
-    QApplication::setFont(desktop);
+    const qvtest::DesktopFont font;
     widget.reset(new QvelEventWidget(&app, false));
-    QApplication::setFont(before);
-    widget->setFont(desktop);
     widget->resize(700, 430);
     widget->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
