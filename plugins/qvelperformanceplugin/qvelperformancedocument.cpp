@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QtMath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +37,7 @@
 #include <qwt_symbol.h>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcustomnodeiddialog.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qveltoolbox.h>
@@ -83,6 +85,14 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, cons
 QwtText richText(const QString& text)
 {
     return QwtText(text, QwtText::RichText);
+}
+
+// The vertical axis title runs along the canvas: a shorter canvas cuts it.
+void keepAxisTitleWhole(QwtPlot* plot)
+{
+    const QwtScaleWidget* axis = plot->axisWidget(QwtPlot::yLeft);
+    const int length = qCeil(axis->title().textSize(axis->font()).width());
+    plot->canvas()->setMinimumHeight(length + axis->spacing() + axis->margin());
 }
 
 QString kindName(QvelPerformanceAction kind)
@@ -139,6 +149,9 @@ QvelPerformanceDocument::QvelPerformanceDocument(QvelApplicationInterface* app, 
     m_pRemoveAction = new QAction(tr("Remove selected nodes"), this);
     m_pAddAction = new QAction(tr("Add custom node..."), this);
     m_pTreeView_Nodes->setModel(m_pNodeModel);
+    // The nodes are what a user checks before a run: the tool box scrolls rather
+    // than squeeze them to a few rows.
+    qvelKeepRowsShown(m_pTreeView_Nodes, 8);
     m_pTreeView_Nodes->installEventFilter(this);
     m_pTreeView_Nodes->addAction(m_pRemoveAction);
     m_pTreeView_Nodes->addAction(m_pAddAction);
@@ -448,6 +461,7 @@ void QvelPerformanceDocument::setupPlot(QwtPlot* plot, bool cumulative)
     m_axisMap.insert(bottom, qMakePair(int(QwtPlot::xBottom), plot));
     m_axisMap.insert(left, qMakePair(int(QwtPlot::yLeft), plot));
     left->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+    keepAxisTitleWhole(plot);
 }
 
 void QvelPerformanceDocument::setupCumulativePlot()
@@ -476,6 +490,7 @@ void QvelPerformanceDocument::setCycleAxisTitles()
     for (QwtPlot* plot : qAsConst(m_testPlots)) {
         plot->setAxisTitle(QwtPlot::xBottom, richText(tr("<b>Cycle #</b>")));
         plot->setAxisTitle(QwtPlot::yLeft, richText(tr("<b>Time per Call (ms)</b>")));
+        keepAxisTitleWhole(plot);
     }
 }
 
@@ -484,6 +499,7 @@ void QvelPerformanceDocument::setDurationAxisTitles()
     for (QwtPlot* plot : qAsConst(m_testPlots)) {
         plot->setAxisTitle(QwtPlot::xBottom, richText(tr("<b>Node Count</b>")));
         plot->setAxisTitle(QwtPlot::yLeft, richText(tr("<b>Number of Calls</b>")));
+        keepAxisTitleWhole(plot);
     }
 }
 
