@@ -25,11 +25,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <qwt_abstract_legend.h>
 #include <qwt_legend.h>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
 #include <qwt_plot_magnifier.h>
 #include <qwt_plot_panner.h>
 #include <qwt_scale_div.h>
@@ -87,12 +89,19 @@ QwtText richText(const QString& text)
     return QwtText(text, QwtText::RichText);
 }
 
-// The vertical axis title runs along the canvas: a shorter canvas cuts it.
+// The vertical axis title runs along the canvas: a shorter canvas cuts it. The
+// plot's own size hints leave the canvas out, so the minimum is the plot's.
 void keepAxisTitleWhole(QwtPlot* plot)
 {
     const QwtScaleWidget* axis = plot->axisWidget(QwtPlot::yLeft);
-    const int length = qCeil(axis->title().textSize(axis->font()).width());
-    plot->canvas()->setMinimumHeight(length + axis->spacing() + axis->margin());
+    const int length = qCeil(axis->title().textSize(axis->font()).width()) + axis->fontMetrics().height();
+    const QwtScaleWidget* bottom = plot->axisWidget(QwtPlot::xBottom);
+    // The legend has no rows before the first curve.
+    const int legend =
+        plot->legend() ? qMax(plot->legend()->sizeHint().height(), plot->fontMetrics().height() + 8) : 0;
+    const QMargins margins = plot->contentsMargins();
+    plot->setMinimumHeight(length + bottom->sizeHint().height() + legend + 2 * plot->plotLayout()->spacing() +
+                           margins.top() + margins.bottom());
 }
 
 QString kindName(QvelPerformanceAction kind)

@@ -254,6 +254,8 @@ TEST_F(PerformanceView, NodeListAndAxisTitlesShowWholeInTheFirstWindowsRoom)
         QwtScaleWidget* axis = shown->axisWidget(QwtPlot::yLeft);
         SCOPED_TRACE(axis->title().text().toStdString());
         EXPECT_GE(axis->height(), axis->title().textSize(axis->font()).width());
+        // Not pushed past the page that holds it either.
+        EXPECT_TRUE(shown->parentWidget()->rect().contains(shown->geometry())) << shown->height();
     }
 }
 
