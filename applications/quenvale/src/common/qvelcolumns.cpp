@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -122,7 +123,15 @@ void qvelKeepRowsShown(QAbstractItemView* view, int rows)
         rowHeight = qMax(view->fontMetrics().height(), icon) + 4;
     }
     QHeaderView* header = columnHeader(view);
-    const int headerHeight = header && !header->isHidden() ? header->sizeHint().height() : 0;
+    int headerHeight = 0;
+    if (header && !header->isHidden()) {
+        // A header without sections yet (no model) hints no height.
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.text = QStringLiteral("Xg");
+        headerHeight = qMax(header->sizeHint().height(),
+                            header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).height());
+    }
     const int scrollBar = view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                               ? 0
                               : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);

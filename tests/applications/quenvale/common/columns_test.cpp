@@ -1,6 +1,8 @@
 // Columns of a narrow view widen to their headers and first contents, and keep
 // the user's widths after that.
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTableView>
@@ -67,8 +69,12 @@ TEST(Columns, KeptRowsShowWholeInAShortWindow)
 {
     QStandardItemModel model(20, 6);
     model.setHorizontalHeaderLabels({"Time", "Severity", "Server/Object", "SourceName", "Message", "EventType"});
+    // Rows with an icon, as the certificate lists have: as tall as the guess for a
+    // list without rows.
+    QPixmap icon(16, 16);
+    icon.fill(Qt::green);
     for (int row = 0; row < model.rowCount(); ++row)
-        model.setItem(row, 0, new QStandardItem(QString("event %1 of a long time stamp text").arg(row)));
+        model.setItem(row, 0, new QStandardItem(QIcon(icon), QString("event %1 of a long time stamp text").arg(row)));
     QTreeView tree;
     QTableView table;
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&tree), static_cast<QAbstractItemView*>(&table)}) {
@@ -91,10 +97,19 @@ TEST(Columns, KeptRowsShowWholeInAShortWindow)
         EXPECT_TRUE(shown.contains(view->visualRect(model.index(7, 0)))) << shown.height();
         view->setParent(nullptr);
     }
-    // An empty list keeps its room for lines of its text.
-    QStandardItemModel empty(0, 2);
-    QTreeView list;
-    list.setModel(&empty);
-    qvelKeepRowsShown(&list, 8);
-    EXPECT_GE(list.minimumHeight(), 8 * (list.fontMetrics().height() + 2) + list.header()->sizeHint().height());
+    // A list given its room before it has a model, or rows, keeps it for lines of
+    // its text, with a header that has no sections yet.
+    QWidget window;
+    QVBoxLayout layout(&window);
+    QTreeView above;
+    QTreeView early;
+    qvelKeepRowsShown(&early, 8);
+    layout.addWidget(&above);
+    layout.addWidget(&early);
+    window.resize(300, 120);
+    early.setModel(&model);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(early.viewport()->rect().contains(early.visualRect(model.index(7, 0))))
+        << early.viewport()->height();
 }
