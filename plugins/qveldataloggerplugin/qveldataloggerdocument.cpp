@@ -32,6 +32,7 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcustomnodeiddialog.h>
 #include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
@@ -241,6 +242,8 @@ QvelDataLoggerDocument::QvelDataLoggerDocument(QvelApplicationInterface* app, Qv
     , m_guard(QvelGuiQueue::guardOf(this))
 {
     m_ui.setupUi(this);
+    // Headers whole from the start, not only once nodes are added.
+    qvelFitColumns(m_ui.treeWidget_variables);
     m_ui.treeWidget_variables->installEventFilter(this);
     connect(this, &QvelDataLoggerDocument::sigSetErrorStatus, this, &QvelDataLoggerDocument::setErrorStatus);
     connect(this, &QvelDataLoggerDocument::sigNewDataChange, this, &QvelDataLoggerDocument::incrementDataChanges);

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcustomnodeiddialog.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
@@ -253,6 +254,10 @@ QvelEventWidget::QvelEventWidget(QvelApplicationInterface* appInterface, bool sh
     m_ui.tvEventsHistory->setModel(m_historyModel);
     m_ui.tvEventsHistory->setItemDelegateForColumn(3, new QvelEventDelegate(m_ui.tvEventsHistory));
     m_ui.tbEventHistory_Refresh->setDefaultAction(m_ui.action_RefreshHistory);
+    // The lists are what a user reads here: the tool box scrolls rather than
+    // squeeze them to a few rows.
+    for (QTreeView* list : {m_ui.tvEvents, m_ui.tvAlarms, m_ui.tvEventsHistory})
+        qvelKeepRowsShown(list, 8);
 
     const QDate today = QDate::currentDate();
     m_ui.dateTimeStart->setDateTime(QDateTime(today, QTime(8, 0)));

@@ -39,6 +39,7 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uatrustlistobject.h>
 #include <quenvale/qvelcertificatemodel.h>
+#include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcrlmodel.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelnewcertificatedialog.h>
@@ -278,6 +279,10 @@ void QvelGDSPushWidget::setupForm()
     treeView_trustedCRLs = makeTree("treeView_trustedCRLs");
     treeView_issuerCerts = makeTree("treeView_issuerCerts");
     treeView_issuerCRLs = makeTree("treeView_issuerCRLs");
+    // The certificates are what a user reads here: the tool box scrolls rather than
+    // the splitter squeeze them to a few rows.
+    qvelKeepRowsShown(treeView_trustedCerts, 8);
+    qvelKeepRowsShown(treeView_issuerCerts, 8);
     struct Tab
     {
         const char* tab;

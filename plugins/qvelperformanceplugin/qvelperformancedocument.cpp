@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QtMath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,11 +25,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <qwt_abstract_legend.h>
 #include <qwt_legend.h>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
 #include <qwt_plot_magnifier.h>
 #include <qwt_plot_panner.h>
 #include <qwt_scale_div.h>
@@ -36,6 +39,7 @@
 #include <qwt_symbol.h>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcustomnodeiddialog.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qveltoolbox.h>
@@ -83,6 +87,21 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, cons
 QwtText richText(const QString& text)
 {
     return QwtText(text, QwtText::RichText);
+}
+
+// The vertical axis title runs along the canvas: a shorter canvas cuts it. The
+// plot's own size hints leave the canvas out, so the minimum is the plot's.
+void keepAxisTitleWhole(QwtPlot* plot)
+{
+    const QwtScaleWidget* axis = plot->axisWidget(QwtPlot::yLeft);
+    const int length = qCeil(axis->title().textSize(axis->font()).width()) + axis->fontMetrics().height();
+    const QwtScaleWidget* bottom = plot->axisWidget(QwtPlot::xBottom);
+    // The legend has no rows before the first curve.
+    const int legend =
+        plot->legend() ? qMax(plot->legend()->sizeHint().height(), plot->fontMetrics().height() + 8) : 0;
+    const QMargins margins = plot->contentsMargins();
+    plot->setMinimumHeight(length + bottom->sizeHint().height() + legend + 2 * plot->plotLayout()->spacing() +
+                           margins.top() + margins.bottom());
 }
 
 QString kindName(QvelPerformanceAction kind)
@@ -139,6 +158,9 @@ QvelPerformanceDocument::QvelPerformanceDocument(QvelApplicationInterface* app, 
     m_pRemoveAction = new QAction(tr("Remove selected nodes"), this);
     m_pAddAction = new QAction(tr("Add custom node..."), this);
     m_pTreeView_Nodes->setModel(m_pNodeModel);
+    // The nodes are what a user checks before a run: the tool box scrolls rather
+    // than squeeze them to a few rows.
+    qvelKeepRowsShown(m_pTreeView_Nodes, 8);
     m_pTreeView_Nodes->installEventFilter(this);
     m_pTreeView_Nodes->addAction(m_pRemoveAction);
     m_pTreeView_Nodes->addAction(m_pAddAction);
@@ -448,6 +470,7 @@ void QvelPerformanceDocument::setupPlot(QwtPlot* plot, bool cumulative)
     m_axisMap.insert(bottom, qMakePair(int(QwtPlot::xBottom), plot));
     m_axisMap.insert(left, qMakePair(int(QwtPlot::yLeft), plot));
     left->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+    keepAxisTitleWhole(plot);
 }
 
 void QvelPerformanceDocument::setupCumulativePlot()
@@ -476,6 +499,7 @@ void QvelPerformanceDocument::setCycleAxisTitles()
     for (QwtPlot* plot : qAsConst(m_testPlots)) {
         plot->setAxisTitle(QwtPlot::xBottom, richText(tr("<b>Cycle #</b>")));
         plot->setAxisTitle(QwtPlot::yLeft, richText(tr("<b>Time per Call (ms)</b>")));
+        keepAxisTitleWhole(plot);
     }
 }
 
@@ -484,6 +508,7 @@ void QvelPerformanceDocument::setDurationAxisTitles()
     for (QwtPlot* plot : qAsConst(m_testPlots)) {
         plot->setAxisTitle(QwtPlot::xBottom, richText(tr("<b>Node Count</b>")));
         plot->setAxisTitle(QwtPlot::yLeft, richText(tr("<b>Number of Calls</b>")));
+        keepAxisTitleWhole(plot);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -305,6 +306,19 @@ TEST_F(DataLoggerTest, KeysTypesAndDescription)
     EXPECT_EQ(document->qt_metacast("UaSubscriptionCallback"),
               static_cast<void*>(static_cast<UaSubscriptionCallback*>(document)));
     EXPECT_NE(document->qt_metacast(QvelDocumentWidgetInterface_iid), nullptr);
+}
+
+// Each column of a new document's list is as wide as its header text ("# Received
+// Values", "# Queue Overflows"), before any node is added.
+TEST_F(DataLoggerTest, ColumnHeadersShowWholeFromTheStart)
+{
+    QvelDataLoggerDocument* document = make();
+    ASSERT_NE(document, nullptr);
+    QHeaderView* header = document->ui().treeWidget_variables->header();
+    ASSERT_EQ(header->count(), 4);
+    for (int column = 0; column < header->count(); ++column)
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << document->ui().treeWidget_variables->headerItem()->text(column).toStdString();
 }
 
 TEST_F(DataLoggerTest, DirectoryChecksAndClosedDocuments)

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <prompttesting.h>
+#include <qvtest/desktopfont.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uaplatformsetup.h>
@@ -232,6 +233,28 @@ TEST_F(EventWidget, FormHasItsObjectsAndDefaults)
     widget->form().dateTimeStart->setDateTime(widget->form().dateTimeStart->dateTime().addSecs(60));
     widget->form().dateTimeEnd->setDateTime(widget->form().dateTimeEnd->dateTime().addSecs(60));
     EXPECT_EQ(app.projectModified, before + 4);
+}
+
+// In the room a document gets in the program's first window (1024 x 768 with its
+// docks), each list of the Events page shows eight rows where the page stands.
+TEST_F(EventWidget, EachListShowsEightRowsInTheFirstWindowsRoom)
+{
+    const qvtest::DesktopFont font;
+    widget.reset(new QvelEventWidget(&app, false));
+    widget->resize(700, 430);
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    for (int tab = 0; tab < 3; ++tab) {
+        widget->form().tabWidget->setCurrentIndex(tab);
+        QTreeView* list = tab == 0 ? widget->form().tvEvents : tab == 1 ? widget->form().tvAlarms
+                                                                        : widget->form().tvEventsHistory;
+        SCOPED_TRACE(list->objectName().toStdString());
+        QCoreApplication::processEvents();
+        const int rowHeight = list->fontMetrics().height() + 2;
+        EXPECT_GE(list->viewport()->visibleRegion().boundingRect().height(), 8 * rowHeight);
+        // With its header above them, not rows scrolled into view without it.
+        EXPECT_EQ(list->visibleRegion().boundingRect().top(), 0);
+    }
 }
 
 TEST_F(EventWidget, ClearEmptiesOnlyTheEventList)

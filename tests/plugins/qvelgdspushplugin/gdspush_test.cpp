@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <uabase/uaatomicfile.h>
+#include <qvtest/desktopfont.h>
+#include <quenvale/qveltoolbox.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 
@@ -210,6 +213,36 @@ TEST(GDSPushView, AProjectWithoutServersLeavesEverythingDisabled)
     view.sltDownloadCertificate();
     view.sltTrustCertificate();
     view.sltApplyChanges();
+}
+
+// In the room a document gets in the program's first window (1024 x 768 with its
+// docks), each certificate list has room for eight rows and, scrolled to, shows
+// whole in the tool box.
+TEST(GDSPushView, CertificateListsKeepEightRowsInTheFirstWindowsRoom)
+{
+    qvtest::failOnUnscriptedPrompts();
+    qvtest::FakeApplication app;
+    const qvtest::DesktopFont font;
+    QvelGDSPushWidget view(&app);
+    view.resize(700, 430);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* box = view.findChild<QvelToolBox*>();
+    ASSERT_TRUE(box);
+    auto* area = box->findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    for (int tab = 0; tab < 2; ++tab) {
+        view.tabWidget->setCurrentIndex(tab);
+        QTreeView* list = tab == 0 ? view.treeView_trustedCerts : view.treeView_issuerCerts;
+        SCOPED_TRACE(list->objectName().toStdString());
+        QCoreApplication::processEvents();
+        const int rowHeight = list->fontMetrics().height() + 2;
+        EXPECT_GE(list->viewport()->height(), 8 * rowHeight);
+        EXPECT_LE(list->height(), area->viewport()->height());
+        area->ensureWidgetVisible(list, 0, 0);
+        QCoreApplication::processEvents();
+        EXPECT_GE(list->viewport()->visibleRegion().boundingRect().height(), 8 * rowHeight);
+    }
 }
 
 TEST(GDSPushView, NewCertificatePresetsComeFromTheServersSubject)

@@ -7,11 +7,16 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
+#include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>
 #include <uabase/uastructurearrays.h>
@@ -339,6 +344,43 @@ TEST_F(MethodTest, EveryArgumentKindGetsItsEditor)
         EXPECT_TRUE(qobject_cast<QLineEdit*>(e[23])->isReadOnly());
     }));
     EXPECT_EQ(logged(QStringLiteral("The method has input and output arguments")), 1);
+}
+
+// After Call the result line is read where the dialog stands: the dialog grows, on
+// its screen, to show it with everything else.
+TEST_F(MethodTest, ResultShowsWholeAfterCall)
+{
+    for (const char* method : {"Methods.Multiply", "Methods.Fail"}) {
+        SCOPED_TRACE(method);
+        connect();
+        ASSERT_TRUE(open(method, [&](QvelMethodDialog& d) {
+            // The size a first showing gives it, before any result.
+            d.adjustSize();
+            d.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            const QRect screen = d.screen()->availableGeometry();
+            if (method == std::string("Methods.Multiply")) {
+                qobject_cast<QLineEdit*>(d.editors().at(0))->setText(QStringLiteral("6"));
+                qobject_cast<QLineEdit*>(d.editors().at(1))->setText(QStringLiteral("7"));
+            }
+            d.sltCall();
+            QLabel* label = d.resultLabel();
+            EXPECT_FALSE(label->text().isEmpty());
+            QScrollArea* area = d.findChild<QScrollArea*>();
+            ASSERT_TRUE(area);
+            EXPECT_TRUE(qvtest::waitFor([&] {
+                const QRect shown(label->mapTo(area->viewport(), QPoint()), label->size());
+                return area->viewport()->rect().contains(shown) &&
+                       label->height() >= label->sizeHint().height() &&
+                       label->width() >= label->sizeHint().width();
+            }, 2000)) << label->text().toStdString() << " at " << label->mapTo(area->viewport(), QPoint()).y()
+                << " in " << area->viewport()->height();
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+            EXPECT_TRUE(screen.contains(d.frameGeometry())) << d.frameGeometry().height();
+        }));
+        ServiceSettings settings;
+        app.live.disconnect(settings, OpcUa_True);
+    }
 }
 
 TEST_F(MethodTest, OutputOfAnotherTypeIsClearedAndLogged)

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -19,6 +20,7 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
+#include <qvtest/desktopfont.h>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_marker.h>
@@ -221,6 +223,40 @@ TEST_F(PerformanceView, TheFormStartsWithItsDefaultsAndRanges)
     EXPECT_TRUE(child<QSpinBox>("m_pSpinBox_QueueSize")->isHidden());
     addNodes(3);
     EXPECT_EQ(child<QLabel>("m_pLabel_NodeCount")->text(), QStringLiteral("Nodes in List: 3"));
+}
+
+// In the room a document gets in the program's first window (1024 x 768 with its
+// docks): the node list has room for eight rows and, scrolled to, shows them; each
+// plot is tall enough for its vertical axis title.
+TEST_F(PerformanceView, NodeListAndAxisTitlesShowWholeInTheFirstWindowsRoom)
+{
+    const qvtest::DesktopFont font;
+    makeView();
+    view->resize(700, 430);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* list = child<QTreeView>("m_pTreeView_Nodes");
+    auto* area = view->findChild<QScrollArea*>();
+    ASSERT_TRUE(list && area);
+    const int rowHeight = list->fontMetrics().height() + 2;
+    EXPECT_GE(list->viewport()->height(), 8 * rowHeight);
+    area->ensureWidgetVisible(list, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(list->viewport()->visibleRegion().boundingRect().height(), 8 * rowHeight);
+
+    auto* tabsWidget = child<QTabWidget>("m_pTabWidget");
+    for (int tab = 0; tab < tabsWidget->count(); ++tab) {
+        tabsWidget->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        QwtPlot* shown = tabsWidget->currentWidget()->findChild<QwtPlot*>();
+        ASSERT_TRUE(shown);
+        shown->updateLayout();
+        QwtScaleWidget* axis = shown->axisWidget(QwtPlot::yLeft);
+        SCOPED_TRACE(axis->title().text().toStdString());
+        EXPECT_GE(axis->height(), axis->title().textSize(axis->font()).width());
+        // Not pushed past the page that holds it either.
+        EXPECT_TRUE(shown->parentWidget()->rect().contains(shown->geometry())) << shown->height();
+    }
 }
 
 TEST_F(PerformanceView, AllFollowsTheTestsItCanSee)

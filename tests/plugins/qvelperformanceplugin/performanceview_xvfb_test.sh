@@ -61,7 +61,7 @@ after="$(grep -c '"name":"CreateMonitoredItemsRequest"' "$servicelog" || true)"
 grep -q '"name":"DeleteSubscriptionsRequest"' "$servicelog" || { echo "the subscription was not deleted" >&2; exit 1; }
 # The cumulative plot's canvas, below the tab bar and above the legend.
 plot="$shots/performanceview_xvfb_plot.png"
-convert "$screenshot" -crop 600x110+170+238 +repage "$plot"
+convert "$screenshot" -crop 600x225+170+238 +repage "$plot"
 blue="$(convert "$plot" -fill black +opaque 'rgb(0,0,255)' -fill white -opaque 'rgb(0,0,255)' \
     -format '%[fx:round(mean*w*h)]' info:)"
 [ "$blue" -gt 20 ] || { echo "no blue Read line in the plot ($blue pixels)" >&2; exit 1; }

@@ -74,6 +74,9 @@ private:
     QWidget* createEditor(const QvelMethodArgument& argument, int index, bool output);
     bool setOutput(QWidget* editor, const QvelMethodArgument& argument, const UaVariant& value);
     static void clearEditor(QWidget* editor, const UaNodeId& dataType);
+    // Grows the dialog, within its screen, to what a call's result and outputs need,
+    // and brings the result line into view.
+    void showResult();
 
     QvelApplicationInterface* m_pAppInterface;
     unsigned m_serverId;

@@ -2,6 +2,9 @@
 
 #include <QHeaderView>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -108,6 +111,31 @@ void qvelFitColumnsOnFirstFill(QAbstractItemView* view)
                         if (model->rowCount() > 0)
                             filled();
                     });
+}
+
+void qvelKeepRowsShown(QAbstractItemView* view, int rows)
+{
+    if (!view)
+        return;
+    int rowHeight = view->model() && view->model()->rowCount() > 0 ? view->sizeHintForRow(0) : 0;
+    if (rowHeight <= 0) {
+        const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        rowHeight = qMax(view->fontMetrics().height(), icon) + 4;
+    }
+    QHeaderView* header = columnHeader(view);
+    int headerHeight = 0;
+    if (header && !header->isHidden()) {
+        // A header without sections yet (no model) hints no height.
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.text = QStringLiteral("Xg");
+        headerHeight = qMax(header->sizeHint().height(),
+                            header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).height());
+    }
+    const int scrollBar = view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                              ? 0
+                              : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumHeight(2 * view->frameWidth() + headerHeight + rows * rowHeight + scrollBar);
 }
 
 bool qvelRestoreHeaderState(QHeaderView* header, const QByteArray& state)

@@ -4,11 +4,14 @@
 #include <QFileDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSplashScreen>
+#include <QStyle>
 
 namespace {
 QvelPrompt::Script& script()
@@ -33,6 +36,27 @@ void closeSplash()
                 splash->close();
         }
     }
+}
+
+// Window managers cut a title wider than its window: a short question gets room for
+// its title, in the title bar's bold text next to the window's icon and buttons,
+// within its screen. The room goes to the question's text, which spans the dialog:
+// an input dialog's layout sets the dialog's own minimum from its contents.
+void keepTitleWhole(QDialog& dialog)
+{
+    QLabel* question = dialog.findChild<QLabel*>();
+    if (!question)
+        return;
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    int width = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 120;
+    if (const QScreen* screen = dialog.screen())
+        width = qMin(width, screen->availableGeometry().width());
+    // An input dialog lays itself out only when shown: its margins are the style's.
+    const int margins = dialog.layout() ? dialog.layout()->contentsMargins().left() +
+                                              dialog.layout()->contentsMargins().right()
+                                        : 2 * dialog.style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    question->setMinimumWidth(qMax(question->minimumWidth(), width - margins));
 }
 } // namespace
 
@@ -173,6 +197,7 @@ bool QvelPrompt::input(QWidget* parent, const QString& title, const QString& tex
     QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (!edits.isEmpty())
         edits.last()->setFocus(Qt::OtherFocusReason);
+    keepTitleWhole(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     values.clear();
@@ -249,6 +274,7 @@ bool QvelPrompt::text(QWidget* parent, const QString& title, const QString& labe
         dialog.setComboBoxEditable(true);
     }
     dialog.setTextValue(text);
+    keepTitleWhole(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     text = dialog.textValue();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpacerItem>
@@ -523,6 +524,7 @@ void QvelMethodDialog::sltCall()
         palette.setColor(QPalette::Window, Qt::red);
         m_pResultLabel->setPalette(palette);
         m_pResultLabel->setText(tr("Failed with error '%1'").arg(text));
+        showResult();
         return;
     }
     log(QvelLogLevel::Info, tr("Call succeeded"));
@@ -548,6 +550,37 @@ void QvelMethodDialog::sltCall()
                                      .arg(k)
                                      .arg(m_pAppInterface->builtInTypeName(value.type())));
     }
+    showResult();
+}
+
+void QvelMethodDialog::showResult()
+{
+    QScrollArea* area = findChild<QScrollArea*>();
+    if (!area || !area->widget())
+        return;
+    // The dialog was sized for an empty result line and the outputs as they were;
+    // what the call put there may need more room than the scroll area has.
+    const QSize need = area->widget()->sizeHint();
+    const QSize have = area->viewport()->size();
+    QSize grown(width() + qMax(0, need.width() - have.width()), height() + qMax(0, need.height() - have.height()));
+    if (grown != size()) {
+        if (QScreen* screen = this->screen()) {
+            const QRect available = screen->availableGeometry();
+            const QSize frame = frameGeometry().size() - size();
+            grown = grown.boundedTo(available.size() - frame);
+            resize(grown);
+            // Grown past the screen's edge: moved back inside.
+            QRect placed(frameGeometry().topLeft(), grown + frame);
+            placed.moveRight(qMin(placed.right(), available.right()));
+            placed.moveBottom(qMin(placed.bottom(), available.bottom()));
+            placed.moveLeft(qMax(placed.left(), available.left()));
+            placed.moveTop(qMax(placed.top(), available.top()));
+            move(placed.topLeft());
+        } else {
+            resize(grown);
+        }
+    }
+    area->ensureWidgetVisible(m_pResultLabel);
 }
 
 bool QvelMethodDialog::setOutput(QWidget* editor, const QvelMethodArgument& argument, const UaVariant& value)

@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -61,6 +63,27 @@ void QvelQuenvale::createHelpWindow()
 
 void QvelQuenvale::sltHelpManual()
 {
+    QWidget* help = d->helpWindow;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!help->isVisible() && screen) {
+        // The window has no parent to be placed over: its own size hint and the
+        // place the system picks can leave it partly below the screen. It keeps the
+        // size it had, as far as the screen's free area holds it, and stays inside.
+        const QRect available = screen->availableGeometry();
+        const QSize frame = help->frameGeometry().size() - help->size();
+        const QSize room = available.size() - frame;
+        const QSize wanted = help->testAttribute(Qt::WA_Resized) ? help->size() : help->sizeHint();
+        help->resize(wanted.boundedTo(room).expandedTo(help->minimumSize()));
+        QRect placed(help->testAttribute(Qt::WA_Moved) ? help->frameGeometry().topLeft() : QPoint(),
+                     help->size() + frame);
+        if (!help->testAttribute(Qt::WA_Moved))
+            placed.moveCenter(available.center());
+        placed.moveRight(qMin(placed.right(), available.right()));
+        placed.moveBottom(qMin(placed.bottom(), available.bottom()));
+        placed.moveLeft(qMax(placed.left(), available.left()));
+        placed.moveTop(qMax(placed.top(), available.top()));
+        help->move(placed.topLeft());
+    }
     d->helpWindow->show();
     d->helpWindow->raise();
     d->helpWindow->activateWindow();

@@ -20,7 +20,6 @@ QvelUpdateDialog::QvelUpdateDialog(QWidget* parent)
     : QvelBaseWidget<QDialog>(parent)
 {
     setObjectName(QStringLiteral("UpdateDialog"));
-    resize(479, 181);
     setWindowTitle(formTr("Automatic Update Settings"));
     QVBoxLayout* layout = new QVBoxLayout(this);
 
@@ -66,6 +65,14 @@ QvelUpdateDialog::QvelUpdateDialog(QWidget* parent)
     connect(checkBox, &QCheckBox::toggled, intervalLabel, &QWidget::setEnabled);
     connect(checkBox, &QCheckBox::toggled, spinBox, &QWidget::setEnabled);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The wrapped text needs more height than the layout's own minimum tells, and a
+    // size saved by an earlier run may be too short for it: no narrower than the
+    // first size and always tall enough for every paragraph at that width.
+    ensurePolished();
+    const int width = qMax(479, layout->minimumSize().width());
+    setMinimumSize(width, layout->totalHeightForWidth(width));
+    resize(width, minimumHeight());
 
     setObjectName(QStringLiteral("QvelUpdateDialog"));
     restoreSettings();

@@ -7,6 +7,7 @@
 #include <QHelpIndexWidget>
 #include <QLineEdit>
 #include <QNetworkReply>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -153,6 +154,40 @@ TEST(HelpWindow, OpensOnTheFirstPageBelowTheFirstChapter)
     window->sltLinkActivated(QUrl(manualPage.arg("missing.html?q=&lt;b&gt;")));
     EXPECT_TRUE(viewer->toPlainText().contains("The page could not be found.")) << viewer->toPlainText().toStdString();
     EXPECT_TRUE(viewer->toPlainText().contains(manualPage.arg("missing.html?q=&lt;b&gt;")));
+}
+
+namespace {
+// Inside the screen's free area; a window its minimum makes larger than that area
+// (the offscreen screen is as large as the help window's minimum, without its
+// frame) starts at the area's top or left edge.
+bool insideOrAtTheEdge(const QRect& frame, const QRect& screen)
+{
+    return frame.top() >= screen.top() && frame.left() >= screen.left() &&
+           (frame.bottom() <= screen.bottom() || frame.top() == screen.top()) &&
+           (frame.right() <= screen.right() || frame.left() == screen.left());
+}
+} // namespace
+
+// The manual opens inside the screen's free area, and again after it was left
+// half below the screen, keeping its size between openings.
+TEST(HelpWindow, OpensInsideTheScreen)
+{
+    std::unique_ptr<QvelQuenvale> window(new QvelQuenvale(nullptr, Qt::WindowFlags()));
+    QSplitter* help = QvelQuenvalePrivate::get(window)->helpWindow;
+    const QRect screen = window->screen()->availableGeometry();
+    QvelQuenvalePrivate::get(window)->actionHelpManual->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_TRUE(insideOrAtTheEdge(help->frameGeometry(), screen))
+        << help->frameGeometry().top() << "-" << help->frameGeometry().bottom() << " in " << screen.bottom();
+
+    help->hide();
+    help->resize(help->minimumSize());
+    help->move(screen.left() + 40, screen.bottom() - help->height() / 2);
+    QvelQuenvalePrivate::get(window)->actionHelpManual->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_TRUE(insideOrAtTheEdge(help->frameGeometry(), screen))
+        << help->frameGeometry().top() << "-" << help->frameGeometry().bottom() << " in " << screen.bottom();
+    EXPECT_EQ(help->size(), help->minimumSize());
 }
 
 TEST(HelpWindow, WindowMayGoWhileTheManualIsStillBeingRead)

@@ -673,3 +673,49 @@ TEST_F(ServerConnection, DisconnectFromAServerThatStoppedAnsweringEndsWithinThre
     EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
 }
 
+// A user name the server refuses (a wrong password) is said in a Connect Error box
+// when the connect fails, not only in a red log line; a right one asks nothing more.
+TEST_F(ServerConnection, ARefusedPasswordIsSaidInAConnectErrorBox)
+{
+    const struct
+    {
+        const char* tag;
+        const char* password;
+        bool refused;
+    } cases[] = {{"wrong-password", "wrong", true}, {"right-password", "secret-1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString session = uniqueSession(c.tag);
+        QvelDiscoverySetting s =
+            setting(appUrl(), policyBasic256Sha256, OpcUa_MessageSecurityMode_SignAndEncrypt, session);
+        s.userTokenType = OpcUa_UserTokenType_UserName;
+        s.userName = QStringLiteral("operator");
+        QStringList boxes;
+        QvelPrompt::setScript([&](const QvelPromptRequest& r) {
+            if (r.values && r.values->size() == 2) {
+                (*r.values)[1] = QLatin1String(c.password);
+                return QMessageBox::Ok;
+            }
+            boxes << r.title + QStringLiteral(": ") + r.text;
+            EXPECT_EQ(r.icon, QMessageBox::Warning);
+            EXPECT_EQ(r.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            return QMessageBox::Ok;
+        });
+        QvelProjectNodeServer node(s, window->services());
+        node.connectServer(false);
+        const QvelConnectionStatus end = c.refused ? QvelConnectionStatus::Disconnected : QvelConnectionStatus::Connected;
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == end && (!c.refused || !boxes.isEmpty()); }))
+            << "state " << static_cast<int>(node.state());
+        if (c.refused) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Connect Error: "))) << boxes.first().toStdString();
+            EXPECT_TRUE(boxes.first().contains(QStringLiteral("BadUserAccessDenied"))) << boxes.first().toStdString();
+            EXPECT_TRUE(boxes.first().contains(QStringLiteral("'operator'"))) << boxes.first().toStdString();
+            // The log keeps its line.
+            EXPECT_EQ(logCount(QStringLiteral("Error 'BadUserAccessDenied' was returned during ActivateSession")), 1);
+        } else {
+            EXPECT_TRUE(boxes.isEmpty());
+            EXPECT_TRUE(node.disconnectServer());
+        }
+    }
+}

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -465,3 +466,28 @@ TEST_F(FirstRunQuestion, StoresBothValuesHoweverTheDialogCloses)
 }
 
 #include "updatecheck_test.moc"
+
+// Each paragraph of the question shows whole, also where an earlier run saved the
+// dialog's first, too short size.
+TEST_F(FirstRunQuestion, EveryParagraphShowsWhole)
+{
+    for (const bool savedShort : {false, true}) {
+        SCOPED_TRACE(savedShort ? "saved short" : "fresh");
+        if (savedShort) {
+            QDialog old;
+            old.resize(479, 181);
+            QSettings().setValue("QvelUpdateDialog/geometry", old.saveGeometry());
+        }
+        QvelUpdateDialog dialog(nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* label = dialog.findChild<QLabel*>("label_Quenvale");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().contains("Help -&gt; Check for Updates..."));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->width();
+        // Nothing below the text overlaps it.
+        auto* box = dialog.findChild<QCheckBox*>("checkBox_checkUpdates");
+        EXPECT_GE(box->geometry().top(), label->geometry().bottom());
+        QSettings().remove("QvelUpdateDialog");
+    }
+}
