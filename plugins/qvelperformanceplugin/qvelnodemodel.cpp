@@ -109,13 +109,8 @@ QVariant QvelNodeModel::data(const QModelIndex& index, int role) const
         return text(item->nodeId.toFullString());
     case 2:
         return text(item->value.toFullString());
-    case 3: {
-        // The type's name as the other views show it, without the enumeration's prefix.
-        QString name = m_app ? m_app->builtInTypeName(int(item->value.type())) : QString();
-        if (name.startsWith(QLatin1String("OpcUaType_")))
-            name.remove(0, 10);
-        return name;
-    }
+    case 3:
+        return m_app ? m_app->builtInTypeName(int(item->value.type())) : QString();
     case 4:
         return accessLevelText(item->userAccessLevel);
     case 5:

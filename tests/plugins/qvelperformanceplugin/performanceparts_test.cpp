@@ -285,8 +285,7 @@ TEST_F(NodeModel, RefreshKeepsGoodValuesAndRemovesTheOthers)
     EXPECT_TRUE(warnings.at(1).contains(QStringLiteral("NS2|Numeric|3")));
 
     EXPECT_EQ(cell(0, 2), QStringLiteral("2.5"));
-    // The fake names type 11 "OpcUaType_11": the column shows it without the prefix.
-    EXPECT_EQ(cell(0, 3), QStringLiteral("11"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("OpcUaType_11"));
     EXPECT_EQ(cell(0, 4), QStringLiteral("Readable, Writeable"));
     EXPECT_EQ(cell(0, 5), QStringLiteral("Scalar"));
     EXPECT_EQ(cell(0, 6), QString());
