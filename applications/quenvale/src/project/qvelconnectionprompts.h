@@ -24,10 +24,6 @@ public:
                                          const UaByteString& certificate,
                                          UaClientSdk::SessionSecurityInfo* security) = 0;
     virtual bool ignoreConnectError(const QString& errorText, const QString& serviceText) = 0;
-    // The server refused the user identity (a wrong password, an unknown user): said
-    // where the user looks, since the connect ends without any other sign.
-    virtual void userIdentityRefused(const QString& errorText, const QString& serviceText, const QString& user,
-                                     bool certificate) = 0;
     virtual void tlsCertificateAlreadyTrusted(const QString& serverName, const QString& file) = 0;
     virtual bool trustTlsCertificate(const QString& serverName, const UaByteString& certificate,
                                      const UaStatusCode& status) = 0;

@@ -790,16 +790,6 @@ void QvelServerConnection::sltConnectError(OpcUa_UInt32, UaClient::ConnectServic
     const QString errorText = statusText(error);
     if (!clientSideError) {
         log(QvelLogLevel::Error, trNode("Error '%1' was returned during %2").arg(errorText, serviceTypeText(serviceType)));
-        const OpcUa_StatusCode code = error.statusCode();
-        const bool identityRefused = code == OpcUa_BadUserAccessDenied || code == OpcUa_BadIdentityTokenRejected ||
-                                     code == OpcUa_BadIdentityTokenInvalid;
-        const OpcUa_UserTokenType token = m_setting.userTokenType;
-        if (serviceType == UaClient::ActivateSession && identityRefused &&
-            (token == OpcUa_UserTokenType_UserName || token == OpcUa_UserTokenType_Certificate)) {
-            const bool certificate = token == OpcUa_UserTokenType_Certificate;
-            m_prompts->userIdentityRefused(errorText, serviceTypeText(serviceType),
-                                           certificate ? m_setting.certificateFile : m_setting.userName, certificate);
-        }
         return;
     }
     const QPair<OpcUa_UInt32, int> key(error.statusCode(), int(serviceType));

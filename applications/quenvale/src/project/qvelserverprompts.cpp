@@ -101,17 +101,6 @@ bool QvelServerPrompts::ignoreConnectError(const QString& errorText, const QStri
                                QMessageBox::Abort | QMessageBox::Ignore) == QMessageBox::Ignore;
 }
 
-void QvelServerPrompts::userIdentityRefused(const QString& errorText, const QString& serviceText,
-                                            const QString& user, bool certificate)
-{
-    CursorLifted lifted;
-    const QString text =
-        certificate ? tr("Error '%1' was returned during %2: the server did not accept the user certificate '%3'.")
-                    : tr("Error '%1' was returned during %2: the server did not accept the user name '%3' with "
-                         "this password. Please check the user name and password.");
-    QvelPrompt::warning(parent(), tr("Connect Error"), text.arg(errorText, serviceText, user), QMessageBox::Ok);
-}
-
 void QvelServerPrompts::tlsCertificateAlreadyTrusted(const QString& serverName, const QString& file)
 {
     QvelPrompt::critical(parent(), tr("TLS Certificate Already Trusted"),

@@ -19,8 +19,6 @@ public:
     bool acceptServerCertificate(const QString& url, const QString& serverName, const QString& serverUri,
                                  const UaByteString& certificate, UaClientSdk::SessionSecurityInfo* security) override;
     bool ignoreConnectError(const QString& errorText, const QString& serviceText) override;
-    void userIdentityRefused(const QString& errorText, const QString& serviceText, const QString& user,
-                             bool certificate) override;
     void tlsCertificateAlreadyTrusted(const QString& serverName, const QString& file) override;
     bool trustTlsCertificate(const QString& serverName, const UaByteString& certificate,
                              const UaStatusCode& status) override;

@@ -433,10 +433,6 @@ struct ScriptedOwner : QvelConnectionHost, QvelConnectionPrompts
         asked << "Connect Error " + serviceText;
         return ignore;
     }
-    void userIdentityRefused(const QString&, const QString& serviceText, const QString&, bool) override
-    {
-        asked << "user refused " + serviceText;
-    }
     void tlsCertificateAlreadyTrusted(const QString&, const QString&) override { asked << "already trusted"; }
     bool trustTlsCertificate(const QString&, const UaByteString&, const UaStatusCode&) override
     {
