@@ -71,6 +71,18 @@ def launch(args, server_args, log_file):
 def start(args, server_args):
     os.makedirs(args.dir, exist_ok=True)
     url_file, pid_file, log_file = paths(args)
+    # An instance of that name still running (ctest --repeat runs the fixture's start
+    # again) is stopped first: left running, it wrote into the new one's log, which
+    # then had no READY line of its own at a line's start.
+    # The pid file may be stale: only a group still running this server is ended.
+    try:
+        with open(pid_file) as f:
+            pid = int(f.read().strip())
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            if os.path.abspath(args.script or args.exec).encode() in f.read():
+                stop_group(pid)
+    except (OSError, ValueError):
+        pass
     for f in (url_file, pid_file):
         if os.path.exists(f):
             os.remove(f)

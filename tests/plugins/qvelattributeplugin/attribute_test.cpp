@@ -188,11 +188,14 @@ TEST_F(AttributeDock, ValueCellWritesOnlyChangesAndInt64Exactly)
     EXPECT_EQ(logCount(QStringLiteral("Write to node")), 0);
     EXPECT_TRUE(lines("WriteRequest").isEmpty());
 
-    // 2^53 + 1, which a double cannot hold, written through the cell and read back.
-    const OpcUa_Int64 exact = 9007199254740993LL;
+    // 2^53 + 1 or, where an earlier run against the same server left that, 2^53 + 3:
+    // values a double cannot hold, written through the cell and read back.
     ASSERT_TRUE(show(UaNodeId(UaString("Demo.Int64"), OpcUa_UInt16(nsIndex)), OpcUa_NodeClass_Variable,
                      QStringLiteral("Read attributes of node")));
     ASSERT_TRUE(holds(OpcUa_Types_Int64));
+    OpcUa_Int64 held = 0;
+    valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().toInt64(held);
+    const OpcUa_Int64 exact = held == 9007199254740993LL ? 9007199254740995LL : 9007199254740993LL;
     editor.reset(delegate->createEditor(view->viewport(), option, valueChild()));
     ASSERT_NE(qobject_cast<QvelSpinBoxSigned*>(editor.get()), nullptr);
     editor->findChild<QLineEdit*>()->setText(QString::number(exact));

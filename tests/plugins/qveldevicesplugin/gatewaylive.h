@@ -69,7 +69,9 @@ protected:
         UaClientSdk::MethodCallResult result;
         ASSERT_TRUE(session->call(settings, request, result).isGood()) << method;
     }
-    // This test's requests of one service, as the server logged them.
+    // This test's requests of one service, as the server logged them. The session's
+    // own watchdog read of the server state (every few seconds, whenever it is due) is
+    // left out: it is nobody's request under test.
     QList<QJsonObject> requests(const char* service) const
     {
         QList<QJsonObject> found;
@@ -78,9 +80,15 @@ protected:
             return found;
         for (const QByteArray& line : file.readAll().split('\n')) {
             const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o.value(QStringLiteral("session")).toString() == sessionName
-                && o.value(QStringLiteral("name")).toString() == QLatin1String(service))
-                found << o.value(QStringLiteral("fields")).toObject();
+            if (o.value(QStringLiteral("session")).toString() != sessionName
+                || o.value(QStringLiteral("name")).toString() != QLatin1String(service))
+                continue;
+            const QJsonObject fields = o.value(QStringLiteral("fields")).toObject();
+            const QJsonArray read = fields.value(QStringLiteral("nodesToRead")).toArray();
+            if (read.size() == 1
+                && read.at(0).toObject().value(QStringLiteral("nodeId")).toString() == QLatin1String("ns=0;i=2259"))
+                continue;
+            found << fields;
         }
         return found;
     }

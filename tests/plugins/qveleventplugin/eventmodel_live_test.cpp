@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QDateTimeEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QAction>
 #include <QTreeView>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <clientsdk/uasession.h>
 
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -580,9 +582,11 @@ TEST_F(EventModelLive, EventHistoryArrivesInThreeReads)
     EXPECT_EQ(again.first().clientHandle, 0u);
 }
 
-// A server whose event history never ends: the window stays served during the read
-// (no gap of the event loop over half a second), and the read ends either by the
-// user's Cancel or at the number of events the history list keeps.
+// A server whose event history never ends: the window stays served during the read,
+// and the read ends either by the user's Cancel or at the number of events the history
+// list keeps. Served means: a timer fires while each page's call is out, and the window's
+// thread never works half a second without serving. That is counted in the thread's own
+// processor time, since on a loaded machine the whole process can wait for seconds.
 TEST_F(EventModelLive, EndlessEventHistoryEndsByCancelOrAtTheListsSize)
 {
     connect("events-endless", "QV_PEER_ENDLESSEVENTS_URL_FILE");
@@ -595,6 +599,11 @@ TEST_F(EventModelLive, EndlessEventHistoryEndsByCancelOrAtTheListsSize)
     } cases[] = {
         {1000000u, true, -1, "HistoryReadEvent was cancelled. Releasing current ContinuationPoint."},
         {12000u, false, 12000, "HistoryReadEvent stopped after 12000 events"},
+    };
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxEvents);
@@ -611,14 +620,22 @@ TEST_F(EventModelLive, EndlessEventHistoryEndsByCancelOrAtTheListsSize)
         QElapsedTimer clock;
         qint64 last = 0;
         qint64 longest = 0;
+        qint64 lastCpu = threadMs();
+        qint64 longestCpu = 0;
+        // The pages logged so far at each tick: a tick with k pages ran during call k + 1.
+        QSet<int> servedDuring;
         bool cancelled = false;
         QTimer tick;
-        tick.setInterval(20);
+        tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longest = std::max(longest, clock.elapsed() - last);
             last = clock.elapsed();
+            longestCpu = std::max(longestCpu, threadMs() - lastCpu);
+            lastCpu = threadMs();
+            const int pages = logged(QStringLiteral("returned 5000 events")) - pagesBefore;
+            servedDuring.insert(pages);
             // Three pages in, the user presses the same button, now reading "Cancel".
-            if (c.cancel && !cancelled && logged(QStringLiteral("returned 5000 events")) - pagesBefore >= 3) {
+            if (c.cancel && !cancelled && pages >= 3) {
                 cancelled = true;
                 EXPECT_EQ(view.form().action_RefreshHistory->text(), QStringLiteral("Cancel"));
                 view.form().action_RefreshHistory->trigger();
@@ -629,11 +646,15 @@ TEST_F(EventModelLive, EndlessEventHistoryEndsByCancelOrAtTheListsSize)
         view.form().action_RefreshHistory->trigger();
         tick.stop();
         longest = std::max(longest, clock.elapsed() - last);
+        longestCpu = std::max(longestCpu, threadMs() - lastCpu);
         RecordProperty(c.cancel ? "longest_gap_ms_cancel" : "longest_gap_ms_limit", int(longest));
-        EXPECT_LT(longest, 500);
+        RecordProperty(c.cancel ? "longest_cpu_gap_ms_cancel" : "longest_cpu_gap_ms_limit", int(longestCpu));
+        EXPECT_LT(longestCpu, 500) << "wall clock: " << longest << " ms";
         EXPECT_EQ(logged(QString::fromLatin1(c.line)) - before, 1);
         EXPECT_EQ(view.form().action_RefreshHistory->text(), QStringLiteral("Refresh"));
         const int pages = logged(QStringLiteral("returned 5000 events")) - pagesBefore;
+        for (int page = 0; page < pages; ++page)
+            EXPECT_TRUE(servedDuring.contains(page)) << "no event served during the call of page " << page + 1;
         EXPECT_EQ(view.historyModel()->rowCount(), c.rows >= 0 ? c.rows : 5000 * pages);
         EXPECT_LT(pages, 10);
     }

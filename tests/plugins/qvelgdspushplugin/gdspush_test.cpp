@@ -743,7 +743,8 @@ TEST_F(PushViewTest, RejectedEntriesThatDoNotDecodeAreLeftOut)
     EXPECT_EQ(view->trustedCertificateModel()->rowCount(), before);
 }
 
-// Last, since the server presents the new certificate from then on.
+// Last, since the server presents the new certificate until the test has given it
+// its own back (the suite runs again against the same instance under ctest --repeat).
 TEST_F(PushViewTest, ZSignedRequestDownloadedAndAppliedIsTheServersCertificate)
 {
     const QString csr = dir.filePath(QStringLiteral("server.csr"));
@@ -793,6 +794,17 @@ TEST_F(PushViewTest, ZSignedRequestDownloadedAndAppliedIsTheServersCertificate)
               qvtest::sha1Of(signedDer.toStdString()));
     ServiceSettings settings;
     fresh.disconnect(settings, OpcUa_True);
+
+    // The server keeps its key, so its own certificate goes back the same way.
+    view->lineEdit_certificate->setText(pki("server/server.der"));
+    answer(QMessageBox::No);
+    view->sltDownloadCertificate();
+    ASSERT_TRUE(view->pushButton_applyChanges->isEnabled());
+    view->sltApplyChanges();
+    UaSession again;
+    const UaStatus restored = connectSession(again, OpcUa_MessageSecurityMode_SignAndEncrypt, true);
+    ASSERT_TRUE(restored.isGood()) << std::hex << restored.statusCode();
+    again.disconnect(settings, OpcUa_True);
 }
 
 } // namespace

@@ -57,13 +57,20 @@ inline QList<QJsonObject> serviceLines(const QString& logFile, const QString& se
 // Every state a node emitted, in order.
 struct StateRecord
 {
+    // Declared after its node, the record goes first: a test that ends early (a failed
+    // ASSERT) leaves the node to disconnect, and its last states must not reach a
+    // record that is gone.
     explicit StateRecord(QvelProjectNodeServer* node)
+        : connection(QObject::connect(
+              node, &QvelProjectNodeServer::serverNodeChanged, node,
+              [this](QvelProjectNode*, QWidget*, QvelConnectionStatus state, uint, const NamespaceMap&) {
+                  states.push_back(state);
+              }))
     {
-        QObject::connect(node, &QvelProjectNodeServer::serverNodeChanged, node,
-                         [this](QvelProjectNode*, QWidget*, QvelConnectionStatus state, uint, const NamespaceMap&) {
-                             states.push_back(state);
-                         });
     }
+    ~StateRecord() { QObject::disconnect(connection); }
+    StateRecord(const StateRecord&) = delete;
+    StateRecord& operator=(const StateRecord&) = delete;
     bool saw(QvelConnectionStatus state) const
     {
         for (QvelConnectionStatus s : states) {
@@ -72,6 +79,7 @@ struct StateRecord
         }
         return false;
     }
+    QMetaObject::Connection connection;
     std::vector<QvelConnectionStatus> states;
 };
 
