@@ -51,9 +51,14 @@ static RTS_RESULT OnInit(void)
 
 static void OnCommCycle(void)
 {
+    RTS_UI32 last;
     if (!RouterIsUp())
         return;
-    if (SysTimeGetMs() - g_rtr.dwLastAddressUpdate > ROUTER_ADDRESS_PASS_MS)
+    /* Interfaces registering meanwhile (a block driver started later) set it under the lock. */
+    RouterLock();
+    last = g_rtr.dwLastAddressUpdate;
+    RouterUnlock();
+    if (SysTimeGetMs() - last > ROUTER_ADDRESS_PASS_MS)
         RouterUpdateAddresses();
     RouterWorkQueues();
 }
