@@ -141,7 +141,10 @@ bool nextLine(const QByteArray& data, int& pos, int& start, int& end, int& equal
     while (pos < size) {
         const char c = data.at(pos);
         if (c == '\\') {
-            pos += 2;
+            // CR LF and LF CR after it are one escaped line end, as Qt reads them.
+            const char e = pos + 1 < size ? data.at(pos + 1) : '\0';
+            const char next = pos + 2 < size ? data.at(pos + 2) : '\0';
+            pos += (e == '\r' && next == '\n') || (e == '\n' && next == '\r') ? 3 : 2;
             continue;
         }
         if (c == '"')

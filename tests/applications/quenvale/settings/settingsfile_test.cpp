@@ -61,6 +61,9 @@ TEST(SettingsFile, DeclaredSizesBeyondTheBytesAreRefused)
          false},
         {"octal escapes", "[a]\nk=@Variant(\\0\\0\\0\\13\\177\\377\\377\\377)\n", false},
         {"continued line", "[a]\nk=@Variant(\\0\\0\\0\\v\\\n\\x7f\\xff\\xff\\xff)\n", false},
+        // Qt takes a backslash before CR LF or LF CR as one escaped line end.
+        {"continued by an escaped CR LF", "[a]\r\nk=@Variant(\\0\\0\\0\\v\\\r\n\\x7f\\xff\\xff\\xff)\r\n", false},
+        {"continued by an escaped LF CR", "[a]\nk=@Variant(\\0\\0\\0\\v\\\n\r\\x7f\\xff\\xff\\xff)\n", false},
         {"type of no plain value", "[a]\nk=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x4user)\n", false},
         {"nested too deep", "[a]\nk=@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(40) + ")\n", false},
         {"truncated int", "[a]\nk=@Variant(\\0\\0\\0\\x2\\0)\n", false},
