@@ -58,10 +58,17 @@ struct PoolRun
         }, Qt::DirectConnection);
         QObject::connect(job, &QvelPerformanceJob::sigProgress, &receiver, [this] { ++progress; },
                          Qt::DirectConnection);
+        // The job goes on, and deletes itself, once this thread has taken the results. Qt's
+        // hand-back is hidden from a thread checker: this lock, taken here and again on the
+        // job's thread as it is destroyed, shows it that everything this thread did to the job
+        // came before the job's end.
         QObject::connect(job, &QvelPerformanceJob::sigFinished, &receiver, [this](const Results& map) {
+            std::lock_guard<std::mutex> hold(lock);
             results = map;
             finished = true;
         }, Qt::BlockingQueuedConnection);
+        QObject::connect(job, &QObject::destroyed, &receiver, [this] { std::lock_guard<std::mutex> hold(lock); },
+                         Qt::DirectConnection);
         pool.addJob(job);
     }
     // Events until pred holds or ms passed.
