@@ -1822,6 +1822,23 @@ function reindexTrust(manager, folders, der) {
     crls(folders[3], manager._thumbs.issuersCrl);
 }
 
+// A PNG chunk: length, type, data and the CRC-32 of type and data.
+const pngCrcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+});
+function pngChunk(type, data) {
+    const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
+    let c = 0xffffffff;
+    for (const b of body) c = pngCrcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const sum = Buffer.alloc(4);
+    sum.writeUInt32BE((c ^ 0xffffffff) >>> 0);
+    return Buffer.concat([length, body, sum]);
+}
+
 // --images: under the folder s=Images, s=Images.Live (ImagePNG) changing ten times a
 // second, s=Images.Array (an Image array), s=Images.NoImage (a ByteString whose bytes
 // are no image) and s=Images.Huge (a PNG whose header declares 100000 x 100000 pixels).
@@ -1830,24 +1847,7 @@ function addImages(server) {
     const ns = addressSpace.getOwnNamespace();
     const images = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Images", nodeId: "s=Images" });
     const zlib = require("zlib");
-    const crcTable = Array.from({ length: 256 }, (_, n) => {
-        let c = n;
-        for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-        return c >>> 0;
-    });
-    const crc = (buf) => {
-        let c = 0xffffffff;
-        for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
-        return (c ^ 0xffffffff) >>> 0;
-    };
-    const chunk = (type, data) => {
-        const length = Buffer.alloc(4);
-        length.writeUInt32BE(data.length);
-        const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
-        const sum = Buffer.alloc(4);
-        sum.writeUInt32BE(crc(body));
-        return Buffer.concat([length, body, sum]);
-    };
+    const chunk = pngChunk;
     // A grey 8-bit PNG of width x height; the pixel rows only when rows is set.
     const png = (width, height, shade, rows) => {
         const header = Buffer.alloc(13);
@@ -1894,24 +1894,7 @@ function addImages(server) {
 function addBigImage(server, side) {
     const zlib = require("zlib");
     const ns = server.engine.addressSpace.getOwnNamespace();
-    const crcTable = Array.from({ length: 256 }, (_, n) => {
-        let c = n;
-        for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-        return c >>> 0;
-    });
-    const crc = (buf) => {
-        let c = 0xffffffff;
-        for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
-        return (c ^ 0xffffffff) >>> 0;
-    };
-    const chunk = (type, data) => {
-        const length = Buffer.alloc(4);
-        length.writeUInt32BE(data.length);
-        const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
-        const sum = Buffer.alloc(4);
-        sum.writeUInt32BE(crc(body));
-        return Buffer.concat([length, body, sum]);
-    };
+    const chunk = pngChunk;
     const header = Buffer.alloc(13);
     header.writeUInt32BE(side, 0);
     header.writeUInt32BE(side, 4);
