@@ -255,8 +255,11 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_i32InstanceNumber = ++s_i32CDIVAdizoreInstanceCounter - 1;
 }
 
-CDIVAdizore::~CDIVAdizore()
+void CDIVAdizore::EndWorkerThreads()
 {
+    if (m_bWorkerThreadsEnded)
+        return;
+    m_bWorkerThreadsEnded = 1;
     AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: begin shutdown...");
     SetState(STATE_TERMINATE);
     Disconnect();
@@ -269,6 +272,11 @@ CDIVAdizore::~CDIVAdizore()
            __atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE) ||
            __atomic_load_n(&m_nThreadsEnding, __ATOMIC_ACQUIRE))
         SysTaskWaitSleep(RTS_INVALID_HANDLE, 10);
+}
+
+CDIVAdizore::~CDIVAdizore()
+{
+    EndWorkerThreads();
     /* Lists kept over a disconnect and update threads still queued go with the handler; then
        the communication object, which it owns. */
     CycDeleteVarListTable(1);

@@ -91,7 +91,11 @@ CEasyDIVAdizore::CEasyDIVAdizore(uint32_t ulId, const char *pszIniFile, RTS_HAND
 {
 }
 
-CEasyDIVAdizore::~CEasyDIVAdizore() = default;
+/* The worker threads still call this class's operations: they end before its part goes. */
+CEasyDIVAdizore::~CEasyDIVAdizore()
+{
+    EndWorkerThreads();
+}
 
 bool CEasyDIVAdizore::SetKindAndName(PlcConfig *pConfig, ItfType it)
 {

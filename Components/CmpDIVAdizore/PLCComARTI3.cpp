@@ -124,7 +124,7 @@ CPLCComARTI3::CPLCComARTI3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYC
       m_pfScanNetworkCallback(nullptr), m_ulScanNetworkUserData(0), m_usChannel(0), m_IAllChannelClientApp(),
       m_tSendService3Async(), m_ulDriverMask(0xFFFFFFFFu), m_bPlainTextAvailable(0),
       m_hSecureChannel(RTS_INVALID_HANDLE), m_pduPlainTextData(), m_nodeResolved(), m_bResolvedHasAddress(0),
-      m_bChannelBroken(0), m_pulSendBuffer(nullptr)
+      m_bChannelBroken(0), m_pulSendBuffer(nullptr), m_bWireHeld(0)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->::CPLCComARTI3(PlcConfig=0x%p, PlcDeviceDesc=0x%p, hLogger=0x%x)",
                 static_cast<void *>(pConfig), static_cast<void *>(pDevice),
@@ -565,6 +565,18 @@ long CPLCComARTI3::Close()
         }
         DeleteSymbols();
     }
+    {
+        /* The closed channel may still be in the cycle's hands for a moment: a buffer it held
+           is not written again, it waits until the next Close (long after that channel). */
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_bWireHeld) {
+            m_wireRetired.swap(m_wire);
+            m_wire.clear();
+            m_bWireHeld = 0;
+        } else {
+            std::vector<uint8_t>().swap(m_wireRetired);
+        }
+    }
     if (!RTS_HANDLE_IS_BAD(m_tSendService3Async.hEvent)) {
         SysEventDelete(m_tSendService3Async.hEvent);
         m_tSendService3Async.hEvent = RTS_INVALID_HANDLE;
@@ -618,7 +630,7 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
         return kFailed;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_bChannelBroken || m_usChannel == 0) {
+        if (m_bChannelBroken || m_bWireHeld || m_usChannel == 0) {
             AddLogEntry(LOG_COM, 1, "CPLCComARTI3: <-SendService3() failed, the channel is broken, Channel = %ld",
                         static_cast<long>(m_usChannel));
             ppduRecv->ulCount = 0;
@@ -637,7 +649,15 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
     const bool bSecure = !RTS_HANDLE_IS_BAD(m_hSecureChannel);
     m_bPlainTextAvailable = 0;
     m_pduPlainTextData = PROTOCOL_DATA_UNIT{nullptr, 0};
-    RTS_RESULT result = bSecure ? SecChClientSendData(m_hSecureChannel, pduSend) : NetClientSend(m_usChannel, pduSend);
+    RTS_RESULT result;
+    if (bSecure) {
+        result = SecChClientSendData(m_hSecureChannel, pduSend);
+    } else if (pduSend.pData == nullptr || pduSend.ulCount == 0) {
+        result = NetClientSend(m_usChannel, pduSend);  // refused there, as ever
+    } else {
+        m_wire.assign(pduSend.pData, pduSend.pData + pduSend.ulCount);
+        result = NetClientSend(m_usChannel, PROTOCOL_DATA_UNIT{m_wire.data(), pduSend.ulCount});
+    }
     if (result != ERR_OK) {
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -707,6 +727,9 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
         m_tSendService3Async.messages.clear();
         if (result == kTimeoutResult)
             m_bChannelBroken = 1;  // a late reply must not answer the next request
+        /* Sent but not answered: the channel may still resend from the wire buffer. */
+        if (!bSecure && !(result == ERR_OK && bDone))
+            m_bWireHeld = 1;
     }
     if (result == ERR_OK && bDone && m_bPlainTextAvailable) {
         const PROTOCOL_DATA_UNIT reply = m_pduPlainTextData;

@@ -428,6 +428,12 @@ public:
     void *pCstData;
 
 protected:
+    /* Disconnects and waits until no worker thread (reconnect, keep-alive, asynchronous
+       services, scan) runs any more. The threads call virtual operations, so the most-derived
+       destructor calls this first, before any base part of the object goes; calls after the
+       first do nothing. */
+    void EndWorkerThreads();
+    int m_bWorkerThreadsEnded = 0;
     /* The configuration lock: the records m_pPlcConfig and m_pDeviceDesc (every change, and
        every read from another thread than the client's: the name of each log line, the times),
        m_hLogger, m_hCountedLogger and m_bDeleteLogger. Each log entry is written under it, so a

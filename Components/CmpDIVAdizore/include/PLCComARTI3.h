@@ -108,6 +108,14 @@ protected:
     int m_bChannelBroken;
     /* Bytes of the send buffer as allocated (4-byte words). */
     uint32_t *m_pulSendBuffer;
+    /* What the channel sends from: the channel keeps the pointer until every block is
+       acknowledged, so the requests are built elsewhere (m_pulSendBuffer) and copied here.
+       m_bWireHeld: an exchange ended without its reply, the channel may still resend from
+       m_wire; it is not written again until Close has closed that channel. A buffer given up
+       that way waits in m_wireRetired for the next Close. */
+    std::vector<uint8_t> m_wire;
+    std::vector<uint8_t> m_wireRetired;
+    int m_bWireHeld;
 
     static unsigned char s_bInDriverLoadSection;
 };

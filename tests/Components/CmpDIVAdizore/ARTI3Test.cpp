@@ -217,6 +217,30 @@ TEST_F(Arti3, ALateReplyAnswersNothingAndTheChannelStaysBrokenUntilReopened)
     o->Close();
 }
 
+// A request the controller never acknowledges is sent again by the channel from its own copy
+// long after the exchange gave up: the caller's buffer is the caller's again at once, and may
+// be freed or written (ASan and ThreadSanitizer see the channel read it otherwise).
+TEST_F(Arti3, AnUnacknowledgedRequestIsResentFromTheChannelsOwnCopy)
+{
+    auto o = object(direct(), 200);  // 400 ms for a reply
+    ASSERT_EQ(o->Open(), 0);
+    node->setHandler([](const ctlsim::RouterPackage &) { return std::vector<ctlsim::RouterPackage>(); });
+    const size_t before = node->received().size();
+    uint16_t answered = 0;
+    {
+        auto req = std::make_unique<Bytes>(request(2));
+        unsigned char *pReply = nullptr;
+        uint32_t ulReply = 0;
+        EXPECT_EQ(o->SendService(req->data(), static_cast<uint32_t>(req->size()), &pReply, &ulReply), -1);
+        delete[] pReply;
+        std::fill(req->begin(), req->end(), 0xEE);
+    }
+    // The resends after the time-out, and the next request refused at once meanwhile.
+    EXPECT_EQ(exchange(*o, 5, &answered), -1);
+    EXPECT_TRUE(node->waitReceived(before + 4, 10000));
+    o->Close();
+}
+
 TEST_F(Arti3, AChannelErrorEndsAWaitingExchangeAtOnce)
 {
     auto o = object(direct(), 5000);

@@ -205,6 +205,59 @@ TEST_F(HandlerLife, TwoCallersEndTheSameReconnectThread)
     EXPECT_EQ(p.GetState(), STATE_RUNNING);
 }
 
+// The handler as the exported interface makes it goes while its reconnect thread is inside
+// a try: the thread's calls of the handler's own (virtual) operations end before any base part
+// of the object is taken apart. The try signals through relaxed atomics only, so nothing but
+// the handler's own shutdown orders the thread's calls before the destruction; ThreadSanitizer
+// reports the call into the half-destroyed object otherwise.
+std::atomic<bool> s_bArmed{false}, s_bInOpen{false}, s_bRelease{false};
+
+CPLCComBase *CreateGone(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *pHandler)
+{
+    CPLCComBase *p = CreateSim(pConfig, pDevice, hLogger, pHandler);
+    s_pMade->refuseOpen = true;
+    s_pMade->beforeOpen = [] {
+        if (!s_bArmed.load(std::memory_order_relaxed))
+            return;
+        s_bInOpen.store(true, std::memory_order_relaxed);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!s_bRelease.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    };
+    return p;
+}
+
+TEST_F(HandlerLife, DestroyedWhileTheReconnectThreadTries)
+{
+    PLCHSetComCreator(kTestKind, CreateGone);
+    device = std::make_unique<plchtest::Params>(std::vector<std::pair<std::string, std::string>>{});
+    PlcConfig config;
+    config.pszName = UtlStrDup("PLC");
+    config.it = kTestKind;
+    config.bLogin = 0;
+    config.ulReconnectTime = 1000;
+    SetSettingsFileName(settings.c_str());
+    for (int round = 0; round < 2; round++) {
+        s_bArmed = false;
+        s_bInOpen = false;
+        s_bRelease = false;
+        auto easy = std::make_unique<CEasyDIVAdizore>(&config, &device->desc, nullptr);
+        // Asynchronous: the first try fails and the thread goes on trying.
+        easy->Connect(0, nullptr, 0);
+        s_bArmed.store(true, std::memory_order_relaxed);
+        bool bInOpen = false;
+        for (int waited = 0; waited < 5000 && !bInOpen; waited++) {
+            bInOpen = s_bInOpen.load(std::memory_order_relaxed);
+            if (!bInOpen)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(bInOpen) << "the reconnect thread did not try again";
+        Watchdog watchdog("the handler's destructor", 60);
+        s_bRelease.store(true, std::memory_order_relaxed);
+        easy.reset();
+    }
+}
+
 // ---- the locks ----
 
 // The list table's lock lives with the handler: a reader of the table while the client

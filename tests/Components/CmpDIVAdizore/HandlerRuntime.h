@@ -31,7 +31,7 @@ public:
     using CDIVAdizore::CDIVAdizore;
     // The worker threads call the handler's virtual operations: they end before this part of
     // the object goes, as they must before any derived handler's destructor finishes.
-    ~HandlerProbe() override { Disconnect(); }
+    ~HandlerProbe() override { EndWorkerThreads(); }
     RTS_HANDLE &semConnect() { return m_hsemConnect; }
     CDIVAdizoreCallback *&scanCallback() { return m_pPlcFoundCallback; }
     CPLCComBase *&comObject() { return m_pplccom; }

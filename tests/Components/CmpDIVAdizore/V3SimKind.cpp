@@ -45,6 +45,10 @@ V3SimKind::~V3SimKind() = default;
 
 long V3SimKind::Open()
 {
+    if (beforeOpen)
+        beforeOpen();
+    if (refuseOpen.load())
+        return -1;
     m_ulBufferSize = bufferSize;
     m_bMotorola = bigEndian ? 1 : 0;
     m_send.assign((bufferSize + 3) / 4, 0);

@@ -43,6 +43,9 @@ public:
     // Requests that fail in the transport, as over a lost connection, before the next one
     // reaches the responder again.
     std::atomic<int> failNext{0};
+    // Open fails while set, as towards a controller that is gone; beforeOpen runs first.
+    std::atomic<bool> refuseOpen{false};
+    std::function<void()> beforeOpen;
     // The responder takes no lock: every request, and every change a test makes to its store
     // while the handler's threads run, goes through this one.
     template <typename F>
