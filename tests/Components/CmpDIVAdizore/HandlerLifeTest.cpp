@@ -3,6 +3,7 @@
 // a controller whose project changed, and the locks the client's threads and the handler's
 // own take in turn.
 #include "HandlerCycFixture.h"
+#include "Watchdog.h"
 
 #include <EasyDIVAdizore.h>
 
@@ -50,41 +51,6 @@ public:
 
 private:
     char m_previous[4096];
-};
-
-// Ends the process with a message when a step does not finish in time: a deadlock fails the
-// test instead of hanging it.
-class Watchdog
-{
-public:
-    Watchdog(const char *what, int seconds) : m_what(what)
-    {
-        m_thread = std::thread([this, seconds] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
-                std::fprintf(stderr, "deadlock: %s did not finish\n", m_what);
-                std::abort();
-            }
-        });
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_cv.notify_all();
-        m_thread.join();
-    }
-    Watchdog(const Watchdog &) = delete;
-    Watchdog &operator=(const Watchdog &) = delete;
-
-private:
-    const char *m_what;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_done = false;
-    std::thread m_thread;
 };
 
 class HandlerLife : public HandlerCyc

@@ -11,6 +11,7 @@
 #include <DIVAdizoreItf.h>
 
 #include "HandlerRuntime.h"
+#include "Watchdog.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -54,39 +55,6 @@ int stressSeconds()
     const int n = psz != nullptr ? std::atoi(psz) : 0;
     return n > 0 ? n : 20;
 }
-
-// Ends the process when the whole run has not finished in time: a deadlock fails the test.
-class Watchdog
-{
-public:
-    explicit Watchdog(int seconds)
-    {
-        m_thread = std::thread([this, seconds] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
-                std::fprintf(stderr, "deadlock: the stress run did not finish in %d s\n", seconds);
-                std::abort();
-            }
-        });
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_cv.notify_all();
-        m_thread.join();
-    }
-    Watchdog(const Watchdog &) = delete;
-    Watchdog &operator=(const Watchdog &) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_done = false;
-    std::thread m_thread;
-};
 
 // The simulator program on a loopback port; the port stays the same over restarts.
 class Simulator
@@ -229,7 +197,7 @@ protected:
 TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
 {
     const int seconds = stressSeconds();
-    Watchdog watchdog(seconds + 120);
+    Watchdog watchdog("the stress run", seconds + 120);
     const int threadsBefore = threadCount();
 
     Simulator sim;
