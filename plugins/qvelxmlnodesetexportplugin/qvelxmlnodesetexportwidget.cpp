@@ -6,6 +6,7 @@
 #include <nodeset/uanodeset.h>
 #include <nodeset/uanodesetxmlexport.h>
 
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qveltoolbox.h>
@@ -21,14 +22,12 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -354,7 +353,9 @@ void QvelXmlNodesetExportWidget::sltExport()
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     UaBase::Nodeset nodeset;
-    const UaStatus imported = importNodes(nodeset, all, indexes);
+    UaStatus imported;
+    if (!importNodes(nodeset, all, indexes, imported))
+        return;
     if (imported.statusCode() == OpcUa_BadRequestCancelledByClient) {
         log(QvelLogLevel::Info, tr("The import of the server's nodes was cancelled"));
         QApplication::restoreOverrideCursor();
@@ -399,9 +400,11 @@ void QvelXmlNodesetExportWidget::sltExport()
     QApplication::restoreOverrideCursor();
 }
 
-// The import runs beside the window, which stays served, shows how far it got and takes
-// Cancel; the dialog is application modal, so nothing can remove the session meanwhile.
-UaStatus QvelXmlNodesetExportWidget::importNodes(UaBase::Nodeset& nodeset, bool all, const UaUInt16Array& indexes)
+// The import runs as a served call beside the window, which shows how far it got and takes
+// Cancel: a server removed meanwhile keeps its session until the import has ended, and a
+// view closed meanwhile cancels it. False once the view is gone.
+bool QvelXmlNodesetExportWidget::importNodes(UaBase::Nodeset& nodeset, bool all, const UaUInt16Array& indexes,
+                                             UaStatus& status)
 {
     UaClientSdk::NodesetBrowseImport import(m_currentSession);
     std::atomic<bool> cancelled{false};
@@ -412,35 +415,31 @@ UaStatus QvelXmlNodesetExportWidget::importNodes(UaBase::Nodeset& nodeset, bool 
         read = r;
         return !cancelled.load();
     });
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    UaStatus status;
-    std::thread worker([&] {
-        const UaStatus result = all ? import.importNodeset(nodeset) : import.importNodeset(nodeset, indexes);
-        std::lock_guard<std::mutex> lock(mutex);
-        status = result;
-        done = true;
-        ended.notify_all();
-    });
     QApplication::restoreOverrideCursor();
-    QProgressDialog progress(tr("Importing the server's nodes..."), tr("Cancel"), 0, 0, this);
-    progress.setWindowTitle(tr("Export Nodeset"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; }))
-                break;
-        }
-        progress.setLabelText(
-            tr("Importing the server's nodes: %1 found, %2 read").arg(found.load()).arg(read.load()));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (progress.wasCanceled())
+    const QPointer<QvelXmlNodesetExportWidget> self(this);
+    // A child of the view: it goes with a view closed meanwhile.
+    const QPointer<QProgressDialog> progress =
+        new QProgressDialog(tr("Importing the server's nodes..."), tr("Cancel"), 0, 0, this);
+    progress->setWindowTitle(tr("Export Nodeset"));
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setMinimumDuration(500);
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!progress || progress->wasCanceled()) {
             cancelled = true;
-    }
-    worker.join();
+            return;
+        }
+        progress->setLabelText(
+            tr("Importing the server's nodes: %1 found, %2 read").arg(found.load()).arg(read.load()));
+    });
+    tick.start();
+    QvelGuiQueue::runServingEvents(
+        [&] { status = all ? import.importNodeset(nodeset) : import.importNodeset(nodeset, indexes); });
+    tick.stop();
+    if (!self)
+        return false;
+    delete progress.data();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    return status;
+    return true;
 }

@@ -86,7 +86,7 @@ private:
                           const QString& fileName);
     void log(int level, const QString& text);
     bool connected() const;
-    UaStatus importNodes(UaBase::Nodeset& nodeset, bool all, const UaUInt16Array& indexes);
+    bool importNodes(UaBase::Nodeset& nodeset, bool all, const UaUInt16Array& indexes, UaStatus& status);
 
     QvelApplicationInterface* m_app;
     ProjectServerId m_currentServerId;
