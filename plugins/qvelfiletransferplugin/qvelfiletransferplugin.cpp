@@ -4,17 +4,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QTimer>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include <clientsdk/uafileobject.h>
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
@@ -236,8 +235,12 @@ void QvelFileTransferPlugin::sltRead()
         file.close(settings);
         return;
     }
+    const QPointer<QvelFileTransferPlugin> self(this);
     const ReadOutcome outcome = readInto(file, settings, chunkLength(session), sizeKnown ? size : kUnsizedLimit,
                                          sizeKnown, writer);
+    // The events served meanwhile may have ended the plug-in; the writer removes its working file.
+    if (!self)
+        return;
     bool failed = true;
     switch (outcome.kind) {
     case ReadOutcome::Done: failed = false; break;
@@ -269,32 +272,46 @@ void QvelFileTransferPlugin::sltRead()
         tr("Reading content of UA file '%1' to local file '%2' succeeded").arg(nodeText(m_nodeId), fileName));
 }
 
-// The reads run beside the window, which shows how far they got and takes Cancel; the
-// dialog is application modal, so nothing removes the session meanwhile. Each chunk goes
-// straight to the working file, so the memory holds one chunk whatever the object's size.
+// The reads run as a served call beside the window, which shows how far they got and takes
+// Cancel; a server removed meanwhile keeps its session until they have ended. Each chunk
+// goes straight to the working file, so the memory holds one chunk whatever the object's size.
 QvelFileTransferPlugin::ReadOutcome QvelFileTransferPlugin::readInto(UaFileObject& file, ServiceSettings& settings,
                                                                      OpcUa_Int32 length, OpcUa_UInt64 limit,
                                                                      bool sizeKnown, UaAtomicFile::Writer& writer)
 {
     std::atomic<bool> cancelled{false};
     std::atomic<OpcUa_UInt64> received{0};
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
+    // Progress in KiB, so that a large object's size fits the bar's range.
+    const int maximum = sizeKnown ? int(qMin<OpcUa_UInt64>(limit / 1024, 0x7FFFFFFF)) : 0;
+    const QString node = nodeText(m_nodeId);
+    QProgressDialog progress(tr("Reading UA file '%1'...").arg(node), tr("Cancel"), 0, maximum);
+    progress.setWindowTitle(tr("File Transfer"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const OpcUa_UInt64 bytes = received.load();
+        if (maximum > 0)
+            progress.setValue(int(qMin<OpcUa_UInt64>(bytes / 1024, OpcUa_UInt64(maximum))));
+        progress.setLabelText(tr("Reading UA file '%1': %2 bytes").arg(node).arg(bytes));
+        if (progress.wasCanceled())
+            cancelled = true;
+    });
+    tick.start();
     ReadOutcome outcome;
-    std::thread worker([&] {
-        ReadOutcome result;
+    QvelGuiQueue::runServingEvents([&] {
         UaByteString chunk;
         OpcUa_UInt64 total = 0;
         for (;;) {
             if (cancelled) {
-                result.kind = ReadOutcome::Cancelled;
+                outcome.kind = ReadOutcome::Cancelled;
                 break;
             }
             chunk.clear();
             const UaStatus status = file.read(settings, length, chunk);
             if (status.isNotGood()) {
-                result = {ReadOutcome::ReadFailed, status};
+                outcome = {ReadOutcome::ReadFailed, status};
                 break;
             }
             if (chunk.length() <= 0)
@@ -302,41 +319,16 @@ QvelFileTransferPlugin::ReadOutcome QvelFileTransferPlugin::readInto(UaFileObjec
             total += OpcUa_UInt64(chunk.length());
             // More than asked for, or more than the object can hold: the server misbehaves.
             if (chunk.length() > length || total > limit) {
-                result = {ReadOutcome::ReadFailed, UaStatus(OpcUa_BadEncodingLimitsExceeded)};
+                outcome = {ReadOutcome::ReadFailed, UaStatus(OpcUa_BadEncodingLimitsExceeded)};
                 break;
             }
             if (writer.append(reinterpret_cast<const char*>(chunk.data()), size_t(chunk.length())) != 0) {
-                result.kind = ReadOutcome::WriteFailed;
+                outcome.kind = ReadOutcome::WriteFailed;
                 break;
             }
             received = total;
         }
-        std::lock_guard<std::mutex> lock(mutex);
-        outcome = result;
-        done = true;
-        ended.notify_all();
     });
-    // Progress in KiB, so that a large object's size fits the bar's range.
-    const int maximum = sizeKnown ? int(qMin<OpcUa_UInt64>(limit / 1024, 0x7FFFFFFF)) : 0;
-    QProgressDialog progress(tr("Reading UA file '%1'...").arg(nodeText(m_nodeId)), tr("Cancel"), 0, maximum);
-    progress.setWindowTitle(tr("File Transfer"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; }))
-                break;
-        }
-        const OpcUa_UInt64 bytes = received.load();
-        if (maximum > 0)
-            progress.setValue(int(qMin<OpcUa_UInt64>(bytes / 1024, OpcUa_UInt64(maximum))));
-        progress.setLabelText(tr("Reading UA file '%1': %2 bytes").arg(nodeText(m_nodeId)).arg(bytes));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (progress.wasCanceled())
-            cancelled = true;
-    }
-    worker.join();
     return outcome;
 }
 

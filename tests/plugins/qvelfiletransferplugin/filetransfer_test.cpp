@@ -15,6 +15,8 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
+#include <qvtest/waitfor.h>
+#include <quenvale/qvelguiqueue.h>
 #include <uabase/uaatomicfile.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastructurearrays.h>
@@ -26,7 +28,10 @@
 #include <memory>
 #include <string>
 
+#include "certificatetesting.h"
 #include "prompttesting.h"
+#include "qvelapplicationcertificate.h"
+#include "qvelprojectnodeserver.h"
 #include "qvelfiletransferplugin.h"
 
 using namespace UaClientSdk;
@@ -71,7 +76,9 @@ private:
         browse.includeSubtype = OpcUa_False;
         UaByteString continuation;
         UaReferenceDescriptions references;
-        if (live.browse(settings, node, browse, continuation, references).isBad() || references.length() < 1)
+        UaSession* current = session(1);
+        if (!current || current->browse(settings, node, browse, continuation, references).isBad() ||
+            references.length() < 1)
             return UaNodeId();
         return UaNodeId(references[0].NodeId.NodeId);
     }
@@ -439,6 +446,115 @@ TEST_F(FileTransferTest, RemappedAfterRestartWithSwappedNamespaces)
     EXPECT_FALSE(plugin.readAction()->isVisible());
     EXPECT_FALSE(plugin.writeAction()->isVisible());
     disconnect();
+}
+
+// The program's road: the session belongs to a server node, which is removed while the
+// reads of an unsized object run beside the served window (every answer held by the server).
+// The removal waits for the reads, which then fail; the local file stays as it was.
+class NodeApplication : public LiveApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 && node ? node->session() : nullptr; }
+    QvelProjectNodeServer* node = nullptr;
+};
+
+class FileTransferRemoval : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(UaPlatformSetup::init(), 0);
+        qputenv("XDG_CONFIG_HOME", profile().path().toLocal8Bit());
+        ASSERT_TRUE(qvtest::seedApplicationCertificate());
+    }
+    static void TearDownTestSuite()
+    {
+        QvelApplicationCertificate::destroyInstance();
+        UaPlatformSetup::cleanup();
+    }
+    static QTemporaryDir& profile()
+    {
+        static QTemporaryDir dir;
+        return dir;
+    }
+    void TearDown() override
+    {
+        qvtest::failOnUnscriptedPrompts();
+        plugin.cleanup();
+        app.node = nullptr;
+        delete node;
+    }
+
+    QTemporaryDir dir;
+    NodeApplication app;
+    QvelProjectNodeServer* node = nullptr;
+    QvelFileTransferPlugin plugin;
+};
+
+TEST_F(FileTransferRemoval, AServerRemovedDuringTheReadsKeepsItsSessionUntilTheyEnd)
+{
+    qvbench::TestServer server({"--files", "--file-stream", "2000000", "--max-bytestring-length", "4096",
+                                "--response-delay", "20"});
+    app.addServer(1, QStringLiteral("files"));
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+    plugin.initialize(&app);
+    QvelPrompt::setDialogScript([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Certificate Validation"));
+        return int(QDialog::Accepted);
+    });
+    QvelDiscoverySetting setting;
+    setting.setServerUrl(QString::fromStdString(server.url()));
+    setting.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
+    setting.setSecurityMode(OpcUa_MessageSecurityMode_None);
+    setting.displayName = QStringLiteral("files");
+    setting.sessionName = QStringLiteral("files-removal-%1").arg(QCoreApplication::applicationPid());
+    node = new QvelProjectNodeServer(setting, &app);
+    app.node = node;
+    node->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    plugin.currentNodeChanged(1, filesNode("Stream"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
+    ASSERT_TRUE(plugin.readAction()->isVisible());
+
+    const QString target = dir.filePath(QStringLiteral("kept"));
+    writeFile(target, QByteArray("before"));
+    QvelPrompt::setFileScript([target](const QvelFileRequest&) { return target; });
+    QStringList boxes;
+    QvelPrompt::setScript([&boxes](const QvelPromptRequest& r) {
+        boxes << r.text;
+        return QMessageBox::Ok;
+    });
+    bool removed = false;
+    bool servedDuringRead = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (removed || !progress || !progress->labelText().endsWith(QStringLiteral(" bytes")) ||
+                progress->labelText().endsWith(QStringLiteral(": 0 bytes")))
+                continue;
+            removed = true;
+            servedDuringRead = QvelGuiQueue::servingWorkRunning();
+            node->disconnectServer();
+            plugin.serverRemoved(1);
+            app.node = nullptr;
+            delete node;
+            node = nullptr;
+            return;
+        }
+    });
+    watch.start();
+    plugin.sltRead();
+    watch.stop();
+    EXPECT_TRUE(removed);
+    EXPECT_TRUE(servedDuringRead);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Reading UA file 'ns=1;s=Files.Stream' returned status Bad")))
+        << boxes[0].toStdString();
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("before"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 } // namespace
