@@ -13,7 +13,6 @@
 #include <sstream>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,21 +27,6 @@ const char kLogBase[] = "DataLogger";
 const char kLogSuffix[] = "csv";
 const char kTagBase[] = "tagconfig";
 const char kTagSuffix[] = "txt";
-// The whole of a write, also when a signal or a full pipe splits it.
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 bool isGood(OpcUa_StatusCode code)
 {
     return (code & 0xC0000000u) == 0;
@@ -84,25 +68,6 @@ void appendField(std::string& out, const char* text, std::size_t size, const std
         out += c;
     }
     out += '"';
-}
-
-// "<path>.<16 hex digits>~", created exclusively and never through a link; -1 with
-// errno set when none can be made.
-int createPending(const std::string& path, std::string& name)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::uint64_t random = 0;
-        if (getrandom(&random, sizeof random, 0) != ssize_t(sizeof random))
-            return -1;
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%016llx~", static_cast<unsigned long long>(random));
-        name = path + suffix;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 // The content of a regular file at path, not through a link; false when there is none.
@@ -159,9 +124,12 @@ std::vector<std::string> QvelDataLoggerFileOps::names(const std::string& directo
     return found;
 }
 
-bool QvelDataLoggerFileOps::write(int fd, const char* data, std::size_t size)
+bool QvelDataLoggerFileOps::write(UaAtomicFile::Writer& file, const char* data, std::size_t size)
 {
-    return writeAll(fd, data, size);
+    const int error = file.append(data, size);
+    if (error != 0)
+        errno = error;
+    return error == 0;
 }
 
 std::string qvelBackupPath(const std::string& directory, const std::string& base, const std::string& suffix, int k)
@@ -555,9 +523,11 @@ bool QvelDataLoggerWriter::openLocked(QvelDataLoggerFailure* failure)
     };
     // The new file is made beside the log file and takes its name once its header
     // is written: nothing is truncated, and a link at the name is replaced.
-    m_file = createPending(name, m_pending);
-    if (m_file < 0)
-        return openFailed(errno);
+    const int error = m_file.begin(UaString(name.c_str()), UaAtomicFile::Readable);
+    if (error != 0)
+        return openFailed(error);
+    m_open = true;
+    m_pending = true;
     const std::string header = qvelDataLoggerHeader(m_settings.separator);
     m_lineCount = 0;
     errno = 0;
@@ -570,20 +540,19 @@ bool QvelDataLoggerWriter::openLocked(QvelDataLoggerFailure* failure)
 
 bool QvelDataLoggerWriter::commitPendingLocked(QvelDataLoggerFailure* failure)
 {
-    if (m_pending.empty())
+    if (!m_pending)
         return true;
-    const std::string name = fileName(m_settings.directory);
-    if (std::rename(m_pending.c_str(), name.c_str()) != 0) {
-        const int error = errno;
+    const int error = m_file.publish();
+    if (error != 0) {
         if (failure) {
             failure->kind = QvelDataLoggerFailure::OpenFile;
-            failure->from = name;
+            failure->from = fileName(m_settings.directory);
             failure->error = std::strerror(error);
         }
         closeLocked();
         return false;
     }
-    m_pending.clear();
+    m_pending = false;
     return true;
 }
 
@@ -599,15 +568,10 @@ void QvelDataLoggerWriter::writeFailedLocked(QvelDataLoggerFailure* failure)
 
 void QvelDataLoggerWriter::closeLocked()
 {
-    if (m_file >= 0) {
-        ::close(m_file);
-        m_file = -1;
-    }
-    // A file that never took the log file's name is nobody's.
-    if (!m_pending.empty()) {
-        ::unlink(m_pending.c_str());
-        m_pending.clear();
-    }
+    // A file that never took the log file's name is nobody's: the writer removes it.
+    m_file.abort();
+    m_open = false;
+    m_pending = false;
 }
 
 unsigned QvelDataLoggerWriter::start(const Settings& settings, QvelDataLoggerFailure* failure)
@@ -628,7 +592,7 @@ unsigned QvelDataLoggerWriter::start(const Settings& settings, QvelDataLoggerFai
 bool QvelDataLoggerWriter::commit(QvelDataLoggerFailure* failure)
 {
     std::lock_guard<std::mutex> hold(m_mutex);
-    if (m_stopped || m_file < 0)
+    if (m_stopped || !m_open)
         return false;
     if (!qvelRotateFiles(*m_ops, m_settings.directory, kLogBase, kLogSuffix, m_settings.maxFiles, failure) ||
         !commitPendingLocked(failure)) {
@@ -657,7 +621,7 @@ QvelDataLoggerWriter::Outcome QvelDataLoggerWriter::dataChange(OpcUa_UInt32 clie
 {
     Outcome outcome;
     std::lock_guard<std::mutex> hold(m_mutex);
-    if (m_stopped || m_file < 0 || m_handle == 0 || clientSubscriptionHandle != m_handle)
+    if (m_stopped || !m_open || m_handle == 0 || clientSubscriptionHandle != m_handle)
         return outcome;
     outcome.accepted = true;
     outcome.run = m_run;
@@ -717,7 +681,7 @@ bool QvelDataLoggerWriter::writeLinesLocked(QvelDataLoggerFailure* failure)
 {
     bool written = true;
     errno = 0;
-    if (m_file >= 0 && !m_line.empty() && !m_ops->write(m_file, m_line.data(), m_line.size())) {
+    if (m_open && !m_line.empty() && !m_ops->write(m_file, m_line.data(), m_line.size())) {
         writeFailedLocked(failure);
         written = false;
     }
@@ -748,5 +712,5 @@ QvelDataLoggerFileOps& QvelDataLoggerWriter::fileOps()
 bool QvelDataLoggerWriter::isOpen() const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
-    return m_file >= 0;
+    return m_open;
 }

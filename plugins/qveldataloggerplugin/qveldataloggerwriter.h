@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <uabase/uaatomicfile.h>
 #include <uabase/uastructurearrays.h>
 #include <uastack/opcua.h>
 
@@ -22,8 +23,8 @@ public:
     virtual bool rename(const std::string& from, const std::string& to);
     // The names of the directory's entries, in no order.
     virtual std::vector<std::string> names(const std::string& directory);
-    // All of size bytes to the open file fd; false on any shortfall (a full disk).
-    virtual bool write(int fd, const char* data, std::size_t size);
+    // All of size bytes to the open file; false, with errno set, on any shortfall (a full disk).
+    virtual bool write(UaAtomicFile::Writer& file, const char* data, std::size_t size);
 };
 
 // Why a rotation, a tag list or a log file failed; from and to are the paths.
@@ -147,8 +148,9 @@ private:
     mutable std::mutex m_mutex;
     // All below guarded by m_mutex.
     Settings m_settings;
-    int m_file = -1; // the log file's descriptor
-    std::string m_pending; // the open file's name while it is not yet the log file
+    UaAtomicFile::Writer m_file; // the log file, while m_open
+    bool m_open = false;
+    bool m_pending = false; // the open file has not yet taken the log file's name
     bool m_committed = false;
     int m_lineCount = 0;
     // Per row the status of its last value in this run, Good at the start.

@@ -686,6 +686,35 @@ TEST_F(Files, AtomicWriterInPartsCommitsOrLeavesTheTarget)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root), {}), 3);
 }
 
+// Published, the working file takes the target's name and stays open for appends; a failed
+// publish leaves the target as it was, no working file and an ended writer.
+TEST_F(Files, AtomicWriterPublishedGoesOnAppendingAtTheTarget)
+{
+    writeFile("log", "old");
+    UaAtomicFile::Writer writer;
+    ASSERT_EQ(writer.begin(UaString(path("log").c_str()), UaAtomicFile::Readable), 0);
+    ASSERT_EQ(writer.append("head\n", 5), 0);
+    EXPECT_EQ(readFile("log"), "old");
+    ASSERT_EQ(writer.publish(), 0);
+    EXPECT_EQ(readFile("log"), "head\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root), {}), 1);
+    ASSERT_EQ(writer.append("line\n", 5), 0);
+    EXPECT_EQ(readFile("log"), "head\nline\n");
+    EXPECT_EQ(writer.publish(), EINVAL);
+    writer.abort(); // only closes it now
+    EXPECT_EQ(readFile("log"), "head\nline\n");
+    EXPECT_EQ(writer.append("x", 1), EINVAL);
+
+    UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Rename; });
+    ASSERT_EQ(writer.begin(UaString(path("log").c_str()), UaAtomicFile::Readable), 0);
+    ASSERT_EQ(writer.append("new", 3), 0);
+    EXPECT_EQ(writer.publish(), EIO);
+    UaAtomicFile::setFaultSeam(UaAtomicFile::FaultSeam());
+    EXPECT_EQ(writer.append("x", 1), EINVAL);
+    EXPECT_EQ(readFile("log"), "head\nline\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root), {}), 1);
+}
+
 // Working files a crash left behind are ours by their name (<target>.<16 hex digits>~)
 // and their age; anything else, a fresh one, a link or a folder of that name stays.
 TEST_F(Files, StaleWorkingFilesOfOurPatternAreRemoved)

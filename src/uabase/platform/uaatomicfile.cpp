@@ -140,9 +140,27 @@ int UaAtomicFile::Writer::commit()
     if (::close(m_fd) != 0 && error == 0)
         error = errno;
     m_fd = -1;
-    if (error == 0 && (injected(Rename) || ::rename(m_temporary.c_str(), m_path.c_str()) != 0))
-        error = errno;
     if (error != 0) {
+        abort();
+        return error;
+    }
+    return renameOverTarget();
+}
+
+int UaAtomicFile::Writer::publish()
+{
+    if (m_fd < 0 || m_temporary.empty())
+        return EINVAL;
+    const int error = ::fsync(m_fd) == 0 ? renameOverTarget() : errno;
+    if (error != 0)
+        abort();
+    return error;
+}
+
+int UaAtomicFile::Writer::renameOverTarget()
+{
+    if (injected(Rename) || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+        const int error = errno;
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
         return error;
@@ -152,7 +170,7 @@ int UaAtomicFile::Writer::commit()
     const int folder = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return errno;
-    error = ::fsync(folder) == 0 ? 0 : errno;
+    const int error = ::fsync(folder) == 0 ? 0 : errno;
     ::close(folder);
     return error;
 }

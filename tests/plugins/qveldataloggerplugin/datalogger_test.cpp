@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
+#include <uabase/uaatomicfile.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 #include <uastack/opcua_memory.h>
@@ -156,13 +157,13 @@ public:
             QDir().mkdir(QString::fromStdString(from));
         return renamed;
     }
-    bool write(int fd, const char* data, std::size_t size) override
+    bool write(UaAtomicFile::Writer& file, const char* data, std::size_t size) override
     {
         if (failWrite) {
             errno = ENOSPC;
             return false;
         }
-        return QvelDataLoggerFileOps::write(fd, data, size);
+        return QvelDataLoggerFileOps::write(file, data, size);
     }
     std::string failRemove;
     std::string failRename;
@@ -810,6 +811,66 @@ TEST_F(DataLoggerTest, LogFileNotReopenedAfterRotationStopsTheRun)
     EXPECT_TRUE(document->errorStatus());
     EXPECT_EQ(lines(QStringLiteral("DataLogger_1.csv")).size(), 11);
     document->setFileOps(nullptr);
+}
+
+// The new log file takes its name through the atomic writer, at the start and at each
+// rotation: a rename that fails there stops the run, keeps the earlier file as backup 1
+// and leaves no working file beside it.
+TEST_F(DataLoggerTest, ANewLogFileThatCannotTakeItsNameStopsTheRunAndLeavesNoWorkingFile)
+{
+    const struct
+    {
+        const char* when;
+        int values;        // notified before the failing rename is armed
+        int renamesBefore; // renames of the atomic writer let through once armed
+    } cases[] = {
+        {"start", 0, 1}, // the tag list's own replace goes first
+        {"rotation", 12, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        for (const QString& name : filesIn(out.path()))
+            QFile::remove(out.filePath(name));
+        {
+            QFile earlier(out.filePath(QStringLiteral("DataLogger.csv")));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier\n");
+        }
+        const QString refused = QStringLiteral("File '%1' could not be opened for writing (%2)")
+                                    .arg(out.filePath(QStringLiteral("DataLogger.csv")),
+                                         QString::fromLocal8Bit(std::strerror(EIO)));
+        const int refusedBefore = logged(refused, 100);
+        QvelDataLoggerDocument* document = logger({1}, 10, 2);
+        int renames = 0;
+        const UaAtomicFile::FaultSeam failRename = [&renames, &c](UaAtomicFile::Step step) {
+            return step == UaAtomicFile::Rename && renames++ >= c.renamesBefore;
+        };
+        if (c.values == 0)
+            UaAtomicFile::setFaultSeam(failRename);
+        document->startLogging();
+        for (int i = 0; i < c.values; ++i) {
+            // The run's first file is full after ten values; the armed rename is the next file's.
+            if (i == 9)
+                UaAtomicFile::setFaultSeam(failRename);
+            notify(document, {{1, number(i)}});
+        }
+        UaAtomicFile::setFaultSeam(UaAtomicFile::FaultSeam());
+        EXPECT_FALSE(document->isRunning());
+        EXPECT_EQ(logged(refused, 100), refusedBefore + 1);
+        EXPECT_FALSE(document->hasSubscription());
+        if (c.values == 0) {
+            EXPECT_EQ(lines(QStringLiteral("DataLogger_1.csv")), QStringList(QStringLiteral("earlier")));
+            EXPECT_EQ(filesIn(out.path()), (std::set<QString>{QStringLiteral("DataLogger_1.csv"),
+                                                              QStringLiteral("tagconfig.txt")}));
+        } else {
+            EXPECT_EQ(lines(QStringLiteral("DataLogger_1.csv")).size(), 11);
+            EXPECT_EQ(lines(QStringLiteral("DataLogger_2.csv")), QStringList(QStringLiteral("earlier")));
+            EXPECT_EQ(filesIn(out.path()),
+                      (std::set<QString>{QStringLiteral("DataLogger_1.csv"), QStringLiteral("DataLogger_2.csv"),
+                                         QStringLiteral("tagconfig.txt")}));
+        }
+        documents.clear();
+    }
 }
 
 TEST_F(DataLoggerTest, FailingDeleteWritesNothingAfterwards)

@@ -42,9 +42,15 @@ public:
         int begin(const UaString& fileName, Access access);
         int append(const char* data, size_t length);
         int commit();
+        // Flushes the working file and gives it the target's name, as commit does, but keeps
+        // it open: later appends go to the target, and ending the writer then only closes it.
+        // For a file that goes on growing in place, a log. A failure ends the writer.
+        int publish();
         void abort();
 
     private:
+        int renameOverTarget();
+
         int m_fd = -1;
         std::string m_path;
         std::string m_temporary;
