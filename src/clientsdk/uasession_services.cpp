@@ -89,37 +89,33 @@ void UaSessionPrivate::attachActivatedSession(const UaNodeId& authenticationToke
 
 namespace {
 
-// What a chunked list service needs of its result type.
-struct DataValueResults
+// What a chunked list service needs of its result type. Elements that own contents:
+// moved bitwise, the source left initialised.
+template <typename T, void (*Initialize)(T*), void (*Clear)(T*)>
+struct StructureResults
 {
-    typedef OpcUa_DataValue Element;
+    typedef T Element;
     static void move(Element& to, Element& from)
     {
-        OpcUa_DataValue_Clear(&to);
+        Clear(&to);
         to = from;
-        OpcUa_DataValue_Initialize(&from);
+        Initialize(&from);
     }
+    static void markFailed(Element& element, OpcUa_StatusCode) { Clear(&element); }
+    static void clear(Element& element) { Clear(&element); }
+};
+
+struct DataValueResults : StructureResults<OpcUa_DataValue, OpcUa_DataValue_Initialize, OpcUa_DataValue_Clear>
+{
     static void markFailed(Element& element, OpcUa_StatusCode status)
     {
         OpcUa_DataValue_Clear(&element);
         OpcUa_DataValue_Initialize(&element);
         element.StatusCode = status;
     }
-    static void clear(Element& element) { OpcUa_DataValue_Clear(&element); }
 };
 
-struct NodeIdResults
-{
-    typedef OpcUa_NodeId Element;
-    static void move(Element& to, Element& from)
-    {
-        OpcUa_NodeId_Clear(&to);
-        to = from;
-        OpcUa_NodeId_Initialize(&from);
-    }
-    static void markFailed(Element& element, OpcUa_StatusCode) { OpcUa_NodeId_Clear(&element); }
-    static void clear(Element& element) { OpcUa_NodeId_Clear(&element); }
-};
+typedef StructureResults<OpcUa_NodeId, OpcUa_NodeId_Initialize, OpcUa_NodeId_Clear> NodeIdResults;
 
 struct StatusCodeResults
 {
@@ -678,21 +674,6 @@ UaStatus UaSession::call(ServiceSettings& serviceSettings, const MethodCallReque
 namespace UaClientSdk {
 
 namespace {
-
-// Elements that own contents: moved bitwise, the source left initialised.
-template <typename T, void (*Initialize)(T*), void (*Clear)(T*)>
-struct StructureResults
-{
-    typedef T Element;
-    static void move(Element& to, Element& from)
-    {
-        Clear(&to);
-        to = from;
-        Initialize(&from);
-    }
-    static void markFailed(Element& element, OpcUa_StatusCode) { Clear(&element); }
-    static void clear(Element& element) { Clear(&element); }
-};
 
 typedef StructureResults<OpcUa_BrowseResult, OpcUa_BrowseResult_Initialize, OpcUa_BrowseResult_Clear> BrowseResults;
 typedef StructureResults<OpcUa_CallMethodResult, OpcUa_CallMethodResult_Initialize, OpcUa_CallMethodResult_Clear>

@@ -249,29 +249,25 @@ private:
 };
 
 // What the chunked services need of their result type.
-struct CreateResults
+template <typename T, void (*Initialize)(T*), void (*Clear)(T*)>
+struct ItemResults
 {
-    typedef OpcUa_MonitoredItemCreateResult Element;
-    static void clear(Element& e) { OpcUa_MonitoredItemCreateResult_Clear(&e); }
+    typedef T Element;
+    static void clear(Element& e) { Clear(&e); }
     static void markFailed(Element& e, OpcUa_StatusCode status)
     {
-        OpcUa_MonitoredItemCreateResult_Clear(&e);
-        OpcUa_MonitoredItemCreateResult_Initialize(&e);
+        Clear(&e);
+        Initialize(&e);
         e.StatusCode = status;
     }
 };
 
-struct ModifyResults
-{
-    typedef OpcUa_MonitoredItemModifyResult Element;
-    static void clear(Element& e) { OpcUa_MonitoredItemModifyResult_Clear(&e); }
-    static void markFailed(Element& e, OpcUa_StatusCode status)
-    {
-        OpcUa_MonitoredItemModifyResult_Clear(&e);
-        OpcUa_MonitoredItemModifyResult_Initialize(&e);
-        e.StatusCode = status;
-    }
-};
+typedef ItemResults<OpcUa_MonitoredItemCreateResult, OpcUa_MonitoredItemCreateResult_Initialize,
+                    OpcUa_MonitoredItemCreateResult_Clear>
+    CreateResults;
+typedef ItemResults<OpcUa_MonitoredItemModifyResult, OpcUa_MonitoredItemModifyResult_Initialize,
+                    OpcUa_MonitoredItemModifyResult_Clear>
+    ModifyResults;
 
 struct StatusResults
 {
