@@ -66,6 +66,27 @@ void appendCopies(UaReferenceDescriptions& out, const UaReferenceDescriptions& i
         OpcUa_ReferenceDescription_CopyTo(&in[i], &out[n + i]);
 }
 
+// One result per node, in order, filled by browse(node, references); a node whose
+// browse fails keeps an empty result, as a node without references does.
+template <typename Browse>
+UaStatus browseEach(const UaNodeIdArray& nodes, UaBrowseResults& results, Browse browse)
+{
+    results.clear();
+    results.resize(nodes.length());
+    if (results.length() != nodes.length())
+        return OpcUa_BadOutOfMemory;
+    for (OpcUa_UInt32 i = 0; i < nodes.length(); ++i) {
+        UaReferenceDescriptions references;
+        const UaStatus status = browse(nodeAt(nodes, i), references);
+        if (!status.isGood())
+            continue;
+        results[i].StatusCode = status.statusCode();
+        results[i].NoOfReferences = static_cast<OpcUa_Int32>(references.length());
+        results[i].References = references.detach();
+    }
+    return OpcUa_Good;
+}
+
 const UaNodeId kHasComponent(OpcUaId_HasComponent, 0);
 const UaNodeId kHasSubtype(OpcUaId_HasSubtype, 0);
 const UaNodeId kHasProperty(OpcUaId_HasProperty, 0);
@@ -90,20 +111,9 @@ UaStatus UaAbstractDictionaryReader::browseList(const UaNodeIdArray& nodes, cons
                                                 UaBrowseResults& results)
 {
     FlowTrace flow("browseList");
-    results.clear();
-    results.resize(nodes.length());
-    if (results.length() != nodes.length())
-        return OpcUa_BadOutOfMemory;
-    for (OpcUa_UInt32 i = 0; i < nodes.length(); ++i) {
-        UaReferenceDescriptions references;
-        const UaStatus status = browse(nodeAt(nodes, i), referenceType, references);
-        if (!status.isGood())
-            continue;  // looks like a node without references
-        results[i].StatusCode = status.statusCode();
-        results[i].NoOfReferences = static_cast<OpcUa_Int32>(references.length());
-        results[i].References = references.detach();
-    }
-    return OpcUa_Good;
+    return browseEach(nodes, results, [&](const UaNodeId& node, UaReferenceDescriptions& references) {
+        return browse(node, referenceType, references);
+    });
 }
 
 UaStatus UaAbstractDictionaryReader::browseList(const UaNodeIdArray& nodes, const UaNodeId& referenceType,
@@ -149,20 +159,9 @@ UaStatus UaAbstractDictionaryReader::browseListInverse(const UaNodeIdArray& node
                                                        UaBrowseResults& results)
 {
     FlowTrace flow("browseListInverse");
-    results.clear();
-    results.resize(nodes.length());
-    if (results.length() != nodes.length())
-        return OpcUa_BadOutOfMemory;
-    for (OpcUa_UInt32 i = 0; i < nodes.length(); ++i) {
-        UaReferenceDescriptions references;
-        const UaStatus status = browseInverse(nodeAt(nodes, i), referenceType, references);
-        if (!status.isGood())
-            continue;
-        results[i].StatusCode = status.statusCode();
-        results[i].NoOfReferences = static_cast<OpcUa_Int32>(references.length());
-        results[i].References = references.detach();
-    }
-    return OpcUa_Good;
+    return browseEach(nodes, results, [&](const UaNodeId& node, UaReferenceDescriptions& references) {
+        return browseInverse(node, referenceType, references);
+    });
 }
 
 UaStatus UaAbstractDictionaryReader::browseListInverse(const UaNodeIdArray& nodes, const UaNodeId& referenceType,
