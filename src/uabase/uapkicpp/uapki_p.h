@@ -34,6 +34,31 @@ bool writeFile(const UaString& fileName, const UaByteBuffer& content, UaAtomicFi
 // an error instead of a read that never ends. Null, with a text in errors, otherwise.
 enum { MaxFileSize = 16 * 1024 * 1024 };
 BIO* readFile(const UaString& fileName, UaPkiErrorList& errors);
+// What parse makes of a file read whole by readFile; null, with the reason in errors, when
+// the file cannot be read or parsed.
+template <typename Parse>
+auto parseFile(const UaString& fileName, UaPkiErrorList& errors, Parse parse) -> decltype(parse(nullptr))
+{
+    BIO* bio = readFile(fileName, errors);
+    if (!bio)
+        return nullptr;
+    const auto parsed = parse(bio);
+    if (!parsed)
+        errors.addOpenSslErrors();
+    BIO_free(bio);
+    return parsed;
+}
+// The object d2i decodes from der; null, with the OpenSSL errors in errors, when der is
+// empty or holds no such object.
+template <typename T>
+T* parseDer(const UaByteBuffer& der, T* (*d2i)(T**, const unsigned char**, long), UaPkiErrorList& errors)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+    T* parsed = der.size() > 0 ? d2i(nullptr, &p, der.size()) : nullptr;
+    if (!parsed)
+        errors.addOpenSslErrors();
+    return parsed;
+}
 // What write puts into a memory BIO; empty, with the OpenSSL errors in errors, on failure.
 template <typename Write>
 UaByteBuffer written(Write write, UaPkiErrorList& errors)

@@ -324,10 +324,7 @@ UaPkiCertificate UaPkiCertificate::fromDER(const UaByteBuffer& der)
         result.m_errors.addError("Error in fromDER: empty ByteString in argument DERdata");
         return result;
     }
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
-    result.m_cert = d2i_X509(nullptr, &p, der.size());
-    if (!result.m_cert)
-        result.m_errors.addOpenSslErrors();
+    result.m_cert = uapki::parseDer(der, d2i_X509, result.m_errors);
     return result;
 }
 
@@ -341,13 +338,7 @@ UaPkiCertificate UaPkiCertificate::fromDER(const UaByteString& der)
 UaPkiCertificate UaPkiCertificate::fromDERFile(const UaString& fileName)
 {
     UaPkiCertificate result;
-    BIO* bio = uapki::readFile(fileName, result.m_errors);
-    if (!bio)
-        return result;
-    result.m_cert = d2i_X509_bio(bio, nullptr);
-    if (!result.m_cert)
-        result.m_errors.addOpenSslErrors();
-    BIO_free(bio);
+    result.m_cert = uapki::parseFile(fileName, result.m_errors, [](BIO* bio) { return d2i_X509_bio(bio, nullptr); });
     return result;
 }
 
@@ -359,13 +350,8 @@ UaPkiCertificate UaPkiCertificate::fromDERFile(const char* fileName)
 UaPkiCertificate UaPkiCertificate::fromPEMFile(const UaString& fileName)
 {
     UaPkiCertificate result;
-    BIO* bio = uapki::readFile(fileName, result.m_errors);
-    if (!bio)
-        return result;
-    result.m_cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-    if (!result.m_cert)
-        result.m_errors.addOpenSslErrors();
-    BIO_free(bio);
+    result.m_cert = uapki::parseFile(fileName, result.m_errors,
+                                     [](BIO* bio) { return PEM_read_bio_X509(bio, nullptr, nullptr, nullptr); });
     return result;
 }
 

@@ -18,6 +18,13 @@ int defaultPasswordCallback(char* buf, int size, int /*rwflag*/, void* userdata)
     return static_cast<int>(length);
 }
 
+// A PEM private key from bio: through callback when given, else with password (none: null).
+static EVP_PKEY* readPrivateKey(BIO* bio, const char* password, pem_password_cb* callback, void* callbackData)
+{
+    return callback ? PEM_read_bio_PrivateKey(bio, nullptr, callback, callbackData)
+                    : PEM_read_bio_PrivateKey(bio, nullptr, defaultPasswordCallback, const_cast<char*>(password));
+}
+
 static UaByteBuffer privateKeyDER(EVP_PKEY* key, UaPkiErrorList& errors)
 {
     if (!key)
@@ -190,13 +197,8 @@ UaPkiPrivateKey UaPkiPrivateKey::fromPEM(const UaByteBuffer& pem, const char* pa
 {
     UaPkiPrivateKey result;
     BIO* bio = BIO_new_mem_buf(pem.data(), pem.size());
-    EVP_PKEY* key = nullptr;
-    if (bio) {
-        key = callback ? PEM_read_bio_PrivateKey(bio, nullptr, callback, callbackData)
-                       : PEM_read_bio_PrivateKey(bio, nullptr, defaultPasswordCallback,
-                                                 const_cast<char*>(password));
-        BIO_free(bio);
-    }
+    EVP_PKEY* key = bio ? readPrivateKey(bio, password, callback, callbackData) : nullptr;
+    BIO_free(bio);
     if (!key) {
         result.m_errors.addOpenSslErrors();
         return result;
@@ -336,13 +338,8 @@ UaPkiRsaKeyPair UaPkiRsaKeyPair::fromPEMFile(const UaString& fileName, const cha
 {
     UaPkiRsaKeyPair result;
     BIO* bio = uapki::readFile(fileName, result.m_errors);
-    EVP_PKEY* key = nullptr;
-    if (bio) {
-        key = callback ? PEM_read_bio_PrivateKey(bio, nullptr, callback, callbackData)
-                       : PEM_read_bio_PrivateKey(bio, nullptr, defaultPasswordCallback,
-                                                 const_cast<char*>(password));
-        BIO_free(bio);
-    }
+    EVP_PKEY* key = bio ? readPrivateKey(bio, password, callback, callbackData) : nullptr;
+    BIO_free(bio);
     if (!key || EVP_PKEY_base_id(key) != EVP_PKEY_RSA) {
         EVP_PKEY_free(key);
         result.m_errors.addOpenSslErrors();

@@ -220,21 +220,14 @@ UaString UaPkiRevocationList::fileName(const UaString& folder) const
 UaPkiRevocationList UaPkiRevocationList::fromDER(const UaByteBuffer& der)
 {
     UaPkiRevocationList result;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
-    result.m_crl = der.size() > 0 ? d2i_X509_CRL(nullptr, &p, der.size()) : nullptr;
-    if (!result.m_crl)
-        result.m_errors.addOpenSslErrors();
+    result.m_crl = uapki::parseDer(der, d2i_X509_CRL, result.m_errors);
     return result;
 }
 
 UaPkiRevocationList UaPkiRevocationList::fromDERFile(const UaString& fileName)
 {
     UaPkiRevocationList result;
-    BIO* bio = uapki::readFile(fileName, result.m_errors);
-    result.m_crl = bio ? d2i_X509_CRL_bio(bio, nullptr) : nullptr;
-    if (bio && !result.m_crl)
-        result.m_errors.addOpenSslErrors();
-    BIO_free(bio);
+    result.m_crl = uapki::parseFile(fileName, result.m_errors, [](BIO* bio) { return d2i_X509_CRL_bio(bio, nullptr); });
     return result;
 }
 
@@ -246,11 +239,8 @@ UaPkiRevocationList UaPkiRevocationList::fromDERFile(const char* fileName)
 UaPkiRevocationList UaPkiRevocationList::fromPEMFile(const UaString& fileName)
 {
     UaPkiRevocationList result;
-    BIO* bio = uapki::readFile(fileName, result.m_errors);
-    result.m_crl = bio ? PEM_read_bio_X509_CRL(bio, nullptr, nullptr, nullptr) : nullptr;
-    if (bio && !result.m_crl)
-        result.m_errors.addOpenSslErrors();
-    BIO_free(bio);
+    result.m_crl = uapki::parseFile(fileName, result.m_errors,
+                                    [](BIO* bio) { return PEM_read_bio_X509_CRL(bio, nullptr, nullptr, nullptr); });
     return result;
 }
 

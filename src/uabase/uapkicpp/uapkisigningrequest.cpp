@@ -126,21 +126,15 @@ int UaPkiSigningRequest::toDERFile(const char* fileName) const
 UaPkiSigningRequest UaPkiSigningRequest::fromDER(const UaByteBuffer& der)
 {
     UaPkiSigningRequest result;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
-    result.m_request = der.size() > 0 ? d2i_X509_REQ(nullptr, &p, der.size()) : nullptr;
-    if (!result.m_request)
-        result.m_errors.addOpenSslErrors();
+    result.m_request = uapki::parseDer(der, d2i_X509_REQ, result.m_errors);
     return result;
 }
 
 UaPkiSigningRequest UaPkiSigningRequest::fromDERFile(const UaString& fileName)
 {
     UaPkiSigningRequest result;
-    BIO* bio = uapki::readFile(fileName, result.m_errors);
-    result.m_request = bio ? d2i_X509_REQ_bio(bio, nullptr) : nullptr;
-    if (bio && !result.m_request)
-        result.m_errors.addOpenSslErrors();
-    BIO_free(bio);
+    result.m_request =
+        uapki::parseFile(fileName, result.m_errors, [](BIO* bio) { return d2i_X509_REQ_bio(bio, nullptr); });
     return result;
 }
 
