@@ -15,7 +15,6 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
-#include <qvtest/waitfor.h>
 #include <quenvale/qvelguiqueue.h>
 #include <uabase/uaatomicfile.h>
 #include <uabase/uaplatformsetup.h>
@@ -28,10 +27,8 @@
 #include <memory>
 #include <string>
 
-#include "certificatetesting.h"
+#include "nodeservertesting.h"
 #include "prompttesting.h"
-#include "qvelapplicationcertificate.h"
-#include "qvelprojectnodeserver.h"
 #include "qvelfiletransferplugin.h"
 
 using namespace UaClientSdk;
@@ -461,22 +458,8 @@ public:
 class FileTransferRemoval : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(UaPlatformSetup::init(), 0);
-        qputenv("XDG_CONFIG_HOME", profile().path().toLocal8Bit());
-        ASSERT_TRUE(qvtest::seedApplicationCertificate());
-    }
-    static void TearDownTestSuite()
-    {
-        QvelApplicationCertificate::destroyInstance();
-        UaPlatformSetup::cleanup();
-    }
-    static QTemporaryDir& profile()
-    {
-        static QTemporaryDir dir;
-        return dir;
-    }
+    static void SetUpTestSuite() { qvtest::setUpNodeProfile(); }
+    static void TearDownTestSuite() { qvtest::tearDownNodeProfile(); }
     void TearDown() override
     {
         qvtest::failOnUnscriptedPrompts();
@@ -498,20 +481,7 @@ TEST_F(FileTransferRemoval, AServerRemovedDuringTheReadsKeepsItsSessionUntilThey
     app.addServer(1, QStringLiteral("files"));
     app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
     plugin.initialize(&app);
-    QvelPrompt::setDialogScript([](QDialog& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Certificate Validation"));
-        return int(QDialog::Accepted);
-    });
-    QvelDiscoverySetting setting;
-    setting.setServerUrl(QString::fromStdString(server.url()));
-    setting.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
-    setting.setSecurityMode(OpcUa_MessageSecurityMode_None);
-    setting.displayName = QStringLiteral("files");
-    setting.sessionName = QStringLiteral("files-removal-%1").arg(QCoreApplication::applicationPid());
-    node = new QvelProjectNodeServer(setting, &app);
-    app.node = node;
-    node->connectServer(false);
-    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    app.node = node = qvtest::connectedNode(server.url(), QStringLiteral("files-removal"), &app);
     plugin.currentNodeChanged(1, filesNode("Stream"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
     ASSERT_TRUE(plugin.readAction()->isVisible());
 
@@ -523,30 +493,17 @@ TEST_F(FileTransferRemoval, AServerRemovedDuringTheReadsKeepsItsSessionUntilThey
         boxes << r.text;
         return QMessageBox::Ok;
     });
-    bool removed = false;
+    // Once bytes have come, the removal happens among the events the reads serve.
     bool servedDuringRead = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* progress = qobject_cast<QProgressDialog*>(widget);
-            if (removed || !progress || !progress->labelText().endsWith(QStringLiteral(" bytes")) ||
-                progress->labelText().endsWith(QStringLiteral(": 0 bytes")))
-                continue;
-            removed = true;
+    const qvtest::OnProgress removal(
+        [](const QString& label) { return label.endsWith(QStringLiteral(" bytes")) && !label.endsWith(": 0 bytes"); },
+        [&] {
             servedDuringRead = QvelGuiQueue::servingWorkRunning();
-            node->disconnectServer();
-            plugin.serverRemoved(1);
             app.node = nullptr;
-            delete node;
-            node = nullptr;
-            return;
-        }
-    });
-    watch.start();
+            qvtest::removeNode(node, [&] { plugin.serverRemoved(1); });
+        });
     plugin.sltRead();
-    watch.stop();
-    EXPECT_TRUE(removed);
+    EXPECT_TRUE(removal.done());
     EXPECT_TRUE(servedDuringRead);
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Reading UA file 'ns=1;s=Files.Stream' returned status Bad")))

@@ -5,19 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
-#include <qvtest/waitfor.h>
 #include <quenvale/qvelguiqueue.h>
 
 #include <clientsdk/uanodesetbrowseimport.h>
@@ -31,10 +28,8 @@
 #include <memory>
 #include <string>
 
-#include "certificatetesting.h"
+#include "nodeservertesting.h"
 #include "prompttesting.h"
-#include "qvelapplicationcertificate.h"
-#include "qvelprojectnodeserver.h"
 #include "qvelxmlnodesetexportplugin.h"
 #include "qvelxmlnodesetexportwidget.h"
 
@@ -355,22 +350,8 @@ public:
 class ExportDuringRemoval : public ::testing::TestWithParam<const char*>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(UaPlatformSetup::init(), 0);
-        qputenv("XDG_CONFIG_HOME", profile().path().toLocal8Bit());
-        ASSERT_TRUE(qvtest::seedApplicationCertificate());
-    }
-    static void TearDownTestSuite()
-    {
-        QvelApplicationCertificate::destroyInstance();
-        UaPlatformSetup::cleanup();
-    }
-    static QTemporaryDir& profile()
-    {
-        static QTemporaryDir dir;
-        return dir;
-    }
+    static void SetUpTestSuite() { qvtest::setUpNodeProfile(); }
+    static void TearDownTestSuite() { qvtest::tearDownNodeProfile(); }
     void TearDown() override
     {
         qvtest::failOnUnscriptedPrompts();
@@ -390,56 +371,29 @@ TEST_P(ExportDuringRemoval, TheSessionOutlivesTheImportAndTheViewIsLeftAlone)
     const bool removeServer = std::string(GetParam()) == "ServerRemoved";
     qvbench::TestServer server({"--export-model", "--response-delay", "40"});
     app.addServer(1, QStringLiteral("export"));
-    QvelPrompt::setDialogScript([](QDialog& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Certificate Validation"));
-        return int(QDialog::Accepted);
-    });
-    QvelDiscoverySetting setting;
-    setting.setServerUrl(QString::fromStdString(server.url()));
-    setting.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
-    setting.setSecurityMode(OpcUa_MessageSecurityMode_None);
-    setting.displayName = QStringLiteral("export");
-    setting.sessionName = QStringLiteral("export-removal-%1").arg(QCoreApplication::applicationPid());
-    node = new QvelProjectNodeServer(setting, &app);
-    app.node = node;
-    node->connectServer(false);
-    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    app.node = node = qvtest::connectedNode(server.url(), QStringLiteral("export-removal"), &app);
     view.reset(new QvelXmlNodesetExportWidget(&app, nullptr));
     ASSERT_TRUE(view->exportButton()->isEnabled());
 
     const QString fileName = dir.filePath(QStringLiteral("all.xml"));
     QvelPrompt::setFileScript([fileName](const QvelFileRequest&) { return fileName; });
     // Once the import has found nodes, the removal happens among the events it serves.
-    bool removed = false;
     bool servedDuringImport = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* progress = qobject_cast<QProgressDialog*>(widget);
-            if (removed || !progress || !progress->labelText().contains(QStringLiteral("read")) ||
-                progress->labelText().contains(QStringLiteral(": 0 found")))
-                continue;
-            removed = true;
+    const qvtest::OnProgress removal(
+        [](const QString& label) { return label.contains(QStringLiteral("read")) && !label.contains(": 0 found"); },
+        [&] {
             // The import is a served call, which the removal below waits for.
             servedDuringImport = QvelGuiQueue::servingWorkRunning();
             if (removeServer) {
-                node->disconnectServer();
-                view->serverRemoved(1);
                 app.node = nullptr;
-                delete node;
-                node = nullptr;
+                qvtest::removeNode(node, [&] { view->serverRemoved(1); });
             } else {
                 view.reset();
             }
-            return;
-        }
-    });
-    watch.start();
+        });
     QPointer<QvelXmlNodesetExportWidget> alive(view.get());
     view->sltExport();
-    watch.stop();
-    EXPECT_TRUE(removed);
+    EXPECT_TRUE(removal.done());
     EXPECT_TRUE(servedDuringImport);
     EXPECT_EQ(bool(alive), removeServer);
     if (removeServer) {
