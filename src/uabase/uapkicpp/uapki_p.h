@@ -59,6 +59,15 @@ T* parseDer(const UaByteBuffer& der, T* (*d2i)(T**, const unsigned char**, long)
         errors.addOpenSslErrors();
     return parsed;
 }
+// Makes held the object other is, counted once more; the one held before is released.
+template <typename T>
+void share(T*& held, T* other, int (*upRef)(T*), void (*release)(T*))
+{
+    if (other)
+        upRef(other);
+    release(held);
+    held = other;
+}
 // What write puts into a memory BIO; empty, with the OpenSSL errors in errors, on failure.
 template <typename Write>
 UaByteBuffer written(Write write, UaPkiErrorList& errors)

@@ -243,10 +243,7 @@ UaPkiCertificate& UaPkiCertificate::operator=(const UaPkiCertificate& other)
 {
     if (this == &other)
         return *this;
-    if (other.m_cert)
-        X509_up_ref(other.m_cert);
-    X509_free(m_cert);
-    m_cert = other.m_cert;
+    uapki::share(m_cert, other.m_cert, X509_up_ref, X509_free);
     return *this;
 }
 

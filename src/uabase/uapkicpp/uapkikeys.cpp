@@ -164,10 +164,7 @@ UaPkiPrivateKey& UaPkiPrivateKey::operator=(const UaPkiPrivateKey& other)
 {
     if (this == &other)
         return *this;
-    EVP_PKEY_free(m_key);
-    m_key = other.m_key;
-    if (m_key)
-        EVP_PKEY_up_ref(m_key);
+    uapki::share(m_key, other.m_key, EVP_PKEY_up_ref, EVP_PKEY_free);
     return *this;
 }
 
@@ -252,10 +249,7 @@ UaPkiRsaKeyPair& UaPkiRsaKeyPair::operator=(const UaPkiRsaKeyPair& other)
 {
     if (this == &other)
         return *this;
-    EVP_PKEY_free(m_key);
-    m_key = other.m_key;
-    if (m_key)
-        EVP_PKEY_up_ref(m_key);
+    uapki::share(m_key, other.m_key, EVP_PKEY_up_ref, EVP_PKEY_free);
     return *this;
 }
 

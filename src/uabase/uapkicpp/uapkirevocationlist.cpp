@@ -54,10 +54,7 @@ UaPkiRevocationList& UaPkiRevocationList::operator=(const UaPkiRevocationList& o
 {
     if (this == &other)
         return *this;
-    if (other.m_crl)
-        X509_CRL_up_ref(other.m_crl);
-    X509_CRL_free(m_crl);
-    m_crl = other.m_crl;
+    uapki::share(m_crl, other.m_crl, X509_CRL_up_ref, X509_CRL_free);
     return *this;
 }
 
