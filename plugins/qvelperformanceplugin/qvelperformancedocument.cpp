@@ -163,6 +163,10 @@ QvelPerformanceDocument::QvelPerformanceDocument(QvelApplicationInterface* app, 
     // first nodes whole.
     qvelKeepRowsShown(m_pTreeView_Nodes, 8);
     qvelFitColumnsOnFirstFill(m_pTreeView_Nodes);
+    // A refresh brings the values, types and access levels the drop could not show;
+    // the columns widen to them once the view has taken the new rows.
+    connect(m_pNodeModel, &QAbstractItemModel::modelReset, m_pTreeView_Nodes,
+            [this] { qvelFitColumns(m_pTreeView_Nodes); }, Qt::QueuedConnection);
     m_pTreeView_Nodes->installEventFilter(this);
     m_pTreeView_Nodes->addAction(m_pRemoveAction);
     m_pTreeView_Nodes->addAction(m_pAddAction);

@@ -261,7 +261,8 @@ TEST_F(PerformanceView, NodeListAndAxisTitlesShowWholeInTheFirstWindowsRoom)
 }
 
 // Each column of the node list is as wide as its header text, and the first nodes
-// dropped widen it to what they show, in the room of the program's first window.
+// dropped and the values read for them widen it to what they show, in the room of
+// the program's first window.
 TEST_F(PerformanceView, NodeListColumnsShowTheirHeadersAndFirstNodesWhole)
 {
     const qvtest::DesktopFont font;
@@ -284,7 +285,11 @@ TEST_F(PerformanceView, NodeListColumnsShowTheirHeadersAndFirstNodesWhole)
     checkWhole(false);
     addNodes(3);
     QTest::qWait(0);
-    QCoreApplication::processEvents();
+    checkWhole(true);
+    // The values, types and access levels a refresh reads are shown whole too.
+    view->nodeModel()->sltRefreshValues();
+    ASSERT_FALSE(list->model()->index(0, 4).data().toString().isEmpty());
+    QTest::qWait(0);
     checkWhole(true);
 }
 
