@@ -279,10 +279,10 @@ void QvelGDSPushWidget::setupForm()
     treeView_trustedCRLs = makeTree("treeView_trustedCRLs");
     treeView_issuerCerts = makeTree("treeView_issuerCerts");
     treeView_issuerCRLs = makeTree("treeView_issuerCRLs");
-    // The certificates are what a user reads here: the tool box scrolls rather than
-    // the splitter squeeze them to a few rows.
-    qvelKeepRowsShown(treeView_trustedCerts, 8);
-    qvelKeepRowsShown(treeView_issuerCerts, 8);
+    // The lists are what a user reads here: the tool box scrolls rather than the
+    // splitter squeeze them to a few rows.
+    for (QTreeView* list : {treeView_trustedCerts, treeView_trustedCRLs, treeView_issuerCerts, treeView_issuerCRLs})
+        qvelKeepRowsShown(list, 8);
     struct Tab
     {
         const char* tab;
@@ -383,6 +383,9 @@ void QvelGDSPushWidget::createModels()
         view->setColumnHidden(fileColumn, true);
         for (int column = 0; column <= fileColumn; ++column)
             view->resizeColumnToContents(column);
+        // The rows come from the server later: the first ones widen the columns
+        // so that their texts are not cut to the headers' widths.
+        qvelFitColumnsOnFirstFill(view);
     };
     show(treeView_trustedCerts, m_trustedCertificateModel, m_trustedCertificateProxy,
          QvelCertificateModel::FileNameColumn);

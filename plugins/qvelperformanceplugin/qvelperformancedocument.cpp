@@ -159,8 +159,14 @@ QvelPerformanceDocument::QvelPerformanceDocument(QvelApplicationInterface* app, 
     m_pAddAction = new QAction(tr("Add custom node..."), this);
     m_pTreeView_Nodes->setModel(m_pNodeModel);
     // The nodes are what a user checks before a run: the tool box scrolls rather
-    // than squeeze them to a few rows.
+    // than squeeze them to a few rows, and the columns show their headers and the
+    // first nodes whole.
     qvelKeepRowsShown(m_pTreeView_Nodes, 8);
+    qvelFitColumnsOnFirstFill(m_pTreeView_Nodes);
+    // A refresh brings the values, types and access levels the drop could not show;
+    // the columns widen to them once the view has taken the new rows.
+    connect(m_pNodeModel, &QAbstractItemModel::modelReset, m_pTreeView_Nodes,
+            [this] { qvelFitColumns(m_pTreeView_Nodes); }, Qt::QueuedConnection);
     m_pTreeView_Nodes->installEventFilter(this);
     m_pTreeView_Nodes->addAction(m_pRemoveAction);
     m_pTreeView_Nodes->addAction(m_pAddAction);

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,8 +217,8 @@ TEST(GDSPushView, AProjectWithoutServersLeavesEverythingDisabled)
 }
 
 // In the room a document gets in the program's first window (1024 x 768 with its
-// docks), each certificate list has room for eight rows and, scrolled to, shows
-// whole in the tool box.
+// docks), each certificate and revocation list has room for eight rows and,
+// scrolled to, shows whole in the tool box.
 TEST(GDSPushView, CertificateListsKeepEightRowsInTheFirstWindowsRoom)
 {
     qvtest::failOnUnscriptedPrompts();
@@ -231,9 +232,15 @@ TEST(GDSPushView, CertificateListsKeepEightRowsInTheFirstWindowsRoom)
     ASSERT_TRUE(box);
     auto* area = box->findChild<QScrollArea*>();
     ASSERT_TRUE(area);
-    for (int tab = 0; tab < 2; ++tab) {
-        view.tabWidget->setCurrentIndex(tab);
-        QTreeView* list = tab == 0 ? view.treeView_trustedCerts : view.treeView_issuerCerts;
+    const struct
+    {
+        int tab;
+        QTreeView* list;
+    } lists[] = {{0, view.treeView_trustedCerts}, {0, view.treeView_trustedCRLs}, {1, view.treeView_issuerCerts},
+                 {1, view.treeView_issuerCRLs}};
+    for (const auto& entry : lists) {
+        view.tabWidget->setCurrentIndex(entry.tab);
+        QTreeView* list = entry.list;
         SCOPED_TRACE(list->objectName().toStdString());
         QCoreApplication::processEvents();
         const int rowHeight = list->fontMetrics().height() + 2;
@@ -397,6 +404,26 @@ TEST_F(PushViewTest, ListsTheDefaultGroupWithTrustedAndRejectedRows)
     EXPECT_GE(view->issuerCertificateModel()->rowCount(), 1);
     EXPECT_GE(view->trustedRevocationListModel()->rowCount() + view->issuerRevocationListModel()->rowCount(), 1);
     EXPECT_TRUE(view->label_status->text().isEmpty());
+}
+
+// The lists read from the server show their first rows' texts whole ("Trusted",
+// the names, the dates), not cut to the headers' widths.
+TEST_F(PushViewTest, FirstRowsOfEachListShowWhole)
+{
+    ASSERT_GT(view->trustedCertificateModel()->rowCount(), 0);
+    QTest::qWait(0);
+    for (QTreeView* list : {view->treeView_trustedCerts, view->treeView_issuerCerts, view->treeView_trustedCRLs,
+                            view->treeView_issuerCRLs}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        QHeaderView* header = list->header();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            SCOPED_TRACE(column);
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+            EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column));
+        }
+    }
 }
 
 TEST_F(PushViewTest, SigningRequestWithANewKeyCarriesA32ByteNonce)

@@ -4,6 +4,7 @@
 // with scripted actions that a Stop, the server's removal or the view's closing end.
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -257,6 +258,39 @@ TEST_F(PerformanceView, NodeListAndAxisTitlesShowWholeInTheFirstWindowsRoom)
         // Not pushed past the page that holds it either.
         EXPECT_TRUE(shown->parentWidget()->rect().contains(shown->geometry())) << shown->height();
     }
+}
+
+// Each column of the node list is as wide as its header text, and the first nodes
+// dropped and the values read for them widen it to what they show, in the room of
+// the program's first window.
+TEST_F(PerformanceView, NodeListColumnsShowTheirHeadersAndFirstNodesWhole)
+{
+    const qvtest::DesktopFont font;
+    makeView();
+    view->resize(700, 430);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* list = child<QTreeView>("m_pTreeView_Nodes");
+    ASSERT_TRUE(list);
+    QHeaderView* header = list->header();
+    const auto checkWhole = [&](bool contents) {
+        for (int column = 0; column < header->count(); ++column) {
+            SCOPED_TRACE(list->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+            if (contents) {
+                EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column));
+            }
+        }
+    };
+    checkWhole(false);
+    addNodes(3);
+    QTest::qWait(0);
+    checkWhole(true);
+    // The values, types and access levels a refresh reads are shown whole too.
+    view->nodeModel()->sltRefreshValues();
+    ASSERT_FALSE(list->model()->index(0, 4).data().toString().isEmpty());
+    QTest::qWait(0);
+    checkWhole(true);
 }
 
 TEST_F(PerformanceView, AllFollowsTheTestsItCanSee)
